@@ -1,0 +1,33 @@
+# Shared build settings for every Glidora target.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+if(GLIDORA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# glidora_library(<name> <folder>): one static library per top-level folder,
+# built from every source below it. Headers are included by their path from
+# the source root ("geometry/core/P2D.h").
+function(glidora_library target)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} STATIC ${_srcs} ${_hdrs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  glidora_warnings(${target})
+endfunction()
+
+function(glidora_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, testing and benchmarking Glidora need.
+# Does nothing when all of them are present. Run as root (or with sudo available).
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # testing and benchmarking
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth libgl1-mesa-dri mesa-utils
+  # Qt 6: widgets, OpenGL widgets, serial port, SVG, tools, image formats
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-serialport-dev qt6-svg-dev
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-image-formats-plugins
+  libqcustomplot-dev
+  # storage, coding, images, compression, threads
+  libsqlite3-dev sqlite3 libjsoncpp-dev libcrypto++-dev libmagick++-dev
+  libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libminizip-dev
+  libace-dev libboost-dev libboost-filesystem-dev libboost-thread-dev libboost-date-time-dev
+  # OpenGL helpers
+  libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev
+  # side-by-side peers of the benchmarks and reference checks in tests
+  libproj-dev proj-bin libcgal-dev libgeos-dev libgeos++-dev libnanoflann-dev libopenmesh-dev
+  geographiclib-tools
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
