@@ -23,6 +23,12 @@ function(glidora_library target)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT _srcs)
+    # A folder that has only just been started still forms its target.
+    set(_empty ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
+    file(WRITE ${_empty} "// no sources yet\n")
+    set(_srcs ${_empty})
+  endif()
   add_library(${target} STATIC ${_srcs} ${_hdrs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   glidora_warnings(${target})
