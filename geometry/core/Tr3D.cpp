@@ -29,7 +29,7 @@ double segmentDistance2(const P2D& x, const P2D& p, const P2D& q)
 
 // ---------------------------------------------------------------- Sphere3D
 
-int Sphere3D::classify(const P3D& p)
+int Sphere3D::classify(const P3D& p) const
 {
     if (!cacheValid) {
         radius2 = radius * radius;
@@ -65,8 +65,8 @@ Tr3D::Tr3D() = default;
 Tr3D::Tr3D(const P3D& p0, const P3D& p1, const P3D& p2) { Tr3D::set(p0, p1, p2); }
 
 Tr3D::Tr3D(const Tr3D& other)
-    : RefCounter(), UlvoMailbox(), v0(other.v0), v1(other.v1), v2(other.v2), unitNormal(other.unitNormal),
-      kind(other.kind)
+    : RefCounter(), UlvoMailbox(), v0(other.v0), v1(other.v1), v2(other.v2), kind(other.kind),
+      unitNormal(other.unitNormal)
 {
     copyCaches(other);
 }

@@ -35,16 +35,17 @@ public:
     }
 
     // 0 outside, 1 inside, 2 on the sphere (within 1e-6).
-    int classify(const P3D& p);
+    int classify(const P3D& p) const;
     // 1 the triangle reaches into the sphere, 2 it touches it, 0 it stays outside.
     int classify(const Tr3D& t) const;
 
     P3D centre;
     double radius = 0.0;
-    double radius2 = 0.0;
-    double outer2 = 0.0;  // (radius + 1e-6)^2
-    double inner2 = 0.0;  // (radius - 1e-6)^2
-    int cacheValid = 0;
+    // Squares for the point test, filled on its first use after a change.
+    mutable double radius2 = 0.0;
+    mutable double outer2 = 0.0;  // (radius + 1e-6)^2
+    mutable double inner2 = 0.0;  // (radius - 1e-6)^2
+    mutable int cacheValid = 0;
 };
 
 class Tr3D : public RefCounter, public UlvoMailbox {
@@ -68,7 +69,6 @@ public:
     P3D centroid() const;
     double area() const;
     P3D pointAt(double b0, double b1, double b2) const;
-    int getKind() const { return kind; }
 
     const Plane& planeOf() const;
     // Edge 0..2 (v0-v1, v1-v2, v2-v0), null for any other number. A
@@ -111,6 +111,8 @@ public:
     double maxDistance(const Tr3D& other) const;
 
     P3D v0, v1, v2;
+    // 3 proper triangle, 2 collinear vertices, 1 all three vertices coincide.
+    int kind = 1;
 
 private:
     void dropCaches();
@@ -127,7 +129,6 @@ private:
     mutable Plane* plane = nullptr;
     mutable Sphere3D* sphere = nullptr;
     mutable Tr2D* image = nullptr;
-    int kind = 1;
 };
 
 // False when the planes are parallel or the same or the boxes are disjoint;

@@ -16,12 +16,12 @@ const Tr3D base(P3D(0, 0, 0), P3D(4, 0, 0), P3D(0, 4, 0));
 TEST(Tr3D, KindAndNormal)
 {
     const Tr3D point(P3D(1, 2, 3), P3D(1, 2, 3), P3D(1, 2, 3 + 5e-7));
-    EXPECT_EQ(point.getKind(), 1);
+    EXPECT_EQ(point.kind, 1);
     EXPECT_EQ(point.normal(), V3D(0, 0, 0));
     const Tr3D line(P3D(0, 0, 0), P3D(1, 1, 0), P3D(3, 3, 0));
-    EXPECT_EQ(line.getKind(), 2);
+    EXPECT_EQ(line.kind, 2);
     EXPECT_EQ(line.normal(), V3D(0, 0, 0));
-    EXPECT_EQ(base.getKind(), 3);
+    EXPECT_EQ(base.kind, 3);
     EXPECT_EQ(base.normal(), V3D(0, 0, 1));
     EXPECT_DOUBLE_EQ(base.area(), 8.0);
     EXPECT_EQ(base.centroid(), P3D(4.0 / 3, 4.0 / 3, 0));
@@ -135,7 +135,7 @@ TEST(Tr3D, DegenerateTrianglesUseOneSegment)
 
     // v0 on v1: the segment between the distinct vertices, vertices untouched.
     const Tr3D folded(P3D(1, 1, 1), P3D(1, 1, 1), P3D(3, 1, 1));
-    EXPECT_EQ(folded.getKind(), 2);
+    EXPECT_EQ(folded.kind, 2);
     EXPECT_DOUBLE_EQ(folded.edge(0)->length, 2.0);
     EXPECT_DOUBLE_EQ(folded.closestPoint(P3D(2.5, 5, 1), closest, b, feature), 4.0);
     EXPECT_EQ(closest, P3D(2.5, 1, 1));
@@ -220,6 +220,8 @@ TEST(Tr3D, CircumsphereAndImage)
     EXPECT_EQ(s.centre, P3D(1.0 / 3, 1.0 / 3, 1.0 / 3));
     EXPECT_NEAR(s.radius, std::sqrt(2.0 / 3.0), 1e-12);
     EXPECT_EQ(&tilted.circumsphere(), &s);  // built once
+    EXPECT_EQ(s.classify(P3D(0, 1, 0)), 2);
+    EXPECT_EQ(s.classify(P3D(0.3, 0.3, 0.3)), 1);
 
     const Tr3D right(P3D(0, 0, 1), P3D(2, 0, 1), P3D(0, 2, 1));
     EXPECT_EQ(right.circumsphere().centre, P3D(1, 1, 1));
