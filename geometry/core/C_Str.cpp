@@ -1085,9 +1085,10 @@ std::istream& operator>>(std::istream& is, C_Str& s)
 {
     const char* where = "operator>>(istream& is, C_Str& s)";
     char buffer[500];
+    const bool wasGood = is.good();
     is.get(buffer, sizeof buffer, '\n');
-    std::streamsize n = is.gcount();
-    if (n == 0 && is.fail() && !is.bad() && !is.eof())
+    std::streamsize n = wasGood ? is.gcount() : 0;
+    if (wasGood && n == 0 && is.fail() && !is.bad() && !is.eof())
         is.clear(is.rdstate() & ~std::ios::failbit);  // an empty line is a line
     if (is.good()) {
         // peek, not get: at the end of the file it sets no failbit, so a last

@@ -330,6 +330,11 @@ TEST(C_Str, StreamReadsLinesIncludingEmptyOnes)
     EXPECT_FALSE(in >> s);
     EXPECT_EQ(str(s), "");
 
+    // A stream that had failed before stays failed.
+    std::istringstream failed("\nabc\n");
+    failed.setstate(std::ios::failbit);
+    EXPECT_FALSE(failed >> s);
+
     std::ostringstream out;
     out << C_Str("x y");
     EXPECT_EQ(out.str(), "x y");
