@@ -27,6 +27,12 @@ TEST(C_Str, CopiesShareABodyAndChangesNeverLeak)
     C_Str b(a);
     EXPECT_EQ(a.getDescriptor(), b.getDescriptor());
     EXPECT_EQ(a.getDescriptor()->references, 2);
+    testing::internal::CaptureStdout();
+    b.printDescriptor();
+    std::fflush(stdout);
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind(" Descriptor: ", 0), 0u) << printed;
+    EXPECT_NE(printed.find("  References : 2 \n"), std::string::npos) << printed;
 
     b += "_1";
     EXPECT_EQ(str(a), "mesh");
