@@ -1,6 +1,7 @@
 #include "geometry/meshes/GrVertexArray.h"
 
 #include "geometry/core/KexError.h"
+#include "geometry/core/Trans.h"
 
 #include <algorithm>
 #include <climits>
@@ -554,4 +555,15 @@ int GrVertexArray::equalVertices(int i, int j, int mask) const {
     if ((m & GRV_ALPHA) && !below(alphaOffset)) return 0;
     if ((m & GRV_EXTRA) && !below(extraOffset)) return 0;
     return 1;
+}
+
+void GrVertexArray::transform(const Trans& t) {
+    if (dimension != 3) return;
+    const bool normals = (mode & GRV_NORMAL) != 0;
+    for (int i = 0; i < count; ++i) {
+        P3D p = getP3D(i);
+        ::transform(t, p);
+        setP3D(i, p);
+        if (normals) setNormal(i, t.transformNormal(getNormal(i)));
+    }
 }

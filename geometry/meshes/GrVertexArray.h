@@ -141,7 +141,7 @@ public:
     void AffinComb(int i, int j, int k, const V3D& w, GrVertex& out) const;
     // Dimension 3 only: positions through the transformation, normals through
     // its normal transformation (not renormalised).
-    void transform(Trans& t);
+    void transform(const Trans& t);
     // Multiplies every position coordinate by the factor.
     void scale(double factor);
     // 1 when vertices i and j agree within 1e-6 in position and in each
