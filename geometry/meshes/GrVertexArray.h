@@ -22,6 +22,7 @@
 
 #include <cstdio>
 
+class C_Str;
 class Trans;
 
 // Result codes of the vertex-array readers.
@@ -171,7 +172,13 @@ private:
     bool resize(int newCapacity);
     // Frees everything and becomes the empty default array.
     void resetToDefault();
-    int readVertexAscii(int i, const char* line);
+    // Parses one vertex line into record i; false when it lacks numbers.
+    bool readVertexAscii(int i, C_Str& line);
+    // Frees the buffer and takes a new layout for `n` records read from a
+    // file (count n, capacity 0, grow step 10).
+    void setupForRead(int n, int newDimension, int newMode);
+    // Grows the buffer towards `total` records so that record i fits.
+    bool reserveForRead(int i, int total);
 
     int dimension;
     int mode;
