@@ -139,7 +139,8 @@ void GrVertexArray::compact() {
         capacity = 0;
         return;
     }
-    float* fresh = static_cast<float*>(std::realloc(values, sizeof(float) * std::max<size_t>(floatsFor(count, numValues), 1)));
+    float* fresh = static_cast<float*>(
+        std::realloc(values, sizeof(float) * std::max<size_t>(floatsFor(count, numValues), 1)));
     if (!fresh) return;
     values = fresh;
     capacity = count;
@@ -197,8 +198,8 @@ int GrVertexArray::AddVert(const P4D& p) {
     return 1;
 }
 
-int GrVertexArray::addVertex(const P3D& pos, const V3D& normal, const P2D& tex, const RGBAColor& color, float alpha,
-                             float intensity, int extra) {
+int GrVertexArray::addVertex(const P3D& pos, const V3D& normal, const P2D& tex, const RGBAColor& color,
+                             float alpha, float intensity, int extra) {
     if (count + 1 >= capacity && !growForAppend()) return 0;
     float* r = record(count);
     std::memset(r, 0, sizeof(float) * size_t(std::max(numValues, 0)));
@@ -400,9 +401,12 @@ P3D GrVertexArray::getP3D(int i) const {
     if (!validIndex(i) || dimension < 1) return P3D(0.0, 0.0, 0.0);
     const float* r = record(i);
     switch (dimension) {
-    case 1: return P3D(r[0], 0.0, 0.0);
-    case 2: return P3D(r[0], r[1], 0.0);
-    default: return P3D(r[0], r[1], r[2]);
+        case 1:
+            return P3D(r[0], 0.0, 0.0);
+        case 2:
+            return P3D(r[0], r[1], 0.0);
+        default:
+            return P3D(r[0], r[1], r[2]);
     }
 }
 
@@ -410,10 +414,14 @@ P4D GrVertexArray::getP4D(int i) const {
     if (!validIndex(i) || dimension < 1 || dimension > 4) return P4D(0.0, 0.0, 0.0, 1.0);
     const float* r = record(i);
     switch (dimension) {
-    case 1: return P4D(r[0], 0.0, 0.0, 0.0);
-    case 2: return P4D(r[0], r[1], 0.0, 0.0);
-    case 3: return P4D(r[0], r[1], r[2], 0.0);
-    default: return P4D(r[0], r[1], r[2], r[3]);
+        case 1:
+            return P4D(r[0], 0.0, 0.0, 0.0);
+        case 2:
+            return P4D(r[0], r[1], 0.0, 0.0);
+        case 3:
+            return P4D(r[0], r[1], r[2], 0.0);
+        default:
+            return P4D(r[0], r[1], r[2], r[3]);
     }
 }
 

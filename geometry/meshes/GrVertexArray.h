@@ -88,8 +88,8 @@ public:
     int AddVert(const P4D& p);
     // Builds a record from the attributes the mode selects and appends it; the
     // position gives the first min(dimension, 3) coordinates.
-    int addVertex(const P3D& position, const V3D& normal, const P2D& texture, const RGBAColor& color, float alpha,
-                  float intensity, int extra);
+    int addVertex(const P3D& position, const V3D& normal, const P2D& texture, const RGBAColor& color,
+                  float alpha, float intensity, int extra);
     // Appends vertex i of `source`, converted attribute by attribute when the
     // layouts differ.
     int addVertex(const GrVertexArray& source, int i);

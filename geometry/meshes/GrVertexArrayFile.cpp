@@ -88,7 +88,8 @@ bool scanFloat(const char*& p, const char* end, float& out) {
 // "%f" of the C library in the "C" locale: fixed notation, six decimals.
 void appendFixed(std::string& s, float v) {
     char buf[64];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::fixed, 6);
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::fixed, 6);
     s.append(buf, r.ptr);
 }
 

@@ -35,8 +35,8 @@ void expectSameArray(const GrVertexArray& a, const GrVertexArray& b) {
 }
 
 bool isDefaultEmpty(const GrVertexArray& a) {
-    return a.getNumVertices() == 0 && a.getCapacity() == 0 && a.getValues() == nullptr && a.getDimension() == 3 &&
-           a.getMode() == 0 && a.getNumValues() == 3 && a.getGrowStep() == 10;
+    return a.getNumVertices() == 0 && a.getCapacity() == 0 && a.getValues() == nullptr &&
+           a.getDimension() == 3 && a.getMode() == 0 && a.getNumValues() == 3 && a.getGrowStep() == 10;
 }
 
 // A stream over the given bytes: a regular file, or a memory stream whose
@@ -73,8 +73,14 @@ struct BinaryBlock {
         if (swap) std::reverse(b, b + 4);
         bytes.insert(bytes.end(), b, b + 4);
     }
-    BinaryBlock& i32(int32_t v) { put(&v); return *this; }
-    BinaryBlock& f32(float v) { put(&v); return *this; }
+    BinaryBlock& i32(int32_t v) {
+        put(&v);
+        return *this;
+    }
+    BinaryBlock& f32(float v) {
+        put(&v);
+        return *this;
+    }
     std::string str() const { return std::string(bytes.begin(), bytes.end()); }
 };
 
@@ -92,8 +98,8 @@ BinaryBlock binaryOf(const GrVertexArray& a, bool swap) {
 TEST(GrVertexArrayFileTest, StandAloneFilesRoundTripInBothForms) {
     // mode 4 in dimension 3 and mode 0 in dimension 2 take the six- and
     // two-number line paths, the others the number-by-number path.
-    const int cases[][2] = {{0, 3}, {GRV_NORMAL, 3}, {GRV_NORMAL | GRV_TEXTURE, 3}, {0, 2},
-                            {0x11f, 4}, {GRV_EXTRA, 1}};
+    const int cases[][2] = {{0, 3}, {GRV_NORMAL, 3}, {GRV_NORMAL | GRV_TEXTURE, 3},
+                            {0, 2}, {0x11f, 4},      {GRV_EXTRA, 1}};
     test::TempDir dir;
     for (const auto& c : cases) {
         for (int binary : {0, 1}) {
@@ -148,28 +154,29 @@ TEST(GrVertexArrayFileTest, AsciiReaderCases) {
     } cases[] = {
         {"empty block", "  VERTICES 0\n anything\n VERTEXDIM 3\n VERTEXMODE 0\n ENDVERTICES\n", 0, 0, 3, 0,
          nullptr},
-        {"no dimension line keeps the array's", "VERTICES 1\nVERTEXINFO\nVERTEXMODE 0\n1 2\nENDVERTICES\n", 0, 1, 2,
-         0, "no dimension found"},
-        {"no info line: the dimension line is skipped", "VERTICES 1\nVERTEXDIM 3\nVERTEXMODE 0\n1 2\nENDVERTICES\n", 0,
+        {"no dimension line keeps the array's", "VERTICES 1\nVERTEXINFO\nVERTEXMODE 0\n1 2\nENDVERTICES\n", 0,
          1, 2, 0, "no dimension found"},
+        {"no info line: the dimension line is skipped",
+         "VERTICES 1\nVERTEXDIM 3\nVERTEXMODE 0\n1 2\nENDVERTICES\n", 0, 1, 2, 0, "no dimension found"},
         {"lower-case start keyword", "vertices 1\ni\nVERTEXDIM 1\nVERTEXMODE 0\n5\nENDVERTICES\n", 0, 1, 1, 0,
          nullptr},
-        {"lower-case dimension keyword", "VERTICES 1\ni\nvertexdim 1\nVERTEXMODE 0\n5\nENDVERTICES\n", 64, 4, 2, 4,
-         "no vertex mode found"},
+        {"lower-case dimension keyword", "VERTICES 1\ni\nvertexdim 1\nVERTEXMODE 0\n5\nENDVERTICES\n", 64, 4,
+         2, 4, "no vertex mode found"},
         {"lower-case end keyword", "VERTICES 1\ni\nVERTEXDIM 1\nVERTEXMODE 0\n5\nendvertices\n", 64, 0, 3, 0,
          "no end of vertex list found"},
-        {"mode not a number, two vertices", "VERTICES 2\ni\nVERTEXDIM 3\nVERTEXMODE x\n1 2 3\n4 5 6\nENDVERTICES\n",
-         64, 0, 3, 0, "no end of vertex list found"},
-        {"mode not a number, no vertex", "VERTICES 0\ni\nVERTEXDIM 2\nVERTEXMODE x\nENDVERTICES\n", 0, 0, 2, 0,
-         nullptr},
-        {"intensity and colour", "VERTICES 1\ni\nVERTEXDIM 2\nVERTEXMODE 3\n1 2 3 4 5\nENDVERTICES\n", 0, 1, 2, 2,
-         nullptr},
-        {"extra numbers ignored", "VERTICES 1\ni\nVERTEXDIM 2\nVERTEXMODE 0\n1 2 3 4\nENDVERTICES\n", 0, 1, 2, 0,
-         nullptr},
-        {"too few numbers (scan path)", "VERTICES 1\ni\nVERTEXDIM 2\nVERTEXMODE 0\n1\nENDVERTICES\n", 256, 0, 3, 0,
-         "Read error"},
-        {"too few numbers (number path)", "VERTICES 1\ni\nVERTEXDIM 3\nVERTEXMODE 0\n1 2\nENDVERTICES\n", 256, 0,
+        {"mode not a number, two vertices",
+         "VERTICES 2\ni\nVERTEXDIM 3\nVERTEXMODE x\n1 2 3\n4 5 6\nENDVERTICES\n", 64, 0, 3, 0,
+         "no end of vertex list found"},
+        {"mode not a number, no vertex", "VERTICES 0\ni\nVERTEXDIM 2\nVERTEXMODE x\nENDVERTICES\n", 0, 0, 2,
+         0, nullptr},
+        {"intensity and colour", "VERTICES 1\ni\nVERTEXDIM 2\nVERTEXMODE 3\n1 2 3 4 5\nENDVERTICES\n", 0, 1,
+         2, 2, nullptr},
+        {"extra numbers ignored", "VERTICES 1\ni\nVERTEXDIM 2\nVERTEXMODE 0\n1 2 3 4\nENDVERTICES\n", 0, 1, 2,
+         0, nullptr},
+        {"too few numbers (scan path)", "VERTICES 1\ni\nVERTEXDIM 2\nVERTEXMODE 0\n1\nENDVERTICES\n", 256, 0,
          3, 0, "Read error"},
+        {"too few numbers (number path)", "VERTICES 1\ni\nVERTEXDIM 3\nVERTEXMODE 0\n1 2\nENDVERTICES\n", 256,
+         0, 3, 0, "Read error"},
         {"CRLF lines, comments and blank lines",
          "# head\r\nVERTICES 2\r\n\r\ni\r\nVERTEXDIM 3\r\n   # note\r\nVERTEXMODE 4\r\n1 2 3 0 0 1\r\n"
          "\t4 5 6 0 1 0\r\nENDVERTICES\r\n",
@@ -181,8 +188,8 @@ TEST(GrVertexArrayFileTest, AsciiReaderCases) {
          "end of file"},
         {"negative count", "VERTICES -5\ni\nVERTEXDIM 3\nVERTEXMODE 0\nENDVERTICES\n", 256, 4, 2, 4,
          "bad vertex count"},
-        {"count beyond the data", "VERTICES 2000000000\ni\nVERTEXDIM 3\nVERTEXMODE 0\n1 2 3\n", 4, 0,
-         3, 0, "end of file"},
+        {"count beyond the data", "VERTICES 2000000000\ni\nVERTEXDIM 3\nVERTEXMODE 0\n1 2 3\n", 4, 0, 3, 0,
+         "end of file"},
         {"dimension 0", "VERTICES 1\ni\nVERTEXDIM 0\nVERTEXMODE 0\n1\nENDVERTICES\n", 256, 4, 2, 4,
          "bad dimension"},
         {"huge dimension", "VERTICES 1\ni\nVERTEXDIM 100000000\nVERTEXMODE 0\n1\nENDVERTICES\n", 256, 4, 2, 4,
@@ -278,12 +285,12 @@ TEST(GrVertexArrayFileTest, BinaryReaderFailures) {
         {"bad closing magic", good.substr(0, good.size() - 4) + "abcd", 1, false, "bad magic number"},
         {"negative count", header(GrVertexArray::binaryMagic, 100, -1, 3, 0) + good.substr(20), 256, true,
          "bad vertex count"},
-        {"count beyond the data", header(GrVertexArray::binaryMagic, 100, 0x7fffffff, 3, 0) + good.substr(20), 4,
-         false, "end of file"},
+        {"count beyond the data", header(GrVertexArray::binaryMagic, 100, 0x7fffffff, 3, 0) + good.substr(20),
+         4, false, "end of file"},
         {"dimension 0", header(GrVertexArray::binaryMagic, 100, 1, 0, 0) + good.substr(20), 256, true,
          "bad dimension"},
-        {"huge dimension", header(GrVertexArray::binaryMagic, 100, 4, 0x40000000, 0) + good.substr(20), 256, true,
-         "bad dimension"},
+        {"huge dimension", header(GrVertexArray::binaryMagic, 100, 4, 0x40000000, 0) + good.substr(20), 256,
+         true, "bad dimension"},
     };
     for (const Case& c : cases) {
         for (bool regular : {true, false}) {
@@ -332,7 +339,8 @@ TEST(GrVertexArrayFileTest, StandAloneReaderFailures) {
     } cases[] = {
         {"# only a comment\n", 4, "end of file"},
         {"VERTICES 0\n", 64, "Cannot find header of file"},
-        {"GRVERTEXARRAY ascii\n VERTICES 0\n i\n VERTEXDIM 3\n VERTEXMODE 0\n ENDVERTICES\n", 4, "end of file"},
+        {"GRVERTEXARRAY ascii\n VERTICES 0\n i\n VERTEXDIM 3\n VERTEXMODE 0\n ENDVERTICES\n", 4,
+         "end of file"},
         {"GRVERTEXARRAY ascii\n VERTICES 0\n i\n VERTEXDIM 3\n VERTEXMODE 0\n ENDVERTICES\nENDE\n", 64,
          "End of vertex array not found"},
         {"grvertexarray Binary\n", 4, "end of file"},
