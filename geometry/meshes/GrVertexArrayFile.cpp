@@ -12,11 +12,13 @@
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -380,16 +382,23 @@ int GrVertexArray::write(const char* fileName, int binary, const char* comment) 
         return 0;
     }
     // Written beside the target and renamed over it only when complete, so an
-    // existing file survives a failed write.
-    std::string temp = std::string(fileName) + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+    // existing file survives a failed write. The new file is created with the
+    // usual permissions (umask applied) or takes those of the file it replaces.
+    static unsigned serial = 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp =
+            std::string(fileName) + ".tmp" + std::to_string(long(getpid())) + "_" + std::to_string(++serial);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         KexError(4, writeWhere, "Can't open file %s", fileName);
         return 0;
     }
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    struct stat existing;
+    if (stat(fileName, &existing) == 0 && S_ISREG(existing.st_mode)) fchmod(fd, existing.st_mode & 07777);
     FILE* f = fdopen(fd, "wb");
     if (!f) {
         close(fd);

@@ -389,6 +389,12 @@ TEST(GrVertexArrayFileTest, FailedWriteKeepsTheExistingFile) {
     const std::string name = dir.file("keep.grv");
     GrVertexArray small = sample(0, 3, 1);
     ASSERT_EQ(small.write(name.c_str(), 0), 1);
+    // A replaced file keeps its permissions.
+    namespace fs = std::filesystem;
+    fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(small.write(name.c_str(), 0), 1);
+    EXPECT_EQ(fs::status(name).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const std::string before = test::readFile(name);
 
     // Files may not grow beyond 64 KiB while the large array is written.
