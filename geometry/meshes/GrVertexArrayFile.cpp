@@ -226,7 +226,7 @@ int GrVertexArray::readAscii(FILE* f) {
     return GRVA_READ_OK;
 }
 
-int GrVertexArray::writeAscii(FILE* f) {
+int GrVertexArray::writeAscii(FILE* f) const {
     if (!f) return 0;
     std::string s = "  VERTICES " + std::to_string(count) + "\n    VERTEXINFO ";
     if (mode & GRV_INTENSITY) s += "intensity ";
@@ -318,7 +318,7 @@ int GrVertexArray::readBinary(FILE* f) {
     return GRVA_READ_OK;
 }
 
-int GrVertexArray::writeBinary(FILE* f) {
+int GrVertexArray::writeBinary(FILE* f) const {
     if (!f) return 0;
     if (!writeInt32(f, binaryMagic) || !writeInt32(f, binaryVersion) || !writeInt32(f, count) ||
         !writeInt32(f, dimension) || !writeInt32(f, mode))
@@ -330,7 +330,7 @@ int GrVertexArray::writeBinary(FILE* f) {
 
 // ---------------------------------------------------------------- stand-alone file
 
-int GrVertexArray::writeBody(FILE* f, int binary) {
+int GrVertexArray::writeBody(FILE* f, int binary) const {
     if (!f) return 0;
     bool ok = std::fputs(binary ? "GRVERTEXARRAY binary\n" : "GRVERTEXARRAY ascii\n", f) >= 0;
     const int block = ok ? (binary ? writeBinary(f) : writeAscii(f)) : 0;
@@ -376,7 +376,7 @@ int GrVertexArray::read(const char* fileName) {
     return r;
 }
 
-int GrVertexArray::write(const char* fileName, int binary, const char* comment) {
+int GrVertexArray::write(const char* fileName, int binary, const char* comment) const {
     if (!fileName || !*fileName) {
         KexError(4, writeWhere, "Can't open file %s", fileName ? fileName : "(null)");
         return 0;
