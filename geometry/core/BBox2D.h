@@ -57,12 +57,14 @@ public:
         return *this;
     }
 
+    // The comparisons are combined without short-circuit: on scattered
+    // points the branches would mostly be mispredicted.
     bool contains(const P2D& p) const {
-        return p.x >= min.x - 1e-6 && p.x <= max.x + 1e-6 && p.y >= min.y - 1e-6 && p.y <= max.y + 1e-6;
+        return (p.x >= min.x - 1e-6) & (p.x <= max.x + 1e-6) & (p.y >= min.y - 1e-6) & (p.y <= max.y + 1e-6);
     }
     bool contains(const BBox2D& o) const { return contains(o.min) && contains(o.max); }
     bool containsStrictly(const P2D& p) const {
-        return p.x >= min.x + 1e-6 && p.x <= max.x - 1e-6 && p.y >= min.y + 1e-6 && p.y <= max.y - 1e-6;
+        return (p.x >= min.x + 1e-6) & (p.x <= max.x - 1e-6) & (p.y >= min.y + 1e-6) & (p.y <= max.y - 1e-6);
     }
     bool containsStrictly(const BBox2D& o) const { return containsStrictly(o.min) && containsStrictly(o.max); }
     // mode 1: y strictly, 2: x strictly, 3: both strictly, 4: tolerant; any
@@ -83,12 +85,8 @@ public:
     bool isCircleOffCorner(const Circ2D& c) const;
 
     int outcode(const P2D& p) const {
-        int code = 0;
-        if (p.y > max.y + 1e-6) code |= 8;
-        if (p.y < min.y - 1e-6) code |= 4;
-        if (p.x > max.x + 1e-6) code |= 1;
-        if (p.x < min.x - 1e-6) code |= 2;
-        return code;
+        return (int(p.y > max.y + 1e-6) << 3) | (int(p.y < min.y - 1e-6) << 2) | int(p.x > max.x + 1e-6) |
+               (int(p.x < min.x - 1e-6) << 1);
     }
     double width() const { return max.x - min.x; }
     double height() const { return max.y - min.y; }
