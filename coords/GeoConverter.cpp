@@ -48,7 +48,11 @@ double flattening(double invF) { return invF == 0.0 ? 0.0 : 1.0 / invF; }
 
 }  // namespace
 
-GeoConverter::GeoConverter() : rho_(180.0 / (2.0 * std::asin(1.0))), k0_(0.9996), euler_(2.718281828) {}
+namespace {
+const double kRho = 180.0 / (2.0 * std::asin(1.0));
+}
+
+GeoConverter::GeoConverter() : rho_(kRho), k0_(0.9996), euler_(2.718281828) {}
 
 void GeoConverter::setSet(double a0, double invF0, double a1, double invF1, double tx, double ty, double tz,
                           double rx, double ry, double rz, double s) {
@@ -163,9 +167,13 @@ int GeoConverter::geoToGeocentric(double lat, double lon, double& X, double& Y, 
 int GeoConverter::geocentricToGeo(double X, double Y, double Z, double& lat, double& lon, int ellipsoid) {
     selectEllipsoid(ellipsoid);
     const double p = std::sqrt(X * X + Y * Y);
-    const double theta = std::atan(curA_ * Z / (p * b_));
-    const double st = std::sin(theta);
-    const double ct = std::cos(theta);
+    // theta = atan(a Z / (p b)); its sine and cosine straight from the two
+    // legs (also on the polar axis, where p = 0).
+    const double az = curA_ * Z;
+    const double pb = p * b_;
+    const double hyp = std::sqrt(az * az + pb * pb);
+    const double st = az / hyp;
+    const double ct = pb / hyp;
     // atan2 keeps the sign on the polar axis (p = 0), where the quotient's
     // denominator is a tiny negative number and a plain atan would flip the
     // pole; everywhere else the denominator is positive and both agree.
@@ -186,6 +194,15 @@ int GeoConverter::datumShift(double X, double Y, double Z, double& X2, double& Y
 }
 
 void GeoConverter::shiftGeo(double lat, double lon, double& lat2, double& lon2) {
+    // An identity set on one ellipsoid moves nothing: skip the geocentric
+    // round trip, which would only add the sub-micrometre noise of its single
+    // Bowring step.
+    if (a_[0] == a_[1] && f_[0] == f_[1] && tx_ == 0.0 && ty_ == 0.0 && tz_ == 0.0 && rx_ == 0.0 && ry_ == 0.0 &&
+        rz_ == 0.0 && s_ == 1.0) {
+        lat2 = lat;
+        lon2 = lon;
+        return;
+    }
     double X, Y, Z, X2, Y2, Z2;
     geoToGeocentric(lat, lon, X, Y, Z, 0);
     datumShift(X, Y, Z, X2, Y2, Z2);
@@ -376,7 +393,7 @@ int GeoConverter::bmnInverse(double cm, double rechts, double hoch, double& lat,
 namespace {
 
 struct SwissConstants {
-    double e, alpha, b0, K, R;
+    double e, alpha, b0, K, R, sinB0, cosB0;
     SwissConstants() {
         e = std::sqrt(kSwissE2);
         const double phi0 = kSwissPhi0 * kPi / 180.0;
@@ -387,6 +404,8 @@ struct SwissConstants {
         K = std::log(std::tan(kPi / 4.0 + b0 / 2.0)) - alpha * std::log(std::tan(kPi / 4.0 + phi0 / 2.0)) +
             alpha * e / 2.0 * std::log((1.0 + e * s0) / (1.0 - e * s0));
         R = kSwissA * std::sqrt(1.0 - kSwissE2) / (1.0 - kSwissE2 * s0 * s0);
+        sinB0 = std::sin(b0);
+        cosB0 = std::cos(b0);
     }
 };
 
@@ -405,8 +424,9 @@ int GeoConverter::swissForward(double lat, double lon, double& y, double& x) {
                      k.alpha * k.e / 2.0 * std::log((1.0 + k.e * sphi) / (1.0 - k.e * sphi)) + k.K;
     const double b = 2.0 * (std::atan(std::exp(S)) - kPi / 4.0);
     const double l = k.alpha * (lon - kSwissLambda0) / rho_;
-    const double lbar = std::atan(std::sin(l) / (std::sin(k.b0) * std::tan(b) + std::cos(k.b0) * std::cos(l)));
-    const double q = std::sin(std::asin(std::cos(k.b0) * std::sin(b) - std::sin(k.b0) * std::cos(b) * std::cos(l)));
+    const double lbar = std::atan(std::sin(l) / (k.sinB0 * std::tan(b) + k.cosB0 * std::cos(l)));
+    // The sine of the oblique latitude (sin(asin(v)) is v itself).
+    const double q = k.cosB0 * std::sin(b) - k.sinB0 * std::cos(b) * std::cos(l);
     y = k.R * lbar + 600000.0;
     if (q == -1.0 || q == 1.0) {
         x = 0.0;
@@ -420,14 +440,18 @@ int GeoConverter::swissInverse(double y, double x, double& lat, double& lon) {
     const SwissConstants& k = swiss();
     const double bbar = 2.0 * (std::atan(std::exp((x - 200000.0) / k.R)) - kPi / 4.0);
     const double lbar = (y - 600000.0) / k.R;
-    const double b = std::asin(std::cos(k.b0) * std::sin(bbar) + std::sin(k.b0) * std::cos(bbar) * std::cos(lbar));
-    const double l = std::atan(std::sin(lbar) / (std::cos(k.b0) * std::cos(lbar) - std::sin(k.b0) * std::tan(bbar)));
+    const double b = std::asin(k.cosB0 * std::sin(bbar) + k.sinB0 * std::cos(bbar) * std::cos(lbar));
+    const double l = std::atan(std::sin(lbar) / (k.cosB0 * std::cos(lbar) - k.sinB0 * std::tan(bbar)));
     lon = kSwissLambda0 + l / k.alpha * rho_;
     const double S = (std::log(std::tan(kPi / 4.0 + b / 2.0)) - k.K) / k.alpha;
+    // Six refinement steps of phi = 2 atan(exp(S + e ln tan(pi/4 + asin(e sin phi) / 2))) - pi/2,
+    // written as asin(tanh(S + e/2 ln((1 + e sin phi) / (1 - e sin phi)))),
+    // the same value with fewer transcendental calls.
     double phi = b;
-    for (int i = 0; i < 6; ++i)
-        phi = 2.0 * std::atan(std::exp(S + k.e * std::log(std::tan(kPi / 4.0 + std::asin(k.e * std::sin(phi)) / 2.0)))) -
-              kPi / 2.0;
+    for (int i = 0; i < 6; ++i) {
+        const double es = k.e * std::sin(phi);
+        phi = std::asin(std::tanh(S + k.e / 2.0 * std::log((1.0 + es) / (1.0 - es))));
+    }
     lat = phi * rho_;
     return 0;
 }

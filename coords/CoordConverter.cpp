@@ -1,0 +1,27 @@
+#include "coords/CoordConverter.h"
+
+CoordConverter::CoordConverter() : source(P3D(0, 0, 0), P3D(1, 1, 1)), target(P3D(0, 0, 0), P3D(1, 1, 1)) {}
+
+P2D CoordConverter::gkZoneToGeo(int zone, double rechts, double hoch) {
+    converter.setGKToWGS84();
+    double lat = 0.0, lon = 0.0;
+    converter.gkToGeo(3 * zone, rechts, hoch, lat, lon);
+    return P2D(lon, lat);
+}
+
+namespace {
+inline double mapAxis(double v, double s0, double s1, double t0, double t1) {
+    return t0 + (v - s0) / (s1 - s0) * (t1 - t0);
+}
+}  // namespace
+
+P2D mapBoxToBox2D(P2D p, BBox2D source, BBox2D target) {
+    return P2D(mapAxis(p.x, source.min.x, source.max.x, target.min.x, target.max.x),
+               mapAxis(p.y, source.min.y, source.max.y, target.min.y, target.max.y));
+}
+
+P3D mapBoxToBox3D(P3D p, const BBox3D& source, const BBox3D& target) {
+    return P3D(mapAxis(p.x, source.min.x, source.max.x, target.min.x, target.max.x),
+               mapAxis(p.y, source.min.y, source.max.y, target.min.y, target.max.y),
+               mapAxis(p.z, source.min.z, source.max.z, target.min.z, target.max.z));
+}

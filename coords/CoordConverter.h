@@ -1,0 +1,34 @@
+#pragma once
+// A geodesy engine bundled with a source and a target box for linear
+// box-to-box mappings: the height model maps positions of its extent onto the
+// grid of its height tiles with it, and several readers convert Gauss-Krueger
+// positions of a given zone. Both boxes are the unit box after construction,
+// so the mapping is the identity until a user sets other boxes.
+//
+// Points are read from text streams with operator>>(std::istream&, P2D&)
+// (geometry/core/Points.h): separator, x, separator, y, separator.
+
+#include "coords/GeoConverter.h"
+#include "geometry/core/BBox2D.h"
+#include "geometry/core/BBox3D.h"
+#include "geometry/core/Points.h"
+
+class CoordConverter {
+public:
+    CoordConverter();
+    ~CoordConverter() = default;
+
+    // (lon, lat) of a Gauss-Krueger position in the given zone (central
+    // meridian 3 * zone); the Rechtswert keeps its zone millions.
+    P2D gkZoneToGeo(int zone, double rechts, double hoch);
+
+    GeoConverter converter;
+    BBox3D source;
+    BBox3D target;
+};
+
+// Per axis t.min + (v - s.min) / (s.max - s.min) * (t.max - t.min). Only the
+// min and max corners are read; no clamping. A degenerate source box (no
+// extent on an axis) divides by zero: callers pass boxes of positive size.
+P2D mapBoxToBox2D(P2D p, BBox2D source, BBox2D target);
+P3D mapBoxToBox3D(P3D p, const BBox3D& source, const BBox3D& target);
