@@ -2,30 +2,10 @@
 
 #include <cryptopp/gzip.h>
 
+#include <zlib.h>
+
+#include <cstdint>
 #include <cstring>
-
-namespace {
-
-// Sink that takes at most `capacity` bytes and throws on more.
-class CappedSink : public CryptoPP::Bufferless<CryptoPP::Sink> {
-public:
-    CappedSink(unsigned char* out, size_t capacity) : out_(out), capacity_(capacity) {}
-    size_t Put2(const CryptoPP::byte* in, size_t length, int, bool) override {
-        if (length > capacity_ - used_) throw Overflow();
-        if (length) std::memcpy(out_ + used_, in, length);
-        used_ += length;
-        return 0;
-    }
-    size_t used() const { return used_; }
-    struct Overflow {};
-
-private:
-    unsigned char* out_;
-    size_t capacity_;
-    size_t used_ = 0;
-};
-
-}  // namespace
 
 bool blobGzip(const unsigned char* data, size_t n, std::vector<unsigned char>& out) {
     try {
@@ -41,13 +21,19 @@ bool blobGzip(const unsigned char* data, size_t n, std::vector<unsigned char>& o
 }
 
 bool blobGunzip(const unsigned char* data, size_t n, unsigned char* out, size_t expected) {
-    auto* sink = new CappedSink(out, expected);
-    try {
-        CryptoPP::Gunzip gunzip(sink);
-        gunzip.Put(data, n);
-        gunzip.MessageEnd();
-        return sink->used() == expected;
-    } catch (...) {
-        return false;
-    }
+    // Inflation runs on every tile read, so it uses zlib's inflater directly
+    // (same RFC 1952 stream, checksum and length checked); the output never
+    // grows beyond `expected`.
+    if (n > UINT32_MAX || expected > UINT32_MAX) return false;
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return false;
+    unsigned char dummy = 0;
+    z.next_in = const_cast<unsigned char*>(data);
+    z.avail_in = static_cast<uInt>(n);
+    z.next_out = expected ? out : &dummy;
+    z.avail_out = static_cast<uInt>(expected);
+    int rc = inflate(&z, Z_FINISH);
+    bool ok = rc == Z_STREAM_END && z.total_out == expected;
+    inflateEnd(&z);
+    return ok;
 }

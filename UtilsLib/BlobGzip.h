@@ -1,5 +1,6 @@
 #pragma once
-// gzip streams of blob archive entries and name tables.
+// gzip streams of blob archive entries and name tables: written through
+// Crypto++, inflated through zlib.
 
 #include <cstddef>
 #include <vector>
