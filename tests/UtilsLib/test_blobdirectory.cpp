@@ -111,6 +111,13 @@ TEST(BlobHashTable, DamagedDumpsAreRefused) {
     }
     directoryInterface d;
     EXPECT_FALSE(d.readBinary(dir.file("missing").c_str()));
+    // A dump that cannot be written is reported as failed and leaves no file.
+    d.insert(entryFor("name", 1));
+    test::KexCapture cap;
+    std::string unwritable = dir.file("no/such/folder/x.hashDump");
+    EXPECT_FALSE(d.dumpBinary(unwritable.c_str()));
+    EXPECT_TRUE(cap.has(4, "not created"));
+    EXPECT_FALSE(fs::exists(unwritable));
 }
 
 class DirectoryBackedArchive : public ::testing::Test {
