@@ -163,9 +163,8 @@ void blobObject::closeFiles() {
 }
 
 void blobObject::transform(unsigned char* data, size_t n, uint64_t recordOffset, uint64_t position) {
-    static thread_local std::unique_ptr<BlobCipher> cipher;
-    if (!cipher) cipher = std::make_unique<BlobCipher>(BlobCipher::Record);
-    cipher->apply(data, n, recordOffset, position);
+    if (!cipher_) cipher_ = std::make_unique<BlobCipher>(BlobCipher::Record);
+    cipher_->apply(data, n, recordOffset, position);
 }
 
 void* blobObject::blobread(int index, BlobLocation* location, int offset, int length, void* buffer) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 // Where a record read came from: file offset and length.
@@ -21,6 +22,8 @@ struct BlobLocation {
     int64_t offset = 0;
     int length = 0;
 };
+
+class BlobCipher;
 
 class blobObject {
 public:
@@ -79,4 +82,5 @@ private:
     FILE* dirFile_ = nullptr;
     FILE* dataFile_ = nullptr;
     int64_t total_ = 0;
+    std::unique_ptr<BlobCipher> cipher_;  // key read on first use
 };

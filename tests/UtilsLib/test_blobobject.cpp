@@ -1,10 +1,13 @@
 #include "UtilsLib/BlobObject.h"
+#include "UtilsLib/LocalSettings.h"
 
 #include "geometry/core/KexUtils.h"
 #include "tests/support/KexCapture.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
+
+#include <QSettings>
 
 #include <cstdlib>
 #include <cstring>
@@ -195,6 +198,34 @@ TEST(BlobObject, HexConversions) {
     ASSERT_TRUE(b.setHexBlob("01AB7A", 6));
     ASSERT_TRUE(b.setHexDir(savedDir.c_str(), static_cast<int>(savedDir.size())));
     EXPECT_EQ(readRecord(b, 1, 0, 1), "z");
+}
+
+// The record key is a setting whose default is built into the program.
+TEST(BlobObject, RecordKeyComesFromTheSettings) {
+    test::TempDir dir;
+    LocalSettings::setFolder(QString::fromStdString(dir.path()));
+    std::string path = dir.file("k.blob");
+    {
+        blobObject b(path.c_str(), true);
+        ASSERT_EQ(b.appendRecord("login:secret", 12, true), 0);
+    }
+    {
+        QSettings settings(LocalSettings::filePath(), QSettings::IniFormat);
+        settings.setValue("Keys/BlobRecord", "00112233445566778899aabbccddeeff");
+    }
+    {
+        blobObject b(path.c_str(), true);
+        EXPECT_NE(readRecord(b, 0, 0, 12), "login:secret");  // another key
+        ASSERT_EQ(b.appendRecord("other key", 9, true), 1);
+        EXPECT_EQ(readRecord(b, 1, 0, 9), "other key");
+    }
+    {
+        QSettings settings(LocalSettings::filePath(), QSettings::IniFormat);
+        settings.setValue("Keys/BlobRecord", "not hex of 16 bytes");  // unusable: the default
+    }
+    blobObject b(path.c_str(), true);
+    EXPECT_EQ(readRecord(b, 0, 0, 12), "login:secret");
+    LocalSettings::setFolder(QString());
 }
 
 }  // namespace
