@@ -28,6 +28,9 @@ class blobHashTable : public HashTable {
 public:
     explicit blobHashTable(int expectedSize);
     virtual ~blobHashTable();
+    // The table owns its entries: no copies.
+    blobHashTable(const blobHashTable&) = delete;
+    blobHashTable& operator=(const blobHashTable&) = delete;
 
     // Record number of the name, -1 when missing.
     int lookup(const char* name) const;
