@@ -86,7 +86,8 @@ double Poly::area() {
 
 double Poly::length() const {
     double l = 0.0;
-    for (int i = 1; i < corners.getNumVertices(); ++i) l += distance(corners.getP3D(i - 1), corners.getP3D(i));
+    for (int i = 1; i < corners.getNumVertices(); ++i)
+        l += distance(corners.getP3D(i - 1), corners.getP3D(i));
     return l;
 }
 

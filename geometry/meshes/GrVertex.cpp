@@ -8,12 +8,30 @@
 GrVertexLayout GrVertexLayout::of(int dimension, int mode) {
     GrVertexLayout l;
     int n = dimension < 0 ? 0 : dimension;
-    if (mode & GRV_INTENSITY) { l.intensityOffset = n; n += 1; }
-    if (mode & GRV_COLOR) { l.colorOffset = n; n += 3; }
-    if (mode & GRV_NORMAL) { l.normalOffset = n; n += 3; }
-    if (mode & GRV_TEXTURE) { l.texOffset = n; n += 2; }
-    if (mode & GRV_ALPHA) { l.alphaOffset = n; n += 1; }
-    if (mode & GRV_EXTRA) { l.extraOffset = n; n += 1; }
+    if (mode & GRV_INTENSITY) {
+        l.intensityOffset = n;
+        n += 1;
+    }
+    if (mode & GRV_COLOR) {
+        l.colorOffset = n;
+        n += 3;
+    }
+    if (mode & GRV_NORMAL) {
+        l.normalOffset = n;
+        n += 3;
+    }
+    if (mode & GRV_TEXTURE) {
+        l.texOffset = n;
+        n += 2;
+    }
+    if (mode & GRV_ALPHA) {
+        l.alphaOffset = n;
+        n += 1;
+    }
+    if (mode & GRV_EXTRA) {
+        l.extraOffset = n;
+        n += 1;
+    }
     l.numValues = n;
     return l;
 }

@@ -1,6 +1,7 @@
 #include "geometry/meshes/GrVertexArray.h"
 
 #include "geometry/core/KexError.h"
+#include "geometry/core/Trans.h"
 
 #include <algorithm>
 #include <climits>
@@ -138,7 +139,8 @@ void GrVertexArray::compact() {
         capacity = 0;
         return;
     }
-    float* fresh = static_cast<float*>(std::realloc(values, sizeof(float) * std::max<size_t>(floatsFor(count, numValues), 1)));
+    float* fresh = static_cast<float*>(
+        std::realloc(values, sizeof(float) * std::max<size_t>(floatsFor(count, numValues), 1)));
     if (!fresh) return;
     values = fresh;
     capacity = count;
@@ -167,7 +169,7 @@ bool GrVertexArray::growForAppend() {
 
 // ---------------------------------------------------------------- appending
 
-int GrVertexArray::AddVert(const float* rec) {
+int GrVertexArray::addRecordGrowing(const float* rec) {
     if (!rec) return 0;
     std::vector<float> own;
     if (values && std::greater_equal<const float*>()(rec, values) &&
@@ -196,8 +198,8 @@ int GrVertexArray::AddVert(const P4D& p) {
     return 1;
 }
 
-int GrVertexArray::addVertex(const P3D& pos, const V3D& normal, const P2D& tex, const RGBAColor& color, float alpha,
-                             float intensity, int extra) {
+int GrVertexArray::addVertex(const P3D& pos, const V3D& normal, const P2D& tex, const RGBAColor& color,
+                             float alpha, float intensity, int extra) {
     if (count + 1 >= capacity && !growForAppend()) return 0;
     float* r = record(count);
     std::memset(r, 0, sizeof(float) * size_t(std::max(numValues, 0)));
@@ -399,9 +401,12 @@ P3D GrVertexArray::getP3D(int i) const {
     if (!validIndex(i) || dimension < 1) return P3D(0.0, 0.0, 0.0);
     const float* r = record(i);
     switch (dimension) {
-    case 1: return P3D(r[0], 0.0, 0.0);
-    case 2: return P3D(r[0], r[1], 0.0);
-    default: return P3D(r[0], r[1], r[2]);
+        case 1:
+            return P3D(r[0], 0.0, 0.0);
+        case 2:
+            return P3D(r[0], r[1], 0.0);
+        default:
+            return P3D(r[0], r[1], r[2]);
     }
 }
 
@@ -409,10 +414,14 @@ P4D GrVertexArray::getP4D(int i) const {
     if (!validIndex(i) || dimension < 1 || dimension > 4) return P4D(0.0, 0.0, 0.0, 1.0);
     const float* r = record(i);
     switch (dimension) {
-    case 1: return P4D(r[0], 0.0, 0.0, 0.0);
-    case 2: return P4D(r[0], r[1], 0.0, 0.0);
-    case 3: return P4D(r[0], r[1], r[2], 0.0);
-    default: return P4D(r[0], r[1], r[2], r[3]);
+        case 1:
+            return P4D(r[0], 0.0, 0.0, 0.0);
+        case 2:
+            return P4D(r[0], r[1], 0.0, 0.0);
+        case 3:
+            return P4D(r[0], r[1], r[2], 0.0);
+        default:
+            return P4D(r[0], r[1], r[2], r[3]);
     }
 }
 
@@ -554,4 +563,15 @@ int GrVertexArray::equalVertices(int i, int j, int mask) const {
     if ((m & GRV_ALPHA) && !below(alphaOffset)) return 0;
     if ((m & GRV_EXTRA) && !below(extraOffset)) return 0;
     return 1;
+}
+
+void GrVertexArray::transform(const Trans& t) {
+    if (dimension != 3) return;
+    const bool normals = (mode & GRV_NORMAL) != 0;
+    for (int i = 0; i < count; ++i) {
+        P3D p = getP3D(i);
+        ::transform(t, p);
+        setP3D(i, p);
+        if (normals) setNormal(i, t.transformNormal(getNormal(i)));
+    }
 }

@@ -22,6 +22,7 @@
 
 #include <cstdio>
 
+class C_Str;
 class Trans;
 
 // Result codes of the vertex-array readers.
@@ -87,8 +88,8 @@ public:
     int AddVert(const P4D& p);
     // Builds a record from the attributes the mode selects and appends it; the
     // position gives the first min(dimension, 3) coordinates.
-    int addVertex(const P3D& position, const V3D& normal, const P2D& texture, const RGBAColor& color, float alpha,
-                  float intensity, int extra);
+    int addVertex(const P3D& position, const V3D& normal, const P2D& texture, const RGBAColor& color,
+                  float alpha, float intensity, int extra);
     // Appends vertex i of `source`, converted attribute by attribute when the
     // layouts differ.
     int addVertex(const GrVertexArray& source, int i);
@@ -141,7 +142,7 @@ public:
     void AffinComb(int i, int j, int k, const V3D& w, GrVertex& out) const;
     // Dimension 3 only: positions through the transformation, normals through
     // its normal transformation (not renormalised).
-    void transform(Trans& t);
+    void transform(const Trans& t);
     // Multiplies every position coordinate by the factor.
     void scale(double factor);
     // 1 when vertices i and j agree within 1e-6 in position and in each
@@ -165,13 +166,21 @@ private:
     float* record(int i) { return values + size_t(i) * size_t(numValues); }
     const float* record(int i) const { return values + size_t(i) * size_t(numValues); }
     void setLayout(int newDimension, int newMode);
+    // AddVert (float*) when the buffer has to grow.
+    int addRecordGrowing(const float* record);
     // Makes room for one appended record (count + 1 < capacity afterwards).
     bool growForAppend();
     // Reallocates the buffer to `newCapacity` records; new records are 0.
     bool resize(int newCapacity);
     // Frees everything and becomes the empty default array.
     void resetToDefault();
-    int readVertexAscii(int i, const char* line);
+    // Parses one vertex line into record i; false when it lacks numbers.
+    bool readVertexAscii(int i, C_Str& line);
+    // Frees the buffer and takes a new layout for `n` records read from a
+    // file (count n, capacity 0, grow step 10).
+    void setupForRead(int n, int newDimension, int newMode);
+    // Grows the buffer towards `total` records so that record i fits.
+    bool reserveForRead(int i, int total);
 
     int dimension;
     int mode;
@@ -189,6 +198,16 @@ private:
 };
 
 // The inline append paths keep bulk loading close to a plain float vector.
+
+inline int GrVertexArray::AddVert(const float* rec) {
+    if (rec && count + 1 < capacity) {
+        // No growth: the buffer stays put, even when rec is one of its records.
+        float* r = record(count++);
+        for (int v = 0; v < numValues; ++v) r[v] = rec[v];
+        return 1;
+    }
+    return addRecordGrowing(rec);
+}
 
 inline int GrVertexArray::AddVert(const P3D& p) {
     if (count + 1 >= capacity && !growForAppend()) return 0;

@@ -1,5 +1,6 @@
 #include "geometry/meshes/GrVertexArray.h"
 
+#include "geometry/core/Trans.h"
 #include "tests/support/KexCapture.h"
 
 #include <gtest/gtest.h>
@@ -358,4 +359,19 @@ TEST(GrVertexArrayTest, EqualVerticesHonoursMask) {
     EXPECT_EQ(a.equalVertices(0, 1, GRV_COLOR), 1);
     a.setP3D(1, P3D(0, 0, 1e-5));
     EXPECT_EQ(a.equalVertices(0, 1, 0), 0);
+}
+
+TEST(GrVertexArrayTest, TransformMovesPositionsAndNormalsOfSpaceArraysOnly) {
+    GrVertexArray a(1, GRV_NORMAL, 3);
+    a.setP3D(0, P3D(1, 1, 1));
+    a.setNormal(0, V3D(1, 0, 0));
+    a.transform(Trans(TRANS_SCALING, 2, 3, 4));
+    EXPECT_EQ(a.getP3D(0), P3D(2, 3, 4));
+    EXPECT_EQ(a.getNormal(0), V3D(0.5, 0, 0));  // not renormalised
+    a.transform(Trans(TRANS_TRANSLATION, 1, 2, 3));
+    EXPECT_EQ(a.getP3D(0), P3D(3, 5, 7));
+
+    GrVertexArray flat = grid(1, 0, 2);
+    flat.transform(Trans(TRANS_TRANSLATION, 1, 2, 3));
+    EXPECT_EQ(flat.getP2D(0), P2D(0, 10));
 }
