@@ -763,8 +763,10 @@ IndexTable& PolygonalMesh::findIdenticalVertices(IndexTable& table, int mask)
     for (int i = 0; i < n; ++i)
         if (table.at(i) == i)
             newNumber[static_cast<size_t>(i)] = next++;
-    for (int i = 0; i < n; ++i)
-        table.set(i, newNumber[static_cast<size_t>(table.at(i))]);
+    for (int i = 0; i < n; ++i) {
+        const int rep = table.at(i);
+        table.set(i, rep >= 0 ? newNumber[static_cast<size_t>(rep)] : -1);
+    }
     table.newCount = next;
     return table;
 }
