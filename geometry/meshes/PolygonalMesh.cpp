@@ -1328,17 +1328,6 @@ int PolygonalMesh::splitComplexVertices()
             for (int f = 0; f < fan.count; ++f) {
                 MeshEl* fe = static_cast<MeshEl*>(fan.items[f]);
                 fe->setVertex(fe->indexOfVertex(v), nv);
-                // the border element at this corner follows its fan
-                for (int j = 0; j < fe->vertexCount(); ++j) {
-                    MeshEl* b = fe->neighbourElement(j);
-                    if (b && b->isBorder) {
-                        const int k = b->indexOfVertex(v);
-                        const int m = b->vertexCount();
-                        const int e2 = fe->neighbourEdge(j);
-                        if (k >= 0 && (k == e2 || k == (e2 + 1) % m))
-                            b->setVertex(k, nv);
-                    }
-                }
             }
         }
     }

@@ -115,6 +115,15 @@ TEST(PolygonalMesh, ShapesOfTheBorder)
     testing::internal::CaptureStderr();
     EXPECT_EQ(m.checkComplexVertices(), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Complex vertex 2 found!"), std::string::npos);
+    // the second fan gets a copy of the vertex
+    EXPECT_EQ(m.splitComplexVertices(), 1);
+    EXPECT_EQ(m.vertexCount(), 10);
+    EXPECT_EQ(vertices(m.element(1)), (std::vector<int>{9, 3, 4}));
+    EXPECT_EQ(m.va.getP2D(9), m.va.getP2D(2));
+    ASSERT_EQ(m.establishNeighbourInfos(0), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m.checkComplexVertices(), 0);
+    testing::internal::GetCapturedStderr();
 
     // with a mask, coinciding vertices 4 and 8 join edges (4, 5) and (5, 8)
     VertexMesh c;
