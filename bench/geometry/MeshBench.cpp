@@ -35,12 +35,15 @@ void __libc_free(void*);
 
 namespace {
 
+// Counting is on only inside a PeakScope, so that the other benchmarks of
+// this program run with the plain allocator's cost.
+std::atomic<bool> counting{false};
 std::atomic<long long> heapNow{0};
 std::atomic<long long> heapPeak{0};
 
 void counted(void* p)
 {
-    if (!p)
+    if (!p || !counting.load(std::memory_order_relaxed))
         return;
     const long long now = heapNow += static_cast<long long>(malloc_usable_size(p));
     long long peak = heapPeak.load();
@@ -50,7 +53,7 @@ void counted(void* p)
 
 void uncounted(void* p)
 {
-    if (p)
+    if (p && counting.load(std::memory_order_relaxed))
         heapNow -= static_cast<long long>(malloc_usable_size(p));
 }
 
@@ -89,7 +92,14 @@ namespace {
 // Peak heap growth over a scope, in megabytes.
 struct PeakScope {
     long long base = heapNow.load();
-    PeakScope() { heapPeak = base; }
+    PeakScope()
+    {
+        heapPeak = base;
+        counting = true;
+    }
+    ~PeakScope() { counting = false; }
+    PeakScope(const PeakScope&) = delete;
+    PeakScope& operator=(const PeakScope&) = delete;
     double megabytes() const { return static_cast<double>(heapPeak.load() - base) / (1024.0 * 1024.0); }
 };
 
