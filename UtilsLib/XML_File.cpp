@@ -1,0 +1,519 @@
+#include "UtilsLib/XML_File.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+const char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
+
+// Replaces the "%s" markers of a translated text by the values, in order.
+QString fillMarkers(QString text, const QString& a, const QString& b) {
+    const QString* values[2] = {&a, &b};
+    int from = 0;
+    for (const QString* v : values) {
+        int at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0) break;
+        text.replace(at, 2, *v);
+        from = at + v->size();
+    }
+    return text;
+}
+
+}  // namespace
+
+// The first element named `name` below `parent` in document order (an element
+// comes before its children).
+QDomElement XML_File::findDescendant(const QDomElement& parent, const QString& name) {
+    QDomNode node = parent.firstChild();
+    while (!node.isNull()) {
+        if (node.isElement() && node.toElement().tagName() == name) return node.toElement();
+        QDomNode next = node.firstChild();
+        if (next.isNull()) {
+            // Climb until a sibling is found or the start element is reached.
+            QDomNode up = node;
+            while (!up.isNull() && up != parent && up.nextSibling().isNull()) up = up.parentNode();
+            if (up.isNull() || up == parent) return QDomElement();
+            next = up.nextSibling();
+        }
+        node = next;
+    }
+    return QDomElement();
+}
+
+namespace {
+
+// --- Writing the document -------------------------------------------------
+//
+// The layout is that of Qt's DOM writer with an indent of one blank: each
+// start tag on its own line, an element whose first child is text keeps its
+// text and end tag on that line. Attributes are written in a fixed order (the
+// program's value attributes in their natural order, others by name), so the
+// same document always gives the same bytes.
+
+int attributeRank(const QString& name) {
+    static const char* const order[] = {"FileFormat", "X",     "Y",      "Z",      "W",
+                                        "Red",        "Green", "Blue",   "Year",   "Month",
+                                        "Day",        "Hour",  "Minute", "Second", "Millisecond"};
+    for (int i = 0; i < int(std::size(order)); ++i)
+        if (name == QLatin1String(order[i])) return i;
+    return int(std::size(order));
+}
+
+void appendEscaped(QString& out, const QString& text, bool attribute) {
+    for (QChar c : text) {
+        switch (c.unicode()) {
+            case '&': out += QLatin1String("&amp;"); break;
+            case '<': out += QLatin1String("&lt;"); break;
+            case '>': out += QLatin1String("&gt;"); break;
+            case '"':
+                if (attribute) out += QLatin1String("&quot;");
+                else out += c;
+                break;
+            case '\r': out += QLatin1String("&#xd;"); break;
+            case '\n':
+                if (attribute) out += QLatin1String("&#xa;");
+                else out += c;
+                break;
+            case '\t':
+                if (attribute) out += QLatin1String("&#x9;");
+                else out += c;
+                break;
+            default: out += c;
+        }
+    }
+}
+
+void appendCData(QString& out, const QString& text) {
+    // "]]>" cannot stand inside one section: split it across two.
+    QString body = text;
+    body.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+    out += QLatin1String("<![CDATA[");
+    out += body;
+    out += QLatin1String("]]>");
+}
+
+void appendElement(QString& out, const QDomElement& e, int depth) {
+    QDomNode prev = e.previousSibling();
+    if (!(prev.isText())) out += QString(depth, QLatin1Char(' '));
+    out += QLatin1Char('<');
+    out += e.tagName();
+    QDomNamedNodeMap attrs = e.attributes();
+    if (attrs.length() > 0) {
+        QList<QDomAttr> list;
+        list.reserve(attrs.length());
+        for (int i = 0; i < attrs.length(); ++i) list.append(attrs.item(i).toAttr());
+        std::sort(list.begin(), list.end(), [](const QDomAttr& a, const QDomAttr& b) {
+            int ra = attributeRank(a.name()), rb = attributeRank(b.name());
+            return ra != rb ? ra < rb : a.name() < b.name();
+        });
+        for (const QDomAttr& a : list) {
+            out += QLatin1Char(' ');
+            out += a.name();
+            out += QLatin1String("=\"");
+            appendEscaped(out, a.value(), true);
+            out += QLatin1Char('"');
+        }
+    }
+    QDomNode first = e.firstChild();
+    if (first.isNull()) {
+        out += QLatin1String("/>");
+    } else {
+        out += QLatin1Char('>');
+        if (!first.isText()) out += QLatin1Char('\n');
+        QDomNode last;
+        for (QDomNode n = first; !n.isNull(); n = n.nextSibling()) {
+            if (n.isCDATASection()) appendCData(out, n.nodeValue());
+            else if (n.isText()) appendEscaped(out, n.nodeValue(), false);
+            else if (n.isElement()) appendElement(out, n.toElement(), depth + 1);
+            last = n;
+        }
+        if (!last.isText()) out += QString(depth, QLatin1Char(' '));
+        out += QLatin1String("</");
+        out += e.tagName();
+        out += QLatin1Char('>');
+    }
+    if (!e.nextSibling().isText()) out += QLatin1Char('\n');
+}
+
+}  // namespace
+
+XML_File::XML_File() = default;
+
+XML_File::XML_File(const XML_File& other)
+    : QObject(),
+      root_(other.root_),
+      saveOpen_(other.saveOpen_),
+      loadOpen_(other.loadOpen_),
+      valid_(other.valid_),
+      toString_(other.toString_),
+      checks_(other.checks_),
+      indexedLists_(other.indexedLists_),
+      error_(other.error_),
+      fileName_(other.fileName_),
+      path_(other.path_),
+      childNames_(other.childNames_),
+      session_(other.session_),
+      current_(other.current_) {}
+
+XML_File& XML_File::operator=(const XML_File& other) {
+    if (this == &other) return *this;
+    root_ = other.root_;
+    saveOpen_ = other.saveOpen_;
+    loadOpen_ = other.loadOpen_;
+    valid_ = other.valid_;
+    toString_ = other.toString_;
+    checks_ = other.checks_;
+    indexedLists_ = other.indexedLists_;
+    error_ = other.error_;
+    fileName_ = other.fileName_;
+    path_ = other.path_;
+    childNames_ = other.childNames_;
+    session_ = other.session_;
+    current_ = other.current_;
+    listCache_.clear();
+    return *this;
+}
+
+XML_File::~XML_File() { clearListCache(); }
+
+XML_File XML_File::detached() {
+    XML_File f;
+    f.valid_ = false;
+    return f;
+}
+
+void XML_File::setError(const char* text, const QString& a, const QString& b) {
+    // Texts are recorded only while an application (and so its translator)
+    // exists.
+    if (!QCoreApplication::instance()) return;
+    error_ = fillMarkers(QCoreApplication::translate("XML_File", text), a, b);
+}
+
+QString XML_File::takeErrorText() {
+    QString e = error_;
+    error_.clear();
+    return e;
+}
+
+QString XML_File::text() const { return current_.text(); }
+
+QString XML_File::fileName() const {
+    if (root_) return toString_ ? QString() : fileName_;
+    if (!session_) return QString();
+    return session_->toString ? QString() : session_->fileName;
+}
+
+void XML_File::clearListCache() { listCache_.clear(); }
+
+void XML_File::reset() {
+    clearListCache();
+    current_ = QDomElement();
+    session_.reset();
+    valid_ = false;
+}
+
+// --- Opening and closing ---------------------------------------------------
+
+bool XML_File::checkRootOpen(const char* notRootText, const char* loadOpenText, const char* saveOpenText) {
+    if (!root_) {
+        setError(notRootText);
+        return false;
+    }
+    if (loadOpen_) {
+        setError(loadOpenText);
+        return false;
+    }
+    if (saveOpen_) {
+        setError(saveOpenText);
+        return false;
+    }
+    return true;
+}
+
+bool XML_File::openForSave(const QString& fileName, const QString& fileFormat) {
+    if (!checkRootOpen("Nur der Root der XML-Struktur kann gespeichert werden!",
+                       "Datei bereits zum Laden geöffnet!", "Datei bereits zum Speichern geöffnet!"))
+        return false;
+    clearListCache();
+    session_ = std::make_shared<Session>();
+    saveOpen_ = true;
+    toString_ = false;
+    QDomElement rootEl = session_->doc.createElement(QStringLiteral("Root"));
+    rootEl.setAttribute(QStringLiteral("FileFormat"), fileFormat);
+    session_->doc.appendChild(rootEl);
+    current_ = rootEl;
+    path_ = QStringLiteral("/Root");
+    fileName_ = fileName;
+    session_->fileName = fileName;
+    childNames_.clear();
+    valid_ = true;
+    return true;
+}
+
+bool XML_File::openForSaveToString(const QString& fileFormat) {
+    if (!openForSave(QString(), fileFormat)) return false;
+    toString_ = true;
+    session_->toString = true;
+    return true;
+}
+
+bool XML_File::openForLoad(const QString& fileName, const QString& formatName) {
+    if (!checkRootOpen("Nur der Root der XML-Struktur kann Datei zum Laden öffnen!",
+                       "Datei bereits zum Laden geöffnet!", "Datei bereits zum Speichern geöffnet!"))
+        return false;
+    clearListCache();
+    session_.reset();
+    auto session = std::make_shared<Session>();
+    session->doc = QDomDocument(formatName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError("Datei %s kann nicht gelesen werden!", fileName);
+        return false;
+    }
+    if (!session->doc.setContent(&file, false)) {
+        file.close();
+        setError("Datei %s kann nicht gelesen werden!", fileName);
+        return false;
+    }
+    file.close();
+    loadOpen_ = true;
+    toString_ = false;
+    session_ = session;
+    current_ = session_->doc.documentElement();
+    path_ = QStringLiteral("/Root");
+    valid_ = true;
+    fileName_ = fileName;
+    session_->fileName = fileName;
+    return true;
+}
+
+bool XML_File::openForLoadFromString(const QString& xmlText, const QString& formatName) {
+    if (!checkRootOpen("Nur der Root der XML-Struktur kann String zum Laden öffnen!",
+                       "Bereits eine Datei zum Laden geöffnet!", "Bereits eine Datei zum Speichern geöffnet!"))
+        return false;
+    clearListCache();
+    session_.reset();
+    auto session = std::make_shared<Session>();
+    session->doc = QDomDocument(formatName);
+    if (!session->doc.setContent(xmlText, false)) {
+        setError("String kann nicht gelesen werden!");
+        return false;
+    }
+    loadOpen_ = true;
+    toString_ = false;
+    session_ = session;
+    current_ = session_->doc.documentElement();
+    path_ = QStringLiteral("/Root");
+    valid_ = true;
+    session_->fileName = fileName_;
+    return true;
+}
+
+QByteArray XML_File::serialise() const {
+    QString out;
+    QDomElement rootEl = session_->doc.documentElement();
+    if (!rootEl.isNull()) appendElement(out, rootEl, 0);
+    return out.toUtf8();
+}
+
+bool XML_File::close() {
+    if (!root_) {
+        setError("Nur der Root der XML-Struktur kann Datei wieder schließen!");
+        return false;
+    }
+    if (!loadOpen_ && !saveOpen_) {
+        setError("Datei nicht geöffnet!");
+        return false;
+    }
+    if (loadOpen_) {
+        loadOpen_ = false;
+        reset();
+        return true;
+    }
+    // Written to a temporary file beside the target and renamed over it only
+    // when every byte got out, so a failed save never destroys the old file.
+    bool ok = false;
+    {
+        QSaveFile file(fileName_);
+        if (file.open(QIODevice::WriteOnly)) {
+            QByteArray bytes(kXmlDeclaration);
+            bytes += serialise();
+            ok = file.write(bytes) == bytes.size() && file.commit();
+        }
+    }
+    if (!ok) setError("Datei %s konnte nicht geschrieben werden.", fileName_);
+    saveOpen_ = false;
+    toString_ = false;
+    reset();
+    return ok;
+}
+
+QString XML_File::closeToString() {
+    if (!root_) {
+        setError("Nur der Root der XML-Struktur kann Datei wieder schließen!");
+        return QString();
+    }
+    if (!(saveOpen_ && toString_)) {
+        setError("Datei wurde nicht zum Speichern als String geöffnet!");
+        return QString();
+    }
+    QString result = QString::fromLatin1(serialise());
+    saveOpen_ = false;
+    toString_ = false;
+    reset();
+    return result;
+}
+
+// --- Elements ----------------------------------------------------------------
+
+XML_File XML_File::makeChildHandle() const {
+    XML_File h(*this);
+    h.root_ = false;
+    return h;
+}
+
+bool XML_File::isValidElementName(const QString& name) const {
+    if (name.isEmpty()) return false;
+    for (QChar c : name) {
+        char16_t u = c.unicode();
+        bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_';
+        if (!ok) return false;
+    }
+    return !childNames_.contains(name);
+}
+
+bool XML_File::checkWrite(const QString& name, bool testName) {
+    if (loadOpen_) {
+        setError("In eine zum Lesen geöffnete Datei kann nicht geschrieben werden!");
+        return false;
+    }
+    if (!saveOpen_ || !session_) {
+        setError("Datei wurde nicht zum Schreiben geöffnet!");
+        return false;
+    }
+    if (!valid_) {
+        setError("Das Element %s ist fehlerhaft erzeugt worden!", path_);
+        return false;
+    }
+    if (testName && !isValidElementName(name)) {
+        setError("In Element %s ist der Elementname %s nicht eindeutig!", path_, name);
+        return false;
+    }
+    return true;
+}
+
+bool XML_File::checkRead() {
+    if (saveOpen_) {
+        setError("Datei wurde zum Schreiben geöffnet!");
+        return false;
+    }
+    if (!loadOpen_) {
+        setError("Datei nicht geöffnet!");
+        return false;
+    }
+    if (!valid_) {
+        setError("Das Element %s ist fehlerhaft erzeugt worden!", path_);
+        return false;
+    }
+    return true;
+}
+
+XML_File XML_File::addChildElement(const QString& name, bool testName) {
+    // Without checks the tests are skipped, but an object without a document
+    // or element has nothing to append to.
+    bool usable = session_ && !current_.isNull() && saveOpen_;
+    if (checks_ || !usable) {
+        if (!checkWrite(name, testName)) return detached();
+    }
+    XML_File h = makeChildHandle();
+    h.childNames_.clear();
+    QDomElement e = session_->doc.createElement(name);
+    h.current_ = e;
+    h.path_ = path_ + QLatin1Char('/') + name;
+    current_.appendChild(e);
+    childNames_.insert(name);
+    return h;
+}
+
+XML_File XML_File::addElement(const QString& name) { return addChildElement(name, true); }
+
+XML_File XML_File::addListElement(const QString& name, int index) {
+    if (!indexedLists_) return addChildElement(name + QLatin1Char('_') + QString::number(index), true);
+    XML_File h = addChildElement(name, false);
+    if (h.isValid()) h.writeInt(QStringLiteral("INDEX"), index);
+    return h;
+}
+
+XML_File XML_File::getElement(const QString& name, bool directChildOnly) {
+    if (!checkRead()) return detached();
+    QDomElement found = directChildOnly ? current_.firstChildElement(name) : findDescendant(current_, name);
+    if (found.isNull()) {
+        setError("Das Element %s/%s wurde nicht gefunden!", path_, name);
+        return detached();
+    }
+    XML_File h = makeChildHandle();
+    h.current_ = found;
+    h.path_ = path_ + QLatin1Char('/') + name;
+    return h;
+}
+
+XML_File XML_File::listHandle(const ListEntry& entry, const QString& name, int index) const {
+    auto it = entry.elements.constFind(index);
+    if (index > entry.maxIndex || it == entry.elements.constEnd() || it->isNull()) return detached();
+    XML_File h = makeChildHandle();
+    h.current_ = *it;
+    h.path_ = path_ + QLatin1Char('/') + name + QLatin1Char('_') + QString::number(index);
+    return h;
+}
+
+XML_File XML_File::getListElement(const QString& name, int index) {
+    if (!checkRead()) return detached();
+    if (index < 0) {
+        setError("Fehlerhafter Index bei Listenelement %s.", name);
+        return detached();
+    }
+    for (const ListEntry& entry : std::as_const(listCache_)) {
+        if (entry.name == name) {
+            XML_File h = listHandle(entry, name, index);
+            if (!h.isValid()) setError("Fehlerhafter Index bei Listenelement %s.", name);
+            return h;
+        }
+    }
+    // First request for this list: file every matching child by its index.
+    // Indices come from the file, so the entry stays sparse whatever they say.
+    ListEntry entry;
+    entry.name = name;
+    bool matched = false;
+    const QString prefix = name + QLatin1Char('_');
+    const QString indexTag = QStringLiteral("INDEX");
+    for (QDomElement child = current_.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        bool ok = false;
+        int childIndex = -1;
+        if (!indexedLists_) {
+            const QString tag = child.tagName();
+            if (!tag.startsWith(prefix)) continue;
+            childIndex = QStringView(tag).mid(prefix.size()).toInt(&ok, 10);
+        } else {
+            if (child.tagName() != name) continue;
+            QDomElement idx = findDescendant(child, indexTag);
+            if (idx.isNull()) continue;
+            childIndex = idx.text().toInt(&ok, 10);
+        }
+        if (!ok || childIndex < 0) continue;
+        matched = true;
+        entry.elements.insert(childIndex, child);
+        entry.maxIndex = std::max(entry.maxIndex, childIndex);
+    }
+    if (!matched) {
+        setError("Das Element %s/%s wurde nicht gefunden!", path_, name);
+        return detached();
+    }
+    listCache_.append(entry);
+    XML_File h = listHandle(listCache_.last(), name, index);
+    if (!h.isValid()) setError("Fehlerhafter Index bei Listenelement %s.", name);
+    return h;
+}
