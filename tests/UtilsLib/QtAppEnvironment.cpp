@@ -1,8 +1,8 @@
 // One application object for the whole test program: translated texts and
-// Qt's file and undo classes expect it.
+// Qt's undo actions expect a GUI application, which runs off screen here.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace {
 
@@ -12,7 +12,8 @@ public:
         static int argc = 1;
         static char name[] = "test_utilslib";
         static char* argv[] = {name, nullptr};
-        app_ = new QCoreApplication(argc, argv);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = new QGuiApplication(argc, argv);
     }
     void TearDown() override {
         delete app_;
@@ -20,7 +21,7 @@ public:
     }
 
 private:
-    QCoreApplication* app_ = nullptr;
+    QGuiApplication* app_ = nullptr;
 };
 
 [[maybe_unused]] ::testing::Environment* const env =
