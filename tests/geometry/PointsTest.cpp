@@ -154,6 +154,11 @@ TEST(Points, TextForms) {
     EXPECT_EQ(p, P2D(1.5, 2));
     EXPECT_EQ(v, V3D(1, 2, 3));
 
+    testing::internal::CaptureStderr();
+    P2D(1.5, 2).print();
+    V3D(1, -2, 0.25).print();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "(1.500000, 2.000000)(1.000000, -2.000000, 0.250000)");
+
     std::istringstream bad("(1,x)");
     P2D q(9, 9);
     bad >> q;
