@@ -72,6 +72,13 @@ void XML_File::writeP4D(const QString& name, const P4D& value) {
     h.current_.setAttribute(QStringLiteral("W"), fixed(value.w, 10));
 }
 
+void XML_File::writeBBox2D(const QString& name, const BBox2D& value) {
+    XML_File h = addChildElement(name, true);
+    if (!h.isValid()) return;
+    h.writeP2D(QStringLiteral("MIN"), value.min);
+    h.writeP2D(QStringLiteral("MAX"), value.max);
+}
+
 void XML_File::writeColor(const QString& name, const RGBAColor& value) {
     XML_File h = addChildElement(name, true);
     if (!h.isValid()) return;
@@ -210,6 +217,14 @@ P4D XML_File::readP4D(const QString& name, const P4D& def) {
         if (!ok) return def;
     }
     return P4D(v[0], v[1], v[2], v[3]);
+}
+
+BBox2D XML_File::readBBox2D(const QString& name, const BBox2D& def) {
+    XML_File h = getElement(name, false);
+    if (!h.isValid()) return def;
+    P2D max = h.readP2D(QStringLiteral("MAX"), P2D(0, 0));
+    P2D min = h.readP2D(QStringLiteral("MIN"), P2D(0, 0));
+    return BBox2D(min, max);
 }
 
 RGBAColor XML_File::readColor(const QString& name, const RGBAColor& def) {

@@ -89,6 +89,7 @@ TEST(XML_File, EveryTypedValueSurvivesARoundTripWhateverTheLocale) {
         v.writeP2D("P2", P2D(-1.25, 32512345.123456789));
         v.writeP3D("P3", P3D(1.5, -2.5, 1000.125));
         v.writeP4D("P4", P4D(1, 2, 3, -4.75));
+        v.writeBBox2D("Box", BBox2D(P2D(-1.5, 2), P2D(32512345.625, 4)));
         v.writeColor("Col", RGBAColor(0.12345f, 0.5f, 1.0f, 0.25f));
         v.writeDate("Date", QDate(2024, 2, 29));
         v.writeTime("Time", QTime(23, 59, 58, 999));
@@ -128,6 +129,10 @@ TEST(XML_File, EveryTypedValueSurvivesARoundTripWhateverTheLocale) {
     P4D p4 = v.readP4D("P4", P4D());
     EXPECT_EQ(p4.w, -4.75);
     EXPECT_EQ(p4.z, 3.0);
+    BBox2D box = v.readBBox2D("Box", BBox2D());
+    EXPECT_EQ(box.min.x, -1.5);
+    EXPECT_EQ(box.max.x, 32512345.625);
+    EXPECT_EQ(box.max.y, 4.0);
     RGBAColor c = v.readColor("Col", RGBAColor(0, 0, 0, 0));
     EXPECT_FLOAT_EQ(c.r, 0.1235f);
     EXPECT_FLOAT_EQ(c.g, 0.5f);
@@ -152,6 +157,7 @@ TEST(XML_File, MalformedValuesGiveTheDefault) {
                "<Lower>true</Lower><Huge>1e999</Huge>"
                "<HalfP X='1'/><BadP X='1' Y='a'/>"
                "<Feb Year='2023' Month='2' Day='30'/><NoDay Year='2023' Month='2'/>"
+               "<Swapped><MIN X='5' Y='5'/><MAX X='1' Y='1'/></Swapped><NoMin><MAX X='2' Y='3'/></NoMin>"
                "<DT><Date Year='2020' Month='1' Day='1'/><Time Hour='1' Minute='2' Second='3'/></DT>"
                "</Root>");
     EXPECT_EQ(root.readInt("IntX", 42), 42);
@@ -172,6 +178,13 @@ TEST(XML_File, MalformedValuesGiveTheDefault) {
     EXPECT_EQ(root.readP2D("HalfP", def), def);
     EXPECT_EQ(root.readP2D("BadP", def), def);
     EXPECT_EQ(root.readP3D("HalfP", P3D(1, 2, 3)), P3D(1, 2, 3));
+
+    BBox2D swapped = root.readBBox2D("Swapped", BBox2D());
+    EXPECT_EQ(swapped.min, P2D(1, 1));
+    EXPECT_EQ(swapped.max, P2D(5, 5));
+    BBox2D noMin = root.readBBox2D("NoMin", BBox2D());
+    EXPECT_EQ(noMin.min, P2D(0, 0));
+    EXPECT_EQ(noMin.max, P2D(2, 3));
 
     QDate feb = root.readDate("Feb", QDate(2000, 1, 1));
     EXPECT_FALSE(feb.isValid());
