@@ -1,5 +1,6 @@
 #include "UtilsLib/SimplifyPolyline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,92 +9,127 @@ namespace {
 double length(const V3D& v) { return v.length(); }
 
 // Max-heap of segments by their maximum error. The exact moves fix which of
-// several equal segments comes out first.
+// several equal segments comes out first. Entries hold the indices only (the
+// end points are those of the input), so the heap stays small in the cache.
 class SegmentQueue {
 public:
+    struct Entry {
+        double maxError;
+        int startIndex;
+        int endIndex;
+        int maxErrorIndex;
+    };
+
     bool empty() const { return heap_.empty(); }
 
     void push(const SimplifySegment& s) {
-        heap_.push_back(s);
+        heap_.push_back(Entry{s.maxError, s.startIndex, s.endIndex, s.maxErrorIndex});
         moveUp(heap_.size() - 1);
     }
 
-    SimplifySegment pop() {
-        SimplifySegment top = heap_.front();
-        SimplifySegment last = heap_.back();
+    Entry pop() {
+        const Entry top = heap_.front();
+        const Entry last = heap_.back();
         heap_.pop_back();
         const size_t n = heap_.size();
-        if (n == 0) return top;
-        // Move the hole at the top down to a leaf along the larger child.
-        size_t hole = 0;
-        for (;;) {
-            size_t left = 2 * hole + 1, right = left + 1;
-            if (left >= n) break;
-            size_t child = (right < n && heap_[right].maxError >= heap_[left].maxError) ? right : left;
-            heap_[hole] = heap_[child];
-            hole = child;
+        if (n > 0) {
+            // Move the hole at the top down to a leaf along the larger child.
+            size_t hole = 0;
+            for (;;) {
+                size_t left = 2 * hole + 1, right = left + 1;
+                if (left >= n) break;
+                size_t child = (right < n && heap_[right].maxError >= heap_[left].maxError) ? right : left;
+                heap_[hole] = heap_[child];
+                hole = child;
+            }
+            heap_[hole] = last;
+            moveUp(hole);
         }
-        heap_[hole] = last;
-        moveUp(hole);
         return top;
+    }
+
+    // The smallest maximum error left: the one the last of all pops would
+    // answer.
+    double smallestLeft(double bound) const {
+        for (const Entry& e : heap_) bound = std::min(bound, e.maxError);
+        return bound;
     }
 
 private:
     void moveUp(size_t i) {
-        SimplifySegment s = heap_[i];
+        const Entry e = heap_[i];
         while (i > 0) {
             size_t parent = (i - 1) / 2;
-            if (!(heap_[parent].maxError < s.maxError)) break;
+            if (!(heap_[parent].maxError < e.maxError)) break;
             heap_[i] = heap_[parent];
             i = parent;
         }
-        heap_[i] = s;
+        heap_[i] = e;
     }
 
-    std::vector<SimplifySegment> heap_;
+    std::vector<Entry> heap_;
 };
 
-SimplifySegment makeSegment(const P3D* points, const std::vector<bool>& keep, int a, int b) {
+// The segment from a to b with its worst interior point, measured as
+// pointSegmentDistance3D does (the foot of the point clamped to the segment)
+// but compared in squares: the square root is taken once, of the largest.
+// The kept points are exactly the end points of the queued segments, so no
+// interior point of a segment is ever kept and none needs skipping.
+SimplifySegment makeSegment(const P3D* points, int a, int b) {
     SimplifySegment s;
     s.start = points[a];
     s.end = points[b];
     s.startIndex = a;
     s.endIndex = b;
-    s.maxError = 0.0;
-    s.maxErrorIndex = -1;
+    const double sx = s.start.x, sy = s.start.y, sz = s.start.z;
+    const double dx = s.end.x - sx, dy = s.end.y - sy, dz = s.end.z - sz;
+    const double len2 = dx * dx + dy * dy + dz * dz;
+    // Shorter than 1e-6: distances from the start point.
+    const double inv = std::sqrt(len2) < 1e-6 ? 0.0 : 1.0 / len2;
+    double best = 0.0;
+    int bestIndex = -1;
     for (int i = a + 1; i < b; ++i) {
-        if (keep[i]) continue;
-        double d = pointSegmentDistance3D(points[i], s.start, s.end);
-        if (d > s.maxError) {
-            s.maxError = d;
-            s.maxErrorIndex = i;
+        const double px = points[i].x - sx, py = points[i].y - sy, pz = points[i].z - sz;
+        const double t = std::clamp((px * dx + py * dy + pz * dz) * inv, 0.0, 1.0);
+        const double rx = px - dx * t, ry = py - dy * t, rz = pz - dz * t;
+        const double d2 = rx * rx + ry * ry + rz * rz;
+        if (d2 > best) {
+            best = d2;
+            bestIndex = i;
         }
     }
+    s.maxError = std::sqrt(best);
+    s.maxErrorIndex = bestIndex;
     return s;
 }
 
 // The common reduction; answers the maximum error of the last segment taken
 // out of the queue (of the first one when none was).
-double reduce(const P3D* points, int n, std::vector<bool>& keep, int budget, bool tolerance,
+double reduce(const P3D* points, int n, std::vector<char>& keep, int budget, bool tolerance,
               double maxError) {
-    keep.assign(size_t(n), false);
+    keep.assign(size_t(n), 0);
     if (n == 0) return 0.0;
-    keep[0] = true;
-    keep[size_t(n - 1)] = true;
+    keep[0] = 1;
+    keep[size_t(n - 1)] = 1;
     if (n < 2) return 0.0;
     int count = 2;
     SegmentQueue queue;
-    SimplifySegment first = makeSegment(points, keep, 0, n - 1);
+    SimplifySegment first = makeSegment(points, 0, n - 1);
     double lastError = first.maxError;
     queue.push(first);
     while (count < budget && !queue.empty()) {
-        SimplifySegment s = queue.pop();
+        const SegmentQueue::Entry s = queue.pop();
         lastError = s.maxError;
         if (s.maxError > 0.0 && (!tolerance || s.maxError > maxError)) {
-            keep[size_t(s.maxErrorIndex)] = true;
+            keep[size_t(s.maxErrorIndex)] = 1;
             ++count;
-            queue.push(makeSegment(points, keep, s.startIndex, s.maxErrorIndex));
-            queue.push(makeSegment(points, keep, s.maxErrorIndex, s.endIndex));
+            queue.push(makeSegment(points, s.startIndex, s.maxErrorIndex));
+            queue.push(makeSegment(points, s.maxErrorIndex, s.endIndex));
+        } else {
+            // Every segment left has no larger error, so all of them would be
+            // dropped in turn; the last one dropped has the smallest error.
+            lastError = queue.smallestLeft(lastError);
+            break;
         }
     }
     return lastError;
@@ -112,14 +148,16 @@ double pointSegmentDistance3D(const P3D& point, const P3D& start, const P3D& end
 }
 
 bool simplifyPolyline(const std::vector<P3D>& points, std::vector<bool>& keep, int maxPoints) {
-    reduce(points.data(), int(points.size()), keep, maxPoints, false, 0.0);
+    std::vector<char> flags;
+    reduce(points.data(), int(points.size()), flags, maxPoints, false, 0.0);
+    keep.assign(flags.begin(), flags.end());
     return true;
 }
 
 int simplifyPolylineToArray(const P3D* points, int count, P3D*& result, int maxPoints, double maxError) {
     if (count < 0) count = 0;
     const bool tolerance = maxError > -1.0;
-    std::vector<bool> keep;
+    std::vector<char> keep;
     double last = reduce(points, count, keep, tolerance ? count : maxPoints, tolerance, maxError);
     std::printf("maxError: %f\n", last);
     int kept = 0;
