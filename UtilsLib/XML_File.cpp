@@ -3,11 +3,45 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
 const char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
+
+// Letters, digits and "_" only (a leading digit is allowed), not empty.
+bool hasValidNameCharacters(const QString& name) {
+    if (name.isEmpty()) return false;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+QString joinPath(const QString& path, const QString& name) {
+    QString p;
+    p.reserve(path.size() + 1 + name.size());
+    p += path;
+    p += QLatin1Char('/');
+    p += name;
+    return p;
+}
+
+// "name_index", the element name of a list entry in the numbered style.
+QString indexedName(const QString& name, int index) {
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof(digits), "%d", index);
+    QString s;
+    s.reserve(name.size() + 1 + n);
+    s += name;
+    s += QLatin1Char('_');
+    s += QLatin1String(digits, n);
+    return s;
+}
 
 // Replaces the "%s" markers of a translated text by the values, in order.
 QString fillMarkers(QString text, const QString& a, const QString& b) {
@@ -62,67 +96,91 @@ int attributeRank(const QString& name) {
     return int(std::size(order));
 }
 
-void appendEscaped(QString& out, const QString& text, bool attribute) {
-    for (QChar c : text) {
-        switch (c.unicode()) {
-            case '&': out += QLatin1String("&amp;"); break;
-            case '<': out += QLatin1String("&lt;"); break;
-            case '>': out += QLatin1String("&gt;"); break;
-            case '"':
-                if (attribute) out += QLatin1String("&quot;");
-                else out += c;
-                break;
-            case '\r': out += QLatin1String("&#xd;"); break;
-            case '\n':
-                if (attribute) out += QLatin1String("&#xa;");
-                else out += c;
-                break;
-            case '\t':
-                if (attribute) out += QLatin1String("&#x9;");
-                else out += c;
-                break;
-            default: out += c;
+// UTF-8 of `text` with the XML escapes, appended to `out`.
+void appendEscaped(QByteArray& out, QStringView text, bool attribute) {
+    const qsizetype n = text.size();
+    const char16_t* p = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c >= 0x80) {
+            // Rare: the rest of the text in one conversion, escapes included.
+            QString rest;
+            for (qsizetype j = i; j < n; ++j) {
+                const char16_t d = p[j];
+                switch (d) {
+                    case '&': rest += QLatin1String("&amp;"); break;
+                    case '<': rest += QLatin1String("&lt;"); break;
+                    case '>': rest += QLatin1String("&gt;"); break;
+                    case '"': rest += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
+                    case '\r': rest += QLatin1String("&#xd;"); break;
+                    case '\n': rest += attribute ? QLatin1String("&#xa;") : QLatin1String("\n"); break;
+                    case '\t': rest += attribute ? QLatin1String("&#x9;") : QLatin1String("\t"); break;
+                    default: rest += QChar(d);
+                }
+            }
+            out += rest.toUtf8();
+            return;
+        }
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += attribute ? "&quot;" : "\""; break;
+            case '\r': out += "&#xd;"; break;
+            case '\n': out += attribute ? "&#xa;" : "\n"; break;
+            case '\t': out += attribute ? "&#x9;" : "\t"; break;
+            default: out += char(c);
         }
     }
 }
 
-void appendCData(QString& out, const QString& text) {
+void appendName(QByteArray& out, const QString& name) { appendEscaped(out, name, false); }
+
+void appendIndent(QByteArray& out, int depth) { out.append(qsizetype(depth), ' '); }
+
+void appendCData(QByteArray& out, const QString& text) {
     // "]]>" cannot stand inside one section: split it across two.
     QString body = text;
     body.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
-    out += QLatin1String("<![CDATA[");
-    out += body;
-    out += QLatin1String("]]>");
+    out += "<![CDATA[";
+    out += body.toUtf8();
+    out += "]]>";
 }
 
-void appendElement(QString& out, const QDomElement& e, int depth) {
-    QDomNode prev = e.previousSibling();
-    if (!(prev.isText())) out += QString(depth, QLatin1Char(' '));
-    out += QLatin1Char('<');
-    out += e.tagName();
-    QDomNamedNodeMap attrs = e.attributes();
-    if (attrs.length() > 0) {
-        QList<QDomAttr> list;
-        list.reserve(attrs.length());
-        for (int i = 0; i < attrs.length(); ++i) list.append(attrs.item(i).toAttr());
-        std::sort(list.begin(), list.end(), [](const QDomAttr& a, const QDomAttr& b) {
-            int ra = attributeRank(a.name()), rb = attributeRank(b.name());
-            return ra != rb ? ra < rb : a.name() < b.name();
+void appendElement(QByteArray& out, const QDomElement& e, int depth) {
+    if (!e.previousSibling().isText()) appendIndent(out, depth);
+    out += '<';
+    const QString tag = e.tagName();
+    appendName(out, tag);
+    const QDomNamedNodeMap attrs = e.attributes();
+    const int count = attrs.length();
+    if (count > 0) {
+        struct Item {
+            int rank;
+            QDomAttr attr;
+        };
+        QVarLengthArray<Item, 8> items;
+        for (int i = 0; i < count; ++i) {
+            QDomAttr a = attrs.item(i).toAttr();
+            items.append(Item{attributeRank(a.name()), a});
+        }
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return a.rank != b.rank ? a.rank < b.rank : a.attr.name() < b.attr.name();
         });
-        for (const QDomAttr& a : list) {
-            out += QLatin1Char(' ');
-            out += a.name();
-            out += QLatin1String("=\"");
-            appendEscaped(out, a.value(), true);
-            out += QLatin1Char('"');
+        for (const Item& it : items) {
+            out += ' ';
+            appendName(out, it.attr.name());
+            out += "=\"";
+            appendEscaped(out, it.attr.value(), true);
+            out += '"';
         }
     }
     QDomNode first = e.firstChild();
     if (first.isNull()) {
-        out += QLatin1String("/>");
+        out += "/>";
     } else {
-        out += QLatin1Char('>');
-        if (!first.isText()) out += QLatin1Char('\n');
+        out += '>';
+        if (!first.isText()) out += '\n';
         QDomNode last;
         for (QDomNode n = first; !n.isNull(); n = n.nextSibling()) {
             if (n.isCDATASection()) appendCData(out, n.nodeValue());
@@ -130,12 +188,12 @@ void appendElement(QString& out, const QDomElement& e, int depth) {
             else if (n.isElement()) appendElement(out, n.toElement(), depth + 1);
             last = n;
         }
-        if (!last.isText()) out += QString(depth, QLatin1Char(' '));
-        out += QLatin1String("</");
-        out += e.tagName();
-        out += QLatin1Char('>');
+        if (!last.isText()) appendIndent(out, depth);
+        out += "</";
+        appendName(out, tag);
+        out += '>';
     }
-    if (!e.nextSibling().isText()) out += QLatin1Char('\n');
+    if (!e.nextSibling().isText()) out += '\n';
 }
 
 }  // namespace
@@ -313,10 +371,10 @@ bool XML_File::openForLoadFromString(const QString& xmlText, const QString& form
 }
 
 QByteArray XML_File::serialise() const {
-    QString out;
+    QByteArray out;
     QDomElement rootEl = session_->doc.documentElement();
     if (!rootEl.isNull()) appendElement(out, rootEl, 0);
-    return out.toUtf8();
+    return out;
 }
 
 bool XML_File::close() {
@@ -376,13 +434,7 @@ XML_File XML_File::makeChildHandle() const {
 }
 
 bool XML_File::isValidElementName(const QString& name) const {
-    if (name.isEmpty()) return false;
-    for (QChar c : name) {
-        char16_t u = c.unicode();
-        bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_';
-        if (!ok) return false;
-    }
-    return !childNames_.contains(name);
+    return hasValidNameCharacters(name) && !childNames_.contains(name);
 }
 
 bool XML_File::checkWrite(const QString& name, bool testName) {
@@ -398,9 +450,13 @@ bool XML_File::checkWrite(const QString& name, bool testName) {
         setError("Das Element %s ist fehlerhaft erzeugt worden!", path_);
         return false;
     }
-    if (testName && !isValidElementName(name)) {
-        setError("In Element %s ist der Elementname %s nicht eindeutig!", path_, name);
-        return false;
+    if (testName) {
+        // The name is filed right here: one lookup both tests and records it.
+        const qsizetype before = childNames_.size();
+        if (!hasValidNameCharacters(name) || (childNames_.insert(name), childNames_.size() == before)) {
+            setError("In Element %s ist der Elementname %s nicht eindeutig!", path_, name);
+            return false;
+        }
     }
     return true;
 }
@@ -425,23 +481,25 @@ XML_File XML_File::addChildElement(const QString& name, bool testName) {
     // Without checks the tests are skipped, but an object without a document
     // or element has nothing to append to.
     bool usable = session_ && !current_.isNull() && saveOpen_;
+    bool filed = false;
     if (checks_ || !usable) {
         if (!checkWrite(name, testName)) return detached();
+        filed = testName;
     }
     XML_File h = makeChildHandle();
     h.childNames_.clear();
     QDomElement e = session_->doc.createElement(name);
     h.current_ = e;
-    h.path_ = path_ + QLatin1Char('/') + name;
+    h.path_ = joinPath(path_, name);
     current_.appendChild(e);
-    childNames_.insert(name);
+    if (!filed) childNames_.insert(name);
     return h;
 }
 
 XML_File XML_File::addElement(const QString& name) { return addChildElement(name, true); }
 
 XML_File XML_File::addListElement(const QString& name, int index) {
-    if (!indexedLists_) return addChildElement(name + QLatin1Char('_') + QString::number(index), true);
+    if (!indexedLists_) return addChildElement(indexedName(name, index), true);
     XML_File h = addChildElement(name, false);
     if (h.isValid()) h.writeInt(QStringLiteral("INDEX"), index);
     return h;
@@ -456,7 +514,7 @@ XML_File XML_File::getElement(const QString& name, bool directChildOnly) {
     }
     XML_File h = makeChildHandle();
     h.current_ = found;
-    h.path_ = path_ + QLatin1Char('/') + name;
+    h.path_ = joinPath(path_, name);
     return h;
 }
 
@@ -465,7 +523,7 @@ XML_File XML_File::listHandle(const ListEntry& entry, const QString& name, int i
     if (index > entry.maxIndex || it == entry.elements.constEnd() || it->isNull()) return detached();
     XML_File h = makeChildHandle();
     h.current_ = *it;
-    h.path_ = path_ + QLatin1Char('/') + name + QLatin1Char('_') + QString::number(index);
+    h.path_ = joinPath(path_, indexedName(name, index));
     return h;
 }
 
