@@ -1,6 +1,29 @@
 #include "geometry/core/KexUtils.h"
 
+#include "geometry/core/C_Str.h"
+
 #include <algorithm>
+
+namespace {
+
+// The line reader's process-wide buffer.
+char lineBuffer[500];
+
+}  // namespace
+
+bool readDataLine(FILE* file, C_Str& line)
+{
+    if (!file)
+        return false;
+    for (;;) {
+        if (!std::fgets(lineBuffer, sizeof lineBuffer, file))
+            return false;
+        line = lineBuffer;
+        line.rmLeadingBlank();
+        if (line.length() > 0 && line[0] != '#')
+            return true;
+    }
+}
 
 void swapBytes(void* value, int n)
 {
