@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "geometry/core/BBox2D.h"
+#include "geometry/core/BBox3D.h"
 #include "geometry/core/Points.h"
 #include "geometry/core/RGBAColor.h"
 
@@ -70,6 +71,7 @@ public:
     void writeP3D(const QString& name, const P3D& value);
     void writeP4D(const QString& name, const P4D& value);
     void writeBBox2D(const QString& name, const BBox2D& value);
+    void writeBBox3D(const QString& name, const BBox3D& value);
     void writeColor(const QString& name, const RGBAColor& value);
     void writeDate(const QString& name, const QDate& value);
     void writeTime(const QString& name, const QTime& value);
@@ -88,6 +90,7 @@ public:
     P3D readP3D(const QString& name, const P3D& def);
     P4D readP4D(const QString& name, const P4D& def);
     BBox2D readBBox2D(const QString& name, const BBox2D& def);
+    BBox3D readBBox3D(const QString& name, const BBox3D& def);
     RGBAColor readColor(const QString& name, const RGBAColor& def);
     QDate readDate(const QString& name, const QDate& def);
     QTime readTime(const QString& name, const QTime& def);

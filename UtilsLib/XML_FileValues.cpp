@@ -79,6 +79,13 @@ void XML_File::writeBBox2D(const QString& name, const BBox2D& value) {
     h.writeP2D(QStringLiteral("MAX"), value.max);
 }
 
+void XML_File::writeBBox3D(const QString& name, const BBox3D& value) {
+    XML_File h = addChildElement(name, true);
+    if (!h.isValid()) return;
+    h.writeP3D(QStringLiteral("MIN"), value.min);
+    h.writeP3D(QStringLiteral("MAX"), value.max);
+}
+
 void XML_File::writeColor(const QString& name, const RGBAColor& value) {
     XML_File h = addChildElement(name, true);
     if (!h.isValid()) return;
@@ -225,6 +232,14 @@ BBox2D XML_File::readBBox2D(const QString& name, const BBox2D& def) {
     P2D max = h.readP2D(QStringLiteral("MAX"), P2D(0, 0));
     P2D min = h.readP2D(QStringLiteral("MIN"), P2D(0, 0));
     return BBox2D(min, max);
+}
+
+BBox3D XML_File::readBBox3D(const QString& name, const BBox3D& def) {
+    XML_File h = getElement(name, false);
+    if (!h.isValid()) return def;
+    P3D max = h.readP3D(QStringLiteral("MAX"), P3D(0, 0, 0));
+    P3D min = h.readP3D(QStringLiteral("MIN"), P3D(0, 0, 0));
+    return BBox3D(min, max);
 }
 
 RGBAColor XML_File::readColor(const QString& name, const RGBAColor& def) {

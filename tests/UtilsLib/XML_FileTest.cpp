@@ -90,6 +90,7 @@ TEST(XML_File, EveryTypedValueSurvivesARoundTripWhateverTheLocale) {
         v.writeP3D("P3", P3D(1.5, -2.5, 1000.125));
         v.writeP4D("P4", P4D(1, 2, 3, -4.75));
         v.writeBBox2D("Box", BBox2D(P2D(-1.5, 2), P2D(32512345.625, 4)));
+        v.writeBBox3D("Box3", BBox3D(P3D(4, 5, 6), P3D(1, -2, 3.5)));
         v.writeColor("Col", RGBAColor(0.12345f, 0.5f, 1.0f, 0.25f));
         v.writeDate("Date", QDate(2024, 2, 29));
         v.writeTime("Time", QTime(23, 59, 58, 999));
@@ -133,6 +134,9 @@ TEST(XML_File, EveryTypedValueSurvivesARoundTripWhateverTheLocale) {
     EXPECT_EQ(box.min.x, -1.5);
     EXPECT_EQ(box.max.x, 32512345.625);
     EXPECT_EQ(box.max.y, 4.0);
+    BBox3D box3 = v.readBBox3D("Box3", BBox3D());
+    EXPECT_EQ(box3.min, P3D(1, -2, 3.5));
+    EXPECT_EQ(box3.max, P3D(4, 5, 6));
     RGBAColor c = v.readColor("Col", RGBAColor(0, 0, 0, 0));
     EXPECT_FLOAT_EQ(c.r, 0.1235f);
     EXPECT_FLOAT_EQ(c.g, 0.5f);
@@ -182,6 +186,7 @@ TEST(XML_File, MalformedValuesGiveTheDefault) {
     BBox2D swapped = root.readBBox2D("Swapped", BBox2D());
     EXPECT_EQ(swapped.min, P2D(1, 1));
     EXPECT_EQ(swapped.max, P2D(5, 5));
+    EXPECT_EQ(root.readBBox3D("Swapped", BBox3D()).max, P3D(0, 0, 0));  // 2D corners lack Z
     BBox2D noMin = root.readBBox2D("NoMin", BBox2D());
     EXPECT_EQ(noMin.min, P2D(0, 0));
     EXPECT_EQ(noMin.max, P2D(2, 3));
