@@ -74,7 +74,10 @@ private:
 // pointSegmentDistance3D does (the foot of the point clamped to the segment)
 // but compared in squares: the square root is taken once, of the largest.
 // The kept points are exactly the end points of the queued segments, so no
-// interior point of a segment is ever kept and none needs skipping.
+// interior point of a segment is ever kept and none needs skipping. `Flat`
+// lines (every z is 0, as the route export passes them) skip the z terms,
+// which add exact zeros there.
+template <bool Flat>
 SimplifySegment makeSegment(const P3D* points, int a, int b) {
     SimplifySegment s;
     s.start = points[a];
@@ -82,17 +85,22 @@ SimplifySegment makeSegment(const P3D* points, int a, int b) {
     s.startIndex = a;
     s.endIndex = b;
     const double sx = s.start.x, sy = s.start.y, sz = s.start.z;
-    const double dx = s.end.x - sx, dy = s.end.y - sy, dz = s.end.z - sz;
+    const double dx = s.end.x - sx, dy = s.end.y - sy, dz = Flat ? 0.0 : s.end.z - sz;
     const double len2 = dx * dx + dy * dy + dz * dz;
     // Shorter than 1e-6: distances from the start point.
     const double inv = std::sqrt(len2) < 1e-6 ? 0.0 : 1.0 / len2;
     double best = 0.0;
     int bestIndex = -1;
     for (int i = a + 1; i < b; ++i) {
-        const double px = points[i].x - sx, py = points[i].y - sy, pz = points[i].z - sz;
+        const double px = points[i].x - sx, py = points[i].y - sy;
+        const double pz = Flat ? 0.0 : points[i].z - sz;
         const double t = std::clamp((px * dx + py * dy + pz * dz) * inv, 0.0, 1.0);
-        const double rx = px - dx * t, ry = py - dy * t, rz = pz - dz * t;
-        const double d2 = rx * rx + ry * ry + rz * rz;
+        const double rx = px - dx * t, ry = py - dy * t;
+        double d2 = rx * rx + ry * ry;
+        if (!Flat) {
+            const double rz = pz - dz * t;
+            d2 += rz * rz;
+        }
         if (d2 > best) {
             best = d2;
             bestIndex = i;
@@ -114,7 +122,10 @@ double reduce(const P3D* points, int n, std::vector<char>& keep, int budget, boo
     if (n < 2) return 0.0;
     int count = 2;
     SegmentQueue queue;
-    SimplifySegment first = makeSegment(points, 0, n - 1);
+    bool flat = true;
+    for (int i = 0; i < n && flat; ++i) flat = points[i].z == 0.0;
+    auto segment = flat ? &makeSegment<true> : &makeSegment<false>;
+    SimplifySegment first = segment(points, 0, n - 1);
     double lastError = first.maxError;
     queue.push(first);
     while (count < budget && !queue.empty()) {
@@ -123,8 +134,8 @@ double reduce(const P3D* points, int n, std::vector<char>& keep, int budget, boo
         if (s.maxError > 0.0 && (!tolerance || s.maxError > maxError)) {
             keep[size_t(s.maxErrorIndex)] = 1;
             ++count;
-            queue.push(makeSegment(points, s.startIndex, s.maxErrorIndex));
-            queue.push(makeSegment(points, s.maxErrorIndex, s.endIndex));
+            queue.push(segment(points, s.startIndex, s.maxErrorIndex));
+            queue.push(segment(points, s.maxErrorIndex, s.endIndex));
         } else {
             // Every segment left has no larger error, so all of them would be
             // dropped in turn; the last one dropped has the smallest error.

@@ -49,6 +49,8 @@ TEST(SimplifyPolyline, BudgetModeKeepsTheWorstPointsFirst) {
         {zigzag, 3, {0, 2, 4}},
         {zigzag, 5, {0, 1, 2, 3, 4}},
         {line({{0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 1}}), 10, {0, 3, 4}},  // duplicates lie on the line
+        // Height counts: the highest point wins over a small bend in the plane.
+        {{P3D(0, 0, 0), P3D(3, 0.5, 0), P3D(6, 0, 4), P3D(10, 0, 0)}, 3, {0, 2, 3}},
         // Closed line: first errors are distances from the start point.
         {line({{0, 0}, {1, 0}, {3, 0}, {1, 1}, {0, 0}}), 3, {0, 2, 4}},
     };
