@@ -198,6 +198,31 @@ void appendElement(QByteArray& out, const QDomElement& e, int depth) {
 
 }  // namespace
 
+bool XML_File::NameSet::contains(const QString& name) const {
+    if (!many_.isEmpty()) return many_.contains(name);
+    return std::find(few_.begin(), few_.end(), name) != few_.end();
+}
+
+bool XML_File::NameSet::insert(const QString& name) {
+    if (many_.isEmpty()) {
+        if (std::find(few_.begin(), few_.end(), name) != few_.end()) return false;
+        if (few_.size() < kInline) {
+            few_.append(name);
+            return true;
+        }
+        for (const QString& n : few_) many_.insert(n);
+        few_.clear();
+    }
+    const qsizetype before = many_.size();
+    many_.insert(name);
+    return many_.size() != before;
+}
+
+void XML_File::NameSet::clear() {
+    few_.clear();
+    many_.clear();
+}
+
 XML_File::XML_File() = default;
 
 XML_File::XML_File(const XML_File& other)
@@ -452,8 +477,7 @@ bool XML_File::checkWrite(const QString& name, bool testName) {
     }
     if (testName) {
         // The name is filed right here: one lookup both tests and records it.
-        const qsizetype before = childNames_.size();
-        if (!hasValidNameCharacters(name) || (childNames_.insert(name), childNames_.size() == before)) {
+        if (!hasValidNameCharacters(name) || !childNames_.insert(name)) {
             setError("In Element %s ist der Elementname %s nicht eindeutig!", path_, name);
             return false;
         }

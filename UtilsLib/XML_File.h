@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QString>
 #include <QTime>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <memory>
 
@@ -109,6 +110,20 @@ private:
         QString fileName;
         bool toString = false;
     };
+    // The names of the children added through one object. Most elements get a
+    // few children, kept in a small inline array; long lists move to a hash.
+    class NameSet {
+    public:
+        bool contains(const QString& name) const;
+        // False when the name was there already.
+        bool insert(const QString& name);
+        void clear();
+
+    private:
+        static constexpr int kInline = 8;
+        QVarLengthArray<QString, kInline> few_;
+        QSet<QString> many_;
+    };
     struct ListEntry {
         QString name;
         QHash<int, QDomElement> elements;  // sparse: index -> element
@@ -138,7 +153,7 @@ private:
     QString error_;
     QString fileName_;  // the root's file name; handles ask their session
     QString path_;
-    QSet<QString> childNames_;
+    NameSet childNames_;
     std::shared_ptr<Session> session_;
     QDomElement current_;
     QList<ListEntry> listCache_;

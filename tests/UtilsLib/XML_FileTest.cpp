@@ -236,6 +236,14 @@ TEST(XML_File, ElementNamesMustBeUniqueAndPlain) {
                                          .arg(QString::fromUtf8(bad)));
     }
     EXPECT_TRUE(e.addElement("9_Ok").isValid());
+    // Long lists of names keep every earlier name.
+    for (int i = 0; i < 20; ++i) e.writeInt(QString("n%1").arg(i), i);
+    EXPECT_EQ(e.takeErrorText(), "");
+    for (const char* again : {"n0", "n7", "n8", "n19", "a", "9_Ok"}) {
+        EXPECT_FALSE(e.addElement(again).isValid()) << again;
+        EXPECT_FALSE(e.isValidElementName(again)) << again;
+    }
+    EXPECT_TRUE(e.isValidElementName("n20"));
     e.setCheckUniqueNames(false);
     e.writeInt("a", 3);
     EXPECT_EQ(e.takeErrorText(), "");
