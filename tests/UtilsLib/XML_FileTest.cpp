@@ -242,6 +242,7 @@ TEST(XML_File, ElementNamesMustBeUniqueAndPlain) {
     for (const char* again : {"n0", "n7", "n8", "n19", "a", "9_Ok"}) {
         EXPECT_FALSE(e.addElement(again).isValid()) << again;
         EXPECT_FALSE(e.isValidElementName(again)) << again;
+        EXPECT_TRUE(e.takeErrorText().contains("nicht eindeutig"));
     }
     EXPECT_TRUE(e.isValidElementName("n20"));
     e.setCheckUniqueNames(false);
