@@ -15,7 +15,7 @@ public:
     // The instance. Created on the first call that gives a parent (which only
     // decides the creation and does not become its parent); before that, a
     // call without a parent answers null. It lives until the process ends.
-    static QtUndoStack* instance(QObject* parent);
+    static QtUndoStack* instance(QObject* parent = nullptr);
 
     // The stack takes ownership of the command and runs its redo once.
     void push(QtCommand* command);

@@ -125,17 +125,31 @@ double reduce(const P3D* points, int n, std::vector<char>& keep, int budget, boo
     bool flat = true;
     for (int i = 0; i < n && flat; ++i) flat = points[i].z == 0.0;
     auto segment = flat ? &makeSegment<true> : &makeSegment<false>;
+    auto qualifies = [&](double error) { return error > 0.0 && (!tolerance || error > maxError); };
+
+    // In tolerance mode the points kept do not depend on the order of the
+    // splits, and a segment that does not qualify is only ever dropped, after
+    // every qualifying one: such segments stay out of the queue, and only the
+    // smallest of their errors is remembered (it is the last one dropped).
+    // The budget mode keeps every segment queued, since the heap's handling
+    // of equal errors decides which points a budget keeps.
+    double smallestSkipped = HUGE_VAL;
+    auto enqueue = [&](const SimplifySegment& seg) {
+        if (tolerance && !qualifies(seg.maxError)) smallestSkipped = std::min(smallestSkipped, seg.maxError);
+        else queue.push(seg);
+    };
+
     SimplifySegment first = segment(points, 0, n - 1);
     double lastError = first.maxError;
-    queue.push(first);
+    enqueue(first);
     while (count < budget && !queue.empty()) {
         const SegmentQueue::Entry s = queue.pop();
         lastError = s.maxError;
-        if (s.maxError > 0.0 && (!tolerance || s.maxError > maxError)) {
+        if (qualifies(s.maxError)) {
             keep[size_t(s.maxErrorIndex)] = 1;
             ++count;
-            queue.push(segment(points, s.startIndex, s.maxErrorIndex));
-            queue.push(segment(points, s.maxErrorIndex, s.endIndex));
+            enqueue(segment(points, s.startIndex, s.maxErrorIndex));
+            enqueue(segment(points, s.maxErrorIndex, s.endIndex));
         } else {
             // Every segment left has no larger error, so all of them would be
             // dropped in turn; the last one dropped has the smallest error.
@@ -143,6 +157,7 @@ double reduce(const P3D* points, int n, std::vector<char>& keep, int budget, boo
             break;
         }
     }
+    if (tolerance && count < budget && smallestSkipped != HUGE_VAL) lastError = std::min(lastError, smallestSkipped);
     return lastError;
 }
 
