@@ -68,6 +68,18 @@ TEST(SimplifyPolyline, LargerBudgetsExtendSmallerOnes) {
         for (int i : previous) ASSERT_TRUE(std::find(now.begin(), now.end(), i) != now.end()) << budget;
         previous = now;
     }
+    // The worst points come first, so a tolerance keeps what the budget of
+    // the same size keeps.
+    testing::internal::CaptureStdout();
+    for (double tol : {50.0, 20.0, 5.0, 0.5}) {
+        P3D* out = nullptr;
+        const int n = simplifyPolylineToArray(pts.data(), int(pts.size()), out, 0, tol);
+        std::vector<int> byBudget = kept(pts, n);
+        ASSERT_EQ(int(byBudget.size()), n);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(out[i], pts[size_t(byBudget[size_t(i)])]) << tol;
+        delete[] out;
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(SimplifyPolyline, ArrayFormInBothModes) {
