@@ -111,45 +111,25 @@ SimplifySegment makeSegment(const P3D* points, int a, int b) {
     return s;
 }
 
-// The common reduction; answers the maximum error of the last segment taken
-// out of the queue (of the first one when none was).
-double reduce(const P3D* points, int n, std::vector<char>& keep, int budget, bool tolerance,
-              double maxError) {
-    keep.assign(size_t(n), 0);
-    if (n == 0) return 0.0;
-    keep[0] = 1;
-    keep[size_t(n - 1)] = 1;
-    if (n < 2) return 0.0;
+// The reduction by the split queue; answers the maximum error of the last
+// segment taken out of the queue (of the first one when none was).
+template <bool Flat>
+double reduceByQueue(const P3D* points, int n, std::vector<char>& keep, int budget, bool tolerance,
+                     double maxError) {
+    auto qualifies = [&](double error) { return error > 0.0 && (!tolerance || error > maxError); };
     int count = 2;
     SegmentQueue queue;
-    bool flat = true;
-    for (int i = 0; i < n && flat; ++i) flat = points[i].z == 0.0;
-    auto segment = flat ? &makeSegment<true> : &makeSegment<false>;
-    auto qualifies = [&](double error) { return error > 0.0 && (!tolerance || error > maxError); };
-
-    // In tolerance mode the points kept do not depend on the order of the
-    // splits, and a segment that does not qualify is only ever dropped, after
-    // every qualifying one: such segments stay out of the queue, and only the
-    // smallest of their errors is remembered (it is the last one dropped).
-    // The budget mode keeps every segment queued, since the heap's handling
-    // of equal errors decides which points a budget keeps.
-    double smallestSkipped = HUGE_VAL;
-    auto enqueue = [&](const SimplifySegment& seg) {
-        if (tolerance && !qualifies(seg.maxError)) smallestSkipped = std::min(smallestSkipped, seg.maxError);
-        else queue.push(seg);
-    };
-
-    SimplifySegment first = segment(points, 0, n - 1);
+    SimplifySegment first = makeSegment<Flat>(points, 0, n - 1);
     double lastError = first.maxError;
-    enqueue(first);
+    queue.push(first);
     while (count < budget && !queue.empty()) {
         const SegmentQueue::Entry s = queue.pop();
         lastError = s.maxError;
         if (qualifies(s.maxError)) {
             keep[size_t(s.maxErrorIndex)] = 1;
             ++count;
-            enqueue(segment(points, s.startIndex, s.maxErrorIndex));
-            enqueue(segment(points, s.maxErrorIndex, s.endIndex));
+            queue.push(makeSegment<Flat>(points, s.startIndex, s.maxErrorIndex));
+            queue.push(makeSegment<Flat>(points, s.maxErrorIndex, s.endIndex));
         } else {
             // Every segment left has no larger error, so all of them would be
             // dropped in turn; the last one dropped has the smallest error.
@@ -157,8 +137,59 @@ double reduce(const P3D* points, int n, std::vector<char>& keep, int budget, boo
             break;
         }
     }
-    if (tolerance && count < budget && smallestSkipped != HUGE_VAL) lastError = std::min(lastError, smallestSkipped);
     return lastError;
+}
+
+// The tolerance mode keeps every point that the queue would split, whatever
+// the order of the splits: the segments are split depth first, which walks
+// the points in order and keeps them in the cache. Segments that do not
+// qualify would all be dropped after the last split, the one with the
+// smallest error last; that error is the answer. Only when every point ends
+// up kept does the queue's order decide the answer, and the queue is asked.
+template <bool Flat>
+double reduceToTolerance(const P3D* points, int n, std::vector<char>& keep, double maxError) {
+    auto qualifies = [&](double error) { return error > 0.0 && error > maxError; };
+    int count = 2;
+    double smallestDropped = HUGE_VAL;
+    std::vector<SimplifySegment> stack;
+    auto consider = [&](const SimplifySegment& seg) {
+        if (qualifies(seg.maxError)) stack.push_back(seg);
+        else smallestDropped = std::min(smallestDropped, seg.maxError);
+    };
+    consider(makeSegment<Flat>(points, 0, n - 1));
+    while (!stack.empty()) {
+        const SimplifySegment s = stack.back();
+        stack.pop_back();
+        keep[size_t(s.maxErrorIndex)] = 1;
+        ++count;
+        SimplifySegment right = makeSegment<Flat>(points, s.maxErrorIndex, s.endIndex);
+        SimplifySegment left = makeSegment<Flat>(points, s.startIndex, s.maxErrorIndex);
+        consider(right);
+        consider(left);
+    }
+    if (count >= n) return reduceByQueue<Flat>(points, n, keep, n, true, maxError);
+    return smallestDropped;
+}
+
+template <bool Flat>
+double reduce(const P3D* points, int n, std::vector<char>& keep, int budget, bool tolerance, double maxError) {
+    if (tolerance) return reduceToTolerance<Flat>(points, n, keep, maxError);
+    return reduceByQueue<Flat>(points, n, keep, budget, false, maxError);
+}
+
+// Clears the flags, keeps the end points and runs the reduction; answers the
+// maximum error of the last segment looked at.
+double reduce(const P3D* points, int n, std::vector<char>& keep, int budget, bool tolerance,
+              double maxError) {
+    keep.assign(size_t(n), 0);
+    if (n == 0) return 0.0;
+    keep[0] = 1;
+    keep[size_t(n - 1)] = 1;
+    if (n < 2) return 0.0;
+    bool flat = true;
+    for (int i = 0; i < n && flat; ++i) flat = points[i].z == 0.0;
+    return flat ? reduce<true>(points, n, keep, budget, tolerance, maxError)
+                : reduce<false>(points, n, keep, budget, tolerance, maxError);
 }
 
 }  // namespace
