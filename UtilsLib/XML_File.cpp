@@ -1,0 +1,601 @@
+#include "UtilsLib/XML_File.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
+
+// Letters, digits and "_" only (a leading digit is allowed), not empty.
+bool hasValidNameCharacters(const QString& name) {
+    if (name.isEmpty()) return false;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+QString joinPath(const QString& path, const QString& name) {
+    QString p;
+    p.reserve(path.size() + 1 + name.size());
+    p += path;
+    p += QLatin1Char('/');
+    p += name;
+    return p;
+}
+
+// "name_index", the element name of a list entry in the numbered style.
+QString indexedName(const QString& name, int index) {
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof(digits), "%d", index);
+    QString s;
+    s.reserve(name.size() + 1 + n);
+    s += name;
+    s += QLatin1Char('_');
+    s += QLatin1String(digits, n);
+    return s;
+}
+
+// Replaces the "%s" markers of a translated text by the values, in order.
+QString fillMarkers(QString text, const QString& a, const QString& b) {
+    const QString* values[2] = {&a, &b};
+    int from = 0;
+    for (const QString* v : values) {
+        int at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0) break;
+        text.replace(at, 2, *v);
+        from = at + v->size();
+    }
+    return text;
+}
+
+}  // namespace
+
+// The first element named `name` below `parent` in document order (an element
+// comes before its children).
+QDomElement XML_File::findDescendant(const QDomElement& parent, const QString& name) {
+    QDomNode node = parent.firstChild();
+    while (!node.isNull()) {
+        if (node.isElement() && node.toElement().tagName() == name) return node.toElement();
+        QDomNode next = node.firstChild();
+        if (next.isNull()) {
+            // Climb until a sibling is found or the start element is reached.
+            QDomNode up = node;
+            while (!up.isNull() && up != parent && up.nextSibling().isNull()) up = up.parentNode();
+            if (up.isNull() || up == parent) return QDomElement();
+            next = up.nextSibling();
+        }
+        node = next;
+    }
+    return QDomElement();
+}
+
+namespace {
+
+// --- Writing the document -------------------------------------------------
+//
+// The layout is that of Qt's DOM writer with an indent of one blank: each
+// start tag on its own line, an element whose first child is text keeps its
+// text and end tag on that line. Attributes are written in a fixed order (the
+// program's value attributes in their natural order, others by name), so the
+// same document always gives the same bytes.
+
+int attributeRank(const QString& name) {
+    static const char* const order[] = {"FileFormat", "X",     "Y",      "Z",      "W",
+                                        "Red",        "Green", "Blue",   "Year",   "Month",
+                                        "Day",        "Hour",  "Minute", "Second", "Millisecond"};
+    for (int i = 0; i < int(std::size(order)); ++i)
+        if (name == QLatin1String(order[i])) return i;
+    return int(std::size(order));
+}
+
+// UTF-8 of `text` with the XML escapes, appended to `out`.
+void appendEscaped(QByteArray& out, QStringView text, bool attribute) {
+    const qsizetype n = text.size();
+    const char16_t* p = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c >= 0x80) {
+            // Rare: the rest of the text in one conversion, escapes included.
+            QString rest;
+            for (qsizetype j = i; j < n; ++j) {
+                const char16_t d = p[j];
+                switch (d) {
+                    case '&': rest += QLatin1String("&amp;"); break;
+                    case '<': rest += QLatin1String("&lt;"); break;
+                    case '>': rest += QLatin1String("&gt;"); break;
+                    case '"': rest += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
+                    case '\r': rest += QLatin1String("&#xd;"); break;
+                    case '\n': rest += attribute ? QLatin1String("&#xa;") : QLatin1String("\n"); break;
+                    case '\t': rest += attribute ? QLatin1String("&#x9;") : QLatin1String("\t"); break;
+                    default: rest += QChar(d);
+                }
+            }
+            out += rest.toUtf8();
+            return;
+        }
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += attribute ? "&quot;" : "\""; break;
+            case '\r': out += "&#xd;"; break;
+            case '\n': out += attribute ? "&#xa;" : "\n"; break;
+            case '\t': out += attribute ? "&#x9;" : "\t"; break;
+            default: out += char(c);
+        }
+    }
+}
+
+void appendName(QByteArray& out, const QString& name) { appendEscaped(out, name, false); }
+
+void appendIndent(QByteArray& out, int depth) { out.append(qsizetype(depth), ' '); }
+
+void appendCData(QByteArray& out, const QString& text) {
+    // "]]>" cannot stand inside one section: split it across two.
+    QString body = text;
+    body.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+    out += "<![CDATA[";
+    out += body.toUtf8();
+    out += "]]>";
+}
+
+void appendElement(QByteArray& out, const QDomElement& e, int depth) {
+    if (!e.previousSibling().isText()) appendIndent(out, depth);
+    out += '<';
+    const QString tag = e.tagName();
+    appendName(out, tag);
+    const QDomNamedNodeMap attrs = e.attributes();
+    const int count = attrs.length();
+    if (count > 0) {
+        struct Item {
+            int rank;
+            QDomAttr attr;
+        };
+        QVarLengthArray<Item, 8> items;
+        for (int i = 0; i < count; ++i) {
+            QDomAttr a = attrs.item(i).toAttr();
+            items.append(Item{attributeRank(a.name()), a});
+        }
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return a.rank != b.rank ? a.rank < b.rank : a.attr.name() < b.attr.name();
+        });
+        for (const Item& it : items) {
+            out += ' ';
+            appendName(out, it.attr.name());
+            out += "=\"";
+            appendEscaped(out, it.attr.value(), true);
+            out += '"';
+        }
+    }
+    QDomNode first = e.firstChild();
+    if (first.isNull()) {
+        out += "/>";
+    } else {
+        out += '>';
+        if (!first.isText()) out += '\n';
+        QDomNode last;
+        for (QDomNode n = first; !n.isNull(); n = n.nextSibling()) {
+            if (n.isCDATASection()) appendCData(out, n.nodeValue());
+            else if (n.isText()) appendEscaped(out, n.nodeValue(), false);
+            else if (n.isElement()) appendElement(out, n.toElement(), depth + 1);
+            last = n;
+        }
+        if (!last.isText()) appendIndent(out, depth);
+        out += "</";
+        appendName(out, tag);
+        out += '>';
+    }
+    if (!e.nextSibling().isText()) out += '\n';
+}
+
+}  // namespace
+
+bool XML_File::NameSet::contains(const QString& name) const {
+    if (!many_.isEmpty()) return many_.contains(name);
+    return std::find(few_.begin(), few_.end(), name) != few_.end();
+}
+
+bool XML_File::NameSet::insert(const QString& name) {
+    if (many_.isEmpty()) {
+        if (std::find(few_.begin(), few_.end(), name) != few_.end()) return false;
+        if (few_.size() < kInline) {
+            few_.append(name);
+            return true;
+        }
+        for (const QString& n : few_) many_.insert(n);
+        few_.clear();
+    }
+    const qsizetype before = many_.size();
+    many_.insert(name);
+    return many_.size() != before;
+}
+
+void XML_File::NameSet::clear() {
+    few_.clear();
+    many_.clear();
+}
+
+XML_File::XML_File() = default;
+
+XML_File::XML_File(const XML_File& other)
+    : QObject(),
+      root_(other.root_),
+      saveOpen_(other.saveOpen_),
+      loadOpen_(other.loadOpen_),
+      valid_(other.valid_),
+      toString_(other.toString_),
+      checks_(other.checks_),
+      indexedLists_(other.indexedLists_),
+      error_(other.error_),
+      fileName_(other.fileName_),
+      path_(other.path_),
+      childNames_(other.childNames_),
+      session_(other.session_),
+      current_(other.current_) {}
+
+XML_File& XML_File::operator=(const XML_File& other) {
+    if (this == &other) return *this;
+    root_ = other.root_;
+    saveOpen_ = other.saveOpen_;
+    loadOpen_ = other.loadOpen_;
+    valid_ = other.valid_;
+    toString_ = other.toString_;
+    checks_ = other.checks_;
+    indexedLists_ = other.indexedLists_;
+    error_ = other.error_;
+    fileName_ = other.fileName_;
+    path_ = other.path_;
+    childNames_ = other.childNames_;
+    session_ = other.session_;
+    current_ = other.current_;
+    listCache_.clear();
+    return *this;
+}
+
+XML_File::~XML_File() { clearListCache(); }
+
+XML_File XML_File::detached() {
+    XML_File f;
+    f.valid_ = false;
+    return f;
+}
+
+void XML_File::setError(const char* text, const QString& a, const QString& b) {
+    // Texts are recorded only while an application (and so its translator)
+    // exists.
+    if (!QCoreApplication::instance()) return;
+    error_ = fillMarkers(QCoreApplication::translate("XML_File", text), a, b);
+}
+
+QString XML_File::takeErrorText() {
+    QString e = error_;
+    error_.clear();
+    return e;
+}
+
+QString XML_File::text() const { return current_.text(); }
+
+QString XML_File::fileName() const {
+    if (root_) return toString_ ? QString() : fileName_;
+    if (!session_) return QString();
+    return session_->toString ? QString() : session_->fileName;
+}
+
+void XML_File::clearListCache() { listCache_.clear(); }
+
+void XML_File::reset() {
+    clearListCache();
+    current_ = QDomElement();
+    session_.reset();
+    valid_ = false;
+}
+
+// --- Opening and closing ---------------------------------------------------
+
+bool XML_File::checkRootOpen(const char* notRootText, const char* loadOpenText, const char* saveOpenText) {
+    if (!root_) {
+        setError(notRootText);
+        return false;
+    }
+    if (loadOpen_) {
+        setError(loadOpenText);
+        return false;
+    }
+    if (saveOpen_) {
+        setError(saveOpenText);
+        return false;
+    }
+    return true;
+}
+
+bool XML_File::openForSave(const QString& fileName, const QString& fileFormat) {
+    if (!checkRootOpen("Nur der Root der XML-Struktur kann gespeichert werden!",
+                       "Datei bereits zum Laden geöffnet!", "Datei bereits zum Speichern geöffnet!"))
+        return false;
+    clearListCache();
+    session_ = std::make_shared<Session>();
+    saveOpen_ = true;
+    toString_ = false;
+    QDomElement rootEl = session_->doc.createElement(QStringLiteral("Root"));
+    rootEl.setAttribute(QStringLiteral("FileFormat"), fileFormat);
+    session_->doc.appendChild(rootEl);
+    current_ = rootEl;
+    path_ = QStringLiteral("/Root");
+    fileName_ = fileName;
+    session_->fileName = fileName;
+    childNames_.clear();
+    valid_ = true;
+    return true;
+}
+
+bool XML_File::openForSaveToString(const QString& fileFormat) {
+    if (!openForSave(QString(), fileFormat)) return false;
+    toString_ = true;
+    session_->toString = true;
+    return true;
+}
+
+bool XML_File::openForLoad(const QString& fileName, const QString& formatName) {
+    if (!checkRootOpen("Nur der Root der XML-Struktur kann Datei zum Laden öffnen!",
+                       "Datei bereits zum Laden geöffnet!", "Datei bereits zum Speichern geöffnet!"))
+        return false;
+    clearListCache();
+    session_.reset();
+    auto session = std::make_shared<Session>();
+    session->doc = QDomDocument(formatName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError("Datei %s kann nicht gelesen werden!", fileName);
+        return false;
+    }
+    if (!session->doc.setContent(&file, false)) {
+        file.close();
+        setError("Datei %s kann nicht gelesen werden!", fileName);
+        return false;
+    }
+    file.close();
+    loadOpen_ = true;
+    toString_ = false;
+    session_ = session;
+    current_ = session_->doc.documentElement();
+    path_ = QStringLiteral("/Root");
+    valid_ = true;
+    fileName_ = fileName;
+    session_->fileName = fileName;
+    return true;
+}
+
+bool XML_File::openForLoadFromString(const QString& xmlText, const QString& formatName) {
+    if (!checkRootOpen("Nur der Root der XML-Struktur kann String zum Laden öffnen!",
+                       "Bereits eine Datei zum Laden geöffnet!", "Bereits eine Datei zum Speichern geöffnet!"))
+        return false;
+    clearListCache();
+    session_.reset();
+    auto session = std::make_shared<Session>();
+    session->doc = QDomDocument(formatName);
+    if (!session->doc.setContent(xmlText, false)) {
+        setError("String kann nicht gelesen werden!");
+        return false;
+    }
+    loadOpen_ = true;
+    toString_ = false;
+    session_ = session;
+    current_ = session_->doc.documentElement();
+    path_ = QStringLiteral("/Root");
+    valid_ = true;
+    session_->fileName = fileName_;
+    return true;
+}
+
+QByteArray XML_File::serialise() const {
+    QByteArray out;
+    QDomElement rootEl = session_->doc.documentElement();
+    if (!rootEl.isNull()) appendElement(out, rootEl, 0);
+    return out;
+}
+
+bool XML_File::close() {
+    if (!root_) {
+        setError("Nur der Root der XML-Struktur kann Datei wieder schließen!");
+        return false;
+    }
+    if (!loadOpen_ && !saveOpen_) {
+        setError("Datei nicht geöffnet!");
+        return false;
+    }
+    if (loadOpen_) {
+        loadOpen_ = false;
+        reset();
+        return true;
+    }
+    // Written to a temporary file beside the target and renamed over it only
+    // when every byte got out, so a failed save never destroys the old file.
+    bool ok = false;
+    {
+        QSaveFile file(fileName_);
+        if (file.open(QIODevice::WriteOnly)) {
+            QByteArray bytes(kXmlDeclaration);
+            bytes += serialise();
+            ok = file.write(bytes) == bytes.size() && file.commit();
+        }
+    }
+    if (!ok) setError("Datei %s konnte nicht geschrieben werden.", fileName_);
+    saveOpen_ = false;
+    toString_ = false;
+    reset();
+    return ok;
+}
+
+QString XML_File::closeToString() {
+    if (!root_) {
+        setError("Nur der Root der XML-Struktur kann Datei wieder schließen!");
+        return QString();
+    }
+    if (!(saveOpen_ && toString_)) {
+        setError("Datei wurde nicht zum Speichern als String geöffnet!");
+        return QString();
+    }
+    QString result = QString::fromLatin1(serialise());
+    saveOpen_ = false;
+    toString_ = false;
+    reset();
+    return result;
+}
+
+// --- Elements ----------------------------------------------------------------
+
+XML_File XML_File::makeChildHandle() const {
+    XML_File h(*this);
+    h.root_ = false;
+    return h;
+}
+
+bool XML_File::isValidElementName(const QString& name) const {
+    return hasValidNameCharacters(name) && !childNames_.contains(name);
+}
+
+bool XML_File::checkWrite(const QString& name, bool testName) {
+    if (loadOpen_) {
+        setError("In eine zum Lesen geöffnete Datei kann nicht geschrieben werden!");
+        return false;
+    }
+    if (!saveOpen_ || !session_) {
+        setError("Datei wurde nicht zum Schreiben geöffnet!");
+        return false;
+    }
+    if (!valid_) {
+        setError("Das Element %s ist fehlerhaft erzeugt worden!", path_);
+        return false;
+    }
+    if (testName) {
+        // The name is filed right here: one lookup both tests and records it.
+        if (!hasValidNameCharacters(name) || !childNames_.insert(name)) {
+            setError("In Element %s ist der Elementname %s nicht eindeutig!", path_, name);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool XML_File::checkRead() {
+    if (saveOpen_) {
+        setError("Datei wurde zum Schreiben geöffnet!");
+        return false;
+    }
+    if (!loadOpen_) {
+        setError("Datei nicht geöffnet!");
+        return false;
+    }
+    if (!valid_) {
+        setError("Das Element %s ist fehlerhaft erzeugt worden!", path_);
+        return false;
+    }
+    return true;
+}
+
+XML_File XML_File::addChildElement(const QString& name, bool testName) {
+    // Without checks the tests are skipped, but an object without a document
+    // or element has nothing to append to.
+    bool usable = session_ && !current_.isNull() && saveOpen_;
+    bool filed = false;
+    if (checks_ || !usable) {
+        if (!checkWrite(name, testName)) return detached();
+        filed = testName;
+    }
+    XML_File h = makeChildHandle();
+    h.childNames_.clear();
+    QDomElement e = session_->doc.createElement(name);
+    h.current_ = e;
+    h.path_ = joinPath(path_, name);
+    current_.appendChild(e);
+    if (!filed) childNames_.insert(name);
+    return h;
+}
+
+XML_File XML_File::addElement(const QString& name) { return addChildElement(name, true); }
+
+XML_File XML_File::addListElement(const QString& name, int index) {
+    if (!indexedLists_) return addChildElement(indexedName(name, index), true);
+    XML_File h = addChildElement(name, false);
+    if (h.isValid()) h.writeInt(QStringLiteral("INDEX"), index);
+    return h;
+}
+
+XML_File XML_File::getElement(const QString& name, bool directChildOnly) {
+    if (!checkRead()) return detached();
+    QDomElement found = directChildOnly ? current_.firstChildElement(name) : findDescendant(current_, name);
+    if (found.isNull()) {
+        setError("Das Element %s/%s wurde nicht gefunden!", path_, name);
+        return detached();
+    }
+    XML_File h = makeChildHandle();
+    h.current_ = found;
+    h.path_ = joinPath(path_, name);
+    return h;
+}
+
+XML_File XML_File::listHandle(const ListEntry& entry, const QString& name, int index) const {
+    auto it = entry.elements.constFind(index);
+    if (index > entry.maxIndex || it == entry.elements.constEnd() || it->isNull()) return detached();
+    XML_File h = makeChildHandle();
+    h.current_ = *it;
+    h.path_ = joinPath(path_, indexedName(name, index));
+    return h;
+}
+
+XML_File XML_File::getListElement(const QString& name, int index) {
+    if (!checkRead()) return detached();
+    if (index < 0) {
+        setError("Fehlerhafter Index bei Listenelement %s.", name);
+        return detached();
+    }
+    for (const ListEntry& entry : std::as_const(listCache_)) {
+        if (entry.name == name) {
+            XML_File h = listHandle(entry, name, index);
+            if (!h.isValid()) setError("Fehlerhafter Index bei Listenelement %s.", name);
+            return h;
+        }
+    }
+    // First request for this list: file every matching child by its index.
+    // Indices come from the file, so the entry stays sparse whatever they say.
+    ListEntry entry;
+    entry.name = name;
+    bool matched = false;
+    const QString prefix = name + QLatin1Char('_');
+    const QString indexTag = QStringLiteral("INDEX");
+    for (QDomElement child = current_.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        bool ok = false;
+        int childIndex = -1;
+        if (!indexedLists_) {
+            const QString tag = child.tagName();
+            if (!tag.startsWith(prefix)) continue;
+            childIndex = QStringView(tag).mid(prefix.size()).toInt(&ok, 10);
+        } else {
+            if (child.tagName() != name) continue;
+            QDomElement idx = findDescendant(child, indexTag);
+            if (idx.isNull()) continue;
+            childIndex = idx.text().toInt(&ok, 10);
+        }
+        if (!ok || childIndex < 0) continue;
+        matched = true;
+        entry.elements.insert(childIndex, child);
+        entry.maxIndex = std::max(entry.maxIndex, childIndex);
+    }
+    if (!matched) {
+        setError("Das Element %s/%s wurde nicht gefunden!", path_, name);
+        return detached();
+    }
+    listCache_.append(entry);
+    XML_File h = listHandle(listCache_.last(), name, index);
+    if (!h.isValid()) setError("Fehlerhafter Index bei Listenelement %s.", name);
+    return h;
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The one class through which the program reads and writes its XML files.
+//
+// A root object opens a document for saving (to a file or a string) or for
+// loading (from a file or a string); every element below the root is reached
+// through an element handle, which is itself an XML_File returned by value.
+// Values are stored as named child elements of a handle (XML_FileValues.cpp).
+//
+// Failures never throw: they answer false, an empty string, a detached handle
+// or the caller's default, and leave a translated error text on the object
+// that was called (takeErrorText).
+//
+// A handle shares the document and the root's file state through shared
+// ownership, so it stays safe to touch after its parent handles are gone;
+// after the root was closed or re-opened it still must not be used for work.
+
+#include <QDate>
+#include <QDateTime>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTime>
+#include <QVarLengthArray>
+#include <cstdint>
+#include <memory>
+
+#include "geometry/core/BBox2D.h"
+#include "geometry/core/BBox3D.h"
+#include "geometry/core/Points.h"
+#include "geometry/core/RGBAColor.h"
+
+class XML_File : public QObject {
+public:
+    XML_File();
+    XML_File(const XML_File& other);
+    XML_File& operator=(const XML_File& other);
+    ~XML_File() override;
+
+    bool isValid() const { return valid_; }
+    QString text() const;
+    QString fileName() const;
+    QString takeErrorText();
+    void setCheckUniqueNames(bool on) { checks_ = on; }
+    void setIndexedLists(bool on) { indexedLists_ = on; }
+
+    // Root only.
+    bool openForSave(const QString& fileName, const QString& fileFormat);
+    bool openForSaveToString(const QString& fileFormat);
+    bool openForLoad(const QString& fileName, const QString& formatName);
+    bool openForLoadFromString(const QString& xmlText, const QString& formatName);
+    bool close();
+    QString closeToString();
+
+    // Elements.
+    XML_File addElement(const QString& name);
+    XML_File addListElement(const QString& name, int index);
+    XML_File getElement(const QString& name, bool directChildOnly = false);
+    XML_File getListElement(const QString& name, int index);
+
+    // Typed values: writes.
+    void writeString(const QString& name, const QString& value);
+    void writeCData(const QString& name, const QString& value);
+    void writeInt(const QString& name, int value);
+    void writeUInt64(const QString& name, uint64_t value);
+    void writeBool(const QString& name, bool value);
+    void writeDouble(const QString& name, double value);
+    void writeP2D(const QString& name, const P2D& value);
+    void writeP3D(const QString& name, const P3D& value);
+    void writeP4D(const QString& name, const P4D& value);
+    void writeBBox2D(const QString& name, const BBox2D& value);
+    void writeBBox3D(const QString& name, const BBox3D& value);
+    void writeColor(const QString& name, const RGBAColor& value);
+    void writeDate(const QString& name, const QDate& value);
+    void writeTime(const QString& name, const QTime& value);
+    void writeDateTime(const QString& name, const QDateTime& value);
+
+    // Typed values: reads. Each answers the default when the value is missing
+    // or malformed.
+    QString readString(const QString& name, const QString& def);
+    QString readText(const QString& name, const QString& def);
+    QString readFileName(const QString& name, const QString& def);
+    int readInt(const QString& name, int def);
+    int64_t readInt64(const QString& name, int64_t def);
+    bool readBool(const QString& name, bool def);
+    double readDouble(const QString& name, double def);
+    P2D readP2D(const QString& name, const P2D& def);
+    P3D readP3D(const QString& name, const P3D& def);
+    P4D readP4D(const QString& name, const P4D& def);
+    BBox2D readBBox2D(const QString& name, const BBox2D& def);
+    BBox3D readBBox3D(const QString& name, const BBox3D& def);
+    RGBAColor readColor(const QString& name, const RGBAColor& def);
+    QDate readDate(const QString& name, const QDate& def);
+    QTime readTime(const QString& name, const QTime& def);
+    QDateTime readDateTime(const QString& name, const QDateTime& def);
+
+    // Building blocks shared with the typed operations.
+    XML_File addChildElement(const QString& name, bool testName);
+    XML_File makeChildHandle() const;
+    bool isValidElementName(const QString& name) const;
+    void clearListCache();
+
+private:
+    // What the root shares with every handle made while a document is open.
+    struct Session {
+        QDomDocument doc;
+        QString fileName;
+        bool toString = false;
+    };
+    // The names of the children added through one object. Most elements get a
+    // few children, kept in a small inline array; long lists move to a hash.
+    class NameSet {
+    public:
+        bool contains(const QString& name) const;
+        // False when the name was there already.
+        bool insert(const QString& name);
+        void clear();
+
+    private:
+        static constexpr int kInline = 8;
+        QVarLengthArray<QString, kInline> few_;
+        QSet<QString> many_;
+    };
+    struct ListEntry {
+        QString name;
+        QHash<int, QDomElement> elements;  // sparse: index -> element
+        int maxIndex = -1;                 // highest index filed
+    };
+
+    static XML_File detached();
+    static QDomElement findDescendant(const QDomElement& parent, const QString& name);
+    void setError(const char* text, const QString& a = QString(), const QString& b = QString());
+    bool checkWrite(const QString& name, bool testName);
+    bool checkRead();
+    bool checkRootOpen(const char* notRootText, const char* loadOpenText, const char* saveOpenText);
+    XML_File listHandle(const ListEntry& entry, const QString& name, int index) const;
+    void reset();
+    QByteArray serialise() const;
+    bool readAttributes(const QString& name, const char* const* attrs, int n, double* out);
+    bool readIntAttributes(const QString& name, const char* const* attrs, int n, int* out);
+    bool findValueElement(const QString& name, QDomElement& found);
+
+    bool root_ = true;
+    bool saveOpen_ = false;
+    bool loadOpen_ = false;
+    bool valid_ = true;
+    bool toString_ = false;
+    bool checks_ = true;
+    bool indexedLists_ = false;
+    QString error_;
+    QString fileName_;  // the root's file name; handles ask their session
+    QString path_;
+    NameSet childNames_;
+    std::shared_ptr<Session> session_;
+    QDomElement current_;
+    QList<ListEntry> listCache_;
+};

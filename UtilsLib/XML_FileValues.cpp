@@ -1,0 +1,291 @@
+// Typed values of XML_File: one value stored under one name below a handle.
+// Every number text is written and read in the C locale.
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "UtilsLib/XML_File.h"
+
+namespace {
+
+QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
+
+const char* const kPointAttrs[] = {"X", "Y", "Z", "W"};
+const char* const kColorAttrs[] = {"Red", "Green", "Blue"};
+const char* const kDateAttrs[] = {"Year", "Month", "Day"};
+const char* const kTimeAttrs[] = {"Hour", "Minute", "Second", "Millisecond"};
+
+}  // namespace
+
+// --- Writes -----------------------------------------------------------------
+
+void XML_File::writeString(const QString& name, const QString& value) {
+    XML_File h = addChildElement(name, true);
+    if (!h.isValid()) return;
+    h.current_.appendChild(session_->doc.createTextNode(value));
+}
+
+void XML_File::writeCData(const QString& name, const QString& value) {
+    XML_File h = addChildElement(name, true);
+    if (!h.isValid()) return;
+    h.current_.appendChild(session_->doc.createCDATASection(value));
+}
+
+void XML_File::writeInt(const QString& name, int value) { writeString(name, QString::number(value)); }
+
+void XML_File::writeUInt64(const QString& name, uint64_t value) {
+    QString text;
+    do {
+        text.prepend(QLatin1Char(char('0' + value % 10)));
+        value /= 10;
+    } while (value != 0);
+    writeString(name, text);
+}
+
+void XML_File::writeBool(const QString& name, bool value) {
+    writeString(name, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void XML_File::writeDouble(const QString& name, double value) { writeString(name, fixed(value, 10)); }
+
+void XML_File::writeP2D(const QString& name, const P2D& value) {
+    XML_File h = addChildElement(name, true);
+    if (!h.isValid()) return;
+    h.current_.setAttribute(QStringLiteral("X"), fixed(value.x, 10));
+    h.current_.setAttribute(QStringLiteral("Y"), fixed(value.y, 10));
+}
+
+void XML_File::writeP3D(const QString& name, const P3D& value) {
+    XML_File h = addChildElement(name, true);
+    if (!h.isValid()) return;
+    h.current_.setAttribute(QStringLiteral("X"), fixed(value.x, 10));
+    h.current_.setAttribute(QStringLiteral("Y"), fixed(value.y, 10));
+    h.current_.setAttribute(QStringLiteral("Z"), fixed(value.z, 10));
+}
+
+void XML_File::writeP4D(const QString& name, const P4D& value) {
+    XML_File h = addChildElement(name, true);
+    if (!h.isValid()) return;
+    h.current_.setAttribute(QStringLiteral("X"), fixed(value.x, 10));
+    h.current_.setAttribute(QStringLiteral("Y"), fixed(value.y, 10));
+    h.current_.setAttribute(QStringLiteral("Z"), fixed(value.z, 10));
+    h.current_.setAttribute(QStringLiteral("W"), fixed(value.w, 10));
+}
+
+void XML_File::writeBBox2D(const QString& name, const BBox2D& value) {
+    XML_File h = addChildElement(name, true);
+    if (!h.isValid()) return;
+    h.writeP2D(QStringLiteral("MIN"), value.min);
+    h.writeP2D(QStringLiteral("MAX"), value.max);
+}
+
+void XML_File::writeBBox3D(const QString& name, const BBox3D& value) {
+    XML_File h = addChildElement(name, true);
+    if (!h.isValid()) return;
+    h.writeP3D(QStringLiteral("MIN"), value.min);
+    h.writeP3D(QStringLiteral("MAX"), value.max);
+}
+
+void XML_File::writeColor(const QString& name, const RGBAColor& value) {
+    XML_File h = addChildElement(name, true);
+    if (!h.isValid()) return;
+    h.current_.setAttribute(QStringLiteral("Red"), fixed(double(value.r), 4));
+    h.current_.setAttribute(QStringLiteral("Green"), fixed(double(value.g), 4));
+    h.current_.setAttribute(QStringLiteral("Blue"), fixed(double(value.b), 4));
+}
+
+void XML_File::writeDate(const QString& name, const QDate& value) {
+    XML_File h = addChildElement(name, true);
+    if (!h.isValid()) return;
+    const int parts[] = {value.year(), value.month(), value.day()};
+    for (int i = 0; i < 3; ++i)
+        h.current_.setAttribute(QLatin1String(kDateAttrs[i]), QString::number(parts[i]));
+}
+
+void XML_File::writeTime(const QString& name, const QTime& value) {
+    XML_File h = addChildElement(name, true);
+    if (!h.isValid()) return;
+    const int parts[] = {value.hour(), value.minute(), value.second(), value.msec()};
+    for (int i = 0; i < 4; ++i)
+        h.current_.setAttribute(QLatin1String(kTimeAttrs[i]), QString::number(parts[i]));
+}
+
+void XML_File::writeDateTime(const QString& name, const QDateTime& value) {
+    XML_File h = addChildElement(name, true);
+    if (!h.isValid()) return;
+    h.writeDate(QStringLiteral("Date"), value.date());
+    h.writeTime(QStringLiteral("Time"), value.time());
+}
+
+// --- Reads ------------------------------------------------------------------
+
+// The read tests, then the first descendant of that name. False without an
+// error when it is missing.
+bool XML_File::findValueElement(const QString& name, QDomElement& found) {
+    if (!checkRead()) return false;
+    found = findDescendant(current_, name);
+    return !found.isNull();
+}
+
+QString XML_File::readString(const QString& name, const QString& def) {
+    QDomElement e;
+    if (!findValueElement(name, e)) return def;
+    return e.text();
+}
+
+QString XML_File::readText(const QString& name, const QString& def) { return readString(name, def); }
+
+int XML_File::readInt(const QString& name, int def) {
+    bool ok = false;
+    int v = readString(name, QStringLiteral("X")).toInt(&ok, 10);
+    return ok ? v : def;
+}
+
+int64_t XML_File::readInt64(const QString& name, int64_t def) {
+    const QString text = readString(name, QStringLiteral("X"));
+    if (text.isEmpty() || text == QLatin1String("X")) return def;
+    uint64_t value = 0;
+    for (QChar c : text) {
+        char16_t u = c.unicode();
+        if (u < '0' || u > '9') return def;
+        value = value * 10u + uint64_t(u - '0');  // wraps modulo 2^64
+    }
+    return int64_t(value);
+}
+
+bool XML_File::readBool(const QString& name, bool def) {
+    const QString text = readString(name, QStringLiteral("X"));
+    if (text == QLatin1String("True")) return true;
+    if (text == QLatin1String("False")) return false;
+    return def;
+}
+
+double XML_File::readDouble(const QString& name, double def) {
+    // Read at double precision: values such as eastings with their zone in
+    // the millions need every digit of the text.
+    bool ok = false;
+    double v = readString(name, QStringLiteral("X")).toDouble(&ok);
+    return ok ? v : def;
+}
+
+bool XML_File::readAttributes(const QString& name, const char* const* attrs, int n, double* out) {
+    QDomElement e;
+    if (!findValueElement(name, e)) return false;
+    for (int i = 0; i < n; ++i) {
+        QDomAttr a = e.attributeNode(QLatin1String(attrs[i]));
+        if (a.isNull()) return false;
+        bool ok = false;
+        out[i] = a.value().toDouble(&ok);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool XML_File::readIntAttributes(const QString& name, const char* const* attrs, int n, int* out) {
+    XML_File h = getElement(name, false);
+    if (!h.isValid()) return false;
+    for (int i = 0; i < n; ++i) {
+        QDomAttr a = h.current_.attributeNode(QLatin1String(attrs[i]));
+        if (a.isNull()) return false;
+        bool ok = false;
+        out[i] = a.value().toInt(&ok, 10);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+P2D XML_File::readP2D(const QString& name, const P2D& def) {
+    double v[2];
+    if (!readAttributes(name, kPointAttrs, 2, v)) return def;
+    return P2D(v[0], v[1]);
+}
+
+P3D XML_File::readP3D(const QString& name, const P3D& def) {
+    XML_File h = getElement(name, false);
+    if (!h.isValid()) return def;
+    double v[3];
+    for (int i = 0; i < 3; ++i) {
+        QDomAttr a = h.current_.attributeNode(QLatin1String(kPointAttrs[i]));
+        bool ok = false;
+        if (!a.isNull()) v[i] = a.value().toDouble(&ok);
+        if (!ok) return def;
+    }
+    return P3D(v[0], v[1], v[2]);
+}
+
+P4D XML_File::readP4D(const QString& name, const P4D& def) {
+    XML_File h = getElement(name, false);
+    if (!h.isValid()) return def;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        QDomAttr a = h.current_.attributeNode(QLatin1String(kPointAttrs[i]));
+        bool ok = false;
+        if (!a.isNull()) v[i] = a.value().toDouble(&ok);
+        if (!ok) return def;
+    }
+    return P4D(v[0], v[1], v[2], v[3]);
+}
+
+BBox2D XML_File::readBBox2D(const QString& name, const BBox2D& def) {
+    XML_File h = getElement(name, false);
+    if (!h.isValid()) return def;
+    P2D max = h.readP2D(QStringLiteral("MAX"), P2D(0, 0));
+    P2D min = h.readP2D(QStringLiteral("MIN"), P2D(0, 0));
+    return BBox2D(min, max);
+}
+
+BBox3D XML_File::readBBox3D(const QString& name, const BBox3D& def) {
+    XML_File h = getElement(name, false);
+    if (!h.isValid()) return def;
+    P3D max = h.readP3D(QStringLiteral("MAX"), P3D(0, 0, 0));
+    P3D min = h.readP3D(QStringLiteral("MIN"), P3D(0, 0, 0));
+    return BBox3D(min, max);
+}
+
+RGBAColor XML_File::readColor(const QString& name, const RGBAColor& def) {
+    XML_File h = getElement(name, false);
+    if (!h.isValid()) return def;
+    float v[3];
+    for (int i = 0; i < 3; ++i) {
+        QDomAttr a = h.current_.attributeNode(QLatin1String(kColorAttrs[i]));
+        bool ok = false;
+        if (!a.isNull()) v[i] = float(a.value().toDouble(&ok));
+        if (!ok) return def;
+    }
+    return RGBAColor(v[0], v[1], v[2], 1.0f);
+}
+
+QDate XML_File::readDate(const QString& name, const QDate& def) {
+    int v[3];
+    if (!readIntAttributes(name, kDateAttrs, 3, v)) return def;
+    return QDate(v[0], v[1], v[2]);
+}
+
+QTime XML_File::readTime(const QString& name, const QTime& def) {
+    int v[4];
+    if (!readIntAttributes(name, kTimeAttrs, 4, v)) return def;
+    return QTime(v[0], v[1], v[2], v[3]);
+}
+
+QDateTime XML_File::readDateTime(const QString& name, const QDateTime& def) {
+    XML_File h = getElement(name, false);
+    if (!h.isValid()) return def;
+    QDate date = h.readDate(QStringLiteral("Date"), QDate());
+    if (!date.isValid()) return def;
+    QTime time = h.readTime(QStringLiteral("Time"), QTime());
+    if (!time.isValid()) return def;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QString XML_File::readFileName(const QString& name, const QString& def) {
+    const QString none = QStringLiteral("<|/*>");
+    QString text = readString(name, none);
+    if (text == none) return def;
+    text = text.trimmed();
+    if (text.left(10).toUpper() == QLatin1String("*RELATIVE*")) {
+        text.remove(0, 10);
+        const QString file = fileName();
+        if (file.size() > 1) text = QFileInfo(file).absolutePath() + QLatin1Char('/') + text;
+    }
+    return text;
+}
