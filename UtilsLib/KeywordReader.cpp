@@ -1,5 +1,7 @@
 #include "UtilsLib/KeywordReader.h"
 
+#include <charconv>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -37,8 +39,16 @@ KeywordReader::MessageHandler& warningHandler() {
     return h;
 }
 
-// The text form of bound values: printf's %g with six significant digits.
-QString general(double v) { return QString::asprintf("%g", v); }
+// The text form of bound values: the shortest text that reads back as the
+// same value, in the C locale ("0.1" for the float 0.1, "1234567" for the
+// double 1234567). Six significant digits would change the file's values on
+// every write-back.
+template <typename T>
+QString general(T v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
+}
 
 }  // namespace
 
@@ -392,7 +402,7 @@ void KeywordReader::save(const char* newName) {
                 break;
             case BindingType::Float:
                 for (int k = 0; k < b->count; ++k)
-                    text += QLatin1Char(' ') + general(double(*static_cast<float*>(t[k])));
+                    text += QLatin1Char(' ') + general(*static_cast<float*>(t[k]));
                 break;
             case BindingType::Double:
                 for (int k = 0; k < b->count; ++k) text += QLatin1Char(' ') + general(*static_cast<double*>(t[k]));

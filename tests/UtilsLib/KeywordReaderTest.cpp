@@ -247,7 +247,7 @@ TEST_F(KeywordReaderTest, BoundKeywordsAreConsumedAndWrittenBack) {
               "ORIGIN 1 2 3\n"
               "NAME My Scene\n"
               "SPEED 2\n"
-              "FACTOR 1.23457e+06\n");
+              "FACTOR 1234567\n");
 
     // Another reading of the copy: no warnings from the first one, each line
     // rewritten once, and links are allowed again.
@@ -258,7 +258,7 @@ TEST_F(KeywordReaderTest, BoundKeywordsAreConsumedAndWrittenBack) {
     ASSERT_TRUE(r.nextLine());
     EXPECT_FALSE(r.nextLine());
     EXPECT_EQ(w, 11);
-    EXPECT_EQ(factor, 1234570.0);
+    EXPECT_EQ(factor, 1234567.0);  // written back without losing digits
     EXPECT_EQ(warnings.size(), 1);  // the copy still holds SPEED twice
     r.save();
     EXPECT_EQ(test::readFile(copy).find("SIZE 11 20\n"), test::readFile(copy).rfind("SIZE"));
