@@ -20,6 +20,7 @@ struct P3D;
 struct V3D;
 struct P4D;
 struct V4D;
+class Trans;  // Trans.h; the invtrans members below are defined with it
 
 struct IntTriple {
     int i = 0, j = 0, k = 0;
@@ -51,6 +52,8 @@ struct V2D {
     void normalize();
     // The normalised copy; (0, 0) after a report.
     V2D getNormalized() const;
+    // (x, y, 0) through the inverse of the transformation; x and y of it.
+    V2D invtrans(const Trans& t) const;
     void print() const;
 };
 
@@ -84,6 +87,8 @@ struct P2D {
     P2D scale(const P2D& s) const { return P2D(x * s.x, y * s.y); }
     void scaleInPlace(const P2D& s) { x *= s.x; y *= s.y; }
     P2D divide(const P2D& s) const { return P2D(x / s.x, y / s.y); }
+    // (x, y, 0) through the inverse of the transformation; x and y of it.
+    P2D invtrans(const Trans& t) const;
 
     void print() const;
 };
@@ -146,6 +151,8 @@ struct V3D {
         return V3D(0.0, 0.0, 0.0);
     }
     IntTriple toIntTriple() const { return IntTriple(int(x), int(y), int(z)); }
+    // This vector through the inverse of the transformation.
+    V3D invtrans(const Trans& t) const;
 
     void print() const;
 };
@@ -183,6 +190,8 @@ struct P3D {
     P3D scale(const P3D& s) const { return P3D(x * s.x, y * s.y, z * s.z); }
     void scaleInPlace(const P3D& s) { x *= s.x; y *= s.y; z *= s.z; }
     P3D divide(const P3D& s) const { return P3D(x / s.x, y / s.y, z / s.z); }
+    // This point through the inverse of the transformation.
+    P3D invtrans(const Trans& t) const;
 
     // Homogeneous division (x/z, y/z); (0, 0) and a report when |z| < epsilon.
     operator P2D() const;
