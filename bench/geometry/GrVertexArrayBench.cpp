@@ -26,6 +26,24 @@ void BM_VectorFloatPushBack(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The same with the whole buffer reserved up front.
+void BM_VectorFloatReserved(benchmark::State& state) {
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        std::vector<float> v;
+        v.reserve(size_t(n) * 3);
+        for (int i = 0; i < n; ++i) {
+            const P3D p = pointOf(i);
+            v.push_back(float(p.x));
+            v.push_back(float(p.y));
+            v.push_back(float(p.z));
+        }
+        benchmark::DoNotOptimize(v.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 // range(1): the grow step the caller sets.
 void BM_GrVertexArrayAddVertP3D(benchmark::State& state) {
     const int n = int(state.range(0));
@@ -60,6 +78,7 @@ void BM_GrVertexArrayAddVertRecord(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_VectorFloatPushBack)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorFloatReserved)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrVertexArrayAddVertP3D)
     ->ArgsProduct({{1000000, 10000000}, {1000, 65536, 1 << 20}})
     ->Unit(benchmark::kMillisecond);

@@ -88,7 +88,34 @@ void HashTable::setKeyFunction(int which, HashKeyFunction fn) {
     }
 }
 
-void HashTable::setSize(int n) { bucketCount = bucketCountFor(n); }
+void HashTable::setSize(int n) {
+    const int wanted = bucketCountFor(n);
+    if (!buckets) {
+        bucketCount = wanted;
+        return;
+    }
+    // The bucket array exists already: it is replaced, and every entry is
+    // filed again by its stored keys, so no index outlives the old array.
+    HashNode** old = buckets;
+    const int oldCount = bucketCount;
+    bucketCount = wanted;
+    buckets = new HashNode*[bucketCount]();
+    const int entries = count;
+    count = 0;
+    for (int b = 0; b < oldCount; ++b) {
+        HashNode* n = old[b];
+        HashNode* tail = n;
+        while (tail && tail->next) tail = tail->next;
+        // From the oldest entry up, so the newest stays first in its chain.
+        for (HashNode* node = tail; node;) {
+            HashNode* newer = node->previous;
+            linkAtHead(bucketIndex(node->key1), node);
+            node = newer;
+        }
+    }
+    delete[] old;
+    count = entries;
+}
 
 void HashTable::resetBuckets(int n) {
     clear();

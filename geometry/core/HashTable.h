@@ -42,9 +42,9 @@ public:
     // which 0, 1, 2 sets key1, key2, key3; other values do nothing.
     void setKeyFunction(int which, HashKeyFunction fn);
 
-    // Bucket count for an expected size n. Only meaningful before the bucket
-    // array is allocated (the constructors call it); afterwards use
-    // resetBuckets.
+    // Bucket count for an expected size n (the constructors call it). On a
+    // table in use the bucket array is replaced and the entries are filed
+    // again by their stored keys.
     void setSize(int n);
     static int bucketCountFor(int n);
 

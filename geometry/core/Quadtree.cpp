@@ -3,6 +3,16 @@
 #include "geometry/core/KexError.h"
 
 #include <cmath>
+
+namespace {
+
+// The integer part of a cell count, kept within what the grid can index.
+int cellCountOf(double f) {
+    if (!(f < 1 << 20)) return 1 << 20;
+    return f < 1.0 ? 1 : static_cast<int>(f);
+}
+
+}  // namespace
 #include <new>
 
 // ------------------------------------------------------------- Quadtree
@@ -91,13 +101,10 @@ void QuadtreeGrid::init(const BBox2D& b, int n) {
     const double w = box.width(), h = box.height();
     nx = ny = resolution;
     if (w > 1e-6 && h > 1e-6) {
-        if (w < h) {
-            ny = static_cast<int>(resolution * (h / w));
-            if (ny < 1) ny = 1;
-        } else {
-            nx = static_cast<int>(resolution * (w / h));
-            if (nx < 1) nx = 1;
-        }
+        if (w < h)
+            ny = cellCountOf(resolution * (h / w));
+        else
+            nx = cellCountOf(resolution * (w / h));
     }
     const double cw = w / nx, ch = h / ny;
     cells = new Quadtree*[static_cast<long>(nx) * ny]();

@@ -2,6 +2,16 @@
 
 #include <cmath>
 
+namespace {
+
+// The integer part of a cell count, kept within what the grid can index.
+int cellCountOf(double f) {
+    if (!(f < 1 << 20)) return 1 << 20;
+    return f < 1.0 ? 1 : static_cast<int>(f);
+}
+
+}  // namespace
+
 VisibilityGrid2D::VisibilityGrid2D() = default;
 
 VisibilityGrid2D::VisibilityGrid2D(const BBox2D& b, int columns, int rows) { init(b, columns, rows); }
@@ -38,13 +48,10 @@ void VisibilityGrid2D::init(const BBox2D& b, int n) {
     const double w = b.width(), h = b.height();
     int columns = n, rows = n;
     if (w > 1e-6 && h > 1e-6) {
-        if (w < h) {
-            rows = static_cast<int>(n * (h / w));
-            if (rows < 1) rows = 1;
-        } else {
-            columns = static_cast<int>(n * (w / h));
-            if (columns < 1) columns = 1;
-        }
+        if (w < h)
+            rows = cellCountOf(n * (h / w));
+        else
+            columns = cellCountOf(n * (w / h));
     }
     init(b, columns, rows);
 }

@@ -169,7 +169,7 @@ bool GrVertexArray::growForAppend() {
 
 // ---------------------------------------------------------------- appending
 
-int GrVertexArray::AddVert(const float* rec) {
+int GrVertexArray::addRecordGrowing(const float* rec) {
     if (!rec) return 0;
     std::vector<float> own;
     if (values && std::greater_equal<const float*>()(rec, values) &&

@@ -166,6 +166,8 @@ private:
     float* record(int i) { return values + size_t(i) * size_t(numValues); }
     const float* record(int i) const { return values + size_t(i) * size_t(numValues); }
     void setLayout(int newDimension, int newMode);
+    // AddVert (float*) when the buffer has to grow.
+    int addRecordGrowing(const float* record);
     // Makes room for one appended record (count + 1 < capacity afterwards).
     bool growForAppend();
     // Reallocates the buffer to `newCapacity` records; new records are 0.
@@ -196,6 +198,16 @@ private:
 };
 
 // The inline append paths keep bulk loading close to a plain float vector.
+
+inline int GrVertexArray::AddVert(const float* rec) {
+    if (rec && count + 1 < capacity) {
+        // No growth: the buffer stays put, even when rec is one of its records.
+        float* r = record(count++);
+        for (int v = 0; v < numValues; ++v) r[v] = rec[v];
+        return 1;
+    }
+    return addRecordGrowing(rec);
+}
 
 inline int GrVertexArray::AddVert(const P3D& p) {
     if (count + 1 >= capacity && !growForAppend()) return 0;

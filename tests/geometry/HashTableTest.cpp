@@ -117,4 +117,19 @@ TEST(HashTable, CopiesKeepKeysAndEntries) {
     EXPECT_EQ(a.find(&e), &e);
 }
 
+TEST(HashTable, ResizingATableInUseRefilesEntries) {
+    HashTable t(keyA, 3);
+    Edge a{7, 0}, b{7, 1}, c{400, 0};
+    t.insert(&a);
+    t.insert(&b);
+    t.insert(&c);
+    t.setSize(450);
+    EXPECT_EQ(t.getBucketCount(), 503);
+    EXPECT_EQ(t.getCount(), 3);
+    EXPECT_EQ(t.bucketOf(&c), 400);
+    EXPECT_EQ(drain(t.findAll(&a)), (std::vector<void*>{&b, &a}));
+    EXPECT_EQ(t.removeItem(&c), &c);
+    EXPECT_EQ(t.takeFirst(), &b);
+}
+
 }  // namespace
