@@ -2,9 +2,11 @@
 
 #include "geometry/core/KexError.h"
 #include "geometry/core/Line2D.h"
+#include "geometry/core/Plane.h"
 #include "geometry/core/PointerArray.h"
 #include "geometry/core/Tr2D.h"
 #include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/Mesh3D.h"
 #include "geometry/meshes/MeshSupport.h"
 
 #include <algorithm>
@@ -457,6 +459,33 @@ int Mesh2D::createTriangleMesh() {
     for (int i = list.count - 1; i >= 0; --i) deleteMeshEl(static_cast<MeshEl*>(list.get(i)));
     list = fresh;
     return 1;
+}
+
+void Mesh2D::projectFrom(const Mesh3D& mesh, const PlaneFrame& frame) {
+    clear();
+    delete vertexArray;
+    vertexArray = nullptr;
+    copyTopology(mesh);
+    const GrVertexArray* src = mesh.getVertexArray();
+    if (!src) return;
+    const int n = src->getNumVertices();
+    int mode = src->getMode();
+    if (mode & GRV_NORMAL) {
+        // All normals within 0.02 of the first: a plane mesh, the normal says
+        // nothing per vertex.
+        bool allEqual = true;
+        const V3D first = src->getNormal(0);
+        for (int i = 1; i < n && allEqual; ++i) {
+            const V3D d = src->getNormal(i) - first;
+            allEqual = std::fabs(d.x) <= 0.02 && std::fabs(d.y) <= 0.02 && std::fabs(d.z) <= 0.02;
+        }
+        if (allEqual) mode &= ~GRV_NORMAL;
+    }
+    vertexArray = new GrVertexArray(n, mode, 2);
+    for (int i = 0; i < n; ++i) {
+        vertexArray->copyVertex(*src, i, i);
+        vertexArray->setP2D(i, frame.toPlane(src->getP3D(i)));
+    }
 }
 
 // ---------------------------------------------------------------- EPS
