@@ -52,10 +52,15 @@ int Mesh1D::readGeometry(FILE* file, int binary) {
     return r;
 }
 
-int Mesh1D::readTopology(FILE* file, int binary) {
-    const int r = PolygonalMesh::readTopology(file, binary);
-    if (!checkElementIndices(*this, vertexCount(), "Mesh1D::readTopology()")) return r ? r : 256;
-    return r;
+void Mesh1D::discardAfterFailedRead() {
+    delete vertices;
+    vertices = nullptr;
+    PolygonalMesh::discardAfterFailedRead();
+}
+
+PolygonalMesh& Mesh1D::copy2(const PolygonalMesh& other) {
+    if (const Mesh1D* m = dynamic_cast<const Mesh1D*>(&other)) return *this = *m;
+    return PolygonalMesh::copy2(other);
 }
 
 int Mesh1D::getVertexMode() const { return vertices ? vertices->getMode() : 0; }
@@ -85,7 +90,7 @@ float* Mesh1D::getNormalArray() {
     return out;
 }
 
-int Mesh1D::compactVertices(IndexTable& table) {
+int Mesh1D::compactVertices(const IndexTable& table) {
     if (!vertices) return 1;
     const int n = table.newCount;
     GrVertexArray* fresh = new GrVertexArray(n, vertices->getMode(), vertices->getDimension());
@@ -260,6 +265,9 @@ int Polygon1D::join(const Polygon1D& other) {
         setPolygonPattern(*this, w.data(), int(w.size()));
         return 1;
     }
-    if (!openFlag && !other.openFlag) return appendTopology(other);
+    if (!openFlag && !other.openFlag) {
+        appendTopology(other);
+        return 1;
+    }
     return 0;
 }

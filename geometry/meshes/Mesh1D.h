@@ -21,12 +21,13 @@ public:
     MeshTypeInfo typeInfo() const override;
     int writeGeometry(FILE* file, int binary) override;
     int readGeometry(FILE* file, int binary) override;
-    int readTopology(FILE* file, int binary) override;
     int getVertexMode() const override;
     int vertexCount() const override;
     float* getPositionArray() override;
     float* getNormalArray() override;
-    int compactVertices(IndexTable& table) override;
+    int compactVertices(const IndexTable& table) override;
+    void discardAfterFailedRead() override;
+    PolygonalMesh& copy2(const PolygonalMesh& other) override;
     GrVertexArray* getVertexArray() const override;
 
     void setVertex(int i, double x);

@@ -80,10 +80,15 @@ int Mesh2D::readGeometry(FILE* file, int binary) {
     return r;
 }
 
-int Mesh2D::readTopology(FILE* file, int binary) {
-    const int r = PolygonalMesh::readTopology(file, binary);
-    if (!checkElementIndices(*this, vertexCount(), "Mesh2D::readTopology()")) return r ? r : 256;
-    return r;
+void Mesh2D::discardAfterFailedRead() {
+    delete vertexArray;
+    vertexArray = nullptr;
+    PolygonalMesh::discardAfterFailedRead();
+}
+
+PolygonalMesh& Mesh2D::copy2(const PolygonalMesh& other) {
+    if (const Mesh2D* m = dynamic_cast<const Mesh2D*>(&other)) return *this = *m;
+    return PolygonalMesh::copy2(other);
 }
 
 int Mesh2D::getVertexMode() const { return vertexArray ? vertexArray->getMode() : 0; }
@@ -137,7 +142,7 @@ float* Mesh2D::getTexCoordArray() {
     return out;
 }
 
-int Mesh2D::compactVertices(IndexTable& table) {
+int Mesh2D::compactVertices(const IndexTable& table) {
     if (!vertexArray) return 1;
     const int n = table.newCount;
     GrVertexArray* fresh = new GrVertexArray(n, vertexArray->getMode(), vertexArray->getDimension());
@@ -181,9 +186,9 @@ int Mesh2D::append(const Mesh2D& other) {
         const int n = other.vertexArray->getNumVertices();
         for (int i = 0; i < n; ++i) vertexArray->addVertex(*other.vertexArray, i);
     }
-    const int r = appendTopology(other);
+    appendTopology(other);
     mergeIdenticalVertices(0);
-    return r;
+    return 1;
 }
 
 void Mesh2D::setVertexArray(GrVertexArray* array) { vertexArray = array; }

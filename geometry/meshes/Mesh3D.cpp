@@ -88,10 +88,15 @@ int Mesh3D::readGeometry(FILE* file, int binary) {
     return r;
 }
 
-int Mesh3D::readTopology(FILE* file, int binary) {
-    const int r = PolygonalMesh::readTopology(file, binary);
-    if (!checkElementIndices(*this, vertexCount(), "Mesh3D::readTopology()")) return r ? r : 256;
-    return r;
+void Mesh3D::discardAfterFailedRead() {
+    delete vertexArray;
+    vertexArray = nullptr;
+    PolygonalMesh::discardAfterFailedRead();
+}
+
+PolygonalMesh& Mesh3D::copy2(const PolygonalMesh& other) {
+    if (const Mesh3D* m = dynamic_cast<const Mesh3D*>(&other)) return *this = *m;
+    return PolygonalMesh::copy2(other);
 }
 
 int Mesh3D::getVertexMode() const { return vertexArray ? vertexArray->getMode() : 0; }
@@ -145,7 +150,7 @@ float* Mesh3D::getTexCoordArray() {
     return out;
 }
 
-int Mesh3D::compactVertices(IndexTable& table) {
+int Mesh3D::compactVertices(const IndexTable& table) {
     if (!vertexArray) return 1;
     const int n = table.newCount;
     GrVertexArray* fresh = new GrVertexArray(n, vertexArray->getMode(), vertexArray->getDimension());
@@ -172,9 +177,9 @@ int Mesh3D::append(const PolygonalMesh& m) {
     if (!src) return 1;
     const int n = src->getNumVertices();
     for (int i = 0; i < n; ++i) vertexArray->addVertex(*src, i);
-    const int r = appendTopology(m);
+    appendTopology(m);
     mergeIdenticalVertices(0);
-    return r;
+    return 1;
 }
 
 void Mesh3D::setVertexArray(GrVertexArray* array) { vertexArray = array; }
@@ -215,10 +220,10 @@ BBox3D Mesh3D::getBoundingBox() const {
 
 BBox3D Mesh3D::getElementsBoundingBox() const {
     BBox3D box;
-    const int n = elementCount();
+    const int n = elements.count;
     const int nv = vertexCount();
     for (int i = 0; i < n; ++i) {
-        const MeshEl* el = element(i);
+        const MeshEl* el = PolygonalMesh::element(i);
         if (!el) continue;
         for (int k = 0; k < el->vertexCount(); ++k) {
             const int v = el->getVertex(k);
@@ -229,7 +234,7 @@ BBox3D Mesh3D::getElementsBoundingBox() const {
 }
 
 Poly* Mesh3D::elementAsPoly(int i) const {
-    const MeshEl* el = element(i);
+    const MeshEl* el = PolygonalMesh::element(i);
     if (!el || !vertexArray) return nullptr;
     const int n = el->vertexCount();
     Poly* poly = new Poly(n, vertexArray->getMode());
@@ -276,8 +281,8 @@ PointerArray* Mesh3D::selectElements(ElementPredicate predicate, MeshEl* start) 
         return predicate(pts.data(), n) != 0;
     };
     if (!start) {
-        for (int i = 0; i < elementCount(); ++i) {
-            MeshEl* el = element(i);
+        for (int i = 0; i < elements.count; ++i) {
+            MeshEl* el = PolygonalMesh::element(i);
             if (el && !el->deleted && test(el)) out->append(el);
         }
         return out;
@@ -300,10 +305,10 @@ PointerArray* Mesh3D::selectElements(ElementPredicate predicate, MeshEl* start) 
 }
 
 int Mesh3D::createTriangleMesh() {
-    const int n = elementCount();
+    const int n = elements.count;
     bool anyQuad = false;
     for (int i = 0; i < n; ++i) {
-        const MeshEl* el = element(i);
+        const MeshEl* el = PolygonalMesh::element(i);
         if (!el) continue;
         if (el->vertexCount() > 4) {
             KexError(4, "createTriangleMesh()", "Cannot create triangle mesh");
@@ -315,7 +320,7 @@ int Mesh3D::createTriangleMesh() {
     PointerArray fresh;
     fresh.growStep = elementList().growStep;
     for (int i = 0; i < n; ++i) {
-        const MeshEl* el = element(i);
+        const MeshEl* el = PolygonalMesh::element(i);
         if (!el) continue;
         const int a = el->getVertex(0), b = el->getVertex(1), c = el->getVertex(2);
         fresh.append(newMeshEl3(a, b, c));
@@ -332,7 +337,7 @@ int Mesh3D::createTriangleMesh() {
 Mesh3D* Mesh3D::intersectPlane(const Plane& plane) const {
     const int nv = vertexCount();
     if (nv == 0) return new Mesh3D(*this);
-    std::vector<int> side(size_t(nv));
+    std::vector<int> side(static_cast<size_t>(nv));
     bool allNeg = true, allPos = true;
     for (int i = 0; i < nv; ++i) {
         side[size_t(i)] = plane.side(vertexArray->getP3D(i));
@@ -344,9 +349,9 @@ Mesh3D* Mesh3D::intersectPlane(const Plane& plane) const {
     Mesh3D* out = new Mesh3D();
     GrVertexArray* va = new GrVertexArray(0, 0, 3);
     out->setVertexArray(va);
-    const int n = elementCount();
+    const int n = elements.count;
     for (int i = 0; i < n; ++i) {
-        const MeshEl* el = element(i);
+        const MeshEl* el = PolygonalMesh::element(i);
         if (!el || el->vertexCount() < 3) continue;
         int v[3];
         bool valid = true;
@@ -444,9 +449,9 @@ void Mesh3D::calcMeshElMormals(int sign) {
     if (!vertexArray) return;
     const int nv = vertexArray->getNumVertices();
     std::vector<V3D> acc(size_t(nv), V3D(0.0, 0.0, 0.0));
-    const int n = elementCount();
+    const int n = elements.count;
     for (int i = 0; i < n; ++i) {
-        const MeshEl* el = element(i);
+        const MeshEl* el = PolygonalMesh::element(i);
         if (!el) continue;
         const int m = el->vertexCount();
         if (m < 3) {
@@ -473,9 +478,9 @@ void Mesh3D::calcMeshElMormals(int sign) {
 
 int Mesh3D::checkOrientation(int flag) const {
     bool printed = false;
-    const int n = elementCount();
+    const int n = elements.count;
     for (int i = 0; i < n; ++i) {
-        const MeshEl* el = element(i);
+        const MeshEl* el = PolygonalMesh::element(i);
         if (!el || el->deleted) continue;
         const int m = el->vertexCount();
         for (int k = 0; k < m; ++k) {

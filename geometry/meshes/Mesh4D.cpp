@@ -82,10 +82,15 @@ int Mesh4D::readGeometry(FILE* file, int binary) {
     return r;
 }
 
-int Mesh4D::readTopology(FILE* file, int binary) {
-    const int r = PolygonalMesh::readTopology(file, binary);
-    if (!checkElementIndices(*this, vertexCount(), "Mesh4D::readTopology()")) return r ? r : 256;
-    return r;
+void Mesh4D::discardAfterFailedRead() {
+    delete vertexArray;
+    vertexArray = nullptr;
+    PolygonalMesh::discardAfterFailedRead();
+}
+
+PolygonalMesh& Mesh4D::copy2(const PolygonalMesh& other) {
+    if (const Mesh4D* m = dynamic_cast<const Mesh4D*>(&other)) return *this = *m;
+    return PolygonalMesh::copy2(other);
 }
 
 int Mesh4D::getVertexMode() const { return vertexArray ? vertexArray->getMode() : 0; }
@@ -104,7 +109,7 @@ float* Mesh4D::getPositionArray() {
     return out;
 }
 
-int Mesh4D::compactVertices(IndexTable& table) {
+int Mesh4D::compactVertices(const IndexTable& table) {
     if (!vertexArray) return 1;
     const int n = table.newCount;
     GrVertexArray* fresh = new GrVertexArray(n, vertexArray->getMode(), vertexArray->getDimension());
@@ -128,9 +133,9 @@ int Mesh4D::append(const Mesh4D& other) {
     if (!other.vertexArray) return 1;
     const int n = other.vertexArray->getNumVertices();
     for (int i = 0; i < n; ++i) vertexArray->addVertex(*other.vertexArray, i);
-    const int r = appendTopology(other);
+    appendTopology(other);
     mergeIdenticalVertices(0);
-    return r;
+    return 1;
 }
 
 void Mesh4D::setVertexArray(GrVertexArray* array) { vertexArray = array; }
@@ -470,6 +475,12 @@ RectangleMesh3D::~RectangleMesh3D() = default;
 Mesh* RectangleMesh3D::newMesh() const { return new RectangleMesh3D(); }
 
 MeshTypeInfo RectangleMesh3D::typeInfo() const { return classTypeInfo(); }
+
+void RectangleMesh3D::discardAfterFailedRead() {
+    sizeX = sizeY = 0;
+    offsetX = offsetY = offsetZ = 0.0;
+    Mesh3D::discardAfterFailedRead();
+}
 
 int RectangleMesh3D::writeExtendedInfo(FILE* file, int /*binary*/) {
     const std::string text = "\n  EXTENDEDINFO\n    SIZEX " + std::to_string(sizeX) + "\n    SIZEY " +

@@ -27,11 +27,12 @@ public:
     MeshTypeInfo typeInfo() const override;
     int writeGeometry(FILE* file, int binary) override;
     int readGeometry(FILE* file, int binary) override;
-    int readTopology(FILE* file, int binary) override;
     int getVertexMode() const override;
     int vertexCount() const override;
     float* getPositionArray() override;
-    int compactVertices(IndexTable& table) override;
+    int compactVertices(const IndexTable& table) override;
+    void discardAfterFailedRead() override;
+    PolygonalMesh& copy2(const PolygonalMesh& other) override;
     GrVertexArray* getVertexArray() const override;
 
     int append(const Mesh4D& other);
@@ -98,6 +99,7 @@ public:
     MeshTypeInfo typeInfo() const override;
     int writeExtendedInfo(FILE* file, int binary) override;
     int readExtendedInfo(FILE* file, int binary) override;
+    void discardAfterFailedRead() override;
     // Without elements: the number of implicit triangles.
     int elementCount() const override;
     // Without elements: a new implicit triangle owned by the caller.

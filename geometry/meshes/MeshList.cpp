@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,13 +53,6 @@ Mesh* createByType(const C_Str& type, int dimension) {
     if (dimension == 3) return new Mesh3D();
     if (dimension == 4) return new Mesh4D();
     return nullptr;
-}
-
-// Skips lines up to and including the next ENDMESH line.
-void skipToEndMesh(FILE* file) {
-    C_Str line;
-    while (readDataLine(file, line))
-        if (upperFirstWord(line) == "ENDMESH") return;
 }
 
 PolygonalMesh* asPolygonal(Mesh* m) { return dynamic_cast<PolygonalMesh*>(m); }
@@ -189,12 +183,11 @@ int MeshList::read(FILE* file) {
             RefCounter_release(mesh);
             continue;
         }
-        // A mesh that failed is not kept; the rest of its lines are passed
-        // over so that the next mesh is read from its own header.
+        // A mesh that failed is not kept. The mesh reader has passed over the
+        // rest of its lines, so the next mesh is read from its own header.
         delete mesh;
         if (!firstError) firstError = r;
         if (r == 4) return firstError;
-        skipToEndMesh(file);
     }
 }
 

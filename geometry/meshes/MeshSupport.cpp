@@ -23,19 +23,6 @@ void replaceFirst(PolygonalMesh& mesh, PointerArray& list, MeshEl* el) {
     }
 }
 
-bool elementIndicesValid(const MeshEl* el, int vertexCount, int& bad) {
-    if (!el) return true;
-    const int n = el->vertexCount();
-    for (int k = 0; k < n; ++k) {
-        const int v = el->getVertex(k);
-        if (v < 0 || v >= vertexCount) {
-            bad = v;
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 void setPolygonPattern(PolygonalMesh& mesh, const int* w, int n) {
@@ -56,18 +43,6 @@ void setPolygonPattern(PolygonalMesh& mesh, const int* w, int n) {
     for (int k = 0; k < n; ++k) e->linkNeighbour(k, EdgeRef((2 * n - 2 - k) % n, b, 0));
     replaceFirst(mesh, mesh.elementList(), e);
     replaceFirst(mesh, mesh.borderList(), b);
-}
-
-bool checkElementIndices(PolygonalMesh& mesh, int vertexCount, const char* where) {
-    int bad = 0;
-    bool ok = true;
-    for (int i = 0; ok && i < mesh.elementCount(); ++i) ok = elementIndicesValid(mesh.element(i), vertexCount, bad);
-    for (int i = 0; ok && i < mesh.borderElementCount(); ++i)
-        ok = elementIndicesValid(mesh.borderElement(i), vertexCount, bad);
-    if (ok) return true;
-    KexError(4, where, "Vertex index %d out of range (%d vertices)", bad, vertexCount);
-    mesh.clear();
-    return false;
 }
 
 long long streamBytesLeft(std::istream& is) {

@@ -1,7 +1,6 @@
 #pragma once
 // Helpers shared by the mesh classes: the one-element polygon layout of the
-// polygon and polyline classes, the check of element vertex indices after a
-// topology read, the size of what is left of an input stream, and a file
+// polygon and polyline classes, the size of what is left of an input stream, and a file
 // that is written beside its target and renamed over it only when complete.
 
 #include <cstdio>
@@ -16,11 +15,6 @@ class PolygonalMesh;
 // (2n - 2 - k) mod n with flag 0. E replaces (and deletes) the first entry of
 // the element list or becomes it, B likewise in the border list. n >= 1.
 void setPolygonPattern(PolygonalMesh& mesh, const int* w, int n);
-
-// True when every vertex index of every element and border element lies in
-// 0 .. vertexCount-1. Otherwise reports the first bad index at level 4 for
-// `where`, clears the topology and answers false.
-bool checkElementIndices(PolygonalMesh& mesh, int vertexCount, const char* where);
 
 // Bytes between the read position and the end of the stream; -1 when the
 // stream cannot tell (not seekable). The position is left unchanged.

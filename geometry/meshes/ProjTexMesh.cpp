@@ -22,6 +22,13 @@ ProjTexMesh::~ProjTexMesh() {
 
 MeshTypeInfo ProjTexMesh::typeInfo() const { return classTypeInfo(); }
 
+void ProjTexMesh::discardAfterFailedRead() {
+    std::free(pool);
+    pool = nullptr;
+    used = capacity = 0;
+    Mesh3D::discardAfterFailedRead();
+}
+
 // ---------------------------------------------------------------- list bookkeeping
 
 int ProjTexMesh::vertexRecordCount(int v) const {
@@ -258,7 +265,7 @@ int ProjTexMesh::compactTexCoords() {
     TexCoordRecord* old = pool;
     const int oldUsed = used;
     const int nv = vertexCount();
-    std::vector<int> counts(size_t(nv)), heads(size_t(nv));
+    std::vector<int> counts(static_cast<size_t>(nv)), heads(static_cast<size_t>(nv));
     for (int v = 0; v < nv; ++v) {
         counts[size_t(v)] = vertexRecordCount(v);
         heads[size_t(v)] = vertexHead(v);

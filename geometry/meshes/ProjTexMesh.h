@@ -35,6 +35,7 @@ public:
     MeshTypeInfo typeInfo() const override;
     int writeExtendedInfo(FILE* file, int binary) override;
     int readExtendedInfo(FILE* file, int binary) override;
+    void discardAfterFailedRead() override;
 
     // A new pool with one empty head per vertex (at least `number` records
     // in use): 1, or 0 when memory runs out.
