@@ -159,6 +159,7 @@ public:
     // Becomes a random simple closed polygon over n random points (needs the
     // triangulation's Delaunay mesh): 1, or 0 when none could be made.
     int makeRandom(int n);
+    using Mesh::write;
     // The polygon text format; 1 on success, 0 on failure.
     int write(const char* path) const;
     int write(std::ostream& os) const;

@@ -120,6 +120,7 @@ public:
     int addPoint(const P3D& p);
     int join(const Polygon3D& other);
     double length() const;
+    using Mesh::write;
     int write(std::ostream& os) const;
     int write(const char* path) const;
 

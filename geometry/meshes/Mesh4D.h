@@ -74,6 +74,7 @@ public:
     Polygon4D* borderPolygon() const { return borderPolygon(0); }
     int addPoint(const P4D& p);
     int join(const Polygon4D& other);
+    using Mesh::write;
     int write(const char* path) const;
     int write(std::ostream& os) const;
 
