@@ -500,13 +500,16 @@ int Mesh2D::writeEPS(const char* path, int lineWidth, const BBox2D* box) const {
     AtomicFile out(path);
     FILE* f = out.file();
     if (!f) return 0;
-    const double extent = std::max(b.max.x - b.min.x, b.max.y - b.min.y);
-    const double s = extent > 0.0 ? 500.0 / extent : 1.0;
+    // An empty box (no vertices) gives a picture of the margins only.
+    const double w = b.max.x >= b.min.x ? b.max.x - b.min.x : 0.0;
+    const double h = b.max.y >= b.min.y ? b.max.y - b.min.y : 0.0;
+    const double extent = std::max(w, h);
+    const double s = extent > 0.0 && extent < HUGE_VAL ? 500.0 / extent : 1.0;
     std::fprintf(f, "%%!PS-Adobe-2.0 EPSF-2.0\n");
-    std::fprintf(f, "%%%%BoundingBox: 0 0 %d %d\n", int(s * (b.max.x - b.min.x) + 40), int(s * (b.max.y - b.min.y) + 40));
+    std::fprintf(f, "%%%%BoundingBox: 0 0 %d %d\n", clampToInt(s * w + 40), clampToInt(s * h + 40));
     std::fprintf(f, "newpath\n");
     auto put = [&](const P2D& p, const char* op) {
-        std::fprintf(f, "\t%d %d %s\n", int((p.x - b.min.x) * s) + 20, int((p.y - b.min.y) * s) + 20, op);
+        std::fprintf(f, "\t%d %d %s\n", clampToInt((p.x - b.min.x) * s) + 20, clampToInt((p.y - b.min.y) * s) + 20, op);
     };
     const int n = elementCount();
     for (int i = 0; i < n; ++i) {

@@ -231,13 +231,14 @@ int MeshList::writeEPS(const char* path, int lineWidth, const BBox2D* box) const
     const double w = b.max.x >= b.min.x ? b.max.x - b.min.x : 0.0;
     const double h = b.max.y >= b.min.y ? b.max.y - b.min.y : 0.0;
     std::fprintf(f, "%%!PS-Adobe-2.0 EPSF-2.0\n");
-    std::fprintf(f, "%%%%BoundingBox: 0 0 %d %d\n", int(s * w + 40), int(s * h + 40));
+    std::fprintf(f, "%%%%BoundingBox: 0 0 %d %d\n", clampToInt(s * w + 40), clampToInt(s * h + 40));
     std::fprintf(f, "newpath\n");
     for (int i = 0; i < count; ++i) {
         const Mesh2D* m = dynamic_cast<const Mesh2D*>(get(i));
         if (!m || m->dimension != 2) continue;
         auto put = [&](const P2D& p, const char* op) {
-            std::fprintf(f, "\t%d %d %s\n", int((p.x - b.min.x) * s) + 20, int((p.y - b.min.y) * s) + 20, op);
+            std::fprintf(f, "\t%d %d %s\n", clampToInt((p.x - b.min.x) * s) + 20, clampToInt((p.y - b.min.y) * s) + 20,
+                         op);
         };
         for (int e = 0; e < m->elementCount(); ++e) {
             const MeshEl* el = m->element(e);

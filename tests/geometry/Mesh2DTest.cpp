@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -313,4 +314,17 @@ TEST(GeometryAdditions, BoxMeetsSegmentTrianglePointAtVertexPosition) {
     EXPECT_EQ(GrVertex(GRV_NORMAL, P2D(3, 4)).getP2D(), P2D(3, 4));
     EXPECT_EQ(GrVertex(P3D(1, 2, 3)).getP2D(), P2D(1, 2));
     EXPECT_EQ(GrVertex(1.5, GrVertex()).getP2D(), P2D(0, 0));
+}
+
+TEST(Mesh2D, EpsOfEmptyMeshAndFarPointsStaysWellFormed) {
+    test::TempDir dir;
+    Mesh2D empty;
+    ASSERT_EQ(empty.writeEPS(dir.file("e.eps").c_str(), 1), 1);
+    EXPECT_EQ(test::readFile(dir.file("e.eps")),
+              "%!PS-Adobe-2.0 EPSF-2.0\n%%BoundingBox: 0 0 40 40\nnewpath\nclosepath\n\t1 setlinewidth\nstroke\nshowpage\n");
+    Polygon2D sq = square();
+    sq.setVertex(2, P2D(1e300, 1e300));
+    const BBox2D box(P2D(0, 0), P2D(1, 1));
+    ASSERT_EQ(sq.writeEPS(dir.file("f.eps").c_str(), 1, &box), 1);
+    EXPECT_NE(test::readFile(dir.file("f.eps")).find("\t2000000020 2000000020 lineto\n"), std::string::npos);
 }
