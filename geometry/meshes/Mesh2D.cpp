@@ -239,7 +239,8 @@ int Mesh2D::computeOrientation(const MeshEl* el, double& value) const {
     value = 0.0;
     if (n < 3) return 0;
     if (n == 3) {
-        const P2D a = getVertex(el->getVertex(0)), b = getVertex(el->getVertex(1)), c = getVertex(el->getVertex(2));
+        const P2D a = getVertex(el->getVertex(0)), b = getVertex(el->getVertex(1)),
+                  c = getVertex(el->getVertex(2));
         value = cross(b - a, c - a);
     } else {
         for (int k = 0; k < n; ++k) {
@@ -271,9 +272,12 @@ int Mesh2D::updateOrientation() {
                 el->orientation = computeOrientation(el, value);
                 if (el->orientation == 0) KexError(1, where, "Mesh element %d is collinear", i);
             }
-            if (el->orientation == 2) ++ccw;
-            else if (el->orientation == 1) ++cw;
-            else ++none;
+            if (el->orientation == 2)
+                ++ccw;
+            else if (el->orientation == 1)
+                ++cw;
+            else
+                ++none;
         }
         if (cw == 0 && none == 0) {
             orientation = 2;
@@ -334,7 +338,8 @@ int Mesh2D::elementContains(const P2D& point, const MeshEl* el) const {
         return s.contains(point) ? 1 : 0;
     }
     if (n == 3) {
-        const Tr2D t(getVertex(el->getVertex(0)), getVertex(el->getVertex(1)), getVertex(el->getVertex(2)), 0);
+        const Tr2D t(getVertex(el->getVertex(0)), getVertex(el->getVertex(1)), getVertex(el->getVertex(2)),
+                     0);
         return t.contains(point);
     }
     int crossings = 0;
@@ -509,7 +514,8 @@ int Mesh2D::writeEPS(const char* path, int lineWidth, const BBox2D* box) const {
     std::fprintf(f, "%%%%BoundingBox: 0 0 %d %d\n", clampToInt(s * w + 40), clampToInt(s * h + 40));
     std::fprintf(f, "newpath\n");
     auto put = [&](const P2D& p, const char* op) {
-        std::fprintf(f, "\t%d %d %s\n", clampToInt((p.x - b.min.x) * s) + 20, clampToInt((p.y - b.min.y) * s) + 20, op);
+        std::fprintf(f, "\t%d %d %s\n", clampToInt((p.x - b.min.x) * s) + 20,
+                     clampToInt((p.y - b.min.y) * s) + 20, op);
     };
     const int n = elementCount();
     for (int i = 0; i < n; ++i) {
@@ -538,8 +544,10 @@ int Mesh2D::isConvexElement(const MeshEl* el) const {
         const double z = cross(b - a, c - b);
         if (std::fabs(z) <= 1e-12) continue;
         const int sg = z > 0.0 ? 1 : -1;
-        if (sign == 0) sign = sg;
-        else if (sg != sign) return 0;
+        if (sign == 0)
+            sign = sg;
+        else if (sg != sign)
+            return 0;
     }
     return 1;
 }

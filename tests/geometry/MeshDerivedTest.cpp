@@ -27,7 +27,8 @@ std::vector<int> vertices(const MeshEl* el) {
 
 std::vector<double> values(const Polygon1D& p) {
     std::vector<double> v;
-    for (int k = 0; k < p.element(0)->vertexCount(); ++k) v.push_back(p.getVertex(p.element(0)->getVertex(k)));
+    for (int k = 0; k < p.element(0)->vertexCount(); ++k)
+        v.push_back(p.getVertex(p.element(0)->getVertex(k)));
     return v;
 }
 
@@ -139,7 +140,8 @@ TEST(Mesh3D, FromPolygon2D) {
 TEST(Mesh3D, VertexNormalsFromFaces) {
     Mesh3D m;
     GrVertexArray* va = new GrVertexArray(0, 0, 3);
-    for (const P3D& p : {P3D(0, 0, 0), P3D(1, 0, 0), P3D(0, 1, 0), P3D(5, 5, 5), P3D(9, 9, 9)}) va->AddVert(p);
+    for (const P3D& p : {P3D(0, 0, 0), P3D(1, 0, 0), P3D(0, 1, 0), P3D(5, 5, 5), P3D(9, 9, 9)})
+        va->AddVert(p);
     m.setVertexArray(va);
     m.elementList().append(m.newMeshEl3(0, 1, 2));
     MeshEl* seg = m.newMeshElN(2);

@@ -96,9 +96,10 @@ TEST(ProjTexMesh, FileRoundTripAndHostileExtendedInformation) {
     const std::string path = dir.file("p.mesh");
     ASSERT_NE(m.write(path.c_str(), 0, nullptr), 0);
     const std::string text = test::readFile(path);
-    EXPECT_NE(text.find("      Vertex 1 - Number 2\n         PicNo 2    (0.250000, 0.250000, 0.250000, 0.250000) "
-                        "0.500000 0.750000\n         PicNo 5"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("      Vertex 1 - Number 2\n         PicNo 2    (0.250000, 0.250000, 0.250000, 0.250000) "
+                  "0.500000 0.750000\n         PicNo 5"),
+        std::string::npos);
 
     ProjTexMesh back;
     ASSERT_EQ(back.read(path.c_str()), 0);
@@ -116,7 +117,8 @@ TEST(ProjTexMesh, FileRoundTripAndHostileExtendedInformation) {
         "  EXTENDEDINFO\n      " + std::string(5000, 'V') + " 0 - Number 0\n" + std::string(5000, 'x') +
             "\n  ENDINFO\nENDMESH\n",
         "  EXTENDEDINFO\n      Vertex 0 - Number -4\n  ENDINFO\nENDMESH\n",
-        "  EXTENDEDINFO\n      Vertex 0 - Number 2000000000\n         PicNo 1 (0, 0, 0, 0) 0 0\n  ENDINFO\nENDMESH\n",
+        "  EXTENDEDINFO\n      Vertex 0 - Number 2000000000\n         PicNo 1 (0, 0, 0, 0) 0 0\n  "
+        "ENDINFO\nENDMESH\n",
     };
     for (const std::string& c : cases) {
         test::writeFile(path, head + c);
