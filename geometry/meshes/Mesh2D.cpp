@@ -70,14 +70,18 @@ int Mesh2D::readGeometry(FILE* file, int binary) {
     delete vertexArray;
     vertexArray = new GrVertexArray(0, 0, 2);
     const int r = binary == 1 ? vertexArray->readBinary(file) : vertexArray->readAscii(file);
-    if (r == 0 && vertexArray->getDimension() != 2) {
-        KexError(4, "Mesh2D::readGeometry()", "Vertex dimension %d does not fit a 2D mesh",
-                 vertexArray->getDimension());
+    if (r != 0) return r;
+    const int dim = vertexArray->getDimension();
+    if (dim < 2) {
+        KexError(4, "Mesh2D::readGeometry()", "Vertex dimension %d does not fit a 2D mesh", dim);
         delete vertexArray;
         vertexArray = new GrVertexArray(0, 0, 2);
         return 256;
     }
-    return r;
+    // Polygons read from their text form used to keep 3D vertices; their
+    // files are taken with the positions' x and y.
+    if (dim > 2) vertexArray->changeMode(vertexArray->getMode(), 2);
+    return 0;
 }
 
 void Mesh2D::discardAfterFailedRead() {

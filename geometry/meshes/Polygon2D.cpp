@@ -144,7 +144,7 @@ int Polygon2D::join(const Polygon2D& other) {
             *this = other;
             return 1;
         }
-        if (!other.element(0)) return 0;
+        if (!other.element(0) || !other.vertexArray || !vertexArray) return 0;
         const std::vector<int> a = firstElementIndices(*this);
         const std::vector<int> b = firstElementIndices(other);
         const int k = int(a.size()), m = int(b.size());

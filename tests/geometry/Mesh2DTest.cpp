@@ -251,8 +251,8 @@ TEST(Mesh2D, HostileFilesAreRefusedAndLeaveNothing) {
     const Case cases[] = {
         {"vertex index past the array", verts2 + "  MESHELEMENTS 1\n    0 1 7\n  ENDMESHELEMENTS\n" + tail},
         {"negative vertex index", verts2 + "  MESHELEMENTS 1\n    0 -1 2\n  ENDMESHELEMENTS\n" + tail},
-        {"3D vertices in a 2D mesh",
-         "  VERTICES 3\n    VERTEXINFO\n    VERTEXDIM 3\n    VERTEXMODE 0\n    0 0 0\n    1 0 0\n    0 1 0\n"
+        {"1D vertices in a 2D mesh",
+         "  VERTICES 3\n    VERTEXINFO\n    VERTEXDIM 1\n    VERTEXMODE 0\n    0\n    1\n    2\n"
          "  ENDVERTICES\n  MESHELEMENTS 1\n    0 1 2\n  ENDMESHELEMENTS\n" +
              tail},
         {"huge vertex count",
@@ -268,6 +268,21 @@ TEST(Mesh2D, HostileFilesAreRefusedAndLeaveNothing) {
         EXPECT_EQ(m.vertexCount(), 0) << c.name;
         EXPECT_EQ(m.elementCount(), 0) << c.name;
     }
+}
+
+TEST(Mesh2D, ThreeDimensionalVerticesOfOlderFilesAreTakenInThePlane) {
+    test::TempDir dir;
+    const std::string path = dir.file("old.mesh");
+    test::writeFile(path,
+                    "MESH 2D ascii\n  MESHTYPE Polygon2D\n"
+                    "  VERTICES 3\n    VERTEXINFO\n    VERTEXDIM 3\n    VERTEXMODE 0\n"
+                    "    0 0 0\n    2 0 0\n    0 3 0\n  ENDVERTICES\n"
+                    "  MESHELEMENTS 1\n    0 1 2\n  ENDMESHELEMENTS\nENDMESH\n");
+    test::KexCapture cap;
+    Polygon2D p;
+    ASSERT_EQ(p.read(path.c_str()), 0);
+    EXPECT_EQ(p.getVertexArray()->getDimension(), 2);
+    EXPECT_EQ(p.getVertex(2), P2D(0, 3));
 }
 
 TEST(Mesh2D, BorderPolygonSelectionAndBox) {
