@@ -347,3 +347,12 @@ TEST(Mesh2D, EpsOfEmptyMeshAndFarPointsStaysWellFormed) {
     ASSERT_EQ(sq.writeEPS(dir.file("f.eps").c_str(), 1, &box), 1);
     EXPECT_NE(test::readFile(dir.file("f.eps")).find("\t2000000020 2000000020 lineto\n"), std::string::npos);
 }
+
+TEST(Mesh2D, TriangleConversionLeavesNoReferenceToDeletedElements) {
+    Polygon2D quad = square();
+    ASSERT_EQ(quad.createTriangleMesh(), 1);
+    const MeshEl* border = quad.borderElement(0);
+    for (int k = 0; k < border->vertexCount(); ++k) EXPECT_FALSE(border->hasNeighbour(k));
+    Mesh2D copy(quad);  // follows the references: must find none dangling
+    EXPECT_EQ(copy.elementCount(), 2);
+}

@@ -335,3 +335,24 @@ TEST(RectangleMesh3D, ExtendedInformationRoundTripAndMismatch) {
     EXPECT_NE(bad.sizeX, 900);
     EXPECT_TRUE(cap.has(4, "does not fit"));
 }
+
+TEST(Mesh3D, LiftIntoAPlaneAndProjectBack) {
+    Polygon2D sq(4, 0);
+    const P2D pts[] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) sq.setVertex(i, pts[i]);
+    const PlaneFrame frame(P3D(0, 0, 5), V3D(0, 1, 0), V3D(0, 0, 1));  // the plane x = 0
+    Mesh3D lifted;
+    lifted.liftFrom(sq, frame);
+    ASSERT_EQ(lifted.vertexCount(), 4);
+    EXPECT_EQ(lifted.getVertex(2), P3D(0, 2, 6));
+    EXPECT_EQ(vertices(lifted.element(0)), (std::vector<int>{0, 1, 2, 3}));
+
+    ASSERT_EQ(lifted.createTriangleMesh(), 1);
+    lifted.calcMeshElMormals(1);
+    Mesh2D flat;
+    flat.projectFrom(lifted, frame);
+    ASSERT_EQ(flat.vertexCount(), 4);
+    EXPECT_EQ(flat.getVertex(2), P2D(2, 1));
+    // All normals equal: the plane mesh drops them.
+    EXPECT_FALSE(flat.getVertexArray()->getMode() & GRV_NORMAL);
+}
