@@ -356,3 +356,17 @@ TEST(Mesh2D, TriangleConversionLeavesNoReferenceToDeletedElements) {
     Mesh2D copy(quad);  // follows the references: must find none dangling
     EXPECT_EQ(copy.elementCount(), 2);
 }
+
+TEST(Polygon2D, JoiningClosedPolygonsKeepsOneConsistentPolygon) {
+    Polygon2D left = square();
+    Polygon2D right(3, 0);
+    right.setVertex(0, P2D(5, 0));
+    right.setVertex(1, P2D(6, 0));
+    right.setVertex(2, P2D(5, 1));
+    ASSERT_NE(left.join(right), 0);
+    EXPECT_EQ(left.elementCount(), 1);
+    EXPECT_EQ(left.borderElementCount(), 1);
+    EXPECT_TRUE(left.isClosed());
+    Mesh2D copy(left);  // follows every reference
+    EXPECT_EQ(copy.elementCount(), 1);
+}
