@@ -356,3 +356,34 @@ TEST(Mesh3D, LiftIntoAPlaneAndProjectBack) {
     // All normals equal: the plane mesh drops them.
     EXPECT_FALSE(flat.getVertexArray()->getMode() & GRV_NORMAL);
 }
+
+TEST(MeshFiles, VertexBlocksOfTheWrongDimensionAreRefused) {
+    test::TempDir dir;
+    const std::string path = dir.file("m.mesh");
+    const std::string block2 =
+        "  VERTICES 2\n    VERTEXINFO\n    VERTEXDIM 2\n    VERTEXMODE 0\n    0 0\n    1 0\n  ENDVERTICES\n"
+        "  MESHELEMENTS 1\n    0 1\n  ENDMESHELEMENTS\nENDMESH\n";
+    struct Case {
+        const char* header;
+        PolygonalMesh* mesh;
+    };
+    const Case cases[] = {
+        {"MESH 1D ascii\n  MESHTYPE Mesh1D\n", new Mesh1D()},
+        {"MESH 3D ascii\n  MESHTYPE Mesh3D\n", new Mesh3D()},
+        {"MESH 4D ascii\n  MESHTYPE Mesh4D\n", new Mesh4D()},
+    };
+    for (const Case& c : cases) {
+        test::writeFile(path, std::string(c.header) + block2);
+        test::KexCapture cap;
+        EXPECT_EQ(c.mesh->read(path.c_str()), 256) << c.header;
+        EXPECT_TRUE(cap.has(4, "does not fit")) << c.header;
+        EXPECT_EQ(c.mesh->vertexCount(), 0);
+        EXPECT_EQ(c.mesh->elementCount(), 0);
+        delete c.mesh;
+    }
+    test::KexCapture cap;
+    std::istringstream huge("Polygon4D 2000000000\n0 (1,2,3,4)\n");
+    Polygon4D refused(huge);
+    EXPECT_TRUE(cap.has(4, "Read Error, Not able to read total polygon!"));
+    EXPECT_EQ(refused.vertexCount(), 0);
+}
