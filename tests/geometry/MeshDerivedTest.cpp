@@ -387,3 +387,20 @@ TEST(MeshFiles, VertexBlocksOfTheWrongDimensionAreRefused) {
     EXPECT_TRUE(cap.has(4, "Read Error, Not able to read total polygon!"));
     EXPECT_EQ(refused.vertexCount(), 0);
 }
+
+TEST(Mesh3D, FromOneAndFourDimensionalPolygons) {
+    const Polygon1D params(0.0, 1.0, 3);
+    const Polygon3D fromParams(params);
+    ASSERT_EQ(fromParams.vertexCount(), 3);
+    EXPECT_TRUE(fromParams.isOpen());
+    EXPECT_EQ(fromParams.getVertexArray()->getTexCoord(1), P2D(0.5, 0));
+    EXPECT_EQ(fromParams.getVertex(1), P3D(0, 0, 0));
+
+    Polygon4D control(2, 0);
+    control.setVertex(0, P4D(1, 2, 3, 1));
+    control.setVertex(1, P4D(4, 5, 6, 2));
+    const Polygon3D fromControl(control);
+    EXPECT_TRUE(fromControl.isClosed());
+    EXPECT_EQ(fromControl.getVertex(1), P3D(4, 5, 6));
+    EXPECT_EQ(fromControl.typeInfo().name(), "Polygon3D");
+}
