@@ -1,0 +1,207 @@
+// The vertex quadtree grid under a load of 10^6 points (insert, nearest
+// vertex, remove), side by side with nanoflann's KD-tree on the same points.
+
+#include "geometry/core/Quadtree.h"
+
+#include <benchmark/benchmark.h>
+// The peer's header trips GCC's uninitialised-use analysis in its own code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <nanoflann.hpp>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int pointCount = 1000000;
+constexpr int queryCount = 100000;
+const BBox2D area(P2D(0, 0), P2D(1000, 1000));
+constexpr int resolution = 100;
+
+// The same points for both sides: positions as the vertex array stores them.
+struct Data {
+    GrVertexArray va{0, 0, 2};
+    std::vector<double> xy;  // x0 y0 x1 y1 ...
+    std::vector<P2D> queries;
+
+    Data() {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> u(0.0, 1000.0);
+        va.setGrowStep(pointCount);
+        for (int i = 0; i < pointCount; ++i) va.AddVert(P2D(u(rng), u(rng)));
+        xy.resize(2 * pointCount);
+        for (int i = 0; i < pointCount; ++i) {
+            const P2D p = va.getP2D(i);
+            xy[2 * i] = p.x;
+            xy[2 * i + 1] = p.y;
+        }
+        for (int i = 0; i < queryCount; ++i) queries.emplace_back(u(rng), u(rng));
+    }
+};
+
+const Data& data() {
+    static const Data d;
+    return d;
+}
+
+struct Cloud {
+    const std::vector<double>* xy;
+    size_t kdtree_get_point_count() const { return xy->size() / 2; }
+    double kdtree_get_pt(size_t i, size_t dim) const { return (*xy)[2 * i + dim]; }
+    template <class B>
+    bool kdtree_get_bbox(B&) const {
+        return false;
+    }
+};
+
+using KDTree = nanoflann::KDTreeSingleIndexDynamicAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>, Cloud, 2>;
+
+std::unique_ptr<VertexQuadtreeGrid> buildGrid() {
+    auto g = std::make_unique<VertexQuadtreeGrid>(area, resolution);
+    g->reserve(pointCount);
+    for (int i = 0; i < pointCount; ++i) g->insertVertex(data().va, i);
+    return g;
+}
+
+double boxDistance2(const BBox2D& b, const P2D& p) {
+    const double dx = p.x < b.min.x ? b.min.x - p.x : (p.x > b.max.x ? p.x - b.max.x : 0.0);
+    const double dy = p.y < b.min.y ? b.min.y - p.y : (p.y > b.max.y ? p.y - b.max.y : 0.0);
+    return dx * dx + dy * dy;
+}
+
+// Exact nearest vertex through the grid's public structure: rings of cells
+// around the query, inside a cell the children nearest first.
+void searchNode(const VertexQuadtreeGrid& g, const GrVertexArray& va, const VertexQuadtree* n, const P2D& q,
+                int& best, double& bestD2) {
+    if (n->count == 0 || boxDistance2(n->box, q) >= bestD2) return;
+    if (n->isLeaf()) {
+        for (int u = n->first; u >= 0; u = g.nextVertex(u)) {
+            const P2D p = va.getP2D(u);
+            const double d2 = (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+            if (d2 < bestD2) {
+                bestD2 = d2;
+                best = u;
+            }
+        }
+        return;
+    }
+    int order[4] = {0, 1, 2, 3};
+    double d[4];
+    for (int i = 0; i < 4; ++i) d[i] = boxDistance2(n->child(i)->box, q);
+    std::sort(order, order + 4, [&](int a, int b) { return d[a] < d[b]; });
+    for (int i : order) searchNode(g, va, n->vchild(i), q, best, bestD2);
+}
+
+int nearestVertex(const VertexQuadtreeGrid& g, const GrVertexArray& va, const P2D& q) {
+    const BBox2D& box = g.getBox();
+    const double cw = box.width() / g.getNx(), ch = box.height() / g.getNy();
+    const int c0 = std::clamp(static_cast<int>((q.x - box.min.x) / cw), 0, g.getNx() - 1);
+    const int r0 = std::clamp(static_cast<int>((q.y - box.min.y) / ch), 0, g.getNy() - 1);
+    int best = -1;
+    double bestD2 = HUGE_VAL;
+    const int rings = std::max(g.getNx(), g.getNy());
+    for (int ring = 0; ring <= rings; ++ring) {
+        // Every cell of this ring is at least (ring - 1) cells away.
+        const double reach = (ring - 1) * std::min(cw, ch);
+        if (ring > 0 && reach > 0 && reach * reach >= bestD2) break;
+        for (int r = r0 - ring; r <= r0 + ring; ++r) {
+            for (int c = c0 - ring; c <= c0 + ring; ++c) {
+                if (std::max(std::abs(r - r0), std::abs(c - c0)) != ring) continue;
+                if (const Quadtree* cell = g.cellAt(c, r))
+                    searchNode(g, va, static_cast<const VertexQuadtree*>(cell), q, best, bestD2);
+            }
+        }
+    }
+    return best;
+}
+
+size_t kdNearest(const KDTree& t, const P2D& q) {
+    size_t index = 0;
+    double d2 = 0;
+    nanoflann::KNNResultSet<double> result(1);
+    result.init(&index, &d2);
+    const double query[2] = {q.x, q.y};
+    t.findNeighbors(result, query, nanoflann::SearchParams());
+    return index;
+}
+
+void BM_QuadtreeInsert(benchmark::State& state) {
+    data();
+    for (auto _ : state) {
+        auto g = buildGrid();
+        benchmark::DoNotOptimize(g.get());
+    }
+    state.SetItemsProcessed(state.iterations() * pointCount);
+}
+
+void BM_KDTreeInsert(benchmark::State& state) {
+    static const std::vector<double> none;
+    for (auto _ : state) {
+        Cloud cloud{&data().xy};
+        Cloud start{&none};
+        KDTree t(2, start, nanoflann::KDTreeSingleIndexAdaptorParams(10), pointCount);
+        // The tree reads coordinates through the adaptor it was built with;
+        // point it at the full set before adding.
+        start.xy = cloud.xy;
+        for (int i = 0; i < pointCount; ++i) t.addPoints(i, i);
+        benchmark::DoNotOptimize(&t);
+    }
+    state.SetItemsProcessed(state.iterations() * pointCount);
+}
+
+void BM_QuadtreeNearest(benchmark::State& state) {
+    auto g = buildGrid();
+    for (auto _ : state)
+        for (const P2D& q : data().queries) benchmark::DoNotOptimize(nearestVertex(*g, data().va, q));
+    state.SetItemsProcessed(state.iterations() * queryCount);
+}
+
+void BM_KDTreeNearest(benchmark::State& state) {
+    Cloud cloud{&data().xy};
+    KDTree t(2, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10), pointCount);
+    auto g = buildGrid();
+    // Both sides must find points at the same distance.
+    for (int i = 0; i < 1000; ++i) {
+        const P2D& q = data().queries[i];
+        const P2D a = data().va.getP2D(nearestVertex(*g, data().va, q));
+        const P2D b = data().va.getP2D(static_cast<int>(kdNearest(t, q)));
+        if (std::fabs(distance2(a, q) - distance2(b, q)) > 1e-9) {
+            state.SkipWithError("nearest vertices differ");
+            return;
+        }
+    }
+    for (auto _ : state)
+        for (const P2D& q : data().queries) benchmark::DoNotOptimize(kdNearest(t, q));
+    state.SetItemsProcessed(state.iterations() * queryCount);
+}
+
+void BM_QuadtreeRemove(benchmark::State& state) {
+    auto g = buildGrid();
+    for (auto _ : state)
+        for (int i = 0; i < pointCount; ++i) benchmark::DoNotOptimize(g->removeVertex(data().va, i));
+    state.SetItemsProcessed(state.iterations() * pointCount);
+}
+
+void BM_KDTreeRemove(benchmark::State& state) {
+    Cloud cloud{&data().xy};
+    KDTree t(2, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10), pointCount);
+    for (auto _ : state)
+        for (int i = 0; i < pointCount; ++i) t.removePoint(i);
+    state.SetItemsProcessed(state.iterations() * pointCount);
+}
+
+}  // namespace
+
+BENCHMARK(BM_QuadtreeInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KDTreeInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuadtreeNearest)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KDTreeNearest)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuadtreeRemove)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KDTreeRemove)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

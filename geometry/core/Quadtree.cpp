@@ -1,0 +1,385 @@
+#include "geometry/core/Quadtree.h"
+
+#include "geometry/core/KexError.h"
+
+#include <cmath>
+
+namespace {
+
+// The integer part of a cell count, kept within what the grid can index.
+int cellCountOf(double f) {
+    if (!(f < 1 << 20)) return 1 << 20;
+    return f < 1.0 ? 1 : static_cast<int>(f);
+}
+
+}  // namespace
+#include <new>
+
+// ------------------------------------------------------------- Quadtree
+
+Quadtree::Quadtree() : box(P2D(-1, -1), P2D(1, 1)) {}
+
+Quadtree::Quadtree(const BBox2D& b, int lvl, Quadtree* up) : box(b), parent(up), level(lvl) {}
+
+Quadtree* Quadtree::newQuadtree(const BBox2D& b, int lvl, Quadtree* up) {
+    return new (std::nothrow) Quadtree(b, lvl, up);
+}
+
+Quadtree::~Quadtree() { removeChildren(); }
+
+void Quadtree::removeChildren() {
+    if (!children) return;
+    for (int i = 0; i < 4; ++i) delete children[i];
+    delete[] children;
+    children = nullptr;
+}
+
+void Quadtree::subdivide() { subdivide(P2D((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2)); }
+
+void Quadtree::subdivide(const P2D& c) {
+    if (children) return;
+    auto** made = new (std::nothrow) Quadtree*[4]();
+    if (!made) {
+        KexError(4, "Quadtree::subdivide", "Out of memory");
+        return;
+    }
+    const BBox2D quadrant[4] = {BBox2D(P2D(box.min.x, c.y), P2D(c.x, box.max.y)),
+                                BBox2D(c, box.max),
+                                BBox2D(box.min, c),
+                                BBox2D(P2D(c.x, box.min.y), P2D(box.max.x, c.y))};
+    for (int i = 0; i < 4; ++i) {
+        made[i] = newQuadtree(quadrant[i], level + 1, this);
+        if (!made[i]) {
+            KexError(4, "Quadtree::subdivide", "Out of memory");
+            for (int k = 0; k < i; ++k) delete made[k];
+            delete[] made;
+            return;
+        }
+    }
+    children = made;
+}
+
+int Quadtree::quadrantOf(const P2D& p) const {
+    const P2D& c = children[2]->box.max;
+    return (p.x >= c.x ? 1 : 0) + (p.y <= c.y ? 2 : 0);
+}
+
+Quadtree* Quadtree::findLeaf(const P2D& p) {
+    Quadtree* node = this;
+    while (node->box.contains(p)) {
+        if (!node->children) return node;
+        node = node->children[node->quadrantOf(p)];
+    }
+    return nullptr;
+}
+
+Quadtree* VertexQuadtree::newQuadtree(const BBox2D& b, int lvl, Quadtree* up) {
+    return new (std::nothrow) VertexQuadtree(b, lvl, up);
+}
+
+// ------------------------------------------------------------- QuadtreeGrid
+
+QuadtreeGrid::QuadtreeGrid(const BBox2D& b, int n) { init(b, n); }
+
+QuadtreeGrid::~QuadtreeGrid() { releaseCells(); }
+
+Quadtree* QuadtreeGrid::newQuadtree(const BBox2D& b, int lvl, Quadtree* up) {
+    return new (std::nothrow) Quadtree(b, lvl, up);
+}
+
+void QuadtreeGrid::releaseCells() {
+    if (!cells) return;
+    for (long c = 0; c < static_cast<long>(nx) * ny; ++c) delete cells[c];
+    delete[] cells;
+    cells = nullptr;
+}
+
+void QuadtreeGrid::init(const BBox2D& b, int n) {
+    releaseCells();
+    box = b;
+    resolution = n < 1 ? 1 : n;
+    const double w = box.width(), h = box.height();
+    nx = ny = resolution;
+    if (w > 1e-6 && h > 1e-6) {
+        if (w < h)
+            ny = cellCountOf(resolution * (h / w));
+        else
+            nx = cellCountOf(resolution * (w / h));
+    }
+    const double cw = w / nx, ch = h / ny;
+    cells = new Quadtree*[static_cast<long>(nx) * ny]();
+    for (int r = 0; r < ny; ++r)
+        for (int c = 0; c < nx; ++c)
+            cells[r * nx + c] = newQuadtree(BBox2D(P2D(box.min.x + c * cw, box.min.y + r * ch),
+                                                   P2D(box.min.x + (c + 1) * cw, box.min.y + (r + 1) * ch)),
+                                            0, nullptr);
+}
+
+Quadtree* QuadtreeGrid::cellAt(int column, int row) const {
+    if (!cells || column < 0 || column >= nx || row < 0 || row >= ny) return nullptr;
+    return cells[row * nx + column];
+}
+
+void QuadtreeGrid::cellIndex(const P2D& p, int& column, int& row) const {
+    const double w = box.width(), h = box.height();
+    const double fx = w > 0.0 ? (p.x - box.min.x) / w * nx : 0.0;
+    const double fy = h > 0.0 ? (p.y - box.min.y) / h * ny : 0.0;
+    column = fx >= nx ? nx - 1 : (fx > 0.0 ? static_cast<int>(fx) : 0);
+    row = fy >= ny ? ny - 1 : (fy > 0.0 ? static_cast<int>(fy) : 0);
+}
+
+Quadtree* QuadtreeGrid::findCell(const P2D& p) const {
+    if (!cells || !box.contains(p)) return nullptr;
+    int c, r;
+    cellIndex(p, c, r);
+    Quadtree* cell = cells[r * nx + c];
+    return cell ? cell->findLeaf(p) : nullptr;
+}
+
+void QuadtreeGrid::extend(const P2D& p) {
+    if (!cells) return;
+    const double cw = box.width() / nx, ch = box.height() / ny;
+    const int code = box.outcode(p);
+    // Cells beyond the box, counted in cell sizes; 0 when the size cannot
+    // measure the distance (a grid without extent on that axis).
+    auto steps = [](double beyond, double size) {
+        if (!(size > 1e-12)) return 0;
+        const double f = std::floor(beyond / size);
+        if (!(f < 1e8)) return 0;
+        return f < 0.0 ? 1 : static_cast<int>(f) + 1;
+    };
+    double xmin = box.min.x, ymin = box.min.y, xmax = box.max.x, ymax = box.max.y;
+    auto makeCell = [&](int c, int r) {
+        // Cell (c, r) of the grid whose lower left corner is (xmin, ymin).
+        return newQuadtree(BBox2D(P2D(xmin + c * cw, ymin + r * ch), P2D(xmin + (c + 1) * cw, ymin + (r + 1) * ch)), 0,
+                           nullptr);
+    };
+    auto regrid = [&](int addLeft, int addRight, int addBelow, int addAbove) {
+        const int newNx = nx + addLeft + addRight, newNy = ny + addBelow + addAbove;
+        xmin -= addLeft * cw;
+        ymin -= addBelow * ch;
+        auto** grown = new Quadtree*[static_cast<long>(newNx) * newNy]();
+        for (int r = 0; r < newNy; ++r) {
+            for (int c = 0; c < newNx; ++c) {
+                const int oc = c - addLeft, or_ = r - addBelow;
+                grown[r * newNx + c] = oc >= 0 && oc < nx && or_ >= 0 && or_ < ny ? cells[or_ * nx + oc] : makeCell(c, r);
+            }
+        }
+        delete[] cells;
+        cells = grown;
+        nx = newNx;
+        ny = newNy;
+        xmax += addRight * cw;
+        ymax += addAbove * ch;
+    };
+    if (code & 8)
+        if (const int k = steps(p.y - ymax, ch)) regrid(0, 0, 0, k);
+    if (code & 4)
+        if (const int k = steps(ymin - p.y, ch)) regrid(0, 0, k, 0);
+    if (code & 1)
+        if (const int k = steps(p.x - xmax, cw)) regrid(0, k, 0, 0);
+    if (code & 2)
+        if (const int k = steps(xmin - p.x, cw)) regrid(k, 0, 0, 0);
+    if (code) box = BBox2D(P2D(xmin, ymin), P2D(xmax, ymax));
+}
+
+// ------------------------------------------------------------- VertexQuadtreeGrid
+
+VertexQuadtreeGrid::VertexQuadtreeGrid(const BBox2D& b, int n) { init(b, n); }
+
+VertexQuadtreeGrid::~VertexQuadtreeGrid() {
+    delete[] next;
+    next = nullptr;
+}
+
+Quadtree* VertexQuadtreeGrid::newQuadtree(const BBox2D& b, int lvl, Quadtree* up) {
+    return new (std::nothrow) VertexQuadtree(b, lvl, up);
+}
+
+void VertexQuadtreeGrid::growNext(int n) {
+    int* grown = new int[n];
+    for (int i = 0; i < nextSize; ++i) grown[i] = next[i];
+    for (int i = nextSize; i < n; ++i) grown[i] = -1;
+    delete[] next;
+    next = grown;
+    nextSize = n;
+}
+
+void VertexQuadtreeGrid::reserve(int n) {
+    if (!next) {
+        if (n > 0) growNext(n);
+    } else if (nextSize < n) {
+        growNext(nextSize + ((n - nextSize) / nextGrowStep + 1) * nextGrowStep);
+    }
+}
+
+void VertexQuadtreeGrid::insertVertex(const GrVertexArray& va, int v) {
+    if (v < 0 || v >= va.getNumVertices()) {
+        KexError(4, "VertexQuadtreeGrid::insertVertex()", "Vertex %d is not in the vertex array", v);
+        return;
+    }
+    const P2D p = va.getP2D(v);
+    if (!box.containsStrictly(p)) extend(p);
+    if (!cells || !box.contains(p)) {
+        KexError(4, "VertexQuadtreeGrid::insertVertex()", "Vertex %d=(%g,%g) cannot be placed in the grid", v, p.x,
+                 p.y);
+        return;
+    }
+    int c, r;
+    cellIndex(p, c, r);
+    auto* node = static_cast<VertexQuadtree*>(cells[r * nx + c]);
+    if (!node) return;
+    while (!node->isLeaf()) {
+        ++node->count;
+        node = node->vchild(node->quadrantOf(p));
+    }
+
+    if (v >= nextSize) growNext(nextSize + ((v - nextSize) / nextGrowStep + 1) * nextGrowStep);
+    next[v] = node->first;
+    node->first = v;
+    ++node->count;
+
+    if (node->count > VertexQuadtree::maxPoints && node->level < VertexQuadtree::maxLevel) {
+        node->subdivide();
+        if (node->isLeaf()) return;  // could not split: the leaf keeps its chain
+        int u = node->first;
+        while (u >= 0) {
+            const int following = next[u];
+            VertexQuadtree* target = node->vchild(node->quadrantOf(va.getP2D(u)));
+            next[u] = target->first;
+            target->first = u;
+            ++target->count;
+            u = following;
+        }
+    }
+}
+
+int VertexQuadtreeGrid::removeVertex(const GrVertexArray& va, int v) {
+    auto refuse = [] {
+        KexError(4, "VertexQuadtreeGrid::removeVertex()", "Vertex does not belong to quadtree, can't remove it\n");
+        return 0;
+    };
+    if (v < 0 || v >= nextSize || v >= va.getNumVertices()) return refuse();
+    auto* leaf = static_cast<VertexQuadtree*>(findCell(va.getP2D(v)));
+    if (!leaf || leaf->first < 0) return refuse();
+
+    if (leaf->first == v) {
+        leaf->first = next[v];
+    } else {
+        int u = leaf->first;
+        while (u >= 0 && next[u] != v) u = next[u];
+        if (u < 0) return refuse();
+        next[u] = next[v];
+    }
+    --leaf->count;
+    next[v] = -1;
+    const int g = leaf->first;
+
+    bool mergeRefused = false;
+    for (auto* a = static_cast<VertexQuadtree*>(leaf->parent); a; a = static_cast<VertexQuadtree*>(a->parent)) {
+        --a->count;
+        if (!mergeRefused && a->count < VertexQuadtree::maxPoints && !a->isLeaf()) {
+            bool grandchildren = false;
+            for (int i = 0; i < 4; ++i) grandchildren = grandchildren || !a->child(i)->isLeaf();
+            if (grandchildren) {
+                mergeRefused = true;
+            } else {
+                // Join the children's chains in quadrant order.
+                int head = -1, tail = -1;
+                for (int i = 0; i < 4; ++i) {
+                    const VertexQuadtree* ch = a->vchild(i);
+                    if (ch->first < 0) continue;
+                    if (tail < 0)
+                        head = ch->first;
+                    else
+                        next[tail] = ch->first;
+                    tail = ch->first;
+                    while (next[tail] >= 0) tail = next[tail];
+                }
+                a->first = head;
+                a->removeChildren();
+            }
+        }
+        if (a->first == v) {
+            a->first = g;
+            if (a->first == -1 && !a->isLeaf()) {
+                for (int i = 0; i < 4; ++i)
+                    if (a->vchild(i)->first != -1) a->first = a->vchild(i)->first;
+            }
+        }
+    }
+    return 1;
+}
+
+int VertexQuadtreeGrid::renumberVertices(const int* newIndex, int size) {
+    if (size < 0) size = 0;
+    auto mapped = [&](int i) { return i >= 0 && i < size ? newIndex[i] : -1; };
+    int* renumbered = new int[size > 0 ? size : 1];
+    for (int i = 0; i < size; ++i) renumbered[i] = -1;
+
+    PtrQueue queue;
+    for (long c = 0; cells && c < static_cast<long>(nx) * ny; ++c)
+        if (cells[c]) queue.append(cells[c]);
+    while (auto* node = static_cast<VertexQuadtree*>(queue.takeFirst())) {
+        const int oldFirst = node->first;
+        if (oldFirst >= 0) node->first = mapped(oldFirst);
+        if (node->isLeaf()) {
+            for (int u = oldFirst; u >= 0 && u < nextSize; u = next[u]) {
+                const int from = mapped(u);
+                if (from >= 0 && from < size) renumbered[from] = next[u] >= 0 ? mapped(next[u]) : -1;
+            }
+        } else {
+            for (int i = 0; i < 4; ++i) queue.append(node->child(i));
+        }
+    }
+    delete[] next;
+    next = renumbered;
+    nextSize = size;
+    return 1;
+}
+
+int VertexQuadtreeGrid::checkQuadtreeGrid(const GrVertexArray& va, const std::vector<char>& inMesh) {
+    const int n = va.getNumVertices();
+    std::vector<char> inGrid(n > 0 ? n : 0, 0);
+    int faults = 0;
+
+    PtrQueue queue;
+    for (long c = 0; cells && c < static_cast<long>(nx) * ny; ++c)
+        if (cells[c]) queue.append(cells[c]);
+    while (auto* node = static_cast<VertexQuadtree*>(queue.takeFirst())) {
+        if (!node->isLeaf()) {
+            if (node->first == -1) {
+                KexError(4, "VertexQuadtreeGrid::checkQuadtreeGrid()", "Father cell contains no points");
+                ++faults;
+            }
+            for (int i = 0; i < 4; ++i) queue.append(node->child(i));
+        }
+        if (node->first < 0) continue;
+        // Inner nodes hold one representative; the chain through next
+        // starts there. Count the steps so a damaged chain cannot loop.
+        int steps = 0;
+        for (int u = node->first; u >= 0 && steps <= nextSize; u = nextVertex(u), ++steps) {
+            if (u >= n || !node->box.contains(va.getP2D(u))) {
+                KexError(4, "VertexQuadtreeGrid::checkQuadtreeGrid()", "Quadtree cell contains wrong point %d", u);
+                ++faults;
+            }
+            if (u < n) inGrid[u] = 1;
+        }
+    }
+
+    for (int v = 0; v < n; ++v) {
+        if (v < static_cast<int>(inMesh.size()) && inMesh[v] && !inGrid[v]) {
+            const P2D p = va.getP2D(v);
+            KexError(4, "VertexQuadtree::checkQuadtreeGrid()", "Vertex %d=(%g,%g) belongs to mesh, but not to grid", v,
+                     p.x, p.y);
+            ++faults;
+        }
+    }
+    for (int v = 0; v < n; ++v) {
+        if (inGrid[v] && !(v < static_cast<int>(inMesh.size()) && inMesh[v])) {
+            KexError(4, "VertexQuadtree::checkQuadtreeGrid()", "Vertex %d belongs to grid, but not to mesh", v);
+            ++faults;
+        }
+    }
+    return faults == 0 ? 1 : 0;
+}

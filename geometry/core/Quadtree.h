@@ -1,0 +1,191 @@
+#pragma once
+// Grids of quadtrees over a 2D box whose leaves subdivide on demand, and
+// their vertex form: VertexQuadtreeGrid files the vertex numbers of a
+// GrVertexArray in its leaves (one chain per leaf, linked through the grid's
+// next array), so that the vertices near a point can be found, inserted,
+// removed, renumbered and checked against a mesh.
+
+#include "geometry/core/BBox2D.h"
+#include "geometry/core/PointerArray.h"
+#include "geometry/core/Points.h"
+#include "geometry/meshes/GrVertexArray.h"
+
+#include <vector>
+
+// One node of a quadtree. Quadrants: 0 upper left, 1 upper right, 2 lower
+// left, 3 lower right.
+class Quadtree {
+public:
+    Quadtree();  // box (-1, -1) to (1, 1), level 0
+    Quadtree(const BBox2D& box, int level, Quadtree* parent);
+    Quadtree(const Quadtree&) = delete;
+    Quadtree& operator=(const Quadtree&) = delete;
+
+    // Every node is created through this, so derived trees get their own
+    // node type throughout.
+    virtual Quadtree* newQuadtree(const BBox2D& box, int level, Quadtree* parent);
+    virtual ~Quadtree();
+    // Splits this leaf at the given point into four children.
+    virtual void subdivide(const P2D& split);
+    // Splits this leaf at its box centre.
+    virtual void subdivide();
+
+    Quadtree* child(int i) const { return children && i >= 0 && i < 4 ? children[i] : nullptr; }
+    bool isLeaf() const { return children == nullptr; }
+    // The leaf below this node that contains p; null when p leaves the boxes.
+    Quadtree* findLeaf(const P2D& p);
+    // The quadrant child that a point goes to (inner nodes only).
+    int quadrantOf(const P2D& p) const;
+    void removeChildren();
+
+    // Appends one quadrilateral element per leaf (vertex indices m + 3,
+    // m + 2, m + 1, m for the corners appended to va: upper right, lower
+    // right, lower left, upper left). Element is the mesh's quadrilateral
+    // element type, built from four vertex indices.
+    template <class Element>
+    void addLeafQuads(GrVertexArray& va, PointerArray& elements) const;
+
+    BBox2D box;
+    Quadtree** children = nullptr;  // four, owned; null for a leaf
+    Quadtree* parent = nullptr;
+    int level = 0;
+};
+
+class VertexQuadtree : public Quadtree {
+public:
+    static constexpr short maxPoints = 20;  // a leaf holding more is split ...
+    static constexpr short maxLevel = 5;    // ... while its level is below this
+
+    VertexQuadtree() = default;
+    VertexQuadtree(const BBox2D& box, int level, Quadtree* parent) : Quadtree(box, level, parent) {}
+    Quadtree* newQuadtree(const BBox2D& box, int level, Quadtree* parent) override;
+    ~VertexQuadtree() override = default;
+
+    VertexQuadtree* vchild(int i) const { return static_cast<VertexQuadtree*>(child(i)); }
+
+    int first = -1;  // leaf: head of its chain; inner node: one vertex below it
+    int count = 0;   // vertices stored in the subtree
+};
+
+class QuadtreeGrid {
+public:
+    QuadtreeGrid() = default;
+    QuadtreeGrid(const BBox2D& box, int n);
+    QuadtreeGrid(const QuadtreeGrid&) = delete;
+    QuadtreeGrid& operator=(const QuadtreeGrid&) = delete;
+
+    virtual Quadtree* newQuadtree(const BBox2D& box, int level, Quadtree* parent);
+    virtual ~QuadtreeGrid();
+
+    // The shorter side gets n cells (n at least 1), the longer side as many
+    // as keep the cells near square; a box without extent gets n by n.
+    void init(const BBox2D& box, int n);
+    Quadtree* cellAt(int column, int row) const;
+    // The leaf containing p; null when p is outside the grid box.
+    Quadtree* findCell(const P2D& p) const;
+    // Adds rows and columns of the current cell size until p is covered.
+    void extend(const P2D& p);
+
+    template <class Element>
+    void addLeafQuads(GrVertexArray& va, PointerArray& elements) const;
+
+    int getNx() const { return nx; }
+    int getNy() const { return ny; }
+    const BBox2D& getBox() const { return box; }
+
+protected:
+    // Column and row of a point of the grid box.
+    void cellIndex(const P2D& p, int& column, int& row) const;
+    void releaseCells();
+
+    BBox2D box;
+    Quadtree** cells = nullptr;  // nx * ny, row-major (row * nx + column), row 0 at the bottom
+    int nx = 0, ny = 0;
+    int resolution = 0;
+};
+
+class VertexQuadtreeGrid : public QuadtreeGrid {
+public:
+    VertexQuadtreeGrid(const BBox2D& box, int n);
+    Quadtree* newQuadtree(const BBox2D& box, int level, Quadtree* parent) override;
+    ~VertexQuadtreeGrid() override;
+
+    void insertVertex(const GrVertexArray& va, int v);
+    // 1 on success; 0 (with a report) when v is not stored.
+    int removeVertex(const GrVertexArray& va, int v);
+    void reserve(int n);
+    int nextVertex(int v) const { return next && v >= 0 && v < nextSize ? next[v] : -1; }
+
+    // newIndex[v] is the new number of vertex v (negative: none); size is
+    // the number of entries, which becomes the size of the chain array.
+    int renumberVertices(const int* newIndex, int size);
+    // The same from an index table (anything with at(i) and a size).
+    template <class Table>
+    int renumberVertices(Table&& table);
+
+    // 1 when every stored vertex lies in its node's box and the grid holds
+    // exactly the vertices used by the live elements; else 0 after a report
+    // for each fault. Element is the mesh element type (deleted flag and
+    // getVertex(position)).
+    template <class Element>
+    int checkQuadtreeGrid(const GrVertexArray& va, const PointerArray& elements);
+    // The same with the mesh's use of each vertex given as flags.
+    int checkQuadtreeGrid(const GrVertexArray& va, const std::vector<char>& inMesh);
+
+    VertexQuadtree* vcellAt(int column, int row) const { return static_cast<VertexQuadtree*>(cellAt(column, row)); }
+
+private:
+    void growNext(int n);
+
+    int* next = nullptr;  // owned; next[v] follows v in its leaf's chain
+    int nextSize = 0;
+    int nextGrowStep = 20;
+};
+
+// ------------------------------------------------------------- templates
+
+template <class Element>
+void Quadtree::addLeafQuads(GrVertexArray& va, PointerArray& elements) const {
+    if (children) {
+        for (int i = 0; i < 4; ++i) children[i]->addLeafQuads<Element>(va, elements);
+        return;
+    }
+    const int m = va.getNumVertices();
+    elements.append(new Element(m + 3, m + 2, m + 1, m));
+    va.AddVert(box.max);
+    va.AddVert(P2D(box.max.x, box.min.y));
+    va.AddVert(box.min);
+    va.AddVert(P2D(box.min.x, box.max.y));
+}
+
+template <class Element>
+void QuadtreeGrid::addLeafQuads(GrVertexArray& va, PointerArray& elements) const {
+    for (int c = 0; c < nx * ny; ++c) cells[c]->addLeafQuads<Element>(va, elements);
+}
+
+template <class Table>
+int VertexQuadtreeGrid::renumberVertices(Table&& table) {
+    int size;
+    if constexpr (requires { table.size(); })
+        size = static_cast<int>(table.size());
+    else
+        size = table.size;
+    std::vector<int> map(size > 0 ? size : 0);
+    for (int i = 0; i < size; ++i) map[i] = table.at(i);
+    return renumberVertices(map.data(), size);
+}
+
+template <class Element>
+int VertexQuadtreeGrid::checkQuadtreeGrid(const GrVertexArray& va, const PointerArray& elements) {
+    const int n = va.getNumVertices();
+    std::vector<char> inMesh(n > 0 ? n : 0, 0);
+    for (int e = 0; e < elements.count; ++e) {
+        auto* el = static_cast<Element*>(elements.items[e]);
+        if (!el || el->deleted) continue;
+        for (int k = 0; k < 3; ++k) {
+            const int v = el->getVertex(k);
+            if (v >= 0 && v < n) inMesh[v] = 1;
+        }
+    }
+    return checkQuadtreeGrid(va, inMesh);
+}
