@@ -16,17 +16,15 @@
 
 namespace {
 
-Polygon4D* polygonOf(const std::vector<P4D>& points)
-{
+Polygon4D* polygonOf(const std::vector<P4D>& points) {
     Polygon4D* p = new Polygon4D(int(points.size()), 1);
-    for (size_t i = 0; i < points.size(); ++i)
-        p->setVertex(int(i), points[i]);
+    for (size_t i = 0; i < points.size(); ++i) p->setVertex(int(i), points[i]);
     return p;
 }
 
 // A Bezier curve that is the only holder of its domain and polygon.
-std::unique_ptr<BezierCurve> bezier(const std::vector<P4D>& points, double start, double end, int rational = 0)
-{
+std::unique_ptr<BezierCurve> bezier(const std::vector<P4D>& points, double start, double end,
+                                    int rational = 0) {
     Domain1D* d = new Domain1D(start, end);
     Polygon4D* p = polygonOf(points);
     auto curve = std::make_unique<BezierCurve>(d, p, rational);
@@ -37,32 +35,27 @@ std::unique_ptr<BezierCurve> bezier(const std::vector<P4D>& points, double start
 
 const std::vector<P4D> kArch = {P4D(0, 0, 0, 1), P4D(1, 2, 0, 1), P4D(2, 0, 0, 1)};
 
-void expectNear(const P3D& a, const P3D& b, double tol = 1e-9)
-{
+void expectNear(const P3D& a, const P3D& b, double tol = 1e-9) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
 }
 
-void expectNear(const V3D& a, const V3D& b, double tol = 1e-9)
-{
+void expectNear(const V3D& a, const V3D& b, double tol = 1e-9) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
 }
 
-std::vector<double> netValues(const Polygon1D& net)
-{
+std::vector<double> netValues(const Polygon1D& net) {
     std::vector<double> v;
-    for (int i = 0; i < net.vertexCount(); ++i)
-        v.push_back(net.getVertex(i));
+    for (int i = 0; i < net.vertexCount(); ++i) v.push_back(net.getVertex(i));
     return v;
 }
 
-} // namespace
+}  // namespace
 
-TEST(BezierCurve, EvaluatesPointAndDerivativesByDeCasteljau)
-{
+TEST(BezierCurve, EvaluatesPointAndDerivativesByDeCasteljau) {
     auto c = bezier(kArch, 0.0, 1.0);
     expectNear(c->getPoint(0.5), P3D(1, 1, 0));
     expectNear(c->getDerivation(0.5), V3D(2, 0, 0));
@@ -76,8 +69,7 @@ TEST(BezierCurve, EvaluatesPointAndDerivativesByDeCasteljau)
     expectNear(wide->ParamCurve::getDerivation(0.3), wide->getDerivation(0.3), 1e-6);
 }
 
-TEST(BezierCurve, RationalCurveDividesByTheWeight)
-{
+TEST(BezierCurve, RationalCurveDividesByTheWeight) {
     auto c = bezier({P4D(2, 0, 0, 2), P4D(4, 0, 0, 2)}, 0.0, 1.0, 1);
     expectNear(c->getPoint(0.0), P3D(1, 0, 0));
     expectNear(c->getDerivation(0.5), V3D(1, 0, 0));
@@ -95,8 +87,7 @@ TEST(BezierCurve, RationalCurveDividesByTheWeight)
     }
 }
 
-TEST(BezierCurve, MissingDataAndDegenerateDomainsAreReported)
-{
+TEST(BezierCurve, MissingDataAndDegenerateDomainsAreReported) {
     test::KexCapture cap;
     BezierCurve empty;
     EXPECT_EQ(empty.getPointP4D(0.5), P4D(0, 0, 0, 1));
@@ -118,8 +109,7 @@ TEST(BezierCurve, MissingDataAndDegenerateDomainsAreReported)
     EXPECT_TRUE(cap.has(4, "Control points or param range not defined"));
 }
 
-TEST(BezierCurve, DifferenceCurvesAndSubdivision)
-{
+TEST(BezierCurve, DifferenceCurvesAndSubdivision) {
     auto c = bezier(kArch, 0.0, 1.0);
     BezierCurve d = c->getDerivation();
     ASSERT_EQ(d.getControlPointCount(), 2);
@@ -152,8 +142,7 @@ TEST(BezierCurve, DifferenceCurvesAndSubdivision)
     EXPECT_EQ(copy->getCurve(0), left);
 }
 
-TEST(BezierCurve, AdaptiveNetBisectsUntilWithinTolerance)
-{
+TEST(BezierCurve, AdaptiveNetBisectsUntilWithinTolerance) {
     auto straight = bezier({P4D(0, 0, 0, 1), P4D(1, 1, 0, 1), P4D(2, 2, 0, 1)}, 0.0, 3.0);
     std::unique_ptr<Polygon1D> two(straight->getNet(0.01));
     ASSERT_TRUE(two);
@@ -165,8 +154,7 @@ TEST(BezierCurve, AdaptiveNetBisectsUntilWithinTolerance)
     ASSERT_TRUE(net);
     const std::vector<double> v = netValues(*net);
     ASSERT_EQ(v.size(), 9u);  // L = 1/8 is the first length with L^2 * 4 <= 0.08
-    for (size_t i = 1; i < v.size(); ++i)
-        EXPECT_NEAR(v[i] - v[i - 1], 1.0 / 8, 1e-7);
+    for (size_t i = 1; i < v.size(); ++i) EXPECT_NEAR(v[i] - v[i - 1], 1.0 / 8, 1e-7);
 
     for (double bad : {0.0, -1.0, std::nan("")}) {
         test::KexCapture cap;
@@ -175,8 +163,7 @@ TEST(BezierCurve, AdaptiveNetBisectsUntilWithinTolerance)
     }
 }
 
-TEST(VertexCurve, ControlPointsAndUnimplementedEvaluation)
-{
+TEST(VertexCurve, ControlPointsAndUnimplementedEvaluation) {
     test::KexCapture cap;
     Domain1D* d = new Domain1D();
     Polygon4D* p = polygonOf(kArch);
@@ -202,24 +189,19 @@ TEST(VertexCurve, ControlPointsAndUnimplementedEvaluation)
 namespace {
 // Hands a new curve to the composite, which becomes its only holder; a
 // refused curve stays with the caller.
-int handOver(CompositeCurve& path, std::unique_ptr<BezierCurve>& curve)
-{
+int handOver(CompositeCurve& path, std::unique_ptr<BezierCurve>& curve) {
     const int added = path.replaceCurves(curve.get());
-    if (added)
-        RefCounter_release(curve.release());
+    if (added) RefCounter_release(curve.release());
     return added;
 }
-int append(CompositeCurve& path, std::unique_ptr<BezierCurve>& curve)
-{
+int append(CompositeCurve& path, std::unique_ptr<BezierCurve>& curve) {
     const int added = path.addCurve(curve.get());
-    if (added)
-        RefCounter_release(curve.release());
+    if (added) RefCounter_release(curve.release());
     return added;
 }
-} // namespace
+}  // namespace
 
-TEST(CompositeCurve, ChainsCurvesEndToEnd)
-{
+TEST(CompositeCurve, ChainsCurvesEndToEnd) {
     auto first = bezier({P4D(0, 0, 0, 1), P4D(1, 0, 0, 1)}, 0.0, 1.0);
     auto second = bezier({P4D(1, 0, 0, 1), P4D(1, 1, 0, 1)}, 0.0, 1.0);
     auto front = bezier({P4D(0, -1, 0, 1), P4D(0, 0, 0, 1)}, 0.0, 1.0);
@@ -267,14 +249,13 @@ TEST(CompositeCurve, ChainsCurvesEndToEnd)
 namespace {
 
 struct SplineFixture {
-    SplineFixture(const std::vector<P4D>& points, const std::vector<double>& t, V3D a = V3D(), V3D b = V3D())
-    {
+    SplineFixture(const std::vector<P4D>& points, const std::vector<double>& t, V3D a = V3D(),
+                  V3D b = V3D()) {
         ends[0] = a;
         ends[1] = b;
         Domain1D* d = new Domain1D(t.front(), t.back());
         Knots1D* k = new Knots1D(int(t.size()));
-        for (size_t i = 0; i < t.size(); ++i)
-            k->setKnot(int(i), t[i]);
+        for (size_t i = 0; i < t.size(); ++i) k->setKnot(int(i), t[i]);
         Polygon4D* p = polygonOf(points);
         spline = std::make_unique<NaturalCubicSpline>(d, k, p, ends, 0);
         RefCounter_release(d);
@@ -285,10 +266,9 @@ struct SplineFixture {
     std::unique_ptr<NaturalCubicSpline> spline;
 };
 
-} // namespace
+}  // namespace
 
-TEST(NaturalCubicSpline, InterpolatesThroughBezierSegments)
-{
+TEST(NaturalCubicSpline, InterpolatesThroughBezierSegments) {
     SplineFixture line({P4D(0, 0, 0, 1), P4D(2, 2, 0, 1), P4D(4, 4, 0, 1)}, {0, 1, 2});
     // Control points are stored in single precision.
     expectNear(line.spline->getPoint(0.5), P3D(1, 1, 0), 1e-6);
@@ -310,8 +290,7 @@ TEST(NaturalCubicSpline, InterpolatesThroughBezierSegments)
     EXPECT_NEAR(bend.spline->getSegment(0)->getSecondDerivation(0.0).length(), 0.0, 1e-5);
 }
 
-TEST(NaturalCubicSpline, ThousandPointsBuildInMilliseconds)
-{
+TEST(NaturalCubicSpline, ThousandPointsBuildInMilliseconds) {
     std::vector<P4D> points;
     std::vector<double> t;
     for (int i = 0; i < 1000; ++i) {
@@ -320,7 +299,8 @@ TEST(NaturalCubicSpline, ThousandPointsBuildInMilliseconds)
     }
     const auto begin = std::chrono::steady_clock::now();
     SplineFixture big(points, t);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     EXPECT_LT(ms, 500.0);
     EXPECT_EQ(big.spline->getSegmentCount(), 999);
     expectNear(big.spline->getPoint(500.0), P3D(500, std::sin(25.0), 0), 1e-6);

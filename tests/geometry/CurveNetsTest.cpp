@@ -20,8 +20,7 @@ template <typename Base, typename Point>
 class Function : public Base {
 public:
     using Fn = Point (*)(double);
-    Function(Fn fn, double start, double end) : Base(new Domain1D(start, end)), f(fn)
-    {
+    Function(Fn fn, double start, double end) : Base(new Domain1D(start, end)), f(fn) {
         RefCounter_release(this->domain);  // held by this curve alone
     }
     Point getPoint(double u) const override { return f(u); }
@@ -35,18 +34,15 @@ P3D line3(double u) { return P3D(u, 2 * u, 0); }
 P3D wave3(double u) { return P3D(u, std::sin(3 * u), 0.5 * u); }
 P2D wave2(double u) { return P2D(u, std::sin(3 * u)); }
 
-std::vector<double> values(const Polygon1D& net)
-{
+std::vector<double> values(const Polygon1D& net) {
     std::vector<double> v;
-    for (int i = 0; i < net.vertexCount(); ++i)
-        v.push_back(net.getVertex(i));
+    for (int i = 0; i < net.vertexCount(); ++i) v.push_back(net.getVertex(i));
     return v;
 }
 
 // Largest distance of the curve samples to the chords of the approximation.
 template <typename C, typename ToP3D>
-double worstDeviation(const C& curve, const Polygon1D& approx, ToP3D to3)
-{
+double worstDeviation(const C& curve, const Polygon1D& approx, ToP3D to3) {
     const std::vector<double> u = values(approx);
     double worst = 0.0;
     for (size_t k = 0; k + 1 < u.size(); ++k) {
@@ -63,10 +59,9 @@ double worstDeviation(const C& curve, const Polygon1D& approx, ToP3D to3)
 P3D same(const P3D& p) { return p; }
 P3D lift(const P2D& p) { return P3D(p.x, p.y, 0); }
 
-} // namespace
+}  // namespace
 
-TEST(CurveNets, PointNetsFollowTheParameterNet)
-{
+TEST(CurveNets, PointNetsFollowTheParameterNet) {
     Curve3 c(line3, 0.0, 1.0);
     Polygon1D params(3, 1);
     params.setVertex(0, -1.0);
@@ -98,8 +93,7 @@ TEST(CurveNets, PointNetsFollowTheParameterNet)
     EXPECT_EQ(noDomain2.getNet(4), nullptr);
 }
 
-TEST(CurveNets, ToleranceNetsRejectToleranceThatCannotEnd)
-{
+TEST(CurveNets, ToleranceNetsRejectToleranceThatCannotEnd) {
     Curve3 c(wave3, 0.0, 1.0);
     Curve2 w(wave2, 0.0, 1.0);
     for (double bad : {0.0, -0.5, std::nan("")}) {
@@ -117,8 +111,7 @@ TEST(CurveNets, ToleranceNetsRejectToleranceThatCannotEnd)
     EXPECT_LE(dense->vertexCount(), kMaxCurveSamples);
 }
 
-TEST(CurveNets, ToleranceNetCountsFollowTheBending)
-{
+TEST(CurveNets, ToleranceNetCountsFollowTheBending) {
     Curve3 straight(line3, 0.0, 2.0);
     std::unique_ptr<Polygon1D> n1(straight.getNet(0.01));
     ASSERT_TRUE(n1);
@@ -130,8 +123,7 @@ TEST(CurveNets, ToleranceNetCountsFollowTheBending)
     EXPECT_EQ(n2->vertexCount(), 1000);
 }
 
-TEST(CurveNets, AdaptivePolygonsStayWithinTheTolerance)
-{
+TEST(CurveNets, AdaptivePolygonsStayWithinTheTolerance) {
     Curve3 c(wave3, 0.0, 2.0);
     std::unique_ptr<Polygon1D> a3(c.getApproxPolygon(0.01));
     ASSERT_TRUE(a3);
@@ -159,8 +151,7 @@ TEST(CurveNets, AdaptivePolygonsStayWithinTheTolerance)
     EXPECT_EQ(values(*ends), (std::vector<double>{0.0, 1.0}));
 }
 
-TEST(CurveNets, LinesAndCirclesHaveTheirOwnApproximations)
-{
+TEST(CurveNets, LinesAndCirclesHaveTheirOwnApproximations) {
     ParamLine l(P3D(0, 0, 0), P3D(1, 1, 1));
     std::unique_ptr<Polygon1D> a(l.getApproxPolygon(1e-9));
     EXPECT_EQ(values(*a), (std::vector<double>{0.0, 1.0}));
@@ -179,12 +170,10 @@ TEST(CurveNets, LinesAndCirclesHaveTheirOwnApproximations)
     EXPECT_EQ(degenerate->vertexCount(), 2);
 }
 
-TEST(CurveNets, HeightProfileSmoothingOnAPolyline)
-{
+TEST(CurveNets, HeightProfileSmoothingOnAPolyline) {
     // A dense polyline smoothed the way the tour export does it.
     Polygon2D profile(200, 1);
-    for (int i = 0; i < 200; ++i)
-        profile.setVertex(i, P2D(i, 10.0 * std::sin(i * 0.05)));
+    for (int i = 0; i < 200; ++i) profile.setVertex(i, P2D(i, 10.0 * std::sin(i * 0.05)));
     PolygonalLine2D line(profile);
     const int saved = ParamCurve2D::netDensity;
     ParamCurve2D::netDensity = 10000;

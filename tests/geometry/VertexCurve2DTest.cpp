@@ -17,15 +17,13 @@
 namespace {
 
 // A B-spline that is the only holder of its domain, knots and polygon.
-std::unique_ptr<BSplineCurve2D> bspline(const std::vector<P3D>& points, const std::vector<double>& t, int rational = 0)
-{
+std::unique_ptr<BSplineCurve2D> bspline(const std::vector<P3D>& points, const std::vector<double>& t,
+                                        int rational = 0) {
     Domain1D* d = new Domain1D(t.front(), t.back());
     Knots1D* k = new Knots1D(int(t.size()));
-    for (size_t i = 0; i < t.size(); ++i)
-        k->setKnot(int(i), t[i]);
+    for (size_t i = 0; i < t.size(); ++i) k->setKnot(int(i), t[i]);
     Polygon3D* p = new Polygon3D(int(points.size()), 1);
-    for (size_t i = 0; i < points.size(); ++i)
-        p->setVertex(int(i), points[i]);
+    for (size_t i = 0; i < points.size(); ++i) p->setVertex(int(i), points[i]);
     auto curve = std::make_unique<BSplineCurve2D>(d, k, p, rational);
     RefCounter_release(d);
     RefCounter_release(k);
@@ -36,16 +34,14 @@ std::unique_ptr<BSplineCurve2D> bspline(const std::vector<P3D>& points, const st
 const std::vector<P3D> kArch = {P3D(0, 0, 1), P3D(1, 1, 1), P3D(2, 0, 1)};
 const std::vector<double> kClamped2 = {0, 0, 0, 1, 1, 1};
 
-void expectNear(const P2D& a, const P2D& b, double tol = 1e-6)
-{
+void expectNear(const P2D& a, const P2D& b, double tol = 1e-6) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
 }
 
-} // namespace
+}  // namespace
 
-TEST(BSplineCurve2D, ClampedKnotsReproduceTheBezierCurve)
-{
+TEST(BSplineCurve2D, ClampedKnotsReproduceTheBezierCurve) {
     const std::vector<P3D> cubic = {P3D(0, 0, 1), P3D(1, 3, 1), P3D(3, 3, 1), P3D(4, 0, 1)};
     auto c = bspline(cubic, {0, 0, 0, 0, 1, 1, 1, 1});
     EXPECT_EQ(c->getDegree(), 3);
@@ -58,8 +54,7 @@ TEST(BSplineCurve2D, ClampedKnotsReproduceTheBezierCurve)
     EXPECT_EQ(arch->typeInfo().name(), C_Str("BSplineCurve2D"));
 }
 
-TEST(BSplineCurve2D, RationalQuarterCircle)
-{
+TEST(BSplineCurve2D, RationalQuarterCircle) {
     const double h = std::sqrt(0.5);
     auto arc = bspline({P3D(1, 0, 1), P3D(h, h, h), P3D(0, 1, 1)}, kClamped2, 1);
     for (double u : {0.2, 0.5, 0.9}) {
@@ -70,8 +65,7 @@ TEST(BSplineCurve2D, RationalQuarterCircle)
     }
 }
 
-TEST(BSplineCurve2D, OutsideTheDomainClampsToTheEndControlPoints)
-{
+TEST(BSplineCurve2D, OutsideTheDomainClampsToTheEndControlPoints) {
     auto c = bspline(kArch, kClamped2);
     expectNear(c->getPoint(-2e-6), P2D(0, 0));
     expectNear(c->getPoint(1.0 + 2e-6), P2D(2, 0));
@@ -92,8 +86,7 @@ TEST(BSplineCurve2D, OutsideTheDomainClampsToTheEndControlPoints)
     EXPECT_EQ(c->getControlPoint(3), P3D(0, 0, 1));
 }
 
-TEST(BSplineCurve2D, ParamStepOfNonRationalCurvesIsFinite)
-{
+TEST(BSplineCurve2D, ParamStepOfNonRationalCurvesIsFinite) {
     // The second derivative curve of a non-rational curve has weight 0 in
     // every control point; the step must still follow from its x and y.
     auto c = bspline(kArch, kClamped2);
@@ -112,8 +105,7 @@ TEST(BSplineCurve2D, ParamStepOfNonRationalCurvesIsFinite)
     EXPECT_EQ(dense->vertexCount(), 1000);
 }
 
-TEST(BSplineCurve2D, BoxAndNormalisation)
-{
+TEST(BSplineCurve2D, BoxAndNormalisation) {
     auto c = bspline(kArch, kClamped2);
     const BBox2D box = c->getBoundingBox2D();
     EXPECT_EQ(box.min, P2D(0, 0));
@@ -125,13 +117,13 @@ TEST(BSplineCurve2D, BoxAndNormalisation)
     EXPECT_EQ(control->getVertex(1), P2D(0, 0.5));
 }
 
-TEST(BSplineCurve2D, TextFormRoundTrip)
-{
+TEST(BSplineCurve2D, TextFormRoundTrip) {
     auto c = bspline(kArch, kClamped2);
     std::ostringstream os;
     c->write(os);
-    EXPECT_EQ(os.str(), "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 6\n  0  0  0  1  1  1\n"
-                        "Polygon3D\n3\n0  (0,0,1)\n1  (1,1,1)\n2  (2,0,1)\n");
+    EXPECT_EQ(os.str(),
+              "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 6\n  0  0  0  1  1  1\n"
+              "Polygon3D\n3\n0  (0,0,1)\n1  (1,1,1)\n2  (2,0,1)\n");
     BSplineCurve2D back;
     std::istringstream in(os.str());
     ASSERT_EQ(back.read(in), 1);
@@ -148,16 +140,18 @@ TEST(BSplineCurve2D, TextFormRoundTrip)
     EXPECT_EQ(back.getControlPointCount(), 3);
 }
 
-TEST(BSplineCurve2D, HostileTextsAreRejectedAndChangeNothing)
-{
+TEST(BSplineCurve2D, HostileTextsAreRejectedAndChangeNothing) {
     const std::string polygon = "Polygon3D\n3\n0  (0,0,1)\n1  (1,1,1)\n2  (2,0,1)\n";
     const std::vector<std::string> texts = {
-        "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 5\n  0 0 0 1 1\n" + polygon,    // count off by one
-        "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 7\n 0 0 0 1 1 1 1\n" + polygon, // too many knots
-        "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 2000000000\n 0 0\n",            // absurd count
+        "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 5\n  0 0 0 1 1\n" +
+            polygon,  // count off by one
+        "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 7\n 0 0 0 1 1 1 1\n" +
+            polygon,                                                                   // too many knots
+        "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 2000000000\n 0 0\n",  // absurd count
         "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values -6\n",
-        "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 6\n 0 0 x 1 1 1\n" + polygon,   // not a number
-        "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 6\n 0 0 0 1 1 1\n",             // no polygon
+        "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 6\n 0 0 x 1 1 1\n" +
+            polygon,                                                                  // not a number
+        "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 6\n 0 0 0 1 1 1\n",  // no polygon
         "BSplineCurve2D\nDegree 0\nRational 0\nknots-size-values 4\n 0 0 1 1\n" + polygon,
         "BSplineCurve2D\nDegree two\n",
         "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 6\n 0 0 0 1 1 1\nPolygon3D\n3\n0 (0,0,1)\n",
@@ -174,8 +168,7 @@ TEST(BSplineCurve2D, HostileTextsAreRejectedAndChangeNothing)
     }
 }
 
-TEST(VertexCurve2D, BaseReportsUnimplementedEvaluation)
-{
+TEST(VertexCurve2D, BaseReportsUnimplementedEvaluation) {
     test::KexCapture cap;
     VertexCurve2D v;
     v.getPoint(0.5);
@@ -187,8 +180,7 @@ TEST(VertexCurve2D, BaseReportsUnimplementedEvaluation)
     EXPECT_EQ(v.normalizePoint(P2D(3, 4)), P2D(3, 4));
 }
 
-TEST(PolygonalLine2D, ChordLengthParameters)
-{
+TEST(PolygonalLine2D, ChordLengthParameters) {
     PolygonalLine2D l(3);
     l.setVertex(0, P2D(0, 0));
     l.setVertex(1, P2D(1, 0));
@@ -208,21 +200,17 @@ TEST(PolygonalLine2D, ChordLengthParameters)
     EXPECT_EQ(repeated.getParameter(2), 0.0);
 }
 
-TEST(PolygonalLine2D, CoincidentVerticesGiveZeroParametersAndLength)
-{
+TEST(PolygonalLine2D, CoincidentVerticesGiveZeroParametersAndLength) {
     PolygonalLine2D l(3);
-    for (int i = 0; i < 3; ++i)
-        l.setVertex(i, P2D(2, 2));
+    for (int i = 0; i < 3; ++i) l.setVertex(i, P2D(2, 2));
     EXPECT_EQ(l.updateParameters(), 0.0);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(l.getParameter(i), 0.0) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(l.getParameter(i), 0.0) << i;
     const P2D p = l.getPoint(0.5);
     EXPECT_EQ(p, P2D(2, 2));
     EXPECT_EQ(l.getArcLength(1.0), 0.0);
 }
 
-TEST(PolygonalLine2D, TextFormNormalisationAndHostileTexts)
-{
+TEST(PolygonalLine2D, TextFormNormalisationAndHostileTexts) {
     Polygon2D source(3, 1);
     source.setVertex(0, P2D(0, 0));
     source.setVertex(1, P2D(2, 0));
@@ -244,8 +232,8 @@ TEST(PolygonalLine2D, TextFormNormalisationAndHostileTexts)
     EXPECT_EQ(back.getLength(), 2.0);
     EXPECT_EQ(back.getEndPoint(), P2D(1, 1));
 
-    for (const char* text : {"PolygonalLine2D\nPolygon2D\n1\n0 (0,0)\n", "PolygonalLine2D\nPolygon2D\n3\n0 (0,0)\n",
-                             "PolygonalLine2D\n", "PolyLine2D"}) {
+    for (const char* text : {"PolygonalLine2D\nPolygon2D\n1\n0 (0,0)\n",
+                             "PolygonalLine2D\nPolygon2D\n3\n0 (0,0)\n", "PolygonalLine2D\n", "PolyLine2D"}) {
         test::KexCapture cap;
         PolygonalLine2D keep(source);
         std::istringstream hostile(text);
@@ -255,8 +243,7 @@ TEST(PolygonalLine2D, TextFormNormalisationAndHostileTexts)
     }
 }
 
-TEST(ParamCurve2D, ReadCurveTriesEveryKindAndRewinds)
-{
+TEST(ParamCurve2D, ReadCurveTriesEveryKindAndRewinds) {
     auto spline = bspline(kArch, kClamped2);
     Polygon2D source(2, 1);
     source.setVertex(1, P2D(3, 4));
