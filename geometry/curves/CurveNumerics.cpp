@@ -45,8 +45,8 @@ void reduceNet(const std::vector<P3D>& q, double t, std::vector<int>& kept, std:
     deviation.swap(keptDeviation);
 }
 
-bool checkSampleCount(double count, int& n, const char* where) {
-    if (!(count >= 1.0)) {
+bool checkSampleCount(double count, int& n, const char* where, bool mayCut) {
+    if (!(count >= 1.0) || (!mayCut && count > double(kMaxCurveSamples))) {
         KexError(4, where, "Illegal number of points");
         return false;
     }

@@ -108,8 +108,10 @@ std::vector<V3D> splineSecondDerivatives(const std::vector<P3D>& p, const std::v
 void reduceNet(const std::vector<P3D>& q, double t, std::vector<int>& kept, std::vector<double>& deviation);
 
 // Counts of sampled arrays and nets: false (after a report at where) for
-// counts that are not usable; counts above the limit are cut down to it.
-bool checkSampleCount(double count, int& n, const char* where);
+// counts that are not usable. Counts above the limit are cut down to it when
+// the result carries its own count (nets), and refused otherwise (point
+// arrays, whose callers work out the count themselves).
+bool checkSampleCount(double count, int& n, const char* where, bool mayCut = true);
 // True for a positive, finite tolerance; reports at where otherwise.
 bool checkTolerance(double tolerance, const char* where);
 

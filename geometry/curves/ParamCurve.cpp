@@ -73,7 +73,7 @@ P3D* ParamCurve::getPoly(int n) const {
         return nullptr;
     }
     int count = 0;
-    if (n < 2 || !checkSampleCount(n, count, "ParamCurve::getPoly")) {
+    if (n < 2 || !checkSampleCount(n, count, "ParamCurve::getPoly", false)) {
         KexError(4, "ParamCurve::getPoly", "At least two points needed");
         return nullptr;
     }
@@ -99,7 +99,7 @@ P3D* ParamCurve::getPoly(double step) const {
     }
     const double h = s > e ? -step : step;
     int count = 0;
-    if (!checkSampleCount(std::trunc((e - s) / h) - 1.0, count, "ParamCurve::getPoly")) return nullptr;
+    if (!checkSampleCount(std::trunc((e - s) / h) - 1.0, count, "ParamCurve::getPoly", false)) return nullptr;
     P3D* points = new (std::nothrow) P3D[size_t(count)];
     if (!points) {
         KexError(7, "ParamCurve::getPoly", "Out of memory");

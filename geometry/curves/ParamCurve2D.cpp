@@ -81,7 +81,7 @@ P2D* ParamCurve2D::getPoly(int n) const {
         return nullptr;
     }
     int count = 0;
-    if (n < 2 || !checkSampleCount(n, count, "ParamCurve2D::getPoly")) {
+    if (n < 2 || !checkSampleCount(n, count, "ParamCurve2D::getPoly", false)) {
         KexError(4, "ParamCurve2D::getPoly", "At least two points needed");
         return nullptr;
     }
@@ -107,7 +107,8 @@ P2D* ParamCurve2D::getPoly(double step) const {
     }
     const double h = s > e ? -step : step;
     int count = 0;
-    if (!checkSampleCount(std::trunc((e - s) / h) - 1.0, count, "ParamCurve2D::getPoly")) return nullptr;
+    if (!checkSampleCount(std::trunc((e - s) / h) - 1.0, count, "ParamCurve2D::getPoly", false))
+        return nullptr;
     P2D* points = new (std::nothrow) P2D[size_t(count)];
     if (!points) {
         KexError(7, "ParamCurve2D::getPoly", "Out of memory");

@@ -84,14 +84,15 @@ TEST(ParamCurve, SampledPointsIncludeEndsOrStopBeforeTheEnd) {
 
 TEST(ParamCurve, BadCountsAndStepsAreReportedAndGiveNull) {
     FunctionCurve c(line, 0.0, 1.0);
-    for (int n : {1, 0, -3}) {
+    // Counts beyond the sampling limit are refused: the caller counts on n.
+    for (int n : {1, 0, -3, kMaxCurveSamples + 1}) {
         test::KexCapture cap;
         EXPECT_EQ(c.getPoly(n), nullptr) << n;
         EXPECT_FALSE(cap.empty());
     }
     // A step as large as the interval leaves no point; 0, negative and
     // non-finite steps would never end.
-    for (double step : {0.0, -0.1, 1.0, 2.0, std::nan(""), HUGE_VAL}) {
+    for (double step : {0.0, -0.1, 1.0, 2.0, std::nan(""), HUGE_VAL, 1e-300}) {
         test::KexCapture cap;
         EXPECT_EQ(c.getPoly(step), nullptr) << step;
         EXPECT_FALSE(cap.empty()) << step;
