@@ -100,7 +100,6 @@ void VisibilityGrid2D::addEdge(const P2D& a, const P2D& b) {
         if (!aInside) extend(a);
         located = locate(b, ib, jb) && locate(a, ia, ja);
     }
-    edges.growStep = 20;
     edges.append(new LineSegment2D(a, b));
     const int e = edges.count - 1;
     // Only a grid without cells (or without extent) cannot take the edge in.

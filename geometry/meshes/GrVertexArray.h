@@ -152,13 +152,13 @@ public:
     // ------------------------------------------------------------ files
     // The stand-alone file; written to a temporary file beside it and renamed
     // over the name only after a complete write.
-    int write(const char* fileName, int binary, const char* comment = nullptr);
+    int write(const char* fileName, int binary, const char* comment = nullptr) const;
     int read(const char* fileName);
-    int writeBody(FILE* file, int binary);
+    int writeBody(FILE* file, int binary) const;
     int readBody(FILE* file);
-    int writeAscii(FILE* file);
+    int writeAscii(FILE* file) const;
     int readAscii(FILE* file);
-    int writeBinary(FILE* file);
+    int writeBinary(FILE* file) const;
     int readBinary(FILE* file);
 
 private:

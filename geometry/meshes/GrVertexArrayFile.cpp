@@ -12,11 +12,13 @@
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -224,7 +226,7 @@ int GrVertexArray::readAscii(FILE* f) {
     return GRVA_READ_OK;
 }
 
-int GrVertexArray::writeAscii(FILE* f) {
+int GrVertexArray::writeAscii(FILE* f) const {
     if (!f) return 0;
     std::string s = "  VERTICES " + std::to_string(count) + "\n    VERTEXINFO ";
     if (mode & GRV_INTENSITY) s += "intensity ";
@@ -316,7 +318,7 @@ int GrVertexArray::readBinary(FILE* f) {
     return GRVA_READ_OK;
 }
 
-int GrVertexArray::writeBinary(FILE* f) {
+int GrVertexArray::writeBinary(FILE* f) const {
     if (!f) return 0;
     if (!writeInt32(f, binaryMagic) || !writeInt32(f, binaryVersion) || !writeInt32(f, count) ||
         !writeInt32(f, dimension) || !writeInt32(f, mode))
@@ -328,7 +330,7 @@ int GrVertexArray::writeBinary(FILE* f) {
 
 // ---------------------------------------------------------------- stand-alone file
 
-int GrVertexArray::writeBody(FILE* f, int binary) {
+int GrVertexArray::writeBody(FILE* f, int binary) const {
     if (!f) return 0;
     bool ok = std::fputs(binary ? "GRVERTEXARRAY binary\n" : "GRVERTEXARRAY ascii\n", f) >= 0;
     const int block = ok ? (binary ? writeBinary(f) : writeAscii(f)) : 0;
@@ -374,22 +376,29 @@ int GrVertexArray::read(const char* fileName) {
     return r;
 }
 
-int GrVertexArray::write(const char* fileName, int binary, const char* comment) {
+int GrVertexArray::write(const char* fileName, int binary, const char* comment) const {
     if (!fileName || !*fileName) {
         KexError(4, writeWhere, "Can't open file %s", fileName ? fileName : "(null)");
         return 0;
     }
     // Written beside the target and renamed over it only when complete, so an
-    // existing file survives a failed write.
-    std::string temp = std::string(fileName) + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+    // existing file survives a failed write. The new file is created with the
+    // usual permissions (umask applied) or takes those of the file it replaces.
+    static unsigned serial = 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp =
+            std::string(fileName) + ".tmp" + std::to_string(long(getpid())) + "_" + std::to_string(++serial);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         KexError(4, writeWhere, "Can't open file %s", fileName);
         return 0;
     }
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    struct stat existing;
+    if (stat(fileName, &existing) == 0 && S_ISREG(existing.st_mode)) fchmod(fd, existing.st_mode & 07777);
     FILE* f = fdopen(fd, "wb");
     if (!f) {
         close(fd);

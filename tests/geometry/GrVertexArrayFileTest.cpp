@@ -107,8 +107,7 @@ TEST(GrVertexArrayFileTest, StandAloneFilesRoundTripInBothForms) {
             const GrVertexArray src = sample(c[0], c[1]);
             const std::string name = dir.file("a.grv");
             ASSERT_EQ(src.getNumVertices(), 3);
-            GrVertexArray writer(src);
-            ASSERT_EQ(writer.write(name.c_str(), binary, "made by a test"), 1);
+            ASSERT_EQ(src.write(name.c_str(), binary, "made by a test"), 1);
             GrVertexArray back;
             EXPECT_EQ(back.read(name.c_str()), 0) << c[0] << " " << binary;
             expectSameArray(src, back);
@@ -259,7 +258,7 @@ TEST(GrVertexArrayFileTest, BinaryBlockInBothByteOrders) {
     const GrVertexArray src = sample(GRV_COLOR, 2, 2);
     test::TempDir dir;
     FILE* f = std::fopen(dir.file("b").c_str(), "wb");
-    ASSERT_EQ(const_cast<GrVertexArray&>(src).writeBinary(f), 1);
+    ASSERT_EQ(src.writeBinary(f), 1);
     std::fclose(f);
     EXPECT_EQ(test::readFile(dir.file("b")), binaryOf(src, false).str());
 }
@@ -389,6 +388,12 @@ TEST(GrVertexArrayFileTest, FailedWriteKeepsTheExistingFile) {
     const std::string name = dir.file("keep.grv");
     GrVertexArray small = sample(0, 3, 1);
     ASSERT_EQ(small.write(name.c_str(), 0), 1);
+    // A replaced file keeps its permissions.
+    namespace fs = std::filesystem;
+    fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(small.write(name.c_str(), 0), 1);
+    EXPECT_EQ(fs::status(name).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const std::string before = test::readFile(name);
 
     // Files may not grow beyond 64 KiB while the large array is written.
