@@ -52,7 +52,7 @@ int VertexCurve::loadWork() const {
     if (n > workSize) {
         delete[] work;
         work = new P4D[size_t(n)]();
-        const_cast<VertexCurve*>(this)->workSize = n;
+        workSize = n;
     }
     for (int i = 0; i < n; ++i) work[i] = polygonGet(controlPolygon, i);
     return n;

@@ -51,7 +51,7 @@ protected:
     int rational = 0;
     int curveKind = 2;
     mutable P4D* work = nullptr;
-    int workSize = 0;
+    mutable int workSize = 0;
 };
 
 class VertexCurveWithKnots : public VertexCurve {

@@ -212,7 +212,7 @@ P3D BSplineCurve2D::getPointP3D(double u) const {
     if (workSize < n) {
         delete[] work;
         work = new P3D[size_t(n)]();
-        const_cast<BSplineCurve2D*>(this)->workSize = n;
+        workSize = n;
     }
     for (int i = 0; i < n; ++i) work[i] = polygonGet(controlPolygon, i);
     return deBoor(work, n, knots->data(), m, u);
