@@ -14,6 +14,8 @@
 
 // One node of a quadtree. Quadrants: 0 upper left, 1 upper right, 2 lower
 // left, 3 lower right.
+class Mesh2D;
+
 class Quadtree {
 public:
     Quadtree();  // box (-1, -1) to (1, 1), level 0
@@ -44,6 +46,8 @@ public:
     // element type, built from four vertex indices.
     template <class Element>
     void addLeafQuads(GrVertexArray& va, PointerArray& elements) const;
+    // A new 2D mesh with one quadrilateral per leaf (owned by the caller).
+    Mesh2D* toMesh() const;
 
     BBox2D box;
     Quadtree** children = nullptr;  // four, owned; null for a leaf
@@ -88,6 +92,8 @@ public:
 
     template <class Element>
     void addLeafQuads(GrVertexArray& va, PointerArray& elements) const;
+    // A new 2D mesh with one quadrilateral per leaf of all cells, row by row.
+    Mesh2D* toMesh() const;
 
     int getNx() const { return nx; }
     int getNy() const { return ny; }
