@@ -370,13 +370,17 @@ void TriangulateStructure2D::getFirstSecond(TriangulateNode*& first, Triangulate
         circle.set(AffinComb(first->p, 0.5, second->p), distance(first->p, second->p) / 2.0);
         square = squareOf(circle);
     };
-    // Replaces `end` by the first unmarked node of the list inside or on the
-    // circle; true when it did.
+    // Replaces `end` by the first node of the list inside the circle, or on
+    // it when it has not served yet; true when it did. A node that served
+    // before may lie strictly inside again once the other end has moved, and
+    // must then be taken: each such step shortens the pair, while the marks
+    // stop ties on one circle from going round.
     auto improve = [&](PointerArray& list, TriangulateNode*& end) {
         for (int i = 0; i < list.count; ++i) {
             TriangulateNode* n = nodeOf(list.items[i]);
-            if (n == end || circle.classify(n->p) == 0) continue;
-            if (n->mark == 1) {
+            const int inCircle = n == end ? 0 : circle.classify(n->p);
+            if (inCircle == 0) continue;
+            if (n->mark == 1 && inCircle == 2) {
                 KexError(4, cocircularWhere, cocircularText);
                 continue;
             }
@@ -398,8 +402,10 @@ void TriangulateStructure2D::getFirstSecond(TriangulateNode*& first, Triangulate
         while (queue.count > 0) {
             TriangulateNode* n = nodeOf(queue.takeFirst());
             list.append(n);
-            if (!test || changed || n == end || circle.classify(n->p) == 0) continue;
-            if (n->mark == 1) {
+            if (!test || changed || n == end) continue;
+            const int inCircle = circle.classify(n->p);
+            if (inCircle == 0) continue;
+            if (n->mark == 1 && inCircle == 2) {
                 KexError(4, where, cocircularText);
                 continue;
             }
