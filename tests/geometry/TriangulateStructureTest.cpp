@@ -111,7 +111,8 @@ void expectWallPair(TriangulateStructure2D& s, short axis, const std::set<Triang
     const P2D centre = AffinComb(first->p, 0.5, second->p);
     const double radius = distance(first->p, second->p) / 2.0;
     for (const TriangulateNode* n : all) {
-        if (n != first && n != second) EXPECT_GE(distance(n->p, centre), radius - 1e-6) << n->index;
+        if (n == first || n == second) continue;
+        EXPECT_GE(distance(n->p, centre), radius - 1e-6) << n->index;
     }
 }
 
