@@ -9,6 +9,7 @@
 #include "geometry/core/KexRandom.h"
 #include "geometry/core/Tr2D.h"
 #include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/Mesh2D.h"
 
 namespace {
 
@@ -39,6 +40,55 @@ TriangulateStructure2D::TriangulateStructure2D(const GrVertexArray& vertices) { 
 TriangulateStructure2D::TriangulateStructure2D(const GrVertexArray& vertices, const PointerArray& elements) {
     loadVertices(vertices);
     addConstraints(elements);
+}
+
+TriangulateStructure2D::TriangulateStructure2D(const Mesh2D& mesh, int type) {
+    const GrVertexArray* va = mesh.getVertexArray();
+    const int n = va ? va->getNumVertices() : 0;
+    if (n > 0) nodes.growStep = n;
+    for (int i = 0; i < n; ++i) {
+        nodes.append(nullptr);
+        box.add(va->getP2D(i));
+    }
+    const int loops = mesh.borderElementCount();
+    if (type == 2) {
+        for (int j = 0; j < loops; ++j) {
+            const MeshEl* border = mesh.borderElement(j);
+            if (!border) continue;
+            for (int i = 0; i < border->vertexCount(); ++i) {
+                const int v = border->getVertex(i);
+                if (v >= 0 && v < n && !nodes.items[v]) nodes.items[v] = new TriangulateNode(v, va->getP2D(v));
+            }
+        }
+        for (int j = 0; j < loops; ++j) {
+            const MeshEl* el = mesh.element(j);
+            if (!el) continue;
+            const int count = el->vertexCount();
+            for (int i = 0; i < count; ++i) {
+                const int v = el->getVertex(i), w = el->getVertex((i + 1) % count);
+                TriangulateNode* nv = nodeAt(v);
+                TriangulateNode* nw = nodeAt(w);
+                if (nv && nw) {
+                    nv->right = nw;
+                    nw->left = nv;
+                }
+                constraints.append(new TriangulateEdge(v, w));
+            }
+            for (int i = 0; i < count; ++i) updateAngle(nodeAt(el->getVertex(i)));
+        }
+        mode = loops == 1 ? 1 : 2;
+        return;
+    }
+    for (int i = 0; i < n; ++i) nodes.items[i] = new TriangulateNode(i, va->getP2D(i));
+    if (type == 1) {
+        for (int j = 0; j < loops; ++j) {
+            const MeshEl* el = mesh.element(j);
+            if (!el) continue;
+            const int count = el->vertexCount();
+            for (int i = 0; i < count; ++i)
+                constraints.append(new TriangulateEdge(el->getVertex(i), el->getVertex((i + 1) % count)));
+        }
+    }
 }
 
 TriangulateStructure2D::TriangulateStructure2D(const TriangulateStructure2D& parent, int)

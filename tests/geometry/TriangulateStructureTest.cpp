@@ -1,6 +1,7 @@
 #include "geometry/core/KexRandom.h"
 #include "geometry/core/Tr2D.h"
 #include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/Mesh2D.h"
 #include "geometry/meshes/MeshElement.h"
 #include "geometry/triangulation/TriangulateGrid2D.h"
 #include "geometry/triangulation/TriangulateMatrix2D.h"
@@ -30,6 +31,14 @@ std::unique_ptr<GrVertexArray> vertices(const std::vector<P2D>& pts) {
     auto va = std::make_unique<GrVertexArray>(int(pts.size()), 0, 2);
     for (size_t i = 0; i < pts.size(); ++i) va->setP2D(int(i), pts[i]);
     return va;
+}
+
+std::unique_ptr<TriangulateStructure2D> make(Kind kind, const Mesh2D& mesh, int type) {
+    switch (kind) {
+        case Kind::Matrix: return std::make_unique<TriangulateMatrix2D>(mesh, type);
+        case Kind::Grid: return std::make_unique<TriangulateGrid2D>(mesh, type);
+        default: return std::make_unique<TriangulateNone2D>(mesh, type);
+    }
 }
 
 std::unique_ptr<TriangulateStructure2D> make(Kind kind, const GrVertexArray& va,
@@ -525,6 +534,67 @@ TEST_P(Variants, PolygonCandidatesComeFromTheLoop) {
     EXPECT_TRUE(c->index == 2 || c->index == 3);
     // From inside the loop the edge's right side is outside: nothing.
     EXPECT_EQ(s->getThird(b, a, f1, f2), nullptr);
+}
+
+// A square domain (0..4) with a square hole (1..2), each loop both an
+// element and a border element, and vertex 8 outside every loop.
+void fillDomain(Mesh2D& mesh, bool withHole) {
+    auto* va = new GrVertexArray(9, 0, 2);
+    const P2D pts[9] = {P2D(0, 0), P2D(4, 0), P2D(4, 4), P2D(0, 4), P2D(1, 1),
+                        P2D(1, 2), P2D(2, 2), P2D(2, 1), P2D(3, 3.5)};
+    for (int i = 0; i < 9; ++i) va->setP2D(i, pts[i]);
+    mesh.setVertexArray(va);
+    const int outer[4] = {0, 1, 2, 3}, hole[4] = {4, 5, 6, 7};  // outer ccw, hole cw
+    for (const int* loop : {outer, hole}) {
+        if (loop == hole && !withHole) break;
+        MeshEl* el = mesh.newMeshElN(4);
+        MeshEl* border = mesh.newMeshElN(4);
+        for (int i = 0; i < 4; ++i) {
+            el->setVertex(i, loop[i]);
+            border->setVertex(i, loop[3 - i]);
+        }
+        border->isBorder = 1;
+        mesh.elements.append(el);
+        mesh.borderElements.append(border);
+    }
+}
+
+TEST_P(Variants, BuiltFromADomainMesh) {
+    Mesh2D mesh;
+    fillDomain(mesh, true);
+    auto poly = make(GetParam(), mesh, 2);
+    EXPECT_EQ(poly->mode, 2);
+    EXPECT_EQ(poly->earRule, 2);
+    EXPECT_EQ(poly->nodes.count, 9);
+    EXPECT_EQ(poly->nodeAt(8), nullptr);
+    EXPECT_EQ(poly->constraints.count, 8);
+    EXPECT_EQ(poly->box.max, P2D(4, 4));
+    EXPECT_EQ(poly->nodeAt(0)->right, poly->nodeAt(1));
+    EXPECT_EQ(poly->nodeAt(1)->left, poly->nodeAt(0));
+    EXPECT_EQ(poly->nodeAt(4)->right, poly->nodeAt(5));
+    EXPECT_NEAR(poly->nodeAt(2)->angle, 90, 1e-4);
+    EXPECT_NEAR(poly->nodeAt(6)->angle, 270, 1e-4);  // a hole corner, seen from the domain
+    EXPECT_FALSE(poly->inSameLoop(poly->nodeAt(5), poly->nodeAt(0)));
+    EXPECT_EQ(modelNodes(*poly).size(), 8u);
+    // From the bottom edge, walked against the loop, into the domain: the
+    // hole corner (2, 1) is the Delaunay third point.
+    int f1, f2;
+    TriangulateNode* c = poly->getThird(poly->nodeAt(1), poly->nodeAt(0), f1, f2);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->index, 7);
+
+    auto constrained = make(GetParam(), mesh, 1);
+    EXPECT_EQ(constrained->mode, 0);
+    EXPECT_EQ(constrained->constraints.count, 8);
+    EXPECT_NE(constrained->nodeAt(8), nullptr);
+    EXPECT_EQ(constrained->nodeAt(0)->right, nullptr);
+    auto plain = make(GetParam(), mesh, 0);
+    EXPECT_EQ(plain->constraints.count, 0);
+    EXPECT_EQ(modelNodes(*plain).size(), 9u);
+
+    Mesh2D single;
+    fillDomain(single, false);
+    EXPECT_EQ(make(GetParam(), single, 2)->mode, 1);
 }
 
 // ---------------------------------------------------------------- division
