@@ -135,8 +135,11 @@ void SweepEventHeap::update(SweepArc* arc, double key, int converging) {
 // ---------------------------------------------------------------- beach line
 
 SweepLine::SweepLine()
-    : leftEnd(new SweepArc(P2D(-HUGE_VAL, -HUGE_VAL), -1)), rightEnd(new SweepArc(P2D(HUGE_VAL, -HUGE_VAL), -1)),
-      minX(HUGE_VAL), maxX(-HUGE_VAL), tree(arcOrder) {
+    : leftEnd(new SweepArc(P2D(-HUGE_VAL, -HUGE_VAL), -1)),
+      rightEnd(new SweepArc(P2D(HUGE_VAL, -HUGE_VAL), -1)),
+      minX(HUGE_VAL),
+      maxX(-HUGE_VAL),
+      tree(arcOrder) {
     leftEnd->state = 2;
     leftEnd->inTree = -1;
     rightEnd->state = 3;
@@ -183,7 +186,8 @@ bool SweepLine::isAbove(const SweepArc* arc, const SweepArc* s) const {
     const bool wrapCopy = std::fabs(arc->site.y - h->site.y) <= 1e-6 && h->site.x > arc->site.x;
     if (!(arc->site.y > h->site.y + 1e-6 || h->state == 2 || wrapCopy))
         leftSide = Line2D(h->site, arc->site).side(s->site);
-    if (!(arc->site.y > l->site.y + 1e-6 || l->state == 3)) rightSide = Line2D(arc->site, l->site).side(s->site);
+    if (!(arc->site.y > l->site.y + 1e-6 || l->state == 3))
+        rightSide = Line2D(arc->site, l->site).side(s->site);
     return leftSide == -1 && rightSide == -1;
 }
 
@@ -199,7 +203,8 @@ SweepArc* SweepLine::locateArc(SweepArc* s) {
     for (SweepArc* arc = start; arc && !isSentinel(arc);) {
         if (isAbove(arc, s)) return arc;
         if (direction == 0) {
-            const double x = arc->left->state == 2 ? -HUGE_VAL : breakpointX(arc->left->site, arc->site, s->site.y);
+            const double x =
+                arc->left->state == 2 ? -HUGE_VAL : breakpointX(arc->left->site, arc->site, s->site.y);
             direction = x > s->site.x ? -1 : 1;
         }
         arc = direction < 0 ? arc->left : arc->right;

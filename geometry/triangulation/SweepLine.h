@@ -23,16 +23,22 @@ struct SweepArc {
     int heapIndex = -1;  // position in the event heap, -1 when not queued
     SweepArc* right = nullptr;
     SweepArc* left = nullptr;
-    int state = 0;            // 0 site not reached, 1 on the beach line, 2 left, 3 right sentinel
-    EdgeRef* link = nullptr;  // pending neighbour of the next triangle at this arc's right breakpoint
-    SweepArc* twin = nullptr; // the other arc of a split pair sharing the pending link
-    int inTree = 0;           // 1 in the search tree, 0 not, -1 sentinel
+    int state = 0;             // 0 site not reached, 1 on the beach line, 2 left, 3 right sentinel
+    EdgeRef* link = nullptr;   // pending neighbour of the next triangle at this arc's right breakpoint
+    SweepArc* twin = nullptr;  // the other arc of a split pair sharing the pending link
+    int inTree = 0;            // 1 in the search tree, 0 not, -1 sentinel
 
     SweepArc() = default;
     SweepArc(const P2D& s, int i) : site(s), index(i), key(s.y) {}
     // The copy of a split: everything but the heap position and the tree flag.
     SweepArc(const SweepArc& o)
-        : site(o.site), index(o.index), key(o.key), right(o.right), left(o.left), state(o.state), link(o.link),
+        : site(o.site),
+          index(o.index),
+          key(o.key),
+          right(o.right),
+          left(o.left),
+          state(o.state),
+          link(o.link),
           twin(o.twin) {}
     SweepArc& operator=(const SweepArc&) = delete;
 

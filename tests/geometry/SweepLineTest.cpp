@@ -324,7 +324,8 @@ TEST(SweepTriangulate, LatticesAndCocircularSites) {
         }
     }
     std::vector<P2D> circle;
-    for (int i = 0; i < 12; ++i) circle.emplace_back(float(10 * std::cos(i * M_PI / 6)), float(10 * std::sin(i * M_PI / 6)));
+    for (int i = 0; i < 12; ++i)
+        circle.emplace_back(float(10 * std::cos(i * M_PI / 6)), float(10 * std::sin(i * M_PI / 6)));
     SweepResult rc;
     runSweep(rc, circle);
     expectDelaunay(rc, circle);
