@@ -654,10 +654,12 @@ TEST_P(Variants, SplitOnAnUnknownAxisMakesNothing) {
     EXPECT_EQ(s->wallWindows(w1, w2, 2), 0);
     short axis = 7, next = 7;
     double value;
-    // Both counts large enough but no axis asked for: no division.
-    if (s->columnEnd() - s->minColumn() >= 2 * s->splitThreshold() && GetParam() != Kind::Grid) {
-        EXPECT_EQ(s->chooseSplit(axis, next, value), 0);
-    }
+    // No axis asked for: no division (the matrix and the list have both
+    // counts large enough; the grid's 3 x 3 cells are too few anyway).
+    EXPECT_EQ(s->chooseSplit(axis, next, value), 0);
+    EXPECT_EQ(axis, 7);
+    axis = 1;
+    EXPECT_EQ(s->chooseSplit(axis, next, value), GetParam() == Kind::Grid ? 0 : 1);
 }
 
 }  // namespace
