@@ -184,7 +184,7 @@ int TriangulateStructure2D::decideSplit(int c, int r, int threshold, short& axis
 bool TriangulateStructure2D::constraintTest(const TriangulateNode* a, const TriangulateNode* b,
                                             int& onConstraint, bool indexFilter) {
     onConstraint = 0;
-    if (!a || !b) return false;
+    if (!a || !b || constraints.count == 0) return false;
     bool crossing = false;
     const BBox2D abBox(a->p, b->p);
     const LineSegment2D ab(a->p, b->p);
