@@ -139,3 +139,47 @@ TEST(DelaunayEdges, RemovePointOnConstrainedLine)
     EXPECT_TRUE(cap.has(4, "cannot remove point (1) !"));
     EXPECT_EQ(validate(mesh), "");
 }
+
+TEST(DelaunayEdges, SplitAnEdgeByARunOfPoints)
+{
+    struct Case {
+        P2D a, b;  // the edge
+        bool constrain;
+    };
+    const Case cases[] = {
+        {P2D(1, 1), P2D(2, 2), false},  // inner edge
+        {P2D(1, 1), P2D(2, 2), true},   // inner constrained edge
+        {P2D(0, 0), P2D(1, 0), false},  // border edge
+    };
+    for (const Case& c : cases) {
+        test::KexCapture cap;
+        DelaunayMesh2D mesh(P2D(0, 0), P2D(2, 2), 3, 3, 2);
+        if (c.constrain) {
+            ASSERT_EQ(mesh.insertEdge(c.a, c.b), 1);
+        }
+        std::vector<P2D> pts;
+        std::vector<int> ids;
+        for (int k = 1; k <= 3; ++k) {
+            const double t = k / 4.0;
+            pts.emplace_back(c.a.x + t * (c.b.x - c.a.x), c.a.y + t * (c.b.y - c.a.y));
+        }
+        const MeshLocation where = mesh.getSurroundingEl(pts[1], nullptr);
+        ASSERT_EQ(where.kind, 2);
+        TriangulationState region = mesh.getEdgeSplitRegion(pts.data(), 3, where);
+        ASSERT_EQ(region.mode, 3);
+        for (const P2D& p : pts)
+            ids.push_back(mesh.getVertexArray()->AddVert(p) >= 0 ? mesh.getVertexArray()->getNumVertices() - 1 : -1);
+        PointerArray created, removed;
+        ASSERT_EQ(mesh.insertPointsOnEdge(pts.data(), ids.data(), 3, region, &created, &removed), 1);
+        EXPECT_EQ(validate(mesh), "");
+        EXPECT_EQ(mesh.checkDelaunay(0), 1);
+        EXPECT_EQ(edgeFlag(mesh, c.a, pts[0]), c.constrain ? 1 : 0);
+        EXPECT_EQ(edgeFlag(mesh, pts[0], pts[1]), c.constrain ? 1 : 0);
+        EXPECT_EQ(edgeFlag(mesh, pts[2], c.b), c.constrain ? 1 : 0);
+        EXPECT_EQ(created.count - removed.count, c.a.y == 0 ? 3 : 6);
+        EXPECT_TRUE(cap.empty());
+    }
+    DelaunayMesh2D mesh(P2D(0, 0), P2D(2, 2), 3, 3, 2);
+    const P2D p(0.5, 0.5);
+    EXPECT_EQ(mesh.getEdgeSplitRegion(&p, 1, mesh.getSurroundingEl(P2D(0.2, 0.7), nullptr)).mode, 0);
+}
