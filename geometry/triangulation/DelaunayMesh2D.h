@@ -22,6 +22,10 @@
 class GrVertex;
 class Mesh2D;
 
+// Registers the Delaunay mesh of a point set as the builder that the 2D
+// meshes call (done at start-up; calling it again is harmless).
+void registerDelaunayMeshBuilder();
+
 class DelaunayMesh2D : public TriangleMesh2D {
 public:
     KEX_MESH_TYPE(DelaunayMesh2D)
