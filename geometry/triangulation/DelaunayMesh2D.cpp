@@ -35,8 +35,6 @@ Mesh2D* buildDelaunayMesh(const GrVertexArray& vertices)
     return mesh;
 }
 
-const bool builderRegistered = (registerDelaunayMeshBuilder(), true);
-
 } // namespace
 
 void registerDelaunayMeshBuilder()

@@ -23,7 +23,7 @@ class GrVertex;
 class Mesh2D;
 
 // Registers the Delaunay mesh of a point set as the builder that the 2D
-// meshes call (done at start-up; calling it again is harmless).
+// meshes call; the program calls it once at start-up (again is harmless).
 void registerDelaunayMeshBuilder();
 
 class DelaunayMesh2D : public TriangleMesh2D {

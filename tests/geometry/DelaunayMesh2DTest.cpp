@@ -202,4 +202,5 @@ TEST(DelaunayMesh2D, RegisteredAsTheMeshLayersBuilder)
     EXPECT_EQ(mesh->getVertexArray()->getNumVertices(), 30);
     EXPECT_GT(mesh->elementCount(), 0);
     delete mesh;
+    setDelaunayMeshBuilder(nullptr);
 }
