@@ -8,8 +8,7 @@
 
 using namespace tritest;
 
-TEST(DelaunayMesh2D, RandomPointsAreDelaunayAndValid)
-{
+TEST(DelaunayMesh2D, RandomPointsAreDelaunayAndValid) {
     test::KexCapture cap;
     GrVertexArray va = randomPoints(400, 7);
     DelaunayMesh2D mesh;
@@ -21,8 +20,7 @@ TEST(DelaunayMesh2D, RandomPointsAreDelaunayAndValid)
     EXPECT_TRUE(cap.empty()) << (cap.empty() ? "" : cap.last().message);
 }
 
-TEST(DelaunayMesh2D, StartTriangleErrors)
-{
+TEST(DelaunayMesh2D, StartTriangleErrors) {
     struct Case {
         std::vector<P2D> points;
         const char* message;
@@ -36,8 +34,7 @@ TEST(DelaunayMesh2D, StartTriangleErrors)
     for (const Case& c : cases) {
         test::KexCapture cap;
         GrVertexArray va(0, 0, 2);
-        for (const P2D& p : c.points)
-            va.AddVert(p);
+        for (const P2D& p : c.points) va.AddVert(p);
         DelaunayMesh2D mesh;
         EXPECT_EQ(mesh.insert(va), 0) << c.message;
         EXPECT_TRUE(cap.has(4, c.message)) << c.message;
@@ -48,21 +45,18 @@ TEST(DelaunayMesh2D, StartTriangleErrors)
     DelaunayMesh2D empty;
     EXPECT_EQ(empty.insert(GrVertexArray(0, 0, 2)), 0);
     GrVertexArray line(0, 0, 2);
-    for (int i = 0; i < 3; ++i)
-        line.AddVert(P2D(i, 2 * i));
+    for (int i = 0; i < 3; ++i) line.AddVert(P2D(i, 2 * i));
     DelaunayMesh2D collinear(line, 0, 1, 2, 2);
     EXPECT_TRUE(cap.has(4, "Start triangle is collinear, cannot create Delaunay triangulation"));
     EXPECT_EQ(collinear.elementList().count, 0);
 }
 
-TEST(DelaunayMesh2D, GridCocircularAndDuplicateSets)
-{
+TEST(DelaunayMesh2D, GridCocircularAndDuplicateSets) {
     test::KexCapture cap;
     // Regular grid: every cell is cocircular.
     GrVertexArray grid(0, 0, 2);
     for (int i = 0; i < 12; ++i)
-        for (int j = 0; j < 9; ++j)
-            grid.AddVert(P2D(i * 1.5, j * 1.5));
+        for (int j = 0; j < 9; ++j) grid.AddVert(P2D(i * 1.5, j * 1.5));
     DelaunayMesh2D g;
     ASSERT_EQ(g.insert(grid), 1);
     EXPECT_EQ(validate(g), "");
@@ -74,8 +68,7 @@ TEST(DelaunayMesh2D, GridCocircularAndDuplicateSets)
     GrVertexArray circle(0, 0, 2);
     for (int i = 0; i < 24; ++i)
         circle.AddVert(P2D(10 * std::cos(i * M_PI / 12), 10 * std::sin(i * M_PI / 12)));
-    for (int i = -9; i <= 9; ++i)
-        circle.AddVert(P2D(i * 0.5, 0.25 * i));
+    for (int i = -9; i <= 9; ++i) circle.AddVert(P2D(i * 0.5, 0.25 * i));
     DelaunayMesh2D c;
     ASSERT_EQ(c.insert(circle), 1);
     EXPECT_EQ(validate(c), "");
@@ -91,11 +84,9 @@ TEST(DelaunayMesh2D, GridCocircularAndDuplicateSets)
     EXPECT_EQ(edgeSet(c), before);
 }
 
-TEST(DelaunayMesh2D, PointsOutsideExtendTheBorder)
-{
+TEST(DelaunayMesh2D, PointsOutsideExtendTheBorder) {
     GrVertexArray va(0, 0, 2);
-    for (const P2D& p : {P2D(0, 0), P2D(4, 0), P2D(0, 4)})
-        va.AddVert(p);
+    for (const P2D& p : {P2D(0, 0), P2D(4, 0), P2D(0, 4)}) va.AddVert(p);
     DelaunayMesh2D mesh(va, 0, 1, 2, 2);
     ASSERT_EQ(mesh.elementList().count, 1);
     EXPECT_EQ(static_cast<MeshEl*>(mesh.borderList().items[0])->vertexCount(), 3);
@@ -107,7 +98,8 @@ TEST(DelaunayMesh2D, PointsOutsideExtendTheBorder)
     EXPECT_EQ(mesh.checkDelaunay(0), 1);
     ASSERT_EQ(mesh.borderList().count, 1);
     auto* border = static_cast<MeshEl*>(mesh.borderList().items[0]);
-    EXPECT_EQ(border->indexOfVertex(3) >= 0 && border->indexOfVertex(4) >= 0 && border->indexOfVertex(5) >= 0, true);
+    EXPECT_EQ(border->indexOfVertex(3) >= 0 && border->indexOfVertex(4) >= 0 && border->indexOfVertex(5) >= 0,
+              true);
     // On a vertex: the existing number, the array unchanged.
     EXPECT_EQ(mesh.insertVertex(P2D(4, 0), nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(mesh.getVertexArray()->getNumVertices(), 6);
@@ -116,8 +108,7 @@ TEST(DelaunayMesh2D, PointsOutsideExtendTheBorder)
     EXPECT_GE(mesh.getCavitySize(P2D(1, 1), nullptr), 1);
 }
 
-TEST(DelaunayMesh2D, RemovalRestoresTheTriangulationOfTheRest)
-{
+TEST(DelaunayMesh2D, RemovalRestoresTheTriangulationOfTheRest) {
     test::KexCapture cap;
     GrVertexArray va = randomPoints(200, 11);
     DelaunayMesh2D mesh;
@@ -146,8 +137,7 @@ TEST(DelaunayMesh2D, RemovalRestoresTheTriangulationOfTheRest)
     DelaunayMesh2D fresh;
     ASSERT_EQ(fresh.insert(rest), 1);
     std::set<std::pair<int, int>> expected;
-    for (auto [a, b] : edgeSet(fresh))
-        expected.insert({std::min(map[a], map[b]), std::max(map[a], map[b])});
+    for (auto [a, b] : edgeSet(fresh)) expected.insert({std::min(map[a], map[b]), std::max(map[a], map[b])});
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(edgeSet(mesh), expected);
     // The removed vertices have no table entry; every vertex of a live
@@ -164,12 +154,10 @@ TEST(DelaunayMesh2D, RemovalRestoresTheTriangulationOfTheRest)
     }
 }
 
-TEST(DelaunayMesh2D, RemovalEdgeCases)
-{
+TEST(DelaunayMesh2D, RemovalEdgeCases) {
     test::KexCapture cap;
     GrVertexArray va(0, 0, 2);
-    for (const P2D& p : {P2D(0, 0), P2D(4, 0), P2D(0, 4)})
-        va.AddVert(p);
+    for (const P2D& p : {P2D(0, 0), P2D(4, 0), P2D(0, 4)}) va.AddVert(p);
     DelaunayMesh2D single(va, 0, 1, 2, 2);
     EXPECT_EQ(single.removePoint(0, nullptr, nullptr, nullptr), -1);
     EXPECT_EQ(single.elementList().count, 1);
@@ -178,8 +166,7 @@ TEST(DelaunayMesh2D, RemovalEdgeCases)
 
     // Interior vertex with four neighbours in convex position.
     GrVertexArray kite(0, 0, 2);
-    for (const P2D& p : {P2D(0, 1.5), P2D(1, 0), P2D(2, 1.5), P2D(1, 3), P2D(1, 1.4)})
-        kite.AddVert(p);
+    for (const P2D& p : {P2D(0, 1.5), P2D(1, 0), P2D(2, 1.5), P2D(1, 3), P2D(1, 1.4)}) kite.AddVert(p);
     DelaunayMesh2D mesh;
     ASSERT_EQ(mesh.insert(kite), 1);
     PointerArray created, removed;
@@ -192,8 +179,7 @@ TEST(DelaunayMesh2D, RemovalEdgeCases)
     EXPECT_FALSE(edges.count({1, 3}));
 }
 
-TEST(DelaunayMesh2D, RegisteredAsTheMeshLayersBuilder)
-{
+TEST(DelaunayMesh2D, RegisteredAsTheMeshLayersBuilder) {
     registerDelaunayMeshBuilder();
     GrVertexArray va = randomPoints(30, 2);
     Mesh2D* mesh = newDelaunayMesh(va);
