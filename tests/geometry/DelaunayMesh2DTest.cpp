@@ -190,3 +190,74 @@ TEST(DelaunayMesh2D, RegisteredAsTheMeshLayersBuilder) {
     delete mesh;
     setDelaunayMeshBuilder(nullptr);
 }
+
+TEST(DelaunayMesh2D, SingleInsertionWithListsLabelsAndCompaction)
+{
+    test::KexCapture cap;
+    DelaunayMesh2D mesh(P2D(0, 0), P2D(4, 4), 5, 5, 2);
+    mesh.compactThreshold = 2;
+    PointerArray created, removed;
+    ASSERT_EQ(mesh.insertVertex(P2D(1.5, 1.6), &created, &removed, nullptr), 25);
+    EXPECT_EQ(created.count, removed.count + 2);
+    for (int i = 0; i < removed.count; ++i)
+        EXPECT_TRUE(static_cast<MeshEl*>(removed.items[i])->deleted);
+    EXPECT_EQ(mesh.pendingCompactions, 2) << "location and fan each count";
+    EXPECT_EQ(validate(mesh), "");
+    // The next insertion compacts first: no deleted element is left.
+    ASSERT_EQ(mesh.insertVertex(P2D(2.5, 2.6), &created, &removed, nullptr), 26);
+    int deleted = 0;
+    for (int i = 0; i < mesh.elementList().count; ++i)
+        deleted += static_cast<MeshEl*>(mesh.elementList().items[i])->deleted;
+    EXPECT_EQ(deleted, removed.count);
+    // An existing vertex inserted with a label: its new triangles carry it.
+    mesh.getVertexArray()->AddVert(P2D(3.3, 0.7));
+    ASSERT_EQ(mesh.insert(27, 5), 27);
+    int labelled = 0;
+    for (MeshEl* t : liveTriangles(mesh))
+        if (t->indexOfVertex(27) >= 0)
+            labelled += t->label == 5;
+    EXPECT_GE(labelled, 3);
+    EXPECT_EQ(validate(mesh), "");
+    EXPECT_EQ(mesh.checkDelaunay(0), 1);
+    EXPECT_TRUE(cap.empty());
+}
+
+TEST(DelaunayMesh2D, StarFilledByEarsIsTheDelaunayStar)
+{
+    GrVertexArray va = randomPoints(60, 17);
+    DelaunayMesh2D mesh;
+    ASSERT_EQ(mesh.insert(va), 1);
+    // An interior vertex: the one nearest to the centre.
+    int v = 0;
+    for (int i = 1; i < 60; ++i)
+        if (distance(va.getP2D(i), P2D(50, 50)) < distance(va.getP2D(v), P2D(50, 50)))
+            v = i;
+    // Its star in turning order, each with the reference opposite v.
+    TriangulationState star(4);
+    MeshEl* start = nullptr;
+    for (MeshEl* t : liveTriangles(mesh))
+        if (t->indexOfVertex(v) >= 0)
+            start = t;
+    ASSERT_NE(start, nullptr);
+    EdgeRef next = start->getNeighbour(start->indexOfVertex(v));
+    while (true) {
+        MeshEl* x = next.elem;
+        const int k = next.edge;
+        ASSERT_FALSE(x->isBorder);
+        star.elementList.append(x);
+        star.boundaryList.append(x->neighbourRef((k + 2) % 3));
+        if (x == start)
+            break;
+        next = x->getNeighbour((k + 1) % 3);
+    }
+    PointerArray created, removed;
+    ASSERT_EQ(mesh.fillStarHoleByEars(v, star, created, removed), 1);
+    EXPECT_EQ(created.count, star.boundaryList.count - 2);
+    mesh.deleteElements(&removed, 0);
+    mesh.appendElements(created);
+    EXPECT_EQ(validate(mesh), "");
+    EXPECT_EQ(mesh.checkDelaunay(0), 1);
+    // The plain fill refuses a state of another mode.
+    TriangulationState other(1);
+    EXPECT_EQ(mesh.fillStarHole(other, created, removed), 0);
+}
