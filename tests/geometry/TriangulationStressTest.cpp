@@ -26,8 +26,10 @@ TEST(TriangulationStress, MixedOperationsKeepTheMeshValid) {
     }
     for (int i = 0; i < 200; ++i) mesh.insertVertex(P2D(rnd(), rnd()), nullptr, nullptr, nullptr);
     EXPECT_EQ(validate(mesh), "");
-    // Only the recovery of a vertex trapped between the pockets is reported.
+    // Reported: the recovery of a vertex trapped between the pockets, and a
+    // vertex drawn for removal a second time.
     for (const auto& r : cap.reports())
-        EXPECT_TRUE(r.level < 4 || r.message == "iai degenerated! Removing and reinserting point.")
+        EXPECT_TRUE(r.level < 4 || r.message == "iai degenerated! Removing and reinserting point." ||
+                    r.message == "Vertex does not belong to triangulation")
             << r.where << ": " << r.message;
 }
