@@ -111,6 +111,21 @@ void BM_Insert_CGAL(benchmark::State& state) {
 
 constexpr int locateCount = 1000000;
 
+// The 10^6-vertex meshes of the location benchmarks, built once.
+DelaunayMesh2D& kitMesh() {
+    static std::unique_ptr<DelaunayMesh2D> mesh = buildKit(points(1000000).va);
+    return *mesh;
+}
+
+CgalDelaunay& cgalMesh() {
+    static std::unique_ptr<CgalDelaunay> dt = [] {
+        auto t = std::make_unique<CgalDelaunay>();
+        t->insert(points(1000000).cgal.begin(), points(1000000).cgal.end());
+        return t;
+    }();
+    return *dt;
+}
+
 std::vector<P2D> queries() {
     std::mt19937 rng(99);
     std::uniform_real_distribution<double> u(0.0, side);
@@ -147,14 +162,13 @@ std::vector<P2D> sortedQueries() {
 }
 
 void BM_Locate_Kit_Sorted(benchmark::State& state) {
-    const PointSet& ps = points(1000000);
-    auto mesh = buildKit(ps.va);
+    DelaunayMesh2D& mesh = kitMesh();
     const std::vector<P2D> q = sortedQueries();
     long found = 0;
     for (auto _ : state) {
         MeshEl* hint = nullptr;
         for (const P2D& p : q) {
-            const MeshLocation at = mesh->getSurroundingEl(p, hint);
+            const MeshLocation at = mesh.getSurroundingEl(p, hint);
             found += at.kind;
             if (at.element && !at.element->isBorder) hint = at.element;
         }
@@ -164,9 +178,7 @@ void BM_Locate_Kit_Sorted(benchmark::State& state) {
 }
 
 void BM_Locate_CGAL_Sorted(benchmark::State& state) {
-    const PointSet& ps = points(1000000);
-    CgalDelaunay dt;
-    dt.insert(ps.cgal.begin(), ps.cgal.end());
+    CgalDelaunay& dt = cgalMesh();
     const std::vector<P2D> q = sortedQueries();
     long found = 0;
     for (auto _ : state) {
