@@ -277,3 +277,22 @@ TEST(DelaunayMesh2D, BorderRemovalCutsTheEarsOfTheOpenStar) {
     EXPECT_LT(border->indexOfVertex(4), 0);
     EXPECT_TRUE(cap.empty());
 }
+
+TEST(DelaunayMesh2D, BorderRemovalWithoutEarsMakesTheChainBorder) {
+    test::KexCapture cap;
+    GrVertexArray va(0, 0, 2);
+    for (const P2D& p : {P2D(4, 0), P2D(8, 6), P2D(4, 3), P2D(3, 5), P2D(8, 1), P2D(7, 1), P2D(6, 7)})
+        va.AddVert(p);
+    DelaunayMesh2D mesh;
+    ASSERT_EQ(mesh.insert(va), 1);
+    PointerArray created, removed;
+    ASSERT_EQ(mesh.removePoint(0, &created, &removed, nullptr), 1);
+    EXPECT_EQ(created.count, 0);
+    EXPECT_EQ(removed.count, 3);
+    EXPECT_EQ(validate(mesh), "");
+    auto* border = static_cast<MeshEl*>(mesh.borderList().items[0]);
+    EXPECT_EQ(border->vertexCount(), 6);
+    EXPECT_GE(border->indexOfVertex(2), 0);
+    EXPECT_GE(border->indexOfVertex(5), 0);
+    EXPECT_TRUE(cap.empty());
+}
