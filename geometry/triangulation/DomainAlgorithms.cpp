@@ -28,20 +28,23 @@ int signOf(double v)
     return v < 0.0 ? -1 : (v > 0.0 ? 1 : 0);
 }
 
-// Parity of one edge against every column of the grid.
+// Parity of one edge against every column of the grid. A column counts an
+// edge whose x range holds the column's x, the end with the larger x left
+// out, so that a column through a shared vertex counts exactly one of its two
+// edges. An edge parallel to the columns is not a crossing: a column running
+// along it meets it in a segment, and flipping the column there would take the
+// points beyond the edge's ends inside; its neighbours' half-open ranges
+// already account for it.
 void scanEdgeParity(GridScan& g, const P2D& p, const P2D& q, const Line2D& line)
 {
     const double xmin = std::min(p.x, q.x);
     const double xmax = std::max(p.x, q.x);
-    const double ymin = std::min(p.y, q.y);
-    const double ymax = std::max(p.y, q.y);
-    const bool vertical = xmax - xmin <= 1e-6;
+    if (xmax - xmin <= 1e-6)
+        return;
     for (int i = 0; i < g.nx; ++i) {
         const double x = g.x0 + i * g.sx;
-        if (x < xmin - 1e-6 || x > xmax + 1e-6)
+        if (x < xmin - 1e-6 || x > xmax + 1e-6 || std::fabs(x - xmax) < 1e-6)
             continue;
-        if (!vertical && std::fabs(x - xmax) < 1e-6)
-            continue;  // the end with the larger x belongs to the next edge
         int crossing = -1;
         double before = 0.0;
         for (int k = 0; k < g.ny; ++k) {
@@ -52,13 +55,7 @@ void scanEdgeParity(GridScan& g, const P2D& p, const P2D& q, const Line2D& line)
             }
             before = v;
         }
-        if (vertical) {
-            if (crossing < 0)
-                continue;
-            const double y = g.y0 + crossing * g.sy;
-            if (y < ymin - 1e-6 || y > ymax + 1e-6)
-                continue;
-        } else if (crossing < 0) {
+        if (crossing < 0) {
             // No crossing inside the grid: when the edge passes below the
             // first row (a shifted grid), the whole column lies above it.
             const double v0 = line.evaluate(g.point(i, 0));
