@@ -89,7 +89,8 @@ int* Polygon3D::getElementIndexArray(int& total, int* count) {
         if (!el) continue;
         const int m = el->vertexCount();
         if (openFlag) {
-            for (int k = 0; k + 1 < m; ++k) out.insert(out.end(), {el->getVertex(k), el->getVertex(k + 1), -1});
+            for (int k = 0; k + 1 < m; ++k)
+                out.insert(out.end(), {el->getVertex(k), el->getVertex(k + 1), -1});
         } else {
             for (int k = 0; k < m; ++k) out.push_back(el->getVertex(k));
             out.push_back(-1);
@@ -165,6 +166,11 @@ int Polygon3D::join(const Polygon3D& other) {
         for (int i = list.count - 1; i >= 0; --i) deleteMeshEl(static_cast<MeshEl*>(list.get(i)));
         list.count = 0;
         list.append(e);
+        // A polygon keeps one border element; further loops referred to the
+        // elements just deleted.
+        PointerArray& borders = borderList();
+        for (int i = borders.count - 1; i >= 1; --i) deleteMeshEl(static_cast<MeshEl*>(borders.get(i)));
+        if (borders.count > 1) borders.count = 1;
         return r;
     }
     return 0;
