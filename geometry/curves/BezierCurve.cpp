@@ -12,8 +12,7 @@ using namespace curve_detail;
 namespace {
 
 // First (order 1) or second (order 2) differences of the points.
-std::vector<P4D> differences(const std::vector<P4D>& p, int order)
-{
+std::vector<P4D> differences(const std::vector<P4D>& p, int order) {
     std::vector<P4D> d;
     for (size_t j = 0; j + size_t(order) < p.size(); ++j)
         d.push_back(order == 1 ? sub4(p[j + 1], p[j]) : add4(sub4(p[j + 2], scale4(p[j + 1], 2.0)), p[j]));
@@ -22,45 +21,39 @@ std::vector<P4D> differences(const std::vector<P4D>& p, int order)
 
 P4D evaluate(std::vector<P4D> points, double t) { return deCasteljau(points.data(), int(points.size()), t); }
 
-double largestNorm(const std::vector<P4D>& points)
-{
+double largestNorm(const std::vector<P4D>& points) {
     double m = 0.0;
-    for (const P4D& p : points)
-        m = std::fmax(m, std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z));
+    for (const P4D& p : points) m = std::fmax(m, std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z));
     return m;
 }
 
 // An open polygon of the points with weight 1.
-Polygon4D* polygonOf(const std::vector<P4D>& points)
-{
+Polygon4D* polygonOf(const std::vector<P4D>& points) {
     Polygon4D* polygon = newPolygon4D(int(points.size()));
     for (size_t j = 0; j < points.size(); ++j)
         polygonSet(polygon, int(j), P4D(points[j].x, points[j].y, points[j].z, 1.0));
     return polygon;
 }
 
-} // namespace
+}  // namespace
 
 // ------------------------------------------------------------------ BezierCurve
 
-BezierCurve::BezierCurve(Domain1D* d, Polygon4D* polygon, int isRational) : VertexCurve(d, polygon, isRational)
-{
+BezierCurve::BezierCurve(Domain1D* d, Polygon4D* polygon, int isRational)
+    : VertexCurve(d, polygon, isRational) {
     curveKind = 1;
 }
 
 BezierCurve::~BezierCurve() = default;
 
-std::vector<P4D> BezierCurve::controlPoints() const
-{
+std::vector<P4D> BezierCurve::controlPoints() const {
     std::vector<P4D> p;
     const int n = getControlPointCount();
-    for (int i = 0; i < n; ++i)
-        p.push_back(polygonGet(controlPolygon, i));
+    for (int i = 0; i < n; ++i) p.push_back(polygonGet(controlPolygon, i));
     return p;
 }
 
-P4D BezierCurve::getPointP4D(double u) const
-{
+P4D BezierCurve::getPointP4D(double u) const {
     if (!controlPolygon || !domain) {
         KexError(4, "BezierCurve::getPoint", "Control points or param range not defined");
         return P4D(0.0, 0.0, 0.0, 1.0);
@@ -74,49 +67,39 @@ P4D BezierCurve::getPointP4D(double u) const
     return deCasteljau(work, n, (u - s) / (e - s));
 }
 
-V4D BezierCurve::getDerivationV4D(double u) const
-{
+V4D BezierCurve::getDerivationV4D(double u) const {
     const int n = getControlPointCount();
-    if (!controlPolygon || !domain || (n < 2 && !rational))
-        return V4D(0.0, 0.0, 0.0, 0.0);
+    if (!controlPolygon || !domain || (n < 2 && !rational)) return V4D(0.0, 0.0, 0.0, 0.0);
     const double s = domain->start, e = domain->end;
-    if (std::fabs(e - s) < 1e-5)
-        return V4D(HUGE_VAL, HUGE_VAL, HUGE_VAL, 0.0);
+    if (std::fabs(e - s) < 1e-5) return V4D(HUGE_VAL, HUGE_VAL, HUGE_VAL, 0.0);
     const double k = (n - 1) / (e - s);
     const P4D d = evaluate(differences(controlPoints(), 1), (u - s) / (e - s));
     return V4D(k * d.x, k * d.y, k * d.z, n >= 2 ? k * d.w : 0.0);
 }
 
-V3D BezierCurve::getDerivation(double u) const
-{
+V3D BezierCurve::getDerivation(double u) const {
     const int n = getControlPointCount();
-    if (!controlPolygon || !domain || (n < 2 && !rational))
-        return V3D(0.0, 0.0, 0.0);
+    if (!controlPolygon || !domain || (n < 2 && !rational)) return V3D(0.0, 0.0, 0.0);
     const double s = domain->start, e = domain->end;
-    if (std::fabs(e - s) < 1e-5)
-        return V3D(HUGE_VAL, HUGE_VAL, HUGE_VAL);
+    if (std::fabs(e - s) < 1e-5) return V3D(HUGE_VAL, HUGE_VAL, HUGE_VAL);
     const double k = (n - 1) / (e - s);
     const P4D d = n >= 2 ? evaluate(differences(controlPoints(), 1), (u - s) / (e - s)) : P4D();
-    if (!rational)
-        return V3D(k * d.x, k * d.y, k * d.z);
+    if (!rational) return V3D(k * d.x, k * d.y, k * d.z);
     const P4D p = getPointP4D(u);
     const double w2 = p.w * p.w;
-    return V3D(k * (d.x * p.w - d.w * p.x) / w2, k * (d.y * p.w - d.w * p.y) / w2, k * (d.z * p.w - d.w * p.z) / w2);
+    return V3D(k * (d.x * p.w - d.w * p.x) / w2, k * (d.y * p.w - d.w * p.y) / w2,
+               k * (d.z * p.w - d.w * p.z) / w2);
 }
 
-V3D BezierCurve::getSecondDerivation(double u) const
-{
+V3D BezierCurve::getSecondDerivation(double u) const {
     const int n = getControlPointCount();
-    if (!controlPolygon || !domain || (n < 3 && !rational))
-        return V3D(0.0, 0.0, 0.0);
+    if (!controlPolygon || !domain || (n < 3 && !rational)) return V3D(0.0, 0.0, 0.0);
     const double s = domain->start, e = domain->end;
-    if (std::fabs(e - s) < 1e-5)
-        return V3D(HUGE_VAL, HUGE_VAL, HUGE_VAL);
+    if (std::fabs(e - s) < 1e-5) return V3D(HUGE_VAL, HUGE_VAL, HUGE_VAL);
     const double t = (u - s) / (e - s);
     const double k2 = double(n - 1) * double(n - 2) / ((e - s) * (e - s));
     const P4D d2 = n >= 3 ? evaluate(differences(controlPoints(), 2), t) : P4D();
-    if (!rational)
-        return V3D(k2 * d2.x, k2 * d2.y, k2 * d2.z);
+    if (!rational) return V3D(k2 * d2.x, k2 * d2.y, k2 * d2.z);
     const V4D s4(k2 * d2.x, k2 * d2.y, k2 * d2.z, k2 * d2.w);
     const P4D p = getPointP4D(u);
     const V4D d = getDerivationV4D(u);
@@ -128,8 +111,7 @@ V3D BezierCurve::getSecondDerivation(double u) const
     return V3D(c(p.x, d.x, s4.x), c(p.y, d.y, s4.y), c(p.z, d.z, s4.z));
 }
 
-BezierCurve BezierCurve::getDerivation() const
-{
+BezierCurve BezierCurve::getDerivation() const {
     BezierCurve result;
     if (rational) {
         KexError(4, "BezierCurve::getDerivation()", "Rational case not yet implemented !");
@@ -148,8 +130,7 @@ BezierCurve BezierCurve::getDerivation() const
     return result;
 }
 
-BezierCurve BezierCurve::getSecondDerivation() const
-{
+BezierCurve BezierCurve::getSecondDerivation() const {
     BezierCurve result;
     if (rational) {
         KexError(4, "BezierCurve::getDerivation()", "Rational case not yet implemented !");
@@ -168,8 +149,7 @@ BezierCurve BezierCurve::getSecondDerivation() const
     return result;
 }
 
-BezierSpline BezierCurve::MidpointSubdivision(double u) const
-{
+BezierSpline BezierCurve::MidpointSubdivision(double u) const {
     BezierSpline spline;
     if (!controlPolygon || !domain) {
         KexError(4, "BezierCurve::MidpointSubdivision", "Control points or param range not defined");
@@ -189,8 +169,7 @@ BezierSpline BezierCurve::MidpointSubdivision(double u) const
         right[size_t(n - 1)] = w[size_t(n - 1)];
     }
     for (int k = 1; k < n; ++k) {
-        for (int j = 0; j < n - k; ++j)
-            w[size_t(j)] = lerp4(w[size_t(j)], w[size_t(j + 1)], t);
+        for (int j = 0; j < n - k; ++j) w[size_t(j)] = lerp4(w[size_t(j)], w[size_t(j + 1)], t);
         left[size_t(k)] = w[0];
         right[size_t(n - 1 - k)] = w[size_t(n - 1 - k)];
     }
@@ -200,8 +179,7 @@ BezierSpline BezierCurve::MidpointSubdivision(double u) const
     for (int h = 0; h < 2; ++h) {
         Domain1D* d = new Domain1D(bounds[h], bounds[h + 1]);
         Polygon4D* polygon = newPolygon4D(n);
-        for (int j = 0; j < n; ++j)
-            polygonSet(polygon, j, (*points[h])[size_t(j)]);
+        for (int j = 0; j < n; ++j) polygonSet(polygon, j, (*points[h])[size_t(j)]);
         halves[h]->setParams(d);
         halves[h]->setControlPolygon(polygon);
         RefCounter_release(d);
@@ -216,17 +194,14 @@ BezierSpline BezierCurve::MidpointSubdivision(double u) const
     return spline;
 }
 
-double BezierCurve::getParamStep(double tolerance, double& step) const
-{
+double BezierCurve::getParamStep(double tolerance, double& step) const {
     const double m = largestNorm(differences(controlPoints(), 2));
     step = std::sqrt(8.0 * tolerance / m);
     return m;
 }
 
-Polygon1D* BezierCurve::getNet(double tolerance) const
-{
-    if (!checkTolerance(tolerance, "BezierCurve::getNet"))
-        return nullptr;
+Polygon1D* BezierCurve::getNet(double tolerance) const {
+    if (!checkTolerance(tolerance, "BezierCurve::getNet")) return nullptr;
     if (rational || !controlPolygon || !domain) {
         // Reports why there is no second difference curve.
         getSecondDerivation();
@@ -254,8 +229,7 @@ Polygon1D* BezierCurve::getNet(double tolerance) const
             left[0] = w[0];
             right[size_t(n - 1)] = w[size_t(n - 1)];
             for (int k = 1; k < n; ++k) {
-                for (int j = 0; j < n - k; ++j)
-                    w[size_t(j)] = lerp4(w[size_t(j)], w[size_t(j + 1)], 0.5);
+                for (int j = 0; j < n - k; ++j) w[size_t(j)] = lerp4(w[size_t(j)], w[size_t(j + 1)], 0.5);
                 left[size_t(k)] = w[0];
                 right[size_t(n - 1 - k)] = w[size_t(n - 1 - k)];
             }
@@ -273,8 +247,7 @@ Polygon1D* BezierCurve::getNet(double tolerance) const
 
 // ------------------------------------------------------------------ CompositeCurve
 
-CompositeCurve::CompositeCurve(ParamCurve* curve)
-{
+CompositeCurve::CompositeCurve(ParamCurve* curve) {
     if (curve) {
         curves.append(curve);
         RefCounter_addRef(curve);
@@ -282,41 +255,32 @@ CompositeCurve::CompositeCurve(ParamCurve* curve)
     resetDomain();
 }
 
-CompositeCurve::CompositeCurve(const CompositeCurve& other) : ParamCurve(other), curves(other.curves)
-{
-    for (int i = 0; i < curves.count; ++i)
-        RefCounter_addRef(piece(i));
+CompositeCurve::CompositeCurve(const CompositeCurve& other) : ParamCurve(other), curves(other.curves) {
+    for (int i = 0; i < curves.count; ++i) RefCounter_addRef(piece(i));
 }
 
-CompositeCurve::~CompositeCurve()
-{
-    for (int i = 0; i < curves.count; ++i)
-        RefCounter_releaseAndDelete(piece(i));
+CompositeCurve::~CompositeCurve() {
+    for (int i = 0; i < curves.count; ++i) RefCounter_releaseAndDelete(piece(i));
 }
 
-void CompositeCurve::resetDomain()
-{
+void CompositeCurve::resetDomain() {
     Domain1D* d = curves.count > 0 ? new Domain1D(0.0, double(curves.count)) : nullptr;
     ParamCurve::setParams(d);
-    if (d)
-        RefCounter_release(d);  // held by this composite alone
+    if (d) RefCounter_release(d);  // held by this composite alone
 }
 
-void CompositeCurve::setParams(Domain1D*) { KexError(4, "CompositeCurve::setParams", "Cannot set parameters"); }
+void CompositeCurve::setParams(Domain1D*) {
+    KexError(4, "CompositeCurve::setParams", "Cannot set parameters");
+}
 
-int CompositeCurve::addCurve(ParamCurve* curve)
-{
-    if (!curve || !curve->getDomain())
-        return 0;
+int CompositeCurve::addCurve(ParamCurve* curve) {
+    if (!curve || !curve->getDomain()) return 0;
     if (curves.count == 0) {
-        if (!curves.append(curve))
-            return 0;
+        if (!curves.append(curve)) return 0;
     } else if (curve->getStartPoint() == getEndPoint()) {
-        if (!curves.append(curve))
-            return 0;
+        if (!curves.append(curve)) return 0;
     } else if (curve->getEndPoint() == getStartPoint()) {
-        if (!curves.insertAt(0, curve))
-            return 0;
+        if (!curves.insertAt(0, curve)) return 0;
     } else {
         return 0;
     }
@@ -325,22 +289,16 @@ int CompositeCurve::addCurve(ParamCurve* curve)
     return 1;
 }
 
-int CompositeCurve::replaceCurves(ParamCurve* curve)
-{
-    if (!curve)
-        return 0;
+int CompositeCurve::replaceCurves(ParamCurve* curve) {
+    if (!curve) return 0;
     int first = -1;
     for (int i = 0; i < curves.count && first < 0; ++i)
-        if (piece(i)->getStartPoint() == curve->getStartPoint())
-            first = i;
-    if (first < 0)
-        return addCurve(curve);
+        if (piece(i)->getStartPoint() == curve->getStartPoint()) first = i;
+    if (first < 0) return addCurve(curve);
     int last = -1;
     for (int i = first; i < curves.count && last < 0; ++i)
-        if (piece(i)->getEndPoint() == curve->getEndPoint())
-            last = i;
-    if (last < 0)
-        return 0;
+        if (piece(i)->getEndPoint() == curve->getEndPoint()) last = i;
+    if (last < 0) return 0;
     for (int i = last; i >= first; --i) {
         ParamCurve* old = piece(i);
         curves.removeAt(i);
@@ -355,22 +313,18 @@ int CompositeCurve::replaceCurves(ParamCurve* curve)
     return 1;
 }
 
-ParamCurve* CompositeCurve::locate(double u, double& local) const
-{
+ParamCurve* CompositeCurve::locate(double u, double& local) const {
     int i = u < 0.0 ? 0 : int(u);
-    if (i > curves.count - 1)
-        i = curves.count - 1;
+    if (i > curves.count - 1) i = curves.count - 1;
     ParamCurve* c = piece(i);
-    if (!c)
-        return nullptr;
+    if (!c) return nullptr;
     double lo = 0.0, hi = 0.0;
     c->getParams(lo, hi);
     local = lo + (u - i) * (hi - lo);
     return c;
 }
 
-P3D CompositeCurve::getPoint(double u) const
-{
+P3D CompositeCurve::getPoint(double u) const {
     double local = 0.0;
     ParamCurve* c = (domain && domain->contains(u)) ? locate(u, local) : nullptr;
     if (!c) {
@@ -380,8 +334,7 @@ P3D CompositeCurve::getPoint(double u) const
     return c->getPoint(local);
 }
 
-V3D CompositeCurve::getDerivation(double u) const
-{
+V3D CompositeCurve::getDerivation(double u) const {
     double local = 0.0;
     ParamCurve* c = (domain && domain->contains(u)) ? locate(u, local) : nullptr;
     if (!c) {
@@ -391,8 +344,7 @@ V3D CompositeCurve::getDerivation(double u) const
     return c->getDerivation(local);
 }
 
-V3D CompositeCurve::getSecondDerivation(double u) const
-{
+V3D CompositeCurve::getSecondDerivation(double u) const {
     double local = 0.0;
     ParamCurve* c = (domain && domain->contains(u)) ? locate(u, local) : nullptr;
     if (!c) {
@@ -402,8 +354,7 @@ V3D CompositeCurve::getSecondDerivation(double u) const
     return c->getSecondDerivation(local);
 }
 
-V3D CompositeCurve::getThirdDerivation(double u) const
-{
+V3D CompositeCurve::getThirdDerivation(double u) const {
     double local = 0.0;
     ParamCurve* c = (domain && domain->contains(u)) ? locate(u, local) : nullptr;
     if (!c) {
@@ -413,16 +364,14 @@ V3D CompositeCurve::getThirdDerivation(double u) const
     return c->getThirdDerivation(local);
 }
 
-Polygon4D* CompositeCurve::getControlPolygon() const
-{
+Polygon4D* CompositeCurve::getControlPolygon() const {
     Polygon4D* result = newPolygon4D(0);
     for (int i = 0; i < curves.count; ++i) {
         ParamCurve* c = piece(i);
         const GeoTypeInfo type = c->typeInfo();
         if (type == BezierCurve::classTypeInfo()) {
             Polygon4D* p = static_cast<BezierCurve*>(c)->getControlPolygon();
-            if (p)
-                appendPolygon4D(result, *p);
+            if (p) appendPolygon4D(result, *p);
         } else if (type == CompositeCurve::classTypeInfo()) {
             Polygon4D* p = static_cast<CompositeCurve*>(c)->getControlPolygon();
             appendPolygon4D(result, *p);

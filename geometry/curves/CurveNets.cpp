@@ -19,20 +19,17 @@ namespace {
 
 // Evenly spaced net over [start, end] with the count chosen for a step h
 // (count 1000 when the curve has no measurable bending: fallback).
-Polygon1D* evenNetForCount(double start, double end, double count, const char* where)
-{
+Polygon1D* evenNetForCount(double start, double end, double count, const char* where) {
     int n = 0;
-    if (!checkSampleCount(count < 2.0 ? 2.0 : count, n, where))
-        return nullptr;
+    if (!checkSampleCount(count < 2.0 ? 2.0 : count, n, where)) return nullptr;
     return newEvenNet(start, end, n);
 }
 
-} // namespace
+}  // namespace
 
 // ------------------------------------------------------------------ ParamCurve
 
-Polygon3D* ParamCurve::getNet(const Polygon1D& params) const
-{
+Polygon3D* ParamCurve::getNet(const Polygon1D& params) const {
     if (!domain) {
         KexError(4, "ParamCurve::getNet", "Parameters not set");
         return nullptr;
@@ -49,26 +46,22 @@ Polygon3D* ParamCurve::getNet(const Polygon1D& params) const
     return result;
 }
 
-Polygon3D* ParamCurve::getNet(int n) const
-{
+Polygon3D* ParamCurve::getNet(int n) const {
     if (!domain) {
         KexError(4, "ParamCurve::getNet", "Parameters not set");
         return nullptr;
     }
     std::unique_ptr<Polygon1D> net(evenNetForCount(domain->start, domain->end, n, "ParamCurve::getNet"));
-    if (!net)
-        return nullptr;
+    if (!net) return nullptr;
     return getNet(*net);
 }
 
-Polygon1D* ParamCurve::getNet(double tolerance) const
-{
+Polygon1D* ParamCurve::getNet(double tolerance) const {
     if (!domain) {
         KexError(4, "ParamCurve::getNet", "Parameters not set");
         return nullptr;
     }
-    if (!checkTolerance(tolerance, "ParamCurve::getNet"))
-        return nullptr;
+    if (!checkTolerance(tolerance, "ParamCurve::getNet")) return nullptr;
     double h = 0.0;
     const double m = getParamStep(tolerance, h);
     const double d = domain->end - domain->start;
@@ -78,25 +71,20 @@ Polygon1D* ParamCurve::getNet(double tolerance) const
         count = dense;
     } else {
         count = h > 0.0 ? std::trunc(std::fabs(d) / h) : HUGE_VAL;
-        if (dense > count)
-            count = dense;
+        if (dense > count) count = dense;
     }
     return evenNetForCount(domain->start, domain->end, count, "ParamCurve::getNet");
 }
 
-Polygon1D* ParamCurve::getApproxPolygon(double tolerance) const
-{
-    if (!checkTolerance(tolerance, "ParamCurve::getApproxPolygon"))
-        return nullptr;
+Polygon1D* ParamCurve::getApproxPolygon(double tolerance) const {
+    if (!checkTolerance(tolerance, "ParamCurve::getApproxPolygon")) return nullptr;
     std::unique_ptr<Polygon1D> dense(getNet(tolerance));
-    if (!dense)
-        return nullptr;
+    if (!dense) return nullptr;
     const int n = netCount(*dense);
     std::vector<P3D> q(static_cast<size_t>(n));
     double lo = 0.0, hi = 0.0;
     getParams(lo, hi);
-    if (lo > hi)
-        std::swap(lo, hi);
+    if (lo > hi) std::swap(lo, hi);
     for (int i = 0; i < n; ++i) {
         double u = netValue(*dense, i);
         u = u < lo ? lo : (u > hi ? hi : u);
@@ -106,8 +94,7 @@ Polygon1D* ParamCurve::getApproxPolygon(double tolerance) const
     std::vector<double> deviation;
     reduceNet(q, tolerance, kept, deviation);
     std::vector<double> values;
-    for (int i : kept)
-        values.push_back(netValue(*dense, i));
+    for (int i : kept) values.push_back(netValue(*dense, i));
     return newNet(values, 0x10, deviation);
 }
 
@@ -115,55 +102,45 @@ Polygon1D* ParamLine::getApproxPolygon(double) const { return newNet({0.0, 1.0},
 
 // ------------------------------------------------------------------ ParamCurve2D
 
-Polygon2D* ParamCurve2D::getNet(const Polygon1D& params) const
-{
+Polygon2D* ParamCurve2D::getNet(const Polygon1D& params) const {
     if (!domain) {
         KexError(4, "ParamCurve::getNet", "Parameters not set");
         return nullptr;
     }
     Polygon2D* result = newPolygon2DLike(params);
     const int n = netCount(params);
-    for (int i = 0; i < n; ++i)
-        setPoint(result, i, getPoint(netValue(params, i)));
+    for (int i = 0; i < n; ++i) setPoint(result, i, getPoint(netValue(params, i)));
     return result;
 }
 
-Polygon2D* ParamCurve2D::getNet(int n) const
-{
+Polygon2D* ParamCurve2D::getNet(int n) const {
     if (!domain) {
         KexError(4, "ParamCurve2D::getNet", "Parameters not set");
         return nullptr;
     }
     std::unique_ptr<Polygon1D> net(evenNetForCount(domain->start, domain->end, n, "ParamCurve2D::getNet"));
-    if (!net)
-        return nullptr;
+    if (!net) return nullptr;
     return getNet(*net);
 }
 
-Polygon1D* ParamCurve2D::getNet(double tolerance) const
-{
+Polygon1D* ParamCurve2D::getNet(double tolerance) const {
     if (!domain) {
         KexError(4, "ParamCurve::getNet", "Parameters not set");
         return nullptr;
     }
-    if (!checkTolerance(tolerance, "ParamCurve2D::getNet"))
-        return nullptr;
+    if (!checkTolerance(tolerance, "ParamCurve2D::getNet")) return nullptr;
     double h = 0.0;
     const double m = getParamStep(tolerance, h);
     const double d = domain->end - domain->start;
     double count = 1000.0;
-    if (std::fabs(m) >= 1e-6)
-        count = h > 0.0 ? std::trunc(std::fabs(d) / h) : HUGE_VAL;
+    if (std::fabs(m) >= 1e-6) count = h > 0.0 ? std::trunc(std::fabs(d) / h) : HUGE_VAL;
     return evenNetForCount(domain->start, domain->end, count, "ParamCurve2D::getNet");
 }
 
-Polygon1D* ParamCurve2D::getApproxPolygon(double tolerance) const
-{
-    if (!checkTolerance(tolerance, "ParamCurve2D::getApproxPolygon"))
-        return nullptr;
+Polygon1D* ParamCurve2D::getApproxPolygon(double tolerance) const {
+    if (!checkTolerance(tolerance, "ParamCurve2D::getApproxPolygon")) return nullptr;
     std::unique_ptr<Polygon1D> dense(getNet(tolerance));
-    if (!dense)
-        return nullptr;
+    if (!dense) return nullptr;
     const int n = netCount(*dense);
     std::vector<P3D> q(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -174,18 +151,15 @@ Polygon1D* ParamCurve2D::getApproxPolygon(double tolerance) const
     std::vector<double> deviation;
     reduceNet(q, tolerance, kept, deviation);
     std::vector<double> values;
-    for (int i : kept)
-        values.push_back(netValue(*dense, i));
+    for (int i : kept) values.push_back(netValue(*dense, i));
     return newNet(values, 1, deviation);
 }
 
 Polygon1D* ParamLine2D::getApproxPolygon(double) const { return newNet({0.0, 1.0}, 0, {}); }
 
-Polygon1D* Circle2D::getApproxPolygon(double tolerance) const
-{
+Polygon1D* Circle2D::getApproxPolygon(double tolerance) const {
     double e = tolerance;
-    if (e < 1e-6)
-        e = 0.01 * radius;
+    if (e < 1e-6) e = 0.01 * radius;
     double start = 0.0, end = 0.0;
     getParams(start, end);
     if (!(radius > 0.0) || !(e > 0.0) || e >= 2.0 * radius) {

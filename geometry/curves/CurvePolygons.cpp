@@ -25,12 +25,11 @@ double netValue(const Polygon1D& net, int i) { return net.getVertex(i); }
 
 Polygon1D* newEvenNet(double a, double b, int n) { return new Polygon1D(a, b, n); }
 
-Polygon1D* newNet(const std::vector<double>& values, int attributeMode, const std::vector<double>& attribute)
-{
+Polygon1D* newNet(const std::vector<double>& values, int attributeMode,
+                  const std::vector<double>& attribute) {
     const int n = int(values.size());
     Polygon1D* net = new Polygon1D(n, 1);
-    for (int i = 0; i < n; ++i)
-        net->setVertex(i, values[size_t(i)]);
+    for (int i = 0; i < n; ++i) net->setVertex(i, values[size_t(i)]);
     GrVertexArray* array = net->getVertexArray();
     if (attributeMode && array) {
         array->changeMode(array->getMode() | attributeMode);
@@ -44,8 +43,7 @@ Polygon1D* newNet(const std::vector<double>& values, int attributeMode, const st
     return net;
 }
 
-Polygon2D* newPolygon2DLike(const Polygon1D& net)
-{
+Polygon2D* newPolygon2DLike(const Polygon1D& net) {
     Polygon2D* polygon = new Polygon2D(static_cast<const PolygonalMesh&>(net));
     polygon->setOpen(net.isOpen());
     return polygon;
@@ -55,11 +53,9 @@ Polygon3D* newPolygon3DLike(const Polygon1D& net) { return new Polygon3D(net); }
 
 void setPoint(Polygon2D* polygon, int i, const P2D& p) { polygon->setVertex(i, p); }
 
-void setPoint(Polygon3D* polygon, int i, const P3D& p)
-{
+void setPoint(Polygon3D* polygon, int i, const P3D& p) {
     polygon->setVertex(i, p);
-    if (GrVertexArray* array = polygon->getVertexArray())
-        array->setNormal(i, V3D(0.0, 0.0, 0.0));
+    if (GrVertexArray* array = polygon->getVertexArray()) array->setNormal(i, V3D(0.0, 0.0, 0.0));
 }
 
 int polygonCount(const Polygon3D* polygon) { return polygon ? polygon->vertexCount() : 0; }
@@ -76,8 +72,7 @@ void polygon2DSet(Polygon2D* polygon, int i, const P2D& p) { polygon->setVertex(
 
 void writePolygon3D(std::ostream& os, const Polygon3D& polygon) { polygon.write(os); }
 
-Polygon3D* readPolygon3D(std::istream& is)
-{
+Polygon3D* readPolygon3D(std::istream& is) {
     Polygon3D* polygon = new Polygon3D(is);
     if (polygon->vertexCount() <= 0) {
         delete polygon;
@@ -100,4 +95,4 @@ void appendPolygon4D(Polygon4D* target, const Polygon4D& other) { target->join(o
 
 void deletePolygon4D(Polygon4D* polygon) { delete polygon; }
 
-} // namespace curve_detail
+}  // namespace curve_detail

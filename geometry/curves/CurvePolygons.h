@@ -63,4 +63,4 @@ Polygon4D* newPolygon4D(int n);
 void appendPolygon4D(Polygon4D* target, const Polygon4D& other);
 void deletePolygon4D(Polygon4D* polygon);
 
-} // namespace curve_detail
+}  // namespace curve_detail

@@ -14,8 +14,7 @@ public:
     // Bounds closer than 1e-6 are reported and give [0, 1].
     Domain1D(double start, double end);
     Domain1D(const Domain1D& other) : RefCounter(), start(other.start), end(other.end) {}
-    Domain1D& operator=(const Domain1D& other)
-    {
+    Domain1D& operator=(const Domain1D& other) {
         start = other.start;
         end = other.end;
         return *this;

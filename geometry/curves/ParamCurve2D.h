@@ -150,8 +150,7 @@ public:
     int read(std::istream& is) override;
     void normalize(double ox, double oy, double scale) override;
 
-    void set(double x, double y, double r)
-    {
+    void set(double x, double y, double r) {
         center = P2D(x, y);
         radius = r;
     }

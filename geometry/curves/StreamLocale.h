@@ -19,4 +19,4 @@ private:
     std::locale saved;
 };
 
-} // namespace curve_detail
+}  // namespace curve_detail

@@ -14,58 +14,51 @@ using namespace curve_detail;
 // ------------------------------------------------------------------ VertexCurve
 
 VertexCurve::VertexCurve(Domain1D* d, Polygon4D* polygon, int isRational)
-    : ParamCurve(d), controlPolygon(polygon), rational(isRational)
-{
+    : ParamCurve(d), controlPolygon(polygon), rational(isRational) {
     holdPolygon(controlPolygon);
     allocateWork();
 }
 
 VertexCurve::VertexCurve(const VertexCurve& other)
-    : ParamCurve(other), controlPolygon(other.controlPolygon), rational(other.rational), curveKind(other.curveKind)
-{
+    : ParamCurve(other),
+      controlPolygon(other.controlPolygon),
+      rational(other.rational),
+      curveKind(other.curveKind) {
     holdPolygon(controlPolygon);
     allocateWork();
 }
 
-VertexCurve& VertexCurve::operator=(const VertexCurve& other)
-{
-    if (this == &other)
-        return *this;
+VertexCurve& VertexCurve::operator=(const VertexCurve& other) {
+    if (this == &other) return *this;
     ParamCurve::operator=(other);
     setControlPolygon(other.controlPolygon);
     return *this;
 }
 
-VertexCurve::~VertexCurve()
-{
+VertexCurve::~VertexCurve() {
     releasePolygon(controlPolygon);
     delete[] work;
 }
 
-void VertexCurve::allocateWork()
-{
+void VertexCurve::allocateWork() {
     delete[] work;
     work = nullptr;
     workSize = polygonCount(controlPolygon);
-    if (workSize > 0)
-        work = new P4D[size_t(workSize)]();
+    if (workSize > 0) work = new P4D[size_t(workSize)]();
 }
 
-int VertexCurve::loadWork() const
-{
+int VertexCurve::loadWork() const {
     const int n = polygonCount(controlPolygon);
     if (n > workSize) {
         delete[] work;
         work = new P4D[size_t(n)]();
-        const_cast<VertexCurve*>(this)->workSize = n;
+        workSize = n;
     }
-    for (int i = 0; i < n; ++i)
-        work[i] = polygonGet(controlPolygon, i);
+    for (int i = 0; i < n; ++i) work[i] = polygonGet(controlPolygon, i);
     return n;
 }
 
-void VertexCurve::setControlPolygon(Polygon4D* polygon)
-{
+void VertexCurve::setControlPolygon(Polygon4D* polygon) {
     if (polygon != controlPolygon) {
         holdPolygon(polygon);
         releasePolygon(controlPolygon);
@@ -74,55 +67,44 @@ void VertexCurve::setControlPolygon(Polygon4D* polygon)
     allocateWork();
 }
 
-void VertexCurve::setControlPoint(int i, double x, double y, double z, double w)
-{
+void VertexCurve::setControlPoint(int i, double x, double y, double z, double w) {
     setControlPoint(i, P4D(x, y, z, w));
 }
 
-void VertexCurve::setControlPoint(int i, const P4D& p)
-{
-    if (controlPolygon)
-        polygonSet(controlPolygon, i, p);
+void VertexCurve::setControlPoint(int i, const P4D& p) {
+    if (controlPolygon) polygonSet(controlPolygon, i, p);
 }
 
-P4D VertexCurve::getControlPoint(int i) const
-{
-    if (i < 0 || i >= polygonCount(controlPolygon))
-        return P4D(0.0, 0.0, 0.0, 1.0);
+P4D VertexCurve::getControlPoint(int i) const {
+    if (i < 0 || i >= polygonCount(controlPolygon)) return P4D(0.0, 0.0, 0.0, 1.0);
     return polygonGet(controlPolygon, i);
 }
 
 int VertexCurve::getControlPointCount() const { return polygonCount(controlPolygon); }
 
-P4D VertexCurve::getPointP4D(double) const
-{
+P4D VertexCurve::getPointP4D(double) const {
     KexError(4, "VertexCurve::getPointP4D()", "tried to call unimplemented getPoint");
     return P4D(0.0, 0.0, 0.0, 1.0);
 }
 
-V4D VertexCurve::getDerivationV4D(double) const
-{
+V4D VertexCurve::getDerivationV4D(double) const {
     KexError(4, "VertexCurve::getDerivationV4D()", "tried to call unimplemented getPoint");
     return V4D(0.0, 0.0, 0.0, 1.0);
 }
 
-V4D VertexCurve::getSecondDerivationV4D(double) const
-{
+V4D VertexCurve::getSecondDerivationV4D(double) const {
     KexError(4, "VertexCurve::getSecondDerivationV4D()", "tried to call unimplemented getPoint");
     return V4D(0.0, 0.0, 0.0, 1.0);
 }
 
-P3D VertexCurve::getPoint(double u) const
-{
+P3D VertexCurve::getPoint(double u) const {
     const P4D p = getPointP4D(u);
     return P3D(p.x / p.w, p.y / p.w, p.z / p.w);
 }
 
-V3D VertexCurve::getDerivation(double u) const
-{
+V3D VertexCurve::getDerivation(double u) const {
     const V4D d = getDerivationV4D(u);
-    if (!rational)
-        return V3D(d.x, d.y, d.z);
+    if (!rational) return V3D(d.x, d.y, d.z);
     const P4D p = getPointP4D(u);
     const double w2 = p.w * p.w;
     return V3D((d.x * p.w - p.x * d.w) / w2, (d.y * p.w - p.y * d.w) / w2, (d.z * p.w - p.z * d.w) / w2);
@@ -131,8 +113,7 @@ V3D VertexCurve::getDerivation(double u) const
 namespace {
 // Second derivative of (p.xyz / p.w) from the homogeneous point p and its
 // first (d) and second (s) derivatives.
-V3D quotientSecond(const P4D& p, const V4D& d, const V4D& s)
-{
+V3D quotientSecond(const P4D& p, const V4D& d, const V4D& s) {
     const double w = p.w;
     const double w3 = w * w * w;
     auto c = [&](double pc, double dc, double sc) {
@@ -140,33 +121,28 @@ V3D quotientSecond(const P4D& p, const V4D& d, const V4D& s)
     };
     return V3D(c(p.x, d.x, s.x), c(p.y, d.y, s.y), c(p.z, d.z, s.z));
 }
-} // namespace
+}  // namespace
 
-V3D VertexCurve::getSecondDerivation(double u) const
-{
+V3D VertexCurve::getSecondDerivation(double u) const {
     const V4D s = getSecondDerivationV4D(u);
-    if (!rational)
-        return V3D(s.x, s.y, s.z);
+    if (!rational) return V3D(s.x, s.y, s.z);
     return quotientSecond(getPointP4D(u), getDerivationV4D(u), s);
 }
 
 // ------------------------------------------------------------------ VertexCurveWithKnots
 
 VertexCurveWithKnots::VertexCurveWithKnots(Domain1D* d, Knots1D* k, Polygon4D* polygon, int isRational)
-    : VertexCurve(d, polygon, isRational), knots(k)
-{
+    : VertexCurve(d, polygon, isRational), knots(k) {
     RefCounter_addRef(knots);
 }
 
-VertexCurveWithKnots::VertexCurveWithKnots(const VertexCurveWithKnots& other) : VertexCurve(other), knots(other.knots)
-{
+VertexCurveWithKnots::VertexCurveWithKnots(const VertexCurveWithKnots& other)
+    : VertexCurve(other), knots(other.knots) {
     RefCounter_addRef(knots);
 }
 
-VertexCurveWithKnots& VertexCurveWithKnots::operator=(const VertexCurveWithKnots& other)
-{
-    if (this == &other)
-        return *this;
+VertexCurveWithKnots& VertexCurveWithKnots::operator=(const VertexCurveWithKnots& other) {
+    if (this == &other) return *this;
     VertexCurve::operator=(other);
     setKnots(other.knots);
     return *this;
@@ -174,25 +150,19 @@ VertexCurveWithKnots& VertexCurveWithKnots::operator=(const VertexCurveWithKnots
 
 VertexCurveWithKnots::~VertexCurveWithKnots() { RefCounter_releaseAndDelete(knots); }
 
-void VertexCurveWithKnots::setKnots(Knots1D* k)
-{
-    if (k == knots)
-        return;
+void VertexCurveWithKnots::setKnots(Knots1D* k) {
+    if (k == knots) return;
     RefCounter_addRef(k);
     RefCounter_releaseAndDelete(knots);
     knots = k;
 }
 
-void VertexCurveWithKnots::setKnot(int i, double value)
-{
-    if (knots)
-        knots->setKnot(i, value);
+void VertexCurveWithKnots::setKnot(int i, double value) {
+    if (knots) knots->setKnot(i, value);
 }
 
-double VertexCurveWithKnots::getKnot(int i) const
-{
-    if (!knots || i < 0 || i >= knots->getSize())
-        return 0.0;
+double VertexCurveWithKnots::getKnot(int i) const {
+    if (!knots || i < 0 || i >= knots->getSize()) return 0.0;
     return knots->getKnot(i);
 }
 
@@ -202,11 +172,9 @@ int VertexCurveWithKnots::getKnotCount() const { return knots ? knots->getSize()
 
 NaturalCubicSpline::NaturalCubicSpline(Domain1D* d, Knots1D* k, Polygon4D* points, const V3D* conditions,
                                        int isRational)
-    : VertexCurveWithKnots(d, k, points, isRational), endConditions(conditions)
-{
+    : VertexCurveWithKnots(d, k, points, isRational), endConditions(conditions) {
     const int n = getControlPointCount();
-    if (n < 2)
-        return;
+    if (n < 2) return;
     if (getKnotCount() < n) {
         KexError(4, "NaturalCubicSpline::NaturalCubicSpline", "Fewer knots than points");
         return;
@@ -249,25 +217,20 @@ NaturalCubicSpline::NaturalCubicSpline(Domain1D* d, Knots1D* k, Polygon4D* point
     }
 }
 
-NaturalCubicSpline::~NaturalCubicSpline()
-{
-    for (int r = 0; r < segmentCount; ++r)
-        delete segments[r];
+NaturalCubicSpline::~NaturalCubicSpline() {
+    for (int r = 0; r < segmentCount; ++r) delete segments[r];
     delete[] segments;
 }
 
-const BezierCurve* NaturalCubicSpline::getSegment(int i) const
-{
+const BezierCurve* NaturalCubicSpline::getSegment(int i) const {
     return (i >= 0 && i < segmentCount) ? segments[i] : nullptr;
 }
 
-P4D NaturalCubicSpline::getPointP4D(double u) const
-{
+P4D NaturalCubicSpline::getPointP4D(double u) const {
     for (int r = 0; r < segmentCount; ++r) {
         double s = 0.0, e = 0.0;
         segments[r]->getParams(s, e);
-        if (s <= u && u <= e)
-            return segments[r]->getPointP4D(u);
+        if (s <= u && u <= e) return segments[r]->getPointP4D(u);
     }
     return P4D(0.0, 0.0, 0.0, 1.0);
 }

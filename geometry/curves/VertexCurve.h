@@ -51,7 +51,7 @@ protected:
     int rational = 0;
     int curveKind = 2;
     mutable P4D* work = nullptr;
-    int workSize = 0;
+    mutable int workSize = 0;
 };
 
 class VertexCurveWithKnots : public VertexCurve {
@@ -83,7 +83,8 @@ protected:
 // natural spline). The segments are built once, by the constructor.
 class NaturalCubicSpline : public VertexCurveWithKnots {
 public:
-    NaturalCubicSpline(Domain1D* domain, Knots1D* knots, Polygon4D* points, const V3D* endConditions, int rational);
+    NaturalCubicSpline(Domain1D* domain, Knots1D* knots, Polygon4D* points, const V3D* endConditions,
+                       int rational);
     NaturalCubicSpline(const NaturalCubicSpline&) = delete;
     NaturalCubicSpline& operator=(const NaturalCubicSpline&) = delete;
     ~NaturalCubicSpline() override;

@@ -56,7 +56,7 @@ protected:
     int rational = 0;
     int curveKind = 2;
     mutable P3D* work = nullptr;
-    int workSize = 0;
+    mutable int workSize = 0;
 };
 
 class VertexCurveWithKnots2D : public VertexCurve2D {

@@ -9,27 +9,22 @@
 
 namespace {
 
-std::vector<double> values(const Knots1D& k)
-{
+std::vector<double> values(const Knots1D& k) {
     std::vector<double> v;
-    for (int i = 0; i < k.getSize(); ++i)
-        v.push_back(k.getKnot(i));
+    for (int i = 0; i < k.getSize(); ++i) v.push_back(k.getKnot(i));
     return v;
 }
 
-Knots1D knotsOf(std::initializer_list<double> list)
-{
+Knots1D knotsOf(std::initializer_list<double> list) {
     Knots1D k(int(list.size()));
     int i = 0;
-    for (double v : list)
-        k.setKnot(i++, v);
+    for (double v : list) k.setKnot(i++, v);
     return k;
 }
 
-} // namespace
+}  // namespace
 
-TEST(Domain1D, IdenticalBoundsFallBackToUnitInterval)
-{
+TEST(Domain1D, IdenticalBoundsFallBackToUnitInterval) {
     test::KexCapture cap;
     Domain1D d(2.0, 2.0000005);
     EXPECT_TRUE(cap.has(4, "Start and end point are identical"));
@@ -42,8 +37,7 @@ TEST(Domain1D, IdenticalBoundsFallBackToUnitInterval)
     EXPECT_TRUE(reversed.contains(2.0));
 }
 
-TEST(Domain1D, ContainsUsesStrictToleranceOnBothSides)
-{
+TEST(Domain1D, ContainsUsesStrictToleranceOnBothSides) {
     Domain1D d;
     EXPECT_TRUE(d.contains(-9.9e-7));
     EXPECT_TRUE(d.contains(1.0000009));
@@ -51,8 +45,7 @@ TEST(Domain1D, ContainsUsesStrictToleranceOnBothSides)
     EXPECT_FALSE(d.contains(1.000002));
 }
 
-TEST(Domain1D, TextFormRoundTripAndWrongKeyword)
-{
+TEST(Domain1D, TextFormRoundTripAndWrongKeyword) {
     std::ostringstream os;
     Domain1D().write(os);
     EXPECT_EQ(os.str(), "Domain1D 0 1\n");
@@ -73,8 +66,7 @@ TEST(Domain1D, TextFormRoundTripAndWrongKeyword)
     }
 }
 
-TEST(Domain1D, JoiningIsReportedAndChangesNothing)
-{
+TEST(Domain1D, JoiningIsReportedAndChangesNothing) {
     test::KexCapture cap;
     Domain1D a(0.0, 2.0), b(5.0, 6.0);
     Domain1D c = a + b;
@@ -83,8 +75,7 @@ TEST(Domain1D, JoiningIsReportedAndChangesNothing)
     EXPECT_EQ(c.end, 2.0);
 }
 
-TEST(Knots1D, AddKnotKeepsAscendingOrderBehindEqualKnots)
-{
+TEST(Knots1D, AddKnotKeepsAscendingOrderBehindEqualKnots) {
     Knots1D k = knotsOf({0, 1, 2});
     k.addKnot(1.0);
     EXPECT_EQ(values(k), (std::vector<double>{0, 1, 1, 2}));
@@ -96,8 +87,7 @@ TEST(Knots1D, AddKnotKeepsAscendingOrderBehindEqualKnots)
     EXPECT_EQ(values(empty), (std::vector<double>{5}));
 }
 
-TEST(Knots1D, InsertKnotGoesBehindIndexOrChangesNothing)
-{
+TEST(Knots1D, InsertKnotGoesBehindIndexOrChangesNothing) {
     Knots1D k = knotsOf({0, 1});
     k.insertKnot(0, 0.5);
     EXPECT_EQ(values(k), (std::vector<double>{0, 0.5, 1}));
@@ -106,8 +96,7 @@ TEST(Knots1D, InsertKnotGoesBehindIndexOrChangesNothing)
     EXPECT_EQ(values(j), (std::vector<double>{0, 1}));
 }
 
-TEST(Knots1D, OutOfRangeAccessIsReportedAndHarmless)
-{
+TEST(Knots1D, OutOfRangeAccessIsReportedAndHarmless) {
     test::KexCapture cap;
     Knots1D k = knotsOf({1, 2, 3});
     k[5] = 42.0;
@@ -125,8 +114,7 @@ TEST(Knots1D, OutOfRangeAccessIsReportedAndHarmless)
     EXPECT_EQ(cap.count(), 2u);
 }
 
-TEST(Knots1D, CopiesAreDeepAndEmptyCopiesOwnNothing)
-{
+TEST(Knots1D, CopiesAreDeepAndEmptyCopiesOwnNothing) {
     Knots1D a = knotsOf({3, 1, 2});
     Knots1D b(a);
     b.setKnot(0, 9.0);

@@ -14,7 +14,9 @@ namespace {
 
 class Parabola2D : public ParamCurve2D {
 public:
-    Parabola2D(double start, double end) : ParamCurve2D(new Domain1D(start, end)) { RefCounter_release(domain); }
+    Parabola2D(double start, double end) : ParamCurve2D(new Domain1D(start, end)) {
+        RefCounter_release(domain);
+    }
     P2D getPoint(double u) const override { return P2D(u, u * u); }
 };
 
@@ -29,10 +31,9 @@ struct CommaNumbers : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
 };
 
-} // namespace
+}  // namespace
 
-TEST(ParamCurve2D, BaseOperationsWithoutGeometry)
-{
+TEST(ParamCurve2D, BaseOperationsWithoutGeometry) {
     test::KexCapture cap;
     ParamCurve2D c;
     EXPECT_EQ(c.getStartPoint(), P2D(0, 0));
@@ -45,8 +46,7 @@ TEST(ParamCurve2D, BaseOperationsWithoutGeometry)
     EXPECT_EQ(c.read(in), 0);
 }
 
-TEST(ParamCurve2D, SamplingRejectsBadCountsAndSteps)
-{
+TEST(ParamCurve2D, SamplingRejectsBadCountsAndSteps) {
     Line2D01 c;
     std::unique_ptr<P2D[]> pts(c.getPoly(0.25));
     ASSERT_TRUE(pts);
@@ -60,8 +60,7 @@ TEST(ParamCurve2D, SamplingRejectsBadCountsAndSteps)
     EXPECT_FALSE(cap.empty());
 }
 
-TEST(ParamCurve2D, DerivativesArcLengthAndCurvature)
-{
+TEST(ParamCurve2D, DerivativesArcLengthAndCurvature) {
     Parabola2D p(-1.0, 1.0);
     EXPECT_NEAR(p.getDerivation(0.5).y, 1.0, 1e-6);
     EXPECT_NEAR(p.getSecondDerivation(-1.0).y, 2.0, 1e-4);
@@ -75,8 +74,7 @@ TEST(ParamCurve2D, DerivativesArcLengthAndCurvature)
     EXPECT_NEAR(l.getArcLength(0.5), 0.5, 1e-12);
 }
 
-TEST(ParamCurve2D, ParamStepIsBoundedByTheNetDensity)
-{
+TEST(ParamCurve2D, ParamStepIsBoundedByTheNetDensity) {
     Parabola2D p(0.0, 1.0);
     const int saved = ParamCurve2D::netDensity;
     ParamCurve2D::netDensity = 10000;
@@ -92,8 +90,7 @@ TEST(ParamCurve2D, ParamStepIsBoundedByTheNetDensity)
     ParamCurve2D::netDensity = saved;
 }
 
-TEST(ParamLine2D, EvaluationBoxAndNormalisation)
-{
+TEST(ParamLine2D, EvaluationBoxAndNormalisation) {
     ParamLine2D l(P2D(0, 0), P2D(2, 2));
     EXPECT_EQ(l.getPoint(0.25), P2D(0.5, 0.5));
     EXPECT_EQ(l.getEndPoint(), P2D(2, 2));
@@ -107,8 +104,7 @@ TEST(ParamLine2D, EvaluationBoxAndNormalisation)
     EXPECT_EQ(l.getEndPoint(), P2D(0.5, 0.5));
 }
 
-TEST(ParamLine2D, TextFormRoundTripIndependentOfLocale)
-{
+TEST(ParamLine2D, TextFormRoundTripIndependentOfLocale) {
     ParamLine2D l(P2D(0, 0), P2D(2.5, 2));
     std::ostringstream os;
     os.imbue(std::locale(std::locale::classic(), new CommaNumbers));
@@ -122,9 +118,9 @@ TEST(ParamLine2D, TextFormRoundTripIndependentOfLocale)
     EXPECT_EQ(back.getEndPoint(), P2D(2.5, 2));
 }
 
-TEST(ParamLine2D, HostileTextsLeaveTheCurveUnchanged)
-{
-    for (const char* text : {"", "ParamLine", "ParamLine2DX (0,0) (1,1)", "ParamLine2D (0,0)", "ParamLine2D (a,b) (1,1)"}) {
+TEST(ParamLine2D, HostileTextsLeaveTheCurveUnchanged) {
+    for (const char* text :
+         {"", "ParamLine", "ParamLine2DX (0,0) (1,1)", "ParamLine2D (0,0)", "ParamLine2D (a,b) (1,1)"}) {
         ParamLine2D l(P2D(7, 7), P2D(8, 8));
         std::istringstream in(text);
         EXPECT_EQ(l.read(in), 0) << text;
@@ -133,8 +129,7 @@ TEST(ParamLine2D, HostileTextsLeaveTheCurveUnchanged)
     }
 }
 
-TEST(Circle2D, EvaluationBoxNormalisationAndText)
-{
+TEST(Circle2D, EvaluationBoxNormalisationAndText) {
     Circle2D c(0, 0, 1);
     const P2D top = c.getPoint(M_PI / 2);
     EXPECT_NEAR(top.x, 0.0, 1e-12);
@@ -166,8 +161,7 @@ TEST(Circle2D, EvaluationBoxNormalisationAndText)
     }
 }
 
-TEST(Circle2D, AngleDomainOutlivesEveryCircle)
-{
+TEST(Circle2D, AngleDomainOutlivesEveryCircle) {
     Domain1D* shared = nullptr;
     {
         Circle2D a(0, 0, 1), b(1, 1, 1);
@@ -179,8 +173,7 @@ TEST(Circle2D, AngleDomainOutlivesEveryCircle)
     EXPECT_EQ(shared->end, 6.28318530718);
 }
 
-TEST(ParamCurve2D, FileFormsReportMissingFiles)
-{
+TEST(ParamCurve2D, FileFormsReportMissingFiles) {
     test::TempDir dir;
     ParamLine2D l(P2D(0, 0), P2D(1, 1));
     test::KexCapture cap;

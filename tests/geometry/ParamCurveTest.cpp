@@ -14,18 +14,15 @@ namespace {
 class FunctionCurve : public ParamCurve {
 public:
     using Fn = P3D (*)(double);
-    FunctionCurve(Fn fn, double start, double end) : ParamCurve(new Domain1D(start, end)), f(fn)
-    {
+    FunctionCurve(Fn fn, double start, double end) : ParamCurve(new Domain1D(start, end)), f(fn) {
         RefCounter_release(domain);  // held by this curve alone
     }
-    P3D getPoint(double u) const override
-    {
+    P3D getPoint(double u) const override {
         lo = std::min(lo, u);
         hi = std::max(hi, u);
         return f(u);
     }
-    void resetRange() const
-    {
+    void resetRange() const {
         lo = std::numeric_limits<double>::infinity();
         hi = -lo;
     }
@@ -39,10 +36,9 @@ P3D parabola(double u) { return P3D(u, u * u, 0.0); }
 P3D cubic(double u) { return P3D(u * u * u, 0.0, 0.0); }
 P3D helix(double u) { return P3D(std::cos(u), std::sin(u), u); }
 
-} // namespace
+}  // namespace
 
-TEST(ParamCurve, DomainIsSharedAndReleased)
-{
+TEST(ParamCurve, DomainIsSharedAndReleased) {
     Domain1D* d = new Domain1D(0.0, 2.0);
     RefCounter_addRef(d);  // kept by the test
     {
@@ -60,8 +56,7 @@ TEST(ParamCurve, DomainIsSharedAndReleased)
     RefCounter_releaseAndDelete(d);
 }
 
-TEST(ParamCurve, BaseAndLineEvaluation)
-{
+TEST(ParamCurve, BaseAndLineEvaluation) {
     test::KexCapture cap;
     ParamCurve base(new Domain1D());
     RefCounter_release(base.domain);  // the curve is the only holder
@@ -76,8 +71,7 @@ TEST(ParamCurve, BaseAndLineEvaluation)
     EXPECT_EQ(l.typeInfo().name(), C_Str("ParamLine"));
 }
 
-TEST(ParamCurve, SampledPointsIncludeEndsOrStopBeforeTheEnd)
-{
+TEST(ParamCurve, SampledPointsIncludeEndsOrStopBeforeTheEnd) {
     FunctionCurve c(line, 0.0, 1.0);
     std::unique_ptr<P3D[]> two(c.getPoly(2));
     ASSERT_TRUE(two);
@@ -88,17 +82,17 @@ TEST(ParamCurve, SampledPointsIncludeEndsOrStopBeforeTheEnd)
     EXPECT_EQ(stepped[2], P3D(0.5, 0, 0));
 }
 
-TEST(ParamCurve, BadCountsAndStepsAreReportedAndGiveNull)
-{
+TEST(ParamCurve, BadCountsAndStepsAreReportedAndGiveNull) {
     FunctionCurve c(line, 0.0, 1.0);
-    for (int n : {1, 0, -3}) {
+    // Counts beyond the sampling limit are refused: the caller counts on n.
+    for (int n : {1, 0, -3, kMaxCurveSamples + 1}) {
         test::KexCapture cap;
         EXPECT_EQ(c.getPoly(n), nullptr) << n;
         EXPECT_FALSE(cap.empty());
     }
     // A step as large as the interval leaves no point; 0, negative and
     // non-finite steps would never end.
-    for (double step : {0.0, -0.1, 1.0, 2.0, std::nan(""), HUGE_VAL}) {
+    for (double step : {0.0, -0.1, 1.0, 2.0, std::nan(""), HUGE_VAL, 1e-300}) {
         test::KexCapture cap;
         EXPECT_EQ(c.getPoly(step), nullptr) << step;
         EXPECT_FALSE(cap.empty()) << step;
@@ -109,8 +103,7 @@ TEST(ParamCurve, BadCountsAndStepsAreReportedAndGiveNull)
     EXPECT_TRUE(cap.has(4, "Parameters not set"));
 }
 
-TEST(ParamCurve, DerivativesUseCentralOrOneSidedStencils)
-{
+TEST(ParamCurve, DerivativesUseCentralOrOneSidedStencils) {
     FunctionCurve c(parabola, 0.0, 1.0);
     for (double u : {0.0, 0.5, 1.0}) {
         const V3D d1 = c.getDerivation(u);
@@ -131,8 +124,7 @@ TEST(ParamCurve, DerivativesUseCentralOrOneSidedStencils)
     EXPECT_TRUE(cap.has(4, "Not in param-area"));
 }
 
-TEST(ParamCurve, OneSidedStepIsHalvedUntilItFitsTheDomain)
-{
+TEST(ParamCurve, OneSidedStepIsHalvedUntilItFitsTheDomain) {
     FunctionCurve c(cubic, 0.0, 3e-4);
     c.resetRange();
     const V3D d = c.getDerivation(1.5e-4);
@@ -142,8 +134,7 @@ TEST(ParamCurve, OneSidedStepIsHalvedUntilItFitsTheDomain)
     EXPECT_NEAR(d.x, 3 * 1.5e-4 * 1.5e-4, 1e-10);
 }
 
-TEST(ParamCurve, DegenerateDomainIsReported)
-{
+TEST(ParamCurve, DegenerateDomainIsReported) {
     test::KexCapture cap;
     FunctionCurve c(line, 0.0, 1.0);
     c.domain->end = 0.0;
@@ -151,8 +142,7 @@ TEST(ParamCurve, DegenerateDomainIsReported)
     EXPECT_TRUE(cap.has(4, "Param-area too small"));
 }
 
-TEST(ParamCurve, CurvatureAndTorsion)
-{
+TEST(ParamCurve, CurvatureAndTorsion) {
     FunctionCurve h(helix, 0.0, 6.0);
     EXPECT_NEAR(h.getCurvature(3.0), 0.5, 1e-5);
     EXPECT_NEAR(h.getTorsion(3.0), 0.5, 1e-3);
@@ -165,8 +155,7 @@ TEST(ParamCurve, CurvatureAndTorsion)
     EXPECT_EQ(l.getCurvatureYZ(0.5), 0.0);
 }
 
-TEST(ParamCurve, ArcLengthRunsFromTheDomainStartIncludingTheLastStep)
-{
+TEST(ParamCurve, ArcLengthRunsFromTheDomainStartIncludingTheLastStep) {
     FunctionCurve unit(line, 0.0, 1.0);
     EXPECT_NEAR(unit.getArcLength(0.5), 0.5, 1e-12);
     EXPECT_NEAR(unit.getArcLength(0.005), 0.005, 1e-12);
@@ -177,8 +166,7 @@ TEST(ParamCurve, ArcLengthRunsFromTheDomainStartIncludingTheLastStep)
     EXPECT_NEAR(shifted.getArcLength(1.5), 0.5, 1e-12);
 }
 
-TEST(ParamCurve, ParamStepFollowsTheSecondDerivative)
-{
+TEST(ParamCurve, ParamStepFollowsTheSecondDerivative) {
     FunctionCurve p(parabola, 0.0, 1.0);
     double step = 0.0;
     EXPECT_NEAR(p.getParamStep(0.01, step), 2.0, 1e-3);
