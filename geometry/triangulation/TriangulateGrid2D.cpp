@@ -21,6 +21,8 @@ TriangulateGrid2D::TriangulateGrid2D(const GrVertexArray& vertices, const Pointe
     build();
 }
 
+TriangulateGrid2D::TriangulateGrid2D(const Mesh2D& mesh, int type) : TriangulateStructure2D(mesh, type) { build(); }
+
 TriangulateGrid2D::TriangulateGrid2D(const TriangulateGrid2D& parent, int c0, int c1, int r0, int r1)
     : TriangulateStructure2D(parent, 1), cells(parent.cells), edgeCells(parent.edgeCells),
       coveredMinColumn(std::max(parent.coveredMinColumn, c0)), coveredMinRow(std::max(parent.coveredMinRow, r0)),

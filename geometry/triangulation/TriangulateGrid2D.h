@@ -25,6 +25,7 @@ public:
     TriangulateGrid2D();
     explicit TriangulateGrid2D(const GrVertexArray& vertices);
     TriangulateGrid2D(const GrVertexArray& vertices, const PointerArray& elements);
+    TriangulateGrid2D(const Mesh2D& mesh, int type);
     ~TriangulateGrid2D() override;
 
     int minColumn() const override { return coveredMinColumn; }

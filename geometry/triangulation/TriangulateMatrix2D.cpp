@@ -40,6 +40,8 @@ TriangulateMatrix2D::TriangulateMatrix2D(const GrVertexArray& vertices, const Po
     build();
 }
 
+TriangulateMatrix2D::TriangulateMatrix2D(const Mesh2D& mesh, int type) : TriangulateStructure2D(mesh, type) { build(); }
+
 TriangulateMatrix2D::TriangulateMatrix2D(const TriangulateMatrix2D& parent, int c0, int c1, int r0, int r1)
     : TriangulateStructure2D(parent, 1) {
     for (int c = std::max(c0, 0); c < c1 && c < parent.columns.count; ++c) {

@@ -13,6 +13,7 @@ public:
     TriangulateMatrix2D();
     explicit TriangulateMatrix2D(const GrVertexArray& vertices);
     TriangulateMatrix2D(const GrVertexArray& vertices, const PointerArray& elements);
+    TriangulateMatrix2D(const Mesh2D& mesh, int type);
     ~TriangulateMatrix2D() override;
 
     int minColumn() const override { return 0; }

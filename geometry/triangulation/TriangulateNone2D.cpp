@@ -27,6 +27,8 @@ TriangulateNone2D::TriangulateNone2D(const GrVertexArray& vertices, const Pointe
     fillActive();
 }
 
+TriangulateNone2D::TriangulateNone2D(const Mesh2D& mesh, int type) : TriangulateStructure2D(mesh, type) { fillActive(); }
+
 TriangulateNone2D::TriangulateNone2D(const TriangulateNone2D& parent, const BBox2D& half)
     : TriangulateStructure2D(parent, 1) {
     box = intersection(parent.box, half);

@@ -10,6 +10,7 @@ public:
     TriangulateNone2D();
     explicit TriangulateNone2D(const GrVertexArray& vertices);
     TriangulateNone2D(const GrVertexArray& vertices, const PointerArray& elements);
+    TriangulateNone2D(const Mesh2D& mesh, int type);
     ~TriangulateNone2D() override;
 
     int estimateSize(int axis) const override;

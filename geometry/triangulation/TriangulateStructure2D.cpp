@@ -9,6 +9,7 @@
 #include "geometry/core/KexRandom.h"
 #include "geometry/core/Tr2D.h"
 #include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/Mesh2D.h"
 
 namespace {
 
@@ -39,6 +40,55 @@ TriangulateStructure2D::TriangulateStructure2D(const GrVertexArray& vertices) { 
 TriangulateStructure2D::TriangulateStructure2D(const GrVertexArray& vertices, const PointerArray& elements) {
     loadVertices(vertices);
     addConstraints(elements);
+}
+
+TriangulateStructure2D::TriangulateStructure2D(const Mesh2D& mesh, int type) {
+    const GrVertexArray* va = mesh.getVertexArray();
+    const int n = va ? va->getNumVertices() : 0;
+    if (n > 0) nodes.growStep = n;
+    for (int i = 0; i < n; ++i) {
+        nodes.append(nullptr);
+        box.add(va->getP2D(i));
+    }
+    const int loops = mesh.borderElementCount();
+    if (type == 2) {
+        for (int j = 0; j < loops; ++j) {
+            const MeshEl* border = mesh.borderElement(j);
+            if (!border) continue;
+            for (int i = 0; i < border->vertexCount(); ++i) {
+                const int v = border->getVertex(i);
+                if (v >= 0 && v < n && !nodes.items[v]) nodes.items[v] = new TriangulateNode(v, va->getP2D(v));
+            }
+        }
+        for (int j = 0; j < loops; ++j) {
+            const MeshEl* el = mesh.element(j);
+            if (!el) continue;
+            const int count = el->vertexCount();
+            for (int i = 0; i < count; ++i) {
+                const int v = el->getVertex(i), w = el->getVertex((i + 1) % count);
+                TriangulateNode* nv = nodeAt(v);
+                TriangulateNode* nw = nodeAt(w);
+                if (nv && nw) {
+                    nv->right = nw;
+                    nw->left = nv;
+                }
+                constraints.append(new TriangulateEdge(v, w));
+            }
+            for (int i = 0; i < count; ++i) updateAngle(nodeAt(el->getVertex(i)));
+        }
+        mode = loops == 1 ? 1 : 2;
+        return;
+    }
+    for (int i = 0; i < n; ++i) nodes.items[i] = new TriangulateNode(i, va->getP2D(i));
+    if (type == 1) {
+        for (int j = 0; j < loops; ++j) {
+            const MeshEl* el = mesh.element(j);
+            if (!el) continue;
+            const int count = el->vertexCount();
+            for (int i = 0; i < count; ++i)
+                constraints.append(new TriangulateEdge(el->getVertex(i), el->getVertex((i + 1) % count)));
+        }
+    }
 }
 
 TriangulateStructure2D::TriangulateStructure2D(const TriangulateStructure2D& parent, int)
@@ -370,13 +420,17 @@ void TriangulateStructure2D::getFirstSecond(TriangulateNode*& first, Triangulate
         circle.set(AffinComb(first->p, 0.5, second->p), distance(first->p, second->p) / 2.0);
         square = squareOf(circle);
     };
-    // Replaces `end` by the first unmarked node of the list inside or on the
-    // circle; true when it did.
+    // Replaces `end` by the first node of the list inside the circle, or on
+    // it when it has not served yet; true when it did. A node that served
+    // before may lie strictly inside again once the other end has moved, and
+    // must then be taken: each such step shortens the pair, while the marks
+    // stop ties on one circle from going round.
     auto improve = [&](PointerArray& list, TriangulateNode*& end) {
         for (int i = 0; i < list.count; ++i) {
             TriangulateNode* n = nodeOf(list.items[i]);
-            if (n == end || circle.classify(n->p) == 0) continue;
-            if (n->mark == 1) {
+            const int inCircle = n == end ? 0 : circle.classify(n->p);
+            if (inCircle == 0) continue;
+            if (n->mark == 1 && inCircle == 2) {
                 KexError(4, cocircularWhere, cocircularText);
                 continue;
             }
@@ -398,8 +452,10 @@ void TriangulateStructure2D::getFirstSecond(TriangulateNode*& first, Triangulate
         while (queue.count > 0) {
             TriangulateNode* n = nodeOf(queue.takeFirst());
             list.append(n);
-            if (!test || changed || n == end || circle.classify(n->p) == 0) continue;
-            if (n->mark == 1) {
+            if (!test || changed || n == end) continue;
+            const int inCircle = circle.classify(n->p);
+            if (inCircle == 0) continue;
+            if (n->mark == 1 && inCircle == 2) {
                 KexError(4, where, cocircularText);
                 continue;
             }

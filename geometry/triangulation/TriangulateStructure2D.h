@@ -21,6 +21,7 @@
 #include "geometry/meshes/MeshElement.h"
 
 class GrVertexArray;
+class Mesh2D;
 
 // One input vertex. Created by the structure, never by its users.
 struct TriangulateNode {
@@ -75,6 +76,11 @@ public:
     explicit TriangulateStructure2D(const GrVertexArray& vertices);
     // As above, then the edges of the elements become constrained edges.
     TriangulateStructure2D(const GrVertexArray& vertices, const PointerArray& elements);
+    // From a mesh whose first k elements repeat its k border loops: type 2
+    // polygon mode with nodes for the loop vertices only, linked along the
+    // loops (right = next vertex of the element), the loop edges constrained;
+    // type 1 every vertex with the loop edges constrained; type 0 every vertex.
+    TriangulateStructure2D(const Mesh2D& mesh, int type);
     virtual ~TriangulateStructure2D();
 
     TriangulateStructure2D(const TriangulateStructure2D&) = delete;
