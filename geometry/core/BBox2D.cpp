@@ -255,6 +255,11 @@ bool BBox2D::clipSegment(LineSegment2D& s) const {
     return codeA == 0;
 }
 
+bool BBox2D::intersects(const LineSegment2D& s) const {
+    P2D a = s.a, b = s.b;
+    return clipSegment(a, b);
+}
+
 BBox2D intersection(const BBox2D& a, const BBox2D& b) {
     const P2D lo = maxP2D(a.min, b.min);
     const P2D hi = minP2D(a.max, b.max);

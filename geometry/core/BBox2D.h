@@ -122,6 +122,8 @@ public:
         return codeA == 0;
     }
     bool clipSegment(LineSegment2D& s) const;
+    // True when the segment meets the box (a segment inside the box counts).
+    bool intersects(const LineSegment2D& s) const;
 
 private:
     void sync() {

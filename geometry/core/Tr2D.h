@@ -63,6 +63,10 @@ public:
         if (orientationCode == 0) orientationCode = cross(v1 - v0, v2 - v0) > 0.0 ? 2 : 1;
         return orientationCode;
     }
+    // a*v0 + b*v1 + c*v2 (the point at barycentric coordinates a, b, c).
+    P2D pointAt(double a, double b, double c) const {
+        return P2D(a * v0.x + b * v1.x + c * v2.x, a * v0.y + b * v1.y + c * v2.y);
+    }
     P2D centroid() const {
         return P2D((v0.x + v1.x + v2.x) / 3.0, (v0.y + v1.y + v2.y) / 3.0);
     }

@@ -176,6 +176,11 @@ P3D GrVertex::getP3D() const {
     return P3D(0.0, 0.0, 0.0);
 }
 
+P2D GrVertex::getP2D() const {
+    if (dimension >= 2) return P2D(values[0], values[1]);
+    return P2D(0.0, 0.0);
+}
+
 int GrVertex::setNormal(const V3D& n) {
     if (!(mode & GRV_NORMAL)) return 0;
     values[normalOffset] = float(n.x);

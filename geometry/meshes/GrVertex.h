@@ -84,6 +84,8 @@ public:
 
     // (x, y, z) for dimension 3 or more, (x, y, 0) for 2, (0, 0, 0) below.
     P3D getP3D() const;
+    // (x, y); (0, 0) below dimension 2.
+    P2D getP2D() const;
 
     // Attribute access. A setter writes only when the mode has the bit and
     // answers 1, else 0. A getter without the bit answers intensity 0, colour

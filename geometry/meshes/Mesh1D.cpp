@@ -1,0 +1,273 @@
+#include "geometry/meshes/Mesh1D.h"
+
+#include "geometry/core/KexError.h"
+#include "geometry/meshes/GrVertex.h"
+#include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/MeshSupport.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------- Mesh1D
+
+Mesh1D::Mesh1D() { dimension = 1; }
+
+Mesh1D::Mesh1D(const Mesh1D& other)
+    : PolygonalMesh(other), vertices(other.vertices ? new GrVertexArray(*other.vertices) : nullptr) {}
+
+Mesh1D& Mesh1D::operator=(const Mesh1D& other) {
+    if (this == &other) return *this;
+    delete vertices;
+    vertices = other.vertices ? new GrVertexArray(*other.vertices) : nullptr;
+    dimension = other.dimension;
+    PolygonalMesh::operator=(other);
+    return *this;
+}
+
+Mesh1D::~Mesh1D() {
+    delete vertices;
+    vertices = nullptr;
+}
+
+MeshTypeInfo Mesh1D::typeInfo() const { return classTypeInfo(); }
+
+int Mesh1D::writeGeometry(FILE* file, int binary) {
+    if (!vertices) return 0;
+    if (binary == 1) return vertices->writeBinary(file);
+    return vertices->writeAscii(file) ? 1 : 0;
+}
+
+int Mesh1D::readGeometry(FILE* file, int binary) {
+    delete vertices;
+    vertices = new GrVertexArray(0, 0, 1);
+    const int r = binary == 1 ? vertices->readBinary(file) : vertices->readAscii(file);
+    if (r == 0 && vertices->getDimension() != 1) {
+        KexError(4, "Mesh1D::readGeometry()", "Vertex dimension %d does not fit a 1D mesh", vertices->getDimension());
+        delete vertices;
+        vertices = new GrVertexArray(0, 0, 1);
+        return 256;
+    }
+    return r;
+}
+
+void Mesh1D::discardAfterFailedRead() {
+    delete vertices;
+    vertices = nullptr;
+    PolygonalMesh::discardAfterFailedRead();
+}
+
+PolygonalMesh& Mesh1D::copy2(const PolygonalMesh& other) {
+    if (const Mesh1D* m = dynamic_cast<const Mesh1D*>(&other)) return *this = *m;
+    return PolygonalMesh::copy2(other);
+}
+
+int Mesh1D::getVertexMode() const { return vertices ? vertices->getMode() : 0; }
+
+int Mesh1D::vertexCount() const { return vertices ? vertices->getNumVertices() : 0; }
+
+float* Mesh1D::getPositionArray() {
+    const int n = vertexCount();
+    float* out = new float[size_t(n) * 3];
+    for (int i = 0; i < n; ++i) {
+        out[3 * i] = float(vertices->getP1D(i));
+        out[3 * i + 1] = 0.0f;
+        out[3 * i + 2] = 0.0f;
+    }
+    return out;
+}
+
+float* Mesh1D::getNormalArray() {
+    const int n = vertexCount();
+    float* out = new float[size_t(n) * 3];
+    for (int i = 0; i < n; ++i) {
+        const V3D v = vertices->getNormal(i);
+        out[3 * i] = float(v.x);
+        out[3 * i + 1] = float(v.y);
+        out[3 * i + 2] = float(v.z);
+    }
+    return out;
+}
+
+int Mesh1D::compactVertices(const IndexTable& table) {
+    if (!vertices) return 1;
+    const int n = table.newCount;
+    GrVertexArray* fresh = new GrVertexArray(n, vertices->getMode(), vertices->getDimension());
+    const int old = vertices->getNumVertices();
+    for (int i = 0; i < old; ++i) {
+        const int to = table.at(i);
+        if (to >= 0 && to < n) fresh->copyVertex(*vertices, i, to);
+    }
+    delete vertices;
+    vertices = fresh;
+    return 1;
+}
+
+GrVertexArray* Mesh1D::getVertexArray() const { return vertices; }
+
+void Mesh1D::setVertex(int i, double x) {
+    if (!vertices || i < 0 || i >= vertices->getNumVertices()) return;
+    vertices->setP1D(i, x);
+}
+
+double Mesh1D::getVertex(int i) const {
+    if (!vertices || i < 0 || i >= vertices->getNumVertices()) return 0.0;
+    return vertices->getP1D(i);
+}
+
+void Mesh1D::setVertex(int i, const GrVertex& vertex) {
+    if (!vertices || i < 0 || i >= vertices->getNumVertices()) return;
+    vertices->setVertex(i, vertex, 1);
+}
+
+void Mesh1D::setVertexArray(GrVertexArray* array) { vertices = array; }
+
+// ---------------------------------------------------------------- Polygon1D
+
+namespace {
+
+const char* const p1Where = "Polygon1D::Polygon1D";
+
+std::vector<int> indexRange(int n) {
+    std::vector<int> w(size_t(n > 0 ? n : 0));
+    for (int k = 0; k < n; ++k) w[size_t(k)] = k;
+    return w;
+}
+
+std::vector<int> elementIndices(const PolygonalMesh& m) {
+    std::vector<int> w;
+    if (const MeshEl* el = m.element(0))
+        for (int k = 0; k < el->vertexCount(); ++k) w.push_back(el->getVertex(k));
+    return w;
+}
+
+}  // namespace
+
+Polygon1D::Polygon1D() = default;
+
+Polygon1D::Polygon1D(int n, int open) : openFlag(open) {
+    if (n <= 0) {
+        KexError(4, p1Where, "Construction of Polygon1D not possible");
+        return;
+    }
+    const std::vector<int> w = indexRange(n);
+    setPolygonPattern(*this, w.data(), n);
+    vertices = new GrVertexArray(n, 0, 1);
+}
+
+Polygon1D::Polygon1D(double a, double b, int n) {
+    const int m = n > 2 ? n : 2;
+    const std::vector<int> w = indexRange(m);
+    setPolygonPattern(*this, w.data(), m);
+    vertices = new GrVertexArray(m, 0, 1);
+    for (int i = 0; i < m; ++i) vertices->setP1D(i, a + (b - a) * i / (m - 1));
+}
+
+Polygon1D::Polygon1D(const char* path) {
+    std::ifstream in(path ? path : "");
+    if (!in) {
+        KexError(4, p1Where, "Can't open file");
+        return;
+    }
+    in.imbue(std::locale::classic());
+    std::string word;
+    while (in >> word && word != "POLYGON1D") {
+    }
+    if (word != "POLYGON1D") {
+        KexError(4, p1Where, "Data not found");
+        return;
+    }
+    int n = 0;
+    if (!(in >> n) || n < 1 || n > 100) {
+        KexError(4, p1Where, "Read Error, Number of doubles");
+        return;
+    }
+    if (n == 1) {
+        KexError(4, p1Where, "Construction of Polygon1D not possible");
+        return;
+    }
+    openFlag = 1;
+    const std::vector<int> w = indexRange(n);
+    setPolygonPattern(*this, w.data(), n);
+    vertices = new GrVertexArray(n, 0, 1);
+    int index = 0;
+    double value = 0.0;
+    while (in >> index >> value)
+        if (index >= 0 && index < n) vertices->setP1D(index, value);
+    if (!in.eof()) KexError(4, p1Where, "ReadError");
+}
+
+Polygon1D::Polygon1D(const Polygon1D& other) : Mesh1D(other), openFlag(other.openFlag) {}
+
+Polygon1D::Polygon1D(const Polygon1D& a, const Polygon1D& b) : Polygon1D(a) {
+    if (!join(b)) *this = a;
+}
+
+Polygon1D& Polygon1D::operator=(const Polygon1D& other) {
+    if (this == &other) return *this;
+    Mesh1D::operator=(other);
+    openFlag = other.openFlag;
+    return *this;
+}
+
+Polygon1D::~Polygon1D() = default;
+
+MeshTypeInfo Polygon1D::typeInfo() const { return classTypeInfo(); }
+
+int Polygon1D::addPoint(double x) {
+    if (!openFlag) return 0;
+    if (!vertices) vertices = new GrVertexArray(0, 0, 1);
+    const int m = vertices->getNumVertices();
+    if (!vertices->AddVert(x)) {
+        KexError(7, "Polygon1D::addPoint", "Out of memory");
+        return 0;
+    }
+    std::vector<int> w = elementIndices(*this);
+    w.push_back(m);
+    setPolygonPattern(*this, w.data(), int(w.size()));
+    return 1;
+}
+
+int Polygon1D::join(const Polygon1D& other) {
+    if (openFlag && other.openFlag) {
+        if (!element(0)) {
+            *this = other;
+            return 1;
+        }
+        if (!other.element(0) || !other.vertices || !vertices) return 0;
+        const std::vector<int> a = elementIndices(*this);
+        const std::vector<int> b = elementIndices(other);
+        const int k = int(a.size()), m = int(b.size());
+        if (k < 1 || m < 1) return 0;
+        const double a0 = getVertex(a[0]), aEnd = getVertex(a[size_t(k - 1)]);
+        const double b0 = other.getVertex(b[0]), bEnd = other.getVertex(b[size_t(m - 1)]);
+        const bool endStart = aEnd == b0, startEnd = a0 == bEnd;
+        if (!endStart && !startEnd) return 0;
+        auto take = [&](int from, int to, std::vector<int>& w) {
+            for (int j = from; j <= to; ++j) {
+                w.push_back(vertices->getNumVertices());
+                vertices->addVertex(*other.vertices, b[size_t(j)]);
+            }
+        };
+        std::vector<int> w;
+        if (endStart && startEnd) {
+            w = a;
+            take(1, m - 2, w);
+            openFlag = 0;
+        } else if (endStart) {
+            w = a;
+            take(1, m - 1, w);
+        } else {
+            take(0, m - 2, w);
+            w.insert(w.end(), a.begin(), a.end());
+        }
+        setPolygonPattern(*this, w.data(), int(w.size()));
+        return 1;
+    }
+    if (!openFlag && !other.openFlag) {
+        appendTopology(other);
+        return 1;
+    }
+    return 0;
+}

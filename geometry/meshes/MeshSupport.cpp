@@ -1,0 +1,106 @@
+#include "geometry/meshes/MeshSupport.h"
+
+#include "geometry/core/KexError.h"
+#include "geometry/core/PointerArray.h"
+#include "geometry/meshes/PolygonalMesh.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <istream>
+
+namespace {
+
+// Puts `el` into slot 0 of the list, deleting what was there.
+void replaceFirst(PolygonalMesh& mesh, PointerArray& list, MeshEl* el) {
+    if (list.count > 0) {
+        MeshEl* old = static_cast<MeshEl*>(list.get(0));
+        list.items[0] = el;
+        mesh.deleteMeshEl(old);
+    } else {
+        list.append(el);
+    }
+}
+
+}  // namespace
+
+void setPolygonPattern(PolygonalMesh& mesh, const int* w, int n) {
+    if (n < 1) return;
+    MeshEl* e = mesh.newMeshElN(n);
+    MeshEl* b = mesh.newMeshElN(n);
+    if (!e || !b) {
+        mesh.deleteMeshEl(e);
+        mesh.deleteMeshEl(b);
+        KexError(7, "setPolygonPattern()", "Out of memory");
+        return;
+    }
+    b->isBorder = 1;
+    for (int k = 0; k < n; ++k) {
+        e->setVertex(k, w[k]);
+        b->setVertex(k, w[n - 1 - k]);
+    }
+    for (int k = 0; k < n; ++k) e->linkNeighbour(k, EdgeRef((2 * n - 2 - k) % n, b, 0));
+    replaceFirst(mesh, mesh.elementList(), e);
+    replaceFirst(mesh, mesh.borderList(), b);
+}
+
+long long streamBytesLeft(std::istream& is) {
+    if (!is.good()) return -1;
+    const std::streampos here = is.tellg();
+    if (here == std::streampos(-1)) return -1;
+    is.seekg(0, std::ios::end);
+    const std::streampos end = is.tellg();
+    is.seekg(here);
+    if (end == std::streampos(-1) || !is.good()) {
+        is.clear();
+        is.seekg(here);
+        return -1;
+    }
+    return static_cast<long long>(end - here);
+}
+
+AtomicFile::AtomicFile(const char* path) : target_(path ? path : "") {
+    if (target_.empty()) return;
+    temp_ = target_ + ".XXXXXX";
+    const int fd = mkstemp(temp_.data());
+    if (fd < 0) {
+        temp_.clear();
+        return;
+    }
+    // mkstemp creates the file for the owner only; give it the permissions a
+    // plain fopen would have given the target.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    file_ = fdopen(fd, "wb");
+    if (!file_) {
+        close(fd);
+        std::remove(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+AtomicFile::~AtomicFile() { discard(); }
+
+void AtomicFile::discard() {
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!temp_.empty()) {
+        std::remove(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+bool AtomicFile::commit() {
+    if (!file_) return false;
+    bool ok = !std::ferror(file_) && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+    ok = (std::fclose(file_) == 0) && ok;
+    file_ = nullptr;
+    ok = ok && std::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (ok) temp_.clear();
+    discard();
+    return ok;
+}

@@ -1,0 +1,316 @@
+#include "geometry/core/BBox2D.h"
+#include "geometry/core/Line2D.h"
+#include "geometry/core/PointerArray.h"
+#include "geometry/core/Tr2D.h"
+#include "geometry/meshes/GrVertex.h"
+#include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/Mesh2D.h"
+#include "geometry/meshes/TriangulationServices.h"
+
+#include "tests/support/KexCapture.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+Polygon2D square(bool ccw = true) {
+    Polygon2D p(4, 0);
+    const std::vector<P2D> pts = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) p.setVertex(ccw ? i : 3 - i, pts[size_t(i)]);
+    return p;
+}
+
+std::vector<int> vertices(const MeshEl* el) {
+    std::vector<int> v;
+    for (int k = 0; k < el->vertexCount(); ++k) v.push_back(el->getVertex(k));
+    return v;
+}
+
+std::vector<int> indexArray(Polygon2D& p) {
+    int total = 0;
+    int* a = p.getElementIndexArray(total, nullptr);
+    std::vector<int> v(a, a + total);
+    delete[] a;
+    return v;
+}
+
+}  // namespace
+
+TEST(Polygon2D, LayoutLinksElementEdgesToReversedBorder) {
+    Polygon2D p(4, 0);
+    ASSERT_EQ(p.elementCount(), 1);
+    ASSERT_EQ(p.borderElementCount(), 1);
+    EXPECT_EQ(vertices(p.element(0)), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(vertices(p.borderElement(0)), (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_EQ(p.borderElement(0)->isBorder, 1);
+    EXPECT_EQ(p.element(0)->neighbourElement(0), p.borderElement(0));
+    EXPECT_EQ(p.element(0)->neighbourEdge(0), 2);
+    EXPECT_EQ(p.element(0)->neighbourEdge(3), 3);
+    // The link is symmetric: the border edge runs the same edge backwards.
+    EXPECT_EQ(p.borderElement(0)->neighbourEdge(2), 0);
+    EXPECT_TRUE(p.isClosed());
+    EXPECT_EQ(p.typeInfo().name(), "Polygon2D");
+    EXPECT_EQ(Polygon2D().typeInfo().name(), "PolyLine2D");
+}
+
+TEST(Mesh2D, OrientationOfElementsAndMesh) {
+    test::KexCapture cap;
+    Polygon2D ccw = square(true);
+    EXPECT_EQ(ccw.updateOrientation(), 2);
+    EXPECT_EQ(ccw.elementOrientation(0), 2);
+    EXPECT_EQ(ccw.borderElementOrientation(0), 1);
+    EXPECT_DOUBLE_EQ(ccw.signedArea(0), 1.0);
+    Polygon2D cw = square(false);
+    EXPECT_EQ(cw.updateOrientation(), 1);
+    EXPECT_TRUE(cap.empty());
+
+    Mesh2D mixed(ccw, cw);
+    cap.clear();
+    EXPECT_EQ(mixed.updateOrientation(), 0);
+    EXPECT_TRUE(cap.has(1, "there are 1 CCW, 1 CW and 0 NoW mesh-elements"));
+
+    Polygon2D two(2, 1);
+    two.setVertex(1, P2D(1, 0));
+    cap.clear();
+    two.updateOrientation();
+    EXPECT_TRUE(cap.has(1, "Mesh element 0 has less than 3 vertices"));
+    EXPECT_TRUE(cap.has(1, "Mesh element 0 is collinear"));
+    EXPECT_TRUE(cap.has(4, "Border element 0 has less than 3 vertices"));
+
+    ccw.reverseOrientation();
+    EXPECT_EQ(ccw.getOrientation(), 1);
+}
+
+TEST(Mesh2D, ElementContainment) {
+    Polygon2D sq = square();
+    struct Case {
+        P2D p;
+        int expected;
+    };
+    const Case cases[] = {{{0.5, 0.5}, 1}, {{2, 0.5}, 0}, {{1, 0.5}, 2}, {{0.5, 0}, 2}, {{0, 0}, 2},
+                          {{-0.5, 0.5}, 0}, {{0.5, 1.5}, 0}, {{0, 0.5}, 2}};
+    for (const Case& c : cases) EXPECT_EQ(sq.elementContains(c.p, 0), c.expected) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(sq.elementContains(P2D(0.5, 0.5), 5), 0);
+    EXPECT_EQ(sq.firstElementContains(P2D(0.5, 0.5)), 1);
+    EXPECT_EQ(sq.firstElementContains(P2D(1.5, 0.5)), 0);
+
+    ElementLocation where;
+    EXPECT_EQ(sq.locate(P2D(0.5, 0.5), where), 1);
+    EXPECT_EQ(where.element, sq.element(0));
+    Mesh2D empty;
+    where.kind = 7;
+    EXPECT_EQ(empty.locate(P2D(0, 0), where), 0);
+    EXPECT_EQ(where.element, nullptr);
+    EXPECT_EQ(where.index, 0);
+}
+
+TEST(Mesh2D, EpsOfUnitSquareIsWellFormed) {
+    test::TempDir dir;
+    Polygon2D sq = square();
+    ASSERT_EQ(sq.writeEPS(dir.file("sq.eps").c_str(), 1), 1);
+    const std::string eps = test::readFile(dir.file("sq.eps"));
+    EXPECT_EQ(eps,
+              "%!PS-Adobe-2.0 EPSF-2.0\n"
+              "%%BoundingBox: 0 0 540 540\n"
+              "newpath\n"
+              "\t20 20 moveto\n\t520 20 lineto\n\t520 520 lineto\n\t20 520 lineto\n\t20 20 lineto\n"
+              "closepath\n\t1 setlinewidth\nstroke\nshowpage\n");
+    // A folder that does not exist: nothing written, failure answered.
+    EXPECT_EQ(sq.writeEPS(dir.file("missing/sq.eps").c_str(), 1), 0);
+}
+
+TEST(Polygon2D, AddPointAndJoinToClosedPolygon) {
+    Polygon2D line;
+    line.addPoint(P2D(0, 0));
+    line.addPoint(P2D(1, 0));
+    line.addPoint(P2D(1, 1));
+    EXPECT_EQ(line.vertexCount(), 3);
+    EXPECT_EQ(indexArray(line), (std::vector<int>{0, 1, -1, 1, 2, -1}));
+    EXPECT_EQ(line.borderElementCount(), 1);
+
+    Polygon2D back;
+    back.addPoint(P2D(1, 1));
+    back.addPoint(P2D(0, 1));
+    back.addPoint(P2D(0, 0));
+    ASSERT_EQ(line.join(back), 1);
+    EXPECT_TRUE(line.isClosed());
+    EXPECT_EQ(line.vertexCount(), 4);
+    EXPECT_EQ(indexArray(line), (std::vector<int>{0, 1, 2, 3, -1}));
+    EXPECT_EQ(line.addPoint(P2D(5, 5)), 0);
+
+    Polygon2D a, far;
+    a.addPoint(P2D(0, 0));
+    a.addPoint(P2D(1, 0));
+    far.addPoint(P2D(5, 5));
+    far.addPoint(P2D(6, 6));
+    EXPECT_EQ(a.join(far), 0);
+    EXPECT_EQ(a.vertexCount(), 2);
+    EXPECT_EQ(a.join(square()), 0);
+
+    // Prepending: other ends where this one starts.
+    Polygon2D b;
+    b.addPoint(P2D(-1, 0));
+    b.addPoint(P2D(0, 0));
+    ASSERT_EQ(a.join(b), 1);
+    EXPECT_EQ(a.getVertex(a.element(0)->getVertex(0)), P2D(-1, 0));
+    EXPECT_TRUE(a.isOpen());
+}
+
+TEST(Polygon2D, TextFormRoundTripAndBadInput) {
+    Polygon2D tri(3, 0);
+    tri.setVertex(0, P2D(0, 0));
+    tri.setVertex(1, P2D(3, 4));
+    tri.setVertex(2, P2D(3, 0));
+    EXPECT_DOUBLE_EQ(tri.polylineLength(), 9.0);
+    std::stringstream ss;
+    ASSERT_EQ(tri.write(ss), 1);
+    EXPECT_EQ(ss.str().substr(0, 12), "Polygon2D\n3\n");
+    Polygon2D back(ss);
+    ASSERT_EQ(back.vertexCount(), 3);
+    EXPECT_EQ(back.getVertex(1), P2D(3, 4));
+    EXPECT_TRUE(back.isOpen());
+
+    struct Case {
+        const char* text;
+        const char* message;
+        int vertices;
+    };
+    const Case cases[] = {
+        {"nothing here", "Data not found", 0},
+        {"Polygon2D 1 0 (1,1)", "Construction of Polygon2D not possible", 0},
+        {"Polygon2D -5", "Construction of Polygon2D not possible", 0},
+        {"Polygon2D 3\n0 (1,2)\n1 (3,4)\n", "Read Error, Not able to read total polygon!", 3},
+        // A count the text cannot hold is refused before anything is allocated.
+        {"Polygon2D 2000000000\n0 (1,2)\n", "Read Error, Not able to read total polygon!", 0},
+    };
+    for (const Case& c : cases) {
+        test::KexCapture cap;
+        std::istringstream in(c.text);
+        Polygon2D p(in);
+        EXPECT_TRUE(cap.has(4, c.message)) << c.text;
+        EXPECT_EQ(p.vertexCount(), c.vertices) << c.text;
+    }
+    std::istringstream partial("Polygon2D 3\n0 (1,2)\n7 (9,9)\n");
+    test::KexCapture cap;
+    Polygon2D p(partial);
+    EXPECT_EQ(p.getVertex(0), P2D(1, 2));
+    EXPECT_EQ(p.getVertex(1), P2D(0, 0));
+
+    Polygon2D missing("/nonexistent/polygon.txt");
+    EXPECT_TRUE(cap.has(4, "Data not found"));
+    EXPECT_EQ(missing.vertexCount(), 0);
+}
+
+TEST(Mesh2D, TriangleConversion) {
+    Polygon2D pent(5, 0);
+    EXPECT_EQ(pent.createTriangleMesh(), 0);
+    EXPECT_EQ(pent.element(0)->vertexCount(), 5);
+    Polygon2D quad = square();
+    ASSERT_EQ(quad.createTriangleMesh(), 1);
+    ASSERT_EQ(quad.elementCount(), 2);
+    EXPECT_EQ(vertices(quad.element(0)), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(vertices(quad.element(1)), (std::vector<int>{0, 2, 3}));
+}
+
+TEST(Mesh2D, FileRoundTripAsciiAndBinary) {
+    test::TempDir dir;
+    Polygon2D sq = square();
+    for (int binary : {0, 1}) {
+        const std::string path = dir.file("sq" + std::to_string(binary) + ".mesh");
+        ASSERT_NE(sq.write(path.c_str(), binary, nullptr), 0);
+        Polygon2D back;
+        EXPECT_EQ(back.read(path.c_str()), 0);
+        ASSERT_EQ(back.vertexCount(), 4);
+        EXPECT_EQ(back.getVertex(2), P2D(1, 1));
+        ASSERT_EQ(back.elementCount(), 1);
+        EXPECT_EQ(vertices(back.element(0)), (std::vector<int>{0, 1, 2, 3}));
+    }
+    const std::string text = test::readFile(dir.file("sq0.mesh"));
+    EXPECT_NE(text.find("MESH 2D ascii\n  MESHTYPE Polygon2D\n"), std::string::npos);
+}
+
+TEST(Mesh2D, HostileFilesAreRefusedAndLeaveNothing) {
+    test::TempDir dir;
+    const std::string head = "MESH 2D ascii\n  MESHTYPE Mesh2D\n";
+    const std::string verts2 =
+        "  VERTICES 3\n    VERTEXINFO\n    VERTEXDIM 2\n    VERTEXMODE 0\n    0 0\n    1 0\n    0 1\n  ENDVERTICES\n";
+    const std::string tail =
+        "  BORDERELEMENTS 0\n  ENDBORDER\n  NEIGHBOURINFOS 1\n    -1 0  -1 0  -1 0\n  ENDNEIGHBOURINFOS\n"
+        "  BORDERNEIGHBOURINFOS 0\n  ENDBORDER\nENDMESH\n";
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"vertex index past the array", verts2 + "  MESHELEMENTS 1\n    0 1 7\n  ENDMESHELEMENTS\n" + tail},
+        {"negative vertex index", verts2 + "  MESHELEMENTS 1\n    0 -1 2\n  ENDMESHELEMENTS\n" + tail},
+        {"3D vertices in a 2D mesh",
+         "  VERTICES 3\n    VERTEXINFO\n    VERTEXDIM 3\n    VERTEXMODE 0\n    0 0 0\n    1 0 0\n    0 1 0\n"
+         "  ENDVERTICES\n  MESHELEMENTS 1\n    0 1 2\n  ENDMESHELEMENTS\n" + tail},
+        {"huge vertex count", "  VERTICES 2000000000\n    VERTEXINFO\n    VERTEXDIM 2\n    VERTEXMODE 0\n    0 0\n"},
+        {"truncated", verts2 + "  MESHELEMENTS 1\n"},
+    };
+    for (const Case& c : cases) {
+        test::KexCapture cap;
+        const std::string path = dir.file("bad.mesh");
+        test::writeFile(path, head + c.body);
+        Mesh2D m;
+        EXPECT_NE(m.read(path.c_str()), 0) << c.name;
+        EXPECT_EQ(m.vertexCount(), 0) << c.name;
+        EXPECT_EQ(m.elementCount(), 0) << c.name;
+    }
+}
+
+TEST(Mesh2D, BorderPolygonSelectionAndBox) {
+    Polygon2D sq = square();
+    Polygon2D* border = sq.borderPolygon();
+    ASSERT_NE(border, nullptr);
+    EXPECT_TRUE(border->isClosed());
+    EXPECT_EQ(border->getVertex(0), P2D(0, 1));
+    delete border;
+    EXPECT_EQ(sq.borderPolygon(3), nullptr);
+
+    const BBox2D box = sq.getBoundingBox();
+    EXPECT_EQ(box.min, P2D(0, 0));
+    EXPECT_EQ(box.max, P2D(1, 1));
+    EXPECT_EQ(sq.replaceVertex(P2D(1, 1), P2D(2, 2)), 1);
+    EXPECT_EQ(sq.getVertex(2), P2D(2, 2));
+    EXPECT_EQ(sq.replaceVertex(P2D(7, 7), P2D(0, 0)), 0);
+
+    PointerArray* all = sq.selectElements([](const P2D*, int n) { return n == 4 ? 1 : 0; });
+    EXPECT_EQ(all->count, 1);
+    delete all;
+    PointerArray* fromStart = sq.selectElements([](const P2D*, int) { return 1; }, sq.element(0));
+    EXPECT_EQ(fromStart->count, 1);
+    EXPECT_EQ(sq.element(0)->mark, 0);
+    delete fromStart;
+}
+
+TEST(Polygon2D, RandomPolygonNeedsTheTriangulation) {
+    // Without a registered Delaunay mesh the polygon cannot be made.
+    ASSERT_EQ(delaunayMeshBuilder(), nullptr);
+    test::KexCapture cap;
+    Polygon2D p;
+    EXPECT_EQ(p.makeRandom(10), 0);
+    EXPECT_TRUE(cap.has(4, "No Delaunay triangulation available"));
+}
+
+TEST(GeometryAdditions, BoxMeetsSegmentTrianglePointAtVertexPosition) {
+    const BBox2D box(P2D(0, 0), P2D(1, 1));
+    EXPECT_TRUE(box.intersects(LineSegment2D(P2D(0.2, 0.2), P2D(0.4, 0.4))));
+    EXPECT_TRUE(box.intersects(LineSegment2D(P2D(-1, 0.5), P2D(2, 0.5))));
+    EXPECT_FALSE(box.intersects(LineSegment2D(P2D(2, 2), P2D(3, 3))));
+    EXPECT_FALSE(box.intersects(LineSegment2D(P2D(-1, 1.5), P2D(1.5, 3))));
+
+    const Tr2D t(P2D(0, 0), P2D(2, 0), P2D(0, 2));
+    EXPECT_EQ(t.pointAt(0.5, 0.25, 0.25), P2D(0.5, 0.5));
+
+    EXPECT_EQ(GrVertex(GRV_NORMAL, P2D(3, 4)).getP2D(), P2D(3, 4));
+    EXPECT_EQ(GrVertex(P3D(1, 2, 3)).getP2D(), P2D(1, 2));
+    EXPECT_EQ(GrVertex(1.5, GrVertex()).getP2D(), P2D(0, 0));
+}
