@@ -1,0 +1,103 @@
+#pragma once
+// Search structure over a square grid of buckets, about five nodes per cell.
+// A cell holds a list of buckets by key; the searches see the bucket of the
+// current `key` only (the polygon triangulation gives each sub-polygon its
+// own key). Constrained edges are registered in the cells they pass through,
+// so that visibility tests walk only the cells under a segment.
+//
+// Sub-structures made by split cover a rectangle of the parent's cells and
+// share the parent's cell arrays.
+
+#include "geometry/triangulation/TriangulateStructure2D.h"
+
+struct TriangulateBucket {
+    int key = 0;
+    TriangulateNode* first = nullptr;  // chained through bucketNext/bucketPrev, newest first
+    TriangulateBucket* next = nullptr;
+};
+
+struct TriangulateCell {
+    TriangulateBucket* buckets = nullptr;
+};
+
+class TriangulateGrid2D : public TriangulateStructure2D {
+public:
+    TriangulateGrid2D();
+    explicit TriangulateGrid2D(const GrVertexArray& vertices);
+    TriangulateGrid2D(const GrVertexArray& vertices, const PointerArray& elements);
+    ~TriangulateGrid2D() override;
+
+    int minColumn() const override { return coveredMinColumn; }
+    int minRow() const override { return coveredMinRow; }
+    int columnEnd() const override { return coveredColumnEnd; }
+    int rowEnd() const override { return coveredRowEnd; }
+    int estimateSize(int axis) const override;
+    int chooseSplit(short& axis, short& nextAxis, double& splitValue) const override;
+    void windowOf(TriangulateCandidate& w, const TriangulateNode* a, const TriangulateNode* b) const override;
+    void cellWindow(TriangulateCandidate& w, int c0, int c1, int r0, int r1) const override;
+    int wallWindows(TriangulateCandidate& first, TriangulateCandidate& second, int axis) const override;
+    void collectNodes(PtrQueue& queue, const TriangulateCandidate& w, TriangulateNode* except) override;
+    void collectCandidates(PtrQueue& queue, const Line2D& line, const TriangulateCandidate& w, TriangulateNode* a,
+                           TriangulateNode* b) override;
+    void growWindow(PtrQueue& queue, TriangulateCandidate& w, int left, int right, int down, int up) override;
+    void growCandidates(PtrQueue& queue, TriangulateCandidate& w, const Line2D& line, TriangulateNode* a,
+                        TriangulateNode* b, int left, int right, int down, int up) override;
+    void removeNode(TriangulateNode* n) override;
+    bool isVisible(const TriangulateNode* a, const TriangulateNode* b) override;
+    TriangulateNode* duplicateNode(const TriangulateNode* n) override;
+    void split(TriangulateStructure2D*& first, TriangulateStructure2D*& second, int axis) override;
+    int splitThreshold() const override { return 2; }
+
+    // Moves the node from its bucket to the bucket of `newKey` in its cell.
+    void moveNode(TriangulateNode* n, int newKey);
+    // Appends a new constrained edge between two vertex indices and registers
+    // it in the cells it passes through.
+    void addConstraint(int a, int b);
+
+    // The cell of a position in the whole grid (clamped to its cells).
+    void cellOf(const P2D& p, int& column, int& row) const;
+    TriangulateCell* cellAt(int column, int row) const {
+        if (!cells || column < 0 || column >= gridColumns || row < 0 || row >= gridRows) return nullptr;
+        return &cells[column * gridRows + row];
+    }
+    // The constrained edges registered in a cell; null when none.
+    PointerArray* edgesAt(int column, int row) const;
+
+    TriangulateCell* cells = nullptr;     // gridColumns x gridRows, column by column
+    PointerArray*** edgeCells = nullptr;  // [column][row] lists of TriangulateEdge*, made on first use
+    int coveredMinColumn = 0;             // the part of the grid this structure covers
+    int coveredMinRow = 0;
+    int coveredColumnEnd = 1;
+    int coveredRowEnd = 1;
+    double cellWidth = 0.0;
+    double cellHeight = 0.0;
+    int key = 0;  // the bucket key the searches see
+    int gridColumns = 0;  // size of the whole cell array
+    int gridRows = 0;
+
+protected:
+    // Sub-structure over cells [c0, c1) x [r0, r1) of the parent.
+    TriangulateGrid2D(const TriangulateGrid2D& parent, int c0, int c1, int r0, int r1);
+
+private:
+    void build();
+    void registerEdge(TriangulateEdge* e);
+    void unregisterEdge(TriangulateEdge* e);
+    void setBounds(TriangulateCandidate& w) const;
+    double originX() const { return box.min.x - coveredMinColumn * cellWidth; }
+    double originY() const { return box.min.y - coveredMinRow * cellHeight; }
+    TriangulateBucket* bucketOf(TriangulateCell* cell, int k, bool create) const;
+    void insertNode(TriangulateNode* n, int k);
+    void unlinkNode(TriangulateNode* n);
+    // Visits the cells under the segment s-t until visit answers true;
+    // answers whether it did.
+    template <class Visit>
+    bool walkCells(const P2D& s, const P2D& t, Visit visit) const;
+    template <class Take>
+    void forCells(int c0, int c1, int r0, int r1, Take take);
+    void candidateCells(PtrQueue& queue, const Line2D& line, int c0, int c1, int r0, int r1, TriangulateNode* a,
+                        TriangulateNode* b, bool nullLineTakesAll);
+
+    bool ownsCells = true;
+    bool ownsEdgeCells = false;
+};

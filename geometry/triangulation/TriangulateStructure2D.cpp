@@ -1,0 +1,573 @@
+#include "geometry/triangulation/TriangulateStructure2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "geometry/core/Circ2D.h"
+#include "geometry/core/KexError.h"
+#include "geometry/core/KexRandom.h"
+#include "geometry/core/Tr2D.h"
+#include "geometry/meshes/GrVertexArray.h"
+
+namespace {
+
+TriangulateNode* nodeOf(void* p) { return static_cast<TriangulateNode*>(p); }
+
+// The bounding square of a circle.
+BBox2D squareOf(const Circ2D& c) {
+    const V2D r(c.radius, c.radius);
+    return BBox2D(c.centre - r, c.centre + r);
+}
+
+double deficit(const TriangulateNode* x) {
+    if (!x || x->angle > 180.0) return 0.0;
+    return 180.0 - x->angle;
+}
+
+const char* const cocircularWhere = "TriangulateMatrix2D::getThird()";
+const char* const cocircularText = "Cocircular vertices detected";
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+TriangulateStructure2D::TriangulateStructure2D() = default;
+
+TriangulateStructure2D::TriangulateStructure2D(const GrVertexArray& vertices) { loadVertices(vertices); }
+
+TriangulateStructure2D::TriangulateStructure2D(const GrVertexArray& vertices, const PointerArray& elements) {
+    loadVertices(vertices);
+    addConstraints(elements);
+}
+
+TriangulateStructure2D::TriangulateStructure2D(const TriangulateStructure2D& parent, int)
+    : nodes(parent.nodes), constraints(parent.constraints), mode(parent.mode), earRule(parent.earRule),
+      ownsNodes(0), sharedNodeCount(parent.nodes.count), sharedConstraintCount(parent.constraints.count) {}
+
+TriangulateStructure2D::~TriangulateStructure2D() {
+    const int firstNode = ownsNodes ? 0 : sharedNodeCount;
+    const int firstEdge = ownsNodes ? 0 : sharedConstraintCount;
+    for (int i = firstNode; i < nodes.count; ++i) delete nodeOf(nodes.items[i]);
+    for (int i = firstEdge; i < constraints.count; ++i) delete static_cast<TriangulateEdge*>(constraints.items[i]);
+}
+
+void TriangulateStructure2D::loadVertices(const GrVertexArray& vertices) {
+    const int n = vertices.getNumVertices();
+    if (n > 0) nodes.growStep = n;
+    for (int i = 0; i < n; ++i) {
+        const P2D p = vertices.getP2D(i);
+        nodes.append(new TriangulateNode(i, p));
+        box.add(p);
+    }
+}
+
+void TriangulateStructure2D::addConstraints(const PointerArray& elements) {
+    for (int i = 0; i < elements.count; ++i) {
+        const MeshEl* el = static_cast<const MeshEl*>(elements.items[i]);
+        if (!el) continue;
+        const int n = el->vertexCount();
+        if (n < 2) continue;
+        if (n == 2) {
+            constraints.append(new TriangulateEdge(el->getVertex(0), el->getVertex(1)));
+            continue;
+        }
+        for (int k = 0; k < n; ++k)
+            constraints.append(new TriangulateEdge(el->getVertex(k), el->getVertex((k + 1) % n)));
+    }
+}
+
+// ---------------------------------------------------------------- node examination
+
+bool TriangulateStructure2D::takeNode(PtrQueue& queue, TriangulateNode* n, const TriangulateNode* except) {
+    if (n == except) return false;
+    if (mode == 0 && except && n->p == except->p) {
+        removeNode(n);
+        return false;
+    }
+    n->mark = 0;
+    queue.append(n);
+    return true;
+}
+
+bool TriangulateStructure2D::takeCandidate(PtrQueue& queue, TriangulateNode* n, const Line2D& line,
+                                           const TriangulateNode* a, const TriangulateNode* b) {
+    if (n == a || n == b) return false;
+    // A vertex at the position of an edge end is a duplicate: it drops out.
+    if (mode == 0 && (n->p == a->p || n->p == b->p)) {
+        removeNode(n);
+        return false;
+    }
+    if (line.side(n->p) != 1 || collinear(a->p, b->p, n->p)) return false;
+    n->mark = 0;
+    queue.append(n);
+    return true;
+}
+
+int TriangulateStructure2D::decideSplit(int c, int r, int threshold, short& axis, short& nextAxis,
+                                        double& splitValue, double columnValue, double rowValue) {
+    if (c < threshold && r < threshold) return 0;
+    if (c >= threshold && (axis == 0 || r < threshold)) {
+        axis = 0;
+        nextAxis = 1;
+        splitValue = columnValue;
+        return 1;
+    }
+    if (c < threshold || axis == 1) {
+        axis = 1;
+        nextAxis = 0;
+        splitValue = rowValue;
+        return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- constraints and visibility
+
+bool TriangulateStructure2D::constraintTest(const TriangulateNode* a, const TriangulateNode* b, int& onConstraint,
+                                            bool indexFilter) {
+    onConstraint = 0;
+    if (!a || !b) return false;
+    bool crossing = false;
+    const BBox2D abBox(a->p, b->p);
+    const LineSegment2D ab(a->p, b->p);
+    const int c0 = std::min(a->column, b->column), c1 = std::max(a->column, b->column);
+    const int r0 = std::min(a->row, b->row), r1 = std::max(a->row, b->row);
+    for (int i = 0; i < constraints.count; ++i) {
+        const TriangulateEdge* e = static_cast<const TriangulateEdge*>(constraints.items[i]);
+        const TriangulateNode* u = nodeAt(e->a);
+        const TriangulateNode* v = nodeAt(e->b);
+        if (!u || !v) continue;
+        if (indexFilter) {
+            if (std::max(u->column, v->column) < c0 || std::min(u->column, v->column) > c1) continue;
+            if (std::max(u->row, v->row) < r0 || std::min(u->row, v->row) > r1) continue;
+        } else if (BBox2D(u->p, v->p).isDisjoint(abBox)) {
+            continue;
+        }
+        const LineSegment2D uv(u->p, v->p);
+        const int code = uv.intersects(ab);
+        if (code == 3 && uv.contains(a->p) && uv.contains(b->p))
+            onConstraint = 1;
+        else if (code == 1)
+            crossing = true;
+    }
+    if (onConstraint == 1 && crossing) {
+        KexError(4, "TriangulateMatrix2D::checkConstrained", "Intersection detected");
+        return false;
+    }
+    return crossing && onConstraint == 0;
+}
+
+bool TriangulateStructure2D::checkConstrained(const TriangulateNode* a, const TriangulateNode* b,
+                                              int& onConstraint) {
+    return constraintTest(a, b, onConstraint, false);
+}
+
+bool TriangulateStructure2D::isVisible(const TriangulateNode* a, const TriangulateNode* b) {
+    if (!a || !b) return false;
+    const LineSegment2D ba(b->p, a->p);
+    return !anyLoopEdge(a, b, [&](const TriangulateNode* e, const TriangulateNode* f) {
+        const int code = ba.intersects(LineSegment2D(e->p, f->p));
+        return code == 1 || code == 2;
+    });
+}
+
+// ---------------------------------------------------------------- direction tests
+
+int TriangulateStructure2D::growableDirections(const TriangulateCandidate& w, int& left, int& right, int& down,
+                                               int& up) const {
+    right = w.lastColumn < columnEnd() - 1;
+    left = minColumn() < w.firstColumn;
+    up = w.lastRow < rowEnd() - 1;
+    down = minRow() < w.firstRow;
+    return 4 - (left + right + down + up);
+}
+
+int TriangulateStructure2D::lineDirections(const Line2D& line, const TriangulateCandidate& w, int& left,
+                                           int& right, int& down, int& up) const {
+    growableDirections(w, left, right, down, up);
+    if (!line.isNull()) {
+        auto behind = [&](double x, double y) { return line.side(P2D(x, y)) == -1; };
+        if (left && behind(w.xmin, w.ymin) && behind(w.xmin, w.ymax)) left = 0;
+        if (right && behind(w.xmax, w.ymin) && behind(w.xmax, w.ymax)) right = 0;
+        if (down && behind(w.xmin, w.ymin) && behind(w.xmax, w.ymin)) down = 0;
+        if (up && behind(w.xmin, w.ymax) && behind(w.xmax, w.ymax)) up = 0;
+    }
+    return 4 - (left + right + down + up);
+}
+
+int TriangulateStructure2D::circleDirections(const P2D& min, const P2D& max, const TriangulateCandidate& w,
+                                             int& left, int& right, int& down, int& up) const {
+    growableDirections(w, left, right, down, up);
+    const P2D c = AffinComb(min, 0.5, max);
+    const double radius = (max.x - min.x) / 2.0;
+    const double r2 = radius * radius;
+    auto inCircle = [&](double x, double y) {
+        const double dx = x - c.x, dy = y - c.y;
+        return dx * dx + dy * dy - r2 < 1e-6;
+    };
+    const bool betweenY = c.y > w.ymin && c.y < w.ymax;
+    const bool betweenX = c.x > w.xmin && c.x < w.xmax;
+    if (right) right = max.x > w.xmax && (betweenY || inCircle(w.xmax, w.ymin) || inCircle(w.xmax, w.ymax));
+    if (left) left = min.x < w.xmin && (betweenY || inCircle(w.xmin, w.ymin) || inCircle(w.xmin, w.ymax));
+    if (up) up = max.y > w.ymax && (betweenX || inCircle(w.xmin, w.ymax) || inCircle(w.xmax, w.ymax));
+    if (down) down = min.y < w.ymin && (betweenX || inCircle(w.xmin, w.ymin) || inCircle(w.xmax, w.ymin));
+    return 4 - (left + right + down + up);
+}
+
+// ---------------------------------------------------------------- candidate filters
+
+void TriangulateStructure2D::filterCandidates(PtrQueue& queue, TriangulateNode* a, TriangulateNode* b) {
+    if (mode == 1 || mode == 2) {
+        if (mode == 1) filterSameLoop(queue, a);
+        filterVisible(queue, a, b);
+    } else if (mode == 0 && constraints.count > 0) {
+        filterConstrained(queue, a, b);
+    }
+}
+
+void TriangulateStructure2D::filterSameLoop(PtrQueue& queue, const TriangulateNode* a) {
+    for (int k = queue.count; k > 0; --k) {
+        TriangulateNode* n = nodeOf(queue.takeFirst());
+        if (inSameLoop(n, a)) queue.append(n);
+    }
+}
+
+void TriangulateStructure2D::filterVisible(PtrQueue& queue, TriangulateNode* a, TriangulateNode* b) {
+    for (int k = queue.count; k > 0; --k) {
+        TriangulateNode* n = nodeOf(queue.takeFirst());
+        if (!isVisible(n, a) || !isVisible(n, b)) continue;
+        if (n->left && n->right) {
+            // a must lie within the inner angle at n.
+            const Line2D l1(n->right->p, n->p);
+            const Line2D l2(n->p, n->left->p);
+            const bool reflex = l2.side(n->right->p) == -1;
+            const bool in1 = l1.side(a->p) != -1;
+            const bool in2 = l2.side(a->p) != -1;
+            if (reflex ? !(in1 || in2) : !(in1 && in2)) continue;
+        }
+        queue.append(n);
+    }
+}
+
+void TriangulateStructure2D::filterConstrained(PtrQueue& queue, TriangulateNode* a, TriangulateNode* b) {
+    for (int k = queue.count; k > 0; --k) {
+        TriangulateNode* n = nodeOf(queue.takeFirst());
+        int on = 0;
+        if (checkConstrained(a, n, on) || checkConstrained(b, n, on)) continue;
+        queue.append(n);
+    }
+}
+
+// ---------------------------------------------------------------- searches
+
+TriangulateNode* TriangulateStructure2D::getThird(TriangulateNode* a, TriangulateNode* b, int& flag1, int& flag2) {
+    if (!a || !b) return nullptr;
+    PtrQueue queue;
+    TriangulateCandidate w;
+    windowOf(w, a, b);
+    Line2D line;
+    line.set(a->p, b->p);
+    collectCandidates(queue, line, w, a, b);
+    filterCandidates(queue, a, b);
+
+    int left, right, down, up;
+    while (queue.count == 0) {
+        const int closed = lineDirections(line, w, left, right, down, up);
+        growCandidates(queue, w, line, a, b, left, right, down, up);
+        filterCandidates(queue, a, b);
+        if (closed == 4 && queue.count == 0) return nullptr;
+    }
+
+    TriangulateNode* c = nodeOf(queue.takeFirst());
+    c->mark = 1;
+    Tr2D tri(a->p, b->p, c->p);
+    BBox2D square = squareOf(tri.circumcircle());
+
+    // Every queued node inside or on the current circle replaces c, unless it
+    // has already served as a candidate.
+    auto scan = [&]() {
+        while (queue.count > 0) {
+            TriangulateNode* n = nodeOf(queue.takeFirst());
+            if (n == c || !square.contains(n->p) || tri.inCircumcircle(n->p) == 0) continue;
+            if (n->mark == 1) {
+                KexError(4, cocircularWhere, cocircularText);
+                continue;
+            }
+            c = n;
+            c->mark = 1;
+            tri.set(a->p, b->p, c->p);
+            square = squareOf(tri.circumcircle());
+        }
+    };
+    scan();
+    for (;;) {
+        const int closed = circleDirections(square.min, square.max, w, left, right, down, up);
+        growCandidates(queue, w, line, a, b, left, right, down, up);
+        filterCandidates(queue, a, b);
+        scan();
+        if (closed == 4) break;
+    }
+    flag1 = 0;
+    flag2 = 0;
+    return c;
+}
+
+void TriangulateStructure2D::getFirstSecond(TriangulateNode*& first, TriangulateNode*& second, short axis) {
+    first = nullptr;
+    second = nullptr;
+    TriangulateCandidate w1, w2;
+    if (!wallWindows(w1, w2, axis)) return;
+
+    // Closes the flag of the side facing the dividing line (the right or
+    // upper side of the low window, the left or lower side of the high one).
+    auto closeLineSide = [axis](bool low, int& left, int& right, int& down, int& up) {
+        if (axis == 0)
+            (low ? right : left) = 0;
+        else
+            (low ? up : down) = 0;
+    };
+    // With the line's side closed: the number of closed sides among the
+    // other three (the line's side counts as open).
+    auto closedOthers = [](int left, int right, int down, int up) { return 3 - (left + right + down + up); };
+
+    PtrQueue queue;
+    auto gather = [&](TriangulateCandidate& w, bool low, PointerArray& list) {
+        collectNodes(queue, w, nullptr);
+        int left, right, down, up;
+        while (queue.count == 0) {
+            growableDirections(w, left, right, down, up);
+            closeLineSide(low, left, right, down, up);
+            const int closed = closedOthers(left, right, down, up);
+            growWindow(queue, w, left, right, down, up);
+            if (closed >= 3 && queue.count == 0) return false;
+        }
+        while (queue.count > 0) list.append(queue.takeFirst());
+        return true;
+    };
+
+    PointerArray lowNodes, highNodes;
+    if (!gather(w1, true, lowNodes)) return;
+    if (!gather(w2, false, highNodes)) return;
+    // Windows that share the nodes on the dividing line (the unaccelerated
+    // variant) must not give one node to both sides.
+    {
+        std::unordered_set<void*> low(lowNodes.items, lowNodes.items + lowNodes.count);
+        int k = 0;
+        for (int i = 0; i < highNodes.count; ++i)
+            if (!low.count(highNodes.items[i])) highNodes.items[k++] = highNodes.items[i];
+        highNodes.count = k;
+        if (k == 0) return;
+    }
+    first = nodeOf(lowNodes.items[0]);
+    first->mark = 1;
+    second = nodeOf(highNodes.items[0]);
+    second->mark = 1;
+
+    Circ2D circle;
+    BBox2D square;
+    auto setCircle = [&]() {
+        circle.set(AffinComb(first->p, 0.5, second->p), distance(first->p, second->p) / 2.0);
+        square = squareOf(circle);
+    };
+    // Replaces `end` by the first unmarked node of the list inside or on the
+    // circle; true when it did.
+    auto improve = [&](PointerArray& list, TriangulateNode*& end) {
+        for (int i = 0; i < list.count; ++i) {
+            TriangulateNode* n = nodeOf(list.items[i]);
+            if (n == end || circle.classify(n->p) == 0) continue;
+            if (n->mark == 1) {
+                KexError(4, cocircularWhere, cocircularText);
+                continue;
+            }
+            end = n;
+            n->mark = 1;
+            return true;
+        }
+        return false;
+    };
+    // One growth step of a window towards the circle; new nodes go to the
+    // list and, while `test`, may replace `end`. Answers the closed sides.
+    auto growTowards = [&](TriangulateCandidate& w, bool low, PointerArray& list, TriangulateNode*& end,
+                           bool test, bool& changed, const char* where) {
+        int left, right, down, up;
+        circleDirections(square.min, square.max, w, left, right, down, up);
+        closeLineSide(low, left, right, down, up);
+        const int closed = closedOthers(left, right, down, up);
+        growWindow(queue, w, left, right, down, up);
+        while (queue.count > 0) {
+            TriangulateNode* n = nodeOf(queue.takeFirst());
+            list.append(n);
+            if (!test || changed || n == end || circle.classify(n->p) == 0) continue;
+            if (n->mark == 1) {
+                KexError(4, where, cocircularText);
+                continue;
+            }
+            end = n;
+            n->mark = 1;
+            changed = true;
+        }
+        return closed;
+    };
+
+    for (;;) {
+        do setCircle();
+        while (improve(lowNodes, first) || improve(highNodes, second));
+
+        bool changed1 = false, changed2 = false;
+        int closed1, closed2;
+        do closed1 = growTowards(w1, true, lowNodes, first, true, changed1, "TriangulateStructure2D::getFirstSecond()");
+        while (!changed1 && closed1 < 3);
+        if (changed1) {
+            // The high window still grows once towards the old circle.
+            closed2 = growTowards(w2, false, highNodes, second, false, changed2, cocircularWhere);
+        } else {
+            do closed2 = growTowards(w2, false, highNodes, second, true, changed2, cocircularWhere);
+            while (!changed2 && closed2 < 3);
+        }
+        if (!changed1 && !changed2 && closed1 >= 3 && closed2 >= 3) break;
+    }
+}
+
+TriangulateNode* TriangulateStructure2D::nearestSearch(TriangulateCandidate& w, const P2D& q,
+                                                       TriangulateNode* except, int* onConstraint) {
+    PtrQueue queue;
+    collectNodes(queue, w, except);
+    double best = 1e15;
+    TriangulateNode* result = nullptr;
+    int resultOn = -1;
+    bool closedLeft = false, closedRight = false, closedDown = false, closedUp = false;
+    for (;;) {
+        while (queue.count > 0) {
+            TriangulateNode* n = nodeOf(queue.takeFirst());
+            if (n == except) continue;
+            const double d = distance(n->p, q);
+            if (!(d < best && d > 1e-6)) continue;
+            if (onConstraint) {
+                int on = 0;
+                if (checkConstrained(except, n, on)) continue;
+                resultOn = on;
+            }
+            best = d;
+            result = n;
+        }
+        int left, right, down, up;
+        growableDirections(w, left, right, down, up);
+        closedLeft = closedLeft || !left;
+        closedRight = closedRight || !right;
+        closedDown = closedDown || !down;
+        closedUp = closedUp || !up;
+        const double dl = closedLeft ? HUGE_VAL : q.x - w.xmin;
+        const double dr = closedRight ? HUGE_VAL : w.xmax - q.x;
+        const double dd = closedDown ? HUGE_VAL : q.y - w.ymin;
+        const double du = closedUp ? HUGE_VAL : w.ymax - q.y;
+        const double nearestSide = std::min(std::min(dl, dr), std::min(dd, du));
+        if (!(best > nearestSide)) break;
+        growWindow(queue, w, !closedLeft, !closedRight, !closedDown, !closedUp);
+    }
+    if (onConstraint) *onConstraint = result ? resultOn : -1;
+    return result;
+}
+
+TriangulateNode* TriangulateStructure2D::nearestToCell(int column, int row) {
+    if (column < minColumn() || column >= columnEnd() || row < minRow() || row >= rowEnd()) return nullptr;
+    TriangulateCandidate w;
+    cellWindow(w, column, column, row, row);
+    const P2D q((w.xmin + w.xmax) / 2.0, (w.ymin + w.ymax) / 2.0);
+    return nearestSearch(w, q, nullptr, nullptr);
+}
+
+TriangulateNode* TriangulateStructure2D::nearestNode(TriangulateNode* node, int& onConstraint) {
+    onConstraint = -1;
+    if (!node || columnEnd() <= minColumn() || rowEnd() <= minRow()) return nullptr;
+    const int column = std::clamp(node->column, minColumn(), columnEnd() - 1);
+    const int row = std::clamp(node->row, minRow(), rowEnd() - 1);
+    TriangulateCandidate w;
+    cellWindow(w, column, column, row, row);
+    return nearestSearch(w, node->p, node, &onConstraint);
+}
+
+// ---------------------------------------------------------------- polygon mode
+
+bool TriangulateStructure2D::inSameLoop(const TriangulateNode* n, const TriangulateNode* a) const {
+    if (!n || !a) return false;
+    if (n == a) return true;
+    const TriangulateNode* e = a->left;
+    for (int steps = 0; e && e != a && steps <= nodes.count; ++steps, e = e->left)
+        if (e == n) return true;
+    return false;
+}
+
+int TriangulateStructure2D::loopLength(const TriangulateNode* start) const {
+    int length = 1;
+    for (const TriangulateNode* e = start->left; e && e != start && length <= nodes.count; e = e->left) ++length;
+    return length;
+}
+
+int TriangulateStructure2D::loopOrientation(const TriangulateNode* node) const {
+    if (!node) return 2;
+    double s = 0.0;
+    const TriangulateNode* p = node;
+    for (int steps = 0; p && p->left && steps <= nodes.count; ++steps) {
+        const TriangulateNode* q = p->left;
+        s += p->p.x * q->p.y - q->p.x * p->p.y;
+        p = q;
+        if (p == node) break;
+    }
+    return s > 0.0 ? 1 : 2;
+}
+
+void TriangulateStructure2D::flipAngles(TriangulateNode* node) {
+    TriangulateNode* e = node;
+    for (int steps = 0; e && steps <= nodes.count; ++steps) {
+        e->angle = 360.0 - e->angle;
+        e = e->left;
+        if (e == node) break;
+    }
+}
+
+void TriangulateStructure2D::updateAngle(TriangulateNode* node) {
+    if (!node || !node->left || !node->right) return;
+    const Tr2D t(node->right->p, node->p, node->left->p);
+    node->angle = t.angle(1);
+    if (Line2D(node->p, node->left->p).side(node->right->p) == -1) node->angle = 360.0 - node->angle;
+}
+
+TriangulateNode* TriangulateStructure2D::chooseEar(TriangulateNode* start) const {
+    if (!start) return nullptr;
+    if (earRule == 6) {
+        const int length = loopLength(start);
+        const int k = static_cast<int>(kex::rand() * length / 32767.0);
+        TriangulateNode* n = start;
+        for (int i = 0; i < k && n->left; ++i) n = n->left;
+        return n;
+    }
+    if (earRule < 1 || earRule > 5) return start;
+
+    auto score = [this](const TriangulateNode* n, const TriangulateNode* m) {
+        switch (earRule) {
+            case 1: return n->angle + m->angle;
+            case 2: return deficit(n) + deficit(m);
+            case 3: return 3.0 * (deficit(n) + deficit(m)) + deficit(n->right) + deficit(m->left);
+            case 4: return std::max(deficit(n), deficit(m));
+            default: return std::max(2.0 * deficit(n) + deficit(n->right), 2.0 * deficit(m) + deficit(m->left));
+        }
+    };
+    TriangulateNode* best = start;
+    double bestScore = 0.0;
+    bool scored = false;
+    TriangulateNode* n = start;
+    for (int steps = 0; n && n->left && steps <= nodes.count; ++steps) {
+        TriangulateNode* m = n->left;
+        if (m == start) break;
+        const double s = score(n, m);
+        // The earlier pair wins a tie.
+        if (!scored || (earRule == 1 ? s > bestScore : s < bestScore)) {
+            best = n;
+            bestScore = s;
+            scored = true;
+        }
+        n = m;
+    }
+    return best;
+}
