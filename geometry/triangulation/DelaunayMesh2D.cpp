@@ -116,7 +116,11 @@ int DelaunayMesh2D::inCircle(const MeshEl* t, const P2D& p) const
 
 bool DelaunayMesh2D::needsFlip(int& a, int& b, int& c, int& d)
 {
-    return triInCircle(pos(a), pos(b), pos(d), orientation, pos(c)) == 1;
+    // The circle test follows the actual rotation of (a, b, d): the flip pass
+    // passes that triangle in either rotation.
+    const P2D pa = pos(a), pb = pos(b), pd = pos(d);
+    const int rotation = cross(pb - pa, pd - pa) > 0.0 ? 2 : 1;
+    return triInCircle(pa, pb, pd, rotation, pos(c)) == 1;
 }
 
 int DelaunayMesh2D::getCavitySize(const P2D& point, MeshEl* hint)
