@@ -44,7 +44,8 @@ int Mesh1D::readGeometry(FILE* file, int binary) {
     vertices = new GrVertexArray(0, 0, 1);
     const int r = binary == 1 ? vertices->readBinary(file) : vertices->readAscii(file);
     if (r == 0 && vertices->getDimension() != 1) {
-        KexError(4, "Mesh1D::readGeometry()", "Vertex dimension %d does not fit a 1D mesh", vertices->getDimension());
+        KexError(4, "Mesh1D::readGeometry()", "Vertex dimension %d does not fit a 1D mesh",
+                 vertices->getDimension());
         delete vertices;
         vertices = new GrVertexArray(0, 0, 1);
         return 256;

@@ -70,14 +70,18 @@ int Mesh2D::readGeometry(FILE* file, int binary) {
     delete vertexArray;
     vertexArray = new GrVertexArray(0, 0, 2);
     const int r = binary == 1 ? vertexArray->readBinary(file) : vertexArray->readAscii(file);
-    if (r == 0 && vertexArray->getDimension() != 2) {
-        KexError(4, "Mesh2D::readGeometry()", "Vertex dimension %d does not fit a 2D mesh",
-                 vertexArray->getDimension());
+    if (r != 0) return r;
+    const int dim = vertexArray->getDimension();
+    if (dim < 2) {
+        KexError(4, "Mesh2D::readGeometry()", "Vertex dimension %d does not fit a 2D mesh", dim);
         delete vertexArray;
         vertexArray = new GrVertexArray(0, 0, 2);
         return 256;
     }
-    return r;
+    // Polygons read from their text form used to keep 3D vertices; their
+    // files are taken with the positions' x and y.
+    if (dim > 2) vertexArray->changeMode(vertexArray->getMode(), 2);
+    return 0;
 }
 
 void Mesh2D::discardAfterFailedRead() {
@@ -239,7 +243,8 @@ int Mesh2D::computeOrientation(const MeshEl* el, double& value) const {
     value = 0.0;
     if (n < 3) return 0;
     if (n == 3) {
-        const P2D a = getVertex(el->getVertex(0)), b = getVertex(el->getVertex(1)), c = getVertex(el->getVertex(2));
+        const P2D a = getVertex(el->getVertex(0)), b = getVertex(el->getVertex(1)),
+                  c = getVertex(el->getVertex(2));
         value = cross(b - a, c - a);
     } else {
         for (int k = 0; k < n; ++k) {
@@ -271,9 +276,12 @@ int Mesh2D::updateOrientation() {
                 el->orientation = computeOrientation(el, value);
                 if (el->orientation == 0) KexError(1, where, "Mesh element %d is collinear", i);
             }
-            if (el->orientation == 2) ++ccw;
-            else if (el->orientation == 1) ++cw;
-            else ++none;
+            if (el->orientation == 2)
+                ++ccw;
+            else if (el->orientation == 1)
+                ++cw;
+            else
+                ++none;
         }
         if (cw == 0 && none == 0) {
             orientation = 2;
@@ -334,7 +342,8 @@ int Mesh2D::elementContains(const P2D& point, const MeshEl* el) const {
         return s.contains(point) ? 1 : 0;
     }
     if (n == 3) {
-        const Tr2D t(getVertex(el->getVertex(0)), getVertex(el->getVertex(1)), getVertex(el->getVertex(2)), 0);
+        const Tr2D t(getVertex(el->getVertex(0)), getVertex(el->getVertex(1)), getVertex(el->getVertex(2)),
+                     0);
         return t.contains(point);
     }
     int crossings = 0;
@@ -500,13 +509,17 @@ int Mesh2D::writeEPS(const char* path, int lineWidth, const BBox2D* box) const {
     AtomicFile out(path);
     FILE* f = out.file();
     if (!f) return 0;
-    const double extent = std::max(b.max.x - b.min.x, b.max.y - b.min.y);
-    const double s = extent > 0.0 ? 500.0 / extent : 1.0;
+    // An empty box (no vertices) gives a picture of the margins only.
+    const double w = b.max.x >= b.min.x ? b.max.x - b.min.x : 0.0;
+    const double h = b.max.y >= b.min.y ? b.max.y - b.min.y : 0.0;
+    const double extent = std::max(w, h);
+    const double s = extent > 0.0 && extent < HUGE_VAL ? 500.0 / extent : 1.0;
     std::fprintf(f, "%%!PS-Adobe-2.0 EPSF-2.0\n");
-    std::fprintf(f, "%%%%BoundingBox: 0 0 %d %d\n", int(s * (b.max.x - b.min.x) + 40), int(s * (b.max.y - b.min.y) + 40));
+    std::fprintf(f, "%%%%BoundingBox: 0 0 %d %d\n", clampToInt(s * w + 40), clampToInt(s * h + 40));
     std::fprintf(f, "newpath\n");
     auto put = [&](const P2D& p, const char* op) {
-        std::fprintf(f, "\t%d %d %s\n", int((p.x - b.min.x) * s) + 20, int((p.y - b.min.y) * s) + 20, op);
+        std::fprintf(f, "\t%d %d %s\n", clampToInt((p.x - b.min.x) * s) + 20,
+                     clampToInt((p.y - b.min.y) * s) + 20, op);
     };
     const int n = elementCount();
     for (int i = 0; i < n; ++i) {
@@ -535,8 +548,10 @@ int Mesh2D::isConvexElement(const MeshEl* el) const {
         const double z = cross(b - a, c - b);
         if (std::fabs(z) <= 1e-12) continue;
         const int sg = z > 0.0 ? 1 : -1;
-        if (sign == 0) sign = sg;
-        else if (sg != sign) return 0;
+        if (sign == 0)
+            sign = sg;
+        else if (sg != sign)
+            return 0;
     }
     return 1;
 }

@@ -20,7 +20,8 @@
 Mesh3D::Mesh3D() { dimension = 3; }
 
 Mesh3D::Mesh3D(const Mesh3D& other)
-    : PolygonalMesh(other), vertexArray(other.vertexArray ? new GrVertexArray(*other.vertexArray) : nullptr) {}
+    : PolygonalMesh(other),
+      vertexArray(other.vertexArray ? new GrVertexArray(*other.vertexArray) : nullptr) {}
 
 Mesh3D::Mesh3D(const PolygonalMesh& m) : PolygonalMesh(m) {
     dimension = 3;
@@ -427,8 +428,8 @@ int Mesh3D::buildFromPolys(Poly* const* polys, int n, int resolution) {
             const P3D p = polys[i]->getP3D(k);
             idx[size_t(k)] = grid.addNewPoint(p);
             if (idx[size_t(k)] < 0) {
-                KexError(4, "Mesh3D::buildFromPolys()", "Point (%g, %g, %g) of polygon %d not taken, polygon skipped",
-                         p.x, p.y, p.z, i);
+                KexError(4, "Mesh3D::buildFromPolys()",
+                         "Point (%g, %g, %g) of polygon %d not taken, polygon skipped", p.x, p.y, p.z, i);
                 ok = false;
             }
         }
@@ -492,8 +493,10 @@ int Mesh3D::checkOrientation(int flag) const {
             const int b = el->getVertex(k), c = el->getVertex((k + 1) % m);
             const int d = nb->getVertex(ne), f = nb->getVertex((ne + 1) % nm);
             bool report;
-            if (!flag) report = !(d == c && f == b);
-            else report = el->orientation == nb->orientation && b != c;
+            if (!flag)
+                report = !(d == c && f == b);
+            else
+                report = el->orientation == nb->orientation && b != c;
             if (!report) continue;
             std::cerr << "Inconsistent orientation found between Mesh-Element ";
             char line[64];

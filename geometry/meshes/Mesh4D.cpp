@@ -40,7 +40,8 @@ std::vector<int> elementIndices(const PolygonalMesh& m) {
 Mesh4D::Mesh4D() { dimension = 4; }
 
 Mesh4D::Mesh4D(const Mesh4D& other)
-    : PolygonalMesh(other), vertexArray(other.vertexArray ? new GrVertexArray(*other.vertexArray) : nullptr) {}
+    : PolygonalMesh(other),
+      vertexArray(other.vertexArray ? new GrVertexArray(*other.vertexArray) : nullptr) {}
 
 Mesh4D::Mesh4D(const Mesh4D& a, const Mesh4D& b) : Mesh4D(a) { append(b); }
 
@@ -190,7 +191,8 @@ int* Polygon4D::getElementIndexArray(int& total, int* count) {
         if (!el) continue;
         const int m = el->vertexCount();
         if (openFlag) {
-            for (int k = 0; k + 1 < m; ++k) out.insert(out.end(), {el->getVertex(k), el->getVertex(k + 1), -1});
+            for (int k = 0; k + 1 < m; ++k)
+                out.insert(out.end(), {el->getVertex(k), el->getVertex(k + 1), -1});
         } else {
             for (int k = 0; k < m; ++k) out.push_back(el->getVertex(k));
             out.push_back(-1);
@@ -374,8 +376,10 @@ void Polygon4D::readText(std::istream& is) {
         is >> sep;
         for (int c = 0; c < 4 && is; ++c) {
             double d = 0.0;
-            if (is >> d) v[c] = d;
-            else break;
+            if (is >> d)
+                v[c] = d;
+            else
+                break;
             is >> sep;
         }
         if (!is) {
@@ -394,7 +398,8 @@ void Polygon4D::readText(std::istream& is) {
 
 RectangleMesh3D::RectangleMesh3D() = default;
 
-RectangleMesh3D::RectangleMesh3D(const P3D& min, const P3D& max, int nx, int ny, int type) : sizeX(nx), sizeY(ny) {
+RectangleMesh3D::RectangleMesh3D(const P3D& min, const P3D& max, int nx, int ny, int type)
+    : sizeX(nx), sizeY(ny) {
     if (nx < 2 || ny < 2) {
         KexError(4, "RectangleMesh3D::RectangleMesh3D", "Construction of RectangleMesh3D not possiblel");
         return;
@@ -412,8 +417,8 @@ RectangleMesh3D::RectangleMesh3D(const P3D& min, const P3D& max, int nx, int ny,
         const P3D f(b.x * (1 - s) + max.x * s, b.y * (1 - s) + max.y * s, b.z * (1 - s) + max.z * s);
         for (int j = 0; j < ny; ++j) {
             const double t = double(j) / (ny - 1);
-            vertexArray->setP3D(i * ny + j,
-                                P3D(e.x * (1 - t) + f.x * t, e.y * (1 - t) + f.y * t, e.z * (1 - t) + f.z * t));
+            vertexArray->setP3D(
+                i * ny + j, P3D(e.x * (1 - t) + f.x * t, e.y * (1 - t) + f.y * t, e.z * (1 - t) + f.z * t));
         }
     }
     if (type < 1 || type > 4) return;
@@ -526,8 +531,8 @@ int RectangleMesh3D::readExtendedInfo(FILE* file, int /*binary*/) {
     // The grid must be the one the vertex section holds: element() builds
     // the implicit triangles from these sizes.
     if (nx >= 2 && ny >= 2 && nx * ny != double(vertexCount())) {
-        KexError(4, "RectangleMesh3D::readExtendedInfo()", "Grid size %.0f x %.0f does not fit %d vertices", nx, ny,
-                 vertexCount());
+        KexError(4, "RectangleMesh3D::readExtendedInfo()", "Grid size %.0f x %.0f does not fit %d vertices",
+                 nx, ny, vertexCount());
         return 256;
     }
     sizeX = int(nx);

@@ -174,7 +174,8 @@ int MeshList::read(FILE* file) {
 
         Mesh* mesh = createByType(type, dimension);
         if (!mesh) {
-            KexError(4, "MeshList::read()", "Cannot read mesh of type %s and dimension %d", type.c_str(), dimension);
+            KexError(4, "MeshList::read()", "Cannot read mesh of type %s and dimension %d", type.c_str(),
+                     dimension);
             return firstError ? firstError : 1;
         }
         const int r = mesh->read(file);
@@ -231,13 +232,14 @@ int MeshList::writeEPS(const char* path, int lineWidth, const BBox2D* box) const
     const double w = b.max.x >= b.min.x ? b.max.x - b.min.x : 0.0;
     const double h = b.max.y >= b.min.y ? b.max.y - b.min.y : 0.0;
     std::fprintf(f, "%%!PS-Adobe-2.0 EPSF-2.0\n");
-    std::fprintf(f, "%%%%BoundingBox: 0 0 %d %d\n", int(s * w + 40), int(s * h + 40));
+    std::fprintf(f, "%%%%BoundingBox: 0 0 %d %d\n", clampToInt(s * w + 40), clampToInt(s * h + 40));
     std::fprintf(f, "newpath\n");
     for (int i = 0; i < count; ++i) {
         const Mesh2D* m = dynamic_cast<const Mesh2D*>(get(i));
         if (!m || m->dimension != 2) continue;
         auto put = [&](const P2D& p, const char* op) {
-            std::fprintf(f, "\t%d %d %s\n", int((p.x - b.min.x) * s) + 20, int((p.y - b.min.y) * s) + 20, op);
+            std::fprintf(f, "\t%d %d %s\n", clampToInt((p.x - b.min.x) * s) + 20,
+                         clampToInt((p.y - b.min.y) * s) + 20, op);
         };
         for (int e = 0; e < m->elementCount(); ++e) {
             const MeshEl* el = m->element(e);
@@ -271,8 +273,10 @@ Mesh* MeshList::merge() const {
     Mesh* first = get(0);
     const int dim = first->dimension;
     PolygonalMesh* result = nullptr;
-    if (dim == 2 && dynamic_cast<const Mesh2D*>(first)) result = new Mesh2D(*static_cast<const Mesh2D*>(first));
-    else if (dim == 3 && dynamic_cast<const Mesh3D*>(first)) result = new Mesh3D(*static_cast<const Mesh3D*>(first));
+    if (dim == 2 && dynamic_cast<const Mesh2D*>(first))
+        result = new Mesh2D(*static_cast<const Mesh2D*>(first));
+    else if (dim == 3 && dynamic_cast<const Mesh3D*>(first))
+        result = new Mesh3D(*static_cast<const Mesh3D*>(first));
     if (!result) {
         KexError(4, "MeshList::merge()", "Cannot handle dimension %d", dim);
         return nullptr;
@@ -285,8 +289,10 @@ Mesh* MeshList::merge() const {
         if (src) {
             if (!va) {
                 va = new GrVertexArray(0, src->getMode(), dim);
-                if (dim == 2) static_cast<Mesh2D*>(result)->setVertexArray(va);
-                else static_cast<Mesh3D*>(result)->setVertexArray(va);
+                if (dim == 2)
+                    static_cast<Mesh2D*>(result)->setVertexArray(va);
+                else
+                    static_cast<Mesh3D*>(result)->setVertexArray(va);
             }
             va->setGrowStep(std::max(src->getNumVertices(), 1));
             for (int v = 0; v < src->getNumVertices(); ++v) va->addVertex(*src, v);
@@ -300,8 +306,10 @@ MeshList* MeshList::split(const Mesh* mesh) {
     MeshList* out = new MeshList();
     const int dim = mesh ? mesh->dimension : 0;
     PolygonalMesh* work = nullptr;
-    if (dim == 2 && dynamic_cast<const Mesh2D*>(mesh)) work = new Mesh2D(*static_cast<const Mesh2D*>(mesh));
-    else if (dim == 3 && dynamic_cast<const Mesh3D*>(mesh)) work = new Mesh3D(*static_cast<const Mesh3D*>(mesh));
+    if (dim == 2 && dynamic_cast<const Mesh2D*>(mesh))
+        work = new Mesh2D(*static_cast<const Mesh2D*>(mesh));
+    else if (dim == 3 && dynamic_cast<const Mesh3D*>(mesh))
+        work = new Mesh3D(*static_cast<const Mesh3D*>(mesh));
     if (!work) {
         KexError(4, "split()", "Cannot handle dimension %d", dim);
         return out;
@@ -347,9 +355,12 @@ MeshList* MeshList::split(const Mesh* mesh) {
             continue;
         }
         GrVertexArray* copy = va ? new GrVertexArray(*va) : nullptr;
-        if (Mesh2D* m2 = dynamic_cast<Mesh2D*>(pm)) m2->setVertexArray(copy);
-        else if (Mesh3D* m3 = dynamic_cast<Mesh3D*>(pm)) m3->setVertexArray(copy);
-        else delete copy;
+        if (Mesh2D* m2 = dynamic_cast<Mesh2D*>(pm))
+            m2->setVertexArray(copy);
+        else if (Mesh3D* m3 = dynamic_cast<Mesh3D*>(pm))
+            m3->setVertexArray(copy);
+        else
+            delete copy;
         pm->setElements(partElements);
         pm->setBorderElements(partBorders);
         pm->removeUnusedVertices();

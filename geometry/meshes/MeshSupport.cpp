@@ -45,6 +45,13 @@ void setPolygonPattern(PolygonalMesh& mesh, const int* w, int n) {
     replaceFirst(mesh, mesh.borderList(), b);
 }
 
+int clampToInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2.0e9) return 2000000000;
+    if (v <= -2.0e9) return -2000000000;
+    return int(v);
+}
+
 long long streamBytesLeft(std::istream& is) {
     if (!is.good()) return -1;
     const std::streampos here = is.tellg();

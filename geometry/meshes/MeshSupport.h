@@ -16,6 +16,10 @@ class PolygonalMesh;
 // the element list or becomes it, B likewise in the border list. n >= 1.
 void setPolygonPattern(PolygonalMesh& mesh, const int* w, int n);
 
+// The integer part of v, limited to +-2e9 (NaN gives 0), so that EPS
+// coordinates of points far outside the picture's box stay numbers.
+int clampToInt(double v);
+
 // Bytes between the read position and the end of the stream; -1 when the
 // stream cannot tell (not seekable). The position is left unchanged.
 long long streamBytesLeft(std::istream& is);

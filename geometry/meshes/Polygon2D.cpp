@@ -49,8 +49,10 @@ Polygon2D::Polygon2D(int n, int open) : openFlag(open) {
 Polygon2D::Polygon2D(const Polygon2D& other) : Mesh2D(other), openFlag(other.openFlag) {}
 
 Polygon2D::Polygon2D(const PolygonalMesh& m) : Mesh2D(m) {
-    if (const Polygon1D* p = dynamic_cast<const Polygon1D*>(&m)) openFlag = p->openFlagValue();
-    else if (const Polygon2D* q = dynamic_cast<const Polygon2D*>(&m)) openFlag = q->openFlag;
+    if (const Polygon1D* p = dynamic_cast<const Polygon1D*>(&m))
+        openFlag = p->openFlagValue();
+    else if (const Polygon2D* q = dynamic_cast<const Polygon2D*>(&m))
+        openFlag = q->openFlag;
 }
 
 Polygon2D::Polygon2D(const Polygon2D& a, const Polygon2D& b) : Polygon2D(a) {
@@ -142,7 +144,7 @@ int Polygon2D::join(const Polygon2D& other) {
             *this = other;
             return 1;
         }
-        if (!other.element(0)) return 0;
+        if (!other.element(0) || !other.vertexArray || !vertexArray) return 0;
         const std::vector<int> a = firstElementIndices(*this);
         const std::vector<int> b = firstElementIndices(other);
         const int k = int(a.size()), m = int(b.size());

@@ -89,7 +89,8 @@ int* Polygon3D::getElementIndexArray(int& total, int* count) {
         if (!el) continue;
         const int m = el->vertexCount();
         if (openFlag) {
-            for (int k = 0; k + 1 < m; ++k) out.insert(out.end(), {el->getVertex(k), el->getVertex(k + 1), -1});
+            for (int k = 0; k + 1 < m; ++k)
+                out.insert(out.end(), {el->getVertex(k), el->getVertex(k + 1), -1});
         } else {
             for (int k = 0; k < m; ++k) out.push_back(el->getVertex(k));
             out.push_back(-1);

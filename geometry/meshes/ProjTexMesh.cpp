@@ -76,7 +76,8 @@ int ProjTexMesh::createTexCoordList(int number) {
     pool = nullptr;
     used = capacity = 0;
     if (number == -1 || number < nv) number = nv;
-    pool = static_cast<TexCoordRecord*>(std::calloc(size_t(number) + size_t(growStep), sizeof(TexCoordRecord)));
+    pool =
+        static_cast<TexCoordRecord*>(std::calloc(size_t(number) + size_t(growStep), sizeof(TexCoordRecord)));
     if (!pool) {
         KexError(7, "ProjTexMesh::createTexCoordList(int number)", "Out of memory");
         return 0;
@@ -310,8 +311,8 @@ int ProjTexMesh::writeExtendedInfo(FILE* file, int /*binary*/) {
         int i = vertexHead(v);
         for (int s = 0; s < count && validRecord(i); ++s, i = pool[i].next) {
             const TexCoordRecord& r = pool[i];
-            text += "         PicNo " + std::to_string(r.picNo) + "    (" + toC_Str(r.coord[0]).c_str() + ", " +
-                    toC_Str(r.coord[1]).c_str() + ", " + toC_Str(r.coord[2]).c_str() + ", " +
+            text += "         PicNo " + std::to_string(r.picNo) + "    (" + toC_Str(r.coord[0]).c_str() +
+                    ", " + toC_Str(r.coord[1]).c_str() + ", " + toC_Str(r.coord[2]).c_str() + ", " +
                     toC_Str(r.coord[3]).c_str() + ") " + toC_Str(r.dist[0]).c_str() + " " +
                     toC_Str(r.dist[1]).c_str() + "\n";
         }

@@ -13,6 +13,7 @@ public:
     TriangulateMatrix2D();
     explicit TriangulateMatrix2D(const GrVertexArray& vertices);
     TriangulateMatrix2D(const GrVertexArray& vertices, const PointerArray& elements);
+    TriangulateMatrix2D(const Mesh2D& mesh, int type);
     ~TriangulateMatrix2D() override;
 
     int minColumn() const override { return 0; }
@@ -25,8 +26,8 @@ public:
     void cellWindow(TriangulateCandidate& w, int c0, int c1, int r0, int r1) const override;
     int wallWindows(TriangulateCandidate& first, TriangulateCandidate& second, int axis) const override;
     void collectNodes(PtrQueue& queue, const TriangulateCandidate& w, TriangulateNode* except) override;
-    void collectCandidates(PtrQueue& queue, const Line2D& line, const TriangulateCandidate& w, TriangulateNode* a,
-                           TriangulateNode* b) override;
+    void collectCandidates(PtrQueue& queue, const Line2D& line, const TriangulateCandidate& w,
+                           TriangulateNode* a, TriangulateNode* b) override;
     void growWindow(PtrQueue& queue, TriangulateCandidate& w, int left, int right, int down, int up) override;
     void growCandidates(PtrQueue& queue, TriangulateCandidate& w, const Line2D& line, TriangulateNode* a,
                         TriangulateNode* b, int left, int right, int down, int up) override;

@@ -10,6 +10,7 @@ public:
     TriangulateNone2D();
     explicit TriangulateNone2D(const GrVertexArray& vertices);
     TriangulateNone2D(const GrVertexArray& vertices, const PointerArray& elements);
+    TriangulateNone2D(const Mesh2D& mesh, int type);
     ~TriangulateNone2D() override;
 
     int estimateSize(int axis) const override;
@@ -18,8 +19,8 @@ public:
     void cellWindow(TriangulateCandidate& w, int c0, int c1, int r0, int r1) const override;
     int wallWindows(TriangulateCandidate& first, TriangulateCandidate& second, int axis) const override;
     void collectNodes(PtrQueue& queue, const TriangulateCandidate& w, TriangulateNode* except) override;
-    void collectCandidates(PtrQueue& queue, const Line2D& line, const TriangulateCandidate& w, TriangulateNode* a,
-                           TriangulateNode* b) override;
+    void collectCandidates(PtrQueue& queue, const Line2D& line, const TriangulateCandidate& w,
+                           TriangulateNode* a, TriangulateNode* b) override;
     void growWindow(PtrQueue& queue, TriangulateCandidate& w, int left, int right, int down, int up) override;
     void growCandidates(PtrQueue& queue, TriangulateCandidate& w, const Line2D& line, TriangulateNode* a,
                         TriangulateNode* b, int left, int right, int down, int up) override;

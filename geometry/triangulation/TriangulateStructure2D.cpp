@@ -9,6 +9,7 @@
 #include "geometry/core/KexRandom.h"
 #include "geometry/core/Tr2D.h"
 #include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/Mesh2D.h"
 
 namespace {
 
@@ -41,15 +42,71 @@ TriangulateStructure2D::TriangulateStructure2D(const GrVertexArray& vertices, co
     addConstraints(elements);
 }
 
+TriangulateStructure2D::TriangulateStructure2D(const Mesh2D& mesh, int type) {
+    const GrVertexArray* va = mesh.getVertexArray();
+    const int n = va ? va->getNumVertices() : 0;
+    if (n > 0) nodes.growStep = n;
+    for (int i = 0; i < n; ++i) {
+        nodes.append(nullptr);
+        box.add(va->getP2D(i));
+    }
+    const int loops = mesh.borderElementCount();
+    if (type == 2) {
+        for (int j = 0; j < loops; ++j) {
+            const MeshEl* border = mesh.borderElement(j);
+            if (!border) continue;
+            for (int i = 0; i < border->vertexCount(); ++i) {
+                const int v = border->getVertex(i);
+                if (v >= 0 && v < n && !nodes.items[v])
+                    nodes.items[v] = new TriangulateNode(v, va->getP2D(v));
+            }
+        }
+        for (int j = 0; j < loops; ++j) {
+            const MeshEl* el = mesh.element(j);
+            if (!el) continue;
+            const int count = el->vertexCount();
+            for (int i = 0; i < count; ++i) {
+                const int v = el->getVertex(i), w = el->getVertex((i + 1) % count);
+                TriangulateNode* nv = nodeAt(v);
+                TriangulateNode* nw = nodeAt(w);
+                if (nv && nw) {
+                    nv->right = nw;
+                    nw->left = nv;
+                }
+                constraints.append(new TriangulateEdge(v, w));
+            }
+            for (int i = 0; i < count; ++i) updateAngle(nodeAt(el->getVertex(i)));
+        }
+        mode = loops == 1 ? 1 : 2;
+        return;
+    }
+    for (int i = 0; i < n; ++i) nodes.items[i] = new TriangulateNode(i, va->getP2D(i));
+    if (type == 1) {
+        for (int j = 0; j < loops; ++j) {
+            const MeshEl* el = mesh.element(j);
+            if (!el) continue;
+            const int count = el->vertexCount();
+            for (int i = 0; i < count; ++i)
+                constraints.append(new TriangulateEdge(el->getVertex(i), el->getVertex((i + 1) % count)));
+        }
+    }
+}
+
 TriangulateStructure2D::TriangulateStructure2D(const TriangulateStructure2D& parent, int)
-    : nodes(parent.nodes), constraints(parent.constraints), mode(parent.mode), earRule(parent.earRule),
-      ownsNodes(0), sharedNodeCount(parent.nodes.count), sharedConstraintCount(parent.constraints.count) {}
+    : nodes(parent.nodes),
+      constraints(parent.constraints),
+      mode(parent.mode),
+      earRule(parent.earRule),
+      ownsNodes(0),
+      sharedNodeCount(parent.nodes.count),
+      sharedConstraintCount(parent.constraints.count) {}
 
 TriangulateStructure2D::~TriangulateStructure2D() {
     const int firstNode = ownsNodes ? 0 : sharedNodeCount;
     const int firstEdge = ownsNodes ? 0 : sharedConstraintCount;
     for (int i = firstNode; i < nodes.count; ++i) delete nodeOf(nodes.items[i]);
-    for (int i = firstEdge; i < constraints.count; ++i) delete static_cast<TriangulateEdge*>(constraints.items[i]);
+    for (int i = firstEdge; i < constraints.count; ++i)
+        delete static_cast<TriangulateEdge*>(constraints.items[i]);
 }
 
 void TriangulateStructure2D::loadVertices(const GrVertexArray& vertices) {
@@ -124,10 +181,10 @@ int TriangulateStructure2D::decideSplit(int c, int r, int threshold, short& axis
 
 // ---------------------------------------------------------------- constraints and visibility
 
-bool TriangulateStructure2D::constraintTest(const TriangulateNode* a, const TriangulateNode* b, int& onConstraint,
-                                            bool indexFilter) {
+bool TriangulateStructure2D::constraintTest(const TriangulateNode* a, const TriangulateNode* b,
+                                            int& onConstraint, bool indexFilter) {
     onConstraint = 0;
-    if (!a || !b) return false;
+    if (!a || !b || constraints.count == 0) return false;
     bool crossing = false;
     const BBox2D abBox(a->p, b->p);
     const LineSegment2D ab(a->p, b->p);
@@ -174,8 +231,8 @@ bool TriangulateStructure2D::isVisible(const TriangulateNode* a, const Triangula
 
 // ---------------------------------------------------------------- direction tests
 
-int TriangulateStructure2D::growableDirections(const TriangulateCandidate& w, int& left, int& right, int& down,
-                                               int& up) const {
+int TriangulateStructure2D::growableDirections(const TriangulateCandidate& w, int& left, int& right,
+                                               int& down, int& up) const {
     right = w.lastColumn < columnEnd() - 1;
     left = minColumn() < w.firstColumn;
     up = w.lastRow < rowEnd() - 1;
@@ -261,7 +318,8 @@ void TriangulateStructure2D::filterConstrained(PtrQueue& queue, TriangulateNode*
 
 // ---------------------------------------------------------------- searches
 
-TriangulateNode* TriangulateStructure2D::getThird(TriangulateNode* a, TriangulateNode* b, int& flag1, int& flag2) {
+TriangulateNode* TriangulateStructure2D::getThird(TriangulateNode* a, TriangulateNode* b, int& flag1,
+                                                  int& flag2) {
     if (!a || !b) return nullptr;
     PtrQueue queue;
     TriangulateCandidate w;
@@ -370,13 +428,17 @@ void TriangulateStructure2D::getFirstSecond(TriangulateNode*& first, Triangulate
         circle.set(AffinComb(first->p, 0.5, second->p), distance(first->p, second->p) / 2.0);
         square = squareOf(circle);
     };
-    // Replaces `end` by the first unmarked node of the list inside or on the
-    // circle; true when it did.
+    // Replaces `end` by the first node of the list inside the circle, or on
+    // it when it has not served yet; true when it did. A node that served
+    // before may lie strictly inside again once the other end has moved, and
+    // must then be taken: each such step shortens the pair, while the marks
+    // stop ties on one circle from going round.
     auto improve = [&](PointerArray& list, TriangulateNode*& end) {
         for (int i = 0; i < list.count; ++i) {
             TriangulateNode* n = nodeOf(list.items[i]);
-            if (n == end || circle.classify(n->p) == 0) continue;
-            if (n->mark == 1) {
+            const int inCircle = n == end ? 0 : circle.classify(n->p);
+            if (inCircle == 0) continue;
+            if (n->mark == 1 && inCircle == 2) {
                 KexError(4, cocircularWhere, cocircularText);
                 continue;
             }
@@ -398,8 +460,10 @@ void TriangulateStructure2D::getFirstSecond(TriangulateNode*& first, Triangulate
         while (queue.count > 0) {
             TriangulateNode* n = nodeOf(queue.takeFirst());
             list.append(n);
-            if (!test || changed || n == end || circle.classify(n->p) == 0) continue;
-            if (n->mark == 1) {
+            if (!test || changed || n == end) continue;
+            const int inCircle = circle.classify(n->p);
+            if (inCircle == 0) continue;
+            if (n->mark == 1 && inCircle == 2) {
                 KexError(4, where, cocircularText);
                 continue;
             }
@@ -416,7 +480,9 @@ void TriangulateStructure2D::getFirstSecond(TriangulateNode*& first, Triangulate
 
         bool changed1 = false, changed2 = false;
         int closed1, closed2;
-        do closed1 = growTowards(w1, true, lowNodes, first, true, changed1, "TriangulateStructure2D::getFirstSecond()");
+        do
+            closed1 = growTowards(w1, true, lowNodes, first, true, changed1,
+                                  "TriangulateStructure2D::getFirstSecond()");
         while (!changed1 && closed1 < 3);
         if (changed1) {
             // The high window still grows once towards the old circle.
@@ -500,7 +566,8 @@ bool TriangulateStructure2D::inSameLoop(const TriangulateNode* n, const Triangul
 
 int TriangulateStructure2D::loopLength(const TriangulateNode* start) const {
     int length = 1;
-    for (const TriangulateNode* e = start->left; e && e != start && length <= nodes.count; e = e->left) ++length;
+    for (const TriangulateNode* e = start->left; e && e != start && length <= nodes.count; e = e->left)
+        ++length;
     return length;
 }
 
@@ -546,11 +613,16 @@ TriangulateNode* TriangulateStructure2D::chooseEar(TriangulateNode* start) const
 
     auto score = [this](const TriangulateNode* n, const TriangulateNode* m) {
         switch (earRule) {
-            case 1: return n->angle + m->angle;
-            case 2: return deficit(n) + deficit(m);
-            case 3: return 3.0 * (deficit(n) + deficit(m)) + deficit(n->right) + deficit(m->left);
-            case 4: return std::max(deficit(n), deficit(m));
-            default: return std::max(2.0 * deficit(n) + deficit(n->right), 2.0 * deficit(m) + deficit(m->left));
+            case 1:
+                return n->angle + m->angle;
+            case 2:
+                return deficit(n) + deficit(m);
+            case 3:
+                return 3.0 * (deficit(n) + deficit(m)) + deficit(n->right) + deficit(m->left);
+            case 4:
+                return std::max(deficit(n), deficit(m));
+            default:
+                return std::max(2.0 * deficit(n) + deficit(n->right), 2.0 * deficit(m) + deficit(m->left));
         }
     };
     TriangulateNode* best = start;

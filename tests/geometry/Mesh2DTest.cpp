@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,8 +93,8 @@ TEST(Mesh2D, ElementContainment) {
         P2D p;
         int expected;
     };
-    const Case cases[] = {{{0.5, 0.5}, 1}, {{2, 0.5}, 0}, {{1, 0.5}, 2}, {{0.5, 0}, 2}, {{0, 0}, 2},
-                          {{-0.5, 0.5}, 0}, {{0.5, 1.5}, 0}, {{0, 0.5}, 2}};
+    const Case cases[] = {{{0.5, 0.5}, 1}, {{2, 0.5}, 0},    {{1, 0.5}, 2},   {{0.5, 0}, 2},
+                          {{0, 0}, 2},     {{-0.5, 0.5}, 0}, {{0.5, 1.5}, 0}, {{0, 0.5}, 2}};
     for (const Case& c : cases) EXPECT_EQ(sq.elementContains(c.p, 0), c.expected) << c.p.x << "," << c.p.y;
     EXPECT_EQ(sq.elementContains(P2D(0.5, 0.5), 5), 0);
     EXPECT_EQ(sq.firstElementContains(P2D(0.5, 0.5)), 1);
@@ -238,7 +239,8 @@ TEST(Mesh2D, HostileFilesAreRefusedAndLeaveNothing) {
     test::TempDir dir;
     const std::string head = "MESH 2D ascii\n  MESHTYPE Mesh2D\n";
     const std::string verts2 =
-        "  VERTICES 3\n    VERTEXINFO\n    VERTEXDIM 2\n    VERTEXMODE 0\n    0 0\n    1 0\n    0 1\n  ENDVERTICES\n";
+        "  VERTICES 3\n    VERTEXINFO\n    VERTEXDIM 2\n    VERTEXMODE 0\n    0 0\n    1 0\n    0 1\n  "
+        "ENDVERTICES\n";
     const std::string tail =
         "  BORDERELEMENTS 0\n  ENDBORDER\n  NEIGHBOURINFOS 1\n    -1 0  -1 0  -1 0\n  ENDNEIGHBOURINFOS\n"
         "  BORDERNEIGHBOURINFOS 0\n  ENDBORDER\nENDMESH\n";
@@ -249,10 +251,12 @@ TEST(Mesh2D, HostileFilesAreRefusedAndLeaveNothing) {
     const Case cases[] = {
         {"vertex index past the array", verts2 + "  MESHELEMENTS 1\n    0 1 7\n  ENDMESHELEMENTS\n" + tail},
         {"negative vertex index", verts2 + "  MESHELEMENTS 1\n    0 -1 2\n  ENDMESHELEMENTS\n" + tail},
-        {"3D vertices in a 2D mesh",
-         "  VERTICES 3\n    VERTEXINFO\n    VERTEXDIM 3\n    VERTEXMODE 0\n    0 0 0\n    1 0 0\n    0 1 0\n"
-         "  ENDVERTICES\n  MESHELEMENTS 1\n    0 1 2\n  ENDMESHELEMENTS\n" + tail},
-        {"huge vertex count", "  VERTICES 2000000000\n    VERTEXINFO\n    VERTEXDIM 2\n    VERTEXMODE 0\n    0 0\n"},
+        {"1D vertices in a 2D mesh",
+         "  VERTICES 3\n    VERTEXINFO\n    VERTEXDIM 1\n    VERTEXMODE 0\n    0\n    1\n    2\n"
+         "  ENDVERTICES\n  MESHELEMENTS 1\n    0 1 2\n  ENDMESHELEMENTS\n" +
+             tail},
+        {"huge vertex count",
+         "  VERTICES 2000000000\n    VERTEXINFO\n    VERTEXDIM 2\n    VERTEXMODE 0\n    0 0\n"},
         {"truncated", verts2 + "  MESHELEMENTS 1\n"},
     };
     for (const Case& c : cases) {
@@ -264,6 +268,21 @@ TEST(Mesh2D, HostileFilesAreRefusedAndLeaveNothing) {
         EXPECT_EQ(m.vertexCount(), 0) << c.name;
         EXPECT_EQ(m.elementCount(), 0) << c.name;
     }
+}
+
+TEST(Mesh2D, ThreeDimensionalVerticesOfOlderFilesAreTakenInThePlane) {
+    test::TempDir dir;
+    const std::string path = dir.file("old.mesh");
+    test::writeFile(path,
+                    "MESH 2D ascii\n  MESHTYPE Polygon2D\n"
+                    "  VERTICES 3\n    VERTEXINFO\n    VERTEXDIM 3\n    VERTEXMODE 0\n"
+                    "    0 0 0\n    2 0 0\n    0 3 0\n  ENDVERTICES\n"
+                    "  MESHELEMENTS 1\n    0 1 2\n  ENDMESHELEMENTS\nENDMESH\n");
+    test::KexCapture cap;
+    Polygon2D p;
+    ASSERT_EQ(p.read(path.c_str()), 0);
+    EXPECT_EQ(p.getVertexArray()->getDimension(), 2);
+    EXPECT_EQ(p.getVertex(2), P2D(0, 3));
 }
 
 TEST(Mesh2D, BorderPolygonSelectionAndBox) {
@@ -313,4 +332,18 @@ TEST(GeometryAdditions, BoxMeetsSegmentTrianglePointAtVertexPosition) {
     EXPECT_EQ(GrVertex(GRV_NORMAL, P2D(3, 4)).getP2D(), P2D(3, 4));
     EXPECT_EQ(GrVertex(P3D(1, 2, 3)).getP2D(), P2D(1, 2));
     EXPECT_EQ(GrVertex(1.5, GrVertex()).getP2D(), P2D(0, 0));
+}
+
+TEST(Mesh2D, EpsOfEmptyMeshAndFarPointsStaysWellFormed) {
+    test::TempDir dir;
+    Mesh2D empty;
+    ASSERT_EQ(empty.writeEPS(dir.file("e.eps").c_str(), 1), 1);
+    EXPECT_EQ(test::readFile(dir.file("e.eps")),
+              "%!PS-Adobe-2.0 EPSF-2.0\n%%BoundingBox: 0 0 40 40\nnewpath\nclosepath\n\t1 "
+              "setlinewidth\nstroke\nshowpage\n");
+    Polygon2D sq = square();
+    sq.setVertex(2, P2D(1e300, 1e300));
+    const BBox2D box(P2D(0, 0), P2D(1, 1));
+    ASSERT_EQ(sq.writeEPS(dir.file("f.eps").c_str(), 1, &box), 1);
+    EXPECT_NE(test::readFile(dir.file("f.eps")).find("\t2000000020 2000000020 lineto\n"), std::string::npos);
 }

@@ -1,0 +1,131 @@
+#include "geometry/core/PointerArray.h"
+#include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/ProjTexMesh.h"
+
+#include "tests/support/KexCapture.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A triangle mesh of three vertices, as the display projects onto.
+void makeTriangle(ProjTexMesh& m) {
+    GrVertexArray* va = new GrVertexArray(0, 0, 3);
+    va->AddVert(P3D(0, 0, 0));
+    va->AddVert(P3D(1, 0, 0));
+    va->AddVert(P3D(0, 1, 0));
+    m.setVertexArray(va);
+    m.elementList().append(m.newMeshEl3(0, 1, 2));
+}
+
+TexCoordRecord record(int pic, float c) {
+    TexCoordRecord r;
+    r.picNo = pic;
+    for (float& v : r.coord) v = c;
+    r.dist[0] = c * 2;
+    r.dist[1] = c * 3;
+    return r;
+}
+
+std::vector<int> pictures(ProjTexMesh& m, int v) {
+    PointerArray list;
+    m.collectTexCoords(v, list);
+    std::vector<int> out;
+    for (int i = 0; i < list.count; ++i) out.push_back(static_cast<TexCoordRecord*>(list.get(i))->picNo);
+    return out;
+}
+
+}  // namespace
+
+TEST(ProjTexMesh, ListsPerVertexSortedByPicture) {
+    ProjTexMesh m;
+    makeTriangle(m);
+    ASSERT_EQ(m.createTexCoordList(-1), 1);
+    EXPECT_EQ(m.recordsUsed(), 3);
+    EXPECT_EQ(m.recordCapacity(), 103);
+    EXPECT_EQ(m.getVertexArray()->getTexCoord(2), P2D(0, 2));
+
+    m.addTexCoordToVertex(1, record(5, 0.5f));
+    m.addTexCoordToVertex(1, record(2, 0.25f));
+    EXPECT_EQ(pictures(m, 1), (std::vector<int>{2, 5}));
+    EXPECT_EQ(m.getVertexArray()->getTexCoord(1).x, 2.0);
+    TexCoordRecord* head = m.getTexCoord(1);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(m.texCoordCount(head), 2);
+
+    test::KexCapture cap;
+    EXPECT_EQ(m.getTexCoord(head, 2), nullptr);
+    EXPECT_TRUE(cap.has(4, "no valid index"));
+    EXPECT_EQ(m.getTexCoord(999), nullptr);
+
+    // Deleting the head keeps the other record as the vertex's list.
+    EXPECT_EQ(m.deleteTexCoord(m.getTexCoord(1), 0), 1);
+    EXPECT_EQ(pictures(m, 1), (std::vector<int>{5}));
+    EXPECT_EQ(m.deleteTexCoord(m.getTexCoord(1), 3), 0);
+}
+
+TEST(ProjTexMesh, PoolGrowsByHundredRecords) {
+    ProjTexMesh m;
+    makeTriangle(m);
+    m.createTexCoordList(-1);
+    for (int i = 0; i < 101; ++i) m.addTexCoordToVertex(0, record(i, 0.0f));
+    EXPECT_EQ(m.recordsUsed(), 103);
+    EXPECT_EQ(m.recordCapacity(), 103);
+    m.addTexCoordToVertex(0, record(500, 0.0f));
+    EXPECT_EQ(m.recordCapacity(), 203);
+    EXPECT_EQ(int(pictures(m, 0).size()), 102);
+    ASSERT_EQ(m.compactTexCoords(), 1);
+    const std::vector<int> pics = pictures(m, 0);
+    ASSERT_EQ(int(pics.size()), 102);
+    EXPECT_EQ(pics.front(), 0);
+    EXPECT_EQ(pics.back(), 500);
+}
+
+TEST(ProjTexMesh, FileRoundTripAndHostileExtendedInformation) {
+    test::TempDir dir;
+    ProjTexMesh m;
+    makeTriangle(m);
+    m.createTexCoordList(-1);
+    m.addTexCoordToVertex(1, record(5, 0.5f));
+    m.addTexCoordToVertex(1, record(2, 0.25f));
+    m.addTexCoordToVertex(2, record(7, 0.125f));
+    const std::string path = dir.file("p.mesh");
+    ASSERT_NE(m.write(path.c_str(), 0, nullptr), 0);
+    const std::string text = test::readFile(path);
+    EXPECT_NE(
+        text.find("      Vertex 1 - Number 2\n         PicNo 2    (0.250000, 0.250000, 0.250000, 0.250000) "
+                  "0.500000 0.750000\n         PicNo 5"),
+        std::string::npos);
+
+    ProjTexMesh back;
+    ASSERT_EQ(back.read(path.c_str()), 0);
+    EXPECT_EQ(pictures(back, 0), std::vector<int>{});
+    EXPECT_EQ(pictures(back, 1), (std::vector<int>{2, 5}));
+    EXPECT_EQ(pictures(back, 2), (std::vector<int>{7}));
+    EXPECT_FLOAT_EQ(back.getTexCoord(back.getTexCoord(2), 0)->dist[1], 0.375f);
+
+    // Overlong words, a negative count and a count past the lines: refused
+    // without reading past the block.
+    const size_t info = text.find("  EXTENDEDINFO");
+    ASSERT_NE(info, std::string::npos);
+    const std::string head = text.substr(0, info);
+    const std::string cases[] = {
+        "  EXTENDEDINFO\n      " + std::string(5000, 'V') + " 0 - Number 0\n" + std::string(5000, 'x') +
+            "\n  ENDINFO\nENDMESH\n",
+        "  EXTENDEDINFO\n      Vertex 0 - Number -4\n  ENDINFO\nENDMESH\n",
+        "  EXTENDEDINFO\n      Vertex 0 - Number 2000000000\n         PicNo 1 (0, 0, 0, 0) 0 0\n  "
+        "ENDINFO\nENDMESH\n",
+    };
+    for (const std::string& c : cases) {
+        test::writeFile(path, head + c);
+        test::KexCapture cap;
+        ProjTexMesh bad;
+        bad.read(path.c_str());
+        EXPECT_FALSE(cap.empty());
+        EXPECT_EQ(pictures(bad, 0), std::vector<int>{});
+    }
+}
