@@ -18,10 +18,12 @@ int triSide(const P2D& p, const P2D& q, const P2D& r)
 {
     if (p == q)
         return 0;
+    // The distance from the line, (a, b) normalised, compared with 1e-6.
     const double a = q.y - p.y, b = p.x - q.x;
-    const double n = std::sqrt(a * a + b * b);
-    const double v = (a * (r.x - q.x) + b * (r.y - q.y)) / n;
-    return v < -1e-6 ? -1 : (v > 1e-6 ? 1 : 0);
+    const double v = a * (r.x - q.x) + b * (r.y - q.y);
+    if (v * v <= 1e-12 * (a * a + b * b))
+        return 0;
+    return v < 0.0 ? -1 : 1;
 }
 
 int triInCircle(const P2D& a, const P2D& b, const P2D& c, int o, const P2D& p)
@@ -85,11 +87,6 @@ void linkTriangles(const std::vector<MeshEl3*>& tris, MeshEl* border, const std:
 
 // ------------------------------------------------------------- helpers
 
-P2D TriangleMesh2D::pos(int v) const
-{
-    return vertexArray->getP2D(v);
-}
-
 MeshEl3* TriangleMesh2D::makeTriangle(int a, int b, int c)
 {
     auto* t = new MeshEl3(a, b, c);
@@ -107,7 +104,11 @@ MeshEl* TriangleMesh2D::makeBorder(int n, int orientationCode)
 
 void TriangleMesh2D::setVertexEl(int v, MeshEl* e)
 {
-    if (vertexElList)
+    if (!vertexElList)
+        return;
+    if (static_cast<unsigned>(v) < static_cast<unsigned>(vertexElList->count))
+        vertexElList->items[v] = e;
+    else
         vertexElList->setAt(v, e);
 }
 

@@ -21,6 +21,7 @@
 #include "geometry/core/PointerArray.h"
 #include "geometry/core/Points.h"
 #include "geometry/core/Quadtree.h"
+#include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh2D.h"
 #include "geometry/meshes/MeshElement.h"
 #include "geometry/meshes/TriangulationState.h"
@@ -84,6 +85,10 @@ public:
     void optimize(PointerArray* region, PointerArray* created, PointerArray* removed);
     void optimizeInPlace(PointerArray& region, PointerArray* changed);
 
+    // ---- refinement: no circumradius above r afterwards, unless a bound on
+    // the work stopped it (reported)
+    void refine(double r);
+
     // ---- statistics (compact first when due)
     void minMaxAngle(double& minAngle, double& maxAngle);
     double area();
@@ -112,8 +117,15 @@ public:
     short isConvex = 0;
 
 protected:
-    // Position of vertex v.
-    P2D pos(int v) const;
+    // Position of vertex v ((0, 0) for a number outside the array).
+    P2D pos(int v) const
+    {
+        if (static_cast<unsigned>(v) >= static_cast<unsigned>(vertexArray->getNumVertices()) ||
+            vertexArray->getDimension() < 2)
+            return vertexArray->getP2D(v);
+        const float* r = vertexArray->getValues() + static_cast<size_t>(v) * vertexArray->getNumValues();
+        return P2D(r[0], r[1]);
+    }
     // +1 for orientation code 2, -1 otherwise.
     int orientationSign() const { return orientation == 2 ? 1 : -1; }
     // New triangle / border element carrying the right orientation codes.

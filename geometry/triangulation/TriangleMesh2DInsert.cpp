@@ -239,13 +239,16 @@ int TriangleMesh2D::retriangulateRegionInPlace(int vertex, TriangulationState& r
         if (changed)
             changed->append(t);
         if (vertexElList) {
-            vertexElList->setAt(eb, t);
-            vertexElList->setAt(eb1, t);
+            // Every ring vertex starts one fan edge; a border region's last
+            // vertex ends the last one.
+            setVertexEl(eb, t);
+            if (k == m - 1 && region.startElement)
+                setVertexEl(eb1, t);
         }
         prev = t;
     }
     if (vertexElList)
-        vertexElList->setAt(vertex, prev);
+        setVertexEl(vertex, prev);
     if (!region.startElement) {
         link(prev, 2, firstTri, 1, flagOf(firstTri->v[1]));
     } else {

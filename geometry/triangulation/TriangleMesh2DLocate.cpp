@@ -96,7 +96,7 @@ MeshLocation TriangleMesh2D::walk(const P2D& point, MeshEl* start, short mode)
     if (!isLiveTriangle(start))
         return locateByScan(point);
     const int s = orientationSign();
-    MeshEl* t = start;
+    auto* t = static_cast<MeshEl3*>(start);
     int entered = -1;
     // A straight walk may circle in a mesh that is not Delaunay; it is bounded
     // by the number of elements and then left to the scan.
@@ -105,19 +105,18 @@ MeshLocation TriangleMesh2D::walk(const P2D& point, MeshEl* start, short mode)
         int containing = -1;
         int misses = 0;
         bool moved = false;
-        P2D v[3];
-        trianglePoints(t, v[0], v[1], v[2]);
+        const P2D v[3] = {pos(t->v[0]), pos(t->v[1]), pos(t->v[2])};
         for (int i = 0; i < 3; ++i) {
             if (i == entered)
                 continue;
             const P2D& a = v[i];
-            const P2D& b = v[(i + 1) % 3];
+            const P2D& b = v[i == 2 ? 0 : i + 1];
             const int side = triSide(a, b, point);
             if (side == s) {
-                const EdgeRef n = t->getNeighbour(i);
+                const EdgeRef& n = t->refs[i];
                 if (!n.elem || n.elem->isBorder || (mode == 1 && n.flag != 0))
                     return MeshLocation(n.elem, static_cast<short>(n.edge), 0);
-                t = n.elem;
+                t = static_cast<MeshEl3*>(n.elem);
                 entered = n.edge;
                 moved = true;
                 break;

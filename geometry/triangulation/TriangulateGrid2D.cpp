@@ -14,21 +14,34 @@ TriangulateNode* nodeOf(void* p) { return static_cast<TriangulateNode*>(p); }
 
 TriangulateGrid2D::TriangulateGrid2D() { build(); }
 
-TriangulateGrid2D::TriangulateGrid2D(const GrVertexArray& vertices) : TriangulateStructure2D(vertices) { build(); }
+TriangulateGrid2D::TriangulateGrid2D(const GrVertexArray& vertices) : TriangulateStructure2D(vertices) {
+    build();
+}
 
 TriangulateGrid2D::TriangulateGrid2D(const GrVertexArray& vertices, const PointerArray& elements)
     : TriangulateStructure2D(vertices, elements) {
     build();
 }
 
-TriangulateGrid2D::TriangulateGrid2D(const Mesh2D& mesh, int type) : TriangulateStructure2D(mesh, type) { build(); }
+TriangulateGrid2D::TriangulateGrid2D(const Mesh2D& mesh, int type) : TriangulateStructure2D(mesh, type) {
+    build();
+}
 
 TriangulateGrid2D::TriangulateGrid2D(const TriangulateGrid2D& parent, int c0, int c1, int r0, int r1)
-    : TriangulateStructure2D(parent, 1), cells(parent.cells), edgeCells(parent.edgeCells),
-      coveredMinColumn(std::max(parent.coveredMinColumn, c0)), coveredMinRow(std::max(parent.coveredMinRow, r0)),
-      coveredColumnEnd(std::min(parent.coveredColumnEnd, c1)), coveredRowEnd(std::min(parent.coveredRowEnd, r1)),
-      cellWidth(parent.cellWidth), cellHeight(parent.cellHeight), key(parent.key), gridColumns(parent.gridColumns),
-      gridRows(parent.gridRows), ownsCells(false), ownsEdgeCells(false) {
+    : TriangulateStructure2D(parent, 1),
+      cells(parent.cells),
+      edgeCells(parent.edgeCells),
+      coveredMinColumn(std::max(parent.coveredMinColumn, c0)),
+      coveredMinRow(std::max(parent.coveredMinRow, r0)),
+      coveredColumnEnd(std::min(parent.coveredColumnEnd, c1)),
+      coveredRowEnd(std::min(parent.coveredRowEnd, r1)),
+      cellWidth(parent.cellWidth),
+      cellHeight(parent.cellHeight),
+      key(parent.key),
+      gridColumns(parent.gridColumns),
+      gridRows(parent.gridRows),
+      ownsCells(false),
+      ownsEdgeCells(false) {
     const P2D min(parent.box.min.x + (coveredMinColumn - parent.coveredMinColumn) * cellWidth,
                   parent.box.min.y + (coveredMinRow - parent.coveredMinRow) * cellHeight);
     const P2D max(parent.box.max.x - (parent.coveredColumnEnd - coveredColumnEnd) * cellWidth,
@@ -82,7 +95,8 @@ void TriangulateGrid2D::build() {
         cellOf(n->p, n->column, n->row);
         insertNode(n, key);
     }
-    for (int i = 0; i < constraints.count; ++i) registerEdge(static_cast<TriangulateEdge*>(constraints.items[i]));
+    for (int i = 0; i < constraints.count; ++i)
+        registerEdge(static_cast<TriangulateEdge*>(constraints.items[i]));
 }
 
 void TriangulateGrid2D::cellOf(const P2D& p, int& column, int& row) const {
@@ -291,7 +305,8 @@ void TriangulateGrid2D::setBounds(TriangulateCandidate& w) const {
     w.ymax = y0 + (w.lastRow + 1) * cellHeight;
 }
 
-void TriangulateGrid2D::windowOf(TriangulateCandidate& w, const TriangulateNode* a, const TriangulateNode* b) const {
+void TriangulateGrid2D::windowOf(TriangulateCandidate& w, const TriangulateNode* a,
+                                 const TriangulateNode* b) const {
     w.firstColumn = std::min(a->column, b->column);
     w.lastColumn = std::max(a->column, b->column);
     w.firstRow = std::min(a->row, b->row);
@@ -307,7 +322,8 @@ void TriangulateGrid2D::cellWindow(TriangulateCandidate& w, int c0, int c1, int 
     setBounds(w);
 }
 
-int TriangulateGrid2D::wallWindows(TriangulateCandidate& first, TriangulateCandidate& second, int axis) const {
+int TriangulateGrid2D::wallWindows(TriangulateCandidate& first, TriangulateCandidate& second,
+                                   int axis) const {
     const int m = (coveredMinColumn + coveredColumnEnd) / 2;
     const int r = (coveredMinRow + coveredRowEnd) / 2;
     if (axis == 0) {
@@ -374,7 +390,8 @@ void TriangulateGrid2D::forCells(int c0, int c1, int r0, int r1, Take take) {
     }
 }
 
-void TriangulateGrid2D::collectNodes(PtrQueue& queue, const TriangulateCandidate& w, TriangulateNode* except) {
+void TriangulateGrid2D::collectNodes(PtrQueue& queue, const TriangulateCandidate& w,
+                                     TriangulateNode* except) {
     forCells(w.firstColumn, w.lastColumn, w.firstRow, w.lastRow,
              [&](int, int, TriangulateNode* n) { takeNode(queue, n, except); });
 }
@@ -399,8 +416,8 @@ void TriangulateGrid2D::candidateCells(PtrQueue& queue, const Line2D& line, int 
             lastR = r;
             const double xa = x0 + c * cellWidth, xb = xa + cellWidth;
             const double ya = y0 + r * cellHeight, yb = ya + cellHeight;
-            const double f[4] = {line.evaluate(P2D(xa, ya)), line.evaluate(P2D(xb, ya)), line.evaluate(P2D(xa, yb)),
-                                 line.evaluate(P2D(xb, yb))};
+            const double f[4] = {line.evaluate(P2D(xa, ya)), line.evaluate(P2D(xb, ya)),
+                                 line.evaluate(P2D(xa, yb)), line.evaluate(P2D(xb, yb))};
             const bool allRight = f[0] > 1e-6 && f[1] > 1e-6 && f[2] > 1e-6 && f[3] > 1e-6;
             const bool someNotLeft = f[0] > -1e-6 || f[1] > -1e-6 || f[2] > -1e-6 || f[3] > -1e-6;
             decision = allRight ? 2 : (someNotLeft ? 1 : 0);
@@ -419,7 +436,8 @@ void TriangulateGrid2D::collectCandidates(PtrQueue& queue, const Line2D& line, c
     candidateCells(queue, line, w.firstColumn, w.lastColumn, w.firstRow, w.lastRow, a, b, false);
 }
 
-void TriangulateGrid2D::growWindow(PtrQueue& queue, TriangulateCandidate& w, int left, int right, int down, int up) {
+void TriangulateGrid2D::growWindow(PtrQueue& queue, TriangulateCandidate& w, int left, int right, int down,
+                                   int up) {
     right = right && w.lastColumn < coveredColumnEnd - 1;
     left = left && w.firstColumn > coveredMinColumn;
     up = up && w.lastRow < coveredRowEnd - 1;
@@ -448,8 +466,12 @@ void TriangulateGrid2D::growCandidates(PtrQueue& queue, TriangulateCandidate& w,
     w.lastRow += up;
     w.firstRow -= down;
     setBounds(w);
-    if (up) candidateCells(queue, line, w.firstColumn, w.lastColumn - right, w.lastRow, w.lastRow, a, b, true);
-    if (down) candidateCells(queue, line, w.firstColumn + left, w.lastColumn, w.firstRow, w.firstRow, a, b, true);
-    if (right) candidateCells(queue, line, w.lastColumn, w.lastColumn, w.firstRow + down, w.lastRow, a, b, true);
-    if (left) candidateCells(queue, line, w.firstColumn, w.firstColumn, w.firstRow, w.lastRow - up, a, b, true);
+    if (up)
+        candidateCells(queue, line, w.firstColumn, w.lastColumn - right, w.lastRow, w.lastRow, a, b, true);
+    if (down)
+        candidateCells(queue, line, w.firstColumn + left, w.lastColumn, w.firstRow, w.firstRow, a, b, true);
+    if (right)
+        candidateCells(queue, line, w.lastColumn, w.lastColumn, w.firstRow + down, w.lastRow, a, b, true);
+    if (left)
+        candidateCells(queue, line, w.firstColumn, w.firstColumn, w.firstRow, w.lastRow - up, a, b, true);
 }

@@ -38,8 +38,8 @@ public:
     void cellWindow(TriangulateCandidate& w, int c0, int c1, int r0, int r1) const override;
     int wallWindows(TriangulateCandidate& first, TriangulateCandidate& second, int axis) const override;
     void collectNodes(PtrQueue& queue, const TriangulateCandidate& w, TriangulateNode* except) override;
-    void collectCandidates(PtrQueue& queue, const Line2D& line, const TriangulateCandidate& w, TriangulateNode* a,
-                           TriangulateNode* b) override;
+    void collectCandidates(PtrQueue& queue, const Line2D& line, const TriangulateCandidate& w,
+                           TriangulateNode* a, TriangulateNode* b) override;
     void growWindow(PtrQueue& queue, TriangulateCandidate& w, int left, int right, int down, int up) override;
     void growCandidates(PtrQueue& queue, TriangulateCandidate& w, const Line2D& line, TriangulateNode* a,
                         TriangulateNode* b, int left, int right, int down, int up) override;
@@ -72,7 +72,7 @@ public:
     int coveredRowEnd = 1;
     double cellWidth = 0.0;
     double cellHeight = 0.0;
-    int key = 0;  // the bucket key the searches see
+    int key = 0;          // the bucket key the searches see
     int gridColumns = 0;  // size of the whole cell array
     int gridRows = 0;
 
@@ -96,8 +96,8 @@ private:
     bool walkCells(const P2D& s, const P2D& t, Visit visit) const;
     template <class Take>
     void forCells(int c0, int c1, int r0, int r1, Take take);
-    void candidateCells(PtrQueue& queue, const Line2D& line, int c0, int c1, int r0, int r1, TriangulateNode* a,
-                        TriangulateNode* b, bool nullLineTakesAll);
+    void candidateCells(PtrQueue& queue, const Line2D& line, int c0, int c1, int r0, int r1,
+                        TriangulateNode* a, TriangulateNode* b, bool nullLineTakesAll);
 
     bool ownsCells = true;
     bool ownsEdgeCells = false;

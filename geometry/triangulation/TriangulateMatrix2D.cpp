@@ -10,8 +10,8 @@ TriangulateNode* nodeOf(void* p) { return static_cast<TriangulateNode*>(p); }
 // Groups nodes sorted by one coordinate into lists of equal values (within
 // 1e-6 of the group's first node); writes the group index with `assign`.
 template <class Coord, class Assign>
-void groupNodes(std::vector<TriangulateNode*>& sorted, PointerArray& lists, std::vector<double>& values, Coord coord,
-                Assign assign) {
+void groupNodes(std::vector<TriangulateNode*>& sorted, PointerArray& lists, std::vector<double>& values,
+                Coord coord, Assign assign) {
     size_t i = 0;
     while (i < sorted.size()) {
         const double v = coord(sorted[i]);
@@ -33,14 +33,18 @@ void groupNodes(std::vector<TriangulateNode*>& sorted, PointerArray& lists, std:
 
 TriangulateMatrix2D::TriangulateMatrix2D() = default;
 
-TriangulateMatrix2D::TriangulateMatrix2D(const GrVertexArray& vertices) : TriangulateStructure2D(vertices) { build(); }
+TriangulateMatrix2D::TriangulateMatrix2D(const GrVertexArray& vertices) : TriangulateStructure2D(vertices) {
+    build();
+}
 
 TriangulateMatrix2D::TriangulateMatrix2D(const GrVertexArray& vertices, const PointerArray& elements)
     : TriangulateStructure2D(vertices, elements) {
     build();
 }
 
-TriangulateMatrix2D::TriangulateMatrix2D(const Mesh2D& mesh, int type) : TriangulateStructure2D(mesh, type) { build(); }
+TriangulateMatrix2D::TriangulateMatrix2D(const Mesh2D& mesh, int type) : TriangulateStructure2D(mesh, type) {
+    build();
+}
 
 TriangulateMatrix2D::TriangulateMatrix2D(const TriangulateMatrix2D& parent, int c0, int c1, int r0, int r1)
     : TriangulateStructure2D(parent, 1) {
@@ -82,12 +86,16 @@ void TriangulateMatrix2D::build() {
     for (int i = 0; i < nodes.count; ++i)
         if (nodes.items[i]) byX.push_back(nodeOf(nodes.items[i]));
     byY = byX;
-    std::sort(byY.begin(), byY.end(), [](const TriangulateNode* a, const TriangulateNode* b) { return a->p.y < b->p.y; });
-    std::sort(byX.begin(), byX.end(), [](const TriangulateNode* a, const TriangulateNode* b) { return a->p.x < b->p.x; });
-    groupNodes(byY, rows, rowY, [](const TriangulateNode* n) { return n->p.y; },
-               [](TriangulateNode* n, int i) { n->row = i; });
-    groupNodes(byX, columns, columnX, [](const TriangulateNode* n) { return n->p.x; },
-               [](TriangulateNode* n, int i) { n->column = i; });
+    std::sort(byY.begin(), byY.end(),
+              [](const TriangulateNode* a, const TriangulateNode* b) { return a->p.y < b->p.y; });
+    std::sort(byX.begin(), byX.end(),
+              [](const TriangulateNode* a, const TriangulateNode* b) { return a->p.x < b->p.x; });
+    groupNodes(
+        byY, rows, rowY, [](const TriangulateNode* n) { return n->p.y; },
+        [](TriangulateNode* n, int i) { n->row = i; });
+    groupNodes(
+        byX, columns, columnX, [](const TriangulateNode* n) { return n->p.x; },
+        [](TriangulateNode* n, int i) { n->column = i; });
 }
 
 void TriangulateMatrix2D::renumber() {
@@ -127,7 +135,8 @@ void TriangulateMatrix2D::setBounds(TriangulateCandidate& w) const {
     w.ymax = rowY[w.lastRow];
 }
 
-void TriangulateMatrix2D::windowOf(TriangulateCandidate& w, const TriangulateNode* a, const TriangulateNode* b) const {
+void TriangulateMatrix2D::windowOf(TriangulateCandidate& w, const TriangulateNode* a,
+                                   const TriangulateNode* b) const {
     w.firstColumn = std::min(a->column, b->column);
     w.lastColumn = std::max(a->column, b->column);
     w.firstRow = std::min(a->row, b->row);
@@ -143,7 +152,8 @@ void TriangulateMatrix2D::cellWindow(TriangulateCandidate& w, int c0, int c1, in
     setBounds(w);
 }
 
-int TriangulateMatrix2D::wallWindows(TriangulateCandidate& first, TriangulateCandidate& second, int axis) const {
+int TriangulateMatrix2D::wallWindows(TriangulateCandidate& first, TriangulateCandidate& second,
+                                     int axis) const {
     const int c = columns.count / 2, r = rows.count / 2;
     if (axis == 0) {
         if (c == 0) return 0;
@@ -198,13 +208,15 @@ void TriangulateMatrix2D::forRow(int r, int c0, int c1, Take take) {
     }
 }
 
-void TriangulateMatrix2D::collectNodes(PtrQueue& queue, const TriangulateCandidate& w, TriangulateNode* except) {
+void TriangulateMatrix2D::collectNodes(PtrQueue& queue, const TriangulateCandidate& w,
+                                       TriangulateNode* except) {
     for (int c = w.firstColumn; c <= w.lastColumn; ++c)
         forColumn(c, w.firstRow, w.lastRow, [&](TriangulateNode* n) { takeNode(queue, n, except); });
 }
 
-void TriangulateMatrix2D::collectCandidates(PtrQueue& queue, const Line2D& line, const TriangulateCandidate& w,
-                                            TriangulateNode* a, TriangulateNode* b) {
+void TriangulateMatrix2D::collectCandidates(PtrQueue& queue, const Line2D& line,
+                                            const TriangulateCandidate& w, TriangulateNode* a,
+                                            TriangulateNode* b) {
     for (int c = w.firstColumn; c <= w.lastColumn; ++c)
         forColumn(c, w.firstRow, w.lastRow, [&](TriangulateNode* n) { takeCandidate(queue, n, line, a, b); });
 }
@@ -256,8 +268,8 @@ void TriangulateMatrix2D::growWindow(PtrQueue& queue, TriangulateCandidate& w, i
 }
 
 void TriangulateMatrix2D::growCandidates(PtrQueue& queue, TriangulateCandidate& w, const Line2D& line,
-                                         TriangulateNode* a, TriangulateNode* b, int left, int right, int down,
-                                         int up) {
+                                         TriangulateNode* a, TriangulateNode* b, int left, int right,
+                                         int down, int up) {
     growBy(w, left, right, down, up, [&](TriangulateNode* n) { takeCandidate(queue, n, line, a, b); });
 }
 
@@ -317,7 +329,8 @@ void TriangulateMatrix2D::split(TriangulateStructure2D*& first, TriangulateStruc
 
 // ---------------------------------------------------------------- constraints and visibility
 
-bool TriangulateMatrix2D::checkConstrained(const TriangulateNode* a, const TriangulateNode* b, int& onConstraint) {
+bool TriangulateMatrix2D::checkConstrained(const TriangulateNode* a, const TriangulateNode* b,
+                                           int& onConstraint) {
     return constraintTest(a, b, onConstraint, true);
 }
 

@@ -26,8 +26,8 @@ public:
     void cellWindow(TriangulateCandidate& w, int c0, int c1, int r0, int r1) const override;
     int wallWindows(TriangulateCandidate& first, TriangulateCandidate& second, int axis) const override;
     void collectNodes(PtrQueue& queue, const TriangulateCandidate& w, TriangulateNode* except) override;
-    void collectCandidates(PtrQueue& queue, const Line2D& line, const TriangulateCandidate& w, TriangulateNode* a,
-                           TriangulateNode* b) override;
+    void collectCandidates(PtrQueue& queue, const Line2D& line, const TriangulateCandidate& w,
+                           TriangulateNode* a, TriangulateNode* b) override;
     void growWindow(PtrQueue& queue, TriangulateCandidate& w, int left, int right, int down, int up) override;
     void growCandidates(PtrQueue& queue, TriangulateCandidate& w, const Line2D& line, TriangulateNode* a,
                         TriangulateNode* b, int left, int right, int down, int up) override;

@@ -27,7 +27,9 @@ TriangulateNone2D::TriangulateNone2D(const GrVertexArray& vertices, const Pointe
     fillActive();
 }
 
-TriangulateNone2D::TriangulateNone2D(const Mesh2D& mesh, int type) : TriangulateStructure2D(mesh, type) { fillActive(); }
+TriangulateNone2D::TriangulateNone2D(const Mesh2D& mesh, int type) : TriangulateStructure2D(mesh, type) {
+    fillActive();
+}
 
 TriangulateNone2D::TriangulateNone2D(const TriangulateNone2D& parent, const BBox2D& half)
     : TriangulateStructure2D(parent, 1) {
@@ -55,13 +57,17 @@ int TriangulateNone2D::chooseSplit(short& axis, short& nextAxis, double& splitVa
                        middle.y);
 }
 
-void TriangulateNone2D::windowOf(TriangulateCandidate& w, const TriangulateNode*, const TriangulateNode*) const {
+void TriangulateNone2D::windowOf(TriangulateCandidate& w, const TriangulateNode*,
+                                 const TriangulateNode*) const {
     setWindow(w, box.min, box.max);
 }
 
-void TriangulateNone2D::cellWindow(TriangulateCandidate& w, int, int, int, int) const { setWindow(w, box.min, box.max); }
+void TriangulateNone2D::cellWindow(TriangulateCandidate& w, int, int, int, int) const {
+    setWindow(w, box.min, box.max);
+}
 
-int TriangulateNone2D::wallWindows(TriangulateCandidate& first, TriangulateCandidate& second, int axis) const {
+int TriangulateNone2D::wallWindows(TriangulateCandidate& first, TriangulateCandidate& second,
+                                   int axis) const {
     if (axis != 0 && axis != 1) return 0;
     const P2D middle = AffinComb(box.min, 0.5, box.max);
     if (axis == 0) {
@@ -86,7 +92,8 @@ void TriangulateNone2D::scan(const TriangulateCandidate& w, Take take) {
     }
 }
 
-void TriangulateNone2D::collectNodes(PtrQueue& queue, const TriangulateCandidate& w, TriangulateNode* except) {
+void TriangulateNone2D::collectNodes(PtrQueue& queue, const TriangulateCandidate& w,
+                                     TriangulateNode* except) {
     scan(w, [&](TriangulateNode* n) { takeNode(queue, n, except); });
 }
 

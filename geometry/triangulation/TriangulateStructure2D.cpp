@@ -57,7 +57,8 @@ TriangulateStructure2D::TriangulateStructure2D(const Mesh2D& mesh, int type) {
             if (!border) continue;
             for (int i = 0; i < border->vertexCount(); ++i) {
                 const int v = border->getVertex(i);
-                if (v >= 0 && v < n && !nodes.items[v]) nodes.items[v] = new TriangulateNode(v, va->getP2D(v));
+                if (v >= 0 && v < n && !nodes.items[v])
+                    nodes.items[v] = new TriangulateNode(v, va->getP2D(v));
             }
         }
         for (int j = 0; j < loops; ++j) {
@@ -92,14 +93,20 @@ TriangulateStructure2D::TriangulateStructure2D(const Mesh2D& mesh, int type) {
 }
 
 TriangulateStructure2D::TriangulateStructure2D(const TriangulateStructure2D& parent, int)
-    : nodes(parent.nodes), constraints(parent.constraints), mode(parent.mode), earRule(parent.earRule),
-      ownsNodes(0), sharedNodeCount(parent.nodes.count), sharedConstraintCount(parent.constraints.count) {}
+    : nodes(parent.nodes),
+      constraints(parent.constraints),
+      mode(parent.mode),
+      earRule(parent.earRule),
+      ownsNodes(0),
+      sharedNodeCount(parent.nodes.count),
+      sharedConstraintCount(parent.constraints.count) {}
 
 TriangulateStructure2D::~TriangulateStructure2D() {
     const int firstNode = ownsNodes ? 0 : sharedNodeCount;
     const int firstEdge = ownsNodes ? 0 : sharedConstraintCount;
     for (int i = firstNode; i < nodes.count; ++i) delete nodeOf(nodes.items[i]);
-    for (int i = firstEdge; i < constraints.count; ++i) delete static_cast<TriangulateEdge*>(constraints.items[i]);
+    for (int i = firstEdge; i < constraints.count; ++i)
+        delete static_cast<TriangulateEdge*>(constraints.items[i]);
 }
 
 void TriangulateStructure2D::loadVertices(const GrVertexArray& vertices) {
@@ -174,10 +181,10 @@ int TriangulateStructure2D::decideSplit(int c, int r, int threshold, short& axis
 
 // ---------------------------------------------------------------- constraints and visibility
 
-bool TriangulateStructure2D::constraintTest(const TriangulateNode* a, const TriangulateNode* b, int& onConstraint,
-                                            bool indexFilter) {
+bool TriangulateStructure2D::constraintTest(const TriangulateNode* a, const TriangulateNode* b,
+                                            int& onConstraint, bool indexFilter) {
     onConstraint = 0;
-    if (!a || !b) return false;
+    if (!a || !b || constraints.count == 0) return false;
     bool crossing = false;
     const BBox2D abBox(a->p, b->p);
     const LineSegment2D ab(a->p, b->p);
@@ -224,8 +231,8 @@ bool TriangulateStructure2D::isVisible(const TriangulateNode* a, const Triangula
 
 // ---------------------------------------------------------------- direction tests
 
-int TriangulateStructure2D::growableDirections(const TriangulateCandidate& w, int& left, int& right, int& down,
-                                               int& up) const {
+int TriangulateStructure2D::growableDirections(const TriangulateCandidate& w, int& left, int& right,
+                                               int& down, int& up) const {
     right = w.lastColumn < columnEnd() - 1;
     left = minColumn() < w.firstColumn;
     up = w.lastRow < rowEnd() - 1;
@@ -311,7 +318,8 @@ void TriangulateStructure2D::filterConstrained(PtrQueue& queue, TriangulateNode*
 
 // ---------------------------------------------------------------- searches
 
-TriangulateNode* TriangulateStructure2D::getThird(TriangulateNode* a, TriangulateNode* b, int& flag1, int& flag2) {
+TriangulateNode* TriangulateStructure2D::getThird(TriangulateNode* a, TriangulateNode* b, int& flag1,
+                                                  int& flag2) {
     if (!a || !b) return nullptr;
     PtrQueue queue;
     TriangulateCandidate w;
@@ -472,7 +480,9 @@ void TriangulateStructure2D::getFirstSecond(TriangulateNode*& first, Triangulate
 
         bool changed1 = false, changed2 = false;
         int closed1, closed2;
-        do closed1 = growTowards(w1, true, lowNodes, first, true, changed1, "TriangulateStructure2D::getFirstSecond()");
+        do
+            closed1 = growTowards(w1, true, lowNodes, first, true, changed1,
+                                  "TriangulateStructure2D::getFirstSecond()");
         while (!changed1 && closed1 < 3);
         if (changed1) {
             // The high window still grows once towards the old circle.
@@ -556,7 +566,8 @@ bool TriangulateStructure2D::inSameLoop(const TriangulateNode* n, const Triangul
 
 int TriangulateStructure2D::loopLength(const TriangulateNode* start) const {
     int length = 1;
-    for (const TriangulateNode* e = start->left; e && e != start && length <= nodes.count; e = e->left) ++length;
+    for (const TriangulateNode* e = start->left; e && e != start && length <= nodes.count; e = e->left)
+        ++length;
     return length;
 }
 
@@ -602,11 +613,16 @@ TriangulateNode* TriangulateStructure2D::chooseEar(TriangulateNode* start) const
 
     auto score = [this](const TriangulateNode* n, const TriangulateNode* m) {
         switch (earRule) {
-            case 1: return n->angle + m->angle;
-            case 2: return deficit(n) + deficit(m);
-            case 3: return 3.0 * (deficit(n) + deficit(m)) + deficit(n->right) + deficit(m->left);
-            case 4: return std::max(deficit(n), deficit(m));
-            default: return std::max(2.0 * deficit(n) + deficit(n->right), 2.0 * deficit(m) + deficit(m->left));
+            case 1:
+                return n->angle + m->angle;
+            case 2:
+                return deficit(n) + deficit(m);
+            case 3:
+                return 3.0 * (deficit(n) + deficit(m)) + deficit(n->right) + deficit(m->left);
+            case 4:
+                return std::max(deficit(n), deficit(m));
+            default:
+                return std::max(2.0 * deficit(n) + deficit(n->right), 2.0 * deficit(m) + deficit(m->left));
         }
     };
     TriangulateNode* best = start;

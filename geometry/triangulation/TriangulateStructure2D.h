@@ -42,8 +42,16 @@ struct TriangulateNode {
     TriangulateNode(int i, const P2D& pos) : index(i), p(pos) {}
     // Copies everything except the bucket links, which stay null.
     TriangulateNode(const TriangulateNode& o)
-        : index(o.index), column(o.column), row(o.row), state(o.state), mark(o.mark), p(o.p), left(o.left),
-          right(o.right), angle(o.angle), edge(o.edge) {}
+        : index(o.index),
+          column(o.column),
+          row(o.row),
+          state(o.state),
+          mark(o.mark),
+          p(o.p),
+          left(o.left),
+          right(o.right),
+          angle(o.angle),
+          edge(o.edge) {}
     TriangulateNode& operator=(const TriangulateNode&) = delete;
 };
 
@@ -96,7 +104,8 @@ public:
     virtual int estimateSize(int axis) const = 0;
     // Whether and where to divide; 0 when too small.
     virtual int chooseSplit(short& axis, short& nextAxis, double& splitValue) const = 0;
-    virtual void windowOf(TriangulateCandidate& w, const TriangulateNode* a, const TriangulateNode* b) const = 0;
+    virtual void windowOf(TriangulateCandidate& w, const TriangulateNode* a,
+                          const TriangulateNode* b) const = 0;
     virtual void cellWindow(TriangulateCandidate& w, int c0, int c1, int r0, int r1) const = 0;
     // Start windows on the low and the high side of the dividing line; 0 when
     // the structure cannot be divided on the axis.
@@ -104,9 +113,11 @@ public:
     virtual void collectNodes(PtrQueue& queue, const TriangulateCandidate& w, TriangulateNode* except) = 0;
     virtual void collectCandidates(PtrQueue& queue, const Line2D& line, const TriangulateCandidate& w,
                                    TriangulateNode* a, TriangulateNode* b) = 0;
-    virtual void growWindow(PtrQueue& queue, TriangulateCandidate& w, int left, int right, int down, int up) = 0;
-    virtual void growCandidates(PtrQueue& queue, TriangulateCandidate& w, const Line2D& line, TriangulateNode* a,
-                                TriangulateNode* b, int left, int right, int down, int up) = 0;
+    virtual void growWindow(PtrQueue& queue, TriangulateCandidate& w, int left, int right, int down,
+                            int up) = 0;
+    virtual void growCandidates(PtrQueue& queue, TriangulateCandidate& w, const Line2D& line,
+                                TriangulateNode* a, TriangulateNode* b, int left, int right, int down,
+                                int up) = 0;
     // Takes the node out of the cell model; it stays in `nodes`.
     virtual void removeNode(TriangulateNode* n) = 0;
     // True when a constrained edge blocks the segment a-b; onConstraint tells
@@ -136,9 +147,7 @@ public:
     TriangulateNode* nearestNode(TriangulateNode* node, int& onConstraint);
     // Node of a vertex index; null outside 0..count-1 (or for a vertex
     // without node).
-    TriangulateNode* nodeAt(int index) const {
-        return static_cast<TriangulateNode*>(nodes.get(index));
-    }
+    TriangulateNode* nodeAt(int index) const { return static_cast<TriangulateNode*>(nodes.get(index)); }
 
     // Appends the edges of mesh elements as constrained edges: the single
     // edge of a two-vertex element, else the element's closed loop.
@@ -194,7 +203,8 @@ protected:
     // The base constraint test; a constrained edge is looked at when its box
     // meets the box of a-b, or with indexFilter when its column and row
     // ranges overlap those of a and b.
-    bool constraintTest(const TriangulateNode* a, const TriangulateNode* b, int& onConstraint, bool indexFilter);
+    bool constraintTest(const TriangulateNode* a, const TriangulateNode* b, int& onConstraint,
+                        bool indexFilter);
 
     // Counts of `nodes` and `constraints` taken over from the parent; a
     // sub-structure deletes only the entries it added beyond them.
@@ -216,11 +226,10 @@ private:
 // ---------------------------------------------------------------- templates
 
 template <class Test>
-bool TriangulateStructure2D::anyLoopEdge(const TriangulateNode* a, const TriangulateNode* b, Test test) const {
+bool TriangulateStructure2D::anyLoopEdge(const TriangulateNode* a, const TriangulateNode* b,
+                                         Test test) const {
     // Edges touching a or b (by node or by position) never block.
-    auto touches = [&](const TriangulateNode* e) {
-        return e == a || e == b || e->p == a->p || e->p == b->p;
-    };
+    auto touches = [&](const TriangulateNode* e) { return e == a || e == b || e->p == a->p || e->p == b->p; };
     if (mode == 1) {
         // b's loop, walked from b; bounded by the node count so that a broken
         // loop cannot keep the walk going.

@@ -21,9 +21,12 @@ enum class Kind { Matrix, Grid, None };
 
 std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
     switch (info.param) {
-        case Kind::Matrix: return "Matrix";
-        case Kind::Grid: return "Grid";
-        default: return "None";
+        case Kind::Matrix:
+            return "Matrix";
+        case Kind::Grid:
+            return "Grid";
+        default:
+            return "None";
     }
 }
 
@@ -35,9 +38,12 @@ std::unique_ptr<GrVertexArray> vertices(const std::vector<P2D>& pts) {
 
 std::unique_ptr<TriangulateStructure2D> make(Kind kind, const Mesh2D& mesh, int type) {
     switch (kind) {
-        case Kind::Matrix: return std::make_unique<TriangulateMatrix2D>(mesh, type);
-        case Kind::Grid: return std::make_unique<TriangulateGrid2D>(mesh, type);
-        default: return std::make_unique<TriangulateNone2D>(mesh, type);
+        case Kind::Matrix:
+            return std::make_unique<TriangulateMatrix2D>(mesh, type);
+        case Kind::Grid:
+            return std::make_unique<TriangulateGrid2D>(mesh, type);
+        default:
+            return std::make_unique<TriangulateNone2D>(mesh, type);
     }
 }
 
@@ -492,8 +498,8 @@ TEST_P(Variants, ChooseEarByRule) {
 TEST_P(Variants, VisibilityInPolygonMode) {
     // A square with a dent whose tip (2, 2) touches the diagonal (0,0)-(4,4);
     // 7 and 8 lie outside the loop.
-    const auto va = vertices({P2D(0, 0), P2D(4, 0), P2D(4, 4), P2D(3, 4), P2D(2, 2), P2D(1, 4), P2D(0, 4),
-                              P2D(3, 1), P2D(1, 1)});
+    const auto va = vertices(
+        {P2D(0, 0), P2D(4, 0), P2D(4, 4), P2D(3, 4), P2D(2, 2), P2D(1, 4), P2D(0, 4), P2D(3, 1), P2D(1, 1)});
     const int idx[] = {0, 1, 2, 3, 4, 5, 6};
     MeshElN loop(idx, 7);
     PointerArray elements;
@@ -540,7 +546,7 @@ TEST_P(Variants, PolygonCandidatesComeFromTheLoop) {
 // element and a border element, and vertex 8 outside every loop.
 void fillDomain(Mesh2D& mesh, bool withHole) {
     auto* va = new GrVertexArray(9, 0, 2);
-    const P2D pts[9] = {P2D(0, 0), P2D(4, 0), P2D(4, 4), P2D(0, 4), P2D(1, 1),
+    const P2D pts[9] = {P2D(0, 0), P2D(4, 0), P2D(4, 4), P2D(0, 4),  P2D(1, 1),
                         P2D(1, 2), P2D(2, 2), P2D(2, 1), P2D(3, 3.5)};
     for (int i = 0; i < 9; ++i) va->setP2D(i, pts[i]);
     mesh.setVertexArray(va);
@@ -648,10 +654,12 @@ TEST_P(Variants, SplitOnAnUnknownAxisMakesNothing) {
     EXPECT_EQ(s->wallWindows(w1, w2, 2), 0);
     short axis = 7, next = 7;
     double value;
-    // Both counts large enough but no axis asked for: no division.
-    if (s->columnEnd() - s->minColumn() >= 2 * s->splitThreshold() && GetParam() != Kind::Grid) {
-        EXPECT_EQ(s->chooseSplit(axis, next, value), 0);
-    }
+    // No axis asked for: no division (the matrix and the list have both
+    // counts large enough; the grid's 3 x 3 cells are too few anyway).
+    EXPECT_EQ(s->chooseSplit(axis, next, value), 0);
+    EXPECT_EQ(axis, 7);
+    axis = 1;
+    EXPECT_EQ(s->chooseSplit(axis, next, value), GetParam() == Kind::Grid ? 0 : 1);
 }
 
 }  // namespace

@@ -159,9 +159,7 @@ TEST(TriangulateMatrix2D, SplitRenumbersTheHalves) {
 // ---------------------------------------------------------------- grid
 
 TEST(TriangulateGrid2D, CellsHoldAboutFiveNodes) {
-    const struct {
-        int nodes, perSide;
-    } cases[] = {{100, 4}, {125, 5}, {4, 1}, {1, 1}, {0, 1}};
+    const struct { int nodes, perSide; } cases[] = {{100, 4}, {125, 5}, {4, 1}, {1, 1}, {0, 1}};
     for (const auto& c : cases) {
         const auto va = vertices(randomPoints(c.nodes, 3));
         TriangulateGrid2D g(*va);
