@@ -159,7 +159,7 @@ void BM_DomainCgal(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_DomainDelaunay)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DomainEarsGrid)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DomainEarsMatrix)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DomainCgal)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DomainDelaunay)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DomainEarsGrid)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DomainEarsMatrix)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DomainCgal)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
