@@ -472,6 +472,13 @@ int Mesh2D::createTriangleMesh() {
     PointerArray& list = elementList();
     for (int i = list.count - 1; i >= 0; --i) deleteMeshEl(static_cast<MeshEl*>(list.get(i)));
     list = fresh;
+    // The border elements referred to the elements just deleted; the new
+    // triangles have no neighbour information, so neither do they now.
+    for (int i = 0; i < borderElements.count; ++i) {
+        MeshEl* b = static_cast<MeshEl*>(borderElements.get(i));
+        for (int k = 0; b && k < b->vertexCount(); ++k)
+            if (EdgeRef* r = b->neighbourRef(k)) r->clear();
+    }
     return 1;
 }
 

@@ -187,6 +187,11 @@ int Polygon2D::join(const Polygon2D& other) {
         for (int i = list.count - 1; i >= 0; --i) deleteMeshEl(static_cast<MeshEl*>(list.get(i)));
         list.count = 0;
         list.append(e);
+        // A polygon keeps one border element; further loops referred to the
+        // elements just deleted.
+        PointerArray& borders = borderList();
+        for (int i = borders.count - 1; i >= 1; --i) deleteMeshEl(static_cast<MeshEl*>(borders.get(i)));
+        if (borders.count > 1) borders.count = 1;
         return r;
     }
     return 0;

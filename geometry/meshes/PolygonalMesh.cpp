@@ -763,8 +763,10 @@ IndexTable& PolygonalMesh::findIdenticalVertices(IndexTable& table, int mask)
     for (int i = 0; i < n; ++i)
         if (table.at(i) == i)
             newNumber[static_cast<size_t>(i)] = next++;
-    for (int i = 0; i < n; ++i)
-        table.set(i, newNumber[static_cast<size_t>(table.at(i))]);
+    for (int i = 0; i < n; ++i) {
+        const int rep = table.at(i);
+        table.set(i, rep >= 0 ? newNumber[static_cast<size_t>(rep)] : -1);
+    }
     table.newCount = next;
     return table;
 }
@@ -1326,17 +1328,6 @@ int PolygonalMesh::splitComplexVertices()
             for (int f = 0; f < fan.count; ++f) {
                 MeshEl* fe = static_cast<MeshEl*>(fan.items[f]);
                 fe->setVertex(fe->indexOfVertex(v), nv);
-                // the border element at this corner follows its fan
-                for (int j = 0; j < fe->vertexCount(); ++j) {
-                    MeshEl* b = fe->neighbourElement(j);
-                    if (b && b->isBorder) {
-                        const int k = b->indexOfVertex(v);
-                        const int m = b->vertexCount();
-                        const int e2 = fe->neighbourEdge(j);
-                        if (k >= 0 && (k == e2 || k == (e2 + 1) % m))
-                            b->setVertex(k, nv);
-                    }
-                }
             }
         }
     }

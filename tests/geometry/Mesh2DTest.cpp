@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -346,4 +347,101 @@ TEST(Mesh2D, EpsOfEmptyMeshAndFarPointsStaysWellFormed) {
     const BBox2D box(P2D(0, 0), P2D(1, 1));
     ASSERT_EQ(sq.writeEPS(dir.file("f.eps").c_str(), 1, &box), 1);
     EXPECT_NE(test::readFile(dir.file("f.eps")).find("\t2000000020 2000000020 lineto\n"), std::string::npos);
+}
+
+TEST(Mesh2D, TriangleConversionLeavesNoReferenceToDeletedElements) {
+    Polygon2D quad = square();
+    ASSERT_EQ(quad.createTriangleMesh(), 1);
+    const MeshEl* border = quad.borderElement(0);
+    for (int k = 0; k < border->vertexCount(); ++k) EXPECT_FALSE(border->hasNeighbour(k));
+    Mesh2D copy(quad);  // follows the references: must find none dangling
+    EXPECT_EQ(copy.elementCount(), 2);
+}
+
+TEST(Polygon2D, JoiningClosedPolygonsKeepsOneConsistentPolygon) {
+    Polygon2D left = square();
+    Polygon2D right(3, 0);
+    right.setVertex(0, P2D(5, 0));
+    right.setVertex(1, P2D(6, 0));
+    right.setVertex(2, P2D(5, 1));
+    ASSERT_NE(left.join(right), 0);
+    EXPECT_EQ(left.elementCount(), 1);
+    EXPECT_EQ(left.borderElementCount(), 1);
+    EXPECT_TRUE(left.isClosed());
+    Mesh2D copy(left);  // follows every reference
+    EXPECT_EQ(copy.elementCount(), 1);
+}
+
+namespace {
+
+// A stand-in for the triangulation's Delaunay mesh: a sweep triangulation of
+// the points (any triangulation serves), its neighbours and hull loop built
+// by the polygonal mesh.
+Mesh2D* sweepTriangulation(const GrVertexArray& vertices) {
+    const int n = vertices.getNumVertices();
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) order[size_t(i)] = i;
+    auto pos = [&](int i) { return vertices.getP2D(i); };
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const P2D p = pos(a), q = pos(b);
+        return p.x < q.x || (p.x == q.x && p.y < q.y);
+    });
+    auto turn = [&](int a, int b, int c) { return cross(pos(b) - pos(a), pos(c) - pos(a)); };
+    Mesh2D* m = new Mesh2D();
+    m->setVertexArray(new GrVertexArray(vertices));
+    if (n < 3 || std::fabs(turn(order[0], order[1], order[2])) < 1e-12) return m;
+    std::vector<int> hull;  // counter-clockwise
+    if (turn(order[0], order[1], order[2]) > 0)
+        hull = {order[0], order[1], order[2]};
+    else
+        hull = {order[0], order[2], order[1]};
+    m->elementList().append(m->newMeshEl3(hull[0], hull[1], hull[2]));
+    for (int s = 3; s < n; ++s) {
+        const int p = order[size_t(s)];
+        const int h = int(hull.size());
+        std::vector<bool> visible(static_cast<size_t>(h));
+        bool any = false;
+        for (int k = 0; k < h; ++k) {
+            visible[size_t(k)] = turn(hull[size_t(k)], hull[size_t((k + 1) % h)], p) < -1e-12;
+            any = any || visible[size_t(k)];
+        }
+        if (!any) continue;
+        std::vector<int> next;
+        for (int k = 0; k < h; ++k) {
+            const int a = hull[size_t(k)], b = hull[size_t((k + 1) % h)];
+            if (visible[size_t(k)]) m->elementList().append(m->newMeshEl3(a, p, b));
+            const bool before = visible[size_t((k + h - 1) % h)];
+            if (!(before && visible[size_t(k)])) next.push_back(a);
+            if (!before && visible[size_t(k)]) next.push_back(p);
+        }
+        hull = next;
+    }
+    m->establishNeighbourInfos(0);
+    return m;
+}
+
+}  // namespace
+
+TEST(Polygon2D, RandomPolygonIsSimpleAndUsesEveryVertexOnce) {
+    setDelaunayMeshBuilder(sweepTriangulation);
+    Polygon2D p;
+    const int made = p.makeRandom(40);
+    setDelaunayMeshBuilder(nullptr);
+    ASSERT_EQ(made, 1);
+    EXPECT_TRUE(p.isClosed());
+    const MeshEl* el = p.element(0);
+    ASSERT_NE(el, nullptr);
+    const int n = el->vertexCount();
+    EXPECT_GE(n, 3);
+    EXPECT_EQ(n, p.vertexCount());
+    std::vector<int> seen(size_t(p.vertexCount()), 0);
+    for (int k = 0; k < n; ++k) ++seen[size_t(el->getVertex(k))];
+    for (int c : seen) EXPECT_EQ(c, 1);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;
+            const LineSegment2D a(p.getVertex(el->getVertex(i)), p.getVertex(el->getVertex((i + 1) % n)));
+            const LineSegment2D b(p.getVertex(el->getVertex(j)), p.getVertex(el->getVertex((j + 1) % n)));
+            EXPECT_EQ(a.intersects(b), 0) << i << " " << j;
+        }
 }

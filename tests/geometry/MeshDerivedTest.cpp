@@ -335,3 +335,72 @@ TEST(RectangleMesh3D, ExtendedInformationRoundTripAndMismatch) {
     EXPECT_NE(bad.sizeX, 900);
     EXPECT_TRUE(cap.has(4, "does not fit"));
 }
+
+TEST(Mesh3D, LiftIntoAPlaneAndProjectBack) {
+    Polygon2D sq(4, 0);
+    const P2D pts[] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) sq.setVertex(i, pts[i]);
+    const PlaneFrame frame(P3D(0, 0, 5), V3D(0, 1, 0), V3D(0, 0, 1));  // the plane x = 0
+    Mesh3D lifted;
+    lifted.liftFrom(sq, frame);
+    ASSERT_EQ(lifted.vertexCount(), 4);
+    EXPECT_EQ(lifted.getVertex(2), P3D(0, 2, 6));
+    EXPECT_EQ(vertices(lifted.element(0)), (std::vector<int>{0, 1, 2, 3}));
+
+    ASSERT_EQ(lifted.createTriangleMesh(), 1);
+    lifted.calcMeshElMormals(1);
+    Mesh2D flat;
+    flat.projectFrom(lifted, frame);
+    ASSERT_EQ(flat.vertexCount(), 4);
+    EXPECT_EQ(flat.getVertex(2), P2D(2, 1));
+    // All normals equal: the plane mesh drops them.
+    EXPECT_FALSE(flat.getVertexArray()->getMode() & GRV_NORMAL);
+}
+
+TEST(MeshFiles, VertexBlocksOfTheWrongDimensionAreRefused) {
+    test::TempDir dir;
+    const std::string path = dir.file("m.mesh");
+    const std::string block2 =
+        "  VERTICES 2\n    VERTEXINFO\n    VERTEXDIM 2\n    VERTEXMODE 0\n    0 0\n    1 0\n  ENDVERTICES\n"
+        "  MESHELEMENTS 1\n    0 1\n  ENDMESHELEMENTS\nENDMESH\n";
+    struct Case {
+        const char* header;
+        PolygonalMesh* mesh;
+    };
+    const Case cases[] = {
+        {"MESH 1D ascii\n  MESHTYPE Mesh1D\n", new Mesh1D()},
+        {"MESH 3D ascii\n  MESHTYPE Mesh3D\n", new Mesh3D()},
+        {"MESH 4D ascii\n  MESHTYPE Mesh4D\n", new Mesh4D()},
+    };
+    for (const Case& c : cases) {
+        test::writeFile(path, std::string(c.header) + block2);
+        test::KexCapture cap;
+        EXPECT_EQ(c.mesh->read(path.c_str()), 256) << c.header;
+        EXPECT_TRUE(cap.has(4, "does not fit")) << c.header;
+        EXPECT_EQ(c.mesh->vertexCount(), 0);
+        EXPECT_EQ(c.mesh->elementCount(), 0);
+        delete c.mesh;
+    }
+    test::KexCapture cap;
+    std::istringstream huge("Polygon4D 2000000000\n0 (1,2,3,4)\n");
+    Polygon4D refused(huge);
+    EXPECT_TRUE(cap.has(4, "Read Error, Not able to read total polygon!"));
+    EXPECT_EQ(refused.vertexCount(), 0);
+}
+
+TEST(Mesh3D, FromOneAndFourDimensionalPolygons) {
+    const Polygon1D params(0.0, 1.0, 3);
+    const Polygon3D fromParams(params);
+    ASSERT_EQ(fromParams.vertexCount(), 3);
+    EXPECT_TRUE(fromParams.isOpen());
+    EXPECT_EQ(fromParams.getVertexArray()->getTexCoord(1), P2D(0.5, 0));
+    EXPECT_EQ(fromParams.getVertex(1), P3D(0, 0, 0));
+
+    Polygon4D control(2, 0);
+    control.setVertex(0, P4D(1, 2, 3, 1));
+    control.setVertex(1, P4D(4, 5, 6, 2));
+    const Polygon3D fromControl(control);
+    EXPECT_TRUE(fromControl.isClosed());
+    EXPECT_EQ(fromControl.getVertex(1), P3D(4, 5, 6));
+    EXPECT_EQ(fromControl.typeInfo().name(), "Polygon3D");
+}

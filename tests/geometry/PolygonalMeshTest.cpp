@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -114,6 +115,15 @@ TEST(PolygonalMesh, ShapesOfTheBorder)
     testing::internal::CaptureStderr();
     EXPECT_EQ(m.checkComplexVertices(), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Complex vertex 2 found!"), std::string::npos);
+    // the second fan gets a copy of the vertex
+    EXPECT_EQ(m.splitComplexVertices(), 1);
+    EXPECT_EQ(m.vertexCount(), 10);
+    EXPECT_EQ(vertices(m.element(1)), (std::vector<int>{9, 3, 4}));
+    EXPECT_EQ(m.va.getP2D(9), m.va.getP2D(2));
+    ASSERT_EQ(m.establishNeighbourInfos(0), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m.checkComplexVertices(), 0);
+    testing::internal::GetCapturedStderr();
 
     // with a mask, coinciding vertices 4 and 8 join edges (4, 5) and (5, 8)
     VertexMesh c;
@@ -254,6 +264,77 @@ TEST(PolygonalMesh, CopiesPointToTheirOwnElements)
     PolygonalMesh assigned;
     assigned.copy2(src);
     EXPECT_EQ(assigned.borderElementCount(), 1);
+}
+
+TEST(PolygonalMesh, AppendingJoinsAlongTheCommonEdge)
+{
+    // two squares of two triangles each, side by side, with their borders
+    PolygonalMesh left, right;
+    addTriangles(left, {{0, 1, 4}, {0, 4, 3}});
+    addTriangles(right, {{1, 2, 5}, {1, 5, 4}});
+    ASSERT_EQ(left.establishNeighbourInfos(0), 1);
+    ASSERT_EQ(right.establishNeighbourInfos(0), 1);
+    left.appendTopology(right);
+    ASSERT_EQ(left.elementCount(), 4);
+    ASSERT_EQ(left.borderElementCount(), 1);
+    EXPECT_EQ(left.borderElement(0)->vertexCount(), 6);
+    // the edge 1-4 now joins the two halves
+    EXPECT_EQ(left.element(0)->neighbourElement(1), left.element(3));
+    EXPECT_EQ(left.element(3)->neighbourElement(2), left.element(0));
+    // the source mesh keeps its own references
+    EXPECT_TRUE(right.element(1)->neighbourElement(2)->isBorder);
+}
+
+TEST(PolygonalMesh, IndexArraysOrientationAndVertexRelation)
+{
+    PolygonalMesh m;
+    buildFan(m);
+    m.element(2)->deleted = 1;
+    int total = 0, count = 0;
+    std::unique_ptr<int[]> idx(m.getElementIndexArray(total, &count));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(std::vector<int>(idx.get(), idx.get() + total),
+              (std::vector<int>{0, 1, 2, -1, 0, 2, 3, -1, 0, 4, 1, -1}));
+    std::unique_ptr<int[]> border(m.getBorderIndexArray(total));
+    EXPECT_EQ(total, 6);
+    EXPECT_EQ(border[4], border[0]);
+    EXPECT_EQ(border[5], -1);
+
+    m.element(2)->deleted = 0;
+    m.reverseOrientation();
+    EXPECT_EQ(vertices(m.element(0)), (std::vector<int>{2, 1, 0}));
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const EdgeRef r = m.element(i)->getNeighbour(j);
+            ASSERT_NE(r.elem, nullptr);
+            EXPECT_EQ(r.elem->getNeighbour(r.edge).elem, m.element(i));
+        }
+
+    EXPECT_FALSE([&] {
+        test::KexCapture cap;
+        return m.checkVertexElList();
+    }());
+    m.buildVertexElList();
+    EXPECT_TRUE(m.checkVertexElList());
+    EXPECT_EQ(m.vertexElement(0), m.element(3));
+    EXPECT_EQ(m.elementsAroundVertex(0, nullptr).count, 4);
+    // deleting elements clears the relation's entries that named them
+    PointerArray list;
+    list.append(m.element(3));
+    m.deleteElements(&list, 2);
+    EXPECT_EQ(m.elementCount(), 3);
+    EXPECT_EQ(m.vertexElement(0), nullptr);
+    EXPECT_EQ(m.vertexElement(4), nullptr);
+
+    IndexTable t(3);
+    t.set(1, 5);
+    t.set(7, 9);
+    EXPECT_EQ(t.at(1), 5);
+    EXPECT_EQ(t.at(0), -1);
+    EXPECT_EQ(t.at(7), -1);
+    EXPECT_EQ(t.at(-1), -1);
+    IndexTable u(t);
+    EXPECT_EQ(u.at(1), 5);
 }
 
 }  // namespace
