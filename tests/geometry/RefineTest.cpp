@@ -132,3 +132,28 @@ TEST(Refine, SmallAngleStopsWithAReport)
     const bool met = largestCircumradius(mesh) <= r + 1e-6;
     EXPECT_TRUE(met || cap.contains("stopped") || cap.contains("were left above the size bound"));
 }
+
+TEST(Refine, WallEdgeIsSplitInThirdsOrHalves)
+{
+    // A flat triangle whose circumcentre lies far below its 6 units long base.
+    GrVertexArray va(0, 0, 2);
+    for (P2D p : {P2D(0, 0), P2D(6, 0), P2D(3, 0.5)})
+        va.AddVert(p);
+    struct Case {
+        double r;
+        std::vector<P2D> firstNew;
+    };
+    // 2*sqrt(3)*r <= 6 < 4r splits in thirds: the point nearer the wall's
+    // second vertex (0, 0) comes first. Otherwise the midpoint.
+    for (const Case& c : {Case{1.7, {P2D(2, 0), P2D(4, 0)}}, Case{1.0, {P2D(3, 0)}}, Case{1.8, {P2D(3, 0)}}}) {
+        SCOPED_TRACE(c.r);
+        DelaunayMesh2D mesh;
+        ASSERT_EQ(mesh.triangulate(va, 0), 1);
+        mesh.refine(c.r);
+        EXPECT_EQ(validate(mesh), "");
+        ASSERT_GE(mesh.vertexCount(), 3 + static_cast<int>(c.firstNew.size()));
+        for (size_t i = 0; i < c.firstNew.size(); ++i)
+            EXPECT_TRUE(MeshView::at(mesh, 3 + static_cast<int>(i)) == c.firstNew[i]) << i;
+        EXPECT_LE(largestCircumradius(mesh), c.r + 1e-6);
+    }
+}
