@@ -1,5 +1,6 @@
 #include "geometry/triangulation/Domain2D.h"
 
+#include "geometry/core/Tr2D.h"
 #include "geometry/curves/ParamCurve2D.h"
 #include "geometry/curves/PolygonalLine2D.h"
 #include "geometry/meshes/GrVertexArray.h"
@@ -295,6 +296,28 @@ TEST(Domain2D, PolygonsNetsAndInsideTest)
     // A degenerate triangle ends its sampling too.
     EXPECT_EQ(d.classifyTriangle(P2D(-1, 3), P2D(6, 3), P2D(9, 3)), 0);
     EXPECT_EQ(d.classifyTriangle(P2D(-1, 5), P2D(6, 5), P2D(9, 5)), -1);
+}
+
+TEST(Domain2D, RefinedNet)
+{
+    Domain2D d;
+    squareWithHole(d);
+    std::unique_ptr<ConstrDelMesh2D> net(d.getRefinedNet(0.01, 0.5));
+    ASSERT_TRUE(net);
+    EXPECT_NEAR(meshArea(*net), 15.0, 1e-6);
+    EXPECT_GT(net->vertexCount(), 8);
+    EXPECT_NE(net->vertexQuadtree, nullptr);
+    for (int i = 0; i < net->elementCount(); ++i) {
+        const MeshEl* t = net->element(i);
+        if (!t || t->deleted)
+            continue;
+        const Tr2D tri(net->getVertex(t->getVertex(0)), net->getVertex(t->getVertex(1)),
+                       net->getVertex(t->getVertex(2)));
+        EXPECT_LE(tri.circumradius(), 0.5 + 1e-6);
+        EXPECT_NE(d.contains(tri.centroid()), 0);
+    }
+    Domain2D empty;
+    EXPECT_EQ(empty.getRefinedNet(0.01, 0.5), nullptr);
 }
 
 TEST(Domain2D, InsideTestThroughTheTriangulation)
