@@ -33,6 +33,35 @@ class GrVertex;
 class GrVertexArray;
 class RectangleMesh2D;
 
+// Edge record of the in-place flip pass: the two vertex numbers and the
+// references of both sides. Records order by the higher, then the lower
+// number, both descending.
+struct EdgePair {
+    int higher = -1;
+    int lower = -1;
+    EdgeRef first;
+    EdgeRef second;
+};
+int compareEdgePairs(const EdgePair& a, const EdgePair& b);
+
+// Active-edge record of the divide-and-conquer triangulation: the two vertex
+// numbers as given, the lower and the higher of them, and a reference. Keys
+// order by the lower, then the higher number, ascending.
+struct EdgeKey {
+    EdgeKey() = default;
+    EdgeKey(int a, int b) : firstVertex(a), secondVertex(b), low(a < b ? a : b), high(a < b ? b : a) {}
+    EdgeKey(int a, int b, const EdgeRef& r) : EdgeKey(a, b) { ref = r; }
+    int higher() const { return high; }
+    int lower() const { return low; }
+
+    int firstVertex = -1;
+    int secondVertex = -1;
+    int low = -1;
+    int high = -1;
+    EdgeRef ref;
+};
+int compareEdgeKeys(const EdgeKey& a, const EdgeKey& b);
+
 class TriangleMesh2D : public Mesh2D {
 public:
     KEX_MESH_TYPE(TriangleMesh2D)

@@ -5,6 +5,7 @@
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/triangulation/TriangleMesh2D.h"
 
+#include <algorithm>
 #include <deque>
 #include <set>
 #include <utility>
@@ -24,6 +25,18 @@ inline bool flippable(const MeshEl* e) {
 }
 
 }  // namespace
+
+int compareEdgePairs(const EdgePair& a, const EdgePair& b) {
+    if (a.higher != b.higher) return a.higher > b.higher ? -1 : 1;
+    if (a.lower != b.lower) return a.lower > b.lower ? -1 : 1;
+    return 0;
+}
+
+int compareEdgeKeys(const EdgeKey& a, const EdgeKey& b) {
+    if (a.low != b.low) return a.low < b.low ? -1 : 1;
+    if (a.high != b.high) return a.high < b.high ? -1 : 1;
+    return 0;
+}
 
 int TriangleMesh2D::flipEdge(PtrQueue& queue, const EdgeRef& edge, PointerArray& created,
                              PointerArray& removed) {
@@ -117,19 +130,19 @@ void TriangleMesh2D::optimize(PointerArray* region, PointerArray* created, Point
 
 void TriangleMesh2D::optimizeInPlace(PointerArray& region, PointerArray* changed) {
     // Each edge once, keyed by its higher and lower vertex number.
-    struct Pair {
-        int high, low;
-        MeshEl* element;
-        int edge;
-    };
-    std::set<std::pair<int, int>> held;
-    std::deque<Pair> queue;
+    auto before = [](const EdgePair& a, const EdgePair& b) { return compareEdgePairs(a, b) < 0; };
+    std::set<EdgePair, decltype(before)> held(before);
+    std::deque<EdgePair> queue;
     auto enqueue = [&](MeshEl* e, int i) {
         const EdgeRef r = e->getNeighbour(i);
         if (!r.elem || r.elem->isBorder || e->isBorder) return;
         const int a = e->getVertex(i), b = e->getVertex((i + 1) % 3);
-        const std::pair<int, int> key(std::max(a, b), std::min(a, b));
-        if (held.insert(key).second) queue.push_back({key.first, key.second, e, i});
+        EdgePair pair;
+        pair.higher = std::max(a, b);
+        pair.lower = std::min(a, b);
+        pair.first = EdgeRef(i, e, r.flag);
+        pair.second = r;
+        if (held.insert(pair).second) queue.push_back(pair);
     };
     for (int i = 0; i < region.count; ++i) {
         auto* t = static_cast<MeshEl*>(region.items[i]);
@@ -140,23 +153,23 @@ void TriangleMesh2D::optimizeInPlace(PointerArray& region, PointerArray* changed
     std::vector<MeshEl*> touched;
     bool flipped = false;
     while (!queue.empty()) {
-        Pair item = queue.front();
+        const EdgePair item = queue.front();
         queue.pop_front();
-        held.erase({item.high, item.low});
+        held.erase(item);
         // The pair's element may have been rewritten since it was queued:
         // find the edge again by its two vertices.
-        MeshEl* e = item.element;
-        const int ia = e->indexOfVertex(item.high), ib = e->indexOfVertex(item.low);
+        MeshEl* e = item.first.elem;
+        const int ia = e->indexOfVertex(item.higher), ib = e->indexOfVertex(item.lower);
         if (ia < 0 || ib < 0 || e->deleted) continue;
         const int i = (ia + 1) % 3 == ib ? ia : ib;
         const EdgeRef r = e->getNeighbour(i);
         if (!r.elem || r.flag || r.elem->isBorder || e->isBorder) continue;
         // l is the side on which the edge runs from the lower to the higher number.
-        MeshEl* l = e->getVertex(i) == item.low ? e : r.elem;
+        MeshEl* l = e->getVertex(i) == item.lower ? e : r.elem;
         const int li = l == e ? i : r.edge;
         MeshEl* m = l == e ? r.elem : e;
         const int mi = l == e ? r.edge : i;
-        int g = item.high, h = item.low;
+        int g = item.higher, h = item.lower;
         int C = l->getVertex((li + 2) % 3), G = m->getVertex((mi + 2) % 3);
         const int want = orientation;
         auto orientedAs = [&](int x, int y, int z) {

@@ -116,8 +116,9 @@ TEST(DelaunayMesh2D, RemovalRestoresTheTriangulationOfTheRest) {
     mesh.buildSearchGrid(2);
     // Remove every third vertex, interior and border ones alike.
     std::vector<char> gone(200, 0);
-    int refused = 0;
+    int refused = 0, onBorder = 0;
     for (int v = 0; v < 200; v += 3) {
+        onBorder += static_cast<MeshEl*>(mesh.borderList().items[0])->indexOfVertex(v) >= 0;
         const int r = mesh.removePoint(v, nullptr, nullptr, nullptr);
         if (r == 1)
             gone[v] = 1;
@@ -125,6 +126,7 @@ TEST(DelaunayMesh2D, RemovalRestoresTheTriangulationOfTheRest) {
             ++refused;
         ASSERT_EQ(validate(mesh), "") << "after removing " << v;
     }
+    EXPECT_GE(onBorder, 2);
     EXPECT_EQ(mesh.checkDelaunay(0), 1);
     EXPECT_EQ(mesh.checkDelaunay(1), 1);
     GrVertexArray rest(0, 0, 2);
@@ -191,16 +193,14 @@ TEST(DelaunayMesh2D, RegisteredAsTheMeshLayersBuilder) {
     setDelaunayMeshBuilder(nullptr);
 }
 
-TEST(DelaunayMesh2D, SingleInsertionWithListsLabelsAndCompaction)
-{
+TEST(DelaunayMesh2D, SingleInsertionWithListsLabelsAndCompaction) {
     test::KexCapture cap;
     DelaunayMesh2D mesh(P2D(0, 0), P2D(4, 4), 5, 5, 2);
     mesh.compactThreshold = 2;
     PointerArray created, removed;
     ASSERT_EQ(mesh.insertVertex(P2D(1.5, 1.6), &created, &removed, nullptr), 25);
     EXPECT_EQ(created.count, removed.count + 2);
-    for (int i = 0; i < removed.count; ++i)
-        EXPECT_TRUE(static_cast<MeshEl*>(removed.items[i])->deleted);
+    for (int i = 0; i < removed.count; ++i) EXPECT_TRUE(static_cast<MeshEl*>(removed.items[i])->deleted);
     EXPECT_EQ(mesh.pendingCompactions, 2) << "location and fan each count";
     EXPECT_EQ(validate(mesh), "");
     // The next insertion compacts first: no deleted element is left.
@@ -214,30 +214,26 @@ TEST(DelaunayMesh2D, SingleInsertionWithListsLabelsAndCompaction)
     ASSERT_EQ(mesh.insert(27, 5), 27);
     int labelled = 0;
     for (MeshEl* t : liveTriangles(mesh))
-        if (t->indexOfVertex(27) >= 0)
-            labelled += t->label == 5;
+        if (t->indexOfVertex(27) >= 0) labelled += t->label == 5;
     EXPECT_GE(labelled, 3);
     EXPECT_EQ(validate(mesh), "");
     EXPECT_EQ(mesh.checkDelaunay(0), 1);
     EXPECT_TRUE(cap.empty());
 }
 
-TEST(DelaunayMesh2D, StarFilledByEarsIsTheDelaunayStar)
-{
+TEST(DelaunayMesh2D, StarFilledByEarsIsTheDelaunayStar) {
     GrVertexArray va = randomPoints(60, 17);
     DelaunayMesh2D mesh;
     ASSERT_EQ(mesh.insert(va), 1);
     // An interior vertex: the one nearest to the centre.
     int v = 0;
     for (int i = 1; i < 60; ++i)
-        if (distance(va.getP2D(i), P2D(50, 50)) < distance(va.getP2D(v), P2D(50, 50)))
-            v = i;
+        if (distance(va.getP2D(i), P2D(50, 50)) < distance(va.getP2D(v), P2D(50, 50))) v = i;
     // Its star in turning order, each with the reference opposite v.
     TriangulationState star(4);
     MeshEl* start = nullptr;
     for (MeshEl* t : liveTriangles(mesh))
-        if (t->indexOfVertex(v) >= 0)
-            start = t;
+        if (t->indexOfVertex(v) >= 0) start = t;
     ASSERT_NE(start, nullptr);
     EdgeRef next = start->getNeighbour(start->indexOfVertex(v));
     while (true) {
@@ -246,8 +242,7 @@ TEST(DelaunayMesh2D, StarFilledByEarsIsTheDelaunayStar)
         ASSERT_FALSE(x->isBorder);
         star.elementList.append(x);
         star.boundaryList.append(x->neighbourRef((k + 2) % 3));
-        if (x == start)
-            break;
+        if (x == start) break;
         next = x->getNeighbour((k + 1) % 3);
     }
     PointerArray created, removed;
@@ -260,4 +255,44 @@ TEST(DelaunayMesh2D, StarFilledByEarsIsTheDelaunayStar)
     // The plain fill refuses a state of another mode.
     TriangulationState other(1);
     EXPECT_EQ(mesh.fillStarHole(other, created, removed), 0);
+}
+
+TEST(DelaunayMesh2D, BorderRemovalCutsTheEarsOfTheOpenStar) {
+    test::KexCapture cap;
+    GrVertexArray va(0, 0, 2);
+    for (const P2D& p : {P2D(0, 0), P2D(4, 0), P2D(4, 4), P2D(0, 4), P2D(2, -1), P2D(2, 0.2)}) va.AddVert(p);
+    DelaunayMesh2D mesh;
+    ASSERT_EQ(mesh.insert(va), 1);
+    const size_t before = liveTriangles(mesh).size();
+    PointerArray created, removed;
+    // The chain (4,0) (2,0.2) (0,0) left by (2,-1) closes with one ear.
+    ASSERT_EQ(mesh.removePoint(4, &created, &removed, nullptr), 1);
+    EXPECT_EQ(created.count, 1);
+    EXPECT_EQ(liveTriangles(mesh).size(), before - removed.count + 1);
+    EXPECT_EQ(validate(mesh), "");
+    EXPECT_EQ(mesh.checkDelaunay(0), 1);
+    ASSERT_EQ(mesh.borderList().count, 1);
+    auto* border = static_cast<MeshEl*>(mesh.borderList().items[0]);
+    EXPECT_EQ(border->vertexCount(), 4);
+    EXPECT_LT(border->indexOfVertex(4), 0);
+    EXPECT_TRUE(cap.empty());
+}
+
+TEST(DelaunayMesh2D, BorderRemovalWithoutEarsMakesTheChainBorder) {
+    test::KexCapture cap;
+    GrVertexArray va(0, 0, 2);
+    for (const P2D& p : {P2D(4, 0), P2D(8, 6), P2D(4, 3), P2D(3, 5), P2D(8, 1), P2D(7, 1), P2D(6, 7)})
+        va.AddVert(p);
+    DelaunayMesh2D mesh;
+    ASSERT_EQ(mesh.insert(va), 1);
+    PointerArray created, removed;
+    ASSERT_EQ(mesh.removePoint(0, &created, &removed, nullptr), 1);
+    EXPECT_EQ(created.count, 0);
+    EXPECT_EQ(removed.count, 3);
+    EXPECT_EQ(validate(mesh), "");
+    auto* border = static_cast<MeshEl*>(mesh.borderList().items[0]);
+    EXPECT_EQ(border->vertexCount(), 6);
+    EXPECT_GE(border->indexOfVertex(2), 0);
+    EXPECT_GE(border->indexOfVertex(5), 0);
+    EXPECT_TRUE(cap.empty());
 }
