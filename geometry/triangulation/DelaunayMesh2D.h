@@ -20,7 +20,9 @@
 #include "geometry/triangulation/TriangleMesh2D.h"
 
 class GrVertex;
+class HashTable;
 class Mesh2D;
+class TriangulateStructure2D;
 
 class DelaunayMesh2D : public TriangleMesh2D {
 public:
@@ -33,6 +35,13 @@ public:
     DelaunayMesh2D(const P2D& p, const P2D& q, int nx, int ny, int orientationCode);
     // Start triangle of three vertices of an array (the whole array is copied).
     DelaunayMesh2D(const GrVertexArray& vertices, int a, int b, int c, int orientationCode);
+    // Triangulation of the vertices by a method code: 0 insertion, 1 insertion
+    // over a search grid, 2 and 3 advancing front (grid, matrix structure),
+    // 4 plane sweep, 5 wall algorithm; other codes leave the mesh empty. The
+    // loops (elements of two or more vertices) become constrained edges,
+    // except with method 5.
+    DelaunayMesh2D(const GrVertexArray& vertices, int orientationCode, int method);
+    DelaunayMesh2D(const GrVertexArray& vertices, const PointerArray& loops, int orientationCode, int method);
     ~DelaunayMesh2D() override;
 
     DelaunayMesh2D& operator=(const DelaunayMesh2D& other);
@@ -68,6 +77,16 @@ public:
                            PointerArray* newElements, PointerArray* removedElements);
     void insertConstrainedGrid(double x0, double y0, double x1, double y1, int n);
 
+    // ---- batch triangulations (each replaces the mesh's content)
+    // Advancing front; structure code 0 grid, 1 matrix, other none. 1, or 0
+    // when the vertices are collinear (the mesh then holds nothing).
+    int triangulate(const GrVertexArray& vertices, const PointerArray& loops, int structureCode);
+    int triangulate(const GrVertexArray& vertices, int structureCode);
+    void triangulateSweep(const GrVertexArray& vertices);
+    void triangulateDewall(const GrVertexArray& vertices, int structureCode);
+    // One level of the wall algorithm; the number of hull edges found.
+    int dewall(TriangulateStructure2D& structure, HashTable& activeEdges, EdgeRef& hullEdge, short axis);
+
     // ---- vertex removal
     int removePoint(int vertex, PointerArray* newElements, PointerArray* removedElements, MeshEl* hint);
     int fillStarHole(TriangulationState& state, PointerArray& newElements, PointerArray& removedElements);
@@ -76,6 +95,10 @@ public:
                            PointerArray& removedElements);
 
 protected:
+    static TriangulateStructure2D* makeStructure(const GrVertexArray& vertices, const PointerArray* loops,
+                                                 int structureCode);
+    void replaceVertexArray(const GrVertexArray& vertices);
+    void buildByMethod(const GrVertexArray& vertices, const PointerArray* loops, int orientationCode, int method);
     int inCircle(const MeshEl* t, const P2D& p) const;
     int insertEdgeAt(int a, int b, PointerArray* newElements, PointerArray* removedElements, PointerArray* aroundA);
     int splitAtCrossing(int a, int b, const P2D& k, const P2D& m, PointerArray* newElements,

@@ -85,6 +85,10 @@ public:
     void optimize(PointerArray* region, PointerArray* created, PointerArray* removed);
     void optimizeInPlace(PointerArray& region, PointerArray* changed);
 
+    // ---- refinement: no circumradius above r afterwards, unless a bound on
+    // the work stopped it (reported)
+    void refine(double r);
+
     // ---- statistics (compact first when due)
     void minMaxAngle(double& minAngle, double& maxAngle);
     double area();
