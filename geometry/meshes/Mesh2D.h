@@ -88,6 +88,8 @@ public:
 
     int updateOrientation();
     int getOrientation() const { return orientation; }
+    // Sets the orientation code without touching the elements.
+    void setOrientation(int code) { orientation = code; }
     int elementOrientation(int i) const;
     int borderElementOrientation(int i) const;
     double signedArea(int i) const;

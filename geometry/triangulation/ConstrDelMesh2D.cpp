@@ -1,0 +1,720 @@
+#include "geometry/triangulation/ConstrDelMesh2D.h"
+
+#include "geometry/core/KexError.h"
+#include "geometry/core/Line2D.h"
+#include "geometry/core/Tr2D.h"
+#include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/Mesh2D.h"
+#include "geometry/triangulation/TriangulateGrid2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <queue>
+#include <unordered_set>
+#include <vector>
+
+// ---------------------------------------------------------------- construction
+
+ConstrDelMesh2D::ConstrDelMesh2D() { isConvex = 0; }
+
+ConstrDelMesh2D::ConstrDelMesh2D(const ConstrDelMesh2D& other) : DelaunayMesh2D(other) {}
+
+ConstrDelMesh2D::ConstrDelMesh2D(const GrVertexArray& vertices, int orientationCode)
+{
+    isConvex = 1;
+    orientation = orientationCode;
+    triangulate(vertices, PointerArray(), 0);
+}
+
+ConstrDelMesh2D::ConstrDelMesh2D(const P2D& p, const P2D& q, int nx, int ny, int orientationCode)
+    : DelaunayMesh2D(p, q, nx, ny, orientationCode)
+{
+    isConvex = 1;
+    for (int i = 0; i < borderElements.count; ++i) {
+        auto* b = static_cast<MeshEl*>(borderElements.items[i]);
+        if (!b)
+            continue;
+        for (int k = 0; k < b->vertexCount(); ++k)
+            b->linkEdgeFlag(k, 1);
+    }
+}
+
+ConstrDelMesh2D::ConstrDelMesh2D(const Mesh2D& mesh, int source, int orientationCode)
+{
+    initFromMesh(mesh, source, orientationCode);
+}
+
+ConstrDelMesh2D::~ConstrDelMesh2D() = default;
+
+ConstrDelMesh2D& ConstrDelMesh2D::operator=(const ConstrDelMesh2D& other)
+{
+    if (this != &other) {
+        DelaunayMesh2D::operator=(other);
+        isConvex = other.isConvex;
+    }
+    return *this;
+}
+
+int ConstrDelMesh2D::operator+=(const TriangleMesh2D& other) { return TriangleMesh2D::operator+=(other); }
+
+ConstrDelMesh2D ConstrDelMesh2D::operator+(const TriangleMesh2D& other) const
+{
+    ConstrDelMesh2D result(*this);
+    result.isConvex = 0;
+    result += other;
+    return result;
+}
+
+Mesh* ConstrDelMesh2D::newMesh() const { return new ConstrDelMesh2D(); }
+
+void ConstrDelMesh2D::dropAll()
+{
+    clear();
+    delete vertexArray;
+    vertexArray = nullptr;
+}
+
+int ConstrDelMesh2D::initFromMesh(const Mesh2D& mesh, int source, int orientationCode)
+{
+    orientation = orientationCode;
+    isConvex = 1;
+    PointerArray loops;
+    if (source == 0)
+        loops = mesh.copyBorderList();
+    else if (source == 1)
+        loops = mesh.copyElementList();
+    const GrVertexArray* vertices = mesh.getVertexArray();
+    if (&mesh != this)
+        dropAll();
+    if (source != 0 && source != 1)
+        return 0;
+    int live = 0;
+    for (int i = 0; i < loops.count; ++i) {
+        auto* e = static_cast<MeshEl*>(loops.items[i]);
+        if (e && !e->deleted)
+            ++live;
+    }
+    if (live == 0 || !vertices) {
+        if (source == 0)
+            KexError(4, "ConstrDelMesh2D(const Mesh2D&)", "Cannot triangulate border of mesh");
+        return 0;
+    }
+    // The loops and the vertices belong to the other mesh, which this
+    // operation leaves untouched.
+    if (!triangulate(*vertices, loops, 3))
+        return 0;
+    removeOutsideTriangles(*vertices, loops, 0);
+    return 1;
+}
+
+int ConstrDelMesh2D::initFromBorder(const Mesh2D& mesh, int orientationCode)
+{
+    orientation = orientationCode;
+    isConvex = 1;
+    if (&mesh == this)
+        return 0;
+    dropAll();
+    insertPolygon(const_cast<Mesh2D&>(mesh));
+    removeOutside(mesh, 0);
+    return 1;
+}
+
+int ConstrDelMesh2D::fromTriangulation(const Mesh2D& mesh)
+{
+    if (&mesh == this)
+        return 1;
+    dropAll();
+    copyTopology(mesh);
+    orientation = mesh.getOrientation();
+    if (mesh.getVertexArray())
+        vertexArray = new GrVertexArray(*mesh.getVertexArray());
+    isConvex = 0;
+    delete vertexQuadtree;
+    vertexQuadtree = nullptr;
+    PointerArray all = elements;
+    optimize(&all, nullptr, nullptr);
+    return 1;
+}
+
+// ---------------------------------------------------------------- outside triangles
+
+namespace {
+
+struct ScanEdge {
+    double xLow, yLow, xUp, yUp;
+};
+
+struct Centroid {
+    double x, y;
+    MeshEl* triangle;
+};
+
+struct ByUpperY {
+    bool operator()(const ScanEdge* a, const ScanEdge* b) const { return a->yUp > b->yUp; }
+};
+
+} // namespace
+
+void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, const PointerArray& loops, int parity)
+{
+    const int nv = vertices.getNumVertices();
+    std::vector<ScanEdge> edges;
+    for (int i = 0; i < loops.count; ++i) {
+        auto* loop = static_cast<MeshEl*>(loops.items[i]);
+        if (!loop || loop->deleted)
+            continue;
+        const int n = loop->vertexCount();
+        for (int k = 0; k < n; ++k) {
+            const int d = loop->getVertex(k);
+            const int c = loop->getVertex((k + 1) % n);
+            if (d < 0 || c < 0 || d >= nv || c >= nv)
+                continue;
+            const P2D pd = vertices.getP2D(d);
+            const P2D pc = vertices.getP2D(c);
+            if (std::abs(pd.y - pc.y) <= 1e-6)
+                continue;
+            if (pd.y < pc.y)
+                edges.push_back({pd.x, pd.y, pc.x, pc.y});
+            else
+                edges.push_back({pc.x, pc.y, pd.x, pd.y});
+        }
+    }
+    std::sort(edges.begin(), edges.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.yLow < b.yLow; });
+
+    std::vector<Centroid> centroids;
+    centroids.reserve(elements.count);
+    for (int i = 0; i < elements.count; ++i) {
+        auto* t = static_cast<MeshEl*>(elements.items[i]);
+        if (!t || t->deleted || t->vertexCount() != 3)
+            continue;
+        const P2D a = getVertex(t->getVertex(0));
+        const P2D b = getVertex(t->getVertex(1));
+        const P2D c = getVertex(t->getVertex(2));
+        centroids.push_back({(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, t});
+    }
+    std::sort(centroids.begin(), centroids.end(), [](const Centroid& a, const Centroid& b) { return a.y < b.y; });
+
+    std::priority_queue<const ScanEdge*, std::vector<const ScanEdge*>, ByUpperY> ending;
+    std::vector<const ScanEdge*> active;
+    std::size_t next = 0;
+    PointerArray outside;
+    for (const Centroid& ct : centroids) {
+        const double y = ct.y;
+        auto dropEnded = [&]() {
+            bool dropped = false;
+            while (!ending.empty() && ending.top()->yUp - y < 1e-6) {
+                ending.pop();
+                dropped = true;
+            }
+            if (dropped)
+                active.erase(std::remove_if(active.begin(), active.end(),
+                                            [y](const ScanEdge* e) { return e->yUp - y < 1e-6; }),
+                             active.end());
+        };
+        dropEnded();
+        while (next < edges.size() && edges[next].yLow - y < 1e-6) {
+            active.push_back(&edges[next]);
+            ending.push(&edges[next]);
+            ++next;
+        }
+        dropEnded();
+        int count = parity;
+        for (const ScanEdge* e : active) {
+            const double x = e->xUp - (e->xUp - e->xLow) * (e->yUp - y) / (e->yUp - e->yLow);
+            if (x - ct.x > 1e-6)
+                ++count;
+        }
+        if (count % 2 == 0)
+            outside.append(ct.triangle);
+    }
+
+    isConvex = 0;
+    if (outside.count == 0)
+        return;
+    deleteElements(&outside, 2);
+    establishNeighbourInfos(0);
+    if (vertexElList)
+        buildVertexElList();
+}
+
+void ConstrDelMesh2D::removeOutside(const Mesh2D& mesh, int parity)
+{
+    if (!mesh.getVertexArray())
+        return;
+    PointerArray loops = mesh.copyElementList();
+    removeOutsideTriangles(*mesh.getVertexArray(), loops, parity);
+}
+
+void ConstrDelMesh2D::clipToPolygon(const GrVertexArray& vertices)
+{
+    const int n = vertices.getNumVertices();
+    MeshElN loop(n);
+    for (int i = 0; i < n; ++i)
+        loop.setVertex(i, i);
+    PointerArray loops;
+    loops.append(&loop);
+    removeOutsideTriangles(vertices, loops, 0);
+}
+
+// ---------------------------------------------------------------- polygon triangulation
+
+bool ConstrDelMesh2D::triangulatePolygon(const Mesh2D& polygon, short earRule, int orientationCode)
+{
+    if (&polygon == this)
+        return false;
+    isConvex = 0;
+    dropAll();
+    orientation = orientationCode;
+    copyTopology(polygon);
+    if (polygon.getVertexArray())
+        vertexArray = new GrVertexArray(*polygon.getVertexArray());
+    const int o = orientationCode;
+    if (updateOrientation() == 1)
+        reverseOrientation();
+    orientation = o;
+
+    auto fail = [this]() {
+        KexError(4, "ConstrDelMesh2D::triangulatePolygon()", "Possibly intersection found");
+        dropAll();
+        return false;
+    };
+    if (!vertexArray || borderElements.count == 0)
+        return fail();
+
+    // The loops are the first k elements, k the number of border elements.
+    const int k = borderElements.count;
+    PointerArray loops;
+    for (int i = 0; i < k && i < elements.count; ++i)
+        loops.append(elements.items[i]);
+    TriangulateGrid2D grid(*vertexArray, loops);
+    TriangulateStructure2D& s = grid;
+    s.earRule = earRule;
+    s.mode = k == 1 ? 1 : 2;
+
+    // Loop links: walking `left` runs against each loop element, like its
+    // border element; a node's `edge` is the border edge leaving it.
+    std::vector<char> used(static_cast<std::size_t>(vertexArray->getNumVertices()), 0);
+    for (int i = 0; i < loops.count; ++i) {
+        auto* e = static_cast<MeshEl*>(loops.items[i]);
+        const int n = e->vertexCount();
+        for (int j = 0; j < n; ++j) {
+            const int v = e->getVertex(j);
+            const int w = e->getVertex((j + 1) % n);
+            TriangulateNode* nv = s.nodeAt(v);
+            TriangulateNode* nw = s.nodeAt(w);
+            if (!nv || !nw)
+                return fail();
+            nv->right = nw;
+            nw->left = nv;
+            used[static_cast<std::size_t>(v)] = 1;
+        }
+    }
+    for (int i = 0; i < s.nodes.count; ++i) {
+        auto* n = static_cast<TriangulateNode*>(s.nodes.items[i]);
+        if (n && !used[static_cast<std::size_t>(n->index)])
+            s.removeNode(n);
+    }
+    for (int i = 0; i < k; ++i) {
+        auto* b = static_cast<MeshEl*>(borderElements.items[i]);
+        const int n = b->vertexCount();
+        for (int j = 0; j < n; ++j) {
+            TriangulateNode* nd = s.nodeAt(b->getVertex(j));
+            if (nd)
+                nd->edge.assign(j, b, b->getNeighbour(j).flag);
+            b->setNeighbour(j, EdgeRef());
+        }
+    }
+    for (int i = 0; i < s.nodes.count; ++i) {
+        auto* n = static_cast<TriangulateNode*>(s.nodes.items[i]);
+        if (n && n->left && n->right)
+            s.updateAngle(n);
+    }
+    // The loop elements go; the border elements stay and take the triangles.
+    for (int i = 0; i < elements.count; ++i)
+        deleteMeshEl(static_cast<MeshEl*>(elements.items[i]));
+    elements.count = 0;
+
+    std::unordered_set<TriangulateNode*> removed;
+    auto drop = [&](TriangulateNode* n) {
+        s.removeNode(n);
+        removed.insert(n);
+    };
+    auto makeTri = [&](TriangulateNode* N, TriangulateNode* L, TriangulateNode* T) {
+        MeshEl* tri = o == 1 ? makeTriangle(N->index, L->index, T->index) : makeTriangle(L->index, N->index, T->index);
+        elements.append(tri);
+        tri->linkNeighbour(0, N->edge);
+        return tri;
+    };
+    auto linkEdge = [](MeshEl* tri, int edge, const EdgeRef& ref) {
+        if (ref.elem)
+            tri->linkNeighbour(edge, ref);
+    };
+
+    int counter = 0;
+    std::deque<TriangulateNode*> queue;
+    for (int i = 0; i < s.nodes.count && queue.empty(); ++i) {
+        auto* n = static_cast<TriangulateNode*>(s.nodes.items[i]);
+        if (n && n->left)
+            queue.push_back(n);
+    }
+    while (!queue.empty()) {
+        TriangulateNode* N = queue.front();
+        queue.pop_front();
+        if (removed.count(N) || !N->left)
+            continue;
+        grid.key = N->state;
+        TriangulateNode* L = N->left;
+        TriangulateNode* LL = L->left;
+        if (N == L) {
+            drop(N);
+            continue;
+        }
+        if (N == LL) {
+            // Two nodes left: the two front edges face each other.
+            if (N->edge.elem && L->edge.elem)
+                N->edge.elem->linkNeighbour(N->edge.edge, L->edge);
+            drop(N);
+            drop(L);
+            continue;
+        }
+        TriangulateNode* T = nullptr;
+        if (N != LL->left) {
+            N = s.chooseEar(N);
+            L = N->left;
+            int f1 = 0, f2 = 0;
+            T = s.getThird(N, L, f1, f2);
+        } else {
+            T = LL;
+        }
+        if (!T)
+            return fail();
+        MeshEl* tri = makeTri(N, L, T);
+        const int edgeLT = o == 1 ? 1 : 2;
+        const int edgeTN = o == 1 ? 2 : 1;
+        if (T == L->left && N == T->left) {
+            linkEdge(tri, edgeLT, L->edge);
+            linkEdge(tri, edgeTN, T->edge);
+            drop(N);
+            drop(L);
+            drop(T);
+        } else if (T == L->left) {
+            linkEdge(tri, edgeLT, L->edge);
+            drop(L);
+            N->left = T;
+            T->right = N;
+            N->edge.assign(edgeTN, tri, 0);
+            queue.push_back(N);
+            s.updateAngle(T);
+            s.updateAngle(N);
+        } else if (N == T->left) {
+            linkEdge(tri, edgeTN, T->edge);
+            drop(N);
+            T->left = L;
+            L->right = T;
+            T->edge.assign(edgeLT, tri, 0);
+            queue.push_back(T);
+            s.updateAngle(T);
+            s.updateAngle(L);
+        } else {
+            // T elsewhere on the front: the loop splits (or two loops join);
+            // a copy of T serves the part that continues from N.
+            ++counter;
+            TriangulateNode* D = s.duplicateNode(T);
+            N->left = D;
+            D->right = N;
+            if (D->left)
+                D->left->right = D;
+            T->left = L;
+            L->right = T;
+            N->edge.assign(edgeTN, tri, 0);
+            T->edge.assign(edgeLT, tri, 0);
+            TriangulateNode* x = D;
+            std::size_t steps = 0;
+            do {
+                x->state = static_cast<short>(counter);
+                grid.moveNode(x, counter);
+                x = x->left;
+            } while (x && x != D && ++steps <= static_cast<std::size_t>(s.nodes.count));
+            queue.push_back(T);
+            queue.push_back(N);
+            s.updateAngle(T);
+            s.updateAngle(D);
+            s.updateAngle(N);
+            s.updateAngle(L);
+        }
+    }
+    grid.key = 0;
+    return true;
+}
+
+// ---------------------------------------------------------------- border edge replacement
+
+int ConstrDelMesh2D::replaceEdge(int a, int newVertex, int b, PointerArray* changed, short label)
+{
+    static const char* where = "ConstrDelMesh2D::replaceEdge()";
+    if (changed)
+        changed->count = 0;
+    const int nv = vertexCount();
+    if (a < 0 || b < 0 || newVertex < 0 || a >= nv || b >= nv || newVertex >= nv) {
+        KexError(4, where, "Vertex %d does not belong to triangulation", a < 0 || a >= nv ? a : newVertex);
+        return -1;
+    }
+    const P2D pn = getVertex(newVertex);
+    if (pn == getVertex(a) || pn == getVertex(b)) {
+        KexError(4, where, "Cannot insert new vertex %d because it is coincident", newVertex);
+        return -1;
+    }
+
+    // A triangle at a.
+    MeshEl* start = nullptr;
+    if (vertexElList) {
+        start = vertexElement(a);
+    } else {
+        MeshLocation at = getSurroundingEl(getVertex(a), nullptr);
+        if (at.kind == 3)
+            start = at.element;
+    }
+    if (!start || start->indexOfVertex(a) < 0) {
+        KexError(4, where, "Vertex %d does not belong to triangulation", a);
+        return -1;
+    }
+
+    // Turn around a through the edges leaving it until the element entered
+    // holds the edge b -> a.
+    MeshEl* from = start;
+    int leave = start->indexOfVertex(a);
+    MeshEl* entered = nullptr;
+    int e = -1;
+    const int limit = 4 * (elements.count + borderElements.count) + 4;
+    for (int steps = 0; steps < limit; ++steps) {
+        const EdgeRef across = from->getNeighbour(leave);
+        if (!across.elem)
+            break;
+        MeshEl* w = across.elem;
+        const int j = across.edge;
+        if (w->getVertex(j) == b && w->getVertex((j + 1) % w->vertexCount()) == a) {
+            entered = w;
+            e = j;
+            break;
+        }
+        if (w == start)
+            break;
+        from = w;
+        leave = (j + 1) % w->vertexCount();
+    }
+    if (!entered) {
+        KexError(4, where, "Edge (%d, %d) not found", a, b);
+        return -1;
+    }
+    MeshEl* other = entered->getNeighbour(e).elem;
+    const int otherEdge = entered->getNeighbour(e).edge;
+    MeshEl* I = nullptr;
+    MeshEl* B = nullptr;
+    int q = -1;
+    if (entered->isBorder && other && !other->isBorder) {
+        B = entered;
+        q = e;
+        I = other;
+    } else if (other && other->isBorder && !entered->isBorder) {
+        B = other;
+        q = otherEdge;
+        I = entered;
+    }
+    if (!B) {
+        KexError(4, where, "Edge (%d, %d) is not on border", a, b);
+        return -1;
+    }
+
+    PointerArray created, removedList;
+    int result = 0;
+    const MeshLocation edgeLocation(entered, static_cast<short>(e), 4);
+    auto insertAt = [&](const MeshLocation& loc) {
+        TriangulationState region = getInsertionRegion(pn, loc);
+        return retriangulateRegion(newVertex, region, &created, &removedList);
+    };
+
+    if (inCircle(I, pn) != 0) {
+        result = insertAt(edgeLocation);
+    } else {
+        MeshLocation loc = getSurroundingEl(pn, other);
+        if (loc.kind == 0) {
+            result = insertAt(edgeLocation);
+        } else {
+            TriangulationState region;
+            if (loc.element)
+                region = getInsertionRegion(pn, loc);
+            if (!loc.element || region.mode == 0) {
+                KexError(4, where, "Cannot insert edge, error while inserting start point");
+                return -1;
+            }
+            result = retriangulateRegion(newVertex, region, &created, &removedList);
+            if (vertexQuadtree && vertexArray)
+                vertexQuadtree->insertVertex(*vertexArray, newVertex);
+            int ok = 1;
+            for (int pass = 0; pass < 2; ++pass) {
+                const int u = pass == 0 ? a : newVertex;
+                const int v = pass == 0 ? newVertex : b;
+                PointerArray made, gone;
+                if (insertEdge(u, v, &made, &gone, nullptr) <= 0) {
+                    KexError(4, where, "Cannot insert edge from %d to %d", u, v);
+                    ok = 0;
+                }
+                for (int i = 0; i < made.count; ++i)
+                    created.append(made.items[i]);
+            }
+            result = result && ok ? 1 : 0;
+
+            // Find the border element again (the edge insertions left it in
+            // place) and flood the triangles cut off between a-b and the new
+            // edges.
+            const P2D pa = getVertex(a), pb = getVertex(b);
+            LineSegment2D segA(pa, pn), segB(pn, pb);
+            auto onNewEdges = [&](int u, int v) {
+                const P2D pu = getVertex(u), pv = getVertex(v);
+                return (segA.contains(pu) && segA.contains(pv)) || (segB.contains(pu) && segB.contains(pv));
+            };
+            const EdgeRef inside = B->getNeighbour(q);
+            std::vector<MeshEl*> cut;
+            EdgeRef refA, refB;
+            std::vector<MeshEl*> stack;
+            if (inside.elem && !inside.elem->isBorder) {
+                inside.elem->mark = 1;
+                stack.push_back(inside.elem);
+            }
+            while (!stack.empty()) {
+                MeshEl* t = stack.back();
+                stack.pop_back();
+                cut.push_back(t);
+                for (int i = 0; i < 3; ++i) {
+                    const int u = t->getVertex(i), v = t->getVertex((i + 1) % 3);
+                    const EdgeRef nb = t->getNeighbour(i);
+                    if (nb.elem == B)
+                        continue;
+                    if ((u == a && v == newVertex) || (u == newVertex && v == a)) {
+                        refA = nb;
+                        continue;
+                    }
+                    if ((u == b && v == newVertex) || (u == newVertex && v == b)) {
+                        refB = nb;
+                        continue;
+                    }
+                    if (onNewEdges(u, v)) {
+                        KexError(4, where, "Inner vertex becomes a border vertex!");
+                        continue;
+                    }
+                    if (!nb.elem || nb.elem->isBorder)
+                        continue;
+                    if (nb.elem->mark) {
+                        if (std::find(stack.begin(), stack.end(), nb.elem) == stack.end() &&
+                            std::find(cut.begin(), cut.end(), nb.elem) == cut.end())
+                            KexError(4, where, "Vertex becomes outside vertex and will be removed from topology");
+                        continue;
+                    }
+                    nb.elem->mark = 1;
+                    stack.push_back(nb.elem);
+                }
+            }
+            for (MeshEl* t : cut)
+                t->mark = 0;
+            if (!cut.empty() && refA.elem && refB.elem) {
+                const int n = B->vertexCount();
+                MeshEl* nb = makeBorder(n + 1, B->orientation);
+                nb->setVertex(0, newVertex);
+                for (int i = 0; i < n; ++i) {
+                    const int src = (q + 1 + i) % n;
+                    nb->setVertex(i + 1, B->getVertex(src));
+                }
+                for (int i = 0; i + 1 < n; ++i) {
+                    const EdgeRef old = B->getNeighbour((q + 1 + i) % n);
+                    if (old.elem)
+                        nb->linkNeighbour(i + 1, old);
+                }
+                nb->linkNeighbour(0, refA);
+                nb->linkNeighbour(n, refB);
+                const int at = borderElements.indexOf(B);
+                if (at >= 0)
+                    borderElements.setAt(at, nb);
+                deleteMeshEl(B);
+                PointerArray gone;
+                for (MeshEl* t : cut)
+                    gone.append(t);
+                deleteElements(&gone, 0);
+                ++pendingCompactions;
+                if (vertexElList)
+                    buildVertexElList();
+            }
+        }
+    }
+
+    if (changed) {
+        for (int i = 0; i < created.count; ++i) {
+            auto* t = static_cast<MeshEl*>(created.items[i]);
+            if (t && !t->deleted)
+                changed->append(t);
+        }
+    }
+    if (result > 0 && vertexQuadtree && vertexArray)
+        vertexQuadtree->insertVertex(*vertexArray, newVertex);
+    for (int i = 0; i < created.count; ++i) {
+        auto* t = static_cast<MeshEl*>(created.items[i]);
+        if (t && !t->deleted)
+            t->label = label;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- smoothing
+
+void ConstrDelMesh2D::smoothVertex(MeshEl* start, int position)
+{
+    const int v = start->getVertex(position);
+    P2D sum = getVertex(start->getVertex((position + 1) % 3));
+    int count = 1;
+    MeshEl* t = neighbourBeforeVertex(v, start);
+    const int limit = 1000;
+    for (int steps = 0; t && t != start && steps < limit; ++steps) {
+        const int k = t->indexOfVertex(v);
+        if (k < 0)
+            return;
+        const P2D p = getVertex(t->getVertex((k + 1) % 3));
+        sum.x += p.x;
+        sum.y += p.y;
+        ++count;
+        t = neighbourBeforeVertex(v, t);
+    }
+    if (t != start)
+        return;
+    setVertex(v, P2D(sum.x / count, sum.y / count));
+}
+
+void ConstrDelMesh2D::smooth(int passes)
+{
+    compactNow();
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int i = 0; i < elements.count; ++i) {
+            auto* t = static_cast<MeshEl*>(elements.items[i]);
+            if (!t || t->deleted || t->vertexCount() != 3)
+                continue;
+            for (int k = 0; k < 3; ++k)
+                smoothVertex(t, k);
+        }
+    }
+}
+
+void ConstrDelMesh2D::smoothBorderNeighbours(int passes)
+{
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int i = 0; i < borderElements.count; ++i) {
+            auto* b = static_cast<MeshEl*>(borderElements.items[i]);
+            if (!b)
+                continue;
+            for (int k = 0; k < b->vertexCount(); ++k) {
+                const EdgeRef in = b->getNeighbour(k);
+                if (!in.elem || in.elem->isBorder || in.elem->vertexCount() != 3)
+                    continue;
+                smoothVertex(in.elem, (in.edge + 2) % 3);
+            }
+        }
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Delaunay mesh whose edges may be constrained (edge flag 1): a constrained
+// edge is never flipped and only split by new vertices, so the boundaries of
+// a region survive triangulation and refinement.
+//
+// On top of the Delaunay mesh it builds triangulations from boundaries: a
+// rectangle with a constrained border, the triangulation of another mesh's
+// border or elements, the removal of the triangles outside a set of boundary
+// loops (scan-line parity of the triangle centroids), an advancing-front
+// triangulation of polygon loops, the replacement of a border edge by two
+// edges through a new vertex, and Laplace smoothing.
+
+#include "geometry/triangulation/DelaunayMesh2D.h"
+
+class GrVertexArray;
+class Mesh2D;
+
+class ConstrDelMesh2D : public DelaunayMesh2D {
+public:
+    KEX_MESH_TYPE(ConstrDelMesh2D)
+
+    ConstrDelMesh2D();
+    ConstrDelMesh2D(const ConstrDelMesh2D& other);
+    // Advancing-front Delaunay triangulation of the vertices (grid structure).
+    ConstrDelMesh2D(const GrVertexArray& vertices, int orientationCode);
+    // Regular rectangle grid whose border edges are constrained.
+    ConstrDelMesh2D(const P2D& p, const P2D& q, int nx, int ny, int orientationCode);
+    // Triangulation of another mesh's border loops (source 0) or elements
+    // (source 1); see initFromMesh.
+    ConstrDelMesh2D(const Mesh2D& mesh, int source, int orientationCode);
+    ~ConstrDelMesh2D() override;
+
+    ConstrDelMesh2D& operator=(const ConstrDelMesh2D& other);
+    int operator+=(const TriangleMesh2D& other);
+    ConstrDelMesh2D operator+(const TriangleMesh2D& other) const;
+
+    Mesh* newMesh() const override;
+    MeshTypeInfo typeInfo() const override { return classTypeInfo(); }
+
+    // Triangulates the loops of the mesh (its border elements for source 0,
+    // its elements for source 1) and removes the triangles outside them.
+    // 1 on success, 0 without loops or for another source.
+    int initFromMesh(const Mesh2D& mesh, int source, int orientationCode);
+    // Inserts the mesh's elements as constrained polygons and removes the
+    // triangles outside them; 1.
+    int initFromBorder(const Mesh2D& mesh, int orientationCode);
+    // Takes over a given triangulation and makes it constrained Delaunay by
+    // flipping its unconstrained edges; 1.
+    int fromTriangulation(const Mesh2D& mesh);
+
+    // Removes every triangle whose centroid lies outside the loops: a centroid
+    // is inside when parity plus the number of loop edges right of it is odd.
+    void removeOutsideTriangles(const GrVertexArray& vertices, const PointerArray& loops, int parity);
+    void removeOutside(const Mesh2D& mesh, int parity);
+    // Keeps the triangles inside the polygon through vertices 0 .. n-1.
+    void clipToPolygon(const GrVertexArray& vertices);
+
+    // Advancing-front triangulation of the polygon's loops (outer loop
+    // counter-clockwise, holes clockwise); false when it gets stuck, the mesh
+    // then being empty.
+    bool triangulatePolygon(const Mesh2D& polygon, short earRule, int orientationCode);
+
+    // Replaces the border edge a-b by the edges a-newVertex and newVertex-b
+    // (newVertex already in the vertex array). 1 done, 0 an edge could not be
+    // constrained, -1 refused.
+    int replaceEdge(int a, int newVertex, int b, PointerArray* changed, short label);
+
+    // Laplace smoothing of the interior vertices.
+    void smooth(int passes);
+    // The same for the vertices opposite the border edges only.
+    void smoothBorderNeighbours(int passes);
+
+private:
+    void dropAll();
+    // The averaging of vertex v, starting in the triangle start: moves v to
+    // the centre of its neighbours when its star closes, else leaves it.
+    void smoothVertex(MeshEl* start, int position);
+};

@@ -1,0 +1,742 @@
+// Constrained edges in the Delaunay mesh: forcing an edge in (the crossed
+// triangles are cut out and the two pockets refilled), polygons, releasing a
+// constraint, removing a vertex inside a straight constrained line, splitting
+// an edge by a run of points, and a constrained grid.
+
+#include "geometry/core/Heap.h"
+#include "geometry/core/KexError.h"
+#include "geometry/core/Line2D.h"
+#include "geometry/core/Tr2D.h"
+#include "geometry/meshes/GrVertex.h"
+#include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/Mesh2D.h"
+#include "geometry/triangulation/DelaunayMesh2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag)
+{
+    a->setNeighbour(i, j, b, flag);
+    b->setNeighbour(j, i, a, flag);
+}
+
+inline void linkRef(MeshEl* a, int i, const EdgeRef& r)
+{
+    link(a, i, r.elem, r.edge, r.flag);
+}
+
+inline int startVertex(const EdgeRef& r)
+{
+    return r.elem->getVertex(r.edge);
+}
+
+// Writes the mesh for diagnosis to a new file with an unpredictable name in
+// the temporary folder; the name is reported.
+void writeDiagnosticMesh(Mesh& mesh, const char* where)
+{
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        return;
+    std::string name = (dir / "startpoint-XXXXXX.mesh").string();
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int fd = mkstemps(buffer.data(), 5);
+    if (fd < 0)
+        return;
+    close(fd);
+    if (mesh.write(buffer.data(), 0, "startpoint"))
+        KexError(4, where, "Mesh written to %s", buffer.data());
+}
+
+} // namespace
+
+// ------------------------------------------------------------- insertEdge
+
+void DelaunayMesh2D::compactAfterEdge()
+{
+    if (compactThreshold > 0 && compactThreshold < pendingCompactions)
+        compactNow();
+}
+
+int DelaunayMesh2D::splitAtCrossing(int a, int b, const P2D& k, const P2D& m, PointerArray* newElements,
+                                    PointerArray* removedElements)
+{
+    int status = 0;
+    const P2D x = LineSegment2D(pos(a), pos(b)).intersection(LineSegment2D(k, m), status);
+    const GrVertex vertex(x, vertexArray->getVertex(0));
+    PointerArray around;
+    const int c = insertVertex(vertex, &around, nullptr, nullptr);
+    if (c < 0)
+        return 0;
+    if (newElements)
+        newElements->appendAll(around);
+    const int first = insertEdge(c, a, newElements, removedElements, &around);
+    if (!first)
+        return 0;
+    return insertEdge(c, b, newElements, removedElements, nullptr);
+}
+
+int DelaunayMesh2D::insertEdge(int a, int b, PointerArray* newElements, PointerArray* removedElements,
+                               PointerArray* aroundA)
+{
+    return insertEdgeAt(a, b, newElements, removedElements, aroundA);
+}
+
+int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, PointerArray* removedElements,
+                                 PointerArray* aroundA)
+{
+    if (a == b)
+        return 1;
+    const int nv = vertexArray ? vertexArray->getNumVertices() : 0;
+    if (a < 0 || b < 0 || a >= nv || b >= nv) {
+        KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
+        return 0;
+    }
+    PointerArray computed;
+    if (!aroundA) {
+        computed = elementsAroundVertex(a, nullptr);
+        aroundA = &computed;
+    }
+    if (aroundA->count == 0) {
+        KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
+        return 0;
+    }
+    const P2D pa = pos(a), pb = pos(b);
+    const LineSegment2D ab(pa, pb);
+    MeshEl* h = nullptr;
+    int J = -1;
+    for (int idx = 0; idx < aroundA->count; ++idx) {
+        auto* e = static_cast<MeshEl*>(aroundA->items[idx]);
+        if (!e || e->deleted || e->isBorder)
+            continue;
+        const int ia = e->indexOfVertex(a);
+        if (ia < 0)
+            continue;
+        const int j = (ia + 1) % 3;
+        const int K = e->getVertex(j), M = e->getVertex((j + 1) % 3);
+        if (K == b) {
+            e->linkEdgeFlag((j + 2) % 3, 1);
+            return 1;
+        }
+        if (M == b) {
+            e->linkEdgeFlag((j + 1) % 3, 1);
+            return 1;
+        }
+        const P2D pk = pos(K), pm = pos(M);
+        const int hit = ab.intersects(LineSegment2D(pk, pm));
+        if (hit == 0)
+            continue;
+        if (hit == 2) {
+            if (ab.contains(pk)) {
+                e->linkEdgeFlag((j + 2) % 3, 1);
+                return insertEdgeAt(K, b, newElements, removedElements, nullptr);
+            }
+            if (ab.contains(pm)) {
+                e->linkEdgeFlag((j + 1) % 3, 1);
+                return insertEdgeAt(M, b, newElements, removedElements, nullptr);
+            }
+            if (idx == aroundA->count - 1)
+                break;
+        }
+        h = e;
+        J = j;
+        break;
+    }
+    if (!h) {
+        KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
+        return 0;
+    }
+
+    EdgeRef n = h->getNeighbour(J);
+    if (n.flag)
+        return splitAtCrossing(a, b, pos(h->getVertex(J)), pos(h->getVertex((J + 1) % 3)), newElements,
+                               removedElements);
+
+    TriangulationState state(2);
+    std::vector<EdgeRef*> rightSide;  // stack R (side of K)
+    std::vector<EdgeRef*> leftSide;   // queue S (side of M)
+    rightSide.push_back(h->neighbourRef((J + 2) % 3));
+    leftSide.push_back(h->neighbourRef((J + 1) % 3));
+    state.elementList.append(h);
+    int through = -1;  // a vertex on the segment where the walk ended
+    MeshEl* w = n.elem;
+    int we = n.edge;
+    long guard = static_cast<long>(elementList().count) + 4;
+    while (guard-- > 0) {
+        if (w->isBorder) {
+            KexError(4, "DelaunayMesh2D::insertEdge()", "Cannot insert edge, edge crosses border");
+            return 0;
+        }
+        state.elementList.append(w);
+        const int nn = w->getVertex((we + 2) % 3);
+        if (nn == b) {
+            leftSide.push_back(w->neighbourRef((we + 2) % 3));
+            rightSide.push_back(w->neighbourRef((we + 1) % 3));
+            break;
+        }
+        const P2D pk = pos(w->getVertex((we + 1) % 3)), pn = pos(nn), pm = pos(w->getVertex(we));
+        int next = -1;
+        if (ab.intersects(LineSegment2D(pk, pn)) == 1) {
+            leftSide.push_back(w->neighbourRef((we + 2) % 3));
+            next = (we + 1) % 3;
+        } else if (ab.intersects(LineSegment2D(pn, pm)) == 1) {
+            rightSide.push_back(w->neighbourRef((we + 1) % 3));
+            next = (we + 2) % 3;
+        } else {
+            leftSide.push_back(w->neighbourRef((we + 2) % 3));
+            rightSide.push_back(w->neighbourRef((we + 1) % 3));
+            through = nn;
+            break;
+        }
+        const EdgeRef across = w->getNeighbour(next);
+        if (across.flag)
+            return splitAtCrossing(a, b, pos(w->getVertex(next)), pos(w->getVertex((next + 1) % 3)), newElements,
+                                   removedElements);
+        w = across.elem;
+        we = across.edge;
+    }
+    if (guard < 0)
+        return 0;
+    for (EdgeRef* r : leftSide)
+        state.boundaryList.append(r);
+    for (auto it = rightSide.rbegin(); it != rightSide.rend(); ++it)
+        state.boundaryList.append(*it);
+    state.vertexA = 0;
+    state.vertexB = static_cast<int>(leftSide.size());
+
+    const int end = through >= 0 ? through : b;
+    const int inner = findPocketInnerVertex(state);
+    if (inner >= 0) {
+        KexError(4, "DelaunayMesh2D::insertEdge", "iai degenerated! Removing and reinserting point.");
+        if (removePoint(inner, nullptr, nullptr, nullptr) != 1)
+            return 0;
+        if (!insertEdgeAt(a, end, newElements, removedElements, nullptr))
+            return 0;
+        return insertVertex(inner, nullptr, nullptr, nullptr) >= 0 ? 1 : 0;
+    }
+    if (!fillEdgePockets(state, newElements, removedElements))
+        return 0;
+    if (through >= 0)
+        return insertEdgeAt(through, b, newElements, removedElements, nullptr);
+    return 1;
+}
+
+int DelaunayMesh2D::findPocketInnerVertex(TriangulationState& state)
+{
+    bool dropped = false;
+    for (int i = state.boundaryList.count - 1; i >= 0; --i) {
+        auto* r = static_cast<EdgeRef*>(state.boundaryList.items[i]);
+        if (state.elementList.indexOf(r->elem) >= 0) {
+            state.boundaryList.removeAt(i);
+            dropped = true;
+        }
+    }
+    if (!dropped)
+        return -1;
+    std::vector<int> ring;
+    for (int i = 0; i < state.boundaryList.count; ++i)
+        ring.push_back(startVertex(*static_cast<EdgeRef*>(state.boundaryList.items[i])));
+    for (int i = 0; i < state.elementList.count; ++i) {
+        auto* e = static_cast<MeshEl*>(state.elementList.items[i]);
+        for (int k = 0; k < 3; ++k) {
+            const int v = e->getVertex(k);
+            if (std::find(ring.begin(), ring.end(), v) == ring.end())
+                return v;
+        }
+    }
+    return -1;
+}
+
+namespace {
+struct PocketCandidate {
+    double distance;
+    int position;
+};
+int comparePocketCandidates(const void* a, const void* b)
+{
+    const auto* x = static_cast<const PocketCandidate*>(a);
+    const auto* y = static_cast<const PocketCandidate*>(b);
+    if (std::fabs(x->distance - y->distance) <= 1e-6)
+        return 0;
+    return x->distance < y->distance ? -1 : 1;
+}
+} // namespace
+
+int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* newElements,
+                                    PointerArray* removedElements)
+{
+    if (state.mode != 2)
+        return 0;
+    const int m = state.boundaryList.count;
+    const int s = state.vertexB;
+    if (m < 3 || s <= 0 || s >= m)
+        return 0;
+    std::vector<EdgeRef> ring(static_cast<size_t>(m));
+    std::vector<int> d(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) {
+        ring[i] = *static_cast<EdgeRef*>(state.boundaryList.items[i]);
+        d[i] = startVertex(ring[i]);
+    }
+    const int want = orientation == 1 ? 1 : -1;
+    PointerArray created;
+    created.growStep = m;
+    std::deque<std::pair<int, int>> pending;
+    std::vector<MeshEl3*> order;
+    MeshEl3* t0 = makeTriangle(d[0], d[s], -1);
+    MeshEl3* t1 = makeTriangle(d[s], d[0], -1);
+    link(t0, 0, t1, 0, 1);
+    order.push_back(t0);
+    order.push_back(t1);
+    pending.emplace_back(0, s);
+    pending.emplace_back(s, 0);
+    std::vector<PocketCandidate> pool(static_cast<size_t>(m));
+    size_t next = 0;
+    while (next < order.size()) {
+        MeshEl3* t = order[next];
+        const auto [start, end] = pending[next];
+        ++next;
+        const int first = (start + 1) % m;
+        int chosen = -1;
+        if ((first + 1) % m == end) {
+            chosen = first;
+        } else {
+            const P2D ps = pos(d[start]), pe = pos(d[end]);
+            const Line2D base(ps, pe);
+            Heap heap(comparePocketCandidates, m);
+            int used = 0;
+            for (int c = first; c != end; c = (c + 1) % m) {
+                const double dist = base.evaluate(pos(d[c]));
+                if (triSide(ps, pe, pos(d[c])) != want || std::fabs(dist) <= 1e-6)
+                    continue;
+                pool[used] = {std::fabs(dist), c};
+                heap.push(&pool[used]);
+                ++used;
+            }
+            if (heap.getSize() == 0) {
+                chosen = first;
+            } else {
+                auto* best = static_cast<PocketCandidate*>(heap.pop());
+                chosen = best->position;
+                // Reach of the circumcircle on the candidates' side, measured
+                // from the base line.
+                auto reach = [&](int c) {
+                    Tr2D tr(ps, pe, pos(d[c]), orientation);
+                    const Circ2D& circle = tr.circumcircle();
+                    const double along = base.evaluate(circle.centre) * (want == 1 ? 1.0 : -1.0);
+                    return along + circle.radius;
+                };
+                double limit = reach(chosen);
+                while (heap.getSize() > 0) {
+                    auto* cand = static_cast<PocketCandidate*>(heap.pop());
+                    if (cand->distance - limit > -1e-6)
+                        break;
+                    if (triInCircle(ps, pe, pos(d[chosen]), orientation, pos(d[cand->position])) == 1) {
+                        chosen = cand->position;
+                        limit = reach(chosen);
+                    }
+                }
+            }
+        }
+        t->v[2] = d[chosen];
+        if ((start + 1) % m == chosen) {
+            linkRef(t, 2, ring[start]);
+        } else {
+            MeshEl3* nt = makeTriangle(d[start], d[chosen], -1);
+            link(nt, 0, t, 2, 0);
+            order.push_back(nt);
+            pending.emplace_back(start, chosen);
+        }
+        if ((chosen + 1) % m == end) {
+            linkRef(t, 1, ring[chosen]);
+        } else {
+            MeshEl3* nt = makeTriangle(d[chosen], d[end], -1);
+            link(nt, 0, t, 1, 0);
+            order.push_back(nt);
+            pending.emplace_back(chosen, end);
+        }
+    }
+    for (MeshEl3* t : order)
+        created.append(t);
+    ++pendingCompactions;
+    deleteElements(&state.elementList, 0);
+    appendElements(created);
+    for (int i = 0; i < created.count; ++i)
+        pointVerticesTo(static_cast<MeshEl*>(created.items[i]));
+    if (removedElements)
+        removedElements->appendAll(state.elementList);
+    if (newElements)
+        newElements->appendAll(created);
+    return 1;
+}
+
+// ------------------------------------------------------------- edges of points
+
+int DelaunayMesh2D::insertEdge(const P2D& from, const P2D& to)
+{
+    if (!vertexArray) {
+        KexError(4, "DelaunayMesh2D::insertEdge()", "Can't insert line segment, vertex list empty!");
+        return 0;
+    }
+    const int b = insertVertex(to, nullptr, nullptr, nullptr);
+    if (b < 0) {
+        KexError(4, "DelaunayMesh2D::insertEdge()", "Cannot insert edge, error while inserting end point");
+        return 0;
+    }
+    const MeshLocation where = getSurroundingEl(from, nullptr);
+    PointerArray around;
+    int a;
+    if (where.kind == 3 && where.element) {
+        a = where.element->getVertex(where.index);
+        around = elementsAroundVertex(a, where.element);
+    } else {
+        TriangulationState region;
+        if (where.element)
+            region = getInsertionRegion(from, where);
+        if (!where.element || region.mode == 0) {
+            KexError(4, "DelaunayMesh2D::insertEdge()", "Cannot insert edge, error while inserting start point");
+            writeDiagnosticMesh(*this, "DelaunayMesh2D::insertEdge()");
+            return 0;
+        }
+        a = vertexArray->getNumVertices();
+        vertexArray->AddVert(from);
+        PointerArray removed;
+        retriangulateRegion(a, region, &around, &removed);
+        if (vertexQuadtree)
+            vertexQuadtree->insertVertex(*vertexArray, a);
+    }
+    const int result = insertEdgeAt(a, b, nullptr, nullptr, &around);
+    compactAfterEdge();
+    return result;
+}
+
+int DelaunayMesh2D::insertEdge(const GrVertex& from, const GrVertex& to)
+{
+    if (!vertexArray) {
+        KexError(4, "DelaunayMesh2D::insertEdge()", "Can't insert line segment, vertex list empty!");
+        return 0;
+    }
+    const int b = insertVertex(to, nullptr, nullptr, nullptr);
+    if (b < 0) {
+        KexError(4, "DelaunayMesh2D::insertEdge()", "Cannot insert edge, error while inserting end point");
+        return 0;
+    }
+    const P2D p = from.getP2D();
+    const MeshLocation where = getSurroundingEl(p, nullptr);
+    PointerArray around;
+    int a;
+    if (where.kind == 3 && where.element) {
+        a = where.element->getVertex(where.index);
+        around = elementsAroundVertex(a, where.element);
+    } else {
+        TriangulationState region;
+        if (where.element)
+            region = getInsertionRegion(p, where);
+        if (!where.element || region.mode == 0) {
+            KexError(4, "DelaunayMesh2D::insertEdge()", "Cannot insert edge, error while inserting start point");
+            return 0;
+        }
+        a = vertexArray->getNumVertices();
+        vertexArray->addGrVertex(from, 1);
+        PointerArray removed;
+        retriangulateRegion(a, region, &around, &removed);
+        if (vertexQuadtree)
+            vertexQuadtree->insertVertex(*vertexArray, a);
+    }
+    const int result = insertEdgeAt(a, b, nullptr, nullptr, &around);
+    compactAfterEdge();
+    return result;
+}
+
+int DelaunayMesh2D::insertPolygon(Mesh2D& polygon)
+{
+    GrVertexArray* pva = polygon.getVertexArray();
+    if (!pva)
+        return 0;
+    const int pn = pva->getNumVertices();
+    if (!vertexArray) {
+        const P2D p0 = pva->getP2D(0);
+        int far = -1;
+        double best = -1.0;
+        for (int i = 1; i < pn; ++i) {
+            const double dd = distance(p0, pva->getP2D(i));
+            if (dd > best) {
+                best = dd;
+                far = i;
+            }
+        }
+        if (pn < 2 || best < 1e-6) {
+            KexError(4, "DelaunayMesh2D::insertPolygon", "Vertices are coincident");
+            return 0;
+        }
+        const Line2D line(p0, pva->getP2D(far));
+        int third = -1;
+        best = -1.0;
+        for (int i = 0; i < pn; ++i) {
+            const double dd = std::fabs(line.evaluate(pva->getP2D(i)));
+            if (dd > best) {
+                best = dd;
+                third = i;
+            }
+        }
+        if (best < 1e-6) {
+            KexError(4, "DelaunayMesh2D::insert", "Vertices are collinear");
+            return 0;
+        }
+        vertexArray = new GrVertexArray(0, pva->getMode(), 2);
+        vertexArray->addVertex(*pva, 0);
+        vertexArray->addVertex(*pva, far);
+        vertexArray->addVertex(*pva, third);
+        const int k = orientation == 2 ? -1 : 1;
+        if (triSide(pos(0), pos(1), pos(2)) == k)
+            startTriangle(0, 1, 2);
+        else
+            startTriangle(0, 2, 1);
+        if (vertexQuadtree)
+            for (int v = 0; v < 3; ++v)
+                vertexQuadtree->insertVertex(*vertexArray, v);
+        pointVerticesTo(static_cast<MeshEl*>(elementList().items[elementList().count - 1]));
+        isConvex = 1;
+    }
+    vertexArray->setGrowStep(std::max(1, pn));
+    elementList().growStep = std::max(20, 18 * pn);
+    // Polygons and plain polygon meshes are closed; an open polyline is not.
+    auto* asPolygon = dynamic_cast<Polygon2D*>(&polygon);
+    const bool closed = !asPolygon || asPolygon->isClosed();
+    int ok = 1;
+    PointerArray& elements = polygon.elementList();
+    for (int e = 0; e < elements.count; ++e) {
+        auto* el = static_cast<MeshEl*>(elements.items[e]);
+        if (!el || el->deleted)
+            continue;
+        const int k = el->vertexCount();
+        for (int i = 0; i + 1 < k; ++i)
+            if (insertEdge(pva->getVertex(el->getVertex(i)), pva->getVertex(el->getVertex(i + 1))) != 1)
+                ok = 0;
+        if (closed && k > 2)
+            if (insertEdge(pva->getVertex(el->getVertex(k - 1)), pva->getVertex(el->getVertex(0))) != 1)
+                ok = 0;
+    }
+    compactAfterEdge();
+    return ok;
+}
+
+// ------------------------------------------------------------- releasing constraints
+
+int DelaunayMesh2D::unconstrainFrom(const P2D& p, const P2D& q, MeshLocation* location, bool segment)
+{
+    MeshLocation where = location ? *location : getSurroundingEl(p, nullptr);
+    if (where.kind != 3 || !where.element)
+        return -1;
+    if (classify(where.element, p) == 0) {
+        where = getSurroundingEl(p, nullptr);
+        if (where.kind != 3 || !where.element)
+            return -1;
+    }
+    int a = -1;
+    for (int k = 0; k < 3 && a < 0; ++k)
+        if (pos(where.element->getVertex(k)) == p)
+            a = where.element->getVertex(k);
+    if (a < 0)
+        return -1;
+
+    struct Pending {
+        MeshEl* element;
+        int edge;
+    };
+    std::deque<Pending> z;
+    const BBox2D box(p, q);
+    int continueFrom = -1;
+    PointerArray around = elementsAroundVertex(a, where.element);
+    for (int i = 0; i < around.count; ++i) {
+        auto* e = static_cast<MeshEl*>(around.items[i]);
+        const int c = e->indexOfVertex(a);
+        const int after = e->getVertex((c + 1) % 3), before = e->getVertex((c + 2) % 3);
+        int edge = -1;
+        if (pos(after) == q)
+            edge = c;
+        else if (pos(before) == q)
+            edge = (c + 2) % 3;
+        else if (segment) {
+            if (triSide(p, q, pos(after)) == 0 && box.contains(pos(after)) && pos(after) != p) {
+                edge = c;
+                continueFrom = after;
+            } else if (triSide(p, q, pos(before)) == 0 && box.contains(pos(before)) && pos(before) != p) {
+                edge = (c + 2) % 3;
+                continueFrom = before;
+            }
+        }
+        if (edge >= 0) {
+            e->linkEdgeFlag(edge, 0);
+            z.push_back({e, edge});
+            break;
+        }
+    }
+
+    std::vector<MeshEl*> fresh;
+    std::vector<MeshEl*> old;
+    while (!z.empty()) {
+        const Pending item = z.front();
+        z.pop_front();
+        MeshEl* n = item.element;
+        const int i = item.edge;
+        if (n->isBorder || n->deleted || n->mark == 1 || n->mark == 3)
+            continue;
+        const EdgeRef across = n->getNeighbour(i);
+        if (across.flag)
+            continue;
+        const int o = n->getVertex((i + 2) % 3);
+        const P2D po = pos(o);
+        std::vector<EdgeRef> hull;
+        std::vector<MeshEl*> taken;
+        std::vector<EdgeRef*> stack{n->neighbourRef(i)};
+        while (!stack.empty()) {
+            EdgeRef* r = stack.back();
+            stack.pop_back();
+            MeshEl* x = r->elem;
+            if (x->isBorder || r->flag || x == n || x->mark == 1 || x->mark == 3) {
+                hull.push_back(*r);
+                continue;
+            }
+            if (inCircle(x, po) != 0) {
+                taken.push_back(x);
+                x->mark = x->mark == 4 ? 3 : 1;
+                const int k = r->edge;
+                stack.push_back(x->neighbourRef((k + 1) % 3));
+                stack.push_back(x->neighbourRef((k + 2) % 3));
+            } else {
+                hull.push_back(*r);
+            }
+        }
+        if (hull.size() <= 1) {
+            for (MeshEl* x : taken)
+                x->mark = x->mark == 3 ? 4 : 0;
+            continue;
+        }
+        const EdgeRef nPrev = n->getNeighbour((i + 1) % 3);
+        const EdgeRef nNext = n->getNeighbour((i + 2) % 3);
+        z.push_back({nPrev.elem, nPrev.edge});
+        z.push_back({nNext.elem, nNext.edge});
+        MeshEl3* prevTri = nullptr;
+        for (size_t h = 0; h < hull.size(); ++h) {
+            const EdgeRef& r = hull[h];
+            const int c = r.elem->vertexCount();
+            MeshEl3* t = makeTriangle(r.elem->getVertex((r.edge + 1) % c), r.elem->getVertex(r.edge), o);
+            t->mark = 4;
+            t->label = n->label;
+            linkRef(t, 0, r);
+            if (prevTri)
+                link(t, 1, prevTri, 2, 0);
+            else
+                linkRef(t, 1, nPrev);
+            prevTri = t;
+            fresh.push_back(t);
+        }
+        linkRef(prevTri, 2, nNext);
+        n->mark = n->mark == 4 ? 3 : 1;
+        taken.push_back(n);
+        for (MeshEl* x : taken)
+            old.push_back(x);
+    }
+
+    PointerArray created, removed;
+    for (MeshEl* t : fresh) {
+        if (t->mark == 3) {
+            delete t;
+            continue;
+        }
+        t->mark = 0;
+        created.append(t);
+    }
+    for (MeshEl* x : old)
+        if (x->mark == 1) {
+            x->mark = 0;
+            removed.append(x);
+        }
+    if (!fresh.empty()) {
+        deleteElements(&removed, 0);
+        appendElements(created);
+        ++pendingCompactions;
+        for (int i = 0; i < created.count; ++i)
+            pointVerticesTo(static_cast<MeshEl*>(created.items[i]));
+    }
+    if (segment && continueFrom >= 0 && pos(continueFrom) != q)
+        unconstrainFrom(pos(continueFrom), q, nullptr, true);
+    return 1;
+}
+
+bool DelaunayMesh2D::unconstrainEdge(const P2D& p, const P2D& q, MeshLocation* location)
+{
+    return unconstrainFrom(p, q, location, false) == 1;
+}
+
+int DelaunayMesh2D::unconstrainSegment(const P2D& p, const P2D& q, MeshLocation* location)
+{
+    return unconstrainFrom(p, q, location, true);
+}
+
+int DelaunayMesh2D::removePointOnConstrEdge(int v)
+{
+    std::vector<P2D> ends;
+    PointerArray around = elementsAroundVertex(v, nullptr);
+    for (int i = 0; i < around.count; ++i) {
+        auto* e = static_cast<MeshEl*>(around.items[i]);
+        const int c = e->indexOfVertex(v);
+        if (c < 0)
+            continue;
+        if (e->getNeighbour(c).flag)
+            ends.push_back(pos(e->getVertex((c + 1) % 3)));
+        else if (e->getNeighbour((c + 2) % 3).flag)
+            ends.push_back(pos(e->getVertex((c + 2) % 3)));
+    }
+    if (ends.size() != 4) {
+        KexError(4, "Delaunay2D::removePointOnConstrEdge", "cannot remove point (1) !");
+        return 0;
+    }
+    const P2D a = ends[0];
+    const P2D b = ends[1] != a ? ends[1] : ends[2];
+    const P2D pv = pos(v);
+    if (triSide(a, b, pv) != 0) {
+        KexError(4, "Delaunay2D::removePointOnConstrEdge", "cannot remove point (2) !");
+        return 0;
+    }
+    if (!unconstrainEdge(a, pv, nullptr))
+        return 0;
+    if (!unconstrainEdge(pv, b, nullptr))
+        return 0;
+    const int removed = removePoint(v, nullptr, nullptr, nullptr);
+    if (removed != 1)
+        return removed;
+    return insertEdge(a, b);
+}
+
+// ------------------------------------------------------------- grid
+
+void DelaunayMesh2D::insertConstrainedGrid(double x0, double y0, double x1, double y1, int n)
+{
+    if (n <= 0)
+        return;
+    auto at = [&](int i, int j) {
+        return P2D(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * j / n);
+    };
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            insertVertex(at(i, j), nullptr, nullptr, nullptr);
+            if (i > 0 && j > 0) {
+                if (j < n)
+                    insertEdge(at(i, j), at(i - 1, j));
+                if (i < n)
+                    insertEdge(at(i, j), at(i, j - 1));
+            }
+        }
+}

@@ -1,0 +1,192 @@
+#include "geometry/triangulation/DelaunayMesh2D.h"
+
+#include "tests/geometry/TriangulationTestSupport.h"
+#include "tests/support/KexCapture.h"
+
+#include <cmath>
+
+using namespace tritest;
+
+TEST(DelaunayMesh2D, RandomPointsAreDelaunayAndValid)
+{
+    test::KexCapture cap;
+    GrVertexArray va = randomPoints(400, 7);
+    DelaunayMesh2D mesh;
+    ASSERT_EQ(mesh.insert(va), 1);
+    EXPECT_EQ(validate(mesh), "");
+    EXPECT_EQ(mesh.checkDelaunay(0), 1);
+    EXPECT_EQ(mesh.checkDelaunay(1), 1);
+    EXPECT_EQ(liveTriangles(mesh).size(), edgeSet(mesh).size() - 400 + 1);
+    EXPECT_TRUE(cap.empty()) << (cap.empty() ? "" : cap.last().message);
+}
+
+TEST(DelaunayMesh2D, StartTriangleErrors)
+{
+    struct Case {
+        std::vector<P2D> points;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{P2D(1, 1)}, "Vertices are coincident"},
+        {{P2D(1, 1), P2D(1, 1), P2D(1, 1)}, "Vertices are coincident"},
+        {{P2D(0, 0), P2D(1, 1)}, "Vertices are collinear"},
+        {{P2D(0, 0), P2D(1, 1), P2D(2, 2)}, "Vertices are collinear"},
+    };
+    for (const Case& c : cases) {
+        test::KexCapture cap;
+        GrVertexArray va(0, 0, 2);
+        for (const P2D& p : c.points)
+            va.AddVert(p);
+        DelaunayMesh2D mesh;
+        EXPECT_EQ(mesh.insert(va), 0) << c.message;
+        EXPECT_TRUE(cap.has(4, c.message)) << c.message;
+        EXPECT_EQ(mesh.getVertexArray(), nullptr);
+        EXPECT_EQ(mesh.elementList().count, 0);
+    }
+    test::KexCapture cap;
+    DelaunayMesh2D empty;
+    EXPECT_EQ(empty.insert(GrVertexArray(0, 0, 2)), 0);
+    GrVertexArray line(0, 0, 2);
+    for (int i = 0; i < 3; ++i)
+        line.AddVert(P2D(i, 2 * i));
+    DelaunayMesh2D collinear(line, 0, 1, 2, 2);
+    EXPECT_TRUE(cap.has(4, "Start triangle is collinear, cannot create Delaunay triangulation"));
+    EXPECT_EQ(collinear.elementList().count, 0);
+}
+
+TEST(DelaunayMesh2D, GridCocircularAndDuplicateSets)
+{
+    test::KexCapture cap;
+    // Regular grid: every cell is cocircular.
+    GrVertexArray grid(0, 0, 2);
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 9; ++j)
+            grid.AddVert(P2D(i * 1.5, j * 1.5));
+    DelaunayMesh2D g;
+    ASSERT_EQ(g.insert(grid), 1);
+    EXPECT_EQ(validate(g), "");
+    EXPECT_EQ(g.checkDelaunay(0), 1);
+    EXPECT_EQ(g.checkDelaunay(1), 1);
+    EXPECT_EQ(liveTriangles(g).size(), 2u * 11 * 8);
+
+    // Points on one circle plus its centre; and a collinear run inside a box.
+    GrVertexArray circle(0, 0, 2);
+    for (int i = 0; i < 24; ++i)
+        circle.AddVert(P2D(10 * std::cos(i * M_PI / 12), 10 * std::sin(i * M_PI / 12)));
+    for (int i = -9; i <= 9; ++i)
+        circle.AddVert(P2D(i * 0.5, 0.25 * i));
+    DelaunayMesh2D c;
+    ASSERT_EQ(c.insert(circle), 1);
+    EXPECT_EQ(validate(c), "");
+    EXPECT_EQ(c.checkDelaunay(0), 1);
+    EXPECT_EQ(c.checkDelaunay(1), 1);
+    EXPECT_TRUE(cap.empty());
+
+    // The same array again: every copy is reported as coincident.
+    const auto before = edgeSet(c);
+    ASSERT_EQ(c.insert(circle), 1);
+    EXPECT_EQ(cap.count(), static_cast<size_t>(circle.getNumVertices()));
+    EXPECT_TRUE(cap.has(4, "Can't insert vertex 5, vertex is coincident"));
+    EXPECT_EQ(edgeSet(c), before);
+}
+
+TEST(DelaunayMesh2D, PointsOutsideExtendTheBorder)
+{
+    GrVertexArray va(0, 0, 2);
+    for (const P2D& p : {P2D(0, 0), P2D(4, 0), P2D(0, 4)})
+        va.AddVert(p);
+    DelaunayMesh2D mesh(va, 0, 1, 2, 2);
+    ASSERT_EQ(mesh.elementList().count, 1);
+    EXPECT_EQ(static_cast<MeshEl*>(mesh.borderList().items[0])->vertexCount(), 3);
+    // Outside, seeing two edges of the single triangle from beyond its corner.
+    EXPECT_EQ(mesh.insertVertex(P2D(5, 5), nullptr, nullptr, nullptr), 3);
+    EXPECT_EQ(mesh.insertVertex(P2D(-1, -1), nullptr, nullptr, nullptr), 4);
+    EXPECT_EQ(mesh.insertVertex(P2D(2, -3), nullptr, nullptr, nullptr), 5);
+    EXPECT_EQ(validate(mesh), "");
+    EXPECT_EQ(mesh.checkDelaunay(0), 1);
+    ASSERT_EQ(mesh.borderList().count, 1);
+    auto* border = static_cast<MeshEl*>(mesh.borderList().items[0]);
+    EXPECT_EQ(border->indexOfVertex(3) >= 0 && border->indexOfVertex(4) >= 0 && border->indexOfVertex(5) >= 0, true);
+    // On a vertex: the existing number, the array unchanged.
+    EXPECT_EQ(mesh.insertVertex(P2D(4, 0), nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(mesh.getVertexArray()->getNumVertices(), 6);
+    EXPECT_EQ(mesh.getCavitySize(P2D(4, 0), nullptr), 0);
+    EXPECT_EQ(mesh.getCavitySize(P2D(40, 40), nullptr), 0);
+    EXPECT_GE(mesh.getCavitySize(P2D(1, 1), nullptr), 1);
+}
+
+TEST(DelaunayMesh2D, RemovalRestoresTheTriangulationOfTheRest)
+{
+    test::KexCapture cap;
+    GrVertexArray va = randomPoints(200, 11);
+    DelaunayMesh2D mesh;
+    ASSERT_EQ(mesh.insert(va), 1);
+    mesh.buildSearchGrid(2);
+    // Remove every third vertex, interior and border ones alike.
+    std::vector<char> gone(200, 0);
+    int refused = 0;
+    for (int v = 0; v < 200; v += 3) {
+        const int r = mesh.removePoint(v, nullptr, nullptr, nullptr);
+        if (r == 1)
+            gone[v] = 1;
+        else
+            ++refused;
+        ASSERT_EQ(validate(mesh), "") << "after removing " << v;
+    }
+    EXPECT_EQ(mesh.checkDelaunay(0), 1);
+    EXPECT_EQ(mesh.checkDelaunay(1), 1);
+    GrVertexArray rest(0, 0, 2);
+    std::vector<int> map;
+    for (int v = 0; v < 200; ++v)
+        if (!gone[v]) {
+            rest.AddVert(va.getP2D(v));
+            map.push_back(v);
+        }
+    DelaunayMesh2D fresh;
+    ASSERT_EQ(fresh.insert(rest), 1);
+    std::set<std::pair<int, int>> expected;
+    for (auto [a, b] : edgeSet(fresh))
+        expected.insert({std::min(map[a], map[b]), std::max(map[a], map[b])});
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(edgeSet(mesh), expected);
+    // The removed vertices have no table entry; every vertex of a live
+    // triangle points to a live triangle that holds it.
+    PointerArray* table = mesh.vertexElList;
+    ASSERT_NE(table, nullptr);
+    for (int v = 0; v < 200; ++v) {
+        auto* e = v < table->count ? static_cast<MeshEl*>(table->items[v]) : nullptr;
+        if (gone[v]) {
+            EXPECT_EQ(e, nullptr);
+        } else {
+            EXPECT_TRUE(e && !e->deleted && e->indexOfVertex(v) >= 0) << v;
+        }
+    }
+}
+
+TEST(DelaunayMesh2D, RemovalEdgeCases)
+{
+    test::KexCapture cap;
+    GrVertexArray va(0, 0, 2);
+    for (const P2D& p : {P2D(0, 0), P2D(4, 0), P2D(0, 4)})
+        va.AddVert(p);
+    DelaunayMesh2D single(va, 0, 1, 2, 2);
+    EXPECT_EQ(single.removePoint(0, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(single.elementList().count, 1);
+    EXPECT_EQ(single.removePoint(7, nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(cap.has(4, "Vertex does not belong to triangulation"));
+
+    // Interior vertex with four neighbours in convex position.
+    GrVertexArray kite(0, 0, 2);
+    for (const P2D& p : {P2D(0, 1.5), P2D(1, 0), P2D(2, 1.5), P2D(1, 3), P2D(1, 1.4)})
+        kite.AddVert(p);
+    DelaunayMesh2D mesh;
+    ASSERT_EQ(mesh.insert(kite), 1);
+    PointerArray created, removed;
+    ASSERT_EQ(mesh.removePoint(4, &created, &removed, nullptr), 1);
+    EXPECT_EQ(created.count, 2);
+    EXPECT_EQ(removed.count, 4);
+    EXPECT_EQ(validate(mesh), "");
+    const auto edges = edgeSet(mesh);
+    EXPECT_TRUE(edges.count({0, 2})) << "the Delaunay diagonal";
+    EXPECT_FALSE(edges.count({1, 3}));
+}
