@@ -9,8 +9,7 @@ Curve2DAssociation::~Curve2DAssociation() = default;
 
 CurveOnSurface::~CurveOnSurface() = default;
 
-P3D CurveOnSurface::getPoint(double t) const
-{
+P3D CurveOnSurface::getPoint(double t) const {
     if (!surface || !curve2D) return P3D(0.0, 0.0, 0.0);
     return surface->getPoint(curve2D->getPoint(t));
 }

@@ -13,8 +13,7 @@ class ParamSurface;
 class SurfaceAssociation {
 public:
     virtual ~SurfaceAssociation();
-    virtual void setParam(const P2D& p)
-    {
+    virtual void setParam(const P2D& p) {
         param = p;
         paramSet = 1;
     }

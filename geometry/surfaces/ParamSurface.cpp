@@ -17,26 +17,22 @@
 
 SurfaceWithBorder::~SurfaceWithBorder() = default;
 
-V3D SurfaceWithBorder::getNormalP2D(const P2D&) const
-{
+V3D SurfaceWithBorder::getNormalP2D(const P2D&) const {
     KexError(4, "SurfaceWithBorder::getNormalP2D", "tried to call unimplemented function");
     return V3D(0.0, 0.0, 0.0);
 }
 
-P2D SurfaceWithBorder::projectPoint(const P3D&, const P2D&)
-{
+P2D SurfaceWithBorder::projectPoint(const P3D&, const P2D&) {
     KexError(4, "SurfaceWithBorder::projectPoint startP2D", "tried to call unimplemented function");
     return P2D(0.0, 0.0);
 }
 
-V3D SurfaceWithBorder::getNormalP2D(const SurfacePoint& p) const
-{
+V3D SurfaceWithBorder::getNormalP2D(const SurfacePoint& p) const {
     if (p.kind == 1) return V3D(0.0, 0.0, 0.0);
     return getNormalP2D(p.param);
 }
 
-SurfacePoint SurfaceWithBorder::projectPoint(const P3D& q, const SurfacePoint& start)
-{
+SurfacePoint SurfaceWithBorder::projectPoint(const P3D& q, const SurfacePoint& start) {
     if (start.kind == 1) return SurfacePoint(0.0, 0.0, 0.0);
     const P2D p = projectPoint(q, start.param);
     return SurfacePoint(p.x, p.y);
@@ -47,15 +43,13 @@ SurfacePoint SurfaceWithBorder::projectPoint(const P3D& q, const SurfacePoint& s
 ParamSurface::ParamSurface() = default;
 
 ParamSurface::ParamSurface(const ParamSurface& other)
-    : SurfaceWithBorder(other), RefCounter(), useCache(other.useCache)
-{
+    : SurfaceWithBorder(other), RefCounter(), useCache(other.useCache) {
     shareFrom(other);
 }
 
 ParamSurface::ParamSurface(Domain2D* d) : domain(d), useCache(0) {}
 
-ParamSurface& ParamSurface::operator=(const ParamSurface& other)
-{
+ParamSurface& ParamSurface::operator=(const ParamSurface& other) {
     if (this == &other) return *this;
     uShift = other.uShift;
     vShift = other.vShift;
@@ -80,16 +74,14 @@ ParamSurface& ParamSurface::operator=(const ParamSurface& other)
     return *this;
 }
 
-void ParamSurface::shareFrom(const ParamSurface& other)
-{
+void ParamSurface::shareFrom(const ParamSurface& other) {
     domain = other.domain;
     paramMesh = other.paramMesh;
     if (domain) RefCounter_addRef(domain);
     if (paramMesh) RefCounter_addRef(paramMesh);
 }
 
-ParamSurface::~ParamSurface()
-{
+ParamSurface::~ParamSurface() {
     RefCounter_releaseAndDelete(domain);
     RefCounter_releaseAndDelete(paramMesh);
     RefCounter_releaseAndDelete(vertexArray);
@@ -97,21 +89,18 @@ ParamSurface::~ParamSurface()
 
 // ---------------------------------------------------------------- accessors
 
-P3D ParamSurface::getPoint(const P2D&) const
-{
+P3D ParamSurface::getPoint(const P2D&) const {
     KexError(4, "ParamSurface::getPoint", "tried to call unimplemented getPoint");
     return P3D(0.0, 0.0, 0.0);
 }
 
-void ParamSurface::setDomain(Domain2D* d)
-{
+void ParamSurface::setDomain(Domain2D* d) {
     if (d == domain) return;
     RefCounter_releaseAndDelete(domain);
     domain = d;
 }
 
-void ParamSurface::getDomainSquare(double& uLow, double& vLow, double& side) const
-{
+void ParamSurface::getDomainSquare(double& uLow, double& vLow, double& side) const {
     if (!domain) {
         uLow = 0.0;
         vLow = 0.0;
@@ -125,28 +114,22 @@ void ParamSurface::getDomainSquare(double& uLow, double& vLow, double& side) con
     side = std::fmax(box.max.x - box.min.x, box.max.y - box.min.y);
 }
 
-int ParamSurface::isInDomain(const P2D& p) const
-{
-    return domain ? domain->contains(p) : 0;
-}
+int ParamSurface::isInDomain(const P2D& p) const { return domain ? domain->contains(p) : 0; }
 
-void ParamSurface::setParamMesh(Mesh2D* mesh)
-{
+void ParamSurface::setParamMesh(Mesh2D* mesh) {
     if (mesh == paramMesh) return;
     RefCounter_releaseAndDelete(paramMesh);
     paramMesh = mesh;
 }
 
-void ParamSurface::normalizeDomain()
-{
+void ParamSurface::normalizeDomain() {
     if (!domain) return;
     double u0 = 0.0, v0 = 0.0, side = 1.0;
     getDomainSquare(u0, v0, side);
     domain->normalize(u0, v0, side);
 }
 
-CurveOnSurface* ParamSurface::createCurveOnSurface(ParamCurve2D* curve)
-{
+CurveOnSurface* ParamSurface::createCurveOnSurface(ParamCurve2D* curve) {
     CurveOnSurface* c = new CurveOnSurface();
     c->surface = this;
     c->curve2D = curve;
@@ -160,8 +143,7 @@ namespace {
 
 // Five-point difference weights over f(k h), k = -2 .. 2 (central) or
 // k = 0 .. 4 (one-sided, the sign of the offsets giving the direction).
-V3D firstCentral(const P3D* f, double h)
-{
+V3D firstCentral(const P3D* f, double h) {
     if (h == 0.01) {
         // The exact constants for the usual step.
         return (f[0] - f[4]) * 8.333333333333334 + (f[3] - f[1]) * 66.66666666666667;
@@ -169,16 +151,14 @@ V3D firstCentral(const P3D* f, double h)
     return ((f[0] - f[4]) + (f[3] - f[1]) * 8.0) * (1.0 / (12.0 * h));
 }
 
-V3D firstOneSided(const P3D* f, double h)
-{
+V3D firstOneSided(const P3D* f, double h) {
     const P3D o(0.0, 0.0, 0.0);
-    const V3D s = (f[0] - o) * -25.0 + (f[1] - o) * 48.0 + (f[2] - o) * -36.0 + (f[3] - o) * 16.0 +
-                  (f[4] - o) * -3.0;
+    const V3D s =
+        (f[0] - o) * -25.0 + (f[1] - o) * 48.0 + (f[2] - o) * -36.0 + (f[3] - o) * 16.0 + (f[4] - o) * -3.0;
     return s * (1.0 / (12.0 * h));
 }
 
-V3D secondCentral(const P3D* f, double h)
-{
+V3D secondCentral(const P3D* f, double h) {
     const P3D o(0.0, 0.0, 0.0);
     const V3D inner = (f[1] - o) + (f[3] - o) - (f[2] - o) * 2.0;
     const V3D outer = (f[0] - o) + (f[4] - o) - (f[2] - o) * 2.0;
@@ -186,11 +166,9 @@ V3D secondCentral(const P3D* f, double h)
     return (inner * 1.3333333333333333 - outer * 0.08333333333333333) * invH2;
 }
 
-V3D secondOneSided(const P3D* f, double h)
-{
+V3D secondOneSided(const P3D* f, double h) {
     const P3D o(0.0, 0.0, 0.0);
-    const V3D s =
-        (f[0] - o) * 3.0 + (f[1] - o) * -9.0 + (f[2] - o) * 10.0 + (f[3] - o) * -5.0 + (f[4] - o);
+    const V3D s = (f[0] - o) * 3.0 + (f[1] - o) * -9.0 + (f[2] - o) * 10.0 + (f[3] - o) * -5.0 + (f[4] - o);
     return s * (1.0 / (h * h));
 }
 
@@ -199,12 +177,14 @@ V3D secondOneSided(const P3D* f, double h)
 struct Stencil {
     int kind = 0;
     double h = 0.01;
-    double offset(int i) const
-    {
+    double offset(int i) const {
         switch (kind) {
-            case 0: return (i - 2) * h;
-            case 1: return -i * h;
-            default: return i * h;
+            case 0:
+                return (i - 2) * h;
+            case 1:
+                return -i * h;
+            default:
+                return i * h;
         }
     }
 };
@@ -217,8 +197,7 @@ constexpr int kMaxStepHalvings = 60;
 
 namespace {
 
-Stencil chooseStencil(const ParamSurface& s, double a, double b, int direction)
-{
+Stencil chooseStencil(const ParamSurface& s, double a, double b, int direction) {
     auto at = [&](double d) { return direction == 0 ? P2D(a + d, b) : P2D(a, b + d); };
     Stencil st;
     const bool left = s.isInDomain(at(-2.0 * st.h)) != 0;
@@ -235,8 +214,7 @@ Stencil chooseStencil(const ParamSurface& s, double a, double b, int direction)
 
 }  // namespace
 
-V3D ParamSurface::numericDerivative(double u, double v, int direction, int order, const char* where) const
-{
+V3D ParamSurface::numericDerivative(double u, double v, int direction, int order, const char* where) const {
     const double a = (u - uShift) / uScale;
     const double b = (v - vShift) / vScale;
     if (!isInDomain(P2D(a, b))) {
@@ -260,28 +238,23 @@ V3D ParamSurface::numericDerivative(double u, double v, int direction, int order
     return st.kind == 0 ? secondCentral(f, st.h) : secondOneSided(f, st.h);
 }
 
-V3D ParamSurface::getuDerivation(double u, double v) const
-{
+V3D ParamSurface::getuDerivation(double u, double v) const {
     return numericDerivative(u, v, 0, 1, "ParamSurface:getuDerivation");
 }
 
-V3D ParamSurface::getvDerivation(double u, double v) const
-{
+V3D ParamSurface::getvDerivation(double u, double v) const {
     return numericDerivative(u, v, 1, 1, "ParamSurface:getvDerivation");
 }
 
-V3D ParamSurface::getuuDerivation(double u, double v) const
-{
+V3D ParamSurface::getuuDerivation(double u, double v) const {
     return numericDerivative(u, v, 0, 2, "ParamSurface:getuuDerivation");
 }
 
-V3D ParamSurface::getvvDerivation(double u, double v) const
-{
+V3D ParamSurface::getvvDerivation(double u, double v) const {
     return numericDerivative(u, v, 1, 2, "ParamSurface:getvvDerivation");
 }
 
-V3D ParamSurface::getuvDerivation(double u, double v) const
-{
+V3D ParamSurface::getuvDerivation(double u, double v) const {
     const double a = (u - uShift) / uScale;
     const double b = (v - vShift) / vScale;
     if (!isInDomain(P2D(a, b))) {
@@ -305,15 +278,11 @@ V3D ParamSurface::getuvDerivation(double u, double v) const
 
 namespace {
 
-V3D unitCross(const V3D& su, const V3D& sv)
-{
-    return su.cross(sv).getNormalized();
-}
+V3D unitCross(const V3D& su, const V3D& sv) { return su.cross(sv).getNormalized(); }
 
 }  // namespace
 
-V3D ParamSurface::getNormalP2D(const P2D& p) const
-{
+V3D ParamSurface::getNormalP2D(const P2D& p) const {
     V3D su = getuDerivation(p.x, p.y);
     V3D sv = getvDerivation(p.x, p.y);
     if (su.length() >= 1e-6 && sv.length() >= 1e-6) return unitCross(su, sv);
@@ -340,30 +309,26 @@ private:
 
 }  // namespace
 
-void ParamSurface::getuDerivations(const P2D& p, V3D& su, V3D& suu)
-{
+void ParamSurface::getuDerivations(const P2D& p, V3D& su, V3D& suu) {
     CacheScope scope(useCache);
     su = getuDerivation(p.x, p.y);
     suu = getuuDerivation(p.x, p.y);
 }
 
-void ParamSurface::getvDerivations(const P2D& p, V3D& sv, V3D& svv)
-{
+void ParamSurface::getvDerivations(const P2D& p, V3D& sv, V3D& svv) {
     CacheScope scope(useCache);
     sv = getvDerivation(p.x, p.y);
     svv = getvvDerivation(p.x, p.y);
 }
 
-void ParamSurface::getAllDerivations(const P2D& p, V3D& su, V3D& suu, V3D& sv, V3D& svv, V3D& suv)
-{
+void ParamSurface::getAllDerivations(const P2D& p, V3D& su, V3D& suu, V3D& sv, V3D& svv, V3D& suv) {
     CacheScope scope(useCache);
     getuDerivations(p, su, suu);
     getvDerivations(p, sv, svv);
     suv = getuvDerivation(p.x, p.y);
 }
 
-void ParamSurface::getFirstFundamentalForm(const P2D& p, double& e, double& f, double& g) const
-{
+void ParamSurface::getFirstFundamentalForm(const P2D& p, double& e, double& f, double& g) const {
     const V3D su = getuDerivation(p.x, p.y);
     const V3D sv = getvDerivation(p.x, p.y);
     e = dot(su, su);
@@ -371,8 +336,7 @@ void ParamSurface::getFirstFundamentalForm(const P2D& p, double& e, double& f, d
     g = dot(sv, sv);
 }
 
-void ParamSurface::getSecondFundamentalForm(const P2D& p, double& l, double& m, double& n)
-{
+void ParamSurface::getSecondFundamentalForm(const P2D& p, double& l, double& m, double& n) {
     CacheScope scope(useCache);
     const V3D su = getuDerivation(p.x, p.y);
     const V3D sv = getvDerivation(p.x, p.y);
@@ -382,9 +346,8 @@ void ParamSurface::getSecondFundamentalForm(const P2D& p, double& l, double& m, 
     n = dot(getvvDerivation(p.x, p.y), nn);
 }
 
-void ParamSurface::fundamentalForms(const P2D& p, V3D& su, V3D& sv, double& e, double& f, double& g, double& l,
-                                    double& m, double& n)
-{
+void ParamSurface::fundamentalForms(const P2D& p, V3D& su, V3D& sv, double& e, double& f, double& g,
+                                    double& l, double& m, double& n) {
     su = getuDerivation(p.x, p.y);
     sv = getvDerivation(p.x, p.y);
     e = dot(su, su);
@@ -396,8 +359,7 @@ void ParamSurface::fundamentalForms(const P2D& p, V3D& su, V3D& sv, double& e, d
     n = dot(getvvDerivation(p.x, p.y), nn);
 }
 
-void ParamSurface::getGaussMeanCurvature(const P2D& p, double& k, double& h)
-{
+void ParamSurface::getGaussMeanCurvature(const P2D& p, double& k, double& h) {
     CacheScope scope(useCache);
     V3D su, sv;
     double e, f, g, l, m, n;
@@ -417,16 +379,14 @@ namespace {
 // Half the difference of the principal curvatures, sqrt(A^2 - K). At an
 // umbilic point (a sphere) A^2 and K agree and rounding may leave the
 // radicand a hair below zero; the spread is then 0, not NaN.
-double principalSpread(double a, double e, double f, double g, double l, double m, double n)
-{
+double principalSpread(double a, double e, double f, double g, double l, double m, double n) {
     const double radicand = a * a - (l * n - m * m) / (e * g - f * f);
     return radicand > 0.0 ? std::sqrt(radicand) : 0.0;
 }
 
 }  // namespace
 
-int ParamSurface::getPrincipalCurvatures(const P2D& p, V3D& dir1, V3D& dir2, double& l1, double& l2)
-{
+int ParamSurface::getPrincipalCurvatures(const P2D& p, V3D& dir1, V3D& dir2, double& l1, double& l2) {
     CacheScope scope(useCache);
     V3D su, sv;
     double e, f, g, l, m, n;
@@ -454,8 +414,7 @@ int ParamSurface::getPrincipalCurvatures(const P2D& p, V3D& dir1, V3D& dir2, dou
 namespace {
 
 // (du, dv) of the minimum (wantMax false) or maximum curvature direction.
-P2D curvatureDirection(double e, double f, double g, double l, double m, double n, bool wantMax)
-{
+P2D curvatureDirection(double e, double f, double g, double l, double m, double n, bool wantMax) {
     if (std::fabs(m) < 0.0001 && std::fabs(f) < 0.0001) {
         const double cu = l / e;
         const double cv = n / g;
@@ -477,8 +436,7 @@ P2D curvatureDirection(double e, double f, double g, double l, double m, double 
 
 }  // namespace
 
-P2D ParamSurface::getMinCurvatureDirection(const P2D& p)
-{
+P2D ParamSurface::getMinCurvatureDirection(const P2D& p) {
     CacheScope scope(useCache);
     V3D su, sv;
     double e, f, g, l, m, n;
@@ -486,8 +444,7 @@ P2D ParamSurface::getMinCurvatureDirection(const P2D& p)
     return curvatureDirection(e, f, g, l, m, n, false);
 }
 
-P2D ParamSurface::getMaxCurvatureDirection(const P2D& p)
-{
+P2D ParamSurface::getMaxCurvatureDirection(const P2D& p) {
     CacheScope scope(useCache);
     V3D su, sv;
     double e, f, g, l, m, n;
@@ -495,8 +452,7 @@ P2D ParamSurface::getMaxCurvatureDirection(const P2D& p)
     return curvatureDirection(e, f, g, l, m, n, true);
 }
 
-double ParamSurface::getCurvature(const P2D& p, const P2D& dir)
-{
+double ParamSurface::getCurvature(const P2D& p, const P2D& dir) {
     CacheScope scope(useCache);
     V3D su, sv;
     double e, f, g, l, m, n;
@@ -509,8 +465,7 @@ double ParamSurface::getCurvature(const P2D& p, const P2D& dir)
     return (l * dir.x * dir.x + 2.0 * m * dir.x * dir.y + n * dir.y * dir.y) / den;
 }
 
-void ParamSurface::getNormalDerivatives(double u, double v, V3D& nrm, V3D& nu, V3D& nv)
-{
+void ParamSurface::getNormalDerivatives(double u, double v, V3D& nrm, V3D& nu, V3D& nv) {
     CacheScope scope(useCache);
     const P2D p(u, v);
     nrm = getNormalP2D(p);
@@ -537,22 +492,19 @@ struct LineTarget {
     V3D d;
 };
 
-void setColumn(float** j, int c, const V3D& v)
-{
+void setColumn(float** j, int c, const V3D& v) {
     j[1][c] = float(v.x);
     j[2][c] = float(v.y);
     j[3][c] = float(v.z);
 }
 
-void setNegated(float* r, const V3D& v)
-{
+void setNegated(float* r, const V3D& v) {
     r[1] = float(-v.x);
     r[2] = float(-v.y);
     r[3] = float(-v.z);
 }
 
-void projectionFunction(void* context, float* x, float** j, float* r)
-{
+void projectionFunction(void* context, float* x, float** j, float* r) {
     ProjectionTarget& t = *static_cast<ProjectionTarget*>(context);
     const double u = x[1], v = x[2], s = x[3];
     V3D n, nu, nv;
@@ -566,8 +518,7 @@ void projectionFunction(void* context, float* x, float** j, float* r)
     setColumn(j, 3, n);
 }
 
-void lineFunction(void* context, float* x, float** j, float* r)
-{
+void lineFunction(void* context, float* x, float** j, float* r) {
     LineTarget& t = *static_cast<LineTarget*>(context);
     const double u = x[1], v = x[2], s = x[3];
     const P3D p = t.surface->getPoint(P2D(u, v));
@@ -582,19 +533,18 @@ constexpr float kNewtonTolerance = 0.0001f;
 
 }  // namespace
 
-P2D ParamSurface::projectPoint(const P3D& q, const P2D& startP2D)
-{
+P2D ParamSurface::projectPoint(const P3D& q, const P2D& startP2D) {
     ProjectionTarget target{this, q};
     float x[4] = {0.0f, float(startP2D.x), float(startP2D.y), float((q - getPoint(startP2D)).length())};
     newton_solve(kNewtonSteps, x, 3, kNewtonTolerance, kNewtonTolerance, &target, projectionFunction);
     return P2D(x[1], x[2]);
 }
 
-int ParamSurface::intersectLine(double& u, double& v, double& t, const P3D& a, const V3D& d)
-{
+int ParamSurface::intersectLine(double& u, double& v, double& t, const P3D& a, const V3D& d) {
     LineTarget target{this, a, d};
     float x[4] = {0.0f, float(u), float(v), float(t)};
-    if (newton_solve(kNewtonSteps, x, 3, kNewtonTolerance, kNewtonTolerance, &target, lineFunction) != 0) return 0;
+    if (newton_solve(kNewtonSteps, x, 3, kNewtonTolerance, kNewtonTolerance, &target, lineFunction) != 0)
+        return 0;
     u = x[1];
     v = x[2];
     t = x[3];
@@ -603,8 +553,7 @@ int ParamSurface::intersectLine(double& u, double& v, double& t, const P3D& a, c
 
 // ---------------------------------------------------------------- net
 
-Mesh3D* ParamSurface::getNet()
-{
+Mesh3D* ParamSurface::getNet() {
     GrVertexArray* params = paramMesh ? paramMesh->getVertexArray() : nullptr;
     const int count = params ? params->getNumVertices() : 0;
     if (count == 0) {
@@ -633,7 +582,8 @@ Mesh3D* ParamSurface::getNet()
         const P3D position = useCache && cacheStamp != stamp ? cachedCentre() : getPoint(p);
         array->setP3D(i, position);
         array->setNormal(i, n);
-        array->setTexCoord(i, P2D(w != 0.0 ? (p.x - box.min.x) / w : 0.0, h != 0.0 ? (p.y - box.min.y) / h : 0.0));
+        array->setTexCoord(
+            i, P2D(w != 0.0 ? (p.x - box.min.x) / w : 0.0, h != 0.0 ? (p.y - box.min.y) / h : 0.0));
     }
     return net;
 }

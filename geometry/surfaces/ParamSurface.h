@@ -38,8 +38,7 @@ constexpr double kDefaultSurfaceTolerance = 0.01;
 
 // The tolerance itself when it is positive and finite, else the default
 // (a tolerance of 0, below 0 or not a number would sample without end).
-inline double surfaceTolerance(double tol)
-{
+inline double surfaceTolerance(double tol) {
     return tol > 0.0 && tol <= 1.0e300 ? tol : kDefaultSurfaceTolerance;
 }
 
@@ -147,8 +146,8 @@ public:
     virtual BBox3D& getBBox(BBox3D& result);
     // Regular sample grid of the parameter mesh's box: (nx + 1)(ny + 1)
     // vertices, nx and ny returned as the vertex counts per row and column.
-    virtual GrVertexArray* getRegularGrid(int& nx, int& ny, double& du, double& dv, double corner[2], double tol,
-                                          double cap);
+    virtual GrVertexArray* getRegularGrid(int& nx, int& ny, double& du, double& dv, double corner[2],
+                                          double tol, double cap);
 
     AdapLeafQuad* buildAdapLeafQuad(double tol, int nu, int nv, int maxDepth);
     void refineAdapLeafQuad(AdapLeafQuad* quad, double tol, int nu, int nv);
@@ -200,8 +199,8 @@ public:
 
 protected:
     // Both fundamental forms and the first derivatives at p (no cache switch).
-    void fundamentalForms(const P2D& p, V3D& su, V3D& sv, double& e, double& f, double& g, double& l, double& m,
-                          double& n);
+    void fundamentalForms(const P2D& p, V3D& su, V3D& sv, double& e, double& f, double& g, double& l,
+                          double& m, double& n);
     // The surface point at the centre of the last cached stencil.
     P3D cachedCentre() const { return cacheCentral ? cache[2] : cache[0]; }
     void shareFrom(const ParamSurface& other);

@@ -20,8 +20,7 @@
 
 #include <cmath>
 
-int ParamSurface::approximate(double tol, int mode, double step, Mesh2D* mesh)
-{
+int ParamSurface::approximate(double tol, int mode, double step, Mesh2D* mesh) {
     tol = surfaceTolerance(tol);
     if (mesh) {
         // The caller keeps its reference; the surface takes one of its own.
@@ -69,8 +68,7 @@ int ParamSurface::approximate(double tol, int mode, double step, Mesh2D* mesh)
 #endif
 }
 
-RegularApproxGrid* ParamSurface::createRegularApproxGrid(double tol, double cap)
-{
+RegularApproxGrid* ParamSurface::createRegularApproxGrid(double tol, double cap) {
     tol = surfaceTolerance(tol);
     if (!paramMesh && domain) paramMesh = domain->getNet(tol);
     int nx = 0, ny = 0;
@@ -87,8 +85,7 @@ RegularApproxGrid* ParamSurface::createRegularApproxGrid(double tol, double cap)
 // ---------------------------------------------------------------- leaf quads
 #ifdef SURFACES_HAVE_LEAF_QUADS
 
-AdapLeafQuad* ParamSurface::buildAdapLeafQuad(double tol, int nu, int nv, int depthLimit)
-{
+AdapLeafQuad* ParamSurface::buildAdapLeafQuad(double tol, int nu, int nv, int depthLimit) {
     BBox2D box;
     if (domain) {
         Mesh2D* net = domain->getNet(0.0);
@@ -101,8 +98,7 @@ AdapLeafQuad* ParamSurface::buildAdapLeafQuad(double tol, int nu, int nv, int de
     return quad;
 }
 
-void ParamSurface::refineAdapLeafQuad(AdapLeafQuad* quad, double tol, int nu, int nv)
-{
+void ParamSurface::refineAdapLeafQuad(AdapLeafQuad* quad, double tol, int nu, int nv) {
     if (!quad || !quad->box) return;
     tol = surfaceTolerance(tol);
     const BBox2D& box = *quad->box;
@@ -138,8 +134,7 @@ void ParamSurface::refineAdapLeafQuad(AdapLeafQuad* quad, double tol, int nu, in
     }
 }
 #else
-AdapLeafQuad* ParamSurface::buildAdapLeafQuad(double, int, int, int depthLimit)
-{
+AdapLeafQuad* ParamSurface::buildAdapLeafQuad(double, int, int, int depthLimit) {
     maxDepth = depthLimit;
     return nullptr;
 }

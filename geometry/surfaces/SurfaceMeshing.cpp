@@ -26,8 +26,7 @@ namespace {
 
 // The parameter box over which the step and the grid are measured: the
 // parameter mesh's, else the domain's. False when there is neither.
-bool parameterBox(const Mesh2D* mesh, Domain2D* domain, BBox2D& box)
-{
+bool parameterBox(const Mesh2D* mesh, Domain2D* domain, BBox2D& box) {
     if (mesh && mesh->vertexCount() > 0) {
         box = mesh->getBoundingBox();
         return true;
@@ -39,15 +38,13 @@ bool parameterBox(const Mesh2D* mesh, Domain2D* domain, BBox2D& box)
     return false;
 }
 
-double stepFor(double tol, double uu, double uv, double vv)
-{
+double stepFor(double tol, double uu, double uv, double vv) {
     return std::sqrt(8.0 * tol / (2.0 * uv + uu + vv));
 }
 
 // Cells along an axis of the given length for the step: at least one (a
 // flat surface has an infinite step, a short side rounds to none).
-int cellCount(double length, double step)
-{
+int cellCount(double length, double step) {
     const double n = std::floor(length / step + 0.5);
     if (!(n >= 1.0)) return 1;
     if (n > double(kMaxSurfaceGridCells)) return kMaxSurfaceGridCells;
@@ -58,8 +55,7 @@ int cellCount(double length, double step)
 
 // ---------------------------------------------------------------- parameter step
 
-void ParamSurface::getParamStep(double& maxUU, double& maxUV, double& maxVV, double tol, double& step)
-{
+void ParamSurface::getParamStep(double& maxUU, double& maxUV, double& maxVV, double tol, double& step) {
     tol = surfaceTolerance(tol);
     BBox2D box;
     if (!parameterBox(paramMesh, domain, box)) {
@@ -98,8 +94,7 @@ void ParamSurface::getParamStep(double& maxUU, double& maxUV, double& maxVV, dou
 
 // ---------------------------------------------------------------- adaptive border net
 
-PolygonalDomain2D* ParamSurface::getAdapBorderNet(double tol)
-{
+PolygonalDomain2D* ParamSurface::getAdapBorderNet(double tol) {
     if (!domain) return nullptr;
     tol = surfaceTolerance(tol);
     PolygonalDomain2D* result = new PolygonalDomain2D();
@@ -161,9 +156,8 @@ PolygonalDomain2D* ParamSurface::getAdapBorderNet(double tol)
 
 // ---------------------------------------------------------------- regular grid
 
-GrVertexArray* ParamSurface::getRegularGrid(int& nx, int& ny, double& du, double& dv, double corner[2], double tol,
-                                            double cap)
-{
+GrVertexArray* ParamSurface::getRegularGrid(int& nx, int& ny, double& du, double& dv, double corner[2],
+                                            double tol, double cap) {
     tol = surfaceTolerance(tol);
     BBox2D box;
     if (!parameterBox(paramMesh, domain, box)) {
@@ -184,8 +178,8 @@ GrVertexArray* ParamSurface::getRegularGrid(int& nx, int& ny, double& du, double
     ny = cellCount(std::sqrt(2.0) * h, s);
     du = w / nx;
     dv = h / ny;
-    std::cerr << "xanzahl: " << nx << "     yanzahl: " << ny << "   duu:" << uu << "   duv:" << uv << "   dvv:" << vv
-              << std::endl;
+    std::cerr << "xanzahl: " << nx << "     yanzahl: " << ny << "   duu:" << uu << "   duv:" << uv
+              << "   dvv:" << vv << std::endl;
 
     GrVertexArray* grid = new GrVertexArray((nx + 1) * (ny + 1), GRV_EXTRA, 3);
     RefCounter_releaseAndDelete(vertexArray);
@@ -205,8 +199,7 @@ GrVertexArray* ParamSurface::getRegularGrid(int& nx, int& ny, double& du, double
 
 // ---------------------------------------------------------------- bounding box
 
-BBox3D& ParamSurface::getBBox(BBox3D& result)
-{
+BBox3D& ParamSurface::getBBox(BBox3D& result) {
     result = BBox3D();
     if (!domain) return result;
     Mesh2D* net = domain->getNet(0.0);
@@ -221,8 +214,7 @@ BBox3D& ParamSurface::getBBox(BBox3D& result)
 
 namespace {
 
-bool isTriangleMesh(const Mesh2D* mesh)
-{
+bool isTriangleMesh(const Mesh2D* mesh) {
     if (!mesh) return false;
     const C_Str name = mesh->typeInfo().name();
     return name == "TriangleMesh2D" || name == "DelaunayMesh2D" || name == "ConstrDelMesh2D";
@@ -230,15 +222,13 @@ bool isTriangleMesh(const Mesh2D* mesh)
 
 }  // namespace
 
-void ParamSurface::intersection(double start, PointerArray* out, double step, int count)
-{
+void ParamSurface::intersection(double start, PointerArray* out, double step, int count) {
     std::vector<double> levels;
     for (int i = 0; i < count; ++i) levels.push_back(start + i * step);
     intersection(levels.data(), int(levels.size()), out);
 }
 
-void ParamSurface::intersection(const double* levels, int count, PointerArray* out)
-{
+void ParamSurface::intersection(const double* levels, int count, PointerArray* out) {
     if (!isTriangleMesh(paramMesh)) {
         std::cerr << " Kein Triangle Mesh in Flaeche 1 -- Abbruch in intersection \n";
         return;

@@ -22,21 +22,18 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void expectNear(const P3D& a, const P3D& b, double tol, const char* what = "")
-{
+void expectNear(const P3D& a, const P3D& b, double tol, const char* what = "") {
     EXPECT_NEAR(a.x, b.x, tol) << what;
     EXPECT_NEAR(a.y, b.y, tol) << what;
     EXPECT_NEAR(a.z, b.z, tol) << what;
 }
 
-void expectNear(const V3D& a, const V3D& b, double tol, const char* what = "")
-{
+void expectNear(const V3D& a, const V3D& b, double tol, const char* what = "") {
     expectNear(P3D(a.x, a.y, a.z), P3D(b.x, b.y, b.z), tol, what);
 }
 
 // A sphere over the usual rectangle with a regular parameter mesh.
-std::unique_ptr<SphereSurface> meshedSphere(double r, const P3D& c, int nx, int ny)
-{
+std::unique_ptr<SphereSurface> meshedSphere(double r, const P3D& c, int nx, int ny) {
     auto s = std::make_unique<SphereSurface>(r, c);
     auto* d = new RectangleDomain2D(P2D(0, 0), P2D(2 * kPi, kPi));
     s->setDomain(d);
@@ -45,8 +42,7 @@ std::unique_ptr<SphereSurface> meshedSphere(double r, const P3D& c, int nx, int 
 }
 
 // The straight profile from (1, 0, 0) to (1, 0, 1) over [0, 1].
-std::unique_ptr<ParamLine> unitProfile()
-{
+std::unique_ptr<ParamLine> unitProfile() {
     auto line = std::make_unique<ParamLine>(P3D(1, 0, 0), P3D(1, 0, 1));
     line->setParams(new Domain1D(0.0, 1.0));
     RefCounter_release(line->getDomain());
@@ -54,16 +50,14 @@ std::unique_ptr<ParamLine> unitProfile()
 }
 
 // z = u^2 over the unit square.
-std::unique_ptr<test::FunctionSurface> parabolicSheet()
-{
+std::unique_ptr<test::FunctionSurface> parabolicSheet() {
     return std::make_unique<test::FunctionSurface>(P2D(0, 0), P2D(1, 1),
                                                    [](double u, double v) { return P3D(u, v, u * u); });
 }
 
 }  // namespace
 
-TEST(SurfaceWithBorder, BaseOperationsReportUnimplemented)
-{
+TEST(SurfaceWithBorder, BaseOperationsReportUnimplemented) {
     test::KexCapture cap;
     SurfaceWithBorder s;
     EXPECT_EQ(s.getNormalP2D(P2D(1, 2)), V3D(0, 0, 0));
@@ -87,8 +81,7 @@ TEST(SurfaceWithBorder, BaseOperationsReportUnimplemented)
     EXPECT_TRUE(cap.has(4, "Parameters not set"));
 }
 
-TEST(SphereSurface, PolesEquatorAndAnalyticDerivatives)
-{
+TEST(SphereSurface, PolesEquatorAndAnalyticDerivatives) {
     SphereSurface s(1.0, P3D(0, 0, 0));
     EXPECT_EQ(s.typeInfo().name(), "SphereSurface");
     expectNear(s.getPoint(0.0, 0.0), P3D(0, 0, -1), 1e-9, "south pole");
@@ -106,8 +99,7 @@ TEST(SphereSurface, PolesEquatorAndAnalyticDerivatives)
     }
 }
 
-TEST(SphereSurface, NetMatchesAnalyticPointsAndNormals)
-{
+TEST(SphereSurface, NetMatchesAnalyticPointsAndNormals) {
     const P3D centre(1, -2, 3);
     auto s = meshedSphere(2.0, centre, 9, 7);
     std::unique_ptr<Mesh3D> net(s->getNet());
@@ -121,8 +113,8 @@ TEST(SphereSurface, NetMatchesAnalyticPointsAndNormals)
     for (int i = 0; i < net->vertexCount(); ++i) {
         const P2D p = params->getVertex(i);
         const double w = p.y - kPi / 2;
-        const P3D expected = centre + V3D(2 * std::cos(p.x) * std::cos(w), 2 * std::sin(p.x) * std::cos(w),
-                                          2 * std::sin(w));
+        const P3D expected =
+            centre + V3D(2 * std::cos(p.x) * std::cos(w), 2 * std::sin(p.x) * std::cos(w), 2 * std::sin(w));
         expectNear(net->getVertex(i), expected, 1e-5, "position");
         expectNear(va->getNormal(i), (expected - centre) * 0.5, 1e-5, "normal");
         const P2D tex = va->getTexCoord(i);
@@ -131,8 +123,7 @@ TEST(SphereSurface, NetMatchesAnalyticPointsAndNormals)
     }
 }
 
-TEST(RotSurface, CylinderOfASegment)
-{
+TEST(RotSurface, CylinderOfASegment) {
     auto line = unitProfile();
     RotSurface r(line.get());
     EXPECT_EQ(r.typeInfo().name(), "RotSurface");
@@ -158,8 +149,7 @@ TEST(RotSurface, CylinderOfASegment)
     expectNear(r.getPoint(1.0, kPi / 2), P3D(1, -1, 0), 1e-9);
 }
 
-TEST(RotSurface, NetPositionsAndNumericNormalsWithAndWithoutCache)
-{
+TEST(RotSurface, NetPositionsAndNumericNormalsWithAndWithoutCache) {
     auto line = unitProfile();
     RotSurface r(line.get());
     auto* d = static_cast<RectangleDomain2D*>(r.getDomain());
@@ -179,8 +169,7 @@ TEST(RotSurface, NetPositionsAndNumericNormalsWithAndWithoutCache)
     }
 }
 
-TEST(ParamSurface, NumericDerivativesAtBordersAndOutside)
-{
+TEST(ParamSurface, NumericDerivativesAtBordersAndOutside) {
     auto s = parabolicSheet();
     for (const P2D p : {P2D(0.5, 0.5), P2D(0.0, 0.5), P2D(1.0, 0.5), P2D(0.5, 0.0), P2D(1.0, 1.0)})
         expectNear(s->getuuDerivation(p.x, p.y), V3D(0, 0, 2), 1e-6, "uu");
@@ -205,8 +194,7 @@ TEST(ParamSurface, NumericDerivativesAtBordersAndOutside)
     EXPECT_TRUE(cap.has(4, "Point not in Domain"));
 }
 
-TEST(ParamSurface, ParameterMappingScalesTheDerivatives)
-{
+TEST(ParamSurface, ParameterMappingScalesTheDerivatives) {
     auto s = parabolicSheet();
     // (u, v) maps to ((u - 1) / 2, v): the parameter u runs over [1, 3].
     s->setUShift(1.0);
@@ -214,8 +202,7 @@ TEST(ParamSurface, ParameterMappingScalesTheDerivatives)
     expectNear(s->getuDerivation(2.0, 0.5), V3D(1, 0, 1), 1e-9);
 }
 
-TEST(ParamSurface, CurvaturesOfASphereAndACylinder)
-{
+TEST(ParamSurface, CurvaturesOfASphereAndACylinder) {
     auto line = unitProfile();
     RotSurface cyl(line.get());
     double k = 0.0, h = 0.0;
@@ -245,8 +232,7 @@ TEST(ParamSurface, CurvaturesOfASphereAndACylinder)
     EXPECT_EQ(s.getUseCache(), 0);
 }
 
-TEST(ParamSurface, ProjectPointOntoSphereAndPlane)
-{
+TEST(ParamSurface, ProjectPointOntoSphereAndPlane) {
     SphereSurface s(2.0, P3D(0, 0, 1));
     s.setDomain(new RectangleDomain2D(P2D(0, 0), P2D(2 * kPi, kPi)));
     const P2D target(1.1, 1.9);
@@ -267,8 +253,7 @@ TEST(ParamSurface, ProjectPointOntoSphereAndPlane)
     EXPECT_NEAR(result.param.x, 0.3, 1e-4);
 }
 
-TEST(ParamSurface, IntersectLineMeetsOrLeavesTheStartAlone)
-{
+TEST(ParamSurface, IntersectLineMeetsOrLeavesTheStartAlone) {
     SphereSurface s(1.0, P3D(0, 0, 0));
     s.setDomain(new RectangleDomain2D(P2D(0, 0), P2D(2 * kPi, kPi)));
     double u = 0.7, v = 1.4, t = 0.9;
@@ -293,8 +278,7 @@ TEST(ParamSurface, IntersectLineMeetsOrLeavesTheStartAlone)
     EXPECT_NEAR(t, 3.0, 1e-5);
 }
 
-TEST(ParamSurface, CopiesShareDomainAndMesh)
-{
+TEST(ParamSurface, CopiesShareDomainAndMesh) {
     auto source = meshedSphere(1.0, P3D(0, 0, 0), 3, 3);
     auto copy = std::make_unique<SphereSurface>(*source);
     SphereSurface assigned;
@@ -310,8 +294,7 @@ TEST(ParamSurface, CopiesShareDomainAndMesh)
     EXPECT_DOUBLE_EQ(assigned.radius, 1.0);
 }
 
-TEST(CurveOnSurface, FollowsTheSurfaceAlongTheParameterCurve)
-{
+TEST(CurveOnSurface, FollowsTheSurfaceAlongTheParameterCurve) {
     SphereSurface s(1.0, P3D(0, 0, 0));
     auto* equator = new ParamLine2D(P2D(0, kPi / 2), P2D(2 * kPi, kPi / 2));
     {

@@ -27,16 +27,15 @@ constexpr double kPi = 3.14159265358979323846;
 using test::FunctionSurface;
 
 // A surface over [lo, hi] with a regular triangle mesh of its rectangle.
-std::unique_ptr<FunctionSurface> meshed(const P2D& lo, const P2D& hi, FunctionSurface::Function f, int n = 9)
-{
+std::unique_ptr<FunctionSurface> meshed(const P2D& lo, const P2D& hi, FunctionSurface::Function f,
+                                        int n = 9) {
     auto s = std::make_unique<FunctionSurface>(lo, hi, std::move(f));
     s->setParamMesh(static_cast<RectangleDomain2D*>(s->getDomain())->triangulate(n, n));
     return s;
 }
 
 // Takes the segments out of the list (the caller of intersection owns them).
-std::vector<std::pair<P2D, P2D>> takeSegments(PointerArray& list)
-{
+std::vector<std::pair<P2D, P2D>> takeSegments(PointerArray& list) {
     std::vector<std::pair<P2D, P2D>> out;
     for (int i = 0; i < list.count; ++i) {
         P2D* s = static_cast<P2D*>(list.get(i));
@@ -50,8 +49,7 @@ std::vector<std::pair<P2D, P2D>> takeSegments(PointerArray& list)
 // A plane with its exact (zero) second derivatives.
 class FlatSurface : public FunctionSurface {
 public:
-    FlatSurface(const P2D& lo, const P2D& hi, Function f) : FunctionSurface(lo, hi, std::move(f))
-    {
+    FlatSurface(const P2D& lo, const P2D& hi, Function f) : FunctionSurface(lo, hi, std::move(f)) {
         setParamMesh(static_cast<RectangleDomain2D*>(getDomain())->triangulate(5, 5));
     }
     V3D getuuDerivation(double, double) const override { return V3D(0, 0, 0); }
@@ -61,8 +59,7 @@ public:
 
 }  // namespace
 
-TEST(SurfaceMeshing, ParamStepOfAPlaneIsInfiniteAndCapsHold)
-{
+TEST(SurfaceMeshing, ParamStepOfAPlaneIsInfiniteAndCapsHold) {
     FlatSurface flat(P2D(0, 0), P2D(2, 1), [](double u, double v) { return P3D(u, v, 0.5 * u - v); });
     auto* plane = &flat;
     double uu = 0, uv = 0, vv = 0, step = 0;
@@ -86,8 +83,7 @@ TEST(SurfaceMeshing, ParamStepOfAPlaneIsInfiniteAndCapsHold)
     EXPECT_LE(vv, 2.0);
 }
 
-TEST(SurfaceMeshing, RegularGridOfASphere)
-{
+TEST(SurfaceMeshing, RegularGridOfASphere) {
     SphereSurface s(1.0, P3D(0, 0, 0));
     auto* d = new RectangleDomain2D(P2D(0, 0), P2D(2 * kPi, kPi));
     s.setDomain(d);
@@ -117,8 +113,7 @@ TEST(SurfaceMeshing, RegularGridOfASphere)
     EXPECT_EQ(grid->getExtra(j + i * nx), 1);
 }
 
-TEST(SurfaceMeshing, RegularGridOfAPlaneHasAtLeastOneCellPerAxis)
-{
+TEST(SurfaceMeshing, RegularGridOfAPlaneHasAtLeastOneCellPerAxis) {
     FlatSurface flat(P2D(0, 0), P2D(3, 2), [](double u, double v) { return P3D(u, v, 1.0); });
     auto* plane = &flat;
     int nx = 0, ny = 0;
@@ -135,8 +130,7 @@ TEST(SurfaceMeshing, RegularGridOfAPlaneHasAtLeastOneCellPerAxis)
     EXPECT_TRUE(std::isfinite(grid->getP3D(3).x));
 }
 
-TEST(SurfaceMeshing, BadTolerancesFallBackToTheDefault)
-{
+TEST(SurfaceMeshing, BadTolerancesFallBackToTheDefault) {
     auto bowl = meshed(P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, u * u + v * v); });
     double uu = 0, uv = 0, vv = 0, reference = 0;
     bowl->getParamStep(uu, uv, vv, kDefaultSurfaceTolerance, reference);
@@ -145,7 +139,8 @@ TEST(SurfaceMeshing, BadTolerancesFallBackToTheDefault)
     testing::internal::CaptureStderr();
     bowl->getRegularGrid(nx, ny, du, dv, corner, kDefaultSurfaceTolerance, 0.0);
     const int refCount = nx * ny;
-    for (double tol : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    for (double tol :
+         {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         double step = 0;
         bowl->getParamStep(uu = 0, uv = 0, vv = 0, tol, step);
         EXPECT_DOUBLE_EQ(step, reference) << tol;
@@ -156,8 +151,7 @@ TEST(SurfaceMeshing, BadTolerancesFallBackToTheDefault)
     testing::internal::GetCapturedStderr();
 }
 
-TEST(SurfaceMeshing, ContourLinesOfAParaboloid)
-{
+TEST(SurfaceMeshing, ContourLinesOfAParaboloid) {
     auto bowl = meshed(P2D(-1, -1), P2D(1, 1), [](double u, double v) { return P3D(u, v, u * u + v * v); });
     PointerArray list;
     const double levels[2] = {0.25, 0.64};
@@ -186,12 +180,12 @@ TEST(SurfaceMeshing, ContourLinesOfAParaboloid)
     EXPECT_EQ(stepped.size(), segments.size());
 }
 
-TEST(SurfaceMeshing, ContourThroughAVertexAndOnAPlainMesh)
-{
+TEST(SurfaceMeshing, ContourThroughAVertexAndOnAPlainMesh) {
     // z = u over [0, 1]^2 with vertices at multiples of 0.25: the level 0.5
     // runs along a column of vertices, which are no crossings, so only
     // triangles with a vertex on each side give segments.
-    auto ramp = meshed(P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, u); }, 5);
+    auto ramp = meshed(
+        P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, u); }, 5);
     PointerArray list;
     const double level = 0.5;
     ramp->intersection(&level, 1, &list);
@@ -208,12 +202,12 @@ TEST(SurfaceMeshing, ContourThroughAVertexAndOnAPlainMesh)
     ramp->setParamMesh(plain);
     testing::internal::CaptureStderr();
     ramp->intersection(&between, 1, &list);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), " Kein Triangle Mesh in Flaeche 1 -- Abbruch in intersection \n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              " Kein Triangle Mesh in Flaeche 1 -- Abbruch in intersection \n");
     EXPECT_EQ(list.count, 0);
 }
 
-TEST(SurfaceMeshing, AdaptiveBorderNetOfACylinder)
-{
+TEST(SurfaceMeshing, AdaptiveBorderNetOfACylinder) {
     ParamLine line(P3D(1, 0, 0), P3D(1, 0, 1));
     line.setParams(new Domain1D(0.0, 1.0));
     RefCounter_release(line.getDomain());
@@ -238,8 +232,7 @@ TEST(SurfaceMeshing, AdaptiveBorderNetOfACylinder)
     RefCounter_releaseAndDelete(net);
 }
 
-TEST(SurfaceMeshing, BoundingBoxFromTheStartNet)
-{
+TEST(SurfaceMeshing, BoundingBoxFromTheStartNet) {
     auto bowl = meshed(P2D(-1, 0), P2D(1, 2), [](double u, double v) { return P3D(u, v, u * u); });
     BBox3D box;
     bowl->getBBox(box);

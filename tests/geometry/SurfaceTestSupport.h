@@ -17,9 +17,7 @@ public:
 
     // The surface holds the new rectangle domain (lo, hi) as its own.
     FunctionSurface(const P2D& lo, const P2D& hi, Function f)
-        : ParamSurface(new RectangleDomain2D(lo, hi)), fn(std::move(f))
-    {
-    }
+        : ParamSurface(new RectangleDomain2D(lo, hi)), fn(std::move(f)) {}
 
     using ParamSurface::getPoint;
     P3D getPoint(const P2D& p) const override { return fn(p.x, p.y); }
