@@ -268,6 +268,18 @@ TEST(Domain2D, PolygonsNetsAndInsideTest)
     std::unique_ptr<ConstrDelMesh2D> net(d.getNet(0.01));
     ASSERT_TRUE(net);
     EXPECT_NEAR(meshArea(*net), 15.0, 1e-6);
+    std::unique_ptr<ConstrDelMesh2D> start(d.getNet(0.0));  // the start triangulation of the border
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->vertexCount(), 8);
+    EXPECT_NEAR(meshArea(*start), 15.0, 1e-6);
+
+    std::unique_ptr<Mesh2D> quads(d.getQuadMesh(0.01, 0.5, 150, 20));
+    ASSERT_TRUE(quads);
+    EXPECT_NEAR(meshArea(*quads), 15.0, 1e-6);
+    int fourSided = 0;
+    for (int i = 0; i < quads->elementCount(); ++i)
+        fourSided += quads->element(i)->vertexCount() == 4 ? 1 : 0;
+    EXPECT_GT(fourSided, 0);
 
     EXPECT_NE(d.contains(P2D(0.5, 0.5)), 0);
     EXPECT_NE(d.contains(P2D(3, 3)), 0);
