@@ -4,7 +4,9 @@
 #include "geometry/meshes/MeshElement.h"
 #include "geometry/surfaces/RegularApproxGrid.h"
 #include "geometry/triangulation/ConstrDelMesh2D.h"
+#include "geometry/triangulation/DelaunayMesh2D.h"
 #include "geometry/triangulation/Domain2D.h"
+#include "tests/geometry/SurfaceTestSupport.h"
 #include "tests/support/KexCapture.h"
 #include "tests/support/TestData.h"
 
@@ -301,6 +303,99 @@ TEST(ApproxStruct, BaseHooksAndDebugOutput)
     EXPECT_EQ(dir.parent_path(), std::filesystem::path(tmp.path()));
     EXPECT_TRUE(std::filesystem::exists(dir / "searchDebug_0000"));
     EXPECT_FALSE(std::filesystem::exists("searchDebug_0000"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegularApproxGrid, SurfaceApproximationRefinesTheParameterMesh)
+{
+    testing::internal::CaptureStderr();
+    struct Case {
+        const char* name;
+        test::FunctionSurface::Function f;
+    };
+    const Case cases[] = {
+        {"plane", [](double u, double v) { return P3D(u, v, 0.5 * u + 0.25 * v); }},
+        {"paraboloid", [](double u, double v) { return P3D(u, v, u * u + v * v); }},
+    };
+    int vertices[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        test::FunctionSurface s(P2D(0, 0), P2D(1, 1), cases[k].f);
+        test::KexCapture cap;
+        std::unique_ptr<RegularApproxGrid> g(s.createRegularApproxGrid(0.005, 0.0));
+        ASSERT_NE(g, nullptr) << cases[k].name;
+        g->setDomain(s.getDomain());
+        ASSERT_EQ(g->approximate(0.01, 0, s.getParamMesh()), 1) << cases[k].name;
+        EXPECT_EQ(g->getTriangulation(), s.getParamMesh());
+        EXPECT_EQ(g->ownsTriangulation, 0);
+        vertices[k] = s.getParamMesh()->getVertexArray()->getNumVertices();
+        EXPECT_EQ(g->getValues()->getNumVertices(), vertices[k]);
+        // Every value is the surface point at its vertex, up to the
+        // interpolation between samples (the grid is built for tol / 2).
+        for (int i = 0; i < vertices[k]; ++i) {
+            const P2D p = s.getParamMesh()->getVertex(i);
+            EXPECT_LT(distance(g->getValues()->getP3D(i), s.getPoint(p)), 0.005) << cases[k].name << " " << i;
+        }
+        g->setDomain(nullptr);
+    }
+    EXPECT_GT(vertices[1], vertices[0]);
+    testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
+
+namespace {
+
+// A square whose border polyline (edge id 1) runs through five vertices of
+// which the start triangulation uses only the four corners.
+ConstrDelMesh2D* squareWithBorderVertex()
+{
+    GrVertexArray va(0, GRV_EXTRA, 2);
+    const P2D ring[5] = {P2D(0, 0), P2D(0.5, 0), P2D(1, 0), P2D(1, 1), P2D(0, 1)};
+    for (const P2D& p : ring)
+        va.addVertex(P3D(p.x, p.y, 0), V3D(), P2D(), RGBAColor(), 0, 0, 1);
+    DelaunayMesh2D start(va, 0, 2, 3, 2);
+    PointerArray created, removed;
+    EXPECT_EQ(start.insertVertex(4, &created, &removed, nullptr), 4);
+    auto* mesh = new ConstrDelMesh2D();
+    mesh->fromTriangulation(start);
+    return mesh;
+}
+
+TEST(ApproxStruct, BorderVerticesJoinTheTriangulation)
+{
+    std::unique_ptr<ConstrDelMesh2D> mesh(squareWithBorderVertex());
+    auto g = unitGrid(5, 5, [](double u, double v) { return u * v; });
+    g->collectEdgeVertices(mesh.get());
+    ASSERT_EQ(g->edgeVertices.count, 5);
+    g->markInsertedEdgeVertices(mesh.get());
+    EXPECT_EQ(static_cast<ApproxEdgeVertex*>(g->edgeVertices.items[1])->inserted, -1);
+    EXPECT_EQ(static_cast<ApproxEdgeVertex*>(g->edgeVertices.items[2])->inserted, 2);
+    {
+        test::KexCapture cap;
+        EXPECT_EQ(g->insertEdgeVertex(2, mesh.get(), nullptr), -1);
+        EXPECT_TRUE(cap.has(4, "Point already inserted!"));
+    }
+    // A loose tolerance: only the border vertex is added.
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(g->approximate(10.0, 0, mesh.get()), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(static_cast<ApproxEdgeVertex*>(g->edgeVertices.items[1])->inserted, 1);
+    int triangles = 0, usesVertex1 = 0;
+    for (int i = 0; i < mesh->elementCount(); ++i) {
+        const MeshEl* t = mesh->element(i);
+        if (!t || t->deleted)
+            continue;
+        ++triangles;
+        usesVertex1 += t->indexOfVertex(1) >= 0;
+    }
+    EXPECT_EQ(triangles, 3);
+    EXPECT_GE(usesVertex1, 2);
+    GrVertexArray* va = mesh->getVertexArray();
+    EXPECT_EQ(g->getValues()->getNumVertices(), va->getNumVertices());
+    EXPECT_NEAR(va->getAlpha(va->getNumVertices() - 1), -50.0, 1e-6);
 }
 
 }  // namespace
