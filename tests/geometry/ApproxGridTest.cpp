@@ -399,3 +399,92 @@ TEST(ApproxStruct, BorderVerticesJoinTheTriangulation)
 }
 
 }  // namespace
+
+namespace {
+
+const Height kBump = [](double u, double v) {
+    return std::exp(-20.0 * ((u - 0.4) * (u - 0.4) + (v - 0.6) * (v - 0.6)));
+};
+
+TEST(ApproxStruct, FrequentHeapCleanUpsKeepTheResult)
+{
+    auto reference = unitGrid(17, 17, kBump);
+    auto g = unitGrid(17, 17, kBump);
+    g->heapPeriod = 3;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(reference->approximate(0.02, 0, nullptr), 1);
+    ASSERT_EQ(g->approximate(0.02, 0, nullptr), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(" zaehler : 3  Heapsize : "), std::string::npos);
+    EXPECT_EQ(g->getTriangulation()->getVertexArray()->getNumVertices(),
+              reference->getTriangulation()->getVertexArray()->getNumVertices());
+    EXPECT_LE(worstSampleError(*g), 0.02 * (1 + 1e-6));
+}
+
+TEST(ApproxStruct, ShapeFilterStopsRefinement)
+{
+    // Every triangle has an angle below 70 degrees: only the start triangles
+    // (examined without the filter) are refined. The first insertion
+    // replaces both of them, so one point is added, whatever the errors.
+    auto g = unitGrid(17, 17, kBump);
+    g->shapeFilter = 1;
+    g->minAngleLimit = 70.0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(g->approximate(0.001, 0, nullptr), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g->getTriangulation()->getVertexArray()->getNumVertices(), 5);
+
+    // A circumradius limit above every triangle's radius filters nothing.
+    auto h = unitGrid(17, 17, kBump);
+    h->shapeFilter = 2;
+    h->circumradiusLimit = 10.0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(h->approximate(0.02, 0, nullptr), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_LE(worstSampleError(*h), 0.02 * (1 + 1e-6));
+}
+
+TEST(ApproxStruct, AttractorPath)
+{
+    test::TempDir tmp;
+    const std::string path = tmp.file("path.txt");
+    test::writeFile(path, "100 200\n150 250\n300 200\n");
+    ApproxStruct a;
+    const BBox2D box(P2D(100, 200), P2D(200, 300));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(a.loadAttractorPath(path.c_str(), box, 10.0, 30.0, 0.001));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Path contains points outside bounding box."), std::string::npos);
+    ASSERT_NE(a.attractorPath, nullptr);
+    ASSERT_EQ(a.attractorPath->getNumVertices(), 3);
+    EXPECT_EQ(a.attractorPath->getP2D(1), P2D(0.5, 0.5));
+    EXPECT_EQ(a.attractorPath->getP2D(2), P2D(2, 0));  // kept though outside
+    EXPECT_DOUBLE_EQ(a.innerDistance, 0.1);
+    EXPECT_DOUBLE_EQ(a.outerDistance, 0.3);
+
+    struct Case {
+        P2D p;
+        double allowed;
+    };
+    const Case cases[] = {
+        {P2D(0.5, 0.5), 0.001},   // on the path
+        {P2D(0.5, 0.6), 0.001},   // inner band
+        {P2D(0.5, 0.7), 0.0505},  // half way between the bands
+        {P2D(0.5, 0.9), 0.1},     // beyond the outer distance
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(a.allowedError(c.p, 0.1), c.allowed, 1e-9) << c.p.y;
+
+    ApproxStruct b;
+    EXPECT_FALSE(b.loadAttractorPath(tmp.file("missing.txt").c_str(), box, 10.0, 30.0, 0.001));
+    test::KexCapture cap;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(b.loadAttractorPath(path.c_str(), box, 10.0, 30.0, 0.0));
+    EXPECT_FALSE(b.loadAttractorPath(path.c_str(), box, 10.0, 30.0, nan));
+    EXPECT_FALSE(b.loadAttractorPath(path.c_str(), BBox2D(P2D(0, 0), P2D(0, 1)), 10.0, 30.0, 0.01));
+    EXPECT_EQ(cap.count(), 3u);
+    EXPECT_EQ(b.attractorPath, nullptr);
+    EXPECT_DOUBLE_EQ(b.allowedError(P2D(0, 0), 0.1), 0.1);
+}
+
+}  // namespace
