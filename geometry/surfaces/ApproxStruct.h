@@ -71,6 +71,8 @@ struct ApproxBorderPoint {
 
 class ApproxStruct : public GeoObject, public RefCounter {
 public:
+    KEX_GEO_TYPE(ApproxStruct)
+
     ApproxStruct();
     ~ApproxStruct() override;
     ApproxStruct(const ApproxStruct&) = delete;
