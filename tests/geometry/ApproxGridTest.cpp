@@ -461,3 +461,42 @@ TEST(ApproxStruct, AttractorPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RegularApproxGrid, SmallTriangleExaminesOneSample) {
+    // Corners that all round to sample (2, 2), which is the only one raised.
+    auto g = unitGrid(5, 5, [](double u, double v) { return (u == 0.5 && v == 0.5) ? 1.0 : 0.0; });
+    const double h = 0.25;  // cell size
+    DelaunayMesh2D mesh(P2D(1.9 * h, 1.9 * h), P2D(2.1 * h, 1.95 * h), P2D(2.0 * h, 2.1 * h), 2);
+    GrVertexArray values(3, GRV_EXTRA, 3);
+    for (int i = 0; i < 3; ++i) {
+        const P2D p = mesh.getVertex(i);
+        values.setP3D(i, P3D(p.x, p.y, 0));
+    }
+    g->setMesh(&mesh, &values);
+    g->edgeScan = 0;
+    g->debugFlag = 1;
+    g->debugMesh.setVertexArray(new GrVertexArray(0, GRV_ALPHA, 2));
+    MeshEl* t = nullptr;
+    for (int i = 0; i < mesh.elementCount() && !t; ++i)
+        if (mesh.element(i) && !mesh.element(i)->isBorder) t = mesh.element(i);
+    ASSERT_NE(t, nullptr);
+    P2D p;
+    GrVertex v;
+    int idx[3];
+    EXPECT_NEAR(g->getMax(t, p, v, idx), 1.0, 1e-6);
+    EXPECT_EQ(p, P2D(0.5, 0.5));
+    EXPECT_EQ(g->debugMesh.getVertexArray()->getNumVertices(), 1);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(g->cornerCells[2 * k], 2);
+
+    // The edges of a triangle on the border of the triangulation are not
+    // scanned: again the one sample only.
+    g->edgeScan = 1;
+    EXPECT_NEAR(g->getMax(t, p, v, idx), 1.0, 1e-6);
+    EXPECT_EQ(g->debugMesh.getVertexArray()->getNumVertices(), 2);
+    g->debugFlag = 0;
+    g->setMesh(nullptr, nullptr);
+}
+
+}  // namespace
