@@ -18,6 +18,7 @@
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/spatial_sort.h>
 #pragma GCC diagnostic pop
 
 #include <malloc.h>
@@ -77,8 +78,10 @@ std::unique_ptr<DelaunayMesh2D> buildKit(const GrVertexArray& va)
 {
     auto mesh = std::make_unique<DelaunayMesh2D>();
     const int n = va.getNumVertices();
-    // About a dozen vertices per quadtree leaf (leaves split down to level 5).
-    const int resolution = std::max(1, static_cast<int>(std::sqrt(n / 12.0) / 32.0));
+    // About 250 vertices per top-level cell (split into leaves of at most
+    // twenty); a finer grid leaves the early cells empty, a coarser one makes
+    // the descent to the leaf longer.
+    const int resolution = std::max(1, static_cast<int>(std::sqrt(n / 250.0)));
     mesh->buildSearchGrid(BBox2D(P2D(0, 0), P2D(side, side)), resolution);
     mesh->insert(va);
     return mesh;
@@ -125,7 +128,11 @@ std::vector<P2D> queries()
     return q;
 }
 
-void BM_Locate_Kit(benchmark::State& state)
+// Locations one after the other in random order, without a hint: the kit
+// starts from its vertex quadtree. (CGAL's locate without a hint walks from
+// an arbitrary face and needs minutes for this load, so it is measured only
+// in the sorted form below.)
+void BM_Locate_Kit_Random(benchmark::State& state)
 {
     const PointSet& ps = points(1000000);
     auto mesh = buildKit(ps.va);
@@ -138,16 +145,54 @@ void BM_Locate_Kit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * locateCount);
 }
 
-void BM_Locate_CGAL(benchmark::State& state)
+// The same queries in Hilbert order (CGAL's spatial sort), each side starting
+// from the triangle it found for the previous query.
+std::vector<P2D> sortedQueries()
+{
+    std::vector<CgalPoint> pts;
+    for (const P2D& p : queries())
+        pts.emplace_back(p.x, p.y);
+    CGAL::spatial_sort(pts.begin(), pts.end());
+    std::vector<P2D> out;
+    out.reserve(pts.size());
+    for (const CgalPoint& p : pts)
+        out.emplace_back(p.x(), p.y());
+    return out;
+}
+
+void BM_Locate_Kit_Sorted(benchmark::State& state)
+{
+    const PointSet& ps = points(1000000);
+    auto mesh = buildKit(ps.va);
+    const std::vector<P2D> q = sortedQueries();
+    long found = 0;
+    for (auto _ : state) {
+        MeshEl* hint = nullptr;
+        for (const P2D& p : q) {
+            const MeshLocation at = mesh->getSurroundingEl(p, hint);
+            found += at.kind;
+            if (at.element && !at.element->isBorder)
+                hint = at.element;
+        }
+    }
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(state.iterations() * locateCount);
+}
+
+void BM_Locate_CGAL_Sorted(benchmark::State& state)
 {
     const PointSet& ps = points(1000000);
     CgalDelaunay dt;
     dt.insert(ps.cgal.begin(), ps.cgal.end());
-    const std::vector<P2D> q = queries();
+    const std::vector<P2D> q = sortedQueries();
     long found = 0;
-    for (auto _ : state)
-        for (const P2D& p : q)
-            found += dt.locate(CgalPoint(p.x, p.y)) != nullptr;
+    for (auto _ : state) {
+        CgalDelaunay::Face_handle hint;
+        for (const P2D& p : q) {
+            hint = dt.locate(CgalPoint(p.x, p.y), hint);
+            found += hint != nullptr;
+        }
+    }
     benchmark::DoNotOptimize(found);
     state.SetItemsProcessed(state.iterations() * locateCount);
 }
@@ -195,6 +240,7 @@ void BM_EdgeSetsAgree(benchmark::State& state)
 
 BENCHMARK(BM_Insert_Kit)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Insert_CGAL)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Locate_Kit)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Locate_CGAL)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Locate_Kit_Random)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Locate_Kit_Sorted)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Locate_CGAL_Sorted)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EdgeSetsAgree)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexRandom.h"
 #include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/TriangulationServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,22 @@ std::vector<EdgeRef*>& sharedStack()
     return s;
 }
 
+Mesh2D* buildDelaunayMesh(const GrVertexArray& vertices)
+{
+    auto* mesh = new DelaunayMesh2D();
+    if (!mesh->insert(vertices)) {
+        delete mesh;
+        return nullptr;
+    }
+    return mesh;
+}
+
 } // namespace
+
+void registerDelaunayMeshBuilder()
+{
+    setDelaunayMeshBuilder(buildDelaunayMesh);
+}
 
 // ------------------------------------------------------------- construction
 
@@ -240,16 +256,6 @@ void DelaunayMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& wh
         return;
     }
 
-    // Border edges that the region replaces (the visible ones of a point
-    // outside the mesh) lie inside the region, not on its boundary.
-    MeshEl* border = region.startElement;
-    const int borderCount = border ? border->vertexCount() : 0;
-    auto replacedBorderEdge = [&](MeshEl* e, int k) {
-        if (!border || e != border || region.edgeCount <= 0)
-            return false;
-        return (k - region.firstEdge + borderCount) % borderCount < region.edgeCount;
-    };
-
     bool failed = false;
     while (!stack.empty()) {
         EdgeRef* r = stack.back();
@@ -257,19 +263,11 @@ void DelaunayMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& wh
         MeshEl* x = r->elem;
         const int k = r->edge;
         if (x->mark) {
-            // A triangle with two replaced border edges is reached from both;
-            // any other second visit means the region is not valid.
-            if (where.kind == 0 && replacedBorderEdge(x->neighbourElement(k), x->neighbourEdge(k)))
-                continue;
+            // A valid region is reached from its seeds by one path only.
             failed = true;
             break;
         }
-        if (x->isBorder) {
-            if (!replacedBorderEdge(x, k))
-                region.boundaryList.append(r);
-            continue;
-        }
-        if (r->flag) {
+        if (x->isBorder || r->flag) {
             region.boundaryList.append(r);
             continue;
         }

@@ -24,6 +24,10 @@ class HashTable;
 class Mesh2D;
 class TriangulateStructure2D;
 
+// Registers the Delaunay mesh of a point set as the builder that the 2D
+// meshes call; the program calls it once at start-up (again is harmless).
+void registerDelaunayMeshBuilder();
+
 class DelaunayMesh2D : public TriangleMesh2D {
 public:
     KEX_MESH_TYPE(DelaunayMesh2D)

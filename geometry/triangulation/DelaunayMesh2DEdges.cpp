@@ -740,3 +740,204 @@ void DelaunayMesh2D::insertConstrainedGrid(double x0, double y0, double x1, doub
             }
         }
 }
+
+// ------------------------------------------------------------- splitting an edge by points
+
+TriangulationState DelaunayMesh2D::getEdgeSplitRegion(const P2D* points, int count, const MeshLocation& where)
+{
+    TriangulationState region(3);
+    MeshEl* b = where.element;
+    if (!b || where.kind != 2) {
+        region.mode = 0;
+        return region;
+    }
+    std::vector<EdgeRef*> stack;
+    auto take = [&](MeshEl* e) {
+        region.elementList.append(e);
+        e->mark = 1;
+    };
+    const int i = where.index;
+    EdgeRef* n = b->neighbourRef(i);
+    MeshEl* c = n->elem;
+    const int j = n->edge;
+    if (n->flag) {
+        region.vertexA = b->getVertex(i);
+        region.vertexB = b->getVertex((i + 1) % b->vertexCount());
+    }
+    if (c->isBorder) {
+        region.firstEdge = region.lastEdge = j;
+        region.edgeCount = 1;
+        region.startElement = c;
+    }
+    if (b->isBorder) {
+        region.firstEdge = region.lastEdge = i;
+        region.edgeCount = 1;
+        region.startElement = b;
+    }
+    if (!b->isBorder) {
+        stack.push_back(b->neighbourRef((i + 1) % 3));
+        stack.push_back(b->neighbourRef((i + 2) % 3));
+        take(b);
+    }
+    if (!c->isBorder) {
+        stack.push_back(c->neighbourRef((j + 1) % 3));
+        stack.push_back(c->neighbourRef((j + 2) % 3));
+        take(c);
+    }
+    bool failed = false;
+    while (!stack.empty()) {
+        EdgeRef* r = stack.back();
+        stack.pop_back();
+        MeshEl* x = r->elem;
+        if (x->mark) {
+            failed = true;
+            break;
+        }
+        bool joins = false;
+        if (!x->isBorder && !r->flag)
+            for (int k = 0; k < count && !joins; ++k)
+                joins = inCircle(x, points[k]) != 0;
+        if (!joins) {
+            region.boundaryList.append(r);
+            continue;
+        }
+        take(x);
+        stack.push_back(x->neighbourRef((r->edge + 1) % 3));
+        stack.push_back(x->neighbourRef((r->edge + 2) % 3));
+    }
+    for (int e = 0; e < region.elementList.count; ++e)
+        static_cast<MeshEl*>(region.elementList.items[e])->mark = 0;
+    if (failed) {
+        region.reset();
+        region.mode = 0;
+    }
+    return region;
+}
+
+int DelaunayMesh2D::insertPointsOnEdge(const P2D* points, int* vertices, int count, TriangulationState& state,
+                                       PointerArray* newElements, PointerArray* removedElements)
+{
+    if (state.mode != 3 || state.boundaryList.count == 0 || count <= 0)
+        return 0;
+    const int m = state.boundaryList.count;
+    std::vector<EdgeRef> ring(static_cast<size_t>(m));
+    std::vector<int> r(static_cast<size_t>(m + 1));
+    for (int i = 0; i < m; ++i) {
+        ring[i] = *static_cast<EdgeRef*>(state.boundaryList.items[i]);
+        r[i] = startVertex(ring[i]);
+    }
+    r[m] = ring[m - 1].elem->getVertex((ring[m - 1].edge + 1) % ring[m - 1].elem->vertexCount());
+    std::vector<int> run(vertices, vertices + count);
+    if (count > 1 && distance(points[count - 1], pos(r[0])) < distance(points[0], pos(r[0])))
+        std::reverse(run.begin(), run.end());
+    const int firstRun = run.front(), lastRun = run.back();
+    MeshEl* oldBorder = state.startElement;
+    std::vector<int> x = run;
+    if (!oldBorder)
+        for (int i = count - 2; i >= 0; --i)
+            x.push_back(run[static_cast<size_t>(i)]);
+    const int len = static_cast<int>(x.size());
+    const bool constrained = state.vertexA >= 0;
+    auto spokeFlag = [&](int ringVertex, int runVertex) {
+        return (ringVertex == state.vertexA || ringVertex == state.vertexB) && ringVertex >= 0 &&
+                       (runVertex == firstRun || runVertex == lastRun)
+                   ? 1
+                   : 0;
+    };
+    const int k = orientation == 2 ? 1 : -1;
+    struct Made {
+        MeshEl3* t;
+        int consume;
+        int create;
+    };
+    std::vector<Made> made;
+    std::vector<MeshEl3*> runTriangles;
+    int i = 0, j = 0;
+    while (i < len - 1 || j < m) {
+        bool join;
+        if (i >= len - 1) {
+            join = true;
+        } else if (j >= m) {
+            join = false;
+        } else {
+            const P2D xi = pos(x[i]), rj = pos(r[j]);
+            join = triSide(xi, rj, pos(r[j + 1])) == k;
+            if (join && triSide(xi, rj, pos(x[i + 1])) == k)
+                join = triInCircle(pos(r[j + 1]), rj, xi, orientation, pos(x[i + 1])) == 0;
+        }
+        Made step;
+        if (join) {
+            step = {makeTriangle(r[j + 1], r[j], x[i]), 1, 2};
+            linkRef(step.t, 0, ring[j]);
+            ++j;
+        } else {
+            step = {makeTriangle(x[i], x[i + 1], r[j]), 2, 1};
+            runTriangles.push_back(step.t);
+            ++i;
+        }
+        if (!made.empty()) {
+            const Made& prev = made.back();
+            // The shared spoke runs between x[i] (run) and r[j] (ring).
+            const int a = prev.t->v[prev.create], bEnd = prev.t->v[(prev.create + 1) % 3];
+            const bool aIsRing = std::find(r.begin(), r.end(), a) != r.end() &&
+                                 std::find(x.begin(), x.end(), a) == x.end();
+            link(step.t, step.consume, prev.t, prev.create, aIsRing ? spokeFlag(a, bEnd) : spokeFlag(bEnd, a));
+        }
+        made.push_back(step);
+    }
+    if (made.empty())
+        return 0;
+    // Run edges: the forward pass against the backward pass, or the border.
+    const int runFlag = constrained ? 1 : 0;
+    PointerArray created;
+    for (const Made& s : made)
+        created.append(s.t);
+    if (!oldBorder) {
+        const int pairs = count - 1;
+        for (int f = 0; f < pairs; ++f)
+            link(runTriangles[static_cast<size_t>(f)], 0, runTriangles[static_cast<size_t>(2 * pairs - 1 - f)], 0,
+                 runFlag);
+        const Made& first = made.front();
+        const Made& last = made.back();
+        link(last.t, last.create, first.t, first.consume, spokeFlag(r[0], x[0]));
+    } else {
+        const int d = oldBorder->vertexCount();
+        const int keep = d - state.edgeCount + 1;
+        auto* border = new MeshElN(keep + count);
+        border->isBorder = 1;
+        border->orientation = oldBorder->orientation;
+        int p = 0;
+        for (int q = 0; q < keep; ++q, ++p) {
+            const int oldIndex = (state.lastEdge + 1 + q) % d;
+            border->setVertex(p, oldBorder->getVertex(oldIndex));
+            if (q < keep - 1) {
+                const EdgeRef o = oldBorder->getNeighbour(oldIndex);
+                link(border, p, o.elem, o.edge, o.flag);
+            }
+        }
+        // keep - 1: from the last old vertex (r[m]) to the last run vertex.
+        const Made& last = made.back();
+        link(border, keep - 1, last.t, last.create, spokeFlag(r[m], x[len - 1]));
+        for (int q = count - 1; q >= 0; --q, ++p) {
+            border->setVertex(p, run[static_cast<size_t>(q)]);
+            if (q > 0)
+                link(border, p, runTriangles[static_cast<size_t>(q - 1)], 0, runFlag);
+        }
+        const Made& first = made.front();
+        link(border, keep + count - 1, first.t, first.consume, spokeFlag(r[0], x[0]));
+        borderList().remove(oldBorder);
+        delete oldBorder;
+        state.startElement = border;
+        borderList().append(border);
+    }
+    ++pendingCompactions;
+    deleteElements(&state.elementList, 0);
+    appendElements(created);
+    for (int e = 0; e < created.count; ++e)
+        pointVerticesTo(static_cast<MeshEl*>(created.items[e]));
+    if (newElements)
+        newElements->appendAll(created);
+    if (removedElements)
+        removedElements->appendAll(state.elementList);
+    return 1;
+}

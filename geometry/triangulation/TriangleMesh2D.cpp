@@ -130,10 +130,23 @@ void TriangleMesh2D::trianglePoints(const MeshEl* e, P2D& a, P2D& b, P2D& c) con
 
 int TriangleMesh2D::classify(const MeshEl* e, const P2D& p) const
 {
-    P2D a, b, c;
-    trianglePoints(e, a, b, c);
-    const Tr2D t(a, b, c, orientation);
-    return t.contains(p);
+    // The answers of Tr2D::contains: 3 on a vertex, 0 outside, 2 on an edge,
+    // 1 inside, from the three 1e-6 side tests.
+    P2D v[3];
+    trianglePoints(e, v[0], v[1], v[2]);
+    for (const P2D& c : v)
+        if (p == c)
+            return 3;
+    const int s = orientationSign();
+    int onLine = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int side = triSide(v[i], v[i == 2 ? 0 : i + 1], p);
+        if (side == s)
+            return 0;
+        if (side == 0)
+            ++onLine;
+    }
+    return onLine ? 2 : 1;
 }
 
 MeshLocation TriangleMesh2D::edgeLocation(MeshEl* e, const P2D& p) const

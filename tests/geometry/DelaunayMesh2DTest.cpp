@@ -1,3 +1,4 @@
+#include "geometry/meshes/TriangulationServices.h"
 #include "geometry/triangulation/DelaunayMesh2D.h"
 
 #include "tests/geometry/TriangulationTestSupport.h"
@@ -189,4 +190,17 @@ TEST(DelaunayMesh2D, RemovalEdgeCases)
     const auto edges = edgeSet(mesh);
     EXPECT_TRUE(edges.count({0, 2})) << "the Delaunay diagonal";
     EXPECT_FALSE(edges.count({1, 3}));
+}
+
+TEST(DelaunayMesh2D, RegisteredAsTheMeshLayersBuilder)
+{
+    registerDelaunayMeshBuilder();
+    GrVertexArray va = randomPoints(30, 2);
+    Mesh2D* mesh = newDelaunayMesh(va);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->typeInfo().name(), C_Str("DelaunayMesh2D"));
+    EXPECT_EQ(mesh->getVertexArray()->getNumVertices(), 30);
+    EXPECT_GT(mesh->elementCount(), 0);
+    delete mesh;
+    setDelaunayMeshBuilder(nullptr);
 }
