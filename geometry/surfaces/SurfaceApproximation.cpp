@@ -46,7 +46,7 @@ int ParamSurface::approximate(double tol, int mode, double step, Mesh2D* mesh) {
         if (!triangles) return 0;
         double uu = 0.0, uv = 0.0, vv = 0.0;
         getParamStep(uu, uv, vv, tol, step);
-        (void)triangles;  // the refinement joins with the triangle meshes
+        triangles->refine(step);
         return 1;
     }
     RegularApproxGrid* grid = createRegularApproxGrid(tol / 2.0, step);

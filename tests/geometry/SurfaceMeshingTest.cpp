@@ -1,4 +1,5 @@
 #include "geometry/core/PointerArray.h"
+#include "geometry/core/Tr2D.h"
 #include "geometry/curves/Domain1D.h"
 #include "geometry/curves/ParamCurve.h"
 #include "geometry/meshes/GrVertexArray.h"
@@ -305,4 +306,28 @@ TEST(SurfaceApproximation, LeafQuadsRefineWhereTheSurfaceBends) {
         }
         EXPECT_LE(deepest, 3);
     }
+}
+
+TEST(SurfaceApproximation, ModeTwoRefinesTheParameterMeshToTheStep) {
+    auto bowl = std::make_unique<FunctionSurface>(
+        P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, u * u + v * v); });
+    std::unique_ptr<ConstrDelMesh2D> start(static_cast<RectangleDomain2D*>(bowl->getDomain())->getNet(0.0));
+    ASSERT_EQ(bowl->approximate(0.01, 2, 123.0, start.get()), 1);
+    // Second derivatives 2 and 2: the step is sqrt(8 * 0.01 / 4).
+    const double step = std::sqrt(0.02);
+    EXPECT_GT(start->vertexCount(), 4);
+    for (int i = 0; i < start->elementCount(); ++i) {
+        const MeshEl* t = start->element(i);
+        if (!t || t->deleted || t->isBorder || t->vertexCount() != 3) continue;
+        const Tr2D tri(start->getVertex(t->getVertex(0)), start->getVertex(t->getVertex(1)),
+                       start->getVertex(t->getVertex(2)));
+        EXPECT_LE(tri.circumcircle().radius, step + 1e-6);
+    }
+    bowl->setParamMesh(nullptr);
+
+    // A plane needs no refinement (infinite step); tolerance 0 is the default.
+    FlatSurface flat(P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, 0.0); });
+    const int before = flat.getParamMesh()->vertexCount();
+    EXPECT_EQ(flat.approximate(0.0, 2, 0.0, flat.getParamMesh()), 1);
+    EXPECT_EQ(flat.getParamMesh()->vertexCount(), before);
 }
