@@ -136,6 +136,8 @@ public:
     // attractor path.
     double allowedError(const P2D& position, double tolerance) const;
 
+    void setValueMode(int mode) { valueMode = mode; }
+    void setValueDimension(int dimension) { valueDimension = dimension; }
     Mesh2D* getTriangulation() const { return triangulation; }
     GrVertexArray* getValues() const { return values; }
     // The folder of the debug files of the last debug run ("" when none).

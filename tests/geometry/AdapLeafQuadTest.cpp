@@ -1,11 +1,16 @@
+#include "geometry/core/Line2D.h"
 #include "geometry/core/PointerArray.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh3D.h"
 #include "geometry/surfaces/AdapLeafQuad.h"
+#include "geometry/surfaces/ApproxTriangle.h"
 #include "geometry/triangulation/DelaunayMesh2D.h"
+#include "geometry/triangulation/Domain2D.h"
+#include "tests/geometry/SurfaceTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -167,6 +172,117 @@ TEST(AdapLeafQuad, ChildrenMeetingATriangle)
     EXPECT_EQ(root->childrenMeeting(Tr2D(P2D(0.1, 0.1), P2D(1.9, 0.1), P2D(0.1, 1.9))), 1 | 2 | 4);
     EXPECT_EQ(root->childrenMeeting(Tr2D(P2D(5, 5), P2D(6, 5), P2D(5, 6))), 0);
     EXPECT_EQ(root->children[0]->childrenMeeting(Tr2D(P2D(0, 0), P2D(1, 0), P2D(0, 1))), 0);
+}
+
+}  // namespace
+
+namespace {
+
+int countLeaves(AdapLeafQuad* q)
+{
+    if (!q->children)
+        return 1;
+    int n = 0;
+    for (int i = 0; i < 4; ++i)
+        n += countLeaves(q->children[i]);
+    return n;
+}
+
+TEST(AdapLeafQuadSurface, PrepareSharesTheCornerSamples)
+{
+    // The domain ends at u = 1.5: the right-hand corners lie outside.
+    test::FunctionSurface s(P2D(0, 0), P2D(1.5, 2), [](double u, double v) { return P3D(u, v, u * v); });
+    auto root = splitRoot();
+    root->prepare(&s);
+    AdapLeafQuad** ch = root->children;
+
+    AdapLeafCorner* centre = ch[0]->corners[2];
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->refCount, 4);
+    EXPECT_EQ(ch[1]->corners[3], centre);
+    EXPECT_EQ(ch[2]->corners[1], centre);
+    EXPECT_EQ(ch[3]->corners[0], centre);
+    EXPECT_EQ(root->findCorner(P2D(1, 1)), centre);
+    EXPECT_EQ(root->findCorner(P2D(0.5, 0.5)), nullptr);
+    EXPECT_EQ(centre->value.getP3D(), P3D(1, 1, 1));
+
+    // The root's corners are its children's outer corners.
+    EXPECT_EQ(root->corners[0], ch[0]->corners[0]);
+    EXPECT_EQ(root->corners[1], ch[1]->corners[1]);
+    EXPECT_EQ(root->corners[2], ch[3]->corners[2]);
+    EXPECT_EQ(root->corners[3], ch[2]->corners[3]);
+    EXPECT_EQ(root->corners[2]->refCount, 2);
+    EXPECT_EQ(root->corners[2]->value.getP3D(), P3D(2, 2, 4));
+    EXPECT_EQ(ch[0]->corners[1]->refCount, 2);  // (1, 0) shared by children 0 and 1
+
+    EXPECT_EQ(root->corners[0]->inside, 1);
+    EXPECT_EQ(root->corners[1]->inside, 0);
+    EXPECT_EQ(centre->inside, 1);
+    EXPECT_STREQ(ch[2]->code, "2L");
+
+    // Leaf edges with both corners inside: the four edges of each left cell
+    // and the left edge of each right cell (shared edges once per leaf).
+    PointerArray edges;
+    root->collectInsideEdges(edges);
+    EXPECT_EQ(edges.count, 10);
+    EXPECT_EQ(centre->edgeMark, 1);
+    EXPECT_EQ(root->corners[1]->edgeMark, -1);
+    for (int i = 0; i < edges.count; ++i)
+        delete static_cast<LineSegment2D*>(edges.items[i]);
+    root->resetEdgeMarks();
+    EXPECT_EQ(centre->edgeMark, -1);
+
+    // A wider domain makes every corner inside.
+    RectangleDomain2D wide(P2D(-1, -1), P2D(3, 3));
+    root->markInside(&wide);
+    EXPECT_EQ(root->corners[1]->inside, 1);
+
+    std::unique_ptr<DelaunayMesh2D> m2(root->toMesh2D());
+    const RGBAColor green = m2->getVertexArray()->getColor(0);
+    EXPECT_FLOAT_EQ(green.g, 1.0f);
+    EXPECT_FLOAT_EQ(green.r, 0.0f);
+}
+
+TEST(AdapLeafQuadSurface, LeavesOfAFlatAndACurvedSurface)
+{
+    struct Case {
+        const char* name;
+        test::FunctionSurface::Function f;
+        bool splits;
+    };
+    const Case cases[] = {
+        {"plane", [](double u, double v) { return P3D(u, v, 0.3 * u - 0.2 * v); }, false},
+        {"paraboloid", [](double u, double v) { return P3D(u, v, u * u + v * v); }, true},
+    };
+    for (const Case& c : cases) {
+        test::FunctionSurface s(P2D(0, 0), P2D(1, 1), c.f);
+        std::unique_ptr<AdapLeafQuad> root(s.buildAdapLeafQuad(0.01, 8, 8, 4));
+        ASSERT_NE(root, nullptr) << c.name;
+        root->prepare(&s);
+        const int leaves = countLeaves(root.get());
+        EXPECT_EQ(leaves > 1, c.splits) << c.name;
+
+        PointerArray triangles;
+        root->collectTriangles(triangles);
+        ASSERT_EQ(triangles.count, 2 * leaves) << c.name;
+        double worst = 0.0;
+        for (int i = 0; i < triangles.count; ++i) {
+            auto* t = static_cast<ApproxTriangle*>(triangles.items[i]);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(t->space.vertex(k), s.getPoint(t->param.vertex(k))) << c.name;
+            // Deviation of the surface from the triangle at its centroid.
+            worst = std::max(worst, t->space.distance(s.getPoint(t->param.centroid())));
+            delete t;
+        }
+        EXPECT_LE(worst, c.splits ? 0.05 : 1e-6) << c.name;
+
+        // Every leaf finds itself and its corners.
+        AdapLeafQuad* leaf = root->findLeaf(P2D(0.1, 0.1));
+        ASSERT_NE(leaf, nullptr);
+        EXPECT_TRUE(leaf->isLeaf());
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(root->findCorner(leaf->box->corner(k)), leaf->corners[k]) << c.name;
+    }
 }
 
 }  // namespace

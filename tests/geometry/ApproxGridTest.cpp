@@ -4,7 +4,9 @@
 #include "geometry/meshes/MeshElement.h"
 #include "geometry/surfaces/RegularApproxGrid.h"
 #include "geometry/triangulation/ConstrDelMesh2D.h"
+#include "geometry/triangulation/DelaunayMesh2D.h"
 #include "geometry/triangulation/Domain2D.h"
+#include "tests/geometry/SurfaceTestSupport.h"
 #include "tests/support/KexCapture.h"
 #include "tests/support/TestData.h"
 
@@ -301,6 +303,188 @@ TEST(ApproxStruct, BaseHooksAndDebugOutput)
     EXPECT_EQ(dir.parent_path(), std::filesystem::path(tmp.path()));
     EXPECT_TRUE(std::filesystem::exists(dir / "searchDebug_0000"));
     EXPECT_FALSE(std::filesystem::exists("searchDebug_0000"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegularApproxGrid, SurfaceApproximationRefinesTheParameterMesh)
+{
+    testing::internal::CaptureStderr();
+    struct Case {
+        const char* name;
+        test::FunctionSurface::Function f;
+    };
+    const Case cases[] = {
+        {"plane", [](double u, double v) { return P3D(u, v, 0.5 * u + 0.25 * v); }},
+        {"paraboloid", [](double u, double v) { return P3D(u, v, u * u + v * v); }},
+    };
+    int vertices[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        test::FunctionSurface s(P2D(0, 0), P2D(1, 1), cases[k].f);
+        test::KexCapture cap;
+        std::unique_ptr<RegularApproxGrid> g(s.createRegularApproxGrid(0.005, 0.0));
+        ASSERT_NE(g, nullptr) << cases[k].name;
+        g->setDomain(s.getDomain());
+        ASSERT_EQ(g->approximate(0.01, 0, s.getParamMesh()), 1) << cases[k].name;
+        EXPECT_EQ(g->getTriangulation(), s.getParamMesh());
+        EXPECT_EQ(g->ownsTriangulation, 0);
+        vertices[k] = s.getParamMesh()->getVertexArray()->getNumVertices();
+        EXPECT_EQ(g->getValues()->getNumVertices(), vertices[k]);
+        // Every value is the surface point at its vertex, up to the
+        // interpolation between samples (the grid is built for tol / 2).
+        for (int i = 0; i < vertices[k]; ++i) {
+            const P2D p = s.getParamMesh()->getVertex(i);
+            EXPECT_LT(distance(g->getValues()->getP3D(i), s.getPoint(p)), 0.005) << cases[k].name << " " << i;
+        }
+        g->setDomain(nullptr);
+    }
+    EXPECT_GT(vertices[1], vertices[0]);
+    testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
+
+namespace {
+
+// A square whose border polyline (edge id 1) runs through five vertices of
+// which the start triangulation uses only the four corners.
+ConstrDelMesh2D* squareWithBorderVertex()
+{
+    GrVertexArray va(0, GRV_EXTRA, 2);
+    const P2D ring[5] = {P2D(0, 0), P2D(0.5, 0), P2D(1, 0), P2D(1, 1), P2D(0, 1)};
+    for (const P2D& p : ring)
+        va.addVertex(P3D(p.x, p.y, 0), V3D(), P2D(), RGBAColor(), 0, 0, 1);
+    DelaunayMesh2D start(va, 0, 2, 3, 2);
+    PointerArray created, removed;
+    EXPECT_EQ(start.insertVertex(4, &created, &removed, nullptr), 4);
+    auto* mesh = new ConstrDelMesh2D();
+    mesh->fromTriangulation(start);
+    return mesh;
+}
+
+TEST(ApproxStruct, BorderVerticesJoinTheTriangulation)
+{
+    std::unique_ptr<ConstrDelMesh2D> mesh(squareWithBorderVertex());
+    auto g = unitGrid(5, 5, [](double u, double v) { return u * v; });
+    g->collectEdgeVertices(mesh.get());
+    ASSERT_EQ(g->edgeVertices.count, 5);
+    g->markInsertedEdgeVertices(mesh.get());
+    EXPECT_EQ(static_cast<ApproxEdgeVertex*>(g->edgeVertices.items[1])->inserted, -1);
+    EXPECT_EQ(static_cast<ApproxEdgeVertex*>(g->edgeVertices.items[2])->inserted, 2);
+    {
+        test::KexCapture cap;
+        EXPECT_EQ(g->insertEdgeVertex(2, mesh.get(), nullptr), -1);
+        EXPECT_TRUE(cap.has(4, "Point already inserted!"));
+    }
+    // A loose tolerance: only the border vertex is added.
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(g->approximate(10.0, 0, mesh.get()), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(static_cast<ApproxEdgeVertex*>(g->edgeVertices.items[1])->inserted, 1);
+    int triangles = 0, usesVertex1 = 0;
+    for (int i = 0; i < mesh->elementCount(); ++i) {
+        const MeshEl* t = mesh->element(i);
+        if (!t || t->deleted)
+            continue;
+        ++triangles;
+        usesVertex1 += t->indexOfVertex(1) >= 0;
+    }
+    EXPECT_EQ(triangles, 3);
+    EXPECT_GE(usesVertex1, 2);
+    GrVertexArray* va = mesh->getVertexArray();
+    EXPECT_EQ(g->getValues()->getNumVertices(), va->getNumVertices());
+    EXPECT_NEAR(va->getAlpha(va->getNumVertices() - 1), -50.0, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+const Height kBump = [](double u, double v) {
+    return std::exp(-20.0 * ((u - 0.4) * (u - 0.4) + (v - 0.6) * (v - 0.6)));
+};
+
+TEST(ApproxStruct, FrequentHeapCleanUpsKeepTheResult)
+{
+    auto reference = unitGrid(17, 17, kBump);
+    auto g = unitGrid(17, 17, kBump);
+    g->heapPeriod = 3;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(reference->approximate(0.02, 0, nullptr), 1);
+    ASSERT_EQ(g->approximate(0.02, 0, nullptr), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(" zaehler : 3  Heapsize : "), std::string::npos);
+    EXPECT_EQ(g->getTriangulation()->getVertexArray()->getNumVertices(),
+              reference->getTriangulation()->getVertexArray()->getNumVertices());
+    EXPECT_LE(worstSampleError(*g), 0.02 * (1 + 1e-6));
+}
+
+TEST(ApproxStruct, ShapeFilterStopsRefinement)
+{
+    // Every triangle has an angle below 70 degrees: only the start triangles
+    // (examined without the filter) are refined. The first insertion
+    // replaces both of them, so one point is added, whatever the errors.
+    auto g = unitGrid(17, 17, kBump);
+    g->shapeFilter = 1;
+    g->minAngleLimit = 70.0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(g->approximate(0.001, 0, nullptr), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g->getTriangulation()->getVertexArray()->getNumVertices(), 5);
+
+    // A circumradius limit above every triangle's radius filters nothing.
+    auto h = unitGrid(17, 17, kBump);
+    h->shapeFilter = 2;
+    h->circumradiusLimit = 10.0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(h->approximate(0.02, 0, nullptr), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_LE(worstSampleError(*h), 0.02 * (1 + 1e-6));
+}
+
+TEST(ApproxStruct, AttractorPath)
+{
+    test::TempDir tmp;
+    const std::string path = tmp.file("path.txt");
+    test::writeFile(path, "100 200\n150 250\n300 200\n");
+    ApproxStruct a;
+    const BBox2D box(P2D(100, 200), P2D(200, 300));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(a.loadAttractorPath(path.c_str(), box, 10.0, 30.0, 0.001));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Path contains points outside bounding box."), std::string::npos);
+    ASSERT_NE(a.attractorPath, nullptr);
+    ASSERT_EQ(a.attractorPath->getNumVertices(), 3);
+    EXPECT_EQ(a.attractorPath->getP2D(1), P2D(0.5, 0.5));
+    EXPECT_EQ(a.attractorPath->getP2D(2), P2D(2, 0));  // kept though outside
+    EXPECT_DOUBLE_EQ(a.innerDistance, 0.1);
+    EXPECT_DOUBLE_EQ(a.outerDistance, 0.3);
+
+    struct Case {
+        P2D p;
+        double allowed;
+    };
+    const Case cases[] = {
+        {P2D(0.5, 0.5), 0.001},   // on the path
+        {P2D(0.5, 0.6), 0.001},   // inner band
+        {P2D(0.5, 0.7), 0.0505},  // half way between the bands
+        {P2D(0.5, 0.9), 0.1},     // beyond the outer distance
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(a.allowedError(c.p, 0.1), c.allowed, 1e-9) << c.p.y;
+
+    ApproxStruct b;
+    EXPECT_FALSE(b.loadAttractorPath(tmp.file("missing.txt").c_str(), box, 10.0, 30.0, 0.001));
+    test::KexCapture cap;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(b.loadAttractorPath(path.c_str(), box, 10.0, 30.0, 0.0));
+    EXPECT_FALSE(b.loadAttractorPath(path.c_str(), box, 10.0, 30.0, nan));
+    EXPECT_FALSE(b.loadAttractorPath(path.c_str(), BBox2D(P2D(0, 0), P2D(0, 1)), 10.0, 30.0, 0.01));
+    EXPECT_EQ(cap.count(), 3u);
+    EXPECT_EQ(b.attractorPath, nullptr);
+    EXPECT_DOUBLE_EQ(b.allowedError(P2D(0, 0), 0.1), 0.1);
 }
 
 }  // namespace
