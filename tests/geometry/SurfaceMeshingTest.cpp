@@ -331,3 +331,23 @@ TEST(SurfaceApproximation, ModeTwoRefinesTheParameterMeshToTheStep) {
     EXPECT_EQ(flat.approximate(0.0, 2, 0.0, flat.getParamMesh()), 1);
     EXPECT_EQ(flat.getParamMesh()->vertexCount(), before);
 }
+
+TEST(SurfaceMeshing, BorderNetSkipsLoopsWithUnsetEntries) {
+    auto* d = new Domain2D();
+    const P2D corners[4] = {P2D(0, 0), P2D(2, 0), P2D(2, 1), P2D(0, 1)};
+    const int outer = d->addLoop(4);
+    for (int j = 0; j < 4; ++j) ASSERT_EQ(d->setLoopLine(outer, j, corners[j], corners[(j + 1) % 4]), 1);
+    d->addLoop(3);  // never set
+    FunctionSurface s(P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, 0.0); });
+    s.setDomain(d);
+    test::KexCapture cap;
+    PolygonalDomain2D* net = s.getAdapBorderNet(0.01);
+    EXPECT_TRUE(cap.has(4, "Domain loop not correctly set"));
+    EXPECT_EQ(cap.last().where, "ParamSurface::getAdapBorderNet()");
+    ASSERT_TRUE(net);
+    // The flat rectangle keeps its four corners, in loop order.
+    EXPECT_EQ(net->loopCount(), 1);
+    ASSERT_EQ(net->getVertexArray()->getNumVertices(), 4);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(net->getLoopPoint(0, j), corners[j]);
+    RefCounter_releaseAndDelete(net);
+}
