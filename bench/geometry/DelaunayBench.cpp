@@ -18,6 +18,7 @@
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/spatial_sort.h>
 #pragma GCC diagnostic pop
 
 #include <malloc.h>
@@ -44,8 +45,7 @@ constexpr double side = 10000.0;
 struct PointSet {
     GrVertexArray va{0, 0, 2};
     std::vector<std::pair<CgalPoint, int>> cgal;
-    explicit PointSet(int n)
-    {
+    explicit PointSet(int n) {
         std::mt19937 rng(12345u + static_cast<unsigned>(n));
         std::uniform_real_distribution<double> u(0.0, side);
         va.setGrowStep(n);
@@ -58,34 +58,31 @@ struct PointSet {
     }
 };
 
-const PointSet& points(int n)
-{
+const PointSet& points(int n) {
     static std::map<int, std::unique_ptr<PointSet>> sets;
     auto& slot = sets[n];
-    if (!slot)
-        slot = std::make_unique<PointSet>(n);
+    if (!slot) slot = std::make_unique<PointSet>(n);
     return *slot;
 }
 
-size_t heapInUse()
-{
+size_t heapInUse() {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
 }
 
-std::unique_ptr<DelaunayMesh2D> buildKit(const GrVertexArray& va)
-{
+std::unique_ptr<DelaunayMesh2D> buildKit(const GrVertexArray& va) {
     auto mesh = std::make_unique<DelaunayMesh2D>();
     const int n = va.getNumVertices();
-    // About a dozen vertices per quadtree leaf (leaves split down to level 5).
-    const int resolution = std::max(1, static_cast<int>(std::sqrt(n / 12.0) / 32.0));
+    // About 250 vertices per top-level cell (split into leaves of at most
+    // twenty); a finer grid leaves the early cells empty, a coarser one makes
+    // the descent to the leaf longer.
+    const int resolution = std::max(1, static_cast<int>(std::sqrt(n / 250.0)));
     mesh->buildSearchGrid(BBox2D(P2D(0, 0), P2D(side, side)), resolution);
     mesh->insert(va);
     return mesh;
 }
 
-void BM_Insert_Kit(benchmark::State& state)
-{
+void BM_Insert_Kit(benchmark::State& state) {
     const PointSet& ps = points(static_cast<int>(state.range(0)));
     size_t bytes = 0;
     for (auto _ : state) {
@@ -98,8 +95,7 @@ void BM_Insert_Kit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_Insert_CGAL(benchmark::State& state)
-{
+void BM_Insert_CGAL(benchmark::State& state) {
     const PointSet& ps = points(static_cast<int>(state.range(0)));
     size_t bytes = 0;
     for (auto _ : state) {
@@ -115,47 +111,78 @@ void BM_Insert_CGAL(benchmark::State& state)
 
 constexpr int locateCount = 1000000;
 
-std::vector<P2D> queries()
-{
+std::vector<P2D> queries() {
     std::mt19937 rng(99);
     std::uniform_real_distribution<double> u(0.0, side);
     std::vector<P2D> q(locateCount);
-    for (P2D& p : q)
-        p = P2D(u(rng), u(rng));
+    for (P2D& p : q) p = P2D(u(rng), u(rng));
     return q;
 }
 
-void BM_Locate_Kit(benchmark::State& state)
-{
+// Locations one after the other in random order, without a hint: the kit
+// starts from its vertex quadtree. (CGAL's locate without a hint walks from
+// an arbitrary face and needs minutes for this load, so it is measured only
+// in the sorted form below.)
+void BM_Locate_Kit_Random(benchmark::State& state) {
     const PointSet& ps = points(1000000);
     auto mesh = buildKit(ps.va);
     const std::vector<P2D> q = queries();
     long found = 0;
     for (auto _ : state)
-        for (const P2D& p : q)
-            found += mesh->getSurroundingEl(p, nullptr).kind;
+        for (const P2D& p : q) found += mesh->getSurroundingEl(p, nullptr).kind;
     benchmark::DoNotOptimize(found);
     state.SetItemsProcessed(state.iterations() * locateCount);
 }
 
-void BM_Locate_CGAL(benchmark::State& state)
-{
+// The same queries in Hilbert order (CGAL's spatial sort), each side starting
+// from the triangle it found for the previous query.
+std::vector<P2D> sortedQueries() {
+    std::vector<CgalPoint> pts;
+    for (const P2D& p : queries()) pts.emplace_back(p.x, p.y);
+    CGAL::spatial_sort(pts.begin(), pts.end());
+    std::vector<P2D> out;
+    out.reserve(pts.size());
+    for (const CgalPoint& p : pts) out.emplace_back(p.x(), p.y());
+    return out;
+}
+
+void BM_Locate_Kit_Sorted(benchmark::State& state) {
+    const PointSet& ps = points(1000000);
+    auto mesh = buildKit(ps.va);
+    const std::vector<P2D> q = sortedQueries();
+    long found = 0;
+    for (auto _ : state) {
+        MeshEl* hint = nullptr;
+        for (const P2D& p : q) {
+            const MeshLocation at = mesh->getSurroundingEl(p, hint);
+            found += at.kind;
+            if (at.element && !at.element->isBorder) hint = at.element;
+        }
+    }
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(state.iterations() * locateCount);
+}
+
+void BM_Locate_CGAL_Sorted(benchmark::State& state) {
     const PointSet& ps = points(1000000);
     CgalDelaunay dt;
     dt.insert(ps.cgal.begin(), ps.cgal.end());
-    const std::vector<P2D> q = queries();
+    const std::vector<P2D> q = sortedQueries();
     long found = 0;
-    for (auto _ : state)
-        for (const P2D& p : q)
-            found += dt.locate(CgalPoint(p.x, p.y)) != nullptr;
+    for (auto _ : state) {
+        CgalDelaunay::Face_handle hint;
+        for (const P2D& p : q) {
+            hint = dt.locate(CgalPoint(p.x, p.y), hint);
+            found += hint != nullptr;
+        }
+    }
     benchmark::DoNotOptimize(found);
     state.SetItemsProcessed(state.iterations() * locateCount);
 }
 
 // Both edge sets on the same 10^5 points; the counter "differing_edges" must
 // be 0 (random points have no cocircular quadruples).
-void BM_EdgeSetsAgree(benchmark::State& state)
-{
+void BM_EdgeSetsAgree(benchmark::State& state) {
     const PointSet& ps = points(100000);
     long differing = 0, edges = 0;
     for (auto _ : state) {
@@ -164,8 +191,7 @@ void BM_EdgeSetsAgree(benchmark::State& state)
         PointerArray& list = mesh->elementList();
         for (int i = 0; i < list.count; ++i) {
             auto* t = static_cast<MeshEl*>(list.items[i]);
-            if (!t || t->deleted)
-                continue;
+            if (!t || t->deleted) continue;
             for (int k = 0; k < 3; ++k) {
                 const int a = t->getVertex(k), b = t->getVertex((k + 1) % 3);
                 ours.insert({std::min(a, b), std::max(a, b)});
@@ -187,14 +213,14 @@ void BM_EdgeSetsAgree(benchmark::State& state)
     }
     state.counters["edges"] = static_cast<double>(edges);
     state.counters["differing_edges"] = static_cast<double>(differing);
-    if (differing != 0)
-        state.SkipWithError("edge sets differ from CGAL's");
+    if (differing != 0) state.SkipWithError("edge sets differ from CGAL's");
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_Insert_Kit)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Insert_CGAL)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Locate_Kit)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Locate_CGAL)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Locate_Kit_Random)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Locate_Kit_Sorted)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Locate_CGAL_Sorted)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EdgeSetsAgree)->Iterations(1)->Unit(benchmark::kMillisecond);

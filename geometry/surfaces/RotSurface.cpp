@@ -48,9 +48,10 @@ void RotSurface::buildDomain(double a0, double a1) {
 
 P3D RotSurface::getPoint(const P2D& p) const {
     if (!profile) return P3D(0.0, 0.0, 0.0);
-    const V3D toAxis = P3D(0.0, 0.0, 0.0) - axisPoint;
-    const Trans back(TRANS_TRANSLATION, toAxis);
+    // translation(+axisPoint) . rotation(axisDir, v) . translation(-axisPoint),
+    // applied as its three steps (an axis shorter than 1e-6 rotates nothing).
     const Trans rotation(TRANS_ROTATION, axisDir, p.y);
-    const Trans forth(TRANS_TRANSLATION, toAxis * -1.0);
-    return (forth * rotation * back) * profile->getPoint(p.x);
+    const P3D origin(0.0, 0.0, 0.0);
+    const P3D relative = origin + (profile->getPoint(p.x) - axisPoint);
+    return axisPoint + (rotation * relative - origin);
 }

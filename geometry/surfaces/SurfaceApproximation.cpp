@@ -3,16 +3,11 @@
 
 #include "geometry/core/BBox2D.h"
 #include "geometry/core/Tr3D.h"
+#include "geometry/meshes/GrVertex.h"
 #include "geometry/meshes/Mesh2D.h"
-#include "geometry/surfaces/ParamSurface.h"
-#if __has_include("geometry/surfaces/AdapLeafQuad.h")
 #include "geometry/surfaces/AdapLeafQuad.h"
-#define SURFACES_HAVE_LEAF_QUADS 1
-#endif
-#if __has_include("geometry/surfaces/RegularApproxGrid.h")
+#include "geometry/surfaces/ParamSurface.h"
 #include "geometry/surfaces/RegularApproxGrid.h"
-#define SURFACES_HAVE_APPROX_GRID 1
-#endif
 #include "geometry/triangulation/ConstrDelMesh2D.h"
 #include "geometry/triangulation/Domain2D.h"
 #include "geometry/triangulation/PolygonalDomain2D.h"
@@ -51,21 +46,17 @@ int ParamSurface::approximate(double tol, int mode, double step, Mesh2D* mesh) {
         if (!triangles) return 0;
         double uu = 0.0, uv = 0.0, vv = 0.0;
         getParamStep(uu, uv, vv, tol, step);
-        (void)triangles;  // the refinement joins with the triangle meshes
+        triangles->refine(step);
         return 1;
     }
-#ifdef SURFACES_HAVE_APPROX_GRID
     RegularApproxGrid* grid = createRegularApproxGrid(tol / 2.0, step);
     if (!grid) return 0;
     grid->setDomain(domain);
-    grid->setValueMode(0x100);
-    grid->setValueDimension(3);
+    grid->valueMode = GRV_EXTRA;
+    grid->valueDimension = 3;
     const int result = grid->approximate(tol, mode, paramMesh);
     RefCounter_releaseAndDelete(grid);
     return result;
-#else
-    return 0;
-#endif
 }
 
 RegularApproxGrid* ParamSurface::createRegularApproxGrid(double tol, double cap) {
@@ -75,15 +66,10 @@ RegularApproxGrid* ParamSurface::createRegularApproxGrid(double tol, double cap)
     double du = 0.0, dv = 0.0, corner[2] = {0.0, 0.0};
     GrVertexArray* samples = getRegularGrid(nx, ny, du, dv, corner, tol, cap);
     if (!samples) return nullptr;
-#ifdef SURFACES_HAVE_APPROX_GRID
     return new RegularApproxGrid(nx, ny, du, dv, P2D(corner[0], corner[1]), samples, domain);
-#else
-    return nullptr;
-#endif
 }
 
 // ---------------------------------------------------------------- leaf quads
-#ifdef SURFACES_HAVE_LEAF_QUADS
 
 AdapLeafQuad* ParamSurface::buildAdapLeafQuad(double tol, int nu, int nv, int depthLimit) {
     BBox2D box;
@@ -133,11 +119,3 @@ void ParamSurface::refineAdapLeafQuad(AdapLeafQuad* quad, double tol, int nu, in
         for (int k = 0; k < 4; ++k) refineAdapLeafQuad(children[k], tol, nu / 2, nv / 2);
     }
 }
-#else
-AdapLeafQuad* ParamSurface::buildAdapLeafQuad(double, int, int, int depthLimit) {
-    maxDepth = depthLimit;
-    return nullptr;
-}
-
-void ParamSurface::refineAdapLeafQuad(AdapLeafQuad*, double, int, int) {}
-#endif

@@ -67,7 +67,7 @@ void ParamSurface::getParamStep(double& maxUU, double& maxUV, double& maxVV, dou
     const double w = std::fabs(box.max.x - box.min.x);
     const double h = std::fabs(box.max.y - box.min.y);
     const bool capped = maxUU > 1e-6;
-    if (!capped) maxUU = maxUV = maxVV = 50.0;
+    if (maxUU < 1e-6) maxUU = maxUV = maxVV = 50.0;
     const double s0 = stepFor(tol, maxUU, maxUV, maxVV);
     const int nu = cellCount(w, s0);
     const int nv = cellCount(h, s0);

@@ -24,6 +24,10 @@ class HashTable;
 class Mesh2D;
 class TriangulateStructure2D;
 
+// Registers the Delaunay mesh of a point set as the builder that the 2D
+// meshes call; the program calls it once at start-up (again is harmless).
+void registerDelaunayMeshBuilder();
+
 class DelaunayMesh2D : public TriangleMesh2D {
 public:
     KEX_MESH_TYPE(DelaunayMesh2D)
@@ -63,7 +67,8 @@ public:
     int checkDelaunay(int mode);
 
     // ---- constrained edges
-    int insertEdge(int a, int b, PointerArray* newElements, PointerArray* removedElements, PointerArray* aroundA);
+    int insertEdge(int a, int b, PointerArray* newElements, PointerArray* removedElements,
+                   PointerArray* aroundA);
     int insertEdge(const GrVertex& from, const GrVertex& to);
     int insertEdge(const P2D& from, const P2D& to);
     int insertPolygon(Mesh2D& polygon);
@@ -100,7 +105,8 @@ protected:
     void replaceVertexArray(const GrVertexArray& vertices);
     void buildByMethod(const GrVertexArray& vertices, const PointerArray* loops, int orientationCode, int method);
     int inCircle(const MeshEl* t, const P2D& p) const;
-    int insertEdgeAt(int a, int b, PointerArray* newElements, PointerArray* removedElements, PointerArray* aroundA);
+    int insertEdgeAt(int a, int b, PointerArray* newElements, PointerArray* removedElements,
+                     PointerArray* aroundA);
     int splitAtCrossing(int a, int b, const P2D& k, const P2D& m, PointerArray* newElements,
                         PointerArray* removedElements);
     void compactAfterEdge();

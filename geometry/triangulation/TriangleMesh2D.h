@@ -77,8 +77,10 @@ public:
     int insertVertex(const P2D& point, PointerArray* created, PointerArray* removed, MeshEl* hint);
     int insert(const GrVertexArray& vertices);
     int insert(int vertex, short label);
-    int retriangulateRegion(int vertex, TriangulationState& region, PointerArray* created, PointerArray* removed);
-    int retriangulateRegionInPlace(int vertex, TriangulationState& region, PointerArray* changed, short label);
+    int retriangulateRegion(int vertex, TriangulationState& region, PointerArray* created,
+                            PointerArray* removed);
+    int retriangulateRegionInPlace(int vertex, TriangulationState& region, PointerArray* changed,
+                                   short label);
 
     // ---- Lawson flips
     int flipEdge(PtrQueue& queue, const EdgeRef& edge, PointerArray& created, PointerArray& removed);
@@ -118,8 +120,7 @@ public:
 
 protected:
     // Position of vertex v ((0, 0) for a number outside the array).
-    P2D pos(int v) const
-    {
+    P2D pos(int v) const {
         if (static_cast<unsigned>(v) >= static_cast<unsigned>(vertexArray->getNumVertices()) ||
             vertexArray->getDimension() < 2)
             return vertexArray->getP2D(v);

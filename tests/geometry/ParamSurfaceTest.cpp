@@ -320,3 +320,17 @@ TEST(CurveOnSurface, FollowsTheSurfaceAlongTheParameterCurve) {
     expectNear(s.getPoint(0.0, kPi / 2), P3D(1, 0, 0), 1e-9);
     RefCounter_releaseAndDelete(equator);
 }
+
+TEST(ParamSurface, NormalFallsBackToNumericDerivativesAtAPole) {
+    // An analytic u-derivative that vanishes (as at a pole of a sphere) while
+    // the surface itself is the tilted plane z = u.
+    struct PoleSurface : test::FunctionSurface {
+        PoleSurface()
+            : FunctionSurface(P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, u); }) {}
+        V3D getuDerivation(double, double) const override { return V3D(0, 0, 0); }
+    };
+    PoleSurface s;
+    test::KexCapture cap;
+    expectNear(s.getNormalP2D(0.5, 0.0), V3D(-1, 0, 1) * (1 / std::sqrt(2.0)), 1e-9);
+    EXPECT_TRUE(cap.empty());
+}

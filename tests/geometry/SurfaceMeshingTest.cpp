@@ -1,8 +1,10 @@
 #include "geometry/core/PointerArray.h"
+#include "geometry/core/Tr2D.h"
 #include "geometry/curves/Domain1D.h"
 #include "geometry/curves/ParamCurve.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh2D.h"
+#include "geometry/surfaces/AdapLeafQuad.h"
 #include "geometry/surfaces/ParamSurface.h"
 #include "geometry/surfaces/RotSurface.h"
 #include "geometry/surfaces/SphereSurface.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -239,4 +242,112 @@ TEST(SurfaceMeshing, BoundingBoxFromTheStartNet) {
     EXPECT_NEAR(box.min.x, -1.0, 1e-6);
     EXPECT_NEAR(box.max.y, 2.0, 1e-6);
     EXPECT_NEAR(box.max.z, 1.0, 1e-6);
+}
+
+TEST(SurfaceApproximation, GridApproximationOfAGivenMeshAndDefaultTolerance) {
+    std::vector<int> counts;
+    for (double tol : {0.01, 0.0}) {
+        auto bowl = std::make_unique<FunctionSurface>(
+            P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, u * u + v * v); });
+        std::unique_ptr<ConstrDelMesh2D> start(
+            static_cast<RectangleDomain2D*>(bowl->getDomain())->getNet(0.0));
+        const int before = start->vertexCount();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(bowl->approximate(tol, 0, 0.0, start.get()), 1) << tol;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(bowl->getParamMesh(), start.get());
+        EXPECT_GT(start->vertexCount(), before);
+        counts.push_back(start->vertexCount());
+        // The surface shares the caller's mesh: it gives back its reference.
+        bowl->setParamMesh(nullptr);
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+}
+
+TEST(SurfaceApproximation, AdaptiveMeshFromTheBorderNet) {
+    ParamLine line(P3D(1, 0, 0), P3D(1, 0, 1));
+    line.setParams(new Domain1D(0.0, 1.0));
+    RefCounter_release(line.getDomain());
+    RotSurface r(&line);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(r.approximate(0.2, 0, 0.0, nullptr), 1);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(r.getParamMesh());
+    EXPECT_GE(r.getParamMesh()->vertexCount(), 3);
+
+    // Without a domain there is no border net and no mesh.
+    FunctionSurface none(P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, 0.0); });
+    none.setDomain(nullptr);
+    EXPECT_EQ(none.approximate(0.01, 0, 0.0, nullptr), 0);
+}
+
+TEST(SurfaceApproximation, LeafQuadsRefineWhereTheSurfaceBends) {
+    FlatSurface flat(P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, 0.3 * u); });
+    std::unique_ptr<AdapLeafQuad> leaf(flat.buildAdapLeafQuad(0.001, 8, 8, 4));
+    ASSERT_TRUE(leaf);
+    EXPECT_TRUE(leaf->isLeaf());
+    EXPECT_EQ(flat.getMaxDepth(), 4);
+
+    auto bowl = meshed(P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, u * u + v * v); });
+    for (double tol : {0.001, 0.0, -2.0}) {
+        std::unique_ptr<AdapLeafQuad> root(bowl->buildAdapLeafQuad(tol, 8, 8, 3));
+        ASSERT_TRUE(root);
+        ASSERT_FALSE(root->isLeaf()) << tol;
+        EXPECT_NEAR(root->box->max.x, 1.0, 1e-9);
+        // No cell below the depth limit.
+        std::vector<AdapLeafQuad*> stack{root.get()};
+        int deepest = 0;
+        while (!stack.empty()) {
+            AdapLeafQuad* q = stack.back();
+            stack.pop_back();
+            deepest = std::max(deepest, int(q->depth));
+            if (!q->isLeaf())
+                for (int k = 0; k < 4; ++k) stack.push_back(q->children[k]);
+        }
+        EXPECT_LE(deepest, 3);
+    }
+}
+
+TEST(SurfaceApproximation, ModeTwoRefinesTheParameterMeshToTheStep) {
+    auto bowl = std::make_unique<FunctionSurface>(
+        P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, u * u + v * v); });
+    std::unique_ptr<ConstrDelMesh2D> start(static_cast<RectangleDomain2D*>(bowl->getDomain())->getNet(0.0));
+    ASSERT_EQ(bowl->approximate(0.01, 2, 123.0, start.get()), 1);
+    // Second derivatives 2 and 2: the step is sqrt(8 * 0.01 / 4).
+    const double step = std::sqrt(0.02);
+    EXPECT_GT(start->vertexCount(), 4);
+    for (int i = 0; i < start->elementCount(); ++i) {
+        const MeshEl* t = start->element(i);
+        if (!t || t->deleted || t->isBorder || t->vertexCount() != 3) continue;
+        const Tr2D tri(start->getVertex(t->getVertex(0)), start->getVertex(t->getVertex(1)),
+                       start->getVertex(t->getVertex(2)));
+        EXPECT_LE(tri.circumcircle().radius, step + 1e-6);
+    }
+    bowl->setParamMesh(nullptr);
+
+    // A plane needs no refinement (infinite step); tolerance 0 is the default.
+    FlatSurface flat(P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, 0.0); });
+    const int before = flat.getParamMesh()->vertexCount();
+    EXPECT_EQ(flat.approximate(0.0, 2, 0.0, flat.getParamMesh()), 1);
+    EXPECT_EQ(flat.getParamMesh()->vertexCount(), before);
+}
+
+TEST(SurfaceMeshing, BorderNetSkipsLoopsWithUnsetEntries) {
+    auto* d = new Domain2D();
+    const P2D corners[4] = {P2D(0, 0), P2D(2, 0), P2D(2, 1), P2D(0, 1)};
+    const int outer = d->addLoop(4);
+    for (int j = 0; j < 4; ++j) ASSERT_EQ(d->setLoopLine(outer, j, corners[j], corners[(j + 1) % 4]), 1);
+    d->addLoop(3);  // never set
+    FunctionSurface s(P2D(0, 0), P2D(1, 1), [](double u, double v) { return P3D(u, v, 0.0); });
+    s.setDomain(d);
+    test::KexCapture cap;
+    PolygonalDomain2D* net = s.getAdapBorderNet(0.01);
+    EXPECT_TRUE(cap.has(4, "Domain loop not correctly set"));
+    EXPECT_EQ(cap.last().where, "ParamSurface::getAdapBorderNet()");
+    ASSERT_TRUE(net);
+    // The flat rectangle keeps its four corners, in loop order.
+    EXPECT_EQ(net->loopCount(), 1);
+    ASSERT_EQ(net->getVertexArray()->getNumVertices(), 4);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(net->getLoopPoint(0, j), corners[j]);
+    RefCounter_releaseAndDelete(net);
 }

@@ -1,0 +1,244 @@
+#include "geometry/triangulation/ConstrDelMesh2D.h"
+
+#include "geometry/core/Tr2D.h"
+#include "geometry/meshes/Mesh2D.h"
+#include "geometry/meshes/MeshElement.h"
+#include "tests/geometry/TriangulationTestSupport.h"
+#include "tests/support/KexCapture.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace tritest;
+
+namespace {
+
+double coveredArea(TriangleMesh2D& m)
+{
+    double a = 0.0;
+    for (MeshEl* t : liveTriangles(m)) {
+        Tr2D tr(MeshView::at(m, t->getVertex(0)), MeshView::at(m, t->getVertex(1)), MeshView::at(m, t->getVertex(2)));
+        a += std::fabs(tr.signedArea());
+    }
+    return a;
+}
+
+int edgeFlag(TriangleMesh2D& m, int a, int b)
+{
+    for (MeshEl* t : liveTriangles(m))
+        for (int i = 0; i < 3; ++i)
+            if ((t->getVertex(i) == a && t->getVertex((i + 1) % 3) == b) ||
+                (t->getVertex(i) == b && t->getVertex((i + 1) % 3) == a))
+                return t->getNeighbour(i).flag;
+    return -1;
+}
+
+// Outer square 10 x 10 (counter-clockwise), square hole 4 x 4 (clockwise),
+// as a vertex array and the two loops.
+struct SquareWithHole {
+    GrVertexArray va{0, 0, 2};
+    std::vector<std::unique_ptr<MeshElN>> owned;
+    PointerArray loops;
+
+    explicit SquareWithHole(int extraPoints = 0)
+    {
+        for (P2D p : {P2D(0, 0), P2D(10, 0), P2D(10, 10), P2D(0, 10), P2D(3, 3), P2D(3, 7), P2D(7, 7), P2D(7, 3)})
+            va.AddVert(p);
+        kex::srand(9);
+        for (int i = 0; i < extraPoints; ++i) {
+            const P2D p(0.5 + 9.0 * kex::randomUnit(), 0.5 + 9.0 * kex::randomUnit());
+            if (p.x > 2.5 && p.x < 7.5 && p.y > 2.5 && p.y < 7.5)
+                continue;
+            va.AddVert(p);
+        }
+        owned.emplace_back(new MeshElN(0, 1, 2, 3));
+        owned.emplace_back(new MeshElN(4, 5, 6, 7));
+        for (auto& l : owned)
+            loops.append(l.get());
+    }
+
+    // A mesh whose elements are the loops, closed by border elements.
+    std::unique_ptr<Mesh2D> polygonMesh() const
+    {
+        auto m = std::make_unique<Mesh2D>();
+        m->setVertexArray(new GrVertexArray(va));
+        for (const auto& l : owned)
+            m->elementList().append(new MeshElN(*l));
+        m->establishNeighbourInfos(0);
+        return m;
+    }
+};
+
+}  // namespace
+
+TEST(ConstrDelMesh2D, RectangleBorderIsConstrained)
+{
+    ConstrDelMesh2D mesh(P2D(0, 0), P2D(4, 2), 2, 2, 2);
+    EXPECT_EQ(validate(mesh), "");
+    ASSERT_EQ(liveTriangles(mesh).size(), 2u);
+    // Vertices: 0 (0,0), 1 (0,2), 2 (4,0), 3 (4,2); the diagonal joins 0 and 3.
+    EXPECT_EQ(edgeFlag(mesh, 0, 1), 1);
+    EXPECT_EQ(edgeFlag(mesh, 1, 3), 1);
+    EXPECT_EQ(edgeFlag(mesh, 3, 2), 1);
+    EXPECT_EQ(edgeFlag(mesh, 2, 0), 1);
+    EXPECT_EQ(edgeFlag(mesh, 0, 3), 0);
+}
+
+TEST(ConstrDelMesh2D, OutsideTrianglesAreRemovedByParity)
+{
+    for (int parity : {0, 1}) {
+        SCOPED_TRACE(parity);
+        SquareWithHole shape(60);
+        ConstrDelMesh2D mesh;
+        ASSERT_EQ(mesh.triangulate(shape.va, shape.loops, 0), 1);
+        EXPECT_NEAR(coveredArea(mesh), 100.0, 1e-9);
+        mesh.removeOutsideTriangles(shape.va, shape.loops, parity);
+        EXPECT_EQ(validate(mesh), "");
+        EXPECT_NEAR(coveredArea(mesh), parity == 0 ? 84.0 : 16.0, 1e-9);
+        EXPECT_EQ(mesh.isConvex, 0);
+    }
+}
+
+TEST(ConstrDelMesh2D, FromMeshTriangulatesTheLoops)
+{
+    SquareWithHole shape;
+    auto polygon = shape.polygonMesh();
+    ConstrDelMesh2D mesh(*polygon, 1, 2);
+    EXPECT_EQ(validate(mesh), "");
+    EXPECT_EQ(liveTriangles(mesh).size(), 8u);
+    EXPECT_NEAR(coveredArea(mesh), 84.0, 1e-9);
+
+    test::KexCapture cap;
+    Mesh2D empty;
+    ConstrDelMesh2D none;
+    EXPECT_EQ(none.initFromMesh(empty, 0, 2), 0);
+    EXPECT_TRUE(cap.has(4, "Cannot triangulate border of mesh"));
+    cap.clear();
+    EXPECT_EQ(none.initFromMesh(empty, 1, 2), 0);
+    EXPECT_TRUE(cap.empty());
+    EXPECT_EQ(none.initFromMesh(*polygon, 5, 2), 0);
+}
+
+TEST(ConstrDelMesh2D, TriangulatePolygonCutsEars)
+{
+    {
+        GrVertexArray va(0, 0, 2);
+        for (P2D p : {P2D(0, 0), P2D(5, 1), P2D(6, 4), P2D(1, 5)})
+            va.AddVert(p);
+        Mesh2D quad;
+        quad.setVertexArray(new GrVertexArray(va));
+        quad.elementList().append(new MeshElN(0, 1, 2, 3));
+        quad.establishNeighbourInfos(0);
+        ConstrDelMesh2D mesh;
+        ASSERT_TRUE(mesh.triangulatePolygon(quad, 2, 2));
+        EXPECT_EQ(validate(mesh), "");
+        EXPECT_EQ(liveTriangles(mesh).size(), 2u);
+    }
+    for (short rule : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(rule);
+        SquareWithHole shape;
+        auto polygon = shape.polygonMesh();
+        ConstrDelMesh2D mesh;
+        ASSERT_TRUE(mesh.triangulatePolygon(*polygon, rule, 2));
+        EXPECT_EQ(validate(mesh), "");
+        EXPECT_EQ(liveTriangles(mesh).size(), 8u);
+        EXPECT_NEAR(coveredArea(mesh), 84.0, 1e-9);
+    }
+}
+
+TEST(ConstrDelMesh2D, LargePolygonWithOutsideRemoved)
+{
+    // A star-shaped polygon of 10^4 vertices around a point.
+    const int n = 10000;
+    GrVertexArray va(0, 0, 2);
+    kex::srand(17);
+    double polygonArea = 0.0;
+    std::vector<P2D> pts;
+    for (int i = 0; i < n; ++i) {
+        const double phi = 2.0 * M_PI * i / n;
+        const double rad = 50.0 + 30.0 * kex::randomUnit();
+        pts.emplace_back(rad * std::cos(phi), rad * std::sin(phi));
+        va.AddVert(pts.back());
+    }
+    for (int i = 0; i < n; ++i)
+        polygonArea += cross(pts[i] - P2D(0, 0), pts[(i + 1) % n] - P2D(0, 0)) / 2.0;
+    std::vector<int> idx(n);
+    for (int i = 0; i < n; ++i)
+        idx[i] = i;
+    MeshElN loop(idx.data(), n);
+    PointerArray loops;
+    loops.append(&loop);
+
+    // Delaunay insertion, the loop edges constrained one by one, then the
+    // outside cut away.
+    test::KexCapture cap;
+    ConstrDelMesh2D mesh;
+    ASSERT_EQ(mesh.insert(va), 1);
+    for (int i = 0; i < n; ++i)
+        ASSERT_GT(mesh.insertEdge(i, (i + 1) % n, nullptr, nullptr, nullptr), 0) << i;
+    mesh.removeOutsideTriangles(va, loops, 0);
+    EXPECT_EQ(validate(mesh), "");
+    EXPECT_EQ(liveTriangles(mesh).size(), static_cast<size_t>(n - 2));
+    EXPECT_NEAR(coveredArea(mesh), polygonArea, 1e-6 * polygonArea);
+}
+
+TEST(ConstrDelMesh2D, ReplaceEdgeRefusals)
+{
+    ConstrDelMesh2D mesh(P2D(0, 0), P2D(4, 4), 3, 3, 2);
+    // Vertex (i, j) has index 3i + j: 0-3 is a border edge, 4 the centre, 8 the far corner.
+    GrVertexArray* va = mesh.getVertexArray();
+    va->AddVert(P2D(0, 0));
+    va->AddVert(P2D(1, -0.3));
+    const int coincident = va->getNumVertices() - 2;
+    const int outside = va->getNumVertices() - 1;
+    test::KexCapture cap;
+    EXPECT_EQ(mesh.replaceEdge(0, coincident, 3, nullptr, 0), -1);
+    EXPECT_TRUE(cap.has(4, "Cannot insert new vertex"));
+    cap.clear();
+    EXPECT_EQ(mesh.replaceEdge(0, outside, 4, nullptr, 0), -1);
+    EXPECT_TRUE(cap.has(4, "is not on border"));
+    cap.clear();
+    EXPECT_EQ(mesh.replaceEdge(0, outside, 8, nullptr, 0), -1);
+    EXPECT_TRUE(cap.has(4, "not found"));
+    EXPECT_EQ(validate(mesh), "");
+    EXPECT_EQ(liveTriangles(mesh).size(), 8u);
+}
+
+TEST(ConstrDelMesh2D, ReplaceEdgeBendsTheBorder)
+{
+    ConstrDelMesh2D mesh(P2D(0, 0), P2D(4, 4), 3, 3, 2);
+    GrVertexArray* va = mesh.getVertexArray();
+    // Border edge from (0,0) to (2,0): vertices 0 and 3.
+    va->AddVert(P2D(1, -0.3));
+    const int v = va->getNumVertices() - 1;
+    PointerArray changed;
+    test::KexCapture cap;
+    EXPECT_EQ(mesh.replaceEdge(0, v, 3, &changed, 7), 1);
+    EXPECT_EQ(validate(mesh), "");
+    EXPECT_GT(changed.count, 0);
+    for (int i = 0; i < changed.count; ++i)
+        EXPECT_EQ(static_cast<MeshEl*>(changed.items[i])->label, 7);
+    EXPECT_NEAR(coveredArea(mesh), 16.0 + 0.3, 1e-6);
+    int borderVertices = 0;
+    for (int i = 0; i < mesh.borderList().count; ++i)
+        borderVertices += static_cast<MeshEl*>(mesh.borderList().items[i])->vertexCount();
+    EXPECT_EQ(borderVertices, 9);
+}
+
+TEST(ConstrDelMesh2D, SmoothingKeepsTheBorder)
+{
+    GrVertexArray va = randomPoints(150, 31, 20.0);
+    ConstrDelMesh2D mesh(va, 2);
+    ASSERT_EQ(validate(mesh), "");
+    auto* border = static_cast<MeshEl*>(mesh.borderList().items[0]);
+    std::vector<P2D> before;
+    for (int k = 0; k < border->vertexCount(); ++k)
+        before.push_back(MeshView::at(mesh, border->getVertex(k)));
+    const double area = coveredArea(mesh);
+    mesh.smooth(2);
+    mesh.smoothBorderNeighbours(1);
+    for (int k = 0; k < border->vertexCount(); ++k)
+        EXPECT_TRUE(MeshView::at(mesh, border->getVertex(k)) == before[static_cast<size_t>(k)]) << k;
+    EXPECT_NEAR(coveredArea(mesh), area, 1e-9);
+}
