@@ -19,6 +19,15 @@ TEST(CoordConverter, UnitBoxesAndMapping) {
     EXPECT_EQ(mapBoxToBox2D(s.max, s, t), t.max);
     EXPECT_EQ(mapBoxToBox2D(P2D(20, 40), s, t), P2D(50, 200));
     EXPECT_EQ(mapBoxToBox2D(P2D(40, 0), s, t), P2D(150, -200));  // outside maps outside
+
+    // The converter-taking form writes the result back into x and y.
+    double x = 20, y = 40;
+    mapBoxToBox2D(cc, x, y, s, t);
+    EXPECT_EQ(P2D(x, y), P2D(50, 200));
+    x = 10;
+    y = 60;
+    mapBoxToBox2D(cc, x, y, s, BBox2D(P2D(0, 0), P2D(1, 1)));
+    EXPECT_EQ(P2D(x, y), P2D(0, 1));
 }
 
 TEST(CoordConverter, GaussKruegerZones) {
