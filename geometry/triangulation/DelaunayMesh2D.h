@@ -107,7 +107,7 @@ protected:
     int inCircle(const MeshEl* t, const P2D& p) const;
     int insertEdgeAt(int a, int b, PointerArray* newElements, PointerArray* removedElements,
                      PointerArray* aroundA);
-    int splitAtCrossing(int a, int b, const P2D& k, const P2D& m, PointerArray* newElements,
+    int splitAtCrossing(int a, int b, MeshEl* crossed, int edge, PointerArray* newElements,
                         PointerArray* removedElements);
     void compactAfterEdge();
     bool releaseEdge(MeshEl* n, int i);

@@ -56,18 +56,39 @@ void DelaunayMesh2D::compactAfterEdge() {
     if (compactThreshold > 0 && compactThreshold < pendingCompactions) compactNow();
 }
 
-int DelaunayMesh2D::splitAtCrossing(int a, int b, const P2D& k, const P2D& m, PointerArray* newElements,
+int DelaunayMesh2D::splitAtCrossing(int a, int b, MeshEl* crossed, int edge, PointerArray* newElements,
                                     PointerArray* removedElements) {
+    const P2D k = pos(crossed->getVertex(edge)), m = pos(crossed->getVertex((edge + 1) % 3));
     int status = 0;
     const P2D x = LineSegment2D(pos(a), pos(b)).intersection(LineSegment2D(k, m), status);
     const GrVertex vertex(x, vertexArray->getVertex(0));
-    PointerArray around;
-    const int c = insertVertex(vertex, &around, nullptr, nullptr);
-    if (c < 0) return 0;
+    vertexArray->addGrVertex(vertex, 1);
+    const int c = vertexArray->getNumVertices() - 1;
+    // The vertex array keeps floats: the stored crossing may lie a little
+    // off the constrained edge, and located on its own it would land beside
+    // the edge, which the new edges would then cross again. Unless it
+    // coincides with a vertex, it is inserted as the split of that edge.
+    const P2D stored = pos(c);
+    MeshLocation where = getSurroundingEl(stored, crossed);
+    if (where.kind == 3 && where.element) {
+        vertexArray->remVertex(c);
+        const int existing = where.element->getVertex(where.index);
+        if (existing == a || existing == b) return 0;
+        if (!insertEdgeAt(existing, a, newElements, removedElements, nullptr)) return 0;
+        return insertEdgeAt(existing, b, newElements, removedElements, nullptr);
+    }
+    where = MeshLocation(crossed, static_cast<short>(edge), 2);
+    TriangulationState region = getInsertionRegion(stored, where);
+    PointerArray around, removed;
+    if (!retriangulateRegion(c, region, &around, &removed)) {
+        vertexArray->remVertex(c);
+        return 0;
+    }
+    if (vertexQuadtree) vertexQuadtree->insertVertex(*vertexArray, c);
     if (newElements) newElements->appendAll(around);
-    const int first = insertEdge(c, a, newElements, removedElements, &around);
-    if (!first) return 0;
-    return insertEdge(c, b, newElements, removedElements, nullptr);
+    if (removedElements) removedElements->appendAll(removed);
+    if (!insertEdgeAt(c, a, newElements, removedElements, &around)) return 0;
+    return insertEdgeAt(c, b, newElements, removedElements, nullptr);
 }
 
 int DelaunayMesh2D::insertEdge(int a, int b, PointerArray* newElements, PointerArray* removedElements,
@@ -135,9 +156,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     }
 
     EdgeRef n = h->getNeighbour(J);
-    if (n.flag)
-        return splitAtCrossing(a, b, pos(h->getVertex(J)), pos(h->getVertex((J + 1) % 3)), newElements,
-                               removedElements);
+    if (n.flag) return splitAtCrossing(a, b, h, J, newElements, removedElements);
 
     TriangulationState state(2);
     std::vector<EdgeRef*> rightSide;  // stack R (side of K)
@@ -176,9 +195,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
             break;
         }
         const EdgeRef across = w->getNeighbour(next);
-        if (across.flag)
-            return splitAtCrossing(a, b, pos(w->getVertex(next)), pos(w->getVertex((next + 1) % 3)),
-                                   newElements, removedElements);
+        if (across.flag) return splitAtCrossing(a, b, w, next, newElements, removedElements);
         w = across.elem;
         we = across.edge;
     }
