@@ -100,16 +100,6 @@ private:
         structure.removeNode(n);
         n->state = kRemoved;
     }
-    int frontSize(const TriangulateNode* n) const
-    {
-        int count = 0;
-        const TriangulateNode* m = n;
-        do {
-            ++count;
-            m = m->left;
-        } while (m && m != n && count <= structure.nodes.count + 1);
-        return count;
-    }
 
     TriangulateStructure2D& structure;
     ConstrDelMesh2D& mesh;
@@ -128,6 +118,11 @@ bool EarCutter::run(PtrQueue& inner, PtrQueue& outer)
         if (!step(n, true, inner, outer))
             return false;
     }
+    // Every hole has joined an outer front by now: each front left bounds a
+    // region of its own, so the searches look at the front itself only (a
+    // node of another front may sit at the position of a pinch vertex and
+    // would otherwise seem visible through it).
+    structure.mode = 1;
     while (outer.count > 0) {
         TriangulateNode* n = static_cast<TriangulateNode*>(outer.takeFirst());
         if (!n || n->state == kRemoved)
@@ -155,7 +150,7 @@ bool EarCutter::step(TriangulateNode* start, bool innerPhase, PtrQueue& inner, P
         KexError(4, kWhere, "Possibly intersection found");
         return false;
     }
-    const bool closing = !innerPhase && frontSize(N) == 3;
+    const bool closing = !innerPhase && L->left && L->left->left == N;
     TriangulateNode* T = nullptr;
     if (closing) {
         T = L->left;
@@ -205,7 +200,7 @@ bool EarCutter::step(TriangulateNode* start, bool innerPhase, PtrQueue& inner, P
         return true;
     }
 
-    const bool earAtL = T == L->left && frontSize(N) > 3;
+    const bool earAtL = T == L->left && T->left != N;  // more than three nodes
     const bool beforeN = T == N->right;
     if (earAtL) {
         remove(L);

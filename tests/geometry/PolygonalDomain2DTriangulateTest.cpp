@@ -175,6 +175,33 @@ TEST(PolygonalDomain2DTriangulate, StarWithTwoHoles)
     }
 }
 
+TEST(PolygonalDomain2DTriangulate, EarCuttingWithManySmallHoles)
+{
+    // 800 star vertices and 100 tiny square holes on a ring: holes that joined
+    // the outer front leave pinch vertices, whose copies on other fronts must
+    // not be taken as third nodes.
+    const int n = 400, holes = 100;
+    const double half = 60.0 * M_PI / holes / 4.0;
+    for (int method : {2, 3}) {
+        PolygonalDomain2D d;
+        const int outer = d.addLoop(2 * n);
+        for (int i = 0; i < 2 * n; ++i) {
+            const double a = M_PI * i / n;
+            const double r = i % 2 ? 60.0 : 100.0;
+            d.setLoopPoint(outer, i, P2D(r * std::cos(a), r * std::sin(a)));
+        }
+        for (int h = 0; h < holes; ++h) {
+            const double a = 2.0 * M_PI * h / holes;
+            const P2D c(30.0 * std::cos(a), 30.0 * std::sin(a));
+            addPointLoop(d, {P2D(c.x - half, c.y - half), P2D(c.x - half, c.y + half), P2D(c.x + half, c.y + half),
+                             P2D(c.x + half, c.y - half)});
+        }
+        std::unique_ptr<ConstrDelMesh2D> mesh(d.triangulate(2, method));
+        ASSERT_TRUE(mesh) << method;
+        EXPECT_EQ(mesh->elementCount(), 2 * n + 4 * holes + 2 * holes - 2) << method;
+    }
+}
+
 TEST(PolygonalDomain2DTriangulate, EarCuttingLinksNeighboursAndBorder)
 {
     PolygonalDomain2D d;
