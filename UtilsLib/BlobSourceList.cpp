@@ -62,7 +62,7 @@ void BlobSourceList::unregisterSource(const std::string& key) {
 
 BlobSourceList::BlobSourceList() = default;
 
-BlobSourceList::BlobSourceList(const char* spec) { addSources(spec); }
+BlobSourceList::BlobSourceList(const char* source) { addSources(source); }
 
 BlobSourceList::~BlobSourceList() { clear(); }
 
@@ -99,17 +99,17 @@ bool BlobSourceList::addArchive(const char* path) {
     return true;
 }
 
-bool BlobSourceList::addSources(const char* spec) {
-    if (!spec || head_) return false;
-    if (std::strstr(spec, ":MAP")) return addMapSources(spec);
-    return addListFile(spec);
+bool BlobSourceList::addSources(const char* source) {
+    if (!source || head_) return false;
+    if (std::strstr(source, ":MAP")) return addMapSources(source);
+    return addListFile(source);
 }
 
-bool BlobSourceList::addListFile(const char* spec) {
-    std::string s(spec);
+bool BlobSourceList::addListFile(const char* source) {
+    std::string s(source);
     size_t cut = s.find_last_of("/\\");
     listFolder_ = cut == std::string::npos ? std::string() : s.substr(0, cut + 1);
-    FILE* f = std::fopen(spec, "r");
+    FILE* f = std::fopen(source, "r");
     if (!f) return false;
     char line[kMaxSpec + 1];
     while (std::fgets(line, sizeof line, f)) {
@@ -130,8 +130,8 @@ bool BlobSourceList::addListFile(const char* spec) {
     return head_ != nullptr;
 }
 
-bool BlobSourceList::addMapSources(const char* spec) {
-    std::vector<std::string> paths = registeredSources(upperCased(spec));
+bool BlobSourceList::addMapSources(const char* source) {
+    std::vector<std::string> paths = registeredSources(upperCased(source));
     for (const std::string& p : paths) addArchive(p.c_str());
     return !paths.empty();
 }
@@ -145,14 +145,14 @@ bool BlobSourceList::addRegistrySources(const char* key) {
     return added;
 }
 
-bool BlobSourceList::addSourceSpec(const char* spec, const char* prefix) {
-    if (!spec || head_) return false;
+bool BlobSourceList::addSourceSpec(const char* source, const char* prefix) {
+    if (!source || head_) return false;
     std::string pre = prefix ? prefix : "";
-    if (spec[0] != '*') return addArchive((pre + spec).c_str());
-    if (std::strlen(spec) > kMaxSpec) return false;
-    if (startsWithNoCase(spec, "*REGISTRY*")) return addRegistrySources(spec + std::strlen("*REGISTRY*"));
-    if (startsWithNoCase(spec, "*CONFIG*")) {
-        std::string list = pre + (spec + std::strlen("*CONFIG*"));
+    if (source[0] != '*') return addArchive((pre + source).c_str());
+    if (std::strlen(source) > kMaxSpec) return false;
+    if (startsWithNoCase(source, "*REGISTRY*")) return addRegistrySources(source + std::strlen("*REGISTRY*"));
+    if (startsWithNoCase(source, "*CONFIG*")) {
+        std::string list = pre + (source + std::strlen("*CONFIG*"));
         if (list.size() > kMaxSpec) return false;
         return addSources(list.c_str());
     }

@@ -27,18 +27,18 @@ public:
     static constexpr int kIndexStep = 10000000;
 
     BlobSourceList();
-    explicit BlobSourceList(const char* spec);
+    explicit BlobSourceList(const char* source);
     ~BlobSourceList();
     BlobSourceList(const BlobSourceList&) = delete;
     BlobSourceList& operator=(const BlobSourceList&) = delete;
 
-    // On an empty list only: a spec containing ":MAP" adds the archives
-    // registered under it, any other spec names a list file.
-    bool addSources(const char* spec);
+    // On an empty list only: a source containing ":MAP" adds the archives
+    // registered under it, any other source names a list file.
+    bool addSources(const char* source);
     // On an empty list only: "*REGISTRY*<key>" adds the string values of a
-    // machine-wide key, "*CONFIG*<list>" the list file prefix + list, a spec
-    // without "*" the archive prefix + spec.
-    bool addSourceSpec(const char* spec, const char* prefix);
+    // machine-wide key, "*CONFIG*<list>" the list file prefix + list, a source
+    // without "*" the archive prefix + source.
+    bool addSourceSpec(const char* source, const char* prefix);
     bool addArchive(const char* path);
     void init();
     void clear();
@@ -65,7 +65,7 @@ public:
     static void unregisterSource(const std::string& key);
 
 private:
-    bool addMapSources(const char* spec);
+    bool addMapSources(const char* source);
     bool addRegistrySources(const char* key);
     bool addListFile(const char* path);
     bool locateSource(const char* name);

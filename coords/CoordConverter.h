@@ -33,5 +33,6 @@ public:
 P2D mapBoxToBox2D(P2D p, BBox2D source, BBox2D target);
 // The same mapping of (x, y), written back into x and y; the converter only
 // carries the call (the geometry kit builds one on the stack around it).
-void mapBoxToBox2D(CoordConverter& converter, double& x, double& y, const BBox2D& source, const BBox2D& target);
+void mapBoxToBox2D(CoordConverter& converter, double& x, double& y, const BBox2D& source,
+                   const BBox2D& target);
 P3D mapBoxToBox3D(P3D p, const BBox3D& source, const BBox3D& target);

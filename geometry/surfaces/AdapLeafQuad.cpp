@@ -30,10 +30,8 @@ const int reflected[4][8] = {
     {-1, 3, 2, 1, 1, 3, -1, -1},
 };
 
-void releaseCorner(AdapLeafCorner*& c)
-{
-    if (!c)
-        return;
+void releaseCorner(AdapLeafCorner*& c) {
+    if (!c) return;
     if (c->refCount <= 1)
         delete c;
     else
@@ -41,14 +39,12 @@ void releaseCorner(AdapLeafCorner*& c)
     c = nullptr;
 }
 
-bool baryAllPositive(const Tr2D& t, const P2D& p)
-{
+bool baryAllPositive(const Tr2D& t, const P2D& p) {
     const V3D b = t.Bary(p);
     return b.x > 0.0 && b.y > 0.0 && b.z > 0.0;
 }
 
-bool baryAllNonNegative(const Tr2D& t, const P2D& p)
-{
+bool baryAllNonNegative(const Tr2D& t, const P2D& p) {
     const V3D b = t.Bary(p);
     return b.x >= 0.0 && b.y >= 0.0 && b.z >= 0.0;
 }
@@ -58,8 +54,7 @@ bool baryAllNonNegative(const Tr2D& t, const P2D& p)
 AdapLeafQuad::AdapLeafQuad() = default;
 
 AdapLeafQuad::AdapLeafQuad(const P2D& min, const P2D& max, int d, AdapLeafQuad* p)
-    : parent(p), box(new (std::nothrow) BBox2D(min, max)), depth(static_cast<std::int16_t>(d)), kind(4)
-{
+    : parent(p), box(new (std::nothrow) BBox2D(min, max)), depth(static_cast<std::int16_t>(d)), kind(4) {
     if (!box) {
         KexError(7, "AdapLeafQuad::AdapLeafQuad", "Out of memory");
         kind = 0;
@@ -67,78 +62,61 @@ AdapLeafQuad::AdapLeafQuad(const P2D& min, const P2D& max, int d, AdapLeafQuad* 
 }
 
 AdapLeafQuad::AdapLeafQuad(const P2D& a, const P2D& b, const P2D& c, int d, AdapLeafQuad* p)
-    : parent(p), triangle(new (std::nothrow) Tr2D(a, b, c)), depth(static_cast<std::int16_t>(d)), kind(3)
-{
+    : parent(p), triangle(new (std::nothrow) Tr2D(a, b, c)), depth(static_cast<std::int16_t>(d)), kind(3) {
     if (!triangle) {
         KexError(7, "AdapLeafQuad::AdapLeafQuad", "Out of memory");
         kind = 0;
     }
 }
 
-AdapLeafQuad::~AdapLeafQuad()
-{
+AdapLeafQuad::~AdapLeafQuad() {
     if (children) {
-        for (int i = 0; i < 4; ++i)
-            delete children[i];
+        for (int i = 0; i < 4; ++i) delete children[i];
         delete[] children;
     }
     delete[] code;
     delete box;
     delete triangle;
-    for (auto& c : corners)
-        releaseCorner(c);
+    for (auto& c : corners) releaseCorner(c);
 }
 
-P2D AdapLeafQuad::cornerPosition(int i) const
-{
-    if (kind == 4 && box)
-        return box->corner(i);
-    if (kind == 3 && triangle && i < 3)
-        return triangle->vertex(i);
+P2D AdapLeafQuad::cornerPosition(int i) const {
+    if (kind == 4 && box) return box->corner(i);
+    if (kind == 3 && triangle && i < 3) return triangle->vertex(i);
     return P2D(0.0, 0.0);
 }
 
-AdapLeafQuad** AdapLeafQuad::allocateChildren(const char* where)
-{
-    if (children)
-        return nullptr;
+AdapLeafQuad** AdapLeafQuad::allocateChildren(const char* where) {
+    if (children) return nullptr;
     AdapLeafQuad** array = new (std::nothrow) AdapLeafQuad*[4];
     if (!array) {
         KexError(4, where, "Out of memory");
         return nullptr;
     }
-    for (int i = 0; i < 4; ++i)
-        array[i] = nullptr;
+    for (int i = 0; i < 4; ++i) array[i] = nullptr;
     return array;
 }
 
-AdapLeafQuad** AdapLeafQuad::subdivideQuadrangle()
-{
-    if (kind != 4 || !box)
-        return children;
+AdapLeafQuad** AdapLeafQuad::subdivideQuadrangle() {
+    if (kind != 4 || !box) return children;
     AdapLeafQuad** array = allocateChildren("AdapLeafQuad::subdivideQuadrangle");
-    if (!array)
-        return children;
+    if (!array) return children;
     const P2D lo = box->min, hi = box->max;
     const P2D c((lo.x + hi.x) / 2.0, (lo.y + hi.y) / 2.0);
     const P2D mins[4] = {lo, P2D(c.x, lo.y), P2D(lo.x, c.y), c};
     const P2D maxs[4] = {c, P2D(hi.x, c.y), P2D(c.x, hi.y), hi};
     for (int i = 0; i < 4; ++i) {
         array[i] = new (std::nothrow) AdapLeafQuad(mins[i], maxs[i], depth + 1, this);
-        if (!array[i])
-            KexError(4, "AdapLeafQuad::subdivideQuadrangle", "Out of memory");
+        if (!array[i]) KexError(4, "AdapLeafQuad::subdivideQuadrangle", "Out of memory");
     }
     children = array;
     return children;
 }
 
-AdapLeafQuad** AdapLeafQuad::subdivideTriangle()
-{
-    if (kind != 3 || !triangle)
-        return children;
+AdapLeafQuad** AdapLeafQuad::subdivideTriangle() {
+    if (kind != 3 || !triangle) return children;
     AdapLeafQuad** array = allocateChildren("AdapLeafQuad::subdivideTriangle");
-    if (!array)
-        return children;
+    if (!array) return children;
     const P2D a = triangle->v0, b = triangle->v1, c = triangle->v2;
     const P2D ab((a.x + b.x) / 2.0, (a.y + b.y) / 2.0);
     const P2D bc((b.x + c.x) / 2.0, (b.y + c.y) / 2.0);
@@ -146,23 +124,19 @@ AdapLeafQuad** AdapLeafQuad::subdivideTriangle()
     const P2D tri[4][3] = {{a, ab, ca}, {ab, b, bc}, {ca, bc, c}, {ab, bc, ca}};
     for (int i = 0; i < 4; ++i) {
         array[i] = new (std::nothrow) AdapLeafQuad(tri[i][0], tri[i][1], tri[i][2], depth + 1, this);
-        if (!array[i])
-            KexError(4, "AdapLeafQuad::subdivideTriangle", "Out of memory");
+        if (!array[i]) KexError(4, "AdapLeafQuad::subdivideTriangle", "Out of memory");
     }
     children = array;
     return children;
 }
 
-void AdapLeafQuad::assignCodes(const char* prefix)
-{
-    if (!prefix)
-        prefix = "";
+void AdapLeafQuad::assignCodes(const char* prefix) {
+    if (!prefix) prefix = "";
     const size_t len = std::strlen(prefix);
     // Room for the prefix, a digit or the leaf mark, and the terminator; at
     // least depth + 2 characters.
     size_t size = len + 2;
-    if (depth >= 0 && size < size_t(depth) + 2)
-        size = size_t(depth) + 2;
+    if (depth >= 0 && size < size_t(depth) + 2) size = size_t(depth) + 2;
     char* buffer = new (std::nothrow) char[size];
     if (!buffer) {
         KexError(7, "AdapLeafQuad::assignCodes", "Out of memory");
@@ -176,8 +150,7 @@ void AdapLeafQuad::assignCodes(const char* prefix)
     }
     delete[] code;
     code = buffer;
-    if (!children)
-        return;
+    if (!children) return;
     char* childPrefix = new (std::nothrow) char[len + 2];
     if (!childPrefix) {
         KexError(7, "AdapLeafQuad::assignCodes", "Out of memory");
@@ -186,41 +159,34 @@ void AdapLeafQuad::assignCodes(const char* prefix)
     std::memcpy(childPrefix, prefix, len);
     childPrefix[len + 1] = '\0';
     for (int i = 0; i < 4; ++i) {
-        if (!children[i])
-            continue;
+        if (!children[i]) continue;
         childPrefix[len] = char('0' + i);
         children[i]->assignCodes(childPrefix);
     }
     delete[] childPrefix;
 }
 
-void AdapLeafQuad::resetEdgeMarks()
-{
+void AdapLeafQuad::resetEdgeMarks() {
     if (children) {
         for (int i = 0; i < 4; ++i)
-            if (children[i])
-                children[i]->resetEdgeMarks();
+            if (children[i]) children[i]->resetEdgeMarks();
         return;
     }
     for (int i = 0; i < cornerCount(); ++i)
-        if (corners[i])
-            corners[i]->edgeMark = -1;
+        if (corners[i]) corners[i]->edgeMark = -1;
 }
 
-void AdapLeafQuad::collectInsideEdges(PointerArray& list)
-{
+void AdapLeafQuad::collectInsideEdges(PointerArray& list) {
     if (children) {
         for (int i = 0; i < 4; ++i)
-            if (children[i])
-                children[i]->collectInsideEdges(list);
+            if (children[i]) children[i]->collectInsideEdges(list);
         return;
     }
     const int n = cornerCount();
     for (int i = 0; i < n; ++i) {
         AdapLeafCorner* a = corners[i];
         AdapLeafCorner* b = corners[(i + 1) % n];
-        if (!a || !b || !a->inside || !b->inside)
-            continue;
+        if (!a || !b || !a->inside || !b->inside) continue;
         LineSegment2D* s = new (std::nothrow) LineSegment2D(a->position, b->position);
         if (!s) {
             KexError(7, "AdapLeafQuad::collectInsideEdges", "Out of memory");
@@ -232,18 +198,15 @@ void AdapLeafQuad::collectInsideEdges(PointerArray& list)
     }
 }
 
-void AdapLeafQuad::collectTriangles(PointerArray& list)
-{
+void AdapLeafQuad::collectTriangles(PointerArray& list) {
     if (children) {
         for (int i = 0; i < 4; ++i)
-            if (children[i])
-                children[i]->collectTriangles(list);
+            if (children[i]) children[i]->collectTriangles(list);
         return;
     }
     const int n = cornerCount();
     for (int i = 0; i < n; ++i)
-        if (!corners[i])
-            return;  // not linked yet: no samples to build from
+        if (!corners[i]) return;  // not linked yet: no samples to build from
     const int faces[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (int f = 0; f < (n == 4 ? 2 : n == 3 ? 1 : 0); ++f) {
         const AdapLeafCorner* c[3] = {corners[faces[f][0]], corners[faces[f][1]], corners[faces[f][2]]};
@@ -258,8 +221,7 @@ void AdapLeafQuad::collectTriangles(PointerArray& list)
     }
 }
 
-AdapLeafQuad* AdapLeafQuad::findLeaf(const P2D& p)
-{
+AdapLeafQuad* AdapLeafQuad::findLeaf(const P2D& p) {
     AdapLeafQuad* cell = this;
     while (cell->children) {
         AdapLeafQuad* next = nullptr;
@@ -280,19 +242,16 @@ AdapLeafQuad* AdapLeafQuad::findLeaf(const P2D& p)
                 }
             }
         }
-        if (!next)
-            break;
+        if (!next) break;
         cell = next;
     }
     return cell;
 }
 
-AdapLeafCorner* AdapLeafQuad::findCorner(const P2D& p)
-{
+AdapLeafCorner* AdapLeafQuad::findCorner(const P2D& p) {
     if (!children) {
         for (int i = 0; i < cornerCount(); ++i)
-            if (corners[i] && corners[i]->position == p)
-                return corners[i];
+            if (corners[i] && corners[i]->position == p) return corners[i];
         return nullptr;
     }
     if (kind == 4 && box) {
@@ -301,10 +260,8 @@ AdapLeafCorner* AdapLeafQuad::findCorner(const P2D& p)
         for (int i = 0; i < 4; ++i) {
             const bool yOk = i < 2 ? p.y <= cy : p.y >= cy;
             const bool xOk = i % 2 == 0 ? p.x <= cx : p.x >= cx;
-            if (!yOk || !xOk || !children[i])
-                continue;
-            if (AdapLeafCorner* c = children[i]->findCorner(p))
-                return c;
+            if (!yOk || !xOk || !children[i]) continue;
+            if (AdapLeafCorner* c = children[i]->findCorner(p)) return c;
         }
         return nullptr;
     }
@@ -312,27 +269,21 @@ AdapLeafCorner* AdapLeafQuad::findCorner(const P2D& p)
         for (int i = 0; i < 4; ++i) {
             AdapLeafQuad* ch = children[i];
             if (ch && ch->triangle && baryAllNonNegative(*ch->triangle, p))
-                if (AdapLeafCorner* c = ch->findCorner(p))
-                    return c;
+                if (AdapLeafCorner* c = ch->findCorner(p)) return c;
         }
     }
     return nullptr;
 }
 
-int AdapLeafQuad::isActive() const
-{
-    if (children)
-        return 1;
+int AdapLeafQuad::isActive() const {
+    if (children) return 1;
     for (int i = 0; i < cornerCount(); ++i)
-        if (corners[i] && corners[i]->inside)
-            return 1;
+        if (corners[i] && corners[i]->inside) return 1;
     return 0;
 }
 
-int AdapLeafQuad::childrenMeeting(const Tr2D& t) const
-{
-    if (kind != 4 || !children)
-        return 0;
+int AdapLeafQuad::childrenMeeting(const Tr2D& t) const {
+    if (kind != 4 || !children) return 0;
     int mask = 0;
     for (int i = 0; i < 4; ++i)
         if (children[i] && children[i]->box && !children[i]->box->isDisjointTriangle(t.v0, t.v1, t.v2))
@@ -340,13 +291,10 @@ int AdapLeafQuad::childrenMeeting(const Tr2D& t) const
     return mask;
 }
 
-AdapLeafQuad* AdapLeafQuad::commonAncestor(AdapLeafQuad* a, AdapLeafQuad* b, AdapLeafQuad* c)
-{
-    if (!a || !b || !c || !a->code || !b->code || !c->code)
-        return nullptr;
+AdapLeafQuad* AdapLeafQuad::commonAncestor(AdapLeafQuad* a, AdapLeafQuad* b, AdapLeafQuad* c) {
+    if (!a || !b || !c || !a->code || !b->code || !c->code) return nullptr;
     int p = 0;
-    while (p < 49 && a->code[p] && a->code[p] == b->code[p] && a->code[p] == c->code[p])
-        ++p;
+    while (p < 49 && a->code[p] && a->code[p] == b->code[p] && a->code[p] == c->code[p]) ++p;
     AdapLeafQuad* cell = a;
     size_t n = std::strlen(a->code);
     for (AdapLeafQuad* x : {b, c}) {
@@ -356,72 +304,57 @@ AdapLeafQuad* AdapLeafQuad::commonAncestor(AdapLeafQuad* a, AdapLeafQuad* b, Ada
             cell = x;
         }
     }
-    for (long steps = long(n) - p - 1; steps > 0 && cell->parent; --steps)
-        cell = cell->parent;
+    for (long steps = long(n) - p - 1; steps > 0 && cell->parent; --steps) cell = cell->parent;
     return cell;
 }
 
-int AdapLeafQuad::codeDigit() const
-{
-    if (!code)
-        return -1;
+int AdapLeafQuad::codeDigit() const {
+    if (!code) return -1;
     size_t len = std::strlen(code);
-    if (len > 0 && code[len - 1] == 'L')
-        --len;
-    if (len == 0)
-        return -1;
+    if (len > 0 && code[len - 1] == 'L') --len;
+    if (len == 0) return -1;
     const int d = digitValue(code[len - 1]);
     return d >= 0 && d < 4 ? d : -1;
 }
 
-AdapLeafQuad* AdapLeafQuad::straightNeighbour(int direction)
-{
+AdapLeafQuad* AdapLeafQuad::straightNeighbour(int direction) {
     int passed[64];
     int count = 0;
     AdapLeafQuad* cell = this;
     AdapLeafQuad* found = nullptr;
     while (cell->parent) {
         const int d = cell->codeDigit();
-        if (d < 0 || !cell->parent->children)
-            return nullptr;
+        if (d < 0 || !cell->parent->children) return nullptr;
         const int s = sameParent[d][direction];
         if (s >= 0) {
             found = cell->parent->children[s];
             break;
         }
-        if (count == 64)
-            return nullptr;
+        if (count == 64) return nullptr;
         passed[count++] = d;
         cell = cell->parent;
     }
-    if (!found)
-        return nullptr;
+    if (!found) return nullptr;
     while (count > 0 && found->children) {
         const int r = reflected[passed[--count]][direction];
-        if (r < 0 || !found->children[r])
-            break;
+        if (r < 0 || !found->children[r]) break;
         found = found->children[r];
     }
     return found;
 }
 
-AdapLeafQuad* AdapLeafQuad::neighbour(int direction)
-{
-    if (kind != 4 || direction < 0 || direction > 7)
-        return nullptr;
-    if (direction % 2 == 0)
-        return straightNeighbour(direction);
+AdapLeafQuad* AdapLeafQuad::neighbour(int direction) {
+    if (kind != 4 || direction < 0 || direction > 7) return nullptr;
+    if (direction % 2 == 0) return straightNeighbour(direction);
     // Diagonals as two steps: vertical first, then horizontal.
     const int first = direction == SouthEast || direction == SouthWest ? South : North;
     const int second = direction == SouthEast || direction == NorthEast ? East : West;
     AdapLeafQuad* n = straightNeighbour(first);
-    if (!n || n->depth < depth)
-        return n;
+    if (!n || n->depth < depth) return n;
     return n->straightNeighbour(second);
 }
 
-DelaunayMesh2D* AdapLeafQuad::toMesh2D()
-{
+DelaunayMesh2D* AdapLeafQuad::toMesh2D() {
     DelaunayMesh2D* mesh = new (std::nothrow) DelaunayMesh2D();
     GrVertexArray* va = new (std::nothrow) GrVertexArray(0, GRV_COLOR, 2);
     if (!mesh || !va) {
@@ -439,13 +372,11 @@ DelaunayMesh2D* AdapLeafQuad::toMesh2D()
         AdapLeafQuad* cell = static_cast<AdapLeafQuad*>(stack.items[--stack.count]);
         if (cell->children) {
             for (int i = 3; i >= 0; --i)
-                if (cell->children[i])
-                    stack.append(cell->children[i]);
+                if (cell->children[i]) stack.append(cell->children[i]);
             continue;
         }
         const int n = cell->cornerCount();
-        if (n == 0)
-            continue;
+        if (n == 0) continue;
         const int base = va->getNumVertices();
         for (int i = 0; i < n; ++i) {
             const AdapLeafCorner* c = cell->corners[i];
@@ -456,15 +387,13 @@ DelaunayMesh2D* AdapLeafQuad::toMesh2D()
         }
         MeshEl* e = n == 4 ? mesh->newMeshEl4(base, base + 1, base + 2, base + 3)
                            : mesh->newMeshEl3(base, base + 1, base + 2);
-        if (e)
-            elements.append(e);
+        if (e) elements.append(e);
     }
     mesh->appendElements(elements);
     return mesh;
 }
 
-Mesh3D* AdapLeafQuad::toMesh3D()
-{
+Mesh3D* AdapLeafQuad::toMesh3D() {
     Mesh3D* mesh = new (std::nothrow) Mesh3D();
     GrVertexArray* va = new (std::nothrow) GrVertexArray(0, 0, 3);
     if (!mesh || !va) {
@@ -481,23 +410,19 @@ Mesh3D* AdapLeafQuad::toMesh3D()
         AdapLeafQuad* cell = static_cast<AdapLeafQuad*>(stack.items[--stack.count]);
         if (cell->children) {
             for (int i = 3; i >= 0; --i)
-                if (cell->children[i])
-                    stack.append(cell->children[i]);
+                if (cell->children[i]) stack.append(cell->children[i]);
             continue;
         }
         const int base = va->getNumVertices();
         MeshEl* e = nullptr;
         if (cell->kind == 4) {
-            for (int i : {0, 1, 3, 2})
-                va->AddVert(cell->values[i].getP3D());
+            for (int i : {0, 1, 3, 2}) va->AddVert(cell->values[i].getP3D());
             e = mesh->newMeshEl4(base, base + 1, base + 2, base + 3);
         } else if (cell->kind == 3) {
-            for (int i = 0; i < 3; ++i)
-                va->AddVert(cell->values[i].getP3D());
+            for (int i = 0; i < 3; ++i) va->AddVert(cell->values[i].getP3D());
             e = mesh->newMeshEl3(base, base + 1, base + 2);
         }
-        if (e)
-            elements.append(e);
+        if (e) elements.append(e);
     }
     mesh->appendElements(elements);
     return mesh;

@@ -38,9 +38,9 @@ class PointerArray;
 struct AdapLeafCorner {
     GrVertex value;
     P2D position;
-    int tag = -1;        // not read by the tree
-    int edgeMark = -1;   // 1 once an inside edge through the corner was collected
-    int inside = 0;      // the domain contains the position
+    int tag = -1;       // not read by the tree
+    int edgeMark = -1;  // 1 once an inside edge through the corner was collected
+    int inside = 0;     // the domain contains the position
     std::int16_t refCount = 1;
 };
 
@@ -111,10 +111,10 @@ public:
     AdapLeafQuad* parent = nullptr;
     AdapLeafCorner* corners[4] = {nullptr, nullptr, nullptr, nullptr};
     GrVertex values[4];
-    BBox2D* box = nullptr;      // the area of a box cell
-    Tr2D* triangle = nullptr;   // the area of a triangle cell
+    BBox2D* box = nullptr;     // the area of a box cell
+    Tr2D* triangle = nullptr;  // the area of a triangle cell
     std::int16_t depth = 0;
-    std::int16_t kind = 0;      // 4 box, 3 triangle, 0 empty
+    std::int16_t kind = 0;  // 4 box, 3 triangle, 0 empty
 
 private:
     AdapLeafQuad** allocateChildren(const char* where);

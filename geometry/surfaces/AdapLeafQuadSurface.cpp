@@ -7,19 +7,15 @@
 
 #include <new>
 
-void AdapLeafQuad::linkCorners(ParamSurface* surface, AdapLeafQuad* root)
-{
-    if (!surface || !root)
-        return;
+void AdapLeafQuad::linkCorners(ParamSurface* surface, AdapLeafQuad* root) {
+    if (!surface || !root) return;
     if (children) {
         for (int i = 0; i < 4; ++i)
-            if (children[i])
-                children[i]->linkCorners(surface, root);
+            if (children[i]) children[i]->linkCorners(surface, root);
         // The outer corners of the children are this cell's corners.
         static const int boxChild[4] = {0, 1, 3, 2};
         for (int i = 0; i < cornerCount(); ++i) {
-            if (corners[i])
-                continue;  // linked by an earlier call
+            if (corners[i]) continue;  // linked by an earlier call
             AdapLeafQuad* child = children[kind == 4 ? boxChild[i] : i];
             AdapLeafCorner* c = child ? child->corners[i] : nullptr;
             if (c) {
@@ -31,8 +27,7 @@ void AdapLeafQuad::linkCorners(ParamSurface* surface, AdapLeafQuad* root)
     }
     Domain2D* domain = surface->getDomain();
     for (int i = 0; i < cornerCount(); ++i) {
-        if (corners[i])
-            continue;
+        if (corners[i]) continue;
         const P2D p = cornerPosition(i);
         if (AdapLeafCorner* shared = root->findCorner(p)) {
             ++shared->refCount;
@@ -51,22 +46,17 @@ void AdapLeafQuad::linkCorners(ParamSurface* surface, AdapLeafQuad* root)
     }
 }
 
-void AdapLeafQuad::prepare(ParamSurface* surface)
-{
-    if (surface)
-        linkCorners(surface, this);
+void AdapLeafQuad::prepare(ParamSurface* surface) {
+    if (surface) linkCorners(surface, this);
     assignCodes("");
 }
 
-void AdapLeafQuad::markInside(Domain2D* domain)
-{
+void AdapLeafQuad::markInside(Domain2D* domain) {
     if (children) {
         for (int i = 0; i < 4; ++i)
-            if (children[i])
-                children[i]->markInside(domain);
+            if (children[i]) children[i]->markInside(domain);
         return;
     }
     for (int i = 0; i < cornerCount(); ++i)
-        if (corners[i])
-            corners[i]->inside = domain && domain->contains(corners[i]->position) ? 1 : 0;
+        if (corners[i]) corners[i]->inside = domain && domain->contains(corners[i]->position) ? 1 : 0;
 }

@@ -23,33 +23,25 @@
 namespace {
 
 // Larger error on top.
-int compareCandidates(const void* a, const void* b)
-{
+int compareCandidates(const void* a, const void* b) {
     const double ea = static_cast<const ApproxCandidate*>(a)->error;
     const double eb = static_cast<const ApproxCandidate*>(b)->error;
     return ea < eb ? -1 : ea > eb ? 1 : 0;
 }
 
 // Smallest key on top.
-int compareBorderPoints(const void* a, const void* b)
-{
+int compareBorderPoints(const void* a, const void* b) {
     const double ka = static_cast<const ApproxBorderPoint*>(a)->key;
     const double kb = static_cast<const ApproxBorderPoint*>(b)->key;
     return ka > kb ? -1 : ka < kb ? 1 : 0;
 }
 
-bool isLiveTriangle(const MeshEl* e)
-{
-    return e && !e->deleted && !e->isBorder && e->vertexCount() == 3;
-}
+bool isLiveTriangle(const MeshEl* e) { return e && !e->deleted && !e->isBorder && e->vertexCount() == 3; }
 
-void countCandidate(VnD* counter)
-{
-    if (!counter || counter->getDim() < 1)
-        return;
+void countCandidate(VnD* counter) {
+    if (!counter || counter->getDim() < 1) return;
     const int k = static_cast<int>((*counter)[0]);
-    if (k >= 0 && k < counter->getDim())
-        (*counter)[k] = 0.0;
+    if (k >= 0 && k < counter->getDim()) (*counter)[k] = 0.0;
     (*counter)[0] += 1.0;
 }
 
@@ -57,52 +49,40 @@ void countCandidate(VnD* counter)
 
 ApproxStruct::ApproxStruct() = default;
 
-ApproxStruct::~ApproxStruct()
-{
-    if (ownsValues)
-        delete values;
-    for (int i = 0; i < knownValues.count; ++i)
-        delete static_cast<GrVertex*>(knownValues.items[i]);
+ApproxStruct::~ApproxStruct() {
+    if (ownsValues) delete values;
+    for (int i = 0; i < knownValues.count; ++i) delete static_cast<GrVertex*>(knownValues.items[i]);
     knownValues.count = 0;
     clearEdgeVertices();
-    if (ownsTriangulation)
-        delete triangulation;
+    if (ownsTriangulation) delete triangulation;
     delete attractorPath;
 }
 
-void ApproxStruct::clearEdgeVertices()
-{
-    for (int i = 0; i < edgeVertices.count; ++i)
-        delete static_cast<ApproxEdgeVertex*>(edgeVertices.items[i]);
+void ApproxStruct::clearEdgeVertices() {
+    for (int i = 0; i < edgeVertices.count; ++i) delete static_cast<ApproxEdgeVertex*>(edgeVertices.items[i]);
     edgeVertices.count = 0;
 }
 
 // ------------------------------------------------------------ hooks
 
-Mesh2D* ApproxStruct::triangulateDomain(PolygonalDomain2D* d)
-{
-    if (!d)
-        return nullptr;
+Mesh2D* ApproxStruct::triangulateDomain(PolygonalDomain2D* d) {
+    if (!d) return nullptr;
     ConstrDelMesh2D* mesh = d->triangulate(2, 3);
-    if (!mesh)
-        return nullptr;
+    if (!mesh) return nullptr;
     mesh->buildSearchGrid(1);
     PointerArray* points = insertBorderPoints(mesh);
     borderPointsInserted(points);
     if (points) {
-        for (int i = 0; i < points->count; ++i)
-            delete static_cast<ApproxBorderPoint*>(points->items[i]);
+        for (int i = 0; i < points->count; ++i) delete static_cast<ApproxBorderPoint*>(points->items[i]);
         delete points;
     }
     return mesh;
 }
 
-PointerArray* ApproxStruct::insertBorderPoints(Mesh2D* mesh)
-{
+PointerArray* ApproxStruct::insertBorderPoints(Mesh2D* mesh) {
     PointerArray* result = new (std::nothrow) PointerArray();
     ConstrDelMesh2D* cdm = dynamic_cast<ConstrDelMesh2D*>(mesh);
-    if (!result || !cdm || !cdm->getVertexArray())
-        return result;
+    if (!result || !cdm || !cdm->getVertexArray()) return result;
     GrVertexArray* va = cdm->getVertexArray();
     // The border elements change while their edges are split: work on the
     // edges as they were.
@@ -112,8 +92,7 @@ PointerArray* ApproxStruct::insertBorderPoints(Mesh2D* mesh)
     std::vector<Edge> edges;
     for (int b = 0; b < cdm->borderElementCount(); ++b) {
         const MeshEl* border = cdm->borderElement(b);
-        if (!border || border->deleted)
-            continue;
+        if (!border || border->deleted) continue;
         const int n = border->vertexCount();
         for (int k = 0; k < n; ++k)
             edges.push_back(Edge{border->getVertex(k), border->getVertex((k + 1) % n)});
@@ -138,8 +117,7 @@ PointerArray* ApproxStruct::insertBorderPoints(Mesh2D* mesh)
                 continue;
             }
             GrVertex v(va->getMode(), p->position);
-            if (va->addGrVertex(v) <= 0)
-                continue;
+            if (va->addGrVertex(v) <= 0) continue;
             const int i = va->getNumVertices() - 1;
             if (cdm->replaceEdge(a, i, f, &changed, -1) < 0) {
                 va->remVertex(i);
@@ -158,24 +136,20 @@ void ApproxStruct::borderPointsInserted(PointerArray*) {}
 
 void ApproxStruct::vertexInserted(const P2D&) {}
 
-PointerArray* ApproxStruct::getTriangles()
-{
+PointerArray* ApproxStruct::getTriangles() {
     PointerArray* list = new (std::nothrow) PointerArray();
-    if (list)
-        list->growStep = 20;
+    if (list) list->growStep = 20;
     return list;
 }
 
-double ApproxStruct::getMax(MeshEl*, P2D&, GrVertex&, int*)
-{
+double ApproxStruct::getMax(MeshEl*, P2D&, GrVertex&, int*) {
     std::cerr << "ApproxStruct::getMax - virtual function" << std::endl;
     return 0.0;
 }
 
 void ApproxStruct::candidateQueued(const P2D&, VnD* counter) { countCandidate(counter); }
 
-void ApproxStruct::addVertexValue(const GrVertex& vertex, VnD* counter)
-{
+void ApproxStruct::addVertexValue(const GrVertex& vertex, VnD* counter) {
     GrVertex* copy = new (std::nothrow) GrVertex(vertex);
     if (!copy) {
         KexError(7, "ApproxStruct::addVertexValue", "Out of memory");
@@ -185,33 +159,28 @@ void ApproxStruct::addVertexValue(const GrVertex& vertex, VnD* counter)
     countCandidate(counter);
 }
 
-bool ApproxStruct::currentBary(const P2D& p, V3D& b) const
-{
+bool ApproxStruct::currentBary(const P2D& p, V3D& b) const {
     b = currentTriangle.Bary(p);
-    if (b.x < -1e-6 || b.y < -1e-6 || b.z < -1e-6)
-        return false;
+    if (b.x < -1e-6 || b.y < -1e-6 || b.z < -1e-6) return false;
     return !(b.x <= 0.0 && b.y <= 0.0 && b.z <= 0.0);
 }
 
-double ApproxStruct::errorAt(const V3D& b, const GrVertex& w)
-{
+double ApproxStruct::errorAt(const V3D& b, const GrVertex& w) {
     switch (errorMode) {
-    case 0:
-        return distance(w.getP3D(), currentValueTriangle.pointAt(b.x, b.y, b.z));
-    case 1:
-        return currentValueTriangle.distance(w.getP3D());
-    case 2:
-        return vertexError(AffinComb(cornerValues[0], cornerValues[1], cornerValues[2], b), w);
-    default:
-        return 0.0;
+        case 0:
+            return distance(w.getP3D(), currentValueTriangle.pointAt(b.x, b.y, b.z));
+        case 1:
+            return currentValueTriangle.distance(w.getP3D());
+        case 2:
+            return vertexError(AffinComb(cornerValues[0], cornerValues[1], cornerValues[2], b), w);
+        default:
+            return 0.0;
     }
 }
 
-double ApproxStruct::getError(const P2D& point, const GrVertex& value)
-{
+double ApproxStruct::getError(const P2D& point, const GrVertex& value) {
     V3D b;
-    if (!currentBary(point, b))
-        return -1.0;
+    if (!currentBary(point, b)) return -1.0;
     return errorAt(b, value);
 }
 
@@ -221,18 +190,14 @@ double ApproxStruct::vertexError(const GrVertex&, const GrVertex&) { return 0.0;
 
 void ApproxStruct::initialize() {}
 
-void ApproxStruct::initializeAdapMesh()
-{
-    if (!triangulation)
-        std::cerr << "ApproxStruct::initializeAdapMesh -- NULL - Pointer" << std::endl;
+void ApproxStruct::initializeAdapMesh() {
+    if (!triangulation) std::cerr << "ApproxStruct::initializeAdapMesh -- NULL - Pointer" << std::endl;
 }
 
 GrVertex ApproxStruct::getVertex(double, double) { return GrVertex(); }
 
-GrVertexArray* ApproxStruct::getVertexArray(Mesh2D* mesh)
-{
-    if (!mesh || !mesh->getVertexArray())
-        return nullptr;
+GrVertexArray* ApproxStruct::getVertexArray(Mesh2D* mesh) {
+    if (!mesh || !mesh->getVertexArray()) return nullptr;
     const GrVertexArray* va = mesh->getVertexArray();
     const int n = va->getNumVertices();
     GrVertexArray* result = new (std::nothrow) GrVertexArray(n, valueMode, valueDimension);
@@ -240,29 +205,24 @@ GrVertexArray* ApproxStruct::getVertexArray(Mesh2D* mesh)
         KexError(7, "ApproxStruct::getVertexArray", "Out of memory");
         return nullptr;
     }
-    for (int i = 0; i < n; ++i)
-        result->setVertex(i, getVertex(va->getP2D(i)));
+    for (int i = 0; i < n; ++i) result->setVertex(i, getVertex(va->getP2D(i)));
     return result;
 }
 
-void ApproxStruct::setMesh(Mesh2D* mesh, GrVertexArray* v)
-{
+void ApproxStruct::setMesh(Mesh2D* mesh, GrVertexArray* v) {
     triangulation = mesh;
     values = v;
 }
 
-P2D ApproxStruct::getMaxFlip()
-{
+P2D ApproxStruct::getMaxFlip() {
     std::cerr << "ApproxStruct::getMaxFlip -- virtual , non implemented" << std::endl;
     return P2D(0.0, 0.0);
 }
 
 // ------------------------------------------------------------ interface
 
-int ApproxStruct::approximate(double tolerance, int mode, Mesh2D* mesh)
-{
-    if (mode < 0 || mode > 2)
-        return 0;
+int ApproxStruct::approximate(double tolerance, int mode, Mesh2D* mesh) {
+    if (mode < 0 || mode > 2) return 0;
     if (!(tolerance > 0.0) || !std::isfinite(tolerance)) {
         KexError(4, "ApproxStruct::approximate", "Tolerance %g is not a positive number", tolerance);
         return 0;
@@ -271,16 +231,13 @@ int ApproxStruct::approximate(double tolerance, int mode, Mesh2D* mesh)
     return refine(tolerance, mesh) ? 1 : 0;
 }
 
-void ApproxStruct::collectEdgeVertices(Mesh2D* mesh)
-{
+void ApproxStruct::collectEdgeVertices(Mesh2D* mesh) {
     clearEdgeVertices();
     GrVertexArray* va = mesh ? mesh->getVertexArray() : nullptr;
-    if (!va || !(va->getMode() & GRV_EXTRA))
-        return;
+    if (!va || !(va->getMode() & GRV_EXTRA)) return;
     for (int i = 0; i < va->getNumVertices(); ++i) {
         const int id = va->getExtra(i);
-        if (id == 0)
-            break;
+        if (id == 0) break;
         ApproxEdgeVertex* r = new (std::nothrow) ApproxEdgeVertex{-1, i, id};
         if (!r) {
             KexError(7, "ApproxStruct::collectEdgeVertices", "Out of memory");
@@ -290,15 +247,12 @@ void ApproxStruct::collectEdgeVertices(Mesh2D* mesh)
     }
 }
 
-void ApproxStruct::markInsertedEdgeVertices(Mesh2D* mesh)
-{
+void ApproxStruct::markInsertedEdgeVertices(Mesh2D* mesh) {
     GrVertexArray* va = mesh ? mesh->getVertexArray() : nullptr;
-    if (!va || !(va->getMode() & GRV_EXTRA))
-        return;
+    if (!va || !(va->getMode() & GRV_EXTRA)) return;
     for (int e = 0; e < mesh->elementCount(); ++e) {
         const MeshEl* t = mesh->element(e);
-        if (!isLiveTriangle(t))
-            continue;
+        if (!isLiveTriangle(t)) continue;
         for (int k = 0; k < 3; ++k) {
             const int v = t->getVertex(k);
             if (v >= 0 && v < edgeVertices.count)
@@ -307,29 +261,23 @@ void ApproxStruct::markInsertedEdgeVertices(Mesh2D* mesh)
     }
 }
 
-int ApproxStruct::insertEdgeVertex(int i, Mesh2D* mesh, PointerArray* newTriangles)
-{
+int ApproxStruct::insertEdgeVertex(int i, Mesh2D* mesh, PointerArray* newTriangles) {
     static const char* where = "ApproxStruct::insertEdgeVertex";
     ConstrDelMesh2D* cdm = dynamic_cast<ConstrDelMesh2D*>(mesh);
-    if (!cdm || cdm->typeInfo() != ConstrDelMesh2D::classTypeInfo())
-        return -1;
+    if (!cdm || cdm->typeInfo() != ConstrDelMesh2D::classTypeInfo()) return -1;
     GrVertexArray* va = cdm->getVertexArray();
-    if (!va || !(va->getMode() & GRV_EXTRA) || i < 0 || i >= edgeVertices.count)
-        return -1;
+    if (!va || !(va->getMode() & GRV_EXTRA) || i < 0 || i >= edgeVertices.count) return -1;
     auto rec = [&](int k) { return static_cast<ApproxEdgeVertex*>(edgeVertices.items[k]); };
     const int id = rec(i)->edgeId;
-    if (id == 0)
-        return -1;
+    if (id == 0) return -1;
     if (rec(i)->inserted >= 0) {
         KexError(4, where, "Point already inserted!");
         return -1;
     }
     int first = i;
-    while (first > 0 && rec(first - 1)->edgeId == id)
-        --first;
+    while (first > 0 && rec(first - 1)->edgeId == id) --first;
     int last = i;
-    while (last + 1 < edgeVertices.count && rec(last + 1)->edgeId == id)
-        ++last;
+    while (last + 1 < edgeVertices.count && rec(last + 1)->edgeId == id) ++last;
     ApproxEdgeVertex* a = rec(first);
     for (int k = i - 1; k >= first; --k)
         if (rec(k)->inserted >= 0) {
@@ -342,8 +290,7 @@ int ApproxStruct::insertEdgeVertex(int i, Mesh2D* mesh, PointerArray* newTriangl
             f = rec(k);
             break;
         }
-    if (a->inserted < 0 || f->inserted < 0 || a == rec(i) || f == rec(i))
-        return -1;
+    if (a->inserted < 0 || f->inserted < 0 || a == rec(i) || f == rec(i)) return -1;
     const int result = cdm->replaceEdge(a->inserted, rec(i)->vertex, f->inserted, newTriangles, -1);
     if (result < 0) {
         KexError(4, where, "Point not inserted!");
@@ -354,8 +301,7 @@ int ApproxStruct::insertEdgeVertex(int i, Mesh2D* mesh, PointerArray* newTriangl
 }
 
 bool ApproxStruct::loadAttractorPath(const char* fileName, const BBox2D& box, double innerFactor,
-                                     double outerFactor, double pathTol)
-{
+                                     double outerFactor, double pathTol) {
     static const char* where = "ApproxStruct::loadAttractorPath";
     if (!(pathTol > 0.0) || !std::isfinite(pathTol) || !std::isfinite(innerFactor) ||
         !std::isfinite(outerFactor) || !(box.width() > 0.0) || !(box.height() > 0.0) ||
@@ -365,8 +311,7 @@ bool ApproxStruct::loadAttractorPath(const char* fileName, const BBox2D& box, do
     }
     pathTolerance = pathTol;
     FILE* file = fileName ? std::fopen(fileName, "r") : nullptr;
-    if (!file)
-        return false;
+    if (!file) return false;
     delete attractorPath;
     attractorPath = new (std::nothrow) GrVertexArray(0, 0, 2);
     if (!attractorPath) {
@@ -382,49 +327,38 @@ bool ApproxStruct::loadAttractorPath(const char* fileName, const BBox2D& box, do
     double x = 0.0, y = 0.0;
     while (std::fscanf(file, "%lf %lf\n", &x, &y) == 2) {
         mapBoxToBox2D(converter, x, y, box, unit);
-        if (!unit.contains(P2D(x, y)))
-            std::cout << "Path contains points outside bounding box." << std::endl;
+        if (!unit.contains(P2D(x, y))) std::cout << "Path contains points outside bounding box." << std::endl;
         attractorPath->AddVert(P2D(x, y));
     }
     std::fclose(file);
     return true;
 }
 
-double ApproxStruct::allowedError(const P2D& p, double t) const
-{
-    if (!attractorPath || attractorPath->getNumVertices() == 0)
-        return t;
+double ApproxStruct::allowedError(const P2D& p, double t) const {
+    if (!attractorPath || attractorPath->getNumVertices() == 0) return t;
     double d = HUGE_VAL;
     for (int i = 0; i < attractorPath->getNumVertices(); ++i)
         d = std::min(d, distance(p, attractorPath->getP2D(i)));
-    if (d <= innerDistance)
-        return pathTolerance;
-    if (d >= outerDistance)
-        return t;
+    if (d <= innerDistance) return pathTolerance;
+    if (d >= outerDistance) return t;
     return pathTolerance + (t - pathTolerance) * (d - innerDistance) / (outerDistance - innerDistance);
 }
 
 // ------------------------------------------------------------ refinement
 
-bool ApproxStruct::valueMatches(const GrVertex& v) const
-{
-    if (v.getMode() == valueMode && v.getDimension() == valueDimension)
-        return true;
+bool ApproxStruct::valueMatches(const GrVertex& v) const {
+    if (v.getMode() == valueMode && v.getDimension() == valueDimension) return true;
     std::cerr << "Vertex-Fehler: G.mode vertexmode G.dim vertexdim " << v.getMode() << " " << valueMode << " "
               << v.getDimension() << " " << valueDimension << std::endl;
     return false;
 }
 
-void ApproxStruct::clearCandidates(Heap& heap)
-{
-    while (void* c = heap.pop())
-        delete static_cast<ApproxCandidate*>(c);
+void ApproxStruct::clearCandidates(Heap& heap) {
+    while (void* c = heap.pop()) delete static_cast<ApproxCandidate*>(c);
 }
 
-void ApproxStruct::writeDebugStep(const P2D& position, double error, MeshEl* triangle)
-{
-    if (!debugFlag)
-        return;
+void ApproxStruct::writeDebugStep(const P2D& position, double error, MeshEl* triangle) {
+    if (!debugFlag) return;
     if (debugDir.empty()) {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/approxDebugXXXXXX";
@@ -455,8 +389,7 @@ void ApproxStruct::writeDebugStep(const P2D& position, double error, MeshEl* tri
         for (int k = 0; k < 3; ++k)
             one->getVertexArray()->AddVert(triangulation->getVertex(triangle->getVertex(k)));
         PointerArray els;
-        if (MeshEl* e = one->newMeshEl3(0, 1, 2))
-            els.append(e);
+        if (MeshEl* e = one->newMeshEl3(0, 1, 2)) els.append(e);
         one->appendElements(els);
         MeshList list;  // holds references of its own, dropped by clear()
         list.append(copy);
@@ -475,23 +408,19 @@ void ApproxStruct::writeDebugStep(const P2D& position, double error, MeshEl* tri
     }
 }
 
-void ApproxStruct::examineNewTriangles(PointerArray& created, double t, Heap& heap, TriangleMesh2D* mesh)
-{
+void ApproxStruct::examineNewTriangles(PointerArray& created, double t, Heap& heap, TriangleMesh2D* mesh) {
     for (int k = 0; k < created.count; ++k) {
         MeshEl* tri = static_cast<MeshEl*>(created.items[k]);
-        if (!isLiveTriangle(tri))
-            continue;
+        if (!isLiveTriangle(tri)) continue;
         const Tr2D shape(mesh->getVertex(tri->getVertex(0)), mesh->getVertex(tri->getVertex(1)),
                          mesh->getVertex(tri->getVertex(2)));
-        if (shape.isDegenerate())
-            continue;
+        if (shape.isDegenerate()) continue;
         P2D p;
         GrVertex v;
         int idx[3] = {0, 0, 0};
         double e;
         double smallest = 0.0, largest = 0.0;
-        if (shapeFilter)
-            shape.minMaxAngle(smallest, largest);
+        if (shapeFilter) shape.minMaxAngle(smallest, largest);
         if (((shapeFilter & 2) && shape.circumradius() > circumradiusLimit) ||
             ((shapeFilter & 1) && smallest < minAngleLimit))
             e = 0.0;
@@ -510,8 +439,7 @@ void ApproxStruct::examineNewTriangles(PointerArray& created, double t, Heap& he
     }
 }
 
-bool ApproxStruct::refine(double t, Mesh2D* mesh)
-{
+bool ApproxStruct::refine(double t, Mesh2D* mesh) {
     static const char* where = "ApproxStruct::refine";
     if (!(t > 0.0) || !std::isfinite(t)) {
         KexError(4, where, "Tolerance %g is not a positive number", t);
@@ -538,8 +466,7 @@ bool ApproxStruct::refine(double t, Mesh2D* mesh)
     if (!mesh) {
         triangulation = nullptr;
         initializeAdapMesh();
-        if (triangulation)
-            ownsTriangulation = 1;
+        if (triangulation) ownsTriangulation = 1;
     } else {
         mesh->deleteElements(nullptr, 2);
     }
@@ -549,37 +476,34 @@ bool ApproxStruct::refine(double t, Mesh2D* mesh)
         return false;
     }
 
-    if (!tm->vertexQuadtree)
-        tm->buildSearchGrid(1);
+    if (!tm->vertexQuadtree) tm->buildSearchGrid(1);
     tm->compactThreshold = -1;
     tm->setGrowStep(1000);
     GrVertexArray* pv = tm->getVertexArray();
-    if (!(pv->getMode() & GRV_ALPHA))
-        pv->changeMode(pv->getMode() | GRV_ALPHA);
+    if (!(pv->getMode() & GRV_ALPHA)) pv->changeMode(pv->getMode() | GRV_ALPHA);
     const int paramMode = pv->getMode();
 
-    GrVertexArray* newValues = new (std::nothrow) GrVertexArray(pv->getNumVertices(), valueMode, valueDimension);
+    GrVertexArray* newValues =
+        new (std::nothrow) GrVertexArray(pv->getNumVertices(), valueMode, valueDimension);
     if (!newValues) {
         KexError(7, where, "Out of memory");
         return false;
     }
     newValues->setGrowStep(1000);
-    if (ownsValues)
-        delete values;
+    if (ownsValues) delete values;
     ownsValues = 1;
     for (int e = 0; e < tm->elementCount(); ++e) {
         const MeshEl* tri = tm->element(e);
         if (isLiveTriangle(tri))
-            for (int k = 0; k < 3; ++k)
-                pv->setAlpha(tri->getVertex(k), -100.0f);
+            for (int k = 0; k < 3; ++k) pv->setAlpha(tri->getVertex(k), -100.0f);
     }
     setMesh(tm, newValues);
 
     for (int i = 0; i < pv->getNumVertices(); ++i) {
         const P2D p = pv->getP2D(i);
-        const GrVertex v = i < knownValues.count ? *static_cast<GrVertex*>(knownValues.items[i]) : getVertex(p);
-        if (!valueMatches(v))
-            return false;
+        const GrVertex v =
+            i < knownValues.count ? *static_cast<GrVertex*>(knownValues.items[i]) : getVertex(p);
+        if (!valueMatches(v)) return false;
         values->setVertex(i, v);
         vertexInserted(p);
     }
@@ -590,8 +514,7 @@ bool ApproxStruct::refine(double t, Mesh2D* mesh)
     currentMax = 1e30;
     for (int e = 0; e < tm->elementCount(); ++e) {
         MeshEl* tri = tm->element(e);
-        if (!isLiveTriangle(tri))
-            continue;
+        if (!isLiveTriangle(tri)) continue;
         P2D p;
         GrVertex v;
         int idx[3] = {0, 0, 0};
@@ -609,12 +532,10 @@ bool ApproxStruct::refine(double t, Mesh2D* mesh)
     }
     for (int i = 0; i < edgeVertices.count; ++i) {
         ApproxEdgeVertex* r = static_cast<ApproxEdgeVertex*>(edgeVertices.items[i]);
-        if (r->inserted != -1)
-            continue;
+        if (r->inserted != -1) continue;
         ApproxCandidate* c = new (std::nothrow)
             ApproxCandidate{double(pv->getAlpha(r->vertex)), nullptr, GrVertex(), r, pv->getP2D(r->vertex)};
-        if (c)
-            heap.push(c);
+        if (c) heap.push(c);
     }
 
     PointerArray created, removed;
@@ -668,8 +589,7 @@ bool ApproxStruct::refine(double t, Mesh2D* mesh)
             }
         }
         delete c;
-        if (examine)
-            examineNewTriangles(created, t, heap, tm);
+        if (examine) examineNewTriangles(created, t, heap, tm);
         created.count = 0;
         removed.count = 0;
 
@@ -681,8 +601,7 @@ bool ApproxStruct::refine(double t, Mesh2D* mesh)
                 else
                     keep.append(k);
             }
-            for (int i = 0; i < keep.count; ++i)
-                heap.push(keep.items[i]);
+            for (int i = 0; i < keep.count; ++i) heap.push(keep.items[i]);
             tm->deleteElements(nullptr, 2);
             std::cerr << " zaehler : " << steps << "  Heapsize : " << heap.getSize() << std::endl;
         }

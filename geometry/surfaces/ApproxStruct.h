@@ -54,7 +54,7 @@ struct ApproxEdgeVertex {
 // A point waiting for insertion.
 struct ApproxCandidate {
     double error = 0.0;
-    MeshEl* triangle = nullptr;              // null for an edge vertex
+    MeshEl* triangle = nullptr;  // null for an edge vertex
     GrVertex value;
     ApproxEdgeVertex* edgeVertex = nullptr;  // null for a triangle candidate
     P2D position;
@@ -71,6 +71,8 @@ struct ApproxBorderPoint {
 
 class ApproxStruct : public GeoObject, public RefCounter {
 public:
+    KEX_GEO_TYPE(ApproxStruct)
+
     ApproxStruct();
     ~ApproxStruct() override;
     ApproxStruct(const ApproxStruct&) = delete;

@@ -12,9 +12,7 @@ struct ApproxTriangle {
     ApproxTriangle() = default;
     ApproxTriangle(const P2D& a, const P2D& b, const P2D& c, const GrVertex& va, const GrVertex& vb,
                    const GrVertex& vc)
-        : param(a, b, c), space(va.getP3D(), vb.getP3D(), vc.getP3D()), values{va, vb, vc}
-    {
-    }
+        : param(a, b, c), space(va.getP3D(), vb.getP3D(), vc.getP3D()), values{va, vb, vc} {}
 
     Tr2D param;
     Tr3D space;

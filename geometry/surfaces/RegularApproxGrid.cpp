@@ -17,21 +17,16 @@ namespace {
 const char* const kCtor = "RegularApproxGrid::RegularApproxGrid";
 
 // int(x) for finite x within the int range, else the nearer bound.
-int toInt(double x)
-{
-    if (!(x == x))
-        return 0;
-    if (x >= double(INT_MAX))
-        return INT_MAX;
-    if (x <= double(INT_MIN))
-        return INT_MIN;
+int toInt(double x) {
+    if (!(x == x)) return 0;
+    if (x >= double(INT_MAX)) return INT_MAX;
+    if (x <= double(INT_MIN)) return INT_MIN;
     return static_cast<int>(x);
 }
 
 }  // namespace
 
-bool RegularApproxGrid::checkGrid(int nx, int ny, double cu, double cv, int records, const char* where)
-{
+bool RegularApproxGrid::checkGrid(int nx, int ny, double cu, double cv, int records, const char* where) {
     if (nx < 2 || ny < 2 || static_cast<long long>(nx) * ny > INT_MAX) {
         KexError(4, where, "Grid of %d x %d samples cannot be approximated", nx, ny);
         return false;
@@ -49,34 +44,29 @@ bool RegularApproxGrid::checkGrid(int nx, int ny, double cu, double cv, int reco
 
 RegularApproxGrid::RegularApproxGrid(int nx, int ny, double cu, double cv, const P2D& o, GrVertexArray* s,
                                      Domain2D* d)
-    : lastColumn(nx - 1), lastRow(ny - 1), origin(o), du(cu), dv(cv), cellOrigin(o)
-{
+    : lastColumn(nx - 1), lastRow(ny - 1), origin(o), du(cu), dv(cv), cellOrigin(o) {
     domain = d;
-    if (checkGrid(nx, ny, cu, cv, s ? s->getNumVertices() : 0, kCtor))
-        samples = s;
+    if (checkGrid(nx, ny, cu, cv, s ? s->getNumVertices() : 0, kCtor)) samples = s;
     initialize();
 }
 
-RegularApproxGrid::RegularApproxGrid(int nx, int ny, double cu, double cv, const P2D& o, const GrVertexArray* s)
-    : lastColumn(nx - 1), lastRow(ny - 1), origin(o), du(cu), dv(cv), cellOrigin(o)
-{
+RegularApproxGrid::RegularApproxGrid(int nx, int ny, double cu, double cv, const P2D& o,
+                                     const GrVertexArray* s)
+    : lastColumn(nx - 1), lastRow(ny - 1), origin(o), du(cu), dv(cv), cellOrigin(o) {
     ownsSamplesAndDomain = 1;
     if (checkGrid(nx, ny, cu, cv, s ? s->getNumVertices() : 0, kCtor)) {
         samples = new (std::nothrow) GrVertexArray(*s, s->getMode() | GRV_EXTRA);
         if (!samples)
             KexError(7, kCtor, "Out of memory");
         else
-            for (int i = 0; i < samples->getNumVertices(); ++i)
-                samples->setExtra(i, 1);
-        domain = new (std::nothrow)
-            RectangleDomain2D(o, P2D(o.x + (nx - 1) * cu, o.y + (ny - 1) * cv));
+            for (int i = 0; i < samples->getNumVertices(); ++i) samples->setExtra(i, 1);
+        domain = new (std::nothrow) RectangleDomain2D(o, P2D(o.x + (nx - 1) * cu, o.y + (ny - 1) * cv));
     }
     initialize();
 }
 
 RegularApproxGrid::RegularApproxGrid(int nx, int ny, const GrVertexArray* vertices, Domain2D* d)
-    : lastColumn(nx - 1), lastRow(ny - 1), origin(0.0, 0.0), cellOrigin(0.0, 0.0)
-{
+    : lastColumn(nx - 1), lastRow(ny - 1), origin(0.0, 0.0), cellOrigin(0.0, 0.0) {
     ownsSamplesAndDomain = 1;
     domain = d;
     if (!vertices || !(vertices->getMode() & GRV_TEXTURE)) {
@@ -85,8 +75,7 @@ RegularApproxGrid::RegularApproxGrid(int nx, int ny, const GrVertexArray* vertic
         const int mode = vertices->getMode() | GRV_EXTRA;
         // Sample (s, t) is record s + nx t: the array holds the whole grid.
         samples = new (std::nothrow) GrVertexArray(nx * ny, mode, vertices->getDimension());
-        if (!samples)
-            KexError(7, kCtor, "Out of memory");
+        if (!samples) KexError(7, kCtor, "Out of memory");
         int outside = 0;
         for (int i = 0; samples && i < vertices->getNumVertices(); ++i) {
             const P2D st = vertices->getTexCoord(i);
@@ -99,14 +88,12 @@ RegularApproxGrid::RegularApproxGrid(int nx, int ny, const GrVertexArray* vertic
             v.setExtra(1);
             samples->setVertex(toInt(nx * st.y + st.x), v);
         }
-        if (outside)
-            KexError(4, kCtor, "%d vertices lie outside the grid of %d x %d", outside, nx, ny);
+        if (outside) KexError(4, kCtor, "%d vertices lie outside the grid of %d x %d", outside, nx, ny);
     }
     initialize();
 }
 
-RegularApproxGrid::~RegularApproxGrid()
-{
+RegularApproxGrid::~RegularApproxGrid() {
     if (ownsSamplesAndDomain) {
         delete samples;
         RefCounter_releaseAndDelete(domain);
@@ -114,8 +101,7 @@ RegularApproxGrid::~RegularApproxGrid()
     }
 }
 
-void RegularApproxGrid::initialize()
-{
+void RegularApproxGrid::initialize() {
     if (samples) {
         valueDimension = samples->getDimension();
         valueMode = samples->getMode() | GRV_EXTRA;
@@ -123,8 +109,7 @@ void RegularApproxGrid::initialize()
     gridBox = BBox2D(origin, P2D(origin.x + lastColumn * du, origin.y + lastRow * dv));
 }
 
-void RegularApproxGrid::initializeAdapMesh()
-{
+void RegularApproxGrid::initializeAdapMesh() {
     static const char* where = "RegularApproxGrid::initializeAdapMesh";
     if (!samples || !domain) {
         KexError(4, where, "Grid without samples or domain");
@@ -136,26 +121,21 @@ void RegularApproxGrid::initializeAdapMesh()
         mesh = rect->triangulate(initialColumns, initialRows);
     else
         mesh = domain->getNet(0.0);
-    if (!mesh)
-        KexError(4, where, "The domain gives no start triangulation");
+    if (!mesh) KexError(4, where, "The domain gives no start triangulation");
     triangulation = mesh;
 }
 
-GrVertex RegularApproxGrid::sample(int c, int r) const
-{
+GrVertex RegularApproxGrid::sample(int c, int r) const {
     return samples ? samples->getVertex(c + r * (lastColumn + 1)) : GrVertex();
 }
 
-bool RegularApproxGrid::sampleActive(int c, int r) const
-{
+bool RegularApproxGrid::sampleActive(int c, int r) const {
     return samples && c >= 0 && c <= lastColumn && r >= 0 && r <= lastRow &&
            samples->getExtra(c + r * (lastColumn + 1)) != 0;
 }
 
-GrVertex RegularApproxGrid::getVertex(double u, double v)
-{
-    if (!samples)
-        return GrVertex();
+GrVertex RegularApproxGrid::getVertex(double u, double v) {
+    if (!samples) return GrVertex();
     const double s = (u - origin.x) / du;
     const double t = (v - origin.y) / dv;
     const int c = std::clamp(toInt(s), 0, lastColumn);
@@ -170,8 +150,7 @@ GrVertex RegularApproxGrid::getVertex(double u, double v)
     return AffinComb(a, ft, b);
 }
 
-void RegularApproxGrid::applyErrorSwitch()
-{
+void RegularApproxGrid::applyErrorSwitch() {
     if (switchCount >= 0 && triangulation && triangulation->getVertexArray() &&
         triangulation->getVertexArray()->getNumVertices() == switchCount) {
         errorMode = switchMode;
@@ -179,24 +158,19 @@ void RegularApproxGrid::applyErrorSwitch()
     }
 }
 
-double RegularApproxGrid::getError(const P2D& point, const GrVertex& value)
-{
+double RegularApproxGrid::getError(const P2D& point, const GrVertex& value) {
     applyErrorSwitch();
-    if (debugFlag && debugMesh.getVertexArray())
-        debugMesh.getVertexArray()->AddVert(point);
+    if (debugFlag && debugMesh.getVertexArray()) debugMesh.getVertexArray()->AddVert(point);
     return ApproxStruct::getError(point, value);
 }
 
-void RegularApproxGrid::evaluate(const P2D& p, const GrVertex& w)
-{
+void RegularApproxGrid::evaluate(const P2D& p, const GrVertex& w) {
     applyErrorSwitch();
     const V3D b = currentTriangle.Bary(p);
     const double e = errorAt(b, w);
     found = 1;
-    if (debugFlag && debugMesh.getVertexArray())
-        debugMesh.getVertexArray()->AddVert(p);
-    if (!(e > 1e-6))
-        return;
+    if (debugFlag && debugMesh.getVertexArray()) debugMesh.getVertexArray()->AddVert(p);
+    if (!(e > 1e-6)) return;
     TriangleMesh2D* tm = dynamic_cast<TriangleMesh2D*>(triangulation);
     auto conflicts = [&]() { return tm ? tm->getCavitySize(p, currentElement) : 0; };
     if (e > bestError + 1e-6) {
@@ -232,8 +206,7 @@ void RegularApproxGrid::evaluate(const P2D& p, const GrVertex& w)
     }
 }
 
-void RegularApproxGrid::scanEdge(const P2D& a, const P2D& b)
-{
+void RegularApproxGrid::scanEdge(const P2D& a, const P2D& b) {
     const double limit = 0.999999;
     const double ex = b.x - a.x, ey = b.y - a.y;
     // Crossings with the column lines x = origin.x + k du.
@@ -243,19 +216,15 @@ void RegularApproxGrid::scanEdge(const P2D& a, const P2D& b)
         const int hi = std::min(lastColumn, toInt(std::floor(std::max(k0, k1))));
         for (int k = lo; k <= hi; ++k) {
             const double s = (origin.x + k * du - a.x) / ex;
-            if (!(s > 1e-6 && s < limit))
-                continue;
+            if (!(s > 1e-6 && s < limit)) continue;
             const P2D p(origin.x + k * du, a.y + s * ey);
             const double t = (p.y - origin.y) / dv;
             const int r = toInt(std::floor(t));
             const double frac = t - r;
-            if (r < 0 || r + 1 > lastRow || !(frac > 1e-6 && frac < limit))
-                continue;
-            if (!sampleActive(k, r) || !sampleActive(k, r + 1))
-                continue;
+            if (r < 0 || r + 1 > lastRow || !(frac > 1e-6 && frac < limit)) continue;
+            if (!sampleActive(k, r) || !sampleActive(k, r + 1)) continue;
             V3D bary;
-            if (currentBary(p, bary))
-                evaluate(p, AffinComb(sample(k, r), frac, sample(k, r + 1)));
+            if (currentBary(p, bary)) evaluate(p, AffinComb(sample(k, r), frac, sample(k, r + 1)));
         }
     }
     // Crossings with the row lines y = origin.y + m dv.
@@ -265,29 +234,23 @@ void RegularApproxGrid::scanEdge(const P2D& a, const P2D& b)
         const int hi = std::min(lastRow, toInt(std::floor(std::max(m0, m1))));
         for (int m = lo; m <= hi; ++m) {
             const double s = (origin.y + m * dv - a.y) / ey;
-            if (!(s > 1e-6 && s < limit))
-                continue;
+            if (!(s > 1e-6 && s < limit)) continue;
             const P2D p(a.x + s * ex, origin.y + m * dv);
             const double t = (p.x - origin.x) / du;
             const int c = toInt(std::floor(t));
             const double frac = t - c;
-            if (c < 0 || c + 1 > lastColumn || !(frac > 1e-6 && frac < limit))
-                continue;
-            if (!sampleActive(c, m) || !sampleActive(c + 1, m))
-                continue;
+            if (c < 0 || c + 1 > lastColumn || !(frac > 1e-6 && frac < limit)) continue;
+            if (!sampleActive(c, m) || !sampleActive(c + 1, m)) continue;
             V3D bary;
-            if (currentBary(p, bary))
-                evaluate(p, AffinComb(sample(c, m), frac, sample(c + 1, m)));
+            if (currentBary(p, bary)) evaluate(p, AffinComb(sample(c, m), frac, sample(c + 1, m)));
         }
     }
 }
 
-void RegularApproxGrid::scanEdges(MeshEl* t)
-{
+void RegularApproxGrid::scanEdges(MeshEl* t) {
     for (int k = 0; k < 3; ++k) {
         const EdgeRef n = t->getNeighbour(k);
-        if (n.elem && n.elem->isBorder == 1)
-            return;
+        if (n.elem && n.elem->isBorder == 1) return;
     }
     const P2D corner[3] = {currentTriangle.v0, currentTriangle.v1, currentTriangle.v2};
     for (int k = 0; k < 3; ++k) {
@@ -302,17 +265,14 @@ void RegularApproxGrid::scanEdges(MeshEl* t)
     }
 }
 
-double RegularApproxGrid::getMax(MeshEl* t, P2D& position, GrVertex& value, int vertices[3])
-{
-    if (!t || !triangulation || !values || !samples)
-        return 0.0;
+double RegularApproxGrid::getMax(MeshEl* t, P2D& position, GrVertex& value, int vertices[3]) {
+    if (!t || !triangulation || !values || !samples) return 0.0;
     currentElement = t;
     P2D p[3];
     P3D w[3];
     for (int k = 0; k < 3; ++k) {
         const int i = t->getVertex(k);
-        if (vertices)
-            vertices[k] = i;
+        if (vertices) vertices[k] = i;
         p[k] = triangulation->getVertex(i);
         w[k] = values->getP3D(i);
         cornerValues[k] = values->getVertex(i);
@@ -331,12 +291,11 @@ double RegularApproxGrid::getMax(MeshEl* t, P2D& position, GrVertex& value, int 
     // The first corner on the lowest row, the three counter-clockwise.
     int first = 0;
     for (int k = 1; k < 3; ++k)
-        if (cy[k] < cy[first])
-            first = k;
+        if (cy[k] < cy[first]) first = k;
     int x[3] = {cx[first], cx[(first + 1) % 3], cx[(first + 2) % 3]};
     int y[3] = {cy[first], cy[(first + 1) % 3], cy[(first + 2) % 3]};
-    const long long cross =
-        static_cast<long long>(x[2] - x[0]) * (y[1] - y[0]) - static_cast<long long>(x[1] - x[0]) * (y[2] - y[0]);
+    const long long cross = static_cast<long long>(x[2] - x[0]) * (y[1] - y[0]) -
+                            static_cast<long long>(x[1] - x[0]) * (y[2] - y[0]);
     if (cross > 0) {
         std::swap(x[1], x[2]);
         std::swap(y[1], y[2]);
@@ -355,22 +314,19 @@ double RegularApproxGrid::getMax(MeshEl* t, P2D& position, GrVertex& value, int 
     // Edge functions of the counter-clockwise integer triangle: a cell is
     // covered when it lies on the left of (or on) all three edges.
     auto edge = [&](int i, int j, int c, int r) {
-        return static_cast<long long>(x[j] - x[i]) * (r - y[i]) - static_cast<long long>(y[j] - y[i]) * (c - x[i]);
+        return static_cast<long long>(x[j] - x[i]) * (r - y[i]) -
+               static_cast<long long>(y[j] - y[i]) * (c - x[i]);
     };
     const int nx = lastColumn + 1;
     for (int r = scanBox[2]; r <= scanBox[3]; ++r) {
         for (int c = scanBox[0]; c <= scanBox[1]; ++c) {
-            if (edge(0, 1, c, r) < 0 || edge(1, 2, c, r) < 0 || edge(2, 0, c, r) < 0)
-                continue;
-            if (samples->getExtra(c + r * nx) == 0)
-                continue;
+            if (edge(0, 1, c, r) < 0 || edge(1, 2, c, r) < 0 || edge(2, 0, c, r) < 0) continue;
+            if (samples->getExtra(c + r * nx) == 0) continue;
             evaluate(samplePosition(c, r), samples->getVertex(c + r * nx));
         }
     }
-    if (edgeScan)
-        scanEdges(t);
-    if (!found)
-        return 0.0;
+    if (edgeScan) scanEdges(t);
+    if (!found) return 0.0;
     if (secondaryFactor >= 0.0 && secondError > 1e-6) {
         position = secondPosition;
         value = secondValue;
@@ -381,16 +337,14 @@ double RegularApproxGrid::getMax(MeshEl* t, P2D& position, GrVertex& value, int 
     return bestError;
 }
 
-PointerArray* RegularApproxGrid::getTriangles()
-{
+PointerArray* RegularApproxGrid::getTriangles() {
     PointerArray* list = new (std::nothrow) PointerArray();
     if (!list) {
         KexError(7, "RegularApproxGrid::getTriangles", "Out of memory");
         return nullptr;
     }
     list->growStep = 300;
-    if (!samples)
-        return list;
+    if (!samples) return list;
     for (int r = 0; r < lastRow; ++r) {
         for (int m = 0; m < lastColumn; ++m) {
             const int cells[4][2] = {{m, r}, {m + 1, r}, {m, r + 1}, {m + 1, r + 1}};
@@ -400,8 +354,10 @@ PointerArray* RegularApproxGrid::getTriangles()
                 pos[k] = P2D(cellOrigin.x + cells[k][0] * du, cellOrigin.y + cells[k][1] * dv);
                 val[k] = sample(cells[k][0], cells[k][1]);
             }
-            ApproxTriangle* a = new (std::nothrow) ApproxTriangle(pos[0], pos[1], pos[3], val[0], val[1], val[3]);
-            ApproxTriangle* b = new (std::nothrow) ApproxTriangle(pos[0], pos[3], pos[2], val[0], val[3], val[2]);
+            ApproxTriangle* a =
+                new (std::nothrow) ApproxTriangle(pos[0], pos[1], pos[3], val[0], val[1], val[3]);
+            ApproxTriangle* b =
+                new (std::nothrow) ApproxTriangle(pos[0], pos[3], pos[2], val[0], val[3], val[2]);
             if (!a || !b) {
                 delete a;
                 delete b;

@@ -20,6 +20,8 @@
 
 class RegularApproxGrid : public ApproxStruct {
 public:
+    KEX_GEO_TYPE(RegularApproxGrid)
+
     // Uses the samples and the domain without owning them.
     RegularApproxGrid(int nx, int ny, double du, double dv, const P2D& origin, GrVertexArray* samples,
                       Domain2D* domain);

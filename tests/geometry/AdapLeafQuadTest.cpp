@@ -16,15 +16,13 @@
 
 namespace {
 
-std::unique_ptr<AdapLeafQuad> splitRoot()
-{
+std::unique_ptr<AdapLeafQuad> splitRoot() {
     auto root = std::make_unique<AdapLeafQuad>(P2D(0, 0), P2D(2, 2), 0, nullptr);
     root->subdivideQuadrangle();
     return root;
 }
 
-TEST(AdapLeafQuad, SplittingABoxGivesTheFourQuarters)
-{
+TEST(AdapLeafQuad, SplittingABoxGivesTheFourQuarters) {
     auto root = splitRoot();
     ASSERT_NE(root->children, nullptr);
     const P2D mins[4] = {P2D(0, 0), P2D(1, 0), P2D(0, 1), P2D(1, 1)};
@@ -46,8 +44,7 @@ TEST(AdapLeafQuad, SplittingABoxGivesTheFourQuarters)
     EXPECT_EQ(root->findLeaf(P2D(0.5, 1.5)), root->children[2]);
 }
 
-TEST(AdapLeafQuad, SplittingATriangleAtItsEdgeMidpoints)
-{
+TEST(AdapLeafQuad, SplittingATriangleAtItsEdgeMidpoints) {
     AdapLeafQuad t(P2D(0, 0), P2D(4, 0), P2D(0, 4), 2, nullptr);
     ASSERT_NE(t.subdivideTriangle(), nullptr);
     const P2D expect[4][3] = {{P2D(0, 0), P2D(2, 0), P2D(0, 2)},
@@ -67,8 +64,7 @@ TEST(AdapLeafQuad, SplittingATriangleAtItsEdgeMidpoints)
     EXPECT_EQ(t.neighbour(AdapLeafQuad::East), nullptr);
 }
 
-TEST(AdapLeafQuad, CodesFollowThePaths)
-{
+TEST(AdapLeafQuad, CodesFollowThePaths) {
     auto root = splitRoot();
     root->children[1]->subdivideQuadrangle();
     root->assignCodes("");
@@ -87,8 +83,7 @@ TEST(AdapLeafQuad, CodesFollowThePaths)
     EXPECT_EQ(AdapLeafQuad::commonAncestor(&bare, &bare, &bare), nullptr);
 }
 
-TEST(AdapLeafQuad, NeighboursAcrossLevels)
-{
+TEST(AdapLeafQuad, NeighboursAcrossLevels) {
     auto root = splitRoot();
     root->children[1]->subdivideQuadrangle();
     root->assignCodes("");
@@ -101,14 +96,14 @@ TEST(AdapLeafQuad, NeighboursAcrossLevels)
         AdapLeafQuad* expected;
     };
     const Case cases[] = {
-        {ch[0], AdapLeafQuad::East, ch[1]},        // sibling
-        {ch[0], AdapLeafQuad::West, nullptr},      // border of the tree
+        {ch[0], AdapLeafQuad::East, ch[1]},    // sibling
+        {ch[0], AdapLeafQuad::West, nullptr},  // border of the tree
         {ch[0], AdapLeafQuad::South, nullptr},
         {ch[0], AdapLeafQuad::North, ch[2]},
         {ch[0], AdapLeafQuad::NorthEast, ch[3]},
         {ch[3], AdapLeafQuad::South, ch[1]},
         {ch[3], AdapLeafQuad::SouthWest, ch[0]},
-        {ch1[0], AdapLeafQuad::West, ch[0]},      // into a larger cell
+        {ch1[0], AdapLeafQuad::West, ch[0]},  // into a larger cell
         {ch1[2], AdapLeafQuad::West, ch[0]},
         {ch1[2], AdapLeafQuad::North, ch[3]},
         {ch1[3], AdapLeafQuad::North, ch[3]},
@@ -130,12 +125,10 @@ TEST(AdapLeafQuad, NeighboursAcrossLevels)
     EXPECT_EQ(ch[0]->children[3]->neighbour(AdapLeafQuad::SouthEast), ch1[0]);
 }
 
-TEST(AdapLeafQuad, MeshesOfTheLeaves)
-{
+TEST(AdapLeafQuad, MeshesOfTheLeaves) {
     auto root = splitRoot();
     root->children[2]->subdivideQuadrangle();
-    for (int i = 0; i < 4; ++i)
-        root->children[0]->values[i] = GrVertex(P3D(i, 10 * i, 0));
+    for (int i = 0; i < 4; ++i) root->children[0]->values[i] = GrVertex(P3D(i, 10 * i, 0));
 
     std::unique_ptr<Mesh3D> m3(root->toMesh3D());
     ASSERT_NE(m3, nullptr);
@@ -165,8 +158,7 @@ TEST(AdapLeafQuad, MeshesOfTheLeaves)
     EXPECT_EQ(root->isActive(), 1);
 }
 
-TEST(AdapLeafQuad, ChildrenMeetingATriangle)
-{
+TEST(AdapLeafQuad, ChildrenMeetingATriangle) {
     auto root = splitRoot();
     EXPECT_EQ(root->childrenMeeting(Tr2D(P2D(0.1, 0.1), P2D(0.5, 0.1), P2D(0.1, 0.5))), 1);
     EXPECT_EQ(root->childrenMeeting(Tr2D(P2D(0.1, 0.1), P2D(1.9, 0.1), P2D(0.1, 1.9))), 1 | 2 | 4);
@@ -178,18 +170,14 @@ TEST(AdapLeafQuad, ChildrenMeetingATriangle)
 
 namespace {
 
-int countLeaves(AdapLeafQuad* q)
-{
-    if (!q->children)
-        return 1;
+int countLeaves(AdapLeafQuad* q) {
+    if (!q->children) return 1;
     int n = 0;
-    for (int i = 0; i < 4; ++i)
-        n += countLeaves(q->children[i]);
+    for (int i = 0; i < 4; ++i) n += countLeaves(q->children[i]);
     return n;
 }
 
-TEST(AdapLeafQuadSurface, PrepareSharesTheCornerSamples)
-{
+TEST(AdapLeafQuadSurface, PrepareSharesTheCornerSamples) {
     // The domain ends at u = 1.5: the right-hand corners lie outside.
     test::FunctionSurface s(P2D(0, 0), P2D(1.5, 2), [](double u, double v) { return P3D(u, v, u * v); });
     auto root = splitRoot();
@@ -227,8 +215,7 @@ TEST(AdapLeafQuadSurface, PrepareSharesTheCornerSamples)
     EXPECT_EQ(edges.count, 10);
     EXPECT_EQ(centre->edgeMark, 1);
     EXPECT_EQ(root->corners[1]->edgeMark, -1);
-    for (int i = 0; i < edges.count; ++i)
-        delete static_cast<LineSegment2D*>(edges.items[i]);
+    for (int i = 0; i < edges.count; ++i) delete static_cast<LineSegment2D*>(edges.items[i]);
     root->resetEdgeMarks();
     EXPECT_EQ(centre->edgeMark, -1);
 
@@ -243,8 +230,7 @@ TEST(AdapLeafQuadSurface, PrepareSharesTheCornerSamples)
     EXPECT_FLOAT_EQ(green.r, 0.0f);
 }
 
-TEST(AdapLeafQuadSurface, LeavesOfAFlatAndACurvedSurface)
-{
+TEST(AdapLeafQuadSurface, LeavesOfAFlatAndACurvedSurface) {
     struct Case {
         const char* name;
         test::FunctionSurface::Function f;

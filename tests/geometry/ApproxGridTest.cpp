@@ -24,8 +24,7 @@ namespace {
 using Height = std::function<double(double, double)>;
 
 // nx x ny samples (u, v, f(u, v)) over the unit square.
-GrVertexArray* sampleGrid(int nx, int ny, const Height& f)
-{
+GrVertexArray* sampleGrid(int nx, int ny, const Height& f) {
     GrVertexArray* va = new GrVertexArray(nx * ny, 0, 3);
     for (int r = 0; r < ny; ++r)
         for (int c = 0; c < nx; ++c) {
@@ -35,25 +34,22 @@ GrVertexArray* sampleGrid(int nx, int ny, const Height& f)
     return va;
 }
 
-std::unique_ptr<RegularApproxGrid> unitGrid(int nx, int ny, const Height& f)
-{
+std::unique_ptr<RegularApproxGrid> unitGrid(int nx, int ny, const Height& f) {
     std::unique_ptr<GrVertexArray> samples(sampleGrid(nx, ny, f));
-    return std::make_unique<RegularApproxGrid>(nx, ny, 1.0 / (nx - 1), 1.0 / (ny - 1), P2D(0, 0), samples.get());
+    return std::make_unique<RegularApproxGrid>(nx, ny, 1.0 / (nx - 1), 1.0 / (ny - 1), P2D(0, 0),
+                                               samples.get());
 }
 
-int liveTriangles(Mesh2D* mesh)
-{
+int liveTriangles(Mesh2D* mesh) {
     int n = 0;
     for (int i = 0; i < mesh->elementCount(); ++i)
-        if (mesh->element(i) && !mesh->element(i)->deleted)
-            ++n;
+        if (mesh->element(i) && !mesh->element(i)->deleted) ++n;
     return n;
 }
 
 // Largest deviation of the samples from the piecewise-linear interpolation
 // of the result.
-double worstSampleError(RegularApproxGrid& g)
-{
+double worstSampleError(RegularApproxGrid& g) {
     Mesh2D* mesh = g.getTriangulation();
     GrVertexArray* values = g.getValues();
     GrVertexArray* samples = g.getSamples();
@@ -64,12 +60,10 @@ double worstSampleError(RegularApproxGrid& g)
         bool located = false;
         for (int i = 0; i < mesh->elementCount() && !located; ++i) {
             const MeshEl* t = mesh->element(i);
-            if (!t || t->deleted)
-                continue;
+            if (!t || t->deleted) continue;
             const Tr2D tri(mesh->getVertex(t->getVertex(0)), mesh->getVertex(t->getVertex(1)),
                            mesh->getVertex(t->getVertex(2)));
-            if (!tri.contains(p))
-                continue;
+            if (!tri.contains(p)) continue;
             const V3D b = tri.Bary(p);
             const Tr3D vt(values->getP3D(t->getVertex(0)), values->getP3D(t->getVertex(1)),
                           values->getP3D(t->getVertex(2)));
@@ -81,8 +75,7 @@ double worstSampleError(RegularApproxGrid& g)
     return worst;
 }
 
-TEST(RegularApproxGrid, AdaptiveApproximationMeetsTheToleranceAtEverySample)
-{
+TEST(RegularApproxGrid, AdaptiveApproximationMeetsTheToleranceAtEverySample) {
     testing::internal::CaptureStderr();
     const Height bump = [](double u, double v) {
         return std::exp(-20.0 * ((u - 0.4) * (u - 0.4) + (v - 0.6) * (v - 0.6))) + 0.3 * std::sin(4 * u);
@@ -102,8 +95,7 @@ TEST(RegularApproxGrid, AdaptiveApproximationMeetsTheToleranceAtEverySample)
     EXPECT_NE(err.find(" Anzahl Punkte :"), std::string::npos);
 }
 
-TEST(RegularApproxGrid, PlaneKeepsTheStartTriangulation)
-{
+TEST(RegularApproxGrid, PlaneKeepsTheStartTriangulation) {
     testing::internal::CaptureStderr();
     // One cell per axis and a larger grid of a tilted plane.
     for (int n : {2, 9}) {
@@ -119,8 +111,7 @@ TEST(RegularApproxGrid, PlaneKeepsTheStartTriangulation)
     testing::internal::GetCapturedStderr();
 }
 
-TEST(RegularApproxGrid, HostileParametersStopWithAReport)
-{
+TEST(RegularApproxGrid, HostileParametersStopWithAReport) {
     auto g = unitGrid(5, 5, [](double u, double v) { return u * v; });
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -145,11 +136,9 @@ TEST(RegularApproxGrid, HostileParametersStopWithAReport)
         const char* text;
     };
     const Bad cases[] = {
-        {1, 3, 0.5, 0.5, "Grid of 1 x 3"},   // no cell on one axis: empty domain
-        {3, 0, 0.5, 0.5, "Grid of 3 x 0"},
-        {3, 3, 0.0, 0.5, "Cell size"},
-        {3, 3, 0.5, nan, "Cell size"},
-        {4, 4, 0.5, 0.5, "9 samples given"},  // more cells than samples
+        {1, 3, 0.5, 0.5, "Grid of 1 x 3"},  // no cell on one axis: empty domain
+        {3, 0, 0.5, 0.5, "Grid of 3 x 0"}, {3, 3, 0.0, 0.5, "Cell size"},
+        {3, 3, 0.5, nan, "Cell size"},     {4, 4, 0.5, 0.5, "9 samples given"},  // more cells than samples
     };
     for (const Bad& b : cases) {
         test::KexCapture cap;
@@ -163,14 +152,13 @@ TEST(RegularApproxGrid, HostileParametersStopWithAReport)
     }
 }
 
-TEST(RegularApproxGrid, BilinearValuesStayOnTheGrid)
-{
+TEST(RegularApproxGrid, BilinearValuesStayOnTheGrid) {
     auto g = unitGrid(3, 3, [](double u, double v) { return u + 10 * v; });
     struct Case {
         double u, v, z;
     };
     const Case cases[] = {
-        {0.25, 0.25, 2.75}, {1.0, 1.0, 11.0}, {1.0, 0.75, 8.5},  // last column used twice
+        {0.25, 0.25, 2.75}, {1.0, 1.0, 11.0}, {1.0, 0.75, 8.5},   // last column used twice
         {0.5, 1.0, 10.5},   {2.0, 3.0, 11.0}, {-5.0, -1.0, 0.0},  // off the grid: the nearest sample
     };
     for (const Case& c : cases)
@@ -178,8 +166,7 @@ TEST(RegularApproxGrid, BilinearValuesStayOnTheGrid)
     EXPECT_NEAR(g->getVertex(std::nan(""), 0.5).getP3D().z, 5.0, 1e-5);
 }
 
-TEST(RegularApproxGrid, GridFromTextureCoordinates)
-{
+TEST(RegularApproxGrid, GridFromTextureCoordinates) {
     GrVertexArray in(0, GRV_TEXTURE, 3);
     in.addVertex(P3D(7, 8, 9), V3D(), P2D(3, 2), RGBAColor(), 0, 0, 0);
     in.addVertex(P3D(1, 1, 1), V3D(), P2D(12, 0), RGBAColor(), 0, 0, 0);  // outside the grid
@@ -198,8 +185,7 @@ TEST(RegularApproxGrid, GridFromTextureCoordinates)
     EXPECT_EQ(none.getSamples(), nullptr);
 }
 
-TEST(RegularApproxGrid, InactiveSamplesAreNeverCandidates)
-{
+TEST(RegularApproxGrid, InactiveSamplesAreNeverCandidates) {
     // A spike in the middle of a flat 5 x 5 grid; the structure uses the
     // samples without owning them.
     GrVertexArray samples(25, GRV_EXTRA, 3);
@@ -213,8 +199,7 @@ TEST(RegularApproxGrid, InactiveSamplesAreNeverCandidates)
     auto holds = [](Mesh2D* mesh, const P2D& p) {
         GrVertexArray* va = mesh->getVertexArray();
         for (int i = 0; i < va->getNumVertices(); ++i)
-            if (va->getP2D(i) == p)
-                return true;
+            if (va->getP2D(i) == p) return true;
         return false;
     };
     testing::internal::CaptureStderr();
@@ -240,8 +225,7 @@ TEST(RegularApproxGrid, InactiveSamplesAreNeverCandidates)
     testing::internal::GetCapturedStderr();
 }
 
-TEST(RegularApproxGrid, FullResolutionTriangles)
-{
+TEST(RegularApproxGrid, FullResolutionTriangles) {
     auto g = unitGrid(3, 2, [](double u, double v) { return u * v; });
     std::unique_ptr<PointerArray> list(g->getTriangles());
     ASSERT_EQ(list->count, 4);
@@ -250,12 +234,10 @@ TEST(RegularApproxGrid, FullResolutionTriangles)
     EXPECT_EQ(t1->param.v1, P2D(0.5, 1));
     EXPECT_EQ(t1->param.v2, P2D(0, 1));
     EXPECT_EQ(t1->space.v1, P3D(0.5, 1, 0.5));
-    for (int i = 0; i < list->count; ++i)
-        delete static_cast<ApproxTriangle*>(list->items[i]);
+    for (int i = 0; i < list->count; ++i) delete static_cast<ApproxTriangle*>(list->items[i]);
 }
 
-TEST(ApproxStruct, BaseHooksAndDebugOutput)
-{
+TEST(ApproxStruct, BaseHooksAndDebugOutput) {
     ApproxStruct base;
     P2D p;
     GrVertex v;
@@ -309,8 +291,7 @@ TEST(ApproxStruct, BaseHooksAndDebugOutput)
 
 namespace {
 
-TEST(RegularApproxGrid, SurfaceApproximationRefinesTheParameterMesh)
-{
+TEST(RegularApproxGrid, SurfaceApproximationRefinesTheParameterMesh) {
     testing::internal::CaptureStderr();
     struct Case {
         const char* name;
@@ -350,12 +331,10 @@ namespace {
 
 // A square whose border polyline (edge id 1) runs through five vertices of
 // which the start triangulation uses only the four corners.
-ConstrDelMesh2D* squareWithBorderVertex()
-{
+ConstrDelMesh2D* squareWithBorderVertex() {
     GrVertexArray va(0, GRV_EXTRA, 2);
     const P2D ring[5] = {P2D(0, 0), P2D(0.5, 0), P2D(1, 0), P2D(1, 1), P2D(0, 1)};
-    for (const P2D& p : ring)
-        va.addVertex(P3D(p.x, p.y, 0), V3D(), P2D(), RGBAColor(), 0, 0, 1);
+    for (const P2D& p : ring) va.addVertex(P3D(p.x, p.y, 0), V3D(), P2D(), RGBAColor(), 0, 0, 1);
     DelaunayMesh2D start(va, 0, 2, 3, 2);
     PointerArray created, removed;
     EXPECT_EQ(start.insertVertex(4, &created, &removed, nullptr), 4);
@@ -364,8 +343,7 @@ ConstrDelMesh2D* squareWithBorderVertex()
     return mesh;
 }
 
-TEST(ApproxStruct, BorderVerticesJoinTheTriangulation)
-{
+TEST(ApproxStruct, BorderVerticesJoinTheTriangulation) {
     std::unique_ptr<ConstrDelMesh2D> mesh(squareWithBorderVertex());
     auto g = unitGrid(5, 5, [](double u, double v) { return u * v; });
     g->collectEdgeVertices(mesh.get());
@@ -386,8 +364,7 @@ TEST(ApproxStruct, BorderVerticesJoinTheTriangulation)
     int triangles = 0, usesVertex1 = 0;
     for (int i = 0; i < mesh->elementCount(); ++i) {
         const MeshEl* t = mesh->element(i);
-        if (!t || t->deleted)
-            continue;
+        if (!t || t->deleted) continue;
         ++triangles;
         usesVertex1 += t->indexOfVertex(1) >= 0;
     }
@@ -406,8 +383,7 @@ const Height kBump = [](double u, double v) {
     return std::exp(-20.0 * ((u - 0.4) * (u - 0.4) + (v - 0.6) * (v - 0.6)));
 };
 
-TEST(ApproxStruct, FrequentHeapCleanUpsKeepTheResult)
-{
+TEST(ApproxStruct, FrequentHeapCleanUpsKeepTheResult) {
     auto reference = unitGrid(17, 17, kBump);
     auto g = unitGrid(17, 17, kBump);
     g->heapPeriod = 3;
@@ -421,8 +397,7 @@ TEST(ApproxStruct, FrequentHeapCleanUpsKeepTheResult)
     EXPECT_LE(worstSampleError(*g), 0.02 * (1 + 1e-6));
 }
 
-TEST(ApproxStruct, ShapeFilterStopsRefinement)
-{
+TEST(ApproxStruct, ShapeFilterStopsRefinement) {
     // Every triangle has an angle below 70 degrees: only the start triangles
     // (examined without the filter) are refined. The first insertion
     // replaces both of them, so one point is added, whatever the errors.
@@ -444,8 +419,7 @@ TEST(ApproxStruct, ShapeFilterStopsRefinement)
     EXPECT_LE(worstSampleError(*h), 0.02 * (1 + 1e-6));
 }
 
-TEST(ApproxStruct, AttractorPath)
-{
+TEST(ApproxStruct, AttractorPath) {
     test::TempDir tmp;
     const std::string path = tmp.file("path.txt");
     test::writeFile(path, "100 200\n150 250\n300 200\n");
@@ -472,8 +446,7 @@ TEST(ApproxStruct, AttractorPath)
         {P2D(0.5, 0.7), 0.0505},  // half way between the bands
         {P2D(0.5, 0.9), 0.1},     // beyond the outer distance
     };
-    for (const Case& c : cases)
-        EXPECT_NEAR(a.allowedError(c.p, 0.1), c.allowed, 1e-9) << c.p.y;
+    for (const Case& c : cases) EXPECT_NEAR(a.allowedError(c.p, 0.1), c.allowed, 1e-9) << c.p.y;
 
     ApproxStruct b;
     EXPECT_FALSE(b.loadAttractorPath(tmp.file("missing.txt").c_str(), box, 10.0, 30.0, 0.001));
@@ -485,6 +458,45 @@ TEST(ApproxStruct, AttractorPath)
     EXPECT_EQ(cap.count(), 3u);
     EXPECT_EQ(b.attractorPath, nullptr);
     EXPECT_DOUBLE_EQ(b.allowedError(P2D(0, 0), 0.1), 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegularApproxGrid, SmallTriangleExaminesOneSample) {
+    // Corners that all round to sample (2, 2), which is the only one raised.
+    auto g = unitGrid(5, 5, [](double u, double v) { return (u == 0.5 && v == 0.5) ? 1.0 : 0.0; });
+    const double h = 0.25;  // cell size
+    DelaunayMesh2D mesh(P2D(1.9 * h, 1.9 * h), P2D(2.1 * h, 1.95 * h), P2D(2.0 * h, 2.1 * h), 2);
+    GrVertexArray values(3, GRV_EXTRA, 3);
+    for (int i = 0; i < 3; ++i) {
+        const P2D p = mesh.getVertex(i);
+        values.setP3D(i, P3D(p.x, p.y, 0));
+    }
+    g->setMesh(&mesh, &values);
+    g->edgeScan = 0;
+    g->debugFlag = 1;
+    g->debugMesh.setVertexArray(new GrVertexArray(0, GRV_ALPHA, 2));
+    MeshEl* t = nullptr;
+    for (int i = 0; i < mesh.elementCount() && !t; ++i)
+        if (mesh.element(i) && !mesh.element(i)->isBorder) t = mesh.element(i);
+    ASSERT_NE(t, nullptr);
+    P2D p;
+    GrVertex v;
+    int idx[3];
+    EXPECT_NEAR(g->getMax(t, p, v, idx), 1.0, 1e-6);
+    EXPECT_EQ(p, P2D(0.5, 0.5));
+    EXPECT_EQ(g->debugMesh.getVertexArray()->getNumVertices(), 1);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(g->cornerCells[2 * k], 2);
+
+    // The edges of a triangle on the border of the triangulation are not
+    // scanned: again the one sample only.
+    g->edgeScan = 1;
+    EXPECT_NEAR(g->getMax(t, p, v, idx), 1.0, 1e-6);
+    EXPECT_EQ(g->debugMesh.getVertexArray()->getNumVertices(), 2);
+    g->debugFlag = 0;
+    g->setMesh(nullptr, nullptr);
 }
 
 }  // namespace
