@@ -194,7 +194,7 @@ TEST(ParamSurface, NumericDerivativesAtBordersAndOutside) {
     EXPECT_TRUE(cap.has(4, "Point not in Domain"));
 }
 
-TEST(ParamSurface, ParameterMappingScalesTheDerivatives) {
+TEST(ParamSurface, DerivativesEvaluateAtTheMappedParameter) {
     auto s = parabolicSheet();
     // (u, v) maps to ((u - 1) / 2, v): the parameter u runs over [1, 3].
     s->setUShift(1.0);
