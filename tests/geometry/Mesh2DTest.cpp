@@ -6,6 +6,7 @@
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh2D.h"
 #include "geometry/meshes/TriangulationServices.h"
+#include "geometry/triangulation/DelaunayMesh2D.h"
 
 #include "tests/support/KexCapture.h"
 #include "tests/support/TestData.h"
@@ -422,11 +423,43 @@ Mesh2D* sweepTriangulation(const GrVertexArray& vertices) {
 
 }  // namespace
 
+void checkRandomPolygon();
+
+// Over a stand-in triangulation and over the kit's own Delaunay mesh.
 TEST(Polygon2D, RandomPolygonIsSimpleAndUsesEveryVertexOnce) {
-    setDelaunayMeshBuilder(sweepTriangulation);
+    for (bool realDelaunay : {false, true}) {
+        SCOPED_TRACE(realDelaunay ? "Delaunay mesh" : "stand-in");
+        if (realDelaunay) registerDelaunayMeshBuilder();
+        else setDelaunayMeshBuilder(sweepTriangulation);
+        checkRandomPolygon();
+        setDelaunayMeshBuilder(nullptr);
+    }
+}
+
+TEST(TriangleMesh2D, LocatesThroughTheMeshInterface) {
+    GrVertexArray va(0, 0, 2);
+    for (P2D q : {P2D(0, 0), P2D(4, 0), P2D(4, 4), P2D(0, 4), P2D(1, 3)}) va.AddVert(q);
+    DelaunayMesh2D delaunay;
+    delaunay.insert(va);
+    Mesh2D* mesh = &delaunay;  // the 2D meshes' point location, answered by the triangulation
+    struct Case { P2D p; bool inside; };
+    for (const Case& c : {Case{P2D(2, 1), true}, Case{P2D(0.5, 3.2), true}, Case{P2D(5, 5), false}}) {
+        ElementLocation where;
+        const int kind = mesh->locate(c.p, where);
+        EXPECT_EQ(kind != 0, c.inside) << c.p.x << " " << c.p.y;
+        if (c.inside) {
+            ASSERT_NE(where.element, nullptr);
+            const MeshEl* el = where.element;
+            const Tr2D t(mesh->getVertex(el->getVertex(0)), mesh->getVertex(el->getVertex(1)),
+                         mesh->getVertex(el->getVertex(2)));
+            EXPECT_NE(t.contains(c.p), 0);
+        }
+    }
+}
+
+void checkRandomPolygon() {
     Polygon2D p;
     const int made = p.makeRandom(40);
-    setDelaunayMeshBuilder(nullptr);
     ASSERT_EQ(made, 1);
     EXPECT_TRUE(p.isClosed());
     const MeshEl* el = p.element(0);
