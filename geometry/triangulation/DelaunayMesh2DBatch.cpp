@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -602,13 +603,14 @@ int DelaunayMesh2D::dewall(TriangulateStructure2D& s, HashTable& active, EdgeRef
     }
 
     HashTable* table = &active;
-    HashTable renewed(activeKeyHigh, activeKeyLow, s.estimateSize(2));
+    std::unique_ptr<HashTable> renewed;
     if (active.getCount() == 0) {
-        table = &renewed;
+        renewed = std::make_unique<HashTable>(activeKeyHigh, activeKeyLow, s.estimateSize(2));
+        table = renewed.get();
         A = s.nearestToCell((s.columnEnd() + s.minColumn()) / 2, (s.rowEnd() + s.minRow()) / 2);
         int onConstraint = 0;
         B = A ? s.nearestNode(A, onConstraint) : nullptr;
-        if (!firstTriangle(A, B, renewed))
+        if (!firstTriangle(A, B, *renewed))
             return 0;
     }
     while (void* p = table->takeFirst()) {
