@@ -109,6 +109,17 @@ TEST(ConstrDelMesh2D, FromMeshTriangulatesTheLoops)
     EXPECT_EQ(liveTriangles(mesh).size(), 8u);
     EXPECT_NEAR(coveredArea(mesh), 84.0, 1e-9);
 
+    ConstrDelMesh2D inserted;
+    EXPECT_EQ(inserted.initFromBorder(*polygon, 2), 1);
+    EXPECT_EQ(validate(inserted), "");
+    EXPECT_EQ(liveTriangles(inserted).size(), 8u);
+    EXPECT_NEAR(coveredArea(inserted), 84.0, 1e-9);
+
+    ConstrDelMesh2D copied;
+    EXPECT_EQ(copied.fromTriangulation(mesh), 1);
+    EXPECT_EQ(validate(copied), "");
+    EXPECT_EQ(edgeSet(copied), edgeSet(mesh));
+
     test::KexCapture cap;
     Mesh2D empty;
     ConstrDelMesh2D none;
