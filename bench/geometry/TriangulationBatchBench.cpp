@@ -202,6 +202,8 @@ void BM_Constrained_Kit(benchmark::State& state)
     for (auto _ : state) {
         ConstrDelMesh2D mesh;
         mesh.insert(hp.va);
+        // The edge insertion starts around a vertex from its table entry.
+        mesh.buildVertexElList();
         for (const auto& l : hp.loops)
             for (size_t i = 0; i < l.size(); ++i)
                 mesh.insertEdge(l[i], l[(i + 1) % l.size()], nullptr, nullptr, nullptr);

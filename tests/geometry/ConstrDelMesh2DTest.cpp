@@ -186,6 +186,7 @@ TEST(ConstrDelMesh2D, LargePolygonWithOutsideRemoved)
     test::KexCapture cap;
     ConstrDelMesh2D mesh;
     ASSERT_EQ(mesh.insert(va), 1);
+    mesh.buildVertexElList();
     for (int i = 0; i < n; ++i)
         ASSERT_GT(mesh.insertEdge(i, (i + 1) % n, nullptr, nullptr, nullptr), 0) << i;
     mesh.removeOutsideTriangles(va, loops, 0);
