@@ -306,8 +306,9 @@ void BM_Refine_CGAL(benchmark::State& state)
         const CgalPoint corners[4] = {{0, 0}, {squareSide, 0}, {squareSide, squareSide}, {0, squareSide}};
         for (int i = 0; i < 4; ++i)
             cdt.insert_constraint(corners[i], corners[(i + 1) % 4]);
-        // An equilateral triangle of circumradius r has edges of sqrt(3) r.
-        CGAL::refine_Delaunay_mesh_2(cdt, MeshCriteria(0.125, std::sqrt(3.0) * bound));
+        // An equilateral triangle of circumradius r has edges of sqrt(3) r; no
+        // angle bound, as the kit refines by size only.
+        CGAL::refine_Delaunay_mesh_2(cdt, MeshCriteria(0.0, std::sqrt(3.0) * bound));
         vertices = cdt.number_of_vertices();
         benchmark::DoNotOptimize(vertices);
     }
