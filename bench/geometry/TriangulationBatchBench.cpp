@@ -151,6 +151,7 @@ void BM_Batch_CGAL(benchmark::State& state)
 struct HoledPolygon {
     GrVertexArray va{0, 0, 2};
     std::vector<std::vector<int>> loops;
+    BBox2D box;
 
     explicit HoledPolygon(int total)
     {
@@ -180,6 +181,8 @@ struct HoledPolygon {
             }
             loops.push_back(loop);
         }
+        for (int i = 0; i < va.getNumVertices(); ++i)
+            box.add(va.getP2D(i));
     }
 };
 
@@ -201,8 +204,10 @@ void BM_Constrained_Kit(benchmark::State& state)
     int triangles = 0;
     for (auto _ : state) {
         ConstrDelMesh2D mesh;
+        // Insertion over the vertex quadtree (method 1 of the constructors),
+        // the edge insertion starting around a vertex from its table entry.
+        mesh.buildSearchGrid(hp.box, 1);
         mesh.insert(hp.va);
-        // The edge insertion starts around a vertex from its table entry.
         mesh.buildVertexElList();
         for (const auto& l : hp.loops)
             for (size_t i = 0; i < l.size(); ++i)
