@@ -45,8 +45,7 @@ constexpr double side = 10000.0;
 struct PointSet {
     GrVertexArray va{0, 0, 2};
     std::vector<std::pair<CgalPoint, int>> cgal;
-    explicit PointSet(int n)
-    {
+    explicit PointSet(int n) {
         std::mt19937 rng(12345u + static_cast<unsigned>(n));
         std::uniform_real_distribution<double> u(0.0, side);
         va.setGrowStep(n);
@@ -59,23 +58,19 @@ struct PointSet {
     }
 };
 
-const PointSet& points(int n)
-{
+const PointSet& points(int n) {
     static std::map<int, std::unique_ptr<PointSet>> sets;
     auto& slot = sets[n];
-    if (!slot)
-        slot = std::make_unique<PointSet>(n);
+    if (!slot) slot = std::make_unique<PointSet>(n);
     return *slot;
 }
 
-size_t heapInUse()
-{
+size_t heapInUse() {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
 }
 
-std::unique_ptr<DelaunayMesh2D> buildKit(const GrVertexArray& va)
-{
+std::unique_ptr<DelaunayMesh2D> buildKit(const GrVertexArray& va) {
     auto mesh = std::make_unique<DelaunayMesh2D>();
     const int n = va.getNumVertices();
     // About 250 vertices per top-level cell (split into leaves of at most
@@ -87,8 +82,7 @@ std::unique_ptr<DelaunayMesh2D> buildKit(const GrVertexArray& va)
     return mesh;
 }
 
-void BM_Insert_Kit(benchmark::State& state)
-{
+void BM_Insert_Kit(benchmark::State& state) {
     const PointSet& ps = points(static_cast<int>(state.range(0)));
     size_t bytes = 0;
     for (auto _ : state) {
@@ -101,8 +95,7 @@ void BM_Insert_Kit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_Insert_CGAL(benchmark::State& state)
-{
+void BM_Insert_CGAL(benchmark::State& state) {
     const PointSet& ps = points(static_cast<int>(state.range(0)));
     size_t bytes = 0;
     for (auto _ : state) {
@@ -118,13 +111,26 @@ void BM_Insert_CGAL(benchmark::State& state)
 
 constexpr int locateCount = 1000000;
 
-std::vector<P2D> queries()
-{
+// The 10^6-vertex meshes of the location benchmarks, built once.
+DelaunayMesh2D& kitMesh() {
+    static std::unique_ptr<DelaunayMesh2D> mesh = buildKit(points(1000000).va);
+    return *mesh;
+}
+
+CgalDelaunay& cgalMesh() {
+    static std::unique_ptr<CgalDelaunay> dt = [] {
+        auto t = std::make_unique<CgalDelaunay>();
+        t->insert(points(1000000).cgal.begin(), points(1000000).cgal.end());
+        return t;
+    }();
+    return *dt;
+}
+
+std::vector<P2D> queries() {
     std::mt19937 rng(99);
     std::uniform_real_distribution<double> u(0.0, side);
     std::vector<P2D> q(locateCount);
-    for (P2D& p : q)
-        p = P2D(u(rng), u(rng));
+    for (P2D& p : q) p = P2D(u(rng), u(rng));
     return q;
 }
 
@@ -132,58 +138,47 @@ std::vector<P2D> queries()
 // starts from its vertex quadtree. (CGAL's locate without a hint walks from
 // an arbitrary face and needs minutes for this load, so it is measured only
 // in the sorted form below.)
-void BM_Locate_Kit_Random(benchmark::State& state)
-{
+void BM_Locate_Kit_Random(benchmark::State& state) {
     const PointSet& ps = points(1000000);
     auto mesh = buildKit(ps.va);
     const std::vector<P2D> q = queries();
     long found = 0;
     for (auto _ : state)
-        for (const P2D& p : q)
-            found += mesh->getSurroundingEl(p, nullptr).kind;
+        for (const P2D& p : q) found += mesh->getSurroundingEl(p, nullptr).kind;
     benchmark::DoNotOptimize(found);
     state.SetItemsProcessed(state.iterations() * locateCount);
 }
 
 // The same queries in Hilbert order (CGAL's spatial sort), each side starting
 // from the triangle it found for the previous query.
-std::vector<P2D> sortedQueries()
-{
+std::vector<P2D> sortedQueries() {
     std::vector<CgalPoint> pts;
-    for (const P2D& p : queries())
-        pts.emplace_back(p.x, p.y);
+    for (const P2D& p : queries()) pts.emplace_back(p.x, p.y);
     CGAL::spatial_sort(pts.begin(), pts.end());
     std::vector<P2D> out;
     out.reserve(pts.size());
-    for (const CgalPoint& p : pts)
-        out.emplace_back(p.x(), p.y());
+    for (const CgalPoint& p : pts) out.emplace_back(p.x(), p.y());
     return out;
 }
 
-void BM_Locate_Kit_Sorted(benchmark::State& state)
-{
-    const PointSet& ps = points(1000000);
-    auto mesh = buildKit(ps.va);
+void BM_Locate_Kit_Sorted(benchmark::State& state) {
+    DelaunayMesh2D& mesh = kitMesh();
     const std::vector<P2D> q = sortedQueries();
     long found = 0;
     for (auto _ : state) {
         MeshEl* hint = nullptr;
         for (const P2D& p : q) {
-            const MeshLocation at = mesh->getSurroundingEl(p, hint);
+            const MeshLocation at = mesh.getSurroundingEl(p, hint);
             found += at.kind;
-            if (at.element && !at.element->isBorder)
-                hint = at.element;
+            if (at.element && !at.element->isBorder) hint = at.element;
         }
     }
     benchmark::DoNotOptimize(found);
     state.SetItemsProcessed(state.iterations() * locateCount);
 }
 
-void BM_Locate_CGAL_Sorted(benchmark::State& state)
-{
-    const PointSet& ps = points(1000000);
-    CgalDelaunay dt;
-    dt.insert(ps.cgal.begin(), ps.cgal.end());
+void BM_Locate_CGAL_Sorted(benchmark::State& state) {
+    CgalDelaunay& dt = cgalMesh();
     const std::vector<P2D> q = sortedQueries();
     long found = 0;
     for (auto _ : state) {
@@ -199,8 +194,7 @@ void BM_Locate_CGAL_Sorted(benchmark::State& state)
 
 // Both edge sets on the same 10^5 points; the counter "differing_edges" must
 // be 0 (random points have no cocircular quadruples).
-void BM_EdgeSetsAgree(benchmark::State& state)
-{
+void BM_EdgeSetsAgree(benchmark::State& state) {
     const PointSet& ps = points(100000);
     long differing = 0, edges = 0;
     for (auto _ : state) {
@@ -209,8 +203,7 @@ void BM_EdgeSetsAgree(benchmark::State& state)
         PointerArray& list = mesh->elementList();
         for (int i = 0; i < list.count; ++i) {
             auto* t = static_cast<MeshEl*>(list.items[i]);
-            if (!t || t->deleted)
-                continue;
+            if (!t || t->deleted) continue;
             for (int k = 0; k < 3; ++k) {
                 const int a = t->getVertex(k), b = t->getVertex((k + 1) % 3);
                 ours.insert({std::min(a, b), std::max(a, b)});
@@ -232,11 +225,10 @@ void BM_EdgeSetsAgree(benchmark::State& state)
     }
     state.counters["edges"] = static_cast<double>(edges);
     state.counters["differing_edges"] = static_cast<double>(differing);
-    if (differing != 0)
-        state.SkipWithError("edge sets differ from CGAL's");
+    if (differing != 0) state.SkipWithError("edge sets differ from CGAL's");
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_Insert_Kit)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Insert_CGAL)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);

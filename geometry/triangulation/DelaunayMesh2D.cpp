@@ -11,22 +11,19 @@
 
 namespace {
 
-inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag)
-{
+inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag) {
     a->setNeighbour(i, j, b, flag);
     b->setNeighbour(j, i, a, flag);
 }
 
 // The work containers of the insertion region that fills a caller's state;
 // shared by all meshes (the triangulation is used from one thread).
-std::vector<EdgeRef*>& sharedStack()
-{
+std::vector<EdgeRef*>& sharedStack() {
     static std::vector<EdgeRef*> s;
     return s;
 }
 
-Mesh2D* buildDelaunayMesh(const GrVertexArray& vertices)
-{
+Mesh2D* buildDelaunayMesh(const GrVertexArray& vertices) {
     auto* mesh = new DelaunayMesh2D();
     if (!mesh->insert(vertices)) {
         delete mesh;
@@ -35,49 +32,39 @@ Mesh2D* buildDelaunayMesh(const GrVertexArray& vertices)
     return mesh;
 }
 
-} // namespace
+}  // namespace
 
-void registerDelaunayMeshBuilder()
-{
-    setDelaunayMeshBuilder(buildDelaunayMesh);
-}
+void registerDelaunayMeshBuilder() { setDelaunayMeshBuilder(buildDelaunayMesh); }
 
 // ------------------------------------------------------------- construction
 
-DelaunayMesh2D::DelaunayMesh2D()
-{
+DelaunayMesh2D::DelaunayMesh2D() {
     orientation = 2;
     isConvex = 1;
 }
 
-DelaunayMesh2D::DelaunayMesh2D(const TriangleMesh2D& mesh) : TriangleMesh2D(mesh)
-{
-    orientation = 2;
-}
+DelaunayMesh2D::DelaunayMesh2D(const TriangleMesh2D& mesh) : TriangleMesh2D(mesh) { orientation = 2; }
 
 DelaunayMesh2D::DelaunayMesh2D(const DelaunayMesh2D& other) : TriangleMesh2D(other) {}
 
 DelaunayMesh2D::DelaunayMesh2D(const P2D& a, const P2D& b, const P2D& c, int orientationCode)
-    : TriangleMesh2D(a, b, c, 2, orientationCode)
-{
-}
+    : TriangleMesh2D(a, b, c, 2, orientationCode) {}
 
 DelaunayMesh2D::DelaunayMesh2D(const P2D& p, const P2D& q, int nx, int ny, int orientationCode)
-    : TriangleMesh2D(p, q, nx, ny, orientationCode)
-{
-}
+    : TriangleMesh2D(p, q, nx, ny, orientationCode) {}
 
-DelaunayMesh2D::DelaunayMesh2D(const GrVertexArray& vertices, int a, int b, int c, int orientationCode)
-{
+DelaunayMesh2D::DelaunayMesh2D(const GrVertexArray& vertices, int a, int b, int c, int orientationCode) {
     orientation = orientationCode;
     const int n = vertices.getNumVertices();
     if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) {
-        KexError(4, "DelaunayMesh2D::DelaunayMesh2D()", "Start triangle is collinear, cannot create Delaunay triangulation");
+        KexError(4, "DelaunayMesh2D::DelaunayMesh2D()",
+                 "Start triangle is collinear, cannot create Delaunay triangulation");
         return;
     }
     const int s = triSide(vertices.getP2D(a), vertices.getP2D(b), vertices.getP2D(c));
     if (s == 0) {
-        KexError(4, "DelaunayMesh2D::DelaunayMesh2D()", "Start triangle is collinear, cannot create Delaunay triangulation");
+        KexError(4, "DelaunayMesh2D::DelaunayMesh2D()",
+                 "Start triangle is collinear, cannot create Delaunay triangulation");
         return;
     }
     vertexArray = new GrVertexArray(vertices);
@@ -91,8 +78,7 @@ DelaunayMesh2D::DelaunayMesh2D(const GrVertexArray& vertices, int a, int b, int 
 
 DelaunayMesh2D::~DelaunayMesh2D() = default;
 
-void DelaunayMesh2D::startTriangle(int a, int b, int c)
-{
+void DelaunayMesh2D::startTriangle(int a, int b, int c) {
     MeshEl3* tri = makeTriangle(a, b, c);
     auto* border = new MeshEl3(c, b, a);
     border->isBorder = 1;
@@ -104,34 +90,27 @@ void DelaunayMesh2D::startTriangle(int a, int b, int c)
     borderList().append(border);
 }
 
-DelaunayMesh2D& DelaunayMesh2D::operator=(const DelaunayMesh2D& other)
-{
+DelaunayMesh2D& DelaunayMesh2D::operator=(const DelaunayMesh2D& other) {
     TriangleMesh2D::operator=(other);
     return *this;
 }
 
-int DelaunayMesh2D::operator+=(const TriangleMesh2D&)
-{
+int DelaunayMesh2D::operator+=(const TriangleMesh2D&) {
     KexError(4, "DelaunayMesh2D::operator+=", "Cannot add Delaunay meshes");
     return 0;
 }
 
-Mesh* DelaunayMesh2D::newMesh() const
-{
-    return new DelaunayMesh2D();
-}
+Mesh* DelaunayMesh2D::newMesh() const { return new DelaunayMesh2D(); }
 
 // ------------------------------------------------------------- predicates
 
-int DelaunayMesh2D::inCircle(const MeshEl* t, const P2D& p) const
-{
+int DelaunayMesh2D::inCircle(const MeshEl* t, const P2D& p) const {
     P2D a, b, c;
     trianglePoints(t, a, b, c);
     return triInCircle(a, b, c, orientation, p);
 }
 
-bool DelaunayMesh2D::needsFlip(int& a, int& b, int& c, int& d)
-{
+bool DelaunayMesh2D::needsFlip(int& a, int& b, int& c, int& d) {
     // The circle test follows the actual rotation of (a, b, d): the flip pass
     // passes that triangle in either rotation.
     const P2D pa = pos(a), pb = pos(b), pd = pos(d);
@@ -139,26 +118,23 @@ bool DelaunayMesh2D::needsFlip(int& a, int& b, int& c, int& d)
     return triInCircle(pa, pb, pd, rotation, pos(c)) == 1;
 }
 
-int DelaunayMesh2D::getCavitySize(const P2D& point, MeshEl* hint)
-{
+int DelaunayMesh2D::getCavitySize(const P2D& point, MeshEl* hint) {
     const MeshLocation where = getSurroundingEl(point, hint);
-    if (where.kind == 3 || where.kind == 0 || !where.element)
-        return 0;
+    if (where.kind == 3 || where.kind == 0 || !where.element) return 0;
     TriangulationState region = getInsertionRegion(point, where);
     return region.mode ? region.elementList.count : 0;
 }
 
 // ------------------------------------------------------------- insertion region
 
-TriangulationState DelaunayMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& where)
-{
+TriangulationState DelaunayMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& where) {
     TriangulationState region(1);
     getInsertionRegion(point, where, region);
     return region;
 }
 
-void DelaunayMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& where, TriangulationState& region)
-{
+void DelaunayMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& where,
+                                        TriangulationState& region) {
     region.reset();
     region.elementList.growStep = 20;
     region.boundaryList.growStep = 20;
@@ -176,84 +152,80 @@ void DelaunayMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& wh
     };
     const int i = where.index;
     switch (where.kind) {
-    case 1:
-        stack.push_back(b->neighbourRef(0));
-        stack.push_back(b->neighbourRef(1));
-        stack.push_back(b->neighbourRef(2));
-        take(b);
-        break;
-    case 2:
-    case 4: {
-        EdgeRef* n = b->neighbourRef(i);
-        MeshEl* c = n->elem;
-        const int j = n->edge;
-        if (where.kind == 4 || n->flag) {
-            region.vertexA = b->getVertex(i);
-            region.vertexB = b->getVertex((i + 1) % b->vertexCount());
+        case 1:
+            stack.push_back(b->neighbourRef(0));
+            stack.push_back(b->neighbourRef(1));
+            stack.push_back(b->neighbourRef(2));
+            take(b);
+            break;
+        case 2:
+        case 4: {
+            EdgeRef* n = b->neighbourRef(i);
+            MeshEl* c = n->elem;
+            const int j = n->edge;
+            if (where.kind == 4 || n->flag) {
+                region.vertexA = b->getVertex(i);
+                region.vertexB = b->getVertex((i + 1) % b->vertexCount());
+            }
+            if (c->isBorder) {
+                region.firstEdge = region.lastEdge = j;
+                region.edgeCount = 1;
+                region.startElement = c;
+            }
+            if (b->isBorder) {
+                region.firstEdge = region.lastEdge = i;
+                region.edgeCount = 1;
+                region.startElement = b;
+            }
+            if (where.kind == 2) {
+                if (!b->isBorder) {
+                    stack.push_back(b->neighbourRef((i + 1) % 3));
+                    stack.push_back(b->neighbourRef((i + 2) % 3));
+                    take(b);
+                }
+                if (!c->isBorder) {
+                    stack.push_back(c->neighbourRef((j + 1) % 3));
+                    stack.push_back(c->neighbourRef((j + 2) % 3));
+                    take(c);
+                }
+            } else {
+                n->flag = 0;
+                c->neighbourRef(j)->flag = 0;
+                if (!c->isBorder) stack.push_back(n);
+                if (!b->isBorder) stack.push_back(c->neighbourRef(j));
+            }
+            break;
         }
-        if (c->isBorder) {
-            region.firstEdge = region.lastEdge = j;
-            region.edgeCount = 1;
-            region.startElement = c;
-        }
-        if (b->isBorder) {
-            region.firstEdge = region.lastEdge = i;
-            region.edgeCount = 1;
+        case 0: {
+            const int d = b->vertexCount();
+            const int want = orientation == 1 ? 1 : -1;
+            auto visible = [&](int e) {
+                return triSide(pos(b->getVertex(e)), pos(b->getVertex((e + 1) % d)), point) == want;
+            };
+            int first = i, last = i, count = 1;
+            std::vector<EdgeRef*> backward;
+            std::vector<EdgeRef*> forward{b->neighbourRef(i)};
+            for (int e = (i + 1) % d; count < d && visible(e); e = (e + 1) % d) {
+                forward.push_back(b->neighbourRef(e));
+                last = e;
+                ++count;
+            }
+            for (int e = (i - 1 + d) % d; count < d && visible(e); e = (e - 1 + d) % d) {
+                backward.push_back(b->neighbourRef(e));
+                first = e;
+                ++count;
+            }
+            for (auto it = backward.rbegin(); it != backward.rend(); ++it) stack.push_back(*it);
+            for (EdgeRef* r : forward) stack.push_back(r);
+            region.firstEdge = first;
+            region.lastEdge = last;
+            region.edgeCount = static_cast<int>(stack.size());
             region.startElement = b;
+            break;
         }
-        if (where.kind == 2) {
-            if (!b->isBorder) {
-                stack.push_back(b->neighbourRef((i + 1) % 3));
-                stack.push_back(b->neighbourRef((i + 2) % 3));
-                take(b);
-            }
-            if (!c->isBorder) {
-                stack.push_back(c->neighbourRef((j + 1) % 3));
-                stack.push_back(c->neighbourRef((j + 2) % 3));
-                take(c);
-            }
-        } else {
-            n->flag = 0;
-            c->neighbourRef(j)->flag = 0;
-            if (!c->isBorder)
-                stack.push_back(n);
-            if (!b->isBorder)
-                stack.push_back(c->neighbourRef(j));
-        }
-        break;
-    }
-    case 0: {
-        const int d = b->vertexCount();
-        const int want = orientation == 1 ? 1 : -1;
-        auto visible = [&](int e) {
-            return triSide(pos(b->getVertex(e)), pos(b->getVertex((e + 1) % d)), point) == want;
-        };
-        int first = i, last = i, count = 1;
-        std::vector<EdgeRef*> backward;
-        std::vector<EdgeRef*> forward{b->neighbourRef(i)};
-        for (int e = (i + 1) % d; count < d && visible(e); e = (e + 1) % d) {
-            forward.push_back(b->neighbourRef(e));
-            last = e;
-            ++count;
-        }
-        for (int e = (i - 1 + d) % d; count < d && visible(e); e = (e - 1 + d) % d) {
-            backward.push_back(b->neighbourRef(e));
-            first = e;
-            ++count;
-        }
-        for (auto it = backward.rbegin(); it != backward.rend(); ++it)
-            stack.push_back(*it);
-        for (EdgeRef* r : forward)
-            stack.push_back(r);
-        region.firstEdge = first;
-        region.lastEdge = last;
-        region.edgeCount = static_cast<int>(stack.size());
-        region.startElement = b;
-        break;
-    }
-    default:
-        region.mode = 0;
-        return;
+        default:
+            region.mode = 0;
+            return;
     }
 
     bool failed = false;
@@ -290,16 +262,13 @@ void DelaunayMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& wh
 
 // ------------------------------------------------------------- bulk insertion
 
-int DelaunayMesh2D::insert(const GrVertexArray& vertices)
-{
+int DelaunayMesh2D::insert(const GrVertexArray& vertices) {
     const int n = vertices.getNumVertices();
-    if (n == 0)
-        return 0;
+    if (n == 0) return 0;
     // Fixed pseudo-random order, the same on every run.
     kex::srand(1);
     std::vector<int> order(static_cast<size_t>(n)), work(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        work[i] = i;
+    for (int i = 0; i < n; ++i) work[i] = i;
     for (int m = n; m >= 1; --m) {
         const int r = kex::rand();
         const int j = static_cast<int>(r * static_cast<double>(m - 1) / 32767.0);
@@ -307,8 +276,7 @@ int DelaunayMesh2D::insert(const GrVertexArray& vertices)
         work[j] = work[m - 1];
     }
     elementList().growStep = std::max(20, n);
-    if (vertexElList)
-        vertexElList->growStep = std::max(20, n);
+    if (vertexElList) vertexElList->growStep = std::max(20, n);
 
     int position = 0;
     int offset = 0;
@@ -355,8 +323,7 @@ int DelaunayMesh2D::insert(const GrVertexArray& vertices)
             startTriangle(order[0], order[2], order[1]);
         if (vertexQuadtree) {
             vertexQuadtree->reserve(n);
-            for (int g = 0; g < 3; ++g)
-                vertexQuadtree->insertVertex(*vertexArray, order[g]);
+            for (int g = 0; g < 3; ++g) vertexQuadtree->insertVertex(*vertexArray, order[g]);
         }
         pointVerticesTo(static_cast<MeshEl*>(elementList().items[elementList().count - 1]));
         isConvex = 1;
@@ -364,12 +331,10 @@ int DelaunayMesh2D::insert(const GrVertexArray& vertices)
     } else {
         offset = vertexArray->getNumVertices();
         vertexArray->setGrowStep(n);
-        for (int i = 0; i < n; ++i)
-            vertexArray->addVertex(vertices, i);
+        for (int i = 0; i < n; ++i) vertexArray->addVertex(vertices, i);
     }
     compactThreshold = n;
-    if (vertexQuadtree)
-        vertexQuadtree->reserve(vertexArray->getNumVertices());
+    if (vertexQuadtree) vertexQuadtree->reserve(vertexArray->getNumVertices());
 
     TriangulationState region(1);
     int deferLimit = n - 1;
@@ -388,11 +353,9 @@ int DelaunayMesh2D::insert(const GrVertexArray& vertices)
         if (where.element) {
             getInsertionRegion(p, where, region);
             done = retriangulateRegionInPlace(w, region, nullptr, -1);
-            if (done && vertexQuadtree)
-                vertexQuadtree->insertVertex(*vertexArray, w);
+            if (done && vertexQuadtree) vertexQuadtree->insertVertex(*vertexArray, w);
         }
-        if (compactThreshold > 0 && compactThreshold < pendingCompactions)
-            compactNow();
+        if (compactThreshold > 0 && compactThreshold < pendingCompactions) compactNow();
         if (done) {
             ++g;
         } else if (g < deferLimit) {
@@ -408,31 +371,26 @@ int DelaunayMesh2D::insert(const GrVertexArray& vertices)
 
 // ------------------------------------------------------------- check
 
-int DelaunayMesh2D::checkDelaunay(int mode)
-{
+int DelaunayMesh2D::checkDelaunay(int mode) {
     PointerArray& list = elementList();
     if (mode == 0) {
         const int nv = vertexArray ? vertexArray->getNumVertices() : 0;
         std::vector<char> used(static_cast<size_t>(nv), 0);
         for (int i = 0; i < list.count; ++i) {
             auto* e = static_cast<MeshEl*>(list.items[i]);
-            if (!e || e->deleted)
-                continue;
+            if (!e || e->deleted) continue;
             for (int k = 0; k < e->vertexCount(); ++k) {
                 const int v = e->getVertex(k);
-                if (v >= 0 && v < nv)
-                    used[v] = 1;
+                if (v >= 0 && v < nv) used[v] = 1;
             }
         }
         int ok = 1, counted = 0;
         for (int i = 0; i < list.count; ++i) {
             auto* e = static_cast<MeshEl*>(list.items[i]);
-            if (!e || e->deleted)
-                continue;
+            if (!e || e->deleted) continue;
             const int number = counted++;
             for (int v = 0; v < nv; ++v) {
-                if (!used[v] || e->indexOfVertex(v) >= 0)
-                    continue;
+                if (!used[v] || e->indexOfVertex(v) >= 0) continue;
                 if (inCircle(e, pos(v)) == 1) {
                     KexError(4, "DelaunayMesh2D::checkDelaunay()", "Triangle %d is not Delaunay!", number);
                     ok = 0;
@@ -442,21 +400,18 @@ int DelaunayMesh2D::checkDelaunay(int mode)
         }
         return ok;
     }
-    if (mode != 1)
-        return 0;
+    if (mode != 1) return 0;
     int ok = 1, counted = 0;
     const long guardSteps = static_cast<long>(list.count) + static_cast<long>(borderList().count) + 8;
     for (int i = 0; i < list.count; ++i) {
         auto* t = static_cast<MeshEl*>(list.items[i]);
-        if (!t || t->deleted)
-            continue;
+        if (!t || t->deleted) continue;
         const int number = counted++;
         bool bad = false;
         for (int corner = 0; corner < 3 && !bad; ++corner) {
             const EdgeRef from = t->getNeighbour(corner);
             const EdgeRef to = t->getNeighbour((corner + 1) % 3);
-            if (!from.elem || from.elem == to.elem)
-                continue;
+            if (!from.elem || from.elem == to.elem) continue;
             MeshEl* cur = from.elem;
             int entered = from.edge;
             for (long steps = 0; cur && cur != to.elem && steps < guardSteps; ++steps) {

@@ -67,7 +67,8 @@ public:
     int checkDelaunay(int mode);
 
     // ---- constrained edges
-    int insertEdge(int a, int b, PointerArray* newElements, PointerArray* removedElements, PointerArray* aroundA);
+    int insertEdge(int a, int b, PointerArray* newElements, PointerArray* removedElements,
+                   PointerArray* aroundA);
     int insertEdge(const GrVertex& from, const GrVertex& to);
     int insertEdge(const P2D& from, const P2D& to);
     int insertPolygon(Mesh2D& polygon);
@@ -104,8 +105,9 @@ protected:
     void replaceVertexArray(const GrVertexArray& vertices);
     void buildByMethod(const GrVertexArray& vertices, const PointerArray* loops, int orientationCode, int method);
     int inCircle(const MeshEl* t, const P2D& p) const;
-    int insertEdgeAt(int a, int b, PointerArray* newElements, PointerArray* removedElements, PointerArray* aroundA);
-    int splitAtCrossing(int a, int b, const P2D& k, const P2D& m, PointerArray* newElements,
+    int insertEdgeAt(int a, int b, PointerArray* newElements, PointerArray* removedElements,
+                     PointerArray* aroundA);
+    int splitAtCrossing(int a, int b, MeshEl* crossed, int edge, PointerArray* newElements,
                         PointerArray* removedElements);
     void compactAfterEdge();
     bool releaseEdge(MeshEl* n, int i);

@@ -12,6 +12,7 @@
 #include "geometry/meshes/Mesh2D.h"
 #include "geometry/triangulation/DelaunayMesh2D.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,85 +20,85 @@
 #include <deque>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag)
-{
+inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag) {
     a->setNeighbour(i, j, b, flag);
     b->setNeighbour(j, i, a, flag);
 }
 
-inline void linkRef(MeshEl* a, int i, const EdgeRef& r)
-{
-    link(a, i, r.elem, r.edge, r.flag);
-}
+inline void linkRef(MeshEl* a, int i, const EdgeRef& r) { link(a, i, r.elem, r.edge, r.flag); }
 
-inline int startVertex(const EdgeRef& r)
-{
-    return r.elem->getVertex(r.edge);
-}
+inline int startVertex(const EdgeRef& r) { return r.elem->getVertex(r.edge); }
 
 // Writes the mesh for diagnosis to a new file with an unpredictable name in
 // the temporary folder; the name is reported.
-void writeDiagnosticMesh(Mesh& mesh, const char* where)
-{
+void writeDiagnosticMesh(Mesh& mesh, const char* where) {
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec)
-        return;
+    if (ec) return;
     std::string name = (dir / "startpoint-XXXXXX.mesh").string();
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     const int fd = mkstemps(buffer.data(), 5);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     close(fd);
-    if (mesh.write(buffer.data(), 0, "startpoint"))
-        KexError(4, where, "Mesh written to %s", buffer.data());
+    if (mesh.write(buffer.data(), 0, "startpoint")) KexError(4, where, "Mesh written to %s", buffer.data());
 }
 
-} // namespace
+}  // namespace
 
 // ------------------------------------------------------------- insertEdge
 
-void DelaunayMesh2D::compactAfterEdge()
-{
-    if (compactThreshold > 0 && compactThreshold < pendingCompactions)
-        compactNow();
+void DelaunayMesh2D::compactAfterEdge() {
+    if (compactThreshold > 0 && compactThreshold < pendingCompactions) compactNow();
 }
 
-int DelaunayMesh2D::splitAtCrossing(int a, int b, const P2D& k, const P2D& m, PointerArray* newElements,
-                                    PointerArray* removedElements)
-{
+int DelaunayMesh2D::splitAtCrossing(int a, int b, MeshEl* crossed, int edge, PointerArray* newElements,
+                                    PointerArray* removedElements) {
+    const P2D k = pos(crossed->getVertex(edge)), m = pos(crossed->getVertex((edge + 1) % 3));
     int status = 0;
     const P2D x = LineSegment2D(pos(a), pos(b)).intersection(LineSegment2D(k, m), status);
     const GrVertex vertex(x, vertexArray->getVertex(0));
-    PointerArray around;
-    const int c = insertVertex(vertex, &around, nullptr, nullptr);
-    if (c < 0)
+    vertexArray->addGrVertex(vertex, 1);
+    const int c = vertexArray->getNumVertices() - 1;
+    // The vertex array keeps floats: the stored crossing may lie a little
+    // off the constrained edge, and located on its own it would land beside
+    // the edge, which the new edges would then cross again. Unless it
+    // coincides with a vertex, it is inserted as the split of that edge.
+    const P2D stored = pos(c);
+    MeshLocation where = getSurroundingEl(stored, crossed);
+    if (where.kind == 3 && where.element) {
+        vertexArray->remVertex(c);
+        const int existing = where.element->getVertex(where.index);
+        if (existing == a || existing == b) return 0;
+        if (!insertEdgeAt(existing, a, newElements, removedElements, nullptr)) return 0;
+        return insertEdgeAt(existing, b, newElements, removedElements, nullptr);
+    }
+    where = MeshLocation(crossed, static_cast<short>(edge), 2);
+    TriangulationState region = getInsertionRegion(stored, where);
+    PointerArray around, removed;
+    if (!retriangulateRegion(c, region, &around, &removed)) {
+        vertexArray->remVertex(c);
         return 0;
-    if (newElements)
-        newElements->appendAll(around);
-    const int first = insertEdge(c, a, newElements, removedElements, &around);
-    if (!first)
-        return 0;
-    return insertEdge(c, b, newElements, removedElements, nullptr);
+    }
+    if (vertexQuadtree) vertexQuadtree->insertVertex(*vertexArray, c);
+    if (newElements) newElements->appendAll(around);
+    if (removedElements) removedElements->appendAll(removed);
+    if (!insertEdgeAt(c, a, newElements, removedElements, &around)) return 0;
+    return insertEdgeAt(c, b, newElements, removedElements, nullptr);
 }
 
 int DelaunayMesh2D::insertEdge(int a, int b, PointerArray* newElements, PointerArray* removedElements,
-                               PointerArray* aroundA)
-{
+                               PointerArray* aroundA) {
     return insertEdgeAt(a, b, newElements, removedElements, aroundA);
 }
 
 int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, PointerArray* removedElements,
-                                 PointerArray* aroundA)
-{
-    if (a == b)
-        return 1;
+                                 PointerArray* aroundA) {
+    if (a == b) return 1;
     const int nv = vertexArray ? vertexArray->getNumVertices() : 0;
     if (a < 0 || b < 0 || a >= nv || b >= nv) {
         KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
@@ -118,11 +119,9 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     int J = -1;
     for (int idx = 0; idx < aroundA->count; ++idx) {
         auto* e = static_cast<MeshEl*>(aroundA->items[idx]);
-        if (!e || e->deleted || e->isBorder)
-            continue;
+        if (!e || e->deleted || e->isBorder) continue;
         const int ia = e->indexOfVertex(a);
-        if (ia < 0)
-            continue;
+        if (ia < 0) continue;
         const int j = (ia + 1) % 3;
         const int K = e->getVertex(j), M = e->getVertex((j + 1) % 3);
         if (K == b) {
@@ -135,8 +134,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         }
         const P2D pk = pos(K), pm = pos(M);
         const int hit = ab.intersects(LineSegment2D(pk, pm));
-        if (hit == 0)
-            continue;
+        if (hit == 0) continue;
         if (hit == 2) {
             if (ab.contains(pk)) {
                 e->linkEdgeFlag((j + 2) % 3, 1);
@@ -146,8 +144,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
                 e->linkEdgeFlag((j + 1) % 3, 1);
                 return insertEdgeAt(M, b, newElements, removedElements, nullptr);
             }
-            if (idx == aroundA->count - 1)
-                break;
+            if (idx == aroundA->count - 1) break;
         }
         h = e;
         J = j;
@@ -159,9 +156,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     }
 
     EdgeRef n = h->getNeighbour(J);
-    if (n.flag)
-        return splitAtCrossing(a, b, pos(h->getVertex(J)), pos(h->getVertex((J + 1) % 3)), newElements,
-                               removedElements);
+    if (n.flag) return splitAtCrossing(a, b, h, J, newElements, removedElements);
 
     TriangulationState state(2);
     std::vector<EdgeRef*> rightSide;  // stack R (side of K)
@@ -200,18 +195,13 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
             break;
         }
         const EdgeRef across = w->getNeighbour(next);
-        if (across.flag)
-            return splitAtCrossing(a, b, pos(w->getVertex(next)), pos(w->getVertex((next + 1) % 3)), newElements,
-                                   removedElements);
+        if (across.flag) return splitAtCrossing(a, b, w, next, newElements, removedElements);
         w = across.elem;
         we = across.edge;
     }
-    if (guard < 0)
-        return 0;
-    for (EdgeRef* r : leftSide)
-        state.boundaryList.append(r);
-    for (auto it = rightSide.rbegin(); it != rightSide.rend(); ++it)
-        state.boundaryList.append(*it);
+    if (guard < 0) return 0;
+    for (EdgeRef* r : leftSide) state.boundaryList.append(r);
+    for (auto it = rightSide.rbegin(); it != rightSide.rend(); ++it) state.boundaryList.append(*it);
     state.vertexA = 0;
     state.vertexB = static_cast<int>(leftSide.size());
 
@@ -219,21 +209,16 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     const int inner = findPocketInnerVertex(state);
     if (inner >= 0) {
         KexError(4, "DelaunayMesh2D::insertEdge", "iai degenerated! Removing and reinserting point.");
-        if (removePoint(inner, nullptr, nullptr, nullptr) != 1)
-            return 0;
-        if (!insertEdgeAt(a, end, newElements, removedElements, nullptr))
-            return 0;
+        if (removePoint(inner, nullptr, nullptr, nullptr) != 1) return 0;
+        if (!insertEdgeAt(a, end, newElements, removedElements, nullptr)) return 0;
         return insertVertex(inner, nullptr, nullptr, nullptr) >= 0 ? 1 : 0;
     }
-    if (!fillEdgePockets(state, newElements, removedElements))
-        return 0;
-    if (through >= 0)
-        return insertEdgeAt(through, b, newElements, removedElements, nullptr);
+    if (!fillEdgePockets(state, newElements, removedElements)) return 0;
+    if (through >= 0) return insertEdgeAt(through, b, newElements, removedElements, nullptr);
     return 1;
 }
 
-int DelaunayMesh2D::findPocketInnerVertex(TriangulationState& state)
-{
+int DelaunayMesh2D::findPocketInnerVertex(TriangulationState& state) {
     bool dropped = false;
     for (int i = state.boundaryList.count - 1; i >= 0; --i) {
         auto* r = static_cast<EdgeRef*>(state.boundaryList.items[i]);
@@ -242,8 +227,7 @@ int DelaunayMesh2D::findPocketInnerVertex(TriangulationState& state)
             dropped = true;
         }
     }
-    if (!dropped)
-        return -1;
+    if (!dropped) return -1;
     std::vector<int> ring;
     for (int i = 0; i < state.boundaryList.count; ++i)
         ring.push_back(startVertex(*static_cast<EdgeRef*>(state.boundaryList.items[i])));
@@ -251,8 +235,7 @@ int DelaunayMesh2D::findPocketInnerVertex(TriangulationState& state)
         auto* e = static_cast<MeshEl*>(state.elementList.items[i]);
         for (int k = 0; k < 3; ++k) {
             const int v = e->getVertex(k);
-            if (std::find(ring.begin(), ring.end(), v) == ring.end())
-                return v;
+            if (std::find(ring.begin(), ring.end(), v) == ring.end()) return v;
         }
     }
     return -1;
@@ -263,25 +246,20 @@ struct PocketCandidate {
     double distance;
     int position;
 };
-int comparePocketCandidates(const void* a, const void* b)
-{
+int comparePocketCandidates(const void* a, const void* b) {
     const auto* x = static_cast<const PocketCandidate*>(a);
     const auto* y = static_cast<const PocketCandidate*>(b);
-    if (std::fabs(x->distance - y->distance) <= 1e-6)
-        return 0;
+    if (std::fabs(x->distance - y->distance) <= 1e-6) return 0;
     return x->distance < y->distance ? -1 : 1;
 }
-} // namespace
+}  // namespace
 
 int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* newElements,
-                                    PointerArray* removedElements)
-{
-    if (state.mode != 2)
-        return 0;
+                                    PointerArray* removedElements) {
+    if (state.mode != 2) return 0;
     const int m = state.boundaryList.count;
     const int s = state.vertexB;
-    if (m < 3 || s <= 0 || s >= m)
-        return 0;
+    if (m < 3 || s <= 0 || s >= m) return 0;
     std::vector<EdgeRef> ring(static_cast<size_t>(m));
     std::vector<int> d(static_cast<size_t>(m));
     for (int i = 0; i < m; ++i) {
@@ -317,8 +295,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             int used = 0;
             for (int c = first; c != end; c = (c + 1) % m) {
                 const double dist = base.evaluate(pos(d[c]));
-                if (triSide(ps, pe, pos(d[c])) != want || std::fabs(dist) <= 1e-6)
-                    continue;
+                if (triSide(ps, pe, pos(d[c])) != want || std::fabs(dist) <= 1e-6) continue;
                 pool[used] = {std::fabs(dist), c};
                 heap.push(&pool[used]);
                 ++used;
@@ -339,8 +316,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                 double limit = reach(chosen);
                 while (heap.getSize() > 0) {
                     auto* cand = static_cast<PocketCandidate*>(heap.pop());
-                    if (cand->distance - limit > -1e-6)
-                        break;
+                    if (cand->distance - limit > -1e-6) break;
                     if (triInCircle(ps, pe, pos(d[chosen]), orientation, pos(d[cand->position])) == 1) {
                         chosen = cand->position;
                         limit = reach(chosen);
@@ -366,24 +342,19 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             pending.emplace_back(chosen, end);
         }
     }
-    for (MeshEl3* t : order)
-        created.append(t);
+    for (MeshEl3* t : order) created.append(t);
     ++pendingCompactions;
     deleteElements(&state.elementList, 0);
     appendElements(created);
-    for (int i = 0; i < created.count; ++i)
-        pointVerticesTo(static_cast<MeshEl*>(created.items[i]));
-    if (removedElements)
-        removedElements->appendAll(state.elementList);
-    if (newElements)
-        newElements->appendAll(created);
+    for (int i = 0; i < created.count; ++i) pointVerticesTo(static_cast<MeshEl*>(created.items[i]));
+    if (removedElements) removedElements->appendAll(state.elementList);
+    if (newElements) newElements->appendAll(created);
     return 1;
 }
 
 // ------------------------------------------------------------- edges of points
 
-int DelaunayMesh2D::insertEdge(const P2D& from, const P2D& to)
-{
+int DelaunayMesh2D::insertEdge(const P2D& from, const P2D& to) {
     if (!vertexArray) {
         KexError(4, "DelaunayMesh2D::insertEdge()", "Can't insert line segment, vertex list empty!");
         return 0;
@@ -401,10 +372,10 @@ int DelaunayMesh2D::insertEdge(const P2D& from, const P2D& to)
         around = elementsAroundVertex(a, where.element);
     } else {
         TriangulationState region;
-        if (where.element)
-            region = getInsertionRegion(from, where);
+        if (where.element) region = getInsertionRegion(from, where);
         if (!where.element || region.mode == 0) {
-            KexError(4, "DelaunayMesh2D::insertEdge()", "Cannot insert edge, error while inserting start point");
+            KexError(4, "DelaunayMesh2D::insertEdge()",
+                     "Cannot insert edge, error while inserting start point");
             writeDiagnosticMesh(*this, "DelaunayMesh2D::insertEdge()");
             return 0;
         }
@@ -412,16 +383,14 @@ int DelaunayMesh2D::insertEdge(const P2D& from, const P2D& to)
         vertexArray->AddVert(from);
         PointerArray removed;
         retriangulateRegion(a, region, &around, &removed);
-        if (vertexQuadtree)
-            vertexQuadtree->insertVertex(*vertexArray, a);
+        if (vertexQuadtree) vertexQuadtree->insertVertex(*vertexArray, a);
     }
     const int result = insertEdgeAt(a, b, nullptr, nullptr, &around);
     compactAfterEdge();
     return result;
 }
 
-int DelaunayMesh2D::insertEdge(const GrVertex& from, const GrVertex& to)
-{
+int DelaunayMesh2D::insertEdge(const GrVertex& from, const GrVertex& to) {
     if (!vertexArray) {
         KexError(4, "DelaunayMesh2D::insertEdge()", "Can't insert line segment, vertex list empty!");
         return 0;
@@ -440,29 +409,26 @@ int DelaunayMesh2D::insertEdge(const GrVertex& from, const GrVertex& to)
         around = elementsAroundVertex(a, where.element);
     } else {
         TriangulationState region;
-        if (where.element)
-            region = getInsertionRegion(p, where);
+        if (where.element) region = getInsertionRegion(p, where);
         if (!where.element || region.mode == 0) {
-            KexError(4, "DelaunayMesh2D::insertEdge()", "Cannot insert edge, error while inserting start point");
+            KexError(4, "DelaunayMesh2D::insertEdge()",
+                     "Cannot insert edge, error while inserting start point");
             return 0;
         }
         a = vertexArray->getNumVertices();
         vertexArray->addGrVertex(from, 1);
         PointerArray removed;
         retriangulateRegion(a, region, &around, &removed);
-        if (vertexQuadtree)
-            vertexQuadtree->insertVertex(*vertexArray, a);
+        if (vertexQuadtree) vertexQuadtree->insertVertex(*vertexArray, a);
     }
     const int result = insertEdgeAt(a, b, nullptr, nullptr, &around);
     compactAfterEdge();
     return result;
 }
 
-int DelaunayMesh2D::insertPolygon(Mesh2D& polygon)
-{
+int DelaunayMesh2D::insertPolygon(Mesh2D& polygon) {
     GrVertexArray* pva = polygon.getVertexArray();
-    if (!pva)
-        return 0;
+    if (!pva) return 0;
     const int pn = pva->getNumVertices();
     if (!vertexArray) {
         const P2D p0 = pva->getP2D(0);
@@ -503,8 +469,7 @@ int DelaunayMesh2D::insertPolygon(Mesh2D& polygon)
         else
             startTriangle(0, 2, 1);
         if (vertexQuadtree)
-            for (int v = 0; v < 3; ++v)
-                vertexQuadtree->insertVertex(*vertexArray, v);
+            for (int v = 0; v < 3; ++v) vertexQuadtree->insertVertex(*vertexArray, v);
         pointVerticesTo(static_cast<MeshEl*>(elementList().items[elementList().count - 1]));
         isConvex = 1;
     }
@@ -517,8 +482,7 @@ int DelaunayMesh2D::insertPolygon(Mesh2D& polygon)
     PointerArray& elements = polygon.elementList();
     for (int e = 0; e < elements.count; ++e) {
         auto* el = static_cast<MeshEl*>(elements.items[e]);
-        if (!el || el->deleted)
-            continue;
+        if (!el || el->deleted) continue;
         const int k = el->vertexCount();
         for (int i = 0; i + 1 < k; ++i)
             if (insertEdge(pva->getVertex(el->getVertex(i)), pva->getVertex(el->getVertex(i + 1))) != 1)
@@ -533,22 +497,17 @@ int DelaunayMesh2D::insertPolygon(Mesh2D& polygon)
 
 // ------------------------------------------------------------- releasing constraints
 
-int DelaunayMesh2D::unconstrainFrom(const P2D& p, const P2D& q, MeshLocation* location, bool segment)
-{
+int DelaunayMesh2D::unconstrainFrom(const P2D& p, const P2D& q, MeshLocation* location, bool segment) {
     MeshLocation where = location ? *location : getSurroundingEl(p, nullptr);
-    if (where.kind != 3 || !where.element)
-        return -1;
+    if (where.kind != 3 || !where.element) return -1;
     if (classify(where.element, p) == 0) {
         where = getSurroundingEl(p, nullptr);
-        if (where.kind != 3 || !where.element)
-            return -1;
+        if (where.kind != 3 || !where.element) return -1;
     }
     int a = -1;
     for (int k = 0; k < 3 && a < 0; ++k)
-        if (pos(where.element->getVertex(k)) == p)
-            a = where.element->getVertex(k);
-    if (a < 0)
-        return -1;
+        if (pos(where.element->getVertex(k)) == p) a = where.element->getVertex(k);
+    if (a < 0) return -1;
 
     struct Pending {
         MeshEl* element;
@@ -590,11 +549,9 @@ int DelaunayMesh2D::unconstrainFrom(const P2D& p, const P2D& q, MeshLocation* lo
         z.pop_front();
         MeshEl* n = item.element;
         const int i = item.edge;
-        if (n->isBorder || n->deleted || n->mark == 1 || n->mark == 3)
-            continue;
+        if (n->isBorder || n->deleted || n->mark == 1 || n->mark == 3) continue;
         const EdgeRef across = n->getNeighbour(i);
-        if (across.flag)
-            continue;
+        if (across.flag) continue;
         const int o = n->getVertex((i + 2) % 3);
         const P2D po = pos(o);
         std::vector<EdgeRef> hull;
@@ -619,8 +576,7 @@ int DelaunayMesh2D::unconstrainFrom(const P2D& p, const P2D& q, MeshLocation* lo
             }
         }
         if (hull.size() <= 1) {
-            for (MeshEl* x : taken)
-                x->mark = x->mark == 3 ? 4 : 0;
+            for (MeshEl* x : taken) x->mark = x->mark == 3 ? 4 : 0;
             continue;
         }
         const EdgeRef nPrev = n->getNeighbour((i + 1) % 3);
@@ -645,8 +601,7 @@ int DelaunayMesh2D::unconstrainFrom(const P2D& p, const P2D& q, MeshLocation* lo
         linkRef(prevTri, 2, nNext);
         n->mark = n->mark == 4 ? 3 : 1;
         taken.push_back(n);
-        for (MeshEl* x : taken)
-            old.push_back(x);
+        for (MeshEl* x : taken) old.push_back(x);
     }
 
     PointerArray created, removed;
@@ -667,33 +622,28 @@ int DelaunayMesh2D::unconstrainFrom(const P2D& p, const P2D& q, MeshLocation* lo
         deleteElements(&removed, 0);
         appendElements(created);
         ++pendingCompactions;
-        for (int i = 0; i < created.count; ++i)
-            pointVerticesTo(static_cast<MeshEl*>(created.items[i]));
+        for (int i = 0; i < created.count; ++i) pointVerticesTo(static_cast<MeshEl*>(created.items[i]));
     }
     if (segment && continueFrom >= 0 && pos(continueFrom) != q)
         unconstrainFrom(pos(continueFrom), q, nullptr, true);
     return 1;
 }
 
-bool DelaunayMesh2D::unconstrainEdge(const P2D& p, const P2D& q, MeshLocation* location)
-{
+bool DelaunayMesh2D::unconstrainEdge(const P2D& p, const P2D& q, MeshLocation* location) {
     return unconstrainFrom(p, q, location, false) == 1;
 }
 
-int DelaunayMesh2D::unconstrainSegment(const P2D& p, const P2D& q, MeshLocation* location)
-{
+int DelaunayMesh2D::unconstrainSegment(const P2D& p, const P2D& q, MeshLocation* location) {
     return unconstrainFrom(p, q, location, true);
 }
 
-int DelaunayMesh2D::removePointOnConstrEdge(int v)
-{
+int DelaunayMesh2D::removePointOnConstrEdge(int v) {
     std::vector<P2D> ends;
     PointerArray around = elementsAroundVertex(v, nullptr);
     for (int i = 0; i < around.count; ++i) {
         auto* e = static_cast<MeshEl*>(around.items[i]);
         const int c = e->indexOfVertex(v);
-        if (c < 0)
-            continue;
+        if (c < 0) continue;
         if (e->getNeighbour(c).flag)
             ends.push_back(pos(e->getVertex((c + 1) % 3)));
         else if (e->getNeighbour((c + 2) % 3).flag)
@@ -710,41 +660,32 @@ int DelaunayMesh2D::removePointOnConstrEdge(int v)
         KexError(4, "Delaunay2D::removePointOnConstrEdge", "cannot remove point (2) !");
         return 0;
     }
-    if (!unconstrainEdge(a, pv, nullptr))
-        return 0;
-    if (!unconstrainEdge(pv, b, nullptr))
-        return 0;
+    if (!unconstrainEdge(a, pv, nullptr)) return 0;
+    if (!unconstrainEdge(pv, b, nullptr)) return 0;
     const int removed = removePoint(v, nullptr, nullptr, nullptr);
-    if (removed != 1)
-        return removed;
+    if (removed != 1) return removed;
     return insertEdge(a, b);
 }
 
 // ------------------------------------------------------------- grid
 
-void DelaunayMesh2D::insertConstrainedGrid(double x0, double y0, double x1, double y1, int n)
-{
-    if (n <= 0)
-        return;
-    auto at = [&](int i, int j) {
-        return P2D(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * j / n);
-    };
+void DelaunayMesh2D::insertConstrainedGrid(double x0, double y0, double x1, double y1, int n) {
+    if (n <= 0) return;
+    auto at = [&](int i, int j) { return P2D(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * j / n); };
     for (int i = 0; i <= n; ++i)
         for (int j = 0; j <= n; ++j) {
             insertVertex(at(i, j), nullptr, nullptr, nullptr);
             if (i > 0 && j > 0) {
-                if (j < n)
-                    insertEdge(at(i, j), at(i - 1, j));
-                if (i < n)
-                    insertEdge(at(i, j), at(i, j - 1));
+                if (j < n) insertEdge(at(i, j), at(i - 1, j));
+                if (i < n) insertEdge(at(i, j), at(i, j - 1));
             }
         }
 }
 
 // ------------------------------------------------------------- splitting an edge by points
 
-TriangulationState DelaunayMesh2D::getEdgeSplitRegion(const P2D* points, int count, const MeshLocation& where)
-{
+TriangulationState DelaunayMesh2D::getEdgeSplitRegion(const P2D* points, int count,
+                                                      const MeshLocation& where) {
     TriangulationState region(3);
     MeshEl* b = where.element;
     if (!b || where.kind != 2) {
@@ -795,8 +736,7 @@ TriangulationState DelaunayMesh2D::getEdgeSplitRegion(const P2D* points, int cou
         }
         bool joins = false;
         if (!x->isBorder && !r->flag)
-            for (int k = 0; k < count && !joins; ++k)
-                joins = inCircle(x, points[k]) != 0;
+            for (int k = 0; k < count && !joins; ++k) joins = inCircle(x, points[k]) != 0;
         if (!joins) {
             region.boundaryList.append(r);
             continue;
@@ -815,10 +755,8 @@ TriangulationState DelaunayMesh2D::getEdgeSplitRegion(const P2D* points, int cou
 }
 
 int DelaunayMesh2D::insertPointsOnEdge(const P2D* points, int* vertices, int count, TriangulationState& state,
-                                       PointerArray* newElements, PointerArray* removedElements)
-{
-    if (state.mode != 3 || state.boundaryList.count == 0 || count <= 0)
-        return 0;
+                                       PointerArray* newElements, PointerArray* removedElements) {
+    if (state.mode != 3 || state.boundaryList.count == 0 || count <= 0) return 0;
     const int m = state.boundaryList.count;
     std::vector<EdgeRef> ring(static_cast<size_t>(m));
     std::vector<int> r(static_cast<size_t>(m + 1));
@@ -834,8 +772,7 @@ int DelaunayMesh2D::insertPointsOnEdge(const P2D* points, int* vertices, int cou
     MeshEl* oldBorder = state.startElement;
     std::vector<int> x = run;
     if (!oldBorder)
-        for (int i = count - 2; i >= 0; --i)
-            x.push_back(run[static_cast<size_t>(i)]);
+        for (int i = count - 2; i >= 0; --i) x.push_back(run[static_cast<size_t>(i)]);
     const int len = static_cast<int>(x.size());
     const bool constrained = state.vertexA >= 0;
     auto spokeFlag = [&](int ringVertex, int runVertex) {
@@ -879,24 +816,23 @@ int DelaunayMesh2D::insertPointsOnEdge(const P2D* points, int* vertices, int cou
             const Made& prev = made.back();
             // The shared spoke runs between x[i] (run) and r[j] (ring).
             const int a = prev.t->v[prev.create], bEnd = prev.t->v[(prev.create + 1) % 3];
-            const bool aIsRing = std::find(r.begin(), r.end(), a) != r.end() &&
-                                 std::find(x.begin(), x.end(), a) == x.end();
-            link(step.t, step.consume, prev.t, prev.create, aIsRing ? spokeFlag(a, bEnd) : spokeFlag(bEnd, a));
+            const bool aIsRing =
+                std::find(r.begin(), r.end(), a) != r.end() && std::find(x.begin(), x.end(), a) == x.end();
+            link(step.t, step.consume, prev.t, prev.create,
+                 aIsRing ? spokeFlag(a, bEnd) : spokeFlag(bEnd, a));
         }
         made.push_back(step);
     }
-    if (made.empty())
-        return 0;
+    if (made.empty()) return 0;
     // Run edges: the forward pass against the backward pass, or the border.
     const int runFlag = constrained ? 1 : 0;
     PointerArray created;
-    for (const Made& s : made)
-        created.append(s.t);
+    for (const Made& s : made) created.append(s.t);
     if (!oldBorder) {
         const int pairs = count - 1;
         for (int f = 0; f < pairs; ++f)
-            link(runTriangles[static_cast<size_t>(f)], 0, runTriangles[static_cast<size_t>(2 * pairs - 1 - f)], 0,
-                 runFlag);
+            link(runTriangles[static_cast<size_t>(f)], 0,
+                 runTriangles[static_cast<size_t>(2 * pairs - 1 - f)], 0, runFlag);
         const Made& first = made.front();
         const Made& last = made.back();
         link(last.t, last.create, first.t, first.consume, spokeFlag(r[0], x[0]));
@@ -920,8 +856,7 @@ int DelaunayMesh2D::insertPointsOnEdge(const P2D* points, int* vertices, int cou
         link(border, keep - 1, last.t, last.create, spokeFlag(r[m], x[len - 1]));
         for (int q = count - 1; q >= 0; --q, ++p) {
             border->setVertex(p, run[static_cast<size_t>(q)]);
-            if (q > 0)
-                link(border, p, runTriangles[static_cast<size_t>(q - 1)], 0, runFlag);
+            if (q > 0) link(border, p, runTriangles[static_cast<size_t>(q - 1)], 0, runFlag);
         }
         const Made& first = made.front();
         link(border, keep + count - 1, first.t, first.consume, spokeFlag(r[0], x[0]));
@@ -933,11 +868,8 @@ int DelaunayMesh2D::insertPointsOnEdge(const P2D* points, int* vertices, int cou
     ++pendingCompactions;
     deleteElements(&state.elementList, 0);
     appendElements(created);
-    for (int e = 0; e < created.count; ++e)
-        pointVerticesTo(static_cast<MeshEl*>(created.items[e]));
-    if (newElements)
-        newElements->appendAll(created);
-    if (removedElements)
-        removedElements->appendAll(state.elementList);
+    for (int e = 0; e < created.count; ++e) pointVerticesTo(static_cast<MeshEl*>(created.items[e]));
+    if (newElements) newElements->appendAll(created);
+    if (removedElements) removedElements->appendAll(state.elementList);
     return 1;
 }

@@ -12,31 +12,21 @@
 
 namespace {
 
-inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag)
-{
+inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag) {
     a->setNeighbour(i, j, b, flag);
     b->setNeighbour(j, i, a, flag);
 }
 
-inline void linkRef(MeshEl* a, int i, const EdgeRef& r)
-{
-    link(a, i, r.elem, r.edge, r.flag);
-}
+inline void linkRef(MeshEl* a, int i, const EdgeRef& r) { link(a, i, r.elem, r.edge, r.flag); }
 
-inline int startVertex(const EdgeRef& r)
-{
-    return r.elem->getVertex(r.edge);
-}
+inline int startVertex(const EdgeRef& r) { return r.elem->getVertex(r.edge); }
 
-inline int endVertex(const EdgeRef& r)
-{
-    return r.elem->getVertex((r.edge + 1) % r.elem->vertexCount());
-}
+inline int endVertex(const EdgeRef& r) { return r.elem->getVertex((r.edge + 1) % r.elem->vertexCount()); }
 
-} // namespace
+}  // namespace
 
-int DelaunayMesh2D::removePoint(int v, PointerArray* newElements, PointerArray* removedElements, MeshEl* hint)
-{
+int DelaunayMesh2D::removePoint(int v, PointerArray* newElements, PointerArray* removedElements,
+                                MeshEl* hint) {
     PointerArray localNew, localRemoved;
     PointerArray& created = newElements ? *newElements : localNew;
     PointerArray& removed = removedElements ? *removedElements : localRemoved;
@@ -78,8 +68,7 @@ int DelaunayMesh2D::removePoint(int v, PointerArray* newElements, PointerArray* 
         while (guard-- > 0) {
             const EdgeRef across = cur->getNeighbour(leave);
             MeshEl* w = across.elem;
-            if (!w)
-                break;
+            if (!w) break;
             const int r = across.edge;
             if (w->isBorder) {
                 border = w;
@@ -87,23 +76,19 @@ int DelaunayMesh2D::removePoint(int v, PointerArray* newElements, PointerArray* 
                 star.lastEdge = (r + 1) % w->vertexCount();
                 star.startElement = w;
                 star.edgeCount = 2;
-                if (across.flag)
-                    star.vertexA = 1;
+                if (across.flag) star.vertexA = 1;
             } else if (cur->isBorder) {
-                if (across.flag)
-                    star.vertexB = 1;
+                if (across.flag) star.vertexB = 1;
             } else if (across.flag) {
                 star.reset();
                 return removePointOnConstrEdge(v);
             }
             cur = w;
             leave = (r + 1) % w->vertexCount();
-            if (cur == start)
-                break;
+            if (cur == start) break;
         }
     }
-    if (border && border->vertexCount() <= 3)
-        return -1;
+    if (border && border->vertexCount() <= 3) return -1;
 
     Tr2D notch;
     if (border) {
@@ -128,8 +113,7 @@ int DelaunayMesh2D::removePoint(int v, PointerArray* newElements, PointerArray* 
         }
         long guard = static_cast<long>(elementList().count) + 4;
         while (cur && guard-- > 0) {
-            if (cur->isBorder)
-                break;
+            if (cur->isBorder) break;
             star.elementList.append(cur);
             star.boundaryList.append(cur->neighbourRef((entered + 2) % 3));
             const EdgeRef next = cur->getNeighbour((entered + 1) % 3);
@@ -140,41 +124,34 @@ int DelaunayMesh2D::removePoint(int v, PointerArray* newElements, PointerArray* 
                     return 0;
                 }
             }
-            if (!border && cur == start)
-                break;
+            if (!border && cur == start) break;
             cur = next.elem;
             entered = next.edge;
         }
     }
 
-    const int filled = border ? fillBorderNotch(star, created, removed) : fillStarHole(star, created, removed);
-    if (!filled)
-        return 0;
+    const int filled =
+        border ? fillBorderNotch(star, created, removed) : fillStarHole(star, created, removed);
+    if (!filled) return 0;
 
     ++pendingCompactions;
     appendElements(created);
     if (vertexElList) {
-        for (int i = 0; i < created.count; ++i)
-            pointVerticesTo(static_cast<MeshEl*>(created.items[i]));
+        for (int i = 0; i < created.count; ++i) pointVerticesTo(static_cast<MeshEl*>(created.items[i]));
         vertexElList->setAt(v, nullptr);
     }
-    if (vertexQuadtree)
-        vertexQuadtree->removeVertex(*vertexArray, v);
-    if (compactThreshold > 0 && compactThreshold < pendingCompactions)
-        compactNow();
+    if (vertexQuadtree) vertexQuadtree->removeVertex(*vertexArray, v);
+    if (compactThreshold > 0 && compactThreshold < pendingCompactions) compactNow();
     deleteElements(&removed, 0);
     return 1;
 }
 
-int DelaunayMesh2D::fillStarHole(TriangulationState& state, PointerArray& created, PointerArray& removed)
-{
-    if (state.mode != 4)
-        return 0;
+int DelaunayMesh2D::fillStarHole(TriangulationState& state, PointerArray& created, PointerArray& removed) {
+    if (state.mode != 4) return 0;
     created.count = 0;
     created.growStep = 20;
     const int m = state.boundaryList.count;
-    if (m < 3)
-        return 0;
+    if (m < 3) return 0;
     std::vector<EdgeRef> ring(static_cast<size_t>(m));
     std::vector<int> d(static_cast<size_t>(m));
     for (int i = 0; i < m; ++i) {
@@ -235,16 +212,15 @@ int DelaunayMesh2D::fillStarHole(TriangulationState& state, PointerArray& create
     return 1;
 }
 
-int DelaunayMesh2D::fillBorderNotch(TriangulationState& state, PointerArray& created, PointerArray& removed)
-{
+int DelaunayMesh2D::fillBorderNotch(TriangulationState& state, PointerArray& created, PointerArray& removed) {
     created.count = 0;
     created.growStep = 20;
     MeshEl* old = state.startElement;
     const int m = state.boundaryList.count;
-    if (!old || m < 1)
-        return 0;
+    if (!old || m < 1) return 0;
     std::vector<EdgeRef> o(static_cast<size_t>(m));
-    std::vector<int> d(static_cast<size_t>(m + 1)), prev(static_cast<size_t>(m + 1)), next(static_cast<size_t>(m + 1));
+    std::vector<int> d(static_cast<size_t>(m + 1)), prev(static_cast<size_t>(m + 1)),
+        next(static_cast<size_t>(m + 1));
     std::vector<char> alive(static_cast<size_t>(m + 1), 1);
     for (int i = 0; i < m; ++i) {
         o[i] = *static_cast<EdgeRef*>(state.boundaryList.items[i]);
@@ -261,18 +237,16 @@ int DelaunayMesh2D::fillBorderNotch(TriangulationState& state, PointerArray& cre
     while (cut) {
         cut = false;
         for (int i = 1; i < m; ++i) {
-            if (!alive[i])
-                continue;
+            if (!alive[i]) continue;
             const int p = prev[i], q = next[i];
             const P2D pi = pos(d[i]), pp = pos(d[p]), pq = pos(d[q]);
-            if (triSide(pi, pq, pp) != k)
-                continue;
+            if (triSide(pi, pq, pp) != k) continue;
             bool empty = true;
             for (int j = 0; j <= m && empty; ++j)
-                if (alive[j] && j != i && j != p && j != q && triInCircle(pi, pp, pq, orientation, pos(d[j])) == 1)
+                if (alive[j] && j != i && j != p && j != q &&
+                    triInCircle(pi, pp, pq, orientation, pos(d[j])) == 1)
                     empty = false;
-            if (!empty)
-                continue;
+            if (!empty) continue;
             MeshEl3* t = makeTriangle(d[i], d[p], d[q]);
             linkRef(t, 0, o[p]);
             linkRef(t, 2, o[i]);
@@ -296,8 +270,7 @@ int DelaunayMesh2D::fillBorderNotch(TriangulationState& state, PointerArray& cre
     for (int idx = (state.lastEdge + 1) % h; idx != state.firstEdge; idx = (idx + 1) % h) {
         border->setVertex(pos0, old->getVertex(idx));
         const EdgeRef r = old->getNeighbour(idx);
-        if (r.elem)
-            link(border, pos0, r.elem, r.edge, r.flag);
+        if (r.elem) link(border, pos0, r.elem, r.edge, r.flag);
         ++pos0;
     }
     const int flag = (state.vertexA == 1 && state.vertexB == 1) ? 1 : 0;
@@ -318,21 +291,18 @@ int DelaunayMesh2D::fillBorderNotch(TriangulationState& state, PointerArray& cre
                 vertexElList->setAt(d[i], o[i].elem);
                 lastEl = o[i].elem;
             }
-        if (lastEl)
-            vertexElList->setAt(d[m], lastEl);
+        if (lastEl) vertexElList->setAt(d[m], lastEl);
     }
     removed = state.elementList;
     return 1;
 }
 
 int DelaunayMesh2D::fillStarHoleByEars(int vertex, TriangulationState& state, PointerArray& created,
-                                       PointerArray& removed)
-{
+                                       PointerArray& removed) {
     created.count = 0;
     created.growStep = 20;
     const int m = state.boundaryList.count;
-    if (m < 3)
-        return 0;
+    if (m < 3) return 0;
     std::vector<EdgeRef> o(static_cast<size_t>(m));
     std::vector<int> d(static_cast<size_t>(m)), prev(static_cast<size_t>(m)), next(static_cast<size_t>(m));
     std::vector<double> priority(static_cast<size_t>(m));
@@ -346,22 +316,17 @@ int DelaunayMesh2D::fillStarHoleByEars(int vertex, TriangulationState& state, Po
     const P2D centre = pos(vertex);
     auto rate = [&](int i) {
         const P2D a = pos(d[i]), b = pos(d[next[i]]), c = pos(d[prev[i]]);
-        if (triSide(a, b, c) != k)
-            return -1.0;
+        if (triSide(a, b, c) != k) return -1.0;
         const Tr2D t(a, b, c, orientation);
-        if (t.containsExact(centre) == 1)
-            return std::numeric_limits<double>::infinity();
+        if (t.containsExact(centre) == 1) return std::numeric_limits<double>::infinity();
         return t.circumradius();
     };
-    for (int i = 0; i < m; ++i)
-        priority[i] = rate(i);
+    for (int i = 0; i < m; ++i) priority[i] = rate(i);
     for (int step = 0; step < m - 2; ++step) {
         int c = -1;
         for (int i = 0; i < m; ++i)
-            if (priority[i] > 0.0 && (c < 0 || priority[i] <= priority[c]))
-                c = i;
-        if (c < 0)
-            return 0;
+            if (priority[i] > 0.0 && (c < 0 || priority[i] <= priority[c])) c = i;
+        if (c < 0) return 0;
         const int p = prev[c], q = next[c];
         MeshEl3* t = makeTriangle(d[c], d[p], d[q]);
         linkRef(t, 0, o[p]);

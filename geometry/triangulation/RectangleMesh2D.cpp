@@ -8,12 +8,11 @@
 #include <utility>
 
 namespace {
-inline void link(MeshEl* a, int i, MeshEl* b, int j)
-{
+inline void link(MeshEl* a, int i, MeshEl* b, int j) {
     a->setNeighbour(i, j, b, 0);
     b->setNeighbour(j, i, a, 0);
 }
-} // namespace
+}  // namespace
 
 RectangleMesh2D::RectangleMesh2D() = default;
 
@@ -21,8 +20,7 @@ RectangleMesh2D::RectangleMesh2D(const RectangleMesh2D& other) = default;
 
 RectangleMesh2D::~RectangleMesh2D() = default;
 
-RectangleMesh2D::RectangleMesh2D(const P2D& p, const P2D& q, int nx, int ny, int o)
-{
+RectangleMesh2D::RectangleMesh2D(const P2D& p, const P2D& q, int nx, int ny, int o) {
     orientation = o;
     if (nx < 2 || ny < 2) {
         KexError(4, "RectangleMesh2D::RectangleMesh2D", "Construction of RectangleMesh2D not possible");
@@ -30,8 +28,7 @@ RectangleMesh2D::RectangleMesh2D(const P2D& p, const P2D& q, int nx, int ny, int
     }
     P2D t(p.x, q.y), u(q.x, p.y);
     const int side = Line2D(p, q).side(t);
-    if ((side == 1 && o == 2) || (side == -1 && o == 1))
-        std::swap(t, u);
+    if ((side == 1 && o == 2) || (side == -1 && o == 1)) std::swap(t, u);
     vertexArray = new GrVertexArray(nx * ny, 0, 2);
     for (int i = 0; i < nx; ++i) {
         const double sg = static_cast<double>(i) / (nx - 1);
@@ -55,10 +52,8 @@ RectangleMesh2D::RectangleMesh2D(const P2D& p, const P2D& q, int nx, int ny, int
     auto cell = [&](int i, int j) { return static_cast<MeshEl*>(list.items[i * cy + j]); };
     for (int i = 0; i + 1 < nx; ++i)
         for (int j = 0; j < cy; ++j) {
-            if (i + 2 < nx)
-                link(cell(i, j), 1, cell(i + 1, j), 3);
-            if (j + 1 < cy)
-                link(cell(i, j), 2, cell(i, j + 1), 0);
+            if (i + 2 < nx) link(cell(i, j), 1, cell(i + 1, j), 3);
+            if (j + 1 < cy) link(cell(i, j), 2, cell(i, j + 1), 0);
         }
     const int count = 2 * (nx + ny) - 4;
     auto* border = new MeshElN(count);
@@ -84,26 +79,17 @@ RectangleMesh2D::RectangleMesh2D(const P2D& p, const P2D& q, int nx, int ny, int
     borderList().append(border);
 }
 
-RectangleMesh2D& RectangleMesh2D::operator=(const RectangleMesh2D& other)
-{
+RectangleMesh2D& RectangleMesh2D::operator=(const RectangleMesh2D& other) {
     Mesh2D::operator=(other);
     return *this;
 }
 
-int RectangleMesh2D::operator+=(const RectangleMesh2D& other)
-{
-    return append(other);
-}
+int RectangleMesh2D::operator+=(const RectangleMesh2D& other) { return append(other); }
 
-RectangleMesh2D RectangleMesh2D::operator+(const RectangleMesh2D& other) const
-{
+RectangleMesh2D RectangleMesh2D::operator+(const RectangleMesh2D& other) const {
     RectangleMesh2D joined(*this);
-    if (joined.append(other))
-        return joined;
+    if (joined.append(other)) return joined;
     return RectangleMesh2D(*this);
 }
 
-Mesh* RectangleMesh2D::newMesh() const
-{
-    return new RectangleMesh2D();
-}
+Mesh* RectangleMesh2D::newMesh() const { return new RectangleMesh2D(); }

@@ -14,50 +14,42 @@
 
 // ------------------------------------------------------------- predicates
 
-int triSide(const P2D& p, const P2D& q, const P2D& r)
-{
-    if (p == q)
-        return 0;
+int triSide(const P2D& p, const P2D& q, const P2D& r) {
+    if (p == q) return 0;
     // The distance from the line, (a, b) normalised, compared with 1e-6.
     const double a = q.y - p.y, b = p.x - q.x;
     const double v = a * (r.x - q.x) + b * (r.y - q.y);
-    if (v * v <= 1e-12 * (a * a + b * b))
-        return 0;
+    if (v * v <= 1e-12 * (a * a + b * b)) return 0;
     return v < 0.0 ? -1 : 1;
 }
 
-int triInCircle(const P2D& a, const P2D& b, const P2D& c, int o, const P2D& p)
-{
+int triInCircle(const P2D& a, const P2D& b, const P2D& c, int o, const P2D& p) {
     const double adx = a.x - p.x, ady = a.y - p.y;
     const double bdx = b.x - p.x, bdy = b.y - p.y;
     const double cdx = c.x - p.x, cdy = c.y - p.y;
     const double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) +
                        (bdx * bdx + bdy * bdy) * (cdx * ady - adx * cdy) +
                        (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
-    if (std::fabs(det) < 1e-18)
-        return 2;
-    if (o == 1)
-        return det < 0.0 ? 1 : 0;
+    if (std::fabs(det) < 1e-18) return 2;
+    if (o == 1) return det < 0.0 ? 1 : 0;
     return det > 0.0 ? 1 : 0;
 }
 
 namespace {
 
-inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag = 0)
-{
+inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag = 0) {
     a->setNeighbour(i, j, b, flag);
     b->setNeighbour(j, i, a, flag);
 }
 
-inline std::uint64_t edgeKey(int from, int to)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(from)) << 32) | static_cast<std::uint32_t>(to);
+inline std::uint64_t edgeKey(int from, int to) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(from)) << 32) |
+           static_cast<std::uint32_t>(to);
 }
 
 // Links the triangles that share an edge, then the border loop (its edge m
 // runs from loop[m] to loop[m + 1]) with the triangle edges it reverses.
-void linkTriangles(const std::vector<MeshEl3*>& tris, MeshEl* border, const std::vector<int>& loop)
-{
+void linkTriangles(const std::vector<MeshEl3*>& tris, MeshEl* border, const std::vector<int>& loop) {
     std::unordered_map<std::uint64_t, std::pair<MeshEl*, int>> open;
     open.reserve(tris.size() * 2);
     for (MeshEl3* t : tris) {
@@ -72,85 +64,70 @@ void linkTriangles(const std::vector<MeshEl3*>& tris, MeshEl* border, const std:
             }
         }
     }
-    if (!border)
-        return;
+    if (!border) return;
     const int m = static_cast<int>(loop.size());
     for (int k = 0; k < m; ++k) {
         border->setVertex(k, loop[k]);
         auto it = open.find(edgeKey(loop[(k + 1) % m], loop[k]));
-        if (it != open.end())
-            link(border, k, it->second.first, it->second.second);
+        if (it != open.end()) link(border, k, it->second.first, it->second.second);
     }
 }
 
-} // namespace
+}  // namespace
 
 // ------------------------------------------------------------- helpers
 
-MeshEl3* TriangleMesh2D::makeTriangle(int a, int b, int c)
-{
+MeshEl3* TriangleMesh2D::makeTriangle(int a, int b, int c) {
     auto* t = new MeshEl3(a, b, c);
     t->orientation = orientation;
     return t;
 }
 
-MeshEl* TriangleMesh2D::makeBorder(int n, int orientationCode)
-{
+MeshEl* TriangleMesh2D::makeBorder(int n, int orientationCode) {
     MeshEl* b = new MeshElN(n);
     b->isBorder = 1;
     b->orientation = orientationCode;
     return b;
 }
 
-void TriangleMesh2D::setVertexEl(int v, MeshEl* e)
-{
-    if (!vertexElList)
-        return;
+void TriangleMesh2D::setVertexEl(int v, MeshEl* e) {
+    if (!vertexElList) return;
     if (static_cast<unsigned>(v) < static_cast<unsigned>(vertexElList->count))
         vertexElList->items[v] = e;
     else
         vertexElList->setAt(v, e);
 }
 
-void TriangleMesh2D::pointVerticesTo(MeshEl* e)
-{
-    if (!vertexElList)
-        return;
+void TriangleMesh2D::pointVerticesTo(MeshEl* e) {
+    if (!vertexElList) return;
     const int n = e->vertexCount();
-    for (int k = 0; k < n; ++k)
-        vertexElList->setAt(e->getVertex(k), e);
+    for (int k = 0; k < n; ++k) vertexElList->setAt(e->getVertex(k), e);
 }
 
-void TriangleMesh2D::trianglePoints(const MeshEl* e, P2D& a, P2D& b, P2D& c) const
-{
+void TriangleMesh2D::trianglePoints(const MeshEl* e, P2D& a, P2D& b, P2D& c) const {
     a = pos(e->getVertex(0));
     b = pos(e->getVertex(1));
     c = pos(e->getVertex(2));
 }
 
-int TriangleMesh2D::classify(const MeshEl* e, const P2D& p) const
-{
+int TriangleMesh2D::classify(const MeshEl* e, const P2D& p) const {
     // The answers of Tr2D::contains: 3 on a vertex, 0 outside, 2 on an edge,
     // 1 inside, from the three 1e-6 side tests.
     P2D v[3];
     trianglePoints(e, v[0], v[1], v[2]);
     for (const P2D& c : v)
-        if (p == c)
-            return 3;
+        if (p == c) return 3;
     const int s = orientationSign();
     int onLine = 0;
     for (int i = 0; i < 3; ++i) {
         const int side = triSide(v[i], v[i == 2 ? 0 : i + 1], p);
-        if (side == s)
-            return 0;
-        if (side == 0)
-            ++onLine;
+        if (side == s) return 0;
+        if (side == 0) ++onLine;
     }
     return onLine ? 2 : 1;
 }
 
-MeshLocation TriangleMesh2D::edgeLocation(MeshEl* e, const P2D& p) const
-{
+MeshLocation TriangleMesh2D::edgeLocation(MeshEl* e, const P2D& p) const {
     P2D v[3];
     trianglePoints(e, v[0], v[1], v[2]);
     short edge = 2;
@@ -159,17 +136,14 @@ MeshLocation TriangleMesh2D::edgeLocation(MeshEl* e, const P2D& p) const
     else if (triSide(v[1], v[2], p) == 0)
         edge = 1;
     for (short k = 0; k < 3; ++k)
-        if (p == v[k])
-            return MeshLocation(e, k, 3);
+        if (p == v[k]) return MeshLocation(e, k, 3);
     return MeshLocation(e, edge, 2);
 }
 
-EdgeRef* TriangleMesh2D::ensureEdgeRefBuffer(int n)
-{
+EdgeRef* TriangleMesh2D::ensureEdgeRefBuffer(int n) {
     if (n > edgeRefBufferSize) {
         int size = edgeRefBufferSize > 0 ? edgeRefBufferSize : 10000;
-        while (size < n)
-            size *= 2;
+        while (size < n) size *= 2;
         delete[] edgeRefBuffer;
         edgeRefBuffer = new EdgeRef[size];
         edgeRefBufferSize = size;
@@ -177,63 +151,46 @@ EdgeRef* TriangleMesh2D::ensureEdgeRefBuffer(int n)
     return edgeRefBuffer;
 }
 
-void TriangleMesh2D::compactNow()
-{
+void TriangleMesh2D::compactNow() {
     deleteElements(nullptr, 2);
     pendingCompactions = 0;
 }
 
-void TriangleMesh2D::compactIfDue()
-{
-    if (compactThreshold > 0 && pendingCompactions > compactThreshold)
-        compactNow();
+void TriangleMesh2D::compactIfDue() {
+    if (compactThreshold > 0 && pendingCompactions > compactThreshold) compactNow();
 }
 
-void TriangleMesh2D::releaseStatsIfDue()
-{
-    compactIfDue();
-}
+void TriangleMesh2D::releaseStatsIfDue() { compactIfDue(); }
 
 // ------------------------------------------------------------- construction
 
-TriangleMesh2D::TriangleMesh2D()
-{
-    orientation = 2;
-}
+TriangleMesh2D::TriangleMesh2D() { orientation = 2; }
 
-TriangleMesh2D::TriangleMesh2D(const TriangleMesh2D& other) : Mesh2D(other)
-{
-    isConvex = other.isConvex;
-}
+TriangleMesh2D::TriangleMesh2D(const TriangleMesh2D& other) : Mesh2D(other) { isConvex = other.isConvex; }
 
-TriangleMesh2D::TriangleMesh2D(const P2D& a, const P2D& b, const P2D& c, int n, int orientationCode)
-{
+TriangleMesh2D::TriangleMesh2D(const P2D& a, const P2D& b, const P2D& c, int n, int orientationCode) {
     orientation = orientationCode;
     buildTriangleGrid(a, b, c, n, orientationCode);
 }
 
-TriangleMesh2D::TriangleMesh2D(const P2D& p, const P2D& q, int nx, int ny, int orientationCode)
-{
+TriangleMesh2D::TriangleMesh2D(const P2D& p, const P2D& q, int nx, int ny, int orientationCode) {
     orientation = orientationCode;
     buildRectangleGrid(p, q, nx, ny, orientationCode);
 }
 
-TriangleMesh2D::TriangleMesh2D(const GrVertexArray& vertices, int orientationCode)
-{
+TriangleMesh2D::TriangleMesh2D(const GrVertexArray& vertices, int orientationCode) {
     orientation = orientationCode;
     buildSweep(vertices, orientationCode);
 }
 
-TriangleMesh2D::~TriangleMesh2D()
-{
+TriangleMesh2D::~TriangleMesh2D() {
     delete vertexQuadtree;
     vertexQuadtree = nullptr;
     delete[] edgeRefBuffer;
     edgeRefBuffer = nullptr;
 }
 
-void TriangleMesh2D::buildTriangleGrid(P2D a, P2D b, P2D c, int n, int o)
-{
+void TriangleMesh2D::buildTriangleGrid(P2D a, P2D b, P2D c, int n, int o) {
     if (n < 2) {
         KexError(4, "TriangleMesh2D::TriangleMesh2D()", "Construction of TriangleMesh2D not possible");
         return;
@@ -243,8 +200,7 @@ void TriangleMesh2D::buildTriangleGrid(P2D a, P2D b, P2D c, int n, int o)
         KexError(4, "TriangleMesh2D::TriangleMesh2D()", "Cannot create a triangle mesh, vertices collinear");
         return;
     }
-    if (side == (o == 2 ? 1 : -1))
-        std::swap(a, b);
+    if (side == (o == 2 ? 1 : -1)) std::swap(a, b);
     auto start = [n](int j) { return j * n - j * (j - 1) / 2; };
     vertexArray = new GrVertexArray(0, 0, 2);
     vertexArray->setGrowStep(n * (n + 1) / 2);
@@ -267,30 +223,24 @@ void TriangleMesh2D::buildTriangleGrid(P2D a, P2D b, P2D c, int n, int o)
         tris.push_back(makeTriangle(s + n - j - 2, s2 + n - j - 2, s + n - j - 1));
     }
     std::vector<int> loop;
-    for (int k = 0; k <= n - 2; ++k)
-        loop.push_back(k);
-    for (int j = 0; j <= n - 2; ++j)
-        loop.push_back(start(j) + n - j - 1);
-    for (int j = n - 1; j >= 1; --j)
-        loop.push_back(start(j));
+    for (int k = 0; k <= n - 2; ++k) loop.push_back(k);
+    for (int j = 0; j <= n - 2; ++j) loop.push_back(start(j) + n - j - 1);
+    for (int j = n - 1; j >= 1; --j) loop.push_back(start(j));
     MeshEl* border = makeBorder(static_cast<int>(loop.size()), o == 2 ? 1 : 2);
     linkTriangles(tris, border, loop);
     PointerArray& list = elementList();
-    for (MeshEl3* t : tris)
-        list.append(t);
+    for (MeshEl3* t : tris) list.append(t);
     borderList().append(border);
     isConvex = 1;
 }
 
-void TriangleMesh2D::buildRectangleGrid(const P2D& p, const P2D& q, int nx, int ny, int o)
-{
+void TriangleMesh2D::buildRectangleGrid(const P2D& p, const P2D& q, int nx, int ny, int o) {
     if (nx < 2 || ny < 2) {
         KexError(4, "TriangleMesh2D::TriangleMesh2D", "Construction of TriangleMesh2D not possible");
         return;
     }
     P2D t(p.x, q.y), u(q.x, p.y);
-    if (triSide(p, q, t) == (o == 2 ? 1 : -1))
-        std::swap(t, u);
+    if (triSide(p, q, t) == (o == 2 ? 1 : -1)) std::swap(t, u);
     vertexArray = new GrVertexArray(0, 0, 2);
     vertexArray->setGrowStep(nx * ny);
     for (int i = 0; i < nx; ++i) {
@@ -311,19 +261,14 @@ void TriangleMesh2D::buildRectangleGrid(const P2D& p, const P2D& q, int nx, int 
             tris.push_back(makeTriangle(L, L + ny + 1, L + 1));
         }
     std::vector<int> loop;
-    for (int j = 0; j <= ny - 2; ++j)
-        loop.push_back(j);
-    for (int i = 0; i <= nx - 2; ++i)
-        loop.push_back(i * ny + ny - 1);
-    for (int j = ny - 1; j >= 1; --j)
-        loop.push_back((nx - 1) * ny + j);
-    for (int i = nx - 1; i >= 1; --i)
-        loop.push_back(i * ny);
+    for (int j = 0; j <= ny - 2; ++j) loop.push_back(j);
+    for (int i = 0; i <= nx - 2; ++i) loop.push_back(i * ny + ny - 1);
+    for (int j = ny - 1; j >= 1; --j) loop.push_back((nx - 1) * ny + j);
+    for (int i = nx - 1; i >= 1; --i) loop.push_back(i * ny);
     MeshEl* border = makeBorder(static_cast<int>(loop.size()), o == 2 ? 1 : 2);
     linkTriangles(tris, border, loop);
     PointerArray& list = elementList();
-    for (MeshEl3* tr : tris)
-        list.append(tr);
+    for (MeshEl3* tr : tris) list.append(tr);
     borderList().append(border);
     isConvex = 1;
 }
@@ -334,20 +279,16 @@ struct HullEntry {
     int start;
     int end;
 };
-} // namespace
+}  // namespace
 
-void TriangleMesh2D::buildSweep(const GrVertexArray& input, int o)
-{
+void TriangleMesh2D::buildSweep(const GrVertexArray& input, int o) {
     const int n = input.getNumVertices();
     std::vector<P2D> sorted(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        sorted[i] = input.getP2D(i);
+    for (int i = 0; i < n; ++i) sorted[i] = input.getP2D(i);
     std::stable_sort(sorted.begin(), sorted.end(), [](const P2D& a, const P2D& b) { return a.x < b.x; });
     vertexArray = new GrVertexArray(input);
-    for (int i = 0; i < n; ++i)
-        vertexArray->setP2D(i, sorted[i]);
-    if (n < 3)
-        return;
+    for (int i = 0; i < n; ++i) vertexArray->setP2D(i, sorted[i]);
+    if (n < 3) return;
     const int s = o == 2 ? 1 : -1;
     const int side = triSide(sorted[0], sorted[1], sorted[2]);
     if (side == 0) {
@@ -364,7 +305,9 @@ void TriangleMesh2D::buildSweep(const GrVertexArray& input, int o)
         const int e = (at2 + k) % 3;
         hull.push_back({EdgeRef(e, first, 0), first->v[e], first->v[(e + 1) % 3]});
     }
-    auto outside = [&](const HullEntry& h, const P2D& p) { return triSide(pos(h.start), pos(h.end), p) == s; };
+    auto outside = [&](const HullEntry& h, const P2D& p) {
+        return triSide(pos(h.start), pos(h.end), p) == s;
+    };
     auto fanTriangle = [&](const HullEntry& h, int i) {
         MeshEl3* t = makeTriangle(h.start, i, h.end);
         link(t, 2, h.ref.elem, h.ref.edge);
@@ -411,10 +354,8 @@ void TriangleMesh2D::buildSweep(const GrVertexArray& input, int o)
 
 // ------------------------------------------------------------- copying
 
-TriangleMesh2D& TriangleMesh2D::operator=(const TriangleMesh2D& other)
-{
-    if (this == &other)
-        return *this;
+TriangleMesh2D& TriangleMesh2D::operator=(const TriangleMesh2D& other) {
+    if (this == &other) return *this;
     isConvex = other.isConvex;
     Mesh2D::operator=(other);
     delete vertexQuadtree;
@@ -423,31 +364,24 @@ TriangleMesh2D& TriangleMesh2D::operator=(const TriangleMesh2D& other)
     return *this;
 }
 
-int TriangleMesh2D::operator+=(const TriangleMesh2D& other)
-{
+int TriangleMesh2D::operator+=(const TriangleMesh2D& other) {
     isConvex = 0;
     delete vertexQuadtree;
     vertexQuadtree = nullptr;
     return append(other);
 }
 
-TriangleMesh2D TriangleMesh2D::operator+(const TriangleMesh2D& other) const
-{
+TriangleMesh2D TriangleMesh2D::operator+(const TriangleMesh2D& other) const {
     TriangleMesh2D result(*this);
     result.isConvex = 0;
     TriangleMesh2D joined(result);
-    if (joined.append(other))
-        return joined;
+    if (joined.append(other)) return joined;
     return result;
 }
 
-Mesh* TriangleMesh2D::newMesh() const
-{
-    return new TriangleMesh2D();
-}
+Mesh* TriangleMesh2D::newMesh() const { return new TriangleMesh2D(); }
 
-int TriangleMesh2D::locate(const P2D& point, ElementLocation& where, MeshEl* hint)
-{
+int TriangleMesh2D::locate(const P2D& point, ElementLocation& where, MeshEl* hint) {
     const MeshLocation found = getSurroundingEl(point, hint);
     where.element = found.element;
     where.index = found.index;
@@ -455,50 +389,41 @@ int TriangleMesh2D::locate(const P2D& point, ElementLocation& where, MeshEl* hin
     return found.kind;
 }
 
-int* TriangleMesh2D::getElementIndexArray(int& total, int* elementCount)
-{
+int* TriangleMesh2D::getElementIndexArray(int& total, int* elementCount) {
     const PointerArray& list = elementList();
     int live = 0;
     for (int i = 0; i < list.count; ++i) {
         auto* e = static_cast<MeshEl*>(list.items[i]);
-        if (e && !e->deleted)
-            ++live;
+        if (e && !e->deleted) ++live;
     }
     int* out = new int[static_cast<size_t>(live) * 4 + 1];
     int k = 0;
     for (int i = 0; i < list.count; ++i) {
         auto* e = static_cast<MeshEl*>(list.items[i]);
-        if (!e || e->deleted)
-            continue;
+        if (!e || e->deleted) continue;
         out[k++] = e->getVertex(0);
         out[k++] = e->getVertex(1);
         out[k++] = e->getVertex(2);
         out[k++] = -1;
     }
     total = k;
-    if (elementCount)
-        *elementCount = k / 4;
+    if (elementCount) *elementCount = k / 4;
     return out;
 }
 
-bool TriangleMesh2D::quadtreeHolds(int v) const
-{
-    if (!vertexQuadtree || !vertexArray || v < 0 || v >= vertexArray->getNumVertices())
-        return false;
+bool TriangleMesh2D::quadtreeHolds(int v) const {
+    if (!vertexQuadtree || !vertexArray || v < 0 || v >= vertexArray->getNumVertices()) return false;
     auto* cell = static_cast<VertexQuadtree*>(vertexQuadtree->findCell(pos(v)));
     for (int u = cell ? cell->first : -1; u >= 0; u = vertexQuadtree->nextVertex(u))
-        if (u == v)
-            return true;
+        if (u == v) return true;
     return false;
 }
 
-int TriangleMesh2D::renumberVertices(const IndexTable& table)
-{
+int TriangleMesh2D::renumberVertices(const IndexTable& table) {
     const int result = Mesh2D::renumberVertices(table);
     if (vertexQuadtree && vertexArray) {
         for (int v = 0; v < table.size; ++v)
-            if (table.at(v) < 0 && quadtreeHolds(v))
-                vertexQuadtree->removeVertex(*vertexArray, v);
+            if (table.at(v) < 0 && quadtreeHolds(v)) vertexQuadtree->removeVertex(*vertexArray, v);
         vertexQuadtree->renumberVertices(table);
     }
     return result;
@@ -508,18 +433,15 @@ int TriangleMesh2D::renumberVertices(const IndexTable& table)
 
 namespace {
 template <class F>
-void forLiveTriangles(PointerArray& list, F&& f)
-{
+void forLiveTriangles(PointerArray& list, F&& f) {
     for (int i = 0; i < list.count; ++i) {
         auto* e = static_cast<MeshEl*>(list.items[i]);
-        if (e && !e->deleted && !e->isBorder)
-            f(e, i);
+        if (e && !e->deleted && !e->isBorder) f(e, i);
     }
 }
-} // namespace
+}  // namespace
 
-void TriangleMesh2D::minMaxAngle(double& minAngle, double& maxAngle)
-{
+void TriangleMesh2D::minMaxAngle(double& minAngle, double& maxAngle) {
     releaseStatsIfDue();
     minAngle = 1000.0;
     maxAngle = 0.0;
@@ -535,8 +457,7 @@ void TriangleMesh2D::minMaxAngle(double& minAngle, double& maxAngle)
     });
 }
 
-double TriangleMesh2D::area()
-{
+double TriangleMesh2D::area() {
     releaseStatsIfDue();
     double sum = 0.0;
     forLiveTriangles(elementList(), [&](MeshEl* e, int) {
@@ -547,8 +468,7 @@ double TriangleMesh2D::area()
     return sum;
 }
 
-void TriangleMesh2D::minMaxRadiusRatio(double& minRatio, double& maxRatio)
-{
+void TriangleMesh2D::minMaxRadiusRatio(double& minRatio, double& maxRatio) {
     releaseStatsIfDue();
     minRatio = 1e12;
     maxRatio = 0.0;
@@ -564,8 +484,7 @@ void TriangleMesh2D::minMaxRadiusRatio(double& minRatio, double& maxRatio)
     });
 }
 
-void TriangleMesh2D::countAngles(double limit, int& below, int& atOrAbove)
-{
+void TriangleMesh2D::countAngles(double limit, int& below, int& atOrAbove) {
     releaseStatsIfDue();
     below = atOrAbove = 0;
     Tr2D t;
@@ -584,15 +503,13 @@ void TriangleMesh2D::countAngles(double limit, int& below, int& atOrAbove)
     });
 }
 
-int TriangleMesh2D::countNonAcuteAngles()
-{
+int TriangleMesh2D::countNonAcuteAngles() {
     int below = 0, above = 0;
     countAngles(90.0, below, above);
     return above;
 }
 
-void TriangleMesh2D::minMaxEdgeLength(double& minLength, double& maxLength)
-{
+void TriangleMesh2D::minMaxEdgeLength(double& minLength, double& maxLength) {
     releaseStatsIfDue();
     minLength = 1e12;
     maxLength = 0.0;
@@ -609,8 +526,7 @@ void TriangleMesh2D::minMaxEdgeLength(double& minLength, double& maxLength)
 
 // ------------------------------------------------------------- utilities
 
-int TriangleMesh2D::checkDegenerate()
-{
+int TriangleMesh2D::checkDegenerate() {
     int found = 0;
     forLiveTriangles(elementList(), [&](MeshEl* e, int i) {
         P2D a, b, c;
@@ -624,23 +540,19 @@ int TriangleMesh2D::checkDegenerate()
     return found;
 }
 
-void TriangleMesh2D::vertexNeighbours(int vertex, PointerArray& out)
-{
+void TriangleMesh2D::vertexNeighbours(int vertex, PointerArray& out) {
     MeshEl* start = nullptr;
     if (vertexElList && vertex >= 0 && vertex < vertexElList->count)
         start = static_cast<MeshEl*>(vertexElList->items[vertex]);
-    if (start && (start->deleted || start->indexOfVertex(vertex) < 0))
-        start = nullptr;
+    if (start && (start->deleted || start->indexOfVertex(vertex) < 0)) start = nullptr;
     if (!start) {
         PointerArray& list = elementList();
         for (int i = 0; i < list.count && !start; ++i) {
             auto* e = static_cast<MeshEl*>(list.items[i]);
-            if (e && !e->deleted && e->indexOfVertex(vertex) >= 0)
-                start = e;
+            if (e && !e->deleted && e->indexOfVertex(vertex) >= 0) start = e;
         }
     }
-    if (!start)
-        return;
+    if (!start) return;
     auto asItem = [](int v) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(v)); };
     MeshEl* cur = start;
     bool hitBorder = false;
@@ -654,21 +566,18 @@ void TriangleMesh2D::vertexNeighbours(int vertex, PointerArray& out)
             break;
         }
     } while (cur != start && --guard > 0);
-    if (!hitBorder)
-        return;
+    if (!hitBorder) return;
     cur = start;
     guard = elementList().count + 2;
     while (--guard > 0) {
         const int i = cur->indexOfVertex(vertex);
         out.append(asItem(cur->getVertex((i + 1) % 3)));
         cur = cur->neighbourElement(i);
-        if (!cur || cur->isBorder || cur == start)
-            break;
+        if (!cur || cur->isBorder || cur == start) break;
     }
 }
 
-RectangleMesh2D* TriangleMesh2D::toQuadMesh()
-{
+RectangleMesh2D* TriangleMesh2D::toQuadMesh() {
     auto* quads = new RectangleMesh2D();
     PointerArray& list = elementList();
     GrVertexArray* va = vertexArray ? new GrVertexArray(*vertexArray) : new GrVertexArray(0, 0, 2);
@@ -693,13 +602,9 @@ RectangleMesh2D* TriangleMesh2D::toQuadMesh()
     return quads;
 }
 
-int TriangleMesh2D::buildSearchGrid(int resolution)
-{
-    return buildSearchGrid(getBoundingBox(), resolution);
-}
+int TriangleMesh2D::buildSearchGrid(int resolution) { return buildSearchGrid(getBoundingBox(), resolution); }
 
-int TriangleMesh2D::buildSearchGrid(const BBox2D& box, int resolution)
-{
+int TriangleMesh2D::buildSearchGrid(const BBox2D& box, int resolution) {
     if (!vertexQuadtree) {
         // A mesh without vertices has an empty box; the grid then starts on
         // the unit square and grows with the vertices filed into it.
@@ -712,18 +617,15 @@ int TriangleMesh2D::buildSearchGrid(const BBox2D& box, int resolution)
         PointerArray& list = elementList();
         for (int i = 0; i < list.count; ++i) {
             auto* e = static_cast<MeshEl*>(list.items[i]);
-            if (!e)
-                continue;
+            if (!e) continue;
             for (int k = 0; k < e->vertexCount(); ++k) {
                 const int v = e->getVertex(k);
-                if (v >= 0 && v < n)
-                    used[v] = 1;
+                if (v >= 0 && v < n) used[v] = 1;
             }
         }
         vertexQuadtree->reserve(n);
         for (int v = 0; v < n; ++v)
-            if (used[v])
-                vertexQuadtree->insertVertex(*vertexArray, v);
+            if (used[v]) vertexQuadtree->insertVertex(*vertexArray, v);
     }
     buildVertexElList();
     return 1;

@@ -33,6 +33,35 @@ class GrVertex;
 class GrVertexArray;
 class RectangleMesh2D;
 
+// Edge record of the in-place flip pass: the two vertex numbers and the
+// references of both sides. Records order by the higher, then the lower
+// number, both descending.
+struct EdgePair {
+    int higher = -1;
+    int lower = -1;
+    EdgeRef first;
+    EdgeRef second;
+};
+int compareEdgePairs(const EdgePair& a, const EdgePair& b);
+
+// Active-edge record of the divide-and-conquer triangulation: the two vertex
+// numbers as given, the lower and the higher of them, and a reference. Keys
+// order by the lower, then the higher number, ascending.
+struct EdgeKey {
+    EdgeKey() = default;
+    EdgeKey(int a, int b) : firstVertex(a), secondVertex(b), low(a < b ? a : b), high(a < b ? b : a) {}
+    EdgeKey(int a, int b, const EdgeRef& r) : EdgeKey(a, b) { ref = r; }
+    int higher() const { return high; }
+    int lower() const { return low; }
+
+    int firstVertex = -1;
+    int secondVertex = -1;
+    int low = -1;
+    int high = -1;
+    EdgeRef ref;
+};
+int compareEdgeKeys(const EdgeKey& a, const EdgeKey& b);
+
 class TriangleMesh2D : public Mesh2D {
 public:
     KEX_MESH_TYPE(TriangleMesh2D)
@@ -77,8 +106,10 @@ public:
     int insertVertex(const P2D& point, PointerArray* created, PointerArray* removed, MeshEl* hint);
     int insert(const GrVertexArray& vertices);
     int insert(int vertex, short label);
-    int retriangulateRegion(int vertex, TriangulationState& region, PointerArray* created, PointerArray* removed);
-    int retriangulateRegionInPlace(int vertex, TriangulationState& region, PointerArray* changed, short label);
+    int retriangulateRegion(int vertex, TriangulationState& region, PointerArray* created,
+                            PointerArray* removed);
+    int retriangulateRegionInPlace(int vertex, TriangulationState& region, PointerArray* changed,
+                                   short label);
 
     // ---- Lawson flips
     int flipEdge(PtrQueue& queue, const EdgeRef& edge, PointerArray& created, PointerArray& removed);
@@ -118,8 +149,7 @@ public:
 
 protected:
     // Position of vertex v ((0, 0) for a number outside the array).
-    P2D pos(int v) const
-    {
+    P2D pos(int v) const {
         if (static_cast<unsigned>(v) >= static_cast<unsigned>(vertexArray->getNumVertices()) ||
             vertexArray->getDimension() < 2)
             return vertexArray->getP2D(v);

@@ -12,40 +12,30 @@
 
 namespace {
 
-inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag)
-{
+inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag) {
     a->setNeighbour(i, j, b, flag);
     b->setNeighbour(j, i, a, flag);
 }
 
-inline int liveCount(const PointerArray& list)
-{
+inline int liveCount(const PointerArray& list) {
     for (int i = 0; i < list.count; ++i) {
         auto* e = static_cast<MeshEl*>(list.items[i]);
-        if (e && !e->deleted)
-            return 1;
+        if (e && !e->deleted) return 1;
     }
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 // ------------------------------------------------------------- hooks
 
-int TriangleMesh2D::getCavitySize(const P2D&, MeshEl*)
-{
-    return 0;
-}
+int TriangleMesh2D::getCavitySize(const P2D&, MeshEl*) { return 0; }
 
-bool TriangleMesh2D::needsFlip(int&, int&, int&, int&)
-{
-    return false;
-}
+bool TriangleMesh2D::needsFlip(int&, int&, int&, int&) { return false; }
 
 void TriangleMesh2D::getInsertionRegion(const P2D&, const MeshLocation&, TriangulationState&) {}
 
-TriangulationState TriangleMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& where)
-{
+TriangulationState TriangleMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& where) {
     TriangulationState region(1);
     MeshEl* t = where.element;
     if (!t || where.kind == 3) {
@@ -53,63 +43,63 @@ TriangulationState TriangleMesh2D::getInsertionRegion(const P2D& point, const Me
         return region;
     }
     switch (where.kind) {
-    case 1:
-        region.elementList.append(t);
-        region.boundaryList.append(t->neighbourRef(2));
-        region.boundaryList.append(t->neighbourRef(1));
-        region.boundaryList.append(t->neighbourRef(0));
-        break;
-    case 2: {
-        const int c = where.index;
-        EdgeRef* across = t->neighbourRef(c);
-        MeshEl* n = across->elem;
-        const int f = across->edge;
-        if (n->isBorder) {
-            region.startElement = n;
-            region.firstEdge = region.lastEdge = f;
-            region.edgeCount = 1;
+        case 1:
+            region.elementList.append(t);
+            region.boundaryList.append(t->neighbourRef(2));
+            region.boundaryList.append(t->neighbourRef(1));
+            region.boundaryList.append(t->neighbourRef(0));
+            break;
+        case 2: {
+            const int c = where.index;
+            EdgeRef* across = t->neighbourRef(c);
+            MeshEl* n = across->elem;
+            const int f = across->edge;
+            if (n->isBorder) {
+                region.startElement = n;
+                region.firstEdge = region.lastEdge = f;
+                region.edgeCount = 1;
+            }
+            if (across->flag) {
+                region.vertexA = t->getVertex(c);
+                region.vertexB = t->getVertex((c + 1) % 3);
+            }
+            region.elementList.append(t);
+            if (!n->isBorder) {
+                region.elementList.append(n);
+                region.boundaryList.append(n->neighbourRef((f + 2) % 3));
+                region.boundaryList.append(n->neighbourRef((f + 1) % 3));
+            }
+            region.boundaryList.append(t->neighbourRef((c + 2) % 3));
+            region.boundaryList.append(t->neighbourRef((c + 1) % 3));
+            break;
         }
-        if (across->flag) {
-            region.vertexA = t->getVertex(c);
-            region.vertexB = t->getVertex((c + 1) % 3);
+        case 0: {
+            MeshEl* b = t;
+            const int d = b->vertexCount();
+            const int c = where.index;
+            const int want = orientation == 1 ? 1 : -1;
+            auto visible = [&](int k) {
+                return triSide(pos(b->getVertex(k)), pos(b->getVertex((k + 1) % d)), point) == want;
+            };
+            int first = c, last = c, count = 1;
+            for (int e = (c + 1) % d; count < d && visible(e); e = (e + 1) % d) {
+                last = e;
+                ++count;
+            }
+            for (int e = (c - 1 + d) % d; count < d && visible(e); e = (e - 1 + d) % d) {
+                first = e;
+                ++count;
+            }
+            region.startElement = b;
+            region.firstEdge = first;
+            region.lastEdge = last;
+            region.edgeCount = count;
+            for (int k = 0, e = last; k < count; ++k, e = (e - 1 + d) % d)
+                region.boundaryList.append(b->neighbourRef(e));
+            break;
         }
-        region.elementList.append(t);
-        if (!n->isBorder) {
-            region.elementList.append(n);
-            region.boundaryList.append(n->neighbourRef((f + 2) % 3));
-            region.boundaryList.append(n->neighbourRef((f + 1) % 3));
-        }
-        region.boundaryList.append(t->neighbourRef((c + 2) % 3));
-        region.boundaryList.append(t->neighbourRef((c + 1) % 3));
-        break;
-    }
-    case 0: {
-        MeshEl* b = t;
-        const int d = b->vertexCount();
-        const int c = where.index;
-        const int want = orientation == 1 ? 1 : -1;
-        auto visible = [&](int k) {
-            return triSide(pos(b->getVertex(k)), pos(b->getVertex((k + 1) % d)), point) == want;
-        };
-        int first = c, last = c, count = 1;
-        for (int e = (c + 1) % d; count < d && visible(e); e = (e + 1) % d) {
-            last = e;
-            ++count;
-        }
-        for (int e = (c - 1 + d) % d; count < d && visible(e); e = (e - 1 + d) % d) {
-            first = e;
-            ++count;
-        }
-        region.startElement = b;
-        region.firstEdge = first;
-        region.lastEdge = last;
-        region.edgeCount = count;
-        for (int k = 0, e = last; k < count; ++k, e = (e - 1 + d) % d)
-            region.boundaryList.append(b->neighbourRef(e));
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return region;
 }
@@ -121,8 +111,8 @@ namespace {
 // Builds the border element that replaces `old` after a fan around p: p, then
 // the old vertices from lastEdge + 1 up to firstEdge (each border edge keeps
 // its old neighbour), closed by the fan's first and last triangles.
-MeshEl* rebuildBorder(MeshEl* old, const TriangulationState& region, int p, MeshEl* firstTri, MeshEl* lastTri)
-{
+MeshEl* rebuildBorder(MeshEl* old, const TriangulationState& region, int p, MeshEl* firstTri,
+                      MeshEl* lastTri) {
     const int d = old->vertexCount();
     const int keep = (region.firstEdge - region.lastEdge - 1 + 2 * d) % d;  // L+1 .. F-1
     const int count = keep + 2;
@@ -134,8 +124,7 @@ MeshEl* rebuildBorder(MeshEl* old, const TriangulationState& region, int p, Mesh
         const int oldEdge = (region.lastEdge + 1 + j) % d;
         border->setVertex(j + 1, old->getVertex(oldEdge));
         const EdgeRef r = old->getNeighbour(oldEdge);
-        if (r.elem)
-            link(border, j + 1, r.elem, r.edge, r.flag);
+        if (r.elem) link(border, j + 1, r.elem, r.edge, r.flag);
     }
     border->setVertex(count - 1, old->getVertex(region.firstEdge));
     link(border, 0, firstTri, 1, 0);
@@ -143,13 +132,11 @@ MeshEl* rebuildBorder(MeshEl* old, const TriangulationState& region, int p, Mesh
     return border;
 }
 
-} // namespace
+}  // namespace
 
 int TriangleMesh2D::retriangulateRegion(int vertex, TriangulationState& region, PointerArray* created,
-                                        PointerArray* removed)
-{
-    if (region.mode != 1 || region.boundaryList.count == 0)
-        return 0;
+                                        PointerArray* removed) {
+    if (region.mode != 1 || region.boundaryList.count == 0) return 0;
     PointerArray localCreated, localRemoved;
     PointerArray& out = created ? *created : localCreated;
     PointerArray& gone = removed ? *removed : localRemoved;
@@ -157,8 +144,7 @@ int TriangleMesh2D::retriangulateRegion(int vertex, TriangulationState& region, 
     gone.count = 0;
     const int m = region.boundaryList.count;
     std::vector<EdgeRef> refs(static_cast<size_t>(m));
-    for (int k = 0; k < m; ++k)
-        refs[k] = *static_cast<EdgeRef*>(region.boundaryList.items[k]);
+    for (int k = 0; k < m; ++k) refs[k] = *static_cast<EdgeRef*>(region.boundaryList.items[k]);
     auto flagOf = [&](int v) { return (v == region.vertexA || v == region.vertexB) && v >= 0 ? 1 : 0; };
     MeshEl3* firstTri = nullptr;
     MeshEl3* prev = nullptr;
@@ -187,8 +173,7 @@ int TriangleMesh2D::retriangulateRegion(int vertex, TriangulationState& region, 
         region.startElement = border;
         borderList().append(border);
     }
-    for (int k = 0; k < out.count; ++k)
-        pointVerticesTo(static_cast<MeshEl*>(out.items[k]));
+    for (int k = 0; k < out.count; ++k) pointVerticesTo(static_cast<MeshEl*>(out.items[k]));
     gone.appendAll(region.elementList);
     deleteElements(&region.elementList, 0);
     ++pendingCompactions;
@@ -197,16 +182,12 @@ int TriangleMesh2D::retriangulateRegion(int vertex, TriangulationState& region, 
 }
 
 int TriangleMesh2D::retriangulateRegionInPlace(int vertex, TriangulationState& region, PointerArray* changed,
-                                               short label)
-{
-    if (region.mode != 1 || region.boundaryList.count == 0)
-        return 0;
+                                               short label) {
+    if (region.mode != 1 || region.boundaryList.count == 0) return 0;
     const int m = region.boundaryList.count;
     EdgeRef* refs = ensureEdgeRefBuffer(m);
-    for (int k = 0; k < m; ++k)
-        refs[k] = *static_cast<EdgeRef*>(region.boundaryList.items[k]);
-    if (changed)
-        changed->count = 0;
+    for (int k = 0; k < m; ++k) refs[k] = *static_cast<EdgeRef*>(region.boundaryList.items[k]);
+    if (changed) changed->count = 0;
     const int reuse = region.elementList.count;
     auto flagOf = [&](int v) { return (v == region.vertexA || v == region.vertexB) && v >= 0 ? 1 : 0; };
     PointerArray& list = elementList();
@@ -229,26 +210,22 @@ int TriangleMesh2D::retriangulateRegionInPlace(int vertex, TriangulationState& r
             t = makeTriangle(eb1, eb, vertex);
             list.append(t);
         }
-        if (label >= 0)
-            t->label = label;
+        if (label >= 0) t->label = label;
         link(t, 0, e, b, refs[k].flag);
         if (prev)
             link(t, 1, prev, 2, flagOf(eb));
         else
             firstTri = t;
-        if (changed)
-            changed->append(t);
+        if (changed) changed->append(t);
         if (vertexElList) {
             // Every ring vertex starts one fan edge; a border region's last
             // vertex ends the last one.
             setVertexEl(eb, t);
-            if (k == m - 1 && region.startElement)
-                setVertexEl(eb1, t);
+            if (k == m - 1 && region.startElement) setVertexEl(eb1, t);
         }
         prev = t;
     }
-    if (vertexElList)
-        setVertexEl(vertex, prev);
+    if (vertexElList) setVertexEl(vertex, prev);
     if (!region.startElement) {
         link(prev, 2, firstTri, 1, flagOf(firstTri->v[1]));
     } else {
@@ -262,8 +239,7 @@ int TriangleMesh2D::retriangulateRegionInPlace(int vertex, TriangulationState& r
     if (reuse > m) {
         // More old triangles than fan triangles cannot come from a valid
         // region; the rest is dropped like any replaced triangle.
-        for (int k = m; k < reuse; ++k)
-            static_cast<MeshEl*>(region.elementList.items[k])->deleted = 1;
+        for (int k = m; k < reuse; ++k) static_cast<MeshEl*>(region.elementList.items[k])->deleted = 1;
         ++pendingCompactions;
     }
     return 1;
@@ -271,69 +247,53 @@ int TriangleMesh2D::retriangulateRegionInPlace(int vertex, TriangulationState& r
 
 // ------------------------------------------------------------- insertion
 
-int TriangleMesh2D::insertVertex(int vertex, PointerArray* created, PointerArray* removed, MeshEl* hint)
-{
-    if (!vertexArray || vertex < 0 || vertex >= vertexArray->getNumVertices())
-        return -1;
+int TriangleMesh2D::insertVertex(int vertex, PointerArray* created, PointerArray* removed, MeshEl* hint) {
+    if (!vertexArray || vertex < 0 || vertex >= vertexArray->getNumVertices()) return -1;
     if (!liveCount(elementList())) {
         KexError(4, "TriangleMesh2D::insert", "mesh is empty!");
         return -1;
     }
-    if (created)
-        created->count = 0;
-    if (removed)
-        removed->count = 0;
+    if (created) created->count = 0;
+    if (removed) removed->count = 0;
     const P2D p = pos(vertex);
     const MeshLocation where = getSurroundingEl(p, hint);
-    if (where.kind == 3 && where.element)
-        return where.element->getVertex(where.index);
+    if (where.kind == 3 && where.element) return where.element->getVertex(where.index);
     ++pendingCompactions;
-    if (compactThreshold > 0 && pendingCompactions >= compactThreshold)
-        compactNow();
-    if (!where.element)
-        return -1;
+    if (compactThreshold > 0 && pendingCompactions >= compactThreshold) compactNow();
+    if (!where.element) return -1;
     TriangulationState region = getInsertionRegion(p, where);
     const int done = (created || removed) ? retriangulateRegion(vertex, region, created, removed)
                                           : retriangulateRegionInPlace(vertex, region, nullptr, -1);
-    if (!done)
-        return -1;
-    if (vertexQuadtree)
-        vertexQuadtree->insertVertex(*vertexArray, vertex);
+    if (!done) return -1;
+    if (vertexQuadtree) vertexQuadtree->insertVertex(*vertexArray, vertex);
     return vertex;
 }
 
-int TriangleMesh2D::insertVertex(const GrVertex& vertex, PointerArray* created, PointerArray* removed, MeshEl* hint)
-{
-    if (!vertexArray)
-        return -1;
+int TriangleMesh2D::insertVertex(const GrVertex& vertex, PointerArray* created, PointerArray* removed,
+                                 MeshEl* hint) {
+    if (!vertexArray) return -1;
     vertexArray->addGrVertex(vertex, 1);
     const int n = vertexArray->getNumVertices() - 1;
     const int result = insertVertex(n, created, removed, hint);
-    if (result < n)
-        vertexArray->remVertex(n);
+    if (result < n) vertexArray->remVertex(n);
     return result;
 }
 
-int TriangleMesh2D::insertVertex(const P2D& point, PointerArray* created, PointerArray* removed, MeshEl* hint)
-{
-    if (!vertexArray)
-        return -1;
+int TriangleMesh2D::insertVertex(const P2D& point, PointerArray* created, PointerArray* removed,
+                                 MeshEl* hint) {
+    if (!vertexArray) return -1;
     vertexArray->AddVert(point);
     const int n = vertexArray->getNumVertices() - 1;
     const int result = insertVertex(n, created, removed, hint);
-    if (result < n)
-        vertexArray->remVertex(n);
+    if (result < n) vertexArray->remVertex(n);
     return result;
 }
 
-int TriangleMesh2D::insert(const GrVertexArray& vertices)
-{
+int TriangleMesh2D::insert(const GrVertexArray& vertices) {
     const int n = vertices.getNumVertices();
-    if (n == 0)
-        return 0;
+    if (n == 0) return 0;
     std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order[i] = i;
+    for (int i = 0; i < n; ++i) order[i] = i;
     int position = 0;
     int offset = 0;
     if (!vertexArray) {
@@ -345,8 +305,7 @@ int TriangleMesh2D::insert(const GrVertexArray& vertices)
         int t = 2, side = 0;
         for (; t < n; ++t) {
             side = triSide(p0, p1, vertices.getP2D(t));
-            if (side != 0)
-                break;
+            if (side != 0) break;
         }
         if (t >= n) {
             KexError(4, "TriangleMesh2D::insert()", "All vertices are collinear, cannot traingulate!");
@@ -365,8 +324,7 @@ int TriangleMesh2D::insert(const GrVertexArray& vertices)
         borderList().append(border);
         if (vertexQuadtree) {
             vertexQuadtree->reserve(n);
-            for (int k = 0; k < 3; ++k)
-                vertexQuadtree->insertVertex(*vertexArray, tri->v[k]);
+            for (int k = 0; k < 3; ++k) vertexQuadtree->insertVertex(*vertexArray, tri->v[k]);
         }
         pointVerticesTo(tri);
         isConvex = 1;
@@ -374,12 +332,10 @@ int TriangleMesh2D::insert(const GrVertexArray& vertices)
     } else {
         offset = vertexArray->getNumVertices();
         vertexArray->setGrowStep(n);
-        for (int i = 0; i < n; ++i)
-            vertexArray->addVertex(vertices, i);
+        for (int i = 0; i < n; ++i) vertexArray->addVertex(vertices, i);
     }
     elementList().growStep = std::max(20, 18 * n);
-    if (vertexQuadtree)
-        vertexQuadtree->reserve(vertexArray->getNumVertices());
+    if (vertexQuadtree) vertexQuadtree->reserve(vertexArray->getNumVertices());
     for (; position < n; ++position) {
         const int v = offset + order[static_cast<size_t>(position)];
         const P2D p = pos(v);
@@ -394,25 +350,19 @@ int TriangleMesh2D::insert(const GrVertexArray& vertices)
     return 1;
 }
 
-int TriangleMesh2D::insert(int vertex, short label)
-{
-    if (!vertexArray || vertex < 0 || vertex >= vertexArray->getNumVertices())
-        return -1;
+int TriangleMesh2D::insert(int vertex, short label) {
+    if (!vertexArray || vertex < 0 || vertex >= vertexArray->getNumVertices()) return -1;
     if (!liveCount(elementList())) {
         KexError(4, "TriangleMesh2D::insert", "mesh is empty!");
         return -1;
     }
     const P2D p = pos(vertex);
     const MeshLocation where = getSurroundingEl(p, nullptr);
-    if (where.kind == 3 && where.element)
-        return where.element->getVertex(where.index);
-    if (!where.element)
-        return -1;
+    if (where.kind == 3 && where.element) return where.element->getVertex(where.index);
+    if (!where.element) return -1;
     TriangulationState region(1);
     getInsertionRegion(p, where, region);
-    if (!retriangulateRegionInPlace(vertex, region, nullptr, label))
-        return -1;
-    if (vertexQuadtree)
-        vertexQuadtree->insertVertex(*vertexArray, vertex);
+    if (!retriangulateRegionInPlace(vertex, region, nullptr, label)) return -1;
+    if (vertexQuadtree) vertexQuadtree->insertVertex(*vertexArray, vertex);
     return vertex;
 }

@@ -9,24 +9,22 @@
 #include "geometry/triangulation/TriangleMesh2D.h"
 
 namespace {
-inline bool isLiveTriangle(const MeshEl* e)
-{
+inline bool isLiveTriangle(const MeshEl* e) {
     return e && !e->deleted && !e->isBorder && e->vertexCount() == 3;
 }
-} // namespace
+}  // namespace
 
-MeshLocation TriangleMesh2D::getSurroundingEl(const P2D& point, MeshEl* hint)
-{
+MeshLocation TriangleMesh2D::getSurroundingEl(const P2D& point, MeshEl* hint) {
     MeshEl* start = nullptr;
     if (isLiveTriangle(hint)) {
         switch (classify(hint, point)) {
-        case 1:
-            return MeshLocation(hint, 0, 1);
-        case 2:
-            return edgeLocation(hint, point);
-        default:
-            start = hint;
-            break;
+            case 1:
+                return MeshLocation(hint, 0, 1);
+            case 2:
+                return edgeLocation(hint, point);
+            default:
+                start = hint;
+                break;
         }
     } else {
         hint = nullptr;
@@ -46,13 +44,11 @@ MeshLocation TriangleMesh2D::getSurroundingEl(const P2D& point, MeshEl* hint)
             }
             bool keepHint = false;
             if (hint)
-                for (int k = 0; k < 3 && !keepHint; ++k)
-                    keepHint = box.contains(pos(hint->getVertex(k)));
+                for (int k = 0; k < 3 && !keepHint; ++k) keepHint = box.contains(pos(hint->getVertex(k)));
             start = keepHint ? hint : nullptr;
             if (!start && vertex >= 0 && vertexElList && vertex < vertexElList->count) {
                 auto* e = static_cast<MeshEl*>(vertexElList->items[vertex]);
-                if (isLiveTriangle(e))
-                    start = e;
+                if (isLiveTriangle(e)) start = e;
             }
             if (!start && cell->count > 0)
                 KexError(4, "TriangleMesh2D::getSurroundingEl", "Quadtree not empty - no MeshEl found");
@@ -63,8 +59,7 @@ MeshLocation TriangleMesh2D::getSurroundingEl(const P2D& point, MeshEl* hint)
         // A random live triangle; none at all gives the empty location.
         PointerArray& list = elementList();
         const int count = list.count;
-        if (count <= 0)
-            return MeshLocation();
+        if (count <= 0) return MeshLocation();
         int i = static_cast<int>(kex::rand() * static_cast<double>(count - 1) / 32767.0);
         for (int tries = 0; tries < count; ++tries) {
             auto* e = static_cast<MeshEl*>(list.items[i]);
@@ -74,13 +69,11 @@ MeshLocation TriangleMesh2D::getSurroundingEl(const P2D& point, MeshEl* hint)
             }
             i = i + 1 < count ? i + 1 : 0;
         }
-        if (!start)
-            return MeshLocation();
+        if (!start) return MeshLocation();
     }
 
     MeshLocation where = walk(point, start, 0);
-    if (where.kind == 0 && !isConvex)
-        return locateByScan(point);
+    if (where.kind == 0 && !isConvex) return locateByScan(point);
     if (where.kind == 2 && where.element) {
         const int i = where.index;
         if (point == pos(where.element->getVertex(i)))
@@ -91,10 +84,8 @@ MeshLocation TriangleMesh2D::getSurroundingEl(const P2D& point, MeshEl* hint)
     return where;
 }
 
-MeshLocation TriangleMesh2D::walk(const P2D& point, MeshEl* start, short mode)
-{
-    if (!isLiveTriangle(start))
-        return locateByScan(point);
+MeshLocation TriangleMesh2D::walk(const P2D& point, MeshEl* start, short mode) {
+    if (!isLiveTriangle(start)) return locateByScan(point);
     const int s = orientationSign();
     auto* t = static_cast<MeshEl3*>(start);
     int entered = -1;
@@ -107,8 +98,7 @@ MeshLocation TriangleMesh2D::walk(const P2D& point, MeshEl* start, short mode)
         bool moved = false;
         const P2D v[3] = {pos(t->v[0]), pos(t->v[1]), pos(t->v[2])};
         for (int i = 0; i < 3; ++i) {
-            if (i == entered)
-                continue;
+            if (i == entered) continue;
             const P2D& a = v[i];
             const P2D& b = v[i == 2 ? 0 : i + 1];
             const int side = triSide(a, b, point);
@@ -128,14 +118,10 @@ MeshLocation TriangleMesh2D::walk(const P2D& point, MeshEl* start, short mode)
                     ++misses;
             }
         }
-        if (moved)
-            continue;
-        if (misses >= 2)
-            return locateByScan(point);
-        if (containing < 0)
-            return MeshLocation(t, 0, 1);
-        if (point == v[containing])
-            return MeshLocation(t, static_cast<short>(containing), 3);
+        if (moved) continue;
+        if (misses >= 2) return locateByScan(point);
+        if (containing < 0) return MeshLocation(t, 0, 1);
+        if (point == v[containing]) return MeshLocation(t, static_cast<short>(containing), 3);
         if (point == v[(containing + 1) % 3])
             return MeshLocation(t, static_cast<short>((containing + 1) % 3), 3);
         return MeshLocation(t, static_cast<short>(containing), 2);
@@ -143,25 +129,22 @@ MeshLocation TriangleMesh2D::walk(const P2D& point, MeshEl* start, short mode)
     return locateByScan(point);
 }
 
-MeshLocation TriangleMesh2D::locateByScan(const P2D& point)
-{
+MeshLocation TriangleMesh2D::locateByScan(const P2D& point) {
     PointerArray& list = elementList();
     for (int i = 0; i < list.count; ++i) {
         auto* e = static_cast<MeshEl*>(list.items[i]);
-        if (!isLiveTriangle(e))
-            continue;
+        if (!isLiveTriangle(e)) continue;
         switch (classify(e, point)) {
-        case 1:
-            return MeshLocation(e, 0, 1);
-        case 2:
-            return edgeLocation(e, point);
-        case 3:
-            for (short k = 0; k < 3; ++k)
-                if (point == pos(e->getVertex(k)))
-                    return MeshLocation(e, k, 3);
-            return MeshLocation(e, 0, 1);
-        default:
-            break;
+            case 1:
+                return MeshLocation(e, 0, 1);
+            case 2:
+                return edgeLocation(e, point);
+            case 3:
+                for (short k = 0; k < 3; ++k)
+                    if (point == pos(e->getVertex(k))) return MeshLocation(e, k, 3);
+                return MeshLocation(e, 0, 1);
+            default:
+                break;
         }
     }
     return MeshLocation();

@@ -13,8 +13,7 @@ namespace {
 
 // The edge between the vertices at p and q, with its flag on both sides;
 // -1 when the mesh has no such edge.
-int edgeFlag(TriangleMesh2D& m, const P2D& p, const P2D& q)
-{
+int edgeFlag(TriangleMesh2D& m, const P2D& p, const P2D& q) {
     for (MeshEl* t : liveTriangles(m))
         for (int i = 0; i < 3; ++i) {
             const P2D a = MeshView::at(m, t->getVertex(i)), b = MeshView::at(m, t->getVertex((i + 1) % 3));
@@ -26,19 +25,16 @@ int edgeFlag(TriangleMesh2D& m, const P2D& p, const P2D& q)
     return -1;
 }
 
-int vertexAt(TriangleMesh2D& m, const P2D& p)
-{
+int vertexAt(TriangleMesh2D& m, const P2D& p) {
     GrVertexArray* va = m.getVertexArray();
     for (int i = 0; i < va->getNumVertices(); ++i)
-        if (va->getP2D(i) == p)
-            return i;
+        if (va->getP2D(i) == p) return i;
     return -1;
 }
 
-} // namespace
+}  // namespace
 
-TEST(DelaunayEdges, EdgeAcrossRandomMeshIsConstrainedOnBothSides)
-{
+TEST(DelaunayEdges, EdgeAcrossRandomMeshIsConstrainedOnBothSides) {
     test::KexCapture cap;
     DelaunayMesh2D mesh;
     ASSERT_EQ(mesh.insert(randomPoints(300, 3)), 1);
@@ -51,14 +47,12 @@ TEST(DelaunayEdges, EdgeAcrossRandomMeshIsConstrainedOnBothSides)
     EXPECT_FALSE(cap.has(4, "Cannot insert edge"));
 }
 
-TEST(DelaunayEdges, EdgeThroughAVertexAndAcrossAConstraint)
-{
+TEST(DelaunayEdges, EdgeThroughAVertexAndAcrossAConstraint) {
     test::KexCapture cap;
     // A 5 x 5 grid: the diagonal passes through the grid's inner vertices.
     DelaunayMesh2D mesh(P2D(0, 0), P2D(4, 4), 5, 5, 2);
     ASSERT_EQ(mesh.insertEdge(P2D(0, 0), P2D(4, 4)), 1);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(edgeFlag(mesh, P2D(i, i), P2D(i + 1, i + 1)), 1) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(edgeFlag(mesh, P2D(i, i), P2D(i + 1, i + 1)), 1) << i;
     EXPECT_EQ(mesh.getVertexArray()->getNumVertices(), 25);
 
     // The other diagonal crosses the first between (1,3)-(2,2)-(3,1) at (2,2)
@@ -75,8 +69,7 @@ TEST(DelaunayEdges, EdgeThroughAVertexAndAcrossAConstraint)
     EXPECT_EQ(validate(mesh), "");
 }
 
-TEST(DelaunayEdges, ExistingEdgeAndDegenerateEdge)
-{
+TEST(DelaunayEdges, ExistingEdgeAndDegenerateEdge) {
     DelaunayMesh2D mesh(P2D(0, 0), P2D(2, 2), 3, 3, 2);
     const int before = static_cast<int>(liveTriangles(mesh).size());
     EXPECT_EQ(mesh.insertEdge(4, 4, nullptr, nullptr, nullptr), 1);
@@ -86,8 +79,7 @@ TEST(DelaunayEdges, ExistingEdgeAndDegenerateEdge)
     EXPECT_EQ(validate(mesh), "");
 }
 
-TEST(DelaunayEdges, EmptyMeshAndGridWithoutCells)
-{
+TEST(DelaunayEdges, EmptyMeshAndGridWithoutCells) {
     test::KexCapture cap;
     DelaunayMesh2D mesh;
     EXPECT_EQ(mesh.insertEdge(P2D(0, 0), P2D(1, 1)), 0);
@@ -103,13 +95,11 @@ TEST(DelaunayEdges, EmptyMeshAndGridWithoutCells)
     EXPECT_EQ(validate(grid), "");
 }
 
-TEST(DelaunayEdges, UnconstrainEdgeRestoresDelaunay)
-{
+TEST(DelaunayEdges, UnconstrainEdgeRestoresDelaunay) {
     test::KexCapture cap;
     // Four points whose Delaunay diagonal is (0,1.5)-(2,1.5); force the other.
     GrVertexArray va(0, 0, 2);
-    for (const P2D& p : {P2D(0, 1.5), P2D(1, 0), P2D(2, 1.5), P2D(1, 3)})
-        va.AddVert(p);
+    for (const P2D& p : {P2D(0, 1.5), P2D(1, 0), P2D(2, 1.5), P2D(1, 3)}) va.AddVert(p);
     DelaunayMesh2D mesh;
     ASSERT_EQ(mesh.insert(va), 1);
     ASSERT_EQ(edgeFlag(mesh, P2D(0, 1.5), P2D(2, 1.5)), 0);
@@ -124,8 +114,7 @@ TEST(DelaunayEdges, UnconstrainEdgeRestoresDelaunay)
     EXPECT_EQ(mesh.checkDelaunay(0), 1);
 }
 
-TEST(DelaunayEdges, RemovePointOnConstrainedLine)
-{
+TEST(DelaunayEdges, RemovePointOnConstrainedLine) {
     test::KexCapture cap;
     DelaunayMesh2D mesh(P2D(0, 0), P2D(4, 4), 5, 5, 2);
     ASSERT_EQ(mesh.insertEdge(P2D(0, 2), P2D(4, 2)), 1);
@@ -144,8 +133,7 @@ TEST(DelaunayEdges, RemovePointOnConstrainedLine)
     EXPECT_EQ(validate(mesh), "");
 }
 
-TEST(DelaunayEdges, SplitAnEdgeByARunOfPoints)
-{
+TEST(DelaunayEdges, SplitAnEdgeByARunOfPoints) {
     struct Case {
         P2D a, b;  // the edge
         bool constrain;
@@ -172,7 +160,8 @@ TEST(DelaunayEdges, SplitAnEdgeByARunOfPoints)
         TriangulationState region = mesh.getEdgeSplitRegion(pts.data(), 3, where);
         ASSERT_EQ(region.mode, 3);
         for (const P2D& p : pts)
-            ids.push_back(mesh.getVertexArray()->AddVert(p) >= 0 ? mesh.getVertexArray()->getNumVertices() - 1 : -1);
+            ids.push_back(mesh.getVertexArray()->AddVert(p) >= 0 ? mesh.getVertexArray()->getNumVertices() - 1
+                                                                 : -1);
         PointerArray created, removed;
         ASSERT_EQ(mesh.insertPointsOnEdge(pts.data(), ids.data(), 3, region, &created, &removed), 1);
         EXPECT_EQ(validate(mesh), "");
@@ -188,8 +177,7 @@ TEST(DelaunayEdges, SplitAnEdgeByARunOfPoints)
     EXPECT_EQ(mesh.getEdgeSplitRegion(&p, 1, mesh.getSurroundingEl(P2D(0.2, 0.7), nullptr)).mode, 0);
 }
 
-TEST(DelaunayEdges, EdgeLeavingTheMeshFails)
-{
+TEST(DelaunayEdges, EdgeLeavingTheMeshFails) {
     test::KexCapture cap;
     DelaunayMesh2D mesh(P2D(0, 0), P2D(4, 4), 5, 5, 2);
     // Cut a square hole [1, 3] x [1, 3] out of the mesh.
@@ -200,33 +188,29 @@ TEST(DelaunayEdges, EdgeLeavingTheMeshFails)
             c.x += MeshView::at(mesh, t->getVertex(k)).x / 3;
             c.y += MeshView::at(mesh, t->getVertex(k)).y / 3;
         }
-        if (c.x > 1 && c.x < 3 && c.y > 1 && c.y < 3)
-            hole.append(t);
+        if (c.x > 1 && c.x < 3 && c.y > 1 && c.y < 3) hole.append(t);
     }
     mesh.removeElements(hole);
     ASSERT_EQ(validate(mesh), "");
-    EXPECT_EQ(mesh.insertEdge(vertexAt(mesh, P2D(0, 1)), vertexAt(mesh, P2D(4, 2)), nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(
+        mesh.insertEdge(vertexAt(mesh, P2D(0, 1)), vertexAt(mesh, P2D(4, 2)), nullptr, nullptr, nullptr), 0);
     EXPECT_TRUE(cap.has(4, "Cannot insert edge, edge crosses border"));
     EXPECT_EQ(validate(mesh), "");
 }
 
-TEST(DelaunayEdges, PolygonsBecomeConstrainedLoops)
-{
+TEST(DelaunayEdges, PolygonsBecomeConstrainedLoops) {
     test::KexCapture cap;
     Polygon2D square(4, false);
     const P2D corners[] = {P2D(0, 0), P2D(10, 0), P2D(10, 10), P2D(0, 10)};
-    for (int i = 0; i < 4; ++i)
-        square.setVertex(i, corners[i].x, corners[i].y);
+    for (int i = 0; i < 4; ++i) square.setVertex(i, corners[i].x, corners[i].y);
     Polygon2D line(3, true);
     const P2D run[] = {P2D(2, 2), P2D(5, 7), P2D(8, 3)};
-    for (int i = 0; i < 3; ++i)
-        line.setVertex(i, run[i].x, run[i].y);
+    for (int i = 0; i < 3; ++i) line.setVertex(i, run[i].x, run[i].y);
     DelaunayMesh2D mesh;
     ASSERT_EQ(mesh.insertPolygon(square), 1);
     ASSERT_EQ(mesh.insertPolygon(line), 1);
     EXPECT_EQ(validate(mesh), "");
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(edgeFlag(mesh, corners[i], corners[(i + 1) % 4]), 1) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(edgeFlag(mesh, corners[i], corners[(i + 1) % 4]), 1) << i;
     EXPECT_EQ(edgeFlag(mesh, run[0], run[1]), 1);
     EXPECT_EQ(edgeFlag(mesh, run[1], run[2]), 1);
     EXPECT_NE(edgeFlag(mesh, run[2], run[0]), 1) << "an open polyline is not closed";
@@ -240,8 +224,7 @@ TEST(DelaunayEdges, PolygonsBecomeConstrainedLoops)
     EXPECT_TRUE(cap.has(4, "Vertices are coincident"));
 }
 
-TEST(DelaunayEdges, FailedStartPointWritesItsDiagnosisToTheTemporaryFolder)
-{
+TEST(DelaunayEdges, FailedStartPointWritesItsDiagnosisToTheTemporaryFolder) {
     test::KexCapture cap;
     TriangleMesh2D sweep(randomPoints(40, 4, 10.0), 2);
     DelaunayMesh2D mesh(sweep);
@@ -252,8 +235,7 @@ TEST(DelaunayEdges, FailedStartPointWritesItsDiagnosisToTheTemporaryFolder)
     EXPECT_FALSE(std::filesystem::exists("startpoint.mesh"));
     std::string written;
     for (const auto& r : cap.reports())
-        if (r.message.rfind("Mesh written to ", 0) == 0)
-            written = r.message.substr(16);
+        if (r.message.rfind("Mesh written to ", 0) == 0) written = r.message.substr(16);
     ASSERT_FALSE(written.empty());
     const std::filesystem::path path(written);
     EXPECT_EQ(path.parent_path(), std::filesystem::temp_directory_path());

@@ -5,8 +5,7 @@
 
 using namespace tritest;
 
-TEST(MeshLocation, KindsInAGrid)
-{
+TEST(MeshLocation, KindsInAGrid) {
     test::KexCapture cap;
     TriangleMesh2D mesh(P2D(0, 0), P2D(3, 3), 4, 4, 2);
     // On a vertex.
@@ -44,8 +43,7 @@ TEST(MeshLocation, KindsInAGrid)
     EXPECT_TRUE(cap.empty());
 }
 
-TEST(MeshLocation, OutsideANonConvexMeshAndBeyondAConstraint)
-{
+TEST(MeshLocation, OutsideANonConvexMeshAndBeyondAConstraint) {
     GrVertexArray va = randomPoints(60, 9, 10.0);
     TriangleMesh2D sweep(va, 2);
     ASSERT_EQ(sweep.isConvex, 0);
@@ -67,8 +65,7 @@ TEST(MeshLocation, OutsideANonConvexMeshAndBeyondAConstraint)
     EXPECT_EQ(crossed.kind, 1);
 }
 
-TEST(MeshLocation, EmptyAndAllDeletedListsGiveTheEmptyLocation)
-{
+TEST(MeshLocation, EmptyAndAllDeletedListsGiveTheEmptyLocation) {
     TriangleMesh2D empty;
     MeshLocation at = empty.getSurroundingEl(P2D(1, 1), nullptr);
     EXPECT_EQ(at.element, nullptr);
@@ -76,17 +73,14 @@ TEST(MeshLocation, EmptyAndAllDeletedListsGiveTheEmptyLocation)
 
     TriangleMesh2D mesh(P2D(0, 0), P2D(2, 2), 3, 3, 2);
     PointerArray& list = mesh.elementList();
-    for (int i = 0; i < list.count; ++i)
-        static_cast<MeshEl*>(list.items[i])->deleted = 1;
+    for (int i = 0; i < list.count; ++i) static_cast<MeshEl*>(list.items[i])->deleted = 1;
     at = mesh.getSurroundingEl(P2D(0.5, 0.5), nullptr);
     EXPECT_EQ(at.element, nullptr);
     EXPECT_EQ(at.kind, 0);
-    for (int i = 0; i < list.count; ++i)
-        static_cast<MeshEl*>(list.items[i])->deleted = 0;
+    for (int i = 0; i < list.count; ++i) static_cast<MeshEl*>(list.items[i])->deleted = 0;
 }
 
-TEST(MeshLocation, QuadtreeStartAgreesWithTheScan)
-{
+TEST(MeshLocation, QuadtreeStartAgreesWithTheScan) {
     test::KexCapture cap;
     DelaunayMesh2D mesh;
     mesh.buildSearchGrid(BBox2D(P2D(0, 0), P2D(100, 100)), 2);

@@ -11,28 +11,19 @@ using namespace tritest;
 
 namespace {
 
-std::vector<int> verticesOf(const MeshEl* e)
-{
+std::vector<int> verticesOf(const MeshEl* e) {
     std::vector<int> v;
-    for (int k = 0; k < e->vertexCount(); ++k)
-        v.push_back(e->getVertex(k));
+    for (int k = 0; k < e->vertexCount(); ++k) v.push_back(e->getVertex(k));
     return v;
 }
 
-MeshEl* elementAt(TriangleMesh2D& m, int i)
-{
-    return static_cast<MeshEl*>(m.elementList().items[i]);
-}
+MeshEl* elementAt(TriangleMesh2D& m, int i) { return static_cast<MeshEl*>(m.elementList().items[i]); }
 
-MeshEl* borderOf(Mesh2D& m)
-{
-    return static_cast<MeshEl*>(m.borderList().items[0]);
-}
+MeshEl* borderOf(Mesh2D& m) { return static_cast<MeshEl*>(m.borderList().items[0]); }
 
-} // namespace
+}  // namespace
 
-TEST(TriangleMesh2D, RegularSubdivisions)
-{
+TEST(TriangleMesh2D, RegularSubdivisions) {
     TriangleMesh2D rect(P2D(0, 0), P2D(1, 1), 2, 2, 2);
     ASSERT_EQ(rect.getVertexArray()->getNumVertices(), 4);
     ASSERT_EQ(rect.elementList().count, 2);
@@ -57,7 +48,8 @@ TEST(TriangleMesh2D, RegularSubdivisions)
     EXPECT_NEAR(big.area(), -3.0, 1e-6) << "clockwise triangles have negative signed area";
 
     // Counter-clockwise whichever opposite corners are given, in either order.
-    const P2D corners[][2] = {{P2D(0, 0), P2D(3, 2)}, {P2D(3, 2), P2D(0, 0)}, {P2D(0, 2), P2D(3, 0)}, {P2D(3, 0), P2D(0, 2)}};
+    const P2D corners[][2] = {
+        {P2D(0, 0), P2D(3, 2)}, {P2D(3, 2), P2D(0, 0)}, {P2D(0, 2), P2D(3, 0)}, {P2D(3, 0), P2D(0, 2)}};
     for (const auto& c : corners) {
         TriangleMesh2D m(c[0], c[1], 4, 3, 2);
         EXPECT_EQ(validate(m), "");
@@ -67,8 +59,7 @@ TEST(TriangleMesh2D, RegularSubdivisions)
     }
 }
 
-TEST(TriangleMesh2D, ConstructionErrors)
-{
+TEST(TriangleMesh2D, ConstructionErrors) {
     struct Case {
         int which;
         const char* where;
@@ -83,8 +74,7 @@ TEST(TriangleMesh2D, ConstructionErrors)
     for (const Case& c : cases) {
         test::KexCapture cap;
         GrVertexArray line(0, 0, 2);
-        for (int i = 0; i < 4; ++i)
-            line.AddVert(P2D(i, i));
+        for (int i = 0; i < 4; ++i) line.AddVert(P2D(i, i));
         TriangleMesh2D m = c.which == 0   ? TriangleMesh2D(P2D(0, 0), P2D(1, 0), P2D(0, 1), 1, 2)
                            : c.which == 1 ? TriangleMesh2D(P2D(0, 0), P2D(1, 1), P2D(2, 2), 3, 2)
                            : c.which == 2 ? TriangleMesh2D(P2D(0, 0), P2D(1, 1), 1, 4, 2)
@@ -96,8 +86,7 @@ TEST(TriangleMesh2D, ConstructionErrors)
     }
 }
 
-TEST(TriangleMesh2D, SweepOfAPointSet)
-{
+TEST(TriangleMesh2D, SweepOfAPointSet) {
     GrVertexArray va = randomPoints(150, 5);
     va.AddVert(va.getP2D(10));  // a duplicate stays without triangles
     TriangleMesh2D mesh(va, 2);
@@ -106,18 +95,15 @@ TEST(TriangleMesh2D, SweepOfAPointSet)
     EXPECT_EQ(mesh.getVertexArray()->getNumVertices(), 151);
     std::set<int> used;
     for (MeshEl* t : liveTriangles(mesh))
-        for (int k = 0; k < 3; ++k)
-            used.insert(t->getVertex(k));
+        for (int k = 0; k < 3; ++k) used.insert(t->getVertex(k));
     EXPECT_EQ(used.size(), 150u);
-    for (int i = 1; i < 151; ++i)
-        EXPECT_LE(MeshView::at(mesh, i - 1).x, MeshView::at(mesh, i).x);
+    for (int i = 1; i < 151; ++i) EXPECT_LE(MeshView::at(mesh, i - 1).x, MeshView::at(mesh, i).x);
     // Euler: a triangulation of n points with h on the hull has 2n - 2 - h triangles.
     const int h = borderOf(mesh)->vertexCount();
     EXPECT_EQ(static_cast<int>(liveTriangles(mesh).size()), 2 * 150 - 2 - h);
 }
 
-TEST(TriangleMesh2D, StatisticsSkipReplacedTriangles)
-{
+TEST(TriangleMesh2D, StatisticsSkipReplacedTriangles) {
     test::KexCapture cap;
     TriangleMesh2D mesh(P2D(0, 0), P2D(2, 1), 3, 2, 2);
     PointerArray created, removed;
@@ -155,8 +141,7 @@ TEST(TriangleMesh2D, StatisticsSkipReplacedTriangles)
     EXPECT_TRUE(cap.empty());
 }
 
-TEST(TriangleMesh2D, VertexNeighbours)
-{
+TEST(TriangleMesh2D, VertexNeighbours) {
     TriangleMesh2D mesh(P2D(0, 0), P2D(2, 2), 3, 3, 2);
     PointerArray around;
     mesh.vertexNeighbours(4, around);  // the centre of a 3 x 3 grid
@@ -164,17 +149,14 @@ TEST(TriangleMesh2D, VertexNeighbours)
     PointerArray corner;
     mesh.vertexNeighbours(0, corner);
     std::set<long> got;
-    for (int i = 0; i < corner.count; ++i)
-        got.insert(reinterpret_cast<long>(corner.items[i]));
+    for (int i = 0; i < corner.count; ++i) got.insert(reinterpret_cast<long>(corner.items[i]));
     EXPECT_EQ(got, (std::set<long>{1, 3, 4}));
 }
 
-TEST(TriangleMesh2D, PlainInsertion)
-{
+TEST(TriangleMesh2D, PlainInsertion) {
     test::KexCapture cap;
     GrVertexArray va(0, 0, 2);
-    for (const P2D& p : {P2D(0, 0), P2D(1, 0), P2D(2, 0), P2D(0, 1)})
-        va.AddVert(p);
+    for (const P2D& p : {P2D(0, 0), P2D(1, 0), P2D(2, 0), P2D(0, 1)}) va.AddVert(p);
     TriangleMesh2D mesh;
     ASSERT_EQ(mesh.insert(va), 1);
     EXPECT_EQ(liveTriangles(mesh).size(), 2u);
@@ -209,10 +191,10 @@ TEST(TriangleMesh2D, PlainInsertion)
         int n;
         const char* message;
     };
-    for (const Case& c : {Case{2, "Cannot triangulate 2 vertices!"}, Case{3, "All vertices are collinear, cannot traingulate!"}}) {
+    for (const Case& c : {Case{2, "Cannot triangulate 2 vertices!"},
+                          Case{3, "All vertices are collinear, cannot traingulate!"}}) {
         GrVertexArray few(0, 0, 2);
-        for (int i = 0; i < c.n; ++i)
-            few.AddVert(P2D(i, i));
+        for (int i = 0; i < c.n; ++i) few.AddVert(P2D(i, i));
         TriangleMesh2D m;
         EXPECT_EQ(m.insert(few), 0);
         EXPECT_TRUE(cap.has(4, c.message)) << c.message;
@@ -223,11 +205,9 @@ TEST(TriangleMesh2D, PlainInsertion)
     EXPECT_TRUE(cap.has(4, "mesh is empty!"));
 }
 
-TEST(TriangleMesh2D, FlipPassOnlyInTheDelaunayMesh)
-{
+TEST(TriangleMesh2D, FlipPassOnlyInTheDelaunayMesh) {
     GrVertexArray va(0, 0, 2);
-    for (const P2D& p : {P2D(0, 1.5), P2D(1, 0), P2D(2, 1.5), P2D(1, 3)})
-        va.AddVert(p);
+    for (const P2D& p : {P2D(0, 1.5), P2D(1, 0), P2D(2, 1.5), P2D(1, 3)}) va.AddVert(p);
     // The sweep gives the non-Delaunay diagonal (1,0)-(1,3).
     TriangleMesh2D plain(va, 2);
     const auto before = edgeSet(plain);
@@ -249,8 +229,7 @@ TEST(TriangleMesh2D, FlipPassOnlyInTheDelaunayMesh)
     EXPECT_EQ(inPlace.checkDelaunay(0), 1);
 }
 
-TEST(RectangleMesh2D, Grid)
-{
+TEST(RectangleMesh2D, Grid) {
     RectangleMesh2D one(P2D(0, 0), P2D(1, 1), 2, 2, 2);
     ASSERT_EQ(one.elementList().count, 1);
     EXPECT_EQ(verticesOf(static_cast<MeshEl*>(one.elementList().items[0])), (std::vector<int>{0, 2, 3, 1}));
@@ -258,8 +237,7 @@ TEST(RectangleMesh2D, Grid)
     for (const auto& c : {std::pair(P2D(0, 0), P2D(3, 2)), std::pair(P2D(3, 0), P2D(0, 2))}) {
         RectangleMesh2D m(c.first, c.second, 4, 3, 2);
         EXPECT_EQ(m.elementList().count, 6);
-        for (int i = 0; i < 6; ++i)
-            EXPECT_GT(m.signedArea(i), 0.0);
+        for (int i = 0; i < 6; ++i) EXPECT_GT(m.signedArea(i), 0.0);
         EXPECT_EQ(m.checkNeighbourInfos(), 0);
     }
     test::KexCapture cap;
