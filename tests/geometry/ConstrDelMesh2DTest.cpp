@@ -254,3 +254,25 @@ TEST(ConstrDelMesh2D, SmoothingKeepsTheBorder)
         EXPECT_TRUE(MeshView::at(mesh, border->getVertex(k)) == before[static_cast<size_t>(k)]) << k;
     EXPECT_NEAR(coveredArea(mesh), area, 1e-9);
 }
+
+TEST(ConstrDelMesh2D, OutsideRemovalKeepsConstrainedEdges)
+{
+    SquareWithHole shape(40);
+    ConstrDelMesh2D mesh;
+    ASSERT_EQ(mesh.insert(shape.va), 1);
+    mesh.buildVertexElList();
+    for (const auto& loop : shape.owned)
+        for (int k = 0; k < 4; ++k)
+            ASSERT_GT(mesh.insertEdge(loop->getVertex(k), loop->getVertex((k + 1) % 4), nullptr, nullptr, nullptr), 0);
+    // An inner constrained edge between the loops: vertex 0 (0, 0) to 4 (3, 3).
+    ASSERT_GT(mesh.insertEdge(0, 4, nullptr, nullptr, nullptr), 0);
+    mesh.removeOutsideTriangles(shape.va, shape.loops, 0);
+    EXPECT_EQ(validate(mesh), "");
+    EXPECT_NEAR(coveredArea(mesh), 84.0, 1e-9);
+    for (int i = 0; i < mesh.borderList().count; ++i) {
+        auto* b = static_cast<MeshEl*>(mesh.borderList().items[i]);
+        for (int k = 0; k < b->vertexCount(); ++k)
+            EXPECT_EQ(b->getNeighbour(k).flag, 1);
+    }
+    EXPECT_EQ(edgeFlag(mesh, 0, 4), 1);
+}
