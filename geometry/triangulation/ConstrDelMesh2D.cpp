@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <cstdint>
 #include <queue>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -232,8 +234,31 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
     isConvex = 0;
     if (outside.count == 0)
         return;
+    // Rebuilding the neighbour links below clears every edge flag: the
+    // constrained edges are noted first and flagged again afterwards.
+    std::unordered_map<std::uint64_t, int> constrained;
+    auto edgeKey = [](int a, int b) {
+        const int lo = a < b ? a : b, hi = a < b ? b : a;
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(hi)) << 32) | static_cast<std::uint32_t>(lo);
+    };
+    for (const Centroid& ct : centroids)
+        for (int i = 0; i < 3; ++i)
+            if (const int flag = ct.triangle->getNeighbour(i).flag)
+                constrained[edgeKey(ct.triangle->getVertex(i), ct.triangle->getVertex((i + 1) % 3))] = flag;
     deleteElements(&outside, 2);
     establishNeighbourInfos(0);
+    if (!constrained.empty()) {
+        for (int i = 0; i < elements.count; ++i) {
+            auto* t = static_cast<MeshEl*>(elements.items[i]);
+            if (!t || t->deleted)
+                continue;
+            for (int k = 0; k < t->vertexCount(); ++k) {
+                auto it = constrained.find(edgeKey(t->getVertex(k), t->getVertex((k + 1) % t->vertexCount())));
+                if (it != constrained.end())
+                    t->linkEdgeFlag(k, it->second);
+            }
+        }
+    }
     if (vertexElList)
         buildVertexElList();
 }

@@ -17,8 +17,11 @@
 #include "geometry/triangulation/TriangulateNone2D.h"
 #include "geometry/triangulation/TriangulateStructure2D.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +99,38 @@ thread_local ClaimTable* wallClaims = nullptr;
 std::uint64_t claimKey(int x, int y)
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+}
+
+// For each vertex whether it repeats the position (within 1e-6) of a vertex
+// of lower index; only the first of several coincident vertices is used.
+std::vector<char> laterCopies(const GrVertexArray& vertices)
+{
+    const int n = vertices.getNumVertices();
+    std::vector<P2D> at(static_cast<std::size_t>(n));
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        at[static_cast<std::size_t>(i)] = vertices.getP2D(i);
+        order[static_cast<std::size_t>(i)] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const P2D& p = at[static_cast<std::size_t>(a)];
+        const P2D& q = at[static_cast<std::size_t>(b)];
+        return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && a < b)));
+    });
+    std::vector<char> copy(static_cast<std::size_t>(n), 0);
+    int last = -1;
+    for (int v : order) {
+        if (last >= 0) {
+            const P2D& p = at[static_cast<std::size_t>(last)];
+            const P2D& q = at[static_cast<std::size_t>(v)];
+            if (std::fabs(p.x - q.x) < 1e-6 && std::fabs(p.y - q.y) < 1e-6) {
+                copy[static_cast<std::size_t>(v)] = 1;
+                continue;
+            }
+        }
+        last = v;
+    }
+    return copy;
 }
 
 } // namespace
@@ -359,12 +394,51 @@ void DelaunayMesh2D::triangulateSweep(const GrVertexArray& vertices)
 {
     clear();
     replaceVertexArray(vertices);
-    if (vertices.getNumVertices() == 0)
+    const int n = vertices.getNumVertices();
+    if (n == 0)
         return;
+
+    // The sweep has no notion of coincident sites: it runs on the distinct
+    // positions (within 1e-6), and the other copies stay outside the
+    // triangulation, as with the other constructions.
+    const std::vector<char> copy = laterCopies(vertices);
+    std::vector<int> kept;
+    kept.reserve(static_cast<std::size_t>(n));
+    for (int v = 0; v < n; ++v)
+        if (!copy[static_cast<std::size_t>(v)])
+            kept.push_back(v);
+    const bool distinct = static_cast<int>(kept.size()) == n;
+    GrVertexArray sites(0, 0, 2);
+    if (!distinct) {
+        sites.setGrowStep(static_cast<int>(kept.size()) + 1);
+        for (int v : kept)
+            sites.AddVert(vertices.getP2D(v));
+    }
+
     // The sweep builds counter-clockwise triangles; a clockwise mesh gets
     // them reversed so that its triangles keep the mesh's orientation.
     const int wanted = orientation;
-    sweepTriangulate(*this, vertices);
+    sweepTriangulate(*this, distinct ? vertices : sites);
+    if (!distinct) {
+        auto renumber = [&](PointerArray& list) {
+            for (int i = 0; i < list.count; ++i) {
+                auto* e = static_cast<MeshEl*>(list.items[i]);
+                for (int k = 0; e && k < e->vertexCount(); ++k) {
+                    const int v = e->getVertex(k);
+                    if (v >= 0 && v < static_cast<int>(kept.size()))
+                        e->setVertex(k, kept[static_cast<std::size_t>(v)]);
+                }
+            }
+        };
+        renumber(elements);
+        renumber(borderElements);
+    }
+    if (elements.count == 0) {
+        // All sites on one line: no triangle, and no border around nothing.
+        clear();
+        KexError(4, "DelaunayMesh2D::triangulateSweep", "Vertices are collinear");
+        return;
+    }
     if (wanted == 1) {
         orientation = 2;
         reverseOrientation();
@@ -385,6 +459,12 @@ void DelaunayMesh2D::triangulateDewall(const GrVertexArray& vertices, int struct
         return;
 
     TriangulateStructure2D* s = makeStructure(vertices, nullptr, structureCode);
+    // Coincident vertices leave the search at once: a copy found on the
+    // other side of a dividing line would otherwise enter the triangulation.
+    const std::vector<char> copy = laterCopies(vertices);
+    for (int v = 0; v < n; ++v)
+        if (copy[static_cast<std::size_t>(v)] && s->nodeAt(v))
+            s->removeNode(s->nodeAt(v));
     HashTable active(activeKeyHigh, activeKeyLow, 3);
     EdgeRef hull;
     ClaimTable claims;
@@ -602,13 +682,14 @@ int DelaunayMesh2D::dewall(TriangulateStructure2D& s, HashTable& active, EdgeRef
     }
 
     HashTable* table = &active;
-    HashTable renewed(activeKeyHigh, activeKeyLow, s.estimateSize(2));
+    std::unique_ptr<HashTable> renewed;
     if (active.getCount() == 0) {
-        table = &renewed;
+        renewed = std::make_unique<HashTable>(activeKeyHigh, activeKeyLow, s.estimateSize(2));
+        table = renewed.get();
         A = s.nearestToCell((s.columnEnd() + s.minColumn()) / 2, (s.rowEnd() + s.minRow()) / 2);
         int onConstraint = 0;
         B = A ? s.nearestNode(A, onConstraint) : nullptr;
-        if (!firstTriangle(A, B, renewed))
+        if (!firstTriangle(A, B, *renewed))
             return 0;
     }
     while (void* p = table->takeFirst()) {

@@ -56,6 +56,16 @@ void TriangleMesh2D::refine(double r)
         return;
     buildVertexElList();
     compactThreshold = 200;
+    // Vertices, their table entries and triangles are appended one by one
+    // (and the triangle list is rebuilt at every compaction): grow them in
+    // large steps.
+    constexpr int growStep = 4096;
+    if (elements.growStep < growStep)
+        elements.growStep = growStep;
+    if (vertexArray->getGrowStep() < growStep)
+        vertexArray->setGrowStep(growStep);
+    if (vertexElList && vertexElList->growStep < growStep)
+        vertexElList->growStep = growStep;
 
     auto* delaunay = dynamic_cast<DelaunayMesh2D*>(this);
     const double twoRootThreeR = 2.0 * std::sqrt(3.0) * r;
@@ -359,9 +369,10 @@ void TriangleMesh2D::refine(double r)
             }
         }
 
-        if (compactThreshold > 0 && pendingCompactions >= compactThreshold) {
+        // Compaction walks the whole element list, so in a large mesh it
+        // waits until the removed triangles make up a share of the list.
+        if (compactThreshold > 0 && pendingCompactions >= std::max(compactThreshold, elements.count / 16))
             compactNow();
-        }
     }
     if (shortWalls > 0)
         KexError(4, where, "%d triangles beside wall edges shorter than %g were left above the size bound %g",

@@ -109,6 +109,17 @@ TEST(ConstrDelMesh2D, FromMeshTriangulatesTheLoops)
     EXPECT_EQ(liveTriangles(mesh).size(), 8u);
     EXPECT_NEAR(coveredArea(mesh), 84.0, 1e-9);
 
+    ConstrDelMesh2D inserted;
+    EXPECT_EQ(inserted.initFromBorder(*polygon, 2), 1);
+    EXPECT_EQ(validate(inserted), "");
+    EXPECT_EQ(liveTriangles(inserted).size(), 8u);
+    EXPECT_NEAR(coveredArea(inserted), 84.0, 1e-9);
+
+    ConstrDelMesh2D copied;
+    EXPECT_EQ(copied.fromTriangulation(mesh), 1);
+    EXPECT_EQ(validate(copied), "");
+    EXPECT_EQ(edgeSet(copied), edgeSet(mesh));
+
     test::KexCapture cap;
     Mesh2D empty;
     ConstrDelMesh2D none;
@@ -175,6 +186,7 @@ TEST(ConstrDelMesh2D, LargePolygonWithOutsideRemoved)
     test::KexCapture cap;
     ConstrDelMesh2D mesh;
     ASSERT_EQ(mesh.insert(va), 1);
+    mesh.buildVertexElList();
     for (int i = 0; i < n; ++i)
         ASSERT_GT(mesh.insertEdge(i, (i + 1) % n, nullptr, nullptr, nullptr), 0) << i;
     mesh.removeOutsideTriangles(va, loops, 0);
@@ -241,4 +253,26 @@ TEST(ConstrDelMesh2D, SmoothingKeepsTheBorder)
     for (int k = 0; k < border->vertexCount(); ++k)
         EXPECT_TRUE(MeshView::at(mesh, border->getVertex(k)) == before[static_cast<size_t>(k)]) << k;
     EXPECT_NEAR(coveredArea(mesh), area, 1e-9);
+}
+
+TEST(ConstrDelMesh2D, OutsideRemovalKeepsConstrainedEdges)
+{
+    SquareWithHole shape(40);
+    ConstrDelMesh2D mesh;
+    ASSERT_EQ(mesh.insert(shape.va), 1);
+    mesh.buildVertexElList();
+    for (const auto& loop : shape.owned)
+        for (int k = 0; k < 4; ++k)
+            ASSERT_GT(mesh.insertEdge(loop->getVertex(k), loop->getVertex((k + 1) % 4), nullptr, nullptr, nullptr), 0);
+    // An inner constrained edge between the loops: vertex 0 (0, 0) to 4 (3, 3).
+    ASSERT_GT(mesh.insertEdge(0, 4, nullptr, nullptr, nullptr), 0);
+    mesh.removeOutsideTriangles(shape.va, shape.loops, 0);
+    EXPECT_EQ(validate(mesh), "");
+    EXPECT_NEAR(coveredArea(mesh), 84.0, 1e-9);
+    for (int i = 0; i < mesh.borderList().count; ++i) {
+        auto* b = static_cast<MeshEl*>(mesh.borderList().items[i]);
+        for (int k = 0; k < b->vertexCount(); ++k)
+            EXPECT_EQ(b->getNeighbour(k).flag, 1);
+    }
+    EXPECT_EQ(edgeFlag(mesh, 0, 4), 1);
 }

@@ -4,7 +4,9 @@
 #include "tests/geometry/TriangulationTestSupport.h"
 #include "tests/support/KexCapture.h"
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 
 using namespace tritest;
@@ -135,6 +137,42 @@ TEST(DelaunayBatch, CollinearVerticesAreReported)
         mesh.triangulateDewall(va, 0);
         EXPECT_TRUE(cap.has(4, "Vertices are coplanar"));
         EXPECT_TRUE(liveTriangles(mesh).empty());
+    }
+    {
+        test::KexCapture cap;
+        DelaunayMesh2D mesh;
+        mesh.triangulateSweep(va);
+        EXPECT_TRUE(cap.has(4, "Vertices are collinear"));
+        EXPECT_TRUE(liveTriangles(mesh).empty());
+        EXPECT_EQ(mesh.borderList().count, 0);
+    }
+}
+
+TEST(DelaunayBatch, DuplicateVerticesStayOutside)
+{
+    GrVertexArray single = randomPoints(150, 8);
+    GrVertexArray doubled(0, 0, 2);
+    for (int i = 0; i < single.getNumVertices(); ++i) {
+        doubled.AddVert(single.getP2D(i));
+        doubled.AddVert(single.getP2D(i));
+    }
+    DelaunayMesh2D reference;
+    reference.insert(single);
+    // Vertex i of the single set is vertex 2i or 2i + 1 of the doubled one.
+    std::set<std::pair<int, int>> expected;
+    for (auto [a, b] : edgeSet(reference))
+        expected.insert({a, b});
+    for (const BatchCase& c : batchCases()) {
+        SCOPED_TRACE(c.name);
+        test::KexCapture cap;
+        DelaunayMesh2D mesh;
+        c.run(mesh, doubled);
+        EXPECT_EQ(validate(mesh), "");
+        std::set<std::pair<int, int>> halved;
+        for (auto [a, b] : edgeSet(mesh))
+            halved.insert({std::min(a / 2, b / 2), std::max(a / 2, b / 2)});
+        EXPECT_EQ(halved, expected);
+        EXPECT_EQ(liveTriangles(mesh).size(), liveTriangles(reference).size());
     }
 }
 

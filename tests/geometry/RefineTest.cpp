@@ -157,3 +157,21 @@ TEST(Refine, WallEdgeIsSplitInThirdsOrHalves)
         EXPECT_LE(largestCircumradius(mesh), c.r + 1e-6);
     }
 }
+
+TEST(Refine, ShortWallIsNotSplitAndReported)
+{
+    // A very flat triangle: its circumcircle (radius about 9000) lies far
+    // beyond its 6 units long base, which is shorter than the wall length
+    // below which refinement to a bound of 8000 no longer splits.
+    GrVertexArray va(0, 0, 2);
+    for (P2D p : {P2D(0, 0), P2D(6, 0), P2D(3, 5e-4)})
+        va.AddVert(p);
+    DelaunayMesh2D mesh;
+    ASSERT_EQ(mesh.triangulate(va, 0), 1);
+    test::KexCapture cap;
+    mesh.refine(8000.0);
+    EXPECT_EQ(mesh.vertexCount(), 3);
+    EXPECT_EQ(liveTriangles(mesh).size(), 1u);
+    EXPECT_TRUE(cap.has(4, "shorter than"));
+    EXPECT_EQ(validate(mesh), "");
+}

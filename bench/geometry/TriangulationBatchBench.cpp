@@ -1,0 +1,339 @@
+// The batch Delaunay triangulations, the constrained triangulation of a
+// polygon with holes and refinement, side by side with CGAL in one run:
+//   - advancing front (grid and matrix structures), wall algorithm and sweep
+//     on 10^5 and 10^6 uniform random points against CGAL's
+//     Delaunay_triangulation_2 (exact predicates, inexact constructions);
+//   - a polygon with holes of 10^5 vertices: incremental insertion, the loop
+//     edges constrained and the outside removed, against CGAL's
+//     Constrained_Delaunay_triangulation_2 with the usual nesting-level
+//     domain marking;
+//   - refinement of a square to a circumradius bound against CGAL's
+//     refine_Delaunay_mesh_2 with the matching edge-length bound (sqrt(3) r),
+//     compared per vertex; the vertex counts are reported as counters.
+
+#include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/MeshElement.h"
+#include "geometry/triangulation/ConstrDelMesh2D.h"
+#include "geometry/triangulation/DelaunayMesh2D.h"
+
+#include <benchmark/benchmark.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Delaunay_mesh_face_base_2.h>
+#include <CGAL/Delaunay_mesh_size_criteria_2.h>
+#include <CGAL/Delaunay_mesher_2.h>
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#pragma GCC diagnostic pop
+
+#include <cmath>
+#include <list>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using CgalPoint = K::Point_2;
+using CgalDelaunay = CGAL::Delaunay_triangulation_2<K>;
+
+// Constrained triangulation with a nesting level per face for the marking.
+struct FaceInfo {
+    int nesting = -1;
+    bool inDomain() const { return nesting % 2 == 1; }
+};
+using CdtVb = CGAL::Triangulation_vertex_base_2<K>;
+using CdtFbInfo = CGAL::Triangulation_face_base_with_info_2<FaceInfo, K>;
+using CdtFb = CGAL::Constrained_triangulation_face_base_2<K, CdtFbInfo>;
+using CdtTds = CGAL::Triangulation_data_structure_2<CdtVb, CdtFb>;
+using Cdt = CGAL::Constrained_Delaunay_triangulation_2<K, CdtTds, CGAL::Exact_predicates_tag>;
+
+// Constrained triangulation for the mesher.
+using MeshVb = CGAL::Triangulation_vertex_base_2<K>;
+using MeshFb = CGAL::Delaunay_mesh_face_base_2<K>;
+using MeshTds = CGAL::Triangulation_data_structure_2<MeshVb, MeshFb>;
+using MeshCdt = CGAL::Constrained_Delaunay_triangulation_2<K, MeshTds>;
+using MeshCriteria = CGAL::Delaunay_mesh_size_criteria_2<MeshCdt>;
+
+constexpr double side = 10000.0;
+
+// n points as the vertex array stores them (floats), the same for both sides.
+struct PointSet {
+    GrVertexArray va{0, 0, 2};
+    std::vector<CgalPoint> cgal;
+    explicit PointSet(int n)
+    {
+        std::mt19937 rng(777u + static_cast<unsigned>(n));
+        std::uniform_real_distribution<double> u(0.0, side);
+        va.setGrowStep(n);
+        cgal.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            va.AddVert(P2D(u(rng), u(rng)));
+            const P2D p = va.getP2D(i);
+            cgal.emplace_back(p.x, p.y);
+        }
+    }
+};
+
+const PointSet& points(int n)
+{
+    static std::map<int, std::unique_ptr<PointSet>> sets;
+    auto& slot = sets[n];
+    if (!slot)
+        slot = std::make_unique<PointSet>(n);
+    return *slot;
+}
+
+int liveTriangles(TriangleMesh2D& m)
+{
+    int n = 0;
+    for (int i = 0; i < m.elementList().count; ++i) {
+        auto* e = static_cast<MeshEl*>(m.elementList().items[i]);
+        if (e && !e->deleted)
+            ++n;
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------- batch Delaunay
+
+enum Method { FrontGrid, FrontMatrix, Wall, Sweep };
+
+void BM_Batch_Kit(benchmark::State& state, Method method)
+{
+    const PointSet& ps = points(static_cast<int>(state.range(0)));
+    int triangles = 0;
+    for (auto _ : state) {
+        DelaunayMesh2D mesh;
+        switch (method) {
+        case FrontGrid:
+            mesh.triangulate(ps.va, 0);
+            break;
+        case FrontMatrix:
+            mesh.triangulate(ps.va, 1);
+            break;
+        case Wall:
+            mesh.triangulateDewall(ps.va, 0);
+            break;
+        case Sweep:
+            mesh.triangulateSweep(ps.va);
+            break;
+        }
+        triangles = liveTriangles(mesh);
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["triangles"] = triangles;
+}
+
+void BM_Batch_CGAL(benchmark::State& state)
+{
+    const PointSet& ps = points(static_cast<int>(state.range(0)));
+    std::size_t faces = 0;
+    for (auto _ : state) {
+        CgalDelaunay dt(ps.cgal.begin(), ps.cgal.end());
+        faces = dt.number_of_faces();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["triangles"] = static_cast<double>(faces);
+}
+
+// ---------------------------------------------------------------- polygon with holes
+
+// An outer star-shaped loop (counter-clockwise) and holes (clockwise) with
+// `total` vertices together.
+struct HoledPolygon {
+    GrVertexArray va{0, 0, 2};
+    std::vector<std::vector<int>> loops;
+    BBox2D box;
+
+    explicit HoledPolygon(int total)
+    {
+        std::mt19937 rng(4711u);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        const int holes = 16;
+        const int holeSize = total / 10 / holes;
+        const int outer = total - holes * holeSize;
+        va.setGrowStep(total);
+        std::vector<int> loop;
+        for (int i = 0; i < outer; ++i) {
+            const double phi = 2.0 * M_PI * i / outer;
+            const double rad = 4000.0 + 800.0 * u(rng);
+            loop.push_back(va.getNumVertices());
+            va.AddVert(P2D(5000.0 + rad * std::cos(phi), 5000.0 + rad * std::sin(phi)));
+        }
+        loops.push_back(loop);
+        for (int h = 0; h < holes; ++h) {
+            const double cx = 5000.0 + 2400.0 * ((h % 4) - 1.5) / 1.5;
+            const double cy = 5000.0 + 2400.0 * ((h / 4) - 1.5) / 1.5;
+            loop.clear();
+            for (int i = 0; i < holeSize; ++i) {
+                const double phi = -2.0 * M_PI * i / holeSize;
+                const double rad = 300.0 + 60.0 * u(rng);
+                loop.push_back(va.getNumVertices());
+                va.AddVert(P2D(cx + rad * std::cos(phi), cy + rad * std::sin(phi)));
+            }
+            loops.push_back(loop);
+        }
+        for (int i = 0; i < va.getNumVertices(); ++i)
+            box.add(va.getP2D(i));
+    }
+};
+
+const HoledPolygon& holedPolygon()
+{
+    static HoledPolygon p(100000);
+    return p;
+}
+
+void BM_Constrained_Kit(benchmark::State& state)
+{
+    const HoledPolygon& hp = holedPolygon();
+    std::vector<std::unique_ptr<MeshElN>> owned;
+    PointerArray loops;
+    for (const auto& l : hp.loops) {
+        owned.emplace_back(new MeshElN(l.data(), static_cast<int>(l.size())));
+        loops.append(owned.back().get());
+    }
+    int triangles = 0;
+    for (auto _ : state) {
+        ConstrDelMesh2D mesh;
+        // Insertion over the vertex quadtree (method 1 of the constructors),
+        // the edge insertion starting around a vertex from its table entry.
+        mesh.buildSearchGrid(hp.box, 1);
+        mesh.insert(hp.va);
+        mesh.buildVertexElList();
+        for (const auto& l : hp.loops)
+            for (size_t i = 0; i < l.size(); ++i)
+                mesh.insertEdge(l[i], l[(i + 1) % l.size()], nullptr, nullptr, nullptr);
+        mesh.removeOutsideTriangles(hp.va, loops, 0);
+        triangles = liveTriangles(mesh);
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["triangles"] = triangles;
+}
+
+// Nesting levels from the outside inwards, crossing constrained edges.
+void markDomains(Cdt& cdt)
+{
+    for (Cdt::Face_handle f : cdt.all_face_handles())
+        f->info().nesting = -1;
+    std::list<Cdt::Edge> border;
+    auto flood = [&](Cdt::Face_handle start, int level) {
+        if (start->info().nesting != -1)
+            return;
+        std::list<Cdt::Face_handle> queue{start};
+        while (!queue.empty()) {
+            Cdt::Face_handle f = queue.front();
+            queue.pop_front();
+            if (f->info().nesting != -1)
+                continue;
+            f->info().nesting = level;
+            for (int i = 0; i < 3; ++i) {
+                Cdt::Edge e(f, i);
+                Cdt::Face_handle n = f->neighbor(i);
+                if (n->info().nesting == -1) {
+                    if (cdt.is_constrained(e))
+                        border.push_back(e);
+                    else
+                        queue.push_back(n);
+                }
+            }
+        }
+    };
+    flood(cdt.infinite_face(), 0);
+    while (!border.empty()) {
+        Cdt::Edge e = border.front();
+        border.pop_front();
+        Cdt::Face_handle n = e.first->neighbor(e.second);
+        if (n->info().nesting == -1)
+            flood(n, e.first->info().nesting + 1);
+    }
+}
+
+void BM_Constrained_CGAL(benchmark::State& state)
+{
+    const HoledPolygon& hp = holedPolygon();
+    std::vector<std::vector<CgalPoint>> polys;
+    for (const auto& l : hp.loops) {
+        polys.emplace_back();
+        for (int v : l) {
+            const P2D p = hp.va.getP2D(v);
+            polys.back().emplace_back(p.x, p.y);
+        }
+    }
+    int inside = 0;
+    for (auto _ : state) {
+        Cdt cdt;
+        for (const auto& poly : polys)
+            cdt.insert_constraint(poly.begin(), poly.end(), true);
+        markDomains(cdt);
+        inside = 0;
+        for (Cdt::Face_handle f : cdt.finite_face_handles())
+            if (f->info().inDomain())
+                ++inside;
+        benchmark::DoNotOptimize(inside);
+    }
+    state.counters["triangles"] = inside;
+}
+
+// ---------------------------------------------------------------- refinement
+
+constexpr double squareSide = 1000.0;
+constexpr double bound = 2.0;  // circumradius; about 10^5 vertices
+
+void BM_Refine_Kit(benchmark::State& state)
+{
+    int vertices = 0;
+    for (auto _ : state) {
+        ConstrDelMesh2D mesh(P2D(0, 0), P2D(squareSide, squareSide), 2, 2, 2);
+        mesh.refine(bound);
+        vertices = mesh.vertexCount();
+        benchmark::DoNotOptimize(vertices);
+    }
+    state.counters["vertices"] = vertices;
+    state.counters["ns_per_vertex"] =
+        benchmark::Counter(static_cast<double>(vertices), benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
+}
+
+void BM_Refine_CGAL(benchmark::State& state)
+{
+    std::size_t vertices = 0;
+    for (auto _ : state) {
+        MeshCdt cdt;
+        const CgalPoint corners[4] = {{0, 0}, {squareSide, 0}, {squareSide, squareSide}, {0, squareSide}};
+        for (int i = 0; i < 4; ++i)
+            cdt.insert_constraint(corners[i], corners[(i + 1) % 4]);
+        // An equilateral triangle of circumradius r has edges of sqrt(3) r; no
+        // angle bound, as the kit refines by size only.
+        CGAL::refine_Delaunay_mesh_2(cdt, MeshCriteria(0.0, std::sqrt(3.0) * bound));
+        vertices = cdt.number_of_vertices();
+        benchmark::DoNotOptimize(vertices);
+    }
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.counters["ns_per_vertex"] =
+        benchmark::Counter(static_cast<double>(vertices), benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+// The 10^6 runs of the matrix front, the wall and the sweep take minutes
+// (their search and split costs grow faster than n), so only the grid front
+// runs at both sizes to keep the whole run short.
+BENCHMARK_CAPTURE(BM_Batch_Kit, front_grid, FrontGrid)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Batch_Kit, front_matrix, FrontMatrix)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Batch_Kit, dewall, Wall)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Batch_Kit, sweep, Sweep)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Batch_CGAL)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Constrained_Kit)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Constrained_CGAL)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refine_Kit)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refine_CGAL)->Iterations(1)->Unit(benchmark::kMillisecond);
