@@ -56,21 +56,22 @@ void Quadtree::subdivide(const P2D& c) {
             return;
         }
     }
+    split = c;
     children = made;
 }
 
 int Quadtree::quadrantOf(const P2D& p) const {
-    const P2D& c = children[2]->box.max;
-    return (p.x >= c.x ? 1 : 0) + (p.y <= c.y ? 2 : 0);
+    return (p.x >= split.x ? 1 : 0) + (p.y <= split.y ? 2 : 0);
 }
 
 Quadtree* Quadtree::findLeaf(const P2D& p) {
+    if (!box.contains(p)) return nullptr;
+    // A quadrant chosen by the split point contains every point of its
+    // parent's box on its side (within the same tolerance), so the boxes
+    // below need no test.
     Quadtree* node = this;
-    while (node->box.contains(p)) {
-        if (!node->children) return node;
-        node = node->children[node->quadrantOf(p)];
-    }
-    return nullptr;
+    while (node->children) node = node->children[node->quadrantOf(p)];
+    return node;
 }
 
 Quadtree* VertexQuadtree::newQuadtree(const BBox2D& b, int lvl, Quadtree* up) {

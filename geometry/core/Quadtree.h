@@ -52,6 +52,7 @@ public:
     BBox2D box;
     Quadtree** children = nullptr;  // four, owned; null for a leaf
     Quadtree* parent = nullptr;
+    P2D split;  // the corner shared by the four children (inner nodes only)
     int level = 0;
 };
 

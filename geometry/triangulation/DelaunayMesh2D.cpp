@@ -340,7 +340,47 @@ int DelaunayMesh2D::insert(const GrVertexArray& vertices) {
     int deferLimit = n - 1;
     MeshEl* hint = nullptr;
     (void)hint;
+    // The insertions run in random order, so nearly every access of one
+    // misses the caches. While one vertex is inserted, the memory that the
+    // next ones will touch first is fetched in stages: the position four
+    // ahead, the start entry of the vertex table three ahead, the start
+    // triangle two ahead and its corners one ahead. Only prefetches: the
+    // insertion itself reads everything afresh.
+    const int total = vertexArray->getNumVertices();
+    const bool lookAhead = vertexQuadtree && vertexElList && vertexArray->getDimension() >= 2;
+    const float* values = vertexArray->getValues();
+    const size_t stride = static_cast<size_t>(vertexArray->getNumValues());
+    int aheadVertex[4] = {-1, -1, -1, -1};
+    auto startVertexOf = [&](int g) {
+        const P2D q = pos(offset + order[g]);
+        auto* cell = static_cast<VertexQuadtree*>(vertexQuadtree->findCell(q));
+        if (!cell) return -1;
+        if (cell->count > 0) return cell->first;
+        return cell->parent ? static_cast<VertexQuadtree*>(cell->parent)->first : -1;
+    };
+    auto entryOf = [&](int v) -> MeshEl* {
+        return v >= 0 && v < vertexElList->count ? static_cast<MeshEl*>(vertexElList->items[v]) : nullptr;
+    };
     for (int g = position; g < n;) {
+        if (lookAhead) {
+            if (g + 4 < n) __builtin_prefetch(values + static_cast<size_t>(offset + order[g + 4]) * stride);
+            if (g + 3 < n) {
+                const int v = startVertexOf(g + 3);
+                aheadVertex[(g + 3) & 3] = v;
+                if (v >= 0 && v < vertexElList->count) __builtin_prefetch(vertexElList->items + v);
+            }
+            if (g + 2 < n)
+                if (MeshEl* e = entryOf(aheadVertex[(g + 2) & 3])) {
+                    __builtin_prefetch(e);
+                    __builtin_prefetch(reinterpret_cast<const char*>(e) + 64);
+                }
+            if (g + 1 < n)
+                if (MeshEl* e = entryOf(aheadVertex[(g + 1) & 3]); e && !e->isBorder && e->vertexCount() == 3)
+                    for (int k = 0; k < 3; ++k) {
+                        const int c = e->getVertex(k);
+                        if (c >= 0 && c < total) __builtin_prefetch(values + static_cast<size_t>(c) * stride);
+                    }
+        }
         const int w = offset + order[g];
         const P2D p = pos(w);
         const MeshLocation where = getSurroundingEl(p, nullptr);

@@ -92,15 +92,19 @@ MeshLocation TriangleMesh2D::walk(const P2D& point, MeshEl* start, short mode) {
     // A straight walk may circle in a mesh that is not Delaunay; it is bounded
     // by the number of elements and then left to the scan.
     long steps = static_cast<long>(elementList().count) + 2;
+    // The triangle's corner positions. A step across edge i enters the next
+    // triangle through its edge `entered`, whose ends are the corners i + 1
+    // and i of the triangle left behind, so only the third corner is read.
+    P2D v[3] = {pos(t->v[0]), pos(t->v[1]), pos(t->v[2])};
     while (steps-- > 0) {
         int containing = -1;
         int misses = 0;
         bool moved = false;
-        const P2D v[3] = {pos(t->v[0]), pos(t->v[1]), pos(t->v[2])};
         for (int i = 0; i < 3; ++i) {
             if (i == entered) continue;
+            const int i1 = i == 2 ? 0 : i + 1;
             const P2D& a = v[i];
-            const P2D& b = v[i == 2 ? 0 : i + 1];
+            const P2D& b = v[i1];
             const int side = triSide(a, b, point);
             if (side == s) {
                 const EdgeRef& n = t->refs[i];
@@ -108,6 +112,12 @@ MeshLocation TriangleMesh2D::walk(const P2D& point, MeshEl* start, short mode) {
                     return MeshLocation(n.elem, static_cast<short>(n.edge), 0);
                 t = static_cast<MeshEl3*>(n.elem);
                 entered = n.edge;
+                const int e1 = entered == 2 ? 0 : entered + 1;
+                const int e2 = e1 == 2 ? 0 : e1 + 1;
+                const P2D start = b, end = a;
+                v[entered] = start;
+                v[e1] = end;
+                v[e2] = pos(t->v[e2]);
                 moved = true;
                 break;
             }
