@@ -1,6 +1,7 @@
 #include "UtilsLib/BlobDirectory.h"
 
 #include "UtilsLib/BlobNameKey.h"
+#include "geometry/core/AtomicFile.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
 
@@ -96,11 +97,9 @@ int blobHashTable::lookupTile(int a, int b, unsigned n, int kind) const {
 
 bool blobHashTable::dumpBinary(const char* path) const {
     const char* where = "blobHashTable::dumpBinary()";
-    std::string temp = std::string(path ? path : "") + ".XXXXXX";
-    int fd = path ? ::mkstemp(temp.data()) : -1;
-    FILE* f = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
+    AtomicFile out(path, AtomicFile::Perms::Fixed0644);
+    FILE* f = out.file();
     if (!f) {
-        if (fd >= 0) ::close(fd);
         KexError(4, where, "File %s not created", path ? path : "");
         return false;
     }
@@ -129,14 +128,7 @@ bool blobHashTable::dumpBinary(const char* path) const {
             }
         }
     }
-    if (std::fflush(f) != 0 || ::fsync(fileno(f)) != 0) ok = false;
-    ::fchmod(fileno(f), 0644);
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok || ::rename(temp.c_str(), path) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return ok && out.commit();
 }
 
 bool blobHashTable::readBinary(const char* path) {

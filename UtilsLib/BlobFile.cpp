@@ -3,6 +3,7 @@
 #include "UtilsLib/BlobDirectory.h"
 #include "UtilsLib/BlobGzip.h"
 #include "UtilsLib/BlobObject.h"
+#include "geometry/core/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -647,25 +648,9 @@ bool BlobFile::extractEntry(const char* path) {
     if (!ok) return false;
     // Written to a fresh file of an unpredictable name beside the target, then
     // renamed over it.
-    std::string target(path);
-    size_t slash = target.find_last_of('/');
-    std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-    std::string temp = folder + "/.blob-extract-XXXXXX";
-    int tfd = ::mkstemp(temp.data());
-    if (tfd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = ::write(tfd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) break;
-        done += static_cast<size_t>(put);
-    }
-    ::fchmod(tfd, 0644);
-    bool written = done == bytes.size() && ::fsync(tfd) == 0;
-    ::close(tfd);
-    if (!written || ::rename(temp.c_str(), path) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    AtomicFile out(path, AtomicFile::Perms::Fixed0644);
+    FILE* f = out.file();
+    if (!f) return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return false;
+    return out.commit();
 }

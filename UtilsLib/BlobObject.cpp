@@ -1,6 +1,7 @@
 #include "UtilsLib/BlobObject.h"
 
 #include "UtilsLib/BlobCipher.h"
+#include "geometry/core/AtomicFile.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
 
@@ -375,27 +376,23 @@ bool blobObject::setHexBlob(const char* text, int length) {
     unsigned char* bytes = convertFromHex(text, length, &n);
     if (!bytes) return false;
     // The new data file is written beside the old one and renamed over it.
-    std::string temp = std::string(dataPath_.c_str()) + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    FILE* out = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
-    if (!out) {
-        if (fd >= 0) ::close(fd);
+    // It stays open as the blob's data file.
+    AtomicFile temp(dataPath_.c_str(), AtomicFile::Perms::Fixed0644);
+    if (!temp.file()) {
         KexError(4, "setHexBlob()", "File %s not created", dataPath_.c_str());
         std::free(bytes);
         return false;
     }
-    bool ok = n == 0 || std::fwrite(bytes, 1, static_cast<size_t>(n), out) == static_cast<size_t>(n);
-    ok = std::fflush(out) == 0 && ok && ::fsync(fd) == 0;
+    const bool ok =
+        n == 0 || std::fwrite(bytes, 1, static_cast<size_t>(n), temp.file()) == static_cast<size_t>(n);
     std::free(bytes);
-    if (!ok || ::rename(temp.c_str(), dataPath_.c_str()) != 0) {
-        std::fclose(out);
-        ::unlink(temp.c_str());
+    FILE* out = ok ? temp.commitKeepOpen() : nullptr;
+    if (!out) {
         KexError(4, "blobObject::setHexBlob", "write error while writing blob.");
         return false;
     }
     std::fclose(dataFile_);
     dataFile_ = out;
-    ::fchmod(fileno(out), 0644);
     total_ = n;
     dirty_ = true;
     flush();

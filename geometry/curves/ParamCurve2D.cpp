@@ -1,11 +1,11 @@
 #include "geometry/curves/ParamCurve2D.h"
 
+#include "geometry/core/AtomicFile.h"
 #include "geometry/core/KexError.h"
 #include "geometry/curves/CurveNumerics.h"
 #include "geometry/curves/Domain1D.h"
 #include "geometry/curves/ParamCurve.h"
 #include "geometry/curves/StreamLocale.h"
-#include "geometry/meshes/MeshSupport.h"
 
 #include <cmath>
 #include <fstream>

@@ -8,17 +8,16 @@
 
 #include "geometry/meshes/GrVertexArray.h"
 
+#include "geometry/core/AtomicFile.h"
 #include "geometry/core/C_Str.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -384,25 +383,9 @@ int GrVertexArray::write(const char* fileName, int binary, const char* comment) 
     // Written beside the target and renamed over it only when complete, so an
     // existing file survives a failed write. The new file is created with the
     // usual permissions (umask applied) or takes those of the file it replaces.
-    static unsigned serial = 0;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp =
-            std::string(fileName) + ".tmp" + std::to_string(long(getpid())) + "_" + std::to_string(++serial);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        KexError(4, writeWhere, "Can't open file %s", fileName);
-        return 0;
-    }
-    struct stat existing;
-    if (stat(fileName, &existing) == 0 && S_ISREG(existing.st_mode)) fchmod(fd, existing.st_mode & 07777);
-    FILE* f = fdopen(fd, "wb");
+    AtomicFile out(fileName, AtomicFile::Perms::KeepExisting);
+    FILE* f = out.file();
     if (!f) {
-        close(fd);
-        std::remove(temp.c_str());
         KexError(4, writeWhere, "Can't open file %s", fileName);
         return 0;
     }
@@ -410,11 +393,7 @@ int GrVertexArray::write(const char* fileName, int binary, const char* comment) 
     if (ok && comment) ok = std::fprintf(f, "# %s\n", comment) >= 0;
     ok = ok && std::fputs("\n", f) >= 0;
     ok = ok && writeBody(f, binary);
-    ok = ok && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), fileName) == 0;
-    if (!ok) {
-        std::remove(temp.c_str());
+    if (!ok || !out.commit()) {
         KexError(4, writeWhere, "Can't write file %s", fileName);
         return 0;
     }

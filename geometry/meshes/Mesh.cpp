@@ -1,12 +1,10 @@
 #include "geometry/meshes/Mesh.h"
 
+#include "geometry/core/AtomicFile.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
 
-#include <string>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -84,19 +82,9 @@ int Mesh::write(const char* path, int binary, const char* comment)
     }
     // Written beside the target and renamed over it only when complete, so an
     // existing file survives a failed write.
-    std::string temp = std::string(path) + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        KexError(4, writeWhere, "Can't open file %s", path);
-        return 0;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    FILE* file = fdopen(fd, "wb");
+    AtomicFile out(path);
+    FILE* file = out.file();
     if (!file) {
-        close(fd);
-        std::remove(temp.c_str());
         KexError(4, writeWhere, "Can't open file %s", path);
         return 0;
     }
@@ -109,11 +97,7 @@ int Mesh::write(const char* path, int binary, const char* comment)
         result = write(file, binary);
         ok = result != 0;
     }
-    ok = ok && std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
-    ok = (std::fclose(file) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), path) == 0;
-    if (!ok) {
-        std::remove(temp.c_str());
+    if (!ok || !out.commit()) {
         KexError(4, writeWhere, "Can't write file %s", path);
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "geometry/meshes/Mesh2D.h"
 
+#include "geometry/core/AtomicFile.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/Line2D.h"
 #include "geometry/core/Plane.h"

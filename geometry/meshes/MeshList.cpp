@@ -1,5 +1,6 @@
 #include "geometry/meshes/MeshList.h"
 
+#include "geometry/core/AtomicFile.h"
 #include "geometry/core/C_Str.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"

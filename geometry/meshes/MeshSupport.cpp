@@ -4,10 +4,6 @@
 #include "geometry/core/PointerArray.h"
 #include "geometry/meshes/PolygonalMesh.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <istream>
 
 namespace {
@@ -65,49 +61,4 @@ long long streamBytesLeft(std::istream& is) {
         return -1;
     }
     return static_cast<long long>(end - here);
-}
-
-AtomicFile::AtomicFile(const char* path) : target_(path ? path : "") {
-    if (target_.empty()) return;
-    temp_ = target_ + ".XXXXXX";
-    const int fd = mkstemp(temp_.data());
-    if (fd < 0) {
-        temp_.clear();
-        return;
-    }
-    // mkstemp creates the file for the owner only; give it the permissions a
-    // plain fopen would have given the target.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    file_ = fdopen(fd, "wb");
-    if (!file_) {
-        close(fd);
-        std::remove(temp_.c_str());
-        temp_.clear();
-    }
-}
-
-AtomicFile::~AtomicFile() { discard(); }
-
-void AtomicFile::discard() {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-    if (!temp_.empty()) {
-        std::remove(temp_.c_str());
-        temp_.clear();
-    }
-}
-
-bool AtomicFile::commit() {
-    if (!file_) return false;
-    bool ok = !std::ferror(file_) && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
-    ok = (std::fclose(file_) == 0) && ok;
-    file_ = nullptr;
-    ok = ok && std::rename(temp_.c_str(), target_.c_str()) == 0;
-    if (ok) temp_.clear();
-    discard();
-    return ok;
 }

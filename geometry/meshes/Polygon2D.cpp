@@ -1,3 +1,4 @@
+#include "geometry/core/AtomicFile.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexRandom.h"
 #include "geometry/meshes/GrVertex.h"
