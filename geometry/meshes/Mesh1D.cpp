@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <vector>
 
 // ---------------------------------------------------------------- Mesh1D
 
@@ -33,24 +32,10 @@ Mesh1D::~Mesh1D() {
 
 MeshTypeInfo Mesh1D::typeInfo() const { return classTypeInfo(); }
 
-int Mesh1D::writeGeometry(FILE* file, int binary) {
-    if (!vertices) return 0;
-    if (binary == 1) return vertices->writeBinary(file);
-    return vertices->writeAscii(file) ? 1 : 0;
-}
+int Mesh1D::writeGeometry(FILE* file, int binary) { return writeVertexGeometry(vertices, file, binary); }
 
 int Mesh1D::readGeometry(FILE* file, int binary) {
-    delete vertices;
-    vertices = new GrVertexArray(0, 0, 1);
-    const int r = binary == 1 ? vertices->readBinary(file) : vertices->readAscii(file);
-    if (r == 0 && vertices->getDimension() != 1) {
-        KexError(4, "Mesh1D::readGeometry()", "Vertex dimension %d does not fit a 1D mesh",
-                 vertices->getDimension());
-        delete vertices;
-        vertices = new GrVertexArray(0, 0, 1);
-        return 256;
-    }
-    return r;
+    return readVertexGeometry(vertices, file, binary, 1, "Mesh1D::readGeometry()");
 }
 
 void Mesh1D::discardAfterFailedRead() {
@@ -79,29 +64,10 @@ float* Mesh1D::getPositionArray() {
     return out;
 }
 
-float* Mesh1D::getNormalArray() {
-    const int n = vertexCount();
-    float* out = new float[size_t(n) * 3];
-    for (int i = 0; i < n; ++i) {
-        const V3D v = vertices->getNormal(i);
-        out[3 * i] = float(v.x);
-        out[3 * i + 1] = float(v.y);
-        out[3 * i + 2] = float(v.z);
-    }
-    return out;
-}
+float* Mesh1D::getNormalArray() { return vertexNormalArray(vertices, vertexCount()); }
 
 int Mesh1D::compactVertices(const IndexTable& table) {
-    if (!vertices) return 1;
-    const int n = table.newCount;
-    GrVertexArray* fresh = new GrVertexArray(n, vertices->getMode(), vertices->getDimension());
-    const int old = vertices->getNumVertices();
-    for (int i = 0; i < old; ++i) {
-        const int to = table.at(i);
-        if (to >= 0 && to < n) fresh->copyVertex(*vertices, i, to);
-    }
-    delete vertices;
-    vertices = fresh;
+    compactVertexArray(vertices, table);
     return 1;
 }
 
@@ -130,19 +96,6 @@ namespace {
 
 const char* const p1Where = "Polygon1D::Polygon1D";
 
-std::vector<int> indexRange(int n) {
-    std::vector<int> w(size_t(n > 0 ? n : 0));
-    for (int k = 0; k < n; ++k) w[size_t(k)] = k;
-    return w;
-}
-
-std::vector<int> elementIndices(const PolygonalMesh& m) {
-    std::vector<int> w;
-    if (const MeshEl* el = m.element(0))
-        for (int k = 0; k < el->vertexCount(); ++k) w.push_back(el->getVertex(k));
-    return w;
-}
-
 }  // namespace
 
 Polygon1D::Polygon1D() = default;
@@ -152,15 +105,13 @@ Polygon1D::Polygon1D(int n, int open) : openFlag(open) {
         KexError(4, p1Where, "Construction of Polygon1D not possible");
         return;
     }
-    const std::vector<int> w = indexRange(n);
-    setPolygonPattern(*this, w.data(), n);
+    setPolygonRange(*this, n);
     vertices = new GrVertexArray(n, 0, 1);
 }
 
 Polygon1D::Polygon1D(double a, double b, int n) {
     const int m = n > 2 ? n : 2;
-    const std::vector<int> w = indexRange(m);
-    setPolygonPattern(*this, w.data(), m);
+    setPolygonRange(*this, m);
     vertices = new GrVertexArray(m, 0, 1);
     for (int i = 0; i < m; ++i) vertices->setP1D(i, a + (b - a) * i / (m - 1));
 }
@@ -189,8 +140,7 @@ Polygon1D::Polygon1D(const char* path) {
         return;
     }
     openFlag = 1;
-    const std::vector<int> w = indexRange(n);
-    setPolygonPattern(*this, w.data(), n);
+    setPolygonRange(*this, n);
     vertices = new GrVertexArray(n, 0, 1);
     int index = 0;
     double value = 0.0;
@@ -217,17 +167,7 @@ Polygon1D::~Polygon1D() = default;
 MeshTypeInfo Polygon1D::typeInfo() const { return classTypeInfo(); }
 
 int Polygon1D::addPoint(double x) {
-    if (!openFlag) return 0;
-    if (!vertices) vertices = new GrVertexArray(0, 0, 1);
-    const int m = vertices->getNumVertices();
-    if (!vertices->AddVert(x)) {
-        KexError(7, "Polygon1D::addPoint", "Out of memory");
-        return 0;
-    }
-    std::vector<int> w = elementIndices(*this);
-    w.push_back(m);
-    setPolygonPattern(*this, w.data(), int(w.size()));
-    return 1;
+    return addPolylinePoint(*this, vertices, openFlag, 1, x, "Polygon1D::addPoint");
 }
 
 int Polygon1D::join(const Polygon1D& other) {
@@ -237,34 +177,7 @@ int Polygon1D::join(const Polygon1D& other) {
             return 1;
         }
         if (!other.element(0) || !other.vertices || !vertices) return 0;
-        const std::vector<int> a = elementIndices(*this);
-        const std::vector<int> b = elementIndices(other);
-        const int k = int(a.size()), m = int(b.size());
-        if (k < 1 || m < 1) return 0;
-        const double a0 = getVertex(a[0]), aEnd = getVertex(a[size_t(k - 1)]);
-        const double b0 = other.getVertex(b[0]), bEnd = other.getVertex(b[size_t(m - 1)]);
-        const bool endStart = aEnd == b0, startEnd = a0 == bEnd;
-        if (!endStart && !startEnd) return 0;
-        auto take = [&](int from, int to, std::vector<int>& w) {
-            for (int j = from; j <= to; ++j) {
-                w.push_back(vertices->getNumVertices());
-                vertices->addVertex(*other.vertices, b[size_t(j)]);
-            }
-        };
-        std::vector<int> w;
-        if (endStart && startEnd) {
-            w = a;
-            take(1, m - 2, w);
-            openFlag = 0;
-        } else if (endStart) {
-            w = a;
-            take(1, m - 1, w);
-        } else {
-            take(0, m - 2, w);
-            w.insert(w.end(), a.begin(), a.end());
-        }
-        setPolygonPattern(*this, w.data(), int(w.size()));
-        return 1;
+        return joinOpenPolylineCopies(*this, other, *vertices, *other.vertices, openFlag);
     }
     if (!openFlag && !other.openFlag) {
         appendTopology(other);

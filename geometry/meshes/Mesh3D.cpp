@@ -69,24 +69,10 @@ Mesh* Mesh3D::newMesh() const { return new Mesh3D(); }
 
 MeshTypeInfo Mesh3D::typeInfo() const { return classTypeInfo(); }
 
-int Mesh3D::writeGeometry(FILE* file, int binary) {
-    if (!vertexArray) return 0;
-    if (binary == 1) return vertexArray->writeBinary(file);
-    return vertexArray->writeAscii(file) ? 1 : 0;
-}
+int Mesh3D::writeGeometry(FILE* file, int binary) { return writeVertexGeometry(vertexArray, file, binary); }
 
 int Mesh3D::readGeometry(FILE* file, int binary) {
-    delete vertexArray;
-    vertexArray = new GrVertexArray(0, 0, 3);
-    const int r = binary == 1 ? vertexArray->readBinary(file) : vertexArray->readAscii(file);
-    if (r == 0 && vertexArray->getDimension() != 3) {
-        KexError(4, "Mesh3D::readGeometry()", "Vertex dimension %d does not fit a 3D mesh",
-                 vertexArray->getDimension());
-        delete vertexArray;
-        vertexArray = new GrVertexArray(0, 0, 3);
-        return 256;
-    }
-    return r;
+    return readVertexGeometry(vertexArray, file, binary, 3, "Mesh3D::readGeometry()");
 }
 
 void Mesh3D::discardAfterFailedRead() {
@@ -116,52 +102,14 @@ float* Mesh3D::getPositionArray() {
     return out;
 }
 
-float* Mesh3D::getNormalArray() {
-    const int n = vertexCount();
-    float* out = new float[size_t(n) * 3];
-    for (int i = 0; i < n; ++i) {
-        const V3D v = vertexArray->getNormal(i);
-        out[3 * i] = float(v.x);
-        out[3 * i + 1] = float(v.y);
-        out[3 * i + 2] = float(v.z);
-    }
-    return out;
-}
+float* Mesh3D::getNormalArray() { return vertexNormalArray(vertexArray, vertexCount()); }
 
-float* Mesh3D::getColorArray() {
-    const int n = vertexCount();
-    float* out = new float[size_t(n) * 3];
-    for (int i = 0; i < n; ++i) {
-        const RGBAColor c = vertexArray->getColor(i);
-        out[3 * i] = c.r;
-        out[3 * i + 1] = c.g;
-        out[3 * i + 2] = c.b;
-    }
-    return out;
-}
+float* Mesh3D::getColorArray() { return vertexColorArray(vertexArray, vertexCount()); }
 
-float* Mesh3D::getTexCoordArray() {
-    const int n = vertexCount();
-    float* out = new float[size_t(n) * 2];
-    for (int i = 0; i < n; ++i) {
-        const P2D t = vertexArray->getTexCoord(i);
-        out[2 * i] = float(t.x);
-        out[2 * i + 1] = float(t.y);
-    }
-    return out;
-}
+float* Mesh3D::getTexCoordArray() { return vertexTexCoordArray(vertexArray, vertexCount()); }
 
 int Mesh3D::compactVertices(const IndexTable& table) {
-    if (!vertexArray) return 1;
-    const int n = table.newCount;
-    GrVertexArray* fresh = new GrVertexArray(n, vertexArray->getMode(), vertexArray->getDimension());
-    const int old = vertexArray->getNumVertices();
-    for (int i = 0; i < old; ++i) {
-        const int to = table.at(i);
-        if (to >= 0 && to < n) fresh->copyVertex(*vertexArray, i, to);
-    }
-    delete vertexArray;
-    vertexArray = fresh;
+    compactVertexArray(vertexArray, table);
     return 1;
 }
 
@@ -251,19 +199,7 @@ void Mesh3D::liftFrom(const Mesh2D& mesh, const PlaneFrame& frame) {
     const GrVertexArray* src = mesh.getVertexArray();
     if (!src) return;
     const int n = src->getNumVertices();
-    int mode = src->getMode();
-    if (mode & GRV_NORMAL) {
-        // All normals within 0.02 of the first: a plane mesh, the normal
-        // says nothing per vertex.
-        bool allEqual = true;
-        const V3D first = src->getNormal(0);
-        for (int i = 1; i < n && allEqual; ++i) {
-            const V3D d = src->getNormal(i) - first;
-            allEqual = std::fabs(d.x) <= 0.02 && std::fabs(d.y) <= 0.02 && std::fabs(d.z) <= 0.02;
-        }
-        if (allEqual) mode &= ~GRV_NORMAL;
-    }
-    vertexArray = new GrVertexArray(n, mode, 3);
+    vertexArray = new GrVertexArray(n, planeCopyMode(*src), 3);
     for (int i = 0; i < n; ++i) {
         vertexArray->copyVertex(*src, i, i);
         const P2D p = src->getP2D(i);

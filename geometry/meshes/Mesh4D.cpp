@@ -1,6 +1,5 @@
 #include "geometry/meshes/Mesh4D.h"
 
-#include "geometry/core/AtomicFile.h"
 #include "geometry/core/C_Str.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
@@ -20,19 +19,6 @@
 namespace {
 
 const char* const p4Where = "Polygon4D::Polygon4D";
-
-std::vector<int> indexRange(int n) {
-    std::vector<int> w(size_t(n > 0 ? n : 0));
-    for (int k = 0; k < n; ++k) w[size_t(k)] = k;
-    return w;
-}
-
-std::vector<int> elementIndices(const PolygonalMesh& m) {
-    std::vector<int> w;
-    if (const MeshEl* el = m.element(0))
-        for (int k = 0; k < el->vertexCount(); ++k) w.push_back(el->getVertex(k));
-    return w;
-}
 
 }  // namespace
 
@@ -64,24 +50,10 @@ Mesh* Mesh4D::newMesh() const { return new Mesh4D(); }
 
 MeshTypeInfo Mesh4D::typeInfo() const { return classTypeInfo(); }
 
-int Mesh4D::writeGeometry(FILE* file, int binary) {
-    if (!vertexArray) return 0;
-    if (binary == 1) return vertexArray->writeBinary(file);
-    return vertexArray->writeAscii(file) ? 1 : 0;
-}
+int Mesh4D::writeGeometry(FILE* file, int binary) { return writeVertexGeometry(vertexArray, file, binary); }
 
 int Mesh4D::readGeometry(FILE* file, int binary) {
-    delete vertexArray;
-    vertexArray = new GrVertexArray(0, 0, 4);
-    const int r = binary == 1 ? vertexArray->readBinary(file) : vertexArray->readAscii(file);
-    if (r == 0 && vertexArray->getDimension() != 4) {
-        KexError(4, "Mesh4D::readGeometry()", "Vertex dimension %d does not fit a 4D mesh",
-                 vertexArray->getDimension());
-        delete vertexArray;
-        vertexArray = new GrVertexArray(0, 0, 4);
-        return 256;
-    }
-    return r;
+    return readVertexGeometry(vertexArray, file, binary, 4, "Mesh4D::readGeometry()");
 }
 
 void Mesh4D::discardAfterFailedRead() {
@@ -112,16 +84,7 @@ float* Mesh4D::getPositionArray() {
 }
 
 int Mesh4D::compactVertices(const IndexTable& table) {
-    if (!vertexArray) return 1;
-    const int n = table.newCount;
-    GrVertexArray* fresh = new GrVertexArray(n, vertexArray->getMode(), vertexArray->getDimension());
-    const int old = vertexArray->getNumVertices();
-    for (int i = 0; i < old; ++i) {
-        const int to = table.at(i);
-        if (to >= 0 && to < n) fresh->copyVertex(*vertexArray, i, to);
-    }
-    delete vertexArray;
-    vertexArray = fresh;
+    compactVertexArray(vertexArray, table);
     return 1;
 }
 
@@ -151,8 +114,7 @@ Polygon4D::Polygon4D(int n, int open) : openFlag(open) {
         KexError(4, p4Where, "Construction of Polygon4D not possible");
         return;
     }
-    const std::vector<int> w = indexRange(n);
-    setPolygonPattern(*this, w.data(), n);
+    setPolygonRange(*this, n);
     vertexArray = new GrVertexArray(n, 0, 4);
 }
 
@@ -185,25 +147,7 @@ MeshTypeInfo Polygon4D::typeInfo() const {
 }
 
 int* Polygon4D::getElementIndexArray(int& total, int* count) {
-    std::vector<int> out;
-    const int n = elementCount();
-    for (int i = 0; i < n; ++i) {
-        const MeshEl* el = element(i);
-        if (!el) continue;
-        const int m = el->vertexCount();
-        if (openFlag) {
-            for (int k = 0; k + 1 < m; ++k)
-                out.insert(out.end(), {el->getVertex(k), el->getVertex(k + 1), -1});
-        } else {
-            for (int k = 0; k < m; ++k) out.push_back(el->getVertex(k));
-            out.push_back(-1);
-        }
-    }
-    int* arr = new int[out.empty() ? 1 : out.size()];
-    std::copy(out.begin(), out.end(), arr);
-    total = int(out.size());
-    if (count) *count = n;
-    return arr;
+    return polygonElementIndexArray(*this, openFlag, total, count);
 }
 
 void Polygon4D::setVertex(int i, const P4D& p) {
@@ -245,17 +189,7 @@ Polygon4D* Polygon4D::borderPolygon(int i) const {
 }
 
 int Polygon4D::addPoint(const P4D& p) {
-    if (!openFlag) return 0;
-    if (!vertexArray) vertexArray = new GrVertexArray(0, 0, 4);
-    const int m = vertexArray->getNumVertices();
-    if (!vertexArray->AddVert(p)) {
-        KexError(7, "Polygon4D::addPoint", "Out of memory");
-        return 0;
-    }
-    std::vector<int> w = elementIndices(*this);
-    w.push_back(m);
-    setPolygonPattern(*this, w.data(), int(w.size()));
-    return 1;
+    return addPolylinePoint(*this, vertexArray, openFlag, 4, p, "Polygon4D::addPoint");
 }
 
 int Polygon4D::join(const Polygon4D& other) {
@@ -265,57 +199,19 @@ int Polygon4D::join(const Polygon4D& other) {
             return 1;
         }
         if (!other.element(0) || !other.vertexArray || !vertexArray) return 0;
-        const std::vector<int> a = elementIndices(*this);
-        const std::vector<int> b = elementIndices(other);
-        const int k = int(a.size()), m = int(b.size());
-        if (k < 1 || m < 1) return 0;
+        // The ends are compared by x, y and z; the taken points get w = 1.
         auto xyz = [](const P4D& p) { return P3D(p.x, p.y, p.z); };
-        const P3D a0 = xyz(getVertex(a[0])), aEnd = xyz(getVertex(a[size_t(k - 1)]));
-        const P3D b0 = xyz(other.getVertex(b[0])), bEnd = xyz(other.getVertex(b[size_t(m - 1)]));
-        const bool endStart = aEnd == b0, startEnd = a0 == bEnd;
-        if (!endStart && !startEnd) return 0;
-        auto take = [&](int from, int to, std::vector<int>& w) {
-            for (int j = from; j <= to; ++j) {
-                const P4D q = other.getVertex(b[size_t(j)]);
-                w.push_back(vertexArray->getNumVertices());
+        return joinOpenPolylines(
+            *this, other, openFlag,
+            [&](int i, int j) { return xyz(getVertex(i)) == xyz(other.getVertex(j)); },
+            [&](int j) {
+                const P4D q = other.getVertex(j);
+                const int at = vertexArray->getNumVertices();
                 vertexArray->AddVert(P4D(q.x, q.y, q.z, 1.0));
-            }
-        };
-        std::vector<int> w;
-        if (endStart && startEnd) {
-            w = a;
-            take(1, m - 2, w);
-            openFlag = 0;
-        } else if (endStart) {
-            w = a;
-            take(1, m - 1, w);
-        } else {
-            take(0, m - 2, w);
-            w.insert(w.end(), a.begin(), a.end());
-        }
-        setPolygonPattern(*this, w.data(), int(w.size()));
-        return 1;
+                return at;
+            });
     }
-    if (!openFlag && !other.openFlag) {
-        const int r = append(other);
-        if (!r) return 0;
-        MeshEl* border = borderElement(0);
-        if (!border) return r;
-        const int c = border->vertexCount();
-        MeshEl* e = newMeshElN(c);
-        for (int k = 0; k < c; ++k) e->setVertex(k, border->getVertex(c - 1 - k));
-        for (int k = 0; k < c; ++k) e->linkNeighbour(k, EdgeRef((2 * c - 2 - k) % c, border, 0));
-        PointerArray& list = elementList();
-        for (int i = list.count - 1; i >= 0; --i) deleteMeshEl(static_cast<MeshEl*>(list.get(i)));
-        list.count = 0;
-        list.append(e);
-        // A polygon keeps one border element; further loops referred to the
-        // elements just deleted.
-        PointerArray& borders = borderList();
-        for (int i = borders.count - 1; i >= 1; --i) deleteMeshEl(static_cast<MeshEl*>(borders.get(i)));
-        if (borders.count > 1) borders.count = 1;
-        return r;
-    }
+    if (!openFlag && !other.openFlag) return rebuildJoinedPolygon(*this, append(other));
     return 0;
 }
 
@@ -330,43 +226,13 @@ int Polygon4D::write(std::ostream& os) const {
 }
 
 int Polygon4D::write(const char* path) const {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    write(text);
-    AtomicFile out(path);
-    if (!out.file()) {
-        KexError(4, "Polygon4D::write()", "Can't open file %s", path ? path : "(null)");
-        return 0;
-    }
-    const std::string s = text.str();
-    std::fwrite(s.data(), 1, s.size(), out.file());
-    return out.commit() ? 1 : 0;
+    return writePolygonTextFile(*this, path, "Polygon4D::write()");
 }
 
 void Polygon4D::readText(std::istream& is) {
-    is.imbue(std::locale::classic());
-    std::string word;
-    while (is >> word && word != "Polygon4D") {
-    }
-    if (word != "Polygon4D") {
-        KexError(4, p4Where, "Data not found");
-        return;
-    }
-    long long n = 0;
-    is >> n;
-    openFlag = 1;
-    if (!is || n <= 1) {
-        KexError(4, p4Where, "Construction of Polygon4D not possible");
-        return;
-    }
-    const long long left = streamBytesLeft(is);
-    const long long limit = left >= 0 ? left / 4 + 1 : (1LL << 24);
-    if (n > limit || n > (1LL << 30)) {
-        KexError(4, p4Where, "Read Error, Not able to read total polygon!");
-        return;
-    }
-    const std::vector<int> w = indexRange(int(n));
-    setPolygonPattern(*this, w.data(), int(n));
+    const long long n = readPolygonTextHeader(is, "Polygon4D", p4Where, openFlag);
+    if (n == 0) return;
+    setPolygonRange(*this, int(n));
     vertexArray = new GrVertexArray(int(n), 0, 4);
     double x = 0.0, y = 0.0, z = 0.0, wv = 1.0;
     for (long long read = 0; read < n; ++read) {
