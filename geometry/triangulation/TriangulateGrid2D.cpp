@@ -171,7 +171,7 @@ TriangulateNode* TriangulateGrid2D::duplicateNode(const TriangulateNode* n) {
     if (!n) return nullptr;
     TriangulateNode* copy = new TriangulateNode(*n);
     insertNode(copy, key);
-    nodes.append(copy);
+    appendNode(copy);
     return copy;
 }
 
@@ -269,7 +269,7 @@ void TriangulateGrid2D::unregisterEdge(TriangulateEdge* e) {
 
 void TriangulateGrid2D::addConstraint(int a, int b) {
     TriangulateEdge* e = new TriangulateEdge(a, b);
-    constraints.append(e);
+    appendConstraint(e);
     registerEdge(e);
 }
 

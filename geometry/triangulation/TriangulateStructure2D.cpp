@@ -93,13 +93,23 @@ TriangulateStructure2D::TriangulateStructure2D(const Mesh2D& mesh, int type) {
 }
 
 TriangulateStructure2D::TriangulateStructure2D(const TriangulateStructure2D& parent, int)
-    : nodes(parent.nodes),
-      constraints(parent.constraints),
-      mode(parent.mode),
+    : mode(parent.mode),
       earRule(parent.earRule),
       ownsNodes(0),
       sharedNodeCount(parent.nodes.count),
-      sharedConstraintCount(parent.constraints.count) {}
+      sharedConstraintCount(parent.constraints.count) {
+    // The parent's slots are read in place (a copy per sub-structure would
+    // make the recursive division quadratic); capacity 0 keeps the array
+    // from ever writing into them.
+    nodes.items = parent.nodes.items;
+    nodes.count = parent.nodes.count;
+    nodes.growStep = parent.nodes.growStep;
+    borrowedNodes = true;
+    constraints.items = parent.constraints.items;
+    constraints.count = parent.constraints.count;
+    constraints.growStep = parent.constraints.growStep;
+    borrowedConstraints = true;
+}
 
 TriangulateStructure2D::~TriangulateStructure2D() {
     const int firstNode = ownsNodes ? 0 : sharedNodeCount;
@@ -107,6 +117,35 @@ TriangulateStructure2D::~TriangulateStructure2D() {
     for (int i = firstNode; i < nodes.count; ++i) delete nodeOf(nodes.items[i]);
     for (int i = firstEdge; i < constraints.count; ++i)
         delete static_cast<TriangulateEdge*>(constraints.items[i]);
+    if (borrowedNodes) {
+        nodes.items = nullptr;
+        nodes.count = 0;
+    }
+    if (borrowedConstraints) {
+        constraints.items = nullptr;
+        constraints.count = 0;
+    }
+}
+
+void TriangulateStructure2D::ownArray(PointerArray& array, bool& borrowed) {
+    if (!borrowed) return;
+    const int step = array.growStep;
+    const PointerArray own(array);
+    array.items = nullptr;
+    array.count = 0;
+    array = own;
+    array.growStep = step;
+    borrowed = false;
+}
+
+void TriangulateStructure2D::appendNode(TriangulateNode* n) {
+    ownArray(nodes, borrowedNodes);
+    nodes.append(n);
+}
+
+void TriangulateStructure2D::appendConstraint(TriangulateEdge* e) {
+    ownArray(constraints, borrowedConstraints);
+    constraints.append(e);
 }
 
 void TriangulateStructure2D::loadVertices(const GrVertexArray& vertices) {
@@ -126,11 +165,11 @@ void TriangulateStructure2D::addConstraints(const PointerArray& elements) {
         const int n = el->vertexCount();
         if (n < 2) continue;
         if (n == 2) {
-            constraints.append(new TriangulateEdge(el->getVertex(0), el->getVertex(1)));
+            appendConstraint(new TriangulateEdge(el->getVertex(0), el->getVertex(1)));
             continue;
         }
         for (int k = 0; k < n; ++k)
-            constraints.append(new TriangulateEdge(el->getVertex(k), el->getVertex((k + 1) % n)));
+            appendConstraint(new TriangulateEdge(el->getVertex(k), el->getVertex((k + 1) % n)));
     }
 }
 
