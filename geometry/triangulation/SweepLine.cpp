@@ -306,6 +306,9 @@ int sweepTriangulate(PolygonalMesh& mesh, const GrVertexArray& vertices) {
     if (n <= 0) return 0;
     SweepLine line;
     SweepEventHeap heap(n);
+    // About 2n triangles: the list grows linearly, so a small step would copy
+    // it over and over.
+    if (mesh.elements.growStep < 2 * n) mesh.elements.growStep = 2 * n;
     for (int i = 0; i < n; ++i) heap.push(new SweepArc(vertices.getP2D(i), i));
     line.initFirstSites(heap);
 
