@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <vector>
 
 #include "geometry/core/Circ2D.h"
 #include "geometry/core/KexError.h"
@@ -150,12 +151,36 @@ void TriangulateStructure2D::appendConstraint(TriangulateEdge* e) {
 
 void TriangulateStructure2D::loadVertices(const GrVertexArray& vertices) {
     const int n = vertices.getNumVertices();
-    if (n > 0) nodes.growStep = n;
+    if (n <= 0) return;
+    nodes.growStep = n;
+    std::vector<P2D> points(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const P2D p = vertices.getP2D(i);
-        nodes.append(new TriangulateNode(i, p));
-        box.add(p);
+        points[static_cast<std::size_t>(i)] = vertices.getP2D(i);
+        box.add(points[static_cast<std::size_t>(i)]);
+        nodes.append(nullptr);
     }
+    // The nodes are made cell by cell of a coarse grid (column by column),
+    // so that nodes near each other lie near each other in memory: the
+    // searches walk them by neighbourhood, not by index.
+    const int side = std::max(1, static_cast<int>(std::sqrt(n / 5.0) + 0.5));
+    const double w = box.width(), h = box.height();
+    auto cellOf = [&](const P2D& p) {
+        const double fx = w > 0.0 ? (p.x - box.min.x) / w * side : 0.0;
+        const double fy = h > 0.0 ? (p.y - box.min.y) / h * side : 0.0;
+        const int c = std::clamp(static_cast<int>(fx), 0, side - 1);
+        const int r = std::clamp(static_cast<int>(fy), 0, side - 1);
+        return c * side + r;
+    };
+    std::vector<int> start(static_cast<std::size_t>(side) * side + 1, 0);
+    std::vector<int> cellIndex(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        cellIndex[static_cast<std::size_t>(i)] = cellOf(points[static_cast<std::size_t>(i)]);
+        ++start[static_cast<std::size_t>(cellIndex[static_cast<std::size_t>(i)]) + 1];
+    }
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(start[static_cast<std::size_t>(cellIndex[static_cast<std::size_t>(i)])]++)] = i;
+    for (int i : order) nodes.items[i] = new TriangulateNode(i, points[static_cast<std::size_t>(i)]);
 }
 
 void TriangulateStructure2D::addConstraints(const PointerArray& elements) {
