@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "geometry/core/KexError.h"
+
 namespace {
 
 TriangulateNode* nodeOf(void* p) { return static_cast<TriangulateNode*>(p); }
@@ -271,6 +273,40 @@ void TriangulateGrid2D::addConstraint(int a, int b) {
     TriangulateEdge* e = new TriangulateEdge(a, b);
     appendConstraint(e);
     registerEdge(e);
+}
+
+bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const TriangulateNode* b,
+                                         int& onConstraint) {
+    onConstraint = 0;
+    if (!a || !b || constraints.count == 0 || !edgeCells) return false;
+    bool crossing = false;
+    const BBox2D abBox(a->p, b->p);
+    const LineSegment2D ab(a->p, b->p);
+    // An edge meeting the segment passes through a cell the segment passes
+    // through; an edge listed in several of them gives the same answer each
+    // time.
+    walkCells(a->p, b->p, [&](int c, int r) {
+        const PointerArray* list = edgesAt(c, r);
+        if (!list) return false;
+        for (int i = 0; i < list->count; ++i) {
+            const TriangulateEdge* e = static_cast<const TriangulateEdge*>(list->items[i]);
+            const TriangulateNode* u = nodeAt(e->a);
+            const TriangulateNode* v = nodeAt(e->b);
+            if (!u || !v || BBox2D(u->p, v->p).isDisjoint(abBox)) continue;
+            const LineSegment2D uv(u->p, v->p);
+            const int code = uv.intersects(ab);
+            if (code == 3 && uv.contains(a->p) && uv.contains(b->p))
+                onConstraint = 1;
+            else if (code == 1)
+                crossing = true;
+        }
+        return false;
+    });
+    if (onConstraint == 1 && crossing) {
+        KexError(4, "TriangulateMatrix2D::checkConstrained", "Intersection detected");
+        return false;
+    }
+    return crossing && onConstraint == 0;
 }
 
 bool TriangulateGrid2D::isVisible(const TriangulateNode* a, const TriangulateNode* b) {
