@@ -70,7 +70,6 @@ HashTable::~HashTable() {
 }
 
 void HashTable::allocateBuckets() {
-    firstUsed = 0;
     if (bucketCount < 1) bucketCount = 1;
     buckets = new HashNode*[bucketCount]();
 }
@@ -101,7 +100,6 @@ void HashTable::setSize(int n) {
     const int oldCount = bucketCount;
     bucketCount = wanted;
     buckets = new HashNode*[bucketCount]();
-    firstUsed = 0;
     const int entries = count;
     count = 0;
     for (int b = 0; b < oldCount; ++b) {
@@ -147,7 +145,6 @@ void HashTable::linkAtHead(int b, HashNode* node) {
     node->next = buckets[b];
     if (buckets[b]) buckets[b]->previous = node;
     buckets[b] = node;
-    if (b < firstUsed) firstUsed = b;
     ++count;
 }
 
@@ -228,9 +225,8 @@ void* HashTable::insertOrRemove(void* item) {
 
 void* HashTable::takeFirst() {
     if (count == 0) return nullptr;
-    for (int b = firstUsed; b < bucketCount; ++b) {
+    for (int b = 0; b < bucketCount; ++b) {
         if (HashNode* n = buckets[b]) {
-            firstUsed = b;
             void* item = n->item;
             removeNode(b, n);
             return item;

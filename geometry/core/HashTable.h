@@ -98,9 +98,6 @@ protected:
     HashKeyFunction key3 = nullptr;
 
 private:
-    // No bucket below this one holds an entry (takeFirst starts there).
-    int firstUsed = 0;
-
     void allocateBuckets();
     void copyEntriesFrom(const HashTable& other);
     NodePool<HashNode, &HashNode::previous> pool;
