@@ -325,13 +325,12 @@ void BM_Refine_CGAL(benchmark::State& state)
 
 }  // namespace
 
-// The 10^6 runs of the matrix front, the wall and the sweep take minutes
-// (their search and split costs grow faster than n), so only the grid front
-// runs at both sizes to keep the whole run short.
+// The matrix front grows its search windows one distinct coordinate at a
+// time, so its 10^6 run would take minutes: it runs at 10^5 only.
 BENCHMARK_CAPTURE(BM_Batch_Kit, front_grid, FrontGrid)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Batch_Kit, front_matrix, FrontMatrix)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Batch_Kit, dewall, Wall)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Batch_Kit, sweep, Sweep)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Batch_Kit, dewall, Wall)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Batch_Kit, sweep, Sweep)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Batch_CGAL)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Constrained_Kit)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Constrained_CGAL)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -93,7 +92,66 @@ struct Claim {
     int edge;
     int third;
 };
-using ClaimTable = std::unordered_map<std::uint64_t, Claim>;
+// Open addressing with linear probing: one probe sequence in one array per
+// look-up, no allocation per entry. Entries are never removed.
+class ClaimTable {
+public:
+    void reserve(std::size_t n)
+    {
+        std::size_t capacity = 16;
+        while (3 * capacity < 4 * n)
+            capacity *= 2;
+        if (capacity > slots.size())
+            rehash(capacity);
+    }
+    // Inserts or overwrites the claim of a key.
+    void set(std::uint64_t key, const Claim& claim)
+    {
+        // At most three quarters full.
+        if (4 * (used + 1) > 3 * slots.size())
+            rehash(slots.size() < 16 ? 16 : 2 * slots.size());
+        Slot& slot = probe(key);
+        if (slot.key == emptyKey) {
+            slot.key = key;
+            ++used;
+        }
+        slot.claim = claim;
+    }
+    const Claim* find(std::uint64_t key) const
+    {
+        if (slots.empty())
+            return nullptr;
+        const Slot& slot = const_cast<ClaimTable*>(this)->probe(key);
+        return slot.key == emptyKey ? nullptr : &slot.claim;
+    }
+
+private:
+    // No edge joins vertex -1 to itself.
+    static constexpr std::uint64_t emptyKey = ~std::uint64_t(0);
+    struct Slot {
+        std::uint64_t key = emptyKey;
+        Claim claim{};
+    };
+    Slot& probe(std::uint64_t key)
+    {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        while (slots[i].key != emptyKey && slots[i].key != key)
+            i = (i + 1) & mask;
+        return slots[i];
+    }
+    void rehash(std::size_t capacity)
+    {
+        std::vector<Slot> old(capacity);
+        old.swap(slots);
+        used = 0;
+        for (const Slot& s : old)
+            if (s.key != emptyKey)
+                set(s.key, s.claim);
+    }
+    std::vector<Slot> slots;
+    std::size_t used = 0;
+};
 thread_local ClaimTable* wallClaims = nullptr;
 
 std::uint64_t claimKey(int x, int y)
@@ -514,17 +572,16 @@ int DelaunayMesh2D::dewall(TriangulateStructure2D& s, HashTable& active, EdgeRef
         MeshEl* tri = code1 ? makeTriangle(a->index, b->index, t->index) : makeTriangle(b->index, a->index, t->index);
         elements.append(tri);
         if (wallClaims) {
-            (*wallClaims)[claimKey(b->index, a->index)] = {tri, 0, t->index};
-            (*wallClaims)[claimKey(a->index, t->index)] = {tri, edgeAT, b->index};
-            (*wallClaims)[claimKey(t->index, b->index)] = {tri, edgeTB, a->index};
+            wallClaims->set(claimKey(b->index, a->index), {tri, 0, t->index});
+            wallClaims->set(claimKey(a->index, t->index), {tri, edgeAT, b->index});
+            wallClaims->set(claimKey(t->index, b->index), {tri, edgeTB, a->index});
         }
         return tri;
     };
     auto claimOf = [&](int x, int y) -> const Claim* {
         if (!wallClaims)
             return nullptr;
-        auto it = wallClaims->find(claimKey(x, y));
-        return it == wallClaims->end() ? nullptr : &it->second;
+        return wallClaims->find(claimKey(x, y));
     };
     // The third vertex for the active edge a->b: the search's answer, moved
     // on along the triangles already made when it would overlap one of them.

@@ -1,7 +1,9 @@
 #include "geometry/triangulation/SweepLine.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "geometry/core/Circ2D.h"
@@ -305,9 +307,31 @@ int sweepTriangulate(PolygonalMesh& mesh, const GrVertexArray& vertices) {
     const int n = vertices.getNumVertices();
     if (n <= 0) return 0;
     SweepLine line;
-    SweepEventHeap heap(n);
-    for (int i = 0; i < n; ++i) heap.push(new SweepArc(vertices.getP2D(i), i));
+    // About 2n triangles: the list grows linearly, so a small step would copy
+    // it over and over.
+    if (mesh.elements.growStep < 2 * n) mesh.elements.growStep = 2 * n;
+    // The site events come from the sites sorted by y (ties by index); only
+    // circle events go through the heap, which then stays as small as the
+    // beach line. A circle event goes first at a site's height.
+    std::vector<std::pair<double, int>> order;
+    order.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) order.emplace_back(vertices.getP2D(i).y, i);
+    std::sort(order.begin(), order.end());
+    std::vector<SweepArc*> sites;
+    sites.reserve(static_cast<std::size_t>(n));
+    for (const auto& o : order) sites.push_back(new SweepArc(vertices.getP2D(o.second), o.second));
+    std::size_t nextSite = 0;
+    SweepEventHeap heap(64);
+    {
+        const double y0 = sites[0]->key;
+        while (nextSite < sites.size() && std::fabs(sites[nextSite]->key - y0) < 1e-6) heap.push(sites[nextSite++]);
+    }
     line.initFirstSites(heap);
+    auto nextEvent = [&]() -> SweepArc* {
+        const SweepArc* top = heap.top();
+        if (nextSite < sites.size() && (!top || sites[nextSite]->key < top->key)) return sites[nextSite++];
+        return heap.pop();
+    };
 
     auto rekey = [&heap](SweepArc* a) {
         if (!a) return;
@@ -316,7 +340,7 @@ int sweepTriangulate(PolygonalMesh& mesh, const GrVertexArray& vertices) {
         heap.update(a, key, converging);
     };
     int triangles = 0;
-    while (SweepArc* e = heap.pop()) {
+    while (SweepArc* e = nextEvent()) {
         if (e->state == 0) {
             line.insertSite(e);
             rekey(e->rightArc());
@@ -355,6 +379,9 @@ int sweepTriangulate(PolygonalMesh& mesh, const GrVertexArray& vertices) {
         delete e->link;
         delete e;
     }
+
+    // Sites not reached when the loop stopped early.
+    for (std::size_t i = nextSite; i < sites.size(); ++i) delete sites[i];
 
     PtrQueue arcs;
     line.listArcs(arcs);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "geometry/core/KexError.h"
+
 namespace {
 
 TriangulateNode* nodeOf(void* p) { return static_cast<TriangulateNode*>(p); }
@@ -171,7 +173,7 @@ TriangulateNode* TriangulateGrid2D::duplicateNode(const TriangulateNode* n) {
     if (!n) return nullptr;
     TriangulateNode* copy = new TriangulateNode(*n);
     insertNode(copy, key);
-    nodes.append(copy);
+    appendNode(copy);
     return copy;
 }
 
@@ -269,8 +271,42 @@ void TriangulateGrid2D::unregisterEdge(TriangulateEdge* e) {
 
 void TriangulateGrid2D::addConstraint(int a, int b) {
     TriangulateEdge* e = new TriangulateEdge(a, b);
-    constraints.append(e);
+    appendConstraint(e);
     registerEdge(e);
+}
+
+bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const TriangulateNode* b,
+                                         int& onConstraint) {
+    onConstraint = 0;
+    if (!a || !b || constraints.count == 0 || !edgeCells) return false;
+    bool crossing = false;
+    const BBox2D abBox(a->p, b->p);
+    const LineSegment2D ab(a->p, b->p);
+    // An edge meeting the segment passes through a cell the segment passes
+    // through; an edge listed in several of them gives the same answer each
+    // time.
+    walkCells(a->p, b->p, [&](int c, int r) {
+        const PointerArray* list = edgesAt(c, r);
+        if (!list) return false;
+        for (int i = 0; i < list->count; ++i) {
+            const TriangulateEdge* e = static_cast<const TriangulateEdge*>(list->items[i]);
+            const TriangulateNode* u = nodeAt(e->a);
+            const TriangulateNode* v = nodeAt(e->b);
+            if (!u || !v || BBox2D(u->p, v->p).isDisjoint(abBox)) continue;
+            const LineSegment2D uv(u->p, v->p);
+            const int code = uv.intersects(ab);
+            if (code == 3 && uv.contains(a->p) && uv.contains(b->p))
+                onConstraint = 1;
+            else if (code == 1)
+                crossing = true;
+        }
+        return false;
+    });
+    if (onConstraint == 1 && crossing) {
+        KexError(4, "TriangulateMatrix2D::checkConstrained", "Intersection detected");
+        return false;
+    }
+    return crossing && onConstraint == 0;
 }
 
 bool TriangulateGrid2D::isVisible(const TriangulateNode* a, const TriangulateNode* b) {
@@ -408,27 +444,35 @@ void TriangulateGrid2D::candidateCells(PtrQueue& queue, const Line2D& line, int 
     const double x0 = originX(), y0 = originY();
     // The line's value at the four corners of a cell decides the whole cell
     // where it can: wholly on the right, every node is a candidate; wholly on
-    // the left (or on the line), none is.
-    int lastC = -1, lastR = -1, decision = 0;
-    forCells(c0, c1, r0, r1, [&](int c, int r, TriangulateNode* n) {
-        if (c != lastC || r != lastR) {
-            lastC = c;
-            lastR = r;
-            const double xa = x0 + c * cellWidth, xb = xa + cellWidth;
+    // the left (or on the line), none is, and its nodes are not visited.
+    c0 = std::max(c0, 0);
+    r0 = std::max(r0, 0);
+    c1 = std::min(c1, gridColumns - 1);
+    r1 = std::min(r1, gridRows - 1);
+    for (int c = c0; c <= c1; ++c) {
+        const double xa = x0 + c * cellWidth, xb = xa + cellWidth;
+        for (int r = r0; r <= r1; ++r) {
+            const TriangulateBucket* bucket = bucketOf(cellAt(c, r), key, false);
+            if (!bucket) continue;
             const double ya = y0 + r * cellHeight, yb = ya + cellHeight;
             const double f[4] = {line.evaluate(P2D(xa, ya)), line.evaluate(P2D(xb, ya)),
                                  line.evaluate(P2D(xa, yb)), line.evaluate(P2D(xb, yb))};
             const bool allRight = f[0] > 1e-6 && f[1] > 1e-6 && f[2] > 1e-6 && f[3] > 1e-6;
             const bool someNotLeft = f[0] > -1e-6 || f[1] > -1e-6 || f[2] > -1e-6 || f[3] > -1e-6;
-            decision = allRight ? 2 : (someNotLeft ? 1 : 0);
+            if (!someNotLeft) continue;
+            // takeCandidate may unlink the node it is given (and drop the bucket).
+            for (TriangulateNode* n = bucket->first; n;) {
+                TriangulateNode* next = n->bucketNext;
+                if (allRight) {
+                    n->mark = 0;
+                    queue.append(n);
+                } else {
+                    takeCandidate(queue, n, line, a, b);
+                }
+                n = next;
+            }
         }
-        if (decision == 2) {
-            n->mark = 0;
-            queue.append(n);
-        } else if (decision == 1) {
-            takeCandidate(queue, n, line, a, b);
-        }
-    });
+    }
 }
 
 void TriangulateGrid2D::collectCandidates(PtrQueue& queue, const Line2D& line, const TriangulateCandidate& w,

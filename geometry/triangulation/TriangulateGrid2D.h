@@ -44,6 +44,9 @@ public:
     void growCandidates(PtrQueue& queue, TriangulateCandidate& w, const Line2D& line, TriangulateNode* a,
                         TriangulateNode* b, int left, int right, int down, int up) override;
     void removeNode(TriangulateNode* n) override;
+    // As the base test, but looks only at the constrained edges registered
+    // in the cells under the segment a-b.
+    bool checkConstrained(const TriangulateNode* a, const TriangulateNode* b, int& onConstraint) override;
     bool isVisible(const TriangulateNode* a, const TriangulateNode* b) override;
     TriangulateNode* duplicateNode(const TriangulateNode* n) override;
     void split(TriangulateStructure2D*& first, TriangulateStructure2D*& second, int axis) override;

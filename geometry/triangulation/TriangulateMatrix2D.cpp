@@ -300,7 +300,7 @@ TriangulateNode* TriangulateMatrix2D::duplicateNode(const TriangulateNode* n) {
         if (!rowList(copy->row)) rows.items[copy->row] = new PointerArray();
         rowList(copy->row)->append(copy);
     }
-    nodes.append(copy);
+    appendNode(copy);
     return copy;
 }
 

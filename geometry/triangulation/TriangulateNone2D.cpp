@@ -113,7 +113,7 @@ TriangulateNode* TriangulateNone2D::duplicateNode(const TriangulateNode* n) {
     if (!n) return nullptr;
     TriangulateNode* copy = new TriangulateNode(*n);
     active.append(copy);
-    nodes.append(copy);
+    appendNode(copy);
     return copy;
 }
 

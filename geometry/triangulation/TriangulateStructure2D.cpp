@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <vector>
 
 #include "geometry/core/Circ2D.h"
 #include "geometry/core/KexError.h"
@@ -93,13 +94,23 @@ TriangulateStructure2D::TriangulateStructure2D(const Mesh2D& mesh, int type) {
 }
 
 TriangulateStructure2D::TriangulateStructure2D(const TriangulateStructure2D& parent, int)
-    : nodes(parent.nodes),
-      constraints(parent.constraints),
-      mode(parent.mode),
+    : mode(parent.mode),
       earRule(parent.earRule),
       ownsNodes(0),
       sharedNodeCount(parent.nodes.count),
-      sharedConstraintCount(parent.constraints.count) {}
+      sharedConstraintCount(parent.constraints.count) {
+    // The parent's slots are read in place (a copy per sub-structure would
+    // make the recursive division quadratic); capacity 0 keeps the array
+    // from ever writing into them.
+    nodes.items = parent.nodes.items;
+    nodes.count = parent.nodes.count;
+    nodes.growStep = parent.nodes.growStep;
+    borrowedNodes = true;
+    constraints.items = parent.constraints.items;
+    constraints.count = parent.constraints.count;
+    constraints.growStep = parent.constraints.growStep;
+    borrowedConstraints = true;
+}
 
 TriangulateStructure2D::~TriangulateStructure2D() {
     const int firstNode = ownsNodes ? 0 : sharedNodeCount;
@@ -107,16 +118,69 @@ TriangulateStructure2D::~TriangulateStructure2D() {
     for (int i = firstNode; i < nodes.count; ++i) delete nodeOf(nodes.items[i]);
     for (int i = firstEdge; i < constraints.count; ++i)
         delete static_cast<TriangulateEdge*>(constraints.items[i]);
+    if (borrowedNodes) {
+        nodes.items = nullptr;
+        nodes.count = 0;
+    }
+    if (borrowedConstraints) {
+        constraints.items = nullptr;
+        constraints.count = 0;
+    }
+}
+
+void TriangulateStructure2D::ownArray(PointerArray& array, bool& borrowed) {
+    if (!borrowed) return;
+    const int step = array.growStep;
+    const PointerArray own(array);
+    array.items = nullptr;
+    array.count = 0;
+    array = own;
+    array.growStep = step;
+    borrowed = false;
+}
+
+void TriangulateStructure2D::appendNode(TriangulateNode* n) {
+    ownArray(nodes, borrowedNodes);
+    nodes.append(n);
+}
+
+void TriangulateStructure2D::appendConstraint(TriangulateEdge* e) {
+    ownArray(constraints, borrowedConstraints);
+    constraints.append(e);
 }
 
 void TriangulateStructure2D::loadVertices(const GrVertexArray& vertices) {
     const int n = vertices.getNumVertices();
-    if (n > 0) nodes.growStep = n;
+    if (n <= 0) return;
+    nodes.growStep = n;
+    std::vector<P2D> points(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const P2D p = vertices.getP2D(i);
-        nodes.append(new TriangulateNode(i, p));
-        box.add(p);
+        points[static_cast<std::size_t>(i)] = vertices.getP2D(i);
+        box.add(points[static_cast<std::size_t>(i)]);
+        nodes.append(nullptr);
     }
+    // The nodes are made cell by cell of a coarse grid (column by column),
+    // so that nodes near each other lie near each other in memory: the
+    // searches walk them by neighbourhood, not by index.
+    const int side = std::max(1, static_cast<int>(std::sqrt(n / 5.0) + 0.5));
+    const double w = box.width(), h = box.height();
+    auto cellOf = [&](const P2D& p) {
+        const double fx = w > 0.0 ? (p.x - box.min.x) / w * side : 0.0;
+        const double fy = h > 0.0 ? (p.y - box.min.y) / h * side : 0.0;
+        const int c = std::clamp(static_cast<int>(fx), 0, side - 1);
+        const int r = std::clamp(static_cast<int>(fy), 0, side - 1);
+        return c * side + r;
+    };
+    std::vector<int> start(static_cast<std::size_t>(side) * side + 1, 0);
+    std::vector<int> cellIndex(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        cellIndex[static_cast<std::size_t>(i)] = cellOf(points[static_cast<std::size_t>(i)]);
+        ++start[static_cast<std::size_t>(cellIndex[static_cast<std::size_t>(i)]) + 1];
+    }
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(start[static_cast<std::size_t>(cellIndex[static_cast<std::size_t>(i)])]++)] = i;
+    for (int i : order) nodes.items[i] = new TriangulateNode(i, points[static_cast<std::size_t>(i)]);
 }
 
 void TriangulateStructure2D::addConstraints(const PointerArray& elements) {
@@ -126,11 +190,11 @@ void TriangulateStructure2D::addConstraints(const PointerArray& elements) {
         const int n = el->vertexCount();
         if (n < 2) continue;
         if (n == 2) {
-            constraints.append(new TriangulateEdge(el->getVertex(0), el->getVertex(1)));
+            appendConstraint(new TriangulateEdge(el->getVertex(0), el->getVertex(1)));
             continue;
         }
         for (int k = 0; k < n; ++k)
-            constraints.append(new TriangulateEdge(el->getVertex(k), el->getVertex((k + 1) % n)));
+            appendConstraint(new TriangulateEdge(el->getVertex(k), el->getVertex((k + 1) % n)));
     }
 }
 

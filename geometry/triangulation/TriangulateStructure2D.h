@@ -128,7 +128,8 @@ public:
     // A copy of the node, filed in the cell model and appended to `nodes`.
     virtual TriangulateNode* duplicateNode(const TriangulateNode* n) = 0;
     // The two sub-structures beside the dividing line of the axis (0 or 1).
-    // They share this structure's nodes and must be destroyed before it.
+    // They share this structure's nodes and must be destroyed before it; the
+    // structure adds no nodes or constrained edges while they exist.
     virtual void split(TriangulateStructure2D*& first, TriangulateStructure2D*& second, int axis) = 0;
     virtual int splitThreshold() const { return 10; }
 
@@ -211,6 +212,12 @@ protected:
     int sharedNodeCount = 0;
     int sharedConstraintCount = 0;
 
+    // A sub-structure reads the parent's slot arrays in place until it adds
+    // an entry of its own; these make its own copy first. Every append to
+    // `nodes` or `constraints` goes through them.
+    void appendNode(TriangulateNode* n);
+    void appendConstraint(TriangulateEdge* e);
+
 private:
     void filterCandidates(PtrQueue& queue, TriangulateNode* a, TriangulateNode* b);
     void filterSameLoop(PtrQueue& queue, const TriangulateNode* a);
@@ -221,6 +228,11 @@ private:
                                    int* onConstraint);
     // Number of nodes of the loop through `start` (walked through `left`).
     int loopLength(const TriangulateNode* start) const;
+    // Turns a borrowed slot array into an own copy.
+    static void ownArray(PointerArray& array, bool& borrowed);
+
+    bool borrowedNodes = false;
+    bool borrowedConstraints = false;
 };
 
 // ---------------------------------------------------------------- templates

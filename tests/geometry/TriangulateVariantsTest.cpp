@@ -215,6 +215,13 @@ TEST(TriangulateGrid2D, SplitDecisionOnCoveredCells) {
     // What a half adds to the shared cells leaves with it.
     TriangulateNode* copy = high->duplicateNode(g.nodeAt(0));
     EXPECT_EQ(modelNodes(g).count(copy), 1u);
+    // The half reads the parent's node list until it adds to it: the
+    // addition goes to its own list only.
+    EXPECT_EQ(high->nodes.count, 501);
+    EXPECT_EQ(high->nodes.get(500), copy);
+    EXPECT_EQ(low->nodes.count, 500);
+    EXPECT_EQ(g.nodes.count, 500);
+    EXPECT_EQ(high->nodeAt(7), g.nodeAt(7));
     static_cast<TriangulateGrid2D*>(high)->addConstraint(0, 1);
     delete low;
     delete high;
