@@ -3,6 +3,7 @@
 #include "geometry/core/AtomicFile.h"
 #include "geometry/core/KexError.h"
 #include "geometry/curves/CurveNumerics.h"
+#include "geometry/curves/CurveRoot.h"
 #include "geometry/curves/Domain1D.h"
 #include "geometry/curves/ParamCurve.h"
 #include "geometry/curves/StreamLocale.h"
@@ -23,48 +24,20 @@ CurveWithBorder2D::~CurveWithBorder2D() = default;
 
 ParamCurve2D::ParamCurve2D(Domain1D* d) : domain(d) { RefCounter_addRef(domain); }
 
-ParamCurve2D::ParamCurve2D(const ParamCurve2D& other)
-    : CurveWithBorder2D(),
-      RefCounter(),
-      domain(other.domain),
-      tag1(other.tag1),
-      tag2(other.tag2),
-      tag3(other.tag3),
-      tag4(other.tag4) {
-    RefCounter_addRef(domain);
+ParamCurve2D::ParamCurve2D(const ParamCurve2D& other) : CurveWithBorder2D(), RefCounter() {
+    assignCurveRoot(*this, other);
 }
 
 ParamCurve2D& ParamCurve2D::operator=(const ParamCurve2D& other) {
-    if (this == &other) return *this;
-    Domain1D* old = domain;
-    domain = other.domain;
-    RefCounter_addRef(domain);
-    RefCounter_releaseAndDelete(old);
-    tag1 = other.tag1;
-    tag2 = other.tag2;
-    tag3 = other.tag3;
-    tag4 = other.tag4;
+    if (this != &other) assignCurveRoot(*this, other);
     return *this;
 }
 
 ParamCurve2D::~ParamCurve2D() { RefCounter_releaseAndDelete(domain); }
 
-void ParamCurve2D::setParams(Domain1D* d) {
-    if (d == domain) return;
-    RefCounter_releaseAndDelete(domain);
-    domain = d;
-    RefCounter_addRef(domain);
-}
+void ParamCurve2D::setParams(Domain1D* d) { replaceDomain(domain, d); }
 
-void ParamCurve2D::getParams(double& start, double& end) const {
-    if (!domain) {
-        start = 0.0;
-        end = 0.0;
-        return;
-    }
-    start = domain->start;
-    end = domain->end;
-}
+void ParamCurve2D::getParams(double& start, double& end) const { domainParams(domain, start, end); }
 
 P2D ParamCurve2D::getStartPoint() const { return domain ? getPoint(domain->start) : P2D(0.0, 0.0); }
 
@@ -76,63 +49,21 @@ P2D ParamCurve2D::getPoint(double) const {
 }
 
 P2D* ParamCurve2D::getPoly(int n) const {
-    if (!domain) {
-        KexError(4, "ParamCurve2D::getPoly", "Parameters not set");
-        return nullptr;
-    }
-    int count = 0;
-    if (n < 2 || !checkSampleCount(n, count, "ParamCurve2D::getPoly", false)) {
-        KexError(4, "ParamCurve2D::getPoly", "At least two points needed");
-        return nullptr;
-    }
-    P2D* points = new (std::nothrow) P2D[size_t(count)];
-    if (!points) {
-        KexError(7, "ParamCurve2D::getPoly", "Out of memory");
-        return nullptr;
-    }
-    const double s = domain->start, e = domain->end;
-    for (int i = 0; i < count; ++i) points[i] = getPoint(s + i * (e - s) / (count - 1));
-    return points;
+    return samplePoints<P2D>(
+        domain, n, [this](double v) { return getPoint(v); }, "ParamCurve2D::getPoly");
 }
 
 P2D* ParamCurve2D::getPoly(double step) const {
-    if (!domain) {
-        KexError(4, "ParamCurve2D::getPoly", "Parameters not set");
-        return nullptr;
-    }
-    const double s = domain->start, e = domain->end;
-    if (!(step > 0.0) || !std::isfinite(step)) {
-        KexError(4, "ParamCurve2D::getPoly", "Illegal step");
-        return nullptr;
-    }
-    const double h = s > e ? -step : step;
-    int count = 0;
-    if (!checkSampleCount(std::trunc((e - s) / h) - 1.0, count, "ParamCurve2D::getPoly", false))
-        return nullptr;
-    P2D* points = new (std::nothrow) P2D[size_t(count)];
-    if (!points) {
-        KexError(7, "ParamCurve2D::getPoly", "Out of memory");
-        return nullptr;
-    }
-    for (int i = 0; i < count; ++i) points[i] = getPoint(s + i * h);
-    return points;
+    return samplePointsByStep<P2D>(
+        domain, step, [this](double v) { return getPoint(v); }, "ParamCurve2D::getPoly");
 }
 
 double ParamCurve2D::getParamStep(double tolerance, double& step) const {
     double s = 0.0, e = 0.0;
     getParams(s, e);
-    const double d = e - s;
     const int N = netDensity > 0 ? netDensity : 1;
-    double kd = std::trunc(std::fabs(d * N + 0.5));
-    if (kd > kMaxCurveSamples) kd = kMaxCurveSamples;
-    const int k = int(kd);
-    double maxNorm2 = 0.0;
-    for (int i = 0; i < k; ++i) {
-        const V2D v = getSecondDerivation(s + i * d / k);
-        const double n2 = dot(v, v);
-        if (n2 > maxNorm2) maxNorm2 = n2;
-    }
-    const double m = std::sqrt(maxNorm2);
+    const double m = maxSecondDerivativeNorm(s, e, N, kMaxCurveSamples,
+                                             [this](double v) { return getSecondDerivation(v); });
     step = m < 1e-6 ? 1e30 : std::sqrt(8.0 * tolerance / m);
     if (1.0 / N > step) step = 1.0 / N;
     return m;
