@@ -6,6 +6,7 @@
 #include "geometry/curves/CurvePolygons.h"
 #include "geometry/curves/Domain1D.h"
 #include "geometry/curves/Knots1D.h"
+#include "geometry/curves/VertexCurveParts.h"
 
 #include <vector>
 
@@ -40,12 +41,7 @@ VertexCurve::~VertexCurve() {
     delete[] work;
 }
 
-void VertexCurve::allocateWork() {
-    delete[] work;
-    work = nullptr;
-    workSize = polygonCount(controlPolygon);
-    if (workSize > 0) work = new P4D[size_t(workSize)]();
-}
+void VertexCurve::allocateWork() { allocateScratch(work, workSize, controlPolygon); }
 
 int VertexCurve::loadWork() const {
     const int n = polygonCount(controlPolygon);
@@ -59,11 +55,7 @@ int VertexCurve::loadWork() const {
 }
 
 void VertexCurve::setControlPolygon(Polygon4D* polygon) {
-    if (polygon != controlPolygon) {
-        holdPolygon(polygon);
-        releasePolygon(controlPolygon);
-        controlPolygon = polygon;
-    }
+    replacePolygon(controlPolygon, polygon);
     allocateWork();
 }
 
@@ -76,8 +68,7 @@ void VertexCurve::setControlPoint(int i, const P4D& p) {
 }
 
 P4D VertexCurve::getControlPoint(int i) const {
-    if (i < 0 || i >= polygonCount(controlPolygon)) return P4D(0.0, 0.0, 0.0, 1.0);
-    return polygonGet(controlPolygon, i);
+    return controlPointOr(controlPolygon, i, P4D(0.0, 0.0, 0.0, 1.0));
 }
 
 int VertexCurve::getControlPointCount() const { return polygonCount(controlPolygon); }
@@ -106,27 +97,17 @@ V3D VertexCurve::getDerivation(double u) const {
     const V4D d = getDerivationV4D(u);
     if (!rational) return V3D(d.x, d.y, d.z);
     const P4D p = getPointP4D(u);
-    const double w2 = p.w * p.w;
-    return V3D((d.x * p.w - p.x * d.w) / w2, (d.y * p.w - p.y * d.w) / w2, (d.z * p.w - p.z * d.w) / w2);
+    return V3D(quotientFirst(p.x, p.w, d.x, d.w), quotientFirst(p.y, p.w, d.y, d.w),
+               quotientFirst(p.z, p.w, d.z, d.w));
 }
-
-namespace {
-// Second derivative of (p.xyz / p.w) from the homogeneous point p and its
-// first (d) and second (s) derivatives.
-V3D quotientSecond(const P4D& p, const V4D& d, const V4D& s) {
-    const double w = p.w;
-    const double w3 = w * w * w;
-    auto c = [&](double pc, double dc, double sc) {
-        return (w * w * sc - s.w * w * pc - 2 * d.w * w * dc + 2 * d.w * d.w * pc) / w3;
-    };
-    return V3D(c(p.x, d.x, s.x), c(p.y, d.y, s.y), c(p.z, d.z, s.z));
-}
-}  // namespace
 
 V3D VertexCurve::getSecondDerivation(double u) const {
     const V4D s = getSecondDerivationV4D(u);
     if (!rational) return V3D(s.x, s.y, s.z);
-    return quotientSecond(getPointP4D(u), getDerivationV4D(u), s);
+    const P4D p = getPointP4D(u);
+    const V4D d = getDerivationV4D(u);
+    return V3D(quotientSecond(p.x, p.w, d.x, d.w, s.x, s.w), quotientSecond(p.y, p.w, d.y, d.w, s.y, s.w),
+               quotientSecond(p.z, p.w, d.z, d.w, s.z, s.w));
 }
 
 // ------------------------------------------------------------------ VertexCurveWithKnots
@@ -150,23 +131,15 @@ VertexCurveWithKnots& VertexCurveWithKnots::operator=(const VertexCurveWithKnots
 
 VertexCurveWithKnots::~VertexCurveWithKnots() { RefCounter_releaseAndDelete(knots); }
 
-void VertexCurveWithKnots::setKnots(Knots1D* k) {
-    if (k == knots) return;
-    RefCounter_addRef(k);
-    RefCounter_releaseAndDelete(knots);
-    knots = k;
-}
+void VertexCurveWithKnots::setKnots(Knots1D* k) { replaceKnots(knots, k); }
 
 void VertexCurveWithKnots::setKnot(int i, double value) {
     if (knots) knots->setKnot(i, value);
 }
 
-double VertexCurveWithKnots::getKnot(int i) const {
-    if (!knots || i < 0 || i >= knots->getSize()) return 0.0;
-    return knots->getKnot(i);
-}
+double VertexCurveWithKnots::getKnot(int i) const { return knotOr0(knots, i); }
 
-int VertexCurveWithKnots::getKnotCount() const { return knots ? knots->getSize() : 0; }
+int VertexCurveWithKnots::getKnotCount() const { return knotCountOf(knots); }
 
 // ------------------------------------------------------------------ NaturalCubicSpline
 

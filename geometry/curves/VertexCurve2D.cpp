@@ -7,6 +7,7 @@
 #include "geometry/curves/Knots1D.h"
 #include "geometry/curves/ParamCurve.h"
 #include "geometry/curves/StreamLocale.h"
+#include "geometry/curves/VertexCurveParts.h"
 
 #include <cmath>
 #include <istream>
@@ -45,19 +46,10 @@ VertexCurve2D::~VertexCurve2D() {
     delete[] work;
 }
 
-void VertexCurve2D::allocateWork() {
-    delete[] work;
-    work = nullptr;
-    workSize = polygonCount(controlPolygon);
-    if (workSize > 0) work = new P3D[size_t(workSize)]();
-}
+void VertexCurve2D::allocateWork() { allocateScratch(work, workSize, controlPolygon); }
 
 void VertexCurve2D::setControlPolygon(Polygon3D* polygon) {
-    if (polygon != controlPolygon) {
-        holdPolygon(polygon);
-        releasePolygon(controlPolygon);
-        controlPolygon = polygon;
-    }
+    replacePolygon(controlPolygon, polygon);
     allocateWork();
 }
 
@@ -68,8 +60,7 @@ void VertexCurve2D::setControlPoint(int i, const P3D& p) {
 }
 
 P3D VertexCurve2D::getControlPoint(int i) const {
-    if (i < 0 || i >= polygonCount(controlPolygon)) return P3D(0.0, 0.0, 1.0);
-    return polygonGet(controlPolygon, i);
+    return controlPointOr(controlPolygon, i, P3D(0.0, 0.0, 1.0));
 }
 
 int VertexCurve2D::getControlPointCount() const { return polygonCount(controlPolygon); }
@@ -98,8 +89,7 @@ V2D VertexCurve2D::getDerivation(double u) const {
     const V3D d = getDerivationV3D(u);
     if (!rational) return V2D(d.x, d.y);
     const P3D p = getPointP3D(u);
-    const double w2 = p.z * p.z;
-    return V2D((d.x * p.z - p.x * d.z) / w2, (d.y * p.z - p.y * d.z) / w2);
+    return V2D(quotientFirst(p.x, p.z, d.x, d.z), quotientFirst(p.y, p.z, d.y, d.z));
 }
 
 V2D VertexCurve2D::getSecondDerivation(double u) const {
@@ -107,11 +97,7 @@ V2D VertexCurve2D::getSecondDerivation(double u) const {
     if (!rational) return V2D(s.x, s.y);
     const P3D p = getPointP3D(u);
     const V3D d = getDerivationV3D(u);
-    const double w = p.z;
-    const double w3 = w * w * w;
-    const double x = w * w * s.x - s.z * w * p.x - 2 * d.z * w * d.x + 2 * d.z * d.z * p.x;
-    const double y = w * w * s.y - s.z * w * p.y - 2 * d.z * w * d.y + 2 * d.z * d.z * p.y;
-    return V2D(x / w3, y / w3);
+    return V2D(quotientSecond(p.x, p.z, d.x, d.z, s.x, s.z), quotientSecond(p.y, p.z, d.y, d.z, s.y, s.z));
 }
 
 void VertexCurve2D::normalize(double ox, double oy, double scale) {
@@ -163,23 +149,15 @@ VertexCurveWithKnots2D& VertexCurveWithKnots2D::operator=(const VertexCurveWithK
 
 VertexCurveWithKnots2D::~VertexCurveWithKnots2D() { RefCounter_releaseAndDelete(knots); }
 
-void VertexCurveWithKnots2D::setKnots(Knots1D* k) {
-    if (k == knots) return;
-    RefCounter_addRef(k);
-    RefCounter_releaseAndDelete(knots);
-    knots = k;
-}
+void VertexCurveWithKnots2D::setKnots(Knots1D* k) { replaceKnots(knots, k); }
 
 void VertexCurveWithKnots2D::setKnot(int i, double value) {
     if (knots) knots->setKnot(i, value);
 }
 
-double VertexCurveWithKnots2D::getKnot(int i) const {
-    if (!knots || i < 0 || i >= knots->getSize()) return 0.0;
-    return knots->getKnot(i);
-}
+double VertexCurveWithKnots2D::getKnot(int i) const { return knotOr0(knots, i); }
 
-int VertexCurveWithKnots2D::getKnotCount() const { return knots ? knots->getSize() : 0; }
+int VertexCurveWithKnots2D::getKnotCount() const { return knotCountOf(knots); }
 
 // ------------------------------------------------------------------ BSplineCurve2D
 
