@@ -324,44 +324,35 @@ ParamCurve* CompositeCurve::locate(double u, double& local) const {
     return c;
 }
 
-P3D CompositeCurve::getPoint(double u) const {
+template <typename R, typename F>
+R CompositeCurve::onPiece(double u, const char* where, R outside, F eval) const {
     double local = 0.0;
     ParamCurve* c = (domain && domain->contains(u)) ? locate(u, local) : nullptr;
     if (!c) {
-        KexError(4, "CompositeCurve::getPoint", "Not in param-area");
-        return P3D(0.0, 0.0, 0.0);
+        KexError(4, where, "Not in param-area");
+        return outside;
     }
-    return c->getPoint(local);
+    return eval(*c, local);
+}
+
+P3D CompositeCurve::getPoint(double u) const {
+    return onPiece(u, "CompositeCurve::getPoint", P3D(0.0, 0.0, 0.0),
+                   [](const ParamCurve& c, double local) { return c.getPoint(local); });
 }
 
 V3D CompositeCurve::getDerivation(double u) const {
-    double local = 0.0;
-    ParamCurve* c = (domain && domain->contains(u)) ? locate(u, local) : nullptr;
-    if (!c) {
-        KexError(4, "CompositeCurve::getDerivation", "Not in param-area");
-        return V3D();
-    }
-    return c->getDerivation(local);
+    return onPiece(u, "CompositeCurve::getDerivation", V3D(),
+                   [](const ParamCurve& c, double local) { return c.getDerivation(local); });
 }
 
 V3D CompositeCurve::getSecondDerivation(double u) const {
-    double local = 0.0;
-    ParamCurve* c = (domain && domain->contains(u)) ? locate(u, local) : nullptr;
-    if (!c) {
-        KexError(4, "CompositeCurve::getSecondDerivation", "Not in param-area");
-        return V3D();
-    }
-    return c->getSecondDerivation(local);
+    return onPiece(u, "CompositeCurve::getSecondDerivation", V3D(),
+                   [](const ParamCurve& c, double local) { return c.getSecondDerivation(local); });
 }
 
 V3D CompositeCurve::getThirdDerivation(double u) const {
-    double local = 0.0;
-    ParamCurve* c = (domain && domain->contains(u)) ? locate(u, local) : nullptr;
-    if (!c) {
-        KexError(4, "CompositeCurve::getThirdDerivation", "Not in param-area");
-        return V3D();
-    }
-    return c->getThirdDerivation(local);
+    return onPiece(u, "CompositeCurve::getThirdDerivation", V3D(),
+                   [](const ParamCurve& c, double local) { return c.getThirdDerivation(local); });
 }
 
 Polygon4D* CompositeCurve::getControlPolygon() const {

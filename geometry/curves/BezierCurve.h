@@ -82,6 +82,10 @@ protected:
     void resetDomain();
     // Index of the piece for u and u mapped onto its domain.
     ParamCurve* locate(double u, double& local) const;
+    // eval(piece, local) for the piece that holds u, or a report naming where
+    // and the value outside when u lies outside the domain or every piece.
+    template <typename R, typename F>
+    R onPiece(double u, const char* where, R outside, F eval) const;
 
     PointerArray curves;
 };
