@@ -4,6 +4,7 @@
 #include "geometry/curves/CurveNumerics.h"
 #include "geometry/curves/CurvePolygons.h"
 #include "geometry/curves/Domain1D.h"
+#include "geometry/curves/VertexCurveParts.h"
 
 #include <cmath>
 
@@ -103,15 +104,11 @@ V3D BezierCurve::getSecondDerivation(double u) const {
     const V4D s4(k2 * d2.x, k2 * d2.y, k2 * d2.z, k2 * d2.w);
     const P4D p = getPointP4D(u);
     const V4D d = getDerivationV4D(u);
-    const double w = p.w;
-    const double w3 = w * w * w;
-    auto c = [&](double pc, double dc, double sc) {
-        return (w * w * sc - s4.w * w * pc - 2 * d.w * w * dc + 2 * d.w * d.w * pc) / w3;
-    };
-    return V3D(c(p.x, d.x, s4.x), c(p.y, d.y, s4.y), c(p.z, d.z, s4.z));
+    return V3D(quotientSecond(p.x, p.w, d.x, d.w, s4.x, s4.w), quotientSecond(p.y, p.w, d.y, d.w, s4.y, s4.w),
+               quotientSecond(p.z, p.w, d.z, d.w, s4.z, s4.w));
 }
 
-BezierCurve BezierCurve::getDerivation() const {
+BezierCurve BezierCurve::differenceCurve(int order) const {
     BezierCurve result;
     if (rational) {
         KexError(4, "BezierCurve::getDerivation()", "Rational case not yet implemented !");
@@ -122,7 +119,7 @@ BezierCurve BezierCurve::getDerivation() const {
         return result;
     }
     Domain1D* d = new Domain1D(*domain);
-    Polygon4D* polygon = polygonOf(differences(controlPoints(), 1));
+    Polygon4D* polygon = polygonOf(differences(controlPoints(), order));
     result.setParams(d);
     result.setControlPolygon(polygon);
     RefCounter_release(d);
@@ -130,24 +127,9 @@ BezierCurve BezierCurve::getDerivation() const {
     return result;
 }
 
-BezierCurve BezierCurve::getSecondDerivation() const {
-    BezierCurve result;
-    if (rational) {
-        KexError(4, "BezierCurve::getDerivation()", "Rational case not yet implemented !");
-        return result;
-    }
-    if (!controlPolygon || !domain) {
-        KexError(4, "BezierCurve::getDerivation()", "No domain or control polygon set");
-        return result;
-    }
-    Domain1D* d = new Domain1D(*domain);
-    Polygon4D* polygon = polygonOf(differences(controlPoints(), 2));
-    result.setParams(d);
-    result.setControlPolygon(polygon);
-    RefCounter_release(d);
-    dropCreation(polygon);
-    return result;
-}
+BezierCurve BezierCurve::getDerivation() const { return differenceCurve(1); }
+
+BezierCurve BezierCurve::getSecondDerivation() const { return differenceCurve(2); }
 
 BezierSpline BezierCurve::MidpointSubdivision(double u) const {
     BezierSpline spline;

@@ -46,6 +46,8 @@ public:
 private:
     // The homogeneous control points, or an empty vector.
     std::vector<P4D> controlPoints() const;
+    // The curve of first (order 1) or second (order 2) differences.
+    BezierCurve differenceCurve(int order) const;
 };
 
 class CompositeCurve : public ParamCurve {
