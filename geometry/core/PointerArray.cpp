@@ -581,18 +581,37 @@ int DoubleArray::shrink()
 
 // -------------------------------------------------------------------- PtrQueue
 
+namespace {
+
+// Appends the items of the node chain from first on, in chain order.
+template <class List, class Node>
+void appendItems(List& list, const Node* first)
+{
+    for (const Node* n = first; n; n = n->next)
+        list.append(n->item);
+}
+
+// Empties the list by taking from the front end until it is gone.
+template <class List, class Node>
+void drain(List& list, Node* const& front, void* (List::*take)())
+{
+    while (front)
+        (list.*take)();
+    list.count = 0;
+}
+
+}  // namespace
+
 PtrQueue::PtrQueue(const PtrQueue& other)
 {
-    for (PtrQueueNode* n = other.head_; n; n = n->next)
-        append(n->item);
+    appendItems(*this, other.head_);
 }
 
 PtrQueue& PtrQueue::operator=(const PtrQueue& other)
 {
     if (this != &other) {
         clear();
-        for (PtrQueueNode* n = other.head_; n; n = n->next)
-            append(n->item);
+        appendItems(*this, other.head_);
     }
     return *this;
 }
@@ -638,9 +657,7 @@ void* PtrQueue::first() const
 
 void PtrQueue::clear()
 {
-    while (head_)
-        takeFirst();
-    count = 0;
+    drain(*this, head_, &PtrQueue::takeFirst);
 }
 
 // -------------------------------------------------------------------- PtrStack
@@ -714,25 +731,21 @@ void* PtrStack::top() const
 
 void PtrStack::clear()
 {
-    while (top_)
-        pop();
-    count = 0;
+    drain(*this, top_, &PtrStack::pop);
 }
 
 // -------------------------------------------------------------------- PtrList2
 
 PtrList2::PtrList2(const PtrList2& other)
 {
-    for (PtrList2Node* n = other.head_; n; n = n->next)
-        append(n->item);
+    appendItems(*this, other.head_);
 }
 
 PtrList2& PtrList2::operator=(const PtrList2& other)
 {
     if (this != &other) {
         clear();
-        for (PtrList2Node* n = other.head_; n; n = n->next)
-            append(n->item);
+        appendItems(*this, other.head_);
     }
     return *this;
 }
@@ -818,7 +831,5 @@ void* PtrList2::last() const
 
 void PtrList2::clear()
 {
-    while (head_)
-        takeFirst();
-    count = 0;
+    drain(*this, head_, &PtrList2::takeFirst);
 }
