@@ -7,6 +7,7 @@
 // mapped blocks), per vertex.
 
 #include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/SlotPool.h"
 #include "geometry/triangulation/DelaunayMesh2D.h"
 
 #include <benchmark/benchmark.h>
@@ -67,7 +68,8 @@ const PointSet& points(int n) {
 
 size_t heapInUse() {
     const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    // Element chunks are mapped beside the heap.
+    return m.uordblks + m.hblkhd + kex::poolChunkBytes();
 }
 
 std::unique_ptr<DelaunayMesh2D> buildKit(const GrVertexArray& va) {

@@ -21,6 +21,17 @@
 #include <cstdio>
 #include <new>
 
+#include "geometry/meshes/SlotPool.h"
+
+// Sanitizer builds give the elements the plain heap so misuse stays visible.
+#if defined(__SANITIZE_ADDRESS__)
+#define GLIDORA_PLAIN_ELEMENTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLIDORA_PLAIN_ELEMENTS 1
+#endif
+#endif
+
 class MeshEl;
 
 // The neighbour reference of one element edge. The neighbour pointer is the
@@ -125,6 +136,25 @@ public:
 
     KEX_MESH_TYPE(MeshEl3)
 
+#ifndef GLIDORA_PLAIN_ELEMENTS
+    // Triangles come from a slot pool; larger derived classes use the heap.
+    static void* operator new(std::size_t size)
+    {
+        if (void* p = operator new(size, std::nothrow)) return p;
+        throw std::bad_alloc();
+    }
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+    {
+        if (size > kSlot) return ::operator new(size, std::nothrow);
+        return kex::SlotPool<kSlot>::allocate();
+    }
+    static void operator delete(void* p, std::size_t size) noexcept
+    {
+        if (size > kSlot) ::operator delete(p);
+        else kex::SlotPool<kSlot>::release(p);
+    }
+#endif
+
     MeshEl* newElement() const override { return new (std::nothrow) MeshEl3(); }
     MeshEl* clone() const override { return new (std::nothrow) MeshEl3(*this); }
     MeshTypeInfo typeInfo() const override { return classTypeInfo(); }
@@ -166,6 +196,9 @@ public:
 
     std::int32_t v[3] = {0, 0, 0};
     EdgeRef refs[3];
+
+private:
+    static constexpr std::size_t kSlot = 96;
 };
 
 class MeshEl4 : public MeshEl {

@@ -1,0 +1,151 @@
+// Fixed-size slot allocator for the mesh elements.
+//
+// Triangulations create and drop millions of equal-sized elements; taking
+// them from large chunks (huge pages where the system offers them) keeps
+// neighbouring elements close in memory and saves the heap's per-block
+// header. Each thread keeps its own free list and bump region, so elements
+// of objects living in different threads never contend for a lock; a slot
+// freed in another thread than the one that made it simply joins that
+// thread's free list. Chunks live as long as the process: freed slots are
+// kept for reuse rather than given back to the system.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace kex {
+
+// One chunk of raw memory for the pools (2 MiB, aligned to its size), null
+// when the system has none left. Chunks are never released.
+void* acquirePoolChunk();
+// Bytes taken from the system for chunks so far (all threads).
+std::size_t poolChunkBytes();
+constexpr std::size_t kPoolChunkSize = std::size_t(1) << 21;
+
+// Free list hand-over between threads, one per slot size (under a lock; used
+// only when a thread ends or runs dry).
+struct PoolShared {
+    void* freeList = nullptr;
+    void put(void* head, void* tail);  // splices the list head..tail
+    void* takeAll();                   // the whole list, null when empty
+};
+
+template <std::size_t SlotSize>
+class SlotPool {
+    static_assert(SlotSize >= sizeof(void*) && SlotSize % alignof(std::max_align_t) == 0,
+                  "slots hold a pointer and keep the heap's alignment");
+
+public:
+    static void* allocate() noexcept
+    {
+        if (gone()) return allocateShared();
+        Cache& c = cache();
+        if (void* p = c.freeList) {
+            c.freeList = *static_cast<void**>(p);
+            return p;
+        }
+        if (c.bump == c.bumpEnd) {
+            if (!c.refill()) return nullptr;
+            if (void* p = c.freeList) {
+                c.freeList = *static_cast<void**>(p);
+                return p;
+            }
+        }
+        void* p = c.bump;
+        c.bump += SlotSize;
+        return p;
+    }
+
+    static void release(void* p) noexcept
+    {
+        if (!p) return;
+        if (gone()) {
+            shared().put(p, p);
+            return;
+        }
+        Cache& c = cache();
+        *static_cast<void**>(p) = c.freeList;
+        c.freeList = p;
+    }
+
+private:
+    struct Cache {
+        void* freeList = nullptr;
+        char* bump = nullptr;
+        char* bumpEnd = nullptr;
+
+        bool refill() noexcept
+        {
+            if ((freeList = shared().takeAll())) return true;
+            auto* chunk = static_cast<char*>(acquirePoolChunk());
+            if (!chunk) return false;
+            bump = chunk;
+            bumpEnd = chunk + kPoolChunkSize / SlotSize * SlotSize;
+            return true;
+        }
+
+        // A thread that ends hands its free slots and its unused bump region
+        // to the next thread that runs dry.
+        ~Cache()
+        {
+            while (bump != bumpEnd) {
+                *reinterpret_cast<void**>(bump) = freeList;
+                freeList = bump;
+                bump += SlotSize;
+            }
+            gone() = true;
+            if (!freeList) return;
+            void* tail = freeList;
+            while (void* next = *static_cast<void**>(tail)) tail = next;
+            shared().put(freeList, tail);
+            freeList = nullptr;
+            gone() = true;
+        }
+    };
+
+    // Set once this thread's cache has ended (elements freed by destructors
+    // of static objects then go straight to the shared list).
+    static bool& gone() noexcept
+    {
+        thread_local bool ended = false;
+        return ended;
+    }
+    static void* allocateShared() noexcept
+    {
+        void* list = shared().takeAll();
+        if (!list) {
+            auto* chunk = static_cast<char*>(acquirePoolChunk());
+            if (!chunk) return nullptr;
+            for (std::size_t off = SlotSize; off + SlotSize <= kPoolChunkSize; off += SlotSize) {
+                *reinterpret_cast<void**>(chunk + off) = list;
+                list = chunk + off;
+            }
+            if (list) {
+                void* tail = list;
+                while (void* next = *static_cast<void**>(tail)) tail = next;
+                shared().put(list, tail);
+            }
+            return chunk;
+        }
+        void* rest = *static_cast<void**>(list);
+        if (rest) {
+            void* tail = rest;
+            while (void* next = *static_cast<void**>(tail)) tail = next;
+            shared().put(rest, tail);
+        }
+        return list;
+    }
+
+    static Cache& cache() noexcept
+    {
+        thread_local Cache c;
+        return c;
+    }
+    static PoolShared& shared() noexcept
+    {
+        static PoolShared s;
+        return s;
+    }
+};
+
+}  // namespace kex
