@@ -533,7 +533,10 @@ TEST(Domain2DFile, WrittenBackAndReadAgainWhateverTheLocale)
     std::locale::global(saved);
 
     test::KexCapture cap;
-    EXPECT_EQ(again.writeGeometry(f, 1), 0);
+    FILE* binary = std::fopen(dir.file("binary.out").c_str(), "wb");
+    ASSERT_TRUE(binary);
+    EXPECT_EQ(again.writeGeometry(binary, 1), 0);
+    std::fclose(binary);
     EXPECT_TRUE(cap.has(4, "Binary mode not implemented"));
 }
 
