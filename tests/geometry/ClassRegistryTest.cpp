@@ -76,8 +76,11 @@ TEST(ClassNameList, RegistersOnceAndAnswersEmptyOutsideItsRange)
 
     // Past the capacity the list grows instead of writing past its array.
     ClassNameList small(2);
-    for (int i = 0; i < 150; ++i)
-        EXPECT_EQ(small.indexOf(C_Str(("n" + std::to_string(i)).c_str())), i);
+    for (int i = 0; i < 150; ++i) {
+        std::string name = "n";
+        name += std::to_string(i);  // (GCC 12 warns falsely on "n" + std::string)
+        EXPECT_EQ(small.indexOf(C_Str(name.c_str())), i);
+    }
     EXPECT_TRUE(small.at(149) == "n149");
     EXPECT_EQ(small.indexOf(C_Str("n7")), 7);
 
