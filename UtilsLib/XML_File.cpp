@@ -147,53 +147,65 @@ void appendCData(QByteArray& out, const QString& text) {
     out += "]]>";
 }
 
-void appendElement(QByteArray& out, const QDomElement& e, int depth) {
-    if (!e.previousSibling().isText()) appendIndent(out, depth);
+// `afterText` / `beforeText`: whether the element's previous / next sibling is
+// text, as the caller walking the siblings already knows.
+void appendElement(QByteArray& out, const QDomElement& e, int depth, bool afterText, bool beforeText) {
+    if (!afterText) appendIndent(out, depth);
     out += '<';
     const QString tag = e.tagName();
     appendName(out, tag);
-    const QDomNamedNodeMap attrs = e.attributes();
-    const int count = attrs.length();
-    if (count > 0) {
+    if (e.hasAttributes()) {
+        const QDomNamedNodeMap attrs = e.attributes();
+        const int count = attrs.length();
         struct Item {
             int rank;
-            QDomAttr attr;
+            QString name;
+            QString value;
         };
         QVarLengthArray<Item, 8> items;
         for (int i = 0; i < count; ++i) {
-            QDomAttr a = attrs.item(i).toAttr();
-            items.append(Item{attributeRank(a.name()), a});
+            const QDomAttr a = attrs.item(i).toAttr();
+            QString name = a.name();
+            const int rank = attributeRank(name);
+            items.append(Item{rank, std::move(name), a.value()});
         }
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            return a.rank != b.rank ? a.rank < b.rank : a.attr.name() < b.attr.name();
+            return a.rank != b.rank ? a.rank < b.rank : a.name < b.name;
         });
         for (const Item& it : items) {
             out += ' ';
-            appendName(out, it.attr.name());
+            appendName(out, it.name);
             out += "=\"";
-            appendEscaped(out, it.attr.value(), true);
+            appendEscaped(out, it.value, true);
             out += '"';
         }
     }
-    QDomNode first = e.firstChild();
-    if (first.isNull()) {
+    QDomNode n = e.firstChild();
+    if (n.isNull()) {
         out += "/>";
     } else {
+        bool curText = n.isText();
         out += '>';
-        if (!first.isText()) out += '\n';
-        QDomNode last;
-        for (QDomNode n = first; !n.isNull(); n = n.nextSibling()) {
+        if (!curText) out += '\n';
+        bool prevText = false;
+        bool lastText = false;
+        while (!n.isNull()) {
+            QDomNode next = n.nextSibling();
+            const bool nextText = !next.isNull() && next.isText();
             if (n.isCDATASection()) appendCData(out, n.nodeValue());
-            else if (n.isText()) appendEscaped(out, n.nodeValue(), false);
-            else if (n.isElement()) appendElement(out, n.toElement(), depth + 1);
-            last = n;
+            else if (curText) appendEscaped(out, n.nodeValue(), false);
+            else if (n.isElement()) appendElement(out, n.toElement(), depth + 1, prevText, nextText);
+            lastText = curText;
+            prevText = curText;
+            curText = nextText;
+            n = std::move(next);
         }
-        if (!last.isText()) appendIndent(out, depth);
+        if (!lastText) appendIndent(out, depth);
         out += "</";
         appendName(out, tag);
         out += '>';
     }
-    if (!e.nextSibling().isText()) out += '\n';
+    if (!beforeText) out += '\n';
 }
 
 }  // namespace
@@ -398,7 +410,8 @@ bool XML_File::openForLoadFromString(const QString& xmlText, const QString& form
 QByteArray XML_File::serialise() const {
     QByteArray out;
     QDomElement rootEl = session_->doc.documentElement();
-    if (!rootEl.isNull()) appendElement(out, rootEl, 0);
+    if (!rootEl.isNull())
+        appendElement(out, rootEl, 0, rootEl.previousSibling().isText(), rootEl.nextSibling().isText());
     return out;
 }
 
