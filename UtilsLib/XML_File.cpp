@@ -249,6 +249,9 @@ XML_File::XML_File(const XML_File& other)
       error_(other.error_),
       fileName_(other.fileName_),
       path_(other.path_),
+      pathParent_(other.pathParent_),
+      pathName_(other.pathName_),
+      pathPending_(other.pathPending_),
       childNames_(other.childNames_),
       session_(other.session_),
       current_(other.current_) {}
@@ -265,6 +268,9 @@ XML_File& XML_File::operator=(const XML_File& other) {
     error_ = other.error_;
     fileName_ = other.fileName_;
     path_ = other.path_;
+    pathParent_ = other.pathParent_;
+    pathName_ = other.pathName_;
+    pathPending_ = other.pathPending_;
     childNames_ = other.childNames_;
     session_ = other.session_;
     current_ = other.current_;
@@ -299,6 +305,32 @@ QString XML_File::fileName() const {
     if (root_) return toString_ ? QString() : fileName_;
     if (!session_) return QString();
     return session_->toString ? QString() : session_->fileName;
+}
+
+void XML_File::setPath(const QString& path) {
+    path_ = path;
+    pathParent_.clear();
+    pathName_.clear();
+    pathPending_ = false;
+}
+
+void XML_File::setChildPath(const QString& parentPath, const QString& name) {
+    // Joined only when asked for: most handles never report an error, and a
+    // list of many entries would otherwise pay one string per entry.
+    path_.clear();
+    pathParent_ = parentPath;
+    pathName_ = name;
+    pathPending_ = true;
+}
+
+const QString& XML_File::path() const {
+    if (pathPending_) {
+        path_ = joinPath(pathParent_, pathName_);
+        pathParent_.clear();
+        pathName_.clear();
+        pathPending_ = false;
+    }
+    return path_;
 }
 
 void XML_File::clearListCache() { listCache_.clear(); }
@@ -340,7 +372,7 @@ bool XML_File::openForSave(const QString& fileName, const QString& fileFormat) {
     rootEl.setAttribute(QStringLiteral("FileFormat"), fileFormat);
     session_->doc.appendChild(rootEl);
     current_ = rootEl;
-    path_ = QStringLiteral("/Root");
+    setPath(QStringLiteral("/Root"));
     fileName_ = fileName;
     session_->fileName = fileName;
     childNames_.clear();
@@ -378,7 +410,7 @@ bool XML_File::openForLoad(const QString& fileName, const QString& formatName) {
     toString_ = false;
     session_ = session;
     current_ = session_->doc.documentElement();
-    path_ = QStringLiteral("/Root");
+    setPath(QStringLiteral("/Root"));
     valid_ = true;
     fileName_ = fileName;
     session_->fileName = fileName;
@@ -401,7 +433,7 @@ bool XML_File::openForLoadFromString(const QString& xmlText, const QString& form
     toString_ = false;
     session_ = session;
     current_ = session_->doc.documentElement();
-    path_ = QStringLiteral("/Root");
+    setPath(QStringLiteral("/Root"));
     valid_ = true;
     session_->fileName = fileName_;
     return true;
@@ -485,13 +517,13 @@ bool XML_File::checkWrite(const QString& name, bool testName) {
         return false;
     }
     if (!valid_) {
-        setError("Das Element %s ist fehlerhaft erzeugt worden!", path_);
+        setError("Das Element %s ist fehlerhaft erzeugt worden!", path());
         return false;
     }
     if (testName) {
         // The name is filed right here: one lookup both tests and records it.
         if (!hasValidNameCharacters(name) || !childNames_.insert(name)) {
-            setError("In Element %s ist der Elementname %s nicht eindeutig!", path_, name);
+            setError("In Element %s ist der Elementname %s nicht eindeutig!", path(), name);
             return false;
         }
     }
@@ -508,7 +540,7 @@ bool XML_File::checkRead() {
         return false;
     }
     if (!valid_) {
-        setError("Das Element %s ist fehlerhaft erzeugt worden!", path_);
+        setError("Das Element %s ist fehlerhaft erzeugt worden!", path());
         return false;
     }
     return true;
@@ -527,7 +559,7 @@ XML_File XML_File::addChildElement(const QString& name, bool testName) {
     h.childNames_.clear();
     QDomElement e = session_->doc.createElement(name);
     h.current_ = e;
-    h.path_ = joinPath(path_, name);
+    h.setChildPath(path(), name);
     current_.appendChild(e);
     if (!filed) childNames_.insert(name);
     return h;
@@ -546,12 +578,12 @@ XML_File XML_File::getElement(const QString& name, bool directChildOnly) {
     if (!checkRead()) return detached();
     QDomElement found = directChildOnly ? current_.firstChildElement(name) : findDescendant(current_, name);
     if (found.isNull()) {
-        setError("Das Element %s/%s wurde nicht gefunden!", path_, name);
+        setError("Das Element %s/%s wurde nicht gefunden!", path(), name);
         return detached();
     }
     XML_File h = makeChildHandle();
     h.current_ = found;
-    h.path_ = joinPath(path_, name);
+    h.setChildPath(path(), name);
     return h;
 }
 
@@ -560,7 +592,7 @@ XML_File XML_File::listHandle(const ListEntry& entry, const QString& name, int i
     if (index > entry.maxIndex || it == entry.elements.constEnd() || it->isNull()) return detached();
     XML_File h = makeChildHandle();
     h.current_ = *it;
-    h.path_ = joinPath(path_, indexedName(name, index));
+    h.setChildPath(path(), indexedName(name, index));
     return h;
 }
 
@@ -604,7 +636,7 @@ XML_File XML_File::getListElement(const QString& name, int index) {
         entry.maxIndex = std::max(entry.maxIndex, childIndex);
     }
     if (!matched) {
-        setError("Das Element %s/%s wurde nicht gefunden!", path_, name);
+        setError("Das Element %s/%s wurde nicht gefunden!", path(), name);
         return detached();
     }
     listCache_.append(entry);
