@@ -121,6 +121,21 @@ void appendEscaped(QByteArray& out, QStringView text, bool attribute) {
             out += rest.toUtf8();
             return;
         }
+        if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"') {
+            // A run of plain ASCII goes out in one piece.
+            qsizetype end = i + 1;
+            while (end < n) {
+                const char16_t d = p[end];
+                if (d < 0x20 || d >= 0x80 || d == '&' || d == '<' || d == '>' || d == '"') break;
+                ++end;
+            }
+            const qsizetype at = out.size();
+            out.resize(at + (end - i));
+            char* dst = out.data() + at;
+            for (qsizetype j = i; j < end; ++j) *dst++ = char(p[j]);
+            i = end - 1;
+            continue;
+        }
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
