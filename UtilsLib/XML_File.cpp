@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -34,12 +35,13 @@ QString joinPath(const QString& path, const QString& name) {
 // "name_index", the element name of a list entry in the numbered style.
 QString indexedName(const QString& name, int index) {
     char digits[16];
-    const int n = std::snprintf(digits, sizeof(digits), "%d", index);
-    QString s;
-    s.reserve(name.size() + 1 + n);
-    s += name;
-    s += QLatin1Char('_');
-    s += QLatin1String(digits, n);
+    const qsizetype n = std::to_chars(digits, digits + sizeof(digits), index).ptr - digits;
+    QString s(name.size() + 1 + n, Qt::Uninitialized);
+    QChar* out = s.data();
+    std::copy(name.constData(), name.constData() + name.size(), out);
+    out += name.size();
+    *out++ = QLatin1Char('_');
+    for (qsizetype i = 0; i < n; ++i) *out++ = QLatin1Char(digits[i]);
     return s;
 }
 
