@@ -6,7 +6,6 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 namespace {
 
@@ -456,12 +455,10 @@ bool XML_File::openForLoadFromString(const QString& xmlText, const QString& form
     return true;
 }
 
-QByteArray XML_File::serialise() const {
-    QByteArray out;
+void XML_File::serialise(QByteArray& out) const {
     QDomElement rootEl = session_->doc.documentElement();
     if (!rootEl.isNull())
         appendElement(out, rootEl, 0, rootEl.previousSibling().isText(), rootEl.nextSibling().isText());
-    return out;
 }
 
 bool XML_File::close() {
@@ -485,7 +482,7 @@ bool XML_File::close() {
         QSaveFile file(fileName_);
         if (file.open(QIODevice::WriteOnly)) {
             QByteArray bytes(kXmlDeclaration);
-            bytes += serialise();
+            serialise(bytes);
             ok = file.write(bytes) == bytes.size() && file.commit();
         }
     }
@@ -505,7 +502,9 @@ QString XML_File::closeToString() {
         setError("Datei wurde nicht zum Speichern als String geöffnet!");
         return QString();
     }
-    QString result = QString::fromLatin1(serialise());
+    QByteArray bytes;
+    serialise(bytes);
+    QString result = QString::fromLatin1(bytes);
     saveOpen_ = false;
     toString_ = false;
     reset();

@@ -141,7 +141,8 @@ private:
     void setPath(const QString& path);
     void setChildPath(const QString& parentPath, const QString& name);
     const QString& path() const;
-    QByteArray serialise() const;
+    // Appends the document's text to `out`.
+    void serialise(QByteArray& out) const;
     bool readAttributes(const QString& name, const char* const* attrs, int n, double* out);
     bool readIntAttributes(const QString& name, const char* const* attrs, int n, int* out);
     bool findValueElement(const QString& name, QDomElement& found);
