@@ -5,7 +5,7 @@
 #include <QSaveFile>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 namespace {
 
@@ -34,12 +34,13 @@ QString joinPath(const QString& path, const QString& name) {
 // "name_index", the element name of a list entry in the numbered style.
 QString indexedName(const QString& name, int index) {
     char digits[16];
-    const int n = std::snprintf(digits, sizeof(digits), "%d", index);
-    QString s;
-    s.reserve(name.size() + 1 + n);
-    s += name;
-    s += QLatin1Char('_');
-    s += QLatin1String(digits, n);
+    const qsizetype n = std::to_chars(digits, digits + sizeof(digits), index).ptr - digits;
+    QString s(name.size() + 1 + n, Qt::Uninitialized);
+    QChar* out = s.data();
+    std::copy(name.constData(), name.constData() + name.size(), out);
+    out += name.size();
+    *out++ = QLatin1Char('_');
+    for (qsizetype i = 0; i < n; ++i) *out++ = QLatin1Char(digits[i]);
     return s;
 }
 
@@ -121,6 +122,21 @@ void appendEscaped(QByteArray& out, QStringView text, bool attribute) {
             out += rest.toUtf8();
             return;
         }
+        if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"') {
+            // A run of plain ASCII goes out in one piece.
+            qsizetype end = i + 1;
+            while (end < n) {
+                const char16_t d = p[end];
+                if (d < 0x20 || d >= 0x80 || d == '&' || d == '<' || d == '>' || d == '"') break;
+                ++end;
+            }
+            const qsizetype at = out.size();
+            out.resize(at + (end - i));
+            char* dst = out.data() + at;
+            for (qsizetype j = i; j < end; ++j) *dst++ = char(p[j]);
+            i = end - 1;
+            continue;
+        }
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -147,53 +163,65 @@ void appendCData(QByteArray& out, const QString& text) {
     out += "]]>";
 }
 
-void appendElement(QByteArray& out, const QDomElement& e, int depth) {
-    if (!e.previousSibling().isText()) appendIndent(out, depth);
+// `afterText` / `beforeText`: whether the element's previous / next sibling is
+// text, as the caller walking the siblings already knows.
+void appendElement(QByteArray& out, const QDomElement& e, int depth, bool afterText, bool beforeText) {
+    if (!afterText) appendIndent(out, depth);
     out += '<';
     const QString tag = e.tagName();
     appendName(out, tag);
-    const QDomNamedNodeMap attrs = e.attributes();
-    const int count = attrs.length();
-    if (count > 0) {
+    if (e.hasAttributes()) {
+        const QDomNamedNodeMap attrs = e.attributes();
+        const int count = attrs.length();
         struct Item {
             int rank;
-            QDomAttr attr;
+            QString name;
+            QString value;
         };
         QVarLengthArray<Item, 8> items;
         for (int i = 0; i < count; ++i) {
-            QDomAttr a = attrs.item(i).toAttr();
-            items.append(Item{attributeRank(a.name()), a});
+            const QDomAttr a = attrs.item(i).toAttr();
+            QString name = a.name();
+            const int rank = attributeRank(name);
+            items.append(Item{rank, std::move(name), a.value()});
         }
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            return a.rank != b.rank ? a.rank < b.rank : a.attr.name() < b.attr.name();
+            return a.rank != b.rank ? a.rank < b.rank : a.name < b.name;
         });
         for (const Item& it : items) {
             out += ' ';
-            appendName(out, it.attr.name());
+            appendName(out, it.name);
             out += "=\"";
-            appendEscaped(out, it.attr.value(), true);
+            appendEscaped(out, it.value, true);
             out += '"';
         }
     }
-    QDomNode first = e.firstChild();
-    if (first.isNull()) {
+    QDomNode n = e.firstChild();
+    if (n.isNull()) {
         out += "/>";
     } else {
+        bool curText = n.isText();
         out += '>';
-        if (!first.isText()) out += '\n';
-        QDomNode last;
-        for (QDomNode n = first; !n.isNull(); n = n.nextSibling()) {
+        if (!curText) out += '\n';
+        bool prevText = false;
+        bool lastText = false;
+        while (!n.isNull()) {
+            QDomNode next = n.nextSibling();
+            const bool nextText = !next.isNull() && next.isText();
             if (n.isCDATASection()) appendCData(out, n.nodeValue());
-            else if (n.isText()) appendEscaped(out, n.nodeValue(), false);
-            else if (n.isElement()) appendElement(out, n.toElement(), depth + 1);
-            last = n;
+            else if (curText) appendEscaped(out, n.nodeValue(), false);
+            else if (n.isElement()) appendElement(out, n.toElement(), depth + 1, prevText, nextText);
+            lastText = curText;
+            prevText = curText;
+            curText = nextText;
+            n = std::move(next);
         }
-        if (!last.isText()) appendIndent(out, depth);
+        if (!lastText) appendIndent(out, depth);
         out += "</";
         appendName(out, tag);
         out += '>';
     }
-    if (!e.nextSibling().isText()) out += '\n';
+    if (!beforeText) out += '\n';
 }
 
 }  // namespace
@@ -237,6 +265,9 @@ XML_File::XML_File(const XML_File& other)
       error_(other.error_),
       fileName_(other.fileName_),
       path_(other.path_),
+      pathParent_(other.pathParent_),
+      pathName_(other.pathName_),
+      pathPending_(other.pathPending_),
       childNames_(other.childNames_),
       session_(other.session_),
       current_(other.current_) {}
@@ -253,6 +284,9 @@ XML_File& XML_File::operator=(const XML_File& other) {
     error_ = other.error_;
     fileName_ = other.fileName_;
     path_ = other.path_;
+    pathParent_ = other.pathParent_;
+    pathName_ = other.pathName_;
+    pathPending_ = other.pathPending_;
     childNames_ = other.childNames_;
     session_ = other.session_;
     current_ = other.current_;
@@ -287,6 +321,32 @@ QString XML_File::fileName() const {
     if (root_) return toString_ ? QString() : fileName_;
     if (!session_) return QString();
     return session_->toString ? QString() : session_->fileName;
+}
+
+void XML_File::setPath(const QString& path) {
+    path_ = path;
+    pathParent_.clear();
+    pathName_.clear();
+    pathPending_ = false;
+}
+
+void XML_File::setChildPath(const QString& parentPath, const QString& name) {
+    // Joined only when asked for: most handles never report an error, and a
+    // list of many entries would otherwise pay one string per entry.
+    path_.clear();
+    pathParent_ = parentPath;
+    pathName_ = name;
+    pathPending_ = true;
+}
+
+const QString& XML_File::path() const {
+    if (pathPending_) {
+        path_ = joinPath(pathParent_, pathName_);
+        pathParent_.clear();
+        pathName_.clear();
+        pathPending_ = false;
+    }
+    return path_;
 }
 
 void XML_File::clearListCache() { listCache_.clear(); }
@@ -328,7 +388,7 @@ bool XML_File::openForSave(const QString& fileName, const QString& fileFormat) {
     rootEl.setAttribute(QStringLiteral("FileFormat"), fileFormat);
     session_->doc.appendChild(rootEl);
     current_ = rootEl;
-    path_ = QStringLiteral("/Root");
+    setPath(QStringLiteral("/Root"));
     fileName_ = fileName;
     session_->fileName = fileName;
     childNames_.clear();
@@ -366,7 +426,7 @@ bool XML_File::openForLoad(const QString& fileName, const QString& formatName) {
     toString_ = false;
     session_ = session;
     current_ = session_->doc.documentElement();
-    path_ = QStringLiteral("/Root");
+    setPath(QStringLiteral("/Root"));
     valid_ = true;
     fileName_ = fileName;
     session_->fileName = fileName;
@@ -389,17 +449,16 @@ bool XML_File::openForLoadFromString(const QString& xmlText, const QString& form
     toString_ = false;
     session_ = session;
     current_ = session_->doc.documentElement();
-    path_ = QStringLiteral("/Root");
+    setPath(QStringLiteral("/Root"));
     valid_ = true;
     session_->fileName = fileName_;
     return true;
 }
 
-QByteArray XML_File::serialise() const {
-    QByteArray out;
+void XML_File::serialise(QByteArray& out) const {
     QDomElement rootEl = session_->doc.documentElement();
-    if (!rootEl.isNull()) appendElement(out, rootEl, 0);
-    return out;
+    if (!rootEl.isNull())
+        appendElement(out, rootEl, 0, rootEl.previousSibling().isText(), rootEl.nextSibling().isText());
 }
 
 bool XML_File::close() {
@@ -423,7 +482,7 @@ bool XML_File::close() {
         QSaveFile file(fileName_);
         if (file.open(QIODevice::WriteOnly)) {
             QByteArray bytes(kXmlDeclaration);
-            bytes += serialise();
+            serialise(bytes);
             ok = file.write(bytes) == bytes.size() && file.commit();
         }
     }
@@ -443,7 +502,9 @@ QString XML_File::closeToString() {
         setError("Datei wurde nicht zum Speichern als String geöffnet!");
         return QString();
     }
-    QString result = QString::fromLatin1(serialise());
+    QByteArray bytes;
+    serialise(bytes);
+    QString result = QString::fromLatin1(bytes);
     saveOpen_ = false;
     toString_ = false;
     reset();
@@ -472,13 +533,13 @@ bool XML_File::checkWrite(const QString& name, bool testName) {
         return false;
     }
     if (!valid_) {
-        setError("Das Element %s ist fehlerhaft erzeugt worden!", path_);
+        setError("Das Element %s ist fehlerhaft erzeugt worden!", path());
         return false;
     }
     if (testName) {
         // The name is filed right here: one lookup both tests and records it.
         if (!hasValidNameCharacters(name) || !childNames_.insert(name)) {
-            setError("In Element %s ist der Elementname %s nicht eindeutig!", path_, name);
+            setError("In Element %s ist der Elementname %s nicht eindeutig!", path(), name);
             return false;
         }
     }
@@ -495,7 +556,7 @@ bool XML_File::checkRead() {
         return false;
     }
     if (!valid_) {
-        setError("Das Element %s ist fehlerhaft erzeugt worden!", path_);
+        setError("Das Element %s ist fehlerhaft erzeugt worden!", path());
         return false;
     }
     return true;
@@ -514,7 +575,7 @@ XML_File XML_File::addChildElement(const QString& name, bool testName) {
     h.childNames_.clear();
     QDomElement e = session_->doc.createElement(name);
     h.current_ = e;
-    h.path_ = joinPath(path_, name);
+    h.setChildPath(path(), name);
     current_.appendChild(e);
     if (!filed) childNames_.insert(name);
     return h;
@@ -533,12 +594,12 @@ XML_File XML_File::getElement(const QString& name, bool directChildOnly) {
     if (!checkRead()) return detached();
     QDomElement found = directChildOnly ? current_.firstChildElement(name) : findDescendant(current_, name);
     if (found.isNull()) {
-        setError("Das Element %s/%s wurde nicht gefunden!", path_, name);
+        setError("Das Element %s/%s wurde nicht gefunden!", path(), name);
         return detached();
     }
     XML_File h = makeChildHandle();
     h.current_ = found;
-    h.path_ = joinPath(path_, name);
+    h.setChildPath(path(), name);
     return h;
 }
 
@@ -547,7 +608,7 @@ XML_File XML_File::listHandle(const ListEntry& entry, const QString& name, int i
     if (index > entry.maxIndex || it == entry.elements.constEnd() || it->isNull()) return detached();
     XML_File h = makeChildHandle();
     h.current_ = *it;
-    h.path_ = joinPath(path_, indexedName(name, index));
+    h.setChildPath(path(), indexedName(name, index));
     return h;
 }
 
@@ -591,7 +652,7 @@ XML_File XML_File::getListElement(const QString& name, int index) {
         entry.maxIndex = std::max(entry.maxIndex, childIndex);
     }
     if (!matched) {
-        setError("Das Element %s/%s wurde nicht gefunden!", path_, name);
+        setError("Das Element %s/%s wurde nicht gefunden!", path(), name);
         return detached();
     }
     listCache_.append(entry);

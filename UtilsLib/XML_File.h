@@ -138,7 +138,11 @@ private:
     bool checkRootOpen(const char* notRootText, const char* loadOpenText, const char* saveOpenText);
     XML_File listHandle(const ListEntry& entry, const QString& name, int index) const;
     void reset();
-    QByteArray serialise() const;
+    void setPath(const QString& path);
+    void setChildPath(const QString& parentPath, const QString& name);
+    const QString& path() const;
+    // Appends the document's text to `out`.
+    void serialise(QByteArray& out) const;
     bool readAttributes(const QString& name, const char* const* attrs, int n, double* out);
     bool readIntAttributes(const QString& name, const char* const* attrs, int n, int* out);
     bool findValueElement(const QString& name, QDomElement& found);
@@ -152,7 +156,12 @@ private:
     bool indexedLists_ = false;
     QString error_;
     QString fileName_;  // the root's file name; handles ask their session
-    QString path_;
+    // The element's path for messages, as "/Root/a/b". A handle keeps its
+    // parent's path and its own name and joins them on first use.
+    mutable QString path_;
+    mutable QString pathParent_;
+    mutable QString pathName_;
+    mutable bool pathPending_ = false;
     NameSet childNames_;
     std::shared_ptr<Session> session_;
     QDomElement current_;

@@ -3,12 +3,46 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 #include "UtilsLib/XML_File.h"
 
 namespace {
 
-QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
+// The same text as QString::number(v, 'f', decimals) for decimals > 0 (no
+// sign on zero, an exact half rounded away from zero), without its cost.
+QString fixed(double v, int decimals) {
+    if (!std::isfinite(v)) return QString::number(v, 'f', decimals);
+    if (v == 0) v = 0;
+    char buf[400];
+    const double scaled = std::ldexp(std::fabs(v), decimals + 1);
+    if (scaled == std::floor(scaled) && std::fmod(scaled, 2.0) == 1.0) {
+        // Exactly half way: one more digit is exact (the final 5); drop it
+        // and round the rest up in magnitude. buf[0] is room for a carry.
+        char* end = std::to_chars(buf + 1, buf + sizeof(buf), v, std::chars_format::fixed, decimals + 1).ptr - 1;
+        char* first = buf + 1 + (v < 0 ? 1 : 0);
+        for (char* p = end - 1;; --p) {
+            if (p < first) {
+                std::memmove(first + 1, first, size_t(end - first));
+                *first = '1';
+                ++end;
+                break;
+            }
+            if (*p == '.') continue;
+            if (*p == '9') {
+                *p = '0';
+                continue;
+            }
+            ++*p;
+            break;
+        }
+        return QString::fromLatin1(buf + 1, end - (buf + 1));
+    }
+    const char* end = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::fixed, decimals).ptr;
+    return QString::fromLatin1(buf, end - buf);
+}
 
 const char* const kPointAttrs[] = {"X", "Y", "Z", "W"};
 const char* const kColorAttrs[] = {"Red", "Green", "Blue"};

@@ -380,3 +380,27 @@ TEST(XML_File, StringFormCarriesUtf8BytesOneCharacterEach) {
     EXPECT_TRUE(text.contains(QString::fromLatin1("<s>\xc3\xa4</s>")));
     EXPECT_EQ(root.fileName(), "");
 }
+
+TEST(XML_File, NumberTextsKeepTheirRounding) {
+    // Exact halves round away from zero, zero carries no sign, a tiny negative
+    // keeps its sign; stored files depend on these texts staying the same.
+    const struct {
+        double value;
+        const char* text;
+    } doubles[] = {
+        {-0.0, "0.0000000000"},           {1.0 / 2048, "0.0004882813"},   {-1.0 / 2048, "-0.0004882813"},
+        {3.00048828125, "3.0004882813"},   {-1e-11, "-0.0000000000"},      {0.5e-10, "0.0000000001"},
+        {32512345.625, "32512345.6250000000"}, {HUGE_VAL, "inf"},          {-HUGE_VAL, "-inf"},
+    };
+    XML_File root;
+    ASSERT_TRUE(root.openForSaveToString("1.0"));
+    XML_File v = root.addElement("V");
+    for (size_t i = 0; i < std::size(doubles); ++i) v.writeDouble(QString("D%1").arg(i), doubles[i].value);
+    v.writeColor("Col", RGBAColor(0.03125f, 0.96875f, -0.0f));
+    const std::string text = root.closeToString().toStdString();
+    for (size_t i = 0; i < std::size(doubles); ++i) {
+        const std::string want = "<D" + std::to_string(i) + ">" + doubles[i].text + "</D" + std::to_string(i) + ">";
+        EXPECT_NE(text.find(want), std::string::npos) << want;
+    }
+    EXPECT_NE(text.find("Red=\"0.0313\" Green=\"0.9688\" Blue=\"0.0000\""), std::string::npos) << text;
+}
