@@ -26,6 +26,146 @@ int capacityAbove(int i, int step)
     return grownCapacity(steps * step);
 }
 
+// Growable arrays of one element type. PointerArray and IntArray keep their
+// slots the same way; these operate on an array's items, count and capacity.
+template <class T>
+struct Slots {
+    T*& items;
+    int& count;
+    int& capacity;
+    int growStep;
+
+    // Copies other's live elements into fresh storage of exactly that size.
+    void copyOf(const T* otherItems, int otherCount) {
+        items = nullptr;
+        count = 0;
+        capacity = 0;
+        if (otherCount <= 0)
+            return;
+        items = new (std::nothrow) T[otherCount];
+        if (!items)
+            return;
+        std::copy(otherItems, otherItems + otherCount, items);
+        count = otherCount;
+        capacity = otherCount;
+    }
+
+    bool reallocate(int newCapacity) {
+        if (newCapacity < count)
+            return false;
+        T* fresh = nullptr;
+        if (newCapacity > 0) {
+            fresh = new (std::nothrow) T[newCapacity]();
+            if (!fresh)
+                return false;
+            std::copy(items, items + count, fresh);
+        }
+        delete[] items;
+        items = fresh;
+        capacity = newCapacity;
+        return true;
+    }
+
+    int append(T value) {  // by value: it may live in this array
+        if (count >= capacity) {
+            int wanted = grownCapacity(static_cast<long long>(capacity) + effectiveStep(growStep));
+            if (wanted < 0 || !reallocate(wanted))
+                return 0;
+        }
+        items[count++] = value;
+        return 1;
+    }
+
+    int insertAt(int i, T value) {
+        if (i >= count)
+            return append(value);
+        if (i < 0)
+            return 0;
+        int newCapacity = capacity;
+        if (count >= capacity) {
+            newCapacity = grownCapacity(static_cast<long long>(capacity) + effectiveStep(growStep));
+            if (newCapacity < 0)
+                return 0;
+        }
+        T* fresh = new (std::nothrow) T[newCapacity]();
+        if (!fresh)
+            return 0;
+        std::copy(items, items + i, fresh);
+        fresh[i] = value;
+        std::copy(items + i, items + count, fresh + i + 1);
+        delete[] items;
+        items = fresh;
+        capacity = newCapacity;
+        ++count;
+        return 1;
+    }
+
+    int removeAt(int i) {
+        if (i < 0 || i >= count)
+            return 0;
+        std::copy(items + i + 1, items + count, items + i);
+        --count;
+        return 1;
+    }
+
+    int indexOf(const T& value, int n) const {
+        if (n < 1)
+            return -1;
+        for (int i = 0; i < count; ++i)
+            if (items[i] == value && --n == 0)
+                return i;
+        return -1;
+    }
+
+    int setAt(int i, T value) {
+        if (i < 0)
+            return 0;
+        if (i >= capacity) {
+            int wanted = capacityAbove(i, effectiveStep(growStep));
+            if (wanted < 0 || !reallocate(wanted))
+                return 0;
+            count = i + 1;
+        }
+        items[i] = value;
+        count = std::max(count, i + 1);
+        return 1;
+    }
+
+    int appendAll(const T* otherItems, int otherCount) {
+        int wanted = grownCapacity(static_cast<long long>(effectiveStep(growStep)) + count + otherCount);
+        if (wanted < 0)
+            return 0;
+        T* fresh = new (std::nothrow) T[wanted]();
+        if (!fresh)
+            return 0;
+        // `other` may be this array: copy from the old slots before freeing them.
+        std::copy(items, items + count, fresh);
+        std::copy(otherItems, otherItems + otherCount, fresh + count);
+        delete[] items;
+        items = fresh;
+        capacity = wanted;
+        count += otherCount;
+        return 1;
+    }
+
+    int shrink() {
+        if (count == capacity)
+            return count;
+        if (count <= 0) {
+            delete[] items;
+            items = nullptr;
+            capacity = 0;
+            count = 0;
+            return 0;
+        }
+        reallocate(count);
+        return count;
+    }
+};
+
+Slots<void*> slotsOf(PointerArray& a) { return {a.items, a.count, a.capacity, a.growStep}; }
+Slots<int> slotsOf(IntArray& a) { return {a.items, a.count, a.capacity, a.growStep}; }
+
 }  // namespace
 
 // ---------------------------------------------------------------- PointerArray
@@ -65,95 +205,40 @@ PointerArray& PointerArray::operator=(const PointerArray& other)
 
 void PointerArray::copyFrom(const PointerArray& other)
 {
-    items = nullptr;
-    count = 0;
-    capacity = 0;
     sorted = 0;
-    if (other.count <= 0) {
-        growStep = 100;
-        return;
-    }
-    growStep = other.growStep;
-    items = new (std::nothrow) void*[other.count];
-    if (!items)
-        return;
-    std::copy(other.items, other.items + other.count, items);
-    count = other.count;
-    capacity = other.count;
+    growStep = other.count <= 0 ? 100 : other.growStep;
+    slotsOf(*this).copyOf(other.items, other.count);
 }
 
 bool PointerArray::reallocate(int newCapacity)
 {
-    if (newCapacity < count)
-        return false;
-    void** fresh = nullptr;
-    if (newCapacity > 0) {
-        fresh = new (std::nothrow) void*[newCapacity]();
-        if (!fresh)
-            return false;
-        std::copy(items, items + count, fresh);
-    }
-    delete[] items;
-    items = fresh;
-    capacity = newCapacity;
-    return true;
+    return slotsOf(*this).reallocate(newCapacity);
 }
 
 int PointerArray::append(void* p)
 {
-    if (count >= capacity) {
-        int wanted = grownCapacity(static_cast<long long>(capacity) + effectiveStep(growStep));
-        if (wanted < 0 || !reallocate(wanted))
-            return 0;
-    }
-    items[count++] = p;
+    if (!slotsOf(*this).append(p))
+        return 0;
     sorted = 0;
     return 1;
 }
 
 int PointerArray::insertAt(int i, void* p)
 {
-    if (i >= count)
-        return append(p);
-    if (i < 0)
+    if (!slotsOf(*this).insertAt(i, p))
         return 0;
-    int newCapacity = capacity;
-    if (count >= capacity) {
-        newCapacity = grownCapacity(static_cast<long long>(capacity) + effectiveStep(growStep));
-        if (newCapacity < 0)
-            return 0;
-    }
-    void** fresh = new (std::nothrow) void*[newCapacity]();
-    if (!fresh)
-        return 0;
-    std::copy(items, items + i, fresh);
-    fresh[i] = p;
-    std::copy(items + i, items + count, fresh + i + 1);
-    delete[] items;
-    items = fresh;
-    capacity = newCapacity;
-    ++count;
     sorted = 0;
     return 1;
 }
 
 int PointerArray::removeAt(int i)
 {
-    if (i < 0 || i >= count)
-        return 0;
-    std::copy(items + i + 1, items + count, items + i);
-    --count;
-    return 1;
+    return slotsOf(*this).removeAt(i);
 }
 
 int PointerArray::indexOf(const void* p, int n) const
 {
-    if (n < 1)
-        return -1;
-    for (int i = 0; i < count; ++i)
-        if (items[i] == p && --n == 0)
-            return i;
-    return -1;
+    return slotsOf(*const_cast<PointerArray*>(this)).indexOf(const_cast<void*>(p), n);
 }
 
 int PointerArray::remove(const void* p, int n)
@@ -163,16 +248,8 @@ int PointerArray::remove(const void* p, int n)
 
 int PointerArray::setAt(int i, void* p)
 {
-    if (i < 0)
+    if (!slotsOf(*this).setAt(i, p))
         return 0;
-    if (i >= capacity) {
-        int wanted = capacityAbove(i, effectiveStep(growStep));
-        if (wanted < 0 || !reallocate(wanted))
-            return 0;
-        count = i + 1;
-    }
-    items[i] = p;
-    count = std::max(count, i + 1);
     sorted = 0;
     return 1;
 }
@@ -186,37 +263,15 @@ void* PointerArray::get(int i) const
 
 int PointerArray::appendAll(const PointerArray& other)
 {
-    const int otherCount = other.count;
-    int wanted = grownCapacity(static_cast<long long>(effectiveStep(growStep)) + count + otherCount);
-    if (wanted < 0)
+    if (!slotsOf(*this).appendAll(other.items, other.count))
         return 0;
-    void** fresh = new (std::nothrow) void*[wanted]();
-    if (!fresh)
-        return 0;
-    // `other` may be this array: copy from the old slots before freeing them.
-    std::copy(items, items + count, fresh);
-    std::copy(other.items, other.items + otherCount, fresh + count);
-    delete[] items;
-    items = fresh;
-    capacity = wanted;
-    count += otherCount;
     sorted = 0;
     return 1;
 }
 
 int PointerArray::shrink()
 {
-    if (count == capacity)
-        return count;
-    if (count <= 0) {
-        delete[] items;
-        items = nullptr;
-        capacity = 0;
-        count = 0;
-        return 0;
-    }
-    reallocate(count);
-    return count;
+    return slotsOf(*this).shrink();
 }
 
 void PointerArray::sort(CompareFunc cmp)
@@ -271,92 +326,33 @@ IntArray& IntArray::operator=(const IntArray& other)
 
 void IntArray::copyFrom(const IntArray& other)
 {
-    items = nullptr;
-    count = 0;
-    capacity = 0;
     growStep = other.growStep;
-    if (other.count <= 0)
-        return;
-    items = new (std::nothrow) int[other.count];
-    if (!items)
-        return;
-    std::copy(other.items, other.items + other.count, items);
-    count = other.count;
-    capacity = other.count;
+    slotsOf(*this).copyOf(other.items, other.count);
 }
 
 bool IntArray::reallocate(int newCapacity)
 {
-    if (newCapacity < count)
-        return false;
-    int* fresh = nullptr;
-    if (newCapacity > 0) {
-        fresh = new (std::nothrow) int[newCapacity]();
-        if (!fresh)
-            return false;
-        std::copy(items, items + count, fresh);
-    }
-    delete[] items;
-    items = fresh;
-    capacity = newCapacity;
-    return true;
+    return slotsOf(*this).reallocate(newCapacity);
 }
 
 int IntArray::append(const int& value)
 {
-    const int v = value;  // value may live in this array
-    if (count >= capacity) {
-        int wanted = grownCapacity(static_cast<long long>(capacity) + effectiveStep(growStep));
-        if (wanted < 0 || !reallocate(wanted))
-            return 0;
-    }
-    items[count++] = v;
-    return 1;
+    return slotsOf(*this).append(value);
 }
 
 int IntArray::insertAt(int i, const int& value)
 {
-    if (i >= count)
-        return append(value);
-    if (i < 0)
-        return 0;
-    const int v = value;
-    int newCapacity = capacity;
-    if (count >= capacity) {
-        newCapacity = grownCapacity(static_cast<long long>(capacity) + effectiveStep(growStep));
-        if (newCapacity < 0)
-            return 0;
-    }
-    int* fresh = new (std::nothrow) int[newCapacity]();
-    if (!fresh)
-        return 0;
-    std::copy(items, items + i, fresh);
-    fresh[i] = v;
-    std::copy(items + i, items + count, fresh + i + 1);
-    delete[] items;
-    items = fresh;
-    capacity = newCapacity;
-    ++count;
-    return 1;
+    return slotsOf(*this).insertAt(i, value);
 }
 
 int IntArray::removeAt(int i)
 {
-    if (i < 0 || i >= count)
-        return 0;
-    std::copy(items + i + 1, items + count, items + i);
-    --count;
-    return 1;
+    return slotsOf(*this).removeAt(i);
 }
 
 int IntArray::indexOf(const int& value, int n) const
 {
-    if (n < 1)
-        return -1;
-    for (int i = 0; i < count; ++i)
-        if (items[i] == value && --n == 0)
-            return i;
-    return -1;
+    return slotsOf(*const_cast<IntArray*>(this)).indexOf(value, n);
 }
 
 int IntArray::remove(const int& value, int n)
@@ -366,51 +362,17 @@ int IntArray::remove(const int& value, int n)
 
 int IntArray::setAt(int i, const int& value)
 {
-    if (i < 0)
-        return 0;
-    const int v = value;
-    if (i >= capacity) {
-        int wanted = capacityAbove(i, effectiveStep(growStep));
-        if (wanted < 0 || !reallocate(wanted))
-            return 0;
-        count = i + 1;
-    }
-    items[i] = v;
-    count = std::max(count, i + 1);
-    return 1;
+    return slotsOf(*this).setAt(i, value);
 }
 
 int IntArray::appendAll(const IntArray& other)
 {
-    const int otherCount = other.count;
-    int wanted = grownCapacity(static_cast<long long>(effectiveStep(growStep)) + count + otherCount);
-    if (wanted < 0)
-        return 0;
-    int* fresh = new (std::nothrow) int[wanted]();
-    if (!fresh)
-        return 0;
-    std::copy(items, items + count, fresh);
-    std::copy(other.items, other.items + otherCount, fresh + count);
-    delete[] items;
-    items = fresh;
-    capacity = wanted;
-    count += otherCount;
-    return 1;
+    return slotsOf(*this).appendAll(other.items, other.count);
 }
 
 int IntArray::shrink()
 {
-    if (count == capacity)
-        return count;
-    if (count <= 0) {
-        delete[] items;
-        items = nullptr;
-        capacity = 0;
-        count = 0;
-        return 0;
-    }
-    reallocate(count);
-    return count;
+    return slotsOf(*this).shrink();
 }
 
 // ----------------------------------------------------------------- DoubleArray
