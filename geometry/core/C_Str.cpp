@@ -679,34 +679,29 @@ void C_Str::freeValue(char* value)
     delete[] value;
 }
 
-void C_Str::toUpper()
+// Moves the ASCII letters from..from+25 to to..to+25 (locale-independent).
+void C_Str::mapLetters(const char* where, char from, char to)
 {
-    const char* where = "C_Str::toUpper()";
     if (!hasBody(where))
         return;
     std::string t;
     if (buildText(t, where, [&](std::string& out) {
             out.assign(text(), size());
             for (char& c : out)
-                if (c >= 'a' && c <= 'z')
-                    c = static_cast<char>(c - 'a' + 'A');
+                if (c >= from && c <= from + 25)
+                    c = static_cast<char>(c - from + to);
         }))
         setText(t.data(), t.size(), where);
 }
 
+void C_Str::toUpper()
+{
+    mapLetters("C_Str::toUpper()", 'a', 'A');
+}
+
 void C_Str::toLower()
 {
-    const char* where = "C_Str::toLower()";
-    if (!hasBody(where))
-        return;
-    std::string t;
-    if (buildText(t, where, [&](std::string& out) {
-            out.assign(text(), size());
-            for (char& c : out)
-                if (c >= 'A' && c <= 'Z')
-                    c = static_cast<char>(c - 'A' + 'a');
-        }))
-        setText(t.data(), t.size(), where);
+    mapLetters("C_Str::toLower()", 'A', 'a');
 }
 
 // ----------------------------------------------------------------- trimming

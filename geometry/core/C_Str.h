@@ -146,6 +146,7 @@ private:
     bool setText(const char* text, size_t n, const char* where);
     const char* text() const;  // the text, "" without a body
     size_t size() const;
+    void mapLetters(const char* where, char from, char to);
 
     template <class Value>
     Value extractInteger(Kexbool& no_error, bool csv, bool withSign, const char* where);
