@@ -212,8 +212,8 @@ void getUTMParameters(double& a, double& f, long& zoneOverride) {
 
 long geodeticToUTM(double lat, double lon, long& zone, char& hemisphere, double& easting, double& northing) {
     long error = 0;
-    if (lat < kMinUtmLat || lat > kPi / 2.0) error |= UTM_LAT_ERROR;
-    if (lon < -kPi || lon > 2.0 * kPi) error |= UTM_LON_ERROR;
+    if (!(lat >= kMinUtmLat && lat <= kPi / 2.0)) error |= UTM_LAT_ERROR;  // also NaN
+    if (!(lon >= -kPi && lon <= 2.0 * kPi)) error |= UTM_LON_ERROR;
     if (error) return error;
 
     if (lon < 0.0) lon += 2.0 * kPi;

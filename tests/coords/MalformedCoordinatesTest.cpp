@@ -94,6 +94,27 @@ TEST(MalformedCoordinates, LatitudeBandOfAnyNumberIsALetter) {
     char text[32] = {0};
     EXPECT_NE(mgrsFromUTM(32, 'N', kNaN, 5412345.0, 5, text), 0);
     EXPECT_NE(mgrsFromUTM(32, 'N', 512345.0, kNaN, 5, text), 0);
+    long zone = 0;
+    char hemisphere = 0;
+    double easting = 0, northing = 0;
+    EXPECT_NE(geodeticToUTM(kNaN, 0.1, zone, hemisphere, easting, northing), 0);
+    EXPECT_NE(geodeticToUTM(0.8, kNaN, zone, hemisphere, easting, northing), 0);
+}
+
+// Grid values of any size go through the inverse chains without an int in
+// between.
+TEST(MalformedCoordinates, HugeGridValuesConvertWithoutUndefinedBehaviour) {
+    CoordManager cm;
+    for (double x : {1e300, -1e300, kNaN, 1e15}) {
+        for (int system : {csGK, csUTM}) {
+            cm.convertSystemToGeo(x, 5400000.0, system, kZoneUnset);
+            cm.convertSystemToGeo(x, 5400000.0, system, 32);
+            cm.convertGeoToSystem(x, 50.0, system, kZoneUnset);
+        }
+    }
+    EXPECT_EQ(cm.convertGeoToSystem(1e300, 50.0, csGK, kZoneUnset), P2D(0.0, 0.0));
+    EXPECT_EQ(cm.convertSystemToGeo(1e300, 5400000.0, csUTM, kZoneUnset), P2D(0.0, 0.0));
+    EXPECT_EQ(cm.convertSystemToGeo(3500000.0, 5400000.0, csGK, 2000000000), P2D(0.0, 0.0));
 }
 
 }  // namespace
