@@ -93,7 +93,9 @@ int Polygon2D::join(const Polygon2D& other) {
     return 0;
 }
 
-int Polygon2D::makeRandom(int n) {
+int Polygon2D::makeRandom(int n) { return makeRandom(n, unsigned(std::time(nullptr))); }
+
+int Polygon2D::makeRandom(int n, unsigned seed) {
     const char* where = "Polygon2D::makeRandom()";
     clear();
     delete vertexArray;
@@ -103,7 +105,7 @@ int Polygon2D::makeRandom(int n) {
         KexError(4, where, "Cannot make a random polygon of %d points", n);
         return 0;
     }
-    kex::srand(unsigned(std::time(nullptr)));
+    kex::srand(seed);
     vertexArray = new GrVertexArray(0, 0, 2);
     vertexArray->setGrowStep(n);
     for (int i = 0; i < n; ++i) vertexArray->AddVert(P2D(kex::rand() / 32767.0, kex::rand() / 32767.0));

@@ -428,6 +428,7 @@ Mesh2D* sweepTriangulation(const GrVertexArray& vertices) {
 }  // namespace
 
 void checkRandomPolygon();
+void checkRandomPolygon(unsigned seed);
 
 // Over a stand-in triangulation and over the kit's own Delaunay mesh.
 TEST(Polygon2D, RandomPolygonIsSimpleAndUsesEveryVertexOnce) {
@@ -462,8 +463,15 @@ TEST(TriangleMesh2D, LocatesThroughTheMeshInterface) {
 }
 
 void checkRandomPolygon() {
+    for (unsigned seed : {1u, 2u, 17u, 4711u}) {
+        SCOPED_TRACE(seed);
+        checkRandomPolygon(seed);
+    }
+}
+
+void checkRandomPolygon(unsigned seed) {
     Polygon2D p;
-    const int made = p.makeRandom(40);
+    const int made = p.makeRandom(40, seed);
     ASSERT_EQ(made, 1);
     EXPECT_TRUE(p.isClosed());
     const MeshEl* el = p.element(0);
