@@ -295,7 +295,8 @@ P2D CoordManager::convertGeoTo3D(double lon, double lat) const {
 
 P2D CoordManager::convertSystemToGeo(double x, double y, int system, int zone) const {
     double strip = 0.0;
-    if ((system == csGK || system == csUTM) && isZoneUnset(zone) && !truncatedInt(x / 1e6, zone, -kMaxZone, kMaxZone))
+    if ((system == csGK || system == csUTM) && isZoneUnset(zone) &&
+        !truncatedInt(x / 1e6, zone, -kMaxZone, kMaxZone))
         return P2D(0.0, 0.0);
     if (system == csBMN) {
         if (zone < 1) strip = bmnStripFromEasting(x);
@@ -312,7 +313,8 @@ P2D CoordManager::convertGeoToSystem(double lon, double lat, int system, int zon
     double strip = 0.0;
     if (isZoneUnset(zone)) {
         bool ok = true;
-        if (system == csGK) ok = truncatedInt((lon + 1.5) / 3.0, zone, -kMaxZone, kMaxZone);
+        if (system == csGK)
+            ok = truncatedInt((lon + 1.5) / 3.0, zone, -kMaxZone, kMaxZone);
         else if (system == csUTM) {
             ok = truncatedInt((lon + 180.0) / 6.0, zone, -kMaxZone, kMaxZone - 1);
             ++zone;

@@ -111,7 +111,9 @@ void Polygon3D::readText(std::istream& is) {
     const long long n = readPolygonTextHeader(is, "Polygon3D", p3Where, openFlag);
     if (n == 0) return;
     std::vector<std::pair<int, V3D>> entries;
-    const auto readEntry = [](std::istream& in, int& index, V3D& v) { return (in >> index) && readV3D(in, v); };
+    const auto readEntry = [](std::istream& in, int& index, V3D& v) {
+        return (in >> index) && readV3D(in, v);
+    };
     if (!readPolygonTextEntries(is, n, p3Where, readEntry, entries)) return;
     setPolygonRange(*this, int(n));
     vertexArray = new GrVertexArray(int(n), 0, 3);

@@ -130,7 +130,8 @@ TEST(IniFile, LongKeyIsNotPaddingEveryLine) {
         ini.setString(key32, "2");
         ini.setString(key32 + "x", "3");
     }
-    EXPECT_EQ(test::readFile(wide), "a" + std::string(31, ' ') + " = 1\n" + key32 + " = 2\n" + key32 + "x = 3\n");
+    EXPECT_EQ(test::readFile(wide),
+              "a" + std::string(31, ' ') + " = 1\n" + key32 + " = 2\n" + key32 + "x = 3\n");
 }
 
 TEST(IniFile, UnwritableFileThrowsFromSaveButNotFromTheDestructor) {

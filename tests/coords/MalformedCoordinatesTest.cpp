@@ -34,7 +34,8 @@ TEST(MalformedCoordinates, TextsThatNameNoPositionAreRefused) {
         ASSERT_GE(coordSystemFromString(QString::fromStdString(system)), 0) << line;
         cm.setDisplaySystem(coordSystemFromString(QString::fromStdString(system)), 0);
         double lon = 1.0, lat = 1.0;
-        EXPECT_FALSE(cm.parseCoordinates(QString::fromStdString(first), QString::fromStdString(second), lon, lat))
+        EXPECT_FALSE(
+            cm.parseCoordinates(QString::fromStdString(first), QString::fromStdString(second), lon, lat))
             << line;
         EXPECT_EQ(lon, 0.0) << line;
         EXPECT_EQ(lat, 0.0) << line;
@@ -59,7 +60,7 @@ TEST(MalformedCoordinates, TextsThatNameNoPositionAreRefused) {
 
 TEST(MalformedCoordinates, PositionsOutsideTheEarthFormatAsError) {
     CoordManager cm;
-    const double positions[][2] = {{1e300, 50.0}, {-1e300, 50.0}, {2.5e9, 50.0}, {kNaN, 50.0}, {kInf, 50.0},
+    const double positions[][2] = {{1e300, 50.0}, {-1e300, 50.0}, {2.5e9, 50.0}, {kNaN, 50.0},  {kInf, 50.0},
                                    {9.0, 1e300},  {9.0, kNaN},    {9.0, -kInf},  {181.0, 50.0}, {9.0, 90.5}};
     for (const auto& p : positions) {
         for (int system : {csGK, csUTM, csLUREF, csCH1903, csBMN}) {
