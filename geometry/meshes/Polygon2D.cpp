@@ -180,15 +180,11 @@ int Polygon2D::write(const char* path) const {
 void Polygon2D::readText(std::istream& is) {
     const long long n = readPolygonTextHeader(is, "Polygon2D", ctorWhere, openFlag);
     if (n == 0) return;
+    std::vector<std::pair<int, P2D>> entries;
+    const auto readEntry = [](std::istream& in, int& index, P2D& p) { return bool(in >> index >> p); };
+    if (!readPolygonTextEntries(is, n, ctorWhere, readEntry, entries)) return;
     setPolygonRange(*this, int(n));
     vertexArray = new GrVertexArray(int(n), 0, 2);
-    for (long long read = 0; read < n; ++read) {
-        int index = 0;
-        P2D p;
-        if (!(is >> index >> p)) {
-            KexError(4, ctorWhere, "Read Error, Not able to read total polygon!");
-            return;
-        }
+    for (const auto& [index, p] : entries)
         if (index >= 0 && index < n) vertexArray->setP2D(index, p);
-    }
 }

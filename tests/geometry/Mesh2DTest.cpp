@@ -187,7 +187,8 @@ TEST(Polygon2D, TextFormRoundTripAndBadInput) {
         {"nothing here", "Data not found", 0},
         {"Polygon2D 1 0 (1,1)", "Construction of Polygon2D not possible", 0},
         {"Polygon2D -5", "Construction of Polygon2D not possible", 0},
-        {"Polygon2D 3\n0 (1,2)\n1 (3,4)\n", "Read Error, Not able to read total polygon!", 3},
+        // A read that fails keeps nothing of the polygon.
+        {"Polygon2D 3\n0 (1,2)\n1 (3,4)\n", "Read Error, Not able to read total polygon!", 0},
         // A count the text cannot hold is refused before anything is allocated.
         {"Polygon2D 2000000000\n0 (1,2)\n", "Read Error, Not able to read total polygon!", 0},
     };
@@ -198,11 +199,14 @@ TEST(Polygon2D, TextFormRoundTripAndBadInput) {
         EXPECT_TRUE(cap.has(4, c.message)) << c.text;
         EXPECT_EQ(p.vertexCount(), c.vertices) << c.text;
     }
-    std::istringstream partial("Polygon2D 3\n0 (1,2)\n7 (9,9)\n");
+    // An entry whose index lies outside the polygon is read and ignored.
+    std::istringstream outside("Polygon2D 3\n0 (1,2)\n7 (9,9)\n2 (5,6)\n");
     test::KexCapture cap;
-    Polygon2D p(partial);
+    Polygon2D p(outside);
+    ASSERT_EQ(p.vertexCount(), 3);
     EXPECT_EQ(p.getVertex(0), P2D(1, 2));
     EXPECT_EQ(p.getVertex(1), P2D(0, 0));
+    EXPECT_EQ(p.getVertex(2), P2D(5, 6));
 
     Polygon2D missing("/nonexistent/polygon.txt");
     EXPECT_TRUE(cap.has(4, "Data not found"));
