@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 #include <system_error>
 #include <vector>
@@ -151,6 +152,31 @@ std::size_t scanDouble(std::string_view text, double& out) {
     if (end == copy.c_str()) return 0;
     out = v;
     return skip + static_cast<std::size_t>(end - copy.c_str());
+}
+
+std::size_t scanFloat(std::string_view text, float& out) {
+    std::size_t start = 0;
+    while (start < text.size() && isBlank(text[start])) ++start;
+    std::size_t at = start;
+    if (at < text.size() && text[at] == '+') {
+        ++at;
+        if (at < text.size() && text[at] == '-') return 0;
+    }
+    const char* first = text.data() + at;
+    const char* last = text.data() + text.size();
+    float v = 0.0f;
+    const std::from_chars_result r = std::from_chars(first, last, v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        bool negativeExponent = false;
+        for (const char* c = first; c < r.ptr; ++c)
+            if ((*c == 'e' || *c == 'E') && c + 1 < r.ptr && c[1] == '-') negativeExponent = true;
+        v = negativeExponent ? 0.0f : std::numeric_limits<float>::infinity();
+        if (*first == '-') v = -v;
+    } else if (r.ec != std::errc()) {
+        return 0;
+    }
+    out = v;
+    return static_cast<std::size_t>(r.ptr - text.data());
 }
 
 double toDouble(const char* text, char** end) {

@@ -162,7 +162,8 @@ public:
     // triangulation's Delaunay mesh): 1, or 0 when none could be made.
     int makeRandom(int n);
     using Mesh::write;
-    // The polygon text format; 1 on success, 0 on failure.
+    // The polygon text format (numbers with a decimal point, whatever locale
+    // the stream has); 1 on success, 0 on failure.
     int write(const char* path) const;
     int write(std::ostream& os) const;
 
