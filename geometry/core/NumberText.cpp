@@ -141,11 +141,20 @@ bool parseInt(std::string_view text, int& out) { return parseInteger(text, out);
 bool parseLong(std::string_view text, long long& out) { return parseInteger(text, out); }
 
 std::size_t scanDouble(std::string_view text, double& out) {
-    // strtod needs a terminated string; numbers are short, so copy a bounded prefix
-    // (blanks first, then at most 400 characters of number).
+    // strtod needs a terminated string: copy the run of characters that can
+    // belong to a number (digits, letters of exponents, hexadecimal digits,
+    // inf and nan, point, signs, a nan's brackets), however long it is, so
+    // that a long number is neither cut nor read as two.
     std::size_t skip = 0;
     while (skip < text.size() && isBlank(text[skip])) ++skip;
-    const std::size_t take = std::min<std::size_t>(text.size() - skip, 400);
+    std::size_t take = 0;
+    while (skip + take < text.size()) {
+        const char c = text[skip + take];
+        const bool numberChar = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                c == '.' || c == '+' || c == '-' || c == '(' || c == ')' || c == '_';
+        if (!numberChar) break;
+        ++take;
+    }
     const std::string copy(text.substr(skip, take));
     char* end = nullptr;
     const double v = strtod_l(copy.c_str(), &end, cLocale());
