@@ -366,15 +366,8 @@ TEST(CoordManager, TextsKeepTheDecimalPointUnderTheGermanLocale) {
     gc.setWGS84Identity();
     gc.utmToGeo(9, 32512345.2, 5412345.2, utmLat, utmLon);
 
-    struct Case {
-        int system, subformat;
-        bool labels;
-        double lon, lat;
-        const char* first;
-        const char* second;
-    };
     // 9.123456 deg = 9 deg 7.40736 min = 9 deg 7 min 24.4416 s.
-    const Case cases[] = {
+    const FormatCase cases[] = {
         {csGEO, 0, false, 9.123456, -48.5, "9\xC2\xB0 7' 24.44\"", "-48\xC2\xB0 30' 0.00\""},
         {csGEO, 1, false, 9.123456, -48.5, "9\xC2\xB0 7.4074'", "-48\xC2\xB0 30.0000'"},
         {csGEO, 2, false, 9.123456, -48.5, "9.123456\xC2\xB0", "-48.500000\xC2\xB0"},
@@ -382,7 +375,7 @@ TEST(CoordManager, TextsKeepTheDecimalPointUnderTheGermanLocale) {
         {csUTM, 0, false, utmLon, utmLat, "32 512345", "5412345"},
         {csUTM, 0, true, utmLon, utmLat, "32U Rechts: 512345.2", "Hoch: 5412345.2"},
     };
-    for (const Case& c : cases) {
+    for (const FormatCase& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " / " + c.second);
         QString first, second;
         cm.formatCoordinatesAs(c.lon, c.lat, first, second, c.system, c.subformat, c.labels);
