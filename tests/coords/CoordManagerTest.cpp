@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -390,9 +391,11 @@ TEST(CoordManager, TextsKeepTheDecimalPointUnderTheGermanLocale) {
 
     // The grid systems: decimals with a point, read back to the centimetre.
     const QRegularExpression grid(QStringLiteral("^\\d+\\.\\d\\d$"));
-    for (int sys : {csGK, csLUREF, csCH1903, csBMN}) {
-        const P2D geo(sys == csLUREF ? 6.1 : sys == csCH1903 ? 8.5 : sys == csBMN ? 13.0 : 9.4,
-                      sys == csLUREF ? 49.6 : 47.3);
+    const std::pair<int, P2D> grids[] = {{csGK, P2D(9.4, 47.3)},
+                                         {csLUREF, P2D(6.1, 49.6)},
+                                         {csCH1903, P2D(8.5, 47.3)},
+                                         {csBMN, P2D(13.0, 47.3)}};
+    for (const auto& [sys, geo] : grids) {
         QString first, second;
         cm.formatCoordinatesAs(geo.x, geo.y, first, second, sys, 2, false);
         EXPECT_TRUE(grid.match(first).hasMatch()) << sys << " " << first.toStdString();

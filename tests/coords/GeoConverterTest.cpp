@@ -189,9 +189,9 @@ TEST(GeoConverter, ChainsAgreeWithProjAndRoundTrip) {
     const std::string luShift =
         kGeoIn + "+step +proj=cart " + kWgs84Shift + " " +
         "+step +proj=molobadekas +x=265.983 +y=-76.918 +z=-20.185 +rx=" +
-        kex::num::fixed(-1.9872512788679882e-06 * kRadToArcSec, 6) + " +ry=" +
-        kex::num::fixed(-1.422055489430491e-05 * kRadToArcSec, 6) + " +rz=" +
-        kex::num::fixed(1.3032276561905436e-05 * kRadToArcSec, 6) +
+        kex::num::fixed(-1.9872512788679882e-06 * kRadToArcSec, 6) +
+        " +ry=" + kex::num::fixed(-1.422055489430491e-05 * kRadToArcSec, 6) +
+        " +rz=" + kex::num::fixed(1.3032276561905436e-05 * kRadToArcSec, 6) +
         " +s=-0.43 +px=4098647.674 +py=442843.139 +pz=4851251.093 +convention=coordinate_frame "
         "+step +inv +proj=cart +a=6378388 +rf=297 ";
     const std::string chShift = kGeoIn + "+step +proj=cart " + kWgs84Shift + " " +
