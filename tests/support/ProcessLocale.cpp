@@ -2,8 +2,8 @@
 // the program does through its QCoreApplication: ctest runs each test once
 // under C.UTF-8 and once under de_DE.UTF-8 (decimal comma), and the second
 // run only means something when the locale is really in effect. A locale
-// that the environment names but the machine lacks fails the test instead
-// of leaving it in the C locale unnoticed.
+// that LC_ALL names (as ctest does) but the machine lacks fails the test
+// instead of leaving it in the C locale unnoticed.
 #include <clocale>
 #include <cstdlib>
 
@@ -16,8 +16,8 @@ public:
     void SetUp() override {
         if (std::setlocale(LC_ALL, "")) return;
         const char* name = std::getenv("LC_ALL");
-        ADD_FAILURE() << "the locale " << (name ? name : "of the environment")
-                      << " is not installed (scripts/install-deps.sh)";
+        if (name && *name)
+            ADD_FAILURE() << "the locale " << name << " is not installed (scripts/install-deps.sh)";
     }
 };
 
