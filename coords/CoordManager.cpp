@@ -3,12 +3,12 @@
 #include "coords/GeoConverter.h"
 #include "coords/UtmMgrs.h"
 #include "geometry/core/KexUtils.h"
+#include "geometry/core/NumberText.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -23,10 +23,10 @@ bool isSystem(int system) { return system >= csGK && system <= csMERCATORMETRIC;
 
 QString tr(const char* text) { return QCoreApplication::translate("CoordManager", text); }
 
-QString printf1(const char* format, int precision, double value) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, format, precision, value);
-    return QString::fromLatin1(buf);
+// Coordinate texts are read back by parseCoordinates: their numbers always
+// have a decimal point, whatever locale the program runs in.
+QString fixedText(double value, int decimals) {
+    return QString::fromStdString(kex::num::fixed(value, decimals));
 }
 
 // Zones of the grid systems are small numbers; a zone beyond this is no zone
@@ -69,9 +69,7 @@ QString formatDms(double v) {
         m -= 60.0;
         d += 1.0;
     }
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.0f\xC2\xB0 %.0f' %.2f\"", d, m, s);
-    return QString::fromUtf8(buf);
+    return QString::fromStdString(kex::num::formatC("%.0f\xC2\xB0 %.0f' %.2f\"", d, m, s));
 }
 
 QString formatDecimalMinutes(double v) {
@@ -81,15 +79,11 @@ QString formatDecimalMinutes(double v) {
         m -= 60.0;
         d += 1.0;
     }
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.0f\xC2\xB0 %.4f'", d, m);
-    return QString::fromUtf8(buf);
+    return QString::fromStdString(kex::num::formatC("%.0f\xC2\xB0 %.4f'", d, m));
 }
 
 QString formatDecimalDegrees(double v) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.6f\xC2\xB0", std::floor(v * 1e6 + 0.5) / 1e6);
-    return QString::fromUtf8(buf);
+    return QString::fromStdString(kex::num::formatC("%.6f\xC2\xB0", std::floor(v * 1e6 + 0.5) / 1e6));
 }
 
 // Reads one geographic text: degrees before the first degree sign, minutes
@@ -512,15 +506,15 @@ void CoordManager::formatCoordinatesAs(double lon, double lat, QString& first, Q
         const int zone = static_cast<int>((lon + 1.5) / 3.0);
         const P2D g = convertGeoToSystem(lon, lat, csGK, zone);
         first = label("Rechts: ") + (std::fabs(g.x) < 1000000.0 ? QStringLiteral("0") : QString()) +
-                printf1("%.*f", p, g.x);
-        second = label("Hoch: ") + printf1("%.*f", p, g.y);
+                fixedText(g.x, p);
+        second = label("Hoch: ") + fixedText(g.y, p);
         return;
     }
     if (system == csLUREF || system == csCH1903 || system == csBMN) {
         double x, y;
         geoToGrid(system, 0, lon, lat, x, y, 0.0);
-        first = label("Rechts: ") + printf1("%.*f", p, x);
-        second = label("Hoch: ") + printf1("%.*f", p, y);
+        first = label("Rechts: ") + fixedText(x, p);
+        second = label("Hoch: ") + fixedText(y, p);
         return;
     }
     if (system == csUTM) {
@@ -555,21 +549,13 @@ void CoordManager::formatCoordinatesAs(double lon, double lat, QString& first, Q
             return;
         }
         if (!withLabels) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%d %.0f", zone, static_cast<double>(static_cast<float>(e)));
-            first = QString::fromLatin1(buf);
-            std::snprintf(buf, sizeof buf, "%.0f", N);
-            second = QString::fromLatin1(buf);
+            first = QString::number(zone) + ' ' + fixedText(static_cast<double>(static_cast<float>(e)), 0);
+            second = fixedText(N, 0);
         } else {
             // The band letter follows the latitude.
             const char band = static_cast<char>('A' + mgrsLatitudeBand(lat * M_PI / 180.0));
-            char buf[128];
-            const QByteArray fx = tr("Rechts: %.1f").toUtf8();
-            std::snprintf(buf, sizeof buf, fx.constData(), e);
-            first = QString::number(zone) + QLatin1Char(band) + ' ' + QString::fromUtf8(buf);
-            const QByteArray fy = tr("Hoch: %.1f").toUtf8();
-            std::snprintf(buf, sizeof buf, fy.constData(), N);
-            second = QString::fromUtf8(buf);
+            first = QString::number(zone) + QLatin1Char(band) + ' ' + tr("Rechts: %1").arg(fixedText(e, 1));
+            second = tr("Hoch: %1").arg(fixedText(N, 1));
         }
         return;
     }

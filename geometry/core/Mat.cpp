@@ -1,39 +1,16 @@
 #include "geometry/core/Mat.h"
 
 #include "geometry/core/KexError.h"
+#include "geometry/core/NumberText.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <cstring>
-#include <locale.h>
 #include <new>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Numbers in files are written and read in the C locale, whatever the
-// application has set for its user interface.
-class CNumericLocale {
-public:
-    CNumericLocale() {
-        cLocale_ = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-        if (cLocale_ != static_cast<locale_t>(0)) previous_ = uselocale(cLocale_);
-    }
-    ~CNumericLocale() {
-        if (cLocale_ != static_cast<locale_t>(0)) {
-            uselocale(previous_);
-            freelocale(cLocale_);
-        }
-    }
-    CNumericLocale(const CNumericLocale&) = delete;
-    CNumericLocale& operator=(const CNumericLocale&) = delete;
-
-private:
-    locale_t cLocale_ = static_cast<locale_t>(0);
-    locale_t previous_ = static_cast<locale_t>(0);
-};
 
 double vnDummy = 0.0;
 
@@ -811,8 +788,7 @@ void VnD::print() const {
 
 void VnD::write(FILE* file) const {
     if (!file) return;
-    CNumericLocale cLocale;
-    for (int i = 0; i < n_; ++i) std::fprintf(file, "%f ", values_[i]);
+    for (int i = 0; i < n_; ++i) kex::num::fprintC(file, "%f ", values_[i]);
     std::fprintf(file, "\n");
 }
 
@@ -832,10 +808,9 @@ void VnD::writeInt(FILE* file) const {
 void VnD::read(FILE* file) {
     fill(0.0);
     if (!file) return;
-    CNumericLocale cLocale;
     for (int i = 0; i < n_; ++i) {
         float value = 0.0f;
-        if (std::fscanf(file, "%f", &value) != 1) break;
+        if (kex::num::fscanC(file, "%f", &value) != 1) break;
         values_[i] = value;
     }
 }

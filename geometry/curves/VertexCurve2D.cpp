@@ -1,12 +1,12 @@
 #include "geometry/curves/VertexCurve2D.h"
 
 #include "geometry/core/KexError.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/curves/CurveNumerics.h"
 #include "geometry/curves/CurvePolygons.h"
 #include "geometry/curves/Domain1D.h"
 #include "geometry/curves/Knots1D.h"
 #include "geometry/curves/ParamCurve.h"
-#include "geometry/curves/StreamLocale.h"
 #include "geometry/curves/VertexCurveParts.h"
 
 #include <cmath>
@@ -284,7 +284,7 @@ BBox2D BSplineCurve2D::getBoundingBox2D() const {
 }
 
 void BSplineCurve2D::write(std::ostream& os) const {
-    ClassicLocale classic(os);
+    kex::num::ClassicStream classic(os);
     os << "BSplineCurve2D\n";
     os << "Degree " << degree << "\n";
     os << "Rational " << rational << "\n";
@@ -296,7 +296,7 @@ void BSplineCurve2D::write(std::ostream& os) const {
 }
 
 int BSplineCurve2D::read(std::istream& is) {
-    ClassicLocale classic(is);
+    kex::num::ClassicStream classic(is);
     std::string word;
     if (!(is >> word) || word != "BSplineCurve2D") return 0;
     std::string label;

@@ -165,7 +165,8 @@ public:
     int makeRandom(int n);
     int makeRandom(int n, unsigned seed);
     using Mesh::write;
-    // The polygon text format; 1 on success, 0 on failure.
+    // The polygon text format (numbers with a decimal point, whatever locale
+    // the stream has); 1 on success, 0 on failure.
     int write(const char* path) const;
     int write(std::ostream& os) const;
 

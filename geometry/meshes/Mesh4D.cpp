@@ -3,6 +3,7 @@
 #include "geometry/core/C_Str.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/meshes/GrVertex.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/MeshSupport.h"
@@ -216,6 +217,7 @@ int Polygon4D::join(const Polygon4D& other) {
 }
 
 int Polygon4D::write(std::ostream& os) const {
+    kex::num::ClassicStream classic(os);
     const int n = vertexCount();
     os << "Polygon4D\n" << n << "\n";
     for (int i = 0; i < n; ++i) {
@@ -230,6 +232,7 @@ int Polygon4D::write(const char* path) const {
 }
 
 void Polygon4D::readText(std::istream& is) {
+    kex::num::ClassicStream classic(is);
     const long long n = readPolygonTextHeader(is, "Polygon4D", p4Where, openFlag);
     if (n == 0) return;
     // Each number keeps the previous entry's value where the stream supplies
@@ -388,7 +391,7 @@ int RectangleMesh3D::readExtendedInfo(FILE* file, int /*binary*/) {
     auto number = [&](size_t k, double& out) {
         if (k >= tokens.size()) return false;
         std::istringstream in(tokens[k]);
-        in.imbue(std::locale::classic());
+        kex::num::ClassicStream classic(in);
         return bool(in >> out);
     };
     double nx = 0, ny = 0, ox = 0, oy = 0, oz = 0;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <istream>
-#include <locale>
 
 namespace {
 
@@ -217,7 +216,6 @@ int writeTextFile(const char* path, const std::string& text, const char* where) 
 }
 
 long long readPolygonTextHeader(std::istream& is, const char* name, const char* where, int& openFlag) {
-    is.imbue(std::locale::classic());
     std::string word;
     while (is >> word && word != name) {
     }

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <iosfwd>
-#include <locale>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -150,12 +149,11 @@ int rebuildJoinedPolygon(PolygonalMesh& mesh, int r);
 // when the file cannot be created) otherwise.
 int writeTextFile(const char* path, const std::string& text, const char* where);
 
-// Writes poly's text form (its write(std::ostream&), numbers in the classic
-// locale) to path atomically, as writeTextFile.
+// Writes poly's text form (its write(std::ostream&), which keeps the stream
+// on the classic locale) to path atomically, as writeTextFile.
 template <class Poly>
 int writePolygonTextFile(const Poly& poly, const char* path, const char* where) {
     std::ostringstream text;
-    text.imbue(std::locale::classic());
     poly.write(text);
     return writeTextFile(path, text.str(), where);
 }

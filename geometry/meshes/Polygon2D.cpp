@@ -1,5 +1,6 @@
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexRandom.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/meshes/GrVertex.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh1D.h"
@@ -167,6 +168,7 @@ int Polygon2D::makeRandom(int n, unsigned seed) {
 // ---------------------------------------------------------------- text format
 
 int Polygon2D::write(std::ostream& os) const {
+    kex::num::ClassicStream classic(os);
     const int n = vertexCount();
     os << "Polygon2D\n" << n << "\n";
     for (int i = 0; i < n; ++i) os << i << "  " << getVertex(i) << "\n";
@@ -178,6 +180,7 @@ int Polygon2D::write(const char* path) const {
 }
 
 void Polygon2D::readText(std::istream& is) {
+    kex::num::ClassicStream classic(is);
     const long long n = readPolygonTextHeader(is, "Polygon2D", ctorWhere, openFlag);
     if (n == 0) return;
     std::vector<std::pair<int, P2D>> entries;

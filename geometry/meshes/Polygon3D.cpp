@@ -1,4 +1,5 @@
 #include "geometry/core/KexError.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh1D.h"
 #include "geometry/meshes/Mesh2D.h"
@@ -93,6 +94,7 @@ double Polygon3D::length() const {
 }
 
 int Polygon3D::write(std::ostream& os) const {
+    kex::num::ClassicStream classic(os);
     const int n = vertexCount();
     os << "Polygon3D\n" << n << "\n";
     for (int i = 0; i < n; ++i) {
@@ -108,6 +110,7 @@ int Polygon3D::write(const char* path) const {
 }
 
 void Polygon3D::readText(std::istream& is) {
+    kex::num::ClassicStream classic(is);
     const long long n = readPolygonTextHeader(is, "Polygon3D", p3Where, openFlag);
     if (n == 0) return;
     std::vector<std::pair<int, V3D>> entries;

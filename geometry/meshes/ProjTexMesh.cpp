@@ -3,6 +3,7 @@
 #include "geometry/core/C_Str.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/meshes/GrVertexArray.h"
 
 #include <algorithm>
@@ -343,7 +344,7 @@ std::vector<std::string> splitLine(const C_Str& line, bool record) {
 
 bool toNumber(const std::string& s, double& out) {
     std::istringstream in(s);
-    in.imbue(std::locale::classic());
+    kex::num::ClassicStream classic(in);
     return bool(in >> out) && (in >> std::ws).eof();
 }
 

@@ -4,6 +4,7 @@
 #include "geometry/core/Heap.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/Mat.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/MeshElement.h"
 #include "geometry/meshes/MeshList.h"
@@ -324,12 +325,27 @@ bool ApproxStruct::loadAttractorPath(const char* fileName, const BBox2D& box, do
     outerDistance = outerFactor / box.width();
     const BBox2D unit(P2D(0.0, 0.0), P2D(1.0, 1.0));
     double x = 0.0, y = 0.0;
-    while (std::fscanf(file, "%lf %lf\n", &x, &y) == 2) {
+    int got = 0;
+    while ((got = kex::num::fscanC(file, "%lf %lf\n", &x, &y)) == 2 && std::isfinite(x) && std::isfinite(y)) {
         mapBoxToBox2D(x, y, box, unit);
         if (!unit.contains(P2D(x, y))) KexError(1, where, "Path contains points outside bounding box.");
         attractorPath->AddVert(P2D(x, y));
     }
+    // The points must run to the end of the file: a text that is no pair of
+    // finite numbers (a decimal comma, a lone number, an overflow) fails the
+    // path rather than cutting it short, and an empty path is no path.
+    const bool complete = got == EOF && !std::ferror(file);
     std::fclose(file);
+    const int count = attractorPath->getNumVertices();
+    if (!complete || count == 0) {
+        if (complete)
+            KexError(4, where, "No points in attractor path %s", fileName);
+        else
+            KexError(4, where, "Unreadable point %d in attractor path %s", count + 1, fileName);
+        delete attractorPath;
+        attractorPath = nullptr;
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
 #include "geometry/core/Line2D.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/core/Tr2D.h"
 #include "geometry/curves/Domain1D.h"
 #include "geometry/curves/ParamCurve2D.h"
@@ -18,7 +19,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <locale>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -217,7 +217,7 @@ int Domain2D::writeGeometry(FILE* file, int binary)
     if (!file)
         return 0;
     std::ostringstream os;
-    os.imbue(std::locale::classic());
+    kex::num::ClassicStream classic(os);
     os.precision(17);
     os << "CURVES " << curves.count << "\n";
     for (int i = 0; i < curves.count; ++i) {
@@ -274,7 +274,7 @@ int Domain2D::readGeometry(FILE* file, int binary)
     // The count is checked before anything is sized by it: every curve needs
     // at least one character of the file.
     std::istringstream head(text.substr(pos));
-    head.imbue(std::locale::classic());
+    kex::num::ClassicStream classicHead(head);
     long long n = -1;
     if (start < 0 || !(head >> n) || n < 0 || static_cast<unsigned long long>(n) > rest.size()) {
         KexError(4, where, "Bad curve count in curve list of domain: %s", text.substr(pos).c_str());
@@ -289,7 +289,7 @@ int Domain2D::readGeometry(FILE* file, int binary)
         curves.append(nullptr);
 
     std::istringstream is(rest);
-    is.imbue(std::locale::classic());
+    kex::num::ClassicStream classic(is);
     for (long long i = 0; i < n; ++i) {
         ParamCurve2D* c = ParamCurve2D::readCurve(is);
         if (!c) {

@@ -7,6 +7,7 @@
 #include "geometry/triangulation/DelaunayMesh2D.h"
 #include "geometry/triangulation/Domain2D.h"
 #include "tests/geometry/SurfaceTestSupport.h"
+#include "tests/support/GermanLocale.h"
 #include "tests/support/KexCapture.h"
 #include "tests/support/TestData.h"
 
@@ -449,6 +450,50 @@ TEST(ApproxStruct, AttractorPath) {
     EXPECT_EQ(cap.count(), 3u);
     EXPECT_EQ(b.attractorPath, nullptr);
     EXPECT_DOUBLE_EQ(b.allowedError(P2D(0, 0), 0.1), 0.1);
+}
+
+TEST(ApproxStruct, AttractorPathNumbersHaveADecimalPointWhateverTheLocale) {
+    test::GermanLocale german;
+    ASSERT_TRUE(german.active());
+    test::TempDir tmp;
+    const std::string good = tmp.file("good.txt");
+    const BBox2D box(P2D(100, 200), P2D(200, 300));
+    // Any blanks between the numbers, CR LF line ends, no line end at the end.
+    test::writeFile(good, "100.5 200.25\n  150 250.75\r\n199.5\t299");
+    ApproxStruct a;
+    ASSERT_TRUE(a.loadAttractorPath(good.c_str(), box, 10.0, 30.0, 0.001));
+    ASSERT_EQ(a.attractorPath->getNumVertices(), 3);
+    const P2D expected[] = {P2D(0.005, 0.0025), P2D(0.5, 0.5075), P2D(0.995, 0.99)};  // (v - min) / 100
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(a.attractorPath->getP2D(i).x, expected[i].x, 1e-7) << i;
+        EXPECT_NEAR(a.attractorPath->getP2D(i).y, expected[i].y, 1e-7) << i;
+    }
+
+    // A file that yields no path fails with a report and keeps no path.
+    struct Case {
+        const char* text;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"", "No points in attractor path"},
+        {" \n\n", "No points in attractor path"},
+        {"100,5 200,25\n", "Unreadable point 1 in attractor path"},  // decimal commas
+        {"100 200\n150\n", "Unreadable point 2 in attractor path"},  // a lone number
+        {"100 200\n150 x\n", "Unreadable point 2 in attractor path"},
+        {"100 200\n1e999 250\n", "Unreadable point 2 in attractor path"},  // overflow
+        {"100 200\nnan 250\n", "Unreadable point 2 in attractor path"},
+    };
+    const std::string bad = tmp.file("bad.txt");
+    for (const Case& c : cases) {
+        test::writeFile(bad, c.text);
+        ApproxStruct b;
+        ASSERT_TRUE(b.loadAttractorPath(good.c_str(), box, 10.0, 30.0, 0.001));
+        test::KexCapture cap;
+        EXPECT_FALSE(b.loadAttractorPath(bad.c_str(), box, 10.0, 30.0, 0.001)) << c.text;
+        EXPECT_TRUE(cap.has(4, c.report)) << c.text;
+        EXPECT_EQ(b.attractorPath, nullptr) << c.text;
+        EXPECT_DOUBLE_EQ(b.allowedError(P2D(0.5, 0.5), 0.1), 0.1) << c.text;
+    }
 }
 
 }  // namespace
