@@ -90,17 +90,9 @@ blobObject::blobObject(const char* path, bool openFiles, bool readOnly) : blobOb
     }
     open_ = true;
     if (otherByteOrder_) readOnly_ = true;  // rewriting would lose the byte order
-    if (!readOnly_) {
-        // Data past the directory's total was appended without a flush (a
-        // crash): it belongs to no record and is cut off.
-        std::fflush(dataFile_);
-        struct stat st;
-        if (::fstat(fileno(dataFile_), &st) == 0 && st.st_size > total_) {
-            if (::ftruncate(fileno(dataFile_), static_cast<off_t>(total_)) != 0) {
-                KexError(4, "blobObject()", "File %s not truncated", path);
-            }
-        }
-    }
+    // Data past the directory's total (appended without a flush, or a lost
+    // or stale directory) is kept: opening never cuts the data file. A new
+    // record is written at the directory's end and overwrites what lies there.
 }
 
 bool blobObject::readDirectory() {

@@ -99,9 +99,14 @@ IniFile::Section& IniFile::sectionNamed(const std::string& name) {
 
 void IniFile::save() {
     if (!changed) return;
+    // Keys are padded to the widest key of the file so that the equals signs
+    // line up, but only keys up to maxPaddedKey characters take part: a longer
+    // key is written unpadded and widens no other line.
+    constexpr size_t maxPaddedKey = 32;
     size_t width = 0;
     for (const auto& [name, section] : sections)
-        for (const auto& [key, value] : *section) width = std::max(width, key.size());
+        for (const auto& [key, value] : *section)
+            if (key.size() <= maxPaddedKey) width = std::max(width, key.size());
     std::string text;
     bool first = true;
     for (const auto& [name, section] : sections) {

@@ -2,6 +2,7 @@
 
 #include "coords/GeoConverter.h"
 #include "coords/UtmMgrs.h"
+#include "geometry/core/KexUtils.h"
 
 #include <QCoreApplication>
 
@@ -26,6 +27,24 @@ QString printf1(const char* format, int precision, double value) {
     char buf[128];
     std::snprintf(buf, sizeof buf, format, precision, value);
     return QString::fromLatin1(buf);
+}
+
+// Zones of the grid systems are small numbers; a zone beyond this is no zone
+// (and would overflow the central meridian's 3 * zone or 6 * zone).
+constexpr int kMaxZone = 1000000;
+
+bool zoneFits(int zone) { return zone >= -kMaxZone && zone <= kMaxZone; }
+
+// A position on earth: finite, latitude within +-90 and longitude within
+// +-180 degrees.
+bool isPosition(double lon, double lat) { return std::fabs(lon) <= 180.0 && std::fabs(lat) <= 90.0; }
+
+// A parsed position counts only when it names a place; anything else is a
+// malformed text and leaves (0, 0).
+bool acceptPosition(bool parsed, double& lon, double& lat) {
+    if (isPosition(lon, lat)) return parsed;
+    lon = lat = 0.0;
+    return false;
 }
 
 double bmnStripFromEasting(double x) {
@@ -153,6 +172,7 @@ void CoordManager::reset() {
 // Chains
 
 bool CoordManager::geoToGrid(int system, int zone, double lon, double lat, double& x, double& y, double bmnStrip) {
+    if (!zoneFits(zone)) return false;
     GeoConverter gc;
     switch (system) {
         case csGK:
@@ -192,6 +212,7 @@ bool CoordManager::geoToGrid(int system, int zone, double lon, double lat, doubl
 }
 
 bool CoordManager::gridToGeo(int system, int zone, double x, double y, double& lon, double& lat, double bmnStrip) {
+    if (!zoneFits(zone)) return false;
     GeoConverter gc;
     switch (system) {
         case csGK:
@@ -274,7 +295,9 @@ P2D CoordManager::convertGeoTo3D(double lon, double lat) const {
 
 P2D CoordManager::convertSystemToGeo(double x, double y, int system, int zone) const {
     double strip = 0.0;
-    if ((system == csGK || system == csUTM) && isZoneUnset(zone)) zone = static_cast<int>(x / 1e6);
+    if ((system == csGK || system == csUTM) && isZoneUnset(zone) &&
+        !truncatedInt(x / 1e6, zone, -kMaxZone, kMaxZone))
+        return P2D(0.0, 0.0);
     if (system == csBMN) {
         if (zone < 1) strip = bmnStripFromEasting(x);
         else if (zone == 31) strip = kBmnStripM31;
@@ -289,8 +312,14 @@ P2D CoordManager::convertSystemToGeo(double x, double y, int system, int zone) c
 P2D CoordManager::convertGeoToSystem(double lon, double lat, int system, int zone) const {
     double strip = 0.0;
     if (isZoneUnset(zone)) {
-        if (system == csGK) zone = static_cast<int>((lon + 1.5) / 3.0);
-        else if (system == csUTM) zone = static_cast<int>((lon + 180.0) / 6.0) + 1;
+        bool ok = true;
+        if (system == csGK)
+            ok = truncatedInt((lon + 1.5) / 3.0, zone, -kMaxZone, kMaxZone);
+        else if (system == csUTM) {
+            ok = truncatedInt((lon + 180.0) / 6.0, zone, -kMaxZone, kMaxZone - 1);
+            ++zone;
+        }
+        if (!ok) return P2D(0.0, 0.0);
     } else if (system == csBMN) {
         strip = zone == 31 ? kBmnStripM31 : zone == 34 ? kBmnStripM34 : kBmnStripM28;
     }
@@ -471,6 +500,14 @@ void CoordManager::formatCoordinatesAs(double lon, double lat, QString& first, Q
     auto label = [withLabels](const char* text) { return withLabels ? tr(text) : QString(); };
     const int p = std::clamp(subformat, 0, 4);
 
+    // The grid systems print only positions on earth.
+    if ((system == csGK || system == csUTM || system == csLUREF || system == csCH1903 || system == csBMN) &&
+        !isPosition(lon, lat)) {
+        first = QStringLiteral("Error");
+        second = QString();
+        return;
+    }
+
     if (system == csGK) {
         const int zone = static_cast<int>((lon + 1.5) / 3.0);
         const P2D g = convertGeoToSystem(lon, lat, csGK, zone);
@@ -580,7 +617,11 @@ bool CoordManager::parseCoordinates(const QString& first, const QString& second,
         GeoConverter gc;
         if (system == csGK) {
             if (f < 1000000.0) f += 3000000.0;  // a Rechtswert without zone digit is zone 3
-            const int zone = static_cast<int>(f / 1e6);
+            int zone = 0;
+            if (!truncatedInt(f / 1e6, zone, 0, 60)) {  // central meridians 0 to 180 degrees
+                lon = lat = 0.0;
+                return false;
+            }
             gc.setGKToWGS84();
             gc.gkToGeo(3 * zone, f, g, lat, lon);
         } else if (system == csLUREF) {
@@ -593,7 +634,7 @@ bool CoordManager::parseCoordinates(const QString& first, const QString& second,
             gc.setBMNToWGS84();
             gc.bmnToGeo(bmnStripFromEasting(f), f, g, lat, lon);
         }
-        return ok1 && ok2;
+        return acceptPosition(ok1 && ok2, lon, lat);
     }
     if (system == csUTM) {
         int cm = 0;
@@ -602,14 +643,14 @@ bool CoordManager::parseCoordinates(const QString& first, const QString& second,
             GeoConverter gc;
             gc.setWGS84Identity();
             gc.utmToGeo(cm, easting, northing, lat, lon);
-            return true;
+            return acceptPosition(true, lon, lat);
         }
         lon = lat = 0.0;
         return false;
     }
     const bool okLon = parseGeographic(first, lon);
     const bool okLat = parseGeographic(second, lat);
-    return okLon && okLat;
+    return acceptPosition(okLon && okLat, lon, lat);
 }
 
 P2D CoordManager::textToPoint(const QString& first, const QString& second, bool* ok) const {
@@ -630,8 +671,8 @@ bool CoordManager::parseMGRS(QString first, QString second, int& centralMeridian
     if (!ok1 && first.size() > 3) e = QString(first).remove(3, 1).toDouble(&ok1);
     const double n = second.toDouble(&ok2);
     if (ok1 && ok2) {
-        const int zone = static_cast<int>(e / 1e6);
-        if (zone >= 31 && zone <= 33) {
+        int zone = 0;
+        if (truncatedInt(e / 1e6, zone, 31, 33)) {
             centralMeridian = (zone - 31) * 6 + 3;
             easting = e;
             northing = n;

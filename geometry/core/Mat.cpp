@@ -426,7 +426,7 @@ void svdcmp(const Mat& A, Mat& U, Mat& W, Mat& V) {
     const int n = A.getCols();
     if (m < n) {
         // The decomposition would need rows that the matrix does not have.
-        std::printf("SVDCMP: You must augment A with extra zero rows\n");
+        KexError(4, "svdcmp", "SVDCMP: You must augment A with extra zero rows");
         return;
     }
     U = A;
@@ -573,7 +573,7 @@ void svdcmp(const Mat& A, Mat& U, Mat& W, Mat& V) {
                 }
                 break;
             }
-            if (its == 30) std::printf("No convergence in 30 SVDCMP iterations\n");
+            if (its == 30) KexError(4, "svdcmp", "No convergence in 30 SVDCMP iterations");
             // Shift from the bottom 2x2 minor.
             x = w[l];
             nm = k - 1;

@@ -10,6 +10,7 @@
 #include "geometry/curves/VertexCurveParts.h"
 
 #include <cmath>
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -301,7 +302,7 @@ int BSplineCurve2D::read(std::istream& is) {
     std::string label;
     int newDegree = 0, newRational = 0, count = 0;
     if (!(is >> label >> newDegree) || !(is >> label >> newRational) || !(is >> label >> count)) return 0;
-    if (newDegree < 1 || count < 2 * newDegree + 2 || count > kMaxCurveSamples) return 0;
+    if (newDegree < 1 || int64_t(count) < 2 * int64_t(newDegree) + 2 || count > kMaxCurveSamples) return 0;
     std::vector<double> values(size_t(count), 0.0);
     for (double& v : values)
         if (!(is >> v)) return 0;

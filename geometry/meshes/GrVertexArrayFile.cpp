@@ -193,6 +193,12 @@ int GrVertexArray::readAscii(FILE* f) {
         KexError(4, readAsciiWhere, "Read error: bad dimension %d", dim);
         return GRVA_READ_PARSE;
     }
+    // Without a mode no record can be read: a block that declares records
+    // fails here, before anything is sized by its count.
+    if (!modeOk && n > 0) {
+        KexError(4, readAsciiWhere, "Read error: no vertex mode found");
+        return GRVA_READ_NO_KEYWORD;
+    }
 
     setupForRead(n, dim, m);
     // Every record needs at least one character and one separator per value.
@@ -203,17 +209,17 @@ int GrVertexArray::readAscii(FILE* f) {
         resetToDefault();
         return int(GRVA_READ_NO_MEMORY);
     };
-    if (n > 0 && (left >= 0 || !modeOk) && !reserveForRead(n - 1, n)) return outOfMemory();
+    // A stream of known size backs the count (checked above); elsewhere the
+    // records grow in bounded steps with what is read.
+    if (n > 0 && left >= 0 && !reserveForRead(n - 1, n)) return outOfMemory();
 
-    if (modeOk) {
-        for (int i = 0; i < n; ++i) {
-            if (!reserveForRead(i, n)) return outOfMemory();
-            if (!readDataLine(f, line)) return endOfFile(true);
-            if (!readVertexAscii(i, line)) {
-                KexError(4, readAsciiWhere, "Read error");
-                resetToDefault();
-                return GRVA_READ_PARSE;
-            }
+    for (int i = 0; i < n; ++i) {
+        if (!reserveForRead(i, n)) return outOfMemory();
+        if (!readDataLine(f, line)) return endOfFile(true);
+        if (!readVertexAscii(i, line)) {
+            KexError(4, readAsciiWhere, "Read error");
+            resetToDefault();
+            return GRVA_READ_PARSE;
         }
     }
     if (!readDataLine(f, line)) return endOfFile(true);

@@ -110,15 +110,13 @@ int Polygon3D::write(const char* path) const {
 void Polygon3D::readText(std::istream& is) {
     const long long n = readPolygonTextHeader(is, "Polygon3D", p3Where, openFlag);
     if (n == 0) return;
+    std::vector<std::pair<int, V3D>> entries;
+    const auto readEntry = [](std::istream& in, int& index, V3D& v) {
+        return (in >> index) && readV3D(in, v);
+    };
+    if (!readPolygonTextEntries(is, n, p3Where, readEntry, entries)) return;
     setPolygonRange(*this, int(n));
     vertexArray = new GrVertexArray(int(n), 0, 3);
-    for (long long read = 0; read < n; ++read) {
-        int index = 0;
-        V3D v;
-        if (!(is >> index) || !readV3D(is, v)) {
-            KexError(4, p3Where, "Read Error, Not able to read total polygon!");
-            return;
-        }
+    for (const auto& [index, v] : entries)
         if (index >= 0 && index < n) vertexArray->setP3D(index, P3D(v.x, v.y, v.z));
-    }
 }

@@ -293,9 +293,18 @@ int Domain2D::readGeometry(FILE* file, int binary)
     for (long long i = 0; i < n; ++i) {
         ParamCurve2D* c = ParamCurve2D::readCurve(is);
         if (!c) {
-            KexError(4, where, "No valid curve in file");
+            // No curve kind takes the text, and none consumed it: the block
+            // cannot be read on from here. Nothing of it is kept.
+            releaseCurves();
             is.clear();
-            continue;
+            if ((is >> std::ws).eof()) {
+                KexError(4, where, "Read error: end of file");
+                std::fseek(file, 0, SEEK_END);
+                return MESH_READ_EOF;
+            }
+            KexError(4, where, "No valid curve in file");
+            std::fseek(file, start, SEEK_SET);
+            return MESH_READ_STRUCTURE;
         }
         curves.items[i] = c;  // the list is the curve's first holder
         Domain1D* d = new Domain1D();
@@ -304,6 +313,7 @@ int Domain2D::readGeometry(FILE* file, int binary)
         RefCounter_release(d);  // the curve is the domain's only holder
         if (is.fail()) {
             KexError(4, where, "Read error: end of file");
+            releaseCurves();
             is.clear();
             std::fseek(file, 0, SEEK_END);
             return MESH_READ_EOF;
@@ -315,6 +325,7 @@ int Domain2D::readGeometry(FILE* file, int binary)
 
     if (!readDataLine(file, line)) {
         KexError(4, where, "Read error: end of file");
+        releaseCurves();
         return MESH_READ_EOF;
     }
     std::string end = line.c_str();
@@ -323,6 +334,7 @@ int Domain2D::readGeometry(FILE* file, int binary)
         end.resize(endWord);
     if (end != "ENDVERTICES" && end != "ENDCURVES") {
         KexError(4, where, "Read error: no end of curve list found");
+        releaseCurves();
         return MESH_READ_NO_HEADER;
     }
     return MESH_READ_OK;
