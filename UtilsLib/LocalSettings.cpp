@@ -107,20 +107,30 @@ RegistryValue decodeValue(const QString& name, const QVariant& v) {
         if (tag != t.tag) continue;
         bool ok = true;
         switch (t.type) {
-        case RegistryValue::ExpandString: r.data = QString::fromUtf8(payload); break;
-        case RegistryValue::MultiString: {
-            QStringList items;
-            for (const QByteArray& item : payload.split('\0')) items << QString::fromUtf8(item);
-            if (payload.isEmpty()) items.clear();
-            r.data = items;
-            break;
+            case RegistryValue::ExpandString:
+                r.data = QString::fromUtf8(payload);
+                break;
+            case RegistryValue::MultiString: {
+                QStringList items;
+                for (const QByteArray& item : payload.split('\0')) items << QString::fromUtf8(item);
+                if (payload.isEmpty()) items.clear();
+                r.data = items;
+                break;
+            }
+            case RegistryValue::DWord:
+                r.data = payload.toUInt(&ok);
+                break;
+            case RegistryValue::QWord:
+                r.data = payload.toULongLong(&ok);
+                break;
+            default:
+                r.data = payload;
+                break;
         }
-        case RegistryValue::DWord: r.data = payload.toUInt(&ok); break;
-        case RegistryValue::QWord: r.data = payload.toULongLong(&ok); break;
-        default: r.data = payload; break;
-        }
-        if (ok) r.type = t.type;
-        else r.data = bytes;
+        if (ok)
+            r.type = t.type;
+        else
+            r.data = bytes;
         return r;
     }
     return r;
@@ -130,18 +140,26 @@ QVariant encodeValue(const RegistryValue& value) {
     if (value.type == RegistryValue::String) return value.data.toString();
     QByteArray payload;
     switch (value.type) {
-    case RegistryValue::ExpandString: payload = value.data.toString().toUtf8(); break;
-    case RegistryValue::MultiString: {
-        const QStringList items = value.data.toStringList();
-        for (int i = 0; i < items.size(); ++i) {
-            if (i) payload += '\0';
-            payload += items[i].toUtf8();
+        case RegistryValue::ExpandString:
+            payload = value.data.toString().toUtf8();
+            break;
+        case RegistryValue::MultiString: {
+            const QStringList items = value.data.toStringList();
+            for (int i = 0; i < items.size(); ++i) {
+                if (i) payload += '\0';
+                payload += items[i].toUtf8();
+            }
+            break;
         }
-        break;
-    }
-    case RegistryValue::DWord: payload = QByteArray::number(value.data.toUInt()); break;
-    case RegistryValue::QWord: payload = QByteArray::number(value.data.toULongLong()); break;
-    default: payload = value.data.toByteArray(); break;
+        case RegistryValue::DWord:
+            payload = QByteArray::number(value.data.toUInt());
+            break;
+        case RegistryValue::QWord:
+            payload = QByteArray::number(value.data.toULongLong());
+            break;
+        default:
+            payload = value.data.toByteArray();
+            break;
     }
     for (const TypeTag& t : kTypeTags)
         if (t.type == value.type) return QByteArray(t.tag) + ':' + payload;

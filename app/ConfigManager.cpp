@@ -1,10 +1,10 @@
 #include "app/ConfigManager.h"
 
+#include "UtilsLib/BlobObject.h"
+#include "UtilsLib/XML_File.h"
 #include "app/Paths.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
-#include "UtilsLib/BlobObject.h"
-#include "UtilsLib/XML_File.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,9 @@ ConfigManager::WindowSettingsWriter& windowWriter() {
 }
 
 // The user file holds logins: only its owner may read it.
-void restrictToOwner(const QString& path) { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); }
+void restrictToOwner(const QString& path) {
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
 
 bool copyToUserFile(const QString& from, const QString& to) {
     if (!QFile::copy(from, to)) return false;
@@ -47,7 +49,9 @@ void keepBrokenFile(const QString& path) {
 // --- Reading and writing one value by its type ---------------------------
 
 void readValue(XML_File& s, const QString& key, int& field, int missing) { field = s.readInt(key, missing); }
-void readValue(XML_File& s, const QString& key, bool& field, bool missing) { field = s.readBool(key, missing); }
+void readValue(XML_File& s, const QString& key, bool& field, bool missing) {
+    field = s.readBool(key, missing);
+}
 void readValue(XML_File& s, const QString& key, double& field, double missing) {
     field = s.readDouble(key, missing);
 }
@@ -57,7 +61,9 @@ void readValue(XML_File& s, const QString& key, float& field, float missing) {
 void readValue(XML_File& s, const QString& key, QString& field, const QString& missing) {
     field = s.readString(key, missing);
 }
-void readValue(XML_File& s, const QString& key, P3D& field, const P3D& missing) { field = s.readP3D(key, missing); }
+void readValue(XML_File& s, const QString& key, P3D& field, const P3D& missing) {
+    field = s.readP3D(key, missing);
+}
 void readValue(XML_File& s, const QString& key, RGBAColor& field, const RGBAColor& missing) {
     field = s.readColor(key, missing);
 }
@@ -65,7 +71,8 @@ void readValue(XML_File& s, const QString& key, RGBAColor& field, const RGBAColo
 bool isHexText(const QString& text) {
     if (text.size() % 2) return false;
     return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
                (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
     });
 }
@@ -155,8 +162,8 @@ void ConfigValues::setDefaults() {
 }
 
 QColor ConfigValues::toQColor(const RGBAColor& c) {
-    return QColor::fromRgbF(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
-                            std::clamp(c.a, 0.0f, 1.0f));
+    return QColor::fromRgbF(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                            std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f));
 }
 
 RGBAColor ConfigValues::fromQColor(const QColor& c) {

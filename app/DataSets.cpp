@@ -1,9 +1,9 @@
 // The data-set configuration "Dataconfig.xml" (an entry of the archive named
 // by DATACONFIGFILENAME) and the selection of the current 2D and 3D data sets.
 
-#include "app/Product.h"
 #include "UtilsLib/BlobFile.h"
 #include "UtilsLib/XML_File.h"
+#include "app/Product.h"
 
 #include <algorithm>
 
@@ -35,7 +35,8 @@ void readTranslations(XML_File& entry, QList<TranslatedText>& names, QList<Trans
 
 }  // namespace
 
-bool Product::readDataConfig(const std::string& archivePath, const std::string& dataFolder, DataSetTable& table) {
+bool Product::readDataConfig(const std::string& archivePath, const std::string& dataFolder,
+                             DataSetTable& table) {
     BlobFile archive;
     if (!archive.open(archivePath.c_str(), 0, 0) || !archive.findEntry("Dataconfig.xml")) return false;
     const int size = archive.entrySize();

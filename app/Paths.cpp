@@ -16,8 +16,8 @@ namespace {
 // The entry of `folder` whose name equals `name` without regard to case;
 // empty when there is none.
 QString findEntryIgnoringCase(const QString& folder, const QString& name) {
-    QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     std::sort(entries.begin(), entries.end());  // by code point, whatever the locale
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
@@ -41,7 +41,8 @@ QString resolvePath(const QString& path, const QString& base) {
     int i = 1;
     for (; i < steps.size(); ++i) {
         const QString folder = result.isEmpty() ? QStringLiteral("/") : result;
-        QString next = folder.endsWith(QLatin1Char('/')) ? folder + steps[i] : folder + QLatin1Char('/') + steps[i];
+        QString next =
+            folder.endsWith(QLatin1Char('/')) ? folder + steps[i] : folder + QLatin1Char('/') + steps[i];
         if (!QFileInfo::exists(next)) {
             const QString match = findEntryIgnoringCase(folder, steps[i]);
             if (match.isEmpty()) break;

@@ -1,8 +1,8 @@
 #include "app/Product.h"
 
+#include "UtilsLib/LocalSettings.h"
 #include "app/ConfigManager.h"
 #include "app/Paths.h"
-#include "UtilsLib/LocalSettings.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -29,8 +29,10 @@ QString withSlash(const QString& folder) {
 // --- OwnedCString -----------------------------------------------------------
 
 void OwnedCString::replace(const char* text) {
-    if (text) value_ = std::string(text);
-    else value_.reset();
+    if (text)
+        value_ = std::string(text);
+    else
+        value_.reset();
 }
 
 void OwnedCString::replace(const QString& text) { replace(text.toLocal8Bit().constData()); }
@@ -61,7 +63,8 @@ Product::Product()
 QString Product::makerLink(const char* path) {
     // The maker's web server is a setting.
     const QString server =
-        LocalSettings::value(QStringLiteral("Web/MakerServer"), QStringLiteral("https://www.lumicarta.de")).toString();
+        LocalSettings::value(QStringLiteral("Web/MakerServer"), QStringLiteral("https://www.lumicarta.de"))
+            .toString();
     return server + QLatin1String(path);
 }
 
@@ -92,8 +95,8 @@ bool Product::init() {
 void Product::initSystemFolders() {
     gAppDataDir = withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     gDocumentsDir = withSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    gCommonAppDataDir =
-        withSlash(toSlashes(LocalSettings::value(QStringLiteral("Folders/CommonAppData"), gAppDataDir).toString()));
+    gCommonAppDataDir = withSlash(
+        toSlashes(LocalSettings::value(QStringLiteral("Folders/CommonAppData"), gAppDataDir).toString()));
     gFoldersKnown = true;
 }
 
@@ -149,7 +152,8 @@ const ProductLanguage* Product::getLanguage(int index) const {
 }
 
 const LanguageTexts* Product::getLanguageTexts(int index) const {
-    return index >= 0 && index < static_cast<int>(languageTexts.size()) ? &languageTexts[size_t(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(languageTexts.size()) ? &languageTexts[size_t(index)]
+                                                                        : nullptr;
 }
 
 quint16 Product::getLanguageId(int index) const {

@@ -157,7 +157,8 @@ public:
     // Reads "Dataconfig.xml" of an archive into `table`; every data set gets
     // `dataFolder` as its folder. False (the table unchanged) when the entry
     // cannot be read.
-    static bool readDataConfig(const std::string& archivePath, const std::string& dataFolder, DataSetTable& table);
+    static bool readDataConfig(const std::string& archivePath, const std::string& dataFolder,
+                               DataSetTable& table);
     // The configured language's texts and data-set names.
     void applyLanguage();
 
@@ -433,7 +434,8 @@ private:
 
     // Fields of the product description.
     QString PRODUCT;
-    OwnedCString CLVA, PRODNAME, NAME_LANG, MAPNAME, QMFILE, CFGFILE, CFGUSERFILE, HEIGHTMAP, HEIGHTBASE, URL_NAME;
+    OwnedCString CLVA, PRODNAME, NAME_LANG, MAPNAME, QMFILE, CFGFILE, CFGUSERFILE, HEIGHTMAP, HEIGHTBASE,
+        URL_NAME;
     OwnedCString HELPFILE, LEGENDE, PRODUCTTOUR;
     OwnedCString HELPFILEPRODUCT{""};
     bool HELPLEGEND = false;

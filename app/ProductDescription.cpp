@@ -3,11 +3,11 @@
 // first element of its name anywhere below the document element; missing or
 // malformed keys take their defaults and never fail the read.
 
+#include "UtilsLib/BlobFile.h"
+#include "UtilsLib/XML_File.h"
 #include "app/Paths.h"
 #include "app/Product.h"
 #include "coords/CoordManager.h"
-#include "UtilsLib/BlobFile.h"
-#include "UtilsLib/XML_File.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,7 +105,9 @@ bool Product::readProductXml(const QString& path, bool fromArchive) {
 
 bool Product::readDescription(XML_File& f) {
     const QString docs = getDocumentsDir();
-    auto str = [&f](const char* key, const QString& def = QString()) { return f.readString(QLatin1String(key), def); };
+    auto str = [&f](const char* key, const QString& def = QString()) {
+        return f.readString(QLatin1String(key), def);
+    };
     auto num = [&f](const char* key, int def) { return f.readInt(QLatin1String(key), def); };
     auto real = [&f](const char* key, double def) { return f.readDouble(QLatin1String(key), def); };
     auto flag = [&f](const char* key, bool def) { return f.readBool(QLatin1String(key), def); };
@@ -166,8 +168,9 @@ bool Product::readDescription(XML_File& f) {
     languageTexts.clear();
     if (numLanguages < 1) {
         languages.push_back(ProductLanguage{QStringLiteral("Deutsch"), 1031, QStringLiteral("de")});
-        languageTexts.push_back(LanguageTexts{QString::fromLocal8Bit(CLVA.get()), QString::fromLocal8Bit(PRODNAME.get()),
-                                              QString::fromLocal8Bit(NAME_LANG.get()), DATEN_TEXT, QString()});
+        languageTexts.push_back(
+            LanguageTexts{QString::fromLocal8Bit(CLVA.get()), QString::fromLocal8Bit(PRODNAME.get()),
+                          QString::fromLocal8Bit(NAME_LANG.get()), DATEN_TEXT, QString()});
     } else {
         languages.reserve(size_t(numLanguages));
         languageTexts.reserve(size_t(numLanguages));

@@ -8,13 +8,13 @@
 // names this product (or a compatible one). Every present region contributes
 // the data files its list files name as blob sources.
 
+#include "UtilsLib/BlobSourceList.h"
+#include "UtilsLib/LocalSettings.h"
+#include "UtilsLib/XML_File.h"
 #include "app/DataDiscs.h"
 #include "app/Paths.h"
 #include "app/Product.h"
 #include "coords/CoordManager.h"
-#include "UtilsLib/BlobSourceList.h"
-#include "UtilsLib/LocalSettings.h"
-#include "UtilsLib/XML_File.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,14 +91,14 @@ bool Product::readDataFileList(RegionEntry& entry) {
             all = false;
             continue;
         }
-        const QString virtualName =
-            installDir + QLatin1Char('/') + updateConfigPaths[i] + QLatin1Char('/') + updateConfigs[i] + QStringLiteral(":MAP");
+        const QString virtualName = installDir + QLatin1Char('/') + updateConfigPaths[i] + QLatin1Char('/') +
+                                    updateConfigs[i] + QStringLiteral(":MAP");
         while (!list.atEnd()) {
             QByteArray line = list.readLine();
             while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
             if (line.isEmpty() || line.size() > kMaxLineLength) continue;
-            blobSources.append(BlobSource{virtualName, resolvePath(sub + QLatin1Char('/') + decode8Bit(line),
-                                                                   entry.dataFolder)});
+            blobSources.append(BlobSource{
+                virtualName, resolvePath(sub + QLatin1Char('/') + decode8Bit(line), entry.dataFolder)});
         }
     }
     return all;
@@ -160,7 +160,8 @@ bool Product::findInstallation() {
         }
     }
     if (!installFound) {
-        setLastError(tr("Es wurde kein Glidora-Installationspfad in der Registry unter %1 gefunden.").arg(REGISTRY_PATH));
+        setLastError(tr("Es wurde kein Glidora-Installationspfad in der Registry unter %1 gefunden.")
+                         .arg(REGISTRY_PATH));
         return false;
     }
 
@@ -193,9 +194,10 @@ bool Product::scanDataFolders() {
     const QStringList roots = opticalDrives;
     regions.erase(std::remove_if(regions.begin(), regions.end(),
                                  [&roots](const RegionEntry& e) {
-                                     return std::any_of(roots.begin(), roots.end(), [&e](const QString& root) {
-                                         return isPathBelow(e.dataFolder, root);
-                                     });
+                                     return std::any_of(roots.begin(), roots.end(),
+                                                        [&e](const QString& root) {
+                                                            return isPathBelow(e.dataFolder, root);
+                                                        });
                                  }),
                   regions.end());
     // Volumes are mounted under new roots here: pick up those mounted since.
@@ -232,8 +234,8 @@ void Product::activateDataSources() const {
 }
 
 int Product::countRegions() const {
-    const int n = static_cast<int>(
-        std::count_if(regions.begin(), regions.end(), [](const RegionEntry& e) { return !isOwnEntry(e) && e.present; }));
+    const int n = static_cast<int>(std::count_if(
+        regions.begin(), regions.end(), [](const RegionEntry& e) { return !isOwnEntry(e) && e.present; }));
     return n == 0 && VIRTUALMAP ? 1 : n;
 }
 
@@ -244,7 +246,8 @@ void Product::removeMissingRegions() {
 }
 
 bool Product::isRegionKnown(const RegionEntry& entry) const {
-    return std::any_of(regions.begin(), regions.end(), [&entry](const RegionEntry& e) { return e.name == entry.name; });
+    return std::any_of(regions.begin(), regions.end(),
+                       [&entry](const RegionEntry& e) { return e.name == entry.name; });
 }
 
 bool Product::isCompatibleProduct(const QString& key) const {

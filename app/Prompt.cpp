@@ -43,10 +43,14 @@ QMessageBox::StandardButton MessageBoxPrompt::show(Kind kind, QWidget* parent, c
                                                    const QString& text, QMessageBox::StandardButtons buttons,
                                                    QMessageBox::StandardButton defaultButton) {
     switch (kind) {
-    case Warning: return QMessageBox::warning(parent, title, text, buttons, defaultButton);
-    case Information: return QMessageBox::information(parent, title, text, buttons, defaultButton);
-    case Question: return QMessageBox::question(parent, title, text, buttons, defaultButton);
-    case Critical: break;
+        case Warning:
+            return QMessageBox::warning(parent, title, text, buttons, defaultButton);
+        case Information:
+            return QMessageBox::information(parent, title, text, buttons, defaultButton);
+        case Question:
+            return QMessageBox::question(parent, title, text, buttons, defaultButton);
+        case Critical:
+            break;
     }
     return QMessageBox::critical(parent, title, text, buttons, defaultButton);
 }
@@ -55,13 +59,14 @@ RecordingPrompt::RecordingPrompt() : previous_(gInstalled) { install(this); }
 
 RecordingPrompt::~RecordingPrompt() { install(previous_); }
 
-QMessageBox::StandardButton RecordingPrompt::show(Kind kind, QWidget*, const QString& title, const QString& text,
-                                                  QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton RecordingPrompt::show(Kind kind, QWidget*, const QString& title,
+                                                  const QString& text, QMessageBox::StandardButtons buttons,
                                                   QMessageBox::StandardButton defaultButton) {
     boxes_.append(Box{kind, title, text, buttons});
     if (!answers_.isEmpty()) return answers_.takeFirst();
     if (defaultButton != QMessageBox::NoButton) return defaultButton;
-    for (QMessageBox::StandardButton b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Cancel, QMessageBox::No})
+    for (QMessageBox::StandardButton b :
+         {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Cancel, QMessageBox::No})
         if (buttons.testFlag(b)) return b;
     return QMessageBox::NoButton;
 }

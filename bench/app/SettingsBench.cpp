@@ -10,8 +10,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "app/ConfigManager.h"
 #include "UtilsLib/LocalSettings.h"
+#include "app/ConfigManager.h"
 
 namespace {
 

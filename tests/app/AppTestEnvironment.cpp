@@ -1,8 +1,8 @@
 // The application tests never touch the user's real folders: the data,
 // configuration and home folders (and so the documents folder) point into a
 // temporary folder for the whole program, before Qt first looks at them.
-#include "app/Product.h"
 #include "UtilsLib/LocalSettings.h"
+#include "app/Product.h"
 
 #include <gtest/gtest.h>
 

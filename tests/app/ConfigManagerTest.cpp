@@ -2,12 +2,12 @@
 // taken for missing keys, the product switch, the stored logins, loading the
 // user file with its default copy, and failing writes.
 
+#include "UtilsLib/LocalSettings.h"
+#include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "tests/app/AppTestSupport.h"
-#include "UtilsLib/LocalSettings.h"
-#include "UtilsLib/XML_File.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,9 @@ namespace {
 
 using apptest::Workspace;
 
-QString fixturePath(const char* name) { return QString::fromStdString(test::dataPath(std::string("app/") + name)); }
+QString fixturePath(const char* name) {
+    return QString::fromStdString(test::dataPath(std::string("app/") + name));
+}
 
 std::string readAll(const QString& path) { return test::readFile(path.toStdString()); }
 
@@ -32,14 +34,18 @@ std::string readAll(const QString& path) { return test::readFile(path.toStdStrin
 class CurrentProduct {
 public:
     explicit CurrentProduct(const Workspace& ws) {
-        const std::string folder = "Lumicarta\\" + QUuid::createUuid().toString(QUuid::Id128).toStdString() + "\\";
-        test::writeFile(ws.file("Product.xml"),
-                        apptest::productXml("<CFGFILE>Defaults</CFGFILE><CFGUSERFILE>User</CFGUSERFILE>"
-                                            "<USERCONFIGRELATIVEPATH>" + folder + "</USERCONFIGRELATIVEPATH>"
-                                            "<PROJECT_BASE>Projekte/</PROJECT_BASE>"
-                                            "<NUMLANGUAGES>2</NUMLANGUAGES>"
-                                            "<LANGUAGE_0><INFO>1031</INFO><SHORTNAME>de</SHORTNAME></LANGUAGE_0>"
-                                            "<LANGUAGE_1><INFO>1033</INFO><SHORTNAME>en</SHORTNAME></LANGUAGE_1>"));
+        const std::string folder =
+            "Lumicarta\\" + QUuid::createUuid().toString(QUuid::Id128).toStdString() + "\\";
+        test::writeFile(
+            ws.file("Product.xml"),
+            apptest::productXml("<CFGFILE>Defaults</CFGFILE><CFGUSERFILE>User</CFGUSERFILE>"
+                                "<USERCONFIGRELATIVEPATH>" +
+                                folder +
+                                "</USERCONFIGRELATIVEPATH>"
+                                "<PROJECT_BASE>Projekte/</PROJECT_BASE>"
+                                "<NUMLANGUAGES>2</NUMLANGUAGES>"
+                                "<LANGUAGE_0><INFO>1031</INFO><SHORTNAME>de</SHORTNAME></LANGUAGE_0>"
+                                "<LANGUAGE_1><INFO>1033</INFO><SHORTNAME>en</SHORTNAME></LANGUAGE_1>"));
         EXPECT_TRUE(product.readProductXml("Product.xml", false));
         Product::setCurrent(&product);
     }
@@ -159,7 +165,8 @@ TEST(SettingsFile, LoginsAreStoredEncipheredInAFileOnlyItsOwnerReads) {
     a.setCloudEmail("wanderer@example.org");
     a.setCloudPassword("Geheim-ä");
     ASSERT_TRUE(a.writeFile(path, false));
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions());
     EXPECT_TRUE(QFile::permissions(path) & QFile::ReadOwner);
 
@@ -215,7 +222,8 @@ TEST(SettingsStore, FirstStartCopiesTheDefault) {
     EXPECT_TRUE(s.userFilePath().startsWith(Product::getAppDataDir()));
     EXPECT_TRUE(s.userFilePath().endsWith("/User.xml"));
     EXPECT_EQ(readAll(s.userFilePath()), readAll(ws.path() + "/Defaults.xml"));
-    EXPECT_EQ(QFile::permissions(s.userFilePath()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(s.userFilePath()) & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::Permissions());
     EXPECT_FALSE(s.isChanged());
     EXPECT_EQ(s.getFieldOfView(), 0);
     EXPECT_EQ(s.getLanguage(), 1033);

@@ -144,7 +144,8 @@ TEST(DataSets, MapKindsAndExport) {
         {"<GARMINGPSMAPEXPORT>True</GARMINGPSMAPEXPORT>", false, "Map\\uebersicht.mpf", true, 3500000},
         {"<VIRTUALMAP>True</VIRTUALMAP>", true, "2D.maptileservice", false, 3500000},
         {"<COMPOUNDMAP>True</COMPOUNDMAP>", true, "2D.maptileservice", false, -10},
-        {"<COMPOUNDMAP>True</COMPOUNDMAP><VIRTUALMAP>True</VIRTUALMAP>", true, "2D.maptileservice", false, 3500000},
+        {"<COMPOUNDMAP>True</COMPOUNDMAP><VIRTUALMAP>True</VIRTUALMAP>", true, "2D.maptileservice", false,
+         3500000},
     };
     for (const Kind& k : kinds) {
         Workspace ws;
@@ -170,7 +171,7 @@ TEST(DataSets, LanguageRenamesOnlyTranslatedSets) {
     EXPECT_EQ(p.getDataSet2D(0)->name, "Overview");
     EXPECT_EQ(p.getDataSet2D(0)->copyright, "(c) Overview");
     EXPECT_EQ(p.getDataSet2D(1)->name, "Detail");
-    EXPECT_EQ(p.getDataSet3D(0)->name, "Terrain 3D");  // the last matching entry wins
+    EXPECT_EQ(p.getDataSet3D(0)->name, "Terrain 3D");              // the last matching entry wins
     EXPECT_EQ(p.getDataSetsAsRead().sets2D[0].name, "Übersicht");  // the table as read stays
     settings->setLanguage(saved);
 }

@@ -1,13 +1,13 @@
 // The generated demo data install as a product whose settings load.
 
+#include "UtilsLib/LocalSettings.h"
+#include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
 #include "tests/app/AppTestSupport.h"
 #include "tools/demodata/DemoData.h"
-#include "UtilsLib/LocalSettings.h"
-#include "UtilsLib/XML_File.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,8 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     EXPECT_EQ(p.getGKZone(), 3);
     EXPECT_EQ(p.getCoordSystem3D(), csGK);
     EXPECT_TRUE(p.isMode3D());
-    EXPECT_FALSE(p.hasRegions() || p.readsDataFromDvd() || p.hasFeatures() || p.hasPhotoLayer() || p.isVirtualMap() ||
-                 p.isCompoundMap());
+    EXPECT_FALSE(p.hasRegions() || p.readsDataFromDvd() || p.hasFeatures() || p.hasPhotoLayer() ||
+                 p.isVirtualMap() || p.isCompoundMap());
     EXPECT_EQ(p.getNumLanguages(), 2);
     EXPECT_STREQ(p.getHeightBase(), demo::kHeightBase);
     ASSERT_EQ(p.getNumDataSets2D(), 1);
@@ -79,7 +79,8 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     XML_File defaults;
     ASSERT_TRUE(defaults.openForLoad(settings.defaultFilePath(), "Glidora-Config-File"));
     XML_File windows = defaults.getElement("WINDOW_SETTINGS");
-    for (const char* section : {"GPS", "SEARCH", "PDA", "PATHS"}) EXPECT_TRUE(windows.getElement(section).isValid());
+    for (const char* section : {"GPS", "SEARCH", "PDA", "PATHS"})
+        EXPECT_TRUE(windows.getElement(section).isValid());
     defaults.close();
     Product::setCurrent(nullptr);
 }

@@ -2,10 +2,10 @@
 // descriptions and data-file lists, discs and the rescan after a medium was
 // ejected or inserted.
 
-#include "app/Product.h"
-#include "tests/app/AppTestSupport.h"
 #include "UtilsLib/BlobSourceList.h"
 #include "UtilsLib/LocalSettings.h"
+#include "app/Product.h"
+#include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,35 +34,41 @@ TEST(Installation, RegistryVariants) {
         int regions;
     };
     const Variant variants[] = {
-        {"no key", [](const Workspace&) {}, "", false, "Registrypfad SOFTWARE\\Test\\P konnte nicht geöffnet werden", 0},
+        {"no key", [](const Workspace&) {}, "", false,
+         "Registrypfad SOFTWARE\\Test\\P konnte nicht geöffnet werden", 0},
         {"a key without sub-keys",
-         [](const Workspace&) { LocalSettings::setMachineValue(kKey, {"INSTDIR", RegistryValue::String, "/x"}); }, "",
-         false, "Kein Glidora in der Registry unter SOFTWARE\\Test\\P gefunden.", 0},
-        {"only a region",
-         [](const Workspace& ws) { ws.registerPart(kKey, "Nord", ws.path()); }, "", false,
+         [](const Workspace&) {
+             LocalSettings::setMachineValue(kKey, {"INSTDIR", RegistryValue::String, "/x"});
+         },
+         "", false, "Kein Glidora in der Registry unter SOFTWARE\\Test\\P gefunden.", 0},
+        {"only a region", [](const Workspace& ws) { ws.registerPart(kKey, "Nord", ws.path()); }, "", false,
          "Es wurde kein Glidora-Installationspfad in der Registry unter SOFTWARE\\Test\\P gefunden.", 0},
         {"INSTDIR in another case",
          [](const Workspace& ws) {
-             LocalSettings::setMachineValue(kKey + "\\Glidora\\2.0", {"InstDir", RegistryValue::String, ws.path()});
+             LocalSettings::setMachineValue(kKey + "\\Glidora\\2.0",
+                                            {"InstDir", RegistryValue::String, ws.path()});
          },
-         "", false, "Es wurde kein Glidora-Installationspfad in der Registry unter SOFTWARE\\Test\\P gefunden.", 0},
+         "", false,
+         "Es wurde kein Glidora-Installationspfad in der Registry unter SOFTWARE\\Test\\P gefunden.", 0},
         {"INSTDIR as an expandable string",
          [](const Workspace& ws) {
              LocalSettings::setMachineValue(kKey + "\\Glidora\\2.0",
                                             {"INSTDIR", RegistryValue::ExpandString, ws.path()});
          },
-         "", false, "Es wurde kein Glidora-Installationspfad in der Registry unter SOFTWARE\\Test\\P gefunden.", 0},
+         "", false,
+         "Es wurde kein Glidora-Installationspfad in der Registry unter SOFTWARE\\Test\\P gefunden.", 0},
         {"only the program, no regions wanted",
          [](const Workspace& ws) { ws.registerPart(kKey, "Glidora", ws.path()); }, "", true, "", 0},
         {"only the program, regions wanted",
-         [](const Workspace& ws) { ws.registerPart(kKey, "Glidora", ws.path()); }, "<HASREGIONS>True</HASREGIONS>",
-         false, "", 0},
+         [](const Workspace& ws) { ws.registerPart(kKey, "Glidora", ws.path()); },
+         "<HASREGIONS>True</HASREGIONS>", false, "", 0},
         {"only the program, a virtual map",
          [](const Workspace& ws) { ws.registerPart(kKey, "Glidora", ws.path()); },
          "<HASREGIONS>True</HASREGIONS><VIRTUALMAP>True</VIRTUALMAP>", true, "", 1},
         {"another version key",
          [](const Workspace& ws) {
-             LocalSettings::setMachineValue(kKey + "\\Glidora\\3.0", {"INSTDIR", RegistryValue::String, ws.path()});
+             LocalSettings::setMachineValue(kKey + "\\Glidora\\3.0",
+                                            {"INSTDIR", RegistryValue::String, ws.path()});
          },
          "<REGISTRYVERSIONVALUE>\\3.0</REGISTRYVERSIONVALUE>", true, "", 0},
     };
@@ -84,7 +90,8 @@ TEST(Installation, RegistryVariants) {
 // A product with one update configuration: "Maps\\files.lst" in each region.
 const char kRegionKeys[] =
     "<HASREGIONS>True</HASREGIONS><UPDATECONFIGS>1</UPDATECONFIGS>"
-    "<UPDATECONFIG_0><CONFIGRELATIVEPATH>Maps</CONFIGRELATIVEPATH><CONFIG>files.lst</CONFIG></UPDATECONFIG_0>";
+    "<UPDATECONFIG_0><CONFIGRELATIVEPATH>Maps</CONFIGRELATIVEPATH><CONFIG>files.lst</CONFIG></"
+    "UPDATECONFIG_0>";
 
 TEST(Installation, RegionsAndTheirDataFiles) {
     Workspace ws;
@@ -151,7 +158,8 @@ TEST(Installation, DataDiscs) {
         {"the same region name twice", "TEST\ndata\nDisc1\n", "TEST\ndata\nDisc1\n", 1},
         {"a compatible product and another one", "OTHER\ndata\nDisc1\n", "ALT\ndata\nDisc2", 1},
         {"a folder that leaves the disc", "TEST\n../data\nDisc1\n", "TEST\n/etc\nDisc2\n", 0},
-        {"too few lines and a line too long", "TEST\ndata\n", "TEST\n" + std::string(1024, 'd') + "\nDisc2\n", 0},
+        {"too few lines and a line too long", "TEST\ndata\n", "TEST\n" + std::string(1024, 'd') + "\nDisc2\n",
+         0},
         {"backslashes and dot steps", "TEST\r\n.\\data\\.\r\nDisc1\r\n", "", 1},
     };
     for (const Variant& v : variants) {

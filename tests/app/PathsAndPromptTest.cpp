@@ -25,8 +25,8 @@ TEST(Paths, ResolvePath) {
     const Case cases[] = {
         {"Features\\features.cfg", base, base + "/features/Features.CFG"},
         {"FEATURES/SUB/new.txt", base, base + "/features/sub/new.txt"},  // missing tail kept as given
-        {"Data\\Maps", base, base + "/Data/Maps"},                        // the exact spelling wins
-        {"data/MAPS", base, base + "/Data/Maps"},                         // else the first in name order
+        {"Data\\Maps", base, base + "/Data/Maps"},                       // the exact spelling wins
+        {"data/MAPS", base, base + "/Data/Maps"},                        // else the first in name order
         {"Features\\..\\Data\\.\\maps\\", base, base + "/Data/maps"},
         {"nowhere\\x", base, base + "/nowhere/x"},
         {"features", QString(), base + "/features"},  // the working folder

@@ -1,11 +1,11 @@
 // Demo data part 1: the product list, the product description, the data-set
 // configuration, the default settings and the registry entries.
 
-#include "app/ConfigManager.h"
-#include "tools/demodata/DemoData.h"
 #include "UtilsLib/BlobFile.h"
 #include "UtilsLib/LocalSettings.h"
 #include "UtilsLib/XML_File.h"
+#include "app/ConfigManager.h"
+#include "tools/demodata/DemoData.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,8 @@ bool fail(QString* error, const QString& text) {
 
 // Closes an XML document opened for saving to `scratch` and packs its bytes
 // into a blob archive as its one entry (compressed).
-bool writeArchive(XML_File& f, const QString& scratch, const QString& path, const char* entry, QString* error) {
+bool writeArchive(XML_File& f, const QString& scratch, const QString& path, const char* entry,
+                  QString* error) {
     if (!f.close()) return fail(error, QStringLiteral("cannot write %1").arg(scratch));
     QFile in(scratch);
     if (!in.open(QIODevice::ReadOnly)) return fail(error, QStringLiteral("cannot read %1").arg(scratch));
@@ -114,7 +115,8 @@ bool writeProductDescription(const QString& folder, QString* error) {
     text("WINDOWLAYOUTFILENAME", QStringLiteral("WindowLayout"));
     flag("VIRTUALMAP", false);
     flag("COMPOUNDMAP", false);
-    return writeArchive(f, scratch, folder + QLatin1Char('/') + QLatin1String(kProductArchive), "Product.xml", error);
+    return writeArchive(f, scratch, folder + QLatin1Char('/') + QLatin1String(kProductArchive), "Product.xml",
+                        error);
 }
 
 void writeTranslation(XML_File& set, int langId, const QString& name, const QString& copyright) {
@@ -170,8 +172,8 @@ bool writeDataConfig(const QString& folder, const Options& options, QString* err
     d3.writeString(QStringLiteral("COPYRIGHT"), copyright);
     writeTranslation(d3, 1033, QStringLiteral("Demo terrain"), copyrightEn);
 
-    return writeArchive(f, scratch, folder + QLatin1Char('/') + QLatin1String(kDataConfigArchive), "Dataconfig.xml",
-                        error);
+    return writeArchive(f, scratch, folder + QLatin1Char('/') + QLatin1String(kDataConfigArchive),
+                        "Dataconfig.xml", error);
 }
 
 bool writeDefaultSettings(const QString& folder, QString* error) {
@@ -183,7 +185,8 @@ bool writeDefaultSettings(const QString& folder, QString* error) {
     settings.setShowTutorialOnStart(false);
     settings.setAutoSaveConfig(true);
 
-    const QString path = folder + QLatin1Char('/') + QLatin1String(kDefaultSettingsStem) + QStringLiteral(".xml");
+    const QString path =
+        folder + QLatin1Char('/') + QLatin1String(kDefaultSettingsStem) + QStringLiteral(".xml");
     XML_File f;
     f.openForSave(path, QStringLiteral("Glidora-Config-File"));
     settings.writeSettings(f.addElement(QStringLiteral("GLOBAL_SETTINGS")));
