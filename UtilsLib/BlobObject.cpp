@@ -160,6 +160,20 @@ void blobObject::transform(unsigned char* data, size_t n, uint64_t recordOffset,
     cipher_->apply(data, n, recordOffset, position);
 }
 
+char* blobObject::encryptData(const char* data, int size) {
+    if (!data || size < 0) return nullptr;
+    char* out = static_cast<char*>(std::malloc(size_t(size) + 1));
+    if (!out) return nullptr;
+    std::memcpy(out, data, size_t(size));
+    out[size] = 0;
+    if (!dataCipher_) dataCipher_ = std::make_unique<BlobCipher>(BlobCipher::Data);
+    dataCipher_->apply(reinterpret_cast<unsigned char*>(out), size_t(size), 0, 0);
+    return out;
+}
+
+// Counter mode: deciphering is the same operation.
+char* blobObject::decryptData(const char* data, int size) { return encryptData(data, size); }
+
 void* blobObject::blobread(int index, BlobLocation* location, int offset, int length, void* buffer) {
     if (!open_) return nullptr;
     if (index < 0 || index >= recordCount()) {

@@ -252,3 +252,48 @@ TEST(BlobObject, RecordKeyComesFromTheSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The data cipher for stored logins: same length, reversible, keyed by its
+// own setting.
+TEST(BlobObject, DataCipher) {
+    test::TempDir dir;
+    LocalSettings::setFolder(QString::fromStdString(dir.path()));
+    const std::string plain = "Geheim-\xc3\xa4 und mehr";
+    blobObject b;
+    char* stored = b.encryptData(plain.data(), int(plain.size()));
+    ASSERT_NE(stored, nullptr);
+    const std::string once(stored, plain.size());
+    EXPECT_NE(once, plain);
+    char* back = blobObject().decryptData(stored, int(plain.size()));
+    EXPECT_EQ(std::string(back, plain.size()), plain);
+    std::free(back);
+    std::free(stored);
+
+    // Another key in the setting, another stored form; the record key is
+    // not the data key.
+    {
+        QSettings settings(LocalSettings::filePath(), QSettings::IniFormat);
+        settings.setValue("Keys/BlobRecord", "00112233445566778899aabbccddeeff");
+    }
+    stored = blobObject().encryptData(plain.data(), int(plain.size()));
+    EXPECT_EQ(std::string(stored, plain.size()), once);
+    std::free(stored);
+    {
+        QSettings settings(LocalSettings::filePath(), QSettings::IniFormat);
+        settings.setValue("Keys/BlobData", "00112233445566778899aabbccddeeff");
+    }
+    stored = blobObject().encryptData(plain.data(), int(plain.size()));
+    EXPECT_NE(std::string(stored, plain.size()), once);
+    std::free(stored);
+
+    EXPECT_EQ(b.encryptData(nullptr, 3), nullptr);
+    EXPECT_EQ(b.decryptData("x", -1), nullptr);
+    char* empty = b.encryptData("", 0);
+    EXPECT_NE(empty, nullptr);
+    std::free(empty);
+    LocalSettings::setFolder(QString());
+}
+
+}  // namespace
