@@ -120,7 +120,8 @@ void Path::removeMarkedPoints() {
     }
     setModified(true);
     update();
-    const int s = firstRemoved - 1;
+    // Nothing removed leaves no selection either.
+    const int s = std::max(firstRemoved - 1, -1);
     if (s >= 0) points_[static_cast<size_t>(s)]->setMarked(true);
     setSelectedPoint(s, true);
     notifyPointChanged(-1);

@@ -48,9 +48,13 @@ PathPoint& PathPoint::operator=(const PathPoint& o) {
     hasRPM_ = o.hasRPM_;
     hasLinkId_ = o.hasLinkId_;
     marked_ = o.marked_;
-    if (o.projSystem_ == projSystem_ && o.projZone_ == projZone_) {
+    // The cached 2D position is taken when it was made for the current
+    // projection (a new point has none of its own to compare with).
+    if (o.projectionCurrent()) {
         x_ = o.x_;
         y_ = o.y_;
+        projSystem_ = o.projSystem_;
+        projZone_ = o.projZone_;
     } else {
         const P2D p = CoordManager::instance()->convertGeoTo2D(lon_, lat_, true);
         x_ = p.x;
@@ -93,12 +97,16 @@ bool PathPoint::projectionCurrent() const {
     return projSystem_ == cm->system2D && projZone_ == static_cast<std::uint8_t>(cm->zone2D);
 }
 
+// Both setters leave a 2D position made for the current projection and say
+// so: converting it once more from the geographic position would move it by
+// the datum shift's round-trip misfit (about a centimetre).
 void PathPoint::setGeoPosition(double lon, double lat) {
     lon_ = lon;
     lat_ = lat;
     const P2D p = CoordManager::instance()->convertGeoTo2D(lon, lat, true);
     x_ = p.x;
     y_ = p.y;
+    updateProjectionKey();
 }
 
 void PathPoint::set2DPosition(double x, double y) {
@@ -107,6 +115,7 @@ void PathPoint::set2DPosition(double x, double y) {
     const P2D g = CoordManager::instance()->convert2DToGeo(x, y, true);
     lon_ = g.x;
     lat_ = g.y;
+    updateProjectionKey();
 }
 
 P2D PathPoint::get2DPosition() {

@@ -31,6 +31,7 @@ inline constexpr char kMapFile2D[] = "Map2D/demo.mpf";    // the 2D data set's t
 inline constexpr char kSceneFile3D[] = "Scene/demo.cfg";  // the 3D data set's scene file
 inline constexpr char kHeightBase[] = "Height/";          // HEIGHTBASE, ends in "/"
 inline constexpr char kHeightMap[] = "heightmodel.cfg";   // HEIGHTMAP, below HEIGHTBASE
+inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";  // the demo project (part 3)
 
 // The area, in Gauss-Krueger zone 3 (metres).
 inline constexpr int kGKZone = 3;
@@ -50,6 +51,18 @@ struct Options {
 
 // Part 1. False with a message in `error` when a file cannot be written.
 bool writeProductFiles(const QString& folder, const Options& options, QString* error);
+
+// Part 3 (DemoGeoObjects.cpp): the demo project kDemoProject on the demo
+// area, written with ProjectManager in the current format.
+bool writeGeoObjects(const QString& folder, const Options& options, QString* error);
+
+// The demo project's objects, written as a project file of the given format
+// version and description. It needs the demo product's version text: without
+// a current product the one in `folder` (part 1) is read. The object list of
+// GeoObjectManager is emptied before and after; the coordinate service's 2D
+// model is that of the demo area while it runs.
+bool writeDemoProject(const QString& folder, const QString& file, double formatVersion, const QString& description,
+                      QString* error);
 
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
