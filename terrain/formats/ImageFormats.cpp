@@ -5,15 +5,14 @@
 
 #include <jpeglib.h>
 
-#include <png.h>
 #include <tiffio.h>
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
-#include "UtilsLib/BlobFile.h"
 #include "geometry/core/NumberText.h"
 #include "terrain/core/DataPath.h"
 #include "terrain/files/FileKind.h"
@@ -183,33 +182,16 @@ bool CImageFileResourceBMP::readRegionInto(int format, uint8_t* out, const Regio
 std::string CImageFileResourcePNG::toString() const { return describe("CImageFileResourcePNG", *this, false); }
 
 bool CImageFileResourcePNG::readHeader() {
-    FILE* f = std::fopen(filePath().c_str(), "rb");
-    if (!f) {
+    if (!isReadable()) {
         setError("file '%s' doesn't exist.", fileName().c_str());
         return markHeader(false);
     }
-    uint8_t sig[8];
-    bool ok = std::fread(sig, 1, 8, f) == 8 && png_sig_cmp(sig, 0, 8) == 0;
-    png_uint_32 w = 0, h = 0;
-    if (ok) {
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png ? png_create_info_struct(png) : nullptr;
-        if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-            png_init_io(png, f);
-            png_set_sig_bytes(png, 8);
-            png_read_info(png, info);
-            w = png_get_image_width(png, info);
-            h = png_get_image_height(png, info);
-        }
-        png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
-        ok = w > 0 && h > 0 && w <= INT32_MAX && h <= INT32_MAX;
-    }
-    std::fclose(f);
-    if (!ok) {
+    int w = 0, h = 0;
+    if (!readPngSize(filePath(), w, h)) {
         setError("invalid image");
         return markHeader(false);
     }
-    setHeaderValues(8, 3, int(w), int(h));
+    setHeaderValues(8, 3, w, h);
     return markHeader(true);
 }
 
@@ -448,8 +430,13 @@ bool CImageFileResourceBLOBPNE::readHeader() {
         Archive a;
         a.path = resolveDataPath(folder, items[3 + size_t(i)]);
         if (fileIsReadable(a.path)) {
-            auto file = std::make_unique<BlobFile>();
-            if (file->open(a.path.c_str(), 0, 0)) a.file = std::move(file);
+            auto blob = std::make_unique<blobObject>(a.path.c_str(), true, true);
+            xmlDirectory handler(a.path + ".xml");
+            std::unique_ptr<directoryInterface> directory(loadBlobDirectory(&handler));
+            if (blob->isOpen() && directory) {
+                a.blob = std::move(blob);
+                a.directory = std::move(directory);
+            }
         }
         archives_.push_back(std::move(a));
     }
@@ -466,14 +453,15 @@ bool CImageFileResourceBLOBPNE::readRegionInto(int format, uint8_t* out, const R
     std::vector<uint8_t> bytes;
     bool found = false;
     for (Archive& a : archives_) {
-        if (!a.file || !a.file->findEntry(name.c_str())) continue;
-        const int size = a.file->entrySize();
-        if (size > 0 && size <= kMaxPictureBytes) {
-            bytes.resize(size_t(size));
-            found = a.file->read(bytes.data(), size) == size;
-        }
-        a.file->closeEntry();
-        if (found) break;
+        const int index = a.directory ? a.directory->findEntry(name.c_str()) : -1;
+        if (index < 0 || index >= a.blob->recordCount()) continue;
+        BlobLocation location;
+        void* data = a.blob->blobread(index, &location, 0, 0, nullptr);
+        if (!data) continue;
+        bytes.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + location.length);
+        std::free(data);
+        found = true;
+        break;
     }
     bool ok = false;
     if (found) {

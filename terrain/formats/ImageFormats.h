@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "UtilsLib/BlobFile.h"
+#include "UtilsLib/BlobDirectory.h"
+#include "UtilsLib/BlobObject.h"
 #include "terrain/core/Handle.h"
 #include "terrain/files/ImageFileResource.h"
 
@@ -97,9 +98,11 @@ public:
     static constexpr int kMaxArchives = 1024;
 
 private:
+    // A simple blob file and its name directory.
     struct Archive {
         std::string path;
-        std::unique_ptr<BlobFile> file;
+        std::unique_ptr<blobObject> blob;
+        std::unique_ptr<directoryInterface> directory;
     };
     std::vector<Archive> archives_;
     std::string prefix_;

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "terrain/core/DataPath.h"
@@ -24,6 +25,8 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t n) {
 }
 
 void silentWarning(png_structp, png_const_charp) {}
+// Errors end the decode through the jump, without a message.
+void silentError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // Reads the rows of an opened PNG into a picture; the transformations are
 // set by the caller. Rows go to `place(j)` for file row j.
@@ -53,7 +56,7 @@ bool readRows(png_structp png, png_infop info, PicImage& out, std::vector<png_by
 std::optional<PicImage> readPngFile(const std::string& name, bool permuted, bool topFirst) {
     FILE* f = std::fopen(resolveExistingPath(name).c_str(), "rb");
     if (!f) return std::nullopt;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, silentWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     PicImage out;
     std::vector<png_bytep> rows;  // outside the jump's reach
@@ -86,7 +89,7 @@ std::optional<PicImage> readPngFile(const std::string& name, bool permuted, bool
 
 std::optional<PicImage> readPngImage(const uint8_t* bytes, size_t size, bool topFirst) {
     if (!bytes || size < 8 || png_sig_cmp(bytes, 0, 8) != 0) return std::nullopt;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, silentWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     MemorySource source{bytes, size, 0};
     PicImage out;
@@ -116,4 +119,29 @@ std::optional<PicImage> readPngImage(const uint8_t* bytes, size_t size, bool top
     png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
     if (!ok) return std::nullopt;
     return out;
+}
+
+bool readPngSize(const std::string& name, int& width, int& height) {
+    FILE* f = std::fopen(resolveExistingPath(name).c_str(), "rb");
+    if (!f) return false;
+    uint8_t signature[8];
+    bool ok = std::fread(signature, 1, 8, f) == 8 && png_sig_cmp(signature, 0, 8) == 0;
+    png_uint_32 w = 0, h = 0;
+    if (ok) {
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+            png_init_io(png, f);
+            png_set_sig_bytes(png, 8);
+            png_read_info(png, info);
+            w = png_get_image_width(png, info);
+            h = png_get_image_height(png, info);
+        }
+        png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+    }
+    std::fclose(f);
+    if (!ok || w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX) return false;
+    width = int(w);
+    height = int(h);
+    return true;
 }

@@ -32,6 +32,8 @@ std::optional<PicImage> readTiffBottomUp(const std::string& name);
 // libtiff over a memory buffer; the first 3 channels of each RGBA pixel.
 std::optional<PicImage> readTiffFromMemory(const uint8_t* bytes, size_t size);
 std::optional<PicImage> readPngFile(const std::string& name, bool permuted, bool topFirst);
+// The size from a PNG file's header; false when it is no PNG.
+bool readPngSize(const std::string& name, int& width, int& height);
 std::optional<PicImage> readPngImage(const uint8_t* bytes, size_t size, bool topFirst);
 std::optional<PicImage> readEpfPicture(const std::string& name, const std::string& password);
 std::optional<PicImage> decodeEpfFile(const std::string& name, const std::string& password);

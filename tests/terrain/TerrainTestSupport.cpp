@@ -42,7 +42,8 @@ bool writeTiff(const std::string& path, const Pixels& p) {
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, p.channels);
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, p.channels >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
     if (p.channels == 4 || p.channels == 2) {
-        uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        // Associated alpha: libtiff's RGBA reader hands the samples back unchanged.
+        uint16_t extra[] = {EXTRASAMPLE_ASSOCALPHA};
         TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
@@ -181,7 +182,10 @@ bool writeJp2(const std::string& path, const Pixels& p, bool codestream, int res
         for (int i = 0; i < p.width * p.height; ++i) image->comps[c].data[i] = p.bytes[size_t(i) * p.channels + c];
     opj_cparameters_t cp;
     opj_set_default_encoder_parameters(&cp);
-    cp.numresolution = resolutions;
+    // Every resolution level needs at least one sample across.
+    int levels = 1;
+    while (levels < resolutions && (std::min(p.width, p.height) >> levels) >= 1) ++levels;
+    cp.numresolution = levels;
     cp.irreversible = 0;  // lossless 5/3
     cp.tcp_numlayers = 1;
     cp.tcp_rates[0] = 0;
