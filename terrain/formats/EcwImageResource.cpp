@@ -59,8 +59,12 @@ bool CImageFileResourceECW::readRegionInto(int format, uint8_t* out, const Regio
 
     int x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1;
     const int innerW = tw - 2 * r.borderX, innerH = th - 2 * r.borderY;
-    bool ok = innerW > 0 && innerH > 0 && x0 >= 0 && y0 >= 0 && x1 >= x0 && y1 >= y0 && x1 < info.width &&
-              y1 < info.height;
+    bool ok = innerW > 0 && innerH > 0;
+    if (ok && !(x0 >= 0 && y0 >= 0 && x1 >= x0 && y1 >= y0 && x1 < info.width && y1 < info.height)) {
+        setError("Error setting view in file '%s'.\nError message: %s.", fileName().c_str(),
+                 rasterErrorText(kRasterInvalidView));
+        ok = false;
+    }
     int missLeft = 0, missTop = 0, columns = 0, rows = 0;
     std::vector<uint8_t> lines;
     int readColumns = 0, readRows = 0;

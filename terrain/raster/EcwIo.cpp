@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "UtilsLib/BlobSourceList.h"
 #include "geometry/core/NumberText.h"
@@ -11,6 +12,8 @@
 #include "terrain/raster/RasterView.h"
 
 namespace {
+
+constexpr int64_t kMaxEntryInMemory = int64_t(512) << 20;
 
 std::mutex gRegistryLock;
 std::map<int, EcwDataArchive> gArchives;
@@ -24,6 +27,9 @@ struct IoHandle {
     std::mutex* lock = nullptr;
     uint64_t generation = 0;
     std::string entry;
+    // An entry stored compressed cannot be read in pieces: it is held here.
+    std::vector<uint8_t> memory;
+    bool inMemory = false;
     // Plain file.
     FILE* file = nullptr;
     uint64_t size = 0;
@@ -47,7 +53,6 @@ bool selectEntry(IoHandle& h) {
     }
     if (current == &h) return true;
     if (!h.list->findEntry(h.entry.c_str())) return false;
-    if (h.position > 0 && !h.list->seek(int(h.position))) return false;
     std::lock_guard guard(gRegistryLock);
     gCurrentEntry[h.list] = &h;
     return true;
@@ -83,6 +88,15 @@ int ioOpen(const char* name, void** client, uint64_t* size) {
         const int s = h->list->entrySize();
         if (s < 0) return kRasterFileNotFound;
         h->size = uint64_t(s);
+        uint8_t probe;
+        if (s > 0 && h->list->read(&probe, 1) != 1) {
+            if (int64_t(s) > kMaxEntryInMemory) return kRasterNoMemory;
+            h->memory.resize(size_t(s));
+            if (!h->list->findEntry(h->entry.c_str()) || h->list->read(h->memory.data(), s) != s)
+                return kRasterReadFailed;
+            h->inMemory = true;
+        }
+        h->list->seek(0);
         std::lock_guard guard(gRegistryLock);
         gCurrentEntry[h->list] = h.get();
     }
@@ -112,10 +126,17 @@ int ioRead(void* client, void* buffer, uint32_t length) {
         h->position += length;
         return kRasterSuccess;
     }
+    if (h->inMemory) {
+        if (h->position + length > h->memory.size()) return kRasterReadFailed;
+        std::memcpy(buffer, h->memory.data() + h->position, length);
+        h->position += length;
+        return kRasterSuccess;
+    }
     EcwDataArchive now;
     if (!archiveOf(h->id, now) || now.list != h->list || now.generation != h->generation)
         return kRasterReadFailed;  // the data archive was replaced since the open
     if (!selectEntry(*h)) return kRasterReadFailed;
+    if (uint64_t(h->list->tell()) != h->position && !h->list->seek(int(h->position))) return kRasterReadFailed;
     if (h->list->read(buffer, int(length)) != int(length)) return kRasterReadFailed;
     h->position += length;
     return kRasterSuccess;
@@ -125,14 +146,8 @@ int ioSeek(void* client, uint64_t offset) {
     if (!client) return kRasterInvalidHandle;
     auto* h = static_cast<IoHandle*>(client);
     if (offset > h->size || offset > uint64_t(INT32_MAX)) return kRasterInvalidHandle;
-    if (h->file) {
-        if (fseeko(h->file, off_t(offset), SEEK_SET) != 0) return kRasterReadFailed;
-    } else {
-        EcwDataArchive now;
-        if (!archiveOf(h->id, now) || now.list != h->list || now.generation != h->generation)
-            return kRasterReadFailed;
-        if (!selectEntry(*h) || !h->list->seek(int(offset))) return kRasterReadFailed;
-    }
+    if (h->file && fseeko(h->file, off_t(offset), SEEK_SET) != 0) return kRasterReadFailed;
+    // Entries move to the position at the next read.
     h->position = offset;
     return kRasterSuccess;
 }
