@@ -36,6 +36,7 @@ bool KeyFileLexer::nextLine(std::string& line) {
     }
     line.assign(text_, pos_, stop - pos_);
     pos_ = end < text_.size() ? end + 1 : end;
+    afterKey_ = pos_;
     return true;
 }
 
@@ -116,6 +117,7 @@ bool KeyFileLexer::point(P3D& out) {
 }
 
 void KeyFileLexer::endOfValues() {
+    if (pos_ == afterKey_) return;
     while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
     if (pos_ < text_.size()) ++pos_;
 }

@@ -33,7 +33,8 @@ public:
     bool point(P2D& out);
     // The same with three numbers.
     bool point(P3D& out);
-    // Skips the rest of the current line.
+    // Skips the rest of the last value's line; nothing when the key read no
+    // value.
     void endOfValues();
 
 private:
@@ -42,6 +43,7 @@ private:
     std::string text_;
     size_t maxLine_;
     size_t pos_ = 0;
+    size_t afterKey_ = 0;  // where the line after the last key line begins
     bool failed_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "terrain/core/BuiltinKeys.h"
 #include "terrain/core/DataPath.h"
 #include "terrain/pyramid/KeyFileLexer.h"
+#include "terrain/pyramid/MpfFileResource.h"
 
 // ------------------------------------------------------------- TexMapArea
 
@@ -271,7 +272,10 @@ bool readMpfHeader(const std::string& name, const std::string& baseDir, bool hie
         h.levelWidth[l] = std::max(1, h.levelWidth[l - 1] / 2);
         h.levelHeight[l] = std::max(1, h.levelHeight[l - 1] / 2);
     }
-    h.baseName = baseDir.empty() ? siblingPath(file, baseWord) : baseDir + baseWord;
+    // A base name that is a whole path stays as it is.
+    h.baseName = !baseDir.empty() ? baseDir + baseWord
+                 : isRelativePath(baseWord) ? siblingPath(file, baseWord)
+                                            : baseWord;
     for (int w = h.resolution[0], hh = h.resolution[1]; w > 1 || hh > 1; w /= 2, hh /= 2) ++h.levelCount;
 
     if (!hierarchical) {
