@@ -87,7 +87,9 @@ void memUnmap(thandle_t, tdata_t, toff_t) {}
 void silenceTiffWarnings() { TIFFSetWarningHandler(nullptr); }
 
 std::optional<PicImage> readTiffPicture(const std::string& name, bool flip) {
-    TIFF* tif = TIFFOpen(resolveExistingPath(name).c_str(), "r");
+    const std::string path = resolveExistingPath(name);
+    if (!fileIsReadable(path)) return std::nullopt;
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
     if (!tif) return std::nullopt;
     auto p = readOpenTiff(tif);
     TIFFClose(tif);
