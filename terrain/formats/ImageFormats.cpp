@@ -7,7 +7,9 @@
 
 #include <tiffio.h>
 
+#include <bit>
 #include <csetjmp>
+#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -227,7 +229,7 @@ void CImageFileResourceTIFF::unload() {
 
 int64_t CImageFileResourceTIFF::memorySize() const {
     std::lock_guard guard(pixelLock_);
-    return pixels_ ? int64_t(pixels_->size()) : 0;
+    return pixels_ ? int64_t(decodedWidth_) * decodedHeight_ * 4 : 0;
 }
 
 bool CImageFileResourceTIFF::needsLoad() const {
@@ -262,13 +264,13 @@ bool CImageFileResourceTIFF::readHeader() {
     return markHeader(true);
 }
 
-std::shared_ptr<const std::vector<uint8_t>> CImageFileResourceTIFF::decoded() {
+std::shared_ptr<const uint8_t[]> CImageFileResourceTIFF::decoded() {
     {
         std::lock_guard guard(pixelLock_);
         if (pixels_) return pixels_;
     }
     waitForHeader();
-    std::shared_ptr<const std::vector<uint8_t>> result;
+    std::shared_ptr<const uint8_t[]> result;
     if (width_ == 0) {
         setError("Image has size 0.");
     } else if (!isReadable()) {
@@ -279,29 +281,29 @@ std::shared_ptr<const std::vector<uint8_t>> CImageFileResourceTIFF::decoded() {
         uint32_t w = 0, h = 0;
         TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
         TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-        std::vector<uint32_t> raster;
+        // The RGBA reader's packed words are R, G, B, A in memory on a
+        // little-endian machine; elsewhere they are turned round below.
+        std::shared_ptr<uint32_t[]> raster;
         bool ok = w > 0 && h > 0 && int64_t(w) * h * 4 <= kMaxPictureBytes;
         if (ok) {
-            raster.resize(size_t(w) * h);
-            ok = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
+            raster.reset(new (std::nothrow) uint32_t[size_t(w) * h]);
+            ok = raster && TIFFReadRGBAImageOriented(tif, w, h, raster.get(), ORIENTATION_TOPLEFT, 0) == 1;
         }
         TIFFClose(tif);
         if (ok) {
-            std::vector<uint8_t> bytes(raster.size() * 4);
-            for (size_t i = 0; i < raster.size(); ++i) {
-                const uint32_t p = raster[i];
-                bytes[4 * i] = uint8_t(TIFFGetR(p));
-                bytes[4 * i + 1] = uint8_t(TIFFGetG(p));
-                bytes[4 * i + 2] = uint8_t(TIFFGetB(p));
-                bytes[4 * i + 3] = uint8_t(TIFFGetA(p));
+            if constexpr (std::endian::native != std::endian::little) {
+                for (size_t i = 0; i < size_t(w) * h; ++i) {
+                    const uint32_t p = raster[i];
+                    raster[i] = TIFFGetR(p) << 24 | TIFFGetG(p) << 16 | TIFFGetB(p) << 8 | TIFFGetA(p);
+                }
             }
             std::lock_guard guard(pixelLock_);
             decodedWidth_ = int(w);
             decodedHeight_ = int(h);
-            pixels_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+            pixels_ = std::shared_ptr<const uint8_t[]>(raster, reinterpret_cast<const uint8_t*>(raster.get()));
             result = pixels_;
         } else {
-            setError("Invalid image");
+            setError(raster ? "Invalid image" : "Out Of Memory");
         }
     } else {
         setError("Invalid image");
@@ -322,7 +324,7 @@ bool CImageFileResourceTIFF::readRegionInto(int format, uint8_t* out, const Regi
             pw = decodedWidth_, ph = decodedHeight_;
         }
         std::vector<uint8_t> scaled;
-        const uint8_t* source = pixels->data();
+        const uint8_t* source = pixels.get();
         if (iw != pw || ih != ph) {
             scaled.resize(size_t(iw) * ih * 4);
             scaleBilinear(4, pw, ph, source, iw, ih, scaled.data());

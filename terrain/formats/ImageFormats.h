@@ -71,9 +71,9 @@ public:
     bool readRegionInto(int format, uint8_t* buffer, const RegionRequest& r) override;
 
 private:
-    std::shared_ptr<const std::vector<uint8_t>> decoded();
+    std::shared_ptr<const uint8_t[]> decoded();
     mutable std::mutex pixelLock_;
-    std::shared_ptr<const std::vector<uint8_t>> pixels_;  // RGBA, top row first
+    std::shared_ptr<const uint8_t[]> pixels_;  // RGBA bytes, top row first
     int decodedWidth_ = 0, decodedHeight_ = 0;
 };
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <iostream>
 
-#include "geometry/core/AtomicFile.h"
 #include "geometry/core/NumberText.h"
 #include "terrain/core/DataPath.h"
+#include "terrain/core/TileFileWriter.h"
 #include "terrain/pictures/JpegRegion.h"
 #include "terrain/pictures/Scramblers.h"
 #include "terrain/pictures/TileFiles.h"
@@ -50,7 +50,7 @@ bool readWholeFile(const std::string& name, std::vector<uint8_t>& out) {
 }
 
 bool writeWholeFile(const std::string& name, const uint8_t* data, size_t size) {
-    AtomicFile file(name.c_str());
+    TileFileWriter file(name);
     if (!file.file()) return false;
     if (size && std::fwrite(data, 1, size, file.file()) != size) return false;
     return file.commit();
@@ -289,7 +289,7 @@ bool decodeJpegRegion(const std::string& path, int format, uint8_t* buffer, int 
 // ----------------------------------------------------------------- writers
 
 bool writeJpegFile(const PicImage& p, const std::string& name, int quality) {
-    AtomicFile file(name.c_str());
+    TileFileWriter file(name);
     if (!file.file()) {
         std::fprintf(stderr, "can't open %s\n", name.c_str());
         return false;

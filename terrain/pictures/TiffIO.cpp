@@ -6,8 +6,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "geometry/core/AtomicFile.h"
 #include "terrain/core/DataPath.h"
+#include "terrain/core/TileFileWriter.h"
 #include "terrain/magickwrap/MagickWrap.h"
 #include "terrain/pictures/TileFiles.h"
 
@@ -122,7 +122,7 @@ bool writeTiffPicture(const PicImage& picture, const std::string& name) {
     if (picture.width <= 0 || picture.height <= 0 || picture.channels < 1 ||
         picture.pixels.size() < size_t(picture.width) * picture.height * picture.channels)
         return false;
-    AtomicFile file(name.c_str());
+    TileFileWriter file(name);
     if (!file.file()) {
         std::cerr << "Datei kann nicht geoeffnet werden." << std::endl;
         return false;

@@ -298,9 +298,17 @@ bool readMpfHeader(const std::string& name, const std::string& baseDir, bool hie
 
 namespace {
 
+// Joins texts (appending avoids a false overlap warning of GCC 12 on
+// "literal" + string).
+std::string cat(std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const std::string& p : parts) out += p;
+    return out;
+}
+
 std::string point3(const P3D& p) {
     using kex::num::general;
-    return "(" + general(p.x) + "," + general(p.y) + "," + general(p.z) + ")";
+    return cat({"(", general(p.x), ",", general(p.y), ",", general(p.z), ")"});
 }
 
 bool writeText(const std::string& path, const std::string& text) {
@@ -402,32 +410,32 @@ bool writeConverterDescription(const ConverterDescription& d, const std::string&
         line(integer(d.size[1]));
     } else {
         line("# [SIZE]");
-        line("# " + integer(d.size[0]));
-        line("# " + integer(d.size[1]));
+        line(cat({"# ", integer(d.size[0])}));
+        line(cat({"# ", integer(d.size[1])}));
     }
     line("");
     const std::string sw = integer(d.size[0] - 1), sh = integer(d.size[1] - 1);
     if (d.stretched) {
         line("# [C AREA]");
         line("# (0.0,0.0)");
-        line("# (" + sw + ".0," + sh + ".0)");
+        line(cat({"# (", sw, ".0,", sh, ".0)"}));
         line("");
         line("# [D AREA]");
         line("# (0.0,0.0)");
-        line("# (" + sw + ".0,0.0)");
-        line("# (0.0," + sh + ".0)");
-        line("# (" + sw + ".0," + sh + ".0)");
+        line(cat({"# (", sw, ".0,0.0)"}));
+        line(cat({"# (0.0,", sh, ".0)"}));
+        line(cat({"# (", sw, ".0,", sh, ".0)"}));
         line("");
     } else {
         line("[C AREA]");
         line("(0,0)");
-        line("(" + integer(d.resolution[0] - 1) + "," + integer(d.resolution[1] - 1) + ")");
+        line(cat({"(", integer(d.resolution[0] - 1), ",", integer(d.resolution[1] - 1), ")"}));
         line("");
         line("[D AREA]");
         line("(0,0)");
-        line("(" + sw + ",0)");
-        line("(0," + sh + ")");
-        line("(" + sw + "," + sh + ")");
+        line(cat({"(", sw, ",0)"}));
+        line(cat({"(0,", sh, ")"}));
+        line(cat({"(", sw, ",", sh, ")"}));
         line("");
     }
     line("# [C FRAME]");
