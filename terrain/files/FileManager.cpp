@@ -171,22 +171,16 @@ CImageFileResource::Future CFileManager::requestImageRegion(FileHandle h, const 
 }
 
 CImageFileResource::Future CFileManager::requestRegionRGBA(FileHandle h, RegionRequest r) {
-    r.bytesPerPixel = 4;
-    return requestImageRegion(h, r);
+    return requestImageRegion(h, withPixelBytes(r, 4));
 }
 CImageFileResource::Future CFileManager::requestRegionRGB(FileHandle h, RegionRequest r) {
-    r.bytesPerPixel = 3;
-    r.fill = 255;
-    return requestImageRegion(h, r);
+    return requestImageRegion(h, withPixelBytes(r, 3));
 }
 CImageFileResource::Future CFileManager::requestRegionGrayAlpha(FileHandle h, RegionRequest r) {
-    r.bytesPerPixel = 2;
-    return requestImageRegion(h, r);
+    return requestImageRegion(h, withPixelBytes(r, 2));
 }
 CImageFileResource::Future CFileManager::requestRegionGray(FileHandle h, RegionRequest r) {
-    r.bytesPerPixel = 1;
-    r.fill = 255;
-    return requestImageRegion(h, r);
+    return requestImageRegion(h, withPixelBytes(r, 1));
 }
 
 CTileFileResource::Future CFileManager::requestTile(FileHandle h, std::unique_ptr<TileFileRequest> request) {
@@ -209,54 +203,47 @@ CTileFileResource::Future CFileManager::requestTile(FileHandle h, std::unique_pt
 
 // ----------------------------------------------------------------- getters
 
-template <class T, class F>
-T CFileManager::withImage(FileHandle h, T neutral, F f) {
+// Looks the resource up with get (loading it when needed) under the mutex.
+template <class R, class T, class F>
+T CFileManager::withResource(CHandleManager<R, FileHandle>& table, uint32_t tableByte, FileHandle h, T neutral,
+                             F f) {
     std::lock_guard guard(mutex_);
-    if (h.table() != kImageTable) return neutral;
-    CImageFileResource* r = images_.get(h);
+    if (h.table() != tableByte) return neutral;
+    R* r = table.get(h);
     return r ? f(r) : neutral;
 }
 
 // Holds the resource with a lock count while the manager's mutex is free, so
 // that a getter may wait for an asynchronously read header.
-template <class T, class F>
-T CFileManager::withLockedImage(FileHandle h, T neutral, F f) {
-    CImageFileResource* r;
+template <class R, class T, class F>
+T CFileManager::withLocked(CHandleManager<R, FileHandle>& table, uint32_t tableByte, FileHandle h, T neutral,
+                           F f) {
+    R* r;
     {
         std::lock_guard guard(mutex_);
-        if (h.table() != kImageTable || !(r = images_.lock(h))) return neutral;
+        if (h.table() != tableByte || !(r = table.lock(h))) return neutral;
     }
     T result = f(r);
     std::lock_guard guard(mutex_);
-    images_.unlock(h);
+    table.unlock(h);
     return result;
 }
 
+template <class T, class F>
+T CFileManager::withLockedImage(FileHandle h, T neutral, F f) {
+    return withLocked(images_, kImageTable, h, neutral, f);
+}
 template <class T, class F>
 T CFileManager::withPyramid(FileHandle h, T neutral, F f) {
-    std::lock_guard guard(mutex_);
-    if (h.table() != kPyramidTable) return neutral;
-    CMpfFileResource* r = pyramids_.get(h);
-    return r ? f(r) : neutral;
+    return withResource(pyramids_, kPyramidTable, h, neutral, f);
 }
-
 template <class T, class F>
 T CFileManager::withConfig(FileHandle h, T neutral, F f) {
-    std::lock_guard guard(mutex_);
-    if (h.table() != kConfigTable) return neutral;
-    CCfgFileResource* r = configs_.get(h);
-    return r ? f(r) : neutral;
+    return withResource(configs_, kConfigTable, h, neutral, f);
 }
-
 template <class T, class F>
 T CFileManager::withLockedTile(FileHandle h, T neutral, F f) {
-    std::lock_guard guard(mutex_);
-    if (h.table() != kTileTable) return neutral;
-    CTileFileResource* r = tiles_.lock(h);
-    if (!r) return neutral;
-    T result = f(r);
-    tiles_.unlock(h);
-    return result;
+    return withLocked(tiles_, kTileTable, h, neutral, f);
 }
 
 std::string CFileManager::getFileName(FileHandle h) {

@@ -132,8 +132,10 @@ private:
         bool operator()(const std::string& a, const std::string& b) const;
     };
     CFileResource* peekAny(FileHandle handle);
-    template <class T, class F>
-    T withImage(FileHandle handle, T neutral, F f);
+    template <class R, class T, class F>
+    T withResource(CHandleManager<R, FileHandle>& table, uint32_t tableByte, FileHandle handle, T neutral, F f);
+    template <class R, class T, class F>
+    T withLocked(CHandleManager<R, FileHandle>& table, uint32_t tableByte, FileHandle handle, T neutral, F f);
     template <class T, class F>
     T withLockedImage(FileHandle handle, T neutral, F f);
     template <class T, class F>

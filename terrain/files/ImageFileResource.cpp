@@ -169,24 +169,12 @@ CImageFileResource::Future CImageFileResource::requestRegion(const RegionRequest
     return future;
 }
 
-CImageFileResource::Future CImageFileResource::requestRGBA(RegionRequest r) {
-    r.bytesPerPixel = 4;
-    return requestRegion(r);
-}
-CImageFileResource::Future CImageFileResource::requestRGB(RegionRequest r) {
-    r.bytesPerPixel = 3;
-    r.fill = 255;
-    return requestRegion(r);
-}
+CImageFileResource::Future CImageFileResource::requestRGBA(RegionRequest r) { return requestRegion(withPixelBytes(r, 4)); }
+CImageFileResource::Future CImageFileResource::requestRGB(RegionRequest r) { return requestRegion(withPixelBytes(r, 3)); }
 CImageFileResource::Future CImageFileResource::requestGrayAlpha(RegionRequest r) {
-    r.bytesPerPixel = 2;
-    return requestRegion(r);
+    return requestRegion(withPixelBytes(r, 2));
 }
-CImageFileResource::Future CImageFileResource::requestGray(RegionRequest r) {
-    r.bytesPerPixel = 1;
-    r.fill = 255;
-    return requestRegion(r);
-}
+CImageFileResource::Future CImageFileResource::requestGray(RegionRequest r) { return requestRegion(withPixelBytes(r, 1)); }
 
 bool CImageFileResource::readRegionInto(int, uint8_t*, const RegionRequest&) { return false; }
 

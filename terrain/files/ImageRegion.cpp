@@ -12,6 +12,12 @@ int formatIndexOfBytes(int bytes) {
 
 int bytesOfFormatIndex(int index) { return index >= 0 && index <= 3 ? 4 - index : 0; }
 
+RegionRequest withPixelBytes(RegionRequest r, int bytes) {
+    r.bytesPerPixel = bytes;
+    if (bytes == 3 || bytes == 1) r.fill = 255;
+    return r;
+}
+
 ImageRegion ImageRegion::fromRequest(const RegionRequest& r) {
     ImageRegion g;
     g.format = formatIndexOfBytes(r.bytesPerPixel);

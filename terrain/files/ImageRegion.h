@@ -30,6 +30,9 @@ struct RegionRequest {
 // any other byte count.
 int formatIndexOfBytes(int bytesPerPixel);
 int bytesOfFormatIndex(int formatIndex);
+// The request in a pixel layout; layouts without alpha of their own get the
+// fill 255.
+RegionRequest withPixelBytes(RegionRequest request, int bytesPerPixel);
 
 struct ImageRegion {
     int format = 1;

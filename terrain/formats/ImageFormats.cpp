@@ -17,6 +17,7 @@
 
 #include "geometry/core/NumberText.h"
 #include "terrain/core/DataPath.h"
+#include "terrain/core/TextWords.h"
 #include "terrain/files/FileKind.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/formats/EcwImageResource.h"
@@ -81,27 +82,54 @@ std::unique_ptr<CImageFileResource> createImageFileResource(const std::string& n
     return r;
 }
 
-// -------------------------------------------------------------------- BMP
+// ---------------------------------------------------------- decoded kinds
 
-void CImageFileResourceBMP::release() {
+void CDecodedImageResource::release() {
     CImageFileResource::release();
     unload();
 }
 
-void CImageFileResourceBMP::unload() {
+void CDecodedImageResource::unload() {
     std::lock_guard guard(pixelLock_);
     pixels_.reset();
 }
 
-int64_t CImageFileResourceBMP::memorySize() const {
+int64_t CDecodedImageResource::memorySize() const {
     std::lock_guard guard(pixelLock_);
-    return pixels_ ? int64_t(pixels_->size()) : 0;
+    return pixels_ ? int64_t(decodedWidth_) * decodedHeight_ * bytesPerPixel : 0;
 }
 
-bool CImageFileResourceBMP::needsLoad() const {
+bool CDecodedImageResource::hasPixels() const {
     std::lock_guard guard(pixelLock_);
-    return !pixels_;
+    return pixels_ != nullptr;
 }
+
+std::shared_ptr<const uint8_t[]> CDecodedImageResource::decoded(int& width, int& height) {
+    {
+        std::lock_guard guard(pixelLock_);
+        width = decodedWidth_;
+        height = decodedHeight_;
+        if (pixels_) return pixels_;
+    }
+    waitForHeader();
+    std::shared_ptr<const uint8_t[]> result;
+    if (width_ == 0) {
+        setError("Image has size 0.");
+    } else if (!isReadable()) {
+        setError(missingFileText, fileName().c_str());
+    } else if (int64_t(width_) * height_ * bytesPerPixel > kMaxPictureBytes) {
+        setError("Out Of Memory");
+    } else if ((result = decodePicture(width, height))) {
+        std::lock_guard guard(pixelLock_);
+        decodedWidth_ = width;
+        decodedHeight_ = height;
+        pixels_ = result;
+    }
+    sync().pixelData.mark(result != nullptr);
+    return result;
+}
+
+// -------------------------------------------------------------------- BMP
 
 std::string CImageFileResourceBMP::toString() const { return describe("CImageFileResourceBMP", *this, false); }
 
@@ -118,7 +146,9 @@ bool CImageFileResourceBMP::readHeader() {
         setError("invalid image");
         return markHeader(false);
     }
-    auto s32 = [&h](int o) { return int32_t(uint32_t(h[o]) | uint32_t(h[o + 1]) << 8 | uint32_t(h[o + 2]) << 16 | uint32_t(h[o + 3]) << 24); };
+    auto s32 = [&h](int o) {
+        return int32_t(uint32_t(h[o]) | uint32_t(h[o + 1]) << 8 | uint32_t(h[o + 2]) << 16 | uint32_t(h[o + 3]) << 24);
+    };
     const int width = s32(18), height = s32(22);
     const int bits = int(h[28]) | int(h[29]) << 8;
     if (width <= 0 || height == 0 || height == INT32_MIN) {
@@ -129,50 +159,35 @@ bool CImageFileResourceBMP::readHeader() {
     return markHeader(true);
 }
 
-std::shared_ptr<const std::vector<uint8_t>> CImageFileResourceBMP::decoded() {
-    {
-        std::lock_guard guard(pixelLock_);
-        if (pixels_) return pixels_;
-    }
-    waitForHeader();
-    std::shared_ptr<const std::vector<uint8_t>> result;
-    if (width_ == 0) {
-        setError("Image has size 0.");
-    } else if (!isReadable()) {
-        setError("file '%s' doesn't exist", fileName().c_str());
-    } else if (auto p = readPictureFile(filePath(), nullptr)) {
-        std::lock_guard guard(pixelLock_);
-        decodedWidth_ = p->width;
-        decodedHeight_ = p->height;
-        channels_ = 3;
-        pixels_ = std::make_shared<const std::vector<uint8_t>>(std::move(p->pixels));
-        result = pixels_;
-    } else {
+std::shared_ptr<const uint8_t[]> CImageFileResourceBMP::decodePicture(int& width, int& height) {
+    auto p = readPictureFile(filePath(), nullptr);
+    if (!p) {
         setError("invalid image");
+        return nullptr;
     }
-    sync().pixelData.mark(result != nullptr);
-    return result;
+    width = p->width;
+    height = p->height;
+    channels_ = 3;
+    auto holder = std::make_shared<std::vector<uint8_t>>(std::move(p->pixels));
+    return std::shared_ptr<const uint8_t[]>(holder, holder->data());
 }
 
 bool CImageFileResourceBMP::readRegionInto(int format, uint8_t* out, const RegionRequest& r) {
     std::lock_guard region(sync().regionLock);
-    auto pixels = decoded();
+    int pw = 0, ph = 0;
+    auto pixels = decoded(pw, ph);
     bool ok = false;
     if (pixels) {
         const int ch = bytesOfFormatIndex(format);
         const int iw = r.width - 2 * r.borderX, ih = r.height - 2 * r.borderY;
-        int pw, ph;
-        {
-            std::lock_guard guard(pixelLock_);
-            pw = decodedWidth_, ph = decodedHeight_;
-        }
         if (iw == pw && ih == ph) {
             ByteRowConverter convert = byteConverterFor(3, ch);
             if ((ok = convert != nullptr))
                 for (int y = 0; y < ih; ++y)
-                    convert(pixels->data() + size_t(y) * pw * 3, out + (size_t(y + r.borderY) * r.width + r.borderX) * ch, iw);
+                    convert(pixels.get() + size_t(y) * pw * 3, out + (size_t(y + r.borderY) * r.width + r.borderX) * ch,
+                            iw);
         } else {
-            ok = scalePointSampled(3, pw, ph, pixels->data(), ch, r.width, r.height, out);
+            ok = scalePointSampled(3, pw, ph, pixels.get(), ch, r.width, r.height, out);
         }
     }
     sync().regionOk = ok;
@@ -217,26 +232,6 @@ bool CImageFileResourcePNG::readRegionInto(int format, uint8_t* out, const Regio
 
 // ------------------------------------------------------------------- TIFF
 
-void CImageFileResourceTIFF::release() {
-    CImageFileResource::release();
-    unload();
-}
-
-void CImageFileResourceTIFF::unload() {
-    std::lock_guard guard(pixelLock_);
-    pixels_.reset();
-}
-
-int64_t CImageFileResourceTIFF::memorySize() const {
-    std::lock_guard guard(pixelLock_);
-    return pixels_ ? int64_t(decodedWidth_) * decodedHeight_ * 4 : 0;
-}
-
-bool CImageFileResourceTIFF::needsLoad() const {
-    std::lock_guard guard(pixelLock_);
-    return width_ == 0 && !pixels_;
-}
-
 std::string CImageFileResourceTIFF::toString() const { return describe("CImageFileResourceTIFF", *this, true); }
 
 bool CImageFileResourceTIFF::readHeader() {
@@ -264,65 +259,46 @@ bool CImageFileResourceTIFF::readHeader() {
     return markHeader(true);
 }
 
-std::shared_ptr<const uint8_t[]> CImageFileResourceTIFF::decoded() {
-    {
-        std::lock_guard guard(pixelLock_);
-        if (pixels_) return pixels_;
-    }
-    waitForHeader();
-    std::shared_ptr<const uint8_t[]> result;
-    if (width_ == 0) {
-        setError("Image has size 0.");
-    } else if (!isReadable()) {
-        setError("file '%s' doesn't exist.", fileName().c_str());
-    } else if (int64_t(width_) * height_ * 4 > kMaxPictureBytes) {
-        setError("Out Of Memory");
-    } else if (TIFF* tif = TIFFOpen(filePath().c_str(), "r")) {
-        uint32_t w = 0, h = 0;
-        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-        // The RGBA reader's packed words are R, G, B, A in memory on a
-        // little-endian machine; elsewhere they are turned round below.
-        std::shared_ptr<uint32_t[]> raster;
-        bool ok = w > 0 && h > 0 && int64_t(w) * h * 4 <= kMaxPictureBytes;
-        if (ok) {
-            raster.reset(new (std::nothrow) uint32_t[size_t(w) * h]);
-            ok = raster && TIFFReadRGBAImageOriented(tif, w, h, raster.get(), ORIENTATION_TOPLEFT, 0) == 1;
-        }
-        TIFFClose(tif);
-        if (ok) {
-            if constexpr (std::endian::native != std::endian::little) {
-                for (size_t i = 0; i < size_t(w) * h; ++i) {
-                    const uint32_t p = raster[i];
-                    raster[i] = TIFFGetR(p) << 24 | TIFFGetG(p) << 16 | TIFFGetB(p) << 8 | TIFFGetA(p);
-                }
-            }
-            std::lock_guard guard(pixelLock_);
-            decodedWidth_ = int(w);
-            decodedHeight_ = int(h);
-            pixels_ = std::shared_ptr<const uint8_t[]>(raster, reinterpret_cast<const uint8_t*>(raster.get()));
-            result = pixels_;
-        } else {
-            setError(raster ? "Invalid image" : "Out Of Memory");
-        }
-    } else {
+std::shared_ptr<const uint8_t[]> CImageFileResourceTIFF::decodePicture(int& width, int& height) {
+    TIFF* tif = TIFFOpen(filePath().c_str(), "r");
+    if (!tif) {
         setError("Invalid image");
+        return nullptr;
     }
-    sync().pixelData.mark(result != nullptr);
-    return result;
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    // The RGBA reader's packed words are R, G, B, A in memory on a
+    // little-endian machine; elsewhere they are turned round below.
+    std::shared_ptr<uint32_t[]> raster;
+    bool ok = w > 0 && h > 0 && int64_t(w) * h * 4 <= kMaxPictureBytes;
+    if (ok) {
+        raster.reset(new (std::nothrow) uint32_t[size_t(w) * h]);
+        ok = raster && TIFFReadRGBAImageOriented(tif, w, h, raster.get(), ORIENTATION_TOPLEFT, 0) == 1;
+    }
+    TIFFClose(tif);
+    if (!ok) {
+        setError(raster || w == 0 ? "Invalid image" : "Out Of Memory");
+        return nullptr;
+    }
+    if constexpr (std::endian::native != std::endian::little) {
+        for (size_t i = 0; i < size_t(w) * h; ++i) {
+            const uint32_t p = raster[i];
+            raster[i] = TIFFGetR(p) << 24 | TIFFGetG(p) << 16 | TIFFGetB(p) << 8 | TIFFGetA(p);
+        }
+    }
+    width = int(w);
+    height = int(h);
+    return std::shared_ptr<const uint8_t[]>(raster, reinterpret_cast<const uint8_t*>(raster.get()));
 }
 
 bool CImageFileResourceTIFF::readRegionInto(int format, uint8_t* out, const RegionRequest& r) {
-    auto pixels = decoded();
+    int pw = 0, ph = 0;
+    auto pixels = decoded(pw, ph);
     std::lock_guard region(sync().regionLock);
     bool ok = false;
     const int iw = r.width - 2 * r.borderX, ih = r.height - 2 * r.borderY;
     if (pixels && iw > 0 && ih > 0) {
-        int pw, ph;
-        {
-            std::lock_guard guard(pixelLock_);
-            pw = decodedWidth_, ph = decodedHeight_;
-        }
         std::vector<uint8_t> scaled;
         const uint8_t* source = pixels.get();
         if (iw != pw || ih != ph) {
@@ -399,25 +375,12 @@ std::string CImageFileResourceBLOBPNE::toString() const {
 
 bool CImageFileResourceBLOBPNE::readHeader() {
     archives_.clear();
-    FILE* f = std::fopen(filePath().c_str(), "r");
-    if (!f) {
-        setError("file '%s' doesn't exist.", fileName().c_str());
-        return markHeader(false);
-    }
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < (1u << 20)) text.append(buffer, n);
-    std::fclose(f);
     // Whitespace-separated items: width, height, archive count, the archive
     // names, the tile name prefix.
     std::vector<std::string> items;
-    for (size_t i = 0; i < text.size();) {
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-        size_t j = i;
-        while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) ++j;
-        if (j > i) items.push_back(text.substr(i, j - i));
-        i = j;
+    if (!readFileWords(filePath(), items)) {
+        setError("file '%s' doesn't exist.", fileName().c_str());
+        return markHeader(false);
     }
     int w = 0, h = 0, count = 0;
     const bool ok = items.size() >= 3 && kex::num::parseInt(items[0], w) && kex::num::parseInt(items[1], h) &&
@@ -571,21 +534,8 @@ bool CImageFileResourceCompound::readHeader() {
         return markHeader(false);
     }
     folder_ = folderOf(filePath());
-    std::string text;
-    if (FILE* f = std::fopen(filePath().c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < (1u << 20)) text.append(buffer, n);
-        std::fclose(f);
-    }
-    std::vector<std::string> items;
-    for (size_t i = 0; i < text.size();) {
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-        size_t j = i;
-        while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) ++j;
-        if (j > i) items.push_back(text.substr(i, j - i));
-        i = j;
-    }
+    std::vector<std::string> items;  // an unreadable list leaves the compound empty
+    readFileWords(filePath(), items);
     int count = 0;
     if (items.empty() || !kex::num::parseInt(items[0], count) || count < 0) count = 0;
     count = std::min({count, kMaxMembers, int(items.size()) - 1});

@@ -21,24 +21,43 @@ std::unique_ptr<CImageFileResource> createImageFileResource(const std::string& n
 // "tiff", "jpc", "png", "pne", "epf" for 0 to 4; empty above.
 std::string tileExtensionName(int index);
 
-class CImageFileResourceBMP : public CImageFileResource {
+// Kinds that decode the whole picture once and serve every region from it.
+class CDecodedImageResource : public CImageFileResource {
 public:
-    ~CImageFileResourceBMP() override { release(); }
+    // Stops the workers, then drops the picture.
     void release() override;
-    bool load() override { return true; }
     void unload() override;
     int64_t memorySize() const override;
-    bool needsLoad() const override;
+
+protected:
+    bool hasPixels() const;
+    // The picture, decoded on first use and published under the pixel-data
+    // monitor; null with the error text set when it cannot be had.
+    std::shared_ptr<const uint8_t[]> decoded(int& width, int& height);
+    // Reads the whole picture (rows top first, `bytesPerPixel` bytes each).
+    virtual std::shared_ptr<const uint8_t[]> decodePicture(int& width, int& height) = 0;
+    int bytesPerPixel = 3;
+    const char* missingFileText = "file '%s' doesn't exist.";
+
+private:
+    mutable std::mutex pixelLock_;
+    std::shared_ptr<const uint8_t[]> pixels_;
+    int decodedWidth_ = 0, decodedHeight_ = 0;
+};
+
+class CImageFileResourceBMP : public CDecodedImageResource {
+public:
+    CImageFileResourceBMP() { missingFileText = "file '%s' doesn't exist"; }
+    ~CImageFileResourceBMP() override { release(); }
+    bool load() override { return true; }
+    bool needsLoad() const override { return !hasPixels(); }
     std::string toString() const override;
     int typeId() const override { return kImageFileBMP; }
     bool readHeader() override;
     bool readRegionInto(int format, uint8_t* buffer, const RegionRequest& r) override;
 
 private:
-    std::shared_ptr<const std::vector<uint8_t>> decoded();
-    mutable std::mutex pixelLock_;
-    std::shared_ptr<const std::vector<uint8_t>> pixels_;
-    int decodedWidth_ = 0, decodedHeight_ = 0;
+    std::shared_ptr<const uint8_t[]> decodePicture(int& width, int& height) override;
 };
 
 class CImageFileResourcePNG : public CImageFileResource {
@@ -57,24 +76,19 @@ private:
     bool scrambled_;
 };
 
-class CImageFileResourceTIFF : public CImageFileResource {
+class CImageFileResourceTIFF : public CDecodedImageResource {
 public:
+    CImageFileResourceTIFF() { bytesPerPixel = 4; }
     ~CImageFileResourceTIFF() override { release(); }
-    void release() override;
     bool load() override { return readHeader(); }
-    void unload() override;
-    int64_t memorySize() const override;
-    bool needsLoad() const override;
+    bool needsLoad() const override { return width_ == 0 && !hasPixels(); }
     std::string toString() const override;
     int typeId() const override { return kImageFileTIFF; }
     bool readHeader() override;
     bool readRegionInto(int format, uint8_t* buffer, const RegionRequest& r) override;
 
 private:
-    std::shared_ptr<const uint8_t[]> decoded();
-    mutable std::mutex pixelLock_;
-    std::shared_ptr<const uint8_t[]> pixels_;  // RGBA bytes, top row first
-    int decodedWidth_ = 0, decodedHeight_ = 0;
+    std::shared_ptr<const uint8_t[]> decodePicture(int& width, int& height) override;
 };
 
 class CImageFileResourceJPG : public CImageFileResource {

@@ -11,11 +11,16 @@ namespace {
 std::mutex gBlobReaderLock;
 BlobPictureReader gBlobReader;
 
-std::optional<PicImage> readWithImageLibrary(const std::string& name) {
+// Kinds the tile readers do not decode themselves: the image library's RGB,
+// top row first, unscrambled with a password (from the last row for tiles).
+std::optional<PicImage> readOtherKind(const std::string& name, const std::string* password, bool rowsBottomUp) {
     PicImage p;
-    if (!magickwrap::readRGB(resolveExistingPath(name), p.width, p.height, p.pixels, kMaxPictureBytes))
+    if (!magickwrap::readRGB(resolveExistingPath(name), p.width, p.height, p.pixels, kMaxPictureBytes)) {
+        std::printf("File not found: %s\n", name.c_str());
         return std::nullopt;
+    }
     p.channels = 3;
+    if (password) rowsBottomUp ? unscrambleImageBottomUp(p, *password) : unscrambleImage(p, *password);
     return p;
 }
 
@@ -41,13 +46,7 @@ std::optional<PicImage> readTilePicture(const std::string& name, const std::stri
     if (isJpcName(name)) return std::nullopt;  // read by the image file resources
     if (isEpfName(name)) return password ? readEpfPicture(name, *password) : std::nullopt;
     if (!fileExists(name)) return std::nullopt;
-    auto p = readWithImageLibrary(name);
-    if (!p) {
-        std::printf("File not found: %s\n", name.c_str());
-        return std::nullopt;
-    }
-    if (password) unscrambleImageBottomUp(*p, *password);
-    return p;
+    return readOtherKind(name, password, true);
 }
 
 std::optional<PicImage> readPictureFile(const std::string& name, const std::string* password) {
@@ -56,11 +55,5 @@ std::optional<PicImage> readPictureFile(const std::string& name, const std::stri
     if (isEpfName(name)) return password ? readEpfPicture(name, *password) : std::nullopt;
     if (isJpcName(name)) return std::nullopt;
     if (isJpgName(name)) return readJpegFile(name, false);
-    auto p = readWithImageLibrary(name);
-    if (!p) {
-        std::printf("File not found: %s\n", name.c_str());
-        return std::nullopt;
-    }
-    if (password) unscrambleImage(*p, *password);
-    return p;
+    return readOtherKind(name, password, false);
 }

@@ -13,6 +13,7 @@
 #include "geometry/core/NumberText.h"
 #include "terrain/core/ArchiveList.h"
 #include "terrain/core/DataPath.h"
+#include "terrain/core/TextWords.h"
 #include "terrain/files/FileKind.h"
 #include "terrain/tileservices/MapTileService.h"
 #include "terrain/tileservices/QuadIndex.h"
@@ -70,6 +71,7 @@ CTileFileResource::~CTileFileResource() { stopWorkers(); }
 
 void CTileFileResource::reset() {
     CFileResource::reset();
+    header_ = HeightfieldHeader();
     threads_ = 1;
     priority_ = -15;
     mostPending = 3;
@@ -142,44 +144,8 @@ CTileFileResource::Data CTileFileResource::loadTileOrEmpty(const TileFileRequest
 
 namespace {
 
-struct HeaderValues {
-    BBox3D modelBox, qtBox;
-    double noHeight = 0;
-    int maxDepth = 0, realDepth = 0, coordSystem = -1, zone = 0;
-    bool heightsFloat = false, normalsFloat = false;
-};
-
-// The values both height-field headers share.
-void readCommonHeader(XML_File& xml, HeaderValues& v) {
-    const P3D zero(0, 0, 0);
-    v.modelBox = BBox3D(xml.readP3D(QStringLiteral("ModelBBoxMin"), zero), xml.readP3D(QStringLiteral("ModelBBoxMax"), zero));
-    v.qtBox = BBox3D(xml.readP3D(QStringLiteral("QTBBoxMin"), zero), xml.readP3D(QStringLiteral("QTBBoxMax"), zero));
-    v.noHeight = xml.readDouble(QStringLiteral("NoHeightValue"), 0.0);
-    v.maxDepth = xml.readInt(QStringLiteral("MaxQTDepth"), 0);
-    v.realDepth = xml.readInt(QStringLiteral("RealQTDepth"), v.maxDepth);
-    v.coordSystem = coordSystemFromString(xml.readString(QStringLiteral("CoordSystem"), QString()).trimmed());
-    v.zone = xml.readInt(QStringLiteral("Zone"), 0);
-    v.heightsFloat = xml.readString(QStringLiteral("HeightFormat"), QString()).trimmed() == QLatin1String("float");
-    v.normalsFloat = xml.readString(QStringLiteral("NormalFormat"), QString()).trimmed() == QLatin1String("float");
-}
-
 std::string text(XML_File& xml, const char* name) {
     return xml.readString(QString::fromLatin1(name), QString()).trimmed().toStdString();
-}
-
-// Whitespace-separated numbers of a tile description.
-std::vector<std::string> words(const std::vector<uint8_t>& bytes) {
-    std::vector<std::string> out;
-    std::string w;
-    for (uint8_t b : bytes) {
-        if (std::isspace(b) || b == 0) {
-            if (!w.empty()) out.push_back(std::move(w)), w.clear();
-        } else {
-            w += char(b);
-        }
-    }
-    if (!w.empty()) out.push_back(std::move(w));
-    return out;
 }
 
 float floatAt(const uint8_t* p) {
@@ -193,6 +159,19 @@ uint16_t u16At(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 }  // namespace
 
+void CTileFileResource::readHeightfieldHeader(XML_File& xml, HeightfieldHeader& v) {
+    const P3D zero(0, 0, 0);
+    v.modelBox = BBox3D(xml.readP3D(QStringLiteral("ModelBBoxMin"), zero), xml.readP3D(QStringLiteral("ModelBBoxMax"), zero));
+    v.quadtreeBox = BBox3D(xml.readP3D(QStringLiteral("QTBBoxMin"), zero), xml.readP3D(QStringLiteral("QTBBoxMax"), zero));
+    v.noHeightValue = xml.readDouble(QStringLiteral("NoHeightValue"), 0.0);
+    v.maxQTDepth = xml.readInt(QStringLiteral("MaxQTDepth"), 0);
+    v.realQTDepth = xml.readInt(QStringLiteral("RealQTDepth"), v.maxQTDepth);
+    v.coordSystem = coordSystemFromString(xml.readString(QStringLiteral("CoordSystem"), QString()).trimmed());
+    v.zone = xml.readInt(QStringLiteral("Zone"), 0);
+    v.heightsFloat = xml.readString(QStringLiteral("HeightFormat"), QString()).trimmed() == QLatin1String("float");
+    v.normalsFloat = xml.readString(QStringLiteral("NormalFormat"), QString()).trimmed() == QLatin1String("float");
+}
+
 CHeightfieldTileFileResource::CHeightfieldTileFileResource() { reset(); }
 CHeightfieldTileFileResource::~CHeightfieldTileFileResource() { release(); }
 
@@ -204,12 +183,6 @@ void CHeightfieldTileFileResource::reset() {
     normalPostfix_.clear();
     prefix_.clear();
     folder_.clear();
-    modelBox_ = qtBox_ = BBox3D();
-    noHeight_ = 0;
-    maxDepth_ = realDepth_ = zone_ = 0;
-    coordSystem_ = -1;
-    heightsFloat_ = normalsFloat_ = false;
-    heightBytes_ = normalBytes_ = 2;
 }
 
 void CHeightfieldTileFileResource::release() {
@@ -246,21 +219,9 @@ bool CHeightfieldTileFileResource::readHeader() {
         heightPostfix_ = text(xml, "TileHeightfieldPostfix");
         normalPostfix_ = text(xml, "TileNormalmapPostfix");
         prefix_ = text(xml, "TileFilePrefix");
-        HeaderValues v;
-        readCommonHeader(xml, v);
-        modelBox_ = v.modelBox;
-        qtBox_ = v.qtBox;
-        noHeight_ = v.noHeight;
-        maxDepth_ = v.maxDepth;
-        realDepth_ = v.realDepth;
-        coordSystem_ = v.coordSystem;
-        zone_ = v.zone;
-        heightsFloat_ = v.heightsFloat;
-        normalsFloat_ = v.normalsFloat;
+        readHeightfieldHeader(xml, header_);
         xml.close();
     }
-    heightBytes_ = heightsFloat_ ? 4 : 2;
-    normalBytes_ = normalsFloat_ ? 4 : 2;
     std::lock_guard guard(archiveLock_);
     return openArchives();
 }
@@ -277,7 +238,8 @@ CTileFileResource::Data CHeightfieldTileFileResource::loadTile(const TileFileReq
         data->available = false;
         return data;
     }
-    const std::vector<std::string> w = words(bytes);
+    const std::vector<std::string> w =
+        splitWords(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     int columns = 0, rows = 0, empty = 0;
     double values[7];
     bool ok = w.size() >= 10 && kex::num::parseInt(w[0], columns) && kex::num::parseInt(w[1], rows);
@@ -293,18 +255,19 @@ CTileFileResource::Data CHeightfieldTileFileResource::loadTile(const TileFileReq
     const int64_t cells = int64_t(columns) * rows;
 
     if (hr->heightsWanted) {
-        const int64_t expected = cells * heightBytes_;
+        const int64_t expected = cells * bytesPerHeight();
         if (!readWholeEntry(*archives_, prefix_ + k + heightPostfix_, bytes, expected) ||
             int64_t(bytes.size()) != expected)
             return data;
         auto grid = std::make_unique<C2DList<double>>(columns, rows);
         double* out = grid->data();
         for (int64_t i = 0; i < cells; ++i)
-            out[i] = heightsFloat_ ? double(floatAt(&bytes[size_t(i) * 4])) : double(u16At(&bytes[size_t(i) * 2]));
+            out[i] = header_.heightsFloat ? double(floatAt(&bytes[size_t(i) * 4])) : double(u16At(&bytes[size_t(i) * 2]));
         data->heights = std::move(grid);
     }
     if (hr->normalsWanted) {
-        const int64_t expected = cells * 3 * normalBytes_;
+        const int normalBytes = bytesPerNormalComponent();
+        const int64_t expected = cells * 3 * normalBytes;
         if (!readWholeEntry(*archives_, prefix_ + k + normalPostfix_, bytes, expected) ||
             int64_t(bytes.size()) != expected) {
             data->heights.reset();
@@ -315,8 +278,8 @@ CTileFileResource::Data CHeightfieldTileFileResource::loadTile(const TileFileReq
         for (int64_t i = 0; i < cells; ++i) {
             double c[3];
             for (int j = 0; j < 3; ++j) {
-                const size_t at = size_t(i * 3 + j) * normalBytes_;
-                c[j] = normalsFloat_ ? double(floatAt(&bytes[at])) : double(int(u16At(&bytes[at])) - 32768);
+                const size_t at = size_t(i * 3 + j) * normalBytes;
+                c[j] = header_.normalsFloat ? double(floatAt(&bytes[at])) : double(int(u16At(&bytes[at])) - 32768);
             }
             V3D n(c[0], c[1], c[2]);
             const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
@@ -336,15 +299,9 @@ CHeightfieldImageTileFileResource::~CHeightfieldImageTileFileResource() { releas
 
 void CHeightfieldImageTileFileResource::reset() {
     CTileFileResource::reset();
-    modelBox_ = qtBox_ = BBox3D();
-    noHeight_ = 0;
-    maxDepth_ = realDepth_ = zone_ = 0;
-    coordSystem_ = -1;
     tileFormat_.clear();
     cacheDir_.clear();
     baseUrl_.clear();
-    heightsFloat_ = false;
-    heightBytes_ = 2;
 }
 
 std::string CHeightfieldImageTileFileResource::toString() const {
@@ -360,21 +317,11 @@ bool CHeightfieldImageTileFileResource::readHeader() {
     XML_File xml;
     if (xml.openForLoad(QString::fromStdString(filePath()), QStringLiteral("QTHI-File"))) {
         tileFormat_ = text(xml, "TileFileFormat");
-        HeaderValues v;
-        readCommonHeader(xml, v);
-        modelBox_ = v.modelBox;
-        qtBox_ = v.qtBox;
-        noHeight_ = v.noHeight;
-        maxDepth_ = v.maxDepth;
-        realDepth_ = v.realDepth;
-        coordSystem_ = v.coordSystem;
-        zone_ = v.zone;
-        heightsFloat_ = v.heightsFloat;
+        readHeightfieldHeader(xml, header_);
         cacheDir_ = text(xml, "CacheDirName");
         baseUrl_ = text(xml, "BaseUrl");
         xml.close();
     }
-    heightBytes_ = heightsFloat_ ? 4 : 2;
     connection_ = std::make_unique<RemoteConnection>();
     return true;
 }
@@ -389,7 +336,8 @@ CTileFileResource::Data CHeightfieldImageTileFileResource::loadTile(const TileFi
     uint64_t index = 0;
     int levels = 0;
     if (!quadIndexFromString(hr->tileName, index, levels)) return data;
-    const BBox2D root(P2D(qtBox_.min.x, qtBox_.min.y), P2D(qtBox_.max.x, qtBox_.max.y));
+    const BBox2D root(P2D(header_.quadtreeBox.min.x, header_.quadtreeBox.min.y),
+                      P2D(header_.quadtreeBox.max.x, header_.quadtreeBox.max.y));
     const BBox2D b = quadIndexToBox(index, levels, root);
     data->box = BBox3D(P3D(b.min.x, b.min.y, 0), P3D(b.max.x, b.max.y, 0));
     if (hr->heightsWanted) data->heights = std::make_unique<C2DList<double>>(33, 33, 0.0);

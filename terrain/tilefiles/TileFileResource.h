@@ -21,6 +21,7 @@
 
 class BlobSourceList;
 class RemoteConnection;
+class XML_File;
 
 struct TileFileRequest {
     virtual ~TileFileRequest() = default;
@@ -57,6 +58,15 @@ struct HeightfieldData : TileFileData {
     bool available = true;
 };
 
+// The header values both height-field kinds share.
+struct HeightfieldHeader {
+    BBox3D modelBox, quadtreeBox;
+    double noHeightValue = 0;
+    int maxQTDepth = 0, realQTDepth = 0;
+    int coordSystem = -1, zone = 0;
+    bool heightsFloat = false, normalsFloat = false;
+};
+
 class CTileFileResource : public CFileResource {
 public:
     // The answer is shared by every holder of the future; it is never freed
@@ -83,14 +93,16 @@ public:
     Data loadTileOrEmpty(const TileFileRequest* request);
     virtual Data loadTile(const TileFileRequest* request) = 0;
 
-    // Header values served by the file manager.
-    virtual BBox3D modelBox() const { return BBox3D(); }
-    virtual BBox3D quadtreeBox() const { return BBox3D(); }
-    virtual double noHeightValue() const { return 0; }
-    virtual int maxQTDepth() const { return 0; }
-    virtual int realQTDepth() const { return 0; }
-    virtual int coordSystem() const { return -1; }
-    virtual int zone() const { return 0; }
+    // Header values served by the file manager (neutral until a header was
+    // read).
+    BBox3D modelBox() const { return header_.modelBox; }
+    BBox3D quadtreeBox() const { return header_.quadtreeBox; }
+    double noHeightValue() const { return header_.noHeightValue; }
+    int maxQTDepth() const { return header_.maxQTDepth; }
+    int realQTDepth() const { return header_.realQTDepth; }
+    int coordSystem() const { return header_.coordSystem; }
+    int zone() const { return header_.zone; }
+    int bytesPerHeight() const { return header_.heightsFloat ? 4 : 2; }
 
     int mostPending = 3;
     int threadCount() const { return threads_; }
@@ -100,6 +112,9 @@ public:
 protected:
     // Stops every worker and answers what they left queued.
     void stopWorkers();
+    // Reads the shared header values from an open header document.
+    static void readHeightfieldHeader(XML_File& xml, HeightfieldHeader& out);
+    HeightfieldHeader header_;
 
 private:
     void serviceLoop();
@@ -124,15 +139,7 @@ public:
     bool readHeader() override;
     Data loadTile(const TileFileRequest* request) override;
 
-    BBox3D modelBox() const override { return modelBox_; }
-    BBox3D quadtreeBox() const override { return qtBox_; }
-    double noHeightValue() const override { return noHeight_; }
-    int maxQTDepth() const override { return maxDepth_; }
-    int realQTDepth() const override { return realDepth_; }
-    int coordSystem() const override { return coordSystem_; }
-    int zone() const override { return zone_; }
-    int bytesPerHeight() const { return heightBytes_; }
-    int bytesPerNormalComponent() const { return normalBytes_; }
+    int bytesPerNormalComponent() const { return header_.normalsFloat ? 4 : 2; }
 
 private:
     bool openArchives();
@@ -140,11 +147,6 @@ private:
     std::string blobName_, configPostfix_, heightPostfix_, normalPostfix_, prefix_, folder_;
     std::unique_ptr<BlobSourceList> archives_;
     std::mutex archiveLock_;
-    BBox3D modelBox_, qtBox_;
-    double noHeight_ = 0;
-    int maxDepth_ = 0, realDepth_ = 0, coordSystem_ = -1, zone_ = 0;
-    bool heightsFloat_ = false, normalsFloat_ = false;
-    int heightBytes_ = 2, normalBytes_ = 2;
 };
 
 class CHeightfieldImageTileFileResource : public CTileFileResource {
@@ -157,25 +159,12 @@ public:
     bool readHeader() override;
     Data loadTile(const TileFileRequest* request) override;
 
-    BBox3D modelBox() const override { return modelBox_; }
-    BBox3D quadtreeBox() const override { return qtBox_; }
-    double noHeightValue() const override { return noHeight_; }
-    int maxQTDepth() const override { return maxDepth_; }
-    int realQTDepth() const override { return realDepth_; }
-    int coordSystem() const override { return coordSystem_; }
-    int zone() const override { return zone_; }
-    int bytesPerHeight() const { return heightBytes_; }
     const std::string& tileFileFormat() const { return tileFormat_; }
     const std::string& cacheDirName() const { return cacheDir_; }
     const std::string& baseUrl() const { return baseUrl_; }
 
 private:
-    BBox3D modelBox_, qtBox_;
-    double noHeight_ = 0;
-    int maxDepth_ = 0, realDepth_ = 0, coordSystem_ = -1, zone_ = 0;
     std::string tileFormat_, cacheDir_, baseUrl_;
-    bool heightsFloat_ = false;
-    int heightBytes_ = 2;
     std::unique_ptr<RemoteConnection> connection_;
     std::shared_ptr<void> shared_;
 };

@@ -11,6 +11,7 @@
 #include "geometry/core/NumberText.h"
 #include "terrain/core/ArchiveList.h"
 #include "terrain/core/DataPath.h"
+#include "terrain/core/TextWords.h"
 #include "terrain/files/FileKind.h"
 #include "terrain/pictures/TileFiles.h"
 #include "terrain/pixels/PixelConvert.h"
@@ -120,15 +121,8 @@ bool CImageFileResourceQTF::readRegionInto(int format, uint8_t* out, const Regio
         if (picture && picture->grey) picture.reset();  // 16-bit gray is no picture of this set
     } else if (kind_ == kKindEcw && !entry.empty()) {
         // "name x0 y0 x1 y1"; the entry's last byte ends the text.
-        std::string text(entry.begin(), entry.end() - 1);
-        std::vector<std::string> words;
-        for (size_t i = 0; i < text.size();) {
-            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-            size_t j = i;
-            while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) ++j;
-            if (j > i) words.push_back(text.substr(i, j - i));
-            i = j;
-        }
+        const std::vector<std::string> words =
+            splitWords(std::string_view(reinterpret_cast<const char*>(entry.data()), entry.size() - 1));
         int v[4];
         if (words.size() >= 5 && kex::num::parseInt(words[1], v[0]) && kex::num::parseInt(words[2], v[1]) &&
             kex::num::parseInt(words[3], v[2]) && kex::num::parseInt(words[4], v[3])) {

@@ -13,6 +13,7 @@
 #include "terrain/files/FileManager.h"
 #include "terrain/formats/ImageFormats.h"
 #include "tests/support/TestData.h"
+#include "tests/terrain/TerrainTestSupport.h"
 
 namespace {
 
@@ -26,31 +27,17 @@ public:
         return markHeader(true);
     }
     bool readRegionInto(int format, uint8_t* out, const RegionRequest& r) override {
-        std::unique_lock lock(m_);
-        ++waiting_;
-        cv_.notify_all();
-        cv_.wait(lock, [this] { return open_; });
-        --waiting_;
+        gate.pass();
         ++reads;
         std::memset(out, r.tag, size_t(r.width) * r.height * bytesOfFormatIndex(format));
         return r.tag != 99;  // tag 99 fails
     }
-    void waitUntilReading() {
-        std::unique_lock lock(m_);
-        cv_.wait(lock, [this] { return waiting_ > 0; });
-    }
-    void setOpen(bool open) {
-        std::lock_guard lock(m_);
-        open_ = open;
-        cv_.notify_all();
-    }
+    void waitUntilReading() { gate.waitUntilWaiting(); }
+    void setOpen(bool open) { gate.setOpen(open); }
     std::atomic<int> reads{0};
 
 private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool open_ = true;
-    int waiting_ = 0;
+    tt::Gate gate;
 };
 
 RegionRequest request(int tag, unsigned long code = 0, const std::string& key = "k") {

@@ -3,12 +3,43 @@
 // directly (libtiff, libpng, libjpeg, OpenJPEG), never the readers under
 // test.
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace tt {
+
+// Holds worker threads until the test opens it.
+class Gate {
+public:
+    // Waits while the gate is shut.
+    void pass() {
+        std::unique_lock lock(m_);
+        ++waiting_;
+        cv_.notify_all();
+        cv_.wait(lock, [this] { return open_; });
+        --waiting_;
+    }
+    // Returns once a worker waits at the gate.
+    void waitUntilWaiting() {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return waiting_ > 0; });
+    }
+    void setOpen(bool open) {
+        std::lock_guard lock(m_);
+        open_ = open;
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool open_ = true;
+    int waiting_ = 0;
+};
 
 // A picture as plain bytes, rows top first.
 struct Pixels {

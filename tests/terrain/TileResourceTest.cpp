@@ -142,33 +142,19 @@ class GateTiles : public CTileFileResource {
 public:
     ~GateTiles() override { release(); }
     Data loadTile(const TileFileRequest* request) override {
-        std::unique_lock lock(m_);
-        ++waiting_;
-        cv_.notify_all();
-        cv_.wait(lock, [this] { return open_; });
-        --waiting_;
+        gate.pass();
         ++loads;
         auto d = std::make_shared<HeightfieldData>();
         d->valid = true;
         d->columns = request->priority;
         return d;
     }
-    void waitUntilLoading() {
-        std::unique_lock lock(m_);
-        cv_.wait(lock, [this] { return waiting_ > 0; });
-    }
-    void setOpen(bool open) {
-        std::lock_guard lock(m_);
-        open_ = open;
-        cv_.notify_all();
-    }
+    void waitUntilLoading() { gate.waitUntilWaiting(); }
+    void setOpen(bool open) { gate.setOpen(open); }
     std::atomic<int> loads{0};
 
 private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool open_ = true;
-    int waiting_ = 0;
+    tt::Gate gate;
 };
 
 std::unique_ptr<TileFileRequest> droppable() { return std::make_unique<HeightfieldFileRequest>(); }
