@@ -53,6 +53,7 @@ void BM_Converter_Terrain(benchmark::State& state) {
         std::cout.rdbuf(saved);
         if (!ok) state.SkipWithError("conversion failed");
     }
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "glidora-bench-terrain" / "ours");
 }
 
 void BM_Converter_Magick(benchmark::State& state) {
@@ -77,6 +78,7 @@ void BM_Converter_Magick(benchmark::State& state) {
                 }
             }
     }
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "glidora-bench-terrain" / "magick");
 }
 
 BENCHMARK(BM_Converter_Terrain)->Unit(benchmark::kSecond)->Iterations(2);
