@@ -374,6 +374,8 @@ bool GeoObjectManager::load(XML_File& e) {
     // The records' keys are read from their own elements only.
     list.setDirectValues(true);
     const int count = list.readInt(QStringLiteral("count"), 0);
+    // False also when an object's record could not be read: the object is
+    // left out, and the caller must not take the file for complete.
     bool complete = true;
     QList<Path*> loadedPaths;
     for (int i = 0; i < count; ++i) {
@@ -385,8 +387,12 @@ bool GeoObjectManager::load(XML_File& e) {
         const int type = record.readInt(QStringLiteral("GeoObjectType"), 0);
         if (type == 0) {
             POI* poi = new POI();
-            if (poi->load(record)) addObject(poi);
-            else delete poi;
+            if (poi->load(record)) {
+                addObject(poi);
+            } else {
+                delete poi;
+                complete = false;
+            }
         } else if (type == 1) {
             Path* path = new Path();
             if (path->load(record)) {
@@ -394,16 +400,18 @@ bool GeoObjectManager::load(XML_File& e) {
                 loadedPaths.append(path);
             } else {
                 delete path;
+                complete = false;
             }
         } else if (type == 2) {
             ObjectContainer* folder = new ObjectContainer(1);
             int index = i;
-            bool broken = false;
-            const bool ok = folder->loadFlat(list, index, count, ObjectContainer::kMaxDepth, &broken);
+            ObjectContainer::FlatLoadState state;
+            const bool ok = folder->loadFlat(list, index, count, ObjectContainer::kMaxDepth, &state);
             i = index;
             if (ok) addObject(folder);
             else delete folder;
-            if (broken) {
+            if (state.dropped) complete = false;
+            if (state.broken) {
                 complete = false;
                 break;
             }

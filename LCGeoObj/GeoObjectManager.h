@@ -97,7 +97,7 @@ public:
     void save(XML_File& element);
     void saveObjects(XML_File& element, const QList<LCGeoObject*>& objects);
     // Adds the objects of the first "LCGeoObjects" below the element; true
-    // when every record was read.
+    // when every record was read and every object in them could be taken.
     bool load(XML_File& element);
 
     // Public request flags of the views and the idle loop.

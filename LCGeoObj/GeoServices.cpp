@@ -1,5 +1,7 @@
 #include "LCGeoObj/GeoServices.h"
 
+#include "terrain/height/HeightModel.h"
+
 #include <QDateTime>
 
 #include <cstdint>
@@ -22,7 +24,7 @@ LCGUID newId(int salt) {
     return (static_cast<LCGUID>(high) << 32) | low;
 }
 
-double terrainHeight(const P2D&) { return 0.0; }
+double terrainHeight(const P2D& grid) { return HeightModel::instance()->getHeight(grid); }
 
 double eyeHeight(const DispManager*) { return 0.0; }
 

@@ -19,7 +19,7 @@ namespace geo {
 LCGUID newId(int salt);
 
 // The terrain height at a grid position (2D-model position plus the 2D
-// origin); 0 while no height model answers.
+// origin) from the height model; 0 where it has none.
 double terrainHeight(const P2D& grid);
 
 // The eye height of a display's camera; 0 without a display.

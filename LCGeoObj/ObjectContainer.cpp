@@ -86,7 +86,9 @@ void ObjectContainer::saveFlat(XML_File& list, int& counter) {
     ++counter;
 }
 
-bool ObjectContainer::loadFlat(XML_File& list, int& index, int count, int depthLeft, bool* broken) {
+bool ObjectContainer::loadFlat(XML_File& list, int& index, int count, int depthLeft, FlatLoadState* state) {
+    FlatLoadState local;
+    FlatLoadState& st = state ? *state : local;
     XML_File start = list.getListElement(QStringLiteral("LCGeoObject"), index);
     start.setDirectValues(true);
     LCGeoObject::load(start);
@@ -98,33 +100,37 @@ bool ObjectContainer::loadFlat(XML_File& list, int& index, int count, int depthL
         if (index >= count) break;
         XML_File record = list.getListElement(QStringLiteral("LCGeoObject"), index);
         if (!record.isValid()) {
-            if (broken) *broken = true;
+            st.broken = true;
             break;
         }
         record.setDirectValues(true);
         const int type = record.readInt(QStringLiteral("GeoObjectType"), 0);
         if (type == 0) {
             POI* poi = new POI();
-            if (poi->load(record)) addChild(poi);
-            else delete poi;
+            if (poi->load(record)) {
+                addChild(poi);
+            } else {
+                delete poi;
+                st.dropped = true;
+            }
         } else if (type == 1) {
             Path* path = new Path();
-            if (path->load(record)) addChild(path);
-            else delete path;
+            if (path->load(record)) {
+                addChild(path);
+            } else {
+                delete path;
+                st.dropped = true;
+            }
         } else if (type == 2) {
             if (depthLeft <= 1) {
-                if (broken) *broken = true;
+                st.broken = true;
                 break;
             }
             ObjectContainer* folder = new ObjectContainer(1);
-            bool inner = false;
-            const bool ok = folder->loadFlat(list, index, count, depthLeft - 1, &inner);
+            const bool ok = folder->loadFlat(list, index, count, depthLeft - 1, &st);
             if (ok) addChild(folder);
             else delete folder;
-            if (inner) {
-                if (broken) *broken = true;
-                break;
-            }
+            if (st.broken) break;
             if (!ok) break;  // that record was this folder's end record
         }
     }

@@ -38,13 +38,18 @@ public:
     // The folder's records into the list element; `counter` is the manager's
     // record number, advanced for every record written.
     virtual void saveFlat(XML_File& list, int& counter);
+    // What reading a run of records met on the way.
+    struct FlatLoadState {
+        bool broken = false;   // reading stopped: a record missing, folders nested too deep
+        bool dropped = false;  // an object's record could not be read and was left out
+    };
     // Reads the folder from record `index` on; `index` ends at the folder's
     // end record (or `count`). False when the record is an end record. When
     // folders nest deeper than `depthLeft` allows, or a record inside is
-    // missing, reading stops, `broken` (when given) is set and the folder
-    // keeps what was read.
+    // missing, reading stops and the folder keeps what was read; `state`
+    // (when given) tells.
     virtual bool loadFlat(XML_File& list, int& index, int count, int depthLeft = kMaxDepth,
-                          bool* broken = nullptr);
+                          FlatLoadState* state = nullptr);
 
     int flag() const { return flag_; }
 
