@@ -1,0 +1,238 @@
+#include "geometry/core/RobustPredicates.h"
+
+#include <cmath>
+#include <cstdlib>
+
+// The exact path works on expansions: arrays of doubles ordered by increasing
+// magnitude whose terms do not overlap (the lowest set bit of a term lies
+// above the highest set bit of the one before it), zero terms dropped. Their
+// value is the exact sum of the terms, and the sign of a non-zero expansion
+// is the sign of its last term. The building blocks below produce the
+// rounded result of one operation together with its rounding error, which
+// IEEE double arithmetic (round to nearest even) represents exactly.
+// Contraction into fused multiply-adds is switched off for this file in the
+// build, since it would change the rounding the error terms rely on.
+
+namespace {
+
+// a + b = x + y exactly, x = fl(a + b).
+inline void twoSum(double a, double b, double& x, double& y) {
+    x = a + b;
+    const double bPart = x - a;
+    const double aPart = x - bPart;
+    y = (a - aPart) + (b - bPart);
+}
+
+// The same when |a| >= |b| (or a is zero).
+inline void fastTwoSum(double a, double b, double& x, double& y) {
+    x = a + b;
+    y = b - (x - a);
+}
+
+// a - b = x + y exactly, x = fl(a - b).
+inline void twoDiff(double a, double b, double& x, double& y) {
+    x = a - b;
+    const double bPart = a - x;
+    const double aPart = x + bPart;
+    y = (a - aPart) + (bPart - b);
+}
+
+#if !defined(__FMA__)
+// a = hi + lo with both halves holding at most 26 significant bits.
+inline void splitHalves(double a, double& hi, double& lo) {
+    constexpr double splitter = 134217729.0;  // 2^27 + 1
+    const double c = splitter * a;
+    const double big = c - a;
+    hi = c - big;
+    lo = a - hi;
+}
+#endif
+
+// a * b = x + y exactly, x = fl(a * b).
+inline void twoProduct(double a, double b, double& x, double& y) {
+    x = a * b;
+#if defined(__FMA__)
+    y = std::fma(a, b, -x);
+#else
+    double ah, al, bh, bl;
+    splitHalves(a, ah, al);
+    splitHalves(b, bh, bl);
+    y = al * bl - (((x - ah * bh) - al * bh) - ah * bl);
+#endif
+}
+
+// Expansion of the difference a - b (one or two terms).
+inline int diffExpansion(double a, double b, double* h) {
+    double x, y;
+    twoDiff(a, b, x, y);
+    int n = 0;
+    if (y != 0.0) h[n++] = y;
+    h[n++] = x;
+    return n;
+}
+
+// h = e + f; h needs room for elen + flen terms. Returns the term count
+// (at least 1; a zero sum is the single term 0).
+int sumExpansions(const double* e, int elen, const double* f, int flen, double* h) {
+    // Merge both by magnitude, then carry the running sum upwards, keeping
+    // each rounding error as an output term.
+    int i = 0, j = 0;
+    auto next = [&]() {
+        if (j >= flen || (i < elen && std::fabs(e[i]) <= std::fabs(f[j]))) return e[i++];
+        return f[j++];
+    };
+    double q = next();
+    int n = 0;
+    while (i < elen || j < flen) {
+        const double g = next();
+        double s, err;
+        twoSum(q, g, s, err);
+        if (err != 0.0) h[n++] = err;
+        q = s;
+    }
+    if (q != 0.0 || n == 0) h[n++] = q;
+    return n;
+}
+
+// h = e * b; h needs room for 2 * elen terms.
+int scaleExpansion(const double* e, int elen, double b, double* h) {
+    int n = 0;
+    double q, err;
+    twoProduct(e[0], b, q, err);
+    if (err != 0.0) h[n++] = err;
+    for (int i = 1; i < elen; ++i) {
+        double hi, lo, sum, t;
+        twoProduct(e[i], b, hi, lo);
+        twoSum(q, lo, sum, t);
+        if (t != 0.0) h[n++] = t;
+        fastTwoSum(hi, sum, q, t);
+        if (t != 0.0) h[n++] = t;
+    }
+    if (q != 0.0 || n == 0) h[n++] = q;
+    return n;
+}
+
+// h = e * f; h needs room for 2 * elen * flen terms, work for as many plus
+// 2 * elen.
+int multiplyExpansions(const double* e, int elen, const double* f, int flen, double* h, double* work) {
+    double* scaled = work;
+    double* other = work + 2 * elen;
+    int n = scaleExpansion(e, elen, f[0], h);
+    for (int j = 1; j < flen; ++j) {
+        const int m = scaleExpansion(e, elen, f[j], scaled);
+        for (int k = 0; k < n; ++k) other[k] = h[k];
+        n = sumExpansions(other, n, scaled, m, h);
+    }
+    return n;
+}
+
+inline void negate(double* e, int n) {
+    for (int k = 0; k < n; ++k) e[k] = -e[k];
+}
+
+inline int signOf(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
+
+inline int expansionSign(const double* e, int n) { return signOf(e[n - 1]); }
+
+// Exact u1 * v1 - u2 * v2 of two-term differences; h needs 16 terms.
+int crossExpansion(const double* u1, int n1, const double* v1, int m1, const double* u2, int n2,
+                   const double* v2, int m2, double* h) {
+    double p[8], q[8], work[12];
+    const int np = multiplyExpansions(u1, n1, v1, m1, p, work);
+    const int nq = multiplyExpansions(u2, n2, v2, m2, q, work);
+    negate(q, nq);
+    return sumExpansions(p, np, q, nq, h);
+}
+
+// Exact u^2 + v^2 of two-term differences; h needs 16 terms.
+int liftExpansion(const double* u, int n, const double* v, int m, double* h) {
+    double p[8], q[8], work[12];
+    const int np = multiplyExpansions(u, n, u, n, p, work);
+    const int nq = multiplyExpansions(v, m, v, m, q, work);
+    return sumExpansions(p, np, q, nq, h);
+}
+
+// Rounding-error bounds of the plain evaluations below, relative to the sum
+// of the magnitudes of their terms (u = 2^-53, the unit roundoff): the
+// orientation determinant is one difference of two products of rounded
+// differences, the in-circle determinant three such terms each scaled by a
+// rounded sum of squares.
+constexpr double unitRoundoff = 1.0 / 9007199254740992.0;  // 2^-53
+constexpr double orientBound = (3.0 + 16.0 * unitRoundoff) * unitRoundoff;
+constexpr double incircleBound = (10.0 + 96.0 * unitRoundoff) * unitRoundoff;
+
+}  // namespace
+
+namespace kex {
+
+int orient2dExact(const P2D& a, const P2D& b, const P2D& c) {
+    double acx[2], acy[2], bcx[2], bcy[2], det[16];
+    const int nacx = diffExpansion(a.x, c.x, acx);
+    const int nacy = diffExpansion(a.y, c.y, acy);
+    const int nbcx = diffExpansion(b.x, c.x, bcx);
+    const int nbcy = diffExpansion(b.y, c.y, bcy);
+    const int n = crossExpansion(acx, nacx, bcy, nbcy, acy, nacy, bcx, nbcx, det);
+    return expansionSign(det, n);
+}
+
+int orient2d(const P2D& a, const P2D& b, const P2D& c) {
+    const double left = (a.x - c.x) * (b.y - c.y);
+    const double right = (a.y - c.y) * (b.x - c.x);
+    const double det = left - right;
+    // Opposite signs (or a zero) cannot cancel: the sign is certain.
+    if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || left == 0.0) return signOf(det);
+    const double bound = orientBound * std::fabs(left + right);
+    if (det > bound || -det > bound) return signOf(det);
+    return orient2dExact(a, b, c);
+}
+
+int incircleExact(const P2D& a, const P2D& b, const P2D& c, const P2D& d) {
+    double adx[2], ady[2], bdx[2], bdy[2], cdx[2], cdy[2];
+    const int nadx = diffExpansion(a.x, d.x, adx), nady = diffExpansion(a.y, d.y, ady);
+    const int nbdx = diffExpansion(b.x, d.x, bdx), nbdy = diffExpansion(b.y, d.y, bdy);
+    const int ncdx = diffExpansion(c.x, d.x, cdx), ncdy = diffExpansion(c.y, d.y, cdy);
+
+    // Each of the three terms is lift(X) * cross(Y, Z) for the rotations of
+    // (a, b, c); the terms are summed as they come.
+    double lift[16], cr[16], term[512], work[512 + 32], sum[1536], tmp[1536];
+    int n = 0;
+    const double* ux[3] = {adx, bdx, cdx};
+    const double* uy[3] = {ady, bdy, cdy};
+    const int nx[3] = {nadx, nbdx, ncdx};
+    const int ny[3] = {nady, nbdy, ncdy};
+    for (int k = 0; k < 3; ++k) {
+        const int s = (k + 1) % 3, t = (k + 2) % 3;
+        const int nl = liftExpansion(ux[k], nx[k], uy[k], ny[k], lift);
+        const int nc = crossExpansion(ux[s], nx[s], uy[t], ny[t], ux[t], nx[t], uy[s], ny[s], cr);
+        const int nt = multiplyExpansions(lift, nl, cr, nc, term, work);
+        if (n == 0) {
+            for (int i = 0; i < nt; ++i) sum[i] = term[i];
+            n = nt;
+        } else {
+            for (int i = 0; i < n; ++i) tmp[i] = sum[i];
+            n = sumExpansions(tmp, n, term, nt, sum);
+        }
+    }
+    return expansionSign(sum, n);
+}
+
+int incircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d) {
+    const double adx = a.x - d.x, ady = a.y - d.y;
+    const double bdx = b.x - d.x, bdy = b.y - d.y;
+    const double cdx = c.x - d.x, cdy = c.y - d.y;
+    const double bc1 = bdx * cdy, bc2 = cdx * bdy;
+    const double ca1 = cdx * ady, ca2 = adx * cdy;
+    const double ab1 = adx * bdy, ab2 = bdx * ady;
+    const double alift = adx * adx + ady * ady;
+    const double blift = bdx * bdx + bdy * bdy;
+    const double clift = cdx * cdx + cdy * cdy;
+    const double det = alift * (bc1 - bc2) + blift * (ca1 - ca2) + clift * (ab1 - ab2);
+    const double magnitude = alift * (std::fabs(bc1) + std::fabs(bc2)) +
+                             blift * (std::fabs(ca1) + std::fabs(ca2)) +
+                             clift * (std::fabs(ab1) + std::fabs(ab2));
+    const double bound = incircleBound * magnitude;
+    if (det > bound || -det > bound) return signOf(det);
+    return incircleExact(a, b, c, d);
+}
+
+}  // namespace kex

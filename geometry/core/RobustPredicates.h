@@ -1,0 +1,37 @@
+#pragma once
+// Exact orientation and in-circle signs for points given as doubles.
+//
+// Each test first evaluates its determinant in plain floating point and keeps
+// the sign when it is larger than a bound on the rounding error of that
+// evaluation (almost always). Otherwise the determinant is evaluated exactly
+// as a floating-point expansion (a sum of non-overlapping doubles): the
+// coordinate differences, products and sums are carried with their rounding
+// errors, and the sign of the expansion is the sign of its largest term.
+//
+// The answers are exact for all finite inputs as long as no intermediate
+// product overflows or underflows: coordinate differences between about
+// 1e-60 and 1e60 in magnitude (or exactly zero), far beyond any map or
+// parameter coordinates. No tolerance is involved: three points are
+// collinear, and four cocircular, only when they are so exactly.
+
+#include "geometry/core/Points.h"
+
+namespace kex {
+
+// +1 when c lies left of the directed line a->b (a, b, c turn
+// counter-clockwise), -1 when right of it, 0 when the three are collinear.
+int orient2d(const P2D& a, const P2D& b, const P2D& c);
+
+// For a, b, c counter-clockwise: +1 when d lies strictly inside their
+// circumcircle, -1 strictly outside, 0 on it. The sign flips when a, b, c
+// turn clockwise; for collinear a, b, c it is the side of d to that line.
+int incircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d);
+
+// The same decided by the exact path alone (tests compare both paths).
+int orient2dExact(const P2D& a, const P2D& b, const P2D& c);
+int incircleExact(const P2D& a, const P2D& b, const P2D& c, const P2D& d);
+
+// Exact equality of both coordinates.
+inline bool samePosition(const P2D& a, const P2D& b) { return a.x == b.x && a.y == b.y; }
+
+}  // namespace kex

@@ -1,0 +1,220 @@
+// The exact orientation and in-circle signs against CGAL's exact predicates
+// on inputs where plain floating point gets the sign wrong: points a few
+// units in the last place off a line or a circle, tiny extents, large
+// offsets, and exactly degenerate sets.
+
+#include "geometry/core/RobustPredicates.h"
+
+#include <gtest/gtest.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#pragma GCC diagnostic pop
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+
+int cgalOrient(const P2D& a, const P2D& b, const P2D& c) {
+    return static_cast<int>(CGAL::orientation(K::Point_2(a.x, a.y), K::Point_2(b.x, b.y), K::Point_2(c.x, c.y)));
+}
+
+int cgalIncircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d) {
+    return static_cast<int>(CGAL::side_of_oriented_circle(K::Point_2(a.x, a.y), K::Point_2(b.x, b.y),
+                                                          K::Point_2(c.x, c.y), K::Point_2(d.x, d.y)));
+}
+
+// x moved by k units in the last place.
+double ulps(double x, int k) {
+    for (; k > 0; --k) x = std::nextafter(x, HUGE_VAL);
+    for (; k < 0; ++k) x = std::nextafter(x, -HUGE_VAL);
+    return x;
+}
+
+// Checks both entry points against CGAL; returns how many answers were
+// degenerate (0), to make sure a case set really reaches the exact path.
+struct Counter {
+    int checked = 0;
+    int zeros = 0;
+    int naiveWrong = 0;
+};
+
+void checkOrient(const P2D& a, const P2D& b, const P2D& c, Counter& n) {
+    const int want = cgalOrient(a, b, c);
+    ASSERT_EQ(kex::orient2d(a, b, c), want) << a.x << ' ' << a.y << ' ' << b.x << ' ' << b.y << ' ' << c.x << ' ' << c.y;
+    ASSERT_EQ(kex::orient2dExact(a, b, c), want);
+    // Every rotation gives the same sign, the mirrored order the opposite.
+    ASSERT_EQ(kex::orient2d(b, c, a), want);
+    ASSERT_EQ(kex::orient2d(b, a, c), -want);
+    const double naive = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if ((naive > 0) - (naive < 0) != want) ++n.naiveWrong;
+    ++n.checked;
+    if (want == 0) ++n.zeros;
+}
+
+void checkIncircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d, Counter& n) {
+    const int want = cgalIncircle(a, b, c, d);
+    ASSERT_EQ(kex::incircle(a, b, c, d), want) << a.x << ' ' << a.y << ' ' << b.x << ' ' << b.y << ' ' << c.x
+                                               << ' ' << c.y << ' ' << d.x << ' ' << d.y;
+    ASSERT_EQ(kex::incircleExact(a, b, c, d), want);
+    ASSERT_EQ(kex::incircle(b, c, a, d), want);
+    ASSERT_EQ(kex::incircle(b, a, c, d), -want);
+    const double adx = a.x - d.x, ady = a.y - d.y, bdx = b.x - d.x, bdy = b.y - d.y, cdx = c.x - d.x,
+                 cdy = c.y - d.y;
+    const double naive = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) +
+                         (bdx * bdx + bdy * bdy) * (cdx * ady - adx * cdy) +
+                         (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+    if ((naive > 0) - (naive < 0) != want) ++n.naiveWrong;
+    ++n.checked;
+    if (want == 0) ++n.zeros;
+}
+
+}  // namespace
+
+TEST(RobustPredicates, HandWorkedSigns) {
+    // Orientation: left turn, right turn, collinear (also with a repeated
+    // point).
+    EXPECT_EQ(kex::orient2d(P2D(0, 0), P2D(1, 0), P2D(0, 1)), 1);
+    EXPECT_EQ(kex::orient2d(P2D(0, 0), P2D(0, 1), P2D(1, 0)), -1);
+    EXPECT_EQ(kex::orient2d(P2D(0, 0), P2D(1, 1), P2D(3, 3)), 0);
+    EXPECT_EQ(kex::orient2d(P2D(2, 5), P2D(2, 5), P2D(7, 1)), 0);
+    // 0.1 is not a double: the three points are not exactly collinear, and
+    // the exact sign is the one of the rounded values (hand-worked: the
+    // rounded 0.3 lies below the line through 0 and the rounded 0.1 ... 0.2).
+    EXPECT_EQ(kex::orient2d(P2D(0.1, 0.1), P2D(0.2, 0.2), P2D(0.3, 0.3)),
+              cgalOrient(P2D(0.1, 0.1), P2D(0.2, 0.2), P2D(0.3, 0.3)));
+    // In-circle on the unit circle (cocircular), inside and outside; the sign
+    // flips with a clockwise triangle.
+    const P2D e(1, 0), n(0, 1), w(-1, 0), s(0, -1);
+    EXPECT_EQ(kex::incircle(e, n, w, s), 0);
+    EXPECT_EQ(kex::incircle(e, n, w, P2D(0, 0)), 1);
+    EXPECT_EQ(kex::incircle(e, n, w, P2D(2, 0)), -1);
+    EXPECT_EQ(kex::incircle(w, n, e, P2D(0, 0)), -1);
+    // 3-4-5 triangle: (5, 0), (3, 4), (-4, 3), (0, -5) lie on one circle.
+    EXPECT_EQ(kex::incircle(P2D(5, 0), P2D(3, 4), P2D(-4, 3), P2D(0, -5)), 0);
+    EXPECT_EQ(kex::incircle(P2D(5, 0), P2D(3, 4), P2D(-4, 3), P2D(0, ulps(-5.0, 1))), 1);
+    EXPECT_EQ(kex::incircle(P2D(5, 0), P2D(3, 4), P2D(-4, 3), P2D(0, ulps(-5.0, -1))), -1);
+    EXPECT_TRUE(kex::samePosition(P2D(1.5, 2), P2D(1.5, 2)));
+    EXPECT_FALSE(kex::samePosition(P2D(1.5, 2), P2D(ulps(1.5, 1), 2)));
+}
+
+TEST(RobustPredicates, OrientationNearALineMatchesCgal) {
+    // A grid of points a few units in the last place around a point of the
+    // line through b and c, at several scales and offsets.
+    struct Frame {
+        double x0, y0, dx, dy;
+    };
+    const Frame frames[] = {
+        {0.5, 0.5, 12.0, 12.0},             // the classic diagonal
+        {9.0, 47.0, 0.003, 0.0021},         // degrees, a 300 m patch
+        {3.5e6, 5.5e6, 100.0, 73.0},        // Gauss-Krueger metres
+        {1e-9, -2e-9, 3e-12, 1e-12},        // tiny extent near the origin
+        {-7.25, 1e5, -1e-3, 4e-7},          // very flat line far out
+    };
+    for (const Frame& f : frames) {
+        Counter n;
+        const P2D b(f.x0 + f.dx, f.y0 + f.dy), c(f.x0 + 2 * f.dx, f.y0 + 2 * f.dy);
+        for (int i = -24; i <= 24; ++i)
+            for (int j = -24; j <= 24; ++j) {
+                const P2D a(ulps(f.x0, i), ulps(f.y0, j));
+                ASSERT_NO_FATAL_FAILURE(checkOrient(a, b, c, n));
+            }
+        // The set reaches both the degenerate and the non-degenerate answers.
+        EXPECT_GT(n.zeros, 0) << f.x0;
+        EXPECT_LT(n.zeros, n.checked) << f.x0;
+    }
+}
+
+TEST(RobustPredicates, OrientationOfFloatPointsNearLinesMatchesCgal) {
+    // Points on random lines, rounded to floats as the vertex arrays store
+    // them, at tiny extents and with large offsets.
+    std::mt19937 rng(20240611u);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const double scales[] = {0.003, 1e-6, 100.0};
+    const P2D offsets[] = {P2D(0, 0), P2D(9.0, 47.0), P2D(3.5e6, 5.5e6)};
+    Counter n;
+    for (double s : scales)
+        for (const P2D& o : offsets)
+            for (int k = 0; k < 2000; ++k) {
+                const P2D a(o.x + s * u(rng), o.y + s * u(rng)), b(o.x + s * u(rng), o.y + s * u(rng));
+                const double t = u(rng) * 3.0 - 1.0;
+                const P2D exact(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+                auto f = [](const P2D& p) { return P2D(static_cast<float>(p.x), static_cast<float>(p.y)); };
+                ASSERT_NO_FATAL_FAILURE(checkOrient(f(a), f(b), f(exact), n));
+                ASSERT_NO_FATAL_FAILURE(checkOrient(a, b, exact, n));
+            }
+    EXPECT_GT(n.zeros, 0);
+    EXPECT_GT(n.naiveWrong, 0);  // the set does hold cases plain doubles get wrong
+}
+
+TEST(RobustPredicates, IncircleNearACircleMatchesCgal) {
+    // Exactly cocircular points (Pythagorean triples on a circle of radius
+    // 5 * 13 = 65, scaled by powers of two and shifted by exactly
+    // representable offsets) with the fourth point moved by a few units in
+    // the last place.
+    const P2D onCircle[] = {P2D(65, 0), P2D(63, 16), P2D(60, 25), P2D(56, 33), P2D(52, 39), P2D(39, 52),
+                            P2D(33, 56), P2D(25, 60), P2D(16, 63), P2D(0, 65), P2D(-63, 16), P2D(-39, -52),
+                            P2D(16, -63), P2D(-65, 0)};
+    struct Frame {
+        double scale, ox, oy;
+    };
+    // (No coordinate is 0: steps in the last place there would be subnormal
+    // numbers, outside the range the predicates are exact for.)
+    const Frame frames[] = {{1.0, 128.0, -256.0}, {1.0 / 1024.0, 9.0, 47.0}, {1.0 / 65536.0, 9.0, 47.0},
+                            {0.25, 3.5e6, 5.5e6}, {0x1p-40, 0x1p-30, 0x1p-31}};
+    const int count = static_cast<int>(sizeof onCircle / sizeof onCircle[0]);
+    for (const Frame& f : frames) {
+        Counter n;
+        auto at = [&](int i) { return P2D(f.ox + f.scale * onCircle[i].x, f.oy + f.scale * onCircle[i].y); };
+        for (int i = 0; i < count; ++i)
+            for (int j = i + 1; j < count; ++j)
+                for (int k = j + 1; k < count; k += 3) {
+                    const int m = (i + j + k) % count;
+                    const P2D d = at(m);
+                    for (int dx = -2; dx <= 2; ++dx)
+                        for (int dy = -2; dy <= 2; ++dy)
+                            ASSERT_NO_FATAL_FAILURE(
+                                checkIncircle(at(i), at(j), at(k), P2D(ulps(d.x, dx), ulps(d.y, dy)), n));
+                }
+        EXPECT_GT(n.zeros, 0) << f.scale;
+        EXPECT_LT(n.zeros, n.checked) << f.scale;
+        EXPECT_GT(n.naiveWrong, 0) << f.scale;
+    }
+}
+
+TEST(RobustPredicates, IncircleOfFloatPointsNearCirclesMatchesCgal) {
+    // Random circles, points on them rounded to floats, tiny extents and
+    // large offsets; also lattice points (many exactly cocircular sets).
+    std::mt19937 rng(77u);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    auto f = [](const P2D& p) { return P2D(static_cast<float>(p.x), static_cast<float>(p.y)); };
+    const double scales[] = {0.003, 1e-5, 50.0};
+    const P2D offsets[] = {P2D(0, 0), P2D(9.0, 47.0), P2D(3.5e6, 5.5e6)};
+    Counter n;
+    for (double s : scales)
+        for (const P2D& o : offsets)
+            for (int k = 0; k < 1500; ++k) {
+                const P2D centre(o.x + s * u(rng), o.y + s * u(rng));
+                const double r = s * (0.05 + u(rng));
+                P2D p[4];
+                for (P2D& q : p) {
+                    const double t = 6.283185307179586 * u(rng);
+                    q = f(P2D(centre.x + r * std::cos(t), centre.y + r * std::sin(t)));
+                }
+                ASSERT_NO_FATAL_FAILURE(checkIncircle(p[0], p[1], p[2], p[3], n));
+            }
+    for (int k = 0; k < 3000; ++k) {
+        const double h = 0.003 / 16.0;
+        auto lattice = [&]() {
+            return f(P2D(9.0 + h * static_cast<int>(u(rng) * 6), 47.0 + h * static_cast<int>(u(rng) * 6)));
+        };
+        ASSERT_NO_FATAL_FAILURE(checkIncircle(lattice(), lattice(), lattice(), lattice(), n));
+    }
+    EXPECT_GT(n.zeros, 0);
+}
