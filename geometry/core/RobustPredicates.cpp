@@ -186,6 +186,30 @@ int orient2d(const P2D& a, const P2D& b, const P2D& c) {
     return orient2dExact(a, b, c);
 }
 
+int dotSignExact(const P2D& a, const P2D& b, const P2D& c) {
+    double acx[2], acy[2], bcx[2], bcy[2], det[16];
+    const int nacx = diffExpansion(a.x, c.x, acx);
+    const int nacy = diffExpansion(a.y, c.y, acy);
+    const int nbcx = diffExpansion(b.x, c.x, bcx);
+    const int nbcy = diffExpansion(b.y, c.y, bcy);
+    // (a - c).(b - c) = acx * bcx - (-acy) * bcy
+    negate(acy, nacy);
+    const int n = crossExpansion(acx, nacx, bcx, nbcx, acy, nacy, bcy, nbcy, det);
+    return expansionSign(det, n);
+}
+
+int dotSign(const P2D& a, const P2D& b, const P2D& c) {
+    const double left = (a.x - c.x) * (b.x - c.x);
+    const double right = (a.y - c.y) * (b.y - c.y);
+    const double dot = left + right;
+    // Equal signs (or a zero) cannot cancel; the error bound is that of the
+    // orientation determinant, the same two products summed.
+    if ((left >= 0.0 && right >= 0.0) || (left <= 0.0 && right <= 0.0)) return signOf(dot);
+    const double bound = orientBound * (std::fabs(left) + std::fabs(right));
+    if (dot > bound || -dot > bound) return signOf(dot);
+    return dotSignExact(a, b, c);
+}
+
 int incircleExact(const P2D& a, const P2D& b, const P2D& c, const P2D& d) {
     double adx[2], ady[2], bdx[2], bdy[2], cdx[2], cdy[2];
     const int nadx = diffExpansion(a.x, d.x, adx), nady = diffExpansion(a.y, d.y, ady);
@@ -233,6 +257,19 @@ int incircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d) {
     const double bound = incircleBound * magnitude;
     if (det > bound || -det > bound) return signOf(det);
     return incircleExact(a, b, c, d);
+}
+
+bool circumcircle(const P2D& a, const P2D& b, const P2D& c, P2D& centre, double& radius) {
+    const double bx = b.x - a.x, by = b.y - a.y;
+    const double cx = c.x - a.x, cy = c.y - a.y;
+    const double d = 2.0 * (bx * cy - by * cx);
+    if (d == 0.0 || orient2d(a, b, c) == 0) return false;
+    const double lb = bx * bx + by * by, lc = cx * cx + cy * cy;
+    const double ux = (cy * lb - by * lc) / d;
+    const double uy = (bx * lc - cx * lb) / d;
+    centre = P2D(a.x + ux, a.y + uy);
+    radius = std::sqrt(ux * ux + uy * uy);
+    return true;
 }
 
 }  // namespace kex

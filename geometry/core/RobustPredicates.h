@@ -27,9 +27,21 @@ int orient2d(const P2D& a, const P2D& b, const P2D& c);
 // turn clockwise; for collinear a, b, c it is the side of d to that line.
 int incircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d);
 
+// Sign of the dot product (a - c) . (b - c): +1 when the angle a, c, b is
+// acute, 0 when it is right, -1 when obtuse. So c lies strictly inside the
+// circle with diameter a-b exactly when the sign is -1, on it when 0.
+int dotSign(const P2D& a, const P2D& b, const P2D& c);
+
 // The same decided by the exact path alone (tests compare both paths).
 int orient2dExact(const P2D& a, const P2D& b, const P2D& c);
 int incircleExact(const P2D& a, const P2D& b, const P2D& c, const P2D& d);
+int dotSignExact(const P2D& a, const P2D& b, const P2D& c);
+
+// Centre and radius of the circle through a, b and c, computed from the
+// differences to a with no tolerance, so that tiny triangles keep their
+// circle (the exact signs above decide; the circle only bounds searches).
+// False, and nothing written, when the three points are collinear.
+bool circumcircle(const P2D& a, const P2D& b, const P2D& c, P2D& centre, double& radius);
 
 // Exact equality of both coordinates.
 inline bool samePosition(const P2D& a, const P2D& b) { return a.x == b.x && a.y == b.y; }

@@ -7,8 +7,9 @@ namespace {
 
 TriangulateNode* nodeOf(void* p) { return static_cast<TriangulateNode*>(p); }
 
-// Groups nodes sorted by one coordinate into lists of equal values (within
-// 1e-6 of the group's first node); writes the group index with `assign`.
+// Groups nodes sorted by one coordinate into lists of exactly equal values
+// (so that a window's bounds are the coordinates of the nodes it holds);
+// writes the group index with `assign`.
 template <class Coord, class Assign>
 void groupNodes(std::vector<TriangulateNode*>& sorted, PointerArray& lists, std::vector<double>& values,
                 Coord coord, Assign assign) {
@@ -17,7 +18,7 @@ void groupNodes(std::vector<TriangulateNode*>& sorted, PointerArray& lists, std:
         const double v = coord(sorted[i]);
         PointerArray* list = new PointerArray();
         const int index = lists.count;
-        while (i < sorted.size() && std::fabs(coord(sorted[i]) - v) < 1e-6) {
+        while (i < sorted.size() && coord(sorted[i]) == v) {
             assign(sorted[i], index);
             list->append(sorted[i]);
             ++i;

@@ -1,6 +1,6 @@
 #pragma once
 // Search structure whose cells are the distinct x values (columns) and the
-// distinct y values (rows) of the vertices (1e-6 apart). A window's bounds are
+// distinct y values (rows) of the vertices (exactly distinct). A window's bounds are
 // the coordinates of its first and last column and row; growing a window
 // steps to the next column or row that still holds nodes.
 
