@@ -153,6 +153,37 @@ TEST(RobustPredicates, OrientationOfFloatPointsNearLinesMatchesCgal) {
     EXPECT_GT(n.naiveWrong, 0);  // the set does hold cases plain doubles get wrong
 }
 
+TEST(RobustPredicates, DiametralCircleNearItsBorderMatchesCgal) {
+    // Thales: c on the circle with diameter a-b exactly when the angle at c
+    // is right. Integer points on the circle x^2 + y^2 = 65^2 with a, b
+    // opposite, moved by a few units in the last place, scaled and shifted.
+    const double ring[][2] = {{63, 16}, {60, 25}, {56, 33}, {52, 39}, {39, 52}, {33, 56}, {25, 60}, {16, 63}};
+    struct Frame {
+        double scale, ox, oy;
+    };
+    const Frame frames[] = {{1.0, 128.0, -256.0}, {1.0 / 65536.0, 9.0, 47.0}, {0.25, 3.5e6, 5.5e6}};
+    for (const Frame& f : frames) {
+        const P2D a(f.ox - 65 * f.scale, f.oy), b(f.ox + 65 * f.scale, f.oy);
+        int zeros = 0, checked = 0;
+        for (const auto& q : ring)
+            for (int dx = -3; dx <= 3; ++dx)
+                for (int dy = -3; dy <= 3; ++dy) {
+                    const P2D c(ulps(f.ox + q[0] * f.scale, dx), ulps(f.oy + q[1] * f.scale, dy));
+                    // CGAL: c inside the circle through a, b with centre
+                    // their midpoint is the side of its diametral circle.
+                    const int want = -static_cast<int>(
+                        CGAL::side_of_bounded_circle(K::Point_2(a.x, a.y), K::Point_2(b.x, b.y), K::Point_2(c.x, c.y)));
+                    ASSERT_EQ(kex::dotSign(a, b, c), want) << c.x << ' ' << c.y;
+                    ASSERT_EQ(kex::dotSignExact(a, b, c), want);
+                    ASSERT_EQ(kex::dotSign(b, a, c), want);
+                    ++checked;
+                    zeros += want == 0;
+                }
+        EXPECT_GT(zeros, 0) << f.scale;
+        EXPECT_LT(zeros, checked) << f.scale;
+    }
+}
+
 TEST(RobustPredicates, IncircleNearACircleMatchesCgal) {
     // Exactly cocircular points (Pythagorean triples on a circle of radius
     // 5 * 13 = 65, scaled by powers of two and shifted by exactly
