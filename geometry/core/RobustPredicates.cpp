@@ -160,6 +160,9 @@ int liftExpansion(const double* u, int n, const double* v, int m, double* h) {
 constexpr double unitRoundoff = 1.0 / 9007199254740992.0;  // 2^-53
 constexpr double orientBound = (3.0 + 16.0 * unitRoundoff) * unitRoundoff;
 constexpr double incircleBound = (10.0 + 96.0 * unitRoundoff) * unitRoundoff;
+// The tangent-circle polynomial: rounded differences, squares, a sum, a
+// product and the final difference (at most 7 roundings along each term).
+constexpr double tangentBound = (10.0 + 128.0 * unitRoundoff) * unitRoundoff;
 
 }  // namespace
 
@@ -257,6 +260,32 @@ int incircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d) {
     const double bound = incircleBound * magnitude;
     if (det > bound || -det > bound) return signOf(det);
     return incircleExact(a, b, c, d);
+}
+
+// With u = p - s and e = a - s the circle has its centre at s + (0, k),
+// k = |e|^2 / (2 e.y), and p lies inside when |u|^2 < 2 u.y k, that is when
+// D = u.y |e|^2 - e.y |u|^2 has the sign of e.y.
+int inTangentCircleExact(const P2D& s, const P2D& a, const P2D& p) {
+    double ux[2], uy[2], ex[2], ey[2], lu[16], le[16], t1[64], t2[64], work[96], d[128];
+    const int nux = diffExpansion(p.x, s.x, ux), nuy = diffExpansion(p.y, s.y, uy);
+    const int nex = diffExpansion(a.x, s.x, ex), ney = diffExpansion(a.y, s.y, ey);
+    const int nlu = liftExpansion(ux, nux, uy, nuy, lu);
+    const int nle = liftExpansion(ex, nex, ey, ney, le);
+    const int n1 = multiplyExpansions(le, nle, uy, nuy, t1, work);
+    const int n2 = multiplyExpansions(lu, nlu, ey, ney, t2, work);
+    negate(t2, n2);
+    const int n = sumExpansions(t1, n1, t2, n2, d);
+    return expansionSign(d, n) * expansionSign(ey, ney);
+}
+
+int inTangentCircle(const P2D& s, const P2D& a, const P2D& p) {
+    const double ux = p.x - s.x, uy = p.y - s.y, ex = a.x - s.x, ey = a.y - s.y;
+    const double le = ex * ex + ey * ey, lu = ux * ux + uy * uy;
+    const double t1 = uy * le, t2 = ey * lu;
+    const double det = t1 - t2;
+    const double bound = tangentBound * (std::fabs(t1) + std::fabs(t2));
+    if (det > bound || -det > bound) return signOf(det) * signOf(ey);
+    return inTangentCircleExact(s, a, p);
 }
 
 bool circumcircle(const P2D& a, const P2D& b, const P2D& c, P2D& centre, double& radius) {

@@ -36,6 +36,12 @@ int dotSign(const P2D& a, const P2D& b, const P2D& c);
 int orient2dExact(const P2D& a, const P2D& b, const P2D& c);
 int incircleExact(const P2D& a, const P2D& b, const P2D& c, const P2D& d);
 int dotSignExact(const P2D& a, const P2D& b, const P2D& c);
+int inTangentCircleExact(const P2D& s, const P2D& a, const P2D& p);
+
+// Where p lies to the circle through a that touches the horizontal line
+// through s at s (its centre straight above or below s; a.y != s.y): +1
+// strictly inside, 0 on it, -1 outside (0 as well when a.y == s.y).
+int inTangentCircle(const P2D& s, const P2D& a, const P2D& p);
 
 // Centre and radius of the circle through a, b and c, computed from the
 // differences to a with no tolerance, so that tiny triangles keep their

@@ -184,6 +184,41 @@ TEST(RobustPredicates, DiametralCircleNearItsBorderMatchesCgal) {
     }
 }
 
+TEST(RobustPredicates, TangentCircleMatchesCgal) {
+    // The circle through a touching the horizontal line through s at s is
+    // the limit of the circles through a, s and a point sliding along that
+    // line; as oracle CGAL's in-circle test of a, s and the mirror image of
+    // a across the vertical through s, which lies on the same circle.
+    std::mt19937 rng(5u);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    const P2D origins[] = {P2D(0.5, 0.25), P2D(9.0, 47.0), P2D(3.5e6, 5.5e6)};
+    const double scales[] = {1.0, 0.003, 100.0};
+    int zeros = 0, checked = 0;
+    for (int f = 0; f < 3; ++f)
+        for (int k = 0; k < 400; ++k) {
+            const P2D s = origins[f];
+            const double h = scales[f];
+            // Integer offsets (scaled by a power of two) keep the mirror
+            // point exact and give exact ties.
+            const double unit = std::ldexp(1.0, std::ilogb(h) - 4);
+            const P2D a(s.x + unit * std::round(16 * u(rng)), s.y + unit * (1 + std::round(15 * std::fabs(u(rng)))));
+            const P2D m(2 * s.x - a.x, a.y);
+            if (a.x == s.x) continue;
+            for (int j = 0; j < 8; ++j) {
+                P2D p(s.x + unit * std::round(20 * u(rng)), s.y + unit * std::round(20 * u(rng)));
+                if (j % 2) p = P2D(ulps(p.x, static_cast<int>(3 * u(rng))), ulps(p.y, static_cast<int>(3 * u(rng))));
+                const int turn = cgalOrient(a, s, m);
+                const int want = turn * cgalIncircle(a, s, m, p);
+                ASSERT_EQ(kex::inTangentCircle(s, a, p), want) << p.x << ' ' << p.y;
+                ASSERT_EQ(kex::inTangentCircleExact(s, a, p), want);
+                ++checked;
+                zeros += want == 0;
+            }
+        }
+    EXPECT_GT(zeros, 0);
+    EXPECT_LT(zeros, checked);
+}
+
 TEST(RobustPredicates, IncircleNearACircleMatchesCgal) {
     // Exactly cocircular points (Pythagorean triples on a circle of radius
     // 5 * 13 = 65, scaled by powers of two and shifted by exactly
