@@ -1,5 +1,6 @@
 #include "geometry/core/RobustPredicates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -286,6 +287,23 @@ int inTangentCircle(const P2D& s, const P2D& a, const P2D& p) {
     const double bound = tangentBound * (std::fabs(t1) + std::fabs(t2));
     if (det > bound || -det > bound) return signOf(det) * signOf(ey);
     return inTangentCircleExact(s, a, p);
+}
+
+bool onSegment(const P2D& p, const P2D& q, const P2D& x) {
+    if (x.x < std::min(p.x, q.x) || x.x > std::max(p.x, q.x) || x.y < std::min(p.y, q.y) ||
+        x.y > std::max(p.y, q.y))
+        return false;
+    return orient2d(p, q, x) == 0;
+}
+
+int segmentsMeet(const P2D& p, const P2D& q, const P2D& r, const P2D& s) {
+    if (samePosition(p, q) || samePosition(r, s)) return 0;
+    const int o1 = orient2d(p, q, r), o2 = orient2d(p, q, s);
+    const int o3 = orient2d(r, s, p), o4 = orient2d(r, s, q);
+    const bool touching = onSegment(p, q, r) || onSegment(p, q, s) || onSegment(r, s, p) || onSegment(r, s, q);
+    if (o1 == 0 && o2 == 0) return touching ? 3 : 0;
+    if (touching) return 2;
+    return (o1 * o2 < 0 && o3 * o4 < 0) ? 1 : 0;
 }
 
 bool circumcircle(const P2D& a, const P2D& b, const P2D& c, P2D& centre, double& radius) {

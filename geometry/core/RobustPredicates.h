@@ -43,6 +43,15 @@ int inTangentCircleExact(const P2D& s, const P2D& a, const P2D& p);
 // strictly inside, 0 on it, -1 outside (0 as well when a.y == s.y).
 int inTangentCircle(const P2D& s, const P2D& a, const P2D& p);
 
+// True when x lies on the closed segment p-q, exactly.
+bool onSegment(const P2D& p, const P2D& q, const P2D& x);
+
+// How the segments p-q and r-s meet, decided exactly, in the codes of
+// LineSegment2D::intersects: 0 apart, 1 crossing at one inner point of both,
+// 2 an end point of one lies on the other, 3 collinear and overlapping or
+// touching. A segment of two equal end points meets nothing (0).
+int segmentsMeet(const P2D& p, const P2D& q, const P2D& r, const P2D& s);
+
 // Centre and radius of the circle through a, b and c, computed from the
 // differences to a with no tolerance, so that tiny triangles keep their
 // circle (the exact signs above decide; the circle only bounds searches).

@@ -114,7 +114,7 @@ bool DelaunayMesh2D::needsFlip(int& a, int& b, int& c, int& d) {
     // The circle test follows the actual rotation of (a, b, d): the flip pass
     // passes that triangle in either rotation.
     const P2D pa = pos(a), pb = pos(b), pd = pos(d);
-    const int rotation = cross(pb - pa, pd - pa) > 0.0 ? 2 : 1;
+    const int rotation = triSide(pa, pb, pd) == -1 ? 2 : 1;
     return triInCircle(pa, pb, pd, rotation, pos(c)) == 1;
 }
 

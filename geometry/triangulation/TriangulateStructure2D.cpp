@@ -272,7 +272,6 @@ bool TriangulateStructure2D::constraintTest(const TriangulateNode* a, const Tria
     if (!a || !b || constraints.count == 0) return false;
     bool crossing = false;
     const BBox2D abBox(a->p, b->p);
-    const LineSegment2D ab(a->p, b->p);
     const int c0 = std::min(a->column, b->column), c1 = std::max(a->column, b->column);
     const int r0 = std::min(a->row, b->row), r1 = std::max(a->row, b->row);
     for (int i = 0; i < constraints.count; ++i) {
@@ -286,9 +285,8 @@ bool TriangulateStructure2D::constraintTest(const TriangulateNode* a, const Tria
         } else if (BBox2D(u->p, v->p).isDisjoint(abBox)) {
             continue;
         }
-        const LineSegment2D uv(u->p, v->p);
-        const int code = uv.intersects(ab);
-        if (code == 3 && uv.contains(a->p) && uv.contains(b->p))
+        const int code = kex::segmentsMeet(u->p, v->p, a->p, b->p);
+        if (code == 3 && kex::onSegment(u->p, v->p, a->p) && kex::onSegment(u->p, v->p, b->p))
             onConstraint = 1;
         else if (code == 1)
             crossing = true;

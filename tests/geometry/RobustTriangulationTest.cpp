@@ -200,3 +200,73 @@ TEST(RobustTriangulation, CocircularSetsScaledDownAndShifted) {
             << methodName(method) << ", tiny ring";
     }
 }
+
+namespace {
+
+// A closed star polygon of k corners around a centre, as loop corners
+// appended to the vertex array; answers the loop (a MeshElN of their
+// indices).
+MeshElN* appendStar(GrVertexArray& va, P2D centre, double r, int k) {
+    auto* loop = new MeshElN(k);
+    for (int i = 0; i < k; ++i) {
+        const double t = 6.283185307179586 * i / k, rr = i % 2 ? 0.45 * r : r;
+        loop->setVertex(i, va.getNumVertices());
+        va.AddVert(P2D(centre.x + rr * std::cos(t), centre.y + rr * std::sin(t)));
+    }
+    return loop;
+}
+
+// Empty when every loop edge is an edge of the mesh, every triangle turns
+// counter-clockwise, and for an incremental mesh (`inserted`) every loop edge
+// is flagged on both sides and every unflagged edge between two triangles is
+// locally Delaunay; all decided exactly. (The advancing front respects its
+// constraints without flagging them, and its triangles beside them need not
+// be Delaunay at any scale.)
+std::string constrainedCheck(DelaunayMesh2D& mesh, const MeshElN& loop, bool inserted) {
+    const std::string structure = validate(mesh);
+    if (!structure.empty()) return structure;
+    auto at = [&](int v) { return mesh.getVertexArray()->getP2D(v); };
+    std::map<std::pair<int, int>, int> flags;
+    for (MeshEl* t : liveTriangles(mesh)) {
+        const P2D a = at(t->getVertex(0)), b = at(t->getVertex(1)), c = at(t->getVertex(2));
+        if (exactOrient(a, b, c) != 1) return "triangle not counter-clockwise";
+        for (int k = 0; k < 3; ++k) {
+            const EdgeRef r = t->getNeighbour(k);
+            flags[{t->getVertex(k), t->getVertex((k + 1) % 3)}] = r.flag;
+            if (!inserted || !r.elem || r.elem->isBorder || r.flag) continue;
+            if (exactInCircle(a, b, c, at(r.elem->getVertex((r.edge + 2) % 3))) == 1)
+                return "unconstrained edge not locally Delaunay";
+        }
+    }
+    const int k = loop.vertexCount();
+    for (int i = 0; i < k; ++i) {
+        const int u = loop.getVertex(i), v = loop.getVertex((i + 1) % k);
+        auto it = flags.find({u, v});
+        if (it == flags.end()) it = flags.find({v, u});
+        if (it == flags.end()) return "loop edge " + std::to_string(i) + " missing";
+        if (inserted && !it->second) return "loop edge " + std::to_string(i) + " not constrained";
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(RobustTriangulation, ConstrainedLoopInATinySquare) {
+    // Random points in the 0.003 square at (9, 47) with a star-shaped loop
+    // of constrained edges through them: inserted edge by edge into the
+    // incremental mesh (method 0) and respected by the advancing front
+    // (methods 2 and 3).
+    for (int method : {0, 2, 3})
+        for (unsigned seed = 1; seed <= 10; ++seed) {
+            GrVertexArray va = randomSquare(seed, P2D(9.0, 47.0), 0.003, 300);
+            MeshElN* loop = appendStar(va, P2D(9.0015, 47.0015), 0.0012, 14);
+            PointerArray loops;
+            loops.append(loop);
+            {
+                test::KexCapture quiet;
+                DelaunayMesh2D mesh(va, loops, 2, method);
+                EXPECT_EQ(constrainedCheck(mesh, *loop, method == 0), "") << methodName(method) << ", seed " << seed;
+            }
+            delete loop;
+        }
+}
