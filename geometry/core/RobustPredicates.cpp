@@ -16,6 +16,10 @@
 
 namespace {
 
+using kex::predicates::orientBound;
+using kex::predicates::signOf;
+using kex::predicates::unitRoundoff;
+
 // a + b = x + y exactly, x = fl(a + b).
 inline void twoSum(double a, double b, double& x, double& y) {
     x = a + b;
@@ -131,8 +135,6 @@ inline void negate(double* e, int n) {
     for (int k = 0; k < n; ++k) e[k] = -e[k];
 }
 
-inline int signOf(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
-
 inline int expansionSign(const double* e, int n) { return signOf(e[n - 1]); }
 
 // Exact u1 * v1 - u2 * v2 of two-term differences; h needs 16 terms.
@@ -153,14 +155,6 @@ int liftExpansion(const double* u, int n, const double* v, int m, double* h) {
     return sumExpansions(p, np, q, nq, h);
 }
 
-// Rounding-error bounds of the plain evaluations below, relative to the sum
-// of the magnitudes of their terms (u = 2^-53, the unit roundoff): the
-// orientation determinant is one difference of two products of rounded
-// differences, the in-circle determinant three such terms each scaled by a
-// rounded sum of squares.
-constexpr double unitRoundoff = 1.0 / 9007199254740992.0;  // 2^-53
-constexpr double orientBound = (3.0 + 16.0 * unitRoundoff) * unitRoundoff;
-constexpr double incircleBound = (10.0 + 96.0 * unitRoundoff) * unitRoundoff;
 // The tangent-circle polynomial: rounded differences, squares, a sum, a
 // product and the final difference (at most 7 roundings along each term).
 constexpr double tangentBound = (10.0 + 128.0 * unitRoundoff) * unitRoundoff;
@@ -177,17 +171,6 @@ int orient2dExact(const P2D& a, const P2D& b, const P2D& c) {
     const int nbcy = diffExpansion(b.y, c.y, bcy);
     const int n = crossExpansion(acx, nacx, bcy, nbcy, acy, nacy, bcx, nbcx, det);
     return expansionSign(det, n);
-}
-
-int orient2d(const P2D& a, const P2D& b, const P2D& c) {
-    const double left = (a.x - c.x) * (b.y - c.y);
-    const double right = (a.y - c.y) * (b.x - c.x);
-    const double det = left - right;
-    // Opposite signs (or a zero) cannot cancel: the sign is certain.
-    if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || left == 0.0) return signOf(det);
-    const double bound = orientBound * std::fabs(left + right);
-    if (det > bound || -det > bound) return signOf(det);
-    return orient2dExact(a, b, c);
 }
 
 int dotSignExact(const P2D& a, const P2D& b, const P2D& c) {
@@ -242,25 +225,6 @@ int incircleExact(const P2D& a, const P2D& b, const P2D& c, const P2D& d) {
         }
     }
     return expansionSign(sum, n);
-}
-
-int incircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d) {
-    const double adx = a.x - d.x, ady = a.y - d.y;
-    const double bdx = b.x - d.x, bdy = b.y - d.y;
-    const double cdx = c.x - d.x, cdy = c.y - d.y;
-    const double bc1 = bdx * cdy, bc2 = cdx * bdy;
-    const double ca1 = cdx * ady, ca2 = adx * cdy;
-    const double ab1 = adx * bdy, ab2 = bdx * ady;
-    const double alift = adx * adx + ady * ady;
-    const double blift = bdx * bdx + bdy * bdy;
-    const double clift = cdx * cdx + cdy * cdy;
-    const double det = alift * (bc1 - bc2) + blift * (ca1 - ca2) + clift * (ab1 - ab2);
-    const double magnitude = alift * (std::fabs(bc1) + std::fabs(bc2)) +
-                             blift * (std::fabs(ca1) + std::fabs(ca2)) +
-                             clift * (std::fabs(ab1) + std::fabs(ab2));
-    const double bound = incircleBound * magnitude;
-    if (det > bound || -det > bound) return signOf(det);
-    return incircleExact(a, b, c, d);
 }
 
 // With u = p - s and e = a - s the circle has its centre at s + (0, k),

@@ -16,16 +16,18 @@
 
 #include "geometry/core/Points.h"
 
+#include <cmath>
+
 namespace kex {
 
 // +1 when c lies left of the directed line a->b (a, b, c turn
 // counter-clockwise), -1 when right of it, 0 when the three are collinear.
-int orient2d(const P2D& a, const P2D& b, const P2D& c);
+inline int orient2d(const P2D& a, const P2D& b, const P2D& c);
 
 // For a, b, c counter-clockwise: +1 when d lies strictly inside their
 // circumcircle, -1 strictly outside, 0 on it. The sign flips when a, b, c
 // turn clockwise; for collinear a, b, c it is the side of d to that line.
-int incircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d);
+inline int incircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d);
 
 // Sign of the dot product (a - c) . (b - c): +1 when the angle a, c, b is
 // acute, 0 when it is right, -1 when obtuse. So c lies strictly inside the
@@ -60,5 +62,55 @@ bool circumcircle(const P2D& a, const P2D& b, const P2D& c, P2D& centre, double&
 
 // Exact equality of both coordinates.
 inline bool samePosition(const P2D& a, const P2D& b) { return a.x == b.x && a.y == b.y; }
+
+// ---- the floating-point filters, inline: they decide almost every call
+// (the mesh operations call them in their innermost loops).
+
+namespace predicates {
+
+// Rounding-error bounds of the plain evaluations, relative to the sum of
+// the magnitudes of their terms (u = 2^-53, the unit roundoff): the
+// orientation determinant is one difference of two products of rounded
+// differences, the in-circle determinant three such terms each scaled by a
+// rounded sum of squares.
+inline constexpr double unitRoundoff = 1.0 / 9007199254740992.0;  // 2^-53
+inline constexpr double orientBound = (3.0 + 16.0 * unitRoundoff) * unitRoundoff;
+inline constexpr double incircleBound = (10.0 + 96.0 * unitRoundoff) * unitRoundoff;
+
+inline int signOf(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
+
+}  // namespace predicates
+
+inline int orient2d(const P2D& a, const P2D& b, const P2D& c) {
+    using namespace predicates;
+    const double left = (a.x - c.x) * (b.y - c.y);
+    const double right = (a.y - c.y) * (b.x - c.x);
+    const double det = left - right;
+    // Opposite signs (or a zero) cannot cancel: the sign is certain.
+    if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || left == 0.0) return signOf(det);
+    const double bound = orientBound * std::fabs(left + right);
+    if (det > bound || -det > bound) return signOf(det);
+    return orient2dExact(a, b, c);
+}
+
+inline int incircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d) {
+    using namespace predicates;
+    const double adx = a.x - d.x, ady = a.y - d.y;
+    const double bdx = b.x - d.x, bdy = b.y - d.y;
+    const double cdx = c.x - d.x, cdy = c.y - d.y;
+    const double bc1 = bdx * cdy, bc2 = cdx * bdy;
+    const double ca1 = cdx * ady, ca2 = adx * cdy;
+    const double ab1 = adx * bdy, ab2 = bdx * ady;
+    const double alift = adx * adx + ady * ady;
+    const double blift = bdx * bdx + bdy * bdy;
+    const double clift = cdx * cdx + cdy * cdy;
+    const double det = alift * (bc1 - bc2) + blift * (ca1 - ca2) + clift * (ab1 - ab2);
+    const double magnitude = alift * (std::fabs(bc1) + std::fabs(bc2)) +
+                             blift * (std::fabs(ca1) + std::fabs(ca2)) +
+                             clift * (std::fabs(ab1) + std::fabs(ab2));
+    const double bound = incircleBound * magnitude;
+    if (det > bound || -det > bound) return signOf(det);
+    return incircleExact(a, b, c, d);
+}
 
 }  // namespace kex

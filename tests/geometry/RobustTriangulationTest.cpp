@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -269,4 +270,34 @@ TEST(RobustTriangulation, ConstrainedLoopInATinySquare) {
             }
             delete loop;
         }
+}
+
+TEST(RobustTriangulation, MapCoordinatesSnapToTheFloatLattice) {
+    // A 10 x 10 grid of 0.2 m spacing at Gauss-Krueger coordinates: stored
+    // as floats the eastings snap to 0.25 m and the northings to 0.5 m, so
+    // nearer points become duplicates; relative to a local origin all 100
+    // stay apart. Both meshes are exact triangulations of what is stored.
+    GrVertexArray map(0, 0, 2), local(0, 0, 2);
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            map.AddVert(P2D(3500000.0 + 0.2 * i, 5500000.0 + 0.2 * j));
+            local.AddVert(P2D(0.2 * i, 0.2 * j));
+        }
+    EXPECT_EQ(map.getP2D(1).y, 5500000.0);  // 0.2 m north rounds back down
+    EXPECT_EQ(map.getP2D(10).x, 3500000.25);
+    for (int method : {0, 2, 4}) {
+        test::KexCapture quiet;
+        DelaunayMesh2D inMap(map, 2, method), inLocal(local, 2, method);
+        EXPECT_EQ(exactCheck(inMap, map), "") << methodName(method);
+        EXPECT_EQ(exactCheck(inLocal, local), "") << methodName(method);
+        std::set<int> usedMap, usedLocal;
+        for (MeshEl* t : liveTriangles(inMap))
+            for (int k = 0; k < 3; ++k) usedMap.insert(t->getVertex(k));
+        for (MeshEl* t : liveTriangles(inLocal))
+            for (int k = 0; k < 3; ++k) usedLocal.insert(t->getVertex(k));
+        // 0, 0.2, ..., 1.8 m snap to 8 eastings (multiples of 0.25 m) and 5
+        // northings (multiples of 0.5 m).
+        EXPECT_EQ(usedMap.size(), 40u) << methodName(method);
+        EXPECT_EQ(usedLocal.size(), 100u) << methodName(method);
+    }
 }
