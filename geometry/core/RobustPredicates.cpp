@@ -159,31 +159,31 @@ int liftExpansion(const double* u, int n, const double* v, int m, double* h) {
 // product and the final difference (at most 7 roundings along each term).
 constexpr double tangentBound = (10.0 + 128.0 * unitRoundoff) * unitRoundoff;
 
+// Exact sign of the cross product (a - c) x (b - c), or with `dot` of the
+// dot product (a - c) . (b - c) = acx * bcx - (-acy) * bcy.
+int productPairSign(const P2D& a, const P2D& b, const P2D& c, bool dot) {
+    double acx[2], acy[2], bcx[2], bcy[2], det[16];
+    const int nacx = diffExpansion(a.x, c.x, acx);
+    const int nacy = diffExpansion(a.y, c.y, acy);
+    const int nbcx = diffExpansion(b.x, c.x, bcx);
+    const int nbcy = diffExpansion(b.y, c.y, bcy);
+    int n;
+    if (dot) {
+        negate(acy, nacy);
+        n = crossExpansion(acx, nacx, bcx, nbcx, acy, nacy, bcy, nbcy, det);
+    } else {
+        n = crossExpansion(acx, nacx, bcy, nbcy, acy, nacy, bcx, nbcx, det);
+    }
+    return expansionSign(det, n);
+}
+
 }  // namespace
 
 namespace kex {
 
-int orient2dExact(const P2D& a, const P2D& b, const P2D& c) {
-    double acx[2], acy[2], bcx[2], bcy[2], det[16];
-    const int nacx = diffExpansion(a.x, c.x, acx);
-    const int nacy = diffExpansion(a.y, c.y, acy);
-    const int nbcx = diffExpansion(b.x, c.x, bcx);
-    const int nbcy = diffExpansion(b.y, c.y, bcy);
-    const int n = crossExpansion(acx, nacx, bcy, nbcy, acy, nacy, bcx, nbcx, det);
-    return expansionSign(det, n);
-}
+int orient2dExact(const P2D& a, const P2D& b, const P2D& c) { return productPairSign(a, b, c, false); }
 
-int dotSignExact(const P2D& a, const P2D& b, const P2D& c) {
-    double acx[2], acy[2], bcx[2], bcy[2], det[16];
-    const int nacx = diffExpansion(a.x, c.x, acx);
-    const int nacy = diffExpansion(a.y, c.y, acy);
-    const int nbcx = diffExpansion(b.x, c.x, bcx);
-    const int nbcy = diffExpansion(b.y, c.y, bcy);
-    // (a - c).(b - c) = acx * bcx - (-acy) * bcy
-    negate(acy, nacy);
-    const int n = crossExpansion(acx, nacx, bcx, nbcx, acy, nacy, bcy, nbcy, det);
-    return expansionSign(det, n);
-}
+int dotSignExact(const P2D& a, const P2D& b, const P2D& c) { return productPairSign(a, b, c, true); }
 
 int dotSign(const P2D& a, const P2D& b, const P2D& c) {
     const double left = (a.x - c.x) * (b.x - c.x);
@@ -264,7 +264,8 @@ int segmentsMeet(const P2D& p, const P2D& q, const P2D& r, const P2D& s) {
     if (samePosition(p, q) || samePosition(r, s)) return 0;
     const int o1 = orient2d(p, q, r), o2 = orient2d(p, q, s);
     const int o3 = orient2d(r, s, p), o4 = orient2d(r, s, q);
-    const bool touching = onSegment(p, q, r) || onSegment(p, q, s) || onSegment(r, s, p) || onSegment(r, s, q);
+    const bool touching =
+        onSegment(p, q, r) || onSegment(p, q, s) || onSegment(r, s, p) || onSegment(r, s, q);
     if (o1 == 0 && o2 == 0) return touching ? 3 : 0;
     if (touching) return 2;
     return (o1 * o2 < 0 && o3 * o4 < 0) ? 1 : 0;

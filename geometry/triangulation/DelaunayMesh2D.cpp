@@ -312,8 +312,7 @@ int DelaunayMesh2D::insert(const GrVertexArray& vertices) {
         }
         // The farthest point may still lie on the line exactly; any other
         // point off it serves as well.
-        for (int g = 2; n > 2 && g < n && triSide(u, v, vertices.getP2D(order[third])) == 0; ++g)
-            third = g;
+        for (int g = 2; n > 2 && g < n && triSide(u, v, vertices.getP2D(order[third])) == 0; ++g) third = g;
         if (n == 2 || triSide(u, v, vertices.getP2D(order[third])) == 0) {
             KexError(4, "DelaunayMesh2D::insert", "Vertices are collinear");
             return 0;

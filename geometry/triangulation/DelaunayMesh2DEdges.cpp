@@ -318,7 +318,8 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                     double radius = 0.0;
                     kex::circumcircle(ps, pe, pos(d[c]), centre, radius);
                     const double along = baseDistance(centre) * (want == 1 ? 1.0 : -1.0);
-                    return along + radius * (1.0 + 1e-9) + 1e-15 * (std::fabs(centre.x) + std::fabs(centre.y));
+                    return along + radius * (1.0 + 1e-9) +
+                           1e-15 * (std::fabs(centre.x) + std::fabs(centre.y));
                 };
                 double limit = reach(chosen);
                 while (heap.getSize() > 0) {

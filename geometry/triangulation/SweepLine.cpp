@@ -188,8 +188,7 @@ bool SweepLine::isAbove(const SweepArc* arc, const SweepArc* s) const {
     const bool wrapCopy = arc->site.y == h->site.y && h->site.x > arc->site.x;
     if (!(arc->site.y > h->site.y || h->state == 2 || wrapCopy))
         leftSide = exactSide(h->site, arc->site, s->site);
-    if (!(arc->site.y > l->site.y || l->state == 3))
-        rightSide = exactSide(arc->site, l->site, s->site);
+    if (!(arc->site.y > l->site.y || l->state == 3)) rightSide = exactSide(arc->site, l->site, s->site);
     return leftSide == -1 && rightSide == -1;
 }
 

@@ -135,7 +135,8 @@ MeshLocation TriangleMesh2D::walk(const P2D& point, MeshEl* start, short mode) {
         if (moved) continue;
         if (misses >= 2) return locateByScan(point);
         if (containing < 0) return MeshLocation(t, 0, 1);
-        if (kex::samePosition(point, v[containing])) return MeshLocation(t, static_cast<short>(containing), 3);
+        if (kex::samePosition(point, v[containing]))
+            return MeshLocation(t, static_cast<short>(containing), 3);
         if (kex::samePosition(point, v[(containing + 1) % 3]))
             return MeshLocation(t, static_cast<short>((containing + 1) % 3), 3);
         return MeshLocation(t, static_cast<short>(containing), 2);

@@ -40,7 +40,7 @@ public:
 
     PointerArray columns;  // PointerArray* of nodes per distinct x, increasing; null once emptied
     PointerArray rows;     // the same per distinct y
-    std::vector<double> columnX;     // first (smallest) value of each column
+    std::vector<double> columnX;  // first (smallest) value of each column
     std::vector<double> rowY;
     std::vector<double> columnXTop;  // largest value of each column
     std::vector<double> rowYTop;

@@ -22,13 +22,17 @@ namespace {
 using K = CGAL::Exact_predicates_inexact_constructions_kernel;
 
 int cgalOrient(const P2D& a, const P2D& b, const P2D& c) {
-    return static_cast<int>(CGAL::orientation(K::Point_2(a.x, a.y), K::Point_2(b.x, b.y), K::Point_2(c.x, c.y)));
+    return static_cast<int>(
+        CGAL::orientation(K::Point_2(a.x, a.y), K::Point_2(b.x, b.y), K::Point_2(c.x, c.y)));
 }
 
 int cgalIncircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d) {
     return static_cast<int>(CGAL::side_of_oriented_circle(K::Point_2(a.x, a.y), K::Point_2(b.x, b.y),
                                                           K::Point_2(c.x, c.y), K::Point_2(d.x, d.y)));
 }
+
+// The position as a vertex array stores it (floats).
+P2D asStored(const P2D& p) { return P2D(static_cast<float>(p.x), static_cast<float>(p.y)); }
 
 // x moved by k units in the last place.
 double ulps(double x, int k) {
@@ -47,7 +51,8 @@ struct Counter {
 
 void checkOrient(const P2D& a, const P2D& b, const P2D& c, Counter& n) {
     const int want = cgalOrient(a, b, c);
-    ASSERT_EQ(kex::orient2d(a, b, c), want) << a.x << ' ' << a.y << ' ' << b.x << ' ' << b.y << ' ' << c.x << ' ' << c.y;
+    ASSERT_EQ(kex::orient2d(a, b, c), want)
+        << a.x << ' ' << a.y << ' ' << b.x << ' ' << b.y << ' ' << c.x << ' ' << c.y;
     ASSERT_EQ(kex::orient2dExact(a, b, c), want);
     // Every rotation gives the same sign, the mirrored order the opposite.
     ASSERT_EQ(kex::orient2d(b, c, a), want);
@@ -111,11 +116,11 @@ TEST(RobustPredicates, OrientationNearALineMatchesCgal) {
         double x0, y0, dx, dy;
     };
     const Frame frames[] = {
-        {0.5, 0.5, 12.0, 12.0},             // the classic diagonal
-        {9.0, 47.0, 0.003, 0.0021},         // degrees, a 300 m patch
-        {3.5e6, 5.5e6, 100.0, 73.0},        // Gauss-Krueger metres
-        {1e-9, -2e-9, 3e-12, 1e-12},        // tiny extent near the origin
-        {-7.25, 1e5, -1e-3, 4e-7},          // very flat line far out
+        {0.5, 0.5, 12.0, 12.0},       // the classic diagonal
+        {9.0, 47.0, 0.003, 0.0021},   // degrees, a 300 m patch
+        {3.5e6, 5.5e6, 100.0, 73.0},  // Gauss-Krueger metres
+        {1e-9, -2e-9, 3e-12, 1e-12},  // tiny extent near the origin
+        {-7.25, 1e5, -1e-3, 4e-7},    // very flat line far out
     };
     for (const Frame& f : frames) {
         Counter n;
@@ -145,8 +150,7 @@ TEST(RobustPredicates, OrientationOfFloatPointsNearLinesMatchesCgal) {
                 const P2D a(o.x + s * u(rng), o.y + s * u(rng)), b(o.x + s * u(rng), o.y + s * u(rng));
                 const double t = u(rng) * 3.0 - 1.0;
                 const P2D exact(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
-                auto f = [](const P2D& p) { return P2D(static_cast<float>(p.x), static_cast<float>(p.y)); };
-                ASSERT_NO_FATAL_FAILURE(checkOrient(f(a), f(b), f(exact), n));
+                ASSERT_NO_FATAL_FAILURE(checkOrient(asStored(a), asStored(b), asStored(exact), n));
                 ASSERT_NO_FATAL_FAILURE(checkOrient(a, b, exact, n));
             }
     EXPECT_GT(n.zeros, 0);
@@ -171,8 +175,8 @@ TEST(RobustPredicates, DiametralCircleNearItsBorderMatchesCgal) {
                     const P2D c(ulps(f.ox + q[0] * f.scale, dx), ulps(f.oy + q[1] * f.scale, dy));
                     // CGAL: c inside the circle through a, b with centre
                     // their midpoint is the side of its diametral circle.
-                    const int want = -static_cast<int>(
-                        CGAL::side_of_bounded_circle(K::Point_2(a.x, a.y), K::Point_2(b.x, b.y), K::Point_2(c.x, c.y)));
+                    const int want = -static_cast<int>(CGAL::side_of_bounded_circle(
+                        K::Point_2(a.x, a.y), K::Point_2(b.x, b.y), K::Point_2(c.x, c.y)));
                     ASSERT_EQ(kex::dotSign(a, b, c), want) << c.x << ' ' << c.y;
                     ASSERT_EQ(kex::dotSignExact(a, b, c), want);
                     ASSERT_EQ(kex::dotSign(b, a, c), want);
@@ -201,12 +205,14 @@ TEST(RobustPredicates, TangentCircleMatchesCgal) {
             // Integer offsets (scaled by a power of two) keep the mirror
             // point exact and give exact ties.
             const double unit = std::ldexp(1.0, std::ilogb(h) - 4);
-            const P2D a(s.x + unit * std::round(16 * u(rng)), s.y + unit * (1 + std::round(15 * std::fabs(u(rng)))));
+            const P2D a(s.x + unit * std::round(16 * u(rng)),
+                        s.y + unit * (1 + std::round(15 * std::fabs(u(rng)))));
             const P2D m(2 * s.x - a.x, a.y);
             if (a.x == s.x) continue;
             for (int j = 0; j < 8; ++j) {
                 P2D p(s.x + unit * std::round(20 * u(rng)), s.y + unit * std::round(20 * u(rng)));
-                if (j % 2) p = P2D(ulps(p.x, static_cast<int>(3 * u(rng))), ulps(p.y, static_cast<int>(3 * u(rng))));
+                if (j % 2)
+                    p = P2D(ulps(p.x, static_cast<int>(3 * u(rng))), ulps(p.y, static_cast<int>(3 * u(rng))));
                 const int turn = cgalOrient(a, s, m);
                 const int want = turn * cgalIncircle(a, s, m, p);
                 ASSERT_EQ(kex::inTangentCircle(s, a, p), want) << p.x << ' ' << p.y;
@@ -224,16 +230,19 @@ TEST(RobustPredicates, IncircleNearACircleMatchesCgal) {
     // 5 * 13 = 65, scaled by powers of two and shifted by exactly
     // representable offsets) with the fourth point moved by a few units in
     // the last place.
-    const P2D onCircle[] = {P2D(65, 0), P2D(63, 16), P2D(60, 25), P2D(56, 33), P2D(52, 39), P2D(39, 52),
-                            P2D(33, 56), P2D(25, 60), P2D(16, 63), P2D(0, 65), P2D(-63, 16), P2D(-39, -52),
-                            P2D(16, -63), P2D(-65, 0)};
+    const P2D onCircle[] = {P2D(65, 0),   P2D(63, 16),   P2D(60, 25),  P2D(56, 33), P2D(52, 39),
+                            P2D(39, 52),  P2D(33, 56),   P2D(25, 60),  P2D(16, 63), P2D(0, 65),
+                            P2D(-63, 16), P2D(-39, -52), P2D(16, -63), P2D(-65, 0)};
     struct Frame {
         double scale, ox, oy;
     };
     // (No coordinate is 0: steps in the last place there would be subnormal
     // numbers, outside the range the predicates are exact for.)
-    const Frame frames[] = {{1.0, 128.0, -256.0}, {1.0 / 1024.0, 9.0, 47.0}, {1.0 / 65536.0, 9.0, 47.0},
-                            {0.25, 3.5e6, 5.5e6}, {0x1p-40, 0x1p-30, 0x1p-31}};
+    const Frame frames[] = {{1.0, 128.0, -256.0},
+                            {1.0 / 1024.0, 9.0, 47.0},
+                            {1.0 / 65536.0, 9.0, 47.0},
+                            {0.25, 3.5e6, 5.5e6},
+                            {0x1p-40, 0x1p-30, 0x1p-31}};
     const int count = static_cast<int>(sizeof onCircle / sizeof onCircle[0]);
     for (const Frame& f : frames) {
         Counter n;
@@ -259,7 +268,6 @@ TEST(RobustPredicates, IncircleOfFloatPointsNearCirclesMatchesCgal) {
     // large offsets; also lattice points (many exactly cocircular sets).
     std::mt19937 rng(77u);
     std::uniform_real_distribution<double> u(0.0, 1.0);
-    auto f = [](const P2D& p) { return P2D(static_cast<float>(p.x), static_cast<float>(p.y)); };
     const double scales[] = {0.003, 1e-5, 50.0};
     const P2D offsets[] = {P2D(0, 0), P2D(9.0, 47.0), P2D(3.5e6, 5.5e6)};
     Counter n;
@@ -271,14 +279,15 @@ TEST(RobustPredicates, IncircleOfFloatPointsNearCirclesMatchesCgal) {
                 P2D p[4];
                 for (P2D& q : p) {
                     const double t = 6.283185307179586 * u(rng);
-                    q = f(P2D(centre.x + r * std::cos(t), centre.y + r * std::sin(t)));
+                    q = asStored(P2D(centre.x + r * std::cos(t), centre.y + r * std::sin(t)));
                 }
                 ASSERT_NO_FATAL_FAILURE(checkIncircle(p[0], p[1], p[2], p[3], n));
             }
     for (int k = 0; k < 3000; ++k) {
         const double h = 0.003 / 16.0;
         auto lattice = [&]() {
-            return f(P2D(9.0 + h * static_cast<int>(u(rng) * 6), 47.0 + h * static_cast<int>(u(rng) * 6)));
+            return asStored(
+                P2D(9.0 + h * static_cast<int>(u(rng) * 6), 47.0 + h * static_cast<int>(u(rng) * 6)));
         };
         ASSERT_NO_FATAL_FAILURE(checkIncircle(lattice(), lattice(), lattice(), lattice(), n));
     }

@@ -22,8 +22,8 @@
 
 #include <cmath>
 #include <map>
-#include <set>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,8 +45,9 @@ int exactInCircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d) {
 }
 
 const char* methodName(int method) {
-    static const char* names[] = {"insertion", "insertion over a search grid", "front over the grid",
-                                  "front over the matrix", "plane sweep", "wall algorithm"};
+    static const char* names[] = {"insertion",           "insertion over a search grid",
+                                  "front over the grid", "front over the matrix",
+                                  "plane sweep",         "wall algorithm"};
     return names[method];
 }
 
@@ -81,8 +82,7 @@ std::string exactCheck(TriangleMesh2D& mesh, const GrVertexArray& va) {
             ++usedCount;
             continue;
         }
-        if (!usedAt.count({va.getP2D(v).x, va.getP2D(v).y}))
-            return "vertex " + std::to_string(v) + " lost";
+        if (!usedAt.count({va.getP2D(v).x, va.getP2D(v).y})) return "vertex " + std::to_string(v) + " lost";
     }
     // One border, convex, holding every input point.
     if (mesh.borderList().count != 1) return "not one border element";
@@ -126,11 +126,12 @@ GrVertexArray lattice(P2D origin, double step, int nx, int ny) {
 // Points on one circle: the 12 integer points of x^2 + y^2 = 25 and 65^2
 // (exactly cocircular before the shift), scaled and shifted, plus its centre.
 GrVertexArray cocircular(P2D origin, double scale) {
-    const int pts[][2] = {{65, 0}, {63, 16}, {60, 25}, {56, 33}, {52, 39}, {39, 52}, {33, 56}, {25, 60},
-                          {16, 63}, {0, 65}, {-16, 63}, {-25, 60}, {-33, 56}, {-39, 52}, {-52, 39},
-                          {-56, 33}, {-60, 25}, {-63, 16}, {-65, 0}, {-63, -16}, {-60, -25}, {-56, -33},
-                          {-52, -39}, {-39, -52}, {-33, -56}, {-25, -60}, {-16, -63}, {0, -65}, {16, -63},
-                          {25, -60}, {33, -56}, {39, -52}, {52, -39}, {56, -33}, {60, -25}, {63, -16}};
+    const int pts[][2] = {{65, 0},    {63, 16},   {60, 25},   {56, 33},   {52, 39},   {39, 52},
+                          {33, 56},   {25, 60},   {16, 63},   {0, 65},    {-16, 63},  {-25, 60},
+                          {-33, 56},  {-39, 52},  {-52, 39},  {-56, 33},  {-60, 25},  {-63, 16},
+                          {-65, 0},   {-63, -16}, {-60, -25}, {-56, -33}, {-52, -39}, {-39, -52},
+                          {-33, -56}, {-25, -60}, {-16, -63}, {0, -65},   {16, -63},  {25, -60},
+                          {33, -56},  {39, -52},  {52, -39},  {56, -33},  {60, -25},  {63, -16}};
     GrVertexArray va(0, 0, 2);
     for (const auto& p : pts) va.AddVert(P2D(origin.x + scale * p[0], origin.y + scale * p[1]));
     va.AddVert(origin);
@@ -266,7 +267,8 @@ TEST(RobustTriangulation, ConstrainedLoopInATinySquare) {
             {
                 test::KexCapture quiet;
                 DelaunayMesh2D mesh(va, loops, 2, method);
-                EXPECT_EQ(constrainedCheck(mesh, *loop, method == 0), "") << methodName(method) << ", seed " << seed;
+                EXPECT_EQ(constrainedCheck(mesh, *loop, method == 0), "")
+                    << methodName(method) << ", seed " << seed;
             }
             delete loop;
         }
