@@ -21,9 +21,12 @@
 // (millions of metres) positions snap to a 0.25 m x 0.5 m lattice and nearer
 // points become duplicates. Callers triangulate in coordinates relative to a
 // local origin near their data. The kit's own classification functions
-// (Line2D, Tr2D, P2D equality) keep their 1e-6 tolerances; the mesh uses
-// them only where a position is searched for (for example the ends of an
-// edge to be released) and in its statistics.
+// (Line2D, Tr2D, P2D equality) keep their 1e-6 tolerances; the triangulation
+// still uses them where a position is looked up by its coordinates (the ends
+// of an edge to be released, a polygon's start triangle), in the checks of
+// vertex removal and refinement, in the statistics, and where search windows
+// are pruned (only on the safe side: a window is closed only when clearly
+// out of reach).
 //
 // The insertion machinery (location, insertion region, fan) is shared with
 // the Delaunay meshes through the virtual hooks getCavitySize, needsFlip and
