@@ -14,6 +14,7 @@
 #pragma GCC diagnostic pop
 
 #include <cmath>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -80,6 +81,20 @@ void checkIncircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d, Count
     if (want == 0) ++n.zeros;
 }
 
+// Calls f(origin, side) `count` times for every side of `sides` at each of
+// three origins (zero, degree-like, Gauss-Krueger-like); stops at the first
+// fatal failure.
+template <class F>
+void inScaledSquares(std::initializer_list<double> sides, int count, F f) {
+    const P2D origins[] = {P2D(0, 0), P2D(9.0, 47.0), P2D(3.5e6, 5.5e6)};
+    for (double s : sides)
+        for (const P2D& o : origins)
+            for (int k = 0; k < count; ++k) {
+                f(o, s);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+}
+
 }  // namespace
 
 TEST(RobustPredicates, HandWorkedSigns) {
@@ -141,18 +156,14 @@ TEST(RobustPredicates, OrientationOfFloatPointsNearLinesMatchesCgal) {
     // them, at tiny extents and with large offsets.
     std::mt19937 rng(20240611u);
     std::uniform_real_distribution<double> u(0.0, 1.0);
-    const double scales[] = {0.003, 1e-6, 100.0};
-    const P2D offsets[] = {P2D(0, 0), P2D(9.0, 47.0), P2D(3.5e6, 5.5e6)};
     Counter n;
-    for (double s : scales)
-        for (const P2D& o : offsets)
-            for (int k = 0; k < 2000; ++k) {
-                const P2D a(o.x + s * u(rng), o.y + s * u(rng)), b(o.x + s * u(rng), o.y + s * u(rng));
-                const double t = u(rng) * 3.0 - 1.0;
-                const P2D exact(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
-                ASSERT_NO_FATAL_FAILURE(checkOrient(asStored(a), asStored(b), asStored(exact), n));
-                ASSERT_NO_FATAL_FAILURE(checkOrient(a, b, exact, n));
-            }
+    inScaledSquares({0.003, 1e-6, 100.0}, 2000, [&](const P2D& o, double s) {
+        const P2D a(o.x + s * u(rng), o.y + s * u(rng)), b(o.x + s * u(rng), o.y + s * u(rng));
+        const double t = u(rng) * 3.0 - 1.0;
+        const P2D exact(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+        checkOrient(asStored(a), asStored(b), asStored(exact), n);
+        checkOrient(a, b, exact, n);
+    });
     EXPECT_GT(n.zeros, 0);
     EXPECT_GT(n.naiveWrong, 0);  // the set does hold cases plain doubles get wrong
 }
@@ -268,21 +279,17 @@ TEST(RobustPredicates, IncircleOfFloatPointsNearCirclesMatchesCgal) {
     // large offsets; also lattice points (many exactly cocircular sets).
     std::mt19937 rng(77u);
     std::uniform_real_distribution<double> u(0.0, 1.0);
-    const double scales[] = {0.003, 1e-5, 50.0};
-    const P2D offsets[] = {P2D(0, 0), P2D(9.0, 47.0), P2D(3.5e6, 5.5e6)};
     Counter n;
-    for (double s : scales)
-        for (const P2D& o : offsets)
-            for (int k = 0; k < 1500; ++k) {
-                const P2D centre(o.x + s * u(rng), o.y + s * u(rng));
-                const double r = s * (0.05 + u(rng));
-                P2D p[4];
-                for (P2D& q : p) {
-                    const double t = 6.283185307179586 * u(rng);
-                    q = asStored(P2D(centre.x + r * std::cos(t), centre.y + r * std::sin(t)));
-                }
-                ASSERT_NO_FATAL_FAILURE(checkIncircle(p[0], p[1], p[2], p[3], n));
-            }
+    inScaledSquares({0.003, 1e-5, 50.0}, 1500, [&](const P2D& o, double s) {
+        const P2D centre(o.x + s * u(rng), o.y + s * u(rng));
+        const double r = s * (0.05 + u(rng));
+        P2D p[4];
+        for (P2D& q : p) {
+            const double t = 6.283185307179586 * u(rng);
+            q = asStored(P2D(centre.x + r * std::cos(t), centre.y + r * std::sin(t)));
+        }
+        checkIncircle(p[0], p[1], p[2], p[3], n);
+    });
     for (int k = 0; k < 3000; ++k) {
         const double h = 0.003 / 16.0;
         auto lattice = [&]() {
