@@ -15,13 +15,17 @@ PACKAGES=(
   libqcustomplot-dev
   # storage, coding, images, compression, threads
   libsqlite3-dev sqlite3 libjsoncpp-dev libcrypto++-dev libmagick++-dev
-  libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libminizip-dev
+  libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libminizip-dev libopenjp2-7-dev
   libace-dev libboost-dev libboost-filesystem-dev libboost-thread-dev libboost-date-time-dev
   # OpenGL helpers
   libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev
   # side-by-side peers of the benchmarks and reference checks in tests
   libproj-dev proj-bin libcgal-dev libgeos-dev libgeos++-dev libnanoflann-dev libopenmesh-dev
   geographiclib-tools
+  # German locale for the tests; clang and its runtime for the fuzz targets
+  locales clang-14 libclang-rt-14-dev
+  # fonts and text rendering in OpenGL
+  libftgl-dev fonts-liberation
 )
 
 missing=()
@@ -31,7 +35,23 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+ensure_locale() {
+  # The tests run under de_DE.UTF-8 as well as C.UTF-8; generate the German locale once.
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    local SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    if [ -f /etc/locale.gen ]; then
+      $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+      grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+      $SUDO locale-gen >/dev/null
+    else
+      $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    fi
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  ensure_locale
   exit 0
 fi
 
@@ -41,3 +61,4 @@ echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+ensure_locale
