@@ -205,8 +205,9 @@ void PathPoint::save(XML_File& e) const {
     if (bridgeMode_ != 0) e.writeInt(QStringLiteral("BridgeMode"), bridgeMode_);
 }
 
-void PathPoint::load(XML_File& element) {
-    XML_File e(element);
+void PathPoint::load(XML_File& e) {
+    // The point's keys are its element's direct children (the handle is the
+    // point's own list entry, so the caller loses nothing by the setting).
     e.setDirectValues(true);
     const P2D g = e.readP2D(QStringLiteral("GeoPosition"), P2D(0.0, 0.0));
     setGeoPosition(g.x, g.y);
