@@ -90,8 +90,11 @@ void DispManager::removeDrawable(DrawableObject* drawable)
 {
     initEachDisplayList.erase(std::remove(initEachDisplayList.begin(), initEachDisplayList.end(), drawable),
                               initEachDisplayList.end());
+    // A drawable may sit under several keys: every group lets it go, so that
+    // none keeps a reference to a destroyed drawable.
     for (auto& [key, group] : queueGroups)
-        if (group->remove(drawable)) break;
+        while (group->remove(drawable)) {
+        }
     allDrawables.erase(std::remove(allDrawables.begin(), allDrawables.end(), drawable), allDrawables.end());
     hitList.erase(std::remove(hitList.begin(), hitList.end(), drawable), hitList.end());
     // It no longer belongs here, so it must not call back when this display is gone.
