@@ -1,6 +1,8 @@
+#define GL_GLEXT_PROTOTYPES 1
 #include "render/Simple2D.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <iostream>
@@ -52,14 +54,20 @@ void Simple2D::draw()
         const std::size_t needed = static_cast<std::size_t>(image.width > 0 ? image.width : 0) *
                                    static_cast<std::size_t>(image.height > 0 ? image.height : 0) *
                                    static_cast<std::size_t>(image.channels > 0 ? image.channels : 0);
-        int result = GLU_INVALID_VALUE;
+        // GL builds the mipmaps: GLU's builder loses the texels of pictures
+        // one pixel high.
+        int result = GL_INVALID_VALUE;
         if (image.channels >= 1 && image.channels <= 4 && needed > 0 && image.pixels.size() >= needed) {
+            while (glGetError() != GL_NO_ERROR) {
+            }
             GLint alignment = 4;
             glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            result = gluBuild2DMipmaps(GL_TEXTURE_2D, image.channels, image.width, image.height, format,
-                                       GL_UNSIGNED_BYTE, image.pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.width, image.height, 0, format,
+                         GL_UNSIGNED_BYTE, image.pixels.data());
+            glGenerateMipmap(GL_TEXTURE_2D);
             glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+            result = static_cast<int>(glGetError());
         }
         if (result != 0) std::cerr << "DispOpenGL::setup:Couldn't create MipMaps:" << result << std::endl;
         pendingImage.reset();

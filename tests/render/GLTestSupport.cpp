@@ -2,7 +2,9 @@
 
 #include "GLTestSupport.h"
 
-#include <QOpenGLFramebufferObject>
+#include <GL/gl.h>
+
+#include <vector>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +17,19 @@ namespace test {
 QImage GLTarget::image() const
 {
     if (!ok_) return {};
-    return target_.framebuffer()->toImage().convertToFormat(QImage::Format_RGB32);
+    // The displays clear with alpha 0: the colour channels alone are the picture.
+    const int w = target_.width(), h = target_.height();
+    std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(h - 1 - y));
+        const unsigned char* in = rgb.data() + static_cast<size_t>(y) * w * 3;
+        for (int x = 0; x < w; ++x, in += 3) line[x] = qRgb(in[0], in[1], in[2]);
+    }
+    return image;
 }
 
 int maxChannelDifference(const QImage& a, const QImage& b)

@@ -1,0 +1,178 @@
+// Tiled offscreen rendering and anti-aliasing in a GL context.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <set>
+
+#include "GLTestSupport.h"
+#include "SceneSupport.h"
+#include "render/AntiAliasing.h"
+#include "render/DispOpenGL.h"
+#include "render/Simple2D.h"
+#include "render/TrAction.h"
+
+namespace {
+
+// A scene over the whole picture: a gradient sky, a few rectangles and a
+// slanted triangle, seen from 10 above at 30 degrees down.
+struct Scene {
+    Scene()
+        : sky(RGBAColor(0.9f, 0.6f, 0.2f), RGBAColor(0.1f, 0.2f, 0.8f), 0.3f),
+          a(-3, -1, -1, 2, 0, RGBAColor(1, 0, 0)),
+          b(0.5, -2, 2.5, 0.5, 0.5, RGBAColor(0, 1, 0)),
+          c(-1, 1, 4, 3, -1, RGBAColor(1, 1, 0)),
+          t(P3D(-4, -3, 1), P3D(3, -2.5, 0), P3D(-1, 4, 2), RGBAColor(0.5f, 0.2f, 0.9f))
+    {
+    }
+    void addTo(DispManager& display)
+    {
+        display.addDrawable(&sky, 0);
+        for (DrawableObject* d : {static_cast<DrawableObject*>(&a), static_cast<DrawableObject*>(&b),
+                                  static_cast<DrawableObject*>(&c), static_cast<DrawableObject*>(&t)})
+            display.addDrawable(d, 1);
+    }
+    BackgroundGouraud sky;
+    test::Rect a, b, c;
+    test::Triangle t;
+};
+
+Camera sceneCamera(int width, int height)
+{
+    Camera camera(P3D(0, -9, 6), P3D(0, 0, 0), V3D(0, 0, 1), 30, 25, width, height);
+    camera.setClip(-8.0f, 20.0f);  // from 2.8 before the point of interest
+    return camera;
+}
+
+TEST(TiledRendering, SixTilesMatchOneFullSizeRendering)
+{
+    const int width = 2500, height = 1200;
+    QImage full;
+    {
+        test::GLTarget target(width, height);
+        ASSERT_TRUE(target.ok());
+        DispOpenGL display;
+        display.setCamera(sceneCamera(width, height));
+        Scene scene;
+        scene.addTo(display);
+        display.display();
+        full = target.image();
+    }
+
+    test::GLTarget target(1024, 1024);
+    ASSERT_TRUE(target.ok());
+    DispOpenGL display;
+    display.setCamera(sceneCamera(width, height));
+    display.setResolution(1024, 1024);
+    Scene scene;
+    scene.addTo(display);
+
+    QImage tiled(width, height, QImage::Format_RGB32);
+    tiled.fill(Qt::black);
+    std::vector<std::vector<int>> tiles;  // column, row, width, height
+    struct Recording : OffscreenAction3D {
+        std::vector<std::vector<int>>* tiles = nullptr;
+        void tileDone(int column, int row, int w, int h, const unsigned char* pixels) override
+        {
+            tiles->push_back({column, row, w, h});
+            OffscreenAction3D::tileDone(column, row, w, h, pixels);
+        }
+    };
+    {
+        QPainter painter(&tiled);
+        auto* action = new Recording;
+        action->tiles = &tiles;
+        ASSERT_TRUE(action->init(&display, &painter, width, height, 0, 0, nullptr));
+        action->renderTarget = &target.target();
+        EXPECT_EQ(action->passCount, 6);
+        display.addAction(action);
+        display.display();
+        EXPECT_TRUE(display.removeAction(action));
+        delete action;
+    }
+    // The display has its camera back.
+    EXPECT_EQ(display.camera.xRes, 1024.0);
+
+    const std::vector<std::vector<int>> expected = {{0, 1, 1024, 176}, {1, 1, 1024, 176}, {2, 1, 452, 176},
+                                                    {0, 0, 1024, 1024}, {1, 0, 1024, 1024}, {2, 0, 452, 1024}};
+    EXPECT_EQ(tiles, expected);
+
+    // Top row first: the sky's top colour at the top of the picture.
+    const QRgb top = tiled.pixel(5, 0);
+    EXPECT_NEAR(qBlue(top), 204, 3);
+    EXPECT_NEAR(qRed(top), 25, 3);
+    const QRgb bottom = tiled.pixel(5, height - 1);
+    EXPECT_NEAR(qRed(bottom), 230, 3);
+
+    // Tile seams and rounding may move a few edge pixels.
+    EXPECT_LT(test::meanChannelDifference(tiled, full), 0.05);
+    int different = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (tiled.pixel(x, y) != full.pixel(x, y)) ++different;
+    EXPECT_LT(different, width * height / 1000);
+}
+
+TEST(AntiAliasing, TablesAndRandomJitter)
+{
+    GLAntiAliasing aa;
+    aa.passCount = 8;
+    aa.table = jitterTable(8);
+    ASSERT_NE(aa.table, nullptr);
+    EXPECT_FLOAT_EQ(aa.jitter(0).x, -0.334818f);
+    EXPECT_FLOAT_EQ(aa.jitter(7).y, -0.054399f);
+    EXPECT_FLOAT_EQ(jitterTable(2)[0].x, 0.246490f);
+    EXPECT_FLOAT_EQ(jitterTable(4)[0].y, 0.353730f);
+    for (int n : {3, 15, 24, 66}) EXPECT_NE(jitterTable(n), nullptr) << n;
+
+    aa.passCount = 5;
+    aa.table = jitterTable(5);
+    EXPECT_EQ(aa.table, nullptr);
+    std::set<float> seen;
+    for (int i = 0; i < 5; ++i) {
+        const JitterPoint j = aa.jitter(i);
+        EXPECT_LE(std::abs(j.x), 0.45f);
+        EXPECT_LE(std::abs(j.y), 0.45f);
+        seen.insert(j.x);
+    }
+    EXPECT_EQ(seen.size(), 5u);
+}
+
+// Distinct grey levels of a picture's red channel.
+std::set<int> levels(const QImage& image)
+{
+    std::set<int> result;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) result.insert(qRed(image.pixel(x, y)));
+    return result;
+}
+
+TEST(AntiAliasing, EightPassesSoftenAnEdge)
+{
+    test::GLTarget target(64, 64);
+    ASSERT_TRUE(target.ok());
+    DispOpenGL display;
+    display.setCamera(Camera(P3D(0, 0, 10), P3D(0, 0, 0), V3D(0, 1, 0), 30, 30, 64, 64));
+    test::Triangle white(P3D(-3, -3, 0), P3D(3, -2, 0), P3D(-2, 3, 0), RGBAColor(1, 1, 1));
+    display.addDrawable(&white, 1);
+    display.display();
+    const QImage hard = target.image();
+    EXPECT_EQ(levels(hard), (std::set<int>{0, 255}));
+
+    auto* aa = new GLAntiAliasing;
+    aa->passCount = 8;
+    display.addAction(aa);
+    display.display();
+    const QImage soft = target.image();
+    EXPECT_EQ(aa->table, jitterTable(8));
+    EXPECT_GT(levels(soft).size(), 6u);
+    // Inside and outside keep their colour; only the edge changes.
+    EXPECT_EQ(qRed(soft.pixel(20, 40)), 255);
+    EXPECT_EQ(qRed(soft.pixel(2, 2)), 0);
+    EXPECT_LT(test::meanChannelDifference(hard, soft), 8.0);
+}
+
+}  // namespace
