@@ -101,6 +101,16 @@ void DispManager::removeDrawable(DrawableObject* drawable)
     if (drawable && drawable->dispManager == this) drawable->dispManager = nullptr;
 }
 
+void DispManager::addPickable(DrawableObject* drawable)
+{
+    if (drawable) drawable->pickable = true;
+}
+
+void DispManager::removePickable(DrawableObject* drawable)
+{
+    if (drawable) drawable->pickable = false;
+}
+
 void DispManager::setQueuePriority(int key, bool priority)
 {
     auto it = queueGroups.find(key);

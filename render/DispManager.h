@@ -43,6 +43,9 @@ public:
     void addDrawable(DrawableObject* drawable, int key);
     void addDrawableToDefaultQueue(DrawableObject* drawable);
     void removeDrawable(DrawableObject* drawable);
+    // Let the drawable take part in picking, or not.
+    void addPickable(DrawableObject* drawable);
+    void removePickable(DrawableObject* drawable);
     // Makes the group of the key a priority group (true) or a plain one.
     void setQueuePriority(int key, bool priority);
     // Drawables whose isHit is true at (x, y), groups in key order.

@@ -157,6 +157,14 @@ BackgroundGouraud::BackgroundGouraud(const RGBAColor& bottom, const RGBAColor& t
 
 BackgroundGouraud::~BackgroundGouraud() = default;
 
+void BackgroundGouraud::setColours(const RGBAColor& bottom, const RGBAColor& top, float splitValue)
+{
+    bottomLeft = bottomRight = bottom;
+    topLeft = topRight = top;
+    split = splitValue;
+    releaseGL();
+}
+
 void BackgroundGouraud::initGL()
 {
     if (displayList != 0) return;

@@ -64,6 +64,9 @@ public:
     BackgroundGouraud(const RGBAColor& bottom, const RGBAColor& top, float split);
     ~BackgroundGouraud() override;
 
+    // Bottom colour (both bottom corners), top colour and split; the list is
+    // built again at the next display.
+    void setColours(const RGBAColor& bottom, const RGBAColor& top, float splitValue);
     // Builds the display list when there is none.
     void initGL() override;
     // Drops the list; the next display builds it again.

@@ -275,6 +275,10 @@ TEST(DispManager, QueuePriorityConvertsGroupsAndKeepsTheirDrawables)
     EXPECT_EQ(display.queueGroup(5)->drawables().size(), 2u);
     EXPECT_EQ(display.queueGroup(5)->depthRangeDrawables().size(), 1u);
 
+    display.removePickable(&a);
+    EXPECT_FALSE(a.pickable);
+    display.addPickable(&a);
+    EXPECT_TRUE(a.pickable);
     a.boundingBox = BBox3D(P3D(0, 0, 0), P3D(2, 2, 0));
     EXPECT_EQ(display.drawablesAt(1, 1, 0), (std::vector<DrawableObject*>{&a}));
     display.removeDrawable(&a);

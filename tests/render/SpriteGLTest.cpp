@@ -55,6 +55,13 @@ TEST_F(SpritesGL, GradientBackground)
     EXPECT_EQ(sky.split, 0.0f);
     const QImage upper = target.image();
     EXPECT_TRUE(near(upper.pixel(0, 24), 255, 127, 127, 8));  // half way from red to white
+
+    sky.setColours(RGBAColor(0, 0, 0), RGBAColor(1, 1, 1), 0.5f);
+    EXPECT_EQ(sky.displayList, 0u);
+    display.display();
+    const QImage grey = target.image();
+    EXPECT_TRUE(near(grey.pixel(0, 47), 0, 0, 0, 2));
+    EXPECT_TRUE(near(grey.pixel(63, 12), 127, 127, 127, 8));
 }
 
 std::unique_ptr<RawImage> makeImage(int channels, int width, int height, std::vector<unsigned char> pixels)
