@@ -20,6 +20,7 @@
 #include "render/DisplayTexture.h"
 #include "render/DrawableObject.h"
 #include "render/Light.h"
+#include "render/PixelReadback.h"
 
 namespace {
 
@@ -296,11 +297,9 @@ void DispOpenGL::applyTexturing(const RenderMode& mode)
 void DispOpenGL::drawForSelection(DrawableObject* d)
 {
     if (!d->pickable || !d->visible) return;
-    if (queueObserver) queueObserver->saveState();
     d->preDraw();
     d->draw();
     d->postDraw();
-    if (queueObserver) queueObserver->restoreState();
 }
 
 void DispOpenGL::processSelection(int eye)
@@ -390,10 +389,7 @@ std::unique_ptr<RawImage> DispOpenGL::getSubImage(int x, int y, int width, int h
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &framebuffer);
     glGetIntegerv(GL_READ_BUFFER, &previousReadBuffer);
     glReadBuffer(framebuffer != 0 ? GL_COLOR_ATTACHMENT0 : GL_BACK);
-    {
-        TightPacking packing;
-        glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, image->pixels.data());
-    }
+    readPixelsRGB(x, y, width, height, image->pixels.data());
     glReadBuffer(static_cast<GLenum>(previousReadBuffer));
 
     const std::size_t row = static_cast<std::size_t>(width) * 3u;

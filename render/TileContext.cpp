@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "render/PixelReadback.h"
+
 bool TileContext::setTileSize(int width, int height, int border)
 {
     if (width < 1 || height < 1 || border < 0 || width - 2 * border < 1 || height - 2 * border < 1) return false;
@@ -114,29 +116,39 @@ void TileContext::beginTile()
 bool TileContext::endTile()
 {
     glFlush();
-    GLint alignment, rowLength, skipRows, skipPixels;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
-    glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows);
-    glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels);
-    // The buffers hold rows without padding.
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    if (tileBuffer_)
-        glReadPixels(tileBorder_, tileBorder_, tileWidthNB_, tileHeightNB_, tileFormat_, tileType_, tileBuffer_);
-    if (imageBuffer_) {
-        glPixelStorei(GL_PACK_ROW_LENGTH, imageWidth_);
-        glPixelStorei(GL_PACK_SKIP_ROWS, currentRow_ * tileHeightNB_);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, currentColumn_ * tileWidthNB_);
-        glReadPixels(tileBorder_, tileBorder_, currentTileWidth_ - 2 * tileBorder_,
-                     currentTileHeight_ - 2 * tileBorder_, imageFormat_, imageType_, imageBuffer_);
+    const bool rgbTile = tileFormat_ == GL_RGB && tileType_ == GL_UNSIGNED_BYTE;
+    const bool rgbImage = imageFormat_ == GL_RGB && imageType_ == GL_UNSIGNED_BYTE;
+    const int innerWidth = currentTileWidth_ - 2 * tileBorder_;
+    const int innerHeight = currentTileHeight_ - 2 * tileBorder_;
+    if (tileBuffer_ && rgbTile)
+        readPixelsRGB(tileBorder_, tileBorder_, tileWidthNB_, tileHeightNB_, static_cast<unsigned char*>(tileBuffer_));
+    if (imageBuffer_ && rgbImage)
+        readPixelsRGB(tileBorder_, tileBorder_, innerWidth, innerHeight, static_cast<unsigned char*>(imageBuffer_),
+                      imageWidth_, currentRow_ * tileHeightNB_, currentColumn_ * tileWidthNB_);
+    if ((tileBuffer_ && !rgbTile) || (imageBuffer_ && !rgbImage)) {
+        GLint alignment, rowLength, skipRows, skipPixels;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+        glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
+        glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows);
+        glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels);
+        // The buffers hold rows without padding.
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+        if (tileBuffer_ && !rgbTile)
+            glReadPixels(tileBorder_, tileBorder_, tileWidthNB_, tileHeightNB_, tileFormat_, tileType_, tileBuffer_);
+        if (imageBuffer_ && !rgbImage) {
+            glPixelStorei(GL_PACK_ROW_LENGTH, imageWidth_);
+            glPixelStorei(GL_PACK_SKIP_ROWS, currentRow_ * tileHeightNB_);
+            glPixelStorei(GL_PACK_SKIP_PIXELS, currentColumn_ * tileWidthNB_);
+            glReadPixels(tileBorder_, tileBorder_, innerWidth, innerHeight, imageFormat_, imageType_, imageBuffer_);
+        }
+        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
+        glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
     }
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
-    glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
 
     ++currentTile_;
     if (currentTile_ < rows_ * columns_) return true;

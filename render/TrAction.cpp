@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "render/DispManager.h"
@@ -21,7 +22,13 @@ constexpr double kPi = 3.14159265359;
 
 }  // namespace
 
-TrAction::TrAction() = default;
+TrAction::TrAction() : tileFormat(GL_RGB) {}
+
+void TrAction::setTileFormat(unsigned int format)
+{
+    tileFormat = format == GL_RGBA ? GL_RGBA : GL_RGB;
+    tileBytesPerPixel = tileFormat == GL_RGBA ? 4 : 3;
+}
 
 TrAction::~TrAction() = default;
 
@@ -43,7 +50,9 @@ bool TrAction::setTileBuffer(int width, int height)
 {
     if (!context || width < 1 || height < 1) return false;
     try {
-        tileBuffer.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3u, 0);
+        tileBuffer.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                              static_cast<std::size_t>(tileBytesPerPixel),
+                          0);
     } catch (const std::bad_alloc&) {
         tileBuffer.clear();
         tileBuffer.shrink_to_fit();
@@ -53,7 +62,7 @@ bool TrAction::setTileBuffer(int width, int height)
     tileBufferWidth = width;
     tileBufferHeight = height;
     context->setTileSize(width, height, 0);
-    context->setTileBuffer(GL_RGB, GL_UNSIGNED_BYTE, tileBuffer.data());
+    context->setTileBuffer(tileFormat, GL_UNSIGNED_BYTE, tileBuffer.data());
     return true;
 }
 
@@ -86,6 +95,9 @@ void TrAction::beginPass(int)
 {
     if (!context) return;
     context->beginTile();
+    // Each tile starts from the cleared buffers (the frame cleared them once,
+    // before the first tile).
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!display) return;
     const int left = context->currentColumn() * tileBufferWidth;
     const int bottom = context->currentRow() * tileBufferHeight;
@@ -105,6 +117,8 @@ void TrAction::endPass()
 }
 
 // ------------------------------------------------------------ painter output
+
+OffscreenAction::OffscreenAction() { setTileFormat(GL_RGBA); }
 
 bool OffscreenAction::init(DispManager* disp, QPainter* target, int width, int height, int x, int y,
                            QProgressDialog* dialog)
@@ -145,14 +159,21 @@ void OffscreenAction::makeTargetCurrent()
 void OffscreenAction::tileDone(int column, int row, int width, int height, const unsigned char* pixels)
 {
     if (width < 1 || height < 1 || !painter) return;
-    QImage image(width, height, QImage::Format_RGB32);
+    const bool rgba = tileBytesPerPixel == 4;
+    QImage image(width, height, rgba ? QImage::Format_RGBX8888 : QImage::Format_RGB32);
     if (progress && display && progress->wasCanceled()) {
         display->requestAbort();
         cancelled = true;
     }
+    const std::size_t stride = static_cast<std::size_t>(tileWidth) * static_cast<std::size_t>(tileBytesPerPixel);
     for (int i = 0; i < height; ++i) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(height - 1 - i));
-        const unsigned char* in = pixels + static_cast<std::size_t>(i) * tileWidth * 3u;
+        const unsigned char* in = pixels + static_cast<std::size_t>(i) * stride;
+        uchar* out = image.scanLine(height - 1 - i);
+        if (rgba) {
+            std::memcpy(out, in, static_cast<std::size_t>(width) * 4u);
+            continue;
+        }
+        auto* line = reinterpret_cast<QRgb*>(out);
         for (int x = 0; x < width; ++x, in += 3) line[x] = qRgb(in[0], in[1], in[2]);
     }
     painter->drawImage(QPoint(column * tileWidth + offsetX, offsetY + imageHeight - row * tileHeight - height),

@@ -46,7 +46,8 @@ public:
     void beginPass(int pass) override;
     // Ends the tile (its pixels land in the tile buffer) and hands it on.
     void endPass() override;
-    // Pixels: rows bottom-up, `tileBufferWidth` pixels of 3 bytes per row.
+    // Pixels: rows bottom-up, `tileBufferWidth` pixels of `tileBytesPerPixel`
+    // bytes per row (RGB, or RGBA for actions that asked for it).
     virtual void tileDone(int column, int row, int width, int height, const unsigned char* pixels) = 0;
     virtual void setViewerObject(DrawableObject* drawable) { viewerObject = drawable; }
 
@@ -55,8 +56,13 @@ public:
     int tileBufferHeight = 0;
     int imageWidth = 0;
     int imageHeight = 0;
+    int tileBytesPerPixel = 3;
 
 protected:
+    // GL_RGB (the default) or GL_RGBA tiles; before init.
+    void setTileFormat(unsigned int format);
+
+    unsigned int tileFormat;
     std::unique_ptr<TileContext> context;
     std::vector<unsigned char> tileBuffer;
     DrawableObject* viewerObject = nullptr;
@@ -64,6 +70,8 @@ protected:
 
 class OffscreenAction : public TrAction {
 public:
+    // Reads its tiles as RGBA, the layout the painter takes without converting.
+    OffscreenAction();
     // Nothing without display or painter. Otherwise sets up the tiles of a
     // picture of width x height that goes to (x, y) of the painter.
     bool init(DispManager* display, QPainter* painter, int width, int height, int x, int y,

@@ -47,57 +47,82 @@ Camera sceneCamera(int width, int height)
     return camera;
 }
 
-TEST(TiledRendering, SixTilesMatchOneFullSizeRendering)
+QImage renderFull(int width, int height, bool sky)
 {
-    const int width = 2500, height = 1200;
-    QImage full;
-    {
-        test::GLTarget target(width, height);
-        ASSERT_TRUE(target.ok());
-        DispOpenGL display;
-        display.setCamera(sceneCamera(width, height));
-        Scene scene;
-        scene.addTo(display);
-        display.display();
-        full = target.image();
-    }
-
-    test::GLTarget target(1024, 1024);
-    ASSERT_TRUE(target.ok());
+    test::GLTarget target(width, height);
+    if (!target.ok()) return {};
     DispOpenGL display;
     display.setCamera(sceneCamera(width, height));
-    display.setResolution(1024, 1024);
+    display.setBackgroundColour(0.2f, 0.3f, 0.4f);
     Scene scene;
     scene.addTo(display);
+    if (!sky) display.removeDrawable(&scene.sky);
+    display.display();
+    return target.image();
+}
 
-    QImage tiled(width, height, QImage::Format_RGB32);
-    tiled.fill(Qt::black);
-    std::vector<std::vector<int>> tiles;  // column, row, width, height
+// The tiles of each pass: column, row, width, height.
+using TileList = std::vector<std::vector<int>>;
+
+QImage renderTiled(int width, int height, int window, bool sky, TileList& tiles)
+{
+    test::GLTarget target(window, window);
+    if (!target.ok()) return {};
+    DispOpenGL display;
+    display.setCamera(sceneCamera(width, height));
+    display.setResolution(window, window);
+    display.setBackgroundColour(0.2f, 0.3f, 0.4f);
+    Scene scene;
+    scene.addTo(display);
+    if (!sky) display.removeDrawable(&scene.sky);
+
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::black);
     struct Recording : OffscreenAction3D {
-        std::vector<std::vector<int>>* tiles = nullptr;
+        TileList* tiles = nullptr;
         void tileDone(int column, int row, int w, int h, const unsigned char* pixels) override
         {
             tiles->push_back({column, row, w, h});
             OffscreenAction3D::tileDone(column, row, w, h, pixels);
         }
     };
-    {
-        QPainter painter(&tiled);
-        auto* action = new Recording;
-        action->tiles = &tiles;
-        ASSERT_TRUE(action->init(&display, &painter, width, height, 0, 0, nullptr));
-        action->renderTarget = &target.target();
-        EXPECT_EQ(action->passCount, 6);
-        display.addAction(action);
-        display.display();
-        EXPECT_TRUE(display.removeAction(action));
+    QPainter painter(&picture);
+    auto* action = new Recording;
+    action->tiles = &tiles;
+    if (!action->init(&display, &painter, width, height, 0, 0, nullptr)) {
         delete action;
+        return {};
     }
+    action->renderTarget = &target.target();
+    display.addAction(action);
+    display.display();
+    EXPECT_TRUE(display.removeAction(action));
+    delete action;
     // The display has its camera back.
-    EXPECT_EQ(display.camera.xRes, 1024.0);
+    EXPECT_EQ(display.camera.xRes, window);
+    return picture;
+}
 
-    const std::vector<std::vector<int>> expected = {{0, 1, 1024, 176}, {1, 1, 1024, 176}, {2, 1, 452, 176},
-                                                    {0, 0, 1024, 1024}, {1, 0, 1024, 1024}, {2, 0, 452, 1024}};
+// Tile seams and rounding may move a few edge pixels.
+void expectAlike(const QImage& tiled, const QImage& full)
+{
+    ASSERT_EQ(tiled.size(), full.size());
+    EXPECT_LT(test::meanChannelDifference(tiled, full), 0.05);
+    int different = 0;
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            if (tiled.pixel(x, y) != full.pixel(x, y)) ++different;
+    EXPECT_LT(different, full.width() * full.height() / 1000);
+}
+
+TEST(TiledRendering, SixTilesMatchOneFullSizeRendering)
+{
+    const int width = 2500, height = 1200;
+    const QImage full = renderFull(width, height, true);
+    TileList tiles;
+    const QImage tiled = renderTiled(width, height, 1024, true, tiles);
+    const TileList expected = {{0, 1, 1024, 176}, {1, 1, 1024, 176}, {2, 1, 452, 176},
+                               {0, 0, 1024, 1024}, {1, 0, 1024, 1024}, {2, 0, 452, 1024}};
     EXPECT_EQ(tiles, expected);
 
     // Top row first: the sky's top colour at the top of the picture.
@@ -106,14 +131,17 @@ TEST(TiledRendering, SixTilesMatchOneFullSizeRendering)
     EXPECT_NEAR(qRed(top), 25, 3);
     const QRgb bottom = tiled.pixel(5, height - 1);
     EXPECT_NEAR(qRed(bottom), 230, 3);
+    expectAlike(tiled, full);
+}
 
-    // Tile seams and rounding may move a few edge pixels.
-    EXPECT_LT(test::meanChannelDifference(tiled, full), 0.05);
-    int different = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (tiled.pixel(x, y) != full.pixel(x, y)) ++different;
-    EXPECT_LT(different, width * height / 1000);
+TEST(TiledRendering, EveryTileStartsFromClearedBuffers)
+{
+    // Without a background that repaints each tile, a tile must not show what
+    // the previous one left in the colour and depth buffers.
+    TileList tiles;
+    const QImage tiled = renderTiled(1500, 700, 512, false, tiles);
+    EXPECT_EQ(tiles.size(), 6u);
+    expectAlike(tiled, renderFull(1500, 700, false));
 }
 
 TEST(AntiAliasing, TablesAndRandomJitter)

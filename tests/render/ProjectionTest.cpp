@@ -167,11 +167,12 @@ TEST(OffscreenAction, TilesArePaintedTopRowFirstAtTheirPlace)
         OffscreenAction3D action;
         ASSERT_TRUE(action.init(&display, &painter, 2500, 1200, 0, 0, nullptr));
         // A tile buffer of the top-right tile (452 x 176): bottom row red,
-        // every other row blue; rows bottom-up, 1024 pixels apart.
-        std::vector<unsigned char> pixels(1024 * 1024 * 3, 0);
+        // every other row blue; RGBA rows bottom-up, 1024 pixels apart.
+        ASSERT_EQ(action.tileBytesPerPixel, 4);
+        std::vector<unsigned char> pixels(1024 * 1024 * 4, 0);
         for (int row = 0; row < 176; ++row)
             for (int x = 0; x < 452; ++x) {
-                unsigned char* p = &pixels[(x + row * 1024) * 3];
+                unsigned char* p = &pixels[(x + row * 1024) * 4];
                 if (row == 0)
                     p[0] = 255;
                 else
