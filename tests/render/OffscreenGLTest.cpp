@@ -204,3 +204,63 @@ TEST(AntiAliasing, EightPassesSoftenAnEdge)
 }
 
 }  // namespace
+
+namespace {
+
+// A drawable that follows the tile camera, as the 2D map does.
+struct Follower : DrawableObject, CameraFollower {
+    void setCamera(const Camera& camera) override { cameras.push_back(camera); }
+    void draw() override { offscreen.push_back(dispManager->offscreenCamera); }
+    std::vector<Camera> cameras;
+    std::vector<Camera*> offscreen;
+};
+
+TEST(TiledRendering, TwoDimensionalTilesMoveTheCameraOverTheGround)
+{
+    test::GLTarget target(512, 512);
+    ASSERT_TRUE(target.ok());
+    DispOpenGL display;
+    display.setCamera(Camera(P3D(0, 0, 100), P3D(0, 0, 0), V3D(0, 1, 0), 30, 30, 512, 512));
+    Follower map;
+    display.addDrawable(&map, 1);
+    QImage picture(1000, 600, QImage::Format_RGB32);
+    QPainter painter(&picture);
+
+    auto* action = new OffscreenAction2D;
+    ASSERT_TRUE(action->initFor(&map, &painter, 1000, 600, 0, 0, nullptr));
+    action->renderTarget = &target.target();
+    display.addAction(action);
+    display.display();
+    display.removeAction(action);
+    ASSERT_EQ(map.cameras.size(), 4u);
+    ASSERT_EQ(map.offscreen.size(), 4u);
+    EXPECT_EQ(map.offscreen[0], &action->savedCamera);
+    const double half = 100.0 * std::tan(30.0 * M_PI / 180.0);  // ground half width
+    // Top row first (row 1), left column first; the ground splits evenly.
+    EXPECT_NEAR(map.cameras[0].EyePos.x, -half / 2, 1e-6);
+    EXPECT_NEAR(map.cameras[0].EyePos.y, half / 2, 1e-6);
+    EXPECT_NEAR(map.cameras[1].EyePos.x, half / 2, 1e-6);
+    EXPECT_NEAR(map.cameras[2].EyePos.y, -half / 2, 1e-6);
+    EXPECT_DOUBLE_EQ(map.cameras[3].EyePos.z, 100.0);
+    EXPECT_NEAR(map.cameras[3].Poi.x, half / 2, 1e-6);
+    EXPECT_NEAR(map.cameras[3].fovY, 30.0, 1e-4);  // atan(ground height of a tile / height)
+    delete action;
+    // Afterwards the display has its camera back and no offscreen camera.
+    EXPECT_EQ(display.offscreenCamera, nullptr);
+    EXPECT_EQ(display.camera.EyePos, P3D(0, 0, 100));
+
+    // One tile: the map gets the saved camera itself.
+    map.cameras.clear();
+    auto* single = new OffscreenAction2D;
+    ASSERT_TRUE(single->initFor(&map, &painter, 400, 300, 0, 0, nullptr));
+    single->renderTarget = &target.target();
+    display.addAction(single);
+    display.display();
+    display.removeAction(single);
+    delete single;
+    ASSERT_EQ(map.cameras.size(), 1u);
+    EXPECT_EQ(map.cameras[0].EyePos, P3D(0, 0, 100));
+    display.removeDrawable(&map);
+}
+
+}  // namespace
