@@ -26,34 +26,6 @@ namespace {
 
 constexpr int kMaxTextureName = 199;
 
-// Pack settings for reading rows without padding, restored on destruction.
-class TightPacking {
-public:
-    TightPacking()
-    {
-        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment_);
-        glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength_);
-        glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows_);
-        glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels_);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    }
-    ~TightPacking()
-    {
-        glPixelStorei(GL_PACK_ALIGNMENT, alignment_);
-        glPixelStorei(GL_PACK_ROW_LENGTH, rowLength_);
-        glPixelStorei(GL_PACK_SKIP_ROWS, skipRows_);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels_);
-    }
-    TightPacking(const TightPacking&) = delete;
-    TightPacking& operator=(const TightPacking&) = delete;
-
-private:
-    GLint alignment_ = 4, rowLength_ = 0, skipRows_ = 0, skipPixels_ = 0;
-};
-
 // The winning name of every name-stack level: the hit record with the
 // smallest minimum depth (the earlier record on a tie).
 void evaluateHits(const GLuint* buffer, int bufferSize, int hitCount, int names[32])
@@ -389,8 +361,12 @@ std::unique_ptr<RawImage> DispOpenGL::getSubImage(int x, int y, int width, int h
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &framebuffer);
     glGetIntegerv(GL_READ_BUFFER, &previousReadBuffer);
     glReadBuffer(framebuffer != 0 ? GL_COLOR_ATTACHMENT0 : GL_BACK);
-    readPixelsRGB(x, y, width, height, image->pixels.data());
+    const bool read = readPixelsRGB(x, y, width, height, image->pixels.data());
     glReadBuffer(static_cast<GLenum>(previousReadBuffer));
+    if (!read) {
+        KexError(4, "DispOpenGL::getSubImage()", "glReadPixels failed");
+        return nullptr;
+    }
 
     const std::size_t row = static_cast<std::size_t>(width) * 3u;
     unsigned char* data = image->pixels.data();
@@ -423,12 +399,7 @@ DisplayTexture* DispOpenGL::setupTextureFile(const char* fileName, int mode, con
             return nullptr;
         }
         TexturePyramidRequest request;
-        request.name = fileName;
-        request.mode = mode;
-        request.wrapMode = GL_CLAMP;
-        request.magFilter = magFilter;
-        request.minFilter = minFilter;
-        request.mipMapping = mipMapping;
+        applyTextureSettings(request, fileName, mode);
         request.textureFolder = textureFolder;
         texture = factory.loadPyramid(*this, request);
         if (!texture) return nullptr;
@@ -444,13 +415,8 @@ DisplayTexture* DispOpenGL::setupTextureFile(const char* fileName, int mode, con
             return nullptr;
         }
         TextureUpload upload;
-        upload.name = name;
-        upload.mode = mode;
+        applyTextureSettings(upload, name, mode);
         upload.borderColour = borderColour;
-        upload.wrapMode = GL_CLAMP;
-        upload.magFilter = magFilter;
-        upload.minFilter = minFilter;
-        upload.mipMapping = mipMapping;
         prepareTexturePixels(*picture, mode, upload);
         picture.reset();
         texture = factory.uploadImage(upload);
@@ -460,6 +426,16 @@ DisplayTexture* DispOpenGL::setupTextureFile(const char* fileName, int mode, con
     }
     textureDataList.push_back(texture);
     return texture;
+}
+
+void DispOpenGL::applyTextureSettings(TextureSettings& settings, const std::string& name, int mode) const
+{
+    settings.name = name;
+    settings.mode = mode;
+    settings.wrapMode = GL_CLAMP;
+    settings.magFilter = magFilter;
+    settings.minFilter = minFilter;
+    settings.mipMapping = mipMapping;
 }
 
 void DispOpenGL::applyMinFilterToTextures()

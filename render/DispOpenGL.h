@@ -86,6 +86,8 @@ private:
     P3D worldPointAt(int x, int yFromTop);
     void drawForSelection(DrawableObject* drawable);
     void applyMinFilterToTextures();
+    // Name, mode, clamping and the display's current filters.
+    void applyTextureSettings(struct TextureSettings& settings, const std::string& name, int mode) const;
 
     RGBAColor ambientLight_{0.2f, 0.2f, 0.2f, 1.0f};
     bool localViewer_ = false;

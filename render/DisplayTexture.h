@@ -24,33 +24,31 @@ public:
     virtual void setMinFilter(unsigned int filter) = 0;
 };
 
-// A plain image prepared for upload: pixels bottom row first in the pixel
-// format the display chose, with the settings the new texture data gets.
-struct TextureUpload {
+// What a new texture data object gets from the display, for pictures and
+// pyramids alike.
+struct TextureSettings {
     std::string name;  // at most 199 characters
     int mode = 0;      // -1: the texture keeps its own mode
+    unsigned int wrapMode = 0;  // GL_CLAMP
+    float textureBorder[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    unsigned int magFilter = 0;
+    unsigned int minFilter = 0;
+    bool mipMapping = false;
+};
+
+// A plain image prepared for upload: pixels bottom row first in the pixel
+// format the display chose.
+struct TextureUpload : TextureSettings {
     const float* borderColour = nullptr;  // the caller's colour for the upload, or null
     int width = 0;
     int height = 0;
     int bytesPerPixel = 3;
     unsigned int pixelFormat = 0;  // GL_LUMINANCE, GL_RGB or GL_RGBA
-    unsigned int wrapMode = 0;     // GL_CLAMP
-    float textureBorder[4] = {1.0f, 1.0f, 1.0f, 0.0f};
-    unsigned int magFilter = 0;
-    unsigned int minFilter = 0;
-    bool mipMapping = false;
     std::vector<unsigned char> pixels;
 };
 
 // A texture pyramid to be loaded from its description file.
-struct TexturePyramidRequest {
-    std::string name;
-    int mode = 0;  // -1: the pyramid keeps its own mode
-    unsigned int wrapMode = 0;
-    float textureBorder[4] = {1.0f, 1.0f, 1.0f, 0.0f};
-    unsigned int magFilter = 0;
-    unsigned int minFilter = 0;
-    bool mipMapping = false;
+struct TexturePyramidRequest : TextureSettings {
     std::string textureFolder;
 };
 

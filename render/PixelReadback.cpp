@@ -3,25 +3,44 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <new>
+
+TightPacking::TightPacking()
+{
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment_);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength_);
+    glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows_);
+    glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    place(0, 0, 0);
+}
+
+TightPacking::~TightPacking()
+{
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment_);
+    place(rowLength_, skipRows_, skipPixels_);
+}
+
+void TightPacking::place(int rowLength, int skipRows, int skipPixels)
+{
+    glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
+}
 
 bool readPixelsRGB(int x, int y, int width, int height, unsigned char* dst, int rowLength, int skipRows,
                    int skipPixels)
 {
     if (width < 1 || height < 1 || !dst) return false;
-    GLint alignment, packRowLength, packSkipRows, packSkipPixels;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glGetIntegerv(GL_PACK_ROW_LENGTH, &packRowLength);
-    glGetIntegerv(GL_PACK_SKIP_ROWS, &packSkipRows);
-    glGetIntegerv(GL_PACK_SKIP_PIXELS, &packSkipPixels);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-
-    thread_local std::vector<unsigned char> rgba;
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t h = static_cast<std::size_t>(height);
-    rgba.resize(w * h * 4u);
+    std::vector<unsigned char> rgba;
+    try {
+        rgba.resize(w * h * 4u);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    TightPacking packing;
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 
     const std::size_t stride = static_cast<std::size_t>(rowLength > 0 ? rowLength : width) * 3u;
@@ -37,9 +56,5 @@ bool readPixelsRGB(int x, int y, int width, int height, unsigned char* dst, int 
         out[2] = in[2];
     }
 
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
-    glPixelStorei(GL_PACK_SKIP_ROWS, packSkipRows);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, packSkipPixels);
     return true;
 }

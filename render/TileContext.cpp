@@ -126,28 +126,13 @@ bool TileContext::endTile()
         readPixelsRGB(tileBorder_, tileBorder_, innerWidth, innerHeight, static_cast<unsigned char*>(imageBuffer_),
                       imageWidth_, currentRow_ * tileHeightNB_, currentColumn_ * tileWidthNB_);
     if ((tileBuffer_ && !rgbTile) || (imageBuffer_ && !rgbImage)) {
-        GLint alignment, rowLength, skipRows, skipPixels;
-        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-        glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
-        glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows);
-        glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels);
-        // The buffers hold rows without padding.
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+        TightPacking packing;  // the buffers hold rows without padding
         if (tileBuffer_ && !rgbTile)
             glReadPixels(tileBorder_, tileBorder_, tileWidthNB_, tileHeightNB_, tileFormat_, tileType_, tileBuffer_);
         if (imageBuffer_ && !rgbImage) {
-            glPixelStorei(GL_PACK_ROW_LENGTH, imageWidth_);
-            glPixelStorei(GL_PACK_SKIP_ROWS, currentRow_ * tileHeightNB_);
-            glPixelStorei(GL_PACK_SKIP_PIXELS, currentColumn_ * tileWidthNB_);
+            packing.place(imageWidth_, currentRow_ * tileHeightNB_, currentColumn_ * tileWidthNB_);
             glReadPixels(tileBorder_, tileBorder_, innerWidth, innerHeight, imageFormat_, imageType_, imageBuffer_);
         }
-        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-        glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
-        glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
     }
 
     ++currentTile_;

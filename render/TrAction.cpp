@@ -151,6 +151,12 @@ bool OffscreenAction::initFor(DrawableObject* drawable, QPainter* target, int wi
     return init(drawable->dispManager, target, width, height, x, y, dialog);
 }
 
+void OffscreenAction::begin(DispManager* disp)
+{
+    TrAction::begin(disp);
+    if (display) savedCamera = display->camera;
+}
+
 void OffscreenAction::makeTargetCurrent()
 {
     if (renderTarget) renderTarget->makeCurrent();
@@ -187,12 +193,6 @@ void OffscreenAction::tileDone(int column, int row, int width, int height, const
 
 // ---------------------------------------------------------------- 2D and 3D
 
-void OffscreenAction2D::begin(DispManager* disp)
-{
-    TrAction::begin(disp);
-    if (display) savedCamera = display->camera;
-}
-
 void OffscreenAction2D::beginPass(int pass)
 {
     if (!context) return;
@@ -226,12 +226,6 @@ void OffscreenAction2D::end()
     if (!display) return;
     display->setCamera(savedCamera);
     display->offscreenCamera = nullptr;
-}
-
-void OffscreenAction3D::begin(DispManager* disp)
-{
-    TrAction::begin(disp);
-    if (display) savedCamera = display->camera;
 }
 
 void OffscreenAction3D::beginPass(int pass)

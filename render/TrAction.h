@@ -79,6 +79,8 @@ public:
     // init with the drawable's display; the drawable follows the tile camera.
     bool initFor(DrawableObject* drawable, QPainter* painter, int width, int height, int x, int y,
                  QProgressDialog* progress);
+    // TrAction::begin, then keeps a copy of the display's camera.
+    void begin(DispManager* display) override;
     // Paints the tile; a cancelled progress dialog aborts the remaining passes.
     void tileDone(int column, int row, int width, int height, const unsigned char* pixels) override;
 
@@ -94,6 +96,8 @@ public:
     // dialog's event processing may switch contexts); not owned.
     RenderTexture* renderTarget = nullptr;
     bool cancelled = false;
+    // The display's camera when the rendering began; given back at the end.
+    Camera savedCamera;
 
 protected:
     void makeTargetCurrent();
@@ -101,20 +105,14 @@ protected:
 
 class OffscreenAction2D : public OffscreenAction {
 public:
-    void begin(DispManager* display) override;
     // Tile camera: the straight-down 2D camera moved over the tile's part of
     // the ground; the whole picture's camera stays the display's offscreenCamera.
     void beginPass(int pass) override;
     void end() override;
-
-    Camera savedCamera;
 };
 
 class OffscreenAction3D : public OffscreenAction {
 public:
-    void begin(DispManager* display) override;
     void beginPass(int pass) override;
     void end() override;
-
-    Camera savedCamera;
 };

@@ -32,33 +32,38 @@ QImage GLTarget::image() const
     return image;
 }
 
-int maxChannelDifference(const QImage& a, const QImage& b)
+namespace {
+
+// Calls f with the three channel differences of every pixel; false when the
+// sizes differ.
+template <class F>
+bool forEachDifference(const QImage& a, const QImage& b, F f)
 {
-    if (a.size() != b.size()) return 256;
+    if (a.size() != b.size() || a.isNull()) return false;
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
     const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int worst = 0;
     for (int row = 0; row < x.height(); ++row)
         for (int col = 0; col < x.width(); ++col) {
             const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
+            f(std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)));
         }
+    return true;
+}
+
+}  // namespace
+
+int maxChannelDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    if (!forEachDifference(a, b, [&](int r, int g, int bl) { worst = std::max({worst, r, g, bl}); })) return 256;
     return worst;
 }
 
 double meanChannelDifference(const QImage& a, const QImage& b)
 {
-    if (a.size() != b.size() || a.isNull()) return 255.0;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
     double sum = 0.0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * x.width() * x.height());
+    if (!forEachDifference(a, b, [&](int r, int g, int bl) { sum += r + g + bl; })) return 255.0;
+    return sum / (3.0 * a.width() * a.height());
 }
 
 ::testing::AssertionResult matchesReference(const QImage& picture, const std::string& name, int tolerance)
