@@ -15,7 +15,8 @@ std::vector<unsigned char> BlobCipher::defaultKey(Use use) {
                                         0xf1, 0x3a, 0x87, 0x29, 0xd0, 0x65, 0x1b, 0xee};
     std::vector<unsigned char> key(16);
     for (int i = 0; i < 16; ++i) {
-        key[i] = static_cast<unsigned char>(a[i] ^ b[(i * 7 + (use == Record ? 3 : 0)) % 16]);
+        const int shift = use == Record ? 3 : use == Data ? 11 : 0;
+        key[i] = static_cast<unsigned char>(a[i] ^ b[(i * 7 + shift) % 16]);
     }
     return key;
 }
@@ -23,8 +24,10 @@ std::vector<unsigned char> BlobCipher::defaultKey(Use use) {
 BlobCipher::BlobCipher(Use use) {
     std::vector<unsigned char> def = defaultKey(use);
     QByteArray fallback(reinterpret_cast<const char*>(def.data()), static_cast<int>(def.size()));
-    QByteArray key = LocalSettings::cipherKey(use == Record ? QStringLiteral("BlobRecord") : QStringLiteral("BlobEntry"),
-                                              fallback);
+    const QString name = use == Record ? QStringLiteral("BlobRecord")
+                         : use == Data ? QStringLiteral("BlobData")
+                                       : QStringLiteral("BlobEntry");
+    QByteArray key = LocalSettings::cipherKey(name, fallback);
     std::memcpy(key_, key.constData(), 16);
 }
 

@@ -2,8 +2,9 @@
 // The cipher of enciphered archive entries and transformed records: AES-128 in
 // counter mode, so any byte range of an entry can be deciphered on its own.
 // Each entry or record has its own counter start (its nonce, for instance its
-// file offset). The keys are settings ("Keys/BlobEntry", "Keys/BlobRecord" in
-// LocalSettings) that default to values built into the program.
+// file offset). The keys are settings ("Keys/BlobEntry", "Keys/BlobRecord",
+// "Keys/BlobData" in LocalSettings) that default to values built into the
+// program.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 class BlobCipher {
 public:
-    enum Use { Entry, Record };
+    enum Use { Entry, Record, Data };
     explicit BlobCipher(Use use);
 
     // Enciphers or deciphers (the same operation) n bytes in place that start

@@ -90,17 +90,9 @@ blobObject::blobObject(const char* path, bool openFiles, bool readOnly) : blobOb
     }
     open_ = true;
     if (otherByteOrder_) readOnly_ = true;  // rewriting would lose the byte order
-    if (!readOnly_) {
-        // Data past the directory's total was appended without a flush (a
-        // crash): it belongs to no record and is cut off.
-        std::fflush(dataFile_);
-        struct stat st;
-        if (::fstat(fileno(dataFile_), &st) == 0 && st.st_size > total_) {
-            if (::ftruncate(fileno(dataFile_), static_cast<off_t>(total_)) != 0) {
-                KexError(4, "blobObject()", "File %s not truncated", path);
-            }
-        }
-    }
+    // Data past the directory's total (appended without a flush, or a lost
+    // or stale directory) is kept: opening never cuts the data file. A new
+    // record is written at the directory's end and overwrites what lies there.
 }
 
 bool blobObject::readDirectory() {
@@ -167,6 +159,20 @@ void blobObject::transform(unsigned char* data, size_t n, uint64_t recordOffset,
     if (!cipher_) cipher_ = std::make_unique<BlobCipher>(BlobCipher::Record);
     cipher_->apply(data, n, recordOffset, position);
 }
+
+char* blobObject::encryptData(const char* data, int size) {
+    if (!data || size < 0) return nullptr;
+    char* out = static_cast<char*>(std::malloc(size_t(size) + 1));
+    if (!out) return nullptr;
+    std::memcpy(out, data, size_t(size));
+    out[size] = 0;
+    if (!dataCipher_) dataCipher_ = std::make_unique<BlobCipher>(BlobCipher::Data);
+    dataCipher_->apply(reinterpret_cast<unsigned char*>(out), size_t(size), 0, 0);
+    return out;
+}
+
+// Counter mode: deciphering is the same operation.
+char* blobObject::decryptData(const char* data, int size) { return encryptData(data, size); }
 
 void* blobObject::blobread(int index, BlobLocation* location, int offset, int length, void* buffer) {
     if (!open_) return nullptr;

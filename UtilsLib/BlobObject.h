@@ -56,6 +56,13 @@ public:
     // offset in the data file.
     void transform(unsigned char* data, size_t n, uint64_t recordOffset, uint64_t position);
 
+    // The data cipher for small values kept elsewhere (stored logins): a new
+    // buffer of `size` bytes (release with free()) holding the data
+    // enciphered, or deciphered again. It keeps the length; its key is the
+    // setting "Keys/BlobData". Null for null data or a negative size.
+    char* encryptData(const char* data, int size);
+    char* decryptData(const char* data, int size);
+
     bool isOpen() const { return open_; }
     bool isReadOnly() const { return readOnly_; }
     bool isOtherByteOrder() const { return otherByteOrder_; }
@@ -82,5 +89,6 @@ private:
     FILE* dirFile_ = nullptr;
     FILE* dataFile_ = nullptr;
     int64_t total_ = 0;
-    std::unique_ptr<BlobCipher> cipher_;  // key read on first use
+    std::unique_ptr<BlobCipher> cipher_;      // key read on first use
+    std::unique_ptr<BlobCipher> dataCipher_;  // likewise
 };

@@ -2,23 +2,16 @@
 
 #include <QSaveFile>
 #include <QString>
-#include <charconv>
+#include <algorithm>
 #include <climits>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <locale.h>
 
 #include "UtilsLib/SharedException.h"
+#include "geometry/core/NumberText.h"
 
 namespace {
-
-// atof in the C locale, whatever locale the application has set.
-double atofC(const std::string& text) {
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return strtod_l(text.c_str(), nullptr, cLocale);
-}
 
 // atoi, with values outside the int range held at its ends.
 int atoiClamped(const std::string& text) {
@@ -48,11 +41,9 @@ std::string padLeft(const std::string& text, size_t width) {
 
 char* formatDouble(double value, char* buffer, size_t size) {
     if (size == 0) return buffer;
-    char tmp[400];
-    auto res = std::to_chars(tmp, tmp + sizeof(tmp), value, std::chars_format::fixed, 6);
-    size_t n = res.ec == std::errc() ? size_t(res.ptr - tmp) : 0;
-    if (n >= size) n = size - 1;
-    std::memcpy(buffer, tmp, n);
+    const std::string text = kex::num::fixed(value, 6);
+    const size_t n = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return buffer;
 }
@@ -99,9 +90,14 @@ IniFile::Section& IniFile::sectionNamed(const std::string& name) {
 
 void IniFile::save() {
     if (!changed) return;
+    // Keys are padded to the widest key of the file so that the equals signs
+    // line up, but only keys up to maxPaddedKey characters take part: a longer
+    // key is written unpadded and widens no other line.
+    constexpr size_t maxPaddedKey = 32;
     size_t width = 0;
     for (const auto& [name, section] : sections)
-        for (const auto& [key, value] : *section) width = std::max(width, key.size());
+        for (const auto& [key, value] : *section)
+            if (key.size() <= maxPaddedKey) width = std::max(width, key.size());
     std::string text;
     bool first = true;
     for (const auto& [name, section] : sections) {
@@ -144,7 +140,7 @@ int IniFile::getInt(const std::string& key, int def) {
 
 double IniFile::getDouble(const std::string& key, double def) {
     const std::string& v = (*currentSection)[key];
-    return v.empty() ? def : atofC(v);
+    return v.empty() ? def : kex::num::atofC(v.c_str());  // atof, in the C locale
 }
 
 bool IniFile::getBool(const std::string& key, bool def) {

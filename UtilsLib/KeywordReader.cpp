@@ -1,6 +1,6 @@
 #include "UtilsLib/KeywordReader.h"
 
-#include <charconv>
+#include "geometry/core/NumberText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -45,9 +45,7 @@ KeywordReader::MessageHandler& warningHandler() {
 // every write-back.
 template <typename T>
 QString general(T v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
+    return QString::fromStdString(kex::num::shortest(v));
 }
 
 }  // namespace

@@ -11,9 +11,11 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
 endif()
 
 if(GLIDORA_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # float-cast-overflow (a double out of an integer's range converted to it)
+  # is part of "undefined" for Clang but not for GCC: named so both check it.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # glidora_library(<name> <folder>): one static library per top-level folder,
@@ -36,4 +38,41 @@ endfunction()
 
 function(glidora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# glidora_check_layers(<folders in build order>): fails the configuration when
+# a library links a Glidora library that is not before it in the order (an
+# upward link, and with it any cycle). Direct and interface links are read.
+function(glidora_check_layers)
+  set(_order "")
+  foreach(f ${ARGN})
+    string(TOLOWER ${f} _lib)
+    list(APPEND _order ${_lib})
+  endforeach()
+  set(_errors "")
+  foreach(_lib ${_order})
+    if(NOT TARGET ${_lib})
+      continue()
+    endif()
+    list(FIND _order ${_lib} _mine)
+    set(_deps "")
+    foreach(_prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(_d ${_lib} ${_prop})
+      if(_d)
+        list(APPEND _deps ${_d})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES _deps)
+    foreach(_dep ${_deps})
+      # $<LINK_ONLY:x> wraps the links of static libraries.
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _dep "${_dep}")
+      list(FIND _order ${_dep} _theirs)
+      if(_theirs GREATER_EQUAL 0 AND _theirs GREATER_EQUAL _mine)
+        string(APPEND _errors "\n  ${_lib} links ${_dep}, which is not before it in the library order")
+      endif()
+    endforeach()
+  endforeach()
+  if(_errors)
+    message(FATAL_ERROR "Library layering broken:${_errors}")
+  endif()
 endfunction()

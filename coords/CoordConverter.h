@@ -9,9 +9,7 @@
 // (geometry/core/Points.h): separator, x, separator, y, separator.
 
 #include "coords/GeoConverter.h"
-#include "geometry/core/BBox2D.h"
-#include "geometry/core/BBox3D.h"
-#include "geometry/core/Points.h"
+#include "geometry/core/BoxMapping.h"
 
 class CoordConverter {
 public:
@@ -27,12 +25,7 @@ public:
     BBox3D target;
 };
 
-// Per axis t.min + (v - s.min) / (s.max - s.min) * (t.max - t.min). Only the
-// min and max corners are read; no clamping. A degenerate source box (no
-// extent on an axis) divides by zero: callers pass boxes of positive size.
-P2D mapBoxToBox2D(P2D p, BBox2D source, BBox2D target);
-// The same mapping of (x, y), written back into x and y; the converter only
-// carries the call (the geometry kit builds one on the stack around it).
+// The box mappings of geometry/core/BoxMapping.h; this form of (x, y), written
+// back into x and y, takes a converter that only carries the call.
 void mapBoxToBox2D(CoordConverter& converter, double& x, double& y, const BBox2D& source,
                    const BBox2D& target);
-P3D mapBoxToBox3D(P3D p, const BBox3D& source, const BBox3D& target);

@@ -2,12 +2,13 @@
 
 #include "coords/GeoConverter.h"
 #include "coords/UtmMgrs.h"
+#include "geometry/core/KexUtils.h"
+#include "geometry/core/NumberText.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -22,10 +23,28 @@ bool isSystem(int system) { return system >= csGK && system <= csMERCATORMETRIC;
 
 QString tr(const char* text) { return QCoreApplication::translate("CoordManager", text); }
 
-QString printf1(const char* format, int precision, double value) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, format, precision, value);
-    return QString::fromLatin1(buf);
+// Coordinate texts are read back by parseCoordinates: their numbers always
+// have a decimal point, whatever locale the program runs in.
+QString fixedText(double value, int decimals) {
+    return QString::fromStdString(kex::num::fixed(value, decimals));
+}
+
+// Zones of the grid systems are small numbers; a zone beyond this is no zone
+// (and would overflow the central meridian's 3 * zone or 6 * zone).
+constexpr int kMaxZone = 1000000;
+
+bool zoneFits(int zone) { return zone >= -kMaxZone && zone <= kMaxZone; }
+
+// A position on earth: finite, latitude within +-90 and longitude within
+// +-180 degrees.
+bool isPosition(double lon, double lat) { return std::fabs(lon) <= 180.0 && std::fabs(lat) <= 90.0; }
+
+// A parsed position counts only when it names a place; anything else is a
+// malformed text and leaves (0, 0).
+bool acceptPosition(bool parsed, double& lon, double& lat) {
+    if (isPosition(lon, lat)) return parsed;
+    lon = lat = 0.0;
+    return false;
 }
 
 double bmnStripFromEasting(double x) {
@@ -50,9 +69,7 @@ QString formatDms(double v) {
         m -= 60.0;
         d += 1.0;
     }
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.0f\xC2\xB0 %.0f' %.2f\"", d, m, s);
-    return QString::fromUtf8(buf);
+    return QString::fromStdString(kex::num::formatC("%.0f\xC2\xB0 %.0f' %.2f\"", d, m, s));
 }
 
 QString formatDecimalMinutes(double v) {
@@ -62,15 +79,11 @@ QString formatDecimalMinutes(double v) {
         m -= 60.0;
         d += 1.0;
     }
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.0f\xC2\xB0 %.4f'", d, m);
-    return QString::fromUtf8(buf);
+    return QString::fromStdString(kex::num::formatC("%.0f\xC2\xB0 %.4f'", d, m));
 }
 
 QString formatDecimalDegrees(double v) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.6f\xC2\xB0", std::floor(v * 1e6 + 0.5) / 1e6);
-    return QString::fromUtf8(buf);
+    return QString::fromStdString(kex::num::formatC("%.6f\xC2\xB0", std::floor(v * 1e6 + 0.5) / 1e6));
 }
 
 // Reads one geographic text: degrees before the first degree sign, minutes
@@ -153,6 +166,7 @@ void CoordManager::reset() {
 // Chains
 
 bool CoordManager::geoToGrid(int system, int zone, double lon, double lat, double& x, double& y, double bmnStrip) {
+    if (!zoneFits(zone)) return false;
     GeoConverter gc;
     switch (system) {
         case csGK:
@@ -192,6 +206,7 @@ bool CoordManager::geoToGrid(int system, int zone, double lon, double lat, doubl
 }
 
 bool CoordManager::gridToGeo(int system, int zone, double x, double y, double& lon, double& lat, double bmnStrip) {
+    if (!zoneFits(zone)) return false;
     GeoConverter gc;
     switch (system) {
         case csGK:
@@ -274,7 +289,9 @@ P2D CoordManager::convertGeoTo3D(double lon, double lat) const {
 
 P2D CoordManager::convertSystemToGeo(double x, double y, int system, int zone) const {
     double strip = 0.0;
-    if ((system == csGK || system == csUTM) && isZoneUnset(zone)) zone = static_cast<int>(x / 1e6);
+    if ((system == csGK || system == csUTM) && isZoneUnset(zone) &&
+        !truncatedInt(x / 1e6, zone, -kMaxZone, kMaxZone))
+        return P2D(0.0, 0.0);
     if (system == csBMN) {
         if (zone < 1) strip = bmnStripFromEasting(x);
         else if (zone == 31) strip = kBmnStripM31;
@@ -289,8 +306,14 @@ P2D CoordManager::convertSystemToGeo(double x, double y, int system, int zone) c
 P2D CoordManager::convertGeoToSystem(double lon, double lat, int system, int zone) const {
     double strip = 0.0;
     if (isZoneUnset(zone)) {
-        if (system == csGK) zone = static_cast<int>((lon + 1.5) / 3.0);
-        else if (system == csUTM) zone = static_cast<int>((lon + 180.0) / 6.0) + 1;
+        bool ok = true;
+        if (system == csGK)
+            ok = truncatedInt((lon + 1.5) / 3.0, zone, -kMaxZone, kMaxZone);
+        else if (system == csUTM) {
+            ok = truncatedInt((lon + 180.0) / 6.0, zone, -kMaxZone, kMaxZone - 1);
+            ++zone;
+        }
+        if (!ok) return P2D(0.0, 0.0);
     } else if (system == csBMN) {
         strip = zone == 31 ? kBmnStripM31 : zone == 34 ? kBmnStripM34 : kBmnStripM28;
     }
@@ -471,19 +494,27 @@ void CoordManager::formatCoordinatesAs(double lon, double lat, QString& first, Q
     auto label = [withLabels](const char* text) { return withLabels ? tr(text) : QString(); };
     const int p = std::clamp(subformat, 0, 4);
 
+    // The grid systems print only positions on earth.
+    if ((system == csGK || system == csUTM || system == csLUREF || system == csCH1903 || system == csBMN) &&
+        !isPosition(lon, lat)) {
+        first = QStringLiteral("Error");
+        second = QString();
+        return;
+    }
+
     if (system == csGK) {
         const int zone = static_cast<int>((lon + 1.5) / 3.0);
         const P2D g = convertGeoToSystem(lon, lat, csGK, zone);
         first = label("Rechts: ") + (std::fabs(g.x) < 1000000.0 ? QStringLiteral("0") : QString()) +
-                printf1("%.*f", p, g.x);
-        second = label("Hoch: ") + printf1("%.*f", p, g.y);
+                fixedText(g.x, p);
+        second = label("Hoch: ") + fixedText(g.y, p);
         return;
     }
     if (system == csLUREF || system == csCH1903 || system == csBMN) {
         double x, y;
         geoToGrid(system, 0, lon, lat, x, y, 0.0);
-        first = label("Rechts: ") + printf1("%.*f", p, x);
-        second = label("Hoch: ") + printf1("%.*f", p, y);
+        first = label("Rechts: ") + fixedText(x, p);
+        second = label("Hoch: ") + fixedText(y, p);
         return;
     }
     if (system == csUTM) {
@@ -518,21 +549,13 @@ void CoordManager::formatCoordinatesAs(double lon, double lat, QString& first, Q
             return;
         }
         if (!withLabels) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%d %.0f", zone, static_cast<double>(static_cast<float>(e)));
-            first = QString::fromLatin1(buf);
-            std::snprintf(buf, sizeof buf, "%.0f", N);
-            second = QString::fromLatin1(buf);
+            first = QString::number(zone) + ' ' + fixedText(static_cast<double>(static_cast<float>(e)), 0);
+            second = fixedText(N, 0);
         } else {
             // The band letter follows the latitude.
             const char band = static_cast<char>('A' + mgrsLatitudeBand(lat * M_PI / 180.0));
-            char buf[128];
-            const QByteArray fx = tr("Rechts: %.1f").toUtf8();
-            std::snprintf(buf, sizeof buf, fx.constData(), e);
-            first = QString::number(zone) + QLatin1Char(band) + ' ' + QString::fromUtf8(buf);
-            const QByteArray fy = tr("Hoch: %.1f").toUtf8();
-            std::snprintf(buf, sizeof buf, fy.constData(), N);
-            second = QString::fromUtf8(buf);
+            first = QString::number(zone) + QLatin1Char(band) + ' ' + tr("Rechts: %1").arg(fixedText(e, 1));
+            second = tr("Hoch: %1").arg(fixedText(N, 1));
         }
         return;
     }
@@ -580,7 +603,11 @@ bool CoordManager::parseCoordinates(const QString& first, const QString& second,
         GeoConverter gc;
         if (system == csGK) {
             if (f < 1000000.0) f += 3000000.0;  // a Rechtswert without zone digit is zone 3
-            const int zone = static_cast<int>(f / 1e6);
+            int zone = 0;
+            if (!truncatedInt(f / 1e6, zone, 0, 60)) {  // central meridians 0 to 180 degrees
+                lon = lat = 0.0;
+                return false;
+            }
             gc.setGKToWGS84();
             gc.gkToGeo(3 * zone, f, g, lat, lon);
         } else if (system == csLUREF) {
@@ -593,7 +620,7 @@ bool CoordManager::parseCoordinates(const QString& first, const QString& second,
             gc.setBMNToWGS84();
             gc.bmnToGeo(bmnStripFromEasting(f), f, g, lat, lon);
         }
-        return ok1 && ok2;
+        return acceptPosition(ok1 && ok2, lon, lat);
     }
     if (system == csUTM) {
         int cm = 0;
@@ -602,14 +629,14 @@ bool CoordManager::parseCoordinates(const QString& first, const QString& second,
             GeoConverter gc;
             gc.setWGS84Identity();
             gc.utmToGeo(cm, easting, northing, lat, lon);
-            return true;
+            return acceptPosition(true, lon, lat);
         }
         lon = lat = 0.0;
         return false;
     }
     const bool okLon = parseGeographic(first, lon);
     const bool okLat = parseGeographic(second, lat);
-    return okLon && okLat;
+    return acceptPosition(okLon && okLat, lon, lat);
 }
 
 P2D CoordManager::textToPoint(const QString& first, const QString& second, bool* ok) const {
@@ -630,8 +657,8 @@ bool CoordManager::parseMGRS(QString first, QString second, int& centralMeridian
     if (!ok1 && first.size() > 3) e = QString(first).remove(3, 1).toDouble(&ok1);
     const double n = second.toDouble(&ok2);
     if (ok1 && ok2) {
-        const int zone = static_cast<int>(e / 1e6);
-        if (zone >= 31 && zone <= 33) {
+        int zone = 0;
+        if (truncatedInt(e / 1e6, zone, 31, 33)) {
             centralMeridian = (zone - 31) * 6 + 3;
             easting = e;
             northing = n;

@@ -127,7 +127,10 @@ public:
     void notifyWidgets();
     size_t widgetCount() const { return widgets_.size(); }
 
-    // Coordinate texts.
+    // Coordinate texts. The grid systems print "Error" (and an empty second
+    // text) for a position that is not on earth (NaN, infinite, latitude
+    // beyond +-90 or longitude beyond +-180 degrees); the parser refuses
+    // texts that give such a position, leaving (0, 0).
     void formatCoordinatesAs(double lon, double lat, QString& first, QString& second, int system, int subformat,
                              bool withLabels) const;
     void formatCoordinates(double lon, double lat, QString& first, QString& second, bool withLabels) const;
@@ -139,7 +142,7 @@ public:
 
 private:
     // Forward and inverse chains of one system; false for a value that is no
-    // coordinate system. `bmnStrip` selects the BMN meridian (0: from the
+    // coordinate system or a zone beyond +-1000000. `bmnStrip` selects the BMN meridian (0: from the
     // longitude).
     static bool geoToGrid(int system, int zone, double lon, double lat, double& x, double& y, double bmnStrip);
     static bool gridToGeo(int system, int zone, double x, double y, double& lon, double& lat, double bmnStrip);

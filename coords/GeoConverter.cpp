@@ -337,7 +337,7 @@ int GeoConverter::tmForward(int cm, double lat, double lon, double& easting, dou
 int GeoConverter::tmInverse(int cm, double easting, double northing, double& lat, double& lon, int ellipsoid) {
     selectEllipsoid(ellipsoid);
     arcCoefficients();
-    long S = static_cast<long>(std::floor(easting * 1e-6));
+    double S = std::floor(easting * 1e-6);  // kept a double: the easting may be any number
     if (S >= 1) S = (cm - 3) / 6 + 31;
     const double y = easting - 500000.0 - S * 1e6;
     double dlon;

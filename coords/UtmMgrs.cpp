@@ -212,8 +212,8 @@ void getUTMParameters(double& a, double& f, long& zoneOverride) {
 
 long geodeticToUTM(double lat, double lon, long& zone, char& hemisphere, double& easting, double& northing) {
     long error = 0;
-    if (lat < kMinUtmLat || lat > kPi / 2.0) error |= UTM_LAT_ERROR;
-    if (lon < -kPi || lon > 2.0 * kPi) error |= UTM_LON_ERROR;
+    if (!(lat >= kMinUtmLat && lat <= kPi / 2.0)) error |= UTM_LAT_ERROR;  // also NaN
+    if (!(lon >= -kPi && lon <= 2.0 * kPi)) error |= UTM_LON_ERROR;
     if (error) return error;
 
     if (lon < 0.0) lon += 2.0 * kPi;
@@ -313,6 +313,10 @@ void mgrsGridValues(long zone, long& lowLetter, long& highLetter, double& rowFal
 }
 
 long mgrsLatitudeBand(double lat) {
+    // Latitudes beyond the poles count as the pole (NaN as the south pole),
+    // so that every number gives a letter.
+    if (!(lat >= -90.0 * kDeg)) lat = -90.0 * kDeg;
+    if (lat > 90.0 * kDeg) lat = 90.0 * kDeg;
     long index = static_cast<long>((lat + 80.0 * kDeg) / (8.0 * kDeg) + 2 + 1e-8);
     if (index > LETTER_H) ++index;
     if (index > LETTER_N) ++index;
@@ -477,8 +481,8 @@ long mgrsFromUTM(long zone, char hemisphere, double easting, double northing, lo
     long error = 0;
     if (zone <= 0 || zone > 60) error |= MGRS_ZONE_ERROR;
     if (hemisphere != 'S' && hemisphere != 'N') error |= MGRS_HEMISPHERE_ERROR;
-    if (easting < 100000.0 || easting > 900000.0) error |= MGRS_EASTING_ERROR;
-    if (northing < 0.0 || northing > 10000000.0) error |= MGRS_NORTHING_ERROR;
+    if (!(easting >= 100000.0 && easting <= 900000.0)) error |= MGRS_EASTING_ERROR;  // also NaN
+    if (!(northing >= 0.0 && northing <= 10000000.0)) error |= MGRS_NORTHING_ERROR;
     if (precision < 0 || precision > 5) error |= MGRS_PRECISION_ERROR;
     if (error) return error;
 

@@ -53,6 +53,8 @@ long mgrsToUTM(const char* mgrs, long& zone, char& hemisphere, double& easting, 
 
 // Steps of the two entry points, exposed for tests.
 void mgrsGridValues(long zone, long& lowLetter, long& highLetter, double& rowFalseNorthing);
+// Band letter index of a latitude (radians); beyond the poles (and NaN) the
+// pole's letter.
 long mgrsLatitudeBand(double lat);
 // South and north limit (radians) of a band letter; false for a letter outside C..X.
 bool mgrsLatitudeBandLimits(long letter, double& south, double& north);

@@ -2,24 +2,24 @@
 
 #include <QLocale>
 
-#include <cstdio>
+#include "geometry/core/NumberText.h"
 
 bool WinCoordinateWidget::updatingCoordWidgets = false;
 
 namespace {
 
-QString printNumber(const char* format, double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, value);
-    return QString::fromLatin1(buf);
+// The fields are read back by slotTextChanged and checked by validators in
+// the C locale: their numbers always have a decimal point, whatever locale
+// the program runs in.
+QString fieldText(double value, int decimals) {
+    return QString::fromStdString(kex::num::fixed(value, decimals));
 }
 
 // A field's text read as a double in the C locale; text that does not read
 // gives 0.
 double fieldValue(const QLineEdit* edit) {
-    bool ok = false;
-    const double v = edit->text().trimmed().toDouble(&ok);
-    return ok ? v : 0.0;
+    double v = 0.0;
+    return kex::num::parseDouble(edit->text().toStdString(), v) ? v : 0.0;
 }
 
 }  // namespace
@@ -157,31 +157,31 @@ void WinCoordinateWidget::updateView() {
             if (sub == 2) {
                 xDegreeLineEdit_3->setEnabled(editable_);
                 yDegreeLineEdit_3->setEnabled(editable_);
-                xDegreeLineEdit_3->setText(printNumber("%.6f", longitude_));
-                yDegreeLineEdit_3->setText(printNumber("%.6f", latitude_));
+                xDegreeLineEdit_3->setText(fieldText(longitude_, 6));
+                yDegreeLineEdit_3->setText(fieldText(latitude_, 6));
                 stackedWidget->setCurrentIndex(1);
             } else if (sub == 1) {
                 for (QLineEdit* e : {xDegreeLineEdit_2, xMinutesLineEdit_2, yDegreeLineEdit_2, yMinutesLineEdit_2})
                     e->setEnabled(editable_);
                 splitDegrees(longitude_, 1, d, m, s);
-                xDegreeLineEdit_2->setText(printNumber("%.0f", d));
-                xMinutesLineEdit_2->setText(printNumber("%.4f", m));
+                xDegreeLineEdit_2->setText(fieldText(d, 0));
+                xMinutesLineEdit_2->setText(fieldText(m, 4));
                 splitDegrees(latitude_, 1, d, m, s);
-                yDegreeLineEdit_2->setText(printNumber("%.0f", d));
-                yMinutesLineEdit_2->setText(printNumber("%.4f", m));
+                yDegreeLineEdit_2->setText(fieldText(d, 0));
+                yMinutesLineEdit_2->setText(fieldText(m, 4));
                 stackedWidget->setCurrentIndex(2);
             } else if (sub == 0) {
                 for (QLineEdit* e : {xDegreeLineEdit, xMinutesLineEdit, xSecondsLineEdit, yDegreeLineEdit,
                                      yMinutesLineEdit, ySecondsLineEdit})
                     e->setEnabled(editable_);
                 splitDegrees(longitude_, 0, d, m, s);
-                xDegreeLineEdit->setText(printNumber("%.0f", d));
-                xMinutesLineEdit->setText(printNumber("%.0f", m));
-                xSecondsLineEdit->setText(printNumber("%.2f", s));
+                xDegreeLineEdit->setText(fieldText(d, 0));
+                xMinutesLineEdit->setText(fieldText(m, 0));
+                xSecondsLineEdit->setText(fieldText(s, 2));
                 splitDegrees(latitude_, 0, d, m, s);
-                yDegreeLineEdit->setText(printNumber("%.0f", d));
-                yMinutesLineEdit->setText(printNumber("%.0f", m));
-                ySecondsLineEdit->setText(printNumber("%.2f", s));
+                yDegreeLineEdit->setText(fieldText(d, 0));
+                yMinutesLineEdit->setText(fieldText(m, 0));
+                ySecondsLineEdit->setText(fieldText(s, 2));
                 stackedWidget->setCurrentIndex(3);
             }
         } else {

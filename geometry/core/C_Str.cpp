@@ -1,6 +1,7 @@
 #include "geometry/core/C_Str.h"
 
 #include "geometry/core/KexError.h"
+#include "geometry/core/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -1105,11 +1106,7 @@ std::ostream& operator<<(std::ostream& os, const C_Str& s)
 
 C_Str toC_Str(double value)
 {
-    // "%f" of the largest double needs 316 characters; to_chars writes the
-    // same digits as printf in the "C" locale, whatever the process locale.
-    char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    if (result.ec != std::errc())
-        return C_Str();
-    return C_Str(buffer, static_cast<size_t>(result.ptr - buffer));
+    // printf "%f" in the C locale, whatever locale the process runs in.
+    const std::string text = kex::num::fixed(value, 6);
+    return C_Str(text.data(), text.size());
 }

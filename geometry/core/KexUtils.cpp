@@ -3,6 +3,7 @@
 #include "geometry/core/C_Str.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -23,6 +24,15 @@ bool readDataLine(FILE* file, C_Str& line)
         if (line.length() > 0 && line[0] != '#')
             return true;
     }
+}
+
+bool truncatedInt(double v, int& out, int lo, int hi)
+{
+    const double t = std::trunc(v);
+    if (!(t >= double(lo) && t <= double(hi)))
+        return false;
+    out = static_cast<int>(t);
+    return true;
 }
 
 void swapBytes(void* value, int n)

@@ -1,9 +1,11 @@
 #pragma once
 // Small utilities of the geometry kit: the line reader of its text formats,
-// byte-order swapping for its binary formats and two colour helpers.
+// a checked number-to-int conversion, byte-order swapping for its binary
+// formats and two colour helpers.
 
 #include "geometry/core/RGBAColor.h"
 
+#include <climits>
 #include <cstdio>
 
 class C_Str;
@@ -15,6 +17,11 @@ class C_Str;
 // end of the file or on a read error; `line` then keeps its last assigned
 // text. Uses one process-wide buffer: not for concurrent use.
 bool readDataLine(FILE* file, C_Str& line);
+
+// The integer part of v (rounded toward zero) when it lies within lo..hi;
+// false, with `out` unchanged, for NaN, infinities and values outside. The
+// checked way to turn a parsed number into an int.
+bool truncatedInt(double v, int& out, int lo = INT_MIN, int hi = INT_MAX);
 
 // Reverses the order of the n bytes at `value` in place (n below 2: nothing).
 void swapBytes(void* value, int n);

@@ -1,39 +1,16 @@
 #include "geometry/core/Mat.h"
 
 #include "geometry/core/KexError.h"
+#include "geometry/core/NumberText.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <cstring>
-#include <locale.h>
 #include <new>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Numbers in files are written and read in the C locale, whatever the
-// application has set for its user interface.
-class CNumericLocale {
-public:
-    CNumericLocale() {
-        cLocale_ = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-        if (cLocale_ != static_cast<locale_t>(0)) previous_ = uselocale(cLocale_);
-    }
-    ~CNumericLocale() {
-        if (cLocale_ != static_cast<locale_t>(0)) {
-            uselocale(previous_);
-            freelocale(cLocale_);
-        }
-    }
-    CNumericLocale(const CNumericLocale&) = delete;
-    CNumericLocale& operator=(const CNumericLocale&) = delete;
-
-private:
-    locale_t cLocale_ = static_cast<locale_t>(0);
-    locale_t previous_ = static_cast<locale_t>(0);
-};
 
 double vnDummy = 0.0;
 
@@ -426,7 +403,7 @@ void svdcmp(const Mat& A, Mat& U, Mat& W, Mat& V) {
     const int n = A.getCols();
     if (m < n) {
         // The decomposition would need rows that the matrix does not have.
-        std::printf("SVDCMP: You must augment A with extra zero rows\n");
+        KexError(4, "svdcmp", "SVDCMP: You must augment A with extra zero rows");
         return;
     }
     U = A;
@@ -573,7 +550,7 @@ void svdcmp(const Mat& A, Mat& U, Mat& W, Mat& V) {
                 }
                 break;
             }
-            if (its == 30) std::printf("No convergence in 30 SVDCMP iterations\n");
+            if (its == 30) KexError(4, "svdcmp", "No convergence in 30 SVDCMP iterations");
             // Shift from the bottom 2x2 minor.
             x = w[l];
             nm = k - 1;
@@ -811,8 +788,7 @@ void VnD::print() const {
 
 void VnD::write(FILE* file) const {
     if (!file) return;
-    CNumericLocale cLocale;
-    for (int i = 0; i < n_; ++i) std::fprintf(file, "%f ", values_[i]);
+    for (int i = 0; i < n_; ++i) kex::num::fprintC(file, "%f ", values_[i]);
     std::fprintf(file, "\n");
 }
 
@@ -832,10 +808,9 @@ void VnD::writeInt(FILE* file) const {
 void VnD::read(FILE* file) {
     fill(0.0);
     if (!file) return;
-    CNumericLocale cLocale;
     for (int i = 0; i < n_; ++i) {
         float value = 0.0f;
-        if (std::fscanf(file, "%f", &value) != 1) break;
+        if (kex::num::fscanC(file, "%f", &value) != 1) break;
         values_[i] = value;
     }
 }

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 #include <system_error>
 #include <vector>
@@ -140,17 +141,51 @@ bool parseInt(std::string_view text, int& out) { return parseInteger(text, out);
 bool parseLong(std::string_view text, long long& out) { return parseInteger(text, out); }
 
 std::size_t scanDouble(std::string_view text, double& out) {
-    // strtod needs a terminated string; numbers are short, so copy a bounded prefix
-    // (blanks first, then at most 400 characters of number).
+    // strtod needs a terminated string: copy the run of characters that can
+    // belong to a number (digits, letters of exponents, hexadecimal digits,
+    // inf and nan, point, signs, a nan's brackets), however long it is, so
+    // that a long number is neither cut nor read as two.
     std::size_t skip = 0;
     while (skip < text.size() && isBlank(text[skip])) ++skip;
-    const std::size_t take = std::min<std::size_t>(text.size() - skip, 400);
+    std::size_t take = 0;
+    while (skip + take < text.size()) {
+        const char c = text[skip + take];
+        const bool numberChar = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                c == '.' || c == '+' || c == '-' || c == '(' || c == ')' || c == '_';
+        if (!numberChar) break;
+        ++take;
+    }
     const std::string copy(text.substr(skip, take));
     char* end = nullptr;
     const double v = strtod_l(copy.c_str(), &end, cLocale());
     if (end == copy.c_str()) return 0;
     out = v;
     return skip + static_cast<std::size_t>(end - copy.c_str());
+}
+
+std::size_t scanFloat(std::string_view text, float& out) {
+    std::size_t start = 0;
+    while (start < text.size() && isBlank(text[start])) ++start;
+    std::size_t at = start;
+    if (at < text.size() && text[at] == '+') {
+        ++at;
+        if (at < text.size() && text[at] == '-') return 0;
+    }
+    const char* first = text.data() + at;
+    const char* last = text.data() + text.size();
+    float v = 0.0f;
+    const std::from_chars_result r = std::from_chars(first, last, v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        bool negativeExponent = false;
+        for (const char* c = first; c < r.ptr; ++c)
+            if ((*c == 'e' || *c == 'E') && c + 1 < r.ptr && c[1] == '-') negativeExponent = true;
+        v = negativeExponent ? 0.0f : std::numeric_limits<float>::infinity();
+        if (*first == '-') v = -v;
+    } else if (r.ec != std::errc()) {
+        return 0;
+    }
+    out = v;
+    return static_cast<std::size_t>(r.ptr - text.data());
 }
 
 double toDouble(const char* text, char** end) {

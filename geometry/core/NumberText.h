@@ -56,6 +56,12 @@ bool parseLong(std::string_view text, long long& out);
 // As strtod in the C locale: skips leading blanks, reads the longest number
 // at the start and returns the characters consumed (0 when there is none).
 std::size_t scanDouble(std::string_view text, double& out);
+// As scanf's "%f" reads a float in the C locale: skips leading blanks, an
+// optional sign, then the longest decimal or exponent form, "inf" or "nan"
+// (no hexadecimal form); returns the characters consumed (0 when there is
+// none). A value out of range gives infinity or 0 as strtof does. For
+// readers of long vertex blocks: nothing is copied.
+std::size_t scanFloat(std::string_view text, float& out);
 // strtod/atof work-alikes in the C locale.
 double toDouble(const char* text, char** end = nullptr);
 double atofC(const char* text);

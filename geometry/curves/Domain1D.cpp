@@ -1,6 +1,7 @@
 #include "geometry/curves/Domain1D.h"
 
 #include "geometry/core/KexError.h"
+#include "geometry/core/NumberText.h"
 
 #include <cmath>
 #include <istream>
@@ -35,11 +36,13 @@ Domain1D operator+(const Domain1D& a, const Domain1D& b) {
 }
 
 std::ostream& Domain1D::write(std::ostream& os) const {
+    kex::num::ClassicStream classic(os);
     os << "Domain1D " << start << " " << end << std::endl;
     return os;
 }
 
 void Domain1D::read(std::istream& is) {
+    kex::num::ClassicStream classic(is);
     std::string word;
     is >> word;
     if (word != "Domain1D") {

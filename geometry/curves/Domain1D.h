@@ -27,10 +27,12 @@ public:
     // Joining domains is not supported: reported, nothing changes.
     Domain1D& operator+=(const Domain1D& other);
 
-    // "Domain1D <start> <end>\n" in the stream's number format; flushed.
+    // "Domain1D <start> <end>\n" in the stream's precision and notation, with
+    // a decimal point whatever locale the stream has; flushed.
     std::ostream& write(std::ostream& os) const;
-    // Reads the keyword and the two bounds. Any other word is reported and
-    // gives [0, 0]; a failed number leaves the stream failed.
+    // Reads the keyword and the two bounds (decimal point, whatever locale the
+    // stream has). Any other word is reported and gives [0, 0]; a failed
+    // number leaves the stream failed.
     void read(std::istream& is);
 
     double start = 0.0;

@@ -2,11 +2,11 @@
 
 #include "geometry/core/AtomicFile.h"
 #include "geometry/core/KexError.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/curves/CurveNumerics.h"
 #include "geometry/curves/CurveRoot.h"
 #include "geometry/curves/Domain1D.h"
 #include "geometry/curves/ParamCurve.h"
-#include "geometry/curves/StreamLocale.h"
 
 #include <cmath>
 #include <fstream>
@@ -171,12 +171,12 @@ double ParamLine2D::getParamStep(double, double&) const { return 0.0; }
 BBox2D ParamLine2D::getBoundingBox2D() const { return BBox2D(startPoint, endPoint); }
 
 void ParamLine2D::write(std::ostream& os) const {
-    ClassicLocale classic(os);
+    kex::num::ClassicStream classic(os);
     os << "ParamLine2D\n" << startPoint << " " << endPoint << "\n";
 }
 
 int ParamLine2D::read(std::istream& is) {
-    ClassicLocale classic(is);
+    kex::num::ClassicStream classic(is);
     if (!readKeyword(is, "ParamLine2D")) return 0;
     P2D a, b;
     if (!(is >> a >> b)) return 0;
@@ -219,12 +219,12 @@ BBox2D Circle2D::getBoundingBox2D() const {
 }
 
 void Circle2D::write(std::ostream& os) const {
-    ClassicLocale classic(os);
+    kex::num::ClassicStream classic(os);
     os << "Circle2D\n" << center << " " << radius << "\n";
 }
 
 int Circle2D::read(std::istream& is) {
-    ClassicLocale classic(is);
+    kex::num::ClassicStream classic(is);
     if (!readKeyword(is, "Circle2D")) return 0;
     P2D c;
     double r = 0.0;

@@ -1,13 +1,11 @@
 #include "geometry/curves/PolygonalLine2D.h"
 
+#include "geometry/core/NumberText.h"
 #include "geometry/curves/Domain1D.h"
-#include "geometry/curves/StreamLocale.h"
 
 #include <istream>
 #include <ostream>
 #include <string>
-
-using namespace curve_detail;
 
 namespace {
 // A domain [0, 1] held by one curve alone.
@@ -78,14 +76,14 @@ BBox2D PolygonalLine2D::getBoundingBox2D() const {
 }
 
 void PolygonalLine2D::write(std::ostream& os) const {
-    ClassicLocale classic(os);
+    kex::num::ClassicStream classic(os);
     os << "PolygonalLine2D\n";
     polygon.write(os);
     os << "\n";
 }
 
 int PolygonalLine2D::read(std::istream& is) {
-    ClassicLocale classic(is);
+    kex::num::ClassicStream classic(is);
     std::string word;
     if (!(is >> word) || word != "PolygonalLine2D") return 0;
     Polygon2D read(is);

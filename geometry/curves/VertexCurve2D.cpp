@@ -1,15 +1,16 @@
 #include "geometry/curves/VertexCurve2D.h"
 
 #include "geometry/core/KexError.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/curves/CurveNumerics.h"
 #include "geometry/curves/CurvePolygons.h"
 #include "geometry/curves/Domain1D.h"
 #include "geometry/curves/Knots1D.h"
 #include "geometry/curves/ParamCurve.h"
-#include "geometry/curves/StreamLocale.h"
 #include "geometry/curves/VertexCurveParts.h"
 
 #include <cmath>
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -283,7 +284,7 @@ BBox2D BSplineCurve2D::getBoundingBox2D() const {
 }
 
 void BSplineCurve2D::write(std::ostream& os) const {
-    ClassicLocale classic(os);
+    kex::num::ClassicStream classic(os);
     os << "BSplineCurve2D\n";
     os << "Degree " << degree << "\n";
     os << "Rational " << rational << "\n";
@@ -295,13 +296,13 @@ void BSplineCurve2D::write(std::ostream& os) const {
 }
 
 int BSplineCurve2D::read(std::istream& is) {
-    ClassicLocale classic(is);
+    kex::num::ClassicStream classic(is);
     std::string word;
     if (!(is >> word) || word != "BSplineCurve2D") return 0;
     std::string label;
     int newDegree = 0, newRational = 0, count = 0;
     if (!(is >> label >> newDegree) || !(is >> label >> newRational) || !(is >> label >> count)) return 0;
-    if (newDegree < 1 || count < 2 * newDegree + 2 || count > kMaxCurveSamples) return 0;
+    if (newDegree < 1 || int64_t(count) < 2 * int64_t(newDegree) + 2 || count > kMaxCurveSamples) return 0;
     std::vector<double> values(size_t(count), 0.0);
     for (double& v : values)
         if (!(is >> v)) return 0;

@@ -12,20 +12,20 @@
 #include "geometry/core/C_Str.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
+#include "geometry/core/NumberText.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -57,41 +57,6 @@ float toFloat(double d) {
     if (d > FLT_MAX) return std::numeric_limits<float>::infinity();
     if (d < -FLT_MAX) return -std::numeric_limits<float>::infinity();
     return float(d);
-}
-
-// One "%f" conversion as the C library's scanf does it, but independent of
-// the locale: blanks skipped, an optional sign, a decimal or exponent form,
-// inf and nan. A value out of range gives infinity or 0 like strtof.
-bool scanFloat(const char*& p, const char* end, float& out) {
-    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
-    const char* q = p;
-    if (q < end && *q == '+') {
-        ++q;
-        if (q < end && *q == '-') return false;
-    }
-    float v = 0.0f;
-    const std::from_chars_result r = std::from_chars(q, end, v, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) {
-        bool negativeExponent = false;
-        for (const char* c = q; c < r.ptr; ++c)
-            if ((*c == 'e' || *c == 'E') && c + 1 < r.ptr && c[1] == '-') negativeExponent = true;
-        const bool negative = *q == '-';
-        v = negativeExponent ? 0.0f : std::numeric_limits<float>::infinity();
-        if (negative) v = -v;
-    } else if (r.ec != std::errc()) {
-        return false;
-    }
-    out = v;
-    p = r.ptr;
-    return true;
-}
-
-// "%f" of the C library in the "C" locale: fixed notation, six decimals.
-void appendFixed(std::string& s, float v) {
-    char buf[64];
-    const std::to_chars_result r =
-        std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::fixed, 6);
-    s.append(buf, r.ptr);
 }
 
 bool putAll(FILE* f, const std::string& s) { return std::fwrite(s.data(), 1, s.size(), f) == s.size(); }
@@ -138,8 +103,11 @@ bool GrVertexArray::readVertexAscii(int i, C_Str& line) {
     if (k == 2 || k == 6) {
         const char* p = line.c_str();
         const char* end = p + std::strlen(p);
-        for (int v = 0; v < k; ++v)
-            if (!scanFloat(p, end, r[v])) return false;
+        for (int v = 0; v < k; ++v) {
+            const std::size_t used = kex::num::scanFloat(std::string_view(p, size_t(end - p)), r[v]);
+            if (used == 0) return false;
+            p += used;
+        }
         return true;
     }
     for (int v = 0; v < k; ++v) {
@@ -193,6 +161,12 @@ int GrVertexArray::readAscii(FILE* f) {
         KexError(4, readAsciiWhere, "Read error: bad dimension %d", dim);
         return GRVA_READ_PARSE;
     }
+    // Without a mode no record can be read: a block that declares records
+    // fails here, before anything is sized by its count.
+    if (!modeOk && n > 0) {
+        KexError(4, readAsciiWhere, "Read error: no vertex mode found");
+        return GRVA_READ_NO_KEYWORD;
+    }
 
     setupForRead(n, dim, m);
     // Every record needs at least one character and one separator per value.
@@ -203,17 +177,17 @@ int GrVertexArray::readAscii(FILE* f) {
         resetToDefault();
         return int(GRVA_READ_NO_MEMORY);
     };
-    if (n > 0 && (left >= 0 || !modeOk) && !reserveForRead(n - 1, n)) return outOfMemory();
+    // A stream of known size backs the count (checked above); elsewhere the
+    // records grow in bounded steps with what is read.
+    if (n > 0 && left >= 0 && !reserveForRead(n - 1, n)) return outOfMemory();
 
-    if (modeOk) {
-        for (int i = 0; i < n; ++i) {
-            if (!reserveForRead(i, n)) return outOfMemory();
-            if (!readDataLine(f, line)) return endOfFile(true);
-            if (!readVertexAscii(i, line)) {
-                KexError(4, readAsciiWhere, "Read error");
-                resetToDefault();
-                return GRVA_READ_PARSE;
-            }
+    for (int i = 0; i < n; ++i) {
+        if (!reserveForRead(i, n)) return outOfMemory();
+        if (!readDataLine(f, line)) return endOfFile(true);
+        if (!readVertexAscii(i, line)) {
+            KexError(4, readAsciiWhere, "Read error");
+            resetToDefault();
+            return GRVA_READ_PARSE;
         }
     }
     if (!readDataLine(f, line)) return endOfFile(true);
@@ -240,7 +214,7 @@ int GrVertexArray::writeAscii(FILE* f) const {
         s.assign("    ");
         const float* r = record(i);
         for (int v = 0; v < numValues; ++v) {
-            appendFixed(s, r[v]);
+            kex::num::appendFixed(s, double(r[v]), 6);  // printf "%f"
             s += "  ";
         }
         s += "\n";

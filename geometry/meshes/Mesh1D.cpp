@@ -1,6 +1,7 @@
 #include "geometry/meshes/Mesh1D.h"
 
 #include "geometry/core/KexError.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/meshes/GrVertex.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/MeshSupport.h"
@@ -122,7 +123,7 @@ Polygon1D::Polygon1D(const char* path) {
         KexError(4, p1Where, "Can't open file");
         return;
     }
-    in.imbue(std::locale::classic());
+    kex::num::ClassicStream classic(in);
     std::string word;
     while (in >> word && word != "POLYGON1D") {
     }

@@ -160,9 +160,13 @@ public:
     int join(const Polygon2D& other);
     // Becomes a random simple closed polygon over n random points (needs the
     // triangulation's Delaunay mesh): 1, or 0 when none could be made.
+    // Seeds the kit's generator with the current time; the second form takes
+    // the seed (reproducible polygons, e.g. for tests).
     int makeRandom(int n);
+    int makeRandom(int n, unsigned seed);
     using Mesh::write;
-    // The polygon text format; 1 on success, 0 on failure.
+    // The polygon text format (numbers with a decimal point, whatever locale
+    // the stream has); 1 on success, 0 on failure.
     int write(const char* path) const;
     int write(std::ostream& os) const;
 

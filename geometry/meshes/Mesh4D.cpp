@@ -3,6 +3,7 @@
 #include "geometry/core/C_Str.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/meshes/GrVertex.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/MeshSupport.h"
@@ -216,6 +217,7 @@ int Polygon4D::join(const Polygon4D& other) {
 }
 
 int Polygon4D::write(std::ostream& os) const {
+    kex::num::ClassicStream classic(os);
     const int n = vertexCount();
     os << "Polygon4D\n" << n << "\n";
     for (int i = 0; i < n; ++i) {
@@ -230,40 +232,36 @@ int Polygon4D::write(const char* path) const {
 }
 
 void Polygon4D::readText(std::istream& is) {
+    kex::num::ClassicStream classic(is);
     const long long n = readPolygonTextHeader(is, "Polygon4D", p4Where, openFlag);
     if (n == 0) return;
-    setPolygonRange(*this, int(n));
-    vertexArray = new GrVertexArray(int(n), 0, 4);
-    double x = 0.0, y = 0.0, z = 0.0, wv = 1.0;
-    for (long long read = 0; read < n; ++read) {
-        int index = 0;
+    // Each number keeps the previous entry's value where the stream supplies
+    // none.
+    P4D last(0.0, 0.0, 0.0, 1.0);
+    const auto readEntry = [&last](std::istream& in, int& index, P4D& p) {
         char sep = 0;
-        if (!(is >> index)) {
-            KexError(4, p4Where, "Read Error, Not able to read total polygon!");
-            return;
-        }
-        // Each number keeps the previous entry's value where the stream
-        // supplies none.
-        double v[4] = {x, y, z, wv};
-        is >> sep;
-        for (int c = 0; c < 4 && is; ++c) {
+        if (!(in >> index)) return false;
+        double v[4] = {last.x, last.y, last.z, last.w};
+        in >> sep;
+        for (int c = 0; c < 4 && in; ++c) {
             double d = 0.0;
-            if (is >> d)
+            if (in >> d)
                 v[c] = d;
             else
                 break;
-            is >> sep;
+            in >> sep;
         }
-        if (!is) {
-            KexError(4, p4Where, "Read Error, Not able to read total polygon!");
-            return;
-        }
-        x = v[0];
-        y = v[1];
-        z = v[2];
-        wv = v[3];
-        if (index >= 0 && index < n) vertexArray->setP4D(index, P4D(x, y, z, wv));
-    }
+        if (!in) return false;
+        last = P4D(v[0], v[1], v[2], v[3]);
+        p = last;
+        return true;
+    };
+    std::vector<std::pair<int, P4D>> entries;
+    if (!readPolygonTextEntries(is, n, p4Where, readEntry, entries)) return;
+    setPolygonRange(*this, int(n));
+    vertexArray = new GrVertexArray(int(n), 0, 4);
+    for (const auto& [index, p] : entries)
+        if (index >= 0 && index < n) vertexArray->setP4D(index, p);
 }
 
 // ---------------------------------------------------------------- RectangleMesh3D
@@ -393,7 +391,7 @@ int RectangleMesh3D::readExtendedInfo(FILE* file, int /*binary*/) {
     auto number = [&](size_t k, double& out) {
         if (k >= tokens.size()) return false;
         std::istringstream in(tokens[k]);
-        in.imbue(std::locale::classic());
+        kex::num::ClassicStream classic(in);
         return bool(in >> out);
     };
     double nx = 0, ny = 0, ox = 0, oy = 0, oz = 0;

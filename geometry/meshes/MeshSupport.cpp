@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <istream>
-#include <locale>
 
 namespace {
 
@@ -217,7 +216,6 @@ int writeTextFile(const char* path, const std::string& text, const char* where) 
 }
 
 long long readPolygonTextHeader(std::istream& is, const char* name, const char* where, int& openFlag) {
-    is.imbue(std::locale::classic());
     std::string word;
     while (is >> word && word != name) {
     }
@@ -233,11 +231,12 @@ long long readPolygonTextHeader(std::istream& is, const char* name, const char* 
         return 0;
     }
     // Each entry takes at least an index, a blank and a bracketed point: a
-    // count that the rest of the stream cannot hold is refused before
-    // allocating.
+    // count that the rest of the stream cannot hold is refused at once. Where
+    // the size is unknown (a stream that cannot seek, or one whose count was
+    // its last token) the entries themselves show it: the readers keep only
+    // what they have read.
     const long long left = streamBytesLeft(is);
-    const long long limit = left >= 0 ? left / 4 + 1 : (1LL << 24);
-    if (n > limit || n > (1LL << 30)) {
+    if ((left >= 0 && n > left / 4 + 1) || n > (1LL << 30)) {
         KexError(4, where, "Read Error, Not able to read total polygon!");
         return 0;
     }

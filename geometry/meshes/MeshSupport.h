@@ -8,9 +8,9 @@
 
 #include <cstdio>
 #include <iosfwd>
-#include <locale>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IndexTable;
@@ -149,18 +149,42 @@ int rebuildJoinedPolygon(PolygonalMesh& mesh, int r);
 // when the file cannot be created) otherwise.
 int writeTextFile(const char* path, const std::string& text, const char* where);
 
-// Writes poly's text form (its write(std::ostream&), numbers in the classic
-// locale) to path atomically, as writeTextFile.
+// Writes poly's text form (its write(std::ostream&), which keeps the stream
+// on the classic locale) to path atomically, as writeTextFile.
 template <class Poly>
 int writePolygonTextFile(const Poly& poly, const char* path, const char* where) {
     std::ostringstream text;
-    text.imbue(std::locale::classic());
     poly.write(text);
     return writeTextFile(path, text.str(), where);
 }
 
 // Reads the header of a polygon's text form: skips to the word `name` (the
 // class name), reads the vertex count, sets openFlag to 1 once the word is
-// found, and checks the count against what the stream can hold. Gives the
-// count (> 1) or 0 after reporting the error under `where`.
+// found, and checks the count against what the stream can hold where its
+// size is known. Gives the count (> 1) or 0 after reporting the error under
+// `where`.
 long long readPolygonTextHeader(std::istream& is, const char* name, const char* where, int& openFlag);
+
+// Reads the n entries of a polygon's text form, each with
+// readEntry(is, index, point) -> bool, and collects them as they come: what
+// is held grows with what the stream actually holds, never with the count
+// alone. Gives false, after reporting "Read Error, Not able to read total
+// polygon!" under `where`, when an entry does not read; `entries` is then
+// empty.
+template <class Point, class ReadEntry>
+bool readPolygonTextEntries(std::istream& is, long long n, const char* where, ReadEntry readEntry,
+                            std::vector<std::pair<int, Point>>& entries) {
+    entries.clear();
+    for (long long k = 0; k < n; ++k) {
+        int index = 0;
+        Point p{};
+        if (!readEntry(is, index, p)) {
+            KexError(4, where, "Read Error, Not able to read total polygon!");
+            entries.clear();
+            entries.shrink_to_fit();
+            return false;
+        }
+        entries.emplace_back(index, p);
+    }
+    return true;
+}

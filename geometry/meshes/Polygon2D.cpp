@@ -1,5 +1,6 @@
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexRandom.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/meshes/GrVertex.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh1D.h"
@@ -93,7 +94,9 @@ int Polygon2D::join(const Polygon2D& other) {
     return 0;
 }
 
-int Polygon2D::makeRandom(int n) {
+int Polygon2D::makeRandom(int n) { return makeRandom(n, unsigned(std::time(nullptr))); }
+
+int Polygon2D::makeRandom(int n, unsigned seed) {
     const char* where = "Polygon2D::makeRandom()";
     clear();
     delete vertexArray;
@@ -103,7 +106,7 @@ int Polygon2D::makeRandom(int n) {
         KexError(4, where, "Cannot make a random polygon of %d points", n);
         return 0;
     }
-    kex::srand(unsigned(std::time(nullptr)));
+    kex::srand(seed);
     vertexArray = new GrVertexArray(0, 0, 2);
     vertexArray->setGrowStep(n);
     for (int i = 0; i < n; ++i) vertexArray->AddVert(P2D(kex::rand() / 32767.0, kex::rand() / 32767.0));
@@ -165,6 +168,7 @@ int Polygon2D::makeRandom(int n) {
 // ---------------------------------------------------------------- text format
 
 int Polygon2D::write(std::ostream& os) const {
+    kex::num::ClassicStream classic(os);
     const int n = vertexCount();
     os << "Polygon2D\n" << n << "\n";
     for (int i = 0; i < n; ++i) os << i << "  " << getVertex(i) << "\n";
@@ -176,17 +180,14 @@ int Polygon2D::write(const char* path) const {
 }
 
 void Polygon2D::readText(std::istream& is) {
+    kex::num::ClassicStream classic(is);
     const long long n = readPolygonTextHeader(is, "Polygon2D", ctorWhere, openFlag);
     if (n == 0) return;
+    std::vector<std::pair<int, P2D>> entries;
+    const auto readEntry = [](std::istream& in, int& index, P2D& p) { return bool(in >> index >> p); };
+    if (!readPolygonTextEntries(is, n, ctorWhere, readEntry, entries)) return;
     setPolygonRange(*this, int(n));
     vertexArray = new GrVertexArray(int(n), 0, 2);
-    for (long long read = 0; read < n; ++read) {
-        int index = 0;
-        P2D p;
-        if (!(is >> index >> p)) {
-            KexError(4, ctorWhere, "Read Error, Not able to read total polygon!");
-            return;
-        }
+    for (const auto& [index, p] : entries)
         if (index >= 0 && index < n) vertexArray->setP2D(index, p);
-    }
 }

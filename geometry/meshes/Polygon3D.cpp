@@ -1,4 +1,5 @@
 #include "geometry/core/KexError.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh1D.h"
 #include "geometry/meshes/Mesh2D.h"
@@ -93,6 +94,7 @@ double Polygon3D::length() const {
 }
 
 int Polygon3D::write(std::ostream& os) const {
+    kex::num::ClassicStream classic(os);
     const int n = vertexCount();
     os << "Polygon3D\n" << n << "\n";
     for (int i = 0; i < n; ++i) {
@@ -108,17 +110,16 @@ int Polygon3D::write(const char* path) const {
 }
 
 void Polygon3D::readText(std::istream& is) {
+    kex::num::ClassicStream classic(is);
     const long long n = readPolygonTextHeader(is, "Polygon3D", p3Where, openFlag);
     if (n == 0) return;
+    std::vector<std::pair<int, V3D>> entries;
+    const auto readEntry = [](std::istream& in, int& index, V3D& v) {
+        return (in >> index) && readV3D(in, v);
+    };
+    if (!readPolygonTextEntries(is, n, p3Where, readEntry, entries)) return;
     setPolygonRange(*this, int(n));
     vertexArray = new GrVertexArray(int(n), 0, 3);
-    for (long long read = 0; read < n; ++read) {
-        int index = 0;
-        V3D v;
-        if (!(is >> index) || !readV3D(is, v)) {
-            KexError(4, p3Where, "Read Error, Not able to read total polygon!");
-            return;
-        }
+    for (const auto& [index, v] : entries)
         if (index >= 0 && index < n) vertexArray->setP3D(index, P3D(v.x, v.y, v.z));
-    }
 }

@@ -3,6 +3,7 @@
 #include "geometry/core/C_Str.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/meshes/GrVertexArray.h"
 
 #include <algorithm>
@@ -343,7 +344,7 @@ std::vector<std::string> splitLine(const C_Str& line, bool record) {
 
 bool toNumber(const std::string& s, double& out) {
     std::istringstream in(s);
-    in.imbue(std::locale::classic());
+    kex::num::ClassicStream classic(in);
     return bool(in >> out) && (in >> std::ws).eof();
 }
 
@@ -383,7 +384,7 @@ int ProjTexMesh::readExtendedInfo(FILE* file, int /*binary*/) {
             KexError(4, where, "Read error in texture coordinates of vertex %d", v);
             return 256;
         }
-        if (n < 0.0 || n > 1e9) {
+        if (!(n >= 0.0 && n <= 1e9)) {
             KexError(4, where, "Bad number %.0f of texture coordinates at vertex %d", n, v);
             return 256;
         }
@@ -391,14 +392,14 @@ int ProjTexMesh::readExtendedInfo(FILE* file, int /*binary*/) {
         int head = -1;
         for (int k = 0; k < count; ++k) {
             double f[7];
+            TexCoordRecord r;
             bool ok = next(true, words) && words.size() >= 8;
             for (int j = 0; ok && j < 7; ++j) ok = toNumber(words[size_t(j + 1)], f[j]);
-            if (!ok) {
+            // The picture number must be an int.
+            if (!ok || !truncatedInt(f[0], r.picNo)) {
                 KexError(4, where, "Read error in texture coordinates of vertex %d", v);
                 return 256;
             }
-            TexCoordRecord r;
-            r.picNo = int(f[0]);
             for (int j = 0; j < 4; ++j) r.coord[j] = float(f[1 + j]);
             r.dist[0] = float(f[5]);
             r.dist[1] = float(f[6]);

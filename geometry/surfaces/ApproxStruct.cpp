@@ -1,9 +1,10 @@
 #include "geometry/surfaces/ApproxStruct.h"
 
-#include "coords/CoordConverter.h"
+#include "geometry/core/BoxMapping.h"
 #include "geometry/core/Heap.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/Mat.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/MeshElement.h"
 #include "geometry/meshes/MeshList.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <new>
 #include <vector>
 
@@ -143,7 +143,7 @@ PointerArray* ApproxStruct::getTriangles() {
 }
 
 double ApproxStruct::getMax(MeshEl*, P2D&, GrVertex&, int*) {
-    std::cerr << "ApproxStruct::getMax - virtual function" << std::endl;
+    KexError(4, "ApproxStruct::getMax", "ApproxStruct::getMax - virtual function");
     return 0.0;
 }
 
@@ -191,7 +191,8 @@ double ApproxStruct::vertexError(const GrVertex&, const GrVertex&) { return 0.0;
 void ApproxStruct::initialize() {}
 
 void ApproxStruct::initializeAdapMesh() {
-    if (!triangulation) std::cerr << "ApproxStruct::initializeAdapMesh -- NULL - Pointer" << std::endl;
+    if (!triangulation)
+        KexError(4, "ApproxStruct::initializeAdapMesh", "ApproxStruct::initializeAdapMesh -- NULL - Pointer");
 }
 
 GrVertex ApproxStruct::getVertex(double, double) { return GrVertex(); }
@@ -215,7 +216,7 @@ void ApproxStruct::setMesh(Mesh2D* mesh, GrVertexArray* v) {
 }
 
 P2D ApproxStruct::getMaxFlip() {
-    std::cerr << "ApproxStruct::getMaxFlip -- virtual , non implemented" << std::endl;
+    KexError(4, "ApproxStruct::getMaxFlip", "ApproxStruct::getMaxFlip -- virtual , non implemented");
     return P2D(0.0, 0.0);
 }
 
@@ -323,14 +324,28 @@ bool ApproxStruct::loadAttractorPath(const char* fileName, const BBox2D& box, do
     innerDistance = innerFactor / box.width();
     outerDistance = outerFactor / box.width();
     const BBox2D unit(P2D(0.0, 0.0), P2D(1.0, 1.0));
-    CoordConverter converter;
     double x = 0.0, y = 0.0;
-    while (std::fscanf(file, "%lf %lf\n", &x, &y) == 2) {
-        mapBoxToBox2D(converter, x, y, box, unit);
-        if (!unit.contains(P2D(x, y))) std::cout << "Path contains points outside bounding box." << std::endl;
+    int got = 0;
+    while ((got = kex::num::fscanC(file, "%lf %lf\n", &x, &y)) == 2 && std::isfinite(x) && std::isfinite(y)) {
+        mapBoxToBox2D(x, y, box, unit);
+        if (!unit.contains(P2D(x, y))) KexError(1, where, "Path contains points outside bounding box.");
         attractorPath->AddVert(P2D(x, y));
     }
+    // The points must run to the end of the file: a text that is no pair of
+    // finite numbers (a decimal comma, a lone number, an overflow) fails the
+    // path rather than cutting it short, and an empty path is no path.
+    const bool complete = got == EOF && !std::ferror(file);
     std::fclose(file);
+    const int count = attractorPath->getNumVertices();
+    if (!complete || count == 0) {
+        if (complete)
+            KexError(4, where, "No points in attractor path %s", fileName);
+        else
+            KexError(4, where, "Unreadable point %d in attractor path %s", count + 1, fileName);
+        delete attractorPath;
+        attractorPath = nullptr;
+        return false;
+    }
     return true;
 }
 
@@ -348,8 +363,9 @@ double ApproxStruct::allowedError(const P2D& p, double t) const {
 
 bool ApproxStruct::valueMatches(const GrVertex& v) const {
     if (v.getMode() == valueMode && v.getDimension() == valueDimension) return true;
-    std::cerr << "Vertex-Fehler: G.mode vertexmode G.dim vertexdim " << v.getMode() << " " << valueMode << " "
-              << v.getDimension() << " " << valueDimension << std::endl;
+    KexError(4, "ApproxStruct::refine", "Vertex-Fehler: G.mode vertexmode G.dim vertexdim %d %d %d %d",
+             static_cast<int>(v.getMode()), static_cast<int>(valueMode), static_cast<int>(v.getDimension()),
+             static_cast<int>(valueDimension));
     return false;
 }
 
@@ -603,11 +619,12 @@ bool ApproxStruct::refine(double t, Mesh2D* mesh) {
             }
             for (int i = 0; i < keep.count; ++i) heap.push(keep.items[i]);
             tm->deleteElements(nullptr, 2);
-            std::cerr << " zaehler : " << steps << "  Heapsize : " << heap.getSize() << std::endl;
+            KexError(1, "ApproxStruct::refine", " zaehler : %d  Heapsize : %d", static_cast<int>(steps),
+                     static_cast<int>(heap.getSize()));
         }
     }
 
-    std::cerr << " Anzahl Punkte :" << pv->getNumVertices() << " \n";
+    KexError(1, "ApproxStruct::refine", " Anzahl Punkte :%d ", pv->getNumVertices());
     tm->deleteElements(nullptr, 2);
     tm->compact();
     values->compact();

@@ -126,9 +126,10 @@ public:
     // Splits the border edge around edge vertex i: the result of replaceEdge,
     // or -1.
     int insertEdgeVertex(int i, Mesh2D* mesh, PointerArray* newTriangles);
-    // Reads the attractor path (pairs of numbers, mapped from the box into the
-    // unit square); false when the file cannot be opened or the parameters
-    // are unusable.
+    // Reads the attractor path (pairs of numbers with a decimal point, mapped
+    // from the box into the unit square); false when the file cannot be
+    // opened, the parameters are unusable, or the file holds no point or text
+    // that is no pair of finite numbers (reported; no path is kept then).
     bool loadAttractorPath(const char* fileName, const BBox2D& box, double innerFactor, double outerFactor,
                            double pathTolerance);
     void collectEdgeVertices(Mesh2D* mesh);

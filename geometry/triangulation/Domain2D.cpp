@@ -4,6 +4,7 @@
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
 #include "geometry/core/Line2D.h"
+#include "geometry/core/NumberText.h"
 #include "geometry/core/Tr2D.h"
 #include "geometry/curves/Domain1D.h"
 #include "geometry/curves/ParamCurve2D.h"
@@ -18,7 +19,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <locale>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -217,7 +217,7 @@ int Domain2D::writeGeometry(FILE* file, int binary)
     if (!file)
         return 0;
     std::ostringstream os;
-    os.imbue(std::locale::classic());
+    kex::num::ClassicStream classic(os);
     os.precision(17);
     os << "CURVES " << curves.count << "\n";
     for (int i = 0; i < curves.count; ++i) {
@@ -274,7 +274,7 @@ int Domain2D::readGeometry(FILE* file, int binary)
     // The count is checked before anything is sized by it: every curve needs
     // at least one character of the file.
     std::istringstream head(text.substr(pos));
-    head.imbue(std::locale::classic());
+    kex::num::ClassicStream classicHead(head);
     long long n = -1;
     if (start < 0 || !(head >> n) || n < 0 || static_cast<unsigned long long>(n) > rest.size()) {
         KexError(4, where, "Bad curve count in curve list of domain: %s", text.substr(pos).c_str());
@@ -289,13 +289,22 @@ int Domain2D::readGeometry(FILE* file, int binary)
         curves.append(nullptr);
 
     std::istringstream is(rest);
-    is.imbue(std::locale::classic());
+    kex::num::ClassicStream classic(is);
     for (long long i = 0; i < n; ++i) {
         ParamCurve2D* c = ParamCurve2D::readCurve(is);
         if (!c) {
-            KexError(4, where, "No valid curve in file");
+            // No curve kind takes the text, and none consumed it: the block
+            // cannot be read on from here. Nothing of it is kept.
+            releaseCurves();
             is.clear();
-            continue;
+            if ((is >> std::ws).eof()) {
+                KexError(4, where, "Read error: end of file");
+                std::fseek(file, 0, SEEK_END);
+                return MESH_READ_EOF;
+            }
+            KexError(4, where, "No valid curve in file");
+            std::fseek(file, start, SEEK_SET);
+            return MESH_READ_STRUCTURE;
         }
         curves.items[i] = c;  // the list is the curve's first holder
         Domain1D* d = new Domain1D();
@@ -304,6 +313,7 @@ int Domain2D::readGeometry(FILE* file, int binary)
         RefCounter_release(d);  // the curve is the domain's only holder
         if (is.fail()) {
             KexError(4, where, "Read error: end of file");
+            releaseCurves();
             is.clear();
             std::fseek(file, 0, SEEK_END);
             return MESH_READ_EOF;
@@ -315,6 +325,7 @@ int Domain2D::readGeometry(FILE* file, int binary)
 
     if (!readDataLine(file, line)) {
         KexError(4, where, "Read error: end of file");
+        releaseCurves();
         return MESH_READ_EOF;
     }
     std::string end = line.c_str();
@@ -323,6 +334,7 @@ int Domain2D::readGeometry(FILE* file, int binary)
         end.resize(endWord);
     if (end != "ENDVERTICES" && end != "ENDCURVES") {
         KexError(4, where, "Read error: no end of curve list found");
+        releaseCurves();
         return MESH_READ_NO_HEADER;
     }
     return MESH_READ_OK;

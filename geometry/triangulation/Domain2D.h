@@ -67,7 +67,8 @@ public:
     // The curve block; 0 in binary mode, for an unset curve or a failed write.
     int writeGeometry(FILE* file, int binary) override;
     // Reads the curve block (0, or MESH_READ_EOF / MESH_READ_NO_HEADER /
-    // MESH_READ_STRUCTURE with a report).
+    // MESH_READ_STRUCTURE with a report; a curve that no curve kind reads is
+    // MESH_READ_STRUCTURE). A failed block keeps no curve.
     int readGeometry(FILE* file, int binary) override;
     void discardAfterFailedRead() override;
     int vertexCount() const override { return curves.count; }

@@ -96,6 +96,44 @@ TEST(IniFile, WritesSortedPaddedSectionsOnlyAfterAChange) {
     EXPECT_EQ(test::readFile(fresh), "k = v\n");
 }
 
+// Keys are padded to the widest key of the file only up to a bounded width:
+// one very long key must not widen every other line of the file to its length.
+TEST(IniFile, LongKeyIsNotPaddingEveryLine) {
+    test::TempDir dir;
+    const std::string path = dir.file("long.ini");
+    const std::string original = test::readFile(test::dataPath("UtilsLib/long-key.ini"));
+    ASSERT_FALSE(original.empty());
+    test::writeFile(path, original);
+    const std::string longKey(6000, 'K');
+    {
+        IniFile ini(path.c_str());
+        ini.setSection("Text");
+        ini.setString("line00", "changed");
+    }
+    const std::string written = test::readFile(path);
+    EXPECT_LT(written.size(), original.size() + 1000);
+    EXPECT_NE(written.find("[Sign]\n" + longKey + " = long\nkey00  = 0\n"), std::string::npos);
+    EXPECT_NE(written.find("[Text]\nline00 = changed\n"), std::string::npos);
+
+    IniFile again(path.c_str());
+    again.setSection("Sign");
+    EXPECT_EQ(again.getSection().size(), 13u);
+    EXPECT_EQ(again.getString(longKey, ""), "long");
+    EXPECT_EQ(again.getString("key11", ""), "11");
+
+    // Keys of up to 32 characters still line up.
+    const std::string wide = dir.file("wide.ini");
+    const std::string key32(32, 'w');
+    {
+        IniFile ini(wide.c_str());
+        ini.setString("a", "1");
+        ini.setString(key32, "2");
+        ini.setString(key32 + "x", "3");
+    }
+    EXPECT_EQ(test::readFile(wide),
+              "a" + std::string(31, ' ') + " = 1\n" + key32 + " = 2\n" + key32 + "x = 3\n");
+}
+
 TEST(IniFile, UnwritableFileThrowsFromSaveButNotFromTheDestructor) {
     test::TempDir dir;
     const std::string path = dir.file("missing/x.ini");

@@ -81,27 +81,50 @@ TEST(BlobObject, BlobwriteFailuresAndMissingPath) {
     EXPECT_EQ(readRecord(b, 0, 0, 8), "contents");
 }
 
-// Data appended without a flush (a crash) is cut off on the next open, so new
-// records land where the directory says the data ends.
-TEST(BlobObject, UnflushedTailIsCutOnOpen) {
-    test::TempDir dir;
-    std::string path = dir.file("t.blob");
-    {
+// Opening never cuts the data file: a directory that was lost or is stale
+// (data appended without a flush) must not cost the data behind it. New
+// records are written where the directory says the data ends.
+TEST(BlobObject, OpeningKeepsDataTheDirectoryDoesNotKnow) {
+    const std::string fixture = test::dataPath("UtilsLib/stale-directory.blob");
+    const std::string data = test::readFile(fixture);
+    ASSERT_EQ(data.size(), 16u);
+    for (bool lostDirectory : {false, true}) {
+        SCOPED_TRACE(lostDirectory ? "directory lost" : "directory stale");
+        test::TempDir dir;
+        const std::string path = dir.file("t.blob");
+        test::writeFile(path, data);
+        if (!lostDirectory) test::writeFile(path + ".blobDir", test::readFile(fixture + ".blobDir"));
+        const int known = lostDirectory ? 0 : 1;
+        {
+            blobObject b(path.c_str(), true);
+            ASSERT_TRUE(b.isOpen());
+            EXPECT_FALSE(b.isReadOnly());
+            EXPECT_EQ(b.recordCount(), known);
+        }
+        EXPECT_EQ(test::readFile(path), data);
+
         blobObject b(path.c_str(), true);
-        b.appendRecord("abc", 3, false);
+        EXPECT_EQ(b.appendRecord("xyz", 3, false), known);
+        BlobLocation loc;
+        char buf[3];
+        ASSERT_NE(b.blobread(known, &loc, 0, 3, buf), nullptr);
+        EXPECT_EQ(loc.offset, lostDirectory ? 0 : 5);
+        EXPECT_EQ(std::string(buf, 3), "xyz");
+        std::string expected = data;
+        expected.replace(size_t(loc.offset), 3, "xyz");
+        EXPECT_EQ(test::readFile(path), expected);
     }
-    {
-        std::string data = test::readFile(path);
-        test::writeFile(path, data + "orphaned bytes");
-    }
-    blobObject b(path.c_str(), true);
-    EXPECT_EQ(fs::file_size(path), 3u);
-    EXPECT_EQ(b.appendRecord("xyz", 3, false), 1);
-    BlobLocation loc;
-    char buf[3];
-    ASSERT_NE(b.blobread(1, &loc, 0, 3, buf), nullptr);
-    EXPECT_EQ(loc.offset, 3);
-    EXPECT_EQ(std::string(buf, 3), "xyz");
+
+    // Opened read-only without its directory: reported, nothing written.
+    test::TempDir dir;
+    const std::string path = dir.file("r.blob");
+    test::writeFile(path, data);
+    test::KexCapture cap;
+    blobObject b(path.c_str(), true, true);
+    EXPECT_FALSE(b.isOpen());
+    EXPECT_TRUE(cap.has(4, "not found"));
+    EXPECT_EQ(test::readFile(path), data);
+    EXPECT_FALSE(fs::exists(path + ".blobDir"));
 }
 
 TEST(BlobObject, OtherByteOrderIsReadAndLeftAlone) {
@@ -225,6 +248,51 @@ TEST(BlobObject, RecordKeyComesFromTheSettings) {
     }
     blobObject b(path.c_str(), true);
     EXPECT_EQ(readRecord(b, 0, 0, 12), "login:secret");
+    LocalSettings::setFolder(QString());
+}
+
+}  // namespace
+
+namespace {
+
+// The data cipher for stored logins: same length, reversible, keyed by its
+// own setting.
+TEST(BlobObject, DataCipher) {
+    test::TempDir dir;
+    LocalSettings::setFolder(QString::fromStdString(dir.path()));
+    const std::string plain = "Geheim-\xc3\xa4 und mehr";
+    blobObject b;
+    char* stored = b.encryptData(plain.data(), int(plain.size()));
+    ASSERT_NE(stored, nullptr);
+    const std::string once(stored, plain.size());
+    EXPECT_NE(once, plain);
+    char* back = blobObject().decryptData(stored, int(plain.size()));
+    EXPECT_EQ(std::string(back, plain.size()), plain);
+    std::free(back);
+    std::free(stored);
+
+    // Another key in the setting, another stored form; the record key is
+    // not the data key.
+    {
+        QSettings settings(LocalSettings::filePath(), QSettings::IniFormat);
+        settings.setValue("Keys/BlobRecord", "00112233445566778899aabbccddeeff");
+    }
+    stored = blobObject().encryptData(plain.data(), int(plain.size()));
+    EXPECT_EQ(std::string(stored, plain.size()), once);
+    std::free(stored);
+    {
+        QSettings settings(LocalSettings::filePath(), QSettings::IniFormat);
+        settings.setValue("Keys/BlobData", "00112233445566778899aabbccddeeff");
+    }
+    stored = blobObject().encryptData(plain.data(), int(plain.size()));
+    EXPECT_NE(std::string(stored, plain.size()), once);
+    std::free(stored);
+
+    EXPECT_EQ(b.encryptData(nullptr, 3), nullptr);
+    EXPECT_EQ(b.decryptData("x", -1), nullptr);
+    char* empty = b.encryptData("", 0);
+    EXPECT_NE(empty, nullptr);
+    std::free(empty);
     LocalSettings::setFolder(QString());
 }
 

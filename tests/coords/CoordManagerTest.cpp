@@ -1,9 +1,13 @@
 #include "coords/CoordManager.h"
 #include "coords/GeoConverter.h"
+#include "tests/support/GermanLocale.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -349,6 +353,58 @@ TEST(CoordManager, ParseMgrsAndUtm) {
     const P2D p = cm.textToPoint("32 512345", "5412345", &ok);
     EXPECT_TRUE(ok);
     EXPECT_NEAR(p.x, lon, 1e-9);
+}
+
+// Coordinate texts are read back by the parser: under the German locale
+// (decimal comma in printf) they keep their decimal point and read back.
+TEST(CoordManager, TextsKeepTheDecimalPointUnderTheGermanLocale) {
+    test::GermanLocale german;
+    ASSERT_TRUE(german.active());
+    CoordManager cm;
+    // A position whose UTM values are 512345.2 / 5412345.2 in zone 32.
+    double utmLat = 0, utmLon = 0;
+    GeoConverter gc;
+    gc.setWGS84Identity();
+    gc.utmToGeo(9, 32512345.2, 5412345.2, utmLat, utmLon);
+
+    // 9.123456 deg = 9 deg 7.40736 min = 9 deg 7 min 24.4416 s.
+    const FormatCase cases[] = {
+        {csGEO, 0, false, 9.123456, -48.5, "9\xC2\xB0 7' 24.44\"", "-48\xC2\xB0 30' 0.00\""},
+        {csGEO, 1, false, 9.123456, -48.5, "9\xC2\xB0 7.4074'", "-48\xC2\xB0 30.0000'"},
+        {csGEO, 2, false, 9.123456, -48.5, "9.123456\xC2\xB0", "-48.500000\xC2\xB0"},
+        {csGEO, 1, true, 9.5, -50.25, "L\xC3\xA4nge: 9\xC2\xB0 30.0000'", "Breite: -50\xC2\xB0 15.0000'"},
+        {csUTM, 0, false, utmLon, utmLat, "32 512345", "5412345"},
+        {csUTM, 0, true, utmLon, utmLat, "32U Rechts: 512345.2", "Hoch: 5412345.2"},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        QString first, second;
+        cm.formatCoordinatesAs(c.lon, c.lat, first, second, c.system, c.subformat, c.labels);
+        EXPECT_EQ(first, QString::fromUtf8(c.first));
+        EXPECT_EQ(second, QString::fromUtf8(c.second));
+        if (c.labels) continue;  // labelled texts are only shown
+        cm.setDisplaySystem(c.system, c.subformat);
+        double lon = 0, lat = 0;
+        ASSERT_TRUE(cm.parseCoordinates(first, second, lon, lat));
+        EXPECT_LT(groundDistance(P2D(c.lon, c.lat), P2D(lon, lat)), 0.5);
+    }
+
+    // The grid systems: decimals with a point, read back to the centimetre.
+    const QRegularExpression grid(QStringLiteral("^\\d+\\.\\d\\d$"));
+    const std::pair<int, P2D> grids[] = {{csGK, P2D(9.4, 47.3)},
+                                         {csLUREF, P2D(6.1, 49.6)},
+                                         {csCH1903, P2D(8.5, 47.3)},
+                                         {csBMN, P2D(13.0, 47.3)}};
+    for (const auto& [sys, geo] : grids) {
+        QString first, second;
+        cm.formatCoordinatesAs(geo.x, geo.y, first, second, sys, 2, false);
+        EXPECT_TRUE(grid.match(first).hasMatch()) << sys << " " << first.toStdString();
+        EXPECT_TRUE(grid.match(second).hasMatch()) << sys << " " << second.toStdString();
+        cm.setDisplaySystem(sys, 2);
+        double lon = 0, lat = 0;
+        ASSERT_TRUE(cm.parseCoordinates(first, second, lon, lat)) << sys;
+        EXPECT_LT(groundDistance(geo, P2D(lon, lat)), 0.05) << sys;
+    }
 }
 
 TEST(CoordManager, SplitAndJoinDegrees) {

@@ -1,4 +1,5 @@
 #include "coords/GeoConverter.h"
+#include "geometry/core/NumberText.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -45,12 +46,11 @@ private:
 };
 
 std::string helmert(double tx, double ty, double tz, double rx, double ry, double rz, double s) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf,
-                  "+step +proj=helmert +x=%.6f +y=%.6f +z=%.6f +rx=%.12f +ry=%.12f +rz=%.12f +s=%.9f "
-                  "+convention=coordinate_frame ",
-                  tx, ty, tz, rx * kRadToArcSec, ry * kRadToArcSec, rz * kRadToArcSec, (s - 1.0) * 1e6);
-    return buf;
+    // PROJ reads its parameters with a decimal point.
+    return kex::num::formatC(
+        "+step +proj=helmert +x=%.6f +y=%.6f +z=%.6f +rx=%.12f +ry=%.12f +rz=%.12f +s=%.9f "
+        "+convention=coordinate_frame ",
+        tx, ty, tz, rx * kRadToArcSec, ry * kRadToArcSec, rz * kRadToArcSec, (s - 1.0) * 1e6);
 }
 
 const std::string kGeoIn = "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad ";
@@ -189,9 +189,9 @@ TEST(GeoConverter, ChainsAgreeWithProjAndRoundTrip) {
     const std::string luShift =
         kGeoIn + "+step +proj=cart " + kWgs84Shift + " " +
         "+step +proj=molobadekas +x=265.983 +y=-76.918 +z=-20.185 +rx=" +
-        std::to_string(-1.9872512788679882e-06 * kRadToArcSec) + " +ry=" +
-        std::to_string(-1.422055489430491e-05 * kRadToArcSec) + " +rz=" +
-        std::to_string(1.3032276561905436e-05 * kRadToArcSec) +
+        kex::num::fixed(-1.9872512788679882e-06 * kRadToArcSec, 6) +
+        " +ry=" + kex::num::fixed(-1.422055489430491e-05 * kRadToArcSec, 6) +
+        " +rz=" + kex::num::fixed(1.3032276561905436e-05 * kRadToArcSec, 6) +
         " +s=-0.43 +px=4098647.674 +py=442843.139 +pz=4851251.093 +convention=coordinate_frame "
         "+step +inv +proj=cart +a=6378388 +rf=297 ";
     const std::string chShift = kGeoIn + "+step +proj=cart " + kWgs84Shift + " " +

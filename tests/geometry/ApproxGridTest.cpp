@@ -7,6 +7,7 @@
 #include "geometry/triangulation/DelaunayMesh2D.h"
 #include "geometry/triangulation/Domain2D.h"
 #include "tests/geometry/SurfaceTestSupport.h"
+#include "tests/support/GermanLocale.h"
 #include "tests/support/KexCapture.h"
 #include "tests/support/TestData.h"
 
@@ -76,7 +77,7 @@ double worstSampleError(RegularApproxGrid& g) {
 }
 
 TEST(RegularApproxGrid, AdaptiveApproximationMeetsTheToleranceAtEverySample) {
-    testing::internal::CaptureStderr();
+    test::KexCapture cap;
     const Height bump = [](double u, double v) {
         return std::exp(-20.0 * ((u - 0.4) * (u - 0.4) + (v - 0.6) * (v - 0.6))) + 0.3 * std::sin(4 * u);
     };
@@ -91,12 +92,11 @@ TEST(RegularApproxGrid, AdaptiveApproximationMeetsTheToleranceAtEverySample) {
         EXPECT_LT(mesh->getVertexArray()->getNumVertices(), 33 * 29);
         EXPECT_LE(worstSampleError(*g), tol * (1 + 1e-6)) << tol;
     }
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(" Anzahl Punkte :"), std::string::npos);
+    EXPECT_TRUE(cap.has(1, " Anzahl Punkte :"));
 }
 
 TEST(RegularApproxGrid, PlaneKeepsTheStartTriangulation) {
-    testing::internal::CaptureStderr();
+    test::KexCapture cap;
     // One cell per axis and a larger grid of a tilted plane.
     for (int n : {2, 9}) {
         auto g = unitGrid(n, n, [](double u, double v) { return 0.5 * u - 0.25 * v + 1.0; });
@@ -108,7 +108,6 @@ TEST(RegularApproxGrid, PlaneKeepsTheStartTriangulation) {
         ASSERT_EQ(g->approximate(0.001, 0, nullptr), 1);
         EXPECT_EQ(g->getValues()->getNumVertices(), 4);
     }
-    testing::internal::GetCapturedStderr();
 }
 
 TEST(RegularApproxGrid, HostileParametersStopWithAReport) {
@@ -202,7 +201,7 @@ TEST(RegularApproxGrid, InactiveSamplesAreNeverCandidates) {
             if (va->getP2D(i) == p) return true;
         return false;
     };
-    testing::internal::CaptureStderr();
+    test::KexCapture cap;
     {
         RegularApproxGrid g(5, 5, 1.0, 1.0, P2D(0, 0), &samples, &domain);
         ASSERT_EQ(g.approximate(0.5, 0, nullptr), 1);
@@ -222,7 +221,6 @@ TEST(RegularApproxGrid, InactiveSamplesAreNeverCandidates) {
         EXPECT_NEAR(va->getAlpha(4), 1.0, 1e-6);
         EXPECT_NEAR(va->getAlpha(0), -100.0, 1e-6);
     }
-    testing::internal::GetCapturedStderr();
 }
 
 TEST(RegularApproxGrid, FullResolutionTriangles) {
@@ -242,19 +240,18 @@ TEST(ApproxStruct, BaseHooksAndDebugOutput) {
     P2D p;
     GrVertex v;
     int idx[3];
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(base.getMax(nullptr, p, v, idx), 0.0);
-    EXPECT_EQ(base.getMaxFlip(), P2D(0, 0));
-    base.initializeAdapMesh();
     {
         test::KexCapture cap;
+        EXPECT_EQ(base.getMax(nullptr, p, v, idx), 0.0);
+        EXPECT_EQ(base.getMaxFlip(), P2D(0, 0));
+        base.initializeAdapMesh();
+        EXPECT_TRUE(cap.has(4, "ApproxStruct::getMax - virtual function"));
+        EXPECT_TRUE(cap.has(4, "ApproxStruct::getMaxFlip -- virtual , non implemented"));
+        EXPECT_TRUE(cap.has(4, "ApproxStruct::initializeAdapMesh -- NULL - Pointer"));
+        cap.clear();
         EXPECT_EQ(base.approximate(0.1, 0, nullptr), 0);
         EXPECT_TRUE(cap.contains("No triangulation"));
     }
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("ApproxStruct::getMax - virtual function\n"), std::string::npos);
-    EXPECT_NE(err.find("ApproxStruct::getMaxFlip -- virtual , non implemented\n"), std::string::npos);
-    EXPECT_NE(err.find("ApproxStruct::initializeAdapMesh -- NULL - Pointer\n"), std::string::npos);
 
     VnD counter(4);
     base.addVertexValue(GrVertex(P3D(1, 2, 3)), &counter);
@@ -270,12 +267,11 @@ TEST(ApproxStruct, BaseHooksAndDebugOutput) {
     setenv("TMPDIR", tmp.path().c_str(), 1);
     auto g = unitGrid(5, 5, [](double u, double v) { return u * u + v; });
     g->debugFlag = 1;
-    testing::internal::CaptureStderr();
+    test::KexCapture cap;
     {
         test::KexCapture cap;
         ASSERT_EQ(g->approximate(0.01, 0, nullptr), 1);
     }
-    testing::internal::GetCapturedStderr();
     if (old)
         setenv("TMPDIR", saved.c_str(), 1);
     else
@@ -292,7 +288,7 @@ TEST(ApproxStruct, BaseHooksAndDebugOutput) {
 namespace {
 
 TEST(RegularApproxGrid, SurfaceApproximationRefinesTheParameterMesh) {
-    testing::internal::CaptureStderr();
+    test::KexCapture cap;
     struct Case {
         const char* name;
         test::FunctionSurface::Function f;
@@ -322,7 +318,6 @@ TEST(RegularApproxGrid, SurfaceApproximationRefinesTheParameterMesh) {
         g->setDomain(nullptr);
     }
     EXPECT_GT(vertices[1], vertices[0]);
-    testing::internal::GetCapturedStderr();
 }
 
 }  // namespace
@@ -357,9 +352,8 @@ TEST(ApproxStruct, BorderVerticesJoinTheTriangulation) {
         EXPECT_TRUE(cap.has(4, "Point already inserted!"));
     }
     // A loose tolerance: only the border vertex is added.
-    testing::internal::CaptureStderr();
+    test::KexCapture cap;
     ASSERT_EQ(g->approximate(10.0, 0, mesh.get()), 1);
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(static_cast<ApproxEdgeVertex*>(g->edgeVertices.items[1])->inserted, 1);
     int triangles = 0, usesVertex1 = 0;
     for (int i = 0; i < mesh->elementCount(); ++i) {
@@ -387,11 +381,10 @@ TEST(ApproxStruct, FrequentHeapCleanUpsKeepTheResult) {
     auto reference = unitGrid(17, 17, kBump);
     auto g = unitGrid(17, 17, kBump);
     g->heapPeriod = 3;
-    testing::internal::CaptureStderr();
+    test::KexCapture cap;
     ASSERT_EQ(reference->approximate(0.02, 0, nullptr), 1);
     ASSERT_EQ(g->approximate(0.02, 0, nullptr), 1);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(" zaehler : 3  Heapsize : "), std::string::npos);
+    EXPECT_TRUE(cap.has(1, " zaehler : 3  Heapsize : "));
     EXPECT_EQ(g->getTriangulation()->getVertexArray()->getNumVertices(),
               reference->getTriangulation()->getVertexArray()->getNumVertices());
     EXPECT_LE(worstSampleError(*g), 0.02 * (1 + 1e-6));
@@ -404,18 +397,16 @@ TEST(ApproxStruct, ShapeFilterStopsRefinement) {
     auto g = unitGrid(17, 17, kBump);
     g->shapeFilter = 1;
     g->minAngleLimit = 70.0;
-    testing::internal::CaptureStderr();
+    test::KexCapture cap;
     ASSERT_EQ(g->approximate(0.001, 0, nullptr), 1);
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(g->getTriangulation()->getVertexArray()->getNumVertices(), 5);
 
     // A circumradius limit above every triangle's radius filters nothing.
     auto h = unitGrid(17, 17, kBump);
     h->shapeFilter = 2;
     h->circumradiusLimit = 10.0;
-    testing::internal::CaptureStderr();
+    test::KexCapture quiet;
     ASSERT_EQ(h->approximate(0.02, 0, nullptr), 1);
-    testing::internal::GetCapturedStderr();
     EXPECT_LE(worstSampleError(*h), 0.02 * (1 + 1e-6));
 }
 
@@ -425,10 +416,11 @@ TEST(ApproxStruct, AttractorPath) {
     test::writeFile(path, "100 200\n150 250\n300 200\n");
     ApproxStruct a;
     const BBox2D box(P2D(100, 200), P2D(200, 300));
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(a.loadAttractorPath(path.c_str(), box, 10.0, 30.0, 0.001));
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Path contains points outside bounding box."), std::string::npos);
+    {
+        test::KexCapture cap;
+        ASSERT_TRUE(a.loadAttractorPath(path.c_str(), box, 10.0, 30.0, 0.001));
+        EXPECT_TRUE(cap.has(1, "Path contains points outside bounding box."));
+    }
     ASSERT_NE(a.attractorPath, nullptr);
     ASSERT_EQ(a.attractorPath->getNumVertices(), 3);
     EXPECT_EQ(a.attractorPath->getP2D(1), P2D(0.5, 0.5));
@@ -458,6 +450,50 @@ TEST(ApproxStruct, AttractorPath) {
     EXPECT_EQ(cap.count(), 3u);
     EXPECT_EQ(b.attractorPath, nullptr);
     EXPECT_DOUBLE_EQ(b.allowedError(P2D(0, 0), 0.1), 0.1);
+}
+
+TEST(ApproxStruct, AttractorPathNumbersHaveADecimalPointWhateverTheLocale) {
+    test::GermanLocale german;
+    ASSERT_TRUE(german.active());
+    test::TempDir tmp;
+    const std::string good = tmp.file("good.txt");
+    const BBox2D box(P2D(100, 200), P2D(200, 300));
+    // Any blanks between the numbers, CR LF line ends, no line end at the end.
+    test::writeFile(good, "100.5 200.25\n  150 250.75\r\n199.5\t299");
+    ApproxStruct a;
+    ASSERT_TRUE(a.loadAttractorPath(good.c_str(), box, 10.0, 30.0, 0.001));
+    ASSERT_EQ(a.attractorPath->getNumVertices(), 3);
+    const P2D expected[] = {P2D(0.005, 0.0025), P2D(0.5, 0.5075), P2D(0.995, 0.99)};  // (v - min) / 100
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(a.attractorPath->getP2D(i).x, expected[i].x, 1e-7) << i;
+        EXPECT_NEAR(a.attractorPath->getP2D(i).y, expected[i].y, 1e-7) << i;
+    }
+
+    // A file that yields no path fails with a report and keeps no path.
+    struct Case {
+        const char* text;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"", "No points in attractor path"},
+        {" \n\n", "No points in attractor path"},
+        {"100,5 200,25\n", "Unreadable point 1 in attractor path"},  // decimal commas
+        {"100 200\n150\n", "Unreadable point 2 in attractor path"},  // a lone number
+        {"100 200\n150 x\n", "Unreadable point 2 in attractor path"},
+        {"100 200\n1e999 250\n", "Unreadable point 2 in attractor path"},  // overflow
+        {"100 200\nnan 250\n", "Unreadable point 2 in attractor path"},
+    };
+    const std::string bad = tmp.file("bad.txt");
+    for (const Case& c : cases) {
+        test::writeFile(bad, c.text);
+        ApproxStruct b;
+        ASSERT_TRUE(b.loadAttractorPath(good.c_str(), box, 10.0, 30.0, 0.001));
+        test::KexCapture cap;
+        EXPECT_FALSE(b.loadAttractorPath(bad.c_str(), box, 10.0, 30.0, 0.001)) << c.text;
+        EXPECT_TRUE(cap.has(4, c.report)) << c.text;
+        EXPECT_EQ(b.attractorPath, nullptr) << c.text;
+        EXPECT_DOUBLE_EQ(b.allowedError(P2D(0.5, 0.5), 0.1), 0.1) << c.text;
+    }
 }
 
 }  // namespace

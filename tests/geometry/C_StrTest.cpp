@@ -1,5 +1,6 @@
 #include "geometry/core/C_Str.h"
 #include "geometry/core/KexUtils.h"
+#include "tests/support/GermanLocale.h"
 #include "tests/support/KexCapture.h"
 #include "tests/support/TestData.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <locale.h>
 #include <sstream>
 #include <string>
 
@@ -350,48 +352,24 @@ TEST(C_Str, ToC_StrFormatsEveryMagnitude)
 {
     EXPECT_EQ(str(toC_Str(1.5)), "1.500000");
     EXPECT_EQ(str(toC_Str(-0.0000004)), "-0.000000");
+    // The oracle is the C library's printf in its C locale.
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    ASSERT_NE(c, static_cast<locale_t>(0));
     for (double v : {1e30, -DBL_MAX, 123456.789, 1e-7}) {
         char expected[400];
+        const locale_t previous = uselocale(c);
         std::snprintf(expected, sizeof expected, "%f", v);
+        uselocale(previous);
         EXPECT_EQ(str(toC_Str(v)), expected);
     }
+    freelocale(c);
     EXPECT_EQ(str(toC_Str(1e30)), "1000000000000000019884624838656.000000");
 }
 
-// Switches LC_NUMERIC to a German locale for the scope, building one with
-// localedef when none is installed. `active` says whether that worked.
-class GermanNumeric {
-public:
-    GermanNumeric()
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "de_DE@euro"})
-            if (std::setlocale(LC_NUMERIC, name)) {
-                active = true;
-                return;
-            }
-        std::string command = "localedef -i de_DE -f UTF-8 " + dir_.file("de_DE.UTF-8") +
-                              " >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
-            return;
-        ::setenv("LOCPATH", dir_.path().c_str(), 1);
-        active = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    }
-    ~GermanNumeric()
-    {
-        std::setlocale(LC_NUMERIC, "C");
-        ::unsetenv("LOCPATH");
-    }
-    bool active = false;
-
-private:
-    test::TempDir dir_;
-};
-
 TEST(C_Str, NumbersIgnoreTheLocale)
 {
-    GermanNumeric german;
-    if (!german.active)
-        GTEST_SKIP() << "no German locale available";
+    test::GermanLocale german;
+    ASSERT_TRUE(german.active());
     char probe[32];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     ASSERT_STREQ(probe, "1,5");  // the locale really is in effect

@@ -472,7 +472,7 @@ TEST(Domain2DFile, RejectsHostileBlocks)
         {"CURVES 2000000000\nENDCURVES\n", 256, "Bad curve count"},
         {"CURVES many\nENDCURVES\n", 256, "Bad curve count"},
         {"CURVES\nENDCURVES\n", 256, "Bad curve count"},
-        {"CURVES 1\nSpiral2D (0,0) 3\nDomain1D 0 1\nENDCURVES\n", 64, "No valid curve in file"},
+        {"CURVES 1\nSpiral2D (0,0) 3\nDomain1D 0 1\nENDCURVES\n", 256, "No valid curve in file"},
         {"CURVES 1\nParamLine2D\n(0,0) (1,0)\nDomain1D 0 1\nendcurves\n", 64,
          "Read error: no end of curve list found"},
         {"CURVES 1\nParamLine2D\n(0,0) (1,0)\nDomain1D 0 1\n", 4, "Read error: end of file"},
@@ -483,6 +483,7 @@ TEST(Domain2DFile, RejectsHostileBlocks)
         test::KexCapture cap;
         Domain2D d;
         EXPECT_EQ(readBlock(d, c.text), c.result) << c.text;
+        EXPECT_EQ(d.vertexCount(), 0) << c.text;  // a failed block keeps no curve
         EXPECT_TRUE(cap.has(4, c.message)) << c.text;
         for (const auto& r : cap.reports()) {
             if (r.message.find("Bad curve") != std::string::npos || r.message.find("Read error") == 0 ||
@@ -501,6 +502,27 @@ TEST(Domain2DFile, RejectsHostileBlocks)
     EXPECT_EQ(d.readGeometry(f, 1), 256);
     std::fclose(f);
     EXPECT_TRUE(cap.has(4, "Binary mode not implemented"));
+}
+
+// A curve that no curve kind accepts fails the whole block at once: the
+// block used to parse the same text again for each of its curves. Curves
+// read before it are not kept.
+TEST(Domain2DFile, UnreadableCurveFailsTheBlock)
+{
+    const std::string many = test::readFile(test::dataPath("geometry/domain-unknown-curves.txt"));
+    ASSERT_FALSE(many.empty());
+    const std::string afterOne = "CURVES 2\nParamLine2D\n(0,0) (1,0)\nDomain1D 0 1\nSpiral2D (0,0) 3\n"
+                                 "Domain1D 0 1\nENDCURVES\n";
+    for (const std::string& text : {many, afterOne}) {
+        test::KexCapture cap;
+        Domain2D d;
+        EXPECT_EQ(readBlock(d, text), 256);
+        EXPECT_EQ(d.vertexCount(), 0);
+        size_t reports = 0;
+        for (const auto& r : cap.reports())
+            reports += r.message == "No valid curve in file" && r.where == "Domain2D::readGeometry()";
+        EXPECT_EQ(reports, 1u);
+    }
 }
 
 TEST(Domain2DFile, WrittenBackAndReadAgainWhateverTheLocale)

@@ -1,5 +1,6 @@
 #include "geometry/meshes/GrVertexArray.h"
 
+#include "tests/support/AllocationWatch.h"
 #include "tests/support/KexCapture.h"
 #include "tests/support/TestData.h"
 
@@ -163,9 +164,14 @@ TEST(GrVertexArrayFileTest, AsciiReaderCases) {
          2, 4, "no vertex mode found"},
         {"lower-case end keyword", "VERTICES 1\ni\nVERTEXDIM 1\nVERTEXMODE 0\n5\nendvertices\n", 64, 0, 3, 0,
          "no end of vertex list found"},
+        // Without a mode the records cannot be read: a count above 0 fails
+        // before anything is set up (no longer a block of zero records
+        // sized by the count alone).
         {"mode not a number, two vertices",
-         "VERTICES 2\ni\nVERTEXDIM 3\nVERTEXMODE x\n1 2 3\n4 5 6\nENDVERTICES\n", 64, 0, 3, 0,
-         "no end of vertex list found"},
+         "VERTICES 2\ni\nVERTEXDIM 3\nVERTEXMODE x\n1 2 3\n4 5 6\nENDVERTICES\n", 64, 4, 2, 4,
+         "no vertex mode found"},
+        {"mode not a number, no vertex line", "VERTICES 1000000\ni\nVERTEXDIM 3\nVERTEXMODE x\nENDVERTICES\n",
+         64, 4, 2, 4, "no vertex mode found"},
         {"mode not a number, no vertex", "VERTICES 0\ni\nVERTEXDIM 2\nVERTEXMODE x\nENDVERTICES\n", 0, 0, 2,
          0, nullptr},
         {"intensity and colour", "VERTICES 1\ni\nVERTEXDIM 2\nVERTEXMODE 3\n1 2 3 4 5\nENDVERTICES\n", 0, 1,
@@ -203,7 +209,9 @@ TEST(GrVertexArrayFileTest, AsciiReaderCases) {
             GrVertexArray a(4, GRV_NORMAL, 2);
             Stream s(c.text, regular);
             ASSERT_NE(s.get(), nullptr);
+            test::AllocationWatch watch;
             EXPECT_EQ(a.readAscii(s.get()), c.result);
+            EXPECT_LT(watch.largest(), size_t(1) << 20);  // nothing sized by the count alone
             EXPECT_EQ(a.getNumVertices(), c.count);
             EXPECT_EQ(a.getDimension(), c.dim);
             EXPECT_EQ(a.getMode(), c.mode);
@@ -220,6 +228,21 @@ TEST(GrVertexArrayFileTest, AsciiReaderCases) {
             }
         }
     }
+}
+
+// The reproducer: 2^31 - 1 records declared, a mode that is no number, on a
+// stream whose size cannot be seen.
+TEST(GrVertexArrayFileTest, ModeThatIsNoNumberSizesNothing) {
+    const std::string text = test::readFile(test::dataPath("geometry/vertex-block-mode-not-number.txt"));
+    ASSERT_FALSE(text.empty());
+    test::KexCapture cap;
+    GrVertexArray a;
+    Stream s(text, false);
+    test::AllocationWatch watch;
+    EXPECT_EQ(a.readAscii(s.get()), 64);
+    EXPECT_LT(watch.largest(), size_t(1) << 20);
+    EXPECT_EQ(a.getNumVertices(), 0);
+    EXPECT_TRUE(cap.contains("no vertex mode found"));
 }
 
 TEST(GrVertexArrayFileTest, AsciiValuesOfBothLinePaths) {

@@ -274,10 +274,9 @@ TEST(Mat, SingularValueDecompositionNeedsEnoughRows) {
     const double wide[6] = {1, 2, 3, 4, 5, 6};
     const double five = 5.0;
     Mat u(1, 1, &five), w(3, 3), v(3, 3);
-    testing::internal::CaptureStdout();
+    test::KexCapture cap;
     svdcmp(Mat(2, 3, wide), u, w, v);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "SVDCMP: You must augment A with extra zero rows\n");
+    EXPECT_TRUE(cap.has(4, "SVDCMP: You must augment A with extra zero rows"));
     EXPECT_EQ(u.getRows(), 1);  // nothing computed
     EXPECT_EQ(u(0, 0), 5.0);
 }

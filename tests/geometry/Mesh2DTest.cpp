@@ -187,7 +187,8 @@ TEST(Polygon2D, TextFormRoundTripAndBadInput) {
         {"nothing here", "Data not found", 0},
         {"Polygon2D 1 0 (1,1)", "Construction of Polygon2D not possible", 0},
         {"Polygon2D -5", "Construction of Polygon2D not possible", 0},
-        {"Polygon2D 3\n0 (1,2)\n1 (3,4)\n", "Read Error, Not able to read total polygon!", 3},
+        // A read that fails keeps nothing of the polygon.
+        {"Polygon2D 3\n0 (1,2)\n1 (3,4)\n", "Read Error, Not able to read total polygon!", 0},
         // A count the text cannot hold is refused before anything is allocated.
         {"Polygon2D 2000000000\n0 (1,2)\n", "Read Error, Not able to read total polygon!", 0},
     };
@@ -198,11 +199,14 @@ TEST(Polygon2D, TextFormRoundTripAndBadInput) {
         EXPECT_TRUE(cap.has(4, c.message)) << c.text;
         EXPECT_EQ(p.vertexCount(), c.vertices) << c.text;
     }
-    std::istringstream partial("Polygon2D 3\n0 (1,2)\n7 (9,9)\n");
+    // An entry whose index lies outside the polygon is read and ignored.
+    std::istringstream outside("Polygon2D 3\n0 (1,2)\n7 (9,9)\n2 (5,6)\n");
     test::KexCapture cap;
-    Polygon2D p(partial);
+    Polygon2D p(outside);
+    ASSERT_EQ(p.vertexCount(), 3);
     EXPECT_EQ(p.getVertex(0), P2D(1, 2));
     EXPECT_EQ(p.getVertex(1), P2D(0, 0));
+    EXPECT_EQ(p.getVertex(2), P2D(5, 6));
 
     Polygon2D missing("/nonexistent/polygon.txt");
     EXPECT_TRUE(cap.has(4, "Data not found"));
@@ -424,6 +428,7 @@ Mesh2D* sweepTriangulation(const GrVertexArray& vertices) {
 }  // namespace
 
 void checkRandomPolygon();
+void checkRandomPolygon(unsigned seed);
 
 // Over a stand-in triangulation and over the kit's own Delaunay mesh.
 TEST(Polygon2D, RandomPolygonIsSimpleAndUsesEveryVertexOnce) {
@@ -458,8 +463,15 @@ TEST(TriangleMesh2D, LocatesThroughTheMeshInterface) {
 }
 
 void checkRandomPolygon() {
+    for (unsigned seed : {1u, 2u, 17u, 4711u}) {
+        SCOPED_TRACE(seed);
+        checkRandomPolygon(seed);
+    }
+}
+
+void checkRandomPolygon(unsigned seed) {
     Polygon2D p;
-    const int made = p.makeRandom(40);
+    const int made = p.makeRandom(40, seed);
     ASSERT_EQ(made, 1);
     EXPECT_TRUE(p.isClosed());
     const MeshEl* el = p.element(0);

@@ -97,6 +97,37 @@ TEST_F(NumberText, ScansLikeStrtodInTheCLocale)
     EXPECT_EQ(v, 3.25);
     EXPECT_EQ(scanDouble("x", v), 0u);
     EXPECT_EQ(v, 3.25);
+    // A long number is read whole, not cut into two.
+    const std::string zeros = std::string(450, '0') + "1.5 7";
+    EXPECT_EQ(scanDouble(zeros, v), 453u);
+    EXPECT_EQ(v, 1.5);
+    EXPECT_EQ(scanDouble(std::string(450, '1'), v), 450u);
+    EXPECT_TRUE(std::isinf(v));
+
+    // scanf's "%f": a float, out of range as strtof gives it.
+    struct FloatCase {
+        const char* text;
+        std::size_t used;
+        float value;
+    } floats[] = {
+        {" +1.5e1;", 7, 15.0f},
+        {"-0.25 9", 5, -0.25f},
+        {"1e99", 4, HUGE_VALF},
+        {"-1e99", 5, -HUGE_VALF},
+        {"1e-99", 5, 0.0f},
+        {"2,5", 1, 2.0f},  // the comma ends the number
+    };
+    for (const FloatCase& c : floats) {
+        float f = 7.0f;
+        EXPECT_EQ(scanFloat(c.text, f), c.used) << c.text;
+        EXPECT_EQ(f, c.value) << c.text;
+    }
+    float f = 7.0f;
+    EXPECT_EQ(scanFloat("+-1", f), 0u);
+    EXPECT_EQ(scanFloat(".", f), 0u);
+    EXPECT_EQ(f, 7.0f);
+    EXPECT_EQ(scanFloat("nan", f), 3u);
+    EXPECT_TRUE(std::isnan(f));
     EXPECT_EQ(atofC("9,5"), 9.0);  // the comma ends the number
     char* end = nullptr;
     const char* text = "12.5e1 rest";

@@ -1,4 +1,5 @@
 #include "geometry/core/Points.h"
+#include "tests/support/GermanLocale.h"
 #include "tests/support/KexCapture.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,8 @@ TEST(Points, TextForms) {
     testing::internal::CaptureStderr();
     P2D(1.5, 2).print();
     V3D(1, -2, 0.25).print();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "(1.500000, 2.000000)(1.000000, -2.000000, 0.250000)");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              test::localeDecimals("(1.500000, 2.000000)(1.000000, -2.000000, 0.250000)"));
 
     std::istringstream bad("(1,x)");
     P2D q(9, 9);

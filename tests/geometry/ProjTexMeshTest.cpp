@@ -129,3 +129,28 @@ TEST(ProjTexMesh, FileRoundTripAndHostileExtendedInformation) {
         EXPECT_EQ(pictures(bad, 0), std::vector<int>{});
     }
 }
+
+// Picture numbers that no int holds (the reproducer reads "PicNo 1e300")
+// fail the block instead of being converted.
+TEST(ProjTexMesh, PictureNumberOutsideTheIntRangeIsRefused) {
+    const std::string fixture = test::readFile(test::dataPath("geometry/projtex-picture-number-huge.mesh"));
+    ASSERT_NE(fixture.find("PicNo 1e300 "), std::string::npos);
+    test::TempDir dir;
+    const std::string path = dir.file("p.mesh");
+    for (const char* number : {"1e300", "-1e300", "2147483648", "-2147483649", "7"}) {
+        SCOPED_TRACE(number);
+        std::string text = fixture;
+        text.replace(text.find("1e300"), 5, number);
+        test::writeFile(path, text);
+        test::KexCapture cap;
+        ProjTexMesh m;
+        const bool good = std::string(number) == "7";
+        EXPECT_EQ(m.read(path.c_str()), good ? 0 : 256);
+        if (good) {
+            EXPECT_EQ(pictures(m, 0), std::vector<int>{7});
+        } else {
+            EXPECT_TRUE(cap.has(4, "Read error in texture coordinates of vertex 0"));
+            EXPECT_EQ(m.vertexCount(), 0);
+        }
+    }
+}

@@ -1,4 +1,5 @@
 #include "geometry/core/Quadtree.h"
+#include "tests/support/GermanLocale.h"
 #include "tests/support/KexCapture.h"
 
 #include <gtest/gtest.h>
@@ -206,7 +207,7 @@ TEST(VertexQuadtreeGrid, CheckReportsEveryMismatch) {
     elements.append(&used);
     elements.append(&gone);
     EXPECT_EQ(g.checkQuadtreeGrid<Tri>(pos.va, elements), 0);
-    EXPECT_TRUE(cap.contains("Vertex 3=(1.5,1.5) belongs to mesh, but not to grid"));
+    EXPECT_TRUE(cap.contains(test::localeDecimals("Vertex 3=(1.5,1.5) belongs to mesh, but not to grid")));
     EXPECT_TRUE(cap.contains("Vertex 2 belongs to grid, but not to mesh"));
     EXPECT_EQ(cap.count(), 2u);
     EXPECT_EQ(cap.last().where, "VertexQuadtree::checkQuadtreeGrid()");

@@ -1,4 +1,5 @@
 #include "geometry/core/Quat.h"
+#include "tests/support/GermanLocale.h"
 #include "tests/support/KexCapture.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +162,8 @@ TEST(Quat, Squad) {
         ASSERT_EQ(cap.count(), 1u);
         EXPECT_EQ(cap.last().level, 4);
         EXPECT_EQ(cap.last().where, "Quat::squad()");
-        EXPECT_EQ(cap.last().message, t > 1 ? "t=1.500000 out of range [0,1]" : "t=-0.250000 out of range [0,1]");
+        EXPECT_EQ(cap.last().message, test::localeDecimals(t > 1 ? "t=1.500000 out of range [0,1]"
+                                                                  : "t=-0.250000 out of range [0,1]"));
     }
 }
 

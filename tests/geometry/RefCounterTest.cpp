@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -86,6 +88,38 @@ TEST(KexUtils, SwapBytes)
     swapBytes(&d, sizeof d);
     swapBytes(&d, sizeof d);
     EXPECT_EQ(d, 1.5);
+}
+
+TEST(KexUtils, TruncatedIntRefusesWhatNoIntHolds)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double v;
+        int lo, hi;
+        bool ok;
+        int out;
+    } cases[] = {
+        {2.9, INT_MIN, INT_MAX, true, 2},
+        {-2.9, INT_MIN, INT_MAX, true, -2},
+        {2147483647.0, INT_MIN, INT_MAX, true, INT_MAX},
+        {2147483647.9, INT_MIN, INT_MAX, true, INT_MAX},
+        {-2147483648.9, INT_MIN, INT_MAX, true, INT_MIN},
+        {2147483648.0, INT_MIN, INT_MAX, false, 7},
+        {-2147483649.0, INT_MIN, INT_MAX, false, 7},
+        {1e300, INT_MIN, INT_MAX, false, 7},
+        {inf, INT_MIN, INT_MAX, false, 7},
+        {-inf, INT_MIN, INT_MAX, false, 7},
+        {nan, INT_MIN, INT_MAX, false, 7},
+        {33.99, 31, 33, true, 33},
+        {34.0, 31, 33, false, 7},
+        {30.99, 31, 33, false, 7},
+    };
+    for (const Case& c : cases) {
+        int out = 7;
+        EXPECT_EQ(truncatedInt(c.v, out, c.lo, c.hi), c.ok) << c.v;
+        EXPECT_EQ(out, c.out) << c.v;
+    }
 }
 
 TEST(KexUtils, RgbBytesToColor)

@@ -1,4 +1,5 @@
 #include "geometry/core/Trans.h"
+#include "tests/support/GermanLocale.h"
 #include "tests/support/KexCapture.h"
 
 #include <gtest/gtest.h>
@@ -336,7 +337,7 @@ TEST(Trans, Print) {
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
         c.t.print();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), test::localeDecimals(c.text));
     }
 
     const auto printed = [](const Trans& t) {
@@ -345,14 +346,17 @@ TEST(Trans, Print) {
         return testing::internal::GetCapturedStderr();
     };
     const std::string general = printed(Trans(Mat(4, 1.0)));
-    EXPECT_EQ(general.rfind("Transformationstyp: Allgemeine Transformation\nTransformationsmatrix:\n1.000000 0.000000", 0), 0u);
+    EXPECT_EQ(general.rfind(test::localeDecimals(
+                  "Transformationstyp: Allgemeine Transformation\nTransformationsmatrix:\n1.000000 0.000000"),
+                  0),
+              0u);
 
     // The type line of a rotation with translation ends in a stray ")" that
     // opens the next line.
     const Trans rt = Trans(TRANS_TRANSLATION, 1.0, 2.0, 3.0) * Trans(TRANS_ROTATION, V3D(0, 0, 1), 0.5);
     const std::string text = printed(rt);
     EXPECT_EQ(text.rfind("Transformationstyp: Rotation und Translation\n)Rotationsmatrix:\n", 0), 0u);
-    const std::string tail = "  Translationsvektor:  (1.000000,2.000000,3.000000)\n\n";
+    const std::string tail = test::localeDecimals("  Translationsvektor:  (1.000000,2.000000,3.000000)\n\n");
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_EQ(printed(Trans(TRANS_ROTATION, V3D(0, 0, 1), 0.5)).rfind("Transformationstyp: Rotation\nRotationsmatrix:\n", 0), 0u);
 }

@@ -5,6 +5,7 @@
 #include "geometry/meshes/Mesh1D.h"
 #include "geometry/meshes/Mesh3D.h"
 #include "tests/support/KexCapture.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,8 @@ TEST(BSplineCurve2D, HostileTextsAreRejectedAndChangeNothing) {
         "BSplineCurve2D\nDegree two\n",
         "BSplineCurve2D\nDegree 2\nRational 0\nknots-size-values 6\n 0 0 0 1 1 1\nPolygon3D\n3\n0 (0,0,1)\n",
         "BSplineCurve",
+        // A degree whose doubling overflows an int.
+        test::readFile(test::dataPath("geometry/bspline-degree-overflow.txt")),
     };
     for (const std::string& text : texts) {
         test::KexCapture cap;

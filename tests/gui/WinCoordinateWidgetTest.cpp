@@ -1,11 +1,13 @@
 #include "gui/WinCoordinateWidget.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/GermanLocale.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,41 @@ TEST_F(WinCoordinateWidgetTest, PagesPerSubformat) {
     w.setEditable(false);
     EXPECT_FALSE(w.txtX->isEnabled());
     EXPECT_FALSE(w.lblX->isEnabled());
+}
+
+// Under the German locale the geographic fields are filled with a decimal
+// point, which their validators accept, and read back to the position.
+TEST_F(WinCoordinateWidgetTest, GeographicFieldsUnderTheGermanLocale) {
+    test::GermanLocale german;
+    ASSERT_TRUE(german.active());
+    WinCoordinateWidget w;
+    struct Case {
+        int subformat;
+        std::vector<QLineEdit*> fields;
+        std::vector<const char*> texts;
+    };
+    const Case cases[] = {
+        {2, {w.xDegreeLineEdit_3, w.yDegreeLineEdit_3}, {"-9.512500", "50.250000"}},
+        {1,
+         {w.xDegreeLineEdit_2, w.xMinutesLineEdit_2, w.yDegreeLineEdit_2, w.yMinutesLineEdit_2},
+         {"-10", "29.2500", "50", "15.0000"}},
+        {0,
+         {w.xDegreeLineEdit, w.xMinutesLineEdit, w.xSecondsLineEdit, w.yDegreeLineEdit, w.yMinutesLineEdit,
+          w.ySecondsLineEdit},
+         {"-10", "29", "15.00", "50", "15", "0.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subformat);
+        cm->setDisplaySystem(csGEO, c.subformat);
+        w.setCoordinate(-9.5125, 50.25);  // -10 deg + 29.25 min = -10 deg 29 min 15 s
+        for (size_t i = 0; i < c.fields.size(); ++i) {
+            EXPECT_EQ(c.fields[i]->text(), c.texts[i]) << i;
+            EXPECT_TRUE(c.fields[i]->hasAcceptableInput()) << i;
+        }
+        emit c.fields.front()->editingFinished();
+        EXPECT_NEAR(w.longitude(), -9.5125, 1e-9);
+        EXPECT_NEAR(w.latitude(), 50.25, 1e-9);
+    }
 }
 
 TEST_F(WinCoordinateWidgetTest, OwnSystemLeavesDisplaySystemAndOtherWidgets) {

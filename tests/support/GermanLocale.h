@@ -37,4 +37,15 @@ private:
     bool active_ = false;
 };
 
+// Reports (KexError messages, debug prints) are printf texts in the user's
+// locale, unlike file texts: the expected report with each '.' replaced by
+// the current locale's decimal mark. Only for texts whose points are all
+// decimal points.
+inline std::string localeDecimals(std::string text) {
+    const std::string mark = std::localeconv()->decimal_point;
+    std::string out;
+    for (const char c : text) out += c == '.' ? mark : std::string(1, c);
+    return out;
+}
+
 }  // namespace test

@@ -1,0 +1,44 @@
+// The application tests never touch the user's real folders: the data,
+// configuration and home folders (and so the documents folder) point into a
+// temporary folder for the whole program, before Qt first looks at them.
+#include "UtilsLib/LocalSettings.h"
+#include "app/Product.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+class AppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        home_ = new QTemporaryDir();
+        const QByteArray root = home_->path().toLocal8Bit();
+        qputenv("HOME", root);
+        qputenv("XDG_DATA_HOME", root + "/data");
+        qputenv("XDG_CONFIG_HOME", root + "/config");
+        qputenv("XDG_CACHE_HOME", root + "/cache");
+        QDir().mkpath(home_->path() + QStringLiteral("/Documents"));
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        app_ = new QCoreApplication(argc, argv);
+        LocalSettings::setFolder(home_->path() + QStringLiteral("/config/glidora"));
+        Product::initSystemFolders();
+    }
+    void TearDown() override {
+        delete app_;
+        delete home_;
+    }
+
+private:
+    QTemporaryDir* home_ = nullptr;
+    QCoreApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+}  // namespace

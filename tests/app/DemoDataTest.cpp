@@ -1,0 +1,88 @@
+// The generated demo data install as a product whose settings load.
+
+#include "UtilsLib/LocalSettings.h"
+#include "UtilsLib/XML_File.h"
+#include "app/ConfigManager.h"
+#include "app/Product.h"
+#include "app/Prompt.h"
+#include "coords/CoordManager.h"
+#include "tests/app/AppTestSupport.h"
+#include "tools/demodata/DemoData.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+TEST(DemoData, InstallsAndLoadsItsSettings) {
+    apptest::Workspace ws;
+    apptest::FakeVolumes none;
+    const QString folder = ws.path() + "/Glidora Demo";
+    demo::Options options;
+    options.size = 64;
+    options.registryFolder = ws.path() + "/registry";
+    QString error;
+    ASSERT_TRUE(demo::generateDemoData(folder, options, &error)) << error.toStdString();
+
+    // The product list names the registry key that holds the installation.
+    XML_File list;
+    ASSERT_TRUE(list.openForLoad(folder + "/ProductsList.xml", "Product-List-File"));
+    ASSERT_EQ(list.readInt("PRODUCTS", 0), 1);
+    const QString key = list.getListElement("PRODUCT", 0).readString("REGISTRYPATH", QString());
+    list.close();
+    QString instDir;
+    for (const RegistryValue& v : LocalSettings::machineValues(key))
+        if (v.name == "INSTDIR" && v.type == RegistryValue::String) instDir = v.data.toString();
+    EXPECT_EQ(instDir, folder);
+
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    Product p;
+    ASSERT_TRUE(p.init()) << Product::lastError().toStdString();
+    EXPECT_EQ(p.getInstallDir(), folder);
+    EXPECT_EQ(p.getProduct(), demo::kProductKey);
+    EXPECT_EQ(p.getVersionText(), "8.0");
+    EXPECT_EQ(p.getCoordSystem(), csGK);
+    EXPECT_EQ(p.getGKZone(), 3);
+    EXPECT_EQ(p.getCoordSystem3D(), csGK);
+    EXPECT_TRUE(p.isMode3D());
+    EXPECT_FALSE(p.hasRegions() || p.readsDataFromDvd() || p.hasFeatures() || p.hasPhotoLayer() ||
+                 p.isVirtualMap() || p.isCompoundMap());
+    EXPECT_EQ(p.getNumLanguages(), 2);
+    EXPECT_STREQ(p.getHeightBase(), demo::kHeightBase);
+    ASSERT_EQ(p.getNumDataSets2D(), 1);
+    ASSERT_EQ(p.getNumDataSets3D(), 1);
+    EXPECT_EQ(p.getDataSet2D(0)->mapFile, demo::kMapFile2D);
+    EXPECT_EQ(p.getDataSet2D(0)->mpp, 10000.0 / 64);
+    EXPECT_EQ(p.getDataSet3D(0)->configFileName, demo::kSceneFile3D);
+    EXPECT_EQ(p.getDataFolder2D(), folder + "/");
+    ASSERT_TRUE(p.applyCurrentDataSet2D());
+    EXPECT_EQ(p.getCoordLUX(), demo::kAreaWest);
+    EXPECT_EQ(p.getCoordROY(), demo::kAreaNorth);
+    EXPECT_STREQ(p.getCopyright2D(), "Demodaten © Glidora");
+
+    Product::setCurrent(&p);
+    ConfigManager settings;
+    RecordingPrompt prompt;
+    ASSERT_TRUE(settings.load(false));
+    ASSERT_TRUE(settings.load(true));
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+    EXPECT_TRUE(settings.userFilePath().startsWith(Product::getAppDataDir() + "Lumicarta/Glidora Demo/"));
+    EXPECT_EQ(settings.getFieldOfView(), 45);
+    EXPECT_EQ(settings.getScaleZ(), 100);
+    EXPECT_FALSE(settings.getCheckUpdates());
+    EXPECT_FALSE(settings.getStartInfoShow());
+    EXPECT_FALSE(settings.getShowTutorialOnStart());
+    EXPECT_TRUE(settings.getAutoSaveConfig());
+    EXPECT_EQ(settings.getProjectDir(), Product::getDocumentsDir() + "Glidora Demo/Projekte/");
+    XML_File defaults;
+    ASSERT_TRUE(defaults.openForLoad(settings.defaultFilePath(), "Glidora-Config-File"));
+    XML_File windows = defaults.getElement("WINDOW_SETTINGS");
+    for (const char* section : {"GPS", "SEARCH", "PDA", "PATHS"})
+        EXPECT_TRUE(windows.getElement(section).isValid());
+    defaults.close();
+    Product::setCurrent(nullptr);
+}
+
+}  // namespace

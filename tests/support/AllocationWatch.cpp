@@ -1,0 +1,56 @@
+#include "tests/support/AllocationWatch.h"
+
+#include <atomic>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GLIDORA_HAVE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLIDORA_HAVE_ASAN 1
+#endif
+#endif
+
+namespace {
+
+std::atomic<bool> watching{false};
+std::atomic<size_t> largestBlock{0};
+
+#ifdef GLIDORA_HAVE_ASAN
+void onMalloc(const volatile void*, size_t size) {
+    if (!watching.load(std::memory_order_relaxed)) return;
+    size_t seen = largestBlock.load(std::memory_order_relaxed);
+    while (size > seen && !largestBlock.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+    }
+}
+
+void onFree(const volatile void*) {}
+#endif
+
+}  // namespace
+
+#ifdef GLIDORA_HAVE_ASAN
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                         void (*freeHook)(const volatile void*));
+#endif
+
+namespace test {
+
+bool AllocationWatch::available() {
+#ifdef GLIDORA_HAVE_ASAN
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+    return installed;
+#else
+    return false;
+#endif
+}
+
+AllocationWatch::AllocationWatch() {
+    largestBlock = 0;
+    watching = available();
+}
+
+AllocationWatch::~AllocationWatch() { watching = false; }
+
+size_t AllocationWatch::largest() const { return largestBlock.load(); }
+
+}  // namespace test

@@ -1,0 +1,19 @@
+#include "tools/demodata/DemoData.h"
+
+#include <QDir>
+
+namespace demo {
+
+bool generateDemoData(const QString& folder, const Options& options, QString* error) {
+    if (!QDir().mkpath(folder)) {
+        if (error) *error = QStringLiteral("cannot create %1").arg(folder);
+        return false;
+    }
+    using Part = bool (*)(const QString&, const Options&, QString*);
+    const Part parts[] = {writeProductFiles};
+    for (Part part : parts)
+        if (!part(folder, options, error)) return false;
+    return true;
+}
+
+}  // namespace demo

@@ -1,0 +1,57 @@
+#pragma once
+// The demo data: a small invented product over about 10 x 10 km of hills in
+// Gauss-Krueger zone 3, installed in one folder and entered in the registry
+// (LocalSettings), so that the program runs without a real map product.
+//
+// The generator writes it in parts, one function and source file each, all
+// taking the output folder:
+//   1. writeProductFiles (DemoProduct.cpp): product list, product description,
+//      data-set configuration, default settings and the registry entries;
+//   2. the terrain: height model, 2D pyramid, 3D scene with its tile sets;
+//   3. the geo objects.
+// The names below are where the parts meet: part 1 names the files that the
+// later parts write.
+
+#include <QString>
+
+namespace demo {
+
+// Product and registry.
+inline constexpr char kProductKey[] = "GLIDORA_DEMO";
+inline constexpr char kProductListName[] = "Glidora Demo";
+inline constexpr char kRegistryPath[] = "SOFTWARE\\Lumicarta\\Glidora Demo";
+
+// Files below the output folder (the installation and data folder).
+inline constexpr char kProductList[] = "ProductsList.xml";
+inline constexpr char kProductArchive[] = "Product.xml.blob";
+inline constexpr char kDataConfigArchive[] = "Dataconfig.blob";
+inline constexpr char kDefaultSettingsStem[] = "GlidoraDefault";
+inline constexpr char kUserSettingsStem[] = "Glidora";
+inline constexpr char kMapFile2D[] = "Map2D/demo.mpf";    // the 2D data set's texture pyramid
+inline constexpr char kSceneFile3D[] = "Scene/demo.cfg";  // the 3D data set's scene file
+inline constexpr char kHeightBase[] = "Height/";          // HEIGHTBASE, ends in "/"
+inline constexpr char kHeightMap[] = "heightmodel.cfg";   // HEIGHTMAP, below HEIGHTBASE
+
+// The area, in Gauss-Krueger zone 3 (metres).
+inline constexpr int kGKZone = 3;
+inline constexpr double kAreaWest = 3500000.0;
+inline constexpr double kAreaSouth = 5400000.0;
+inline constexpr double kAreaEast = 3510000.0;
+inline constexpr double kAreaNorth = 5410000.0;
+
+struct Options {
+    // Pixels (and height samples) along one side of the area; tests use
+    // small sizes.
+    int size = 4096;
+    // The LocalSettings folder the registry entries go to; empty for the
+    // program's own.
+    QString registryFolder;
+};
+
+// Part 1. False with a message in `error` when a file cannot be written.
+bool writeProductFiles(const QString& folder, const Options& options, QString* error);
+
+// Every part in order.
+bool generateDemoData(const QString& folder, const Options& options, QString* error);
+
+}  // namespace demo

@@ -1,0 +1,49 @@
+// glidora-demodata [--size N] [--registry FOLDER] OUTPUT-FOLDER
+//
+// Writes the demo product into OUTPUT-FOLDER and enters it in the registry
+// (the program's LocalSettings file, or the one in FOLDER).
+
+#include "tools/demodata/DemoData.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Glidora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Glidora"));
+
+    demo::Options options;
+    QString folder;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
+            bool ok = false;
+            options.size = args[++i].toInt(&ok);
+            if (!ok || options.size < 16 || options.size > 65536) {
+                std::fprintf(stderr, "--size takes a number from 16 to 65536\n");
+                return 2;
+            }
+        } else if (args[i] == QLatin1String("--registry") && i + 1 < args.size()) {
+            options.registryFolder = args[++i];
+        } else if (folder.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
+            folder = args[i];
+        } else {
+            folder.clear();
+            break;
+        }
+    }
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "usage: glidora-demodata [--size N] [--registry FOLDER] OUTPUT-FOLDER\n");
+        return 2;
+    }
+    QString error;
+    if (!demo::generateDemoData(QDir(folder).absolutePath(), options, &error)) {
+        std::fprintf(stderr, "glidora-demodata: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
