@@ -7,7 +7,8 @@
 // taking the output folder:
 //   1. writeProductFiles (DemoProduct.cpp): product list, product description,
 //      data-set configuration, default settings and the registry entries;
-//   2. the terrain: height model, 2D pyramid, 3D scene with its tile sets;
+//   2. the terrain: height model, 2D pyramid, 3D scene with its tile sets,
+//      and the 3D view's start camera (writeStartCameras, DemoCameras.cpp);
 //   3. the geo objects.
 // The names below are where the parts meet: part 1 names the files that the
 // later parts write.
@@ -31,6 +32,7 @@ inline constexpr char kMapFile2D[] = "Map2D/demo.mpf";    // the 2D data set's t
 inline constexpr char kSceneFile3D[] = "Scene/demo.cfg";  // the 3D data set's scene file
 inline constexpr char kHeightBase[] = "Height/";          // HEIGHTBASE, ends in "/"
 inline constexpr char kHeightMap[] = "heightmodel.cfg";   // HEIGHTMAP, below HEIGHTBASE
+inline constexpr char kStartCameras3D[] = "Scene/demo.cam";  // the scene's CAMERAS list
 
 // The area, in Gauss-Krueger zone 3 (metres).
 inline constexpr int kGKZone = 3;
@@ -50,6 +52,11 @@ struct Options {
 
 // Part 1. False with a message in `error` when a file cannot be written.
 bool writeProductFiles(const QString& folder, const Options& options, QString* error);
+
+// The 3D start camera list: one camera in model coordinates (grid minus the
+// area's south-west corner) above the south edge, looking north across the
+// hills; clip values left to the view.
+bool writeStartCameras(const QString& folder, const Options& options, QString* error);
 
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
