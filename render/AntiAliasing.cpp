@@ -15,11 +15,12 @@ namespace {
 
 // Sample positions of the OpenGL Programming Guide's jitter tables.
 constexpr JitterPoint kJitter2[] = {{0.246490f, 0.249999f}, {-0.246490f, -0.249999f}};
-constexpr JitterPoint kJitter3[] = {{-0.373411f, -0.250550f}, {0.256263f, 0.368119f}, {0.117148f, -0.117570f}};
+constexpr JitterPoint kJitter3[] = {
+    {-0.373411f, -0.250550f}, {0.256263f, 0.368119f}, {0.117148f, -0.117570f}};
 constexpr JitterPoint kJitter4[] = {
     {-0.208147f, 0.353730f}, {0.203849f, -0.353780f}, {-0.292626f, -0.149945f}, {0.296924f, 0.149994f}};
 constexpr JitterPoint kJitter8[] = {
-    {-0.334818f, 0.435331f}, {0.286438f, -0.393495f}, {0.459462f, 0.141540f},  {-0.414498f, -0.192829f},
+    {-0.334818f, 0.435331f}, {0.286438f, -0.393495f},  {0.459462f, 0.141540f}, {-0.414498f, -0.192829f},
     {-0.183790f, 0.082102f}, {-0.079263f, -0.317383f}, {0.102254f, 0.299133f}, {0.164216f, -0.054399f}};
 constexpr JitterPoint kJitter15[] = {
     {0.285561f, 0.188437f},   {0.360176f, -0.065688f},  {-0.111751f, 0.275019f}, {-0.055918f, -0.215197f},
@@ -53,8 +54,7 @@ constexpr JitterPoint kJitter66[] = {
     {-0.073036f, -0.355064f}, {0.145087f, 0.221726f}};
 
 // Draws a texture over the whole viewport, tinted by the current colour.
-void drawTextureQuad(GLuint texture)
-{
+void drawTextureQuad(GLuint texture) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -80,8 +80,7 @@ void drawTextureQuad(GLuint texture)
 
 // State for drawing a picture over the viewport: no depth, light, fog or
 // culling; the texture's filters pick pixels one to one.
-void beginPictureState()
-{
+void beginPictureState() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
@@ -96,22 +95,28 @@ void beginPictureState()
 
 }  // namespace
 
-const JitterPoint* jitterTable(int passCount)
-{
+const JitterPoint* jitterTable(int passCount) {
     switch (passCount) {
-    case 2: return kJitter2;
-    case 3: return kJitter3;
-    case 4: return kJitter4;
-    case 8: return kJitter8;
-    case 15: return kJitter15;
-    case 24: return kJitter24;
-    case 66: return kJitter66;
-    default: return nullptr;
+        case 2:
+            return kJitter2;
+        case 3:
+            return kJitter3;
+        case 4:
+            return kJitter4;
+        case 8:
+            return kJitter8;
+        case 15:
+            return kJitter15;
+        case 24:
+            return kJitter24;
+        case 66:
+            return kJitter66;
+        default:
+            return nullptr;
     }
 }
 
-JitterPoint AntiAliasing::jitter(int pass)
-{
+JitterPoint AntiAliasing::jitter(int pass) {
     if (table && pass >= 0 && pass < passCount) return table[pass];
     std::uniform_int_distribution<int> r(0, 32767);
     JitterPoint p;
@@ -124,15 +129,13 @@ GLAntiAliasing::GLAntiAliasing() = default;
 
 GLAntiAliasing::~GLAntiAliasing() { releaseBuffers(); }
 
-void GLAntiAliasing::releaseBuffers()
-{
+void GLAntiAliasing::releaseBuffers() {
     if (passTexture_ && QOpenGLContext::currentContext()) glDeleteTextures(1, &passTexture_);
     passTexture_ = 0;
     sum_.reset();
 }
 
-void GLAntiAliasing::begin(DispManager* disp)
-{
+void GLAntiAliasing::begin(DispManager* disp) {
     display = disp;
     table = jitterTable(passCount);
     passesDone_ = 0;
@@ -170,14 +173,14 @@ void GLAntiAliasing::begin(DispManager* disp)
     }
 }
 
-void GLAntiAliasing::beginPass(int pass)
-{
+void GLAntiAliasing::beginPass(int pass) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!display) return;
     const JitterPoint j = jitter(pass);
     const Camera& camera = display->camera;
     const double fov = 2.0 * camera.fovY * M_PI / 180.0;
-    const double aspect = static_cast<double>(display->windowWidth) / display->windowHeight * display->aspectFactor;
+    const double aspect =
+        static_cast<double>(display->windowWidth) / display->windowHeight * display->aspectFactor;
     double nearDistance, farDistance;
     displayDepthRange(camera, nearDistance, farDistance);
     const double top = nearDistance / (std::cos(fov / 2.0) / std::sin(fov / 2.0));
@@ -194,8 +197,7 @@ void GLAntiAliasing::beginPass(int pass)
     glMatrixMode(GL_MODELVIEW);
 }
 
-void GLAntiAliasing::endPass()
-{
+void GLAntiAliasing::endPass() {
     if (!sum_ || passCount < 1) return;
     const int w = sum_->width();
     const int h = sum_->height();
@@ -218,8 +220,7 @@ void GLAntiAliasing::endPass()
     ++passesDone_;
 }
 
-void GLAntiAliasing::end()
-{
+void GLAntiAliasing::end() {
     if (sum_ && passesDone_ > 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
         beginPictureState();

@@ -29,19 +29,16 @@ Camera::Camera(const P3D& eye, const P3D& poi, const V3D& upVector, double fx, d
       Poi(poi),
       up(upVector),
       fovX(static_cast<float>(fx)),
-      fovY(static_cast<float>(fy))
-{
+      fovY(static_cast<float>(fy)) {
     update();
 }
 
-Camera::Camera(const Camera& other)
-{
+Camera::Camera(const Camera& other) {
     copyView(other);
     update();
 }
 
-Camera& Camera::operator=(const Camera& other)
-{
+Camera& Camera::operator=(const Camera& other) {
     if (this == &other) return *this;
     copyView(other);
     callbacks.count = 0;
@@ -51,8 +48,7 @@ Camera& Camera::operator=(const Camera& other)
 
 Camera::~Camera() = default;
 
-void Camera::copyView(const Camera& other)
-{
+void Camera::copyView(const Camera& other) {
     xRes = other.xRes;
     yRes = other.yRes;
     EyePos = other.EyePos;
@@ -75,8 +71,7 @@ void Camera::copyView(const Camera& other)
     changed = 1;
 }
 
-void Camera::update()
-{
+void Camera::update() {
     const V3D v = Poi - EyePos;
     const double length = v.length();
     distance = static_cast<float>(length);
@@ -100,8 +95,7 @@ void Camera::update()
     notifyObservers();
 }
 
-void Camera::notifyObservers()
-{
+void Camera::notifyObservers() {
     for (int i = 0; i < callbacks.count; ++i) {
         auto callback = reinterpret_cast<Callback>(callbacks.get(i));
         if (callback) callback();
@@ -110,64 +104,54 @@ void Camera::notifyObservers()
 
 void Camera::addCallback(Callback callback) { callbacks.append(reinterpret_cast<void*>(callback)); }
 
-void Camera::changedGeometry()
-{
+void Camera::changedGeometry() {
     if (autoUpdate) update();
 }
 
-void Camera::setResolution(int x, int y)
-{
+void Camera::setResolution(int x, int y) {
     if (x > 0) xRes = x;
     if (y > 0) yRes = y;
     changedGeometry();
 }
 
-void Camera::setEye(const P3D& eye)
-{
+void Camera::setEye(const P3D& eye) {
     EyePos = eye;
     changedGeometry();
 }
 
-void Camera::setPOI(const P3D& poi)
-{
+void Camera::setPOI(const P3D& poi) {
     Poi = poi;
     changedGeometry();
 }
 
-void Camera::setUp(const V3D& upVector)
-{
+void Camera::setUp(const V3D& upVector) {
     up = upVector;
     changedGeometry();
 }
 
-void Camera::setEyePOIUp(const P3D& eye, const P3D& poi, const V3D& upVector)
-{
+void Camera::setEyePOIUp(const P3D& eye, const P3D& poi, const V3D& upVector) {
     EyePos = eye;
     Poi = poi;
     up = upVector;
     changedGeometry();
 }
 
-void Camera::setFovX(float degrees)
-{
+void Camera::setFovX(float degrees) {
     fovX = degrees;
     changedGeometry();
 }
 
-void Camera::setFovY(float degrees)
-{
+void Camera::setFovY(float degrees) {
     fovY = degrees;
     changedGeometry();
 }
 
-void Camera::setClip(float nearValue, float farValue)
-{
+void Camera::setClip(float nearValue, float farValue) {
     nearClip = nearValue;
     farClip = farValue;
 }
 
-void Camera::setWindow(double left, double bottom, double right, double top)
-{
+void Camera::setWindow(double left, double bottom, double right, double top) {
     const double halfWidth = HorizHalfVector.length();
     const double halfHeight = VertHalfVector.length();
     if (std::fabs(left) < halfWidth && std::fabs(right) < halfWidth && std::fabs(bottom) < halfHeight &&
@@ -180,14 +164,12 @@ void Camera::setWindow(double left, double bottom, double right, double top)
     }
 }
 
-void Camera::getWindow(P2D& lowerLeft, P2D& upperRight) const
-{
+void Camera::getWindow(P2D& lowerLeft, P2D& upperRight) const {
     lowerLeft = P2D(window[0], window[1]);
     upperRight = P2D(window[2], window[3]);
 }
 
-void Camera::applyGL() const
-{
+void Camera::applyGL() const {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(2.0 * fovY, xRes / yRes, nearClip, farClip);
@@ -221,8 +203,7 @@ struct ReaderState {
     bool resolutionGiven = false;
 };
 
-void readTriple(const char* rest, double& x, double& y, double& z)
-{
+void readTriple(const char* rest, double& x, double& y, double& z) {
     double a, b, c;
     if (kex::num::scanC(rest, "%lf %lf %lf", &a, &b, &c) == 3) {
         x = a;
@@ -231,14 +212,12 @@ void readTriple(const char* rest, double& x, double& y, double& z)
     }
 }
 
-void readFloat(const char* rest, float& value)
-{
+void readFloat(const char* rest, float& value) {
     float v;
     if (kex::num::scanC(rest, "%f", &v) == 1) value = v;
 }
 
-void readCameraLine(const C_Str& key, const char* rest, ReaderState& s, PointerArray& cameras)
-{
+void readCameraLine(const C_Str& key, const char* rest, ReaderState& s, PointerArray& cameras) {
     if (key == "EYE") {
         readTriple(rest, s.eye.x, s.eye.y, s.eye.z);
     } else if (key == "POI") {
@@ -296,8 +275,7 @@ void readCameraLine(const C_Str& key, const char* rest, ReaderState& s, PointerA
 
 }  // namespace
 
-PointerArray readCameraList(const char* fileName)
-{
+PointerArray readCameraList(const char* fileName) {
     PointerArray cameras;
     FILE* file = fileName ? std::fopen(fileName, "rb") : nullptr;
     if (!file) {
@@ -333,8 +311,7 @@ PointerArray readCameraList(const char* fileName)
     return cameras;
 }
 
-bool writeCameraList(const PointerArray& cameras, const char* fileName)
-{
+bool writeCameraList(const PointerArray& cameras, const char* fileName) {
     if (cameras.count == 0) return true;
     AtomicFile out(fileName ? fileName : "");
     FILE* f = out.file();
@@ -374,8 +351,7 @@ bool writeCameraList(const PointerArray& cameras, const char* fileName)
     return true;
 }
 
-void deleteCameraList(PointerArray& cameras)
-{
+void deleteCameraList(PointerArray& cameras) {
     for (int i = 0; i < cameras.count; ++i) delete static_cast<Camera*>(cameras.get(i));
     cameras.count = 0;
 }

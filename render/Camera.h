@@ -19,8 +19,7 @@ public:
     // Eye (0, 0, 0) looking at (0, 0, -1), up (0, 1, 0), 45 x 45 degrees,
     // 720 x 576 pixels, clip values unset.
     Camera();
-    Camera(const P3D& eye, const P3D& poi, const V3D& up, double fovX, double fovY, double xRes,
-           double yRes);
+    Camera(const P3D& eye, const P3D& poi, const V3D& up, double fovX, double fovY, double xRes, double yRes);
     // Copies the view; the copy has no callbacks of its own.
     Camera(const Camera& other);
     // Copies the view and drops the target's callbacks; recomputes only when

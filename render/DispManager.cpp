@@ -19,8 +19,7 @@ DispManager::DispManager(int tag) : tag_(tag) { resetState(); }
 
 DispManager::DispManager(const Camera& cam, int tag) : camera(cam), tag_(tag) { resetState(); }
 
-DispManager::~DispManager()
-{
+DispManager::~DispManager() {
     for (Action* a : actions) delete a;
     for (Light* l : lights) delete l;
     // Drawables outlive their display in some owners: they must not call
@@ -37,8 +36,7 @@ DispManager::~DispManager()
     delete queueObserver;
 }
 
-void DispManager::resetState()
-{
+void DispManager::resetState() {
     redrawRequested = false;
     viewRenderMode = RenderMode(-1);
     passRenderMode = RenderMode(-1);
@@ -60,22 +58,19 @@ void DispManager::resetState()
     std::fill(std::begin(selectionBuffer), std::end(selectionBuffer), 0u);
 }
 
-void DispManager::setCamera(const Camera& cam)
-{
+void DispManager::setCamera(const Camera& cam) {
     camera = cam;
     setResolution(static_cast<int>(camera.xRes), static_cast<int>(camera.yRes));
 }
 
-void DispManager::setResolution(int width, int height)
-{
+void DispManager::setResolution(int width, int height) {
     windowWidth = viewportWidth = width;
     windowHeight = viewportHeight = height;
     viewportX = viewportY = 0;
     camera.setResolution(width, height);
 }
 
-void DispManager::addDrawable(DrawableObject* drawable, int key)
-{
+void DispManager::addDrawable(DrawableObject* drawable, int key) {
     if (!drawable) return;
     drawable->setDispManager(this);
     if (drawable->initEachDisplay) initEachDisplayList.push_back(drawable);
@@ -84,10 +79,11 @@ void DispManager::addDrawable(DrawableObject* drawable, int key)
     group->add(drawable);
 }
 
-void DispManager::addDrawableToDefaultQueue(DrawableObject* drawable) { addDrawable(drawable, defaultQueueKey); }
+void DispManager::addDrawableToDefaultQueue(DrawableObject* drawable) {
+    addDrawable(drawable, defaultQueueKey);
+}
 
-void DispManager::removeDrawable(DrawableObject* drawable)
-{
+void DispManager::removeDrawable(DrawableObject* drawable) {
     initEachDisplayList.erase(std::remove(initEachDisplayList.begin(), initEachDisplayList.end(), drawable),
                               initEachDisplayList.end());
     // A drawable may sit under several keys: every group lets it go, so that
@@ -101,18 +97,15 @@ void DispManager::removeDrawable(DrawableObject* drawable)
     if (drawable && drawable->dispManager == this) drawable->dispManager = nullptr;
 }
 
-void DispManager::addPickable(DrawableObject* drawable)
-{
+void DispManager::addPickable(DrawableObject* drawable) {
     if (drawable) drawable->pickable = true;
 }
 
-void DispManager::removePickable(DrawableObject* drawable)
-{
+void DispManager::removePickable(DrawableObject* drawable) {
     if (drawable) drawable->pickable = false;
 }
 
-void DispManager::setQueuePriority(int key, bool priority)
-{
+void DispManager::setQueuePriority(int key, bool priority) {
     auto it = queueGroups.find(key);
     if (it == queueGroups.end()) {
         if (priority) queueGroups[key] = new RenderQueueGroupPrio(queueObserver);
@@ -128,52 +121,47 @@ void DispManager::setQueuePriority(int key, bool priority)
     delete old;
 }
 
-RenderQueueGroup* DispManager::queueGroup(int key) const
-{
+RenderQueueGroup* DispManager::queueGroup(int key) const {
     auto it = queueGroups.find(key);
     return it == queueGroups.end() ? nullptr : it->second;
 }
 
-const std::vector<DrawableObject*>& DispManager::drawablesAt(double x, double y, double radius)
-{
+const std::vector<DrawableObject*>& DispManager::drawablesAt(double x, double y, double radius) {
     hitList.clear();
     for (auto& [key, group] : queueGroups) group->collectHits(hitList, x, y, radius);
     return hitList;
 }
 
-void DispManager::addAction(Action* action)
-{
+void DispManager::addAction(Action* action) {
     if (!action || std::find(actions.begin(), actions.end(), action) != actions.end()) return;
     actions.push_back(action);
 }
 
-bool DispManager::removeAction(Action* action)
-{
+bool DispManager::removeAction(Action* action) {
     auto it = std::find(actions.begin(), actions.end(), action);
     if (it == actions.end()) return false;
     actions.erase(it);
     return true;
 }
 
-int DispManager::addLight(Light* light)
-{
+int DispManager::addLight(Light* light) {
     if (!light) return -1;
     light->lightNumber = nextLightNumber++;
     lights.push_back(light);
     return light->lightNumber;
 }
 
-void DispManager::setHeadlight(Light* light)
-{
+void DispManager::setHeadlight(Light* light) {
     if (!light || light->lightType != Light::Omni) return;
     headlight = light;
     useHeadlight = true;
 }
 
-void DispManager::setBackgroundColour(float r, float g, float b) { backgroundColour = RGBAColor(r, g, b, 1.0f); }
+void DispManager::setBackgroundColour(float r, float g, float b) {
+    backgroundColour = RGBAColor(r, g, b, 1.0f);
+}
 
-void DispManager::setTileRect(int left, int right, int bottom, int top, int fullWidth, int fullHeight)
-{
+void DispManager::setTileRect(int left, int right, int bottom, int top, int fullWidth, int fullHeight) {
     tileRect[0] = left;
     tileRect[1] = right;
     tileRect[2] = bottom;
@@ -182,16 +170,14 @@ void DispManager::setTileRect(int left, int right, int bottom, int top, int full
     tileRect[5] = fullHeight;
 }
 
-const std::vector<DrawableObject*>& DispManager::collectDrawables()
-{
+const std::vector<DrawableObject*>& DispManager::collectDrawables() {
     allDrawables.clear();
     for (auto& [key, group] : queueGroups)
         allDrawables.insert(allDrawables.end(), group->drawables().begin(), group->drawables().end());
     return allDrawables;
 }
 
-void DispManager::renderPass(int eye)
-{
+void DispManager::renderPass(int eye) {
     resetPassState();
     setupProjection(eye);
     applyLighting(passRenderMode);
@@ -213,14 +199,12 @@ void DispManager::renderPass(int eye)
     }
 }
 
-void DispManager::renderFrame(int eye)
-{
+void DispManager::renderFrame(int eye) {
     if (selectionMode) processSelection(eye);
     for (auto& [key, group] : queueGroups) group->render();
 }
 
-void displayDepthRange(const Camera& cam, double& nearDistance, double& farDistance)
-{
+void displayDepthRange(const Camera& cam, double& nearDistance, double& farDistance) {
     const double distance = cam.distance;
     const double scale = std::max(distance, 1.0);
     // Unset clip values: from a hundredth of the way to the point of
@@ -235,13 +219,11 @@ void displayDepthRange(const Camera& cam, double& nearDistance, double& farDista
     if (farDistance <= nearDistance) farDistance = 2.0 * nearDistance;
 }
 
-void DispManager::projectionDepthRange(double& nearDistance, double& farDistance) const
-{
+void DispManager::projectionDepthRange(double& nearDistance, double& farDistance) const {
     displayDepthRange(camera, nearDistance, farDistance);
 }
 
-void DispManager::passEye(int eye, P3D& eyePos, P3D& poi) const
-{
+void DispManager::passEye(int eye, P3D& eyePos, P3D& poi) const {
     eyePos = camera.EyePos;
     poi = camera.Poi;
     if (!stereo) return;

@@ -28,8 +28,7 @@ constexpr int kMaxTextureName = 199;
 
 // The winning name of every name-stack level: the hit record with the
 // smallest minimum depth (the earlier record on a tie).
-void evaluateHits(const GLuint* buffer, int bufferSize, int hitCount, int names[32])
-{
+void evaluateHits(const GLuint* buffer, int bufferSize, int hitCount, int names[32]) {
     float bestDepth[32];
     std::fill(bestDepth, bestDepth + 32, 1e21f);
     std::fill(names, names + 32, -1);
@@ -64,8 +63,7 @@ DispOpenGL::DispOpenGL(int tag) : DispManager(tag) { initDefaults(); }
 
 DispOpenGL::DispOpenGL(const Camera& cam, int tag) : DispManager(cam, tag) { initDefaults(); }
 
-void DispOpenGL::initDefaults()
-{
+void DispOpenGL::initDefaults() {
     fogMode = GL_LINEAR;
     fogHint = GL_DONT_CARE;
     magFilter = GL_LINEAR;
@@ -73,16 +71,14 @@ void DispOpenGL::initDefaults()
     queueObserver = new GLStateManagement;
 }
 
-DispOpenGL::~DispOpenGL()
-{
+DispOpenGL::~DispOpenGL() {
     for (DisplayTexture* t : textureDataList) delete t;
     textureDataList.clear();
 }
 
 void DispOpenGL::flush() { glFlush(); }
 
-void DispOpenGL::swapBuffers()
-{
+void DispOpenGL::swapBuffers() {
     if (!doubleBuffered) {
         std::cerr << "Does not make sense: doubleBuffering = " << 0 << std::endl;
         return;
@@ -90,8 +86,7 @@ void DispOpenGL::swapBuffers()
     if (swapCallback) swapCallback();
 }
 
-void DispOpenGL::display()
-{
+void DispOpenGL::display() {
     redrawRequested = false;
     for (std::size_t i = 0; i < initEachDisplayList.size(); ++i) initEachDisplayList[i]->initGL();
     // The GL widgets have no quad-buffered stereo: both eyes render into the
@@ -102,8 +97,7 @@ void DispOpenGL::display()
     if (doubleBuffered) swapBuffers();
 }
 
-DrawableObject* DispOpenGL::pick(double x, double y)
-{
+DrawableObject* DispOpenGL::pick(double x, double y) {
     pickX = x;
     pickY = y;
     selectionMode = true;
@@ -115,8 +109,7 @@ DrawableObject* DispOpenGL::pick(double x, double y)
     return allDrawables[static_cast<std::size_t>(names[0])];
 }
 
-void DispOpenGL::resetPassState()
-{
+void DispOpenGL::resetPassState() {
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -141,8 +134,7 @@ void DispOpenGL::resetPassState()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void DispOpenGL::setupProjection(int eye)
-{
+void DispOpenGL::setupProjection(int eye) {
     windowWidth = static_cast<int>(camera.xRes);
     windowHeight = static_cast<int>(camera.yRes);
     setTileRect(0, windowWidth, 0, windowHeight, windowWidth, windowHeight);
@@ -190,8 +182,7 @@ void DispOpenGL::setupProjection(int eye)
     glMatrixMode(GL_MODELVIEW);
 }
 
-void DispOpenGL::applyLighting(const RenderMode& mode)
-{
+void DispOpenGL::applyLighting(const RenderMode& mode) {
     lightingOn = mode.lightingOn();
     if (!lightingOn) {
         glDisable(GL_LIGHTING);
@@ -205,7 +196,8 @@ void DispOpenGL::applyLighting(const RenderMode& mode)
     for (GLint i = 0; i < maxLights; ++i) glDisable(GL_LIGHT0 + i);
 
     const bool withHeadlight = useHeadlight && headlight;
-    int used = std::min(static_cast<int>(maxLights), static_cast<int>(lights.size()) + (withHeadlight ? 1 : 0));
+    int used =
+        std::min(static_cast<int>(maxLights), static_cast<int>(lights.size()) + (withHeadlight ? 1 : 0));
     int first = 0;
     auto placeAtEye = [this](Light* light) {
         if (!light->followsEye) return;
@@ -227,13 +219,13 @@ void DispOpenGL::applyLighting(const RenderMode& mode)
         light->apply(GL_LIGHT0 + first + i);
     }
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, &ambientLight_.r);
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, separateSpecular_ ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL,
+                  separateSpecular_ ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, twoSidedLighting_ ? GL_TRUE : GL_FALSE);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, localViewer_ ? GL_TRUE : GL_FALSE);
 }
 
-void DispOpenGL::applyFog()
-{
+void DispOpenGL::applyFog() {
     if (!fogOn) {
         glDisable(GL_FOG);
         return;
@@ -248,8 +240,7 @@ void DispOpenGL::applyFog()
     glHint(GL_FOG_HINT, fogHint);
 }
 
-void DispOpenGL::applyTexturing(const RenderMode& mode)
-{
+void DispOpenGL::applyTexturing(const RenderMode& mode) {
     if (mode.textured || texturing) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -266,16 +257,14 @@ void DispOpenGL::applyTexturing(const RenderMode& mode)
     }
 }
 
-void DispOpenGL::drawForSelection(DrawableObject* d)
-{
+void DispOpenGL::drawForSelection(DrawableObject* d) {
     if (!d->pickable || !d->visible) return;
     d->preDraw();
     d->draw();
     d->postDraw();
 }
 
-void DispOpenGL::processSelection(int eye)
-{
+void DispOpenGL::processSelection(int eye) {
     collectDrawables();
     for (std::size_t g = 0; g < allDrawables.size(); ++g) {
         DrawableObject* d = allDrawables[g];
@@ -306,8 +295,7 @@ void DispOpenGL::processSelection(int eye)
 
 P3D DispOpenGL::worldPointAtCursor() { return worldPointAt(cursorX, cursorY); }
 
-P3D DispOpenGL::worldPointAt(int x, int yFromTop)
-{
+P3D DispOpenGL::worldPointAt(int x, int yFromTop) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int windowY = viewportHeight - yFromTop;
@@ -330,13 +318,11 @@ P3D DispOpenGL::worldPointAt(int x, int yFromTop)
 
 // ---------------------------------------------------------------- read-back
 
-std::unique_ptr<RawImage> DispOpenGL::getImage()
-{
+std::unique_ptr<RawImage> DispOpenGL::getImage() {
     return getSubImage(viewportX, viewportY, viewportWidth, viewportHeight);
 }
 
-std::unique_ptr<RawImage> DispOpenGL::getSubImage(int x, int y, int width, int height)
-{
+std::unique_ptr<RawImage> DispOpenGL::getSubImage(int x, int y, int width, int height) {
     std::unique_ptr<RawImage> image(new (std::nothrow) RawImage);
     if (image && width > 0 && height > 0) {
         try {
@@ -377,8 +363,7 @@ std::unique_ptr<RawImage> DispOpenGL::getSubImage(int x, int y, int width, int h
 
 // ----------------------------------------------------------------- textures
 
-DisplayTexture* DispOpenGL::setupTextureFile(const char* fileName, int mode, const float* borderColour)
-{
+DisplayTexture* DispOpenGL::setupTextureFile(const char* fileName, int mode, const float* borderColour) {
     if (!fileName) {
         glDisable(GL_TEXTURE_2D);
         texturing = false;
@@ -428,8 +413,7 @@ DisplayTexture* DispOpenGL::setupTextureFile(const char* fileName, int mode, con
     return texture;
 }
 
-void DispOpenGL::applyTextureSettings(TextureSettings& settings, const std::string& name, int mode) const
-{
+void DispOpenGL::applyTextureSettings(TextureSettings& settings, const std::string& name, int mode) const {
     settings.name = name;
     settings.mode = mode;
     settings.wrapMode = GL_CLAMP;
@@ -438,13 +422,11 @@ void DispOpenGL::applyTextureSettings(TextureSettings& settings, const std::stri
     settings.mipMapping = mipMapping;
 }
 
-void DispOpenGL::applyMinFilterToTextures()
-{
+void DispOpenGL::applyMinFilterToTextures() {
     for (DisplayTexture* t : textureDataList) t->setMinFilter(minFilter);
 }
 
-void DispOpenGL::setMipMapping(bool on)
-{
+void DispOpenGL::setMipMapping(bool on) {
     if (on) {
         magFilter = GL_LINEAR;
         if (trilinear) {
@@ -461,8 +443,7 @@ void DispOpenGL::setMipMapping(bool on)
     applyMinFilterToTextures();
 }
 
-void DispOpenGL::setTrilinearFiltering(bool on)
-{
+void DispOpenGL::setTrilinearFiltering(bool on) {
     trilinear = on;
     if (mipMapping) {
         magFilter = GL_LINEAR;
@@ -473,8 +454,7 @@ void DispOpenGL::setTrilinearFiltering(bool on)
 
 // ------------------------------------------------------------------ version
 
-double parseOpenGLVersion(const char* versionText)
-{
+double parseOpenGLVersion(const char* versionText) {
     if (!versionText) return 0.0;
     std::string text(versionText, strnlen(versionText, 200));
     bool dotSeen = false;
@@ -495,8 +475,7 @@ double parseOpenGLVersion(const char* versionText)
 
 namespace {
 
-std::string currentVersionText()
-{
+std::string currentVersionText() {
     while (glGetError() != GL_NO_ERROR) {
     }
     const GLubyte* text = glGetString(GL_VERSION);
@@ -506,8 +485,7 @@ std::string currentVersionText()
 
 }  // namespace
 
-double getOpenGLVersion()
-{
+double getOpenGLVersion() {
     static double cached = 0.0;
     if (cached > 0.0) return cached;
     std::string text;

@@ -8,8 +8,7 @@
 
 namespace {
 
-DisplayTextureFactory& factoryInstance()
-{
+DisplayTextureFactory& factoryInstance() {
     static DisplayTextureFactory factory;
     return factory;
 }
@@ -20,23 +19,20 @@ void setDisplayTextureFactory(DisplayTextureFactory factory) { factoryInstance()
 
 const DisplayTextureFactory& displayTextureFactory() { return factoryInstance(); }
 
-bool isTexturePyramidName(const char* name)
-{
+bool isTexturePyramidName(const char* name) {
     if (!name) return false;
     const std::size_t length = std::strlen(name);
     return length > 4 && std::strcmp(name + length - 4, ".mpf") == 0;
 }
 
-std::string lowResTextureName(const std::string& pyramidName, const std::string& ownLowResName)
-{
+std::string lowResTextureName(const std::string& pyramidName, const std::string& ownLowResName) {
     if (!ownLowResName.empty()) return ownLowResName;
     if (pyramidName.size() > 4 && pyramidName.compare(pyramidName.size() - 4, 4, ".mpf") == 0)
         return pyramidName.substr(0, pyramidName.size() - 4) + ".lr.tiff";
     return pyramidName + ".lr.tiff";
 }
 
-void prepareTexturePixels(const RawImage& picture, int mode, TextureUpload& upload)
-{
+void prepareTexturePixels(const RawImage& picture, int mode, TextureUpload& upload) {
     const int source = picture.channels;
     int target;
     if (mode != 0) {
@@ -61,7 +57,8 @@ void prepareTexturePixels(const RawImage& picture, int mode, TextureUpload& uplo
     if (source < 1 || picture.pixels.size() < w * h * static_cast<std::size_t>(source)) return;
 
     for (std::size_t row = 0; row < h; ++row) {
-        const unsigned char* in = picture.pixels.data() + (h - 1 - row) * w * static_cast<std::size_t>(source);
+        const unsigned char* in =
+            picture.pixels.data() + (h - 1 - row) * w * static_cast<std::size_t>(source);
         unsigned char* out = upload.pixels.data() + row * w * static_cast<std::size_t>(target);
         for (std::size_t x = 0; x < w; ++x, in += source, out += target) {
             unsigned char last = 0;

@@ -27,8 +27,8 @@ public:
 // What a new texture data object gets from the display, for pictures and
 // pyramids alike.
 struct TextureSettings {
-    std::string name;  // at most 199 characters
-    int mode = 0;      // -1: the texture keeps its own mode
+    std::string name;           // at most 199 characters
+    int mode = 0;               // -1: the texture keeps its own mode
     unsigned int wrapMode = 0;  // GL_CLAMP
     float textureBorder[4] = {1.0f, 1.0f, 1.0f, 0.0f};
     unsigned int magFilter = 0;

@@ -4,19 +4,16 @@
 
 DrawableObject::DrawableObject(const DrawableObject& other) { copyBase(other); }
 
-DrawableObject& DrawableObject::operator=(const DrawableObject& other)
-{
+DrawableObject& DrawableObject::operator=(const DrawableObject& other) {
     if (this != &other) copyBase(other);
     return *this;
 }
 
-DrawableObject::~DrawableObject()
-{
+DrawableObject::~DrawableObject() {
     if (dispManager) dispManager->removeDrawable(this);
 }
 
-void DrawableObject::copyBase(const DrawableObject& other)
-{
+void DrawableObject::copyBase(const DrawableObject& other) {
     pickDetail = other.pickDetail;
     hasHitPoint = other.hasHitPoint;
     hitPoint = other.hitPoint;
@@ -37,16 +34,14 @@ void DrawableObject::copyBase(const DrawableObject& other)
     initEachDisplay = other.initEachDisplay;
 }
 
-double DrawableObject::viewDepth() const
-{
+double DrawableObject::viewDepth() const {
     if (!dispManager) return 0.0;
     const Camera& camera = dispManager->camera;
     const V3D direction = (camera.Poi - camera.EyePos).getNormalized();
     return dot(boundingBox.min - camera.EyePos, direction);
 }
 
-void DrawableObject::setHitPoint(double x, double y, double z)
-{
+void DrawableObject::setHitPoint(double x, double y, double z) {
     hitPoint = P3D(x, y, z);
     hasHitPoint = true;
 }

@@ -2,8 +2,7 @@
 
 #include <QCoreApplication>
 
-QSurfaceFormat viewSurfaceFormat()
-{
+QSurfaceFormat viewSurfaceFormat() {
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
@@ -18,8 +17,7 @@ QSurfaceFormat viewSurfaceFormat()
     return format;
 }
 
-void prepareOpenGL()
-{
+void prepareOpenGL() {
     QSurfaceFormat::setDefaultFormat(viewSurfaceFormat());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

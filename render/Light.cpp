@@ -5,8 +5,7 @@
 
 namespace {
 
-void applyCommon(const Light& light, int glLight, const float* position)
-{
+void applyCommon(const Light& light, int glLight, const float* position) {
     const auto id = static_cast<GLenum>(glLight);
     glLightf(id, GL_CONSTANT_ATTENUATION, light.constantAttenuation);
     glLightf(id, GL_LINEAR_ATTENUATION, light.linearAttenuation);
@@ -19,8 +18,7 @@ void applyCommon(const Light& light, int glLight, const float* position)
 
 // A wire sphere of 10 slices and 10 stacks at the light's position, in the
 // marker colour.
-void drawMarkerSphere(const Light& light)
-{
+void drawMarkerSphere(const Light& light) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glTranslatef(light.position[0], light.position[1], light.position[2]);
@@ -38,24 +36,21 @@ void drawMarkerSphere(const Light& light)
 
 }  // namespace
 
-void SpotLight::setSpotDirection(float x, float y, float z)
-{
+void SpotLight::setSpotDirection(float x, float y, float z) {
     spotDirection_[0] = x;
     spotDirection_[1] = y;
     spotDirection_[2] = z;
     spotDirection_[3] = 1.0f;
 }
 
-void DirectionalLight::setDirection(float x, float y, float z)
-{
+void DirectionalLight::setDirection(float x, float y, float z) {
     direction_[0] = x;
     direction_[1] = y;
     direction_[2] = z;
     direction_[3] = 0.0f;
 }
 
-void GLOmniLight::apply(int glLight)
-{
+void GLOmniLight::apply(int glLight) {
     if (showMarker) drawMarker();
     applyCommon(*this, glLight, position);
     glEnable(static_cast<GLenum>(glLight));
@@ -63,8 +58,7 @@ void GLOmniLight::apply(int glLight)
 
 void GLOmniLight::drawMarker() { drawMarkerSphere(*this); }
 
-void GLSpotLight::apply(int glLight)
-{
+void GLSpotLight::apply(int glLight) {
     if (showMarker) drawMarker();
     applyCommon(*this, glLight, position);
     const auto id = static_cast<GLenum>(glLight);
@@ -76,8 +70,7 @@ void GLSpotLight::apply(int glLight)
 
 void GLSpotLight::drawMarker() { drawMarkerSphere(*this); }
 
-void GLDirectionalLight::apply(int glLight)
-{
+void GLDirectionalLight::apply(int glLight) {
     if (showMarker) drawMarker();
     applyCommon(*this, glLight, direction_);
     glEnable(static_cast<GLenum>(glLight));

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <new>
 
-TightPacking::TightPacking()
-{
+TightPacking::TightPacking() {
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment_);
     glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength_);
     glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows_);
@@ -15,22 +14,19 @@ TightPacking::TightPacking()
     place(0, 0, 0);
 }
 
-TightPacking::~TightPacking()
-{
+TightPacking::~TightPacking() {
     glPixelStorei(GL_PACK_ALIGNMENT, alignment_);
     place(rowLength_, skipRows_, skipPixels_);
 }
 
-void TightPacking::place(int rowLength, int skipRows, int skipPixels)
-{
+void TightPacking::place(int rowLength, int skipRows, int skipPixels) {
     glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
     glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
     glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
 }
 
 bool readPixelsRGB(int x, int y, int width, int height, unsigned char* dst, int rowLength, int skipRows,
-                   int skipPixels)
-{
+                   int skipPixels) {
     if (width < 1 || height < 1 || !dst) return false;
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t h = static_cast<std::size_t>(height);

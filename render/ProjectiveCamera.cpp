@@ -14,21 +14,18 @@ struct Clip {
     float x, y, z, w;
 };
 
-Clip transform(const float m[16], double px, double py, double pz)
-{
+Clip transform(const float m[16], double px, double py, double pz) {
     const float x = static_cast<float>(px), y = static_cast<float>(py), z = static_cast<float>(pz);
     return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
             m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15]};
 }
 
-P3D normalised(const Clip& c)
-{
+P3D normalised(const Clip& c) {
     if (c.w == 0.0f) return P3D(kSentinel, kSentinel, kSentinel);
     return P3D(c.x / c.w, c.y / c.w, c.z / c.w);
 }
 
-int toPixel(int half, double n)
-{
+int toPixel(int half, double n) {
     const double v = half * n;
     if (std::isnan(v)) return 0;
     return static_cast<int>(std::clamp(v, -kLimit, kLimit));
@@ -39,8 +36,7 @@ struct Bounds {
     P3D min{HUGE_VAL, HUGE_VAL, HUGE_VAL};
     P3D max{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     bool empty = true;
-    void add(const P3D& p)
-    {
+    void add(const P3D& p) {
         min = P3D(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
         max = P3D(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
         empty = false;
@@ -55,8 +51,7 @@ constexpr int kNeighbours[8][3] = {{1, 3, 4}, {0, 2, 5}, {1, 3, 6}, {0, 2, 7},
 
 // --------------------------------------------------------------- COGLCamera
 
-void COGLCamera::combine()
-{
+void COGLCamera::combine() {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) {
             float sum = 0.0f;
@@ -65,30 +60,26 @@ void COGLCamera::combine()
         }
 }
 
-void COGLCamera::readGLMatrices()
-{
+void COGLCamera::readGLMatrices() {
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     combine();
 }
 
-void COGLCamera::setMatrices(const float projectionMatrix[16], const float modelviewMatrix[16])
-{
+void COGLCamera::setMatrices(const float projectionMatrix[16], const float modelviewMatrix[16]) {
     std::copy(projectionMatrix, projectionMatrix + 16, projection);
     std::copy(modelviewMatrix, modelviewMatrix + 16, modelview);
     combine();
 }
 
-P3D COGLCamera::project(double x, double y, double z) const
-{
+P3D COGLCamera::project(double x, double y, double z) const {
     const P3D n = normalised(transform(combined, x, y, z));
     const float hw = static_cast<float>(halfWidth);
     const float hh = static_cast<float>(halfHeight);
     return P3D(hw + hw * n.x, hh + hh * n.y, n.z);
 }
 
-bool COGLCamera::projectBox(const BBox3D& box, int& x0, int& y0, int& x1, int& y1) const
-{
+bool COGLCamera::projectBox(const BBox3D& box, int& x0, int& y0, int& x1, int& y1) const {
     Clip clip[8];
     P3D n[8];
     unsigned behind = 0;
@@ -128,9 +119,10 @@ bool COGLCamera::projectBox(const BBox3D& box, int& x0, int& y0, int& x1, int& y
             const Clip& c = clip[k];
             const float t = -(a.w + 1e-7f) / (c.w - a.w);
             const float t2 = t + 2e-7f;
-            const Clip nearBack{(1 - t) * a.x + t * c.x, (1 - t) * a.y + t * c.y, (1 - t) * a.z + t * c.z, -1e-7f};
-            const Clip nearFront{(1 - t2) * a.x + t2 * c.x, (1 - t2) * a.y + t2 * c.y, (1 - t2) * a.z + t2 * c.z,
-                                 1e-7f};
+            const Clip nearBack{(1 - t) * a.x + t * c.x, (1 - t) * a.y + t * c.y, (1 - t) * a.z + t * c.z,
+                                -1e-7f};
+            const Clip nearFront{(1 - t2) * a.x + t2 * c.x, (1 - t2) * a.y + t2 * c.y,
+                                 (1 - t2) * a.z + t2 * c.z, 1e-7f};
             back.add(normalised(nearBack));
             front.add(normalised(nearFront));
         }
@@ -154,16 +146,14 @@ ProjectiveCamera::ProjectiveCamera(int m) : mode(m) {}
 
 ProjectiveCamera::ProjectiveCamera(const Camera& camera, int m) : Camera(camera), mode(m) {}
 
-void ProjectiveCamera::assign(const ProjectiveCamera& other)
-{
+void ProjectiveCamera::assign(const ProjectiveCamera& other) {
     Camera::operator=(other);
     mode = other.mode;
 }
 
 void ProjectiveCamera::setCamera(const Camera& camera) { Camera::operator=(camera); }
 
-void ProjectiveCamera::updateFromGL()
-{
+void ProjectiveCamera::updateFromGL() {
     glCamera.halfWidth = static_cast<int>(xRes) / 2;
     glCamera.halfHeight = static_cast<int>(yRes) / 2;
     glCamera.readGLMatrices();

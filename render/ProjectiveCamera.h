@@ -48,8 +48,7 @@ public:
     // Half sizes from the resolution, then the current GL matrices. Call it
     // while the view's projection and modelview are loaded.
     void updateFromGL();
-    bool projectBox(const BBox3D& box, int& x0, int& y0, int& x1, int& y1) const
-    {
+    bool projectBox(const BBox3D& box, int& x0, int& y0, int& x1, int& y1) const {
         return glCamera.projectBox(box, x0, y0, x1, y1);
     }
 

@@ -2,8 +2,7 @@
 
 namespace {
 
-PictureFileReader& readerInstance()
-{
+PictureFileReader& readerInstance() {
     static PictureFileReader reader = nullptr;
     return reader;
 }
@@ -12,8 +11,7 @@ PictureFileReader& readerInstance()
 
 void setPictureFileReader(PictureFileReader reader) { readerInstance() = reader; }
 
-std::unique_ptr<RawImage> readDisplayPicture(const char* fileName)
-{
+std::unique_ptr<RawImage> readDisplayPicture(const char* fileName) {
     PictureFileReader reader = readerInstance();
     if (!reader || !fileName) return nullptr;
     return reader(fileName);

@@ -16,8 +16,7 @@ struct RawImage {
 
     std::size_t byteCount() const { return pixels.size(); }
     // The bytes of pixel (x, y), y counted from the top.
-    const unsigned char* pixel(int x, int y) const
-    {
+    const unsigned char* pixel(int x, int y) const {
         return pixels.data() + (static_cast<std::size_t>(y) * width + x) * channels;
     }
 };

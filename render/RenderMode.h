@@ -17,7 +17,9 @@ public:
 
     // Lighting is on for the lit colour modes 1 and 5, and for the second
     // colour (3) on filled front and back faces.
-    bool lightingOn() const { return colourMode == 1 || colourMode == 5 || (colourMode == 3 && faceMode == 2); }
+    bool lightingOn() const {
+        return colourMode == 1 || colourMode == 5 || (colourMode == 3 && faceMode == 2);
+    }
 
     bool smooth = false;
     bool textured = false;

@@ -16,8 +16,7 @@ RenderTexture::~RenderTexture() { release(); }
 
 QSurface* RenderTexture::deviceContext() const { return surface_.get(); }
 
-void RenderTexture::release()
-{
+void RenderTexture::release() {
     if (!context_) return;
     QOpenGLContext* current = QOpenGLContext::currentContext();
     QSurface* currentSurface = current ? current->surface() : nullptr;
@@ -32,8 +31,7 @@ void RenderTexture::release()
 }
 
 bool RenderTexture::Initialize(bool shareObjects, bool, bool, bool, bool, int redBits, int greenBits,
-                               int blueBits, int alphaBits, int)
-{
+                               int blueBits, int alphaBits, int) {
     release();
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         std::cerr << "RenderTexture: no GUI application for an offscreen context" << std::endl;
@@ -85,7 +83,8 @@ bool RenderTexture::Initialize(bool shareObjects, bool, bool, bool, bool, int re
     fboFormat.setInternalTextureFormat(GL_RGBA8);
     framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(width_, height_, fboFormat);
     if (!framebuffer_->isValid()) {
-        std::cerr << "RenderTexture: cannot allocate a " << width_ << " x " << height_ << " buffer" << std::endl;
+        std::cerr << "RenderTexture: cannot allocate a " << width_ << " x " << height_ << " buffer"
+                  << std::endl;
         framebuffer_.reset();
         context_->doneCurrent();
         context_.reset();
@@ -99,8 +98,7 @@ bool RenderTexture::Initialize(bool shareObjects, bool, bool, bool, bool, int re
     return true;
 }
 
-bool RenderTexture::makeCurrent()
-{
+bool RenderTexture::makeCurrent() {
     if (!initialized_) return false;
     if (!context_->makeCurrent(surface_.get())) {
         std::cerr << "RenderTexture: cannot make the offscreen context current" << std::endl;
@@ -109,8 +107,7 @@ bool RenderTexture::makeCurrent()
     return framebuffer_->bind();
 }
 
-bool RenderTexture::BeginCapture()
-{
+bool RenderTexture::BeginCapture() {
     if (!initialized_) {
         std::cerr << "RenderTexture::BeginCapture: not initialized" << std::endl;
         return false;
@@ -120,8 +117,7 @@ bool RenderTexture::BeginCapture()
     return makeCurrent();
 }
 
-bool RenderTexture::EndCapture()
-{
+bool RenderTexture::EndCapture() {
     if (!initialized_) {
         std::cerr << "RenderTexture::EndCapture: not initialized" << std::endl;
         return false;

@@ -11,8 +11,7 @@
 
 // ------------------------------------------------------------------- sprite
 
-void Simple2D::takeExtents(const RawImage& image)
-{
+void Simple2D::takeExtents(const RawImage& image) {
     if (image.width <= 0 || image.height <= 0) return;
     if (image.height < image.width) {
         halfWidth = 0.5f;
@@ -23,21 +22,18 @@ void Simple2D::takeExtents(const RawImage& image)
     }
 }
 
-void Simple2D::setImage(std::unique_ptr<RawImage> image)
-{
+void Simple2D::setImage(std::unique_ptr<RawImage> image) {
     pendingImage = std::move(image);
     if (pendingImage) takeExtents(*pendingImage);
 }
 
-RawImage* Simple2D::loadImage(const char* fileName)
-{
+RawImage* Simple2D::loadImage(const char* fileName) {
     pendingImage = readDisplayPicture(fileName);
     if (pendingImage) takeExtents(*pendingImage);
     return pendingImage.get();
 }
 
-void Simple2D::draw()
-{
+void Simple2D::draw() {
     if (pendingImage) {
         const RawImage& image = *pendingImage;
         if (textureId) glDeleteTextures(1, &textureId);
@@ -46,10 +42,18 @@ void Simple2D::draw()
         // Pixel rows are packed; one- and two-channel pictures are grey.
         GLenum format = GL_RGB;
         switch (image.channels) {
-        case 1: format = GL_LUMINANCE; break;
-        case 2: format = GL_LUMINANCE_ALPHA; break;
-        case 4: format = GL_RGBA; break;
-        default: format = GL_RGB; break;
+            case 1:
+                format = GL_LUMINANCE;
+                break;
+            case 2:
+                format = GL_LUMINANCE_ALPHA;
+                break;
+            case 4:
+                format = GL_RGBA;
+                break;
+            default:
+                format = GL_RGB;
+                break;
         }
         const std::size_t needed = static_cast<std::size_t>(image.width > 0 ? image.width : 0) *
                                    static_cast<std::size_t>(image.height > 0 ? image.height : 0) *
@@ -97,14 +101,12 @@ void Simple2D::draw()
 
 Simple2DDraw::Simple2DDraw() = default;
 
-Simple2DDraw::~Simple2DDraw()
-{
+Simple2DDraw::~Simple2DDraw() {
     for (int i = 0; i < sprites.count; ++i) delete static_cast<Simple2D*>(sprites.get(i));
     sprites.count = 0;
 }
 
-void Simple2DDraw::draw()
-{
+void Simple2DDraw::draw() {
     if (!visible || !dispManager) return;
     lastWidth = dispManager->windowWidth;
     lastHeight = dispManager->windowHeight;
@@ -145,28 +147,23 @@ void Simple2DDraw::draw()
 
 BackgroundGouraud::BackgroundGouraud(const RGBAColor& bl, const RGBAColor& br, const RGBAColor& tr,
                                      const RGBAColor& tl, float splitValue)
-    : bottomLeft(bl), bottomRight(br), topLeft(tl), topRight(tr), split(splitValue)
-{
+    : bottomLeft(bl), bottomRight(br), topLeft(tl), topRight(tr), split(splitValue) {
     initEachDisplay = true;
 }
 
 BackgroundGouraud::BackgroundGouraud(const RGBAColor& bottom, const RGBAColor& top, float splitValue)
-    : BackgroundGouraud(bottom, bottom, top, top, splitValue)
-{
-}
+    : BackgroundGouraud(bottom, bottom, top, top, splitValue) {}
 
 BackgroundGouraud::~BackgroundGouraud() = default;
 
-void BackgroundGouraud::setColours(const RGBAColor& bottom, const RGBAColor& top, float splitValue)
-{
+void BackgroundGouraud::setColours(const RGBAColor& bottom, const RGBAColor& top, float splitValue) {
     bottomLeft = bottomRight = bottom;
     topLeft = topRight = top;
     split = splitValue;
     releaseGL();
 }
 
-void BackgroundGouraud::initGL()
-{
+void BackgroundGouraud::initGL() {
     if (displayList != 0) return;
     if (dispManager) glViewport(0, 0, dispManager->viewportWidth, dispManager->viewportHeight);
     displayList = glGenLists(1);
@@ -203,15 +200,13 @@ void BackgroundGouraud::initGL()
     glEndList();
 }
 
-void BackgroundGouraud::releaseGL()
-{
+void BackgroundGouraud::releaseGL() {
     if (displayList != 0) glDeleteLists(displayList, 1);
     displayList = 0;
     initEachDisplay = true;
 }
 
-void BackgroundGouraud::draw()
-{
+void BackgroundGouraud::draw() {
     if (!visible || displayList == 0) return;
     // The unit square is the whole picture; a tile of a tiled rendering shows
     // its own part of the gradient.

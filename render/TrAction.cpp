@@ -24,16 +24,14 @@ constexpr double kPi = 3.14159265359;
 
 TrAction::TrAction() : tileFormat(GL_RGB) {}
 
-void TrAction::setTileFormat(unsigned int format)
-{
+void TrAction::setTileFormat(unsigned int format) {
     tileFormat = format == GL_RGBA ? GL_RGBA : GL_RGB;
     tileBytesPerPixel = tileFormat == GL_RGBA ? 4 : 3;
 }
 
 TrAction::~TrAction() = default;
 
-bool TrAction::init(int width, int height)
-{
+bool TrAction::init(int width, int height) {
     context = std::make_unique<TileContext>();
     if (!setTileBuffer(kDefaultTileSize, kDefaultTileSize)) {
         context.reset();
@@ -46,8 +44,7 @@ bool TrAction::init(int width, int height)
     return true;
 }
 
-bool TrAction::setTileBuffer(int width, int height)
-{
+bool TrAction::setTileBuffer(int width, int height) {
     if (!context || width < 1 || height < 1) return false;
     try {
         tileBuffer.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
@@ -66,16 +63,14 @@ bool TrAction::setTileBuffer(int width, int height)
     return true;
 }
 
-bool TrAction::tileBufferSize(int& width, int& height) const
-{
+bool TrAction::tileBufferSize(int& width, int& height) const {
     if (!context) return false;
     width = tileBufferWidth;
     height = tileBufferHeight;
     return true;
 }
 
-void TrAction::begin(DispManager* disp)
-{
+void TrAction::begin(DispManager* disp) {
     display = disp;
     if (!context || !display) return;
     const int w = display->windowWidth;
@@ -91,8 +86,7 @@ void TrAction::begin(DispManager* disp)
                          nearDistance, farDistance);
 }
 
-void TrAction::beginPass(int)
-{
+void TrAction::beginPass(int) {
     if (!context) return;
     context->beginTile();
     // Each tile starts from the cleared buffers (the frame cleared them once,
@@ -101,12 +95,11 @@ void TrAction::beginPass(int)
     if (!display) return;
     const int left = context->currentColumn() * tileBufferWidth;
     const int bottom = context->currentRow() * tileBufferHeight;
-    display->setTileRect(left, left + context->currentTileWidth(), bottom, bottom + context->currentTileHeight(),
-                         imageWidth, imageHeight);
+    display->setTileRect(left, left + context->currentTileWidth(), bottom,
+                         bottom + context->currentTileHeight(), imageWidth, imageHeight);
 }
 
-void TrAction::endPass()
-{
+void TrAction::endPass() {
     if (!context) return;
     const int column = context->currentColumn();
     const int row = context->currentRow();
@@ -121,8 +114,7 @@ void TrAction::endPass()
 OffscreenAction::OffscreenAction() { setTileFormat(GL_RGBA); }
 
 bool OffscreenAction::init(DispManager* disp, QPainter* target, int width, int height, int x, int y,
-                           QProgressDialog* dialog)
-{
+                           QProgressDialog* dialog) {
     if (!disp || !target) return false;
     if (!TrAction::init(width, height)) return false;
     begin(disp);
@@ -144,26 +136,22 @@ bool OffscreenAction::init(DispManager* disp, QPainter* target, int width, int h
 }
 
 bool OffscreenAction::initFor(DrawableObject* drawable, QPainter* target, int width, int height, int x, int y,
-                              QProgressDialog* dialog)
-{
+                              QProgressDialog* dialog) {
     if (!drawable || !target) return false;
     setViewerObject(drawable);
     return init(drawable->dispManager, target, width, height, x, y, dialog);
 }
 
-void OffscreenAction::begin(DispManager* disp)
-{
+void OffscreenAction::begin(DispManager* disp) {
     TrAction::begin(disp);
     if (display) savedCamera = display->camera;
 }
 
-void OffscreenAction::makeTargetCurrent()
-{
+void OffscreenAction::makeTargetCurrent() {
     if (renderTarget) renderTarget->makeCurrent();
 }
 
-void OffscreenAction::tileDone(int column, int row, int width, int height, const unsigned char* pixels)
-{
+void OffscreenAction::tileDone(int column, int row, int width, int height, const unsigned char* pixels) {
     if (width < 1 || height < 1 || !painter) return;
     const bool rgba = tileBytesPerPixel == 4;
     QImage image(width, height, rgba ? QImage::Format_RGBX8888 : QImage::Format_RGB32);
@@ -171,7 +159,8 @@ void OffscreenAction::tileDone(int column, int row, int width, int height, const
         display->requestAbort();
         cancelled = true;
     }
-    const std::size_t stride = static_cast<std::size_t>(tileWidth) * static_cast<std::size_t>(tileBytesPerPixel);
+    const std::size_t stride =
+        static_cast<std::size_t>(tileWidth) * static_cast<std::size_t>(tileBytesPerPixel);
     for (int i = 0; i < height; ++i) {
         const unsigned char* in = pixels + static_cast<std::size_t>(i) * stride;
         uchar* out = image.scanLine(height - 1 - i);
@@ -182,8 +171,8 @@ void OffscreenAction::tileDone(int column, int row, int width, int height, const
         auto* line = reinterpret_cast<QRgb*>(out);
         for (int x = 0; x < width; ++x, in += 3) line[x] = qRgb(in[0], in[1], in[2]);
     }
-    painter->drawImage(QPoint(column * tileWidth + offsetX, offsetY + imageHeight - row * tileHeight - height),
-                       image);
+    painter->drawImage(
+        QPoint(column * tileWidth + offsetX, offsetY + imageHeight - row * tileHeight - height), image);
     if (progress) {
         progress->setValue(column + (rows - row - 1) * columns);
         QCoreApplication::processEvents();
@@ -193,8 +182,7 @@ void OffscreenAction::tileDone(int column, int row, int width, int height, const
 
 // ---------------------------------------------------------------- 2D and 3D
 
-void OffscreenAction2D::beginPass(int pass)
-{
+void OffscreenAction2D::beginPass(int pass) {
     if (!context) return;
     makeTargetCurrent();
     TrAction::beginPass(pass);
@@ -221,21 +209,18 @@ void OffscreenAction2D::beginPass(int pass)
     if (follower) follower->setCamera(Camera(tile));
 }
 
-void OffscreenAction2D::end()
-{
+void OffscreenAction2D::end() {
     if (!display) return;
     display->setCamera(savedCamera);
     display->offscreenCamera = nullptr;
 }
 
-void OffscreenAction3D::beginPass(int pass)
-{
+void OffscreenAction3D::beginPass(int pass) {
     if (!context) return;
     makeTargetCurrent();
     TrAction::beginPass(pass);
 }
 
-void OffscreenAction3D::end()
-{
+void OffscreenAction3D::end() {
     if (display) display->setCamera(savedCamera);
 }

@@ -15,8 +15,7 @@ namespace {
 constexpr double kDegree = 3.14159265359 / 180.0;
 
 // v turned about the axis by the angle (radians, right-handed).
-V3D rotate(const V3D& v, const V3D& axis, double angle)
-{
+V3D rotate(const V3D& v, const V3D& axis, double angle) {
     V3D k = axis;
     if (k.length() <= 1e-12) return v;
     k = k * (1.0 / k.length());
@@ -33,8 +32,7 @@ const V3D kDown(0.0, 0.0, -1.0);
 
 // ------------------------------------------------------------------- Viewer
 
-void Viewer::reset()
-{
+void Viewer::reset() {
     lastX = lastY = -1;
     lastMode = -1;
     shiftHeld = controlHeld = altHeld = 0;
@@ -45,8 +43,7 @@ void Viewer::reset()
 
 FlyPlaneViewer::FlyPlaneViewer(const BBox3D& box) { setSceneBox(box); }
 
-void FlyPlaneViewer::setSceneBox(const BBox3D& box)
-{
+void FlyPlaneViewer::setSceneBox(const BBox3D& box) {
     sceneBox = box;
     if (box.isEmpty()) {
         moveScale = 0.0f;
@@ -56,14 +53,12 @@ void FlyPlaneViewer::setSceneBox(const BBox3D& box)
     moveScale = static_cast<float>(std::sqrt(3.0) * (extent / 100.0));
 }
 
-void FlyPlaneViewer::reset()
-{
+void FlyPlaneViewer::reset() {
     Viewer::reset();
     yaw = pitch = forward = lift = sideStep = 0.0;
 }
 
-void FlyPlaneViewer::moveCursor(int dx, int dy)
-{
+void FlyPlaneViewer::moveCursor(int dx, int dy) {
     lastX = cursorX;
     lastY = cursorY;
     cursorX += dx;
@@ -74,8 +69,7 @@ void FlyPlaneViewer::moveCursor(int dx, int dy)
     }
 }
 
-Camera* FlyPlaneViewer::update()
-{
+Camera* FlyPlaneViewer::update() {
     if (!camera) return nullptr;
     if (mode != lastMode) {
         lastX = lastY = -1;
@@ -117,8 +111,7 @@ Camera* FlyPlaneViewer::update()
     return camera;
 }
 
-void FlyPlaneViewer::applyMotion()
-{
+void FlyPlaneViewer::applyMotion() {
     P3D eye = camera->EyePos;
     V3D up = camera->up;
     V3D d = camera->Poi - eye;
@@ -156,13 +149,11 @@ void FlyPlaneViewer::applyMotion()
     placeCamera(eye, eye + d);
 }
 
-void FlyPlaneViewer::placeCamera(const P3D& eye, const P3D& poi)
-{
+void FlyPlaneViewer::placeCamera(const P3D& eye, const P3D& poi) {
     if (dot((poi - eye).getNormalized(), referenceUp) < 0.9999) camera->setEyePOIUp(eye, poi, referenceUp);
 }
 
-void FlyPlaneViewer::turn(double angle)
-{
+void FlyPlaneViewer::turn(double angle) {
     if (!camera) return;
     const P3D eye = camera->EyePos;
     const V3D d = rotate(camera->Poi - eye, upAxis, angle);
@@ -170,8 +161,7 @@ void FlyPlaneViewer::turn(double angle)
     placeCamera(eye, eye + d);
 }
 
-void FlyPlaneViewer::orbit(const P3D& centre, double angle)
-{
+void FlyPlaneViewer::orbit(const P3D& centre, double angle) {
     if (!camera) return;
     const P3D a = centre - upAxis * dot(asVector(centre), upAxis);
     const P3D eye = a + rotate(camera->EyePos - a, upAxis, angle);
@@ -189,8 +179,7 @@ void FlyPlaneViewer::orbit(const P3D& centre, double angle)
     placeCamera(eye, poi);
 }
 
-void FlyPlaneViewer::home()
-{
+void FlyPlaneViewer::home() {
     if (!camera || sceneBox.isEmpty()) return;
     const P3D& m = sceneBox.min;
     const P3D& big = sceneBox.max;
@@ -201,8 +190,8 @@ void FlyPlaneViewer::home()
     camera->setPOI(eye + V3D(0.0, std::cos(30.0 * kDegree), -std::sin(30.0 * kDegree)));
 }
 
-void FlyPlaneViewer::fitClipPlanes(const BBox3D& sceneBounds, double frontMargin, double backMargin, bool flat)
-{
+void FlyPlaneViewer::fitClipPlanes(const BBox3D& sceneBounds, double frontMargin, double backMargin,
+                                   bool flat) {
     if (!camera || sceneBounds.isEmpty()) return;
     BBox3D box(sceneBounds.min, sceneBounds.max);
     if (flat) box = BBox3D(P3D(0.0, 0.0, box.min.z), P3D(box.width(), box.height(), box.max.z));
@@ -242,16 +231,14 @@ struct WindowList {
     std::vector<std::pair<int, ViewerWindow*>> windows;
 };
 
-WindowList& windowList()
-{
+WindowList& windowList() {
     static WindowList list;
     return list;
 }
 
 }  // namespace
 
-ViewerWindow::ViewerWindow(Viewer* viewer, DispManager* disp, int, int v) : display(disp), value(v)
-{
+ViewerWindow::ViewerWindow(Viewer* viewer, DispManager* disp, int, int v) : display(disp), value(v) {
     WindowList& list = windowList();
     id_ = list.nextId++;
     list.windows.emplace_back(id_, this);
@@ -262,21 +249,19 @@ ViewerWindow::ViewerWindow(Viewer* viewer, DispManager* disp, int, int v) : disp
     flag = 1;
 }
 
-ViewerWindow::~ViewerWindow()
-{
+ViewerWindow::~ViewerWindow() {
     auto& windows = windowList().windows;
-    windows.erase(std::remove_if(windows.begin(), windows.end(), [this](const auto& w) { return w.second == this; }),
-                  windows.end());
+    windows.erase(
+        std::remove_if(windows.begin(), windows.end(), [this](const auto& w) { return w.second == this; }),
+        windows.end());
 }
 
-void ViewerWindow::mainLoop()
-{
+void ViewerWindow::mainLoop() {
     std::cerr << " No virtual main loops ! -> failure and exit" << std::endl;
     std::exit(1);
 }
 
-ViewerWindow* ViewerWindow::windowForId(int id)
-{
+ViewerWindow* ViewerWindow::windowForId(int id) {
     for (const auto& [number, window] : windowList().windows)
         if (number == id) return window;
     return nullptr;

@@ -35,7 +35,7 @@ public:
     int shiftHeld = 0;
     int controlHeld = 0;
     int altHeld = 0;
-    Camera* camera = nullptr;           // steered, not owned
+    Camera* camera = nullptr;            // steered, not owned
     DispManager* dispManager = nullptr;  // receives the cursor position, not owned
     int cursorX = -1;
     int cursorY = -1;

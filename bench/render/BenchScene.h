@@ -23,16 +23,14 @@ constexpr double kHalfFovY = 25.0;
 constexpr double kNear = 1000.0;
 constexpr double kFar = 30000.0;
 
-inline double height(double x, double y)
-{
+inline double height(double x, double y) {
     const double u = x / kGridSize, v = y / kGridSize;
     return 900.0 * std::exp(-((u - 0.3) * (u - 0.3) + (v - 0.6) * (v - 0.6)) * 18.0) +
            600.0 * std::exp(-((u - 0.7) * (u - 0.7) + (v - 0.4) * (v - 0.4)) * 25.0) +
            80.0 * std::sin(u * 31.0) * std::cos(v * 23.0);
 }
 
-inline void vertex(double x, double y)
-{
+inline void vertex(double x, double y) {
     const double e = 1.0;
     const double z = height(x, y);
     const double dx = (height(x + e, y) - height(x - e, y)) / (2 * e);
@@ -54,8 +52,7 @@ struct Chunk {
 constexpr int kChunkCells = 16;  // 12 x 12 chunks
 
 // The light and material set-up, compiled into a display list.
-inline GLuint buildLightList()
-{
+inline GLuint buildLightList() {
     const GLuint list = glGenLists(1);
     glNewList(list, GL_COMPILE);
     glEnable(GL_LIGHTING);
@@ -72,13 +69,14 @@ inline GLuint buildLightList()
 }
 
 // Compiles the height field into one display list per chunk.
-inline std::vector<Chunk> buildChunks()
-{
+inline std::vector<Chunk> buildChunks() {
     std::vector<Chunk> chunks;
     const double step = kGridSize / kGridCells;
     for (int cj = 0; cj < kGridCells; cj += kChunkCells)
         for (int ci = 0; ci < kGridCells; ci += kChunkCells) {
-            Chunk c{glGenLists(1), {ci * step, cj * step, 1e30}, {(ci + kChunkCells) * step, (cj + kChunkCells) * step, -1e30}};
+            Chunk c{glGenLists(1),
+                    {ci * step, cj * step, 1e30},
+                    {(ci + kChunkCells) * step, (cj + kChunkCells) * step, -1e30}};
             glNewList(c.list, GL_COMPILE);
             for (int j = cj; j < cj + kChunkCells; ++j) {
                 glBegin(GL_TRIANGLE_STRIP);
@@ -100,8 +98,7 @@ inline std::vector<Chunk> buildChunks()
 
 // The view as matrices, without GLU (the OSMesa peer must not load the
 // system's GL through it).
-inline void loadView(double aspect)
-{
+inline void loadView(double aspect) {
     const double top = kNear * std::tan(kHalfFovY * M_PI / 180.0);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -26,13 +26,11 @@ namespace {
 // the colour that encodes its number.
 class Tile : public DrawableObject {
 public:
-    Tile(int number, double x, double y) : number_(number)
-    {
+    Tile(int number, double x, double y) : number_(number) {
         boundingBox = BBox3D(P3D(x, y, 0.0), P3D(x + 0.8, y + 0.8, (number % 7) * 0.1));
         pickable = true;
     }
-    void draw() override
-    {
+    void draw() override {
         if (!visible) return;
         if (renderMode.code == 100)
             glColor3ub(static_cast<GLubyte>(number_ & 0xFF), static_cast<GLubyte>((number_ >> 8) & 0xFF),
@@ -58,8 +56,7 @@ constexpr int kRows = 50;
 constexpr int kSize = 512;
 
 struct PickScene {
-    PickScene() : target(kSize, kSize)
-    {
+    PickScene() : target(kSize, kSize) {
         ok = target.Initialize() && target.BeginCapture();
         display.setCamera(Camera(P3D(50, 25, 120), P3D(50, 25, 0), V3D(0, 1, 0), 25, 25, kSize, kSize));
         for (int i = 0; i < kColumns * kRows; ++i) {
@@ -67,8 +64,7 @@ struct PickScene {
             display.addDrawable(tiles.back().get(), 1);
         }
     }
-    ~PickScene()
-    {
+    ~PickScene() {
         for (auto& t : tiles) display.removeDrawable(t.get());
         if (ok) target.EndCapture();
     }
@@ -78,8 +74,7 @@ struct PickScene {
     std::vector<std::unique_ptr<Tile>> tiles;
 };
 
-void BM_PickSelectionMode(benchmark::State& state)
-{
+void BM_PickSelectionMode(benchmark::State& state) {
     PickScene scene;
     if (!scene.ok) {
         state.SkipWithError("no offscreen target");
@@ -97,8 +92,7 @@ BENCHMARK(BM_PickSelectionMode)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The peer: every drawable in its id colour (code 100, no lighting, no
 // dithering), one pixel read back.
-void BM_PickColourId(benchmark::State& state)
-{
+void BM_PickColourId(benchmark::State& state) {
     PickScene scene;
     if (!scene.ok) {
         state.SkipWithError("no offscreen target");
@@ -123,14 +117,12 @@ BENCHMARK(BM_PickColourId)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 class SceneDrawable : public DrawableObject {
 public:
     SceneDrawable() { initEachDisplay = true; }
-    void initGL() override
-    {
+    void initGL() override {
         if (light_) return;
         light_ = bench::buildLightList();
         chunks_ = bench::buildChunks();
     }
-    void draw() override
-    {
+    void draw() override {
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
         view_.glCamera.halfWidth = viewport[2] / 2;
@@ -153,8 +145,7 @@ private:
 constexpr int kPosterWidth = 4960;
 constexpr int kPosterHeight = 3508;
 
-void BM_PosterTiled(benchmark::State& state)
-{
+void BM_PosterTiled(benchmark::State& state) {
     RenderTexture target(1024, 1024);
     if (!target.Initialize() || !target.BeginCapture()) {
         state.SkipWithError("no offscreen target");
@@ -192,8 +183,7 @@ BENCHMARK(BM_PosterTiled)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     prepareOpenGL();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

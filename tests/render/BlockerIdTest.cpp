@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(RenderBlocker, NestedBlocksReleaseOneByOne)
-{
+TEST(RenderBlocker, NestedBlocksReleaseOneByOne) {
     RenderBlocker& blocker = RenderBlocker::instance();
     EXPECT_EQ(&blocker, &RenderBlocker::instance());
     blocker.block();
@@ -23,8 +22,7 @@ TEST(RenderBlocker, NestedBlocksReleaseOneByOne)
     EXPECT_EQ(blocker.blockCount3D(), 0);
 }
 
-TEST(IdGenerator, IdLayout)
-{
+TEST(IdGenerator, IdLayout) {
     // 2^22 + 5 seconds, 999 ms, random 0x7FFF, mix 3.
     const std::int64_t seconds = (std::int64_t{1} << 22) + 5;
     const std::uint64_t id = IdGenerator::composeId(seconds, 999, 0x7FFF, 3);

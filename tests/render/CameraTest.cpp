@@ -15,8 +15,7 @@ namespace {
 
 constexpr double kDeg = M_PI / 180.0;
 
-TEST(Camera, DefaultCameraHasSquarePixelsWithTheVerticalAngleWinning)
-{
+TEST(Camera, DefaultCameraHasSquarePixelsWithTheVerticalAngleWinning) {
     Camera c;
     EXPECT_EQ(c.xRes, 720.0);
     EXPECT_EQ(c.yRes, 576.0);
@@ -35,8 +34,7 @@ TEST(Camera, DefaultCameraHasSquarePixelsWithTheVerticalAngleWinning)
     EXPECT_EQ(c.changed, 1);
 }
 
-TEST(Camera, UpdateKeepsItsInvariantsForArbitraryViews)
-{
+TEST(Camera, UpdateKeepsItsInvariantsForArbitraryViews) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> coord(-1000.0, 1000.0), angle(5.0, 60.0), res(50.0, 4000.0);
     for (int i = 0; i < 200; ++i) {
@@ -59,8 +57,7 @@ TEST(Camera, UpdateKeepsItsInvariantsForArbitraryViews)
     }
 }
 
-TEST(Camera, UpParallelToTheViewGivesZeroHalfVectorsAndTwoReports)
-{
+TEST(Camera, UpParallelToTheViewGivesZeroHalfVectorsAndTwoReports) {
     test::KexCapture capture;
     Camera c(P3D(0, 0, 10), P3D(0, 0, 0), V3D(0, 0, 1), 30, 30, 100, 100);
     EXPECT_EQ(c.HorizHalfVector.length(), 0.0);
@@ -71,8 +68,7 @@ TEST(Camera, UpParallelToTheViewGivesZeroHalfVectorsAndTwoReports)
     EXPECT_TRUE(capture.has(4, "Can't normalize; length <= epsilon."));
 }
 
-TEST(Camera, SettersRecomputeAndRefuseBadValues)
-{
+TEST(Camera, SettersRecomputeAndRefuseBadValues) {
     Camera c(P3D(0, 0, 10), P3D(0, 0, 0), V3D(0, 1, 0), 45, 45, 400, 300);
     c.setResolution(0, -5);
     EXPECT_EQ(c.xRes, 400.0);
@@ -104,15 +100,13 @@ void countCall() { ++callbackCalls; }
 
 struct CountingCamera : Camera {
     int updates = 0;
-    void update() override
-    {
+    void update() override {
         ++updates;
         Camera::update();
     }
 };
 
-TEST(Camera, CopiesDropCallbacksAndAssignmentHonoursAutoUpdate)
-{
+TEST(Camera, CopiesDropCallbacksAndAssignmentHonoursAutoUpdate) {
     Camera source(P3D(1, 2, 3), P3D(4, 5, 6), V3D(0, 0, 1), 30, 20, 640, 480);
     source.addCallback(&countCall);
     callbackCalls = 0;
@@ -141,8 +135,7 @@ TEST(Camera, CopiesDropCallbacksAndAssignmentHonoursAutoUpdate)
 
 Camera* at(const PointerArray& list, int i) { return static_cast<Camera*>(list.get(i)); }
 
-TEST(CameraList, RoundTripKeepsCountDecimalsAndTheFirstResolution)
-{
+TEST(CameraList, RoundTripKeepsCountDecimalsAndTheFirstResolution) {
     test::TempDir dir;
     const std::string file = dir.file("path.cam");
     PointerArray cameras;
@@ -196,8 +189,7 @@ TEST(CameraList, RoundTripKeepsCountDecimalsAndTheFirstResolution)
     EXPECT_EQ(back.count, 0);
 }
 
-TEST(CameraList, EmptyListCreatesNoFileAndUnwritablePathIsReported)
-{
+TEST(CameraList, EmptyListCreatesNoFileAndUnwritablePathIsReported) {
     test::TempDir dir;
     PointerArray none;
     EXPECT_TRUE(writeCameraList(none, dir.file("empty.cam").c_str()));
@@ -213,8 +205,7 @@ TEST(CameraList, EmptyListCreatesNoFileAndUnwritablePathIsReported)
     EXPECT_EQ(capture.last().message, "Can't open camera file");
 }
 
-TEST(CameraList, MissingFileIsReportedAndGivesNoCamera)
-{
+TEST(CameraList, MissingFileIsReportedAndGivesNoCamera) {
     test::KexCapture capture;
     PointerArray list = readCameraList(test::dataPath("render/does_not_exist.cam").c_str());
     EXPECT_EQ(list.count, 0);
@@ -224,14 +215,12 @@ TEST(CameraList, MissingFileIsReportedAndGivesNoCamera)
     EXPECT_EQ(capture.last().message, "Can't open camera file");
 }
 
-TEST(CameraList, FileWithoutBeginCamerasHasNoCamera)
-{
+TEST(CameraList, FileWithoutBeginCamerasHasNoCamera) {
     PointerArray list = readCameraList(test::dataPath("render/no_begin.cam").c_str());
     EXPECT_EQ(list.count, 0);
 }
 
-TEST(CameraList, BlockWithoutAnglesOrResolutionStartsFromTheCameraDefaults)
-{
+TEST(CameraList, BlockWithoutAnglesOrResolutionStartsFromTheCameraDefaults) {
     PointerArray list = readCameraList(test::dataPath("render/defaults.cam").c_str());
     ASSERT_EQ(list.count, 1);
     const Camera& c = *at(list, 0);
@@ -244,8 +233,7 @@ TEST(CameraList, BlockWithoutAnglesOrResolutionStartsFromTheCameraDefaults)
     deleteCameraList(list);
 }
 
-TEST(CameraList, AWindowOnceReadAppliesToEveryLaterCameraThatCanTakeIt)
-{
+TEST(CameraList, AWindowOnceReadAppliesToEveryLaterCameraThatCanTakeIt) {
     PointerArray list = readCameraList(test::dataPath("render/windows.cam").c_str());
     ASSERT_EQ(list.count, 4);
     EXPECT_EQ(at(list, 0)->hasWindow, 0);
@@ -259,8 +247,7 @@ TEST(CameraList, AWindowOnceReadAppliesToEveryLaterCameraThatCanTakeIt)
     deleteCameraList(list);
 }
 
-TEST(CameraList, KeysAreCaseInsensitiveAndKeyFrameValuesResetPerCamera)
-{
+TEST(CameraList, KeysAreCaseInsensitiveAndKeyFrameValuesResetPerCamera) {
     PointerArray list = readCameraList(test::dataPath("render/keys.cam").c_str());
     ASSERT_EQ(list.count, 3);
     const Camera& first = *at(list, 0);

@@ -9,8 +9,7 @@
 
 namespace {
 
-TEST(DemoData, StartCameraListLooksAcrossTheArea)
-{
+TEST(DemoData, StartCameraListLooksAcrossTheArea) {
     test::TempDir dir;
     QString error;
     ASSERT_TRUE(demo::writeStartCameras(QString::fromStdString(dir.path()), demo::Options(), &error))

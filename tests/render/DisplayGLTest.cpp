@@ -19,15 +19,13 @@ namespace {
 const RGBAColor kRed(1, 0, 0), kGreen(0, 1, 0), kBlue(0, 0, 1);
 
 // 64 x 64 view of the plane z = 0 from 10 above; clip values unset.
-Camera topView(int width = 64, int height = 64)
-{
+Camera topView(int width = 64, int height = 64) {
     return Camera(P3D(0, 0, 10), P3D(0, 0, 0), V3D(0, 1, 0), 30, 30, width, height);
 }
 
 class DisplayGL : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(target.ok());
         display.setCamera(topView());
         display.setBackgroundColour(0, 0, 1);
@@ -36,8 +34,7 @@ protected:
     DispOpenGL display;
 };
 
-TEST_F(DisplayGL, DrawablesRenderThroughTheCamera)
-{
+TEST_F(DisplayGL, DrawablesRenderThroughTheCamera) {
     test::Rect rect(-1, -1, 1, 1, 0, kRed);
     display.addDrawableToDefaultQueue(&rect);
     display.display();
@@ -50,8 +47,7 @@ TEST_F(DisplayGL, DrawablesRenderThroughTheCamera)
     EXPECT_EQ(image.pixel(32 + 7, 32), qRgb(0, 0, 255));
 }
 
-TEST_F(DisplayGL, SubImageIsReadTopRowFirst)
-{
+TEST_F(DisplayGL, SubImageIsReadTopRowFirst) {
     // Lower half red, upper half green: the boundary runs between pixel rows
     // 31 and 32 (counted from the bottom).
     test::Rect lower(-10, -10, 10, 0, 0, kRed), upper(-10, 0, 10, 10, 0, kGreen);
@@ -62,7 +58,8 @@ TEST_F(DisplayGL, SubImageIsReadTopRowFirst)
     ASSERT_TRUE(image);
     EXPECT_EQ(image->channels, 3);
     ASSERT_EQ(image->pixels.size(), 18u);
-    const std::vector<unsigned char> expected = {0, 255, 0, 0, 255, 0, 0, 255, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};
+    const std::vector<unsigned char> expected = {0,   255, 0, 0,   255, 0, 0,   255, 0,
+                                                 255, 0,   0, 255, 0,   0, 255, 0,   0};
     EXPECT_EQ(image->pixels, expected);
 
     const std::unique_ptr<RawImage> whole = display.getImage();
@@ -72,8 +69,7 @@ TEST_F(DisplayGL, SubImageIsReadTopRowFirst)
     EXPECT_EQ(whole->pixel(0, 63)[0], 255);  // bottom left red
 }
 
-TEST_F(DisplayGL, PickFindsTheNearerDrawableAndSetsItsHitPoint)
-{
+TEST_F(DisplayGL, PickFindsTheNearerDrawableAndSetsItsHitPoint) {
     test::Rect far(-2, -2, 2, 2, 0, kRed), nearRect(-1, -1, 1, 1, 2, kGreen);
     display.addDrawable(&far, 1);
     display.addDrawable(&nearRect, 1);
@@ -102,8 +98,7 @@ TEST_F(DisplayGL, PickFindsTheNearerDrawableAndSetsItsHitPoint)
     EXPECT_EQ(display.pick(-1, -1), &far);
 }
 
-TEST_F(DisplayGL, PickTieGoesToTheFirstRecordAndEmptyDisplayFindsNothing)
-{
+TEST_F(DisplayGL, PickTieGoesToTheFirstRecordAndEmptyDisplayFindsNothing) {
     EXPECT_EQ(display.pick(32, 32), nullptr);
     for (int n : display.names) EXPECT_EQ(n, -1);
 
@@ -115,13 +110,11 @@ TEST_F(DisplayGL, PickTieGoesToTheFirstRecordAndEmptyDisplayFindsNothing)
 
 struct PassLog : Action {
     explicit PassLog(std::vector<std::string>* l, int passes) : log(l) { passCount = passes; }
-    void begin(DispManager* d) override
-    {
+    void begin(DispManager* d) override {
         display = d;
         log->push_back("begin");
     }
-    void beginPass(int pass) override
-    {
+    void beginPass(int pass) override {
         log->push_back("pass" + std::to_string(pass));
         if (pass == 1) display->requestAbort();
     }
@@ -130,8 +123,7 @@ struct PassLog : Action {
     std::vector<std::string>* log;
 };
 
-TEST_F(DisplayGL, AnAbortInPassOneSkipsTheRestButEndRuns)
-{
+TEST_F(DisplayGL, AnAbortInPassOneSkipsTheRestButEndRuns) {
     std::vector<std::string> log;
     auto* action = new PassLog(&log, 3);
     display.addAction(action);
@@ -145,8 +137,7 @@ TEST_F(DisplayGL, AnAbortInPassOneSkipsTheRestButEndRuns)
 }
 
 // The eye position of the current modelview matrix (a rigid transform).
-P3D eyeOfModelview()
-{
+P3D eyeOfModelview() {
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     const double t[3] = {m[12], m[13], m[14]};
@@ -155,8 +146,7 @@ P3D eyeOfModelview()
     return P3D(e[0], e[1], e[2]);
 }
 
-TEST_F(DisplayGL, StereoShiftsTheEyesAlongTheSideAxis)
-{
+TEST_F(DisplayGL, StereoShiftsTheEyesAlongTheSideAxis) {
     std::vector<P3D> eyes;
     test::Probe probe([&] { eyes.push_back(eyeOfModelview()); });
     display.addDrawable(&probe, 1);
@@ -174,8 +164,7 @@ TEST_F(DisplayGL, StereoShiftsTheEyesAlongTheSideAxis)
     EXPECT_NEAR(eyes[1].z, 10.0, 1e-4);
 }
 
-TEST_F(DisplayGL, HeadlightTakesTheFirstLightNumber)
-{
+TEST_F(DisplayGL, HeadlightTakesTheFirstLightNumber) {
     display.passRenderMode = RenderMode(10);  // lit
     auto* lamp = new GLOmniLight;
     lamp->position[0] = 5.0f;
@@ -203,8 +192,7 @@ TEST_F(DisplayGL, HeadlightTakesTheFirstLightNumber)
     display.headlight = nullptr;
 }
 
-TEST_F(DisplayGL, LightMarkerIsDrawnInItsColour)
-{
+TEST_F(DisplayGL, LightMarkerIsDrawnInItsColour) {
     display.passRenderMode = RenderMode(10);
     auto* lamp = new GLOmniLight;
     lamp->showMarker = true;
@@ -219,8 +207,7 @@ TEST_F(DisplayGL, LightMarkerIsDrawnInItsColour)
     EXPECT_GT(reddish, 20);
 }
 
-TEST_F(DisplayGL, ProjectiveCameraCapturesTheViewMatrices)
-{
+TEST_F(DisplayGL, ProjectiveCameraCapturesTheViewMatrices) {
     display.setCamera(topView(721, 577));
     ProjectiveCamera camera(display.camera, 1);
     P3D centre;
@@ -236,8 +223,7 @@ TEST_F(DisplayGL, ProjectiveCameraCapturesTheViewMatrices)
     EXPECT_NEAR(centre.y, 288.0, 1e-3);
 }
 
-TEST_F(DisplayGL, OpenGLVersionComesFromTheContext)
-{
+TEST_F(DisplayGL, OpenGLVersionComesFromTheContext) {
     const double expected = parseOpenGLVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     EXPECT_GE(expected, 1.3);
     EXPECT_DOUBLE_EQ(getOpenGLVersion(), expected);

@@ -7,15 +7,14 @@
 #include <vector>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 
 #include "tests/support/TestData.h"
 
 namespace test {
 
-QImage GLTarget::image() const
-{
+QImage GLTarget::image() const {
     if (!ok_) return {};
     // The displays clear with alpha 0: the colour channels alone are the picture.
     const int w = target_.width(), h = target_.height();
@@ -37,8 +36,7 @@ namespace {
 // Calls f with the three channel differences of every pixel; false when the
 // sizes differ.
 template <class F>
-bool forEachDifference(const QImage& a, const QImage& b, F f)
-{
+bool forEachDifference(const QImage& a, const QImage& b, F f) {
     if (a.size() != b.size() || a.isNull()) return false;
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
     const QImage y = b.convertToFormat(QImage::Format_RGB32);
@@ -52,22 +50,20 @@ bool forEachDifference(const QImage& a, const QImage& b, F f)
 
 }  // namespace
 
-int maxChannelDifference(const QImage& a, const QImage& b)
-{
+int maxChannelDifference(const QImage& a, const QImage& b) {
     int worst = 0;
-    if (!forEachDifference(a, b, [&](int r, int g, int bl) { worst = std::max({worst, r, g, bl}); })) return 256;
+    if (!forEachDifference(a, b, [&](int r, int g, int bl) { worst = std::max({worst, r, g, bl}); }))
+        return 256;
     return worst;
 }
 
-double meanChannelDifference(const QImage& a, const QImage& b)
-{
+double meanChannelDifference(const QImage& a, const QImage& b) {
     double sum = 0.0;
     if (!forEachDifference(a, b, [&](int r, int g, int bl) { sum += r + g + bl; })) return 255.0;
     return sum / (3.0 * a.width() * a.height());
 }
 
-::testing::AssertionResult matchesReference(const QImage& picture, const std::string& name, int tolerance)
-{
+::testing::AssertionResult matchesReference(const QImage& picture, const std::string& name, int tolerance) {
     const std::string path = dataPath("render/" + name);
     if (std::getenv("GLIDORA_WRITE_REFERENCES")) {
         if (!picture.save(QString::fromStdString(path)))
@@ -78,8 +74,8 @@ double meanChannelDifference(const QImage& a, const QImage& b)
     if (reference.isNull()) return ::testing::AssertionFailure() << "no reference picture " << path;
     const int difference = maxChannelDifference(picture, reference);
     if (difference > tolerance)
-        return ::testing::AssertionFailure() << name << " differs by " << difference << " (tolerance " << tolerance
-                                             << ")";
+        return ::testing::AssertionFailure()
+               << name << " differs by " << difference << " (tolerance " << tolerance << ")";
     return ::testing::AssertionSuccess();
 }
 

@@ -16,8 +16,7 @@
 
 namespace test {
 
-inline QApplication* ensureGLApplication()
-{
+inline QApplication* ensureGLApplication() {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
     prepareOpenGL();
     static int argc = 1;
@@ -29,13 +28,11 @@ inline QApplication* ensureGLApplication()
 // An offscreen target of the given size made current for the scope.
 class GLTarget {
 public:
-    GLTarget(int width, int height) : target_(width, height)
-    {
+    GLTarget(int width, int height) : target_(width, height) {
         ensureGLApplication();
         ok_ = target_.Initialize() && target_.BeginCapture();
     }
-    ~GLTarget()
-    {
+    ~GLTarget() {
         if (ok_) target_.EndCapture();
     }
     GLTarget(const GLTarget&) = delete;

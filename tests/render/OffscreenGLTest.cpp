@@ -25,11 +25,8 @@ struct Scene {
           a(-3, -1, -1, 2, 0, RGBAColor(1, 0, 0)),
           b(0.5, -2, 2.5, 0.5, 0.5, RGBAColor(0, 1, 0)),
           c(-1, 1, 4, 3, -1, RGBAColor(1, 1, 0)),
-          t(P3D(-4, -3, 1), P3D(3, -2.5, 0), P3D(-1, 4, 2), RGBAColor(0.5f, 0.2f, 0.9f))
-    {
-    }
-    void addTo(DispManager& display)
-    {
+          t(P3D(-4, -3, 1), P3D(3, -2.5, 0), P3D(-1, 4, 2), RGBAColor(0.5f, 0.2f, 0.9f)) {}
+    void addTo(DispManager& display) {
         display.addDrawable(&sky, 0);
         for (DrawableObject* d : {static_cast<DrawableObject*>(&a), static_cast<DrawableObject*>(&b),
                                   static_cast<DrawableObject*>(&c), static_cast<DrawableObject*>(&t)})
@@ -40,15 +37,13 @@ struct Scene {
     test::Triangle t;
 };
 
-Camera sceneCamera(int width, int height)
-{
+Camera sceneCamera(int width, int height) {
     Camera camera(P3D(0, -9, 6), P3D(0, 0, 0), V3D(0, 0, 1), 30, 25, width, height);
     camera.setClip(-8.0f, 20.0f);  // from 2.8 before the point of interest
     return camera;
 }
 
-QImage renderFull(int width, int height, bool sky)
-{
+QImage renderFull(int width, int height, bool sky) {
     test::GLTarget target(width, height);
     if (!target.ok()) return {};
     DispOpenGL display;
@@ -64,8 +59,7 @@ QImage renderFull(int width, int height, bool sky)
 // The tiles of each pass: column, row, width, height.
 using TileList = std::vector<std::vector<int>>;
 
-QImage renderTiled(int width, int height, int window, bool sky, TileList& tiles)
-{
+QImage renderTiled(int width, int height, int window, bool sky, TileList& tiles) {
     test::GLTarget target(window, window);
     if (!target.ok()) return {};
     DispOpenGL display;
@@ -80,8 +74,7 @@ QImage renderTiled(int width, int height, int window, bool sky, TileList& tiles)
     picture.fill(Qt::black);
     struct Recording : OffscreenAction3D {
         TileList* tiles = nullptr;
-        void tileDone(int column, int row, int w, int h, const unsigned char* pixels) override
-        {
+        void tileDone(int column, int row, int w, int h, const unsigned char* pixels) override {
             tiles->push_back({column, row, w, h});
             OffscreenAction3D::tileDone(column, row, w, h, pixels);
         }
@@ -104,8 +97,7 @@ QImage renderTiled(int width, int height, int window, bool sky, TileList& tiles)
 }
 
 // Tile seams and rounding may move a few edge pixels.
-void expectAlike(const QImage& tiled, const QImage& full)
-{
+void expectAlike(const QImage& tiled, const QImage& full) {
     ASSERT_EQ(tiled.size(), full.size());
     EXPECT_LT(test::meanChannelDifference(tiled, full), 0.05);
     int different = 0;
@@ -115,13 +107,12 @@ void expectAlike(const QImage& tiled, const QImage& full)
     EXPECT_LT(different, full.width() * full.height() / 1000);
 }
 
-TEST(TiledRendering, SixTilesMatchOneFullSizeRendering)
-{
+TEST(TiledRendering, SixTilesMatchOneFullSizeRendering) {
     const int width = 2500, height = 1200;
     const QImage full = renderFull(width, height, true);
     TileList tiles;
     const QImage tiled = renderTiled(width, height, 1024, true, tiles);
-    const TileList expected = {{0, 1, 1024, 176}, {1, 1, 1024, 176}, {2, 1, 452, 176},
+    const TileList expected = {{0, 1, 1024, 176},  {1, 1, 1024, 176},  {2, 1, 452, 176},
                                {0, 0, 1024, 1024}, {1, 0, 1024, 1024}, {2, 0, 452, 1024}};
     EXPECT_EQ(tiles, expected);
 
@@ -134,8 +125,7 @@ TEST(TiledRendering, SixTilesMatchOneFullSizeRendering)
     expectAlike(tiled, full);
 }
 
-TEST(TiledRendering, EveryTileStartsFromClearedBuffers)
-{
+TEST(TiledRendering, EveryTileStartsFromClearedBuffers) {
     // Without a background that repaints each tile, a tile must not show what
     // the previous one left in the colour and depth buffers.
     TileList tiles;
@@ -144,8 +134,7 @@ TEST(TiledRendering, EveryTileStartsFromClearedBuffers)
     expectAlike(tiled, renderFull(1500, 700, false));
 }
 
-TEST(AntiAliasing, TablesAndRandomJitter)
-{
+TEST(AntiAliasing, TablesAndRandomJitter) {
     GLAntiAliasing aa;
     aa.passCount = 8;
     aa.table = jitterTable(8);
@@ -170,16 +159,14 @@ TEST(AntiAliasing, TablesAndRandomJitter)
 }
 
 // Distinct grey levels of a picture's red channel.
-std::set<int> levels(const QImage& image)
-{
+std::set<int> levels(const QImage& image) {
     std::set<int> result;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) result.insert(qRed(image.pixel(x, y)));
     return result;
 }
 
-TEST(AntiAliasing, EightPassesSoftenAnEdge)
-{
+TEST(AntiAliasing, EightPassesSoftenAnEdge) {
     test::GLTarget target(64, 64);
     ASSERT_TRUE(target.ok());
     DispOpenGL display;
@@ -215,8 +202,7 @@ struct Follower : DrawableObject, CameraFollower {
     std::vector<Camera*> offscreen;
 };
 
-TEST(TiledRendering, TwoDimensionalTilesMoveTheCameraOverTheGround)
-{
+TEST(TiledRendering, TwoDimensionalTilesMoveTheCameraOverTheGround) {
     test::GLTarget target(512, 512);
     ASSERT_TRUE(target.ok());
     DispOpenGL display;

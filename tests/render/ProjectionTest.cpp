@@ -14,10 +14,10 @@ namespace {
 
 // Eye at the origin looking down -z; 90 degrees vertically, aspect 4:3,
 // near 1, far 100; viewport 800 x 600.
-COGLCamera perspectiveCamera()
-{
+COGLCamera perspectiveCamera() {
     const float f = 1.0f, aspect = 4.0f / 3.0f, n = 1.0f, fa = 100.0f;
-    const float p[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), -1, 0, 0, 2 * fa * n / (n - fa), 0};
+    const float p[16] = {
+        f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), -1, 0, 0, 2 * fa * n / (n - fa), 0};
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     COGLCamera c;
     c.setMatrices(p, identity);
@@ -26,8 +26,7 @@ COGLCamera perspectiveCamera()
     return c;
 }
 
-TEST(COGLCamera, ProjectsTheViewCentreToTheViewportCentre)
-{
+TEST(COGLCamera, ProjectsTheViewCentreToTheViewportCentre) {
     const COGLCamera c = perspectiveCamera();
     const P3D p = c.project(0.0, 0.0, -10.0);
     EXPECT_NEAR(p.x, 400.0, 1e-4);
@@ -39,8 +38,7 @@ TEST(COGLCamera, ProjectsTheViewCentreToTheViewportCentre)
     EXPECT_EQ(none.z, 2147483648.0);
 }
 
-TEST(COGLCamera, ProjectBoxCases)
-{
+TEST(COGLCamera, ProjectBoxCases) {
     const COGLCamera c = perspectiveCamera();
     int x0 = 7, y0 = 7, x1 = 7, y1 = 7;
     // In front and inside.
@@ -69,8 +67,7 @@ TEST(COGLCamera, ProjectBoxCases)
     EXPECT_EQ(x1, 7);
 }
 
-TEST(ProjectiveCamera, AssignKeepsTheCapturedMatrices)
-{
+TEST(ProjectiveCamera, AssignKeepsTheCapturedMatrices) {
     ProjectiveCamera a(Camera(P3D(0, 0, 5), P3D(0, 0, 0), V3D(0, 1, 0), 20, 20, 721, 577), 1);
     a.glCamera = perspectiveCamera();
     ProjectiveCamera b(3);
@@ -86,8 +83,7 @@ TEST(ProjectiveCamera, AssignKeepsTheCapturedMatrices)
 
 // ------------------------------------------------------------------- tiles
 
-TEST(TileContext, TileArithmeticAndQueryCodes)
-{
+TEST(TileContext, TileArithmeticAndQueryCodes) {
     TileContext tiles;
     ASSERT_TRUE(tiles.setTileSize(1024, 1024, 0));
     tiles.setImageSize(2500, 1200);
@@ -109,7 +105,7 @@ TEST(TileContext, TileArithmeticAndQueryCodes)
     };
     // Top to bottom: the top row (row 1) first, 176 pixels high; the right
     // column 452 pixels wide.
-    const Tile expected[] = {{1, 0, 1024, 176}, {1, 1, 1024, 176}, {1, 2, 452, 176},
+    const Tile expected[] = {{1, 0, 1024, 176},  {1, 1, 1024, 176},  {1, 2, 452, 176},
                              {0, 0, 1024, 1024}, {0, 1, 1024, 1024}, {0, 2, 452, 1024}};
     for (int i = 0; i < 6; ++i) {
         Tile t;
@@ -130,8 +126,7 @@ TEST(TileContext, TileArithmeticAndQueryCodes)
     EXPECT_EQ(tiles.get(TileContext::Columns), 26);  // 80 inner pixels per tile
 }
 
-TEST(OffscreenAction, TileBufferFollowsASmallerWindowAndCountsThePasses)
-{
+TEST(OffscreenAction, TileBufferFollowsASmallerWindowAndCountsThePasses) {
     DispOpenGL display;
     display.setResolution(800, 600);
     QImage picture(2500, 1200, QImage::Format_RGB32);
@@ -156,8 +151,7 @@ TEST(OffscreenAction, TileBufferFollowsASmallerWindowAndCountsThePasses)
     EXPECT_EQ(exact.rows, 1);
 }
 
-TEST(OffscreenAction, TilesArePaintedTopRowFirstAtTheirPlace)
-{
+TEST(OffscreenAction, TilesArePaintedTopRowFirstAtTheirPlace) {
     DispOpenGL display;
     display.setResolution(1024, 1024);
     QImage picture(2500, 1200, QImage::Format_RGB32);

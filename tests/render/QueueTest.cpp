@@ -20,12 +20,10 @@ struct Recorder : DrawableObject {
     Recorder(Log* l, std::string n, double depth = 0.0) : log(l), name(std::move(n)), depth_(depth) {}
     double viewDepth() const override { return depth_; }
     void draw() override { log->push_back(name); }
-    void drawDepthRange(double nearDepth, double farDepth) override
-    {
+    void drawDepthRange(double nearDepth, double farDepth) override {
         log->push_back(name + "[" + label(nearDepth) + "," + label(farDepth) + "]");
     }
-    static std::string label(double d)
-    {
+    static std::string label(double d) {
         if (d == 1e35) return "near";
         if (d == -1e35) return "far";
         return std::to_string(static_cast<int>(d));
@@ -43,8 +41,7 @@ struct CountingObserver : StateManagement {
 
 // ---------------------------------------------------------------- settings
 
-TEST(RenderMode, PresetsSetTheirRowAndKeepOthersUntouched)
-{
+TEST(RenderMode, PresetsSetTheirRowAndKeepOthersUntouched) {
     struct Row {
         int code;
         bool smooth, textured;
@@ -80,18 +77,16 @@ TEST(RenderMode, PresetsSetTheirRowAndKeepOthersUntouched)
     EXPECT_TRUE(n.active);
 }
 
-TEST(RenderMode, LightingRule)
-{
+TEST(RenderMode, LightingRule) {
     // lit: material (1), lit vertex colours (5), second colour on filled faces
-    const std::pair<int, bool> cases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {10, true},
+    const std::pair<int, bool> cases[] = {{0, false}, {1, false}, {2, false},  {3, false}, {10, true},
                                           {12, true}, {13, true}, {20, false}, {22, true}, {100, false}};
     for (auto [code, lit] : cases) EXPECT_EQ(RenderMode(code).lightingOn(), lit) << code;
 }
 
 // --------------------------------------------------------------- drawables
 
-TEST(DrawableObject, DepthHitTestAndCopies)
-{
+TEST(DrawableObject, DepthHitTestAndCopies) {
     Log log;
     struct Plain : DrawableObject {
         void draw() override {}
@@ -116,8 +111,7 @@ TEST(DrawableObject, DepthHitTestAndCopies)
     display.removeDrawable(&d);
 }
 
-TEST(DrawableObject, DestroyingAQueuedDrawableLeavesNoReference)
-{
+TEST(DrawableObject, DestroyingAQueuedDrawableLeavesNoReference) {
     DispOpenGL display;
     Log log;
     {
@@ -133,8 +127,7 @@ TEST(DrawableObject, DestroyingAQueuedDrawableLeavesNoReference)
     EXPECT_TRUE(display.collectDrawables().empty());
 }
 
-TEST(DispManager, DrawablesOutlivingTheirDisplayForgetIt)
-{
+TEST(DispManager, DrawablesOutlivingTheirDisplayForgetIt) {
     Log log;
     Recorder r(&log, "r");
     {
@@ -152,8 +145,7 @@ TEST(DispManager, DrawablesOutlivingTheirDisplayForgetIt)
 
 // ------------------------------------------------------------------ queues
 
-TEST(RenderQueue, AddTwiceAndRemoveAbsent)
-{
+TEST(RenderQueue, AddTwiceAndRemoveAbsent) {
     Log log;
     RenderQueueGroup group;
     Recorder a(&log, "a"), b(&log, "b");
@@ -168,8 +160,7 @@ TEST(RenderQueue, AddTwiceAndRemoveAbsent)
     EXPECT_EQ(a.queueIndex, -1);
 }
 
-TEST(RenderQueue, DepthSortedDrawBackToFrontAfterTheUnsorted)
-{
+TEST(RenderQueue, DepthSortedDrawBackToFrontAfterTheUnsorted) {
     Log log;
     CountingObserver observer;
     RenderQueueGroup group(&observer);
@@ -183,8 +174,7 @@ TEST(RenderQueue, DepthSortedDrawBackToFrontAfterTheUnsorted)
     EXPECT_EQ(observer.restores, 6);
 }
 
-TEST(RenderQueue, DepthRangeDrawablesAreSlicedBetweenTheSortedOnes)
-{
+TEST(RenderQueue, DepthRangeDrawablesAreSlicedBetweenTheSortedOnes) {
     Log log;
     RenderQueueGroup group;
     Recorder surface(&log, "S"), hidden(&log, "H"), near10(&log, "10", 10), far30(&log, "30", 30);
@@ -204,8 +194,7 @@ TEST(RenderQueue, DepthRangeDrawablesAreSlicedBetweenTheSortedOnes)
     EXPECT_EQ(log, (Log{"S[near,far]"}));
 }
 
-TEST(RenderQueue, CulledAndInvisibleDrawables)
-{
+TEST(RenderQueue, CulledAndInvisibleDrawables) {
     Log log;
     Recorder culled(&log, "culled"), invisible(&log, "invisible");
     culled.boundingBox.mark2 = 1;
@@ -222,8 +211,7 @@ TEST(RenderQueue, CulledAndInvisibleDrawables)
     EXPECT_EQ(log, (Log{"culled"}));
 }
 
-TEST(RenderQueue, PriorityGroupDrawsByPriority)
-{
+TEST(RenderQueue, PriorityGroupDrawsByPriority) {
     Log log;
     RenderQueueGroupPrio group;
     Recorder p3(&log, "3"), p1(&log, "1"), p2(&log, "2"), q1(&log, "1b");
@@ -252,8 +240,7 @@ struct NullAction : Action {
     void end() override {}
 };
 
-TEST(DispManager, QueuePriorityConvertsGroupsAndKeepsTheirDrawables)
-{
+TEST(DispManager, QueuePriorityConvertsGroupsAndKeepsTheirDrawables) {
     Log log;
     DispOpenGL display;
     Recorder a(&log, "a"), b(&log, "b"), s(&log, "s");
@@ -286,8 +273,7 @@ TEST(DispManager, QueuePriorityConvertsGroupsAndKeepsTheirDrawables)
     display.removeDrawable(&s);
 }
 
-TEST(DispManager, ActionsAndLights)
-{
+TEST(DispManager, ActionsAndLights) {
     DispOpenGL display;
     auto* action = new NullAction;
     display.addAction(action);
@@ -314,8 +300,7 @@ TEST(DispManager, ActionsAndLights)
     display.headlight = nullptr;
 }
 
-TEST(Light, DefaultsPerKind)
-{
+TEST(Light, DefaultsPerKind) {
     GLSpotLight spot;
     EXPECT_EQ(spot.spotCutoff(), 180.0f);
     EXPECT_EQ(spot.lightType, Light::Spot);

@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(RenderTexture, CaptureSwitchesContextsAndBackAgain)
-{
+TEST(RenderTexture, CaptureSwitchesContextsAndBackAgain) {
     test::ensureGLApplication();
     RenderTexture outer(32, 32), inner(16, 16);
     EXPECT_FALSE(outer.BeginCapture());  // not initialized
@@ -50,8 +49,7 @@ TEST(RenderTexture, CaptureSwitchesContextsAndBackAgain)
     EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
 }
 
-TEST(RenderTexture, RefusesSizesAboveTheLargestBuffer)
-{
+TEST(RenderTexture, RefusesSizesAboveTheLargestBuffer) {
     test::ensureGLApplication();
     RenderTexture tooLarge(1 << 20, 16);
     EXPECT_FALSE(tooLarge.Initialize());
@@ -60,8 +58,7 @@ TEST(RenderTexture, RefusesSizesAboveTheLargestBuffer)
     EXPECT_FALSE(empty.Initialize());
 }
 
-TEST(TileContext, RasterPositionOutsideTheTileStaysValid)
-{
+TEST(TileContext, RasterPositionOutsideTheTileStaysValid) {
     test::GLTarget target(64, 64);
     ASSERT_TRUE(target.ok());
     TileContext tiles;

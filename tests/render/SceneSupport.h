@@ -13,13 +13,11 @@ namespace test {
 // An axis-parallel rectangle in the plane z, in one colour.
 class Rect : public DrawableObject {
 public:
-    Rect(double x0, double y0, double x1, double y1, double z, const RGBAColor& c) : colour(c)
-    {
+    Rect(double x0, double y0, double x1, double y1, double z, const RGBAColor& c) : colour(c) {
         boundingBox = BBox3D(P3D(x0, y0, z), P3D(x1, y1, z));
         pickable = true;
     }
-    void draw() override
-    {
+    void draw() override {
         if (!visible) return;
         const P3D& a = boundingBox.min;
         const P3D& b = boundingBox.max;
@@ -38,12 +36,10 @@ public:
 // A triangle in the plane z.
 class Triangle : public DrawableObject {
 public:
-    Triangle(P3D a, P3D b, P3D c, const RGBAColor& colour) : a_(a), b_(b), c_(c), colour_(colour)
-    {
+    Triangle(P3D a, P3D b, P3D c, const RGBAColor& colour) : a_(a), b_(b), c_(c), colour_(colour) {
         boundingBox = BBox3D(a, b, c);
     }
-    void draw() override
-    {
+    void draw() override {
         if (!visible) return;
         glColor3f(colour_.r, colour_.g, colour_.b);
         glBegin(GL_TRIANGLES);

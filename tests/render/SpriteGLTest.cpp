@@ -10,19 +10,18 @@
 
 namespace {
 
-::testing::AssertionResult near(QRgb pixel, int r, int g, int b, int tolerance = 3)
-{
+::testing::AssertionResult near(QRgb pixel, int r, int g, int b, int tolerance = 3) {
     if (std::abs(qRed(pixel) - r) <= tolerance && std::abs(qGreen(pixel) - g) <= tolerance &&
         std::abs(qBlue(pixel) - b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << qRed(pixel) << ", " << qGreen(pixel) << ", " << qBlue(pixel)
-                                         << ") instead of (" << r << ", " << g << ", " << b << ")";
+    return ::testing::AssertionFailure()
+           << "(" << qRed(pixel) << ", " << qGreen(pixel) << ", " << qBlue(pixel) << ") instead of (" << r
+           << ", " << g << ", " << b << ")";
 }
 
 class SpritesGL : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(target.ok());
         display.setCamera(Camera(P3D(0, 0, 10), P3D(0, 0, 0), V3D(0, 1, 0), 30, 30, 64, 48));
     }
@@ -30,15 +29,15 @@ protected:
     DispOpenGL display;
 };
 
-TEST_F(SpritesGL, GradientBackground)
-{
-    BackgroundGouraud sky(RGBAColor(1, 0, 0), RGBAColor(0, 1, 0), RGBAColor(0, 0, 1), RGBAColor(1, 1, 1), 0.25f);
+TEST_F(SpritesGL, GradientBackground) {
+    BackgroundGouraud sky(RGBAColor(1, 0, 0), RGBAColor(0, 1, 0), RGBAColor(0, 0, 1), RGBAColor(1, 1, 1),
+                          0.25f);
     display.addDrawable(&sky, 0);
     display.display();
     const QImage image = target.image();
-    EXPECT_TRUE(near(image.pixel(0, 47), 255, 0, 0, 6));    // bottom left
-    EXPECT_TRUE(near(image.pixel(63, 47), 0, 255, 0, 6));   // bottom right
-    EXPECT_TRUE(near(image.pixel(63, 0), 0, 0, 255, 6));    // top right
+    EXPECT_TRUE(near(image.pixel(0, 47), 255, 0, 0, 6));     // bottom left
+    EXPECT_TRUE(near(image.pixel(63, 47), 0, 255, 0, 6));    // bottom right
+    EXPECT_TRUE(near(image.pixel(63, 0), 0, 0, 255, 6));     // top right
     EXPECT_TRUE(near(image.pixel(0, 0), 255, 255, 255, 6));  // top left
     // The lower band (12 rows) changes only from left to right.
     EXPECT_EQ(image.pixel(32, 47), image.pixel(32, 37));
@@ -64,8 +63,7 @@ TEST_F(SpritesGL, GradientBackground)
     EXPECT_TRUE(near(grey.pixel(63, 12), 127, 127, 127, 8));
 }
 
-std::unique_ptr<RawImage> makeImage(int channels, int width, int height, std::vector<unsigned char> pixels)
-{
+std::unique_ptr<RawImage> makeImage(int channels, int width, int height, std::vector<unsigned char> pixels) {
     auto image = std::make_unique<RawImage>();
     image->channels = channels;
     image->width = width;
@@ -74,8 +72,7 @@ std::unique_ptr<RawImage> makeImage(int channels, int width, int height, std::ve
     return image;
 }
 
-TEST_F(SpritesGL, SpritesArePlacedInWindowPixels)
-{
+TEST_F(SpritesGL, SpritesArePlacedInWindowPixels) {
     auto* sprites = new Simple2DDraw;  // the display only references it
     std::unique_ptr<Simple2DDraw> owner(sprites);
     auto* wide = new Simple2D;

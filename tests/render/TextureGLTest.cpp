@@ -32,8 +32,7 @@ std::vector<std::string> readNames;
 std::vector<TextureUpload> uploads;
 std::vector<std::string> pyramids;
 
-std::unique_ptr<RawImage> fakeReader(const char* name)
-{
+std::unique_ptr<RawImage> fakeReader(const char* name) {
     readNames.push_back(name);
     if (std::string(name).find("missing") != std::string::npos) return nullptr;
     auto image = std::make_unique<RawImage>();
@@ -46,8 +45,7 @@ std::unique_ptr<RawImage> fakeReader(const char* name)
 
 class TexturesGL : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(target.ok());
         readNames.clear();
         uploads.clear();
@@ -58,7 +56,8 @@ protected:
             uploads.push_back(upload);
             return new FakeTexture(upload.name);
         };
-        factory.loadPyramid = [](DispOpenGL& display, const TexturePyramidRequest& request) -> DisplayTexture* {
+        factory.loadPyramid = [](DispOpenGL& display,
+                                 const TexturePyramidRequest& request) -> DisplayTexture* {
             pyramids.push_back(request.name);
             if (request.name.find("broken") != std::string::npos) return nullptr;
             // A pyramid without its own overview gets the default one.
@@ -67,16 +66,14 @@ protected:
         };
         setDisplayTextureFactory(factory);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         setPictureFileReader(nullptr);
         setDisplayTextureFactory({});
     }
     test::GLTarget target{8, 8};
 };
 
-TEST_F(TexturesGL, PicturesAreSharedByName)
-{
+TEST_F(TexturesGL, PicturesAreSharedByName) {
     {
         DispOpenGL display;
         DisplayTexture* first = display.setupTextureFile("marker.png", -1, nullptr);
@@ -103,8 +100,7 @@ TEST_F(TexturesGL, PicturesAreSharedByName)
     EXPECT_EQ(FakeTexture::alive, 0);  // the display owns what it loaded
 }
 
-TEST_F(TexturesGL, GreyPictureWithModeFifteenBecomesRgba)
-{
+TEST_F(TexturesGL, GreyPictureWithModeFifteenBecomesRgba) {
     DispOpenGL display;
     display.setTextureFolder("/data/textures/");
     const float border[4] = {0.5f, 0.5f, 0.5f, 1.0f};
@@ -118,8 +114,7 @@ TEST_F(TexturesGL, GreyPictureWithModeFifteenBecomesRgba)
     EXPECT_EQ(uploads[0].pixels, (std::vector<unsigned char>{7, 7, 7, 255, 7, 7, 7, 255}));
 }
 
-TEST_F(TexturesGL, UnreadablePictureIsAWarning)
-{
+TEST_F(TexturesGL, UnreadablePictureIsAWarning) {
     test::KexCapture capture;
     DispOpenGL display;
     EXPECT_EQ(display.setupTextureFile("missing.png", 0, nullptr), nullptr);
@@ -130,8 +125,7 @@ TEST_F(TexturesGL, UnreadablePictureIsAWarning)
     EXPECT_TRUE(display.textures().empty());
 }
 
-TEST_F(TexturesGL, PyramidsGetTheirOverviewAndFailuresKeepNothing)
-{
+TEST_F(TexturesGL, PyramidsGetTheirOverviewAndFailuresKeepNothing) {
     DispOpenGL display;
     DisplayTexture* pyramid = display.setupTextureFile("terrain.mpf", 3, nullptr);
     ASSERT_NE(pyramid, nullptr);
@@ -149,8 +143,7 @@ TEST_F(TexturesGL, PyramidsGetTheirOverviewAndFailuresKeepNothing)
     EXPECT_EQ(readNames.back(), ".mpf");
 }
 
-TEST_F(TexturesGL, FilterChangesReachEveryTexture)
-{
+TEST_F(TexturesGL, FilterChangesReachEveryTexture) {
     DispOpenGL display;
     auto* a = static_cast<FakeTexture*>(display.setupTextureFile("a.png", 0, nullptr));
     auto* b = static_cast<FakeTexture*>(display.setupTextureFile("b.mpf", 0, nullptr));
@@ -163,8 +156,7 @@ TEST_F(TexturesGL, FilterChangesReachEveryTexture)
     EXPECT_EQ(a->minFilter, static_cast<unsigned>(GL_LINEAR));
 }
 
-TEST_F(TexturesGL, NoFactoryNoTexture)
-{
+TEST_F(TexturesGL, NoFactoryNoTexture) {
     setDisplayTextureFactory({});
     test::KexCapture capture;
     DispOpenGL display;

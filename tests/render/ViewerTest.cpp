@@ -13,15 +13,13 @@ constexpr double kDeg = M_PI / 180.0;
 class FlyViewer : public ::testing::Test {
 protected:
     // Eye 1000 above the origin, looking north (+y) and `down` degrees down.
-    void look(double down)
-    {
+    void look(double down) {
         const P3D eye(0.0, 0.0, 1000.0);
         display.camera = Camera(eye, eye + V3D(0.0, std::cos(down * kDeg), -std::sin(down * kDeg)) * 100.0,
                                 V3D(0.0, 0.0, 1.0), 30, 30, 800, 800);
     }
     // Presses the left button at (100, 100); the first update only records.
-    void press(int buttons)
-    {
+    void press(int buttons) {
         viewer.cursorX = viewer.cursorY = 100;
         viewer.mode = buttons;
         viewer.update();
@@ -33,14 +31,12 @@ protected:
     ViewerWindow window{&viewer, &display, 0, 0};
 };
 
-TEST_F(FlyViewer, SceneBoxGivesTheMoveScale)
-{
+TEST_F(FlyViewer, SceneBoxGivesTheMoveScale) {
     EXPECT_FLOAT_EQ(viewer.moveScale, static_cast<float>(std::sqrt(3.0) * 100.0));
     EXPECT_EQ(viewer.camera, &display.camera);
 }
 
-TEST_F(FlyViewer, FirstUpdateAfterAButtonChangeOnlyRecords)
-{
+TEST_F(FlyViewer, FirstUpdateAfterAButtonChangeOnlyRecords) {
     look(30);
     const Camera before = display.camera;
     viewer.cursorX = viewer.cursorY = 50;
@@ -54,8 +50,7 @@ TEST_F(FlyViewer, FirstUpdateAfterAButtonChangeOnlyRecords)
     EXPECT_EQ(viewer.lastMode, Viewer::LeftButton);
 }
 
-TEST_F(FlyViewer, DeadZoneControlAndYaw)
-{
+TEST_F(FlyViewer, DeadZoneControlAndYaw) {
     look(30);
     press(Viewer::LeftButton);
     const P3D poi = display.camera.Poi;
@@ -80,8 +75,7 @@ TEST_F(FlyViewer, DeadZoneControlAndYaw)
     EXPECT_EQ(display.camera.EyePos, P3D(0, 0, 1000));
 }
 
-TEST_F(FlyViewer, ForwardFlightKeepsTheHeightUnlessLookingSteeplyDown)
-{
+TEST_F(FlyViewer, ForwardFlightKeepsTheHeightUnlessLookingSteeplyDown) {
     const double forward = 1.0 / 14.0 * std::sqrt(3.0) * 100.0 * 10.0;
     look(30);
     press(Viewer::LeftButton);
@@ -104,8 +98,7 @@ TEST_F(FlyViewer, ForwardFlightKeepsTheHeightUnlessLookingSteeplyDown)
     EXPECT_DOUBLE_EQ(display.camera.EyePos.z, 250.0);
 }
 
-TEST_F(FlyViewer, MiddleButtonPansSidewaysAndUp)
-{
+TEST_F(FlyViewer, MiddleButtonPansSidewaysAndUp) {
     look(30);
     press(Viewer::MiddleButton);
     viewer.moveCursor(3, 0);
@@ -121,8 +114,7 @@ TEST_F(FlyViewer, MiddleButtonPansSidewaysAndUp)
     EXPECT_NEAR(display.camera.EyePos.z, 1000.0 + lift * std::cos(30.0 * kDeg), 1e-3);
 }
 
-TEST_F(FlyViewer, HomeLooksNorthAndThirtyDegreesDown)
-{
+TEST_F(FlyViewer, HomeLooksNorthAndThirtyDegreesDown) {
     look(30);
     viewer.home();
     EXPECT_EQ(display.camera.EyePos, P3D(5000.0, 100.0, 850.0));  // fovY 30 / 30 * 100 north of the edge
@@ -130,8 +122,7 @@ TEST_F(FlyViewer, HomeLooksNorthAndThirtyDegreesDown)
     EXPECT_NEAR(direction().z, -0.5, 1e-9);
 }
 
-TEST_F(FlyViewer, FitClipPlanes)
-{
+TEST_F(FlyViewer, FitClipPlanes) {
     display.camera = Camera(P3D(0, 0, 0), P3D(0, 100, 0), V3D(0, 0, 1), 30, 30, 800, 800);
     // 100 to 300 ahead: near 80 and far 320 widened to a 1000 range.
     viewer.fitClipPlanes(BBox3D(P3D(-10, 100, -10), P3D(10, 300, 10)), 0.1, 0.1, false);
@@ -146,8 +137,7 @@ TEST_F(FlyViewer, FitClipPlanes)
     EXPECT_FLOAT_EQ(display.camera.nearClip, 10.0f);
 }
 
-TEST(ViewerWindow, WindowsAreFoundByNumberWhileTheyLive)
-{
+TEST(ViewerWindow, WindowsAreFoundByNumberWhileTheyLive) {
     DispOpenGL display;
     FlyPlaneViewer viewer;
     EXPECT_EQ(ViewerWindow::windowForId(100000), nullptr);

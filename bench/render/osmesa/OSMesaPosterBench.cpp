@@ -16,8 +16,7 @@ namespace {
 constexpr int kPosterWidth = 4960;
 constexpr int kPosterHeight = 3508;
 
-void BM_PosterOSMesa(benchmark::State& state)
-{
+void BM_PosterOSMesa(benchmark::State& state) {
     OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
     if (!context) {
         state.SkipWithError("no OSMesa context");
