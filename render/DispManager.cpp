@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 
 #include "render/Action.h"
 #include "render/DrawableObject.h"
@@ -13,13 +14,28 @@ namespace {
 // Numbers of the lights of every display of the process.
 std::atomic<int> nextLightNumber{0};
 
+// The displays that exist (GUI thread only).
+std::set<const DispManager*>& liveDisplays() {
+    static std::set<const DispManager*> displays;
+    return displays;
+}
+
 }  // namespace
 
-DispManager::DispManager(int tag) : tag_(tag) { resetState(); }
+DispManager::DispManager(int tag) : tag_(tag) {
+    resetState();
+    liveDisplays().insert(this);
+}
 
-DispManager::DispManager(const Camera& cam, int tag) : camera(cam), tag_(tag) { resetState(); }
+DispManager::DispManager(const Camera& cam, int tag) : camera(cam), tag_(tag) {
+    resetState();
+    liveDisplays().insert(this);
+}
+
+bool DispManager::exists(const DispManager* display) { return liveDisplays().count(display) != 0; }
 
 DispManager::~DispManager() {
+    liveDisplays().erase(this);
     for (Action* a : actions) delete a;
     for (Light* l : lights) delete l;
     // Drawables outlive their display in some owners: they must not call

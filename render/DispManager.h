@@ -35,6 +35,9 @@ public:
     // stay with their owners and forget this display.
     virtual ~DispManager();
 
+    // Whether the display exists (a drawable's copy may name one that is gone).
+    static bool exists(const DispManager* display);
+
     // ---- configuration
     // Copies the camera and takes its resolution as the window size.
     void setCamera(const Camera& camera);

@@ -10,7 +10,8 @@ DrawableObject& DrawableObject::operator=(const DrawableObject& other) {
 }
 
 DrawableObject::~DrawableObject() {
-    if (dispManager) dispManager->removeDrawable(this);
+    // A copy carries the display of its original, which may be gone already.
+    if (dispManager && DispManager::exists(dispManager)) dispManager->removeDrawable(this);
 }
 
 void DrawableObject::copyBase(const DrawableObject& other) {

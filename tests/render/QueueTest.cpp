@@ -136,6 +136,16 @@ TEST(DispManager, DrawablesOutlivingTheirDisplayForgetIt) {
         EXPECT_EQ(r.dispManager, &display);
     }
     EXPECT_EQ(r.dispManager, nullptr);
+    {
+        // A copy names its original's display, which may go first.
+        Recorder copy(&log, "copy");
+        {
+            DispOpenGL shortLived;
+            shortLived.addDrawable(&r, 1);
+            static_cast<DrawableObject&>(copy) = r;
+            EXPECT_EQ(copy.dispManager, &shortLived);
+        }
+    }
     DispOpenGL other;
     other.addDrawable(&r, 1);
     other.removeDrawable(&r);
