@@ -19,6 +19,7 @@
 #include "geometry/core/NumberText.h"
 #include "render/DisplayTexture.h"
 #include "render/DrawableObject.h"
+#include "render/GLFormat.h"
 #include "render/Light.h"
 #include "render/PixelReadback.h"
 
@@ -493,10 +494,10 @@ double getOpenGLVersion() {
         text = currentVersionText();
     } else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QOffscreenSurface surface;
-        surface.setFormat(QSurfaceFormat::defaultFormat());
+        surface.setFormat(viewSurfaceFormat());
         surface.create();
         QOpenGLContext context;
-        context.setFormat(QSurfaceFormat::defaultFormat());
+        context.setFormat(viewSurfaceFormat());
         if (context.create() && context.makeCurrent(&surface)) {
             text = currentVersionText();
             context.doneCurrent();

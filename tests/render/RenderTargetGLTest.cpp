@@ -6,6 +6,7 @@
 #include <QOpenGLContext>
 
 #include "GLTestSupport.h"
+#include "render/DispOpenGL.h"
 #include "render/TileContext.h"
 
 namespace {
@@ -56,6 +57,16 @@ TEST(RenderTexture, RefusesSizesAboveTheLargestBuffer) {
     EXPECT_FALSE(tooLarge.BeginCapture());
     RenderTexture empty(0, 16);
     EXPECT_FALSE(empty.Initialize());
+}
+
+TEST(OpenGLVersion, WithoutAContextATemporaryOneIsAsked) {
+    test::ensureGLApplication();
+    ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
+    const double version = getOpenGLVersion();
+    EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+    test::GLTarget target(4, 4);
+    ASSERT_TRUE(target.ok());
+    EXPECT_DOUBLE_EQ(version, parseOpenGLVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION))));
 }
 
 TEST(TileContext, RasterPositionOutsideTheTileStaysValid) {
