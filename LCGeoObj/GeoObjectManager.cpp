@@ -164,7 +164,7 @@ LCGeoObject* GeoObjectManager::findObjectById(LCGUID id) const {
     return nullptr;
 }
 
-LCGeoObject* GeoObjectManager::findObjectByDrawable(const GeoDrawable* drawable) const {
+LCGeoObject* GeoObjectManager::findObjectByDrawable(const DrawableObject* drawable) const {
     if (!drawable) return nullptr;
     for (LCGeoObject* o : objects_) {
         if (o->drawable2D() == drawable || o->drawable3D() == drawable) return o;
@@ -185,7 +185,7 @@ void GeoObjectManager::setAllSelected(bool on) {
 
 void GeoObjectManager::setPickMode3D(bool on) {
     for (LCGeoObject* o : objects_) {
-        if (GeoDrawable* d = o->drawable3D()) d->pickable = on;
+        if (DrawableObject* d = o->drawable3D()) d->pickable = on;
         if (o->geoObjectType() == 2) static_cast<ObjectContainer*>(o)->setPickMode3D(on);
     }
 }

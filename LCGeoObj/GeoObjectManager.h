@@ -17,7 +17,7 @@
 #include <QString>
 
 class DispManager;
-class GeoDrawable;
+class DrawableObject;
 class LCGeoObject;
 class ObjectContainer;
 class Path;
@@ -66,7 +66,7 @@ public:
     QList<LCGeoObject*> selectedObjects() const;
     LCGeoObject* findObjectByName(const QString& name) const;
     LCGeoObject* findObjectById(LCGUID id) const;
-    LCGeoObject* findObjectByDrawable(const GeoDrawable* drawable) const;
+    LCGeoObject* findObjectByDrawable(const DrawableObject* drawable) const;
     bool isIdUnused(LCGUID id) const;
 
     // --- Operations over all objects -----------------------------------------

@@ -67,17 +67,17 @@ bool LCGeoObject::load(XML_File& element) {
 
 void LCGeoObject::setPriority(int priority) {
     priority_ = priority;
-    if (GeoDrawable* d = drawable2D()) d->priority = priority;
-    if (GeoDrawable* d = drawable3D()) d->priority = priority;
+    if (DrawableObject* d = drawable2D()) d->priority = priority;
+    if (DrawableObject* d = drawable3D()) d->priority = priority;
 }
 
 void LCGeoObject::setVisible(bool on) {
-    if (GeoDrawable* d = drawable2D()) d->visible = on;
-    if (GeoDrawable* d = drawable3D()) d->visible = on;
+    if (DrawableObject* d = drawable2D()) d->visible = on;
+    if (DrawableObject* d = drawable3D()) d->visible = on;
 }
 
 bool LCGeoObject::isVisible() const {
-    const GeoDrawable* d = drawable2D();
+    const DrawableObject* d = drawable2D();
     return d && d->visible;
 }
 

@@ -52,8 +52,8 @@ public:
     virtual void setNameUndoable(const QString& name) = 0;
     virtual void setSelected(bool on) = 0;
     virtual bool isSelected() const = 0;
-    virtual GeoDrawable* drawable2D() const = 0;
-    virtual GeoDrawable* drawable3D() const = 0;
+    virtual DrawableObject* drawable2D() const = 0;
+    virtual DrawableObject* drawable3D() const = 0;
     // The base keys; subclasses append their own.
     virtual void save(XML_File& element);
     // Reads the base keys (direct children of the element); always true.

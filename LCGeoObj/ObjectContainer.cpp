@@ -236,7 +236,7 @@ LCGeoObject* ObjectContainer::findById(LCGUID id) const {
     return nullptr;
 }
 
-LCGeoObject* ObjectContainer::findByDrawable(const GeoDrawable* drawable) const {
+LCGeoObject* ObjectContainer::findByDrawable(const DrawableObject* drawable) const {
     for (LCGeoObject* c : children_) {
         if (c->drawable2D() == drawable || c->drawable3D() == drawable) return c;
         if (c->geoObjectType() == 2)
@@ -273,7 +273,7 @@ void ObjectContainer::setAllSelected(bool on) {
 
 void ObjectContainer::setPickMode3D(bool on) {
     for (LCGeoObject* c : children_) {
-        if (GeoDrawable* d = c->drawable3D()) d->pickable = on;
+        if (DrawableObject* d = c->drawable3D()) d->pickable = on;
         if (c->geoObjectType() == 2) static_cast<ObjectContainer*>(c)->setPickMode3D(on);
     }
 }

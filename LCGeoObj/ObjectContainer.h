@@ -30,8 +30,8 @@ public:
     void setNameUndoable(const QString& name) override;
     void setSelected(bool) override {}
     bool isSelected() const override { return false; }
-    GeoDrawable* drawable2D() const override { return nullptr; }
-    GeoDrawable* drawable3D() const override { return nullptr; }
+    DrawableObject* drawable2D() const override { return nullptr; }
+    DrawableObject* drawable3D() const override { return nullptr; }
     void addDrawables(DispManager*, DispManager*) override {}
     void removeDrawables() override {}
 
@@ -72,7 +72,7 @@ public:
     LCGeoObject* objectAt(int n, int& counter) const;
     LCGeoObject* findByName(const QString& name) const;
     LCGeoObject* findById(LCGUID id) const;
-    LCGeoObject* findByDrawable(const GeoDrawable* drawable) const;
+    LCGeoObject* findByDrawable(const DrawableObject* drawable) const;
     bool isNameUnique(const QString& name) const;
     bool isIdUnused(LCGUID id) const;
     void selectedObjects(QList<LCGeoObject*>& out) const;

@@ -16,7 +16,7 @@ POIDrawable2D::POIDrawable2D(POI* owner) : owner_(owner) {}
 POIDrawable2D::POIDrawable2D(POI* owner, int type) : owner_(owner) { setDrawType(type); }
 
 POIDrawable2D::POIDrawable2D(const POIDrawable2D& o)
-    : GeoDrawable(o),
+    : DrawableObject(o),
       hitBox(o.hitBox),
       pictureAspect(o.pictureAspect),
       fadeOut(o.fadeOut),
@@ -47,6 +47,7 @@ POIDrawable2D::POIDrawable2D(const POIDrawable2D& o)
       reservedReal2_(o.reservedReal2_) {
     // The copy keeps the other's look: the type's strategy is made without
     // laying the configured defaults over the copied values.
+    geo::forgetDisplay(this);
 }
 
 POIDrawable2D::~POIDrawable2D() = default;

@@ -16,7 +16,7 @@ class POI;
 class POIDraw2D;
 class XML_File;
 
-class POIDrawable2D : public GeoDrawable {
+class POIDrawable2D : public DrawableObject {
 public:
     // A sign without drawing type (4, draws nothing).
     explicit POIDrawable2D(POI* owner);

@@ -12,7 +12,8 @@ POIDrawable3D::POIDrawable3D(POI* owner) : owner_(owner) {
 
 POIDrawable3D::POIDrawable3D(POI* owner, int type) : POIDrawable3D(owner) { setDrawType(type); }
 
-POIDrawable3D::POIDrawable3D(const POIDrawable3D& o) : GeoDrawable(o) {
+POIDrawable3D::POIDrawable3D(const POIDrawable3D& o) : DrawableObject(o) {
+    geo::forgetDisplay(this);
     measureText();
     setDrawType(o.type_);
     text = o.text;

@@ -15,7 +15,7 @@ class POI;
 class POIDraw3D;
 class XML_File;
 
-class POIDrawable3D : public GeoDrawable {
+class POIDrawable3D : public DrawableObject {
 public:
     explicit POIDrawable3D(POI* owner);
     POIDrawable3D(POI* owner, int type);

@@ -4,7 +4,7 @@
 #include "UtilsLib/XML_File.h"
 
 PathDrawable2D::PathDrawable2D(const PathDrawable2D& o)
-    : GeoDrawable(o),
+    : DrawableObject(o),
       antialiasing(o.antialiasing),
       halfWidth(o.halfWidth),
       pathColor(o.pathColor),
@@ -13,7 +13,9 @@ PathDrawable2D::PathDrawable2D(const PathDrawable2D& o)
       alpha(o.alpha),
       selected(o.selected),
       pointRadius(o.pointRadius),
-      circlePieces(o.circlePieces) {}
+      circlePieces(o.circlePieces) {
+    geo::forgetDisplay(this);
+}
 
 bool PathDrawable2D::isNearPoint(const P2D& position, int index) const {
     if (!owner_) return false;

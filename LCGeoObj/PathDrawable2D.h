@@ -11,7 +11,7 @@
 class Path;
 class XML_File;
 
-class PathDrawable2D : public GeoDrawable {
+class PathDrawable2D : public DrawableObject {
 public:
     explicit PathDrawable2D(Path* owner) : owner_(owner) {}
     // Every field of the other except the owner (none).

@@ -40,12 +40,14 @@ private:
     double widthFactor_ = 1.0;
 };
 
-class PathDrawable3D : public GeoDrawable {
+class PathDrawable3D : public DrawableObject {
 public:
     explicit PathDrawable3D(Path* owner) : owner_(owner) {}
     // The drawable state, the antialiasing flag and the style; no owner.
     PathDrawable3D(const PathDrawable3D& other)
-        : GeoDrawable(other), antialiasing(other.antialiasing), style(other.style) {}
+        : DrawableObject(other), antialiasing(other.antialiasing), style(other.style) {
+        geo::forgetDisplay(this);
+    }
     PathDrawable3D& operator=(const PathDrawable3D&) = delete;
     ~PathDrawable3D() override = default;
 

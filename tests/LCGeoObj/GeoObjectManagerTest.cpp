@@ -2,6 +2,8 @@
 // the snapshot of the list and the "LCGeoObjects" records.
 #include "tests/LCGeoObj/GeoTestSupport.h"
 
+#include "render/DispOpenGL.h"
+
 #include <QSignalSpy>
 
 using namespace geotest;
@@ -210,4 +212,37 @@ TEST_F(GeoObjectManagerTest, CountBeyondTheRecordsLoadsWhatIsThereAndFails) {
     QSignalSpy list(gom(), &GeoObjectManager::sigObjectListChanged);
     EXPECT_FALSE(gom()->load(empty)) << "no \"LCGeoObjects\"";
     EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(GeoObjectManagerTest, DrawablesAreRegisteredWithTheDisplays) {
+    DispOpenGL d2(0), d3(1);  // no GL context is needed to hold drawables
+    d2.camera.setEye(P3D(0.0, 0.0, 6000.0));
+    gom()->setDisplay2D(&d2);
+    gom()->setDisplay3D(&d3);
+    Path* line = makeLine(3);
+    EXPECT_EQ(line->drawable2D()->getDispManager(), &d2);
+    EXPECT_EQ(line->drawable3D()->getDispManager(), &d3);
+    ObjectContainer* f = folder(QStringLiteral("f"));
+    gom()->addObject(f);
+    auto* marker = new POI(2, 2);
+    gom()->addObject(marker, f);
+    EXPECT_EQ(marker->drawable2D()->getDispManager(), &d2) << "through the folder";
+    EXPECT_EQ(marker->drawable3D(), nullptr);
+
+    // The pick radius follows the 2D camera: eye 6000 / 60 x radius 1.
+    EXPECT_EQ(line->nearestPointIndex(P2D(1100.0, 2090.0), 1.0), 1);
+    EXPECT_EQ(line->nearestPointIndex(P2D(1100.0, 2110.0), 1.0), -1);
+    EXPECT_EQ(line->nearestPointIndex(P2D(1100.0, 2110.0), 2.0), 1);
+
+    // A copy is registered nowhere until it is added itself.
+    std::unique_ptr<Path> copy(line->clone());
+    EXPECT_EQ(copy->drawable2D()->getDispManager(), nullptr);
+    gom()->removeObject(line);
+    EXPECT_EQ(line->drawable2D()->getDispManager(), nullptr);
+    EXPECT_EQ(line->drawable3D()->getDispManager(), nullptr);
+    delete gom()->removeObject(marker);
+    delete line;
+    gom()->clear();
+    gom()->setDisplay2D(nullptr);
+    gom()->setDisplay3D(nullptr);
 }
