@@ -25,14 +25,16 @@ struct GPSPoint {
 
     GPSPoint() = default;
     GPSPoint(double lon, double lat) : longitude(lon), latitude(lat) {}
-    GPSPoint(double lon, double lat, double alt) : longitude(lon), latitude(lat), altitude(alt), hasAltitude(true) {}
+    GPSPoint(double lon, double lat, double alt)
+        : longitude(lon), latitude(lat), altitude(alt), hasAltitude(true) {}
 };
 
 class GPSWaypoint : public GPSPoint {
 public:
     GPSWaypoint() = default;
     GPSWaypoint(QString name, double lon, double lat) : GPSPoint(lon, lat), name_(std::move(name)) {}
-    GPSWaypoint(QString name, double lon, double lat, double alt) : GPSPoint(lon, lat, alt), name_(std::move(name)) {}
+    GPSWaypoint(QString name, double lon, double lat, double alt)
+        : GPSPoint(lon, lat, alt), name_(std::move(name)) {}
 
     QString name() const { return name_; }
     void setName(const QString& name) { name_ = name; }

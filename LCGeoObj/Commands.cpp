@@ -81,7 +81,8 @@ void CmdPoiChanged::redo() {
     if (o && o->geoObjectType() == 0) static_cast<POI*>(o)->restoreMemento(POIMemento(after_));
 }
 
-CmdObjectContainerChanged::CmdObjectContainerChanged(const QString& text, int) : QtCommand(text), text_(text) {}
+CmdObjectContainerChanged::CmdObjectContainerChanged(const QString& text, int)
+    : QtCommand(text), text_(text) {}
 
 void CmdObjectContainerChanged::undo() {
     if (objectId == 0) return;
@@ -98,5 +99,6 @@ void CmdObjectContainerChanged::undo() {
 void CmdObjectContainerChanged::redo() {
     if (objectId == 0 || !hasAfter_) return;
     LCGeoObject* o = GeoObjectManager::instance()->findObjectById(objectId);
-    if (o && o->geoObjectType() == 2) static_cast<ObjectContainer*>(o)->restoreMemento(ObjectContainerMemento(after_));
+    if (o && o->geoObjectType() == 2)
+        static_cast<ObjectContainer*>(o)->restoreMemento(ObjectContainerMemento(after_));
 }

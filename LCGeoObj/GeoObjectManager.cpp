@@ -32,8 +32,10 @@ bool GeoObjectManager::addObjectNamed(LCGeoObject* object, const QString& name, 
     object->setName(makeUniqueName(name));
     object->setId(uniqueId(object->id()));
     object->setParent(parent);
-    if (parent) parent->addChild(object);
-    else objects_.append(object);
+    if (parent)
+        parent->addChild(object);
+    else
+        objects_.append(object);
     setModified(true);
     return true;
 }
@@ -197,8 +199,10 @@ void GeoObjectManager::updateProjection() {
 bool GeoObjectManager::updatePathSegments() {
     bool any = false;
     for (LCGeoObject* o : objects_) {
-        if (o->geoObjectType() == 1) any = static_cast<Path*>(o)->buildSegments() || any;
-        else if (o->geoObjectType() == 2) any = static_cast<ObjectContainer*>(o)->updatePathSegments() || any;
+        if (o->geoObjectType() == 1)
+            any = static_cast<Path*>(o)->buildSegments() || any;
+        else if (o->geoObjectType() == 2)
+            any = static_cast<ObjectContainer*>(o)->updatePathSegments() || any;
     }
     return any;
 }
@@ -206,8 +210,10 @@ bool GeoObjectManager::updatePathSegments() {
 void GeoObjectManager::renumberPriorities() {
     int counter = 0;
     for (LCGeoObject* o : objects_) {
-        if (o->geoObjectType() == 2) static_cast<ObjectContainer*>(o)->renumberPriorities(counter);
-        else o->setPriority(++counter);
+        if (o->geoObjectType() == 2)
+            static_cast<ObjectContainer*>(o)->renumberPriorities(counter);
+        else
+            o->setPriority(++counter);
     }
 }
 
@@ -251,12 +257,18 @@ GOMMemento GeoObjectManager::createMemento() const {
         LCGeoObject* o = objects_[i];
         std::unique_ptr<GeoObjectMemento> entry;
         switch (o->geoObjectType()) {
-            case 0: entry = std::make_unique<POIMemento>(static_cast<POI*>(o)->createMemento()); break;
-            case 1: entry = std::make_unique<PathMemento>(static_cast<Path*>(o)->createMemento()); break;
-            case 2:
-                entry = std::make_unique<ObjectContainerMemento>(static_cast<ObjectContainer*>(o)->createMemento());
+            case 0:
+                entry = std::make_unique<POIMemento>(static_cast<POI*>(o)->createMemento());
                 break;
-            default: continue;
+            case 1:
+                entry = std::make_unique<PathMemento>(static_cast<Path*>(o)->createMemento());
+                break;
+            case 2:
+                entry = std::make_unique<ObjectContainerMemento>(
+                    static_cast<ObjectContainer*>(o)->createMemento());
+                break;
+            default:
+                continue;
         }
         entry->index = static_cast<int>(i);
         m.entries.push_back(std::move(entry));
@@ -268,10 +280,14 @@ namespace {
 
 LCGeoObject* newObjectOfType(int type) {
     switch (type) {
-        case 0: return new POI();
-        case 1: return new Path();
-        case 2: return new ObjectContainer(1);
-        default: return nullptr;
+        case 0:
+            return new POI();
+        case 1:
+            return new Path();
+        case 2:
+            return new ObjectContainer(1);
+        default:
+            return nullptr;
     }
 }
 
@@ -283,13 +299,15 @@ bool restoreOn(LCGeoObject* o, const GeoObjectMemento& m) {
             if (auto p = dynamic_cast<const POIMemento*>(&m)) return static_cast<POI*>(o)->restoreMemento(*p);
             break;
         case 1:
-            if (auto p = dynamic_cast<const PathMemento*>(&m)) return static_cast<Path*>(o)->restoreMemento(*p);
+            if (auto p = dynamic_cast<const PathMemento*>(&m))
+                return static_cast<Path*>(o)->restoreMemento(*p);
             break;
         case 2:
             if (auto p = dynamic_cast<const ObjectContainerMemento*>(&m))
                 return static_cast<ObjectContainer*>(o)->restoreMemento(*p);
             break;
-        default: break;
+        default:
+            break;
     }
     return false;
 }
@@ -301,8 +319,9 @@ void GeoObjectManager::restoreMemento(const GOMMemento& m) {
     // 1. Objects the snapshot does not know go.
     const QList<LCGeoObject*> current = objects_;
     for (LCGeoObject* o : current) {
-        const bool known = std::any_of(m.entries.begin(), m.entries.end(),
-                                       [o](const std::unique_ptr<GeoObjectMemento>& e) { return e->id == o->id(); });
+        const bool known =
+            std::any_of(m.entries.begin(), m.entries.end(),
+                        [o](const std::unique_ptr<GeoObjectMemento>& e) { return e->id == o->id(); });
         if (!known) {
             removeObject(o);
             delete o;
@@ -408,8 +427,10 @@ bool GeoObjectManager::load(XML_File& e) {
             ObjectContainer::FlatLoadState state;
             const bool ok = folder->loadFlat(list, index, count, ObjectContainer::kMaxDepth, &state);
             i = index;
-            if (ok) addObject(folder);
-            else delete folder;
+            if (ok)
+                addObject(folder);
+            else
+                delete folder;
             if (state.dropped) complete = false;
             if (state.broken) {
                 complete = false;

@@ -14,8 +14,10 @@ double eyeHeight(const DispManager* display) { return display ? display->camera.
 
 void addToDisplay(DispManager* display, DrawableObject* drawable, int group) {
     if (!display || !drawable) return;
-    if (group < 0) display->addDrawableToDefaultQueue(drawable);
-    else display->addDrawable(drawable, group);
+    if (group < 0)
+        display->addDrawableToDefaultQueue(drawable);
+    else
+        display->addDrawable(drawable, group);
 }
 
 void removeFromDisplay(DrawableObject* drawable) {

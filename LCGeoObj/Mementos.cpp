@@ -2,7 +2,8 @@
 
 namespace {
 
-std::vector<std::unique_ptr<GeoObjectMemento>> cloneAll(const std::vector<std::unique_ptr<GeoObjectMemento>>& from) {
+std::vector<std::unique_ptr<GeoObjectMemento>> cloneAll(
+    const std::vector<std::unique_ptr<GeoObjectMemento>>& from) {
     std::vector<std::unique_ptr<GeoObjectMemento>> to;
     to.reserve(from.size());
     for (const auto& m : from)
@@ -25,7 +26,8 @@ std::unique_ptr<GeoObjectMemento> cloneMemento(const GeoObjectMemento* m) {
             if (auto p = dynamic_cast<const ObjectContainerMemento*>(m))
                 return std::make_unique<ObjectContainerMemento>(*p);
             break;
-        default: break;
+        default:
+            break;
     }
     return nullptr;
 }

@@ -43,8 +43,10 @@ void ObjectContainer::setNameUndoable(const QString& name) {
     if (!continuesRun(6)) {
         auto* cmd = new CmdObjectContainerChanged(trContainer("%1: Name geändert").arg(this->name()));
         cmd->setBefore(createMemento());
-        if (pushUndoCommand(cmd)) cmd->objectId = id();
-        else cmd = nullptr;
+        if (pushUndoCommand(cmd))
+            cmd->objectId = id();
+        else
+            cmd = nullptr;
         startRun(6, cmd);
     }
     setName(name);
@@ -54,8 +56,10 @@ void ObjectContainer::setLinkUndoable(const QString& link) {
     if (!continuesRun(7)) {
         auto* cmd = new CmdObjectContainerChanged(trContainer("%1: Link geändert").arg(name()));
         cmd->setBefore(createMemento());
-        if (pushUndoCommand(cmd)) cmd->objectId = id();
-        else cmd = nullptr;
+        if (pushUndoCommand(cmd))
+            cmd->objectId = id();
+        else
+            cmd = nullptr;
         startRun(7, cmd);
     }
     setLink(link);
@@ -128,8 +132,10 @@ bool ObjectContainer::loadFlat(XML_File& list, int& index, int count, int depthL
             }
             ObjectContainer* folder = new ObjectContainer(1);
             const bool ok = folder->loadFlat(list, index, count, depthLeft - 1, &st);
-            if (ok) addChild(folder);
-            else delete folder;
+            if (ok)
+                addChild(folder);
+            else
+                delete folder;
             if (st.broken) break;
             if (!ok) break;  // that record was this folder's end record
         }
@@ -281,16 +287,20 @@ void ObjectContainer::setPickMode3D(bool on) {
 bool ObjectContainer::updatePathSegments() {
     bool any = false;
     for (LCGeoObject* c : children_) {
-        if (c->geoObjectType() == 1) any = static_cast<Path*>(c)->buildSegments() || any;
-        else if (c->geoObjectType() == 2) any = static_cast<ObjectContainer*>(c)->updatePathSegments() || any;
+        if (c->geoObjectType() == 1)
+            any = static_cast<Path*>(c)->buildSegments() || any;
+        else if (c->geoObjectType() == 2)
+            any = static_cast<ObjectContainer*>(c)->updatePathSegments() || any;
     }
     return any;
 }
 
 void ObjectContainer::renumberPriorities(int& counter) {
     for (LCGeoObject* c : children_) {
-        if (c->geoObjectType() == 2) static_cast<ObjectContainer*>(c)->renumberPriorities(counter);
-        else c->setPriority(++counter);
+        if (c->geoObjectType() == 2)
+            static_cast<ObjectContainer*>(c)->renumberPriorities(counter);
+        else
+            c->setPriority(++counter);
     }
 }
 
@@ -312,12 +322,18 @@ ObjectContainerMemento ObjectContainer::createMemento() const {
         LCGeoObject* c = children_[i];
         std::unique_ptr<GeoObjectMemento> entry;
         switch (c->geoObjectType()) {
-            case 0: entry = std::make_unique<POIMemento>(static_cast<POI*>(c)->createMemento()); break;
-            case 1: entry = std::make_unique<PathMemento>(static_cast<Path*>(c)->createMemento()); break;
-            case 2:
-                entry = std::make_unique<ObjectContainerMemento>(static_cast<ObjectContainer*>(c)->createMemento());
+            case 0:
+                entry = std::make_unique<POIMemento>(static_cast<POI*>(c)->createMemento());
                 break;
-            default: continue;
+            case 1:
+                entry = std::make_unique<PathMemento>(static_cast<Path*>(c)->createMemento());
+                break;
+            case 2:
+                entry = std::make_unique<ObjectContainerMemento>(
+                    static_cast<ObjectContainer*>(c)->createMemento());
+                break;
+            default:
+                continue;
         }
         entry->index = static_cast<int>(i);
         m.children.push_back(std::move(entry));
@@ -335,8 +351,9 @@ bool ObjectContainer::restoreMemento(const ObjectContainerMemento& m) {
     setLink(m.link);
     const QList<LCGeoObject*> current = children_;
     for (LCGeoObject* c : current) {
-        const bool known = std::any_of(m.children.begin(), m.children.end(),
-                                       [c](const std::unique_ptr<GeoObjectMemento>& e) { return e->id == c->id(); });
+        const bool known =
+            std::any_of(m.children.begin(), m.children.end(),
+                        [c](const std::unique_ptr<GeoObjectMemento>& e) { return e->id == c->id(); });
         if (!known) {
             removeChild(c);
             delete c;
@@ -361,10 +378,17 @@ bool ObjectContainer::restoreMemento(const ObjectContainerMemento& m) {
             } else {
                 LCGeoObject* created = nullptr;
                 switch (entry->geoObjectType) {
-                    case 0: created = new POI(); break;
-                    case 1: created = new Path(); break;
-                    case 2: created = new ObjectContainer(1); break;
-                    default: break;
+                    case 0:
+                        created = new POI();
+                        break;
+                    case 1:
+                        created = new Path();
+                        break;
+                    case 2:
+                        created = new ObjectContainer(1);
+                        break;
+                    default:
+                        break;
                 }
                 if (!created) continue;
                 insertChild(i, created);
@@ -376,7 +400,8 @@ bool ObjectContainer::restoreMemento(const ObjectContainerMemento& m) {
         bool restored = false;
         switch (o->geoObjectType()) {
             case 0:
-                if (auto p = dynamic_cast<const POIMemento*>(entry.get())) restored = static_cast<POI*>(o)->restoreMemento(*p);
+                if (auto p = dynamic_cast<const POIMemento*>(entry.get()))
+                    restored = static_cast<POI*>(o)->restoreMemento(*p);
                 break;
             case 1:
                 if (auto p = dynamic_cast<const PathMemento*>(entry.get()))
@@ -386,7 +411,8 @@ bool ObjectContainer::restoreMemento(const ObjectContainerMemento& m) {
                 if (auto p = dynamic_cast<const ObjectContainerMemento*>(entry.get()))
                     restored = static_cast<ObjectContainer*>(o)->restoreMemento(*p);
                 break;
-            default: break;
+            default:
+                break;
         }
         changed = changed || restored;
     }

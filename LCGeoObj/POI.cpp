@@ -161,15 +161,20 @@ int POI::drawType3D() const { return sign3D_ ? sign3D_->drawType() : 2; }
 
 QString POI::kindNameFor(int type2D, int type3D) {
     switch (type2D) {
-        case 0: return trPOI("Bildpunkt");
-        case 1: return trPOI("Textpunkt");
-        case 2: return trPOI("Markierung");
-        case 3: return trPOI("Beschriftung");
+        case 0:
+            return trPOI("Bildpunkt");
+        case 1:
+            return trPOI("Textpunkt");
+        case 2:
+            return trPOI("Markierung");
+        case 3:
+            return trPOI("Beschriftung");
         case 4:
             if (type3D == 0) return trPOI("Bildpunkt");
             if (type3D == 1) return trPOI("Textpunkt");
             break;
-        default: break;
+        default:
+            break;
     }
     return trPOI("undefiniert");
 }
@@ -199,8 +204,10 @@ void POI::changeKind(int type2D, int type3D) {
     gom->removeObject(this);
 
     if (sign2D_ || type2D == 4) {
-        if (type2D == 4) sign2D_.reset();
-        else setDrawType2D(type2D);
+        if (type2D == 4)
+            sign2D_.reset();
+        else
+            setDrawType2D(type2D);
     } else {
         sign2D_ = std::make_unique<POIDrawable2D>(this, type2D);
         if (sign3D_) {
@@ -217,8 +224,10 @@ void POI::changeKind(int type2D, int type3D) {
         }
     }
     if (sign3D_ || type3D == 2) {
-        if (type3D == 2) sign3D_.reset();
-        else setDrawType3D(type3D);
+        if (type3D == 2)
+            sign3D_.reset();
+        else
+            setDrawType3D(type3D);
     } else {
         sign3D_ = std::make_unique<POIDrawable3D>(this, type3D);
         sign3D_->boundingBox = BBox3D(position3D_, position3D_);
@@ -476,8 +485,8 @@ bool POI::setText(int target, const QString& text) {
 
 QString POI::text(int target, bool* ok) const {
     if (target == 1)
-        return answer(sign3D_ != nullptr, ok, sign3D_ ? QString::fromLatin1(sign3D_->text.c_str()) : QString(),
-                      QString());
+        return answer(sign3D_ != nullptr, ok,
+                      sign3D_ ? QString::fromLatin1(sign3D_->text.c_str()) : QString(), QString());
     return answer(sign2D_ != nullptr, ok, sign2D_ ? QString::fromLatin1(sign2D_->text().c_str()) : QString(),
                   QString());
 }
@@ -569,7 +578,9 @@ bool POI::setArrowType(int type) {
     return true;
 }
 
-int POI::arrowType(bool* ok) const { return answer(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->arrowType : 2, 2); }
+int POI::arrowType(bool* ok) const {
+    return answer(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->arrowType : 2, 2);
+}
 
 bool POI::setOrientation3D(int orientation) {
     if (!sign3D_) return false;
@@ -591,7 +602,9 @@ bool POI::setSign3DFlag(int flag) {
     return true;
 }
 
-int POI::sign3DFlag(bool* ok) const { return answer(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->cameraFacing : 0, 0); }
+int POI::sign3DFlag(bool* ok) const {
+    return answer(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->cameraFacing : 0, 0);
+}
 
 bool POI::setMarkerType(int type) {
     if (!sign2D_ || sign2D_->drawType() != 2) return false;
@@ -615,8 +628,10 @@ void POI::runEdit(int kind, const char* text, Apply apply) {
     if (!continuesRun(kind)) {
         auto* cmd = new CmdPoiChanged(trPOI(text).arg(name()));
         cmd->setBefore(createMemento());
-        if (pushUndoCommand(cmd)) cmd->objectId = id();
-        else cmd = nullptr;
+        if (pushUndoCommand(cmd))
+            cmd->objectId = id();
+        else
+            cmd = nullptr;
         startRun(kind, cmd);
     }
     apply();
@@ -682,9 +697,12 @@ bool POI::setPicFileNameUndoable(int target, const QString& fileName) {
 
 bool POI::setScaleFactorUndoable(int target, double f) {
     bool ok = false;
-    if (target == 0) runEdit(kRunScale2D, "%1: 2D-Größe verändert", [&] { ok = setScaleFactor(target, f); });
-    else if (target == 1) runEdit(kRunScale3D, "%1: 3D-Größe verändert", [&] { ok = setScaleFactor(target, f); });
-    else ok = setScaleFactor(target, f);
+    if (target == 0)
+        runEdit(kRunScale2D, "%1: 2D-Größe verändert", [&] { ok = setScaleFactor(target, f); });
+    else if (target == 1)
+        runEdit(kRunScale3D, "%1: 3D-Größe verändert", [&] { ok = setScaleFactor(target, f); });
+    else
+        ok = setScaleFactor(target, f);
     return ok;
 }
 
@@ -728,8 +746,10 @@ POIMemento POI::createMemento() const {
     m.lat = geoPosition_.y;
     m.scale2D = sign2D_ ? sign2D_->scaleFac() / 2.0 : 0.0;
     m.scale3D = sign3D_ ? sign3D_->scaleFac : 0.0;
-    if (sign2D_) m.picFileName = QString::fromLocal8Bit(sign2D_->picFileName().c_str());
-    else if (sign3D_) m.picFileName = QString::fromLocal8Bit(sign3D_->picFileName.c_str());
+    if (sign2D_)
+        m.picFileName = QString::fromLocal8Bit(sign2D_->picFileName().c_str());
+    else if (sign3D_)
+        m.picFileName = QString::fromLocal8Bit(sign3D_->picFileName.c_str());
     m.type2D = drawType2D();
     m.type3D = drawType3D();
     m.linkedPaths = linkedPaths_;

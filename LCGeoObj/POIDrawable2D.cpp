@@ -54,11 +54,16 @@ POIDrawable2D::~POIDrawable2D() = default;
 
 std::unique_ptr<POIDraw2D> POIDrawable2D::makeStrategy(int type) {
     switch (type) {
-        case 0: return std::make_unique<PicSignDraw2D>();
-        case 1: return std::make_unique<TextSignDraw2D>();
-        case 2: return std::make_unique<MarkerDraw2D>();
-        case 3: return std::make_unique<AnnotationDraw2D>();
-        default: return nullptr;
+        case 0:
+            return std::make_unique<PicSignDraw2D>();
+        case 1:
+            return std::make_unique<TextSignDraw2D>();
+        case 2:
+            return std::make_unique<MarkerDraw2D>();
+        case 3:
+            return std::make_unique<AnnotationDraw2D>();
+        default:
+            return nullptr;
     }
 }
 

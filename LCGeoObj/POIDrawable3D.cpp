@@ -49,9 +49,12 @@ POIDrawable3D::~POIDrawable3D() = default;
 
 std::unique_ptr<POIDraw3D> POIDrawable3D::makeStrategy(int type) {
     switch (type) {
-        case 0: return std::make_unique<PicSignDraw3D>();
-        case 1: return std::make_unique<TextSignDraw3D>();
-        default: return nullptr;
+        case 0:
+            return std::make_unique<PicSignDraw3D>();
+        case 1:
+            return std::make_unique<TextSignDraw3D>();
+        default:
+            return nullptr;
     }
 }
 

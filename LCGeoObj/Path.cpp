@@ -18,7 +18,9 @@ const RGBAColor kOpaqueBlack(0.0f, 0.0f, 0.0f, 1.0f);
 
 RGBAColor rgba(const QColor& c) { return ConfigValues::fromQColor(c); }
 
-QString latin1Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString latin1Text(const std::string& s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 std::string latin1Bytes(const QString& s) { return s.toLatin1().toStdString(); }
 
@@ -83,7 +85,8 @@ void Path::applyKindStyles(int kind) {
             setMarkingColor(2, rgba(cm->getRoutingPathColor3()));
             setPathWidthFactor(cm->getRoutingPathWidth());
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -194,7 +197,8 @@ bool Path::intersects(const BBox2D& box) const {
     const int n = pointCount();
     for (int i = 1; i < n; ++i)
         if (box.intersects(LineSegment2D(pointPosition(i - 1), pointPosition(i)))) return true;
-    if (kind_ == kArea && n > 1 && box.intersects(LineSegment2D(pointPosition(n - 1), pointPosition(0)))) return true;
+    if (kind_ == kArea && n > 1 && box.intersects(LineSegment2D(pointPosition(n - 1), pointPosition(0))))
+        return true;
     return false;
 }
 
@@ -207,14 +211,20 @@ void Path::setPathDrawTypeValue(int kind) {
 
 QString Path::kindName(int kind) {
     switch (kind) {
-        case kLine: return QCoreApplication::translate("Path", "Linie");
-        case kArea: return QCoreApplication::translate("Path", "Fläche");
-        case kRouting: return QCoreApplication::translate("Path", "Routing");
-        default: return QCoreApplication::translate("Path", "undefiniert");
+        case kLine:
+            return QCoreApplication::translate("Path", "Linie");
+        case kArea:
+            return QCoreApplication::translate("Path", "Fläche");
+        case kRouting:
+            return QCoreApplication::translate("Path", "Routing");
+        default:
+            return QCoreApplication::translate("Path", "undefiniert");
     }
 }
 
-LinkedPathPoint* Path::point(int i) const { return validIndex(i) ? points_[static_cast<size_t>(i)].get() : nullptr; }
+LinkedPathPoint* Path::point(int i) const {
+    return validIndex(i) ? points_[static_cast<size_t>(i)].get() : nullptr;
+}
 
 P2D Path::pointPosition(int i) const { return points_[static_cast<size_t>(i)]->get2DPosition(); }
 
@@ -307,10 +317,14 @@ bool Path::antialiasing(int view) const {
     const bool a2 = drawable2D_ && drawable2D_->antialiasing;
     const bool a3 = drawable3D_ && drawable3D_->antialiasing;
     switch (view) {
-        case 0: return a2;
-        case 1: return a3;
-        case 2: return a2 && a3;
-        default: return false;
+        case 0:
+            return a2;
+        case 1:
+            return a3;
+        case 2:
+            return a2 && a3;
+        default:
+            return false;
     }
 }
 
@@ -396,12 +410,12 @@ bool Path::isNearPoint2D(double x, double y, int i) const {
     return drawable2D_ && drawable2D_->isNearPoint(P2D(x, y), i);
 }
 
-#define GLIDORA_PATH_QUERY(All, Any, test)                                                              \
-    bool Path::All() const {                                                                            \
-        return std::all_of(points_.begin(), points_.end(), [](const auto& p) { return p->test; });   \
-    }                                                                                                   \
-    bool Path::Any() const {                                                                            \
-        return std::any_of(points_.begin(), points_.end(), [](const auto& p) { return p->test; });   \
+#define GLIDORA_PATH_QUERY(All, Any, test)                                                         \
+    bool Path::All() const {                                                                       \
+        return std::all_of(points_.begin(), points_.end(), [](const auto& p) { return p->test; }); \
+    }                                                                                              \
+    bool Path::Any() const {                                                                       \
+        return std::any_of(points_.begin(), points_.end(), [](const auto& p) { return p->test; }); \
     }
 GLIDORA_PATH_QUERY(allPointsHaveTime, anyPointHasTime, getDateTime().isNull() == false)
 GLIDORA_PATH_QUERY(allPointsHaveHeight, anyPointHasHeight, hasHeight())
@@ -624,7 +638,8 @@ bool Path::restoreMemento(const PathMemento& m) {
         routingPoints_.push_back(r);
     }
     routingParameters_.clear();
-    for (const RoutingPathParameterMemento& rm : m.routingParameters) routingParameters_.emplace_back(rm.key, rm.value);
+    for (const RoutingPathParameterMemento& rm : m.routingParameters)
+        routingParameters_.emplace_back(rm.key, rm.value);
 
     collectLinkedPoints();
     setSelectedPoint(m.selectedPoint, true);
@@ -636,7 +651,8 @@ bool Path::restoreMemento(const PathMemento& m) {
     return kindChanged;
 }
 
-// --- XML ----------------------------------------------------------------------------------------------------
+// --- XML
+// ----------------------------------------------------------------------------------------------------
 
 void Path::save(XML_File& e) {
     LCGeoObject::save(e);
@@ -716,13 +732,17 @@ bool Path::load(XML_File& element) {
         if (!entry.isValid()) return false;
         RoutingPathPoint r;
         const P2D geo = entry.readP2D(QStringLiteral("geoPosition"), P2D(kNoGeo, 0.0));
-        if (geo.x >= -360.0) r.geoPosition = geo;
-        else r.setPosition(cm->subtractOrigin(entry.readP2D(QStringLiteral("position"), P2D(0.0, 0.0))));
+        if (geo.x >= -360.0)
+            r.geoPosition = geo;
+        else
+            r.setPosition(cm->subtractOrigin(entry.readP2D(QStringLiteral("position"), P2D(0.0, 0.0))));
         r.nameByUser = entry.readBool(QStringLiteral("nameByUser"), false);
         r.setName(latin1Bytes(entry.readString(QStringLiteral("name"), QString())));
         const P2D geoUser = entry.readP2D(QStringLiteral("geoUserPosition"), P2D(kNoGeo, 0.0));
-        if (geoUser.x >= -360.0) r.geoUserPosition = geoUser;
-        else r.setUserPosition(entry.readP2D(QStringLiteral("userPosition"), P2D(0.0, 0.0)));
+        if (geoUser.x >= -360.0)
+            r.geoUserPosition = geoUser;
+        else
+            r.setUserPosition(entry.readP2D(QStringLiteral("userPosition"), P2D(0.0, 0.0)));
         r.pathIndex = entry.readInt(QStringLiteral("pathIndex"), 0);
         routingPoints_.push_back(r);
     }

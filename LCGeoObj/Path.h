@@ -259,7 +259,9 @@ private:
     void update();
     void clearPoints();
     bool validIndex(int i) const { return i >= 0 && i < pointCount(); }
-    int bridgeModeAt(int i) const { return validIndex(i) ? points_[static_cast<size_t>(i)]->bridgeMode() : 0; }
+    int bridgeModeAt(int i) const {
+        return validIndex(i) ? points_[static_cast<size_t>(i)]->bridgeMode() : 0;
+    }
     void setBridgeModeAt(int i, int mode) {
         if (validIndex(i)) points_[static_cast<size_t>(i)]->setBridgeMode(mode);
     }

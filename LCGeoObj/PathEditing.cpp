@@ -79,8 +79,10 @@ void Path::removePointNoUpdate(int index) {
     if (mode == 2 || mode == 3 || mode == 4) clearBridgeAt(index);
     points_.erase(points_.begin() + index);
     setModified(true);
-    if (index == selected_) setSelectedPoint(-1, true);
-    else if (index < selected_) setSelectedPoint(selected_ - 1, true);
+    if (index == selected_)
+        setSelectedPoint(-1, true);
+    else if (index < selected_)
+        setSelectedPoint(selected_ - 1, true);
 }
 
 void Path::removePoint(int index) {
@@ -90,8 +92,10 @@ void Path::removePoint(int index) {
     points_.erase(points_.begin() + index);
     setModified(true);
     update();
-    if (index == selected_) setSelectedPoint(-1, true);
-    else if (index < selected_) setSelectedPoint(selected_ - 1, true);
+    if (index == selected_)
+        setSelectedPoint(-1, true);
+    else if (index < selected_)
+        setSelectedPoint(selected_ - 1, true);
     notifyPointChanged(-1);
 }
 
@@ -188,7 +192,8 @@ bool Path::append(Path* other) {
         newSelected = e;
     } else {
         if (f == 0)
-            for (int i = 0; i < n; ++i) points_.insert(points_.begin(), std::make_unique<LinkedPathPoint>(*other->point(i)));
+            for (int i = 0; i < n; ++i)
+                points_.insert(points_.begin(), std::make_unique<LinkedPathPoint>(*other->point(i)));
         else
             for (int i = n - 1; i >= 0; --i)
                 points_.insert(points_.begin(), std::make_unique<LinkedPathPoint>(*other->point(i)));
@@ -272,7 +277,8 @@ void Path::markRange(int a, int b) {
         setSelectedPoint(lo, true);
         return;
     }
-    for (int i = std::max(lo, 0); i <= hi && i < pointCount(); ++i) points_[static_cast<size_t>(i)]->setMarked(true);
+    for (int i = std::max(lo, 0); i <= hi && i < pointCount(); ++i)
+        points_[static_cast<size_t>(i)]->setMarked(true);
     selected_ = hi;
     notifyPointChanged(-1);
 }
@@ -410,8 +416,10 @@ void Path::interpolateBridgeHeights(int a, int b) {
         LinkedPathPoint* p = points_[static_cast<size_t>(j + 1)].get();
         if (p->bridgeMode() == 0) continue;
         // A bridge whose points all coincide keeps the start's height inside.
-        if (total > 0.0) p->setBridgeHeight(ha + (hb - ha) * d / total);
-        else if (j + 1 != b) p->setBridgeHeight(ha);
+        if (total > 0.0)
+            p->setBridgeHeight(ha + (hb - ha) * d / total);
+        else if (j + 1 != b)
+            p->setBridgeHeight(ha);
     }
 }
 
@@ -448,7 +456,8 @@ void Path::updateBridgeHeights() {
     }
 }
 
-// --- Linked points -------------------------------------------------------------------------------------------
+// --- Linked points
+// -------------------------------------------------------------------------------------------
 
 int Path::moveLinkedPoints2D(LCGUID linkId, double x, double y) {
     int moved = 0;
@@ -509,13 +518,16 @@ LCGUID Path::linkIdAt(int n) const {
     return p ? p->linkId() : 0;
 }
 
-// --- Undoable forms ----------------------------------------------------------------------------------------------
+// --- Undoable forms
+// ----------------------------------------------------------------------------------------------
 
 void Path::runEdit(int kind, const QString& text) {
     auto* cmd = new CmdPathChanged(text);
     cmd->setBefore(createMemento());
-    if (pushUndoCommand(cmd)) cmd->objectId = id();
-    else cmd = nullptr;
+    if (pushUndoCommand(cmd))
+        cmd->objectId = id();
+    else
+        cmd = nullptr;
     startRun(kind, cmd);
 }
 
@@ -536,7 +548,8 @@ QString Path::pointEditText(const char* lineText, const char* areaText) const {
 }
 
 void Path::setMarkingColorUndoable(int view, const RGBAColor& c) {
-    snapshotEdit(trPath("%1: Markierungsfarbe verändert").arg(name()), true, [&] { setMarkingColor(view, c); });
+    snapshotEdit(trPath("%1: Markierungsfarbe verändert").arg(name()), true,
+                 [&] { setMarkingColor(view, c); });
 }
 
 void Path::setPointColorUndoable(int view, const RGBAColor& c) {

@@ -131,8 +131,10 @@ P2D PathPoint::get2DPosition() {
 P2D PathPoint::getModelPosition() { return CoordManager::instance()->addOrigin(get2DPosition()); }
 
 void PathPoint::swapBridgeEnd() {
-    if (bridgeMode_ == 3) bridgeMode_ = 4;
-    else if (bridgeMode_ == 4) bridgeMode_ = 3;
+    if (bridgeMode_ == 3)
+        bridgeMode_ = 4;
+    else if (bridgeMode_ == 4)
+        bridgeMode_ = 3;
 }
 
 GPSTrackPoint PathPoint::toGPSTrackPoint() const { return GPSTrackPoint(lon_, lat_); }

@@ -7,7 +7,8 @@ PathSegment* LinkedPathPoint::segmentAt(int level) const {
 
 void LinkedPathPoint::setSegmentAt(int level, PathSegment* segment) {
     if (level < 0) return;
-    if (level >= static_cast<int>(segments_.size())) segments_.resize(static_cast<size_t>(level) + 1, nullptr);
+    if (level >= static_cast<int>(segments_.size()))
+        segments_.resize(static_cast<size_t>(level) + 1, nullptr);
     segments_[static_cast<size_t>(level)] = segment;
 }
 
@@ -27,10 +28,10 @@ PathQuadTile* PathQuadTile::child(int column, int row) {
     if (column < 0 || column > 1 || row < 0 || row > 1) return nullptr;
     std::unique_ptr<PathQuadTile>& slot = children_[column * 2 + row];
     if (!slot)
-        slot = std::make_unique<PathQuadTile>(childBox(column, row),
-                                              key_ * 4u + 2u * static_cast<std::uint32_t>(row) +
-                                                  static_cast<std::uint32_t>(column),
-                                              depth_ + 1, this);
+        slot = std::make_unique<PathQuadTile>(
+            childBox(column, row),
+            key_ * 4u + 2u * static_cast<std::uint32_t>(row) + static_cast<std::uint32_t>(column), depth_ + 1,
+            this);
     return slot.get();
 }
 

@@ -63,7 +63,9 @@ public:
     PathSegment* previous() const { return previous_; }
     void setNext(PathSegment* s) { next_ = s; }
     void setPrevious(PathSegment* s) { previous_ = s; }
-    LinkedPathPoint* firstSourcePoint() const { return sourcePoints.empty() ? nullptr : sourcePoints.front(); }
+    LinkedPathPoint* firstSourcePoint() const {
+        return sourcePoints.empty() ? nullptr : sourcePoints.front();
+    }
     LinkedPathPoint* lastSourcePoint() const { return sourcePoints.empty() ? nullptr : sourcePoints.back(); }
 
     std::vector<PathPoint> drawPoints;

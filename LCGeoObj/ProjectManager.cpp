@@ -74,8 +74,10 @@ bool ProjectManager::readProject(const QString& file, bool adding) {
         formatVersion_ = version;
         XML_File header = root.getElement(QStringLiteral("Header"), true);
         header.setDirectValues(true);
-        projectName_ = header.isValid() ? header.readString(QStringLiteral("Projectname"), QString()) : QString();
-        description_ = header.isValid() ? header.readText(QStringLiteral("description"), QString()) : QString();
+        projectName_ =
+            header.isValid() ? header.readString(QStringLiteral("Projectname"), QString()) : QString();
+        description_ =
+            header.isValid() ? header.readText(QStringLiteral("description"), QString()) : QString();
     }
     bool result = true;
     XML_File content = root.getElement(QStringLiteral("Content"), true);
@@ -149,7 +151,8 @@ bool ProjectManager::saveProjectAs(const QString& file, double version) {
     return true;
 }
 
-bool ProjectManager::saveObjectsAsProject(const QString& file, double version, const QList<LCGeoObject*>& objects) {
+bool ProjectManager::saveObjectsAsProject(const QString& file, double version,
+                                          const QList<LCGeoObject*>& objects) {
     XML_File root;
     if (!root.openForSave(file, QLatin1String(kProjectFileFormat))) return false;
     if (version > kIndexedFrom) root.setIndexedLists(true);
@@ -171,17 +174,22 @@ bool ProjectManager::saveProject() {
         unsetWaitCursor();
         const QMessageBox::StandardButton answer = Prompt::question(
             nullptr, trProject("Welche VXT-Dateiversion wollen Sie verwenden?"),
-            trProject("Das bestehende Projekt basiert auf einem älteren VXT-Format. Wollen Sie das Projekt im "
-                      "neuen VXT-Format abspeichern?"),
-            QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Abort, QMessageBox::Yes);
+            trProject(
+                "Das bestehende Projekt basiert auf einem älteren VXT-Format. Wollen Sie das Projekt im "
+                "neuen VXT-Format abspeichern?"),
+            QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Abort,
+            QMessageBox::Yes);
         setWaitCursor();
         switch (answer) {
-            case QMessageBox::Yes: return saveProjectAs(fileName_, 2.0);
+            case QMessageBox::Yes:
+                return saveProjectAs(fileName_, 2.0);
             case QMessageBox::YesToAll:
                 alwaysNewFormat_ = true;
                 return saveProjectAs(fileName_, 2.0);
-            case QMessageBox::No: return saveProjectAs(fileName_, formatVersion_);
-            default: return true;  // Abort, escape: nothing is written
+            case QMessageBox::No:
+                return saveProjectAs(fileName_, formatVersion_);
+            default:
+                return true;  // Abort, escape: nothing is written
         }
     }
     return saveProjectAs(fileName_, 2.0);

@@ -29,7 +29,8 @@ void unsetWaitCursor() {
     }
     if (!gWaitCursorShown) return;
     gWaitCursorShown = false;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::restoreOverrideCursor();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void activatePicking(bool on) {

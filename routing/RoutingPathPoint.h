@@ -28,7 +28,9 @@ public:
 
     // 2D-model positions (origin subtracted) in and out; stored geographic.
     void setPosition(const P2D& p) { geoPosition = CoordManager::instance()->convert2DToGeo(p.x, p.y, true); }
-    P2D position() const { return CoordManager::instance()->convertGeoTo2D(geoPosition.x, geoPosition.y, true); }
+    P2D position() const {
+        return CoordManager::instance()->convertGeoTo2D(geoPosition.x, geoPosition.y, true);
+    }
     void setUserPosition(const P2D& p) {
         geoUserPosition = CoordManager::instance()->convert2DToGeo(p.x, p.y, true);
     }

@@ -106,8 +106,9 @@ void BM_ProjectRead_libxml2(benchmark::State& state) {
                 if (xmlStrEqual(node->name, BAD_CAST "GeoPosition")) {
                     xmlChar* x = xmlGetProp(node, BAD_CAST "X");
                     xmlChar* y = xmlGetProp(node, BAD_CAST "Y");
-                    if (x && y) sum += std::strtod(reinterpret_cast<char*>(x), nullptr) +
-                                       std::strtod(reinterpret_cast<char*>(y), nullptr);
+                    if (x && y)
+                        sum += std::strtod(reinterpret_cast<char*>(x), nullptr) +
+                               std::strtod(reinterpret_cast<char*>(y), nullptr);
                     xmlFree(x);
                     xmlFree(y);
                     ++points;

@@ -193,13 +193,14 @@ TEST_F(GeoObjectManagerTest, RecordsOfAFolderAreFlat) {
 TEST_F(GeoObjectManagerTest, CountBeyondTheRecordsLoadsWhatIsThereAndFails) {
     for (const char* count : {"3", "2000000000"}) {
         gom()->clear();
-        const QString xml = QStringLiteral(
-                                "<Root FileFormat=\"VX3D-Project-File\"><LCGeoObjects><count>%1</count>"
-                                "<LCGeoObject_0><GeoObjectType>2</GeoObjectType><Name>F</Name></LCGeoObject_0>"
-                                "<LCGeoObject_1><GeoObjectType>2</GeoObjectType><Name>F</Name>"
-                                "<ContainerFlag>2</ContainerFlag></LCGeoObject_1>"
-                                "</LCGeoObjects></Root>")
-                                .arg(QLatin1String(count));
+        const QString xml =
+            QStringLiteral(
+                "<Root FileFormat=\"VX3D-Project-File\"><LCGeoObjects><count>%1</count>"
+                "<LCGeoObject_0><GeoObjectType>2</GeoObjectType><Name>F</Name></LCGeoObject_0>"
+                "<LCGeoObject_1><GeoObjectType>2</GeoObjectType><Name>F</Name>"
+                "<ContainerFlag>2</ContainerFlag></LCGeoObject_1>"
+                "</LCGeoObjects></Root>")
+                .arg(QLatin1String(count));
         XML_File root;
         ASSERT_TRUE(root.openForLoadFromString(xml, QStringLiteral("VX3D-Project-File")));
         QSignalSpy list(gom(), &GeoObjectManager::sigObjectListChanged);

@@ -71,7 +71,8 @@ TEST_F(GeoObjectTest, RelativeLinkIsResolvedAgainstTheFilesFolder) {
     test::TempDir dir;
     const std::string file = dir.file("o.xml");
     for (const char* prefix : {"*RELATIVE*", "*relative*", "*Relative*"}) {
-        test::writeFile(file, std::string("<Root FileFormat=\"T\"><Link>  ") + prefix + "bild.jpg </Link></Root>");
+        test::writeFile(file,
+                        std::string("<Root FileFormat=\"T\"><Link>  ") + prefix + "bild.jpg </Link></Root>");
         XML_File root;
         ASSERT_TRUE(root.openForLoad(QString::fromStdString(file), QStringLiteral("T")));
         ObjectContainer o;

@@ -104,7 +104,8 @@ bool roundTrip(const test::TempDir& dir, double version) {
 
 std::string projectText(const test::TempDir& dir, double version) {
     const QString file = QString::fromStdString(dir.file("text.vxt"));
-    if (!ProjectManager::instance()->saveObjectsAsProject(file, version, GeoObjectManager::instance()->objects()))
+    if (!ProjectManager::instance()->saveObjectsAsProject(file, version,
+                                                          GeoObjectManager::instance()->objects()))
         return std::string();
     return test::readFile(file.toStdString());
 }

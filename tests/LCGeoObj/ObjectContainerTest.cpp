@@ -78,7 +78,7 @@ TEST_F(ObjectContainerTest, SubtreeQueriesReachTwoLevelsDown) {
     gom()->addObject(deep, inner);
     EXPECT_FALSE(outer->isIdUnused(deep->id()));
     EXPECT_FALSE(outer->isNameUnique(QStringLiteral("tief")));
-    EXPECT_TRUE(outer->isNameUnique(QStringLiteral("a")) ) << "the folder itself is not inside";
+    EXPECT_TRUE(outer->isNameUnique(QStringLiteral("a"))) << "the folder itself is not inside";
     EXPECT_EQ(outer->objectCount(), 2);
     EXPECT_EQ(outer->recordCount(), 3);
     EXPECT_EQ(outer->indexOfChild(deep), -1);
@@ -131,8 +131,9 @@ TEST_F(ObjectContainerTest, StrayEndRecordsAndDeepNestingFailCleanly) {
     // An end record at top level is dropped; folders nested deeper than the
     // limit stop the load with false instead of exhausting the stack.
     auto record = [](int i, int flag) {
-        return QStringLiteral("<LCGeoObject_%1><GeoObjectType>2</GeoObjectType><Name>F</Name>"
-                              "<ContainerFlag>%2</ContainerFlag></LCGeoObject_%1>")
+        return QStringLiteral(
+                   "<LCGeoObject_%1><GeoObjectType>2</GeoObjectType><Name>F</Name>"
+                   "<ContainerFlag>%2</ContainerFlag></LCGeoObject_%1>")
             .arg(i)
             .arg(flag);
     };

@@ -38,8 +38,9 @@ TEST_F(POITest, KindsAndNames) {
         bool has2D, has3D;
     };
     const Case cases[] = {
-        {0, 0, "Bildpunkt", true, true}, {1, 1, "Textpunkt", true, true},  {2, 2, "Markierung", true, false},
-        {3, 2, "Beschriftung", true, false}, {4, 2, "undefiniert", false, false}, {4, 0, "Bildpunkt", false, true},
+        {0, 0, "Bildpunkt", true, true},     {1, 1, "Textpunkt", true, true},
+        {2, 2, "Markierung", true, false},   {3, 2, "Beschriftung", true, false},
+        {4, 2, "undefiniert", false, false}, {4, 0, "Bildpunkt", false, true},
         {4, 1, "Textpunkt", false, true},
     };
     for (const Case& c : cases) {
@@ -216,10 +217,11 @@ TEST_F(POITest, LoadCases) {
     }
     // A missing picture file loads as the default picture.
     bool ok = false;
-    std::unique_ptr<POI> pic(loadPOI(base + QStringLiteral("<DrawType2D>0</DrawType2D><DrawType3D>0</DrawType3D>"
-                                                           "<POIDrawable2D><PicFileName>/kein/bild.png</PicFileName>"
-                                                           "</POIDrawable2D><POIDrawable3D/>"),
-                                     &ok));
+    std::unique_ptr<POI> pic(
+        loadPOI(base + QStringLiteral("<DrawType2D>0</DrawType2D><DrawType3D>0</DrawType3D>"
+                                      "<POIDrawable2D><PicFileName>/kein/bild.png</PicFileName>"
+                                      "</POIDrawable2D><POIDrawable3D/>"),
+                &ok));
     ASSERT_TRUE(ok);
     EXPECT_EQ(pic->drawable2D()->picFileName(), ".\\default.jpg");
 }

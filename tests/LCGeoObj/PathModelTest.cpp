@@ -70,8 +70,8 @@ TEST_F(PathModelTest, KindsInXml) {
     };
     for (const Case& c : cases) {
         bool ok = false;
-        std::unique_ptr<Path> p(
-            loadPath(QString::fromLatin1(c.keys) + QStringLiteral("<PathPoints><count>0</count></PathPoints>"), &ok));
+        std::unique_ptr<Path> p(loadPath(
+            QString::fromLatin1(c.keys) + QStringLiteral("<PathPoints><count>0</count></PathPoints>"), &ok));
         EXPECT_EQ(ok, c.ok) << c.keys;
         if (c.ok) {
             EXPECT_EQ(p->pathDrawType(), c.kind) << c.keys;
@@ -103,7 +103,7 @@ TEST_F(PathModelTest, RoutedLineRoundTripsAndSavesAsLineWithFlag) {
     EXPECT_NE(text.find("<IsRoutingPath>True</IsRoutingPath>"), std::string::npos);
     EXPECT_NE(text.find("<PathDrawType>5</PathDrawType>"), std::string::npos);
     // The routing point's grid position: model + origin (about 3500010).
-    EXPECT_NE(text.find("<position X=\"350001"), std::string::npos) ;
+    EXPECT_NE(text.find("<position X=\"350001"), std::string::npos);
     ASSERT_TRUE(roundTrip(dir));
     auto* back = static_cast<Path*>(gom()->object(0));
     EXPECT_EQ(back->pathDrawType(), Path::kRouting);
@@ -125,13 +125,14 @@ TEST_F(PathModelTest, RoutedLineRoundTripsAndSavesAsLineWithFlag) {
 
 TEST_F(PathModelTest, RoutingPointFallsBackToGridPositions) {
     bool ok = false;
-    std::unique_ptr<Path> p(loadPath(QStringLiteral("<PathDrawType>5</PathDrawType><PathPoints><count>0</count>"
-                                                    "</PathPoints><RoutingPointCount>2</RoutingPointCount>"
-                                                    "<RoutingPoint_0><position X=\"3500100\" Y=\"5400200\"/>"
-                                                    "<userPosition X=\"7\" Y=\"8\"/></RoutingPoint_0>"
-                                                    "<RoutingPoint_1><geoPosition X=\"-400\" Y=\"0\"/>"
-                                                    "<position X=\"3500300\" Y=\"5400400\"/></RoutingPoint_1>"),
-                                     &ok));
+    std::unique_ptr<Path> p(
+        loadPath(QStringLiteral("<PathDrawType>5</PathDrawType><PathPoints><count>0</count>"
+                                "</PathPoints><RoutingPointCount>2</RoutingPointCount>"
+                                "<RoutingPoint_0><position X=\"3500100\" Y=\"5400200\"/>"
+                                "<userPosition X=\"7\" Y=\"8\"/></RoutingPoint_0>"
+                                "<RoutingPoint_1><geoPosition X=\"-400\" Y=\"0\"/>"
+                                "<position X=\"3500300\" Y=\"5400400\"/></RoutingPoint_1>"),
+                 &ok));
     ASSERT_TRUE(ok);
     ASSERT_EQ(p->routingPointCount(), 2);
     EXPECT_NEAR(p->routingPoint(0).position().x, 100.0, 0.05);
@@ -148,7 +149,8 @@ TEST_F(PathModelTest, CountsBeyondTheEntriesFailTheLoad) {
                              "<PathPoints><count>0</count></PathPoints><RoutingParameterCount>5"
                              "</RoutingParameterCount>"}) {
         bool ok = true;
-        std::unique_ptr<Path> p(loadPath(QStringLiteral("<PathDrawType>5</PathDrawType>") + QLatin1String(keys), &ok));
+        std::unique_ptr<Path> p(
+            loadPath(QStringLiteral("<PathDrawType>5</PathDrawType>") + QLatin1String(keys), &ok));
         EXPECT_FALSE(ok) << keys;
     }
 }

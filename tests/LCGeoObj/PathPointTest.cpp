@@ -13,9 +13,8 @@ class PathPointTest : public GeoTest {};
 
 PathPoint readPoint(const QString& inner) {
     XML_File root;
-    EXPECT_TRUE(root.openForLoadFromString(QStringLiteral("<Root FileFormat=\"T\">") + inner +
-                                               QStringLiteral("</Root>"),
-                                           QStringLiteral("T")));
+    EXPECT_TRUE(root.openForLoadFromString(
+        QStringLiteral("<Root FileFormat=\"T\">") + inner + QStringLiteral("</Root>"), QStringLiteral("T")));
     PathPoint p;
     p.load(root);
     return p;
@@ -37,12 +36,9 @@ TEST_F(PathPointTest, AbsentValuesLoadAsAbsent) {
         double height;
     };
     const Case cases[] = {
-        {"<Height>-990000.0</Height>", false, 0.0},
-        {"<Height>-1000000.0</Height>", false, 0.0},
-        {"<Height>-989999.0</Height>", true, -989999.0},
-        {"<Height>0.0</Height>", true, 0.0},
-        {"<Height>kein Wert</Height>", false, 0.0},
-        {"", false, 0.0},
+        {"<Height>-990000.0</Height>", false, 0.0},      {"<Height>-1000000.0</Height>", false, 0.0},
+        {"<Height>-989999.0</Height>", true, -989999.0}, {"<Height>0.0</Height>", true, 0.0},
+        {"<Height>kein Wert</Height>", false, 0.0},      {"", false, 0.0},
     };
     for (const Case& c : cases) {
         const PathPoint p = readPoint(QString::fromLatin1(c.xml));

@@ -23,7 +23,9 @@ protected:
         test::writeFile(to.toStdString(), test::readFile(test::dataPath(std::string("LCGeoObj/") + name)));
         return to;
     }
-    static std::string fixture(const char* name) { return test::readFile(test::dataPath(std::string("LCGeoObj/") + name)); }
+    static std::string fixture(const char* name) {
+        return test::readFile(test::dataPath(std::string("LCGeoObj/") + name));
+    }
     test::TempDir dir;
 };
 
@@ -49,7 +51,8 @@ TEST_F(ProjectFileTest, LayoutOfASavedProject) {
     const std::string text = test::readFile(file.toStdString());
     const char* expected[] = {
         "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<Root FileFormat=\"VX3D-Project-File\">\n <Info>\n"
-        "  <ProductVersion>\n   <Version>8.0</Version>\n   <FileFormatVersion>2.0000000000</FileFormatVersion>\n"
+        "  <ProductVersion>\n   <Version>8.0</Version>\n   "
+        "<FileFormatVersion>2.0000000000</FileFormatVersion>\n"
         "  </ProductVersion>\n  <Language>German</Language>\n </Info>\n <Header>\n"
         "  <Projectname>Urlaub</Projectname>\n  <countOfObjects>2</countOfObjects>\n"
         "  <description><![CDATA[<p>Ferien</p>]]></description>\n </Header>\n <Content>\n  <LCGeoObjects>\n"
@@ -203,11 +206,12 @@ TEST_F(ProjectFileTest, SavesReplaceTheOldFileOnlyWhenComplete) {
 
 TEST_F(ProjectFileTest, FileWithoutInfoUsesTheOlderListStyle) {
     const QString file = QString::fromStdString(dir.file("alt.vxt"));
-    test::writeFile(file.toStdString(),
-                    "<Root><Content><LCGeoObjects><count>1</count><LCGeoObject_0><GeoObjectType>1</GeoObjectType>"
-                    "<Name>Alt</Name><PathDrawType>6</PathDrawType><PathPoints><count>1</count>"
-                    "<Point_0><GeoPosition X=\"9\" Y=\"48\"/></Point_0></PathPoints></LCGeoObject_0>"
-                    "</LCGeoObjects></Content></Root>");
+    test::writeFile(
+        file.toStdString(),
+        "<Root><Content><LCGeoObjects><count>1</count><LCGeoObject_0><GeoObjectType>1</GeoObjectType>"
+        "<Name>Alt</Name><PathDrawType>6</PathDrawType><PathPoints><count>1</count>"
+        "<Point_0><GeoPosition X=\"9\" Y=\"48\"/></Point_0></PathPoints></LCGeoObject_0>"
+        "</LCGeoObjects></Content></Root>");
     pm()->reset();
     ASSERT_TRUE(pm()->openProject(file));
     EXPECT_EQ(pm()->formatVersion(), -1.0);
@@ -237,7 +241,8 @@ TEST_F(ProjectFileTest, HostileFilesFailCleanly) {
         {"2e9 points", replaced("<count>36</count>", "<count>2000000000</count>")},
         {"2e9 routing points", replaced("<RoutingPointCount>3</RoutingPointCount>",
                                         "<RoutingPointCount>2000000000</RoutingPointCount>")},
-        {"unknown PathDrawType", replaced("<PathDrawType>6</PathDrawType>", "<PathDrawType>9</PathDrawType>")},
+        {"unknown PathDrawType",
+         replaced("<PathDrawType>6</PathDrawType>", "<PathDrawType>9</PathDrawType>")},
         {"border type 7", replaced("<BorderType>0</BorderType>", "<BorderType>7</BorderType>")},
         {"arrow type -1", replaced("<ArrowType>0</ArrowType>", "<ArrowType>-1</ArrowType>")},
         {"marker type 12", replaced("<MarkerType>0</MarkerType>", "<MarkerType>12</MarkerType>")},

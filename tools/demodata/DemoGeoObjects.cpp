@@ -52,7 +52,8 @@ double asStored(double v) {
 // The geographic position of a point of the demo area given in metres from
 // its south-west corner.
 P2D geoAt(double east, double north) {
-    const P2D g = CoordManager::instance()->convertSystemToGeo(kAreaWest + east, kAreaSouth + north, csGK, kGKZone);
+    const P2D g =
+        CoordManager::instance()->convertSystemToGeo(kAreaWest + east, kAreaSouth + north, csGK, kGKZone);
     return P2D(asStored(g.x), asStored(g.y));
 }
 
@@ -92,7 +93,8 @@ Path* makeArea() {
     auto* area = new Path(Path::kArea);
     area->setId(kIdArea);
     area->setName(QStringLiteral("Waldgebiet Nord"));
-    const double corners[][2] = {{3000, 7000}, {4500, 8200}, {6500, 8000}, {7200, 6800}, {5600, 6200}, {3800, 6300}};
+    const double corners[][2] = {{3000, 7000}, {4500, 8200}, {6500, 8000},
+                                 {7200, 6800}, {5600, 6200}, {3800, 6300}};
     for (const auto& c : corners) area->addPoint(pointAt(c[0], c[1]), true);
     return area;
 }
@@ -102,13 +104,15 @@ Path* makeRoute() {
     route->setId(kIdRoute);
     route->setName(QStringLiteral("Route zum Gipfel"));
     const int n = 20;
-    for (int i = 0; i < n; ++i) route->addPoint(pointAt(1000.0 + 200.0 * i, 1500.0 + 120.0 * i + 60.0 * (i % 2)), true);
+    for (int i = 0; i < n; ++i)
+        route->addPoint(pointAt(1000.0 + 200.0 * i, 1500.0 + 120.0 * i + 60.0 * (i % 2)), true);
     struct Stop {
         int index;
         const char* name;
         bool byUser;
     };
-    const Stop stops[] = {{0, "Parkplatz Talstation", false}, {9, "Brunnen", true}, {n - 1, "Gipfelkreuz", true}};
+    const Stop stops[] = {
+        {0, "Parkplatz Talstation", false}, {9, "Brunnen", true}, {n - 1, "Gipfelkreuz", true}};
     for (const Stop& s : stops) {
         RoutingPathPoint r;
         r.setName(s.name);
@@ -140,8 +144,8 @@ bool fail(QString* error, const QString& text) {
 
 }  // namespace
 
-bool writeDemoProject(const QString& folder, const QString& file, double formatVersion, const QString& description,
-                      QString* error) {
+bool writeDemoProject(const QString& folder, const QString& file, double formatVersion,
+                      const QString& description, QString* error) {
     // The product gives the version text of the file.
     std::unique_ptr<Product> own;
     Product* const previousProduct = Product::current();
