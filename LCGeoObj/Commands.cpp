@@ -41,64 +41,60 @@ void CmdGomChanged::redo() {
     GeoObjectManager::instance()->restoreMemento(GOMMemento(after_));
 }
 
-CmdPathChanged::CmdPathChanged(const QString& text, int) : QtCommand(text), text_(text) {}
+ObjectChangeCommand::ObjectChangeCommand(const QString& text) : QtCommand(text), text_(text) {}
 
-void CmdPathChanged::undo() {
+void ObjectChangeCommand::undo() {
     if (objectId == 0) return;
-    LCGeoObject* o = firstWithId(objectId);
-    if (o && o->geoObjectType() == 1) {
-        Path* path = static_cast<Path*>(o);
-        after_ = path->createMemento();
+    if (LCGeoObject* o = findObject()) {
+        recordAfter(o);
         hasAfter_ = true;
-        path->restoreMemento(PathMemento(before_));
+        restore(o, false);
     }
     GeoObjectManager::instance()->sendSigUndoOccured(objectId);
 }
 
-void CmdPathChanged::redo() {
+void ObjectChangeCommand::redo() {
     if (objectId == 0 || !hasAfter_) return;
-    LCGeoObject* o = firstWithId(objectId);
-    if (o && o->geoObjectType() == 1) static_cast<Path*>(o)->restoreMemento(PathMemento(after_));
+    if (LCGeoObject* o = findObject()) restore(o, true);
 }
 
-CmdPoiChanged::CmdPoiChanged(const QString& text, int) : QtCommand(text), text_(text) {}
+CmdPathChanged::CmdPathChanged(const QString& text, int) : ObjectChangeCommand(text) {}
 
-void CmdPoiChanged::undo() {
-    if (objectId == 0) return;
+LCGeoObject* CmdPathChanged::findObject() const {
     LCGeoObject* o = firstWithId(objectId);
-    if (o && o->geoObjectType() == 0) {
-        POI* poi = static_cast<POI*>(o);
-        after_ = poi->createMemento();
-        hasAfter_ = true;
-        poi->restoreMemento(POIMemento(before_));
-    }
-    GeoObjectManager::instance()->sendSigUndoOccured(objectId);
+    return o && o->geoObjectType() == 1 ? o : nullptr;
 }
 
-void CmdPoiChanged::redo() {
-    if (objectId == 0 || !hasAfter_) return;
-    LCGeoObject* o = firstWithId(objectId);
-    if (o && o->geoObjectType() == 0) static_cast<POI*>(o)->restoreMemento(POIMemento(after_));
+void CmdPathChanged::recordAfter(LCGeoObject* o) { after_ = static_cast<Path*>(o)->createMemento(); }
+
+void CmdPathChanged::restore(LCGeoObject* o, bool after) {
+    static_cast<Path*>(o)->restoreMemento(PathMemento(after ? after_ : before_));
 }
 
-CmdObjectContainerChanged::CmdObjectContainerChanged(const QString& text, int)
-    : QtCommand(text), text_(text) {}
+CmdPoiChanged::CmdPoiChanged(const QString& text, int) : ObjectChangeCommand(text) {}
 
-void CmdObjectContainerChanged::undo() {
-    if (objectId == 0) return;
+LCGeoObject* CmdPoiChanged::findObject() const {
+    LCGeoObject* o = firstWithId(objectId);
+    return o && o->geoObjectType() == 0 ? o : nullptr;
+}
+
+void CmdPoiChanged::recordAfter(LCGeoObject* o) { after_ = static_cast<POI*>(o)->createMemento(); }
+
+void CmdPoiChanged::restore(LCGeoObject* o, bool after) {
+    static_cast<POI*>(o)->restoreMemento(POIMemento(after ? after_ : before_));
+}
+
+CmdObjectContainerChanged::CmdObjectContainerChanged(const QString& text, int) : ObjectChangeCommand(text) {}
+
+LCGeoObject* CmdObjectContainerChanged::findObject() const {
     LCGeoObject* o = GeoObjectManager::instance()->findObjectById(objectId);
-    if (o && o->geoObjectType() == 2) {
-        ObjectContainer* c = static_cast<ObjectContainer*>(o);
-        after_ = c->createMemento();
-        hasAfter_ = true;
-        c->restoreMemento(ObjectContainerMemento(before_));
-    }
-    GeoObjectManager::instance()->sendSigUndoOccured(objectId);
+    return o && o->geoObjectType() == 2 ? o : nullptr;
 }
 
-void CmdObjectContainerChanged::redo() {
-    if (objectId == 0 || !hasAfter_) return;
-    LCGeoObject* o = GeoObjectManager::instance()->findObjectById(objectId);
-    if (o && o->geoObjectType() == 2)
-        static_cast<ObjectContainer*>(o)->restoreMemento(ObjectContainerMemento(after_));
+void CmdObjectContainerChanged::recordAfter(LCGeoObject* o) {
+    after_ = static_cast<ObjectContainer*>(o)->createMemento();
+}
+
+void CmdObjectContainerChanged::restore(LCGeoObject* o, bool after) {
+    static_cast<ObjectContainer*>(o)->restoreMemento(ObjectContainerMemento(after ? after_ : before_));
 }

@@ -15,6 +15,8 @@
 
 #include <QString>
 
+class LCGeoObject;
+
 // Hands a command to the program's undo stack, which runs its redo once and
 // owns it from then on. Without an undo stack the command is deleted; the
 // result is then null.
@@ -35,7 +37,31 @@ private:
     QString text_;
 };
 
-class CmdPathChanged : public QtCommand {
+// The commands of single objects, which find their object again by its id
+// and apply their snapshots to it.
+class ObjectChangeCommand : public QtCommand {
+    Q_OBJECT
+public:
+    explicit ObjectChangeCommand(const QString& text);
+    // Restores the state before (recording the present state as the one
+    // after) and reports the id through GeoObjectManager::sigUndoOccured.
+    void undo() override;
+    // Restores the state after when one was recorded.
+    void redo() override;
+
+    LCGUID objectId = 0;
+
+protected:
+    // The object with the id when it is of the command's kind, else null.
+    virtual LCGeoObject* findObject() const = 0;
+    virtual void recordAfter(LCGeoObject* object) = 0;
+    virtual void restore(LCGeoObject* object, bool after) = 0;
+
+    bool hasAfter_ = false;
+    QString text_;
+};
+
+class CmdPathChanged : public ObjectChangeCommand {
     Q_OBJECT
 public:
     explicit CmdPathChanged(const QString& text, int unused = 0);
@@ -44,19 +70,17 @@ public:
         after_ = m;
         hasAfter_ = true;
     }
-    void undo() override;
-    void redo() override;
-
-    LCGUID objectId = 0;
 
 private:
+    LCGeoObject* findObject() const override;
+    void recordAfter(LCGeoObject* object) override;
+    void restore(LCGeoObject* object, bool after) override;
+
     PathMemento before_;
     PathMemento after_;
-    bool hasAfter_ = false;
-    QString text_;
 };
 
-class CmdPoiChanged : public QtCommand {
+class CmdPoiChanged : public ObjectChangeCommand {
     Q_OBJECT
 public:
     explicit CmdPoiChanged(const QString& text, int unused = 0);
@@ -65,31 +89,44 @@ public:
         after_ = m;
         hasAfter_ = true;
     }
-    void undo() override;
-    void redo() override;
-
-    LCGUID objectId = 0;
 
 private:
+    LCGeoObject* findObject() const override;
+    void recordAfter(LCGeoObject* object) override;
+    void restore(LCGeoObject* object, bool after) override;
+
     POIMemento before_;
     POIMemento after_;
-    bool hasAfter_ = false;
-    QString text_;
 };
 
-class CmdObjectContainerChanged : public QtCommand {
+class CmdObjectContainerChanged : public ObjectChangeCommand {
     Q_OBJECT
 public:
     explicit CmdObjectContainerChanged(const QString& text, int unused = 0);
     void setBefore(const ObjectContainerMemento& m) { before_ = m; }
-    void undo() override;
-    void redo() override;
-
-    LCGUID objectId = 0;
 
 private:
+    LCGeoObject* findObject() const override;
+    void recordAfter(LCGeoObject* object) override;
+    void restore(LCGeoObject* object, bool after) override;
+
     ObjectContainerMemento before_;
     ObjectContainerMemento after_;
-    bool hasAfter_ = false;
-    QString text_;
 };
+
+// Pushes a single-object command and gives it the object's id.
+template <typename Cmd, typename Object>
+Cmd* pushFor(Cmd* command, const Object* object) {
+    if (!pushUndoCommand(command)) return nullptr;
+    command->objectId = object->id();
+    return command;
+}
+
+// Opens a run of undoable edits of `kind` on the object: a command holding
+// its state before, pushed before the change is applied.
+template <typename Cmd, typename Object>
+void openRun(Object* object, int kind, const QString& text) {
+    auto* command = new Cmd(text);
+    command->setBefore(object->createMemento());
+    object->startRun(kind, pushFor(command, object));
+}

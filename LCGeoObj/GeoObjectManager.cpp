@@ -1,6 +1,7 @@
 #include "LCGeoObj/GeoObjectManager.h"
 
 #include "LCGeoObj/ObjectContainer.h"
+#include "LCGeoObj/ObjectTree.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "UtilsLib/XML_File.h"
@@ -101,120 +102,53 @@ int GeoObjectManager::indexInContainer(LCGeoObject* object, LCGeoObject* contain
     return static_cast<ObjectContainer*>(container)->indexOfChild(object);
 }
 
-int GeoObjectManager::objectCount() const {
-    int n = 0;
-    for (LCGeoObject* o : objects_) {
-        ++n;
-        if (o->geoObjectType() == 2) n += static_cast<ObjectContainer*>(o)->objectCount();
-    }
-    return n;
-}
+int GeoObjectManager::objectCount() const { return objecttree::objectCount(objects_); }
 
-int GeoObjectManager::recordCount() const {
-    int n = 0;
-    for (LCGeoObject* o : objects_)
-        n += o->geoObjectType() == 2 ? 2 + static_cast<ObjectContainer*>(o)->recordCount() : 1;
-    return n;
-}
+int GeoObjectManager::recordCount() const { return objecttree::recordCount(objects_); }
 
 LCGeoObject* GeoObjectManager::objectAt(int n) const {
     int counter = 0;
-    for (LCGeoObject* o : objects_) {
-        if (counter == n) return o;
-        ++counter;
-        if (o->geoObjectType() == 2)
-            if (LCGeoObject* found = static_cast<ObjectContainer*>(o)->objectAt(n, counter)) return found;
-    }
-    return nullptr;
+    return objecttree::objectAt(objects_, n, counter);
 }
 
 QList<LCGeoObject*> GeoObjectManager::allObjects() {
     QList<LCGeoObject*> out;
     int counter = 0;
-    for (LCGeoObject* o : objects_) {
-        out.append(o);
-        o->setPriority(++counter);
-        if (o->geoObjectType() == 2) static_cast<ObjectContainer*>(o)->allObjects(out, counter);
-    }
+    objecttree::allObjects(objects_, out, counter);
     return out;
 }
 
 QList<LCGeoObject*> GeoObjectManager::selectedObjects() const {
     QList<LCGeoObject*> out;
-    for (LCGeoObject* o : objects_) {
-        if (o->isSelected()) out.append(o);
-        if (o->geoObjectType() == 2) static_cast<ObjectContainer*>(o)->selectedObjects(out);
-    }
+    objecttree::selectedObjects(objects_, out);
     return out;
 }
 
 LCGeoObject* GeoObjectManager::findObjectByName(const QString& name) const {
-    for (LCGeoObject* o : objects_) {
-        if (o->name() == name) return o;
-        if (o->geoObjectType() == 2)
-            if (LCGeoObject* found = static_cast<ObjectContainer*>(o)->findByName(name)) return found;
-    }
-    return nullptr;
+    return objecttree::findByName(objects_, name);
 }
 
-LCGeoObject* GeoObjectManager::findObjectById(LCGUID id) const {
-    for (LCGeoObject* o : objects_) {
-        if (o->id() == id) return o;
-        if (o->geoObjectType() == 2)
-            if (LCGeoObject* found = static_cast<ObjectContainer*>(o)->findById(id)) return found;
-    }
-    return nullptr;
-}
+LCGeoObject* GeoObjectManager::findObjectById(LCGUID id) const { return objecttree::findById(objects_, id); }
 
 LCGeoObject* GeoObjectManager::findObjectByDrawable(const DrawableObject* drawable) const {
-    if (!drawable) return nullptr;
-    for (LCGeoObject* o : objects_) {
-        if (o->drawable2D() == drawable || o->drawable3D() == drawable) return o;
-        if (o->geoObjectType() == 2)
-            if (LCGeoObject* found = static_cast<ObjectContainer*>(o)->findByDrawable(drawable)) return found;
-    }
-    return nullptr;
+    return objecttree::findByDrawable(objects_, drawable);
 }
 
 bool GeoObjectManager::isIdUnused(LCGUID id) const { return findObjectById(id) == nullptr; }
 
-void GeoObjectManager::setAllSelected(bool on) {
-    for (LCGeoObject* o : objects_) {
-        o->setSelected(on);
-        if (o->geoObjectType() == 2) static_cast<ObjectContainer*>(o)->setAllSelected(on);
-    }
-}
+void GeoObjectManager::setAllSelected(bool on) { objecttree::setAllSelected(objects_, on); }
 
-void GeoObjectManager::setPickMode3D(bool on) {
-    for (LCGeoObject* o : objects_) {
-        if (DrawableObject* d = o->drawable3D()) d->pickable = on;
-        if (o->geoObjectType() == 2) static_cast<ObjectContainer*>(o)->setPickMode3D(on);
-    }
-}
+void GeoObjectManager::setPickMode3D(bool on) { objecttree::setPickMode3D(objects_, on); }
 
 void GeoObjectManager::updateProjection() {
     for (LCGeoObject* o : objects_) o->updateProjection();
 }
 
-bool GeoObjectManager::updatePathSegments() {
-    bool any = false;
-    for (LCGeoObject* o : objects_) {
-        if (o->geoObjectType() == 1)
-            any = static_cast<Path*>(o)->buildSegments() || any;
-        else if (o->geoObjectType() == 2)
-            any = static_cast<ObjectContainer*>(o)->updatePathSegments() || any;
-    }
-    return any;
-}
+bool GeoObjectManager::updatePathSegments() { return objecttree::updatePathSegments(objects_); }
 
 void GeoObjectManager::renumberPriorities() {
     int counter = 0;
-    for (LCGeoObject* o : objects_) {
-        if (o->geoObjectType() == 2)
-            static_cast<ObjectContainer*>(o)->renumberPriorities(counter);
-        else
-            o->setPriority(++counter);
-    }
+    objecttree::renumberPriorities(objects_, counter);
 }
 
 QString GeoObjectManager::makeUniqueName(const QString& name) {
@@ -253,107 +187,14 @@ void GeoObjectManager::setModified(bool m) {
 
 GOMMemento GeoObjectManager::createMemento() const {
     GOMMemento m;
-    for (qsizetype i = 0; i < objects_.size(); ++i) {
-        LCGeoObject* o = objects_[i];
-        std::unique_ptr<GeoObjectMemento> entry;
-        switch (o->geoObjectType()) {
-            case 0:
-                entry = std::make_unique<POIMemento>(static_cast<POI*>(o)->createMemento());
-                break;
-            case 1:
-                entry = std::make_unique<PathMemento>(static_cast<Path*>(o)->createMemento());
-                break;
-            case 2:
-                entry = std::make_unique<ObjectContainerMemento>(
-                    static_cast<ObjectContainer*>(o)->createMemento());
-                break;
-            default:
-                continue;
-        }
-        entry->index = static_cast<int>(i);
-        m.entries.push_back(std::move(entry));
-    }
+    m.entries = objecttree::snapshots(objects_);
     return m;
 }
 
-namespace {
-
-LCGeoObject* newObjectOfType(int type) {
-    switch (type) {
-        case 0:
-            return new POI();
-        case 1:
-            return new Path();
-        case 2:
-            return new ObjectContainer(1);
-        default:
-            return nullptr;
-    }
-}
-
-// Restores a snapshot on an object of its kind; true when that reported a
-// change.
-bool restoreOn(LCGeoObject* o, const GeoObjectMemento& m) {
-    switch (o->geoObjectType()) {
-        case 0:
-            if (auto p = dynamic_cast<const POIMemento*>(&m)) return static_cast<POI*>(o)->restoreMemento(*p);
-            break;
-        case 1:
-            if (auto p = dynamic_cast<const PathMemento*>(&m))
-                return static_cast<Path*>(o)->restoreMemento(*p);
-            break;
-        case 2:
-            if (auto p = dynamic_cast<const ObjectContainerMemento*>(&m))
-                return static_cast<ObjectContainer*>(o)->restoreMemento(*p);
-            break;
-        default:
-            break;
-    }
-    return false;
-}
-
-}  // namespace
-
 void GeoObjectManager::restoreMemento(const GOMMemento& m) {
-    bool changed = false;
-    // 1. Objects the snapshot does not know go.
-    const QList<LCGeoObject*> current = objects_;
-    for (LCGeoObject* o : current) {
-        const bool known =
-            std::any_of(m.entries.begin(), m.entries.end(),
-                        [o](const std::unique_ptr<GeoObjectMemento>& e) { return e->id == o->id(); });
-        if (!known) {
-            removeObject(o);
-            delete o;
-            changed = true;
-        }
-    }
-    // 2. The snapshot's objects in its order.
-    int position = 0;
-    for (const std::unique_ptr<GeoObjectMemento>& entry : m.entries) {
-        const int i = position;
-        LCGeoObject* o = object(i);
-        if (!o || o->id() != entry->id) {
-            LCGeoObject* elsewhere = nullptr;
-            for (LCGeoObject* c : objects_)
-                if (c->id() == entry->id) {
-                    elsewhere = c;
-                    break;
-                }
-            if (elsewhere) {
-                removeObject(elsewhere);
-                insertObject(elsewhere, i, nullptr);
-            } else {
-                LCGeoObject* created = newObjectOfType(entry->geoObjectType);
-                if (!created) continue;
-                insertObject(created, i, nullptr);
-            }
-            changed = true;
-            o = object(i);
-        }
-        ++position;
-        if (o && restoreOn(o, *entry)) changed = true;
-    }
+    const bool changed = objecttree::restoreList(
+        [this] { return objects_; }, m.entries, [this](LCGeoObject* o) { removeObject(o); },
+        [this](LCGeoObject* o, int i) { insertObject(o, i, nullptr); });
     if (changed) {
         emit sigObjectListChanged();
         emit sigSelectionChanged();
@@ -366,25 +207,13 @@ void GeoObjectManager::writeRecords(XML_File& e, const QList<LCGeoObject*>& obje
     list.setCheckUniqueNames(false);
     list.writeInt(QStringLiteral("count"), records);
     int counter = 0;
-    for (LCGeoObject* o : objects) {
-        if (o->geoObjectType() == 2) {
-            static_cast<ObjectContainer*>(o)->saveFlat(list, counter);
-            continue;
-        }
-        XML_File record = list.addListElement(QStringLiteral("LCGeoObject"), counter);
-        record.writeInt(QStringLiteral("GeoObjectType"), o->geoObjectType());
-        o->save(record);
-        ++counter;
-    }
+    objecttree::saveRecords(list, counter, objects);
 }
 
 void GeoObjectManager::save(XML_File& e) { writeRecords(e, objects_, recordCount()); }
 
 void GeoObjectManager::saveObjects(XML_File& e, const QList<LCGeoObject*>& objects) {
-    int records = 0;
-    for (LCGeoObject* o : objects)
-        records += o->geoObjectType() == 2 ? 2 + static_cast<ObjectContainer*>(o)->recordCount() : 1;
-    writeRecords(e, objects, records);
+    writeRecords(e, objects, objecttree::recordCount(objects));
 }
 
 bool GeoObjectManager::load(XML_File& e) {
@@ -404,23 +233,13 @@ bool GeoObjectManager::load(XML_File& e) {
             break;
         }
         const int type = record.readInt(QStringLiteral("GeoObjectType"), 0);
-        if (type == 0) {
-            POI* poi = new POI();
-            if (poi->load(record)) {
-                addObject(poi);
-            } else {
-                delete poi;
-                complete = false;
+        if (type == 0 || type == 1) {
+            bool dropped = false;
+            if (LCGeoObject* o = objecttree::loadObjectRecord(record, type, &dropped)) {
+                addObject(o);
+                if (type == 1) loadedPaths.append(static_cast<Path*>(o));
             }
-        } else if (type == 1) {
-            Path* path = new Path();
-            if (path->load(record)) {
-                addObject(path);
-                loadedPaths.append(path);
-            } else {
-                delete path;
-                complete = false;
-            }
+            if (dropped) complete = false;
         } else if (type == 2) {
             ObjectContainer* folder = new ObjectContainer(1);
             int index = i;

@@ -64,6 +64,7 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     LCGeoObject* child(int i) const;
     QList<LCGeoObject*> children() const { return children_; }
+    const QList<LCGeoObject*>& childList() const { return children_; }
     int indexOfChild(LCGeoObject* object) const;
 
     // --- Whole subtree (the folder itself excluded) -------------------------------

@@ -354,141 +354,154 @@ bool POI::allChosen(int target) const {
     return (!chosen2D(target) || sign2D_) && (!chosen3D(target) || sign3D_);
 }
 
-bool POI::setSignHeight(int target, double h) {
+template <typename On2D, typename On3D>
+bool POI::setOnSigns(int target, On2D on2D, On3D on3D) {
     setModified(true);
-    if (chosen2D(target) && sign2D_) sign2D_->setHeight(static_cast<float>(h));
-    if (chosen3D(target) && sign3D_) sign3D_->height = static_cast<float>(h);
+    if (chosen2D(target) && sign2D_) on2D(*sign2D_);
+    if (chosen3D(target) && sign3D_) on3D(*sign3D_);
     return allChosen(target);
+}
+
+template <typename T, typename Of2D, typename Of3D>
+T POI::readSign(int target, bool* ok, T fallback, Of2D of2D, Of3D of3D) const {
+    if (target == 1)
+        return answer<T>(sign3D_ != nullptr, ok, sign3D_ ? T(of3D(*sign3D_)) : fallback, fallback);
+    return answer<T>(sign2D_ != nullptr, ok, sign2D_ ? T(of2D(*sign2D_)) : fallback, fallback);
+}
+
+bool POI::setSignHeight(int target, double h) {
+    return setOnSigns(
+        target, [h](POIDrawable2D& s) { s.setHeight(static_cast<float>(h)); },
+        [h](POIDrawable3D& s) { s.height = static_cast<float>(h); });
 }
 
 double POI::signHeight(int target, bool* ok) const {
-    if (target == 1) return answer<double>(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->height : 0, -1.0);
-    return answer<double>(sign2D_ != nullptr, ok, sign2D_ ? sign2D_->height() : 0, -1.0);
+    return readSign<double>(
+        target, ok, -1.0, [](const POIDrawable2D& s) { return s.height(); },
+        [](const POIDrawable3D& s) { return s.height; });
 }
 
 bool POI::setFrame(int target, int f) {
-    setModified(true);
-    if (chosen2D(target) && sign2D_) sign2D_->setFrame(f);
-    if (chosen3D(target) && sign3D_) {
-        sign3D_->frame = f;
-        sign3D_->changed = true;
-    }
-    return allChosen(target);
+    return setOnSigns(
+        target, [f](POIDrawable2D& s) { s.setFrame(f); },
+        [f](POIDrawable3D& s) {
+            s.frame = f;
+            s.changed = true;
+        });
 }
 
 int POI::frame(int target, bool* ok) const {
-    if (target == 1) return answer(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->frame : 0, 0);
-    return answer(sign2D_ != nullptr, ok, sign2D_ ? sign2D_->frame() : 0, 0);
+    return readSign<int>(
+        target, ok, 0, [](const POIDrawable2D& s) { return s.frame(); },
+        [](const POIDrawable3D& s) { return s.frame; });
 }
 
 bool POI::setBorderType(int target, int type) {
-    setModified(true);
-    if (chosen2D(target) && sign2D_) sign2D_->setBorderType(type);
-    if (chosen3D(target) && sign3D_) {
-        sign3D_->borderType = type;
-        sign3D_->changed = true;
-    }
-    return allChosen(target);
+    return setOnSigns(
+        target, [type](POIDrawable2D& s) { s.setBorderType(type); },
+        [type](POIDrawable3D& s) {
+            s.borderType = type;
+            s.changed = true;
+        });
 }
 
 int POI::borderType(int target, bool* ok) const {
-    if (target == 1) return answer(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->borderType : 0, 0);
-    return answer(sign2D_ != nullptr, ok, sign2D_ ? sign2D_->borderType() : 0, 0);
+    return readSign<int>(
+        target, ok, 0, [](const POIDrawable2D& s) { return s.borderType(); },
+        [](const POIDrawable3D& s) { return s.borderType; });
 }
 
 bool POI::setTextColor(int target, const RGBAColor& c) {
-    setModified(true);
-    if (chosen2D(target) && sign2D_) sign2D_->setTextColor(c);
-    if (chosen3D(target) && sign3D_) {
-        sign3D_->textColor = c;
-        sign3D_->changed = true;
-    }
-    return allChosen(target);
+    return setOnSigns(
+        target, [&c](POIDrawable2D& s) { s.setTextColor(c); },
+        [&c](POIDrawable3D& s) {
+            s.textColor = c;
+            s.changed = true;
+        });
 }
 
 RGBAColor POI::textColor(int target, bool* ok) const {
-    if (target != 0) return answer(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->textColor : kBlack, kBlack);
-    return answer(sign2D_ != nullptr, ok, sign2D_ ? sign2D_->textColor() : kBlack, kBlack);
+    // The text colour is the 3D sign's for every target but the 2D one.
+    return readSign<RGBAColor>(
+        target == 0 ? 0 : 1, ok, kBlack, [](const POIDrawable2D& s) { return s.textColor(); },
+        [](const POIDrawable3D& s) { return s.textColor; });
 }
 
 bool POI::setBorderColor(int target, const RGBAColor& c) {
-    setModified(true);
-    if (chosen2D(target) && sign2D_) sign2D_->setBorderColor(c);
-    if (chosen3D(target) && sign3D_) {
-        sign3D_->borderColor = c;
-        sign3D_->changed = true;
-    }
-    return allChosen(target);
+    return setOnSigns(
+        target, [&c](POIDrawable2D& s) { s.setBorderColor(c); },
+        [&c](POIDrawable3D& s) {
+            s.borderColor = c;
+            s.changed = true;
+        });
 }
 
 RGBAColor POI::borderColor(int target, bool* ok) const {
-    if (target == 1) return answer(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->borderColor : kBlack, kBlack);
-    return answer(sign2D_ != nullptr, ok, sign2D_ ? sign2D_->borderColor() : kBlack, kBlack);
+    return readSign<RGBAColor>(
+        target, ok, kBlack, [](const POIDrawable2D& s) { return s.borderColor(); },
+        [](const POIDrawable3D& s) { return s.borderColor; });
 }
 
 bool POI::setFrameColor(int target, const RGBAColor& c) {
-    setModified(true);
-    if (chosen2D(target) && sign2D_) sign2D_->setFrameColor(c);
-    if (chosen3D(target) && sign3D_) {
-        sign3D_->frameColor = c;
-        sign3D_->changed = true;
-    }
-    return allChosen(target);
+    return setOnSigns(
+        target, [&c](POIDrawable2D& s) { s.setFrameColor(c); },
+        [&c](POIDrawable3D& s) {
+            s.frameColor = c;
+            s.changed = true;
+        });
 }
 
 RGBAColor POI::frameColor(int target, bool* ok) const {
-    if (target == 1) return answer(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->frameColor : kBlack, kBlack);
-    return answer(sign2D_ != nullptr, ok, sign2D_ ? sign2D_->frameColor() : kBlack, kBlack);
+    return readSign<RGBAColor>(
+        target, ok, kBlack, [](const POIDrawable2D& s) { return s.frameColor(); },
+        [](const POIDrawable3D& s) { return s.frameColor; });
 }
 
 bool POI::setDistance(int target, double d) {
-    setModified(true);
-    if (chosen2D(target) && sign2D_) sign2D_->setDistance(static_cast<float>(d));
-    if (chosen3D(target) && sign3D_) {
-        sign3D_->distance = static_cast<float>(d);
-        sign3D_->changed = true;
-        sign3D_->poleChanged = true;
-    }
-    return allChosen(target);
+    return setOnSigns(
+        target, [d](POIDrawable2D& s) { s.setDistance(static_cast<float>(d)); },
+        [d](POIDrawable3D& s) {
+            s.distance = static_cast<float>(d);
+            s.changed = true;
+            s.poleChanged = true;
+        });
 }
 
 double POI::distance(int target, bool* ok) const {
-    if (target == 1) return answer<double>(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->distance : 0, 0.0);
-    return answer<double>(sign2D_ != nullptr, ok, sign2D_ ? sign2D_->distance() : 0, 0.0);
+    return readSign<double>(
+        target, ok, 0.0, [](const POIDrawable2D& s) { return s.distance(); },
+        [](const POIDrawable3D& s) { return s.distance; });
 }
 
 bool POI::setBackAlpha(int target, double a) {
-    setModified(true);
-    if (chosen2D(target) && sign2D_) sign2D_->setBackAlpha(a);
-    if (chosen3D(target) && sign3D_) {
-        sign3D_->backAlpha = a;
-        sign3D_->changed = true;
-    }
-    return allChosen(target);
+    return setOnSigns(
+        target, [a](POIDrawable2D& s) { s.setBackAlpha(a); },
+        [a](POIDrawable3D& s) {
+            s.backAlpha = a;
+            s.changed = true;
+        });
 }
 
 double POI::backAlpha(int target, bool* ok) const {
-    if (target == 1) return answer<double>(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->backAlpha : 0, 0.0);
-    return answer<double>(sign2D_ != nullptr, ok, sign2D_ ? sign2D_->backAlpha() : 0, 0.0);
+    return readSign<double>(
+        target, ok, 0.0, [](const POIDrawable2D& s) { return s.backAlpha(); },
+        [](const POIDrawable3D& s) { return s.backAlpha; });
 }
 
 bool POI::setText(int target, const QString& text) {
-    setModified(true);
     const std::string t = latin1(text);
-    if (chosen2D(target) && sign2D_) sign2D_->setText(t);
-    if (chosen3D(target) && sign3D_) {
-        sign3D_->text = t;
-        sign3D_->changed = true;
-    }
-    return allChosen(target);
+    return setOnSigns(
+        target, [&t](POIDrawable2D& s) { s.setText(t); },
+        [&t](POIDrawable3D& s) {
+            s.text = t;
+            s.changed = true;
+        });
 }
 
 QString POI::text(int target, bool* ok) const {
-    if (target == 1)
-        return answer(sign3D_ != nullptr, ok,
-                      sign3D_ ? QString::fromLatin1(sign3D_->text.c_str()) : QString(), QString());
-    return answer(sign2D_ != nullptr, ok, sign2D_ ? QString::fromLatin1(sign2D_->text().c_str()) : QString(),
-                  QString());
+    return readSign<QString>(
+        target, ok, QString(), [](const POIDrawable2D& s) { return QString::fromLatin1(s.text().c_str()); },
+        [](const POIDrawable3D& s) { return QString::fromLatin1(s.text.c_str()); });
 }
 
 bool POI::setPicFileName(int target, const QString& fileName) {
@@ -521,19 +534,19 @@ QString POI::picFileName(int target, bool* ok) const {
 }
 
 bool POI::setScaleFactor(int target, double f) {
-    setModified(true);
-    if (chosen2D(target) && sign2D_) sign2D_->setScaleFac(2.0 * f);
-    if (chosen3D(target) && sign3D_) {
-        sign3D_->scaleFac = static_cast<float>(f);
-        sign3D_->changed = true;
-        sign3D_->poleChanged = true;
-    }
-    return allChosen(target);
+    return setOnSigns(
+        target, [f](POIDrawable2D& s) { s.setScaleFac(2.0 * f); },
+        [f](POIDrawable3D& s) {
+            s.scaleFac = static_cast<float>(f);
+            s.changed = true;
+            s.poleChanged = true;
+        });
 }
 
 double POI::scaleFactor(int target, bool* ok) const {
-    if (target == 1) return answer<double>(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->scaleFac : 0, 0.0);
-    return answer<double>(sign2D_ != nullptr, ok, sign2D_ ? sign2D_->scaleFac() / 2.0 : 0, 0.0);
+    return readSign<double>(
+        target, ok, 0.0, [](const POIDrawable2D& s) { return s.scaleFac() / 2.0; },
+        [](const POIDrawable3D& s) { return s.scaleFac; });
 }
 
 bool POI::setAntialiasing(bool on) {
@@ -554,8 +567,9 @@ bool POI::antialiasing(int target, bool* ok) const {
 }
 
 double POI::textWidth(int target, bool* ok) const {
-    if (target == 1) return answer<double>(sign3D_ != nullptr, ok, sign3D_ ? sign3D_->textWidth : 0, -1.0);
-    return answer<double>(sign2D_ != nullptr, ok, sign2D_ ? sign2D_->textWidth() : 0, -1.0);
+    return readSign<double>(
+        target, ok, -1.0, [](const POIDrawable2D& s) { return s.textWidth(); },
+        [](const POIDrawable3D& s) { return s.textWidth; });
 }
 
 bool POI::setArrowColor(const RGBAColor& c) {
@@ -625,15 +639,7 @@ int POI::markerType(bool* ok) const {
 
 template <typename Apply>
 void POI::runEdit(int kind, const char* text, Apply apply) {
-    if (!continuesRun(kind)) {
-        auto* cmd = new CmdPoiChanged(trPOI(text).arg(name()));
-        cmd->setBefore(createMemento());
-        if (pushUndoCommand(cmd))
-            cmd->objectId = id();
-        else
-            cmd = nullptr;
-        startRun(kind, cmd);
-    }
+    if (!continuesRun(kind)) openRun<CmdPoiChanged>(this, kind, trPOI(text).arg(name()));
     apply();
 }
 
@@ -647,7 +653,7 @@ bool POI::colourEdit(const char* text, Apply apply) {
         return false;
     }
     cmd->setAfter(createMemento());
-    if (pushUndoCommand(cmd)) cmd->objectId = id();
+    pushFor(cmd, this);
     return true;
 }
 

@@ -185,6 +185,14 @@ private:
     void runEdit(int kind, const char* text, Apply apply);
     template <typename Apply>
     bool colourEdit(const char* text, Apply apply);
+    // Marks the point modified, applies to the chosen signs that exist and
+    // answers whether all of them exist.
+    template <typename On2D, typename On3D>
+    bool setOnSigns(int target, On2D on2D, On3D on3D);
+    // The 3D sign's value for target 1, else the 2D sign's; the fallback
+    // without that sign.
+    template <typename T, typename Of2D, typename Of3D>
+    T readSign(int target, bool* ok, T fallback, Of2D of2D, Of3D of3D) const;
     bool chosen2D(int target) const { return target != 1; }
     bool chosen3D(int target) const { return target != 0; }
     bool allChosen(int target) const;

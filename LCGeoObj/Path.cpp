@@ -237,51 +237,48 @@ QList<P2D> Path::pointPositions() const {
 
 // --- Look ----------------------------------------------------------------------------------------
 
-RGBAColor Path::pathColor(int view, bool* ok) const {
+RGBAColor Path::colourOf(int view, bool* ok, RGBAColor PathDrawable2D::*in2D,
+                         RGBAColor (PathDrawStyle::*in3D)() const) const {
     if (view == 0) {
         if (ok) *ok = drawable2D_ != nullptr;
-        return drawable2D_ ? drawable2D_->pathColor : kOpaqueBlack;
+        return drawable2D_ ? (*drawable2D_).*in2D : kOpaqueBlack;
     }
     if (ok) *ok = drawable3D_ != nullptr;
-    return drawable3D_ ? drawable3D_->style.pathColor() : kOpaqueBlack;
+    return drawable3D_ ? (drawable3D_->style.*in3D)() : kOpaqueBlack;
+}
+
+void Path::setColourOf(int view, const RGBAColor& c, RGBAColor PathDrawable2D::*in2D,
+                       void (PathDrawStyle::*in3D)(const RGBAColor&)) {
+    if (view != 1 && drawable2D_) (*drawable2D_).*in2D = c;
+    if (view != 0 && drawable3D_) (drawable3D_->style.*in3D)(c);
+    setModified(true);
+}
+
+RGBAColor Path::pathColor(int view, bool* ok) const {
+    return colourOf(view, ok, &PathDrawable2D::pathColor, &PathDrawStyle::pathColor);
 }
 
 RGBAColor Path::pointColor(int view, bool* ok) const {
-    if (view == 0) {
-        if (ok) *ok = drawable2D_ != nullptr;
-        return drawable2D_ ? drawable2D_->pointColor : kOpaqueBlack;
-    }
-    if (ok) *ok = drawable3D_ != nullptr;
-    return drawable3D_ ? drawable3D_->style.pointColor() : kOpaqueBlack;
+    return colourOf(view, ok, &PathDrawable2D::pointColor, &PathDrawStyle::pointColor);
 }
 
 RGBAColor Path::markingColor(int view, bool* ok) const {
-    if (view == 0) {
-        if (ok) *ok = drawable2D_ != nullptr;
-        return drawable2D_ ? drawable2D_->markingColor : kOpaqueBlack;
-    }
-    if (ok) *ok = drawable3D_ != nullptr;
-    return drawable3D_ ? drawable3D_->style.markingColor() : kOpaqueBlack;
+    return colourOf(view, ok, &PathDrawable2D::markingColor, &PathDrawStyle::markingColor);
 }
 
 void Path::setPathColor(int view, const RGBAColor& c) {
-    if (view != 1 && drawable2D_) drawable2D_->pathColor = c;
-    if (view != 0 && drawable3D_) drawable3D_->style.setPathColor(c);
-    setModified(true);
+    setColourOf(view, c, &PathDrawable2D::pathColor, &PathDrawStyle::setPathColor);
     displayListsStale_ = true;
 }
 
 void Path::setPointColor(int view, const RGBAColor& c) {
-    if (view != 1 && drawable2D_) drawable2D_->pointColor = c;
-    if (view != 0 && drawable3D_) drawable3D_->style.setPointColor(c);
-    setModified(true);
+    setColourOf(view, c, &PathDrawable2D::pointColor, &PathDrawStyle::setPointColor);
     displayListsStale_ = true;
 }
 
 void Path::setMarkingColor(int view, const RGBAColor& c) {
-    if (view != 1 && drawable2D_) drawable2D_->markingColor = c;
-    if (view != 0 && drawable3D_) drawable3D_->style.setMarkingColor(c);
-    setModified(true);
+    // The marking colour is drawn in 2D only: the 3D lists stay.
+    setColourOf(view, c, &PathDrawable2D::markingColor, &PathDrawStyle::setMarkingColor);
 }
 
 float Path::alpha(int view, bool* ok) const {

@@ -272,6 +272,10 @@ private:
     template <typename Apply>
     void snapshotEdit(const QString& text, bool after, Apply apply);
     QString pointEditText(const char* lineText, const char* areaText) const;
+    RGBAColor colourOf(int view, bool* ok, RGBAColor PathDrawable2D::*in2D,
+                       RGBAColor (PathDrawStyle::*in3D)() const) const;
+    void setColourOf(int view, const RGBAColor& c, RGBAColor PathDrawable2D::*in2D,
+                     void (PathDrawStyle::*in3D)(const RGBAColor&));
     QString waypointBase(char prefix) const;
 
     int kind_ = kLine;

@@ -521,15 +521,7 @@ LCGUID Path::linkIdAt(int n) const {
 // --- Undoable forms
 // ----------------------------------------------------------------------------------------------
 
-void Path::runEdit(int kind, const QString& text) {
-    auto* cmd = new CmdPathChanged(text);
-    cmd->setBefore(createMemento());
-    if (pushUndoCommand(cmd))
-        cmd->objectId = id();
-    else
-        cmd = nullptr;
-    startRun(kind, cmd);
-}
+void Path::runEdit(int kind, const QString& text) { openRun<CmdPathChanged>(this, kind, text); }
 
 template <typename Apply>
 void Path::snapshotEdit(const QString& text, bool after, Apply apply) {
@@ -538,7 +530,7 @@ void Path::snapshotEdit(const QString& text, bool after, Apply apply) {
     cmd->setBefore(createMemento());
     apply();
     if (after) cmd->setAfter(createMemento());
-    if (pushUndoCommand(cmd)) cmd->objectId = id();
+    pushFor(cmd, this);
 }
 
 QString Path::pointEditText(const char* lineText, const char* areaText) const {
@@ -637,7 +629,7 @@ void Path::pushUndoSnapshot(const QString& suffix) {
     setLastChangeKind(kNoRun);
     auto* cmd = new CmdPathChanged(name() + suffix);
     cmd->setBefore(createMemento());
-    if (pushUndoCommand(cmd)) cmd->objectId = id();
+    pushFor(cmd, this);
 }
 
 bool Path::joinUndoable(Path* other) {
