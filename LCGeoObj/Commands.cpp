@@ -58,43 +58,50 @@ void ObjectChangeCommand::redo() {
     if (LCGeoObject* o = findObject()) restore(o, true);
 }
 
-CmdPathChanged::CmdPathChanged(const QString& text, int) : ObjectChangeCommand(text) {}
+namespace {
 
-LCGeoObject* CmdPathChanged::findObject() const {
-    LCGeoObject* o = firstWithId(objectId);
-    return o && o->geoObjectType() == 1 ? o : nullptr;
+template <typename Object>
+int kindOf();
+template <>
+int kindOf<POI>() {
+    return 0;
+}
+template <>
+int kindOf<Path>() {
+    return 1;
+}
+template <>
+int kindOf<ObjectContainer>() {
+    return 2;
 }
 
-void CmdPathChanged::recordAfter(LCGeoObject* o) { after_ = static_cast<Path*>(o)->createMemento(); }
+}  // namespace
 
-void CmdPathChanged::restore(LCGeoObject* o, bool after) {
-    static_cast<Path*>(o)->restoreMemento(PathMemento(after ? after_ : before_));
+template <typename Object, typename Memento>
+LCGeoObject* SnapshotCommand<Object, Memento>::findObject() const {
+    // Lines and points are the first of the walk with the id, folders the
+    // manager's find by id.
+    LCGeoObject* o = kindOf<Object>() == 2 ? GeoObjectManager::instance()->findObjectById(objectId)
+                                           : firstWithId(objectId);
+    return o && o->geoObjectType() == kindOf<Object>() ? o : nullptr;
 }
 
-CmdPoiChanged::CmdPoiChanged(const QString& text, int) : ObjectChangeCommand(text) {}
-
-LCGeoObject* CmdPoiChanged::findObject() const {
-    LCGeoObject* o = firstWithId(objectId);
-    return o && o->geoObjectType() == 0 ? o : nullptr;
+template <typename Object, typename Memento>
+void SnapshotCommand<Object, Memento>::recordAfter(LCGeoObject* o) {
+    after_ = static_cast<Object*>(o)->createMemento();
 }
 
-void CmdPoiChanged::recordAfter(LCGeoObject* o) { after_ = static_cast<POI*>(o)->createMemento(); }
-
-void CmdPoiChanged::restore(LCGeoObject* o, bool after) {
-    static_cast<POI*>(o)->restoreMemento(POIMemento(after ? after_ : before_));
+template <typename Object, typename Memento>
+void SnapshotCommand<Object, Memento>::restore(LCGeoObject* o, bool after) {
+    static_cast<Object*>(o)->restoreMemento(Memento(after ? after_ : before_));
 }
 
-CmdObjectContainerChanged::CmdObjectContainerChanged(const QString& text, int) : ObjectChangeCommand(text) {}
+template class SnapshotCommand<Path, PathMemento>;
+template class SnapshotCommand<POI, POIMemento>;
+template class SnapshotCommand<ObjectContainer, ObjectContainerMemento>;
 
-LCGeoObject* CmdObjectContainerChanged::findObject() const {
-    LCGeoObject* o = GeoObjectManager::instance()->findObjectById(objectId);
-    return o && o->geoObjectType() == 2 ? o : nullptr;
-}
+CmdPathChanged::CmdPathChanged(const QString& text, int) : SnapshotCommand(text) {}
 
-void CmdObjectContainerChanged::recordAfter(LCGeoObject* o) {
-    after_ = static_cast<ObjectContainer*>(o)->createMemento();
-}
+CmdPoiChanged::CmdPoiChanged(const QString& text, int) : SnapshotCommand(text) {}
 
-void CmdObjectContainerChanged::restore(LCGeoObject* o, bool after) {
-    static_cast<ObjectContainer*>(o)->restoreMemento(ObjectContainerMemento(after ? after_ : before_));
-}
+CmdObjectContainerChanged::CmdObjectContainerChanged(const QString& text, int) : SnapshotCommand(text) {}

@@ -61,57 +61,48 @@ protected:
     QString text_;
 };
 
-class CmdPathChanged : public ObjectChangeCommand {
+class ObjectContainer;
+class POI;
+class Path;
+
+// The snapshots of one kind of object (Object with its Memento).
+template <typename Object, typename Memento>
+class SnapshotCommand : public ObjectChangeCommand {
+public:
+    explicit SnapshotCommand(const QString& text) : ObjectChangeCommand(text) {}
+    void setBefore(const Memento& m) { before_ = m; }
+    void setAfter(const Memento& m) {
+        after_ = m;
+        hasAfter_ = true;
+    }
+
+protected:
+    LCGeoObject* findObject() const override;
+    void recordAfter(LCGeoObject* object) override;
+    void restore(LCGeoObject* object, bool after) override;
+
+private:
+    Memento before_;
+    Memento after_;
+};
+
+class CmdPathChanged : public SnapshotCommand<Path, PathMemento> {
     Q_OBJECT
 public:
     explicit CmdPathChanged(const QString& text, int unused = 0);
-    void setBefore(const PathMemento& m) { before_ = m; }
-    void setAfter(const PathMemento& m) {
-        after_ = m;
-        hasAfter_ = true;
-    }
-
-private:
-    LCGeoObject* findObject() const override;
-    void recordAfter(LCGeoObject* object) override;
-    void restore(LCGeoObject* object, bool after) override;
-
-    PathMemento before_;
-    PathMemento after_;
 };
 
-class CmdPoiChanged : public ObjectChangeCommand {
+class CmdPoiChanged : public SnapshotCommand<POI, POIMemento> {
     Q_OBJECT
 public:
     explicit CmdPoiChanged(const QString& text, int unused = 0);
-    void setBefore(const POIMemento& m) { before_ = m; }
-    void setAfter(const POIMemento& m) {
-        after_ = m;
-        hasAfter_ = true;
-    }
-
-private:
-    LCGeoObject* findObject() const override;
-    void recordAfter(LCGeoObject* object) override;
-    void restore(LCGeoObject* object, bool after) override;
-
-    POIMemento before_;
-    POIMemento after_;
 };
 
-class CmdObjectContainerChanged : public ObjectChangeCommand {
+// Its object is looked up with GeoObjectManager::findObjectById.
+class CmdObjectContainerChanged : public SnapshotCommand<ObjectContainer, ObjectContainerMemento> {
     Q_OBJECT
 public:
     explicit CmdObjectContainerChanged(const QString& text, int unused = 0);
-    void setBefore(const ObjectContainerMemento& m) { before_ = m; }
-
-private:
-    LCGeoObject* findObject() const override;
-    void recordAfter(LCGeoObject* object) override;
-    void restore(LCGeoObject* object, bool after) override;
-
-    ObjectContainerMemento before_;
-    ObjectContainerMemento after_;
 };
 
 // Pushes a single-object command and gives it the object's id.

@@ -63,31 +63,34 @@ Path::Path(int kind) {
 
 void Path::applyKindStyles(int kind) {
     const ConfigManager* cm = ConfigManager::instance();
+    struct Look {
+        QColor line, point, marking;
+        double alpha, width;
+    };
+    Look look;
     switch (kind) {
         case kLine:
-            setPathColor(2, rgba(cm->getPathColor1()));
-            setAlpha(2, static_cast<float>(cm->getPathAlpha()));
-            setPointColor(2, rgba(cm->getPathColor2()));
-            setMarkingColor(2, rgba(cm->getPathColor3()));
-            setPathWidthFactor(cm->getPathWidth());
+            look = {cm->getPathColor1(), cm->getPathColor2(), cm->getPathColor3(), cm->getPathAlpha(),
+                    cm->getPathWidth()};
             break;
         case kArea:
-            setPathColor(2, rgba(cm->getAreaColor()));
-            setPointColor(2, rgba(cm->getAreaPointColor()));
-            setMarkingColor(2, rgba(cm->getAreaMarkerColor()));
-            setPathWidthFactor(cm->getAreaPointSize());
-            setAlpha(2, static_cast<float>(cm->getAreaAlpha()));
+            look = {cm->getAreaColor(), cm->getAreaPointColor(), cm->getAreaMarkerColor(), cm->getAreaAlpha(),
+                    cm->getAreaPointSize()};
             break;
         case kRouting:
-            setPathColor(2, rgba(cm->getRoutingPathColor1()));
-            setAlpha(2, static_cast<float>(cm->getRoutingPathAlpha()));
-            setPointColor(2, rgba(cm->getRoutingPathColor2()));
-            setMarkingColor(2, rgba(cm->getRoutingPathColor3()));
-            setPathWidthFactor(cm->getRoutingPathWidth());
+            look = {cm->getRoutingPathColor1(), cm->getRoutingPathColor2(), cm->getRoutingPathColor3(),
+                    cm->getRoutingPathAlpha(), cm->getRoutingPathWidth()};
             break;
         default:
-            break;
+            return;
     }
+    // The order of the settings: an area takes its alpha last.
+    setPathColor(2, rgba(look.line));
+    if (kind != kArea) setAlpha(2, static_cast<float>(look.alpha));
+    setPointColor(2, rgba(look.point));
+    setMarkingColor(2, rgba(look.marking));
+    setPathWidthFactor(look.width);
+    if (kind == kArea) setAlpha(2, static_cast<float>(look.alpha));
 }
 
 Path::Path(const Path& other) : LCGeoObject(other) { copyFrom(other); }
