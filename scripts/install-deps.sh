@@ -22,6 +22,8 @@ PACKAGES=(
   # side-by-side peers of the benchmarks and reference checks in tests
   libproj-dev proj-bin libcgal-dev libgeos-dev libgeos++-dev libnanoflann-dev libopenmesh-dev
   geographiclib-tools
+  # clang and its runtime for the fuzz targets (make fuzz)
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,165 @@
+// The mesh file, read by the class its MESHTYPE line names (any class of the
+// kit that reads mesh files, the domain aside: Domain2DFuzz). A mesh that
+// reads soundly must hand out drawing indices within its vertices and be
+// written back.
+#include "fuzz/support/Fuzz.h"
+
+#include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/Mesh1D.h"
+#include "geometry/meshes/Mesh2D.h"
+#include "geometry/meshes/Mesh3D.h"
+#include "geometry/meshes/Mesh4D.h"
+#include "geometry/meshes/ProjTexMesh.h"
+#include "geometry/triangulation/ConstrDelMesh2D.h"
+#include "geometry/triangulation/DelaunayMesh2D.h"
+#include "geometry/triangulation/PolygonalDomain2D.h"
+#include "geometry/triangulation/RectangleMesh2D.h"
+#include "geometry/triangulation/TriangleMesh2D.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+struct Kind {
+    const char* type;
+    Mesh* (*make)();
+};
+
+const Kind kinds[] = {
+    {"Mesh1D", []() -> Mesh* { return new Mesh1D(); }},
+    {"Polygon1D", []() -> Mesh* { return new Polygon1D(); }},
+    {"Mesh2D", []() -> Mesh* { return new Mesh2D(); }},
+    {"Polygon2D", []() -> Mesh* { return new Polygon2D(0, 0); }},
+    {"PolyLine2D", []() -> Mesh* { return new Polygon2D(0, 1); }},
+    {"TriangleMesh2D", []() -> Mesh* { return new TriangleMesh2D(); }},
+    {"DelaunayMesh2D", []() -> Mesh* { return new DelaunayMesh2D(); }},
+    {"ConstrDelMesh2D", []() -> Mesh* { return new ConstrDelMesh2D(); }},
+    {"PolygonalDomain2D", []() -> Mesh* { return new PolygonalDomain2D(); }},
+    {"RectangleMesh2D", []() -> Mesh* { return new RectangleMesh2D(); }},
+    {"Mesh3D", []() -> Mesh* { return new Mesh3D(); }},
+    {"Polygon3D", []() -> Mesh* { return new Polygon3D(0, 0); }},
+    {"PolyLine3D", []() -> Mesh* { return new Polygon3D(0, 1); }},
+    {"RectangleMesh3D", []() -> Mesh* { return new RectangleMesh3D(); }},
+    {"ProjTexMesh", []() -> Mesh* { return new ProjTexMesh(); }},
+    {"Mesh4D", []() -> Mesh* { return new Mesh4D(); }},
+    {"Polygon4D",
+     []() -> Mesh* {
+         auto* p = new Polygon4D();
+         p->setOpen(false);
+         return p;
+     }},
+    {"PolyLine4D", []() -> Mesh* { return new Polygon4D(); }},
+};
+constexpr size_t kindCount = sizeof kinds / sizeof kinds[0];
+
+// The class the file names; for a name that is none of them, one chosen by
+// the input's length, so that every reader also meets foreign files.
+const Kind& kindFor(const std::string& path, size_t size) {
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        int dimension = 0;
+        int binary = 0;
+        C_Str type;
+        const int header = Mesh::readHeader(f, dimension, binary, type);
+        std::fclose(f);
+        if (header == MESH_READ_OK)
+            for (const Kind& k : kinds)
+                if (type == k.type) return k;
+    }
+    return kinds[size % kindCount];
+}
+
+// Every index the display would draw from names a vertex of the mesh.
+void checkDrawingIndices(Mesh& mesh) {
+    int total = 0;
+    int count = 0;
+    std::unique_ptr<int[]> indices(mesh.getElementIndexArray(total, &count));
+    const int vertices = mesh.vertexCount();
+    if (indices && vertices > 0)
+        for (int i = 0; i < total; ++i)
+            if (indices[i] < -1 || indices[i] >= vertices) {
+                std::fprintf(stderr, "drawing index %d of %d vertices\n", indices[i], vertices);
+                __builtin_trap();
+            }
+    delete[] mesh.getPositionArray();
+    delete[] mesh.getNormalArray();
+    delete[] mesh.getColorArray();
+    delete[] mesh.getTexCoordArray();
+}
+
+void seedMesh(fuzz::SeedSet& seeds, Mesh& mesh, const char* name) {
+    for (int binary = 0; binary < 2; ++binary) {
+        const std::string file = std::string(name) + (binary ? ".bin.mesh" : ".txt.mesh");
+        const std::string path = seeds.scratch(file);
+        if (!mesh.write(path.c_str(), binary, "seed"))
+            throw std::runtime_error(std::string("cannot write the seed mesh ") + name);
+        seeds.addFile(file, path);
+    }
+}
+
+}  // namespace
+
+GLIDORA_FUZZ_SEEDS(seeds) {
+    Polygon1D p1(0.0, 2.0, 4);
+    seedMesh(seeds, p1, "polygon1d");
+
+    TriangleMesh2D grid(P2D(0, 0), P2D(2, 1), 3, 2, 2);
+    seedMesh(seeds, grid, "trianglemesh2d");
+    Mesh2D plain(grid);
+    seedMesh(seeds, plain, "mesh2d");
+    RectangleMesh2D rect(P2D(0, 0), P2D(3, 2), 4, 3, 2);
+    seedMesh(seeds, rect, "rectanglemesh2d");
+
+    GrVertexArray points(0, 0, 2);
+    const double xy[][2] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {1.5, 1}, {2.5, 2}};
+    for (const auto& p : xy) points.AddVert(P2D(p[0], p[1]));
+    DelaunayMesh2D delaunay(points, 2, 0);
+    seedMesh(seeds, delaunay, "delaunaymesh2d");
+
+    for (int open = 0; open < 2; ++open) {
+        Polygon2D p2(4, open);
+        for (int i = 0; i < 4; ++i) p2.setVertex(i, xy[i][0], xy[i][1]);
+        seedMesh(seeds, p2, open ? "polyline2d" : "polygon2d");
+        if (!open) {
+            PolygonalDomain2D domain(p2);
+            seedMesh(seeds, domain, "polygonaldomain2d");
+        }
+        Polygon3D p3(p2);
+        seedMesh(seeds, p3, open ? "polyline3d" : "polygon3d");
+    }
+
+    RectangleMesh3D r3(P3D(0, 0, 0), P3D(2, 1, 0.5), 3, 2, 1);
+    seedMesh(seeds, r3, "rectanglemesh3d");
+    Mesh3D m3(r3);
+    seedMesh(seeds, m3, "mesh3d");
+
+    Polygon4D p4(3, 1);
+    p4.setVertex(1, P4D(1, 2, 3, 4));
+    p4.setVertex(2, P4D(2, 0, 1, 0.5));
+    seedMesh(seeds, p4, "polyline4d");
+
+    ProjTexMesh tex;
+    auto* va = new GrVertexArray(0, 0, 3);
+    va->AddVert(P3D(0, 0, 0));
+    va->AddVert(P3D(1, 0, 0));
+    va->AddVert(P3D(0, 1, 0));
+    tex.setVertexArray(va);
+    tex.elementList().append(tex.newMeshEl3(0, 1, 2));
+    tex.createTexCoordList(-1);
+    TexCoordRecord record;
+    record.picNo = 7;
+    tex.addTexCoordToVertex(1, record);
+    record.picNo = 3;
+    tex.addTexCoordToVertex(2, record);
+    seedMesh(seeds, tex, "projtexmesh");
+}
+
+GLIDORA_FUZZ_TARGET(data, size) {
+    const std::string path = fuzz::writeInput("input.mesh", data, size);
+    std::unique_ptr<Mesh> mesh(kindFor(path, size).make());
+    if (mesh->read(path.c_str()) != MESH_READ_OK) return;
+    checkDrawingIndices(*mesh);
+    mesh->write((fuzz::scratchDir() + "/output.mesh").c_str(), int(size & 1));
+}
