@@ -25,9 +25,8 @@ void onFree(const volatile void*) {}
 
 // The runtime takes a few hooks and never lets them go: installed once.
 bool installed() {
-    static const bool ok =
-        __sanitizer_install_malloc_and_free_hooks != nullptr &&
-        __sanitizer_install_malloc_and_free_hooks(&onMalloc, &onFree) != 0;
+    static const bool ok = __sanitizer_install_malloc_and_free_hooks != nullptr &&
+                           __sanitizer_install_malloc_and_free_hooks(&onMalloc, &onFree) != 0;
     return ok;
 }
 
