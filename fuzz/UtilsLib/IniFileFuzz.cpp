@@ -46,6 +46,12 @@ GLIDORA_FUZZ_TARGET(data, size) {
         ini.setSection("Fuzz");
         ini.setInt("Gelesen", 1);
         ini.save();
+        // Saving lays the file out again; it may pad, but not blow it up.
+        const size_t saved = fuzz::readFile(path).size();
+        if (saved > 64 * size + 4096) {
+            std::fprintf(stderr, "%zu bytes read were saved as %zu bytes\n", size, saved);
+            __builtin_trap();
+        }
     } catch (const SharedException&) {
         // A file that cannot be written is reported to the caller this way.
     }

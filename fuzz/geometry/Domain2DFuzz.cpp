@@ -11,6 +11,7 @@
 #include "geometry/triangulation/Domain2D.h"
 #include "geometry/triangulation/TriangleMesh2D.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -27,6 +28,14 @@ void setCurve(Domain2D& domain, int loop, int position, ParamCurve2D* curve) {
     if (domain.setLoopCurve(loop, position, curve) != 1)
         throw std::runtime_error("a seed curve does not join its loop");
     RefCounter_release(curve);
+}
+
+// Loops that are there (dead entries are neither written nor read).
+int liveLoops(const Domain2D& domain) {
+    int n = 0;
+    for (int i = 0; i < domain.loopCount(); ++i)
+        n += domain.element(i) && !domain.element(i)->deleted ? 1 : 0;
+    return n;
 }
 
 }  // namespace
@@ -75,5 +84,14 @@ GLIDORA_FUZZ_TARGET(data, size) {
     Domain2D domain;
     if (domain.read(path.c_str()) != MESH_READ_OK) return;
     domain.getBoundingBox();
-    domain.write((fuzz::scratchDir() + "/output.mesh").c_str(), 0);
+    // What the kit wrote, it reads back: the same curves and loops.
+    const std::string output = fuzz::scratchDir() + "/output.mesh";
+    Domain2D again;
+    if (domain.write(output.c_str(), 0) &&
+        (again.read(output.c_str()) != MESH_READ_OK || again.vertexCount() != domain.vertexCount() ||
+         liveLoops(again) != liveLoops(domain))) {
+        std::fprintf(stderr, "written domain reads back with %d of %d curves, %d of %d loops\n",
+                     again.vertexCount(), domain.vertexCount(), liveLoops(again), liveLoops(domain));
+        __builtin_trap();
+    }
 }

@@ -49,8 +49,18 @@ GLIDORA_FUZZ_SEEDS(seeds) {
 GLIDORA_FUZZ_TARGET(data, size) {
     const std::string path = fuzz::writeInput("input.gva", data, size);
     GrVertexArray va;
-    if (va.read(path.c_str()) == GRVA_READ_OK)
-        va.write((fuzz::scratchDir() + "/output.gva").c_str(), int(size & 1));
+    if (va.read(path.c_str()) == GRVA_READ_OK) {
+        // What the kit wrote, it reads back with the same layout and count.
+        const std::string output = fuzz::scratchDir() + "/output.gva";
+        GrVertexArray again;
+        if (va.write(output.c_str(), int(size & 1)) &&
+            (again.read(output.c_str()) != GRVA_READ_OK || again.getNumVertices() != va.getNumVertices() ||
+             again.getDimension() != va.getDimension() || again.getMode() != va.getMode())) {
+            std::fprintf(stderr, "written vertex array reads back with %d of %d vertices\n",
+                         again.getNumVertices(), va.getNumVertices());
+            __builtin_trap();
+        }
+    }
 
     // The same bytes through a stream whose size the reader cannot ask for.
     if (FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb")) {

@@ -89,6 +89,17 @@ void checkDrawingIndices(Mesh& mesh) {
     delete[] mesh.getTexCoordArray();
 }
 
+// Live elements and border elements (dead ones are neither written nor read).
+int live(Mesh& mesh) {
+    auto* p = dynamic_cast<PolygonalMesh*>(&mesh);
+    if (!p) return 0;
+    int n = 0;
+    for (int i = 0; i < p->elementCount(); ++i) n += p->element(i) && !p->element(i)->deleted ? 1 : 0;
+    for (int i = 0; i < p->borderElementCount(); ++i)
+        n += p->borderElement(i) && !p->borderElement(i)->deleted ? 1000000 : 0;
+    return n;
+}
+
 void seedMesh(fuzz::SeedSet& seeds, Mesh& mesh, const char* name) {
     for (int binary = 0; binary < 2; ++binary) {
         const std::string file = std::string(name) + (binary ? ".bin.mesh" : ".txt.mesh");
@@ -158,8 +169,18 @@ GLIDORA_FUZZ_SEEDS(seeds) {
 
 GLIDORA_FUZZ_TARGET(data, size) {
     const std::string path = fuzz::writeInput("input.mesh", data, size);
-    std::unique_ptr<Mesh> mesh(kindFor(path, size).make());
+    const Kind& kind = kindFor(path, size);
+    std::unique_ptr<Mesh> mesh(kind.make());
     if (mesh->read(path.c_str()) != MESH_READ_OK) return;
     checkDrawingIndices(*mesh);
-    mesh->write((fuzz::scratchDir() + "/output.mesh").c_str(), int(size & 1));
+    const std::string output = fuzz::scratchDir() + "/output.mesh";
+    if (!mesh->write(output.c_str(), int(size & 1))) return;
+    // What the kit wrote, it reads back: the same vertices and live elements.
+    std::unique_ptr<Mesh> again(kind.make());
+    const int r = again->read(output.c_str());
+    if (r != MESH_READ_OK || again->vertexCount() != mesh->vertexCount() || live(*again) != live(*mesh)) {
+        std::fprintf(stderr, "written %s reads back as %d: %d of %d vertices, %d of %d live elements\n",
+                     kind.type, r, again->vertexCount(), mesh->vertexCount(), live(*again), live(*mesh));
+        __builtin_trap();
+    }
 }

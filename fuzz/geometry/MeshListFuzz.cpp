@@ -9,6 +9,7 @@
 #include "geometry/meshes/MeshList.h"
 #include "geometry/meshes/ProjTexMesh.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -65,6 +66,13 @@ GLIDORA_FUZZ_SEEDS(seeds) {
 GLIDORA_FUZZ_TARGET(data, size) {
     const std::string path = fuzz::writeInput("input.mesh", data, size);
     MeshList list;
-    if (list.read(path.c_str()) == 0 && list.count > 0)
-        list.write((fuzz::scratchDir() + "/output.mesh").c_str(), int(size & 1));
+    if (list.read(path.c_str()) != 0 || list.count == 0) return;
+    // What the kit wrote, it reads back: as many meshes.
+    const std::string output = fuzz::scratchDir() + "/output.mesh";
+    MeshList again;
+    if (list.write(output.c_str(), int(size & 1)) == 1 &&
+        (again.read(output.c_str()) != 0 || again.count != list.count)) {
+        std::fprintf(stderr, "written mesh list reads back with %d of %d meshes\n", again.count, list.count);
+        __builtin_trap();
+    }
 }

@@ -8,6 +8,7 @@
 #include "geometry/meshes/Mesh3D.h"
 #include "geometry/meshes/Mesh4D.h"
 
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -24,9 +25,16 @@ template <class Polygon>
 void readAndWriteBack(std::string_view text) {
     std::istringstream is{std::string(text)};
     Polygon polygon(is);
-    if (polygon.vertexCount() > 0) {
-        std::ostringstream os;
-        polygon.write(os);
+    if (polygon.vertexCount() == 0) return;
+    // What the kit wrote, it reads back with as many vertices.
+    std::ostringstream os;
+    if (polygon.write(os) != 1) return;
+    std::istringstream back(os.str());
+    Polygon again(back);
+    if (again.vertexCount() != polygon.vertexCount()) {
+        std::fprintf(stderr, "written polygon reads back with %d of %d vertices\n", again.vertexCount(),
+                     polygon.vertexCount());
+        __builtin_trap();
     }
 }
 

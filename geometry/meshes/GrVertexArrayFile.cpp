@@ -13,6 +13,7 @@
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexUtils.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,25 @@ bool scanFloat(const char*& p, const char* end, float& out) {
     return true;
 }
 
+// A value that is not a finite number, spelt as the ascii writer spells it
+// ("inf", "-inf", "nan", "-nan"), taken from the front of the line. False,
+// with the line unchanged, for any other text.
+bool extractNonFinite(C_Str& line, float& out) {
+    const char* p = line.c_str();
+    const char* end = p + std::strlen(p);
+    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    const char* word = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
+    if (end - word < 3 || (strncasecmp(word, "inf", 3) != 0 && strncasecmp(word, "nan", 3) != 0))
+        return false;
+    float v = 0.0f;
+    if (!scanFloat(p, end, v) || std::isfinite(v) ||
+        (p < end && !std::isspace(static_cast<unsigned char>(*p))))
+        return false;
+    line = C_Str(p);
+    out = v;
+    return true;
+}
+
 // "%f" of the C library in the "C" locale: fixed notation, six decimals.
 void appendFixed(std::string& s, float v) {
     char buf[64];
@@ -145,8 +165,10 @@ bool GrVertexArray::readVertexAscii(int i, C_Str& line) {
     for (int v = 0; v < k; ++v) {
         Kexbool ok = 0;
         const double d = line.extractDouble(ok);
-        if (!ok) return false;
-        r[v] = toFloat(d);
+        if (ok)
+            r[v] = toFloat(d);
+        else if (!extractNonFinite(line, r[v]))  // what the writer makes of such a value
+            return false;
     }
     return true;
 }
