@@ -4,6 +4,8 @@
 // written back.
 #include "fuzz/support/Fuzz.h"
 
+#include "fuzz/geometry/SampleMeshes.h"
+
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh1D.h"
 #include "geometry/meshes/Mesh2D.h"
@@ -113,58 +115,8 @@ void seedMesh(fuzz::SeedSet& seeds, Mesh& mesh, const char* name) {
 }  // namespace
 
 GLIDORA_FUZZ_SEEDS(seeds) {
-    Polygon1D p1(0.0, 2.0, 4);
-    seedMesh(seeds, p1, "polygon1d");
-
-    TriangleMesh2D grid(P2D(0, 0), P2D(2, 1), 3, 2, 2);
-    seedMesh(seeds, grid, "trianglemesh2d");
-    Mesh2D plain(grid);
-    seedMesh(seeds, plain, "mesh2d");
-    RectangleMesh2D rect(P2D(0, 0), P2D(3, 2), 4, 3, 2);
-    seedMesh(seeds, rect, "rectanglemesh2d");
-
-    GrVertexArray points(0, 0, 2);
-    const double xy[][2] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {1.5, 1}, {2.5, 2}};
-    for (const auto& p : xy) points.AddVert(P2D(p[0], p[1]));
-    DelaunayMesh2D delaunay(points, 2, 0);
-    seedMesh(seeds, delaunay, "delaunaymesh2d");
-
-    for (int open = 0; open < 2; ++open) {
-        Polygon2D p2(4, open);
-        for (int i = 0; i < 4; ++i) p2.setVertex(i, xy[i][0], xy[i][1]);
-        seedMesh(seeds, p2, open ? "polyline2d" : "polygon2d");
-        if (!open) {
-            PolygonalDomain2D domain(p2);
-            seedMesh(seeds, domain, "polygonaldomain2d");
-        }
-        Polygon3D p3(p2);
-        seedMesh(seeds, p3, open ? "polyline3d" : "polygon3d");
-    }
-
-    RectangleMesh3D r3(P3D(0, 0, 0), P3D(2, 1, 0.5), 3, 2, 1);
-    seedMesh(seeds, r3, "rectanglemesh3d");
-    Mesh3D m3(r3);
-    seedMesh(seeds, m3, "mesh3d");
-
-    Polygon4D p4(3, 1);
-    p4.setVertex(1, P4D(1, 2, 3, 4));
-    p4.setVertex(2, P4D(2, 0, 1, 0.5));
-    seedMesh(seeds, p4, "polyline4d");
-
-    ProjTexMesh tex;
-    auto* va = new GrVertexArray(0, 0, 3);
-    va->AddVert(P3D(0, 0, 0));
-    va->AddVert(P3D(1, 0, 0));
-    va->AddVert(P3D(0, 1, 0));
-    tex.setVertexArray(va);
-    tex.elementList().append(tex.newMeshEl3(0, 1, 2));
-    tex.createTexCoordList(-1);
-    TexCoordRecord record;
-    record.picNo = 7;
-    tex.addTexCoordToVertex(1, record);
-    record.picNo = 3;
-    tex.addTexCoordToVertex(2, record);
-    seedMesh(seeds, tex, "projtexmesh");
+    for (const fuzz::SampleMesh& sample : fuzz::sampleMeshes())
+        seedMesh(seeds, *sample.mesh, sample.name.c_str());
 }
 
 GLIDORA_FUZZ_TARGET(data, size) {

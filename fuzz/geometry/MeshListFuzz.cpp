@@ -2,65 +2,33 @@
 // the class its header names. A list that reads soundly is written back.
 #include "fuzz/support/Fuzz.h"
 
-#include "geometry/meshes/GrVertexArray.h"
-#include "geometry/meshes/Mesh2D.h"
-#include "geometry/meshes/Mesh3D.h"
-#include "geometry/meshes/Mesh4D.h"
+#include "fuzz/geometry/SampleMeshes.h"
 #include "geometry/meshes/MeshList.h"
-#include "geometry/meshes/ProjTexMesh.h"
 
 #include <cstdio>
 #include <stdexcept>
 
-namespace {
-
-Polygon2D* triangle(double dx, int open) {
-    auto* p = new Polygon2D(3, open);
-    p->setVertex(0, P2D(dx, 0));
-    p->setVertex(1, P2D(dx + 1, 0));
-    p->setVertex(2, P2D(dx, 1));
-    return p;
-}
-
-// The list takes the mesh over: the creator's own hold is dropped.
-void give(MeshList& list, Mesh* mesh) {
-    list.append(mesh);
-    RefCounter_release(mesh);
-}
-
-}  // namespace
-
 GLIDORA_FUZZ_SEEDS(seeds) {
-    MeshList list;
-    give(list, triangle(0, 0));
-    give(list, triangle(5, 1));
-    Polygon2D* square = triangle(0, 0);
-    give(list, new Mesh3D(*square));
-    delete square;
-    give(list, new RectangleMesh3D(P3D(0, 0, 0), P3D(2, 1, 0), 3, 2, 1));
-    auto* p4 = new Polygon4D(2, 1);
-    p4->setVertex(1, P4D(1, 2, 3, 4));
-    give(list, p4);
-    auto* tex = new ProjTexMesh();
-    tex->setVertexArray(new GrVertexArray(2, 0, 3));
-    tex->createTexCoordList(-1);
-    TexCoordRecord record;
-    record.picNo = 9;
-    tex->addTexCoordToVertex(1, record);
-    give(list, tex);
-
-    for (int binary = 0; binary < 2; ++binary) {
-        const std::string name = binary ? "mixed.bin.mesh" : "mixed.txt.mesh";
-        const std::string path = seeds.scratch(name);
-        if (list.write(path.c_str(), binary, "seed") != 1)
-            throw std::runtime_error("cannot write the seed mesh list");
-        seeds.addFile(name, path);
-    }
+    MeshList all;
     MeshList single;
-    give(single, triangle(2, 0));
-    const std::string path = seeds.scratch("single.mesh");
-    if (single.write(path.c_str(), 0) != 1) throw std::runtime_error("cannot write the seed mesh list");
-    seeds.addFile("single.mesh", path);
+    int n = 0;
+    for (fuzz::SampleMesh& sample : fuzz::sampleMeshes()) {
+        // The list holds the mesh from now on.
+        Mesh* mesh = sample.mesh.release();
+        (n++ == 3 ? single : all).append(mesh);
+        RefCounter_release(mesh);
+    }
+    const struct {
+        const char* name;
+        const MeshList& list;
+        int binary;
+    } files[] = {{"all.txt.mesh", all, 0}, {"all.bin.mesh", all, 1}, {"single.txt.mesh", single, 0}};
+    for (const auto& f : files) {
+        const std::string path = seeds.scratch(f.name);
+        if (f.list.write(path.c_str(), f.binary, "seed") != 1)
+            throw std::runtime_error("cannot write the seed mesh list");
+        seeds.addFile(f.name, path);
+    }
 }
 
 GLIDORA_FUZZ_TARGET(data, size) {
