@@ -19,6 +19,7 @@
 set -uo pipefail
 
 BUILD=${1:-build/fuzz}
+SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 SECONDS_EACH=${FUZZ_SECONDS:-20}
 JOBS=${FUZZ_JOBS:-$(nproc)}
 LIST="$BUILD/fuzz-targets.txt"
@@ -66,6 +67,10 @@ run_one() {
   mkdir -p "$artifacts" "$BUILD/corpus/$t"
   local scratch
   scratch=$(mktemp -d "$scratch_root/glidora-fuzz-$t.XXXXXX") || { echo 2 > "$BUILD/logs/$t.rc"; return; }
+  # The shared dictionary of troublesome numbers, and the target's own words.
+  local dict="$BUILD/dict/$t.dict"
+  mkdir -p "$BUILD/dict"
+  cat "$SOURCE/fuzz/support/numbers.dict" $(ls "$SOURCE"/fuzz/*/"$t.dict" 2>/dev/null) > "$dict"
   # The hard limit only catches a target that hangs outside libFuzzer's own
   # timeout (a reader stuck longer than -timeout is reported by libFuzzer).
   TMPDIR="$scratch" LC_ALL="$locale" \
@@ -73,7 +78,7 @@ run_one() {
   UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
     timeout --kill-after=10 $((SECONDS_EACH + 120)) \
     "$BUILD/targets/$t" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
-      -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$artifacts/" "$BUILD/corpus/$t" \
+      -detect_leaks=1 -print_final_stats=1 -dict="$dict" -artifact_prefix="$artifacts/" "$BUILD/corpus/$t" \
       > "$BUILD/logs/$t.log" 2>&1
   echo $? > "$BUILD/logs/$t.rc"
   rm -rf "$scratch"
