@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fuzz {
 
@@ -57,7 +58,7 @@ struct SeedRegistration {
     SeedRegistration(const char* target, SeedFunction function);
 };
 
-// Done once per process before the first input (see above).
+// Done once per process before the first input (see Fuzz.h).
 void setUpProcess(int* argc, char*** argv);
 
 }  // namespace fuzz
