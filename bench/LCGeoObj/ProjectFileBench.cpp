@@ -80,7 +80,10 @@ void BM_ProjectRead(benchmark::State& state) {
     Setup& s = setup();
     ProjectManager* pm = ProjectManager::instance();
     for (auto _ : state) {
+        // Closing the previous project is not part of reading this one.
+        state.PauseTiming();
         pm->reset();
+        state.ResumeTiming();
         if (!pm->openProject(s.project)) state.SkipWithError("open failed");
     }
     state.counters["points"] = kLines * kPoints;
