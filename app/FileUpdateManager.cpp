@@ -1,5 +1,7 @@
 #include "app/FileUpdateManager.h"
 
+#include "app/Paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,7 +72,7 @@ bool setModificationTime(const QString& path, const QDateTime& time) {
 // The path of `name` in `folder` when it is a plain name and, should a file of
 // that name exist, its real path lies directly in the folder's real path.
 QString targetIn(const QString& folder, const QString& name) {
-    if (!FileUpdateManager::isPlainFileName(name)) return QString();
+    if (!isPlainFileName(name)) return QString();
     const QString realFolder = QFileInfo(folder).canonicalFilePath();
     if (realFolder.isEmpty()) return QString();
     const QString target = realFolder + QLatin1Char('/') + name;
@@ -118,7 +120,7 @@ void FileUpdateManagerPrivate::indexReplyFinished(QNetworkReply* reply) {
     QList<IndexEntry> wanted;
     if (takeBody(reply, FileUpdateManager::kMaxIndexBytes, body)) {
         for (const IndexEntry& e : FileUpdateManager::parseIndex(body)) {
-            if (!FileUpdateManager::isPlainFileName(e.name)) continue;
+            if (!isPlainFileName(e.name)) continue;
             const QFileInfo local(localFolder + QLatin1Char('/') + e.name);
             if (local.exists() && local.lastModified() >= e.date) continue;
             wanted.append(e);
@@ -227,11 +229,6 @@ QList<IndexEntry> FileUpdateManager::parseIndex(const QByteArray& body) {
         entries.append(e);
     }
     return entries;
-}
-
-bool FileUpdateManager::isPlainFileName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 #include "FileUpdateManager.moc"

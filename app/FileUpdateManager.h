@@ -83,9 +83,6 @@ public:
     // The index lines of a body, in order; entries without a date get
     // 0001-01-01 00:00:00 UTC.
     static QList<IndexEntry> parseIndex(const QByteArray& body);
-    // A name that stays inside the folder it is joined to: not empty, not "."
-    // or "..", without "/", "\" and NUL.
-    static bool isPlainFileName(const QString& name);
 
 signals:
     // The run has ended (also when nothing was downloaded).

@@ -2,6 +2,7 @@
 // update runs against the loopback HTTPS server.
 
 #include "app/FileUpdateManager.h"
+#include "app/Paths.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/LoopbackServer.h"
 
@@ -75,12 +76,12 @@ TEST(BorderIndex, Lines) {
     EXPECT_TRUE(FileUpdateManager::parseIndex("\n\r\n\n").isEmpty());
 }
 
-TEST(BorderIndex, PlainFileNames) {
+TEST(Paths, PlainFileNames) {
     for (const char* ok : {"border_tk50.dat", "West Nord.dat", "..dat", "a..b"})
-        EXPECT_TRUE(FileUpdateManager::isPlainFileName(QString::fromUtf8(ok))) << ok;
+        EXPECT_TRUE(isPlainFileName(QString::fromUtf8(ok))) << ok;
     for (const char* bad : {"", ".", "..", "../x.dat", "sub/x.dat", "sub\\x.dat", "/etc/passwd", "C:\\x.dat"})
-        EXPECT_FALSE(FileUpdateManager::isPlainFileName(QString::fromUtf8(bad))) << bad;
-    EXPECT_FALSE(FileUpdateManager::isPlainFileName(QString(QLatin1String("a\0b", 3))));
+        EXPECT_FALSE(isPlainFileName(QString::fromUtf8(bad))) << bad;
+    EXPECT_FALSE(isPlainFileName(QString(QLatin1String("a\0b", 3))));
 }
 
 TEST(BorderUpdate, CopiesNewerInstalledFiles) {
