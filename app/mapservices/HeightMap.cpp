@@ -8,13 +8,7 @@ HeightMap::~HeightMap() = default;
 
 void HeightMap::setup(const Maptype& type) {
     type_ = type;
-    RemoteTileServiceManager& services = RemoteTileServiceManager::instance();
-    service_ = services.getService(type.getServer());
-    if (!service_) {
-        service_ = std::make_shared<RemoteTileService>();
-        service_->setHost(type.getServer(), serverPort(type.getServer()));
-        services.registerService(type.getServer(), service_);
-    }
+    service_ = RemoteTileServiceManager::instance().obtainService(type.getServer());
     cache_ = RemoteTileCacheManager::instance().getCache(type.getKey());
 }
 

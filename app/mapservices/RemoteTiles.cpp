@@ -113,6 +113,16 @@ void RemoteTileServiceManager::registerService(const std::string& host,
     services_[host] = std::move(service);
 }
 
+std::shared_ptr<RemoteTileService> RemoteTileServiceManager::obtainService(const std::string& host) {
+    std::lock_guard guard(lock_);
+    std::shared_ptr<RemoteTileService>& service = services_[host];
+    if (!service) {
+        service = std::make_shared<RemoteTileService>();
+        service->setHost(host, serverPort(host));
+    }
+    return service;
+}
+
 int serverPort(const std::string& server) {
     const QUrl url(QString::fromStdString(server));
     return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);

@@ -82,6 +82,9 @@ public:
     std::shared_ptr<RemoteTileService> getService(const std::string& host) const;
     // Registers the service under the host, replacing an earlier one.
     void registerService(const std::string& host, std::shared_ptr<RemoteTileService> service);
+    // The service of that host; when there is none, one for the host and its
+    // port (serverPort) is registered.
+    std::shared_ptr<RemoteTileService> obtainService(const std::string& host);
 
 private:
     mutable std::mutex lock_;

@@ -72,7 +72,10 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     EXPECT_EQ(settings.getFieldOfView(), 45);
     EXPECT_EQ(settings.getScaleZ(), 100);
     EXPECT_FALSE(settings.getCheckUpdates());
-    EXPECT_FALSE(settings.getStartInfoShow());
+    EXPECT_TRUE(settings.getStartInfoShow());
+    EXPECT_EQ(settings.getStartInfoFileName(), demo::kStartInfoFile);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/" + demo::kStartInfoFile));
+    EXPECT_EQ(p.getFontText(), demo::kFontText);
     EXPECT_FALSE(settings.getShowTutorialOnStart());
     EXPECT_TRUE(settings.getAutoSaveConfig());
     EXPECT_EQ(settings.getProjectDir(), Product::getDocumentsDir() + "Glidora Demo/Projekte/");
