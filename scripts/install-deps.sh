@@ -15,7 +15,7 @@ PACKAGES=(
   libqcustomplot-dev
   # storage, coding, images, compression, threads
   libsqlite3-dev sqlite3 libjsoncpp-dev libcrypto++-dev libmagick++-dev
-  libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libminizip-dev
+  libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libminizip-dev libopenjp2-7-dev
   libace-dev libboost-dev libboost-filesystem-dev libboost-thread-dev libboost-date-time-dev
   # OpenGL helpers
   libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev

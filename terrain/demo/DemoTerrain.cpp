@@ -1,0 +1,332 @@
+#include "terrain/demo/DemoTerrain.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "UtilsLib/BlobFile.h"
+#include "UtilsLib/XML_File.h"
+#include "geometry/core/AtomicFile.h"
+#include "geometry/core/NumberText.h"
+#include "terrain/core/DataPath.h"
+#include "terrain/height/HeightModel.h"
+#include "terrain/pictures/TextureConverter.h"
+#include "terrain/pictures/TileFiles.h"
+#include "terrain/pyramid/MpfDescription.h"
+#include "terrain/tileservices/QuadIndex.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kex::num::integer;
+
+constexpr double kMinX = 3500000.0, kMinY = 5400000.0, kSide = 10000.0;
+
+struct Hill {
+    double x, y, height, sigma;
+};
+const Hill kHills[] = {
+    {3503000.0, 5406500.0, 420.0, 1300.0},
+    {3506800.0, 5403200.0, 310.0, 1700.0},
+    {3508200.0, 5408100.0, 220.0, 900.0},
+    {3502200.0, 5401800.0, 160.0, 1100.0},
+};
+
+bool fail(std::string* error, const std::string& text) {
+    if (error) *error = text;
+    return false;
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    AtomicFile file(path.c_str());
+    if (!file.file() || std::fwrite(text.data(), 1, text.size(), file.file()) != text.size()) return false;
+    return file.commit();
+}
+
+// Gradient of the terrain (finite differences over 1 m).
+void slope(double x, double y, double& dx, double& dy) {
+    dx = (demoHillHeight(x + 0.5, y) - demoHillHeight(x - 0.5, y));
+    dy = (demoHillHeight(x, y + 0.5) - demoHillHeight(x, y - 0.5));
+}
+
+// The map picture's colour at a position: height tints with hill shading and
+// a few grid lines every kilometre.
+void mapColour(double x, double y, uint8_t* rgb) {
+    const double h = demoHillHeight(x, y);
+    double dx, dy;
+    slope(x, y, dx, dy);
+    const double shade = std::clamp(0.8 - 2.5 * (dx - dy), 0.35, 1.15);
+    const double t = std::clamp((h - 250.0) / 450.0, 0.0, 1.0);
+    double r = 90 + 120 * t, g = 150 + 60 * (1 - std::fabs(t - 0.4)), b = 80 + 40 * t;
+    const double gx = std::fmod(x - kMinX, 1000.0), gy = std::fmod(y - kMinY, 1000.0);
+    if (gx < 12 || gy < 12) r = g = b = 60;
+    rgb[0] = uint8_t(std::clamp(r * shade, 0.0, 255.0));
+    rgb[1] = uint8_t(std::clamp(g * shade, 0.0, 255.0));
+    rgb[2] = uint8_t(std::clamp(b * shade, 0.0, 255.0));
+}
+
+// A picture of `w` x `h` pixels over a box, top row north.
+PicImage renderMap(const BBox2D& box, int w, int h) {
+    PicImage p = *makePicture(w, h, 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            mapColour(box.min.x + (x + 0.5) * box.width() / w, box.max.y - (y + 0.5) * box.height() / h,
+                      p.row(y) + size_t(x) * 3);
+    return p;
+}
+
+// Version-2 picture coding of a height (16 bits over R, G and B).
+void encodeHeight(int v, uint8_t* rgb) {
+    v = std::clamp(v, 0, 65535);
+    rgb[0] = uint8_t((v >> 4) & 15);
+    rgb[1] = uint8_t((v >> 10) & 63);
+    rgb[2] = uint8_t(((v >> 8) & 3) | ((v & 15) << 2));
+}
+
+bool writeHeightModel(const std::string& folder, const DemoTerrainNames& n, const DemoTerrainSizes& s,
+                      std::string* error) {
+    const std::string base = folder + n.heightBase;
+    fs::create_directories(base);
+    const int R = s.heightSamples, parts = 2, pw = R / parts;
+    if (R < 4 || R % parts != 0) return fail(error, "height samples must be even and at least 4");
+    const std::string stem = "hoehe";
+    for (int row = 0; row < parts; ++row) {
+        for (int column = 0; column < parts; ++column) {
+            PicImage part = *makePicture(pw, pw, 3);
+            // Picture rows top first: the part's northern row comes first.
+            for (int py = 0; py < pw; ++py) {
+                const int iy = (parts - 1 - row) * pw + (pw - 1 - py);
+                for (int px = 0; px < pw; ++px) {
+                    const int ix = column * pw + px;
+                    const double x = kMinX + double(ix) / (R - 1) * kSide;
+                    const double y = kMinY + double(iy) / (R - 1) * kSide;
+                    encodeHeight(int(std::lround(demoHillHeight(x, y))), part.row(py) + size_t(px) * 3);
+                }
+            }
+            const std::string file = base + stem + "." + segmentName(column, row, 0) + ".tiff";
+            if (!writeTiffPicture(part, file)) return fail(error, "cannot write " + file);
+        }
+    }
+    std::string d = "# Hoehenmodell\n[BASENAME]\n" + stem + "\n\n[RESOLUTION]\n" + integer(R) + " " + integer(R) +
+                    "\n\n[PARTS]\n" + integer(parts) + " " + integer(parts) + "\n\n[GK_KOORDINATEN]\n(" +
+                    integer(int(kMinX)) + "," + integer(int(kMinY)) + ")\n(" + integer(int(kMinX + kSide)) + "," +
+                    integer(int(kMinY + kSide)) + ")\n(" + integer(int(kMinX)) + "," + integer(int(kMinY)) +
+                    ")\n\n[VERSION]\n2\n\n[COORDSYSTEM]\ncsGK\n\n[ZONE]\n3\n";
+    if (!writeText(base + n.heightMap, d)) return fail(error, "cannot write " + base + n.heightMap);
+    return true;
+}
+
+bool writePyramid(const std::string& folder, const DemoTerrainNames& n, const DemoTerrainSizes& s,
+                  std::string* error) {
+    const std::string path = folder + n.pyramid;
+    fs::create_directories(fs::path(path).parent_path());
+    std::string output = path;
+    if (output.size() > 4 && output.compare(output.size() - 4, 4, ".mpf") == 0) output.resize(output.size() - 4);
+    const PicImage picture = renderMap(demoTerrainBox(), s.pyramidPixels, s.pyramidPixels);
+    PyramidOptions o;
+    o.segmentSize = s.pyramidSegment;
+    if (!writeTexturePyramid(picture, output, output, o)) return fail(error, "cannot write " + path);
+    const PicImage overview = renderMap(demoTerrainBox(), s.overviewPixels, s.overviewPixels);
+    if (!writeTiffPicture(overview, output + ".lr.tiff")) return fail(error, "cannot write the overview");
+    return true;
+}
+
+// Every key of the levels 0..depth (the root "3" first).
+std::vector<std::string> keysDownTo(int depth) {
+    std::vector<std::string> keys{"3"}, level{"3"};
+    for (int d = 1; d <= depth; ++d) {
+        std::vector<std::string> next;
+        for (const std::string& k : level)
+            for (char q = '0'; q <= '3'; ++q) next.push_back(std::string(1, q) + k);
+        keys.insert(keys.end(), next.begin(), next.end());
+        level = std::move(next);
+    }
+    return keys;
+}
+
+int depthOf(const std::string& key) { return int(key.size()) - 1; }
+
+bool writeTileSet(const std::string& folder, const DemoTerrainNames& n, const DemoTerrainSizes& s,
+                  std::string* error) {
+    const std::string path = folder + n.tileSet;
+    const std::string dir = folderOf(path);
+    fs::create_directories(dir);
+    const std::string stem = fs::path(path).stem().string();
+    const BBox2D root = demoTerrainBox();
+    // Levels up to depth - 1 in one archive, the deepest level in a second.
+    const std::string archives[2] = {stem + "_a.blob", stem + "_b.blob"};
+    BlobFile files[2];
+    for (int i = 0; i < 2; ++i)
+        if (!files[i].open((dir + archives[i]).c_str(), 2, 1)) return fail(error, "cannot write " + archives[i]);
+    for (const std::string& key : keysDownTo(s.tileSetDepth)) {
+        uint64_t index;
+        int levels;
+        quadIndexFromString(key, index, levels);
+        const PicImage tile = renderMap(quadIndexToBox(index, levels, root), s.tileSetTile, s.tileSetTile);
+        std::vector<uint8_t> jpeg;
+        if (!jpegToMemory(tile, 85, jpeg)) return fail(error, "cannot code tile " + key);
+        BlobFile& f = files[depthOf(key) == s.tileSetDepth && s.tileSetDepth > 0 ? 1 : 0];
+        if (!f.writeEntry(("t" + key + ".jpg").c_str(), jpeg.data(), int(jpeg.size()), false, false))
+            return fail(error, "cannot write tile " + key);
+    }
+    for (BlobFile& f : files)
+        if (!f.close()) return fail(error, "cannot close a tile archive");
+    if (!writeText(dir + stem + "_blobs.txt", archives[0] + "\n" + archives[1] + "\n"))
+        return fail(error, "cannot write the archive list");
+
+    XML_File xml;
+    if (!xml.openForSave(QString::fromStdString(path), QStringLiteral("QTF-File")))
+        return fail(error, "cannot write " + path);
+    const int pixels = s.tileSetTile << s.tileSetDepth;
+    xml.writeInt(QStringLiteral("Width"), pixels);
+    xml.writeInt(QStringLiteral("Height"), pixels);
+    xml.writeString(QStringLiteral("Blobname"), QString::fromStdString(stem + "_blobs.txt"));
+    xml.writeString(QStringLiteral("TileFileExtension"), QStringLiteral("jpg"));
+    xml.writeString(QStringLiteral("TileFilePrefix"), QStringLiteral("t"));
+    xml.writeP2D(QStringLiteral("ModelBBoxMin"), root.min);
+    xml.writeP2D(QStringLiteral("ModelBBoxMax"), root.max);
+    xml.writeP2D(QStringLiteral("QTBBoxMin"), root.min);
+    xml.writeP2D(QStringLiteral("QTBBoxMax"), root.max);
+    xml.writeInt(QStringLiteral("TileWidth"), s.tileSetTile);
+    xml.writeInt(QStringLiteral("TileHeight"), s.tileSetTile);
+    xml.writeInt(QStringLiteral("MaxQuadtreeDepth"), s.tileSetDepth);
+    if (!xml.close()) return fail(error, "cannot write " + path);
+    return true;
+}
+
+void put16(std::vector<uint8_t>& out, int v) {
+    v = std::clamp(v, 0, 65535);
+    out.push_back(uint8_t(v & 255));
+    out.push_back(uint8_t(v >> 8));
+}
+
+bool writeHeightField(const std::string& folder, const DemoTerrainNames& n, const DemoTerrainSizes& s,
+                      std::string* error) {
+    const std::string path = folder + n.heightField;
+    const std::string dir = folderOf(path);
+    fs::create_directories(dir);
+    const std::string stem = fs::path(path).stem().string();
+    const std::string archive = stem + "_tiles.blob";
+    BlobFile file;
+    if (!file.open((dir + archive).c_str(), 2, 1)) return fail(error, "cannot write " + archive);
+    const BBox2D root = demoTerrainBox();
+    const int G = s.fieldGrid;
+    if (G < 2) return fail(error, "the height-field grid needs two samples");
+    double lowest = 1e9, highest = -1e9;
+    for (const std::string& key : keysDownTo(s.fieldRealDepth)) {
+        uint64_t index;
+        int levels;
+        quadIndexFromString(key, index, levels);
+        const BBox2D b = quadIndexToBox(index, levels, root);
+        std::vector<uint8_t> heights, normals;
+        double minZ = 1e9, maxZ = -1e9;
+        // Rows from the south edge, columns from the west.
+        for (int r = 0; r < G; ++r) {
+            for (int c = 0; c < G; ++c) {
+                const double x = b.min.x + b.width() * c / (G - 1), y = b.min.y + b.height() * r / (G - 1);
+                const int h = int(std::lround(demoHillHeight(x, y)));
+                put16(heights, h);
+                minZ = std::min(minZ, double(h));
+                maxZ = std::max(maxZ, double(h));
+                double dx, dy;
+                slope(x, y, dx, dy);
+                const double len = std::sqrt(dx * dx + dy * dy + 1.0);
+                const double nv[3] = {-dx / len, -dy / len, 1.0 / len};
+                for (double v : nv) put16(normals, int(std::lround(v * 32767.0)) + 32768);
+            }
+        }
+        lowest = std::min(lowest, minZ);
+        highest = std::max(highest, maxZ);
+        const double error_ = 40.0 / double(1 << depthOf(key));
+        const std::string text = integer(G) + " " + integer(G) + " " + kex::num::shortest(error_) + " " +
+                                 kex::num::shortest(b.min.x) + " " + kex::num::shortest(b.min.y) + " " +
+                                 kex::num::shortest(minZ) + " " + kex::num::shortest(b.max.x) + " " +
+                                 kex::num::shortest(b.max.y) + " " + kex::num::shortest(maxZ) + " 0\n";
+        const std::string k = "h" + key;
+        if (!file.writeEntry((k + "_ascii.txt").c_str(), text.data(), int(text.size()), false, false) ||
+            !file.writeEntry((k + ".hgt").c_str(), heights.data(), int(heights.size()), false, true) ||
+            !file.writeEntry((k + ".nrm").c_str(), normals.data(), int(normals.size()), false, true))
+            return fail(error, "cannot write height tile " + key);
+    }
+    if (!file.close()) return fail(error, "cannot close the height-field archive");
+    if (!writeText(dir + stem + "_blobs.txt", archive + "\n")) return fail(error, "cannot write the archive list");
+
+    XML_File xml;
+    if (!xml.openForSave(QString::fromStdString(path), QStringLiteral("QTHF-File")))
+        return fail(error, "cannot write " + path);
+    xml.writeString(QStringLiteral("Blobname"), QString::fromStdString(stem + "_blobs.txt"));
+    xml.writeString(QStringLiteral("TileConfigPostfix"), QStringLiteral(".txt"));
+    xml.writeString(QStringLiteral("TileHeightfieldPostfix"), QStringLiteral(".hgt"));
+    xml.writeString(QStringLiteral("TileNormalmapPostfix"), QStringLiteral(".nrm"));
+    xml.writeString(QStringLiteral("TileFilePrefix"), QStringLiteral("h"));
+    xml.writeP3D(QStringLiteral("ModelBBoxMin"), P3D(root.min.x, root.min.y, lowest));
+    xml.writeP3D(QStringLiteral("ModelBBoxMax"), P3D(root.max.x, root.max.y, highest));
+    xml.writeP3D(QStringLiteral("QTBBoxMin"), P3D(root.min.x, root.min.y, lowest));
+    xml.writeP3D(QStringLiteral("QTBBoxMax"), P3D(root.max.x, root.max.y, highest));
+    xml.writeDouble(QStringLiteral("NoHeightValue"), -9999.0);
+    xml.writeInt(QStringLiteral("MaxQTDepth"), s.fieldMaxDepth);
+    xml.writeInt(QStringLiteral("RealQTDepth"), s.fieldRealDepth);
+    xml.writeString(QStringLiteral("CoordSystem"), QStringLiteral("csGK"));
+    xml.writeInt(QStringLiteral("Zone"), 3);
+    xml.writeString(QStringLiteral("HeightFormat"), QStringLiteral("ushort"));
+    xml.writeString(QStringLiteral("NormalFormat"), QStringLiteral("ushort"));
+    if (!xml.close()) return fail(error, "cannot write " + path);
+    return true;
+}
+
+// A name relative to the folder of `from` (both relative to the output folder).
+std::string relativeTo(const std::string& from, const std::string& name) {
+    return fs::path(name).lexically_relative(fs::path(from).parent_path()).generic_string();
+}
+
+bool writeScene(const std::string& folder, const DemoTerrainNames& n, std::string* error) {
+    const std::string path = folder + n.scene;
+    fs::create_directories(fs::path(path).parent_path());
+    const BBox2D b = demoTerrainBox();
+    const double cx = (b.min.x + b.max.x) / 2, cy = (b.min.y + b.max.y) / 2;
+    const std::string field = relativeTo(n.scene, n.heightField);
+    using kex::num::shortest;
+    std::string cfg = "# Szene des Demo-Gelaendes\nPARAMMRMODEL " + field + "\nQTHFMODEL " + field +
+                      "\nCAMERAS " + relativeTo(n.scene, n.cameras) +
+                      "\nSCALEZ 1.0\nVERTICAL\nBACKGROUND\nNORTH 0.4 0.7 0.9\nSOUTH 0.8 0.9 1.0\nHORIZON 1\n"
+                      "MIPMAPPING 1\n\n"
+                      "# The map tiles have no channel count of their own: the material's texture is read as RGB.\n"
+                      "MATERIALNAME Gelaende\nAMBIENT 0.3 0.3 0.3 1.0\nDIFFUSE 0.9 0.9 0.9 1.0\n"
+                      "SPECULAR 0.0 0.0 0.0 1.0\nEMISSIVE 0.0 0.0 0.0 1.0\nSHININESS 0.0\nTEXTUREPIC " +
+                      relativeTo(n.scene, n.tileSet) + "\nTEXTUREMODE MODULATE\nMIPMAPPING_FOR_THIS_TEXTURE 1\nENDMATERIAL\n";
+    if (!writeText(path, cfg)) return fail(error, "cannot write " + path);
+    const std::string cameras = "RESOLUTION 800 600\nBEGIN_CAMERAS\nEYE " + shortest(cx) + " " +
+                                shortest(b.min.y - 2000.0) + " 2500\nPOI " + shortest(cx) + " " + shortest(cy) +
+                                " 400\nUP 0 0 1\nFOVY 30\nFOVX 40\nCALCFRAME\n";
+    if (!writeText(folder + n.cameras, cameras)) return fail(error, "cannot write " + n.cameras);
+    return true;
+}
+
+}  // namespace
+
+double demoHillHeight(double x, double y) {
+    double h = 260.0 + 0.004 * (x - kMinX);
+    for (const Hill& hill : kHills) {
+        const double dx = x - hill.x, dy = y - hill.y;
+        h += hill.height * std::exp(-(dx * dx + dy * dy) / (2 * hill.sigma * hill.sigma));
+    }
+    return h;
+}
+
+BBox2D demoTerrainBox() { return BBox2D(P2D(kMinX, kMinY), P2D(kMinX + kSide, kMinY + kSide)); }
+
+bool writeDemoTerrain(const std::string& rawFolder, const DemoTerrainNames& names, const DemoTerrainSizes& sizes,
+                      std::string* error) {
+    std::string folder = normalizeSeparators(rawFolder);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::error_code ec;
+    fs::create_directories(folder.empty() ? "." : folder, ec);
+    if (ec) return fail(error, "cannot create " + folder);
+    return writeHeightModel(folder, names, sizes, error) && writePyramid(folder, names, sizes, error) &&
+           writeTileSet(folder, names, sizes, error) && writeHeightField(folder, names, sizes, error) &&
+           writeScene(folder, names, error);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Demo terrain data: one area of a few Gaussian hills (10 x 10 km in
+// Gauss-Krueger zone 3) written as the height model (descriptor and 2 x 2
+// version-2 TIFF parts), a texture pyramid with its overview, a quadtree
+// tile set of JPEG tiles, a quadtree height field and a 3D scene file.
+
+#include <string>
+
+#include "geometry/core/BBox2D.h"
+
+// The file names the product and data-set descriptions give; all relative to
+// the output folder.
+struct DemoTerrainNames {
+    std::string heightBase = "height/";         // HEIGHTBASE: folder of the height model
+    std::string heightMap = "height.hmd";       // HEIGHTMAP: its descriptor inside that folder
+    std::string pyramid = "map2d/karte.mpf";    // the 2D data set's pyramid description
+    std::string scene = "map3d/scene.cfg";      // the 3D data set's scene file
+    std::string tileSet = "map3d/map.qtf";      // the quadtree map set (the scene's texture)
+    std::string heightField = "map3d/terrain.qthf";
+    std::string cameras = "map3d/cameras.txt";
+};
+
+struct DemoTerrainSizes {
+    int heightSamples = 1024;  // samples across and down (two parts each way)
+    int pyramidPixels = 2048;  // the 2D picture's side
+    int pyramidSegment = 512;
+    int overviewPixels = 256;
+    int tileSetDepth = 4;      // levels 0..depth of 256 x 256 JPEG tiles
+    int tileSetTile = 256;
+    int fieldRealDepth = 3;    // height-field tiles stored at levels 0..3
+    int fieldMaxDepth = 5;
+    int fieldGrid = 33;        // samples across a height-field tile
+};
+
+// Writes every file below `folder` (created as needed). False with a message
+// in `error` when a file cannot be written.
+bool writeDemoTerrain(const std::string& folder, const DemoTerrainNames& names, const DemoTerrainSizes& sizes,
+                      std::string* error = nullptr);
+
+// The terrain's height at a Gauss-Krueger position, and the area.
+double demoHillHeight(double x, double y);
+BBox2D demoTerrainBox();

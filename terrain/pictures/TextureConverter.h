@@ -1,0 +1,25 @@
+#pragma once
+// The texture converter: cuts a picture into a texture pyramid of segment
+// files (one per mip level) and writes its ".mpf" description.
+
+#include <string>
+
+#include "terrain/pictures/PicImage.h"
+
+struct PyramidOptions {
+    std::string boxSourceName;  // non-empty: the description announces segment boxes
+    const std::string* password = nullptr;
+    bool stretch = false;
+    // With a password: the tiles are written as enciphered JPEG (".epf")
+    // under that password, and the description says "[FILE ENCRYPTED]".
+    bool encipher = false;
+    int segmentSize = -1;  // -1: 512
+    int fileFormat = 0;    // 0 TIFF
+    int quality = 90;      // JPEG quality of enciphered tiles
+};
+
+// Writes the segments as `tileStem` + "." + letters + extension and the
+// description `outputName` + ".mpf". False when a tile or the description
+// cannot be written. Progress goes to standard output.
+bool writeTexturePyramid(PicImage picture, const std::string& tileStem, const std::string& outputName,
+                         const PyramidOptions& options);
