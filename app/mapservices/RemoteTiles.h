@@ -91,6 +91,15 @@ private:
     std::map<std::string, std::shared_ptr<RemoteTileService>> services_;
 };
 
+// A web connection of the tile download code; the tile-file resources hold
+// one while they are open.
+class RemoteConnection {
+public:
+    RemoteConnection() = default;
+    RemoteConnection(const RemoteConnection&) = delete;
+    RemoteConnection& operator=(const RemoteConnection&) = delete;
+};
+
 // The port of a server named with its scheme: the one given, else 443 for
 // https and 80 for http (and for a server without scheme).
 int serverPort(const std::string& server);
