@@ -13,6 +13,7 @@
 #include "app/mapservices/RemoteTiles.h"
 #include "coords/CoordManager.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/InstalledProducts.h"
 #include "tests/app/LoopbackServer.h"
 #include "tests/app/RecordingPorts.h"
 #include "tools/demodata/DemoData.h"
@@ -38,66 +39,8 @@ using apptest::RecordingPorts;
 const P2D kUtm32At10E49N(32e6 + 573142.012283, 5427937.523465);
 const P2D kUtm33At12E49N(33e6 + 280586.298659, 5431792.864547);
 
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The generated product set installed in a scratch folder, with its own
-// registry, common application-data folder and border server; the working
-// folder is the demo product's installation.
-class Installed : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ws.emplace();
-        LocalSettings::setValue("Folders/CommonAppData", ws->path() + "/common");
-        LocalSettings::setValue("Web/MakerServer", server.origin());
-        demo::Options options;
-        options.size = 64;
-        QString error;
-        ASSERT_TRUE(demo::writeProductSet(ws->path(), options, &set, &error)) << error.toStdString();
-        serveFolder(set.server);
-        ASSERT_TRUE(QDir::setCurrent(set.demo));
-    }
-
-    void TearDown() override {
-        vc.reset();
-        MapTileServiceManager::instance().removeService(Product::kMapService2D);
-        RemoteTileCacheManager::instance().closeDatabase();
-        RemoteTileCacheManager::instance().setCacheDir(std::string());
-        volumes.roots.clear();
-        ws.reset();
-        Product::initSystemFolders();
-    }
-
-    // Every file below `root` on the server under its relative path.
-    void serveFolder(const QString& root) {
-        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            server.serve(file.mid(root.size()), {200, fileBytes(file)});
-        }
-    }
-
-    bool load() {
-        vc = std::make_unique<VersionControl>();
-        vc->clearError();
-        return vc->loadProductList("ProductsList.xml");
-    }
-
-    // Waits until the border update of the last activation has ended.
-    bool updateEnded() const {
-        return QTest::qWaitFor([this] { return vc->findChild<FileUpdateManager*>() == nullptr; }, 20000);
-    }
-
-    QString common() const { return ws->path() + "/common"; }
-
-    std::optional<apptest::Workspace> ws;
-    apptest::FakeVolumes volumes;
-    apptest::LoopbackServer server;
-    demo::ProductSet set;
-    std::unique_ptr<VersionControl> vc;
-};
+using apptest::fileBytes;
+using Installed = apptest::InstalledProducts;
 
 TEST_F(Installed, LoadsTheListAndSelectsTheStartFoldersProduct) {
     ASSERT_TRUE(load()) << vc->takeError().toStdString();
