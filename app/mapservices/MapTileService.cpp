@@ -99,18 +99,12 @@ MapTileServiceManager& MapTileServiceManager::instance() {
 }
 
 std::shared_ptr<MapTileService> MapTileServiceManager::getService(const std::string& name) const {
-    std::lock_guard guard(lock_);
-    auto it = services_.find(name);
-    return it == services_.end() ? nullptr : it->second;
+    return services_.get(name);
 }
 
 bool MapTileServiceManager::registerService(const std::string& name,
                                             std::shared_ptr<MapTileService> service) {
-    std::lock_guard guard(lock_);
-    return services_.emplace(name, std::move(service)).second;
+    return services_.add(name, std::move(service));
 }
 
-void MapTileServiceManager::removeService(const std::string& name) {
-    std::lock_guard guard(lock_);
-    services_.erase(name);
-}
+void MapTileServiceManager::removeService(const std::string& name) { services_.remove(name); }

@@ -15,9 +15,9 @@
 // them while the GUI thread adds maps.
 
 #include "app/mapservices/Maptype.h"
+#include "app/mapservices/SharedRegistry.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,6 +91,5 @@ public:
     void removeService(const std::string& name);
 
 private:
-    mutable std::mutex lock_;
-    std::map<std::string, std::shared_ptr<MapTileService>> services_;
+    SharedRegistry<MapTileService> services_;
 };

@@ -49,10 +49,7 @@ std::string RemoteTileCacheManager::getCacheDir() const {
 }
 
 std::shared_ptr<RemoteTileCache> RemoteTileCacheManager::getCache(const std::string& name) {
-    std::lock_guard guard(lock_);
-    std::shared_ptr<RemoteTileCache>& cache = caches_[name];
-    if (!cache) cache = std::make_shared<RemoteTileCache>(name);
-    return cache;
+    return caches_.obtain(name, [](const std::string& n) { return std::make_shared<RemoteTileCache>(n); });
 }
 
 bool RemoteTileCacheManager::openDatabase() {
@@ -102,25 +99,20 @@ RemoteTileServiceManager& RemoteTileServiceManager::instance() {
 }
 
 std::shared_ptr<RemoteTileService> RemoteTileServiceManager::getService(const std::string& host) const {
-    std::lock_guard guard(lock_);
-    auto it = services_.find(host);
-    return it == services_.end() ? nullptr : it->second;
+    return services_.get(host);
 }
 
 void RemoteTileServiceManager::registerService(const std::string& host,
                                                std::shared_ptr<RemoteTileService> service) {
-    std::lock_guard guard(lock_);
-    services_[host] = std::move(service);
+    services_.set(host, std::move(service));
 }
 
 std::shared_ptr<RemoteTileService> RemoteTileServiceManager::obtainService(const std::string& host) {
-    std::lock_guard guard(lock_);
-    std::shared_ptr<RemoteTileService>& service = services_[host];
-    if (!service) {
-        service = std::make_shared<RemoteTileService>();
-        service->setHost(host, serverPort(host));
-    }
-    return service;
+    return services_.obtain(host, [](const std::string& h) {
+        auto service = std::make_shared<RemoteTileService>();
+        service->setHost(h, serverPort(h));
+        return service;
+    });
 }
 
 int serverPort(const std::string& server) {

@@ -7,7 +7,8 @@
 // "http://host:8080"); a server's port is the one it names, else that of its
 // scheme (443 for https, 80 for http).
 
-#include <map>
+#include "app/mapservices/SharedRegistry.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,7 +60,7 @@ private:
     mutable std::mutex lock_;
     bool enabled_ = false;
     std::string cacheDir_;
-    std::map<std::string, std::shared_ptr<RemoteTileCache>> caches_;
+    SharedRegistry<RemoteTileCache> caches_;
     std::unique_ptr<SQLiteConnection> database_;
 };
 
@@ -87,8 +88,7 @@ public:
     std::shared_ptr<RemoteTileService> obtainService(const std::string& host);
 
 private:
-    mutable std::mutex lock_;
-    std::map<std::string, std::shared_ptr<RemoteTileService>> services_;
+    SharedRegistry<RemoteTileService> services_;
 };
 
 // A web connection of the tile download code; the tile-file resources hold

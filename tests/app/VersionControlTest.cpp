@@ -85,11 +85,12 @@ TEST_F(Installed, LoadsTheListAndSelectsTheStartFoldersProduct) {
 class ProductList : public ::testing::Test {
 protected:
     // A product "K" installed in `folder` and listed under its own key.
-    void install(const QString& folder, const std::string& key, const std::string& version) {
+    void install(const QString& folder, const std::string& key, const std::string& version,
+                 const std::string& keys = std::string()) {
         QDir().mkpath(folder);
         const std::string registry = "SOFTWARE\\Test\\" + key;
         apptest::writeArchive((folder + "/Product.xml.blob").toStdString(), "Product.xml",
-                              "<Root FileFormat=\"Product-Config-File\"><PRODUCT>" + key +
+                              "<Root FileFormat=\"Product-Config-File\">" + keys + "<PRODUCT>" + key +
                                   "</PRODUCT><VERSION_TEXT>" + version + "</VERSION_TEXT><REGISTRY_PATH>" +
                                   registry + "</REGISTRY_PATH><HASREGIONS>False</HASREGIONS></Root>");
         ws.registerPart(QString::fromStdString(registry), "Glidora", folder);
@@ -206,6 +207,52 @@ TEST_F(ProductList, VersionsAndBrokenProducts) {
     EXPECT_EQ(vc->getNumProducts(), 1);
     EXPECT_EQ(vc->currentIndex(), 0);
     EXPECT_TRUE(vc->takeError().isEmpty());
+}
+
+TEST_F(ProductList, GlobalProduct) {
+    const QString here = ws.path(), world = ws.path() + "/world";
+    install(here, "HERE", "8.0",
+            "<GLOBALPRODUCT>WORLD</GLOBALPRODUCT><SELECTEDTOURSPRODUCT>WORLD</SELECTEDTOURSPRODUCT>");
+    install(world, "WORLD", "8.0", "<GLOBALPRODUCT>HERE</GLOBALPRODUCT>");
+    // One product alone has no global product.
+    list({here});
+    ASSERT_TRUE(load());
+    EXPECT_EQ(vc->getGlobalProduct(), "");
+    EXPECT_EQ(vc->getGlobalProductIndex(), -1);
+    EXPECT_EQ(vc->findProductByGlobalName(), QDir::currentPath());
+
+    // The first listed product names it, whichever is current.
+    list({world, here});
+    ASSERT_TRUE(load());
+    EXPECT_EQ(vc->currentIndex(), 1);
+    EXPECT_EQ(vc->getGlobalProduct(), "HERE");
+    EXPECT_TRUE(vc->hasGlobalProduct());
+    EXPECT_EQ(vc->getGlobalProductIndex(), 1);
+    EXPECT_EQ(vc->findProductByGlobalName(), here);
+    EXPECT_EQ(vc->getSelectedToursFolder(), world);
+    list({here, world});
+    ASSERT_TRUE(load());
+    EXPECT_EQ(vc->getGlobalProductIndex(), 1);
+    EXPECT_EQ(vc->findProductByGlobalName(), world);
+}
+
+TEST(BorderUpdateCallback, NothingReplacedTouchesNothing) {
+    apptest::Workspace ws;
+    RecordingPorts ports;
+    ports.setViewer2D(true);
+    RemoteTileCacheManager& caches = RemoteTileCacheManager::instance();
+    caches.setCacheDir((ws.path() + "/maps").toStdString());
+    FileUpdateManagerUpdateCompleteVC callback;
+    callback.setMapService(std::make_shared<MapTileService>());
+    callback.setMapView(SystemPorts::viewer2D());
+    EXPECT_TRUE(callback.updateComplete({}));
+    EXPECT_FALSE(caches.isDatabaseOpen());
+    EXPECT_TRUE(ports.log.isEmpty());
+    EXPECT_TRUE(callback.updateComplete({(ws.path() + "/border_tk50.dat").toStdString()}));
+    EXPECT_TRUE(caches.isDatabaseOpen());
+    EXPECT_EQ(ports.log, QStringList({"quadtree.releaseTextures", "quadtree.deleteSubtrees"}));
+    caches.closeDatabase();
+    caches.setCacheDir(std::string());
 }
 
 TEST(VersionRule, Cases) {

@@ -282,6 +282,21 @@ bool writeProduct(const QString& folder, const ProductSpec& spec, const Options&
     return true;
 }
 
+// Another product of the set: listed as "Glidora <name>", in the registry
+// below the demo's key followed by " <name>", without start-info page.
+ProductSpec sibling(const char* key, const QString& name, const QString& prodName, const QString& prodNameEn,
+                    int fieldOfView) {
+    ProductSpec spec;
+    spec.key = QLatin1String(key);
+    spec.listName = QStringLiteral("Glidora ") + name;
+    spec.registryPath = QLatin1String(kRegistryPath) + QLatin1Char(' ') + name;
+    spec.prodName = prodName;
+    spec.prodNameEn = prodNameEn;
+    spec.fieldOfView = fieldOfView;
+    spec.startInfo = false;
+    return spec;
+}
+
 // A closed border polygon around a box, in the border file form.
 QByteArray borderFile(double west, double south, double east, double north) {
     QByteArray b;
@@ -327,35 +342,19 @@ bool writeProductSet(const QString& folder, const Options& options, ProductSet* 
     ProductSpec demo;
     demo.compatibleProducts = QStringList{QLatin1String(kWestKey)};
 
-    ProductSpec west;
-    west.key = QLatin1String(kWestKey);
-    west.listName = QStringLiteral("Glidora West");
-    west.registryPath = QLatin1String(kRegistryPath) + QStringLiteral(" West");
-    west.prodName = QStringLiteral("Glidora Westhang");
-    west.prodNameEn = QStringLiteral("Glidora West Slope");
+    ProductSpec west = sibling(kWestKey, QStringLiteral("West"), QStringLiteral("Glidora Westhang"),
+                               QStringLiteral("Glidora West Slope"), 50);
     west.hasRegions = true;
     west.regionLists = true;
-    west.fieldOfView = 50;
-    west.startInfo = false;
 
-    ProductSpec disc;
-    disc.key = QLatin1String(kDiscKey);
-    disc.listName = QStringLiteral("Glidora DVD");
-    disc.registryPath = QLatin1String(kRegistryPath) + QStringLiteral(" DVD");
-    disc.prodName = QStringLiteral("Glidora auf DVD");
-    disc.prodNameEn = QStringLiteral("Glidora on DVD");
+    ProductSpec disc = sibling(kDiscKey, QStringLiteral("DVD"), QStringLiteral("Glidora auf DVD"),
+                               QStringLiteral("Glidora on DVD"), 55);
     disc.readFromDvd = true;
     disc.regionLists = true;
-    disc.fieldOfView = 55;
-    disc.startInfo = false;
 
     // The virtual map: UTM zone 32 around 10° E, 49° N, online heights.
-    ProductSpec live;
-    live.key = QLatin1String(kLiveKey);
-    live.listName = QStringLiteral("Glidora Live");
-    live.registryPath = QLatin1String(kRegistryPath) + QStringLiteral(" Live");
-    live.prodName = QStringLiteral("Glidora Live");
-    live.prodNameEn = QStringLiteral("Glidora Live");
+    ProductSpec live = sibling(kLiveKey, QStringLiteral("Live"), QStringLiteral("Glidora Live"),
+                               QStringLiteral("Glidora Live"), 60);
     live.daten = QStringLiteral("Online-Karte");
     live.datenEn = QStringLiteral("Online map");
     live.coordSystem = QStringLiteral("csUTM");
@@ -369,8 +368,6 @@ bool writeProductSet(const QString& folder, const Options& options, ProductSet* 
     live.hasRegions = true;
     live.virtualMap = true;
     live.remoteHeights = true;
-    live.fieldOfView = 60;
-    live.startInfo = false;
 
     const std::vector<ProductSpec> products{demo, west, disc, live};
     const QString folders[] = {s.demo, s.west, s.disc, s.live};
