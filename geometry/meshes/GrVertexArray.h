@@ -11,6 +11,20 @@
 // vertices raise the step with setGrowStep and trim the spare records with
 // compact afterwards.
 //
+// Precision: coordinates are stored as floats (24-bit significand), whatever
+// the double a caller hands in. A value of magnitude in [2^k, 2^(k+1)) is held
+// to a step of 2^(k-23): about 1e-6 near 9 and 4e-6 near 47 (0.1 m and 0.4 m
+// when the values are degrees), 1/256 m up to 65 km, and 0.25 m x 0.5 m at
+// Gauss-Krueger or UTM coordinates (eastings near 3.5e6, northings near
+// 5.5e6). Integers are exact up to 2^24 = 16,777,216. getP2D and the meshes
+// read these stored values back as doubles, and every decision of the meshes
+// and triangulations built on an array is made on them, so positions closer
+// than one step become one position (the triangulations keep the first and
+// drop the others as duplicates). Callers that need finer positions keep
+// their data in coordinates relative to a local origin near it (a 100 km
+// square around the origin keeps steps of at most 1/128 m). The storage format
+// stays floats: files and peers rely on it.
+//
 // File forms: an ascii or binary vertex block (the geometry section of the
 // mesh files) and a stand-alone file wrapping one block. Readers answer 0 or
 // one of the GRVA_READ_* codes; writers answer 1 on success and 0 on failure.

@@ -1,7 +1,7 @@
 #include "geometry/triangulation/ConstrDelMesh2D.h"
 
 #include "geometry/core/KexError.h"
-#include "geometry/core/Line2D.h"
+#include "geometry/core/RobustPredicates.h"
 #include "geometry/core/Tr2D.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh2D.h"
@@ -594,10 +594,11 @@ int ConstrDelMesh2D::replaceEdge(int a, int newVertex, int b, PointerArray* chan
             // place) and flood the triangles cut off between a-b and the new
             // edges.
             const P2D pa = getVertex(a), pb = getVertex(b);
-            LineSegment2D segA(pa, pn), segB(pn, pb);
+            // (Exactly, as insertEdge decided which vertices lie on them.)
             auto onNewEdges = [&](int u, int v) {
                 const P2D pu = getVertex(u), pv = getVertex(v);
-                return (segA.contains(pu) && segA.contains(pv)) || (segB.contains(pu) && segB.contains(pv));
+                return (kex::onSegment(pa, pn, pu) && kex::onSegment(pa, pn, pv)) ||
+                       (kex::onSegment(pn, pb, pu) && kex::onSegment(pn, pb, pv));
             };
             const EdgeRef inside = B->getNeighbour(q);
             std::vector<MeshEl*> cut;

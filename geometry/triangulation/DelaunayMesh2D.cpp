@@ -114,7 +114,7 @@ bool DelaunayMesh2D::needsFlip(int& a, int& b, int& c, int& d) {
     // The circle test follows the actual rotation of (a, b, d): the flip pass
     // passes that triangle in either rotation.
     const P2D pa = pos(a), pb = pos(b), pd = pos(d);
-    const int rotation = cross(pb - pa, pd - pa) > 0.0 ? 2 : 1;
+    const int rotation = triSide(pa, pb, pd) == -1 ? 2 : 1;
     return triInCircle(pa, pb, pd, rotation, pos(c)) == 1;
 }
 
@@ -291,7 +291,7 @@ int DelaunayMesh2D::insert(const GrVertexArray& vertices) {
                 far = g;
             }
         }
-        if (n == 1 || best < 1e-6) {
+        if (n == 1 || !(best > 0.0)) {
             KexError(4, "DelaunayMesh2D::insert", "Vertices are coincident");
             return 0;
         }
@@ -310,7 +310,10 @@ int DelaunayMesh2D::insert(const GrVertexArray& vertices) {
                 third = g;
             }
         }
-        if (n == 2 || best < 1e-6) {
+        // The farthest point may still lie on the line exactly; any other
+        // point off it serves as well.
+        for (int g = 2; n > 2 && g < n && triSide(u, v, vertices.getP2D(order[third])) == 0; ++g) third = g;
+        if (n == 2 || triSide(u, v, vertices.getP2D(order[third])) == 0) {
             KexError(4, "DelaunayMesh2D::insert", "Vertices are collinear");
             return 0;
         }

@@ -6,6 +6,20 @@
 // again (the star is refilled), and edges can be forced into the mesh as
 // constrained edges.
 //
+// Exactness: every orientation, in-circle and segment-crossing decision of
+// the insertion, the flips, the constrained edges and the batch
+// constructions (advancing front, wall algorithm, plane sweep and their
+// search structures) is made with the exact predicates of
+// geometry/core/RobustPredicates.h on the stored vertex positions, so the
+// result is a Delaunay triangulation (constrained where edges are) of those
+// positions at any extent: a 300 m square in degrees triangulates as well as
+// the unit square. Only exact duplicates are dropped. The positions are
+// floats (GrVertexArray.h): at Gauss-Krueger or UTM offsets of millions of
+// metres they snap to a 0.25 m x 0.5 m lattice, so a 100 m square
+// triangulated in map coordinates loses its nearer points as duplicates;
+// callers triangulate in coordinates relative to a local origin near their
+// data (steps of at most 1/128 m within 100 km of it).
+//
 // TriangulationState as the operations here fill it:
 //   elementList   the triangles to be replaced (crossed triangles, the star)
 //   boundaryList  pointers to the EdgeRefs around them, each naming the

@@ -159,8 +159,8 @@ std::uint64_t claimKey(int x, int y)
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
 }
 
-// For each vertex whether it repeats the position (within 1e-6) of a vertex
-// of lower index; only the first of several coincident vertices is used.
+// For each vertex whether it repeats the position of a vertex of lower index
+// exactly; only the first of several coincident vertices is used.
 std::vector<char> laterCopies(const GrVertexArray& vertices)
 {
     const int n = vertices.getNumVertices();
@@ -181,7 +181,7 @@ std::vector<char> laterCopies(const GrVertexArray& vertices)
         if (last >= 0) {
             const P2D& p = at[static_cast<std::size_t>(last)];
             const P2D& q = at[static_cast<std::size_t>(v)];
-            if (std::fabs(p.x - q.x) < 1e-6 && std::fabs(p.y - q.y) < 1e-6) {
+            if (p.x == q.x && p.y == q.y) {
                 copy[static_cast<std::size_t>(v)] = 1;
                 continue;
             }
@@ -457,7 +457,7 @@ void DelaunayMesh2D::triangulateSweep(const GrVertexArray& vertices)
         return;
 
     // The sweep has no notion of coincident sites: it runs on the distinct
-    // positions (within 1e-6), and the other copies stay outside the
+    // positions, and the other copies stay outside the
     // triangulation, as with the other constructions.
     const std::vector<char> copy = laterCopies(vertices);
     std::vector<int> kept;

@@ -6,7 +6,7 @@
 #include "geometry/core/Heap.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/Line2D.h"
-#include "geometry/core/Tr2D.h"
+#include "geometry/core/RobustPredicates.h"
 #include "geometry/meshes/GrVertex.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh2D.h"
@@ -114,7 +114,6 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         return 0;
     }
     const P2D pa = pos(a), pb = pos(b);
-    const LineSegment2D ab(pa, pb);
     MeshEl* h = nullptr;
     int J = -1;
     for (int idx = 0; idx < aroundA->count; ++idx) {
@@ -133,14 +132,14 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
             return 1;
         }
         const P2D pk = pos(K), pm = pos(M);
-        const int hit = ab.intersects(LineSegment2D(pk, pm));
+        const int hit = kex::segmentsMeet(pa, pb, pk, pm);
         if (hit == 0) continue;
         if (hit == 2) {
-            if (ab.contains(pk)) {
+            if (kex::onSegment(pa, pb, pk)) {
                 e->linkEdgeFlag((j + 2) % 3, 1);
                 return insertEdgeAt(K, b, newElements, removedElements, nullptr);
             }
-            if (ab.contains(pm)) {
+            if (kex::onSegment(pa, pb, pm)) {
                 e->linkEdgeFlag((j + 1) % 3, 1);
                 return insertEdgeAt(M, b, newElements, removedElements, nullptr);
             }
@@ -182,10 +181,10 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         }
         const P2D pk = pos(w->getVertex((we + 1) % 3)), pn = pos(nn), pm = pos(w->getVertex(we));
         int next = -1;
-        if (ab.intersects(LineSegment2D(pk, pn)) == 1) {
+        if (kex::segmentsMeet(pa, pb, pk, pn) == 1) {
             leftSide.push_back(w->neighbourRef((we + 2) % 3));
             next = (we + 1) % 3;
-        } else if (ab.intersects(LineSegment2D(pn, pm)) == 1) {
+        } else if (kex::segmentsMeet(pa, pb, pn, pm) == 1) {
             rightSide.push_back(w->neighbourRef((we + 1) % 3));
             next = (we + 2) % 3;
         } else {
@@ -249,7 +248,7 @@ struct PocketCandidate {
 int comparePocketCandidates(const void* a, const void* b) {
     const auto* x = static_cast<const PocketCandidate*>(a);
     const auto* y = static_cast<const PocketCandidate*>(b);
-    if (std::fabs(x->distance - y->distance) <= 1e-6) return 0;
+    if (x->distance == y->distance) return 0;
     return x->distance < y->distance ? -1 : 1;
 }
 }  // namespace
@@ -290,12 +289,17 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             chosen = first;
         } else {
             const P2D ps = pos(d[start]), pe = pos(d[end]);
-            const Line2D base(ps, pe);
+            // Signed distance from the base line (the kit's Line2D sign:
+            // positive right of ps->pe), also for a base shorter than 1e-6.
+            const double baseLength = distance(ps, pe);
+            auto baseDistance = [&](const P2D& x) {
+                return ((pe.y - ps.y) * (x.x - ps.x) + (ps.x - pe.x) * (x.y - ps.y)) / baseLength;
+            };
             Heap heap(comparePocketCandidates, m);
             int used = 0;
             for (int c = first; c != end; c = (c + 1) % m) {
-                const double dist = base.evaluate(pos(d[c]));
-                if (triSide(ps, pe, pos(d[c])) != want || std::fabs(dist) <= 1e-6) continue;
+                const double dist = baseDistance(pos(d[c]));
+                if (triSide(ps, pe, pos(d[c])) != want) continue;
                 pool[used] = {std::fabs(dist), c};
                 heap.push(&pool[used]);
                 ++used;
@@ -307,16 +311,20 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                 chosen = best->position;
                 // Reach of the circumcircle on the candidates' side, measured
                 // from the base line.
+                // (With a margin for the rounding of the circle: a candidate
+                // beyond the reach is never inside, the exact test decides.)
                 auto reach = [&](int c) {
-                    Tr2D tr(ps, pe, pos(d[c]), orientation);
-                    const Circ2D& circle = tr.circumcircle();
-                    const double along = base.evaluate(circle.centre) * (want == 1 ? 1.0 : -1.0);
-                    return along + circle.radius;
+                    P2D centre;
+                    double radius = 0.0;
+                    kex::circumcircle(ps, pe, pos(d[c]), centre, radius);
+                    const double along = baseDistance(centre) * (want == 1 ? 1.0 : -1.0);
+                    return along + radius * (1.0 + 1e-9) +
+                           1e-15 * (std::fabs(centre.x) + std::fabs(centre.y));
                 };
                 double limit = reach(chosen);
                 while (heap.getSize() > 0) {
                     auto* cand = static_cast<PocketCandidate*>(heap.pop());
-                    if (cand->distance - limit > -1e-6) break;
+                    if (cand->distance > limit) break;
                     if (triInCircle(ps, pe, pos(d[chosen]), orientation, pos(d[cand->position])) == 1) {
                         chosen = cand->position;
                         limit = reach(chosen);

@@ -6,16 +6,18 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/core/Circ2D.h"
 #include "geometry/core/Heap.h"
-#include "geometry/core/Line2D.h"
-#include "geometry/core/Tr2D.h"
+#include "geometry/core/RobustPredicates.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/PolygonalMesh.h"
 
 namespace {
 
 bool isSentinel(const SweepArc* a) { return a->state == 2 || a->state == 3; }
+
+// The kit's side answers (-1 left of p->q, +1 right, 0 on the line), decided
+// exactly.
+int exactSide(const P2D& p, const P2D& q, const P2D& r) { return -kex::orient2d(p, q, r); }
 
 }  // namespace
 
@@ -24,11 +26,12 @@ bool isSentinel(const SweepArc* a) { return a->state == 2 || a->state == 3; }
 double SweepArc::circleEvent(int& converging) const {
     converging = 0;
     if (!left || !right || left->state == 2 || right->state == 3) return 0.0;
-    if (Line2D(site, right->site).side(left->site) != -1) return 0.0;
+    if (exactSide(site, right->site, left->site) != -1) return 0.0;
     converging = 1;
-    const Tr2D t(left->site, site, right->site);
-    const Circ2D& c = t.circumcircle();
-    return c.centre.y + c.radius;
+    P2D centre;
+    double radius = 0.0;
+    kex::circumcircle(left->site, site, right->site, centre, radius);
+    return centre.y + radius;
 }
 
 void SweepArc::giveLink(EdgeRef* l) {
@@ -157,15 +160,14 @@ SweepLine::~SweepLine() {
 
 double SweepLine::breakpointX(const P2D& a, const P2D& b, double y) {
     const double dy = a.y - b.y;
-    if (std::fabs(dy) < 1e-6) return (a.x + b.x) / 2.0;
+    if (dy == 0.0) return (a.x + b.x) / 2.0;
     const double alpha = y - a.y, beta = y - b.y;
     const double e = b.x * alpha - a.x * beta;
     const double c = beta * (a.x * a.x + a.y * a.y - y * y) - alpha * (b.x * b.x + b.y * b.y - y * y);
     const double d = e * e - dy * c;
-    const double w = d > 1e-6 ? std::sqrt(d) : 0.0;
+    const double w = d > 0.0 ? std::sqrt(d) : 0.0;
     const double r1 = (w - e) / dy, r2 = (-w - e) / dy;
-    const Line2D line(a, b);
-    if (line.side(P2D(r1, y)) == 1 && line.side(P2D(r2, y)) != 1) return r2;
+    if (exactSide(a, b, P2D(r1, y)) == 1 && exactSide(a, b, P2D(r2, y)) != 1) return r2;
     return r1;
 }
 
@@ -174,22 +176,19 @@ bool SweepLine::isAbove(const SweepArc* arc, const SweepArc* s) const {
     const SweepArc* l = arc->right;
     const V2D d = s->site - arc->site;
     // The arc of a site at the sweep line's height has no width yet.
-    if (std::fabs(d.y) <= 1e-6) return false;
+    if (d.y == 0.0) return false;
     // The circle through arc's site touching the sweep line at s: its centre
     // lies on arc's parabola straight below s.
-    const double c = (d.x * d.x + d.y * d.y) / (2.0 * std::fabs(d.y));
-    const Circ2D circle(P2D(s->site.x, s->site.y - c), c);
-    if (h->state != 2 && circle.classify(h->site) == 1) return false;
-    if (l->state != 3 && circle.classify(l->site) == 1) return false;
+    if (h->state != 2 && kex::inTangentCircle(s->site, arc->site, h->site) == 1) return false;
+    if (l->state != 3 && kex::inTangentCircle(s->site, arc->site, l->site) == 1) return false;
     int leftSide = -1, rightSide = -1;
     // The sites placed together at the lowest height leave copies of the
     // ones further right on the far left of the line; such a copy as left
     // neighbour at the same height bounds nothing.
-    const bool wrapCopy = std::fabs(arc->site.y - h->site.y) <= 1e-6 && h->site.x > arc->site.x;
-    if (!(arc->site.y > h->site.y + 1e-6 || h->state == 2 || wrapCopy))
-        leftSide = Line2D(h->site, arc->site).side(s->site);
-    if (!(arc->site.y > l->site.y + 1e-6 || l->state == 3))
-        rightSide = Line2D(arc->site, l->site).side(s->site);
+    const bool wrapCopy = arc->site.y == h->site.y && h->site.x > arc->site.x;
+    if (!(arc->site.y > h->site.y || h->state == 2 || wrapCopy))
+        leftSide = exactSide(h->site, arc->site, s->site);
+    if (!(arc->site.y > l->site.y || l->state == 3)) rightSide = exactSide(arc->site, l->site, s->site);
     return leftSide == -1 && rightSide == -1;
 }
 
@@ -292,7 +291,7 @@ void SweepLine::initFirstSites(SweepEventHeap& heap) {
     // Greatest x on top.
     Heap lowest(arcOrder, 50);
     lowest.push(first);
-    while (!heap.isEmpty() && std::fabs(heap.top()->key - y0) < 1e-6) lowest.push(heap.pop());
+    while (!heap.isEmpty() && heap.top()->key == y0) lowest.push(heap.pop());
     SweepArc* previous = nullptr;
     while (SweepArc* a = static_cast<SweepArc*>(lowest.pop())) {
         a->state = 1;
@@ -324,7 +323,7 @@ int sweepTriangulate(PolygonalMesh& mesh, const GrVertexArray& vertices) {
     SweepEventHeap heap(64);
     {
         const double y0 = sites[0]->key;
-        while (nextSite < sites.size() && std::fabs(sites[nextSite]->key - y0) < 1e-6) heap.push(sites[nextSite++]);
+        while (nextSite < sites.size() && sites[nextSite]->key == y0) heap.push(sites[nextSite++]);
     }
     line.initFirstSites(heap);
     auto nextEvent = [&]() -> SweepArc* {

@@ -2,6 +2,7 @@
 
 #include "geometry/core/KexError.h"
 #include "geometry/core/Line2D.h"
+#include "geometry/core/RobustPredicates.h"
 #include "geometry/core/Tr2D.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/triangulation/RectangleMesh2D.h"
@@ -14,25 +15,12 @@
 
 // ------------------------------------------------------------- predicates
 
-int triSide(const P2D& p, const P2D& q, const P2D& r) {
-    if (p == q) return 0;
-    // The distance from the line, (a, b) normalised, compared with 1e-6.
-    const double a = q.y - p.y, b = p.x - q.x;
-    const double v = a * (r.x - q.x) + b * (r.y - q.y);
-    if (v * v <= 1e-12 * (a * a + b * b)) return 0;
-    return v < 0.0 ? -1 : 1;
-}
+int triSide(const P2D& p, const P2D& q, const P2D& r) { return -kex::orient2d(p, q, r); }
 
 int triInCircle(const P2D& a, const P2D& b, const P2D& c, int o, const P2D& p) {
-    const double adx = a.x - p.x, ady = a.y - p.y;
-    const double bdx = b.x - p.x, bdy = b.y - p.y;
-    const double cdx = c.x - p.x, cdy = c.y - p.y;
-    const double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) +
-                       (bdx * bdx + bdy * bdy) * (cdx * ady - adx * cdy) +
-                       (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
-    if (std::fabs(det) < 1e-18) return 2;
-    if (o == 1) return det < 0.0 ? 1 : 0;
-    return det > 0.0 ? 1 : 0;
+    const int s = kex::incircle(a, b, c, p);
+    if (s == 0) return 2;
+    return (o == 1 ? s < 0 : s > 0) ? 1 : 0;
 }
 
 namespace {
@@ -112,11 +100,11 @@ void TriangleMesh2D::trianglePoints(const MeshEl* e, P2D& a, P2D& b, P2D& c) con
 
 int TriangleMesh2D::classify(const MeshEl* e, const P2D& p) const {
     // The answers of Tr2D::contains: 3 on a vertex, 0 outside, 2 on an edge,
-    // 1 inside, from the three 1e-6 side tests.
+    // 1 inside, from the three exact side tests.
     P2D v[3];
     trianglePoints(e, v[0], v[1], v[2]);
     for (const P2D& c : v)
-        if (p == c) return 3;
+        if (kex::samePosition(p, c)) return 3;
     const int s = orientationSign();
     int onLine = 0;
     for (int i = 0; i < 3; ++i) {
@@ -136,7 +124,7 @@ MeshLocation TriangleMesh2D::edgeLocation(MeshEl* e, const P2D& p) const {
     else if (triSide(v[1], v[2], p) == 0)
         edge = 1;
     for (short k = 0; k < 3; ++k)
-        if (p == v[k]) return MeshLocation(e, k, 3);
+        if (kex::samePosition(p, v[k])) return MeshLocation(e, k, 3);
     return MeshLocation(e, edge, 2);
 }
 

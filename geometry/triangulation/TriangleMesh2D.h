@@ -10,8 +10,23 @@
 // elements skips deleted ones. Vertex numbers never change.
 //
 // Side tests use the sign s = +1 for orientation code 2 and -1 otherwise: a
-// point lies outside a triangle edge when Line2D::side of the directed edge
-// returns s. Tolerances are the kit's absolute 1e-6.
+// point lies outside a triangle edge when triSide of the directed edge
+// returns s. Point location and insertion decide sides, in-circle tests and
+// coincidence exactly (geometry/core/RobustPredicates.h), with no tolerance,
+// on the positions as the vertex array stores them: floats read as doubles.
+// A point is "on an edge" only when exactly on it and "on a vertex" only at
+// exactly its position. The triangulation is therefore exact for every
+// position the vertex array can hold, at any extent; what limits it is the
+// float storage (GrVertexArray.h): at Gauss-Krueger or UTM coordinates
+// (millions of metres) positions snap to a 0.25 m x 0.5 m lattice and nearer
+// points become duplicates. Callers triangulate in coordinates relative to a
+// local origin near their data. The kit's own classification functions
+// (Line2D, Tr2D, P2D equality) keep their 1e-6 tolerances; the triangulation
+// still uses them where a position is looked up by its coordinates (the ends
+// of an edge to be released, a polygon's start triangle), in the checks of
+// vertex removal and refinement, in the statistics, and where search windows
+// are pruned (only on the safe side: a window is closed only when clearly
+// out of reach).
 //
 // The insertion machinery (location, insertion region, fan) is shared with
 // the Delaunay meshes through the virtual hooks getCavitySize, needsFlip and
@@ -179,9 +194,9 @@ private:
     void buildSweep(const GrVertexArray& vertices, int orientationCode);
 };
 
-// Shared side test: -1 when r lies more than 1e-6 (normalised) left of p->q,
-// +1 right of it, 0 otherwise.
+// Shared side test, exact: -1 when r lies left of p->q, +1 right of it, 0 on
+// the line (the answers of Line2D::side, without its tolerance).
 int triSide(const P2D& p, const P2D& q, const P2D& r);
-// 1 strictly inside the circumcircle of (a, b, c) given in orientation code o,
-// 2 on it (determinant below 1e-18), 0 outside.
+// Exact: 1 strictly inside the circumcircle of (a, b, c) given in orientation
+// code o, 2 exactly on it, 0 outside.
 int triInCircle(const P2D& a, const P2D& b, const P2D& c, int o, const P2D& p);

@@ -1,7 +1,7 @@
 // Lawson edge flips over a region of the triangle mesh, with the virtual
 // flip test needsFlip (never true for the plain mesh).
 
-#include "geometry/core/Line2D.h"
+#include "geometry/core/RobustPredicates.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/triangulation/TriangleMesh2D.h"
 
@@ -49,7 +49,7 @@ int TriangleMesh2D::flipEdge(PtrQueue& queue, const EdgeRef& edge, PointerArray&
     if (!flippable(p)) return 0;
     int e0 = s->getVertex(b), e1 = s->getVertex((b + 1) % 3), o0 = s->getVertex((b + 2) % 3),
         o1 = p->getVertex((f + 2) % 3);
-    if (LineSegment2D(pos(o0), pos(o1)).intersects(LineSegment2D(pos(e0), pos(e1))) != 1) return 0;
+    if (kex::segmentsMeet(pos(o0), pos(o1), pos(e0), pos(e1)) != 1) return 0;
     if (!needsFlip(e0, e1, o0, o1)) return 0;
     s->mark = s->mark == 4 ? 1 : 3;
     p->mark = p->mark == 4 ? 1 : 3;
@@ -173,8 +173,8 @@ void TriangleMesh2D::optimizeInPlace(PointerArray& region, PointerArray* changed
         int C = l->getVertex((li + 2) % 3), G = m->getVertex((mi + 2) % 3);
         const int want = orientation;
         auto orientedAs = [&](int x, int y, int z) {
-            const double cr = cross(pos(y) - pos(x), pos(z) - pos(x));
-            return (want == 2 && cr > 0.0) || (want != 2 && cr < 0.0);
+            const int turn = kex::orient2d(pos(x), pos(y), pos(z));
+            return (want == 2 && turn > 0) || (want != 2 && turn < 0);
         };
         if (!orientedAs(g, C, h) || !orientedAs(h, G, g) || !orientedAs(C, G, g) || !orientedAs(G, C, h))
             continue;

@@ -4,9 +4,11 @@
 
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexRandom.h"
-#include "geometry/core/Line2D.h"
+#include "geometry/core/RobustPredicates.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/triangulation/TriangleMesh2D.h"
+
+#include <algorithm>
 
 namespace {
 inline bool isLiveTriangle(const MeshEl* e) {
@@ -76,9 +78,9 @@ MeshLocation TriangleMesh2D::getSurroundingEl(const P2D& point, MeshEl* hint) {
     if (where.kind == 0 && !isConvex) return locateByScan(point);
     if (where.kind == 2 && where.element) {
         const int i = where.index;
-        if (point == pos(where.element->getVertex(i)))
+        if (kex::samePosition(point, pos(where.element->getVertex(i))))
             return MeshLocation(where.element, static_cast<short>(i), 3);
-        if (point == pos(where.element->getVertex((i + 1) % 3)))
+        if (kex::samePosition(point, pos(where.element->getVertex((i + 1) % 3))))
             return MeshLocation(where.element, static_cast<short>((i + 1) % 3), 3);
     }
     return where;
@@ -122,7 +124,9 @@ MeshLocation TriangleMesh2D::walk(const P2D& point, MeshEl* start, short mode) {
                 break;
             }
             if (side == 0) {
-                if (LineSegment2D(a, b).contains(point))
+                // On the edge's line: on the edge when between its ends.
+                if (std::min(a.x, b.x) <= point.x && point.x <= std::max(a.x, b.x) &&
+                    std::min(a.y, b.y) <= point.y && point.y <= std::max(a.y, b.y))
                     containing = i;
                 else
                     ++misses;
@@ -131,8 +135,9 @@ MeshLocation TriangleMesh2D::walk(const P2D& point, MeshEl* start, short mode) {
         if (moved) continue;
         if (misses >= 2) return locateByScan(point);
         if (containing < 0) return MeshLocation(t, 0, 1);
-        if (point == v[containing]) return MeshLocation(t, static_cast<short>(containing), 3);
-        if (point == v[(containing + 1) % 3])
+        if (kex::samePosition(point, v[containing]))
+            return MeshLocation(t, static_cast<short>(containing), 3);
+        if (kex::samePosition(point, v[(containing + 1) % 3]))
             return MeshLocation(t, static_cast<short>((containing + 1) % 3), 3);
         return MeshLocation(t, static_cast<short>(containing), 2);
     }
@@ -151,7 +156,7 @@ MeshLocation TriangleMesh2D::locateByScan(const P2D& point) {
                 return edgeLocation(e, point);
             case 3:
                 for (short k = 0; k < 3; ++k)
-                    if (point == pos(e->getVertex(k))) return MeshLocation(e, k, 3);
+                    if (kex::samePosition(point, pos(e->getVertex(k)))) return MeshLocation(e, k, 3);
                 return MeshLocation(e, 0, 1);
             default:
                 break;

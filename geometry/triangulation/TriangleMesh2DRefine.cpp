@@ -150,6 +150,9 @@ void TriangleMesh2D::refine(double r)
         tree.erase(firstNode);
         P2D c;
         circumradius(T, &c);
+        // Located and inserted where the vertex array will hold it (floats),
+        // so that the region is decided for the stored position.
+        c = P2D(static_cast<float>(c.x), static_cast<float>(c.y));
 
         MeshLocation loc = walk(c, T, 1);
         if (!loc.element) {

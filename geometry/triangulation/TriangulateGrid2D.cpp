@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "geometry/core/KexError.h"
+#include "geometry/core/RobustPredicates.h"
 
 namespace {
 
@@ -281,7 +282,6 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
     if (!a || !b || constraints.count == 0 || !edgeCells) return false;
     bool crossing = false;
     const BBox2D abBox(a->p, b->p);
-    const LineSegment2D ab(a->p, b->p);
     // An edge meeting the segment passes through a cell the segment passes
     // through; an edge listed in several of them gives the same answer each
     // time.
@@ -293,9 +293,8 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
             const TriangulateNode* u = nodeAt(e->a);
             const TriangulateNode* v = nodeAt(e->b);
             if (!u || !v || BBox2D(u->p, v->p).isDisjoint(abBox)) continue;
-            const LineSegment2D uv(u->p, v->p);
-            const int code = uv.intersects(ab);
-            if (code == 3 && uv.contains(a->p) && uv.contains(b->p))
+            const int code = kex::segmentsMeet(u->p, v->p, a->p, b->p);
+            if (code == 3 && kex::onSegment(u->p, v->p, a->p) && kex::onSegment(u->p, v->p, b->p))
                 onConstraint = 1;
             else if (code == 1)
                 crossing = true;

@@ -8,16 +8,19 @@ namespace {
 TriangulateNode* nodeOf(void* p) { return static_cast<TriangulateNode*>(p); }
 
 // Groups nodes sorted by one coordinate into lists of equal values (within
-// 1e-6 of the group's first node); writes the group index with `assign`.
+// 1e-6 of the group's first node); writes the group index with `assign`, the
+// first value of each group to `values` and its largest to `upper`.
 template <class Coord, class Assign>
 void groupNodes(std::vector<TriangulateNode*>& sorted, PointerArray& lists, std::vector<double>& values,
-                Coord coord, Assign assign) {
+                std::vector<double>& upper, Coord coord, Assign assign) {
     size_t i = 0;
     while (i < sorted.size()) {
         const double v = coord(sorted[i]);
         PointerArray* list = new PointerArray();
         const int index = lists.count;
+        double top = v;
         while (i < sorted.size() && std::fabs(coord(sorted[i]) - v) < 1e-6) {
+            top = std::max(top, coord(sorted[i]));
             assign(sorted[i], index);
             list->append(sorted[i]);
             ++i;
@@ -25,6 +28,7 @@ void groupNodes(std::vector<TriangulateNode*>& sorted, PointerArray& lists, std:
         list->shrink();
         lists.append(list);
         values.push_back(v);
+        upper.push_back(top);
     }
     lists.shrink();
 }
@@ -91,30 +95,38 @@ void TriangulateMatrix2D::build() {
     std::sort(byX.begin(), byX.end(),
               [](const TriangulateNode* a, const TriangulateNode* b) { return a->p.x < b->p.x; });
     groupNodes(
-        byY, rows, rowY, [](const TriangulateNode* n) { return n->p.y; },
+        byY, rows, rowY, rowYTop, [](const TriangulateNode* n) { return n->p.y; },
         [](TriangulateNode* n, int i) { n->row = i; });
     groupNodes(
-        byX, columns, columnX, [](const TriangulateNode* n) { return n->p.x; },
+        byX, columns, columnX, columnXTop, [](const TriangulateNode* n) { return n->p.x; },
         [](TriangulateNode* n, int i) { n->column = i; });
 }
 
 void TriangulateMatrix2D::renumber() {
     columnX.assign(columns.count, 0.0);
     rowY.assign(rows.count, 0.0);
+    columnXTop.assign(columns.count, 0.0);
+    rowYTop.assign(rows.count, 0.0);
     box = BBox2D();
     for (int j = 0; j < columns.count; ++j) {
         const PointerArray* list = columnList(j);
+        columnX[j] = nodeOf(list->items[0])->p.x;
+        columnXTop[j] = columnX[j];
         for (int i = 0; i < list->count; ++i) {
             TriangulateNode* n = nodeOf(list->items[i]);
             n->column = j;
             box.add(n->p);
+            columnXTop[j] = std::max(columnXTop[j], n->p.x);
         }
-        columnX[j] = nodeOf(list->items[0])->p.x;
     }
     for (int j = 0; j < rows.count; ++j) {
         const PointerArray* list = rowList(j);
-        for (int i = 0; i < list->count; ++i) nodeOf(list->items[i])->row = j;
         rowY[j] = nodeOf(list->items[0])->p.y;
+        rowYTop[j] = rowY[j];
+        for (int i = 0; i < list->count; ++i) {
+            nodeOf(list->items[i])->row = j;
+            rowYTop[j] = std::max(rowYTop[j], nodeOf(list->items[i])->p.y);
+        }
     }
 }
 
@@ -130,9 +142,11 @@ void TriangulateMatrix2D::setBounds(TriangulateCandidate& w) const {
     w.firstRow = std::clamp(w.firstRow, 0, rows.count - 1);
     w.lastRow = std::clamp(w.lastRow, w.firstRow, rows.count - 1);
     w.xmin = columnX[w.firstColumn];
-    w.xmax = columnX[w.lastColumn];
+    // The upper bounds reach the largest coordinate of the last column and
+    // row, so that the window holds every node it has collected.
+    w.xmax = columnXTop[w.lastColumn];
     w.ymin = rowY[w.firstRow];
-    w.ymax = rowY[w.lastRow];
+    w.ymax = rowYTop[w.lastRow];
 }
 
 void TriangulateMatrix2D::windowOf(TriangulateCandidate& w, const TriangulateNode* a,

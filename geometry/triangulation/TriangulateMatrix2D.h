@@ -1,7 +1,7 @@
 #pragma once
 // Search structure whose cells are the distinct x values (columns) and the
 // distinct y values (rows) of the vertices (1e-6 apart). A window's bounds are
-// the coordinates of its first and last column and row; growing a window
+// the extent of its first and last column and row; growing a window
 // steps to the next column or row that still holds nodes.
 
 #include <vector>
@@ -40,8 +40,10 @@ public:
 
     PointerArray columns;  // PointerArray* of nodes per distinct x, increasing; null once emptied
     PointerArray rows;     // the same per distinct y
-    std::vector<double> columnX;
+    std::vector<double> columnX;  // first (smallest) value of each column
     std::vector<double> rowY;
+    std::vector<double> columnXTop;  // largest value of each column
+    std::vector<double> rowYTop;
 
 protected:
     // Sub-structure over columns [c0, c1) and rows [r0, r1) of the parent;

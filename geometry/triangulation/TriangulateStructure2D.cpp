@@ -8,6 +8,7 @@
 #include "geometry/core/Circ2D.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/KexRandom.h"
+#include "geometry/core/RobustPredicates.h"
 #include "geometry/core/Tr2D.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh2D.h"
@@ -17,9 +18,27 @@ namespace {
 TriangulateNode* nodeOf(void* p) { return static_cast<TriangulateNode*>(p); }
 
 // The bounding square of a circle.
+// The bounding square of a circle, widened by a little more than the
+// rounding error of its construction, so that window growth and the box test
+// never cut off a node that the exact circle test would take.
 BBox2D squareOf(const Circ2D& c) {
-    const V2D r(c.radius, c.radius);
+    const double slack = 1e-9 * c.radius + 1e-15 * (std::fabs(c.centre.x) + std::fabs(c.centre.y));
+    const V2D r(c.radius + slack, c.radius + slack);
     return BBox2D(c.centre - r, c.centre + r);
+}
+
+// The normalised line from p to q (as Line2D::set), also for points closer
+// together than the kit's 1e-6; the null line only for one position.
+Line2D lineThrough(const P2D& p, const P2D& q) {
+    Line2D line;
+    const double a = q.y - p.y, b = p.x - q.x;
+    const double n = std::sqrt(a * a + b * b);
+    if (n > 0.0) {
+        line.a = a / n;
+        line.b = b / n;
+        line.c = -(line.a * q.x) - line.b * q.y;
+    }
+    return line;
 }
 
 double deficit(const TriangulateNode* x) {
@@ -202,7 +221,7 @@ void TriangulateStructure2D::addConstraints(const PointerArray& elements) {
 
 bool TriangulateStructure2D::takeNode(PtrQueue& queue, TriangulateNode* n, const TriangulateNode* except) {
     if (n == except) return false;
-    if (mode == 0 && except && n->p == except->p) {
+    if (mode == 0 && except && kex::samePosition(n->p, except->p)) {
         removeNode(n);
         return false;
     }
@@ -215,11 +234,13 @@ bool TriangulateStructure2D::takeCandidate(PtrQueue& queue, TriangulateNode* n, 
                                            const TriangulateNode* a, const TriangulateNode* b) {
     if (n == a || n == b) return false;
     // A vertex at the position of an edge end is a duplicate: it drops out.
-    if (mode == 0 && (n->p == a->p || n->p == b->p)) {
+    if (mode == 0 && (kex::samePosition(n->p, a->p) || kex::samePosition(n->p, b->p))) {
         removeNode(n);
         return false;
     }
-    if (line.side(n->p) != 1 || collinear(a->p, b->p, n->p)) return false;
+    // Strictly right of a->b, decided exactly; the line's 1e-6 test only
+    // turns away the nodes clearly on the left.
+    if (line.side(n->p) == -1 || kex::orient2d(a->p, b->p, n->p) >= 0) return false;
     n->mark = 0;
     queue.append(n);
     return true;
@@ -251,7 +272,6 @@ bool TriangulateStructure2D::constraintTest(const TriangulateNode* a, const Tria
     if (!a || !b || constraints.count == 0) return false;
     bool crossing = false;
     const BBox2D abBox(a->p, b->p);
-    const LineSegment2D ab(a->p, b->p);
     const int c0 = std::min(a->column, b->column), c1 = std::max(a->column, b->column);
     const int r0 = std::min(a->row, b->row), r1 = std::max(a->row, b->row);
     for (int i = 0; i < constraints.count; ++i) {
@@ -265,9 +285,8 @@ bool TriangulateStructure2D::constraintTest(const TriangulateNode* a, const Tria
         } else if (BBox2D(u->p, v->p).isDisjoint(abBox)) {
             continue;
         }
-        const LineSegment2D uv(u->p, v->p);
-        const int code = uv.intersects(ab);
-        if (code == 3 && uv.contains(a->p) && uv.contains(b->p))
+        const int code = kex::segmentsMeet(u->p, v->p, a->p, b->p);
+        if (code == 3 && kex::onSegment(u->p, v->p, a->p) && kex::onSegment(u->p, v->p, b->p))
             onConstraint = 1;
         else if (code == 1)
             crossing = true;
@@ -323,9 +342,12 @@ int TriangulateStructure2D::circleDirections(const P2D& min, const P2D& max, con
     const P2D c = AffinComb(min, 0.5, max);
     const double radius = (max.x - min.x) / 2.0;
     const double r2 = radius * radius;
+    // Generous for a corner near the circle: a side left open only costs
+    // a few more nodes to test.
+    const double slack = 1e-6 + 1e-9 * r2 + 1e-15 * (c.x * c.x + c.y * c.y);
     auto inCircle = [&](double x, double y) {
         const double dx = x - c.x, dy = y - c.y;
-        return dx * dx + dy * dy - r2 < 1e-6;
+        return dx * dx + dy * dy - r2 < slack;
     };
     const bool betweenY = c.y > w.ymin && c.y < w.ymax;
     const bool betweenX = c.x > w.xmin && c.x < w.xmax;
@@ -388,8 +410,7 @@ TriangulateNode* TriangulateStructure2D::getThird(TriangulateNode* a, Triangulat
     PtrQueue queue;
     TriangulateCandidate w;
     windowOf(w, a, b);
-    Line2D line;
-    line.set(a->p, b->p);
+    const Line2D line = lineThrough(a->p, b->p);
     collectCandidates(queue, line, w, a, b);
     filterCandidates(queue, a, b);
 
@@ -403,23 +424,29 @@ TriangulateNode* TriangulateStructure2D::getThird(TriangulateNode* a, Triangulat
 
     TriangulateNode* c = nodeOf(queue.takeFirst());
     c->mark = 1;
-    Tr2D tri(a->p, b->p, c->p);
-    BBox2D square = squareOf(tri.circumcircle());
+    // The search square around the circle through a, b and c (c is off
+    // their line, so the circle exists).
+    auto squareThrough = [&](const TriangulateNode* t) {
+        Circ2D circle;
+        kex::circumcircle(a->p, b->p, t->p, circle.centre, circle.radius);
+        return squareOf(circle);
+    };
+    BBox2D square = squareThrough(c);
 
     // Every queued node inside or on the current circle replaces c, unless it
-    // has already served as a candidate.
+    // has already served as a candidate. (a, b, c) turns clockwise (c lies
+    // right of a->b), so a positive in-circle sign is outside.
     auto scan = [&]() {
         while (queue.count > 0) {
             TriangulateNode* n = nodeOf(queue.takeFirst());
-            if (n == c || !square.contains(n->p) || tri.inCircumcircle(n->p) == 0) continue;
+            if (n == c || !square.contains(n->p) || kex::incircle(a->p, b->p, c->p, n->p) > 0) continue;
             if (n->mark == 1) {
                 KexError(4, cocircularWhere, cocircularText);
                 continue;
             }
             c = n;
             c->mark = 1;
-            tri.set(a->p, b->p, c->p);
-            square = squareOf(tri.circumcircle());
+            square = squareThrough(c);
         }
     };
     scan();
@@ -492,6 +519,12 @@ void TriangulateStructure2D::getFirstSecond(TriangulateNode*& first, Triangulate
         circle.set(AffinComb(first->p, 0.5, second->p), distance(first->p, second->p) / 2.0);
         square = squareOf(circle);
     };
+    // Where a node lies to the circle with diameter first-second, decided
+    // exactly: 1 inside, 2 on it, 0 outside (the answers of Circ2D).
+    auto diametral = [&](const TriangulateNode* n) {
+        const int s = kex::dotSign(first->p, second->p, n->p);
+        return s < 0 ? 1 : (s == 0 ? 2 : 0);
+    };
     // Replaces `end` by the first node of the list inside the circle, or on
     // it when it has not served yet; true when it did. A node that served
     // before may lie strictly inside again once the other end has moved, and
@@ -500,7 +533,7 @@ void TriangulateStructure2D::getFirstSecond(TriangulateNode*& first, Triangulate
     auto improve = [&](PointerArray& list, TriangulateNode*& end) {
         for (int i = 0; i < list.count; ++i) {
             TriangulateNode* n = nodeOf(list.items[i]);
-            const int inCircle = n == end ? 0 : circle.classify(n->p);
+            const int inCircle = n == end ? 0 : diametral(n);
             if (inCircle == 0) continue;
             if (n->mark == 1 && inCircle == 2) {
                 KexError(4, cocircularWhere, cocircularText);
@@ -525,7 +558,7 @@ void TriangulateStructure2D::getFirstSecond(TriangulateNode*& first, Triangulate
             TriangulateNode* n = nodeOf(queue.takeFirst());
             list.append(n);
             if (!test || changed || n == end) continue;
-            const int inCircle = circle.classify(n->p);
+            const int inCircle = diametral(n);
             if (inCircle == 0) continue;
             if (n->mark == 1 && inCircle == 2) {
                 KexError(4, where, cocircularText);
@@ -572,7 +605,7 @@ TriangulateNode* TriangulateStructure2D::nearestSearch(TriangulateCandidate& w, 
             TriangulateNode* n = nodeOf(queue.takeFirst());
             if (n == except) continue;
             const double d = distance(n->p, q);
-            if (!(d < best && d > 1e-6)) continue;
+            if (!(d < best && d > 0.0)) continue;
             if (onConstraint) {
                 int on = 0;
                 if (checkConstrained(except, n, on)) continue;

@@ -2,6 +2,8 @@
 // File names read from data files: backslashes become slashes, and a name
 // relative to the data file is looked up in the data file's folder, each
 // component matched without regard to case when the exact spelling is missing.
+// The std::string forms of the program's path resolver (app/Paths.h) for the
+// terrain's readers; the results are cleaned and absolute.
 
 #include <string>
 

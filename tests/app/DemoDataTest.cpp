@@ -7,6 +7,8 @@
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
 #include "tests/app/AppTestSupport.h"
+#include "terrain/demo/DemoTerrain.h"
+#include "terrain/height/HeightModel.h"
 #include "tools/demodata/DemoData.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,16 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     EXPECT_EQ(p.getCoordLUX(), demo::kAreaWest);
     EXPECT_EQ(p.getCoordROY(), demo::kAreaNorth);
     EXPECT_STREQ(p.getCopyright2D(), "Demodaten © Glidora");
+
+    // The terrain lies where the product's files point: the height model of
+    // HEIGHTBASE/HEIGHTMAP answers the hills, the data sets' files exist.
+    HeightModel heights;
+    heights.setBasePath((folder + "/" + p.getHeightBase()).toStdString());
+    ASSERT_TRUE(heights.readDescriptor(demo::kHeightMap));
+    const P2D middle(demo::kAreaWest + 5000.0, demo::kAreaSouth + 5000.0);
+    EXPECT_NEAR(heights.getHeight(middle), demoHillHeight(middle.x, middle.y), 1.0);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/" + demo::kMapFile2D));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/" + demo::kSceneFile3D));
 
     Product::setCurrent(&p);
     ConfigManager settings;

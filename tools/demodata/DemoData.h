@@ -31,6 +31,10 @@ inline constexpr char kMapFile2D[] = "Map2D/demo.mpf";    // the 2D data set's t
 inline constexpr char kSceneFile3D[] = "Scene/demo.cfg";  // the 3D data set's scene file
 inline constexpr char kHeightBase[] = "Height/";          // HEIGHTBASE, ends in "/"
 inline constexpr char kHeightMap[] = "heightmodel.cfg";   // HEIGHTMAP, below HEIGHTBASE
+// Files of part 2 that only the scene file names.
+inline constexpr char kTileSet3D[] = "Scene/demo.qtf";      // the scene's map texture
+inline constexpr char kHeightField3D[] = "Scene/demo.qthf"; // the scene's height field
+inline constexpr char kCameras3D[] = "Scene/cameras.txt";   // the 3D start camera list
 
 // The area, in Gauss-Krueger zone 3 (metres).
 inline constexpr int kGKZone = 3;
@@ -55,6 +59,9 @@ struct Options {
 
 // Part 1. False with a message in `error` when a file cannot be written.
 bool writeProductFiles(const QString& folder, const Options& options, QString* error);
+
+// Part 2: height model, 2D pyramid, 3D scene with its tile sets.
+bool writeTerrainFiles(const QString& folder, const Options& options, QString* error);
 
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
