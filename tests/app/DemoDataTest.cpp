@@ -21,15 +21,20 @@
 
 namespace {
 
-TEST(DemoData, InstallsAndLoadsItsSettings) {
-    apptest::Workspace ws;
-    apptest::FakeVolumes none;
-    const QString folder = ws.path() + "/Glidora Demo";
+// The demo data at a small size, entered in the workspace's registry.
+void generate(const apptest::Workspace& ws, const QString& folder) {
     demo::Options options;
     options.size = 64;
     options.registryFolder = ws.path() + "/registry";
     QString error;
     ASSERT_TRUE(demo::generateDemoData(folder, options, &error)) << error.toStdString();
+}
+
+TEST(DemoData, InstallsAndLoadsItsSettings) {
+    apptest::Workspace ws;
+    apptest::FakeVolumes none;
+    const QString folder = ws.path() + "/Glidora Demo";
+    ASSERT_NO_FATAL_FAILURE(generate(ws, folder));
 
     // The product list names the registry key that holds the installation.
     XML_File list;
@@ -103,21 +108,13 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     Product::setCurrent(nullptr);
 }
 
-}  // namespace
-
-namespace {
-
 // Starting on the generated installation: the product list selects the demo
 // product, and entering its folder hands the height model its heights.
 TEST(DemoData, StartsOnTheDemoProductWithItsHeights) {
     apptest::Workspace ws;
     apptest::FakeVolumes none;
     const QString folder = ws.path() + "/Glidora Demo";
-    demo::Options options;
-    options.size = 64;
-    options.registryFolder = ws.path() + "/registry";
-    QString error;
-    ASSERT_TRUE(demo::generateDemoData(folder, options, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(generate(ws, folder));
     ASSERT_TRUE(QDir::setCurrent(folder));
 
     HeightModel heights;
