@@ -104,6 +104,7 @@ public:
     int pending = 0;
     std::shared_ptr<FileUpdateManagerUpdateComplete> callback;
     std::vector<std::string> updatedFiles;
+    QNetworkAccessManager* downloads = nullptr;
 
     void download(const IndexEntry& entry);
     void finishOne();
@@ -135,13 +136,18 @@ void FileUpdateManagerPrivate::indexReplyFinished(QNetworkReply* reply) {
 }
 
 void FileUpdateManagerPrivate::download(const IndexEntry& entry) {
-    auto* access = new QNetworkAccessManager(this);
-    connect(access, &QNetworkAccessManager::finished, this, &FileUpdateManagerPrivate::downloadReplyFinished);
+    // One access object serves every download of the run; it queues them
+    // over a few connections to the server.
+    if (!downloads) {
+        downloads = new QNetworkAccessManager(this);
+        connect(downloads, &QNetworkAccessManager::finished, this,
+                &FileUpdateManagerPrivate::downloadReplyFinished);
+    }
     const QString address = baseUrl + QString::fromLatin1(QUrl::toPercentEncoding(entry.name));
     QNetworkRequest request = makeRequest(QUrl(address, QUrl::TolerantMode));
     request.setAttribute(kNameAttribute, entry.name);
     request.setAttribute(kDateAttribute, entry.date);
-    QNetworkReply* reply = access->get(request);
+    QNetworkReply* reply = downloads->get(request);
     connect(reply, &QNetworkReply::errorOccurred, this, &FileUpdateManagerPrivate::error);
     capBody(reply, FileUpdateManager::kMaxFileBytes);
 }

@@ -43,10 +43,11 @@ public:
 private:
     void answer(QSslSocket* socket);
 
-    QSslServer server_;
     QMap<QString, Reply> replies_;
     QStringList requests_;
     QHash<QSslSocket*, QByteArray> pending_;
+    // Last, so that it closes its connections while the tables above exist.
+    QSslServer server_;
 };
 
 }  // namespace apptest

@@ -35,9 +35,14 @@ protected:
 };
 
 TEST_F(StartInfo, ShownAtStartOnlyWhenWanted) {
+    // The program's window lives until the process ends: made at most once.
+    WinStartInfo* const before = WinStartInfo::instance();
     settings->setStartInfoShow(false);
     EXPECT_EQ(WinStartInfo::showAtStart(), nullptr);
-    EXPECT_EQ(WinStartInfo::instance(), nullptr);
+    EXPECT_EQ(WinStartInfo::instance(), before);
+    if (before) {
+        EXPECT_FALSE(before->isVisible());
+    }
 
     writeBytes(ws.path() + "/Start.html",
                "<html><body><p>Gr\xFC\xDF"
@@ -47,6 +52,9 @@ TEST_F(StartInfo, ShownAtStartOnlyWhenWanted) {
     WinStartInfo* w = WinStartInfo::showAtStart();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(WinStartInfo::instance(), w);
+    if (before) {
+        EXPECT_EQ(w, before);
+    }
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->parentWidget(), nullptr);
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
