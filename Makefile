@@ -29,10 +29,15 @@ test: build-test
 	  ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure; \
 	fi
 
+# Benchmarks that draw with OpenGL need a display too.
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIDORA_TESTS=OFF -DGLIDORA_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	cmake --build $(BENCH_DIR) --target run_benchmarks
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" cmake --build $(BENCH_DIR) --target run_benchmarks; \
+	else \
+	  cmake --build $(BENCH_DIR) --target run_benchmarks; \
+	fi
 
 run:
 	@echo "The application shell is not built yet: 'make run' arrives with it." >&2

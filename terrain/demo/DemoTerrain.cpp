@@ -286,10 +286,7 @@ std::string relativeTo(const std::string& from, const std::string& name) {
 bool writeScene(const std::string& folder, const DemoTerrainNames& n, std::string* error) {
     const std::string path = folder + n.scene;
     fs::create_directories(fs::path(path).parent_path());
-    const BBox2D b = demoTerrainBox();
-    const double cx = (b.min.x + b.max.x) / 2, cy = (b.min.y + b.max.y) / 2;
     const std::string field = relativeTo(n.scene, n.heightField);
-    using kex::num::shortest;
     std::string cfg = "# Szene des Demo-Gelaendes\nPARAMMRMODEL " + field + "\nQTHFMODEL " + field +
                       "\nCAMERAS " + relativeTo(n.scene, n.cameras) +
                       "\nSCALEZ 1.0\nVERTICAL\nBACKGROUND\nNORTH 0.4 0.7 0.9\nSOUTH 0.8 0.9 1.0\nHORIZON 1\n"
@@ -299,10 +296,6 @@ bool writeScene(const std::string& folder, const DemoTerrainNames& n, std::strin
                       "SPECULAR 0.0 0.0 0.0 1.0\nEMISSIVE 0.0 0.0 0.0 1.0\nSHININESS 0.0\nTEXTUREPIC " +
                       relativeTo(n.scene, n.tileSet) + "\nTEXTUREMODE MODULATE\nMIPMAPPING_FOR_THIS_TEXTURE 1\nENDMATERIAL\n";
     if (!writeText(path, cfg)) return fail(error, "cannot write " + path);
-    const std::string cameras = "RESOLUTION 800 600\nBEGIN_CAMERAS\nEYE " + shortest(cx) + " " +
-                                shortest(b.min.y - 2000.0) + " 2500\nPOI " + shortest(cx) + " " + shortest(cy) +
-                                " 400\nUP 0 0 1\nFOVY 30\nFOVX 40\nCALCFRAME\n";
-    if (!writeText(folder + n.cameras, cameras)) return fail(error, "cannot write " + n.cameras);
     return true;
 }
 

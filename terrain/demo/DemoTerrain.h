@@ -17,7 +17,7 @@ struct DemoTerrainNames {
     std::string scene = "map3d/scene.cfg";      // the 3D data set's scene file
     std::string tileSet = "map3d/map.qtf";      // the quadtree map set (the scene's texture)
     std::string heightField = "map3d/terrain.qthf";
-    std::string cameras = "map3d/cameras.txt";
+    std::string cameras = "map3d/cameras.txt";  // named by the scene; the camera list itself comes from the display's writer
 };
 
 struct DemoTerrainSizes {

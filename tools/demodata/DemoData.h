@@ -7,7 +7,8 @@
 // taking the output folder:
 //   1. writeProductFiles (DemoProduct.cpp): product list, product description,
 //      data-set configuration, default settings and the registry entries;
-//   2. the terrain: height model, 2D pyramid, 3D scene with its tile sets;
+//   2. the terrain: height model, 2D pyramid, 3D scene with its tile sets,
+//      and the 3D view's start camera (writeStartCameras, DemoCameras.cpp);
 //   3. the geo objects.
 // The names below are where the parts meet: part 1 names the files that the
 // later parts write.
@@ -34,7 +35,7 @@ inline constexpr char kHeightMap[] = "heightmodel.cfg";   // HEIGHTMAP, below HE
 // Files of part 2 that only the scene file names.
 inline constexpr char kTileSet3D[] = "Scene/demo.qtf";      // the scene's map texture
 inline constexpr char kHeightField3D[] = "Scene/demo.qthf"; // the scene's height field
-inline constexpr char kCameras3D[] = "Scene/cameras.txt";   // the 3D start camera list
+inline constexpr char kStartCameras3D[] = "Scene/demo.cam";  // the scene's CAMERAS list
 
 // The area, in Gauss-Krueger zone 3 (metres).
 inline constexpr int kGKZone = 3;
@@ -62,6 +63,11 @@ bool writeProductFiles(const QString& folder, const Options& options, QString* e
 
 // Part 2: height model, 2D pyramid, 3D scene with its tile sets.
 bool writeTerrainFiles(const QString& folder, const Options& options, QString* error);
+
+// The 3D start camera list: one camera in model coordinates (grid minus the
+// area's south-west corner) above the south edge, looking north across the
+// hills; clip values left to the view.
+bool writeStartCameras(const QString& folder, const Options& options, QString* error);
 
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);

@@ -16,7 +16,7 @@ bool writeTerrainFiles(const QString& folder, const Options& options, QString* e
     names.scene = kSceneFile3D;
     names.tileSet = kTileSet3D;
     names.heightField = kHeightField3D;
-    names.cameras = kCameras3D;
+    names.cameras = kStartCameras3D;
 
     // The picture follows the requested size; heights and tiles scale with it
     // so that tests can write the whole terrain in a moment.

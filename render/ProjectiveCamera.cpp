@@ -1,0 +1,160 @@
+#include "render/ProjectiveCamera.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kSentinel = 2147483648.0;
+constexpr double kLimit = 2147483647.0;
+
+struct Clip {
+    float x, y, z, w;
+};
+
+Clip transform(const float m[16], double px, double py, double pz) {
+    const float x = static_cast<float>(px), y = static_cast<float>(py), z = static_cast<float>(pz);
+    return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+            m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15]};
+}
+
+P3D normalised(const Clip& c) {
+    if (c.w == 0.0f) return P3D(kSentinel, kSentinel, kSentinel);
+    return P3D(c.x / c.w, c.y / c.w, c.z / c.w);
+}
+
+int toPixel(int half, double n) {
+    const double v = half * n;
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
+
+// Bounds of normalised points.
+struct Bounds {
+    P3D min{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    P3D max{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    bool empty = true;
+    void add(const P3D& p) {
+        min = P3D(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+        max = P3D(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+        empty = false;
+    }
+};
+
+// The corners that differ from corner i in one coordinate.
+constexpr int kNeighbours[8][3] = {{1, 3, 4}, {0, 2, 5}, {1, 3, 6}, {0, 2, 7},
+                                   {0, 5, 7}, {1, 4, 6}, {2, 5, 7}, {3, 4, 6}};
+
+}  // namespace
+
+// --------------------------------------------------------------- COGLCamera
+
+void COGLCamera::combine() {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += projection[4 * k + r] * modelview[4 * c + k];
+            combined[4 * c + r] = sum;
+        }
+}
+
+void COGLCamera::readGLMatrices() {
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    combine();
+}
+
+void COGLCamera::setMatrices(const float projectionMatrix[16], const float modelviewMatrix[16]) {
+    std::copy(projectionMatrix, projectionMatrix + 16, projection);
+    std::copy(modelviewMatrix, modelviewMatrix + 16, modelview);
+    combine();
+}
+
+P3D COGLCamera::project(double x, double y, double z) const {
+    const P3D n = normalised(transform(combined, x, y, z));
+    const float hw = static_cast<float>(halfWidth);
+    const float hh = static_cast<float>(halfHeight);
+    return P3D(hw + hw * n.x, hh + hh * n.y, n.z);
+}
+
+bool COGLCamera::projectBox(const BBox3D& box, int& x0, int& y0, int& x1, int& y1) const {
+    Clip clip[8];
+    P3D n[8];
+    unsigned behind = 0;
+    for (int i = 0; i < 8; ++i) {
+        const P3D corner = box.corner(i);
+        clip[i] = transform(combined, corner.x, corner.y, corner.z);
+        if (clip[i].w < 0.0f) behind |= 1u << i;
+        n[i] = normalised(clip[i]);
+    }
+
+    if (behind == 0 || behind == 0xFFu) {
+        Bounds b;
+        for (const P3D& p : n) b.add(p);
+        if (b.min.x >= 1.0 || b.min.y >= 1.0 || b.min.z >= 1.0) return false;
+        x0 = toPixel(halfWidth, b.min.x);
+        y0 = toPixel(halfHeight, b.min.y);
+        if (b.max.x > -1.0 && b.max.y > -1.0 && b.max.z > -1.0) {
+            x1 = toPixel(halfWidth, b.max.x);
+            y1 = toPixel(halfHeight, b.max.y);
+            return true;
+        }
+        return false;
+    }
+
+    // Part of the box lies behind the eye: its edges are cut just before and
+    // just behind the eye plane.
+    Bounds front, back;
+    for (int i = 0; i < 8; ++i) {
+        if (!(behind & (1u << i))) {
+            front.add(n[i]);
+            continue;
+        }
+        back.add(n[i]);
+        for (int k : kNeighbours[i]) {
+            if (behind & (1u << k)) continue;
+            const Clip& a = clip[i];
+            const Clip& c = clip[k];
+            const float t = -(a.w + 1e-7f) / (c.w - a.w);
+            const float t2 = t + 2e-7f;
+            const Clip nearBack{(1 - t) * a.x + t * c.x, (1 - t) * a.y + t * c.y, (1 - t) * a.z + t * c.z,
+                                -1e-7f};
+            const Clip nearFront{(1 - t2) * a.x + t2 * c.x, (1 - t2) * a.y + t2 * c.y,
+                                 (1 - t2) * a.z + t2 * c.z, 1e-7f};
+            back.add(normalised(nearBack));
+            front.add(normalised(nearFront));
+        }
+    }
+    bool passed = false;
+    for (const Bounds* b : {&front, &back}) {
+        if (b->empty || b->min.x > 1.0 || b->min.y > 1.0 || b->min.z > 1.0) continue;
+        x0 = toPixel(halfWidth, b->min.x);
+        y0 = toPixel(halfHeight, b->min.y);
+        if (b->max.x < -1.0 || b->max.y < -1.0 || b->max.z < -1.0) continue;
+        x1 = toPixel(halfWidth, b->max.x);
+        y1 = toPixel(halfHeight, b->max.y);
+        passed = true;
+    }
+    return passed;
+}
+
+// --------------------------------------------------------- ProjectiveCamera
+
+ProjectiveCamera::ProjectiveCamera(int m) : mode(m) {}
+
+ProjectiveCamera::ProjectiveCamera(const Camera& camera, int m) : Camera(camera), mode(m) {}
+
+void ProjectiveCamera::assign(const ProjectiveCamera& other) {
+    Camera::operator=(other);
+    mode = other.mode;
+}
+
+void ProjectiveCamera::setCamera(const Camera& camera) { Camera::operator=(camera); }
+
+void ProjectiveCamera::updateFromGL() {
+    glCamera.halfWidth = static_cast<int>(xRes) / 2;
+    glCamera.halfHeight = static_cast<int>(yRes) / 2;
+    glCamera.readGLMatrices();
+}

@@ -1,0 +1,226 @@
+#include "render/TrAction.h"
+
+#include <GL/gl.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProgressDialog>
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "render/DispManager.h"
+#include "render/DrawableObject.h"
+#include "render/RenderTexture.h"
+
+namespace {
+
+constexpr int kDefaultTileSize = 1024;
+constexpr double kPi = 3.14159265359;
+
+}  // namespace
+
+TrAction::TrAction() : tileFormat(GL_RGB) {}
+
+void TrAction::setTileFormat(unsigned int format) {
+    tileFormat = format == GL_RGBA ? GL_RGBA : GL_RGB;
+    tileBytesPerPixel = tileFormat == GL_RGBA ? 4 : 3;
+}
+
+TrAction::~TrAction() = default;
+
+bool TrAction::init(int width, int height) {
+    context = std::make_unique<TileContext>();
+    if (!setTileBuffer(kDefaultTileSize, kDefaultTileSize)) {
+        context.reset();
+        return false;
+    }
+    context->setImageSize(width, height);
+    context->setRowOrder(TileContext::TopToBottom);
+    imageWidth = width;
+    imageHeight = height;
+    return true;
+}
+
+bool TrAction::setTileBuffer(int width, int height) {
+    if (!context || width < 1 || height < 1) return false;
+    try {
+        tileBuffer.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                              static_cast<std::size_t>(tileBytesPerPixel),
+                          0);
+    } catch (const std::bad_alloc&) {
+        tileBuffer.clear();
+        tileBuffer.shrink_to_fit();
+        context.reset();
+        return false;
+    }
+    tileBufferWidth = width;
+    tileBufferHeight = height;
+    context->setTileSize(width, height, 0);
+    context->setTileBuffer(tileFormat, GL_UNSIGNED_BYTE, tileBuffer.data());
+    return true;
+}
+
+bool TrAction::tileBufferSize(int& width, int& height) const {
+    if (!context) return false;
+    width = tileBufferWidth;
+    height = tileBufferHeight;
+    return true;
+}
+
+void TrAction::begin(DispManager* disp) {
+    display = disp;
+    if (!context || !display) return;
+    const int w = display->windowWidth;
+    const int h = display->windowHeight;
+    if (w >= 1 && h >= 1 && (w < tileBufferWidth || h < tileBufferHeight)) setTileBuffer(w, h);
+    if (!context) return;
+    // The same depth range as the display's own frames, so that a printed
+    // picture shows what the view shows.
+    if (imageWidth < 1 || imageHeight < 1) return;
+    double nearDistance, farDistance;
+    displayDepthRange(display->camera, nearDistance, farDistance);
+    context->perspective(2.0 * display->camera.fovY, static_cast<double>(imageWidth) / imageHeight,
+                         nearDistance, farDistance);
+}
+
+void TrAction::beginPass(int) {
+    if (!context) return;
+    context->beginTile();
+    // Each tile starts from the cleared buffers (the frame cleared them once,
+    // before the first tile).
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!display) return;
+    const int left = context->currentColumn() * tileBufferWidth;
+    const int bottom = context->currentRow() * tileBufferHeight;
+    display->setTileRect(left, left + context->currentTileWidth(), bottom,
+                         bottom + context->currentTileHeight(), imageWidth, imageHeight);
+}
+
+void TrAction::endPass() {
+    if (!context) return;
+    const int column = context->currentColumn();
+    const int row = context->currentRow();
+    const int width = context->currentTileWidth();
+    const int height = context->currentTileHeight();
+    context->endTile();
+    tileDone(column, row, width, height, tileBuffer.data());
+}
+
+// ------------------------------------------------------------ painter output
+
+OffscreenAction::OffscreenAction() { setTileFormat(GL_RGBA); }
+
+bool OffscreenAction::init(DispManager* disp, QPainter* target, int width, int height, int x, int y,
+                           QProgressDialog* dialog) {
+    if (!disp || !target) return false;
+    if (!TrAction::init(width, height)) return false;
+    begin(disp);
+    if (!context) return false;
+    tileWidth = tileBufferWidth;
+    tileHeight = tileBufferHeight;
+    columns = static_cast<int>(static_cast<double>(width) / tileWidth + 0.99999999);
+    rows = static_cast<int>(static_cast<double>(height) / tileHeight + 0.99999999);
+    passCount = columns * rows;
+    if (dialog) {
+        dialog->setMinimum(0);
+        dialog->setMaximum(columns * rows);
+    }
+    painter = target;
+    progress = dialog;
+    offsetX = x;
+    offsetY = y;
+    return true;
+}
+
+bool OffscreenAction::initFor(DrawableObject* drawable, QPainter* target, int width, int height, int x, int y,
+                              QProgressDialog* dialog) {
+    if (!drawable || !target) return false;
+    setViewerObject(drawable);
+    return init(drawable->dispManager, target, width, height, x, y, dialog);
+}
+
+void OffscreenAction::begin(DispManager* disp) {
+    TrAction::begin(disp);
+    if (display) savedCamera = display->camera;
+}
+
+void OffscreenAction::makeTargetCurrent() {
+    if (renderTarget) renderTarget->makeCurrent();
+}
+
+void OffscreenAction::tileDone(int column, int row, int width, int height, const unsigned char* pixels) {
+    if (width < 1 || height < 1 || !painter) return;
+    const bool rgba = tileBytesPerPixel == 4;
+    QImage image(width, height, rgba ? QImage::Format_RGBX8888 : QImage::Format_RGB32);
+    if (progress && display && progress->wasCanceled()) {
+        display->requestAbort();
+        cancelled = true;
+    }
+    const std::size_t stride =
+        static_cast<std::size_t>(tileWidth) * static_cast<std::size_t>(tileBytesPerPixel);
+    for (int i = 0; i < height; ++i) {
+        const unsigned char* in = pixels + static_cast<std::size_t>(i) * stride;
+        uchar* out = image.scanLine(height - 1 - i);
+        if (rgba) {
+            std::memcpy(out, in, static_cast<std::size_t>(width) * 4u);
+            continue;
+        }
+        auto* line = reinterpret_cast<QRgb*>(out);
+        for (int x = 0; x < width; ++x, in += 3) line[x] = qRgb(in[0], in[1], in[2]);
+    }
+    painter->drawImage(
+        QPoint(column * tileWidth + offsetX, offsetY + imageHeight - row * tileHeight - height), image);
+    if (progress) {
+        progress->setValue(column + (rows - row - 1) * columns);
+        QCoreApplication::processEvents();
+        progress->repaint();
+    }
+}
+
+// ---------------------------------------------------------------- 2D and 3D
+
+void OffscreenAction2D::beginPass(int pass) {
+    if (!context) return;
+    makeTargetCurrent();
+    TrAction::beginPass(pass);
+    if (!display) return;
+    display->offscreenCamera = &savedCamera;
+    auto* follower = dynamic_cast<CameraFollower*>(viewerObject);
+    if (columns <= 1 && rows <= 1) {
+        if (follower) follower->setCamera(Camera(savedCamera));
+        return;
+    }
+    const double h = savedCamera.EyePos.z;
+    const double halfWidth = std::tan(savedCamera.fovX * kPi / 180.0) * h;
+    const double halfHeight = std::tan(savedCamera.fovY * kPi / 180.0) * h;
+    const double w = 2.0 * halfWidth / columns;
+    const double hh = 2.0 * halfHeight / rows;
+    const P3D eye(savedCamera.EyePos.x - halfWidth + w / 2.0 + w * context->currentColumn(),
+                  savedCamera.EyePos.y - halfHeight + hh / 2.0 + hh * context->currentRow(), h);
+    Camera tile(savedCamera);
+    tile.setFovX(static_cast<float>(std::atan(w / h) * 180.0 / kPi));
+    tile.setFovY(static_cast<float>(std::atan(hh / h) * 180.0 / kPi));
+    tile.setEye(eye);
+    tile.setPOI(eye + (savedCamera.Poi - savedCamera.EyePos));
+    display->setCamera(tile);
+    if (follower) follower->setCamera(Camera(tile));
+}
+
+void OffscreenAction2D::end() {
+    if (!display) return;
+    display->setCamera(savedCamera);
+    display->offscreenCamera = nullptr;
+}
+
+void OffscreenAction3D::beginPass(int pass) {
+    if (!context) return;
+    makeTargetCurrent();
+    TrAction::beginPass(pass);
+}
+
+void OffscreenAction3D::end() {
+    if (display) display->setCamera(savedCamera);
+}

@@ -1,0 +1,184 @@
+// Projective camera and tile arithmetic, with hand-built matrices.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+#include "render/DispOpenGL.h"
+#include "render/ProjectiveCamera.h"
+#include "render/TrAction.h"
+
+namespace {
+
+// Eye at the origin looking down -z; 90 degrees vertically, aspect 4:3,
+// near 1, far 100; viewport 800 x 600.
+COGLCamera perspectiveCamera() {
+    const float f = 1.0f, aspect = 4.0f / 3.0f, n = 1.0f, fa = 100.0f;
+    const float p[16] = {
+        f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), -1, 0, 0, 2 * fa * n / (n - fa), 0};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    COGLCamera c;
+    c.setMatrices(p, identity);
+    c.halfWidth = 400;
+    c.halfHeight = 300;
+    return c;
+}
+
+TEST(COGLCamera, ProjectsTheViewCentreToTheViewportCentre) {
+    const COGLCamera c = perspectiveCamera();
+    const P3D p = c.project(0.0, 0.0, -10.0);
+    EXPECT_NEAR(p.x, 400.0, 1e-4);
+    EXPECT_NEAR(p.y, 300.0, 1e-4);
+    // x = 1 at distance 10: 0.75 / 10 of the half width to the right.
+    EXPECT_NEAR(c.project(1.0, 0.0, -10.0).x, 430.0, 1e-3);
+    // Nothing captured yet: every point is the sentinel.
+    const P3D none = COGLCamera().project(1, 2, 3);
+    EXPECT_EQ(none.z, 2147483648.0);
+}
+
+TEST(COGLCamera, ProjectBoxCases) {
+    const COGLCamera c = perspectiveCamera();
+    int x0 = 7, y0 = 7, x1 = 7, y1 = 7;
+    // In front and inside.
+    EXPECT_TRUE(c.projectBox(BBox3D(P3D(-1, -1, -12), P3D(1, 1, -10)), x0, y0, x1, y1));
+    EXPECT_EQ(x0, -30);
+    EXPECT_EQ(y0, -30);
+    EXPECT_EQ(x1, 30);
+    EXPECT_EQ(y1, 30);
+
+    // Wholly behind the eye: false, outputs untouched.
+    x0 = y0 = x1 = y1 = 7;
+    EXPECT_FALSE(c.projectBox(BBox3D(P3D(-1, -1, 5), P3D(1, 1, 10)), x0, y0, x1, y1));
+    EXPECT_EQ(x0, 7);
+    EXPECT_EQ(x1, 7);
+
+    // The eye inside the box: true and saturated.
+    EXPECT_TRUE(c.projectBox(BBox3D(P3D(-1, -1, -1), P3D(1, 1, 1)), x0, y0, x1, y1));
+    EXPECT_TRUE(x0 <= -2000000000 || x1 >= 2000000000 || y0 <= -2000000000 || y1 >= 2000000000);
+
+    // Beyond the right edge: false. Beyond the left edge: x0, y0 written, false.
+    x0 = y0 = x1 = y1 = 7;
+    EXPECT_FALSE(c.projectBox(BBox3D(P3D(20, -1, -11), P3D(30, 1, -10)), x0, y0, x1, y1));
+    EXPECT_EQ(x0, 7);
+    EXPECT_FALSE(c.projectBox(BBox3D(P3D(-30, -1, -11), P3D(-20, 1, -10)), x0, y0, x1, y1));
+    EXPECT_EQ(x0, -900);  // -30 * 0.75 / 10 * 400
+    EXPECT_EQ(x1, 7);
+}
+
+TEST(ProjectiveCamera, AssignKeepsTheCapturedMatrices) {
+    ProjectiveCamera a(Camera(P3D(0, 0, 5), P3D(0, 0, 0), V3D(0, 1, 0), 20, 20, 721, 577), 1);
+    a.glCamera = perspectiveCamera();
+    ProjectiveCamera b(3);
+    b.assign(a);
+    EXPECT_EQ(b.mode, 1);
+    EXPECT_EQ(b.EyePos, P3D(0, 0, 5));
+    EXPECT_EQ(b.glCamera.halfWidth, 0);
+    Camera other;
+    a.setCamera(other);
+    EXPECT_EQ(a.mode, 1);
+    EXPECT_EQ(a.glCamera.halfWidth, 400);
+}
+
+// ------------------------------------------------------------------- tiles
+
+TEST(TileContext, TileArithmeticAndQueryCodes) {
+    TileContext tiles;
+    ASSERT_TRUE(tiles.setTileSize(1024, 1024, 0));
+    tiles.setImageSize(2500, 1200);
+    tiles.setRowOrder(TileContext::TopToBottom);
+    EXPECT_EQ(tiles.get(TileContext::Columns), 3);
+    EXPECT_EQ(tiles.get(TileContext::Rows), 2);
+    EXPECT_EQ(tiles.get(TileContext::ImageWidth), 2500);
+    EXPECT_EQ(tiles.get(TileContext::ImageHeight), 1200);
+    EXPECT_EQ(tiles.get(TileContext::TileWidth), 1024);
+    EXPECT_EQ(tiles.get(TileContext::TileBorder), 0);
+    EXPECT_EQ(tiles.get(TileContext::RowOrder), 112);
+    EXPECT_EQ(tiles.get(TileContext::CurrentRow), -1);
+    EXPECT_EQ(tiles.get(TileContext::CurrentColumn), -1);
+    EXPECT_EQ(tiles.get(99), 0);
+    EXPECT_EQ(tiles.get(112), 0);
+
+    struct Tile {
+        int row, column, width, height;
+    };
+    // Top to bottom: the top row (row 1) first, 176 pixels high; the right
+    // column 452 pixels wide.
+    const Tile expected[] = {{1, 0, 1024, 176},  {1, 1, 1024, 176},  {1, 2, 452, 176},
+                             {0, 0, 1024, 1024}, {0, 1, 1024, 1024}, {0, 2, 452, 1024}};
+    for (int i = 0; i < 6; ++i) {
+        Tile t;
+        ASSERT_TRUE(tiles.tileLayout(i, t.row, t.column, t.width, t.height));
+        EXPECT_EQ(t.row, expected[i].row) << i;
+        EXPECT_EQ(t.column, expected[i].column) << i;
+        EXPECT_EQ(t.width, expected[i].width) << i;
+        EXPECT_EQ(t.height, expected[i].height) << i;
+    }
+    int r, c, w, h;
+    EXPECT_FALSE(tiles.tileLayout(6, r, c, w, h));
+
+    tiles.setImageSize(2048, 1024);
+    EXPECT_EQ(tiles.get(TileContext::Columns), 2);
+    EXPECT_EQ(tiles.get(TileContext::Rows), 1);
+    EXPECT_FALSE(tiles.setTileSize(10, 10, 5));
+    ASSERT_TRUE(tiles.setTileSize(100, 100, 10));
+    EXPECT_EQ(tiles.get(TileContext::Columns), 26);  // 80 inner pixels per tile
+}
+
+TEST(OffscreenAction, TileBufferFollowsASmallerWindowAndCountsThePasses) {
+    DispOpenGL display;
+    display.setResolution(800, 600);
+    QImage picture(2500, 1200, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    OffscreenAction3D action;
+    ASSERT_TRUE(action.init(&display, &painter, 2500, 1200, 0, 0, nullptr));
+    EXPECT_EQ(action.tileWidth, 800);
+    EXPECT_EQ(action.tileHeight, 600);
+    EXPECT_EQ(action.columns, 4);
+    EXPECT_EQ(action.rows, 2);
+    EXPECT_EQ(action.passCount, 8);
+
+    OffscreenAction3D none;
+    EXPECT_FALSE(none.init(&display, nullptr, 10, 10, 0, 0, nullptr));
+    EXPECT_EQ(none.passCount, 0);
+
+    DispOpenGL big;
+    big.setResolution(1280, 1024);
+    OffscreenAction3D exact;
+    ASSERT_TRUE(exact.init(&big, &painter, 2048, 1024, 0, 0, nullptr));
+    EXPECT_EQ(exact.columns, 2);
+    EXPECT_EQ(exact.rows, 1);
+}
+
+TEST(OffscreenAction, TilesArePaintedTopRowFirstAtTheirPlace) {
+    DispOpenGL display;
+    display.setResolution(1024, 1024);
+    QImage picture(2500, 1200, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    {
+        QPainter painter(&picture);
+        OffscreenAction3D action;
+        ASSERT_TRUE(action.init(&display, &painter, 2500, 1200, 0, 0, nullptr));
+        // A tile buffer of the top-right tile (452 x 176): bottom row red,
+        // every other row blue; RGBA rows bottom-up, 1024 pixels apart.
+        ASSERT_EQ(action.tileBytesPerPixel, 4);
+        std::vector<unsigned char> pixels(1024 * 1024 * 4, 0);
+        for (int row = 0; row < 176; ++row)
+            for (int x = 0; x < 452; ++x) {
+                unsigned char* p = &pixels[(x + row * 1024) * 4];
+                if (row == 0)
+                    p[0] = 255;
+                else
+                    p[2] = 255;
+            }
+        action.tileDone(2, 1, 452, 176, pixels.data());
+    }
+    EXPECT_EQ(picture.pixel(2048, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(2499, 174), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(2048, 175), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(2048, 176), qRgb(0, 0, 0));
+    EXPECT_EQ(picture.pixel(2047, 0), qRgb(0, 0, 0));
+}
+
+}  // namespace
