@@ -46,8 +46,8 @@ MeshDraw& MeshDraw::operator=(const MeshDraw& other) {
     DrawableObject::operator=(other);
     retain(other.mesh_);
     retain(other.vertices_);
+    drop(vertices_);  // the array may belong to the mesh: release it first
     drop(mesh_);
-    drop(vertices_);
     mesh_ = other.mesh_;
     vertices_ = other.vertices_;
     deleteTileLists();
@@ -77,21 +77,19 @@ MeshDraw& MeshDraw::operator=(const MeshDraw& other) {
 
 MeshDraw::~MeshDraw() {
     deleteTileLists();
+    drop(vertices_);  // the array may belong to the mesh: release it first
     drop(mesh_);
-    drop(vertices_);
 }
 
 void MeshDraw::setMesh(PolygonalMesh* mesh, GrVertexArray* vertices, bool shared) {
-    if (mesh != mesh_) {
-        retain(mesh);
-        drop(mesh_);
-        mesh_ = mesh;
-    }
-    if (vertices != vertices_) {
-        retain(vertices);
-        drop(vertices_);
-        vertices_ = vertices;
-    }
+    // References are taken before the old ones go (the same objects may come
+    // again), and the array before its mesh (the mesh may own it).
+    retain(mesh);
+    retain(vertices);
+    drop(vertices_);
+    drop(mesh_);
+    mesh_ = mesh;
+    vertices_ = vertices;
     outlineOffsetFactor = 0.001;
     frontFace = GL_CCW;
     sharedTiles = shared;

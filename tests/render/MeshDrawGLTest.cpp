@@ -20,6 +20,12 @@
 
 namespace {
 
+// The drawable becomes the mesh's only holder.
+void give(MeshDraw& drawable, Mesh3D* mesh, bool shared) {
+    drawable.setMesh(mesh, nullptr, shared);
+    RefCounter_release(mesh);
+}
+
 // A smooth bump z = 0.8 exp(-(x^2 + y^2)) sampled on an n x n grid over
 // [-1.5, 1.5]^2 with analytic normals, colours from the position and texture
 // coordinates over the unit square. Two triangles per grid square.
@@ -107,7 +113,7 @@ protected:
 
 TEST_F(MeshDrawGL, PresetsMatchTheirReferencePictures) {
     Mesh3D* m = bumpMesh();
-    mesh.setMesh(m, nullptr, false);
+    give(mesh, m, false);
     display.addDrawableToDefaultQueue(&mesh);
     for (int code : {0, 1, 10, 11, 13, 20, 22}) {
         SCOPED_TRACE(code);
@@ -123,7 +129,7 @@ TEST_F(MeshDrawGL, OutlinePassDrawsTheEdgesInTheSecondColour) {
     // Preset 13: the fill, then every edge raised along the normals in the
     // second colour (yellow by default).
     Mesh3D* m = stripMesh();
-    mesh.setMesh(m, nullptr, false);
+    give(mesh, m, false);
     EXPECT_DOUBLE_EQ(mesh.outlineOffsetFactor, 0.001);
     display.addDrawableToDefaultQueue(&mesh);
     const QImage image = render(13);
@@ -145,7 +151,7 @@ TEST_F(MeshDrawGL, ColourCodedPickingGivesTheElementIndexAsColour) {
     m->setVertexArray(va);
     for (int i = 0; i < 70000; ++i) m->elements.append(new MeshEl3(0, 0, 0));  // degenerate
     m->elements.append(new MeshEl3(1, 2, 3));
-    mesh.setMesh(m, nullptr, false);
+    give(mesh, m, false);
     display.addDrawableToDefaultQueue(&mesh);
     const QImage image = render(100);
     EXPECT_EQ(image.pixel(32, 32), qRgb(1, 17, 112));
@@ -153,7 +159,7 @@ TEST_F(MeshDrawGL, ColourCodedPickingGivesTheElementIndexAsColour) {
 
 TEST_F(MeshDrawGL, Code15AndNoMaterialChangeNoGLState) {
     Mesh3D* m = bumpMesh(3);
-    mesh.setMesh(m, nullptr, false);
+    give(mesh, m, false);
     mesh.setDispManager(&display);
     auto snapshot = [] {
         GLint values[8];
@@ -188,7 +194,7 @@ TEST_F(MeshDrawGL, Code15AndNoMaterialChangeNoGLState) {
 TEST_F(MeshDrawGL, PickPutsTheHitPointOnThePlaneOfTheHitElement) {
     display.setCamera(Camera(P3D(0, 0, 10), P3D(0, 0, 0), V3D(0, 1, 0), 30, 30, 64, 64));
     Mesh3D* m = stripMesh();
-    mesh.setMesh(m, nullptr, false);
+    give(mesh, m, false);
     mesh.renderMode = mesh.defaultRenderMode = RenderMode(10);
     mesh.pickable = true;
     display.addDrawableToDefaultQueue(&mesh);
@@ -218,7 +224,7 @@ TEST_F(MeshDrawGL, ElementGroupSelectsItsElementsHiddenOrNot) {
         MeshDraw::setElementGroup(m->element(i), groups[i]);
         MeshDraw::setElementHidden(m->element(i), hidden[i]);
     }
-    mesh.setMesh(m, nullptr, false);
+    give(mesh, m, false);
     display.addDrawableToDefaultQueue(&mesh);
     auto drawnElements = [&] {
         const QImage image = render(100);
