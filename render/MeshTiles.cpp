@@ -10,6 +10,7 @@
 #include <QOpenGLContext>
 
 #include <algorithm>
+#include <cstdint>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -708,4 +709,134 @@ void MeshDraw::releaseGL() {
 
 // ---------------------------------------------------------------- projected pictures
 
-void MeshDraw::drawProjTexMesh() {}
+void MeshDraw::drawProjTexMesh() {
+    if (!mesh_ || !ensureVertexArray() || vertices_->getDimension() != 3 || renderMode.code == 15) return;
+    auto* projected = static_cast<ProjTexMesh*>(mesh_);
+    const RenderMode& mode = renderMode;
+    DispManager* display = dispManager;
+    bool fogWasOn = false, lightingWasOn = false;
+    if (!keepFog) {
+        glDisable(GL_FOG);
+        fogWasOn = display->fogOn;
+    }
+    if (mode.colourMode == 4) {
+        glDisable(GL_LIGHTING);
+        lightingWasOn = display->lightingOn;
+    }
+    glFrontFace(frontFace);
+    while (pictureTextures_.size() < pictureNames.size()) {
+        static const float white[3] = {1.0f, 1.0f, 1.0f};
+        DisplayTexture* t = display->setupTextureFile(pictureNames[pictureTextures_.size()].c_str(), 15, white);
+        if (t) t->setWrapMode(GL_CLAMP);
+        pictureTextures_.push_back(t);
+    }
+    MaterialManager& materials = MaterialManager::instance();
+    const Material* record = materials.get(materialHandle(material));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+              static_cast<GLint>(materialTextureEnvMode(record ? record->textureMode : 0)));
+    glShadeModel(mode.smooth ? GL_SMOOTH : GL_FLAT);
+    bool twoSidedOn = false;
+    switch (mode.faceMode) {
+    case 0:
+        glPolygonMode(GL_FRONT, GL_POINT);
+        break;
+    case 1:
+        glPolygonMode(GL_FRONT, GL_LINE);
+        break;
+    case 2:
+        glPolygonMode(GL_FRONT, GL_FILL);
+        glPolygonMode(GL_BACK, GL_FILL);
+        if (twoSided) {
+            glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+            twoSidedOn = true;
+        }
+        break;
+    case 3:
+        glPolygonMode(GL_FRONT, GL_FILL);
+        break;
+    case 4:
+        glPolygonMode(GL_BACK, GL_FILL);
+        break;
+    default:
+        break;
+    }
+    if (mode.textured) glEnable(GL_TEXTURE_2D);
+    else glDisable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glColorMaterial(GL_FRONT, GL_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    const double base[3] = {record ? record->diffuse[0] : 1.0, record ? record->diffuse[1] : 1.0,
+                            record ? record->diffuse[2] : 1.0};
+    const bool normals = (vertices_->getMode() & 4) != 0;
+
+    PointerArray lists[3];
+    int boundPicture = -1;
+    const int count = mesh_->elementCount();
+    for (int i = 0; i < count; ++i) {
+        const MeshEl* e = nullptr;
+        if (!elementDrawable(i, e)) continue;
+        std::vector<const TexCoordRecord*> records[3];
+        std::size_t layers = SIZE_MAX;
+        for (int k = 0; k < 3; ++k) {
+            projected->collectTexCoords(e->getVertex(k), lists[k]);
+            for (int j = 0; j < lists[k].count; ++j)
+                records[k].push_back(static_cast<const TexCoordRecord*>(lists[k].get(j)));
+            std::stable_sort(records[k].begin(), records[k].end(),
+                             [](const TexCoordRecord* a, const TexCoordRecord* b) { return a->picNo < b->picNo; });
+            layers = std::min(layers, records[k].size());
+        }
+        if (layers == 0) {
+            glDisable(GL_TEXTURE_2D);
+            glBegin(GL_TRIANGLES);
+            if (!mode.smooth && normals) {
+                tileContext.vertices = vertices_;
+                tileContext.mesh = mesh_;
+                tileContext.element = i;
+                emitFlatNormal(tileContext);
+            }
+            for (int k = 0; k < 3; ++k) glArrayElement(e->getVertex(k));
+            glEnd();
+            if (mode.textured) glEnable(GL_TEXTURE_2D);
+            continue;
+        }
+        bool firstDrawn = true;
+        for (std::size_t layer = 0; layer < layers; ++layer) {
+            const int picture = records[0][layer]->picNo;
+            if (picture < 0 || picture >= static_cast<int>(pictureTextures_.size()) || !pictureTextures_[picture])
+                continue;
+            if (picture != boundPicture && mode.textured) pictureTextures_[picture]->bind(-1);
+            boundPicture = picture;
+            bool alphaTest = false;
+            for (int k = 0; k < 3; ++k) {
+                const float* c = records[k][layer]->coord;
+                if (c[2] != 0 && (c[0] / c[2] < 0 || c[1] / c[2] > 1)) alphaTest = true;
+            }
+            if (alphaTest) {
+                glEnable(GL_ALPHA_TEST);
+                glAlphaFunc(GL_GREATER, 0.001f);
+            }
+            double alpha = 1.0;
+            if (!firstDrawn) {
+                const double weight = pictureTextures_[picture]->blendWeight();
+                alpha = weight != -1.0 ? weight : (alphaTest ? 1.0 : 1.0 / static_cast<double>(layer + 1));
+            }
+            firstDrawn = false;
+            glBegin(GL_TRIANGLES);
+            for (int k = 0; k < 3; ++k) {
+                const float* c = records[k][layer]->coord;
+                if (mode.textured) glTexCoord4d(c[0], c[1], 0.0, c[2]);
+                glColor4d(base[0], base[1], base[2], alpha);
+                glArrayElement(e->getVertex(k));
+            }
+            glEnd();
+            if (alphaTest) glDisable(GL_ALPHA_TEST);
+        }
+    }
+    if (fogWasOn) glEnable(GL_FOG);
+    if (lightingWasOn) glEnable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_COLOR_MATERIAL);
+    if (twoSidedOn) glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glFrontFace(GL_CCW);
+}

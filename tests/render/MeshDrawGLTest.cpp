@@ -13,6 +13,9 @@
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh3D.h"
 #include "geometry/meshes/MeshElement.h"
+#include "geometry/meshes/ProjTexMesh.h"
+#include "render/DisplayTexture.h"
+#include "render/RawImage.h"
 #include "render/DispOpenGL.h"
 #include "render/Light.h"
 #include "render/Material.h"
@@ -241,6 +244,97 @@ TEST_F(MeshDrawGL, ElementGroupSelectsItsElementsHiddenOrNot) {
     EXPECT_EQ(drawnElements(), (std::set<int>{0, 2, 3, 5, 6, 7}));
     mesh.elementGroupFilter = 5;
     EXPECT_EQ(drawnElements(), (std::set<int>{0, 1, 3, 6}));
+}
+
+// ---------------------------------------------------------------- projected pictures
+
+// A GL texture made from the display's upload; binds for drawing.
+struct GLPicture : DisplayTexture {
+    explicit GLPicture(const TextureUpload& upload) : name(upload.name) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, upload.width, upload.height, 0, upload.pixelFormat,
+                     GL_UNSIGNED_BYTE, upload.pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    ~GLPicture() override { glDeleteTextures(1, &texture); }
+    const char* textureName() const override { return name.c_str(); }
+    void addReference() override {}
+    void setMinFilter(unsigned int) override {}
+    bool bind(int) override {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        return true;
+    }
+    void setWrapMode(unsigned int mode) override { wrap = static_cast<GLint>(mode); }
+    std::string name;
+    GLuint texture = 0;
+    GLint wrap = GL_REPEAT;
+};
+
+// Solid 2 x 2 pictures named by their colour.
+std::unique_ptr<RawImage> solidPicture(const char* name) {
+    auto image = std::make_unique<RawImage>();
+    image->channels = 3;
+    image->width = image->height = 2;
+    const bool red = std::string(name).find("rot") != std::string::npos;
+    for (int i = 0; i < 4; ++i) image->pixels.insert(image->pixels.end(), {red ? 255 : 0, 0, red ? 0 : 255});
+    return image;
+}
+
+TEST_F(MeshDrawGL, ProjTexMeshBlendsItsPicturesAndCode100TakesTheElementPath) {
+    setPictureFileReader(&solidPicture);
+    DisplayTextureFactory factory;
+    factory.uploadImage = [](const TextureUpload& upload) -> DisplayTexture* { return new GLPicture(upload); };
+    setDisplayTextureFactory(factory);
+
+    auto* m = new ProjTexMesh();
+    auto* va = new GrVertexArray(4, 4 | 8);
+    const P3D corners[4] = {P3D(-2, -2, 0), P3D(2, -2, 0), P3D(2, 2, 0), P3D(-2, 2, 0)};
+    for (int i = 0; i < 4; ++i) {
+        va->setP3D(i, corners[i]);
+        va->setNormal(i, V3D(0, 0, 1));
+    }
+    m->setVertexArray(va);
+    m->elements.append(new MeshEl3(0, 1, 2));
+    m->elements.append(new MeshEl3(0, 2, 3));
+    ASSERT_EQ(m->createTexCoordList(4), 1);
+    for (int v = 0; v < 4; ++v) {
+        for (int picture : {1, 0}) {  // stored out of order: drawing sorts them
+            TexCoordRecord r;
+            r.picNo = picture;
+            r.coord[0] = v == 1 || v == 2 ? 1.0f : 0.0f;
+            r.coord[1] = v >= 2 ? 1.0f : 0.0f;
+            r.coord[2] = 1.0f;
+            m->addTexCoordToVertex(v, r);
+        }
+    }
+    mesh.setPictureNames({"rot.png", "blau.png"});
+    mesh.setMesh(m, nullptr, false);
+    RefCounter_release(m);
+    display.setCamera(Camera(P3D(0, 0, 10), P3D(0, 0, 0), V3D(0, 1, 0), 30, 30, 64, 64));
+    display.addDrawableToDefaultQueue(&mesh);
+
+    // Red first with alpha 1, then blue with 1/2.
+    QImage image = render(12);
+    ASSERT_EQ(mesh.pictureTextures().size(), 2u);
+    const QRgb blended = image.pixel(32, 32);
+    EXPECT_NEAR(qRed(blended), 128, 3);
+    EXPECT_EQ(qGreen(blended), 0);
+    EXPECT_NEAR(qBlue(blended), 128, 3);
+
+    // Colour-coded elements, no picture: element 0 below the diagonal,
+    // element 1 above it.
+    image = render(100);
+    EXPECT_EQ(image.pixel(36, 40), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(28, 24), qRgb(0, 0, 1));
+
+    display.removeDrawable(&mesh);
+    setPictureFileReader(nullptr);
+    setDisplayTextureFactory({});
 }
 
 }  // namespace
