@@ -163,15 +163,15 @@ void MaterialManager::remove(std::uint32_t handle) {
     free(handle & 0xFFFF);
 }
 
-#define MATERIAL_COLOUR_ACCESS(Setter, Getter, field)                                          \
+#define MATERIAL_COLOUR_ACCESS(Setter, Getter, field)                                        \
     void MaterialManager::Setter(std::uint32_t handle, float r, float g, float b, float a) { \
         if (Material* m = get(handle)) setColour(m->field, r, g, b, a);                      \
-    }                                                                                          \
+    }                                                                                        \
     bool MaterialManager::Getter(std::uint32_t handle, float rgba[4]) const {                \
-        const Material* m = get(handle);                                                       \
-        if (!m) return false;                                                                  \
-        std::memcpy(rgba, m->field, sizeof(m->field));                                         \
-        return true;                                                                           \
+        const Material* m = get(handle);                                                     \
+        if (!m) return false;                                                                \
+        std::memcpy(rgba, m->field, sizeof(m->field));                                       \
+        return true;                                                                         \
     }
 
 MATERIAL_COLOUR_ACCESS(setAmbient, getAmbient, ambient)

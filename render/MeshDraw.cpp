@@ -243,20 +243,26 @@ void MeshDraw::draw() {
             camera.setCamera(dispManager->camera);
             camera.updateFromGL();
             record->updateTileLevels(camera);
-            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLint>(materialTextureEnvMode(record->textureMode)));
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+                      static_cast<GLint>(materialTextureEnvMode(record->textureMode)));
             if (access->isMpfTexture(texture)) {
                 const TexAreaMapping area = access->getActiveArea(texture);
-                if (!area.axisAligned) drawTiledProjective(texture);
-                else if (area.direct && access->getImageWidth(texture) == 1 && access->getImageHeight(texture) == 1)
+                if (!area.axisAligned)
+                    drawTiledProjective(texture);
+                else if (area.direct && access->getImageWidth(texture) == 1 &&
+                         access->getImageHeight(texture) == 1)
                     drawSingleTile(texture);
-                else if (sharedTiles) drawSharedTiles(texture);
-                else drawTiled(texture);
+                else if (sharedTiles)
+                    drawSharedTiles(texture);
+                else
+                    drawTiled(texture);
                 stop = true;
             } else if (access->isEcwTexture(texture)) {
                 drawTiled(texture);
                 stop = true;
             } else {
-                access->bindTexture(texture, dispManager->singleLevelTextures ? 0 : record->meshGrid->level(0, 0));
+                access->bindTexture(texture,
+                                    dispManager->singleLevelTextures ? 0 : record->meshGrid->level(0, 0));
                 if (vertices_->getMode() & kTextureBit) {
                     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
                               static_cast<GLint>(materialTextureEnvMode(record->textureMode)));
@@ -312,7 +318,8 @@ void MeshDraw::emitVertex(int v, const RenderMode& mode, bool outline, double of
     }
 }
 
-void MeshDraw::emitElement(int i, const MeshEl& e, const RenderMode& mode, bool outline, double offset) const {
+void MeshDraw::emitElement(int i, const MeshEl& e, const RenderMode& mode, bool outline,
+                           double offset) const {
     const bool normals = (vertices_->getMode() & kNormalBit) != 0;
     const bool colours = (vertices_->getMode() & kColourBit) != 0;
     const bool texCoords = (vertices_->getMode() & kTextureBit) != 0;
@@ -320,14 +327,16 @@ void MeshDraw::emitElement(int i, const MeshEl& e, const RenderMode& mode, bool 
     const int stride = vertices_->getNumValues();
     auto texCoord = [&](int v) {
         if (!mode.textured || !texCoords) return;
-        if (rawFloat) glTexCoord2fv(values + static_cast<std::size_t>(v) * stride + texOffset);
+        if (rawFloat)
+            glTexCoord2fv(values + static_cast<std::size_t>(v) * stride + texOffset);
         else {
             const P2D t = vertices_->getTexCoord(v);
             glTexCoord2d(t.x, t.y);
         }
     };
     auto normal = [&](int v) {
-        if (rawFloat) glNormal3fv(values + static_cast<std::size_t>(v) * stride + normalOffset);
+        if (rawFloat)
+            glNormal3fv(values + static_cast<std::size_t>(v) * stride + normalOffset);
         else {
             const V3D n = vertices_->getNormal(v);
             glNormal3d(n.x, n.y, n.z);
@@ -335,7 +344,8 @@ void MeshDraw::emitElement(int i, const MeshEl& e, const RenderMode& mode, bool 
     };
     auto colour = [&](int v) {
         if (!colours) return;
-        if (rawFloat) glColor3fv(values + static_cast<std::size_t>(v) * stride + colourOffset);
+        if (rawFloat)
+            glColor3fv(values + static_cast<std::size_t>(v) * stride + colourOffset);
         else {
             const RGBAColor c = vertices_->getColor(v);
             glColor3d(c.r, c.g, c.b);
@@ -350,54 +360,54 @@ void MeshDraw::emitElement(int i, const MeshEl& e, const RenderMode& mode, bool 
         return;
     }
     switch (mode.colourMode) {
-    case 0:
-    case 3:
-        if (!withMaterial) {
-            const RGBAColor& c = mode.colourMode == 0 ? mode.colour : mode.secondColour;
-            glColor3f(c.r, c.g, c.b);
-        }
-        for (int k = 0; k < 3; ++k) {
-            const int v = e.getVertex(k);
-            if (mode.smooth && normals) normal(v);
-            emitVertex(v, mode, outline, offset);
-        }
-        break;
-    case 1:
-        if (!mode.smooth && normals) flatNormal(e);
-        for (int k = 0; k < 3; ++k) {
-            const int v = e.getVertex(k);
-            texCoord(v);
-            if (mode.smooth && normals) normal(v);
-            emitVertex(v, mode, outline, offset);
-        }
-        break;
-    case 4:
-    case 5:
-        if (!mode.smooth) {
-            if (!withMaterial && colours) {
-                double r = 0, g = 0, b = 0;
-                for (int k = 0; k < 3; ++k) {
-                    const RGBAColor c = vertices_->getColor(e.getVertex(k));
-                    r += c.r;
-                    g += c.g;
-                    b += c.b;
+        case 0:
+        case 3:
+            if (!withMaterial) {
+                const RGBAColor& c = mode.colourMode == 0 ? mode.colour : mode.secondColour;
+                glColor3f(c.r, c.g, c.b);
+            }
+            for (int k = 0; k < 3; ++k) {
+                const int v = e.getVertex(k);
+                if (mode.smooth && normals) normal(v);
+                emitVertex(v, mode, outline, offset);
+            }
+            break;
+        case 1:
+            if (!mode.smooth && normals) flatNormal(e);
+            for (int k = 0; k < 3; ++k) {
+                const int v = e.getVertex(k);
+                texCoord(v);
+                if (mode.smooth && normals) normal(v);
+                emitVertex(v, mode, outline, offset);
+            }
+            break;
+        case 4:
+        case 5:
+            if (!mode.smooth) {
+                if (!withMaterial && colours) {
+                    double r = 0, g = 0, b = 0;
+                    for (int k = 0; k < 3; ++k) {
+                        const RGBAColor c = vertices_->getColor(e.getVertex(k));
+                        r += c.r;
+                        g += c.g;
+                        b += c.b;
+                    }
+                    glColor3d(r / 3, g / 3, b / 3);
                 }
-                glColor3d(r / 3, g / 3, b / 3);
+                if (mode.colourMode == 5 && normals) flatNormal(e);
             }
-            if (mode.colourMode == 5 && normals) flatNormal(e);
-        }
-        for (int k = 0; k < 3; ++k) {
-            const int v = e.getVertex(k);
-            texCoord(v);
-            if (mode.smooth) {
-                colour(v);
-                if (mode.colourMode == 5 && normals) normal(v);
+            for (int k = 0; k < 3; ++k) {
+                const int v = e.getVertex(k);
+                texCoord(v);
+                if (mode.smooth) {
+                    colour(v);
+                    if (mode.colourMode == 5 && normals) normal(v);
+                }
+                emitVertex(v, mode, outline, offset);
             }
-            emitVertex(v, mode, outline, offset);
-        }
-        break;
-    default:  // colour mode 2 draws nothing
-        break;
+            break;
+        default:  // colour mode 2 draws nothing
+            break;
     }
 }
 
@@ -408,24 +418,24 @@ namespace {
 bool applyFaceMode(int faceMode, bool frontOnlyForLines) {
     const GLenum lineFace = frontOnlyForLines ? GL_FRONT : GL_FRONT_AND_BACK;
     switch (faceMode) {
-    case 0:
-        glPolygonMode(lineFace, GL_POINT);
-        break;
-    case 1:
-        glPolygonMode(lineFace, GL_LINE);
-        break;
-    case 2:
-        glPolygonMode(GL_FRONT, GL_FILL);
-        glPolygonMode(GL_BACK, GL_FILL);
-        return true;
-    case 3:
-        glPolygonMode(GL_FRONT, GL_FILL);
-        break;
-    case 4:
-        glPolygonMode(GL_BACK, GL_FILL);
-        break;
-    default:
-        break;
+        case 0:
+            glPolygonMode(lineFace, GL_POINT);
+            break;
+        case 1:
+            glPolygonMode(lineFace, GL_LINE);
+            break;
+        case 2:
+            glPolygonMode(GL_FRONT, GL_FILL);
+            glPolygonMode(GL_BACK, GL_FILL);
+            return true;
+        case 3:
+            glPolygonMode(GL_FRONT, GL_FILL);
+            break;
+        case 4:
+            glPolygonMode(GL_BACK, GL_FILL);
+            break;
+        default:
+            break;
     }
     return false;
 }

@@ -119,7 +119,8 @@ private:
     bool beginTiled(TiledState& state);
     void endTiled(TiledState& state);
     void buildTileLists(unsigned int texture, const TexAreaMapping& area, bool direct, bool projective);
-    void drawTileTriangle(int element, int x, int y, const TexAreaMapping& area, bool direct, bool projective);
+    void drawTileTriangle(int element, int x, int y, const TexAreaMapping& area, bool direct,
+                          bool projective);
     void updateTileLevels(unsigned int texture);
 
     PolygonalMesh* mesh_ = nullptr;

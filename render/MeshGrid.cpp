@@ -44,13 +44,14 @@ int CMeshGrid::levelForPixels(int w, int h, int tileWidth, int tileHeight, bool 
     return halvings;
 }
 
-void CMeshGrid::updateLevels(const ProjectiveCamera& camera, int tileWidth, int tileHeight, unsigned int texture,
-                             TextureAccess* access) {
+void CMeshGrid::updateLevels(const ProjectiveCamera& camera, int tileWidth, int tileHeight,
+                             unsigned int texture, TextureAccess* access) {
     const bool withTexture = texture != 0 && access != nullptr;
     const bool mpf = withTexture && access->isMpfTexture(texture);
     const bool ecw = withTexture && !mpf && access->isEcwTexture(texture);
     const bool keep = withTexture && access->keepsTiles(texture);
-    const int coarsest = mpf ? static_cast<int>(static_cast<unsigned short>(access->coarsestLevel(texture))) : 0;
+    const int coarsest =
+        mpf ? static_cast<int>(static_cast<unsigned short>(access->coarsestLevel(texture))) : 0;
     for (int x = 0; x < columns_; ++x) {
         for (int y = 0; y < rows_; ++y) {
             int lv = INT_MAX;
@@ -67,8 +68,10 @@ void CMeshGrid::updateLevels(const ProjectiveCamera& camera, int tileWidth, int 
             int& stored = levels_[index(x, y)];
             if (!keepFinest || lv < stored) stored = lv;
             if (withTexture) {
-                if (lv == INT_MAX && !keep) access->unlockTile(texture, x, y);
-                else access->lockTile(texture, x, y);
+                if (lv == INT_MAX && !keep)
+                    access->unlockTile(texture, x, y);
+                else
+                    access->lockTile(texture, x, y);
             }
         }
     }

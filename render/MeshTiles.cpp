@@ -10,9 +10,9 @@
 #include <QOpenGLContext>
 
 #include <algorithm>
-#include <cstdint>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -74,7 +74,8 @@ const void* currentShareGroup() {
 
 void clampCoordinate(float* t, double border) {
     if (border <= 0) return;
-    for (int k = 0; k < 2; ++k) t[k] = static_cast<float>(std::clamp(static_cast<double>(t[k]), border, 1.0 - border));
+    for (int k = 0; k < 2; ++k)
+        t[k] = static_cast<float>(std::clamp(static_cast<double>(t[k]), border, 1.0 - border));
 }
 
 void emitFlatNormal(const TileDrawContext& c) {
@@ -88,8 +89,10 @@ void emitFlatNormal(const TileDrawContext& c) {
 }
 
 void emitTessPosition(const TileDrawContext& c, const float* r) {
-    if (c.rawFloat) glVertex3fv(r);
-    else glVertex3f(r[0], r[1], r[2]);
+    if (c.rawFloat)
+        glVertex3fv(r);
+    else
+        glVertex3f(r[0], r[1], r[2]);
 }
 
 void GLAPIENTRY tessBegin(GLenum type) { glBegin(type); }
@@ -147,7 +150,8 @@ void GLAPIENTRY tessError(GLenum code, void* context) {
     auto* c = static_cast<TileDrawContext*>(context);
     ++c->errors;
     const GLubyte* text = gluErrorString(code);
-    KexError(4, "MeshDraw::tessError", "Tessellation Error: %s", text ? reinterpret_cast<const char*>(text) : "?");
+    KexError(4, "MeshDraw::tessError", "Tessellation Error: %s",
+             text ? reinterpret_cast<const char*>(text) : "?");
 }
 
 GLUtesselator* readyTessellator(bool projective) {
@@ -223,8 +227,7 @@ void MeshDraw::binTriangle(const P2D points[3], int columns, int rows, int eleme
         const std::size_t r = static_cast<std::size_t>(row - rowFirst);
         if (low[r] > high[r]) continue;
         const int c0 = std::max(0, low[r]), c1 = std::min(columns - 1, high[r]);
-        for (int c = c0; c <= c1; ++c)
-            lists[static_cast<std::size_t>(row) * columns + c].push_back(element);
+        for (int c = c0; c <= c1; ++c) lists[static_cast<std::size_t>(row) * columns + c].push_back(element);
     }
 }
 
@@ -247,31 +250,33 @@ bool MeshDraw::beginTiled(TiledState& s) {
     colourOffset = vertices_->getColorOffset();
     glShadeModel(s.mode.smooth ? GL_SMOOTH : GL_FLAT);
     switch (s.mode.faceMode) {
-    case 0:
-        glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
-        break;
-    case 1:
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        break;
-    case 2:
-        glPolygonMode(GL_FRONT, GL_FILL);
-        glPolygonMode(GL_BACK, GL_FILL);
-        if (twoSided) {
-            glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-            s.twoSidedOn = true;
-        }
-        break;
-    case 3:
-        glPolygonMode(GL_FRONT, GL_FILL);
-        break;
-    case 4:
-        glPolygonMode(GL_BACK, GL_FILL);
-        break;
-    default:
-        break;
+        case 0:
+            glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+            break;
+        case 1:
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            break;
+        case 2:
+            glPolygonMode(GL_FRONT, GL_FILL);
+            glPolygonMode(GL_BACK, GL_FILL);
+            if (twoSided) {
+                glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+                s.twoSidedOn = true;
+            }
+            break;
+        case 3:
+            glPolygonMode(GL_FRONT, GL_FILL);
+            break;
+        case 4:
+            glPolygonMode(GL_BACK, GL_FILL);
+            break;
+        default:
+            break;
     }
-    if (s.mode.textured) glEnable(GL_TEXTURE_2D);
-    else glDisable(GL_TEXTURE_2D);
+    if (s.mode.textured)
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
     dispManager->texturing = s.mode.textured;
     if (s.mode.colourMode == 4 || s.mode.colourMode == 5) {
         glColorMaterial(GL_FRONT, GL_DIFFUSE);
@@ -331,8 +336,10 @@ namespace {
 // Texture-space point of a stored coordinate.
 P2D textureSpace(const TexAreaMapping& area, bool direct, bool projective, double s, double t) {
     double u = s, v = t;
-    if (projective) area.mapProjective(s, t, u, v);
-    else if (!direct) area.mapAffine(s, t, u, v);
+    if (projective)
+        area.mapProjective(s, t, u, v);
+    else if (!direct)
+        area.mapAffine(s, t, u, v);
     double x, y;
     area.mapOffsetScale(u, v, x, y);
     return P2D(x, y);
@@ -340,7 +347,8 @@ P2D textureSpace(const TexAreaMapping& area, bool direct, bool projective, doubl
 
 }  // namespace
 
-void MeshDraw::buildTileLists(unsigned int texture, const TexAreaMapping& area, bool direct, bool projective) {
+void MeshDraw::buildTileLists(unsigned int texture, const TexAreaMapping& area, bool direct,
+                              bool projective) {
     TextureAccess* access = textureAccess();
     tileColumns = std::max(1, access->getImageWidth(texture));
     tileRows = std::max(1, access->getImageHeight(texture));
@@ -364,7 +372,8 @@ void MeshDraw::buildTileLists(unsigned int texture, const TexAreaMapping& area, 
     }
 }
 
-void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area, bool direct, bool projective) {
+void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area, bool direct,
+                                bool projective) {
     const MeshEl* e = nullptr;
     if (!elementDrawable(i, e)) return;
     TileDrawContext& c = tileContext;
@@ -441,7 +450,8 @@ void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area,
         }
     }
     GLUtesselator* tess = tessellator;
-    gluTessProperty(tess, GLU_TESS_WINDING_RULE, allInside ? GLU_TESS_WINDING_POSITIVE : GLU_TESS_WINDING_ABS_GEQ_TWO);
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE,
+                    allInside ? GLU_TESS_WINDING_POSITIVE : GLU_TESS_WINDING_ABS_GEQ_TWO);
     gluTessBeginPolygon(tess, &tileContext);
     GLdouble coords[7][3];
     if (!allInside) {
@@ -517,7 +527,8 @@ void MeshDraw::drawTiled(unsigned int texture) {
                 } else {
                     const int level = gridLevel(x, y);
                     if (!ecw || level != INT_MAX) {
-                        if (!access->updateArea(texture, x, rows - 1 - y, level) && ecw) std::printf("ERROR\n");
+                        if (!access->updateArea(texture, x, rows - 1 - y, level) && ecw)
+                            std::printf("ERROR\n");
                     }
                 }
                 glMatrixMode(GL_TEXTURE);
@@ -527,8 +538,9 @@ void MeshDraw::drawTiled(unsigned int texture) {
                 glMatrixMode(GL_MODELVIEW);
                 if (ecw) {
                     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                                    static_cast<DispOpenGL*>(dispManager)->mipMapping ? GL_LINEAR_MIPMAP_LINEAR
-                                                                                     : GL_LINEAR);
+                                    static_cast<DispOpenGL*>(dispManager)->mipMapping
+                                        ? GL_LINEAR_MIPMAP_LINEAR
+                                        : GL_LINEAR);
                     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
                 }
             }
@@ -634,8 +646,10 @@ void MeshDraw::drawSharedTiles(unsigned int texture) {
             auto strictlyInside = [&](const P3D& p) { return p.x > x0 && p.x < x1 && p.y > y0 && p.y < y1; };
             const int tile = y * columns + x + 1;
             glEnable(GL_TEXTURE_2D);
-            if (dispManager->singleLevelTextures) access->updateArea(texture, 0, 0, -1);
-            else access->updateArea(texture, x, rows - 1 - y, grid ? grid->level(x, rows - 1 - y) : -1);
+            if (dispManager->singleLevelTextures)
+                access->updateArea(texture, 0, 0, -1);
+            else
+                access->updateArea(texture, x, rows - 1 - y, grid ? grid->level(x, rows - 1 - y) : -1);
             glMatrixMode(GL_TEXTURE);
             glLoadIdentity();
             glTranslated(0, 1, 0);
@@ -662,8 +676,8 @@ void MeshDraw::drawSharedTiles(unsigned int texture) {
                     if (take) {
                         setElementGroup(e, tile);
                         for (int k = 0; k < 3; ++k)
-                            vertices_->setTexCoord(v[k], strictlyInside(p[k]) ? local(p[k], x0, y0, x1, y1)
-                                                                                : P2D(-1, -1));
+                            vertices_->setTexCoord(
+                                v[k], strictlyInside(p[k]) ? local(p[k], x0, y0, x1, y1) : P2D(-1, -1));
                     }
                 }
                 if (elementGroup(e) != tile) continue;
@@ -702,7 +716,8 @@ void MeshDraw::releaseGL() {
     deleteTileLists();
     auto it = listBlocks.find(currentShareGroup());
     if (it != listBlocks.end()) {
-        if (it->second.count && QOpenGLContext::currentContext()) glDeleteLists(it->second.first, it->second.count);
+        if (it->second.count && QOpenGLContext::currentContext())
+            glDeleteLists(it->second.first, it->second.count);
         listBlocks.erase(it);
     }
 }
@@ -726,7 +741,8 @@ void MeshDraw::drawProjTexMesh() {
     glFrontFace(frontFace);
     while (pictureTextures_.size() < pictureNames.size()) {
         static const float white[3] = {1.0f, 1.0f, 1.0f};
-        DisplayTexture* t = display->setupTextureFile(pictureNames[pictureTextures_.size()].c_str(), 15, white);
+        DisplayTexture* t =
+            display->setupTextureFile(pictureNames[pictureTextures_.size()].c_str(), 15, white);
         if (t) t->setWrapMode(GL_CLAMP);
         pictureTextures_.push_back(t);
     }
@@ -737,31 +753,33 @@ void MeshDraw::drawProjTexMesh() {
     glShadeModel(mode.smooth ? GL_SMOOTH : GL_FLAT);
     bool twoSidedOn = false;
     switch (mode.faceMode) {
-    case 0:
-        glPolygonMode(GL_FRONT, GL_POINT);
-        break;
-    case 1:
-        glPolygonMode(GL_FRONT, GL_LINE);
-        break;
-    case 2:
-        glPolygonMode(GL_FRONT, GL_FILL);
-        glPolygonMode(GL_BACK, GL_FILL);
-        if (twoSided) {
-            glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-            twoSidedOn = true;
-        }
-        break;
-    case 3:
-        glPolygonMode(GL_FRONT, GL_FILL);
-        break;
-    case 4:
-        glPolygonMode(GL_BACK, GL_FILL);
-        break;
-    default:
-        break;
+        case 0:
+            glPolygonMode(GL_FRONT, GL_POINT);
+            break;
+        case 1:
+            glPolygonMode(GL_FRONT, GL_LINE);
+            break;
+        case 2:
+            glPolygonMode(GL_FRONT, GL_FILL);
+            glPolygonMode(GL_BACK, GL_FILL);
+            if (twoSided) {
+                glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+                twoSidedOn = true;
+            }
+            break;
+        case 3:
+            glPolygonMode(GL_FRONT, GL_FILL);
+            break;
+        case 4:
+            glPolygonMode(GL_BACK, GL_FILL);
+            break;
+        default:
+            break;
     }
-    if (mode.textured) glEnable(GL_TEXTURE_2D);
-    else glDisable(GL_TEXTURE_2D);
+    if (mode.textured)
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glColorMaterial(GL_FRONT, GL_DIFFUSE);
@@ -782,8 +800,9 @@ void MeshDraw::drawProjTexMesh() {
             projected->collectTexCoords(e->getVertex(k), lists[k]);
             for (int j = 0; j < lists[k].count; ++j)
                 records[k].push_back(static_cast<const TexCoordRecord*>(lists[k].get(j)));
-            std::stable_sort(records[k].begin(), records[k].end(),
-                             [](const TexCoordRecord* a, const TexCoordRecord* b) { return a->picNo < b->picNo; });
+            std::stable_sort(
+                records[k].begin(), records[k].end(),
+                [](const TexCoordRecord* a, const TexCoordRecord* b) { return a->picNo < b->picNo; });
             layers = std::min(layers, records[k].size());
         }
         if (layers == 0) {
@@ -803,7 +822,8 @@ void MeshDraw::drawProjTexMesh() {
         bool firstDrawn = true;
         for (std::size_t layer = 0; layer < layers; ++layer) {
             const int picture = records[0][layer]->picNo;
-            if (picture < 0 || picture >= static_cast<int>(pictureTextures_.size()) || !pictureTextures_[picture])
+            if (picture < 0 || picture >= static_cast<int>(pictureTextures_.size()) ||
+                !pictureTextures_[picture])
                 continue;
             if (picture != boundPicture && mode.textured) pictureTextures_[picture]->bind(-1);
             boundPicture = picture;

@@ -9,7 +9,8 @@ TextureAccess* installedAccess = nullptr;
 void setTextureAccess(TextureAccess* access) { installedAccess = access; }
 TextureAccess* textureAccess() { return installedAccess; }
 
-void TextureDesc::set(const char* name, int noAlphaChannel, int alpha, int areaNumber, int mipmap, int moreFlags) {
+void TextureDesc::set(const char* name, int noAlphaChannel, int alpha, int areaNumber, int mipmap,
+                      int moreFlags) {
     fileName = name ? name : "";
     noAlpha = noAlphaChannel;
     constantAlpha = alpha;

@@ -64,7 +64,8 @@ TEST(CameraDraw, PyramidBaseIsTheImagePlaneAndTheBallShrinks) {
     const V3D& h = kCamera.HorizHalfVector;
     const V3D& v = kCamera.VertHalfVector;
     // Base: elements 4 and 5 over c2, c1, c4 and c2, c4, c3.
-    const P3D c1 = kCamera.Poi - h - v, c2 = kCamera.Poi + h - v, c3 = kCamera.Poi + h + v, c4 = kCamera.Poi - h + v;
+    const P3D c1 = kCamera.Poi - h - v, c2 = kCamera.Poi + h - v, c3 = kCamera.Poi + h + v,
+              c4 = kCamera.Poi - h + v;
     const int base[6] = {12, 13, 14, 15, 16, 17};
     const P3D expected[6] = {c2, c4, c1, c2, c3, c4};
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(length(va->getP3D(base[i]) - expected[i]), 0.0, 1e-5);
@@ -113,7 +114,7 @@ TEST(CameraDraw, DrawsItsSymbolThroughTheDisplay) {
     MaterialManager& mm = MaterialManager::instance();
     const std::uint32_t handle = mm.findOrCreate("CameraSymbol");
     symbol.setMaterial(materialField(handle));
-    symbol.draw();  // without a display nothing happens
+    symbol.draw();                               // without a display nothing happens
     symbol.defaultRenderMode = RenderMode(100);  // element colours
     symbol.setRenderMode(RenderMode(100));
     display.addDrawableToDefaultQueue(&symbol);

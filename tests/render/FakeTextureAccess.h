@@ -51,7 +51,9 @@ public:
         locked.erase({x, y});
         ++unlockCalls;
     }
-    void requestTile(unsigned int, int x, int y, int priority) override { requests.emplace_back(x, y, priority); }
+    void requestTile(unsigned int, int x, int y, int priority) override {
+        requests.emplace_back(x, y, priority);
+    }
     bool keepsTiles(unsigned int) override { return keepTiles; }
     int coarsestLevel(unsigned int) override { return coarsest; }
     void deleteTextureObjects(int limit) override { deleteLimits.push_back(limit); }

@@ -171,7 +171,7 @@ TEST(MeshGrid, LevelsFollowTheProjectedCellSize) {
         bool larger;
         int level;
     } cases[] = {
-        {1, 0, 256, 256, true, 8}, {0, 1, 256, 256, true, 8}, {64, 256, 256, 256, true, 2},
+        {1, 0, 256, 256, true, 8},     {0, 1, 256, 256, true, 8},       {64, 256, 256, 256, true, 2},
         {64, 256, 256, 256, false, 0}, {0, 0, 256, 256, true, INT_MAX}, {512, 512, 256, 256, true, 0},
         {3, 3, 256, 256, true, 6},  // 85 -> 6 halvings
     };

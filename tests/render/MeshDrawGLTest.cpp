@@ -14,12 +14,12 @@
 #include "geometry/meshes/Mesh3D.h"
 #include "geometry/meshes/MeshElement.h"
 #include "geometry/meshes/ProjTexMesh.h"
-#include "render/DisplayTexture.h"
-#include "render/RawImage.h"
 #include "render/DispOpenGL.h"
+#include "render/DisplayTexture.h"
 #include "render/Light.h"
 #include "render/Material.h"
 #include "render/MeshDraw.h"
+#include "render/RawImage.h"
 
 namespace {
 
@@ -139,7 +139,8 @@ TEST_F(MeshDrawGL, OutlinePassDrawsTheEdgesInTheSecondColour) {
     int yellow = 0;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) > 200 && qBlue(image.pixel(x, y)) < 80)
+            if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) > 200 &&
+                qBlue(image.pixel(x, y)) < 80)
                 ++yellow;
     EXPECT_GT(yellow, 40);  // the outline's edges show
 }
@@ -169,8 +170,9 @@ TEST_F(MeshDrawGL, Code15AndNoMaterialChangeNoGLState) {
         glGetIntegerv(GL_POLYGON_MODE, values);
         glGetIntegerv(GL_SHADE_MODEL, values + 2);
         glGetIntegerv(GL_FRONT_FACE, values + 3);
-        values[4] = glIsEnabled(GL_TEXTURE_2D) | (glIsEnabled(GL_BLEND) << 1) | (glIsEnabled(GL_LIGHTING) << 2) |
-                    (glIsEnabled(GL_POLYGON_OFFSET_FILL) << 3) | (glIsEnabled(GL_COLOR_MATERIAL) << 4);
+        values[4] = glIsEnabled(GL_TEXTURE_2D) | (glIsEnabled(GL_BLEND) << 1) |
+                    (glIsEnabled(GL_LIGHTING) << 2) | (glIsEnabled(GL_POLYGON_OFFSET_FILL) << 3) |
+                    (glIsEnabled(GL_COLOR_MATERIAL) << 4);
         GLfloat colour[4];
         glGetMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
         values[5] = static_cast<GLint>(colour[0] * 1000);
@@ -288,7 +290,9 @@ std::unique_ptr<RawImage> solidPicture(const char* name) {
 TEST_F(MeshDrawGL, ProjTexMeshBlendsItsPicturesAndCode100TakesTheElementPath) {
     setPictureFileReader(&solidPicture);
     DisplayTextureFactory factory;
-    factory.uploadImage = [](const TextureUpload& upload) -> DisplayTexture* { return new GLPicture(upload); };
+    factory.uploadImage = [](const TextureUpload& upload) -> DisplayTexture* {
+        return new GLPicture(upload);
+    };
     setDisplayTextureFactory(factory);
 
     auto* m = new ProjTexMesh();

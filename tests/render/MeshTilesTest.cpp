@@ -7,8 +7,8 @@
 
 #include <array>
 #include <climits>
-#include <set>
 #include <cmath>
+#include <set>
 
 #include "GLTestSupport.h"
 #include "geometry/meshes/GrVertexArray.h"
@@ -201,7 +201,8 @@ TEST_F(MeshTilesGL, PiecesOfCrossingTrianglesCoverThemExactlyOnceForEveryArea) {
         // once, rows counted from the top.
         std::set<std::pair<int, int>> updated;
         for (const auto& [x, y, level] : fake.updates) updated.insert({x, y});
-        EXPECT_EQ(updated, (std::set<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {0, 0}, {1, 0}, {2, 0}}));
+        EXPECT_EQ(updated,
+                  (std::set<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {0, 0}, {1, 0}, {2, 0}}));
         EXPECT_EQ(fake.unloadAges.back(), 1);
     }
     EXPECT_EQ(fake.deleteLimits, (std::vector<int>{200, 200, 200}));
@@ -239,7 +240,10 @@ TEST_F(MeshTilesGL, DegenerateTrianglesAreReportedAndDrawingGoesOn) {
 
 TEST_F(MeshTilesGL, TiledPictureMatchesTheUntiledOne) {
     // A 64 x 32 picture, rows top-down; tiles of 16 x 16 texels.
-    auto texel = [](int x, int y) { return std::array<unsigned char, 3>{(unsigned char)(x * 4), (unsigned char)(y * 8), (unsigned char)((x ^ y) * 8)}; };
+    auto texel = [](int x, int y) {
+        return std::array<unsigned char, 3>{(unsigned char)(x * 4), (unsigned char)(y * 8),
+                                            (unsigned char)((x ^ y) * 8)};
+    };
     auto upload = [&](int x0, int y0, int w, int h) {
         std::vector<unsigned char> pixels;
         for (int y = y0; y < y0 + h; ++y)
@@ -312,6 +316,27 @@ TEST_F(MeshTilesGL, SharedTilePathResetsItsProvisionalCoordinates) {
     // Vertex 2 (tile (0, 1)) and vertex 3 were only computed for the draw.
     EXPECT_EQ(va->getTexCoord(2), P2D(-1, -1));
     EXPECT_EQ(va->getTexCoord(3), P2D(-1, -1));
+}
+
+TEST_F(MeshTilesGL, ChangingTheDrawModeReleasesTheTileLists) {
+    give(drawable,
+         meshOf({P2D(0.1, 0.1), P2D(0.9, 0.2), P2D(0.4, 0.95)}, {{0, 1, 2}}, [](P2D p) { return p; }), false);
+    drawAdditive(10);
+    ASSERT_NE(drawable.tileLists, nullptr);
+    drawable.setDrawMode(true);
+    EXPECT_EQ(drawable.tileLists, nullptr);
+    drawAdditive(10);
+    ASSERT_NE(drawable.tileLists, nullptr);
+    drawable.setDrawMode(true);  // the same value: nothing released
+    EXPECT_NE(drawable.tileLists, nullptr);
+    drawable.setDrawMode(false);
+    EXPECT_EQ(drawable.tileLists, nullptr);
+    // The shared-tile drawable keeps its lists.
+    drawAdditive(10);
+    drawable.sharedTiles = true;
+    drawable.setDrawMode(true);
+    EXPECT_NE(drawable.tileLists, nullptr);
+    drawable.sharedTiles = false;
 }
 
 }  // namespace
