@@ -411,11 +411,7 @@ void MeshDraw::emitElement(int i, const MeshEl& e, const RenderMode& mode, bool 
     }
 }
 
-namespace {
-
-// Polygon mode of a face mode; the projective-texture path uses the front
-// face only for points and lines. Returns true when both faces are filled.
-bool applyFaceMode(int faceMode, bool frontOnlyForLines) {
+bool MeshDraw::applyFaceMode(int faceMode, bool frontOnlyForLines) {
     const GLenum lineFace = frontOnlyForLines ? GL_FRONT : GL_FRONT_AND_BACK;
     switch (faceMode) {
         case 0:
@@ -440,7 +436,7 @@ bool applyFaceMode(int faceMode, bool frontOnlyForLines) {
     return false;
 }
 
-void loadFlippedTextureMatrix() {
+void MeshDraw::loadFlippedTextureMatrix() {
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glTranslated(0, 1, 0);
@@ -448,27 +444,45 @@ void loadFlippedTextureMatrix() {
     glMatrixMode(GL_MODELVIEW);
 }
 
-void loadIdentityTextureMatrix() {
+void MeshDraw::loadIdentityTextureMatrix() {
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
 }
 
-}  // namespace
+bool MeshDraw::blendTransparent() {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    if (!depthWrites) return false;
+    glDepthMask(GL_FALSE);
+    return true;
+}
+
+void MeshDraw::suspendFogAndLighting(int colourMode, bool& fogWasOn, bool& lightingWasOn) const {
+    fogWasOn = lightingWasOn = false;
+    if (!keepFog) {
+        glDisable(GL_FOG);
+        fogWasOn = dispManager->fogOn;
+    }
+    if (colourMode == 4) {
+        glDisable(GL_LIGHTING);
+        lightingWasOn = dispManager->lightingOn;
+    }
+}
+
+void MeshDraw::restoreFogAndLighting(bool fogWasOn, bool lightingWasOn) {
+    if (fogWasOn) glEnable(GL_FOG);
+    if (lightingWasOn) glEnable(GL_LIGHTING);
+}
 
 void MeshDraw::drawElements(bool selection) {
     RenderMode mode = renderMode;
     const int colourMode = mode.colourMode;
     DispManager* display = dispManager;
-    bool fogWasOn = false, lightingWasOn = false;
-    if (!keepFog) {
-        glDisable(GL_FOG);
-        fogWasOn = display->fogOn;
-    }
-    if (colourMode == 4) {
-        glDisable(GL_LIGHTING);
-        lightingWasOn = display->lightingOn;
-    }
+    bool fogWasOn, lightingWasOn;
+    suspendFogAndLighting(colourMode, fogWasOn, lightingWasOn);
     texOffset = vertices_->getTexCoordOffset();
     normalOffset = vertices_->getNormalOffset();
     colourOffset = vertices_->getColorOffset();
@@ -502,16 +516,7 @@ void MeshDraw::drawElements(bool selection) {
         if (materials.getDiffuse(handle, c)) transparent = c[3] != 1.0f;
         if (materials.getAmbient(handle, c)) transparent = c[3] != 1.0f;
         if (materials.getSpecular(handle, c)) transparent = c[3] != 1.0f;
-        if (transparent) {
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glEnable(GL_BLEND);
-            GLboolean depthWrites = GL_FALSE;
-            glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-            if (depthWrites) {
-                glDepthMask(GL_FALSE);
-                depthOff = true;
-            }
-        }
+        if (transparent && blendTransparent()) depthOff = true;
         const bool naming = selection && pass == 0 && pickDetail == 1;
         if (naming) {
             hasHitPoint = false;
@@ -555,8 +560,7 @@ void MeshDraw::drawElements(bool selection) {
         glColorMaterial(GL_FRONT, GL_DIFFUSE);
         glDisable(GL_COLOR_MATERIAL);
     }
-    if (fogWasOn) glEnable(GL_FOG);
-    if (lightingWasOn) glEnable(GL_LIGHTING);
+    restoreFogAndLighting(fogWasOn, lightingWasOn);
     if (depthOff) glDepthMask(GL_TRUE);
     if (textureMatrixSet) loadIdentityTextureMatrix();
     glDisable(GL_BLEND);
@@ -569,15 +573,8 @@ void MeshDraw::drawElements(bool selection) {
 void MeshDraw::drawSingleTile(unsigned int texture) {
     TextureAccess* access = textureAccess();
     DispManager* display = dispManager;
-    bool fogWasOn = false, lightingWasOn = false;
-    if (!keepFog) {
-        glDisable(GL_FOG);
-        fogWasOn = display->fogOn;
-    }
-    if (renderMode.colourMode == 4) {
-        glDisable(GL_LIGHTING);
-        lightingWasOn = display->lightingOn;
-    }
+    bool fogWasOn, lightingWasOn;
+    suspendFogAndLighting(renderMode.colourMode, fogWasOn, lightingWasOn);
     texOffset = vertices_->getTexCoordOffset();
     normalOffset = vertices_->getNormalOffset();
     colourOffset = vertices_->getColorOffset();
@@ -605,8 +602,7 @@ void MeshDraw::drawSingleTile(unsigned int texture) {
     }
     glEnd();
     loadIdentityTextureMatrix();
-    if (fogWasOn) glEnable(GL_FOG);
-    if (lightingWasOn) glEnable(GL_LIGHTING);
+    restoreFogAndLighting(fogWasOn, lightingWasOn);
     glDisable(GL_BLEND);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     glFrontFace(GL_CCW);

@@ -118,6 +118,25 @@ private:
     };
     bool beginTiled(TiledState& state);
     void endTiled(TiledState& state);
+    // Set-up of the tiled and projective tiled paths up to the tessellator;
+    // false (state restored) when nothing can be drawn.
+    bool startTiledDraw(unsigned int texture, bool projective, TiledState& state, TexAreaMapping& area);
+    // Frees combine vertices past their limit, ages the texture objects and
+    // restores the state.
+    void finishTiledDraw(TiledState& state);
+    // Fog off unless kept, lighting off for colour mode 4; remembers what the
+    // display had on.
+    void suspendFogAndLighting(int colourMode, bool& fogWasOn, bool& lightingWasOn) const;
+    static void restoreFogAndLighting(bool fogWasOn, bool lightingWasOn);
+    // Blending for a transparent material; true when depth writes were
+    // switched off for it.
+    static bool blendTransparent();
+    // Polygon mode of a face mode (points and lines on the front only for the
+    // projective-texture path); true when both faces are filled.
+    static bool applyFaceMode(int faceMode, bool frontOnlyForLines);
+    // Texture rows run downwards: translate (0, 1) and scale (1, -1).
+    static void loadFlippedTextureMatrix();
+    static void loadIdentityTextureMatrix();
     void buildTileLists(unsigned int texture, const TexAreaMapping& area, bool direct, bool projective);
     void drawTileTriangle(int element, int x, int y, const TexAreaMapping& area, bool direct,
                           bool projective);

@@ -235,43 +235,16 @@ void MeshDraw::binTriangle(const P2D points[3], int columns, int rows, int eleme
 
 bool MeshDraw::beginTiled(TiledState& s) {
     s.mode = renderMode;
-    if (!keepFog) {
-        glDisable(GL_FOG);
-        s.fogWasOn = dispManager->fogOn;
-    }
-    if (s.mode.colourMode == 4) {
-        glDisable(GL_LIGHTING);
-        s.lightingWasOn = dispManager->lightingOn;
-    }
+    suspendFogAndLighting(s.mode.colourMode, s.fogWasOn, s.lightingWasOn);
     glFrontFace(frontFace);
     if (!ensureVertexArray() || vertices_->getDimension() != 3) return false;
     texOffset = vertices_->getTexCoordOffset();
     normalOffset = vertices_->getNormalOffset();
     colourOffset = vertices_->getColorOffset();
     glShadeModel(s.mode.smooth ? GL_SMOOTH : GL_FLAT);
-    switch (s.mode.faceMode) {
-        case 0:
-            glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
-            break;
-        case 1:
-            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-            break;
-        case 2:
-            glPolygonMode(GL_FRONT, GL_FILL);
-            glPolygonMode(GL_BACK, GL_FILL);
-            if (twoSided) {
-                glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-                s.twoSidedOn = true;
-            }
-            break;
-        case 3:
-            glPolygonMode(GL_FRONT, GL_FILL);
-            break;
-        case 4:
-            glPolygonMode(GL_BACK, GL_FILL);
-            break;
-        default:
-            break;
+    if (applyFaceMode(s.mode.faceMode, false) && twoSided) {
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+        s.twoSidedOn = true;
     }
     if (s.mode.textured)
         glEnable(GL_TEXTURE_2D);
@@ -283,16 +256,8 @@ bool MeshDraw::beginTiled(TiledState& s) {
         glEnable(GL_COLOR_MATERIAL);
     }
     float c[4];
-    if (MaterialManager::instance().getSpecular(materialHandle(material), c) && c[3] != 1.0f) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_BLEND);
-        GLboolean depthWrites = GL_FALSE;
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-        if (depthWrites) {
-            glDepthMask(GL_FALSE);
-            s.depthOff = true;
-        }
-    }
+    if (MaterialManager::instance().getSpecular(materialHandle(material), c) && c[3] != 1.0f)
+        s.depthOff = blendTransparent();
     TileDrawContext& t = tileContext;
     t.mode = s.mode;
     t.rawFloat = rawFloat != 0;
@@ -310,16 +275,42 @@ bool MeshDraw::beginTiled(TiledState& s) {
 
 void MeshDraw::endTiled(TiledState& s) {
     if (s.mode.colourMode == 4 || s.mode.colourMode == 5) glDisable(GL_COLOR_MATERIAL);
-    if (s.fogWasOn) glEnable(GL_FOG);
-    if (s.lightingWasOn) glEnable(GL_LIGHTING);
+    restoreFogAndLighting(s.fogWasOn, s.lightingWasOn);
     if (s.depthOff) glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     if (s.twoSidedOn) glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     glFrontFace(GL_CCW);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    loadIdentityTextureMatrix();
     if (TextureAccess* access = textureAccess()) access->unloadUnused(1);
+}
+
+bool MeshDraw::startTiledDraw(unsigned int texture, bool projective, TiledState& state,
+                              TexAreaMapping& area) {
+    if (!beginTiled(state)) {
+        endTiled(state);
+        return false;
+    }
+    area = textureAccess()->getActiveArea(texture);
+    tileContext.area = area;
+    updateTileLevels(texture);
+    if (!tileLists) buildTileLists(texture, area, !projective && area.axisAligned && area.direct, projective);
+    tileContext.columns = tileColumns;
+    tileContext.rows = tileRows;
+    if (!readyTessellator(projective)) {
+        endTiled(state);
+        return false;
+    }
+    return true;
+}
+
+void MeshDraw::finishTiledDraw(TiledState& state) {
+    if (combineVertices.size() > kCombineLimit) {
+        combineVertices.clear();
+        deleteTileLists();
+    }
+    if (TextureAccess* access = textureAccess()) access->deleteTextureObjects(200);
+    endTiled(state);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void MeshDraw::updateTileLevels(unsigned int) {
@@ -478,26 +469,14 @@ void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area,
 void MeshDraw::drawTiled(unsigned int texture) {
     TextureAccess* access = textureAccess();
     TiledState state;
-    if (!beginTiled(state)) {
-        endTiled(state);
-        return;
-    }
-    const TexAreaMapping area = access->getActiveArea(texture);
+    TexAreaMapping area;
+    if (!startTiledDraw(texture, false, state, area)) return;
     const bool direct = area.axisAligned && area.direct;
-    tileContext.area = area;
-    updateTileLevels(texture);
-    if (!tileLists) buildTileLists(texture, area, direct, false);
     const int columns = tileColumns, rows = tileRows;
-    tileContext.columns = columns;
-    tileContext.rows = rows;
     const int currentColumns = std::max(1, access->getImageWidth(texture));
     const int currentRows = std::max(1, access->getImageHeight(texture));
     const int sx = currentColumns == columns ? 1 : currentColumns / columns;
     const int sy = currentRows == rows ? 1 : currentRows / rows;
-    if (!readyTessellator(false)) {
-        endTiled(state);
-        return;
-    }
     const void* group = currentShareGroup();
     ListBlock& block = listBlocks[group];
     bool compiling = false;
@@ -531,11 +510,7 @@ void MeshDraw::drawTiled(unsigned int texture) {
                             std::printf("ERROR\n");
                     }
                 }
-                glMatrixMode(GL_TEXTURE);
-                glLoadIdentity();
-                glTranslated(0, 1, 0);
-                glScaled(1, -1, 1);
-                glMatrixMode(GL_MODELVIEW);
+                loadFlippedTextureMatrix();
                 if (ecw) {
                     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                                     static_cast<DispOpenGL*>(dispManager)->mipMapping
@@ -556,13 +531,7 @@ void MeshDraw::drawTiled(unsigned int texture) {
             }
         }
     }
-    if (combineVertices.size() > kCombineLimit) {
-        combineVertices.clear();
-        deleteTileLists();
-    }
-    access->deleteTextureObjects(200);
-    endTiled(state);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    finishTiledDraw(state);
 }
 
 // ---------------------------------------------------------------- projective tiled path
@@ -570,21 +539,9 @@ void MeshDraw::drawTiled(unsigned int texture) {
 void MeshDraw::drawTiledProjective(unsigned int texture) {
     TextureAccess* access = textureAccess();
     TiledState state;
-    if (!beginTiled(state)) {
-        endTiled(state);
-        return;
-    }
-    const TexAreaMapping area = access->getActiveArea(texture);
-    tileContext.area = area;
-    updateTileLevels(texture);
-    if (!tileLists) buildTileLists(texture, area, false, true);
+    TexAreaMapping area;
+    if (!startTiledDraw(texture, true, state, area)) return;
     const int columns = tileColumns, rows = tileRows;
-    tileContext.columns = columns;
-    tileContext.rows = rows;
-    if (!readyTessellator(true)) {
-        endTiled(state);
-        return;
-    }
     Material* record = MaterialManager::instance().get(materialHandle(material));
     const CMeshGrid* grid = record ? record->meshGrid.get() : nullptr;
     ++frameCounter;
@@ -595,21 +552,11 @@ void MeshDraw::drawTiledProjective(unsigned int texture) {
             glEnable(GL_TEXTURE_2D);
             const int level = dispManager->singleLevelTextures || !grid ? -1 : grid->level(x, rows - 1 - y);
             access->updateArea(texture, x, rows - 1 - y, level);
-            glMatrixMode(GL_TEXTURE);
-            glLoadIdentity();
-            glTranslated(0, 1, 0);
-            glScaled(1, -1, 1);
-            glMatrixMode(GL_MODELVIEW);
+            loadFlippedTextureMatrix();
             for (int i : list) drawTileTriangle(i, x, y, area, false, true);
         }
     }
-    if (combineVertices.size() > kCombineLimit) {
-        combineVertices.clear();
-        deleteTileLists();
-    }
-    access->deleteTextureObjects(200);
-    endTiled(state);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    finishTiledDraw(state);
 }
 
 // ---------------------------------------------------------------- shared-tile path
@@ -650,11 +597,7 @@ void MeshDraw::drawSharedTiles(unsigned int texture) {
                 access->updateArea(texture, 0, 0, -1);
             else
                 access->updateArea(texture, x, rows - 1 - y, grid ? grid->level(x, rows - 1 - y) : -1);
-            glMatrixMode(GL_TEXTURE);
-            glLoadIdentity();
-            glTranslated(0, 1, 0);
-            glScaled(1, -1, 1);
-            glMatrixMode(GL_MODELVIEW);
+            loadFlippedTextureMatrix();
             glBegin(lineStrip ? GL_LINE_STRIP : GL_TRIANGLES);
             for (int i = 0; i < count; ++i) {
                 MeshEl* e = mesh_->element(i);
@@ -729,15 +672,8 @@ void MeshDraw::drawProjTexMesh() {
     auto* projected = static_cast<ProjTexMesh*>(mesh_);
     const RenderMode& mode = renderMode;
     DispManager* display = dispManager;
-    bool fogWasOn = false, lightingWasOn = false;
-    if (!keepFog) {
-        glDisable(GL_FOG);
-        fogWasOn = display->fogOn;
-    }
-    if (mode.colourMode == 4) {
-        glDisable(GL_LIGHTING);
-        lightingWasOn = display->lightingOn;
-    }
+    bool fogWasOn, lightingWasOn;
+    suspendFogAndLighting(mode.colourMode, fogWasOn, lightingWasOn);
     glFrontFace(frontFace);
     while (pictureTextures_.size() < pictureNames.size()) {
         static const float white[3] = {1.0f, 1.0f, 1.0f};
@@ -752,29 +688,9 @@ void MeshDraw::drawProjTexMesh() {
               static_cast<GLint>(materialTextureEnvMode(record ? record->textureMode : 0)));
     glShadeModel(mode.smooth ? GL_SMOOTH : GL_FLAT);
     bool twoSidedOn = false;
-    switch (mode.faceMode) {
-        case 0:
-            glPolygonMode(GL_FRONT, GL_POINT);
-            break;
-        case 1:
-            glPolygonMode(GL_FRONT, GL_LINE);
-            break;
-        case 2:
-            glPolygonMode(GL_FRONT, GL_FILL);
-            glPolygonMode(GL_BACK, GL_FILL);
-            if (twoSided) {
-                glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-                twoSidedOn = true;
-            }
-            break;
-        case 3:
-            glPolygonMode(GL_FRONT, GL_FILL);
-            break;
-        case 4:
-            glPolygonMode(GL_BACK, GL_FILL);
-            break;
-        default:
-            break;
+    if (applyFaceMode(mode.faceMode, true) && twoSided) {
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+        twoSidedOn = true;
     }
     if (mode.textured)
         glEnable(GL_TEXTURE_2D);
@@ -853,8 +769,7 @@ void MeshDraw::drawProjTexMesh() {
             if (alphaTest) glDisable(GL_ALPHA_TEST);
         }
     }
-    if (fogWasOn) glEnable(GL_FOG);
-    if (lightingWasOn) glEnable(GL_LIGHTING);
+    restoreFogAndLighting(fogWasOn, lightingWasOn);
     glDisable(GL_BLEND);
     glDisable(GL_COLOR_MATERIAL);
     if (twoSidedOn) glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);

@@ -283,7 +283,8 @@ std::unique_ptr<RawImage> solidPicture(const char* name) {
     image->channels = 3;
     image->width = image->height = 2;
     const bool red = std::string(name).find("rot") != std::string::npos;
-    for (int i = 0; i < 4; ++i) image->pixels.insert(image->pixels.end(), {red ? 255 : 0, 0, red ? 0 : 255});
+    const unsigned char r = red ? 255 : 0, b = red ? 0 : 255;
+    for (int i = 0; i < 4; ++i) image->pixels.insert(image->pixels.end(), {r, 0, b});
     return image;
 }
 
