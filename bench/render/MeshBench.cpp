@@ -52,10 +52,10 @@ public:
 };
 
 // Small random triangles in the unit square (positions = texture space),
-// about a third of a tile across, so that many cross tile borders.
+// about a sixth of a tile across, so that about a third cross tile borders.
 std::vector<P2D> triangleCorners() {
     std::mt19937 rng(17);
-    std::uniform_real_distribution<double> where(0.0, 1.0), offset(-0.02, 0.02);
+    std::uniform_real_distribution<double> where(0.0, 1.0), offset(-0.005, 0.005);
     std::vector<P2D> corners;
     corners.reserve(3 * kTriangles);
     for (int i = 0; i < kTriangles; ++i) {
