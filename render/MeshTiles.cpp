@@ -198,8 +198,10 @@ void MeshDraw::binTriangle(const P2D points[3], int columns, int rows, int eleme
     const int rowLast = std::min(rows - 1, floorIndex(vMax, rows));
     if (rowLast < rowFirst) return;
     // Column intervals per row, sized by the row range.
-    std::vector<int> low(static_cast<std::size_t>(rowLast - rowFirst + 1), INT_MAX);
-    std::vector<int> high(low.size(), INT_MIN);
+    // (Kept between calls: binning runs once per triangle of large meshes.)
+    static std::vector<int> low, high;
+    low.assign(static_cast<std::size_t>(rowLast - rowFirst + 1), INT_MAX);
+    high.assign(low.size(), INT_MIN);
     auto widen = [&](int row, int column) {
         if (row < rowFirst || row > rowLast) return;
         const std::size_t r = static_cast<std::size_t>(row - rowFirst);

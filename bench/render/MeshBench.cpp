@@ -126,11 +126,15 @@ void BM_TiledPathBinAndClip(benchmark::State& state) {
         }
         MaterialManager::instance().get(scene.handle)->setTextureFileName("bench.mpf");
         scene.drawable.renderMode = RenderMode(10);
+        // Combine vertices one frame makes (the list is freed in bulk past 100,000).
+        const int before = MeshDraw::combineVertexCount();
+        scene.frame();
+        const int perFrame = MeshDraw::combineVertexCount() - before;
         for (auto _ : state) {
             scene.drawable.releaseGL();  // bin and clip again every frame
             scene.frame();
         }
-        state.counters["combineVertices"] = MeshDraw::combineVertexCount();
+        state.counters["combinePerFrame"] = perFrame;
         state.counters["triangles"] = kTriangles;
     }
     setTextureAccess(nullptr);
