@@ -186,13 +186,22 @@ void* blobObject::blobread(int index, BlobLocation* location, int offset, int le
         KexError(4, "blobObject::blobread", "offset read out of range");
         return nullptr;
     }
+    const int64_t at = int64_t(r.offset) + offset;
+    // The directory is checked against the data file before anything is
+    // sized by it: a record may claim bytes the data file does not hold.
+    struct stat st;
+    if (length > 0 && (std::fflush(dataFile_) != 0 || ::fstat(fileno(dataFile_), &st) != 0 ||
+                       at + length > int64_t(st.st_size))) {
+        KexError(4, "blobObject::blobread", "Read error at index %d of %d elements", index, recordCount());
+        closeFiles();
+        return nullptr;
+    }
     bool allocated = false;
     if (!buffer) {
         buffer = std::malloc(length > 0 ? static_cast<size_t>(length) : 1);
         if (!buffer) return nullptr;
         allocated = true;
     }
-    int64_t at = int64_t(r.offset) + offset;
     if (length > 0 && (::fseeko(dataFile_, static_cast<off_t>(at), SEEK_SET) != 0 ||
                        std::fread(buffer, 1, static_cast<size_t>(length), dataFile_) != static_cast<size_t>(length))) {
         KexError(4, "blobObject::blobread", "Read error at index %d of %d elements", index, recordCount());

@@ -29,3 +29,7 @@ QString resolvePath(const QString& path, const QString& base = QString());
 // Whether `path` is `root` itself or lies below it (both cleaned, compared
 // exactly).
 bool isPathBelow(const QString& path, const QString& root);
+
+// A name that stays inside the folder it is joined to: not empty, not "." or
+// "..", without "/", "\" and NUL.
+bool isPlainFileName(const QString& name);

@@ -25,11 +25,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+class Maptype;
 class XML_File;
 
 // A text in one language (Windows language id, low 16 bits).
@@ -417,16 +417,42 @@ public:
     // The border file of a region key: every "/" of the key becomes a blank.
     static QString borderFileOf(const QString& regionKey);
 
-    // The rescan's border step: hands the border files of the present regions
-    // to the 2D map-tile service. Installed by the code that owns that service;
-    // unset, the step is skipped.
-    using BorderLoader = std::function<void(const QStringList& borderFiles)>;
-    static void setBorderLoader(BorderLoader loader);
+    // --- Map services and activation ---------------------------------------
+
+    // The map-tile service that draws the 2D map of virtual and compound
+    // products; their MAP_FILE names it.
+    static constexpr char kMapService2D[] = "2D.maptileservice";
+
+    // Describes the current 2D data set as a map of the named service (created
+    // when missing), with its border from `borderFolder`; with `makeCurrent`
+    // it becomes the service's current map (reshaped first for a virtual map)
+    // and MAP_FILE names the service. Registers the blob sources in any case.
+    void registerLocalMap(bool makeCurrent, const std::string& serviceName, const std::string& borderFolder);
+    // Reshapes `type` into the virtual map around `centre` (longitude,
+    // latitude): 5000 km square in the UTM zone of the centre, 512-pixel
+    // tiles, levels 0 to 13. GK_ZONE becomes that zone.
+    void setupVirtualMapType(Maptype& type, const P2D& centre, double metersPerPixel);
+    // Moves the virtual map's window to a position (longitude, latitude)
+    // outside it and hands the new window and zone to the running program;
+    // false (nothing changed) inside the window, for a product that is no
+    // virtual map and without the service's current map or a 2D data set.
+    bool recenterVirtualMap(const P2D& lonLat);
+    // With REMOTEHEIGHTPROFILE: the online height tiles become the height
+    // model's height source.
+    void setupRemoteHeightModel();
+    // Hands the product's coordinate systems, settings, height data, routing
+    // markers and key to the running program.
+    void applyToSystem();
+    // The tile and height server with its scheme (the setting
+    // "Web/TileServer", https by default).
+    static QString getTileServer();
+
+protected:
+    // An address on the maker's web server (the setting "Web/MakerServer").
+    static QString makerLink(const char* path);
 
 private:
     static void setLastError(const QString& text);
-    // An address on the maker's web server (the setting "Web/MakerServer").
-    static QString makerLink(const char* path);
     bool readDescription(XML_File& f);
     bool readDataFileList(RegionEntry& entry);
     void checkRegion(RegionEntry& entry);

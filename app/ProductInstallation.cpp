@@ -14,6 +14,7 @@
 #include "app/DataDiscs.h"
 #include "app/Paths.h"
 #include "app/Product.h"
+#include "app/mapservices/MapTileService.h"
 #include "coords/CoordManager.h"
 
 #include <QDir>
@@ -29,19 +30,12 @@ const QString kOwnKey = QStringLiteral("Glidora");
 constexpr int kMaxLineLength = 1023;
 constexpr qint64 kMaxListFileSize = 64 * 1024 * 1024;
 
-Product::BorderLoader& borderLoader() {
-    static Product::BorderLoader loader;
-    return loader;
-}
-
 bool isOwnEntry(const RegionEntry& e) { return e.key == kOwnKey; }
 
 // A registry folder in this system's form: "/" joins, cleaned.
 QString registryFolder(const QString& value) { return QDir::cleanPath(toSlashes(value)); }
 
 }  // namespace
-
-void Product::setBorderLoader(BorderLoader loader) { borderLoader() = std::move(loader); }
 
 QString Product::getBorderFolder() {
     return QDir::cleanPath(getCommonAppDataDir() + QStringLiteral("/Lumicarta/Vistaro Live/borders/"));
@@ -214,7 +208,16 @@ bool Product::scanDataFolders() {
         checkRegion(e);
         if (e.present) borders << borderFolder + QLatin1Char('/') + borderFileOf(e.key);
     }
-    if (!borders.isEmpty() && borderLoader()) borderLoader()(borders);
+    if (!borders.isEmpty()) {
+        const auto service = MapTileServiceManager::instance().getService(kMapService2D);
+        if (const auto map = service ? service->getCurrentMap() : nullptr) {
+            std::vector<std::string> files;
+            for (const QString& f : std::as_const(borders))
+                files.push_back(QFile::encodeName(f).toStdString());
+            map->loadBorderData(files);
+            map->close();
+        }
+    }
     return true;
 }
 

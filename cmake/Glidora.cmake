@@ -18,6 +18,21 @@ if(GLIDORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
+# The fuzz build instruments every library for libFuzzer and both sanitizers;
+# only the fuzz targets themselves link the fuzzer's main (fuzz/CMakeLists.txt).
+if(GLIDORA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "GLIDORA_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++-14 "
+                        "-DCMAKE_C_COMPILER=clang-14 (or use 'make fuzz')")
+  endif()
+  if(GLIDORA_SANITIZE)
+    message(FATAL_ERROR "GLIDORA_FUZZ brings its own sanitizers: leave GLIDORA_SANITIZE off")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # glidora_library(<name> <folder>): one static library per top-level folder,
 # built from every source below it. Headers are included by their path from
 # the source root ("geometry/core/P2D.h").

@@ -14,6 +14,7 @@
 #include "geometry/core/KexUtils.h"
 #include "geometry/core/NumberText.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,26 @@ float toFloat(double d) {
     if (d > FLT_MAX) return std::numeric_limits<float>::infinity();
     if (d < -FLT_MAX) return -std::numeric_limits<float>::infinity();
     return float(d);
+}
+
+// A value that is not a finite number, spelt as the ascii writer spells it
+// ("inf", "-inf", "nan", "-nan"), taken from the front of the line. False,
+// with the line unchanged, for any other text.
+bool extractNonFinite(C_Str& line, float& out) {
+    const char* p = line.c_str();
+    const char* end = p + std::strlen(p);
+    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    const char* word = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
+    if (end - word < 3 || (strncasecmp(word, "inf", 3) != 0 && strncasecmp(word, "nan", 3) != 0))
+        return false;
+    float v = 0.0f;
+    const std::size_t used = kex::num::scanFloat(std::string_view(p, size_t(end - p)), v);
+    if (used == 0 || std::isfinite(v)) return false;
+    p += used;
+    if (p < end && !std::isspace(static_cast<unsigned char>(*p))) return false;
+    line = C_Str(p);
+    out = v;
+    return true;
 }
 
 bool putAll(FILE* f, const std::string& s) { return std::fwrite(s.data(), 1, s.size(), f) == s.size(); }
@@ -113,8 +134,10 @@ bool GrVertexArray::readVertexAscii(int i, C_Str& line) {
     for (int v = 0; v < k; ++v) {
         Kexbool ok = 0;
         const double d = line.extractDouble(ok);
-        if (!ok) return false;
-        r[v] = toFloat(d);
+        if (ok)
+            r[v] = toFloat(d);
+        else if (!extractNonFinite(line, r[v]))  // what the writer makes of such a value
+            return false;
     }
     return true;
 }

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <cfloat>
+#include <cmath>
 #include <vector>
 
 class IndexTable;
@@ -171,6 +173,14 @@ long long readPolygonTextHeader(std::istream& is, const char* name, const char* 
 // alone. Gives false, after reporting "Read Error, Not able to read total
 // polygon!" under `where`, when an entry does not read; `entries` is then
 // empty.
+// Whether every coordinate is a finite number within the float range.
+inline bool fitsFloat(double v) { return std::isfinite(v) && std::fabs(v) <= double(FLT_MAX); }
+inline bool fitsFloatStorage(const P2D& p) { return fitsFloat(p.x) && fitsFloat(p.y); }
+inline bool fitsFloatStorage(const V3D& p) { return fitsFloat(p.x) && fitsFloat(p.y) && fitsFloat(p.z); }
+inline bool fitsFloatStorage(const P4D& p) {
+    return fitsFloat(p.x) && fitsFloat(p.y) && fitsFloat(p.z) && fitsFloat(p.w);
+}
+
 template <class Point, class ReadEntry>
 bool readPolygonTextEntries(std::istream& is, long long n, const char* where, ReadEntry readEntry,
                             std::vector<std::pair<int, Point>>& entries) {
@@ -180,6 +190,14 @@ bool readPolygonTextEntries(std::istream& is, long long n, const char* where, Re
         Point p{};
         if (!readEntry(is, index, p)) {
             KexError(4, where, "Read Error, Not able to read total polygon!");
+            entries.clear();
+            entries.shrink_to_fit();
+            return false;
+        }
+        // Vertex arrays hold floats: a coordinate beyond their range would be
+        // stored as infinity and the polygon could not be written and read again.
+        if (!fitsFloatStorage(p)) {
+            KexError(4, where, "Coordinate of vertex %d beyond the vertex array's range", index);
             entries.clear();
             entries.shrink_to_fit();
             return false;

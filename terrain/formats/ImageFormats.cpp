@@ -25,7 +25,7 @@
 #include "terrain/pictures/TileFiles.h"
 #include "terrain/pixels/PixelConvert.h"
 #include "terrain/tilesets/QtfImageResource.h"
-#include "terrain/tileservices/MapTileService.h"
+#include "app/mapservices/MapTileService.h"
 
 namespace {
 
@@ -508,7 +508,22 @@ bool CImageFileResourceMapTileService::readHeader() {
 bool CImageFileResourceMapTileService::readRegionInto(int format, uint8_t* out, const RegionRequest& r) {
     std::lock_guard region(sync().regionLock);
     auto s = service();
-    const bool ok = s && s->renderTile(format, out, r);
+    MapTileRequest tile;
+    tile.borderX = r.borderX;
+    tile.borderY = r.borderY;
+    tile.width = r.width;
+    tile.height = r.height;
+    tile.fill = r.fill;
+    tile.x0 = r.x0;
+    tile.y0 = r.y0;
+    tile.x1 = r.x1;
+    tile.y1 = r.y1;
+    tile.left = r.left;
+    tile.top = r.top;
+    tile.right = r.right;
+    tile.bottom = r.bottom;
+    tile.key = r.key;
+    const bool ok = s && s->renderTile(format, out, tile);
     sync().regionOk = ok;
     return ok;
 }

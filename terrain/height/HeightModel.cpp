@@ -14,7 +14,7 @@
 #include "terrain/pictures/TileFiles.h"
 #include "terrain/pyramid/KeyFileLexer.h"
 #include "terrain/pyramid/MpfDescription.h"
-#include "terrain/tileservices/HeightMap.h"
+#include "app/mapservices/HeightMap.h"
 
 HeightModel* HeightModel::instance() {
     static HeightModel* model = new HeightModel(12);

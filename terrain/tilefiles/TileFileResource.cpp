@@ -15,7 +15,7 @@
 #include "terrain/core/DataPath.h"
 #include "terrain/core/TextWords.h"
 #include "terrain/files/FileKind.h"
-#include "terrain/tileservices/MapTileService.h"
+#include "app/mapservices/RemoteTiles.h"
 #include "terrain/tileservices/QuadIndex.h"
 
 void HeightfieldData::freePayload() {

@@ -2,6 +2,7 @@
 #include "UtilsLib/LocalSettings.h"
 
 #include "geometry/core/KexUtils.h"
+#include "tests/support/AllocationWatch.h"
 #include "tests/support/KexCapture.h"
 #include "tests/support/TestData.h"
 
@@ -172,6 +173,25 @@ TEST(BlobObject, BadDirectoriesAreRefused) {
         EXPECT_TRUE(cap.has(4, c.message));
         EXPECT_EQ(b.blobread(0, nullptr, 0, 0, nullptr), nullptr);
     }
+}
+
+// A directory from elsewhere may name more bytes than the data file holds
+// (the fixture: 5 bytes of data, a second record of 2 GiB). Such a record is
+// refused before a buffer is sized by it.
+TEST(BlobObject, RecordBeyondTheDataIsRefusedBeforeAnythingIsAllocated) {
+    const std::string path = test::dataPath("UtilsLib/record_past_end.blob");
+    blobObject b(path.c_str(), true, true);
+    ASSERT_TRUE(b.isOpen());
+    ASSERT_EQ(b.recordCount(), 2);
+    EXPECT_EQ(readRecord(b, 0, 0, 5), "hello");
+
+    test::KexCapture cap;
+    test::AllocationWatch watch;
+    BlobLocation where;
+    EXPECT_EQ(b.blobread(1, &where, 0, 0, nullptr), nullptr);
+    EXPECT_TRUE(cap.has(4, "Read error at index 1 of 2 elements"));
+    ASSERT_TRUE(test::AllocationWatch::available()) << "needs the sanitizer build (make test)";
+    EXPECT_LT(watch.largest(), size_t(1) << 20);
 }
 
 TEST(BlobObject, HexConversions) {

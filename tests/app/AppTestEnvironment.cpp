@@ -1,12 +1,15 @@
 // The application tests never touch the user's real folders: the data,
 // configuration and home folders (and so the documents folder) point into a
 // temporary folder for the whole program, before Qt first looks at them.
+// Windows of the shell are made on Qt's offscreen platform unless a platform
+// is named, and the loopback test server's certificate is trusted.
 #include "UtilsLib/LocalSettings.h"
 #include "app/Product.h"
+#include "tests/app/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -25,9 +28,11 @@ public:
         static int argc = 1;
         static char name[] = "test_app";
         static char* argv[] = {name, nullptr};
-        app_ = new QCoreApplication(argc, argv);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = new QApplication(argc, argv);
         LocalSettings::setFolder(home_->path() + QStringLiteral("/config/glidora"));
         Product::initSystemFolders();
+        apptest::trustLoopbackCertificate();
     }
     void TearDown() override {
         delete app_;
@@ -36,7 +41,7 @@ public:
 
 private:
     QTemporaryDir* home_ = nullptr;
-    QCoreApplication* app_ = nullptr;
+    QApplication* app_ = nullptr;
 };
 
 [[maybe_unused]] ::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new AppEnvironment);

@@ -5,10 +5,13 @@
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
+#include "app/SystemPorts.h"
+#include "app/VersionControl.h"
 #include "coords/CoordManager.h"
-#include "tests/app/AppTestSupport.h"
 #include "terrain/demo/DemoTerrain.h"
 #include "terrain/height/HeightModel.h"
+#include "terrain/height/HeightModelAdapter.h"
+#include "tests/app/AppTestSupport.h"
 #include "tools/demodata/DemoData.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +21,20 @@
 
 namespace {
 
-TEST(DemoData, InstallsAndLoadsItsSettings) {
-    apptest::Workspace ws;
-    apptest::FakeVolumes none;
-    const QString folder = ws.path() + "/Glidora Demo";
+// The demo data at a small size, entered in the workspace's registry.
+void generate(const apptest::Workspace& ws, const QString& folder) {
     demo::Options options;
     options.size = 64;
     options.registryFolder = ws.path() + "/registry";
     QString error;
     ASSERT_TRUE(demo::generateDemoData(folder, options, &error)) << error.toStdString();
+}
+
+TEST(DemoData, InstallsAndLoadsItsSettings) {
+    apptest::Workspace ws;
+    apptest::FakeVolumes none;
+    const QString folder = ws.path() + "/Glidora Demo";
+    ASSERT_NO_FATAL_FAILURE(generate(ws, folder));
 
     // The product list names the registry key that holds the installation.
     XML_File list;
@@ -84,7 +92,10 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     EXPECT_EQ(settings.getFieldOfView(), 45);
     EXPECT_EQ(settings.getScaleZ(), 100);
     EXPECT_FALSE(settings.getCheckUpdates());
-    EXPECT_FALSE(settings.getStartInfoShow());
+    EXPECT_TRUE(settings.getStartInfoShow());
+    EXPECT_EQ(settings.getStartInfoFileName(), demo::kStartInfoFile);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/" + demo::kStartInfoFile));
+    EXPECT_EQ(p.getFontText(), demo::kFontText);
     EXPECT_FALSE(settings.getShowTutorialOnStart());
     EXPECT_TRUE(settings.getAutoSaveConfig());
     EXPECT_EQ(settings.getProjectDir(), Product::getDocumentsDir() + "Glidora Demo/Projekte/");
@@ -95,6 +106,32 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
         EXPECT_TRUE(windows.getElement(section).isValid());
     defaults.close();
     Product::setCurrent(nullptr);
+}
+
+// Starting on the generated installation: the product list selects the demo
+// product, and entering its folder hands the height model its heights.
+TEST(DemoData, StartsOnTheDemoProductWithItsHeights) {
+    apptest::Workspace ws;
+    apptest::FakeVolumes none;
+    const QString folder = ws.path() + "/Glidora Demo";
+    ASSERT_NO_FATAL_FAILURE(generate(ws, folder));
+    ASSERT_TRUE(QDir::setCurrent(folder));
+
+    HeightModel heights;
+    HeightModelAdapter port(&heights);
+    SystemPorts::setHeightModel(&port);
+    RecordingPrompt prompt;
+    {
+        VersionControl vc;
+        ASSERT_TRUE(vc.loadProductList("ProductsList.xml")) << vc.takeError().toStdString();
+        EXPECT_EQ(vc.getProduct(), demo::kProductKey);
+        vc.enterProductFolder();
+        EXPECT_TRUE(prompt.boxes().isEmpty());
+        const P2D middle(demo::kAreaWest + 5000.0, demo::kAreaSouth + 5000.0);
+        EXPECT_NEAR(heights.getHeight(middle), demoHillHeight(middle.x, middle.y), 1.0);
+        EXPECT_EQ(ConfigManager::instance()->getStartInfoFileName(), demo::kStartInfoFile);
+    }
+    SystemPorts::setHeightModel(nullptr);
 }
 
 }  // namespace

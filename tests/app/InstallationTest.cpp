@@ -5,6 +5,7 @@
 #include "UtilsLib/BlobSourceList.h"
 #include "UtilsLib/LocalSettings.h"
 #include "app/Product.h"
+#include "app/mapservices/MapTileService.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -192,21 +193,33 @@ TEST(Installation, RescanAfterEjectAndInsert) {
     writeText(hd + "/Maps/files.lst", "h.blob\n");
     ws.registerPart(kKey, "Platte", hd);
 
-    QStringList borders;
-    int loads = 0;
-    Product::setBorderLoader([&](const QStringList& files) {
-        borders = files;
-        ++loads;
-    });
+    // The 2D map service's current map takes the border files of the present
+    // regions; each file's polygon starts at its own x.
+    const QString folder = Product::getBorderFolder();
+    int x = 0;
+    for (const char* name : {"Platte", "Alpen Nord", "Sued", "Ost"}) {
+        const std::string first = std::to_string(++x);
+        writeText(folder + "/" + name + ".dat", first + ",0\n" + first + ",1\n9,9\nEND\n");
+    }
+    auto service = std::make_shared<MapTileService>();
+    ASSERT_TRUE(MapTileServiceManager::instance().registerService(Product::kMapService2D, service));
+    Maptype current;
+    current.setKey("current");
+    service->addMapAndSelect(current);
+    auto borders = [&service] {
+        std::vector<double> firstX;
+        for (const auto& polygon : service->getCurrentMap()->getBorder()) firstX.push_back(polygon[0].x);
+        return firstX;
+    };
+
     Product p;
     ASSERT_TRUE(p.init());
     EXPECT_EQ(p.countRegions(), 2);
-    EXPECT_EQ(loads, 0);  // only the rescan loads borders
+    EXPECT_FALSE(service->getCurrentMap()->hasBorder());  // only the rescan loads borders
 
     ASSERT_TRUE(p.scanDataFolders());
     EXPECT_EQ(p.countRegions(), 2);
-    const QString folder = Product::getBorderFolder();
-    EXPECT_EQ(borders, QStringList({folder + "/Platte.dat", folder + "/Alpen Nord.dat"}));
+    EXPECT_EQ(borders(), (std::vector<double>{1, 2}));
     EXPECT_EQ(p.getBlobSources().size(), 2);
 
     // The first disc is ejected and another one inserted in the second drive.
@@ -216,7 +229,7 @@ TEST(Installation, RescanAfterEjectAndInsert) {
     ASSERT_EQ(p.getRegions().size(), 3);
     EXPECT_EQ(p.getRegions()[2].name, "Südalpen");
     EXPECT_EQ(p.getDiscFolders(), QStringList({two.root}));
-    EXPECT_EQ(borders, QStringList({folder + "/Platte.dat", folder + "/Sued.dat"}));
+    EXPECT_EQ(borders(), (std::vector<double>{1, 3}));
 
     // A volume mounted under a new root after start-up is found too.
     const Disc three{ws.mkdir("media/disc")};
@@ -224,12 +237,11 @@ TEST(Installation, RescanAfterEjectAndInsert) {
     volumes.roots << three.root;
     ASSERT_TRUE(p.scanDataFolders());
     EXPECT_EQ(p.countRegions(), 3);
-    EXPECT_EQ(loads, 3);
+    EXPECT_EQ(borders(), (std::vector<double>{1, 3, 4}));
 
-    // Without the hook the border step is skipped.
-    Product::setBorderLoader(nullptr);
+    // Without the service the border step is skipped.
+    MapTileServiceManager::instance().removeService(Product::kMapService2D);
     EXPECT_TRUE(p.scanDataFolders());
-    EXPECT_EQ(loads, 3);
 }
 
 TEST(Installation, DataOnADiscIsAvailableOnceTheDiscIsIn) {

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -260,6 +261,38 @@ TEST(GrVertexArrayFileTest, AsciiValuesOfBothLinePaths) {
     EXPECT_EQ(a.getP3D(0), P3D(-1.5, 2.25, 3));
     Stream u("VERTICES 1\ni\nVERTEXDIM 3\nVERTEXMODE 0\n1e5 2 3\nENDVERTICES\n", true);
     EXPECT_EQ(a.readAscii(u.get()), 256);
+}
+
+// Values that are not finite numbers (here from a binary file) are written
+// in the ascii form as "nan", "inf", "-inf"; both line paths read them back,
+// so a file the kit saved always opens again.
+TEST(GrVertexArrayFileTest, ValuesThatAreNotFiniteSurviveTheAsciiForm) {
+    test::KexCapture cap;
+    GrVertexArray fromFile;
+    ASSERT_EQ(fromFile.read(test::dataPath("geometry/vertices_not_finite.gva").c_str()), 0);
+    ASSERT_EQ(fromFile.getNumVertices(), 2);
+    GrVertexArray twoValues(fromFile, 0, 2);  // the two-number line path
+    test::TempDir dir;
+    for (const GrVertexArray* src : {&fromFile, &twoValues}) {
+        const std::string name = dir.file("a.grv");
+        ASSERT_EQ(src->write(name.c_str(), 0), 1);
+        GrVertexArray back;
+        ASSERT_EQ(back.read(name.c_str()), 0) << test::readFile(name);
+        ASSERT_EQ(back.getNumVertices(), 2);
+        EXPECT_EQ(back.getP2D(0).x, 0.5);
+        EXPECT_TRUE(std::isnan(back.getP2D(0).y));
+        EXPECT_EQ(back.getP2D(1).x, HUGE_VAL);
+        EXPECT_EQ(back.getP2D(1).y, -HUGE_VAL);
+        if (src == &fromFile) {
+            EXPECT_EQ(back.getP3D(1).z, 2.0);
+        }
+    }
+    EXPECT_TRUE(cap.empty());
+
+    // Other words still end the line's numbers.
+    Stream s("VERTICES 1\ni\nVERTEXDIM 3\nVERTEXMODE 0\n1 info 3\nENDVERTICES\n", true);
+    GrVertexArray a;
+    EXPECT_EQ(a.readAscii(s.get()), 256);
 }
 
 TEST(GrVertexArrayFileTest, BinaryBlockInBothByteOrders) {

@@ -191,6 +191,10 @@ TEST(Polygon2D, TextFormRoundTripAndBadInput) {
         {"Polygon2D 3\n0 (1,2)\n1 (3,4)\n", "Read Error, Not able to read total polygon!", 0},
         // A count the text cannot hold is refused before anything is allocated.
         {"Polygon2D 2000000000\n0 (1,2)\n", "Read Error, Not able to read total polygon!", 0},
+        // A coordinate the float vertex array cannot hold (it would be stored
+        // as infinity and the polygon could not be saved and read again).
+        {"Polygon2D 2\n0 (-1e300,0)\n1 (3,4)\n", "beyond the vertex array's range", 0},
+        {"Polygon2D 2\n0 (1,2)\n1 (3,4e39)\n", "beyond the vertex array's range", 0},
     };
     for (const Case& c : cases) {
         test::KexCapture cap;

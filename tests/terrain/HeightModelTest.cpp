@@ -10,8 +10,9 @@
 
 #include "terrain/core/BuiltinKeys.h"
 #include "terrain/height/HeightModel.h"
+#include "terrain/height/HeightModelAdapter.h"
 #include "terrain/pyramid/MpfDescription.h"
-#include "terrain/tileservices/HeightMap.h"
+#include "app/mapservices/HeightMap.h"
 #include "tests/support/TestData.h"
 #include "tests/terrain/TerrainTestSupport.h"
 
@@ -165,14 +166,21 @@ public:
 TEST_F(HeightModelTest, OnlineSourceOutsideTheBox) {
     writePart(0, 0, 2, 2, [](int, int) { return 5; });
     ASSERT_TRUE(readDescriptor(descriptor(2, 2, 1, 1, "(3500000,5400000)\n(3500010,5400010)\n(0,0)")));
+    // The product layer reaches the model through its adapter.
+    HeightModelAdapter port(&model);
     auto source = std::make_shared<FakeHeights>();
-    model.setHeightSource(source);
-    model.setCoordSystem(0, 3);
+    port.setHeightSource(source);
+    port.setSourceOrigin(0, 3);
     EXPECT_EQ(model.getHeight(P2D(3500000, 5390000)), 1234.0);
     EXPECT_NEAR(source->lastLon, 9.0, 0.01);  // Gauss-Krueger zone 3: 9 degrees east
     EXPECT_TRUE(model.hasHeight(P2D(3400000, 5390000)));
-    model.setHeightSource(nullptr);
+    port.setHeightSource(nullptr);
     EXPECT_FALSE(model.hasHeight(P2D(3400000, 5390000)));
+    port.clearParts();
+    EXPECT_EQ(model.cachedParts(), 0u);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(port.readDescriptor("missing.hmd"));
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(HeightModelTest, FloatGrids) {

@@ -14,7 +14,7 @@
 #include "UtilsLib/BlobObject.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/formats/ImageFormats.h"
-#include "terrain/tileservices/MapTileService.h"
+#include "app/mapservices/MapTileService.h"
 #include "tests/support/TestData.h"
 #include "tests/terrain/TerrainTestSupport.h"
 
@@ -293,20 +293,21 @@ TEST_F(FormatTest, CompoundBlendsMembersAndReportsAFailedOne) {
 class FakeService : public MapTileService {
 public:
     void openMaps() override {
-        map = std::make_shared<Maptype>();
-        map->rasterWidth = 4096;
-        map->rasterHeight = 2048;
-        map->tileWidth = map->tileHeight = 256;
-        map->lastLevel = 12;
-        map->bounds = BBox2D(P2D(0, 0), P2D(10, 20));
+        Maptype map;
+        map.setKey("fake");
+        map.setRasterWidth(4096);
+        map.setRasterHeight(2048);
+        map.setTileWidth(256);
+        map.setTileHeight(256);
+        map.setLevels(0, 12);
+        map.setBounds(BBox2D(P2D(0, 0), P2D(10, 20)));
+        addMapAndSelect(map);
     }
-    std::shared_ptr<Maptype> getCurrentMap() override { return map; }
-    bool renderTile(int format, uint8_t* buffer, const RegionRequest& r) override {
+    bool renderTile(int format, uint8_t* buffer, const MapTileRequest& r) override {
         lastKey = r.key;
         std::memset(buffer, 42, size_t(r.width) * r.height * (4 - format));
         return true;
     }
-    std::shared_ptr<Maptype> map;
     std::string lastKey;
 };
 
@@ -327,7 +328,7 @@ TEST_F(FormatTest, MapTileServiceRendersThroughTheService) {
     EXPECT_TRUE(r.loaded);
     EXPECT_EQ((*r.pixels)[0], 42);
     EXPECT_EQ(service->lastKey, "0123");
-    MapTileServiceManager::instance().unregisterService("2D.maptileservice");
+    MapTileServiceManager::instance().removeService("2D.maptileservice");
     FileHandle none = fm.openFile(h, "3D.maptileservice");
     EXPECT_EQ(fm.getImageWidth(none), 0);
 }

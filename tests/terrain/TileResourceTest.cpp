@@ -187,11 +187,17 @@ TEST(TileWorkers, BurstsAreTrimmedAndReleaseWaitsForTheWorker) {
     auto loading = g.requestTile(droppable());
     g.waitUntilLoading();
     auto queued = g.requestTile(std::make_unique<HeightfieldFileRequest>());
-    std::thread releaser([&g] { g.release(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(loading.ready());
-    g.setOpen(true);
-    releaser.join();
+    // The gate opens from another thread a while after release has put its
+    // stop request in the queue; release must not return before that.
+    std::atomic<bool> opened{false};
+    std::thread opener([&g, &opened] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        opened = true;
+        g.setOpen(true);
+    });
+    g.release();
+    EXPECT_TRUE(opened);
+    opener.join();
     EXPECT_FALSE(g.workersRunning());
     loading.get(d);
     EXPECT_TRUE(d->valid);

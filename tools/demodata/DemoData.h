@@ -44,6 +44,11 @@ inline constexpr double kAreaSouth = 5400000.0;
 inline constexpr double kAreaEast = 3510000.0;
 inline constexpr double kAreaNorth = 5410000.0;
 
+// The start-info page of the demo product (Latin-1 HTML, below the
+// installation folder) and the font of its about texts.
+inline constexpr char kStartInfoFile[] = "Erste Schritte.html";
+inline constexpr char kFontText[] = "<font face=\"Liberation Sans\" size=3>";
+
 struct Options {
     // Pixels (and height samples) along one side of the area; tests use
     // small sizes.
@@ -66,5 +71,31 @@ bool writeStartCameras(const QString& folder, const Options& options, QString* e
 
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
+
+// A set of installed products for the tests of the product list and the
+// product switch, beside each other below one folder:
+//   - the demo product (part 1), whose product list names all four and which
+//     takes over the regions of the West product;
+//   - the West product with one installed region;
+//   - a product whose data are on a disc (the disc's folder is written, not
+//     mounted);
+//   - a virtual-map product (UTM, online heights).
+// Every product installation has a "borders" folder; `server` holds the
+// files of the border server below "downloads/lc_products/borders/": the
+// index "borders.txt", newer border files and a map-update file.
+inline constexpr char kWestKey[] = "GLIDORA_DEMO_WEST";
+inline constexpr char kDiscKey[] = "GLIDORA_DEMO_DVD";
+inline constexpr char kLiveKey[] = "GLIDORA_DEMO_LIVE";
+inline constexpr char kWestRegionKey[] = "West";
+inline constexpr char kDiscRegionKey[] = "DVD Nord";
+
+struct ProductSet {
+    QString demo, west, disc, live;  // installation folders, in product-list order
+    QString westRegion;              // the West product's region folder
+    QString discRoot;                // root folder of the data disc
+    QString server;                  // the border server's root folder
+};
+
+bool writeProductSet(const QString& folder, const Options& options, ProductSet* set, QString* error);
 
 }  // namespace demo

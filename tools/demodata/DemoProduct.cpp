@@ -1,5 +1,6 @@
 // Demo data part 1: the product list, the product description, the data-set
-// configuration, the default settings and the registry entries.
+// configuration, the default settings, the start-info page and the registry
+// entries; and the set of products the product-switch tests install.
 
 #include "UtilsLib/BlobFile.h"
 #include "UtilsLib/LocalSettings.h"
@@ -9,14 +10,51 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+#include <vector>
 
 namespace demo {
 
 namespace {
 
+// What tells the products of the demo data apart.
+struct ProductSpec {
+    QString key = QLatin1String(kProductKey);
+    QString listName = QLatin1String(kProductListName);
+    QString registryPath = QLatin1String(kRegistryPath);
+    QString prodName = QStringLiteral("Glidora Demo");
+    QString prodNameEn = QStringLiteral("Glidora Demo");
+    QString daten = QStringLiteral("Erfundenes Hügelland, 10 x 10 km");
+    QString datenEn = QStringLiteral("Invented hills, 10 x 10 km");
+    QString coordSystem = QStringLiteral("csGK");
+    int zone = kGKZone;
+    double west = kAreaWest, south = kAreaSouth, east = kAreaEast, north = kAreaNorth;
+    double mpp = 0;  // 0: the area's width over the options' size
+    QString mapFile = QLatin1String(kMapFile2D);
+    bool hasRegions = false;
+    bool readFromDvd = false;
+    bool virtualMap = false;
+    bool remoteHeights = false;
+    QStringList compatibleProducts;
+    // The region data lists: CONFIGRELATIVEPATH "Maps", CONFIG "files.lst".
+    bool regionLists = false;
+    int fieldOfView = 45;
+    bool startInfo = true;
+};
+
 bool fail(QString* error, const QString& text) {
     if (error) *error = text;
     return false;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return fail(error, QStringLiteral("cannot write %1").arg(path));
+    return true;
 }
 
 // Closes an XML document opened for saving to `scratch` and packs its bytes
@@ -43,14 +81,16 @@ bool closeFile(XML_File& f, const QString& path, QString* error) {
     return true;
 }
 
-bool writeProductList(const QString& folder, QString* error) {
+bool writeProductList(const QString& folder, const std::vector<ProductSpec>& products, QString* error) {
     const QString path = folder + QLatin1Char('/') + QLatin1String(kProductList);
     XML_File f;
     f.openForSave(path, QStringLiteral("Product-List-File"));
-    f.writeInt(QStringLiteral("PRODUCTS"), 1);
-    XML_File p = f.addListElement(QStringLiteral("PRODUCT"), 0);
-    p.writeString(QStringLiteral("NAME"), QLatin1String(kProductListName));
-    p.writeString(QStringLiteral("REGISTRYPATH"), QLatin1String(kRegistryPath));
+    f.writeInt(QStringLiteral("PRODUCTS"), int(products.size()));
+    for (size_t i = 0; i < products.size(); ++i) {
+        XML_File p = f.addListElement(QStringLiteral("PRODUCT"), int(i));
+        p.writeString(QStringLiteral("NAME"), products[i].listName);
+        p.writeString(QStringLiteral("REGISTRYPATH"), products[i].registryPath);
+    }
     return closeFile(f, path, error);
 }
 
@@ -67,54 +107,64 @@ void writeLanguage(XML_File& f, int index, const QString& name, const QString& s
     l.writeString(QStringLiteral("ROUTINGNETNAME"), QString());
 }
 
-bool writeProductDescription(const QString& folder, QString* error) {
+bool writeProductDescription(const QString& folder, const ProductSpec& spec, QString* error) {
     const QString clva = QStringLiteral("Demodaten © Glidora");
-    const QString prodName = QStringLiteral("Glidora Demo");
-    const QString daten = QStringLiteral("Erfundenes Hügelland, 10 x 10 km");
     const QString scratch = folder + QStringLiteral("/Product.xml");
     XML_File f;
     f.openForSave(scratch, QStringLiteral("Product-Config-File"));
     auto text = [&f](const char* key, const QString& value) { f.writeString(QLatin1String(key), value); };
     auto flag = [&f](const char* key, bool value) { f.writeBool(QLatin1String(key), value); };
     // Top-level texts before the language entries that reuse their names.
-    text("PRODUCT", QLatin1String(kProductKey));
+    text("PRODUCT", spec.key);
     text("CLVA", clva);
-    text("PRODNAME", prodName);
-    text("NAME_LANG", prodName);
+    text("PRODNAME", spec.prodName);
+    text("NAME_LANG", spec.prodName);
     text("MAPNAME", QStringLiteral("Demokarte"));
     text("QMFILE", QStringLiteral("glidora"));
     text("CFGFILE", QLatin1String(kDefaultSettingsStem));
     text("CFGUSERFILE", QLatin1String(kUserSettingsStem));
     text("HEIGHTMAP", QLatin1String(kHeightMap));
     text("HEIGHTBASE", QLatin1String(kHeightBase));
-    f.writeInt(QStringLiteral("UPDATECONFIGS"), 0);
-    f.writeInt(QStringLiteral("GK_ZONE"), kGKZone);
-    text("COORDSYSTEM", QStringLiteral("csGK"));
-    f.writeInt(QStringLiteral("GK_ZONE_3D"), kGKZone);
-    text("COORDSYSTEM_3D", QStringLiteral("csGK"));
+    f.writeInt(QStringLiteral("UPDATECONFIGS"), spec.regionLists ? 1 : 0);
+    if (spec.regionLists) {
+        XML_File u = f.addListElement(QStringLiteral("UPDATECONFIG"), 0);
+        u.writeString(QStringLiteral("CONFIGRELATIVEPATH"), QStringLiteral("Maps"));
+        u.writeString(QStringLiteral("CONFIG"), QStringLiteral("files.lst"));
+    }
+    f.writeInt(QStringLiteral("GK_ZONE"), spec.zone);
+    text("COORDSYSTEM", spec.coordSystem);
+    f.writeInt(QStringLiteral("GK_ZONE_3D"), spec.zone);
+    text("COORDSYSTEM_3D", spec.coordSystem);
     text("DATACONFIGFILENAME", QLatin1String(kDataConfigArchive));
-    text("DATEN_TEXT", daten);
+    text("DATEN_TEXT", spec.daten);
+    text("FONT_TEXT", QLatin1String(kFontText));
     text("VERSION_TEXT", QStringLiteral("8.0"));
     f.writeDouble(QStringLiteral("MINHEIGHT"), 0.0);
-    text("REGISTRY_PATH", QLatin1String(kRegistryPath));
+    text("REGISTRY_PATH", spec.registryPath);
     flag("FEATURES", false);
     f.writeInt(QStringLiteral("NUMLANGUAGES"), 2);
-    writeLanguage(f, 0, QStringLiteral("Deutsch"), QStringLiteral("de"), 1031, prodName, daten, clva);
-    writeLanguage(f, 1, QStringLiteral("English"), QStringLiteral("en"), 1033, QStringLiteral("Glidora Demo"),
-                  QStringLiteral("Invented hills, 10 x 10 km"), QStringLiteral("Demo data © Glidora"));
+    writeLanguage(f, 0, QStringLiteral("Deutsch"), QStringLiteral("de"), 1031, spec.prodName, spec.daten,
+                  clva);
+    writeLanguage(f, 1, QStringLiteral("English"), QStringLiteral("en"), 1033, spec.prodNameEn, spec.datenEn,
+                  QStringLiteral("Demo data © Glidora"));
     text("REGISTRYVERSIONVALUE", QStringLiteral("\\2.0"));
-    text("PROJECT_BASE", QStringLiteral("Glidora Demo/Projekte/"));
-    text("IMPORT_BASE", QStringLiteral("Glidora Demo/Import/"));
-    text("EXPORT_BASE", QStringLiteral("Glidora Demo/Export/"));
-    text("USERCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\Glidora Demo\\"));
-    text("GLOBALCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\Glidora Demo\\"));
-    flag("READDATAFROMDVD", false);
+    text("PROJECT_BASE", spec.prodName + QStringLiteral("/Projekte/"));
+    text("IMPORT_BASE", spec.prodName + QStringLiteral("/Import/"));
+    text("EXPORT_BASE", spec.prodName + QStringLiteral("/Export/"));
+    text("USERCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\") + spec.prodName + QStringLiteral("\\"));
+    text("GLOBALCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\") + spec.prodName + QStringLiteral("\\"));
+    flag("READDATAFROMDVD", spec.readFromDvd);
     flag("PHOTOLAYER", false);
     flag("MODE3D", true);
-    flag("HASREGIONS", false);
+    flag("HASREGIONS", spec.hasRegions);
     text("WINDOWLAYOUTFILENAME", QStringLiteral("WindowLayout"));
-    flag("VIRTUALMAP", false);
+    flag("VIRTUALMAP", spec.virtualMap);
     flag("COMPOUNDMAP", false);
+    flag("REMOTEHEIGHTPROFILE", spec.remoteHeights);
+    f.writeInt(QStringLiteral("COMPATIBLEPRODUCTS"), int(spec.compatibleProducts.size()));
+    for (int i = 0; i < spec.compatibleProducts.size(); ++i)
+        f.addListElement(QStringLiteral("COMPATIBLEPRODUCT"), i)
+            .writeString(QStringLiteral("PRODUCT"), spec.compatibleProducts[i]);
     return writeArchive(f, scratch, folder + QLatin1Char('/') + QLatin1String(kProductArchive), "Product.xml",
                         error);
 }
@@ -127,10 +177,11 @@ void writeTranslation(XML_File& set, int langId, const QString& name, const QStr
     t.writeString(QStringLiteral("COPYRIGHT"), copyright);
 }
 
-bool writeDataConfig(const QString& folder, const Options& options, QString* error) {
+bool writeDataConfig(const QString& folder, const ProductSpec& spec, const Options& options, QString* error) {
     const QString copyright = QStringLiteral("Demodaten © Glidora");
     const QString copyrightEn = QStringLiteral("Demo data © Glidora");
-    const double mpp = (kAreaEast - kAreaWest) / double(options.size > 0 ? options.size : 1);
+    const double width = spec.east - spec.west, height = spec.north - spec.south;
+    const double mpp = spec.mpp > 0 ? spec.mpp : width / double(options.size > 0 ? options.size : 1);
     const QString scratch = folder + QStringLiteral("/Dataconfig.xml");
     XML_File f;
     f.openForSave(scratch, QStringLiteral("Databasis-Config-File"));
@@ -144,11 +195,11 @@ bool writeDataConfig(const QString& folder, const Options& options, QString* err
     d2.writeString(QStringLiteral("NAME"), QStringLiteral("Demokarte"));
     d2.writeString(QStringLiteral("COPYRIGHT"), copyright);
     writeTranslation(d2, 1033, QStringLiteral("Demo map"), copyrightEn);
-    d2.writeDouble(QStringLiteral("COORD_LU_X"), kAreaWest);
-    d2.writeDouble(QStringLiteral("COORD_LU_Y"), kAreaSouth);
-    d2.writeDouble(QStringLiteral("COORD_RO_X"), kAreaEast);
-    d2.writeDouble(QStringLiteral("COORD_RO_Y"), kAreaNorth);
-    d2.writeString(QStringLiteral("MAP_FILE"), QLatin1String(kMapFile2D));
+    d2.writeDouble(QStringLiteral("COORD_LU_X"), spec.west);
+    d2.writeDouble(QStringLiteral("COORD_LU_Y"), spec.south);
+    d2.writeDouble(QStringLiteral("COORD_RO_X"), spec.east);
+    d2.writeDouble(QStringLiteral("COORD_RO_Y"), spec.north);
+    d2.writeString(QStringLiteral("MAP_FILE"), spec.mapFile);
     d2.writeDouble(QStringLiteral("MPP"), mpp);
     d2.writeInt(QStringLiteral("MIN_DIST"), 100);
     d2.writeInt(QStringLiteral("MAX_DIST"), 40000);
@@ -159,8 +210,7 @@ bool writeDataConfig(const QString& folder, const Options& options, QString* err
     d2.writeInt(QStringLiteral("BACKGROUND_R"), 255);
     d2.writeInt(QStringLiteral("BACKGROUND_G"), 255);
     d2.writeInt(QStringLiteral("BACKGROUND_B"), 255);
-    d2.writeP3D(QStringLiteral("VIEWALLPOSITION"),
-                P3D((kAreaEast - kAreaWest) / 2, (kAreaNorth - kAreaSouth) / 2, kAreaEast - kAreaWest));
+    d2.writeP3D(QStringLiteral("VIEWALLPOSITION"), P3D(width / 2, height / 2, width));
 
     XML_File d3 = f.addListElement(QStringLiteral("DATA3D"), 0);
     d3.writeString(QStringLiteral("NAME"), QStringLiteral("Demogelände"));
@@ -176,12 +226,13 @@ bool writeDataConfig(const QString& folder, const Options& options, QString* err
                         "Dataconfig.xml", error);
 }
 
-bool writeDefaultSettings(const QString& folder, QString* error) {
+bool writeDefaultSettings(const QString& folder, const ProductSpec& spec, QString* error) {
     ConfigManager settings;
-    settings.setFieldOfView(45);
+    settings.setFieldOfView(spec.fieldOfView);
     settings.setScaleZ(100);
     settings.setCheckUpdates(false);
-    settings.setStartInfoShow(false);
+    settings.setStartInfoShow(spec.startInfo);
+    settings.setStartInfoFileName(QLatin1String(kStartInfoFile));
     settings.setShowTutorialOnStart(false);
     settings.setAutoSaveConfig(true);
 
@@ -195,25 +246,173 @@ bool writeDefaultSettings(const QString& folder, QString* error) {
     return closeFile(f, path, error);
 }
 
-void writeRegistry(const QString& folder, const Options& options) {
-    if (!options.registryFolder.isEmpty()) LocalSettings::setFolder(options.registryFolder);
-    const RegistryValue instDir{QStringLiteral("INSTDIR"), RegistryValue::String, folder};
-    // The product list finds the installation under its REGISTRYPATH, the
-    // product under REGISTRY_PATH\Glidora\2.0.
-    LocalSettings::setMachineValue(QLatin1String(kRegistryPath), instDir);
-    LocalSettings::setMachineValue(QLatin1String(kRegistryPath) + QStringLiteral("\\Glidora\\2.0"), instDir);
+// The getting-started page, in Latin-1 as the start-info window reads it.
+bool writeStartInfo(const QString& folder, const ProductSpec& spec, QString* error) {
+    const QString html =
+        QStringLiteral(
+            "<html><head><title>Erste Schritte</title></head><body>"
+            "<h1>Willkommen bei %1</h1>"
+            "<p>Die Demokarte zeigt erfundenes Hügelland von 10 × 10 km. Ziehen Sie die Karte mit der "
+            "Maus, drehen Sie das Mausrad zum Vergrößern und öffnen Sie die 3D-Ansicht, um über das "
+            "Gelände zu fliegen.</p>"
+            "<p>Über „Extras“ erreichen Sie die Einstellungen; dieses Fenster können Sie unten "
+            "abschalten.</p></body></html>")
+            .arg(spec.prodName);
+    return writeBytes(folder + QLatin1Char('/') + QLatin1String(kStartInfoFile), html.toLatin1(), error);
+}
+
+void registerFolder(const QString& key, const QString& folder) {
+    LocalSettings::setMachineValue(key,
+                                   RegistryValue{QStringLiteral("INSTDIR"), RegistryValue::String, folder});
+}
+
+// The product list finds the installation under its REGISTRYPATH, the
+// product under REGISTRY_PATH\Glidora\2.0.
+void writeRegistry(const QString& folder, const ProductSpec& spec) {
+    registerFolder(spec.registryPath, folder);
+    registerFolder(spec.registryPath + QStringLiteral("\\Glidora\\2.0"), folder);
+}
+
+bool writeProduct(const QString& folder, const ProductSpec& spec, const Options& options, QString* error) {
+    if (!QDir().mkpath(folder)) return fail(error, QStringLiteral("cannot create %1").arg(folder));
+    if (!writeProductDescription(folder, spec, error) || !writeDataConfig(folder, spec, options, error) ||
+        !writeDefaultSettings(folder, spec, error) || !writeStartInfo(folder, spec, error))
+        return false;
+    writeRegistry(folder, spec);
+    return true;
+}
+
+// Another product of the set: listed as "Glidora <name>", in the registry
+// below the demo's key followed by " <name>", without start-info page.
+ProductSpec sibling(const char* key, const QString& name, const QString& prodName, const QString& prodNameEn,
+                    int fieldOfView) {
+    ProductSpec spec;
+    spec.key = QLatin1String(key);
+    spec.listName = QStringLiteral("Glidora ") + name;
+    spec.registryPath = QLatin1String(kRegistryPath) + QLatin1Char(' ') + name;
+    spec.prodName = prodName;
+    spec.prodNameEn = prodNameEn;
+    spec.fieldOfView = fieldOfView;
+    spec.startInfo = false;
+    return spec;
+}
+
+// A closed border polygon around a box, in the border file form.
+QByteArray borderFile(double west, double south, double east, double north) {
+    QByteArray b;
+    const double corners[][2] = {{west, south}, {east, south}, {east, north}, {west, north}, {west, south}};
+    for (const auto& c : corners)
+        b += QByteArray::number(c[0], 'f', 1) + ',' + QByteArray::number(c[1], 'f', 1) + '\n';
+    return b + "END\n";
+}
+
+// A region folder: its description and its data list.
+bool writeRegion(const QString& folder, const QString& name, QString* error) {
+    XML_File cfg;
+    const QString path = folder + QStringLiteral("/Product.cfg");
+    QDir().mkpath(folder);
+    cfg.openForSave(path, QStringLiteral("Product-Config-File"));
+    cfg.writeString(QStringLiteral("NAME"), name);
+    return closeFile(cfg, path, error) &&
+           writeBytes(folder + QStringLiteral("/Maps/files.lst"), "region.blob\n", error);
 }
 
 }  // namespace
 
 bool writeProductFiles(const QString& folder, const Options& options, QString* error) {
     const QString dir = QDir(folder).absolutePath();
-    if (!QDir().mkpath(dir)) return fail(error, QStringLiteral("cannot create %1").arg(dir));
-    if (!writeProductList(dir, error) || !writeProductDescription(dir, error) ||
-        !writeDataConfig(dir, options, error) || !writeDefaultSettings(dir, error))
+    if (!options.registryFolder.isEmpty()) LocalSettings::setFolder(options.registryFolder);
+    const ProductSpec demo;
+    return writeProduct(dir, demo, options, error) && writeProductList(dir, {demo}, error);
+}
+
+bool writeProductSet(const QString& folder, const Options& options, ProductSet* set, QString* error) {
+    const QString root = QDir(folder).absolutePath();
+    ProductSet s;
+    s.demo = root + QStringLiteral("/Glidora Demo");
+    s.west = root + QStringLiteral("/Glidora West");
+    s.disc = root + QStringLiteral("/Glidora DVD");
+    s.live = root + QStringLiteral("/Glidora Live");
+    s.westRegion = root + QStringLiteral("/Regionen/West");
+    s.discRoot = root + QStringLiteral("/dvd");
+    s.server = root + QStringLiteral("/server");
+    if (set) *set = s;
+    if (!options.registryFolder.isEmpty()) LocalSettings::setFolder(options.registryFolder);
+
+    ProductSpec demo;
+    demo.compatibleProducts = QStringList{QLatin1String(kWestKey)};
+
+    ProductSpec west = sibling(kWestKey, QStringLiteral("West"), QStringLiteral("Glidora Westhang"),
+                               QStringLiteral("Glidora West Slope"), 50);
+    west.hasRegions = true;
+    west.regionLists = true;
+
+    ProductSpec disc = sibling(kDiscKey, QStringLiteral("DVD"), QStringLiteral("Glidora auf DVD"),
+                               QStringLiteral("Glidora on DVD"), 55);
+    disc.readFromDvd = true;
+    disc.regionLists = true;
+
+    // The virtual map: UTM zone 32 around 10° E, 49° N, online heights.
+    ProductSpec live = sibling(kLiveKey, QStringLiteral("Live"), QStringLiteral("Glidora Live"),
+                               QStringLiteral("Glidora Live"), 60);
+    live.daten = QStringLiteral("Online-Karte");
+    live.datenEn = QStringLiteral("Online map");
+    live.coordSystem = QStringLiteral("csUTM");
+    live.zone = 32;
+    live.west = 32500000;  // UTM eastings carry the zone
+    live.south = 5400000;
+    live.east = 32600000;
+    live.north = 5500000;
+    live.mpp = 1.0;
+    live.mapFile = QStringLiteral("2D.maptileservice");
+    live.hasRegions = true;
+    live.virtualMap = true;
+    live.remoteHeights = true;
+
+    const std::vector<ProductSpec> products{demo, west, disc, live};
+    const QString folders[] = {s.demo, s.west, s.disc, s.live};
+    for (size_t i = 0; i < products.size(); ++i)
+        if (!writeProduct(folders[i], products[i], options, error)) return false;
+    if (!writeProductList(s.demo, products, error)) return false;
+
+    // The West product's installed region.
+    if (!writeRegion(s.westRegion, QStringLiteral("Westhang"), error)) return false;
+    registerFolder(
+        west.registryPath + QLatin1Char('\\') + QLatin1String(kWestRegionKey) + QStringLiteral("\\2.0"),
+        s.westRegion);
+
+    // The data disc: its descriptor names the product, the data folder and
+    // the region.
+    if (!writeBytes(s.discRoot + QStringLiteral("/DAT.LC"),
+                    QByteArray(kDiscKey) + "\ndata\n" + QByteArray(kDiscRegionKey) + "\n", error) ||
+        !writeRegion(s.discRoot + QStringLiteral("/data"), QStringLiteral("Nordkamm (DVD)"), error))
         return false;
-    writeRegistry(dir, options);
-    return true;
+
+    // The border files every installation ships: the demo area, the West
+    // region and a live map.
+    const std::pair<QString, QByteArray> borders[] = {
+        {QStringLiteral("border_") + QLatin1String(kProductKey) + QStringLiteral(".dat"),
+         borderFile(kAreaWest, kAreaSouth, kAreaEast, kAreaNorth)},
+        {QLatin1String(kWestRegionKey) + QStringLiteral(".dat"),
+         borderFile(kAreaWest, kAreaSouth, kAreaWest + 5000, kAreaNorth)},
+        {QStringLiteral("border_tk50.dat"), borderFile(5.0, 47.0, 15.0, 55.0)},
+    };
+    for (const QString& install : folders)
+        for (const auto& [name, polygon] : borders)
+            if (!writeBytes(install + QStringLiteral("/borders/") + name, polygon, error)) return false;
+
+    // The border server: a newer tk50 border, a new Dovrin border and the
+    // update of the tk50 tile cache.
+    const QString served = s.server + QStringLiteral("/downloads/lc_products/borders/");
+    return writeBytes(served + QStringLiteral("borders.txt"),
+                      "border_tk50.dat|2030-01-01T00:00:00Z\r\n"
+                      "border_dovrin.dat|2030-01-01T00:00:00Z\r\n"
+                      "updatemap_tk50.txt|2030-01-01T00:00:00Z\r\n",
+                      error) &&
+           writeBytes(served + QStringLiteral("border_tk50.dat"), borderFile(5.0, 47.0, 16.0, 55.0), error) &&
+           writeBytes(served + QStringLiteral("border_dovrin.dat"), borderFile(9.0, 46.0, 10.0, 47.0),
+                      error) &&
+           writeBytes(served + QStringLiteral("updatemap_tk50.txt"), "tk50\n#12\n13/4300/2800.png\n", error);
 }
 
 }  // namespace demo

@@ -1,0 +1,53 @@
+#pragma once
+// A small HTTPS server on 127.0.0.1 for the network tests: it answers GET
+// requests from a table of paths, one request per connection. Its
+// certificate (tests/data/app/loopback.crt, self-signed for "localhost" and
+// 127.0.0.1, valid 2000-2100) is made trusted for the test program by
+// trustLoopbackCertificate(); certificate checks stay on.
+//
+// Made once with "openssl req -new -newkey rsa:2048 -nodes" (CN=localhost)
+// and "openssl ca -selfsign -startdate 20000101000000Z -enddate
+// 21000101000000Z" with the extensions subjectAltName DNS:localhost,
+// IP:127.0.0.1 and basicConstraints CA:TRUE.
+
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QSslServer>
+#include <QString>
+#include <QStringList>
+
+class QSslSocket;
+
+namespace apptest {
+
+// Adds the loopback certificate to the default TLS configuration's CA list.
+void trustLoopbackCertificate();
+
+class LoopbackServer {
+public:
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+    };
+
+    LoopbackServer();
+    // "https://127.0.0.1:<port>"
+    QString origin() const;
+    // Answers GET `path` (as sent, percent-encoded) with the reply; any other
+    // path gets 404.
+    void serve(const QString& path, const Reply& reply) { replies_[path] = reply; }
+    // The paths requested so far, in order.
+    const QStringList& requests() const { return requests_; }
+
+private:
+    void answer(QSslSocket* socket);
+
+    QMap<QString, Reply> replies_;
+    QStringList requests_;
+    QHash<QSslSocket*, QByteArray> pending_;
+    // Last, so that it closes its connections while the tables above exist.
+    QSslServer server_;
+};
+
+}  // namespace apptest
