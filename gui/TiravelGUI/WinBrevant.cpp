@@ -4,6 +4,8 @@
 #include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
+#include "app/VersionControl.h"
+#include "app/WinAbout.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
@@ -24,7 +26,6 @@
 namespace {
 
 WinBrevant* gMainWindow = nullptr;
-ProductSwitcher* gSwitcher = nullptr;
 
 const Qt::WindowFlags kDialog = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
 
@@ -45,23 +46,6 @@ QSet<QKeySequence> ribbonKeys() {
 QString signatureOf(const char* slot) { return QString::fromLatin1(QMetaObject::normalizedSignature(slot)); }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-
-int ProductSwitcher::getNumProducts() const { return Product::current() ? 1 : 0; }
-
-QString ProductSwitcher::getProductName(int index) const {
-    const Product* p = Product::current();
-    if (index != 0 || !p || !p->getNameLang()) return QString();
-    return QString::fromUtf8(p->getNameLang());
-}
-
-ProductSwitcher* ProductSwitcher::instance() {
-    static ProductSwitcher single;
-    return gSwitcher ? gSwitcher : &single;
-}
-
-void ProductSwitcher::install(ProductSwitcher* switcher) { gSwitcher = switcher; }
 
 // ---------------------------------------------------------------------------
 
@@ -122,7 +106,8 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     titlePrefix_ = titlePrefix;
     slotNewProject();
     if (QtUndoStack* undo = QtUndoStack::instance(this)) undo->setUndoLimit(25);
-    makeToolWindow(QStringLiteral("WinAbout"), this, kDialog)->setWindowIcon(windowIcon());
+    about_ = new WinAbout(this);
+    about_->setWindowIcon(windowIcon());
 
     // Tool windows among each other.
     ToolWindowPlaceholder* objects = toolWindow(QStringLiteral("WinObject"));
@@ -136,7 +121,7 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
             SLOT(slotPathListChanged()));
     connect(win3D_, SIGNAL(sigElevationChanged()), objects, SLOT(slotElevationChanged()));
     connect(win2D_, SIGNAL(sigActButtonPressed()), objects, SLOT(slotResetSubWindowPicking()));
-    connect(ProductSwitcher::instance(), &ProductSwitcher::sigPreSwitchProduct, routing,
+    connect(VersionControl::instance(), &VersionControl::sigPreSwitchProduct, routing,
             &ToolWindowPlaceholder::slotClickedEndRouting);
 
     AHelpProduct->setVisible(product && product->getHelpFileProduct() && *product->getHelpFileProduct());
@@ -144,12 +129,12 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
 
     // Product menu.
     productMenu_ = new QMenu(this);
-    ProductSwitcher* switcher = ProductSwitcher::instance();
+    VersionControl* switcher = VersionControl::instance();
     if (switcher->getNumProducts() > 1) {
         for (int i = 0; i < switcher->getNumProducts(); ++i) {
             QAction* a = productMenu_->addAction(switcher->getProductName(i));
             a->setCheckable(true);
-            a->setChecked(i == switcher->getCurrentIndex());
+            a->setChecked(i == switcher->currentIndex());
             productActions_.append(a);
         }
         connect(productMenu_, &QMenu::triggered, this, &WinBrevant::slotSelectProduct);
@@ -305,7 +290,7 @@ void WinBrevant::createToolWindows() {
     makeToolWindow(QStringLiteral("WinVectorSelector"), nullptr, {}, page_Vektor);
     ToolWindowPlaceholder* layers = makeToolWindow(QStringLiteral("WinMaplayer"), nullptr, {}, page_Map);
     connect(layers, SIGNAL(signalUpdateTexture()), this, SLOT(slotCollapseQuadtree2D()));
-    connect(ProductSwitcher::instance(), &ProductSwitcher::sigSwitchProduct, layers,
+    connect(VersionControl::instance(), &VersionControl::sigSwitchProduct, layers,
             &ToolWindowPlaceholder::slotSwitchProduct);
     makeToolWindow(QStringLiteral("WMinCamera"), this, {});
     makeToolWindow(QStringLiteral("WinCloudLogin"), this, {});
@@ -533,14 +518,14 @@ void WinBrevant::writeWindowSettings(XML_File section) {
 // --- Product switch, routing tab ----------------------------------------------
 
 void WinBrevant::connectProductSwitch() {
-    ProductSwitcher* s = ProductSwitcher::instance();
+    VersionControl* s = VersionControl::instance();
     for (QObject* o : {static_cast<QObject*>(win2D_), static_cast<QObject*>(win3D_)}) {
         connect(s, SIGNAL(sigSwitchProduct()), o, SLOT(slotSwitchProduct()));
         connect(s, SIGNAL(sigPreSwitchProduct()), o, SLOT(slotPreSwitchProduct()));
     }
-    connect(s, &ProductSwitcher::sigSwitchProduct, ConfigManager::instance(), &ConfigManager::slotSwitchProduct);
-    connect(s, &ProductSwitcher::sigPreSwitchProduct, ConfigManager::instance(), &ConfigManager::slotPreSwitchProduct);
-    connect(s, &ProductSwitcher::sigSwitchProduct, this, &WinBrevant::slotSwitchProduct);
+    connect(s, &VersionControl::sigSwitchProduct, ConfigManager::instance(), &ConfigManager::slotSwitchProduct);
+    connect(s, &VersionControl::sigPreSwitchProduct, ConfigManager::instance(), &ConfigManager::slotPreSwitchProduct);
+    connect(s, &VersionControl::sigSwitchProduct, this, &WinBrevant::slotSwitchProduct);
     for (const char* role : {"WinSearchV2", "WinSearchV5", "WinVectorSelector", "WinOptions", "WinRouting"})
         connect(s, SIGNAL(sigSwitchProduct()), toolWindow(QString::fromLatin1(role)), SLOT(slotSwitchProduct()));
     connect(s, SIGNAL(sigPreSwitchProduct()), toolWindow(QStringLiteral("WinRouting")), SLOT(slotPreSwitchProduct()));

@@ -26,30 +26,12 @@ class Link2ToggleAction;
 class QMenu;
 class QPrinter;
 class ToolWindowPlaceholder;
+class WinAbout;
 class ViewWindowPlaceholder;
 
 Q_DECLARE_OPAQUE_POINTER(Bookmark*)
 Q_DECLARE_OPAQUE_POINTER(LCGeoObject*)
 Q_DECLARE_OPAQUE_POINTER(DrawableObject*)
-
-// The installed products as far as the main window needs them: the product
-// menu and the switch signals. Until the products manager provides it, the
-// list holds the current product alone.
-class ProductSwitcher : public QObject {
-    Q_OBJECT
-public:
-    virtual int getNumProducts() const;
-    virtual QString getProductName(int index) const;
-    virtual int getCurrentIndex() const { return 0; }
-
-    static ProductSwitcher* instance();
-    // Makes `switcher` the one the main window uses (null: the default).
-    static void install(ProductSwitcher* switcher);
-
-signals:
-    void sigPreSwitchProduct();
-    void sigSwitchProduct();
-};
 
 // What the ribbon's enabled states depend on.
 struct RibbonSelection {
@@ -119,6 +101,7 @@ public:
     ViewWindowPlaceholder* win3D() const { return win3D_; }
     ToolWindowPlaceholder* toolWindow(const QString& role) const;
     QMenu* productMenu() const { return productMenu_; }
+    WinAbout* aboutBox() const { return about_; }
     QMenu* mapMenu() const { return mapMenu_; }
     QMenu* difficultyMenu() const { return difficultyMenu_; }
     QGroupBox* printGroup() const { return groupBox_look_print; }
@@ -373,6 +356,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QList<ToolWindowPlaceholder*> toolWindows_;
     ToolWindowPlaceholder* updater_ = nullptr;
+    WinAbout* about_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QMenu* mapMenu_ = nullptr;
     QMenu* bookmarkMenu_ = nullptr;

@@ -1,6 +1,7 @@
 #include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
+#include "app/WinAbout.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/WinBrevant.h"
@@ -75,6 +76,8 @@ TEST(WinBrevant, StartState) {
     EXPECT_TRUE(w->productMenu()->actions().isEmpty());
     EXPECT_EQ(w->difficultyMenu()->actions().size(), 4);
     EXPECT_EQ(w->win3D()->parentWidget(), w->Fenster3D);
+    ASSERT_NE(w->aboutBox(), nullptr);
+    EXPECT_TRUE(w->aboutBox()->isHidden());
 }
 
 // Every button of the table is connected to its slot through the signal its
@@ -166,27 +169,6 @@ TEST(WinBrevant, ProductVariants) {
         EXPECT_TRUE(w->AHelpProduct->isVisible());
         EXPECT_TRUE(w->tb_look_map_switch->isEnabled());
     }
-}
-
-class TwoProducts : public ProductSwitcher {
-public:
-    int getNumProducts() const override { return 2; }
-    QString getProductName(int i) const override { return i == 0 ? "Harz" : "Rhön"; }
-    int getCurrentIndex() const override { return 1; }
-};
-
-TEST(WinBrevant, ProductMenuWithTwoProducts) {
-    TestProduct product;
-    TwoProducts two;
-    ProductSwitcher::install(&two);
-    auto w = makeWindow();
-    ProductSwitcher::install(nullptr);
-    EXPECT_TRUE(w->tb_file_product_switch->isEnabled());
-    const QList<QAction*> actions = w->productMenu()->actions();
-    ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(actions[1]->text(), QString::fromUtf8("Rhön"));
-    EXPECT_FALSE(actions[0]->isChecked());
-    EXPECT_TRUE(actions[1]->isChecked());
 }
 
 TEST(WinBrevant, ToolBoxWidthFollowsTheFont) {
