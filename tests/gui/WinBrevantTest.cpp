@@ -268,3 +268,44 @@ TEST(WinBrevant, SettingsSectionsSurviveTheirPlaceholders) {
 }
 
 }  // namespace
+
+namespace {
+
+// The share of pixels whose colour differs by more than a small amount.
+double differingShare(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 1.0;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 40 || std::abs(qGreen(p) - qGreen(q)) > 40 ||
+                std::abs(qBlue(p) - qBlue(q)) > 40)
+                ++differing;
+        }
+    return double(differing) / (double(a.width()) * a.height());
+}
+
+// The window as people see it, with a pinned font, saved beside the test
+// ("mainwindow.png") and compared with the reference picture.
+TEST(WinBrevant, ScreenshotMatchesTheReference) {
+    TestProduct product("<SEARCHVERSION>2</SEARCHVERSION><MODE3D>True</MODE3D>");
+    test::ensureApplication();
+    const QFont previous = QApplication::font();
+    QFont pinned(QStringLiteral("DejaVu Sans"));
+    pinned.setPixelSize(12);
+    QApplication::setFont(pinned);
+    {
+        auto w = makeWindow();
+        w->show();
+        QApplication::processEvents();
+        const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shot.size(), QSize(1060, 807));
+        shot.save(QStringLiteral("mainwindow.png"));
+        const QImage reference(QString::fromUtf8(GLIDORA_TEST_DATA_DIR "/gui/mainwindow.png"));
+        ASSERT_FALSE(reference.isNull());
+        EXPECT_LT(differingShare(shot, reference.convertToFormat(QImage::Format_RGB32)), 0.02);
+    }
+    QApplication::setFont(previous);
+}
+
+}  // namespace
