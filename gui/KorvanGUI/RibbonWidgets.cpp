@@ -58,9 +58,9 @@ QString LCButton::germanKeyText(const QKeySequence& key) {
     for (const char* altGr : {"Ctrl+Alt", "Strg+Alt", "Alt+Ctrl", "Alt+Strg"})
         k.replace(QLatin1String(altGr), QStringLiteral("AltGr"));
     static const std::pair<const char*, const char*> kNames[] = {
-        {"Ctrl", "Strg"},  {"Shift", "Umschalt"}, {"Return", "Eingabetaste"}, {"Space", "Leertaste"},
-        {"Home", "Pos1"},  {"End", "Ende"},       {"Del", "Entf"},            {"++", "+Plus"},
-        {"+-", "+Minus"},
+        {"Ctrl", "Strg"},       {"Shift", "Umschalt"}, {"Return", "Eingabetaste"},
+        {"Space", "Leertaste"}, {"Home", "Pos1"},      {"End", "Ende"},
+        {"Del", "Entf"},        {"++", "+Plus"},       {"+-", "+Minus"},
     };
     for (const auto& [from, to] : kNames) k.replace(QLatin1String(from), QString::fromUtf8(to));
     k.replace(QStringLiteral("+."), tr("+Punkt"));
@@ -84,7 +84,8 @@ QString LCButton::toolTipText() const {
     heading = QStringLiteral("<B>") + heading + QStringLiteral("</B><BR>");
     if (shortcut_) {
         const QString keyLine =
-            tr("Schnelltaste: %1").arg(QStringLiteral("<B>%1</B><BR><BR>").arg(germanKeyText(shortcut_->key())));
+            tr("Schnelltaste: %1")
+                .arg(QStringLiteral("<B>%1</B><BR><BR>").arg(germanKeyText(shortcut_->key())));
         heading = keyLine + heading;
     }
     const QString own = toolTip();

@@ -34,8 +34,8 @@ struct RibbonGroup {
 struct RibbonButton {
     const char* group;
     const char* name;
-    const char* text;       // "\n" breaks the two lines
-    const char* slot;       // "slot_x()" or "slot_x(bool)"; null: not connected
+    const char* text;  // "\n" breaks the two lines
+    const char* slot;  // "slot_x()" or "slot_x(bool)"; null: not connected
     unsigned flags;
     const char* key;        // the button's own shortcut, or null
     const char* icon;       // resource path, or null

@@ -55,7 +55,9 @@ void QColorPickFrame::paintEvent(QPaintEvent*) {
     const int h = height() - 1;
     QPainter p(this);
     p.fillRect(rect(), undefined_ ? QColor(180, 180, 180) : current_);
-    if (undefined_) p.fillRect(QRect(QPoint(0, 0), QPoint(w - 1, h - 1)), QBrush(QColor(120, 120, 120), Qt::DiagCrossPattern));
+    if (undefined_)
+        p.fillRect(QRect(QPoint(0, 0), QPoint(w - 1, h - 1)),
+                   QBrush(QColor(120, 120, 120), Qt::DiagCrossPattern));
     p.setPen(Qt::black);
     p.drawLine(0, h, 0, 0);
     p.drawLine(w, 0, 0, 0);

@@ -4,8 +4,8 @@
 // uses of the real window, so the main window is wired once; the real window
 // replaces its stand-in when its subsystem arrives.
 
-#include "geometry/core/Points.h"
 #include "UtilsLib/XML_File.h"
+#include "geometry/core/Points.h"
 #include "gui/EnhDialog.h"
 
 #include <QDomDocument>

@@ -95,7 +95,8 @@ void Ui_GUI_Tiravel::setupUi(QMainWindow* window) {
             }
             pageLayout->addWidget(group);
         }
-        pageLayout->addItem(new QSpacerItem(tabs[t].spacer, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        pageLayout->addItem(
+            new QSpacerItem(tabs[t].spacer, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
         Ribbon->addTab(page, QString());
     }
     verticalLayout->addWidget(Ribbon);

@@ -94,7 +94,8 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     placeView(win2D_, Fenster2D);
     A2D->setChecked(true);
     connect(win2D_, SIGNAL(sig2DPointPicked(P2D)), this, SLOT(slotGetPickedPoint2D(P2D)));
-    connect(win2D_, SIGNAL(sigGetSelectedDrawables2D(P2D, int)), this, SLOT(slotGetSelectedDrawables2D(P2D, int)));
+    connect(win2D_, SIGNAL(sigGetSelectedDrawables2D(P2D, int)), this,
+            SLOT(slotGetSelectedDrawables2D(P2D, int)));
 
     // The training-equipment bridge has no library here: it is inactive.
     ActionPavorin2->setVisible(false);
@@ -209,8 +210,9 @@ QStringList WinBrevant::missingSlots() {
         if (b.slot) wanted << signatureOf(b.slot);
     for (const ribbon::FormAction& a : ribbon::actions())
         if (a.slot)
-            wanted << QString::fromLatin1(a.slot) +
-                          (a.signal == ribbon::ActionSignal::Triggered ? QStringLiteral("(bool)") : QStringLiteral("()"));
+            wanted << QString::fromLatin1(a.slot) + (a.signal == ribbon::ActionSignal::Triggered
+                                                         ? QStringLiteral("(bool)")
+                                                         : QStringLiteral("()"));
     QStringList missing;
     for (const QString& s : wanted)
         if (staticMetaObject.indexOfSlot(s.toLatin1().constData()) < 0 && !missing.contains(s)) missing << s;
@@ -315,9 +317,9 @@ void WinBrevant::connectRibbonButtons() {
         LCButton* button;
         QAction* action;
     } links[] = {
-        {tb_orient_move2d_zoomin, win2D_->AZoom},      {tb_orient_move2d_zoomout, win2D_->AZoomOut},
-        {tb_orient_move2d_pan, win2D_->APan},          {tb_orient_measure_length, win2D_->ADistance},
-        {tb_orient_measure_area, win2D_->AArea},       {tb_look_map_light, win3D_->ALight},
+        {tb_orient_move2d_zoomin, win2D_->AZoom}, {tb_orient_move2d_zoomout, win2D_->AZoomOut},
+        {tb_orient_move2d_pan, win2D_->APan},     {tb_orient_measure_length, win2D_->ADistance},
+        {tb_orient_measure_area, win2D_->AArea},  {tb_look_map_light, win3D_->ALight},
     };
     for (const auto& l : links) links_.push_back(std::make_unique<Link2ToggleAction>(l.button, l.action));
 
@@ -326,7 +328,8 @@ void WinBrevant::connectRibbonButtons() {
     for (const ribbon::RibbonButton& b : ribbon::buttons()) {
         if (!b.slot) continue;
         const QString slot = signatureOf(b.slot);
-        const QMetaMethod method = metaObject()->method(metaObject()->indexOfSlot(slot.toLatin1().constData()));
+        const QMetaMethod method =
+            metaObject()->method(metaObject()->indexOfSlot(slot.toLatin1().constData()));
         LCButton* button = ribbonButton(QString::fromLatin1(b.name));
         // clicked(bool) would hand its flag to a slot without arguments only
         // through the string form; the argument-less slot takes clicked().
@@ -356,7 +359,8 @@ void WinBrevant::setUpMenus() {
     tb_orient_place_bookmarks->setMenu(bookmarkMenu_);
     tb_orient_place_bookmarks->setPopupMode(QToolButton::InstantPopup);
     connect(bookmarkMenu_, &QMenu::aboutToShow, this, &WinBrevant::slot_Update_Bookmarks);
-    QAction* add = bookmarkMenu_->addAction(tr("Aktuelle Ansicht speichern"), this, &WinBrevant::slot_Add_Bookmark);
+    QAction* add =
+        bookmarkMenu_->addAction(tr("Aktuelle Ansicht speichern"), this, &WinBrevant::slot_Add_Bookmark);
     add->setShortcut(QKeySequence(QStringLiteral("F10")));
     add->setShortcutContext(Qt::WidgetShortcut);
     auto* addKey = new QShortcut(QKeySequence(QStringLiteral("F10")), this);
@@ -395,15 +399,19 @@ void WinBrevant::setUpMenus() {
                           QBitmap(icons + QStringLiteral("CursorLinksMaske.png")), 13, 13);
     resizeTools->setCursor(rightCursor_);
 
-    connect(toolBox, &QTabWidget::currentChanged, this, [this](int i) { slotToolboxCurrentChanged(toolBox->widget(i)); });
+    connect(toolBox, &QTabWidget::currentChanged, this,
+            [this](int i) { slotToolboxCurrentChanged(toolBox->widget(i)); });
     connect(resizeTools, &QPushButton::clicked, this, &WinBrevant::slot_Scaler);
     connect(Ribbon, &QTabWidget::currentChanged, this, &WinBrevant::slot_Ribbon_Changed);
-    connect(toolWindow(QStringLiteral("WinObject")), SIGNAL(sigPathActive(bool)), this, SLOT(slot_Path_Selected(bool)));
-    connect(toolWindow(QStringLiteral("WinAssistant")), SIGNAL(sigClosed()), this, SLOT(slot_Assistent_closed()));
+    connect(toolWindow(QStringLiteral("WinObject")), SIGNAL(sigPathActive(bool)), this,
+            SLOT(slot_Path_Selected(bool)));
+    connect(toolWindow(QStringLiteral("WinAssistant")), SIGNAL(sigClosed()), this,
+            SLOT(slot_Assistent_closed()));
     for (QAction* a : {win2D_->actionAddPointAfterCurrentPos, win2D_->actionAddPointBeforeCurrentPos,
                        win2D_->actionAddPointAtBegin, win2D_->actionAddPointAtEnd})
         connect(a, &QAction::changed, this, &WinBrevant::slot_lineActionChanged);
-    for (QAction* a : {win2D_->APan, win2D_->AZoom, win2D_->ADistance, win2D_->AArea, win2D_->AZoomOut, win2D_->ASelect})
+    for (QAction* a :
+         {win2D_->APan, win2D_->AZoom, win2D_->ADistance, win2D_->AArea, win2D_->AZoomOut, win2D_->ASelect})
         connect(a, &QAction::changed, this, &WinBrevant::slot_modeActionChanged);
 
     buildMapMenu();
@@ -490,9 +498,11 @@ void WinBrevant::restore3DView() {
 
 bool WinBrevant::readWindowSettings(XML_File section) {
     if (!section.isValid()) return false;
-    if (!toolWindow(QStringLiteral("WinGPS_Assistent"))->readSettings(section.getElement(QStringLiteral("GPS"), true)))
+    if (!toolWindow(QStringLiteral("WinGPS_Assistent"))
+             ->readSettings(section.getElement(QStringLiteral("GPS"), true)))
         return false;
-    if (!toolWindow(QStringLiteral("WinSearchV2"))->readSettings(section.getElement(QStringLiteral("SEARCH"), true)))
+    if (!toolWindow(QStringLiteral("WinSearchV2"))
+             ->readSettings(section.getElement(QStringLiteral("SEARCH"), true)))
         return false;
     XML_File pda = section.getElement(QStringLiteral("PDA"), true);
     if (pda.isValid()) toolWindow(QStringLiteral("WinMobileDeviceExportDialog"))->loadSettings(pda);
@@ -508,7 +518,8 @@ bool WinBrevant::readWindowSettings(XML_File section) {
 void WinBrevant::writeWindowSettings(XML_File section) {
     toolWindow(QStringLiteral("WinGPS_Assistent"))->writeSettings(section.addElement(QStringLiteral("GPS")));
     toolWindow(QStringLiteral("WinSearchV2"))->writeSettings(section.addElement(QStringLiteral("SEARCH")));
-    toolWindow(QStringLiteral("WinMobileDeviceExportDialog"))->saveSettings(section.addElement(QStringLiteral("PDA")));
+    toolWindow(QStringLiteral("WinMobileDeviceExportDialog"))
+        ->saveSettings(section.addElement(QStringLiteral("PDA")));
     XML_File paths = section.addElement(QStringLiteral("PATHS"));
     QDomElement target = paths.domElement();
     for (QDomNode n = pathsSettings_.firstChild(); !n.isNull(); n = n.nextSibling())
@@ -523,12 +534,16 @@ void WinBrevant::connectProductSwitch() {
         connect(s, SIGNAL(sigSwitchProduct()), o, SLOT(slotSwitchProduct()));
         connect(s, SIGNAL(sigPreSwitchProduct()), o, SLOT(slotPreSwitchProduct()));
     }
-    connect(s, &VersionControl::sigSwitchProduct, ConfigManager::instance(), &ConfigManager::slotSwitchProduct);
-    connect(s, &VersionControl::sigPreSwitchProduct, ConfigManager::instance(), &ConfigManager::slotPreSwitchProduct);
+    connect(s, &VersionControl::sigSwitchProduct, ConfigManager::instance(),
+            &ConfigManager::slotSwitchProduct);
+    connect(s, &VersionControl::sigPreSwitchProduct, ConfigManager::instance(),
+            &ConfigManager::slotPreSwitchProduct);
     connect(s, &VersionControl::sigSwitchProduct, this, &WinBrevant::slotSwitchProduct);
     for (const char* role : {"WinSearchV2", "WinSearchV5", "WinVectorSelector", "WinOptions", "WinRouting"})
-        connect(s, SIGNAL(sigSwitchProduct()), toolWindow(QString::fromLatin1(role)), SLOT(slotSwitchProduct()));
-    connect(s, SIGNAL(sigPreSwitchProduct()), toolWindow(QStringLiteral("WinRouting")), SLOT(slotPreSwitchProduct()));
+        connect(s, SIGNAL(sigSwitchProduct()), toolWindow(QString::fromLatin1(role)),
+                SLOT(slotSwitchProduct()));
+    connect(s, SIGNAL(sigPreSwitchProduct()), toolWindow(QStringLiteral("WinRouting")),
+            SLOT(slotPreSwitchProduct()));
     actionAutomatische_Fensteranordnung->setChecked(ConfigManager::instance()->getAutoArrange());
 }
 
@@ -555,8 +570,8 @@ void WinBrevant::showRoutingTab() {
     }
     tb_route_type_pedestrian->setVisible(routingOnlineOnly_);
     tb_route_type_car->setVisible(routingOnlineOnly_);
-    for (QWidget* w : std::initializer_list<QWidget*>{tb_route_type_hiking, tb_route_type_racing, tb_route_type_mtb,
-                                                      groupBox_route_options})
+    for (QWidget* w : std::initializer_list<QWidget*>{tb_route_type_hiking, tb_route_type_racing,
+                                                      tb_route_type_mtb, groupBox_route_options})
         w->setVisible(routingHasParameters_);
 }
 
@@ -588,8 +603,9 @@ void WinBrevant::updateRibbonState(const RibbonSelection& s) {
 
     tb_look_map_light->setEnabled(shown3D);
     groupBox_orient_cam3d->setEnabled(shown3D);
-    for (QWidget* w : std::initializer_list<QWidget*>{groupBox_look_content, groupBox_look_scale, tb_look_print_poster,
-                                                      groupBox_orient_move2d, groupBox_orient_measure})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{groupBox_look_content, groupBox_look_scale, tb_look_print_poster,
+                                         groupBox_orient_move2d, groupBox_orient_measure})
         w->setEnabled(shown2D);
     tb_look_tour_flight->setEnabled((line || routed) && p && p->isMode3D());
     tb_look_tour_dia->setEnabled(line);
@@ -605,9 +621,9 @@ void WinBrevant::updateRibbonState(const RibbonSelection& s) {
     tb_create_special_poi->setEnabled(point);
     groupBox_line_points->setEnabled(lineOrArea && !locked);
     groupBox_line_edit->setEnabled(lineOrArea && !locked);
-    for (QWidget* w : std::initializer_list<QWidget*>{tb_line_points_start, tb_line_points_end, groupBox_line_attribut,
-                                                      tb_line_edit_reduce, tb_line_edit_filter,
-                                                      tb_line_edit_delheights, tb_line_edit_raster})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             tb_line_points_start, tb_line_points_end, groupBox_line_attribut, tb_line_edit_reduce,
+             tb_line_edit_filter, tb_line_edit_delheights, tb_line_edit_raster})
         w->setEnabled(line && !locked);
     tb_line_points_after->setEnabled((area || k == 1) && !locked);
     tb_line_points_before->setEnabled(k == 1 && !locked);

@@ -4,8 +4,8 @@
 // wires them together; the rest of the program reaches views and tool windows
 // through WinBrevant::instance().
 
-#include "geometry/core/Points.h"
 #include "UtilsLib/XML_File.h"
+#include "geometry/core/Points.h"
 #include "gui/TiravelGUI/Ui_GUI_Tiravel.h"
 #include "render/Camera.h"
 
@@ -35,12 +35,12 @@ Q_DECLARE_OPAQUE_POINTER(DrawableObject*)
 
 // What the ribbon's enabled states depend on.
 struct RibbonSelection {
-    int selected = 0;        // objects selected in the object model (n)
-    int listSelected = 0;    // objects selected in the object manager's list (m)
-    int type = -1;           // of the one selected object: 0 point, 1 path
-    int drawType = 0;        // of a path: 5 line, 7 routed line, else an area
-    int markedPoints = 0;    // of a path (k)
-    bool locked = false;     // the one selected object is locked
+    int selected = 0;      // objects selected in the object model (n)
+    int listSelected = 0;  // objects selected in the object manager's list (m)
+    int type = -1;         // of the one selected object: 0 point, 1 path
+    int drawType = 0;      // of a path: 5 line, 7 routed line, else an area
+    int markedPoints = 0;  // of a path (k)
+    bool locked = false;   // the one selected object is locked
     bool canUndo = false;
 };
 

@@ -2,10 +2,10 @@
 #include "gui/TiravelGUI/Ui_GUI_Tiravel.h"
 #include "tests/gui/GuiTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QMap>
 #include <QShortcut>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -90,7 +90,8 @@ TEST_F(FormTest, EveryButtonAsTheTableSays) {
     EXPECT_EQ(form.tb_help_debug_getID->iconSize(), form.tb_help_debug_menu->iconSize());
     EXPECT_EQ(form.tb_file_project_new->iconSize(), QSize(32, 32));
     // The umlaut file is found under its exact (decomposed) bytes.
-    EXPECT_TRUE(QFile::exists(QString::fromUtf8(":/Korvan_Icons/KorvanGUI/Icon/tourenvorschla\xc3\x8c\xcb\x86ge_32.png")));
+    EXPECT_TRUE(QFile::exists(
+        QString::fromUtf8(":/Korvan_Icons/KorvanGUI/Icon/tourenvorschla\xc3\x8c\xcb\x86ge_32.png")));
 }
 
 TEST_F(FormTest, ActionsAndPages) {
@@ -102,7 +103,8 @@ TEST_F(FormTest, ActionsAndPages) {
         if (a.text) {
             EXPECT_EQ(action->text(), QString::fromUtf8(a.text));
         }
-        EXPECT_EQ(action->toolTip(), a.toolTip ? QString::fromUtf8(a.toolTip) : action->text().remove('&').remove("..."));
+        EXPECT_EQ(action->toolTip(),
+                  a.toolTip ? QString::fromUtf8(a.toolTip) : action->text().remove('&').remove("..."));
         EXPECT_EQ(action->shortcut(), a.key ? QKeySequence(a.key) : QKeySequence());
         EXPECT_EQ(action->isCheckable(), bool(a.flags & ribbon::Checkable));
         EXPECT_EQ(action->shortcutContext(),

@@ -2,9 +2,9 @@
 #include "gui/GuiHelpers.h"
 #include "tests/gui/GuiTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QKeyEvent>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,7 +48,8 @@ TEST(EnsureFileExtension, ComparesTheEndWithoutCase) {
 
 TEST(CoordinateTexts, AnglesAsFlooredDegreesMinutesSeconds) {
     EXPECT_EQ(formatDegreesMinutesSeconds(7.5), QString::fromUtf8("7°30'0''"));
-    EXPECT_EQ(formatDegreesMinutesSeconds(51.0 + 15.0 / 60 + 30.0 / 3600 + 1e-9), QString::fromUtf8("51°15'30''"));
+    EXPECT_EQ(formatDegreesMinutesSeconds(51.0 + 15.0 / 60 + 30.0 / 3600 + 1e-9),
+              QString::fromUtf8("51°15'30''"));
     QString a, b;
     formatCoordinateTexts(a, b, 3512345.9, 5712345.2, 1, 3);
     EXPECT_EQ(a, "3512345");

@@ -1,11 +1,11 @@
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "tests/gui/GuiTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QEnterEvent>
 #include <QShortcut>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -89,7 +89,8 @@ TEST(LCButton, TooltipHeadingAndGermanKeyNames) {
         {"F4", "&lt;F4&gt;"},
     };
     for (const auto& k : keys)
-        EXPECT_EQ(LCButton::germanKeyText(QKeySequence(QString::fromLatin1(k.key))), QString::fromLatin1(k.german))
+        EXPECT_EQ(LCButton::germanKeyText(QKeySequence(QString::fromLatin1(k.key))),
+                  QString::fromLatin1(k.german))
             << k.key;
 
     test::ensureApplication();
@@ -100,8 +101,9 @@ TEST(LCButton, TooltipHeadingAndGermanKeyNames) {
     button->setShortcut(QKeySequence("Ctrl+Alt+S"));
     EXPECT_EQ(button->buttonShortcut()->parent(), &window);
     EXPECT_EQ(button->buttonShortcut()->context(), Qt::ApplicationShortcut);
-    EXPECT_EQ(button->toolTipText(),
-              "Schnelltaste: <B>&lt;AltGr&gt;+&lt;S&gt;</B><BR><BR><B>Entfernung </B><BR><BR>Misst eine Strecke.");
+    EXPECT_EQ(
+        button->toolTipText(),
+        "Schnelltaste: <B>&lt;AltGr&gt;+&lt;S&gt;</B><BR><BR><B>Entfernung </B><BR><BR>Misst eine Strecke.");
     button->setFullTitle(QString::fromUtf8("Höhenprofil"));
     button->setToolTip("<html><body style=\"x\"><p>Text</p></body></html>");
     EXPECT_EQ(button->toolTipText(),

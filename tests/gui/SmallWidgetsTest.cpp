@@ -3,10 +3,10 @@
 #include "gui/TiravelGUI/YesAllDialog.h"
 #include "tests/gui/GuiTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "tests/gui/GuiTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -47,9 +47,7 @@ std::unique_ptr<WinBrevant> makeWindow() {
     return std::make_unique<WinBrevant>("Testkarte", "scene", "scene.cfg");
 }
 
-TEST(WinBrevant, EveryCommandSlotIsDeclared) {
-    EXPECT_EQ(WinBrevant::missingSlots(), QStringList());
-}
+TEST(WinBrevant, EveryCommandSlotIsDeclared) { EXPECT_EQ(WinBrevant::missingSlots(), QStringList()); }
 
 TEST(WinBrevant, StartState) {
     TestProduct product;
@@ -71,7 +69,7 @@ TEST(WinBrevant, StartState) {
     EXPECT_TRUE(w->groupBox_file_container->isHidden());
     EXPECT_TRUE(w->groupBox_help_debug->isHidden());
     EXPECT_FALSE(w->ActionPavorin2->isVisible());
-    EXPECT_FALSE(w->SupportUpdateAction->isVisible());  // no update definition
+    EXPECT_FALSE(w->SupportUpdateAction->isVisible());     // no update definition
     EXPECT_FALSE(w->tb_file_product_switch->isEnabled());  // one product
     EXPECT_TRUE(w->productMenu()->actions().isEmpty());
     EXPECT_EQ(w->difficultyMenu()->actions().size(), 4);
@@ -103,8 +101,8 @@ TEST(WinBrevant, RibbonButtonsAndLinks) {
         }
         const QByteArray slot = QByteArray("1") + QMetaObject::normalizedSignature(b.slot);
         const bool takesBool = slot.endsWith("(bool)");
-        EXPECT_TRUE(QObject::disconnect(button, takesBool ? SIGNAL(toggled(bool)) : SIGNAL(clicked()), w.get(),
-                                        slot.constData()))
+        EXPECT_TRUE(QObject::disconnect(button, takesBool ? SIGNAL(toggled(bool)) : SIGNAL(clicked()),
+                                        w.get(), slot.constData()))
             << b.name;
         ++connected;
     }
@@ -117,7 +115,8 @@ TEST(WinBrevant, FormActionKeysHaveOneOwner) {
     auto w = makeWindow();
     QStringList active;
     for (QAction* a : w->activeFormActions()) active << a->objectName();
-    for (const char* name : {"ASaveWins", "ALoadWins", "actionProjectProperties"}) EXPECT_TRUE(active.contains(name)) << name;
+    for (const char* name : {"ASaveWins", "ALoadWins", "actionProjectProperties"})
+        EXPECT_TRUE(active.contains(name)) << name;
     for (const char* name : {"loadProject_Action", "AHelp", "AObject", "AOptions", "actionRouting", "AVector",
                              "ActionPavorin2", "ACopyShortcut"})
         EXPECT_FALSE(active.contains(name)) << name;
@@ -150,7 +149,9 @@ TEST(WinBrevant, SearchPagesGoByPage) {
 
 TEST(WinBrevant, ProductVariants) {
     {
-        TestProduct product("<MODE3D>False</MODE3D><GLIDORALITE>True</GLIDORALITE><TUTORIALASSISTANT>False</TUTORIALASSISTANT>");
+        TestProduct product(
+            "<MODE3D>False</MODE3D><GLIDORALITE>True</GLIDORALITE><TUTORIALASSISTANT>False</"
+            "TUTORIALASSISTANT>");
         auto w = makeWindow();
         EXPECT_FALSE(w->tb_look_map_switch->isEnabled());
         EXPECT_EQ(w->win3D()->parentWidget(), nullptr);
@@ -163,7 +164,8 @@ TEST(WinBrevant, ProductVariants) {
         EXPECT_FALSE(w->Internet_TourenportalAction->isVisible());
     }
     {
-        TestProduct product("<UPDATE_DEFINITION>update.xml</UPDATE_DEFINITION><HELPFILEPRODUCT>info.chm</HELPFILEPRODUCT>");
+        TestProduct product(
+            "<UPDATE_DEFINITION>update.xml</UPDATE_DEFINITION><HELPFILEPRODUCT>info.chm</HELPFILEPRODUCT>");
         auto w = makeWindow();
         EXPECT_TRUE(w->SupportUpdateAction->isVisible());
         EXPECT_TRUE(w->AHelpProduct->isVisible());
@@ -207,30 +209,44 @@ TEST(WinBrevant, RibbonStateTruthTable) {
     RibbonSelection point{1, 1, 0, 0, 0, false, false};
     RibbonSelection two{2, 2, -1, 0, 0, false, false};
     const Row rows[] = {
-        {"nothing", none, {"groupBox_orient_move2d", "groupBox_look_scale"},
+        {"nothing",
+         none,
+         {"groupBox_orient_move2d", "groupBox_look_scale"},
          {"tb_look_map_light", "groupBox_orient_cam3d", "tb_create_edit_delete", "tb_create_edit_zoom",
           "tb_create_edit_undo", "groupBox_line_points", "tb_line_analyse_edit", "tb_look_tour_flight"}},
-        {"line", line, {"tb_look_tour_flight", "tb_look_tour_dia", "tb_look_print_line", "tb_create_edit_convert",
-                        "tb_line_points_start", "tb_line_points_end", "groupBox_line_attribut", "tb_line_edit_reduce",
-                        "groupBox_line_edit", "tb_line_analyse_edit", "tb_create_edit_delete"},
+        {"line",
+         line,
+         {"tb_look_tour_flight", "tb_look_tour_dia", "tb_look_print_line", "tb_create_edit_convert",
+          "tb_line_points_start", "tb_line_points_end", "groupBox_line_attribut", "tb_line_edit_reduce",
+          "groupBox_line_edit", "tb_line_analyse_edit", "tb_create_edit_delete"},
          {"tb_line_points_after", "tb_line_points_before", "tb_line_points_delete", "tb_line_edit_split",
           "tb_create_special_circle"}},
-        {"line, one marked point", lineOnePoint,
+        {"line, one marked point",
+         lineOnePoint,
          {"tb_line_points_after", "tb_line_points_before", "tb_line_points_delete", "tb_line_edit_split",
           "tb_line_attributes_deltunnel", "tb_create_edit_undo"},
          {"tb_line_attributes_tunnel"}},
-        {"locked line", lockedLine, {"tb_line_analyse_edit", "tb_create_edit_duplicate"},
+        {"locked line",
+         lockedLine,
+         {"tb_line_analyse_edit", "tb_create_edit_duplicate"},
          {"groupBox_line_points", "groupBox_line_edit", "tb_line_points_start", "tb_line_points_delete",
-          "tb_line_attributes_tunnel", "tb_line_edit_split", "tb_create_edit_convert", "groupBox_line_attribut"}},
-        {"area", area, {"tb_line_points_after", "groupBox_line_points", "tb_line_analyse_edit"},
+          "tb_line_attributes_tunnel", "tb_line_edit_split", "tb_create_edit_convert",
+          "groupBox_line_attribut"}},
+        {"area",
+         area,
+         {"tb_line_points_after", "groupBox_line_points", "tb_line_analyse_edit"},
          {"tb_line_points_start", "tb_line_points_before", "tb_line_edit_split", "tb_look_tour_dia",
           "tb_look_tour_flight", "tb_create_edit_delete"}},
         // Splitting a routed line is allowed by its own rule but its group
         // (line or area only) keeps it off.
-        {"routed line", routed, {"tb_look_tour_flight", "tb_look_print_line"},
+        {"routed line",
+         routed,
+         {"tb_look_tour_flight", "tb_look_print_line"},
          {"tb_look_tour_dia", "tb_line_analyse_edit", "groupBox_line_points", "tb_line_edit_split"}},
         {"point", point, {"tb_create_special_circle", "tb_create_special_poi"}, {"tb_line_analyse_edit"}},
-        {"two objects", two, {"tb_create_edit_zoom", "tb_orient_move2d_zoomselected", "tb_create_edit_delete"},
+        {"two objects",
+         two,
+         {"tb_create_edit_zoom", "tb_orient_move2d_zoomselected", "tb_create_edit_delete"},
          {"tb_create_edit_duplicate", "tb_create_edit_convert", "tb_create_special_circle"}},
     };
     for (const Row& r : rows) {
@@ -257,13 +273,14 @@ TEST(WinBrevant, SettingsSectionsSurviveTheirPlaceholders) {
     ASSERT_TRUE(write.openForSaveToString("Settings"));
     w->writeWindowSettings(write.addElement("MainWindow"));
     const QString out = write.closeToString();
-    for (const char* part : {"<PORT>COM3</PORT>", "<DEVICE type=\"garmin\">eTrex</DEVICE>", "<LAST>Brocken</LAST>",
-                             "<DIR>C:/Touren</DIR>", "<PDA/>"})
+    for (const char* part : {"<PORT>COM3</PORT>", "<DEVICE type=\"garmin\">eTrex</DEVICE>",
+                             "<LAST>Brocken</LAST>", "<DIR>C:/Touren</DIR>", "<PDA/>"})
         EXPECT_TRUE(out.contains(part)) << part << "\n" << out.toStdString();
     EXPECT_LT(out.indexOf("<GPS>"), out.indexOf("<SEARCH>"));
 
     XML_File missing;
-    ASSERT_TRUE(missing.openForLoadFromString("<Root FileFormat=\"Settings\"><MainWindow/></Root>", "Settings"));
+    ASSERT_TRUE(
+        missing.openForLoadFromString("<Root FileFormat=\"Settings\"><MainWindow/></Root>", "Settings"));
     EXPECT_FALSE(w->readWindowSettings(missing.getElement("Nothing")));
 }
 
