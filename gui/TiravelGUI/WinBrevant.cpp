@@ -166,12 +166,18 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     startupGuard_ = false;
 
     applyProductButtons();
+    // The settings file's window part is this window's tool-window sections.
+    ConfigManager::setWindowSettingsHooks([this](XML_File& section) { return readWindowSettings(section); },
+                                          [this](XML_File& section) { writeWindowSettings(section); });
     connect(win2D_, SIGNAL(sigSwitchGlobalProduct(bool)), this, SLOT(slotSwitchGlobalProduct(bool)));
     activateFreeActionKeys();
 }
 
 WinBrevant::~WinBrevant() {
-    if (gMainWindow == this) gMainWindow = nullptr;
+    if (gMainWindow == this) {
+        gMainWindow = nullptr;
+        ConfigManager::setWindowSettingsHooks({}, {});
+    }
 }
 
 void WinBrevant::connectFormActions() {

@@ -326,3 +326,49 @@ TEST(WinBrevant, ScreenshotMatchesTheReference) {
 }
 
 }  // namespace
+
+#include "UtilsLib/LocalSettings.h"
+#include "tools/demodata/DemoData.h"
+
+namespace {
+
+// The window on the generated demo product with its default settings.
+TEST(WinBrevant, OnTheDemoProduct) {
+    test::ensureApplication();
+    QTemporaryDir dir;
+    demo::Options options;
+    options.size = 16;
+    options.registryFolder = dir.filePath("registry");
+    QString error;
+    ASSERT_TRUE(demo::writeProductFiles(dir.filePath("demo"), options, &error)) << error.toStdString();
+    LocalSettings::setFolder(QString());
+    Product product;
+    ASSERT_TRUE(product.readProductXml(dir.filePath("demo/") + demo::kProductArchive, true))
+        << Product::lastError().toStdString();
+    Product::setCurrent(&product);
+    ConfigManager* config = ConfigManager::instance();
+    config->setMap2DGrid(0);
+    config->setMap2DMassstab(0);
+    ASSERT_TRUE(config->readFile(dir.filePath("demo/") + demo::kDefaultSettingsStem + ".xml", false));
+    {
+        WinBrevant w("Glidora Demo", "scene", "scene.cfg");
+        EXPECT_EQ(w.size(), QSize(1060, 807));
+        EXPECT_EQ(w.Ribbon->count(), 7);
+        EXPECT_EQ(w.Ribbon->tabText(w.Ribbon->currentIndex()), "  &Datei  ");
+        EXPECT_EQ(w.toolBox->tabText(w.toolBox->currentIndex()), "Objektliste");
+        QStringList checked;
+        for (LCButton* b : w.findChildren<LCButton*>())
+            if (b->isChecked()) checked << b->objectName();
+        checked.sort();
+        EXPECT_EQ(checked, QStringList({"tb_look_scale_grid", "tb_look_scale_scalebar"}));
+        EXPECT_TRUE(w.tb_look_map_switch->isEnabled());
+        EXPECT_TRUE(w.tb_help_map_legend->isEnabled());
+        EXPECT_TRUE(w.toolBox->indexOf(w.page_Suchen) >= 0);
+        EXPECT_FALSE(w.tb_help_software_assist->isHidden());
+        // The window part of the settings file reaches the window's sections.
+        EXPECT_TRUE(config->readFile(dir.filePath("demo/") + demo::kDefaultSettingsStem + ".xml", true));
+    }
+    Product::setCurrent(nullptr);
+}
+
+}  // namespace
