@@ -46,6 +46,7 @@ public slots:
     void slotElevationChanged() {}
     void slotResetSubWindowPicking() {}
     void slotClickedEndRouting() {}
+    void importFile(const QString&) {}
 
 private:
     QString role_;

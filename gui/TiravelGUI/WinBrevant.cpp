@@ -553,6 +553,36 @@ void WinBrevant::connectProductSwitch() {
     actionAutomatische_Fensteranordnung->setChecked(ConfigManager::instance()->getAutoArrange());
 }
 
+void WinBrevant::refreshDataSources() {
+    Product* product = Product::current();
+    if (!product || !product->scanDataFolders()) return;
+    product->activateDataSources();
+}
+
+void WinBrevant::importFile(const QString& file) {
+    if (ToolWindowPlaceholder* objects = toolWindow(QStringLiteral("WinObject"))) objects->importFile(file);
+}
+
+void WinBrevant::updateRoutingButtons(const RouteOptions* routedLine) {
+    if (routedLine) routeOptions_ = appliedRouteOptions_ = *routedLine;
+    const RouteOptions& o = routeOptions_;
+    tb_route_type_pedestrian->setChecked(o.type == 6);
+    tb_route_type_hiking->setChecked(o.type == 1);
+    tb_route_type_touring->setChecked(o.type == 2 || o.type == 7);
+    tb_route_type_racing->setChecked(o.type == 3);
+    tb_route_type_mtb->setChecked(o.type == 4);
+    tb_route_type_car->setChecked(o.type == 5);
+    tb_route_option_long_distance->setChecked(o.longDistance);
+    tb_route_option_traffic->setChecked(o.traffic);
+    tb_route_option_only_cycleways->setChecked(o.cyclewaysOnly);
+    tb_route_option_slope->setChecked(o.slope);
+    const QList<QAction*> levels = difficultyMenu_->actions();
+    if (o.difficulty >= 0 && o.difficulty < levels.size()) levels[o.difficulty]->setChecked(true);
+    tb_route_option_difficulty->setIcon(
+        QIcon(QStringLiteral(":/Korvan_Icons/KorvanGUI/Icon/schwierigkeit%1_32.png").arg(o.difficulty)));
+    tb_route_option_apply->setEnabled(!(routeOptions_ == appliedRouteOptions_));
+}
+
 void WinBrevant::setRoutingNetwork(bool hasParameters, bool onlineOnly) {
     routingHasParameters_ = hasParameters;
     routingOnlineOnly_ = onlineOnly;

@@ -44,6 +44,18 @@ struct RibbonSelection {
     bool canUndo = false;
 };
 
+// The routing options the ribbon shows: route type, difficulty (0 to 3) and
+// the four option flags.
+struct RouteOptions {
+    int type = 0;
+    int difficulty = 0;
+    bool longDistance = false;
+    bool traffic = false;
+    bool cyclewaysOnly = false;
+    bool slope = false;
+    bool operator==(const RouteOptions&) const = default;
+};
+
 class WinBrevant : public QMainWindow, public Ui::GUI_Tiravel {
     Q_OBJECT
 public:
@@ -69,6 +81,15 @@ public:
     void restore2DView();
     void restore3DView();
     void connectProductSwitch();
+    // Rescans the installed data after a medium came or went; only when the
+    // data changed are the data sources registered anew.
+    void refreshDataSources();
+    // Hands a file to the object manager's import.
+    void importFile(const QString& file);
+    // Takes a routed line's options (when given) as the current and the
+    // applied ones and shows the current options on the routing tab.
+    void updateRoutingButtons(const RouteOptions* routedLine);
+    RouteOptions& routeOptions() { return routeOptions_; }
     void showRoutingTab();
     int hideRoutingTab();
     void updateRibbonState();
@@ -373,6 +394,7 @@ private:
     bool startupGuard_ = false;
     bool routingHasParameters_ = false;
     bool routingOnlineOnly_ = false;
+    RouteOptions routeOptions_, appliedRouteOptions_;
     QString lastProjectFolder_;
     // The "PATHS" section of the file-format commands, kept unchanged.
     QDomElement pathsSettings_;

@@ -173,6 +173,46 @@ TEST(WinBrevant, ProductVariants) {
     }
 }
 
+TEST(WinBrevant, RoutingButtonsShowTheRoutedLine) {
+    TestProduct product;
+    auto w = makeWindow();
+    RouteOptions mtb;
+    mtb.type = 4;
+    mtb.difficulty = 2;
+    mtb.slope = true;
+    w->updateRoutingButtons(&mtb);
+    EXPECT_TRUE(w->tb_route_type_mtb->isChecked());
+    EXPECT_FALSE(w->tb_route_type_touring->isChecked());
+    EXPECT_TRUE(w->tb_route_option_slope->isChecked());
+    EXPECT_FALSE(w->tb_route_option_traffic->isChecked());
+    EXPECT_TRUE(w->difficultyMenu()->actions()[2]->isChecked());
+    EXPECT_FALSE(w->tb_route_option_apply->isEnabled());
+    w->routeOptions().traffic = true;  // changed since the last route
+    w->updateRoutingButtons(nullptr);
+    EXPECT_TRUE(w->tb_route_option_traffic->isChecked());
+    EXPECT_TRUE(w->tb_route_option_apply->isEnabled());
+    RouteOptions touring;
+    touring.type = 7;
+    w->updateRoutingButtons(&touring);
+    EXPECT_TRUE(w->tb_route_type_touring->isChecked());
+    EXPECT_FALSE(w->tb_route_type_mtb->isChecked());
+}
+
+TEST(WinBrevant, RoutingTabComesWithRouting) {
+    TestProduct product;
+    auto w = makeWindow();
+    w->showRoutingTab();  // no local network parameters, not online-only
+    EXPECT_EQ(w->Ribbon->indexOf(w->tab_Routing), -1);
+    w->setRoutingNetwork(true, false);
+    w->showRoutingTab();
+    EXPECT_EQ(w->Ribbon->indexOf(w->tab_Routing), 7);
+    EXPECT_EQ(w->Ribbon->tabText(7), "&Routing");
+    EXPECT_TRUE(w->tb_route_type_pedestrian->isHidden());
+    EXPECT_FALSE(w->tb_route_type_mtb->isHidden());
+    EXPECT_EQ(w->hideRoutingTab(), 7);
+    EXPECT_EQ(w->hideRoutingTab(), -1);
+}
+
 TEST(WinBrevant, ToolBoxWidthFollowsTheFont) {
     EXPECT_EQ(WinBrevant::toolBoxWidthFor(16), 390);
     EXPECT_EQ(WinBrevant::toolBoxWidthFor(13), 390);
