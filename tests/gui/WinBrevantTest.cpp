@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -211,6 +213,27 @@ TEST(WinBrevant, RoutingTabComesWithRouting) {
     EXPECT_FALSE(w->tb_route_type_mtb->isHidden());
     EXPECT_EQ(w->hideRoutingTab(), 7);
     EXPECT_EQ(w->hideRoutingTab(), -1);
+}
+
+// With nothing selected "3D Flug" is disabled, and in 2D so is
+// "Beleuchtung": their keys (F6, Alt+N) change nothing, not even through the
+// link to the 3D window's light action.
+TEST(WinBrevant, KeysOfDisabledToggleButtonsDoNothing) {
+    TestProduct product;
+    auto w = makeWindow();
+    w->updateRibbonState(RibbonSelection{});
+    ASSERT_FALSE(w->tb_look_tour_flight->isEnabled());
+    ASSERT_FALSE(w->tb_look_map_light->isEnabled());
+    emit w->tb_look_tour_flight->buttonShortcut()->activated();
+    emit w->tb_look_map_light->buttonShortcut()->activated();
+    EXPECT_FALSE(w->tb_look_tour_flight->isChecked());
+    EXPECT_FALSE(w->tb_look_map_light->isChecked());
+    EXPECT_FALSE(w->win3D()->ALight->isChecked());
+    // A plain button still reports its key while disabled.
+    ASSERT_FALSE(w->tb_line_points_delete->isEnabled());
+    QSignalSpy clicked(w->tb_line_points_delete, &QAbstractButton::clicked);
+    emit w->tb_line_points_delete->buttonShortcut()->activated();
+    EXPECT_EQ(clicked.count(), 1);
 }
 
 TEST(WinBrevant, ToolBoxWidthFollowsTheFont) {
