@@ -713,8 +713,15 @@ void WinBrevant::slot_Scaler() {
 void WinBrevant::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Delete) {
         event->accept();
-        if (ToolWindowPlaceholder* objects = toolWindow(QStringLiteral("WinObject")))
+        // The object manager sits inside this window: a key it leaves
+        // unhandled travels back up to here and must not be sent again.
+        if (forwardingKey_) return;
+        if (ToolWindowPlaceholder* objects = toolWindow(QStringLiteral("WinObject"))) {
+            forwardingKey_ = true;
             QApplication::sendEvent(objects, event);
+            forwardingKey_ = false;
+        }
+        event->accept();
         return;
     }
     event->ignore();

@@ -392,6 +392,7 @@ private:
     bool picking_ = false;
     bool selection_ = false;
     bool startupGuard_ = false;
+    bool forwardingKey_ = false;
     bool routingHasParameters_ = false;
     bool routingOnlineOnly_ = false;
     RouteOptions routeOptions_, appliedRouteOptions_;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QShortcut>
@@ -234,6 +235,36 @@ TEST(WinBrevant, KeysOfDisabledToggleButtonsDoNothing) {
     QSignalSpy clicked(w->tb_line_points_delete, &QAbstractButton::clicked);
     emit w->tb_line_points_delete->buttonShortcut()->activated();
     EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(WinBrevant, PickingSelectionAndKeys) {
+    TestProduct product;
+    auto w = makeWindow();
+    w->setPickingMode(true);
+    EXPECT_TRUE(w->isPickingMode());
+    EXPECT_EQ(w->win2D()->mouseMode(), 9);
+    w->setPickingMode(false);
+    EXPECT_EQ(w->win2D()->mouseMode(), -1);
+    w->setSelectionMode(true);
+    EXPECT_TRUE(w->isSelectionMode());
+
+    // Escape and Delete go to the object manager; other keys travel on.
+    QSignalSpy toObjects(w->toolWindow("WinObject"), &EnhWidget::sigKeyEvent);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &del);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(w.get(), &other);
+    EXPECT_FALSE(other.isAccepted());
+    EXPECT_EQ(toObjects.count(), 2);
+
+    // Hiding the main window stops the views from reporting their visibility.
+    w->show();
+    EXPECT_TRUE(w->win2D()->reportsVisibility());
+    w->hide();
+    EXPECT_FALSE(w->win2D()->reportsVisibility());
 }
 
 TEST(WinBrevant, ToolBoxWidthFollowsTheFont) {
