@@ -721,7 +721,6 @@ void WinBrevant::keyPressEvent(QKeyEvent* event) {
             QApplication::sendEvent(objects, event);
             forwardingKey_ = false;
         }
-        event->accept();
         return;
     }
     event->ignore();
