@@ -16,6 +16,14 @@ ToolWindowPlaceholder::ToolWindowPlaceholder(const QString& role, QWidget* paren
     layout->addWidget(label);
 }
 
+QAction* ToolWindowPlaceholder::modeAction(const QString& name) {
+    if (auto* a = findChild<QAction*>(name, Qt::FindDirectChildrenOnly)) return a;
+    auto* a = new QAction(this);
+    a->setObjectName(name);
+    a->setCheckable(true);
+    return a;
+}
+
 bool ToolWindowPlaceholder::readSettings(XML_File section) {
     if (!section.isValid()) return false;
     kept_ = QDomDocument();

@@ -19,6 +19,9 @@ public:
     ToolWindowPlaceholder(const QString& role, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
     QString role() const { return role_; }
+    // A checkable action of the window by name, made on first use (the
+    // object manager's point-digitising and creation modes).
+    QAction* modeAction(const QString& name);
 
     // A settings section ("GPS", "SEARCH", "PDA", "PATHS") is kept as read
     // and written back unchanged.

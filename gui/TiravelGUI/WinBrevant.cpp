@@ -409,8 +409,17 @@ void WinBrevant::setUpMenus() {
             [this](int i) { slotToolboxCurrentChanged(toolBox->widget(i)); });
     connect(resizeTools, &QPushButton::clicked, this, &WinBrevant::slot_Scaler);
     connect(Ribbon, &QTabWidget::currentChanged, this, &WinBrevant::slot_Ribbon_Changed);
-    connect(toolWindow(QStringLiteral("WinObject")), SIGNAL(sigPathActive(bool)), this,
-            SLOT(slot_Path_Selected(bool)));
+    ToolWindowPlaceholder* objects = toolWindow(QStringLiteral("WinObject"));
+    connect(objects, SIGNAL(sigPathActive(bool)), this, SLOT(slot_Path_Selected(bool)));
+    objects->modeAction(QStringLiteral("usePointDigiModusAction"))->setChecked(true);
+    connect(objects->modeAction(QStringLiteral("createTextPointAction")), &QAction::toggled, this,
+            &WinBrevant::slot_textpoi_changed);
+    connect(objects->modeAction(QStringLiteral("createImagePointAction")), &QAction::toggled, this,
+            &WinBrevant::slot_picpoi_changed);
+    connect(objects->modeAction(QStringLiteral("createMarkerPointAction")), &QAction::toggled, this,
+            &WinBrevant::slot_markerpoi_changed);
+    connect(objects->modeAction(QStringLiteral("createAnnotationAction")), &QAction::toggled, this,
+            &WinBrevant::slot_annotation_changed);
     connect(toolWindow(QStringLiteral("WinAssistant")), SIGNAL(sigClosed()), this,
             SLOT(slot_Assistent_closed()));
     for (QAction* a : {win2D_->actionAddPointAfterCurrentPos, win2D_->actionAddPointBeforeCurrentPos,

@@ -77,6 +77,7 @@ TEST(WinBrevant, StartState) {
     EXPECT_TRUE(w->productMenu()->actions().isEmpty());
     EXPECT_EQ(w->difficultyMenu()->actions().size(), 4);
     EXPECT_EQ(w->win3D()->parentWidget(), w->Fenster3D);
+    EXPECT_TRUE(w->toolWindow("WinObject")->modeAction("usePointDigiModusAction")->isChecked());
     ASSERT_NE(w->aboutBox(), nullptr);
     EXPECT_TRUE(w->aboutBox()->isHidden());
 }
