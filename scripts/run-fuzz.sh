@@ -16,6 +16,8 @@
 #                 installed, as the program runs, else C.UTF-8)
 #   FUZZ_SCRATCH  folder of the targets' scratch files (default /dev/shm when
 #                 writable: the writers' fsync calls cost nothing there)
+#   FUZZ_SEED     libFuzzer's random seed (default: a new one each run); CI fixes
+#                 it so that a run mutates the same way every time
 set -uo pipefail
 
 BUILD=${1:-build/fuzz}
@@ -78,7 +80,8 @@ run_one() {
   UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
     timeout --kill-after=10 $((SECONDS_EACH + 120)) \
     "$BUILD/targets/$t" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
-      -detect_leaks=1 -print_final_stats=1 -dict="$dict" -artifact_prefix="$artifacts/" "$BUILD/corpus/$t" \
+      -detect_leaks=1 -print_final_stats=1 ${FUZZ_SEED:+-seed="$FUZZ_SEED"} -dict="$dict" \
+      -artifact_prefix="$artifacts/" "$BUILD/corpus/$t" \
       > "$BUILD/logs/$t.log" 2>&1
   echo $? > "$BUILD/logs/$t.rc"
   rm -rf "$scratch"
