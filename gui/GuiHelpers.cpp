@@ -11,9 +11,6 @@
 
 namespace {
 
-// The wait-cursor flag, 0 or 1; GUI thread only.
-int gWaitCursor = 0;
-
 QString attributionText(int which) {
     const Product* product = Product::current();
     if (!product) return QString();
@@ -33,18 +30,6 @@ QString attributionText(int which) {
 }
 
 }  // namespace
-
-void setWaitCursor() {
-    if (gWaitCursor == 0) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    gWaitCursor = 1;
-}
-
-void unsetWaitCursor() {
-    if (gWaitCursor == 1) QApplication::restoreOverrideCursor();
-    gWaitCursor = 0;
-}
-
-bool isWaitCursorSet() { return gWaitCursor == 1; }
 
 void ensureFileExtension(QString& path, const QString& ext) {
     if (!path.toUpper().endsWith(ext.toUpper())) path += ext;

@@ -9,11 +9,9 @@
 #include <QPixmap>
 #include <QString>
 
-// The wait cursor is a flag, not a nesting count: any number of
-// setWaitCursor() calls push it once, the first unsetWaitCursor() removes it.
-void setWaitCursor();
-void unsetWaitCursor();
-bool isWaitCursorSet();
+// The wait cursor (setWaitCursor, unsetWaitCursor) is the geo objects' one:
+// a flag, not a nesting count.
+#include "LCGeoObj/ViewHooks.h"
 
 // Appends `ext` (with its dot, ".vxt") unless `path` already ends with it,
 // compared without case.

@@ -1,11 +1,18 @@
 #include "gui/TiravelGUI/WinBrevant.h"
 
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/LCGeoObject.h"
+#include "LCGeoObj/Path.h"
+#include "LCGeoObj/ProjectManager.h"
 #include "UtilsLib/QtUndoStack.h"
 #include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
+#include "app/Prompt.h"
+#include "app/UserDatabase.h"
 #include "app/VersionControl.h"
 #include "app/WinAbout.h"
+#include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
@@ -592,6 +599,40 @@ void WinBrevant::updateRoutingButtons(const RouteOptions* routedLine) {
     tb_route_option_apply->setEnabled(!(routeOptions_ == appliedRouteOptions_));
 }
 
+bool WinBrevant::loadProject(const QString& name) {
+    QString file = name;
+    if (file.isEmpty()) {
+        const QStringList chosen = Prompt::current().openFileNames(
+            this, tr("Projekt Laden: "), lastProjectFolder_, tr("Projekte (*.vxt)"));
+        if (chosen.isEmpty()) return false;
+        file = chosen.first();
+    }
+    toolBox->setCurrentWidget(page_Objekte);
+    if (!ProjectManager::instance()->fileName().isEmpty()) setPickingMode(false);
+
+    setWaitCursor();
+    if (QtUndoStack* undo = QtUndoStack::instance()) undo->clear();
+    if (!ProjectManager::instance()->openProject(file)) {
+        unsetWaitCursor();
+        Prompt::warning(this, tr("Projekt laden"), tr("Fehler beim Laden des Projektes!"));
+        slotNewProject();
+        return false;
+    }
+    unsetWaitCursor();
+    setWindowTitle(titlePrefix_ + ProjectManager::instance()->windowTitleSuffix());
+    UserDatabase* db = UserDatabase::instance();
+    bool known = false;
+    for (LastProjectEntry* e : db->getLastProjects()) {
+        known = known || e->getFileName().toLower() == file.toLower();
+        delete e;
+    }
+    if (!known) {
+        LastProjectEntry entry(file);
+        db->addLastProject(&entry);
+    }
+    return true;
+}
+
 void WinBrevant::setRoutingNetwork(bool hasParameters, bool onlineOnly) {
     routingHasParameters_ = hasParameters;
     routingOnlineOnly_ = onlineOnly;
@@ -626,8 +667,19 @@ void WinBrevant::updateRibbonState() {
     RibbonSelection s;
     if (selectionSource_) {
         s = selectionSource_();
-    } else if (QtUndoStack* undo = QtUndoStack::instance()) {
-        s.canUndo = undo->canUndo();
+    } else {
+        const QList<LCGeoObject*> selected = GeoObjectManager::instance()->selectedObjects();
+        s.selected = s.listSelected = int(selected.size());
+        if (selected.size() == 1) {
+            const LCGeoObject* object = selected.first();
+            s.type = object->geoObjectType();
+            s.locked = object->isLocked();
+            if (const auto* path = dynamic_cast<const Path*>(object)) {
+                s.drawType = path->pathDrawType();
+                s.markedPoints = path->markedPointCount();
+            }
+        }
+        if (QtUndoStack* undo = QtUndoStack::instance()) s.canUndo = undo->canUndo();
     }
     updateRibbonState(s);
 }

@@ -81,6 +81,9 @@ public:
     void restore2DView();
     void restore3DView();
     void connectProductSwitch();
+    // Opens a project file (asks for one when `file` is empty); on failure
+    // warns and starts an empty project.
+    bool loadProject(const QString& file);
     // Rescans the installed data after a medium came or went; only when the
     // data changed are the data sources registered anew.
     void refreshDataSources();
@@ -99,8 +102,8 @@ public:
     void setCreateButtons(int bits);
     void connectRibbonButtons();
 
-    // Where updateRibbonState() takes the selection from (until the object
-    // model is part of the program: nothing selected, the undo stack's state).
+    // Where updateRibbonState() takes the selection from (by default the
+    // object model's selection and the undo stack's state).
     void setSelectionSource(std::function<RibbonSelection()> source) { selectionSource_ = std::move(source); }
 
     // The routing state that decides about the "&Routing" tab.

@@ -24,7 +24,6 @@ TEST(WaitCursor, IsAFlagNotACount) {
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     unsetWaitCursor();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(isWaitCursorSet());
     unsetWaitCursor();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

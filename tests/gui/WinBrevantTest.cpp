@@ -1,6 +1,8 @@
+#include "LCGeoObj/ProjectManager.h"
 #include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
+#include "app/Prompt.h"
 #include "app/WinAbout.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
@@ -266,6 +268,40 @@ TEST(WinBrevant, PickingSelectionAndKeys) {
     EXPECT_TRUE(w->win2D()->reportsVisibility());
     w->hide();
     EXPECT_FALSE(w->win2D()->reportsVisibility());
+}
+
+TEST(WinBrevant, LoadProject) {
+    TestProduct product;
+    auto w = makeWindow();
+    RecordingPrompt prompt;
+    // Nothing chosen: nothing happens.
+    EXPECT_FALSE(w->loadProject(QString()));
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].kind, RecordingPrompt::OpenFileBox);
+    EXPECT_EQ(prompt.boxes()[0].title, "Projekt Laden: ");
+    prompt.clear();
+
+    // A broken file: the warning, no wait cursor left, an empty project.
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("kaputt.vxt");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<Root FileFormat=\"Project\"><Objects count=\"");
+    f.close();
+    EXPECT_FALSE(w->loadProject(broken));
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].title, "Projekt laden");
+    EXPECT_EQ(prompt.boxes()[0].text, "Fehler beim Laden des Projektes!");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A saved project loads and names the window.
+    const QString good = dir.filePath("Harz.vxt");
+    ProjectManager::instance()->newProject("Harz");
+    ASSERT_TRUE(ProjectManager::instance()->saveProjectAs(good, 2.0));
+    prompt.answerFiles({good});
+    EXPECT_TRUE(w->loadProject(QString()));
+    EXPECT_EQ(w->windowTitle(), "Testkarte" + ProjectManager::instance()->windowTitleSuffix());
+    EXPECT_EQ(w->toolBox->currentWidget(), w->page_Objekte);
 }
 
 TEST(WinBrevant, ToolBoxWidthFollowsTheFont) {
