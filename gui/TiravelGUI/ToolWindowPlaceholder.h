@@ -4,6 +4,8 @@
 // uses of the real window, so the main window is wired once; the real window
 // replaces its stand-in when its subsystem arrives.
 
+#include "LCGeoObj/LCGeoObject.h"
+#include "LCGeoObj/Path.h"
 #include "UtilsLib/XML_File.h"
 #include "geometry/core/Points.h"
 #include "gui/EnhDialog.h"
@@ -46,6 +48,7 @@ public slots:
     void slotPathActive(bool) {}
     void slotPoiPositionChanged() {}
     void slotPathListChanged() {}
+    void slotPathDeleted(Path*) {}
     void slotElevationChanged() {}
     void slotResetSubWindowPicking() {}
     void slotClickedEndRouting() {}
@@ -93,7 +96,7 @@ public slots:
     void slotSwitchProduct() {}
     void slotPreSwitchProduct() {}
     void slotUpdate() { update(); }
-    void slotObjectDeleted() {}
+    void slotObjectDeleted(LCGeoObject*) {}
 
 private:
     int mouseMode_ = -1;

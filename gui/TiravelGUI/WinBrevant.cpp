@@ -3,6 +3,7 @@
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/LCGeoObject.h"
 #include "LCGeoObj/Path.h"
+#include "LCGeoObj/PathEditLogic.h"
 #include "LCGeoObj/ProjectManager.h"
 #include "UtilsLib/QtUndoStack.h"
 #include "UtilsLib/XML_File.h"
@@ -127,6 +128,8 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     connect(win2D_, SIGNAL(sigPoiPositionChanged()), routing, SLOT(slotPoiPositionChanged()));
     connect(toolWindow(QStringLiteral("WinObjectProperties")), SIGNAL(sigNumWaypointsChanged()), diashow,
             SLOT(slotPathListChanged()));
+    connect(GeoObjectManager::instance(), SIGNAL(sigDeletingPath(Path*)), diashow,
+            SLOT(slotPathDeleted(Path*)));
     connect(win3D_, SIGNAL(sigElevationChanged()), objects, SLOT(slotElevationChanged()));
     connect(win2D_, SIGNAL(sigActButtonPressed()), objects, SLOT(slotResetSubWindowPicking()));
     connect(VersionControl::instance(), &VersionControl::sigPreSwitchProduct, routing,
@@ -156,6 +159,8 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
 
     connect(win3D_->actionFullscreen, SIGNAL(triggered(bool)), this, SLOT(slotFullscreen3D(bool)));
     connect(win2D_->actionFullscreen, SIGNAL(triggered(bool)), this, SLOT(slotFullscreen2D(bool)));
+    connect(GeoObjectManager::instance(), SIGNAL(sigDeletingGeoObj(LCGeoObject*)), win2D_,
+            SLOT(slotObjectDeleted(LCGeoObject*)));
     ACopyShortcut->setVisible(false);
 
     if (ConfigManager::instance()->getShowTutorialOnStart()) slotAssistant();
@@ -166,6 +171,8 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     updateRibbonState();
 
     connect(recentMenu_, &QMenu::triggered, this, &WinBrevant::slotMenuTriggered);
+    connect(GeoObjectManager::instance(), &GeoObjectManager::sigPathPointChanged, this,
+            &WinBrevant::slotPointChanged);
     toolWindow(QStringLiteral("WinObjectProperties"));
 
     startupGuard_ = true;
@@ -435,6 +442,10 @@ void WinBrevant::setUpMenus() {
     for (QAction* a :
          {win2D_->APan, win2D_->AZoom, win2D_->ADistance, win2D_->AArea, win2D_->AZoomOut, win2D_->ASelect})
         connect(a, &QAction::changed, this, &WinBrevant::slot_modeActionChanged);
+
+    connect(PathEditLogic::instance(), &PathEditLogic::signalUpdate, this, &WinBrevant::slot_lpiupdate);
+    connect(GeoObjectManager::instance(), &GeoObjectManager::sigPathPointChanged, this,
+            &WinBrevant::slot_PathPointChanged);
 
     buildMapMenu();
     connect(mapMenu_, &QMenu::triggered, this, &WinBrevant::slot_Map_Selected);

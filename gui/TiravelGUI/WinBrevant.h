@@ -4,6 +4,7 @@
 // wires them together; the rest of the program reaches views and tool windows
 // through WinBrevant::instance().
 
+#include "LCGeoObj/LCGeoObject.h"
 #include "UtilsLib/XML_File.h"
 #include "geometry/core/Points.h"
 #include "gui/TiravelGUI/Ui_GUI_Tiravel.h"
@@ -21,7 +22,6 @@
 
 class Bookmark;
 class DrawableObject;
-class LCGeoObject;
 class Link2ToggleAction;
 class QMenu;
 class QPrinter;
@@ -30,7 +30,6 @@ class WinAbout;
 class ViewWindowPlaceholder;
 
 Q_DECLARE_OPAQUE_POINTER(Bookmark*)
-Q_DECLARE_OPAQUE_POINTER(LCGeoObject*)
 Q_DECLARE_OPAQUE_POINTER(DrawableObject*)
 
 // What the ribbon's enabled states depend on.
