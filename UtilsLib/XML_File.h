@@ -101,6 +101,10 @@ public:
     QTime readTime(const QString& name, const QTime& def);
     QDateTime readDateTime(const QString& name, const QDateTime& def);
 
+    // The element this object stands for (null when none), for copying a
+    // section whole.
+    QDomElement domElement() const { return current_; }
+
     // Building blocks shared with the typed operations.
     XML_File addChildElement(const QString& name, bool testName);
     XML_File makeChildHandle() const;

@@ -1,5 +1,10 @@
 #include "app/Prompt.h"
 
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+
 namespace {
 
 Prompt* gInstalled = nullptr;
@@ -55,6 +60,27 @@ QMessageBox::StandardButton MessageBoxPrompt::show(Kind kind, QWidget* parent, c
     return QMessageBox::critical(parent, title, text, buttons, defaultButton);
 }
 
+QColor Prompt::chooseColor(QWidget* parent, const QColor& initial, const QString& title) {
+    return QColorDialog::getColor(initial, parent, title);
+}
+
+int Prompt::execDialog(QDialog& dialog) { return dialog.exec(); }
+
+QStringList Prompt::openFileNames(QWidget* parent, const QString& title, const QString& dir,
+                                  const QString& filter) {
+    return QFileDialog::getOpenFileNames(parent, title, dir, filter);
+}
+
+QString Prompt::saveFileName(QWidget* parent, const QString& title, const QString& dir,
+                             const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, dir, filter);
+}
+
+QString Prompt::inputText(QWidget* parent, const QString& title, const QString& label, const QString& text,
+                          bool* ok) {
+    return QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, ok);
+}
+
 RecordingPrompt::RecordingPrompt() : previous_(gInstalled) { install(this); }
 
 RecordingPrompt::~RecordingPrompt() { install(previous_); }
@@ -69,4 +95,36 @@ QMessageBox::StandardButton RecordingPrompt::show(Kind kind, QWidget*, const QSt
          {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Cancel, QMessageBox::No})
         if (buttons.testFlag(b)) return b;
     return QMessageBox::NoButton;
+}
+
+QColor RecordingPrompt::chooseColor(QWidget*, const QColor&, const QString& title) {
+    boxes_.append(Box{ColorBox, title, QString(), {}});
+    return colors_.isEmpty() ? QColor() : colors_.takeFirst();
+}
+
+int RecordingPrompt::execDialog(QDialog& dialog) {
+    boxes_.append(Box{DialogBox, dialog.windowTitle(), QString(), {}});
+    const int code = dialogCodes_.isEmpty() ? QDialog::Rejected : dialogCodes_.takeFirst();
+    dialog.setResult(code);
+    return code;
+}
+
+QStringList RecordingPrompt::openFileNames(QWidget*, const QString& title, const QString& dir,
+                                           const QString&) {
+    boxes_.append(Box{OpenFileBox, title, dir, {}});
+    return files_.isEmpty() ? QStringList() : files_.takeFirst();
+}
+
+QString RecordingPrompt::saveFileName(QWidget*, const QString& title, const QString& dir, const QString&) {
+    boxes_.append(Box{SaveFileBox, title, dir, {}});
+    const QStringList f = files_.isEmpty() ? QStringList() : files_.takeFirst();
+    return f.isEmpty() ? QString() : f.first();
+}
+
+QString RecordingPrompt::inputText(QWidget*, const QString& title, const QString& label, const QString&,
+                                   bool* ok) {
+    boxes_.append(Box{InputBox, title, label, {}});
+    const bool answered = !texts_.isEmpty();
+    if (ok) *ok = answered;
+    return answered ? texts_.takeFirst() : QString();
 }

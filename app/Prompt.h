@@ -10,10 +10,13 @@
 //
 // GUI thread only.
 
+#include <QColor>
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
+class QDialog;
 class QWidget;
 
 class Prompt {
@@ -32,6 +35,26 @@ public:
     // message boxes. The caller keeps ownership.
     static void install(Prompt* prompt);
     static Prompt& current();
+
+    // The other modal dialogs. Each has a default that shows the real
+    // dialog; a test prompt answers them from its queues.
+    // The colour chooser: an invalid colour when cancelled.
+    virtual QColor chooseColor(QWidget* parent, const QColor& initial, const QString& title);
+    // Runs a dialog of the program modally and returns its result code.
+    virtual int execDialog(QDialog& dialog);
+    // File choosers: the chosen files, or empty / an empty name when cancelled.
+    virtual QStringList openFileNames(QWidget* parent, const QString& title, const QString& dir,
+                                      const QString& filter);
+    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& dir,
+                                 const QString& filter);
+    // A one-line text; *ok false when cancelled.
+    virtual QString inputText(QWidget* parent, const QString& title, const QString& label,
+                              const QString& text, bool* ok);
+
+    static QColor color(QWidget* parent, const QColor& initial, const QString& title = QString()) {
+        return current().chooseColor(parent, initial, title);
+    }
+    static int exec(QDialog& dialog) { return current().execDialog(dialog); }
 
     static QMessageBox::StandardButton warning(
         QWidget* parent, const QString& title, const QString& text,
@@ -65,8 +88,10 @@ public:
 // Ok, Yes, Cancel, No.
 class RecordingPrompt : public Prompt {
 public:
+    // The kind of a recorded box beyond the message kinds.
+    enum OtherKind { ColorBox = 100, DialogBox, OpenFileBox, SaveFileBox, InputBox };
     struct Box {
-        Kind kind;
+        int kind;
         QString title;
         QString text;
         QMessageBox::StandardButtons buttons;
@@ -78,15 +103,34 @@ public:
     RecordingPrompt& operator=(const RecordingPrompt&) = delete;
 
     void answer(QMessageBox::StandardButton button) { answers_.append(button); }
+    // Answers of the other kinds, each taken in order. Unanswered, the colour
+    // chooser and the choosers of files and texts are cancelled and a dialog
+    // is rejected (code 0).
+    void answerColor(const QColor& c) { colors_.append(c); }
+    void answerDialog(int code) { dialogCodes_.append(code); }
+    void answerFiles(const QStringList& files) { files_.append(files); }
+    void answerText(const QString& text) { texts_.append(text); }
     const QList<Box>& boxes() const { return boxes_; }
     void clear() { boxes_.clear(); }
 
     QMessageBox::StandardButton show(Kind kind, QWidget* parent, const QString& title, const QString& text,
                                      QMessageBox::StandardButtons buttons,
                                      QMessageBox::StandardButton defaultButton) override;
+    QColor chooseColor(QWidget* parent, const QColor& initial, const QString& title) override;
+    int execDialog(QDialog& dialog) override;
+    QStringList openFileNames(QWidget* parent, const QString& title, const QString& dir,
+                              const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& title, const QString& dir,
+                         const QString& filter) override;
+    QString inputText(QWidget* parent, const QString& title, const QString& label, const QString& text,
+                      bool* ok) override;
 
 private:
     Prompt* previous_;
     QList<QMessageBox::StandardButton> answers_;
+    QList<QColor> colors_;
+    QList<int> dialogCodes_;
+    QList<QStringList> files_;
+    QStringList texts_;
     QList<Box> boxes_;
 };

@@ -22,6 +22,9 @@ PACKAGES=(
   # side-by-side peers of the benchmarks and reference checks in tests
   libproj-dev proj-bin libcgal-dev libgeos-dev libgeos++-dev libnanoflann-dev libopenmesh-dev
   geographiclib-tools libxml2-dev
+  # the form designer starting on the display is the main-window benchmark's peer;
+  # xwininfo tells when its first window is up
+  designer-qt6 x11-utils
   # German locale for the tests; clang and its runtime for the fuzz targets
   locales clang-14 libclang-rt-14-dev
   # fonts and text rendering in OpenGL

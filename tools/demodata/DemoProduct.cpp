@@ -157,6 +157,15 @@ bool writeProductDescription(const QString& folder, const ProductSpec& spec, QSt
     flag("PHOTOLAYER", false);
     flag("MODE3D", true);
     flag("HASREGIONS", spec.hasRegions);
+    // What the main window offers.
+    f.writeInt(QStringLiteral("SEARCHVERSION"), 2);
+    flag("TUTORIALASSISTANT", true);
+    flag("HASLEGEND", true);
+    flag("HASVECTORLAYER", true);
+    flag("HASOSMTOURLIST", true);
+    flag("HASFILECOLLECTION", true);
+    text("HELPFILEPRODUCT", QString());
+    text("UPDATE_DEFINITION", QString());
     text("WINDOWLAYOUTFILENAME", QStringLiteral("WindowLayout"));
     flag("VIRTUALMAP", spec.virtualMap);
     flag("COMPOUNDMAP", false);
@@ -235,6 +244,8 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& spec, QStrin
     settings.setStartInfoFileName(QLatin1String(kStartInfoFile));
     settings.setShowTutorialOnStart(false);
     settings.setAutoSaveConfig(true);
+    settings.setMap2DGrid(1);
+    settings.setMap2DMassstab(1);
 
     const QString path =
         folder + QLatin1Char('/') + QLatin1String(kDefaultSettingsStem) + QStringLiteral(".xml");

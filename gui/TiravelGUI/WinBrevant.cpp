@@ -1,0 +1,813 @@
+#include "gui/TiravelGUI/WinBrevant.h"
+
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/LCGeoObject.h"
+#include "LCGeoObj/Path.h"
+#include "LCGeoObj/PathEditLogic.h"
+#include "LCGeoObj/ProjectManager.h"
+#include "UtilsLib/QtUndoStack.h"
+#include "UtilsLib/XML_File.h"
+#include "app/ConfigManager.h"
+#include "app/Product.h"
+#include "app/Prompt.h"
+#include "app/UserDatabase.h"
+#include "app/VersionControl.h"
+#include "app/WinAbout.h"
+#include "gui/GuiHelpers.h"
+#include "gui/KorvanGUI/RibbonWidgets.h"
+#include "gui/TiravelGUI/RibbonTable.h"
+#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QPrinter>
+#include <QSet>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+
+namespace {
+
+WinBrevant* gMainWindow = nullptr;
+
+const Qt::WindowFlags kDialog = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+
+// The tab mnemonics of the ribbon titles (Alt+D, Alt+A, ...).
+QSet<QKeySequence> ribbonKeys() {
+    QSet<QKeySequence> keys;
+    for (const ribbon::RibbonButton& b : ribbon::buttons())
+        if (b.key) keys.insert(QKeySequence(QString::fromLatin1(b.key)));
+    for (const ribbon::RibbonTab& t : ribbon::tabs()) {
+        const QString title = QString::fromUtf8(t.title);
+        const qsizetype amp = title.indexOf(QLatin1Char('&'));
+        if (amp >= 0 && amp + 1 < title.size())
+            keys.insert(QKeySequence(QStringLiteral("Alt+") + title.at(amp + 1).toUpper()));
+    }
+    return keys;
+}
+
+QString signatureOf(const char* slot) { return QString::fromLatin1(QMetaObject::normalizedSignature(slot)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+WinBrevant* WinBrevant::instance() { return gMainWindow; }
+
+WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, const QString& sceneConfig,
+                       QWidget* parent, const char* name, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags), scenePath_(scenePath), sceneConfig_(sceneConfig) {
+    if (name) setObjectName(QString::fromLatin1(name));
+    const QStringList missing = missingSlots();
+    if (!missing.isEmpty())
+        qFatal("WinBrevant lacks the command slots: %s", qPrintable(missing.join(QStringLiteral(", "))));
+
+    setupUi(this);
+    connectFormActions();
+
+    const Product* product = Product::current();
+    gMainWindow = this;
+    if (product && !product->getUpdateDefinition().isEmpty())
+        updater_ = makeToolWindow(QStringLiteral("WinUpdater"), this, kDialog);
+    else
+        SupportUpdateAction->setVisible(false);
+
+    // The 3D window; without 3D mode a hidden one without parent, so that
+    // every caller still finds one.
+    const bool mode3D = product && product->isMode3D();
+    if (mode3D) {
+        win3D_ = new ViewWindowPlaceholder(true, Fenster3D);
+        placeView(win3D_, Fenster3D);
+        tb_look_map_switch->setEnabled(true);
+    } else {
+        ownedWin3D_ = std::make_unique<ViewWindowPlaceholder>(true);
+        win3D_ = ownedWin3D_.get();
+        win3D_->setObjectName(QString());
+        placeView(win3D_, Fenster3D);
+        win3D_->setParent(nullptr);
+        tb_look_map_switch->setEnabled(false);
+        win3D_->hide();
+        win3D_->setReportVisibility(false);
+    }
+    A3D->setChecked(false);
+    connect(win3D_, SIGNAL(sig3DPointPicked(P2D)), this, SLOT(slotGetPickedPoint3D(P2D)));
+    connect(win3D_, SIGNAL(sigGetSelectedDrawable3D(P2D)), this, SLOT(slotGetSelectedDrawables3D(P2D)));
+
+    win2D_ = new ViewWindowPlaceholder(false, Fenster2D);
+    placeView(win2D_, Fenster2D);
+    A2D->setChecked(true);
+    connect(win2D_, SIGNAL(sig2DPointPicked(P2D)), this, SLOT(slotGetPickedPoint2D(P2D)));
+    connect(win2D_, SIGNAL(sigGetSelectedDrawables2D(P2D, int)), this,
+            SLOT(slotGetSelectedDrawables2D(P2D, int)));
+
+    // The training-equipment bridge has no library here: it is inactive.
+    ActionPavorin2->setVisible(false);
+    HarnickFAQAction->setVisible(false);
+
+    createToolWindows();
+
+    picking_ = selection_ = false;
+    titlePrefix_ = titlePrefix;
+    slotNewProject();
+    if (QtUndoStack* undo = QtUndoStack::instance(this)) undo->setUndoLimit(25);
+    about_ = new WinAbout(this);
+    about_->setWindowIcon(windowIcon());
+
+    // Tool windows among each other.
+    ToolWindowPlaceholder* objects = toolWindow(QStringLiteral("WinObject"));
+    ToolWindowPlaceholder* routing = toolWindow(QStringLiteral("WinRouting"));
+    ToolWindowPlaceholder* diashow = toolWindow(QStringLiteral("WinDiashow"));
+    connect(objects, SIGNAL(sigPathActive(bool)), win3D_, SLOT(slotPathActive(bool)));
+    connect(objects, SIGNAL(sigPathActive(bool)), win2D_, SLOT(slotPathActive(bool)));
+    connect(win2D_, SIGNAL(sigPoiPositionChanged()), objects, SLOT(slotPoiPositionChanged()));
+    connect(win2D_, SIGNAL(sigPoiPositionChanged()), routing, SLOT(slotPoiPositionChanged()));
+    connect(toolWindow(QStringLiteral("WinObjectProperties")), SIGNAL(sigNumWaypointsChanged()), diashow,
+            SLOT(slotPathListChanged()));
+    connect(GeoObjectManager::instance(), SIGNAL(sigDeletingPath(Path*)), diashow,
+            SLOT(slotPathDeleted(Path*)));
+    connect(win3D_, SIGNAL(sigElevationChanged()), objects, SLOT(slotElevationChanged()));
+    connect(win2D_, SIGNAL(sigActButtonPressed()), objects, SLOT(slotResetSubWindowPicking()));
+    connect(VersionControl::instance(), &VersionControl::sigPreSwitchProduct, routing,
+            &ToolWindowPlaceholder::slotClickedEndRouting);
+
+    AHelpProduct->setVisible(product && product->getHelpFileProduct() && *product->getHelpFileProduct());
+    statusBar()->hide();
+
+    // Product menu.
+    productMenu_ = new QMenu(this);
+    VersionControl* switcher = VersionControl::instance();
+    if (switcher->getNumProducts() > 1) {
+        for (int i = 0; i < switcher->getNumProducts(); ++i) {
+            QAction* a = productMenu_->addAction(switcher->getProductName(i));
+            a->setCheckable(true);
+            a->setChecked(i == switcher->currentIndex());
+            productActions_.append(a);
+        }
+        connect(productMenu_, &QMenu::triggered, this, &WinBrevant::slotSelectProduct);
+    } else {
+        tb_file_product_switch->setEnabled(false);
+    }
+
+    QFile style(QStringLiteral(":/Korvan_Styles/style.css"));
+    if (style.open(QIODevice::ReadOnly)) Ribbon->setStyleSheet(QString::fromUtf8(style.readAll()));
+    ASmartmap->setVisible(false);
+
+    connect(win3D_->actionFullscreen, SIGNAL(triggered(bool)), this, SLOT(slotFullscreen3D(bool)));
+    connect(win2D_->actionFullscreen, SIGNAL(triggered(bool)), this, SLOT(slotFullscreen2D(bool)));
+    connect(GeoObjectManager::instance(), SIGNAL(sigDeletingGeoObj(LCGeoObject*)), win2D_,
+            SLOT(slotObjectDeleted(LCGeoObject*)));
+    ACopyShortcut->setVisible(false);
+
+    if (ConfigManager::instance()->getShowTutorialOnStart()) slotAssistant();
+    slot2D(true);
+
+    connectRibbonButtons();
+    setUpMenus();
+    updateRibbonState();
+
+    connect(recentMenu_, &QMenu::triggered, this, &WinBrevant::slotMenuTriggered);
+    connect(GeoObjectManager::instance(), &GeoObjectManager::sigPathPointChanged, this,
+            &WinBrevant::slotPointChanged);
+    toolWindow(QStringLiteral("WinObjectProperties"));
+
+    startupGuard_ = true;
+    if (ConfigManager::instance()->getCloudAutoLogin()) tb_transfer_online_cloud->setChecked(true);
+    startupGuard_ = false;
+
+    applyProductButtons();
+    // The settings file's window part is this window's tool-window sections.
+    ConfigManager::setWindowSettingsHooks([this](XML_File& section) { return readWindowSettings(section); },
+                                          [this](XML_File& section) { writeWindowSettings(section); });
+    connect(win2D_, SIGNAL(sigSwitchGlobalProduct(bool)), this, SLOT(slotSwitchGlobalProduct(bool)));
+    activateFreeActionKeys();
+}
+
+WinBrevant::~WinBrevant() {
+    if (gMainWindow == this) {
+        gMainWindow = nullptr;
+        ConfigManager::setWindowSettingsHooks({}, {});
+    }
+}
+
+void WinBrevant::connectFormActions() {
+    const Product* product = Product::current();
+    const bool lite = product && product->isGlidoraLite();
+    for (const ribbon::FormAction& a : ribbon::actions()) {
+        if (a.signal == ribbon::ActionSignal::None) continue;
+        QAction* action = formAction(QString::fromLatin1(a.name));
+        const QString name = QString::fromLatin1(a.name);
+        bool offered = true;
+        if (name == QLatin1String("AMobile") || name == QLatin1String("SupportUpdateAction") ||
+            name == QLatin1String("Internet_TourenportalAction"))
+            offered = !lite;
+        else if (name == QLatin1String("actionDVD_aktualisieren"))
+            offered = product && product->readsDataFromDvd();
+        else if (name == QLatin1String("actionBrowseProjects"))
+            offered = product && product->hasRecommendedTours();
+        else if (name == QLatin1String("actionAssistent"))
+            offered = product && product->hasTutorialAssistant();
+        if (!offered) {
+            action->setVisible(false);
+            action->setEnabled(false);
+            continue;
+        }
+        // triggered(bool) feeds both the toggle slots and the plain ones.
+        const QByteArray slot =
+            QByteArray(a.slot) + (a.signal == ribbon::ActionSignal::Triggered ? "(bool)" : "()");
+        connect(action, QMetaMethod::fromSignal(&QAction::triggered), this,
+                metaObject()->method(metaObject()->indexOfSlot(slot.constData())));
+    }
+}
+
+QStringList WinBrevant::missingSlots() {
+    QStringList wanted = requiredSlots();
+    for (const ribbon::RibbonButton& b : ribbon::buttons())
+        if (b.slot) wanted << signatureOf(b.slot);
+    for (const ribbon::FormAction& a : ribbon::actions())
+        if (a.slot)
+            wanted << QString::fromLatin1(a.slot) + (a.signal == ribbon::ActionSignal::Triggered
+                                                         ? QStringLiteral("(bool)")
+                                                         : QStringLiteral("()"));
+    QStringList missing;
+    for (const QString& s : wanted)
+        if (staticMetaObject.indexOfSlot(s.toLatin1().constData()) < 0 && !missing.contains(s)) missing << s;
+    return missing;
+}
+
+void WinBrevant::placeView(QWidget* view, QWidget* frame) {
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view);
+    view->setParent(frame);
+}
+
+ToolWindowPlaceholder* WinBrevant::makeToolWindow(const QString& role, QWidget* parent, Qt::WindowFlags flags,
+                                                  QWidget* page) {
+    auto* w = new ToolWindowPlaceholder(role, parent, flags);
+    toolWindows_.append(w);
+    if (page) {
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(w);
+    } else {
+        w->hide();
+    }
+    return w;
+}
+
+ToolWindowPlaceholder* WinBrevant::toolWindow(const QString& role) const {
+    for (ToolWindowPlaceholder* w : toolWindows_)
+        if (w->role() == role) return w;
+    return nullptr;
+}
+
+int WinBrevant::toolBoxWidthFor(int h) {
+    if (h > 13) h = int((h - 13) * 0.3 + 13);
+    return 30 * h;
+}
+
+void WinBrevant::createToolWindows() {
+    const Product* product = Product::current();
+    printer_ = std::make_unique<QPrinter>(QPrinter::PrinterResolution);
+    makeToolWindow(QStringLiteral("WPrinter"), this, kDialog);
+    makeToolWindow(QStringLiteral("WPrintPath"), this, kDialog)->setWindowIcon(windowIcon());
+    makeToolWindow(QStringLiteral("WPrintPoster"), this, kDialog);
+    ToolWindowPlaceholder* options = makeToolWindow(QStringLiteral("WinOptions"), this, kDialog);
+
+    const int width = toolBoxWidthFor(fontMetrics().height());
+    toolBox->setMinimumWidth(width);
+    toolBox->setMaximumWidth(width);
+
+    auto* splitter = new QSplitter(Qt::Vertical, page_Objekte);
+    auto* splitterLayout = new QVBoxLayout(page_Objekte);
+    splitterLayout->setContentsMargins(0, 0, 0, 0);
+    splitterLayout->addWidget(splitter);
+    ToolWindowPlaceholder* objects = makeToolWindow(QStringLiteral("WinObject"), nullptr, Qt::Tool);
+    splitter->addWidget(objects);
+    objects->show();
+    makeToolWindow(QStringLiteral("WinObjectProperties"), nullptr, {}, page_Eigenschaften);
+    makeToolWindow(QStringLiteral("WinSearchV2"), nullptr, {}, page_Suchen);
+    makeToolWindow(QStringLiteral("WinSearchV5"), nullptr, {}, page_SuchenV5);
+    makeToolWindow(QStringLiteral("WinOsmTour"), nullptr, {}, page_OsmTour);
+    const int searchVersion = product ? product->getSearchVersion() : 2;
+    if (searchVersion < 5) toolBox->removeTab(toolBox->indexOf(page_SuchenV5));
+    if (searchVersion != 2) toolBox->removeTab(toolBox->indexOf(page_Suchen));
+    makeToolWindow(QStringLiteral("WinRouting"), nullptr, {}, page_Routing);
+
+    ToolWindowPlaceholder* gps = makeToolWindow(QStringLiteral("WinGPS_Assistent"), this, kDialog);
+    gps->setWindowIcon(windowIcon());
+    connect(gps, SIGNAL(sigClose(bool)), this, SLOT(slotGPS(bool)));
+    connect(gps, SIGNAL(sigShow(bool)), this, SLOT(slotGPS(bool)));
+    makeToolWindow(QStringLiteral("WinGPSMaus"), this, {});
+    ToolWindowPlaceholder* mobile = makeToolWindow(QStringLiteral("WinMobileSelect"), this, kDialog);
+    connect(mobile, SIGNAL(sigClose(bool)), this, SLOT(slotMobile(bool)));
+    connect(mobile, SIGNAL(sigShow(bool)), this, SLOT(slotMobile(bool)));
+    makeToolWindow(QStringLiteral("WinAssistant"), this, kDialog | Qt::WindowStaysOnTopHint);
+    makeToolWindow(QStringLiteral("WinVectorSelector"), nullptr, {}, page_Vektor);
+    ToolWindowPlaceholder* layers = makeToolWindow(QStringLiteral("WinMaplayer"), nullptr, {}, page_Map);
+    connect(layers, SIGNAL(signalUpdateTexture()), this, SLOT(slotCollapseQuadtree2D()));
+    connect(VersionControl::instance(), &VersionControl::sigSwitchProduct, layers,
+            &ToolWindowPlaceholder::slotSwitchProduct);
+    makeToolWindow(QStringLiteral("WMinCamera"), this, {});
+    makeToolWindow(QStringLiteral("WinCloudLogin"), this, {});
+    ToolWindowPlaceholder* tours = makeToolWindow(QStringLiteral("TourList"), nullptr, {});
+    splitter->addWidget(tours);
+    tours->hide();
+    makeToolWindow(QStringLiteral("WinMobileDeviceExportDialog"), this, kDialog);
+    connect(options, SIGNAL(sigApplyOptions()), this, SLOT(slotApplyOptions()));
+    ToolWindowPlaceholder* sun = makeToolWindow(QStringLiteral("wSunlight"), this, kDialog);
+    sun->setWindowTitle(tr("Sonnenstand"));
+    connect(sun, &EnhWidget::sigWidgetHide, this, &WinBrevant::slotHideLightWin);
+    connect(win3D_->ALight, &QAction::toggled, this, &WinBrevant::slotLightWinToggled);
+    connect(makeToolWindow(QStringLiteral("WinPathFlight"), this, kDialog), SIGNAL(sigClosed()), this,
+            SLOT(slotPathFlightClosed()));
+    connect(makeToolWindow(QStringLiteral("WinDiashow"), this, kDialog), SIGNAL(sigClosed()), this,
+            SLOT(slotDiashowClosed()));
+    makeToolWindow(QStringLiteral("WinEditBookmarks"), this, kDialog);
+}
+
+void WinBrevant::connectRibbonButtons() {
+    const struct {
+        LCButton* button;
+        QAction* action;
+    } links[] = {
+        {tb_orient_move2d_zoomin, win2D_->AZoom}, {tb_orient_move2d_zoomout, win2D_->AZoomOut},
+        {tb_orient_move2d_pan, win2D_->APan},     {tb_orient_measure_length, win2D_->ADistance},
+        {tb_orient_measure_area, win2D_->AArea},  {tb_look_map_light, win3D_->ALight},
+    };
+    for (const auto& l : links) links_.push_back(std::make_unique<Link2ToggleAction>(l.button, l.action));
+
+    const QMetaMethod clicked = QMetaMethod::fromSignal(&QAbstractButton::clicked);
+    const QMetaMethod toggled = QMetaMethod::fromSignal(&QAbstractButton::toggled);
+    for (const ribbon::RibbonButton& b : ribbon::buttons()) {
+        if (!b.slot) continue;
+        const QString slot = signatureOf(b.slot);
+        const QMetaMethod method =
+            metaObject()->method(metaObject()->indexOfSlot(slot.toLatin1().constData()));
+        LCButton* button = ribbonButton(QString::fromLatin1(b.name));
+        // clicked(bool) would hand its flag to a slot without arguments only
+        // through the string form; the argument-less slot takes clicked().
+        if (method.parameterCount() == 1)
+            connect(button, toggled, this, method);
+        else
+            connect(button, clicked, this, method);
+    }
+}
+
+void WinBrevant::setUpMenus() {
+    Ribbon->setCurrentIndex(0);
+    toolBox->setCurrentWidget(page_Objekte);
+
+    recentMenu_ = new QMenu(this);
+    recentMenu_->addAction(QIcon(QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/neues_projekt.png")),
+                           tr("Neues / leeres Projekt"));
+    recentMenu_->addSeparator();
+    tb_file_project_last->setMenu(recentMenu_);
+    tb_file_project_last->setPopupMode(QToolButton::InstantPopup);
+
+    mapMenu_ = new QMenu(this);
+    tb_look_map_select->setMenu(mapMenu_);
+    tb_look_map_select->setPopupMode(QToolButton::InstantPopup);
+
+    bookmarkMenu_ = new QMenu(this);
+    tb_orient_place_bookmarks->setMenu(bookmarkMenu_);
+    tb_orient_place_bookmarks->setPopupMode(QToolButton::InstantPopup);
+    connect(bookmarkMenu_, &QMenu::aboutToShow, this, &WinBrevant::slot_Update_Bookmarks);
+    QAction* add =
+        bookmarkMenu_->addAction(tr("Aktuelle Ansicht speichern"), this, &WinBrevant::slot_Add_Bookmark);
+    add->setShortcut(QKeySequence(QStringLiteral("F10")));
+    add->setShortcutContext(Qt::WidgetShortcut);
+    auto* addKey = new QShortcut(QKeySequence(QStringLiteral("F10")), this);
+    addKey->setContext(Qt::ApplicationShortcut);
+    connect(addKey, &QShortcut::activated, this, &WinBrevant::slot_Add_Bookmark);
+    QAction* edit = bookmarkMenu_->addAction(tr("Liste bearbeiten"), this, &WinBrevant::slot_Edit_Bookmarks);
+    edit->setShortcut(QKeySequence(QStringLiteral("Shift+F10")));
+    edit->setShortcutContext(Qt::WidgetShortcut);
+    auto* editKey = new QShortcut(QKeySequence(QStringLiteral("Shift+F10")), this);
+    editKey->setContext(Qt::ApplicationShortcut);
+    connect(editKey, &QShortcut::activated, this, &WinBrevant::slot_Edit_Bookmarks);
+    bookmarkMenu_->addSeparator();
+    connect(bookmarkMenu_, &QMenu::triggered, this, &WinBrevant::slot_Bookmark_selected);
+
+    debugMenu_ = new QMenu(this);
+    tb_help_debug_menu->setMenu(debugMenu_);
+    tb_file_product_switch->setMenu(productMenu_);
+    tb_file_product_switch->setPopupMode(QToolButton::InstantPopup);
+
+    difficultyMenu_ = new QMenu(this);
+    tb_route_option_difficulty->setMenu(difficultyMenu_);
+    tb_route_option_difficulty->setPopupMode(QToolButton::InstantPopup);
+    const struct {
+        const char* text;
+        void (WinBrevant::*slot)();
+    } levels[] = {{"Nicht berücksichtigen", &WinBrevant::slot_route_option_difficulty_dontcare},
+                  {"Leicht", &WinBrevant::slot_route_option_difficulty_easy},
+                  {"Mittel", &WinBrevant::slot_route_option_difficulty_medium},
+                  {"Schwer", &WinBrevant::slot_route_option_difficulty_hard}};
+    for (const auto& l : levels) difficultyMenu_->addAction(tr(l.text), this, l.slot)->setCheckable(true);
+
+    const QString icons = QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/");
+    rightCursor_ = QCursor(QBitmap(icons + QStringLiteral("CursorRechts.png")),
+                           QBitmap(icons + QStringLiteral("CursorRechtsMaske.png")), 13, 13);
+    leftCursor_ = QCursor(QBitmap(icons + QStringLiteral("CursorLinks.png")),
+                          QBitmap(icons + QStringLiteral("CursorLinksMaske.png")), 13, 13);
+    resizeTools->setCursor(rightCursor_);
+
+    connect(toolBox, &QTabWidget::currentChanged, this,
+            [this](int i) { slotToolboxCurrentChanged(toolBox->widget(i)); });
+    connect(resizeTools, &QPushButton::clicked, this, &WinBrevant::slot_Scaler);
+    connect(Ribbon, &QTabWidget::currentChanged, this, &WinBrevant::slot_Ribbon_Changed);
+    ToolWindowPlaceholder* objects = toolWindow(QStringLiteral("WinObject"));
+    connect(objects, SIGNAL(sigPathActive(bool)), this, SLOT(slot_Path_Selected(bool)));
+    objects->modeAction(QStringLiteral("usePointDigiModusAction"))->setChecked(true);
+    connect(objects->modeAction(QStringLiteral("createTextPointAction")), &QAction::toggled, this,
+            &WinBrevant::slot_textpoi_changed);
+    connect(objects->modeAction(QStringLiteral("createImagePointAction")), &QAction::toggled, this,
+            &WinBrevant::slot_picpoi_changed);
+    connect(objects->modeAction(QStringLiteral("createMarkerPointAction")), &QAction::toggled, this,
+            &WinBrevant::slot_markerpoi_changed);
+    connect(objects->modeAction(QStringLiteral("createAnnotationAction")), &QAction::toggled, this,
+            &WinBrevant::slot_annotation_changed);
+    connect(toolWindow(QStringLiteral("WinAssistant")), SIGNAL(sigClosed()), this,
+            SLOT(slot_Assistent_closed()));
+    for (QAction* a : {win2D_->actionAddPointAfterCurrentPos, win2D_->actionAddPointBeforeCurrentPos,
+                       win2D_->actionAddPointAtBegin, win2D_->actionAddPointAtEnd})
+        connect(a, &QAction::changed, this, &WinBrevant::slot_lineActionChanged);
+    for (QAction* a :
+         {win2D_->APan, win2D_->AZoom, win2D_->ADistance, win2D_->AArea, win2D_->AZoomOut, win2D_->ASelect})
+        connect(a, &QAction::changed, this, &WinBrevant::slot_modeActionChanged);
+
+    connect(PathEditLogic::instance(), &PathEditLogic::signalUpdate, this, &WinBrevant::slot_lpiupdate);
+    connect(GeoObjectManager::instance(), &GeoObjectManager::sigPathPointChanged, this,
+            &WinBrevant::slot_PathPointChanged);
+
+    buildMapMenu();
+    connect(mapMenu_, &QMenu::triggered, this, &WinBrevant::slot_Map_Selected);
+
+    ConfigManager* config = ConfigManager::instance();
+    tb_look_scale_grid->setChecked(config->getMap2DGrid() != 0);
+    tb_look_scale_scalebar->setChecked(config->getMap2DMassstab() != 0);
+    Ribbon->tabBar()->setObjectName(QStringLiteral("RibbonTabBar"));
+    groupBox_file_container->hide();
+
+    hideRoutingTab();
+}
+
+void WinBrevant::applyProductButtons() {
+    const Product* p = Product::current();
+    tb_help_map_legend->setEnabled(p && p->hasLegend());
+    tb_file_collection_open->setEnabled(p && p->hasFileCollection());
+    tb_orient_place_3Dto2D->setEnabled(p && p->isMode3D());
+    tb_look_tour_flight->setEnabled(p && p->isMode3D());
+    const bool vector = p && p->hasVectorLayer();
+    tb_look_content_vector->setEnabled(vector);
+    toolBox->setTabEnabled(toolBox->indexOf(page_Vektor), vector);
+    toolBox->setTabEnabled(toolBox->indexOf(page_OsmTour), p && p->hasOsmTourList());
+    tb_help_software_assist->setVisible(p && p->hasTutorialAssistant());
+    groupBox_help_debug->hide();
+    groupBox_help_debug->setEnabled(false);
+}
+
+// Each key has one owner: a form action's key works only when no ribbon
+// button and no ribbon tab mnemonic has it.
+void WinBrevant::activateFreeActionKeys() {
+    const QSet<QKeySequence> taken = ribbonKeys();
+    for (const ribbon::FormAction& a : ribbon::actions()) {
+        if (!a.key) continue;
+        QAction* action = formAction(QString::fromLatin1(a.name));
+        if (!action->isVisible() || !action->isEnabled()) continue;
+        if (!taken.contains(action->shortcut())) addAction(action);
+    }
+}
+
+// --- Views -------------------------------------------------------------------
+
+bool WinBrevant::is2DActive() const { return widgetStack->currentIndex() == 0; }
+bool WinBrevant::is3DActive() const { return widgetStack->currentIndex() == 1; }
+
+void WinBrevant::ensure2D() {
+    if (!is2DActive()) slot_look_map_switch();
+}
+
+void WinBrevant::ensure3D() {
+    if (!is3DActive()) slot_look_map_switch();
+}
+
+bool WinBrevant::isViewVisible() const { return !win3D_->isHidden() && !isHidden(); }
+
+void WinBrevant::setPickingMode(bool on) {
+    win2D_->setMouseMode(on ? 9 : -1);
+    win3D_->setPicking(on);
+    picking_ = on;
+}
+
+void WinBrevant::setSelectionMode(bool on) {
+    win2D_->setSelection(on);
+    win3D_->setSelection(on);
+    selection_ = on;
+}
+
+void WinBrevant::restore2DView() {
+    win2D_->show();
+    placeView(win2D_, Fenster2D);
+    win2D_->move(0, 0);
+    win2D_->show();
+}
+
+void WinBrevant::restore3DView() {
+    win3D_->show();
+    placeView(win3D_, Fenster3D);
+    win3D_->move(0, 0);
+    win3D_->show();
+}
+
+// --- Settings ----------------------------------------------------------------
+
+bool WinBrevant::readWindowSettings(XML_File section) {
+    if (!section.isValid()) return false;
+    if (!toolWindow(QStringLiteral("WinGPS_Assistent"))
+             ->readSettings(section.getElement(QStringLiteral("GPS"), true)))
+        return false;
+    if (!toolWindow(QStringLiteral("WinSearchV2"))
+             ->readSettings(section.getElement(QStringLiteral("SEARCH"), true)))
+        return false;
+    XML_File pda = section.getElement(QStringLiteral("PDA"), true);
+    if (pda.isValid()) toolWindow(QStringLiteral("WinMobileDeviceExportDialog"))->loadSettings(pda);
+    XML_File paths = section.getElement(QStringLiteral("PATHS"), true);
+    if (paths.isValid()) {
+        pathsDocument_ = QDomDocument();
+        pathsSettings_ = pathsDocument_.importNode(paths.domElement(), true).toElement();
+        pathsDocument_.appendChild(pathsSettings_);
+    }
+    return true;
+}
+
+void WinBrevant::writeWindowSettings(XML_File section) {
+    toolWindow(QStringLiteral("WinGPS_Assistent"))->writeSettings(section.addElement(QStringLiteral("GPS")));
+    toolWindow(QStringLiteral("WinSearchV2"))->writeSettings(section.addElement(QStringLiteral("SEARCH")));
+    toolWindow(QStringLiteral("WinMobileDeviceExportDialog"))
+        ->saveSettings(section.addElement(QStringLiteral("PDA")));
+    XML_File paths = section.addElement(QStringLiteral("PATHS"));
+    QDomElement target = paths.domElement();
+    for (QDomNode n = pathsSettings_.firstChild(); !n.isNull(); n = n.nextSibling())
+        target.appendChild(target.ownerDocument().importNode(n, true));
+}
+
+// --- Product switch, routing tab ----------------------------------------------
+
+void WinBrevant::connectProductSwitch() {
+    VersionControl* s = VersionControl::instance();
+    for (QObject* o : {static_cast<QObject*>(win2D_), static_cast<QObject*>(win3D_)}) {
+        connect(s, SIGNAL(sigSwitchProduct()), o, SLOT(slotSwitchProduct()));
+        connect(s, SIGNAL(sigPreSwitchProduct()), o, SLOT(slotPreSwitchProduct()));
+    }
+    connect(s, &VersionControl::sigSwitchProduct, ConfigManager::instance(),
+            &ConfigManager::slotSwitchProduct);
+    connect(s, &VersionControl::sigPreSwitchProduct, ConfigManager::instance(),
+            &ConfigManager::slotPreSwitchProduct);
+    connect(s, &VersionControl::sigSwitchProduct, this, &WinBrevant::slotSwitchProduct);
+    for (const char* role : {"WinSearchV2", "WinSearchV5", "WinVectorSelector", "WinOptions", "WinRouting"})
+        connect(s, SIGNAL(sigSwitchProduct()), toolWindow(QString::fromLatin1(role)),
+                SLOT(slotSwitchProduct()));
+    connect(s, SIGNAL(sigPreSwitchProduct()), toolWindow(QStringLiteral("WinRouting")),
+            SLOT(slotPreSwitchProduct()));
+    actionAutomatische_Fensteranordnung->setChecked(ConfigManager::instance()->getAutoArrange());
+}
+
+void WinBrevant::refreshDataSources() {
+    Product* product = Product::current();
+    if (!product || !product->scanDataFolders()) return;
+    product->activateDataSources();
+}
+
+void WinBrevant::importFile(const QString& file) {
+    if (ToolWindowPlaceholder* objects = toolWindow(QStringLiteral("WinObject"))) objects->importFile(file);
+}
+
+void WinBrevant::updateRoutingButtons(const RouteOptions* routedLine) {
+    if (routedLine) routeOptions_ = appliedRouteOptions_ = *routedLine;
+    const RouteOptions& o = routeOptions_;
+    tb_route_type_pedestrian->setChecked(o.type == 6);
+    tb_route_type_hiking->setChecked(o.type == 1);
+    tb_route_type_touring->setChecked(o.type == 2 || o.type == 7);
+    tb_route_type_racing->setChecked(o.type == 3);
+    tb_route_type_mtb->setChecked(o.type == 4);
+    tb_route_type_car->setChecked(o.type == 5);
+    tb_route_option_long_distance->setChecked(o.longDistance);
+    tb_route_option_traffic->setChecked(o.traffic);
+    tb_route_option_only_cycleways->setChecked(o.cyclewaysOnly);
+    tb_route_option_slope->setChecked(o.slope);
+    const QList<QAction*> levels = difficultyMenu_->actions();
+    if (o.difficulty >= 0 && o.difficulty < levels.size()) levels[o.difficulty]->setChecked(true);
+    tb_route_option_difficulty->setIcon(
+        QIcon(QStringLiteral(":/Korvan_Icons/KorvanGUI/Icon/schwierigkeit%1_32.png").arg(o.difficulty)));
+    tb_route_option_apply->setEnabled(!(routeOptions_ == appliedRouteOptions_));
+}
+
+bool WinBrevant::loadProject(const QString& name) {
+    QString file = name;
+    if (file.isEmpty()) {
+        const QStringList chosen = Prompt::current().openFileNames(
+            this, tr("Projekt Laden: "), lastProjectFolder_, tr("Projekte (*.vxt)"));
+        if (chosen.isEmpty()) return false;
+        file = chosen.first();
+    }
+    toolBox->setCurrentWidget(page_Objekte);
+    if (!ProjectManager::instance()->fileName().isEmpty()) setPickingMode(false);
+
+    setWaitCursor();
+    if (QtUndoStack* undo = QtUndoStack::instance()) undo->clear();
+    if (!ProjectManager::instance()->openProject(file)) {
+        unsetWaitCursor();
+        Prompt::warning(this, tr("Projekt laden"), tr("Fehler beim Laden des Projektes!"));
+        slotNewProject();
+        return false;
+    }
+    unsetWaitCursor();
+    setWindowTitle(titlePrefix_ + ProjectManager::instance()->windowTitleSuffix());
+    UserDatabase* db = UserDatabase::instance();
+    bool known = false;
+    for (LastProjectEntry* e : db->getLastProjects()) {
+        known = known || e->getFileName().toLower() == file.toLower();
+        delete e;
+    }
+    if (!known) {
+        LastProjectEntry entry(file);
+        db->addLastProject(&entry);
+    }
+    return true;
+}
+
+void WinBrevant::setRoutingNetwork(bool hasParameters, bool onlineOnly) {
+    routingHasParameters_ = hasParameters;
+    routingOnlineOnly_ = onlineOnly;
+}
+
+int WinBrevant::hideRoutingTab() {
+    const int index = Ribbon->indexOf(tab_Routing);
+    if (index < 0) return -1;
+    Ribbon->setUpdatesEnabled(false);
+    Ribbon->removeTab(index);
+    Ribbon->setUpdatesEnabled(true);
+    return index;
+}
+
+void WinBrevant::showRoutingTab() {
+    if (!routingHasParameters_ && !routingOnlineOnly_) return;
+    if (Ribbon->indexOf(tab_Routing) < 0) {
+        Ribbon->setUpdatesEnabled(false);
+        Ribbon->addTab(tab_Routing, tr("&Routing"));
+        Ribbon->setUpdatesEnabled(true);
+    }
+    tb_route_type_pedestrian->setVisible(routingOnlineOnly_);
+    tb_route_type_car->setVisible(routingOnlineOnly_);
+    for (QWidget* w : std::initializer_list<QWidget*>{tb_route_type_hiking, tb_route_type_racing,
+                                                      tb_route_type_mtb, groupBox_route_options})
+        w->setVisible(routingHasParameters_);
+}
+
+// --- Ribbon state -------------------------------------------------------------
+
+void WinBrevant::updateRibbonState() {
+    RibbonSelection s;
+    if (selectionSource_) {
+        s = selectionSource_();
+    } else {
+        const QList<LCGeoObject*> selected = GeoObjectManager::instance()->selectedObjects();
+        s.selected = s.listSelected = int(selected.size());
+        if (selected.size() == 1) {
+            const LCGeoObject* object = selected.first();
+            s.type = object->geoObjectType();
+            s.locked = object->isLocked();
+            if (const auto* path = dynamic_cast<const Path*>(object)) {
+                s.drawType = path->pathDrawType();
+                s.markedPoints = path->markedPointCount();
+            }
+        }
+        if (QtUndoStack* undo = QtUndoStack::instance()) s.canUndo = undo->canUndo();
+    }
+    updateRibbonState(s);
+}
+
+void WinBrevant::updateRibbonState(const RibbonSelection& s) {
+    const bool shown2D = is2DActive();
+    const bool shown3D = is3DActive();
+    const bool one = s.selected == 1;
+    const bool path = one && s.type == 1;
+    const bool line = path && s.drawType == 5;
+    const bool routed = path && s.drawType == 7;
+    const bool area = path && !line && !routed;
+    const bool lineOrArea = line || area;
+    const bool point = one && s.type == 0;
+    const bool locked = one && s.locked;
+    const int k = path ? s.markedPoints : 0;
+    const Product* p = Product::current();
+
+    tb_look_map_light->setEnabled(shown3D);
+    groupBox_orient_cam3d->setEnabled(shown3D);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{groupBox_look_content, groupBox_look_scale, tb_look_print_poster,
+                                         groupBox_orient_move2d, groupBox_orient_measure})
+        w->setEnabled(shown2D);
+    tb_look_tour_flight->setEnabled((line || routed) && p && p->isMode3D());
+    tb_look_tour_dia->setEnabled(line);
+    tb_transfer_import_georef->setEnabled(line);
+    tb_look_print_line->setEnabled(shown2D && (line || routed));
+    tb_orient_move2d_zoomselected->setEnabled(s.selected > 0);
+    tb_create_edit_zoom->setEnabled(s.selected > 0);
+    tb_create_edit_delete->setEnabled(s.listSelected > 0);
+    tb_create_edit_duplicate->setEnabled(one);
+    tb_create_edit_convert->setEnabled(one && !locked);
+    tb_create_edit_undo->setEnabled(s.canUndo);
+    tb_create_special_circle->setEnabled(point);
+    tb_create_special_poi->setEnabled(point);
+    groupBox_line_points->setEnabled(lineOrArea && !locked);
+    groupBox_line_edit->setEnabled(lineOrArea && !locked);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             tb_line_points_start, tb_line_points_end, groupBox_line_attribut, tb_line_edit_reduce,
+             tb_line_edit_filter, tb_line_edit_delheights, tb_line_edit_raster})
+        w->setEnabled(line && !locked);
+    tb_line_points_after->setEnabled((area || k == 1) && !locked);
+    tb_line_points_before->setEnabled(k == 1 && !locked);
+    tb_line_points_delete->setEnabled(k > 0 && !locked);
+    tb_line_attributes_deltunnel->setEnabled(k > 0 && !locked);
+    tb_line_attributes_tunnel->setEnabled(k > 1 && !locked);
+    tb_line_edit_split->setEnabled(!area && k == 1 && !locked);
+    tb_line_analyse_edit->setEnabled(lineOrArea);
+}
+
+void WinBrevant::buildMapMenu() {
+    mapMenu_->clear();
+    mapActions_.clear();
+    const Product* p = Product::current();
+    if (!p) return;
+    const bool twoD = is2DActive();
+    const int count = twoD ? p->getNumDataSets2D() : p->getNumDataSets3D();
+    const int current = twoD ? p->getCurrentDataSet2D() : p->getCurrentDataSet3D();
+    for (int i = 0; i < count; ++i) {
+        const QString name = twoD ? p->getDataFolder2D(i) : p->getDataFolder3D(i);
+        if (name.isEmpty()) continue;
+        while (mapActions_.size() < i) mapActions_.append(nullptr);
+        QAction* a = mapMenu_->addAction(tr(name.toUtf8().constData()));
+        mapActions_.append(a);
+        a->setCheckable(true);
+        a->setChecked(i == current);
+    }
+}
+
+void WinBrevant::setOrientButtons(int bits) {
+    LCButton* buttons[] = {tb_orient_move2d_zoomin, tb_orient_move2d_zoomout, tb_orient_move2d_pan,
+                           tb_orient_measure_length, tb_orient_measure_area};
+    for (int i = 0; i < 5; ++i) buttons[i]->setChecked(bits & (1 << i));
+}
+
+void WinBrevant::setCreateButtons(int bits) {
+    LCButton* buttons[] = {tb_create_object_textpoi, tb_create_object_picpoi, tb_create_object_marker,
+                           tb_create_object_annotation};
+    for (int i = 0; i < 4; ++i) buttons[i]->setChecked(bits & (1 << i));
+}
+
+// The grip bar beside the tool box shows and hides it.
+void WinBrevant::slot_Scaler() {
+    const bool show = toolBox->isHidden();
+    toolBox->setVisible(show);
+    resizeTools->setCursor(show ? rightCursor_ : leftCursor_);
+}
+
+// --- Events -------------------------------------------------------------------
+
+void WinBrevant::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Delete) {
+        event->accept();
+        // The object manager sits inside this window: a key it leaves
+        // unhandled travels back up to here and must not be sent again.
+        if (forwardingKey_) return;
+        if (ToolWindowPlaceholder* objects = toolWindow(QStringLiteral("WinObject"))) {
+            forwardingKey_ = true;
+            QApplication::sendEvent(objects, event);
+            forwardingKey_ = false;
+        }
+        return;
+    }
+    event->ignore();
+}
+
+void WinBrevant::resizeEvent(QResizeEvent*) {}
+
+void WinBrevant::showEvent(QShowEvent* event) {
+    win2D_->setReportVisibility(true);
+    if (win3D_ != ownedWin3D_.get()) win3D_->setReportVisibility(true);
+    QMainWindow::showEvent(event);
+}
+
+void WinBrevant::hideEvent(QHideEvent* event) {
+    win2D_->setReportVisibility(false);
+    win3D_->setReportVisibility(false);
+    QMainWindow::hideEvent(event);
+}

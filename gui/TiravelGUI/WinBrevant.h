@@ -1,0 +1,405 @@
+#pragma once
+// The program's one main window: the ribbon, the view stack with the 2D and
+// the 3D window, and the tool box. It creates every tool window once and
+// wires them together; the rest of the program reaches views and tool windows
+// through WinBrevant::instance().
+
+#include "LCGeoObj/LCGeoObject.h"
+#include "UtilsLib/XML_File.h"
+#include "geometry/core/Points.h"
+#include "gui/TiravelGUI/Ui_GUI_Tiravel.h"
+#include "render/Camera.h"
+
+#include <QCursor>
+#include <QDomDocument>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Bookmark;
+class DrawableObject;
+class Link2ToggleAction;
+class QMenu;
+class QPrinter;
+class ToolWindowPlaceholder;
+class WinAbout;
+class ViewWindowPlaceholder;
+
+Q_DECLARE_OPAQUE_POINTER(Bookmark*)
+Q_DECLARE_OPAQUE_POINTER(DrawableObject*)
+
+// What the ribbon's enabled states depend on.
+struct RibbonSelection {
+    int selected = 0;      // objects selected in the object model (n)
+    int listSelected = 0;  // objects selected in the object manager's list (m)
+    int type = -1;         // of the one selected object: 0 point, 1 path
+    int drawType = 0;      // of a path: 5 line, 7 routed line, else an area
+    int markedPoints = 0;  // of a path (k)
+    bool locked = false;   // the one selected object is locked
+    bool canUndo = false;
+};
+
+// The routing options the ribbon shows: route type, difficulty (0 to 3) and
+// the four option flags.
+struct RouteOptions {
+    int type = 0;
+    int difficulty = 0;
+    bool longDistance = false;
+    bool traffic = false;
+    bool cyclewaysOnly = false;
+    bool slope = false;
+    bool operator==(const RouteOptions&) const = default;
+};
+
+class WinBrevant : public QMainWindow, public Ui::GUI_Tiravel {
+    Q_OBJECT
+public:
+    WinBrevant(const QString& titlePrefix, const QString& scenePath, const QString& sceneConfig,
+               QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags flags = {});
+    ~WinBrevant() override;
+
+    static WinBrevant* instance();
+
+    bool is2DActive() const;
+    bool is3DActive() const;
+    void ensure2D();
+    void ensure3D();
+    bool isViewVisible() const;
+    void setPickingMode(bool on);
+    bool isPickingMode() const { return picking_; }
+    void setSelectionMode(bool on);
+    bool isSelectionMode() const { return selection_; }
+
+    bool readWindowSettings(XML_File section);
+    void writeWindowSettings(XML_File section);
+
+    void restore2DView();
+    void restore3DView();
+    void connectProductSwitch();
+    // Opens a project file (asks for one when `file` is empty); on failure
+    // warns and starts an empty project.
+    bool loadProject(const QString& file);
+    // Rescans the installed data after a medium came or went; only when the
+    // data changed are the data sources registered anew.
+    void refreshDataSources();
+    // Hands a file to the object manager's import.
+    void importFile(const QString& file);
+    // Takes a routed line's options (when given) as the current and the
+    // applied ones and shows the current options on the routing tab.
+    void updateRoutingButtons(const RouteOptions* routedLine);
+    RouteOptions& routeOptions() { return routeOptions_; }
+    void showRoutingTab();
+    int hideRoutingTab();
+    void updateRibbonState();
+    void updateRibbonState(const RibbonSelection& s);
+    void buildMapMenu();
+    void setOrientButtons(int bits);
+    void setCreateButtons(int bits);
+    void connectRibbonButtons();
+
+    // Where updateRibbonState() takes the selection from (by default the
+    // object model's selection and the undo stack's state).
+    void setSelectionSource(std::function<RibbonSelection()> source) { selectionSource_ = std::move(source); }
+
+    // The routing state that decides about the "&Routing" tab.
+    void setRoutingNetwork(bool hasParameters, bool onlineOnly);
+
+    // The slots every ribbon button and form action is connected to, as
+    // normalised signatures, and those of them this class lacks (empty in a
+    // sound build; the constructor refuses to go on otherwise).
+    static QStringList requiredSlots();
+    static QStringList missingSlots();
+
+    // Tool-box width for a font height (30 x the damped height).
+    static int toolBoxWidthFor(int fontHeight);
+
+    // Form actions whose key has no other owner; they are added to the window.
+    QList<QAction*> activeFormActions() const { return actions(); }
+
+    ViewWindowPlaceholder* win2D() const { return win2D_; }
+    ViewWindowPlaceholder* win3D() const { return win3D_; }
+    ToolWindowPlaceholder* toolWindow(const QString& role) const;
+    QMenu* productMenu() const { return productMenu_; }
+    WinAbout* aboutBox() const { return about_; }
+    QMenu* mapMenu() const { return mapMenu_; }
+    QMenu* difficultyMenu() const { return difficultyMenu_; }
+    QGroupBox* printGroup() const { return groupBox_look_print; }
+    QGroupBox* exportGroup() const { return groupBox_look_export; }
+
+signals:
+    void sig2DPointPicked(P2D);
+    void sig3DPointPicked(P3D);
+    void sigSelectedDrawables2D(std::vector<DrawableObject*>);
+    void sigSelectedDrawables3D(DrawableObject*);
+    void sigPoiPositionChanged();
+    void sigApplyOptions();
+
+public slots:
+    virtual void slotVantaPulsor();
+    virtual void slotPavorin2();
+    virtual void slotHarnickInternet();
+    virtual void slotQVELFAQ();
+    virtual void slotUpdateQVEL();
+    virtual void slotMenuTriggered(QAction*);
+
+    void slot_Scaler();
+    void slot_file_project_new();
+    void slot_file_project_open();
+    void slot_file_project_add();
+    void slot_file_project_save();
+    void slot_file_project_saveas();
+    void slot_file_project_last();
+    void slot_file_project_text();
+    void slot_file_formats_import();
+    void slot_file_formats_export();
+    void slot_file_container_unpack();
+    void slot_file_container_pack();
+    void slot_file_collection_osmlist();
+    void slot_file_collection_open();
+    void slot_file_product_switch();
+    void slot_file_product_DVD();
+    void slot_file_software_options();
+    void slot_file_software_exit();
+    void slot_look_map_switch();
+    void slot_look_map_select();
+    void slot_look_map_fullscreen();
+    void slot_look_map_light();
+    void slot_look_content_vector();
+    void slot_look_scale_grid();
+    void slot_look_scale_scalebar();
+    void slot_look_tour_profile();
+    void slot_look_tour_flight();
+    void slot_look_tour_dia();
+    void slot_look_print_this();
+    void slot_look_print_line();
+    void slot_look_print_poster();
+    void slot_look_export_screenshot();
+    void slot_look_export_copy();
+    void slot_orient_move2d_zoomin();
+    void slot_orient_move2d_zoomout();
+    void slot_orient_move2d_pan();
+    void slot_orient_move2d_zoomselected();
+    void slot_orient_measure_length();
+    void slot_orient_measure_area();
+    void slot_orient_cam3d_birdview();
+    void slot_orient_cam3d_straight();
+    void slot_orient_cam3d_left();
+    void slot_orient_cam3d_right();
+    void slot_orient_place_search();
+    void slot_orient_place_home();
+    void slot_orient_place_bookmarks();
+    void slot_orient_place_3Dto2D();
+    void slot_create_object_routing();
+    void slot_create_object_line();
+    void slot_create_object_polygon();
+    void slot_create_object_textpoi();
+    void slot_create_object_picpoi();
+    void slot_create_object_marker();
+    void slot_create_object_annotation();
+    void slot_create_edit_undo();
+    void slot_create_edit_delete();
+    void slot_create_edit_duplicate();
+    void slot_create_edit_convert();
+    void slot_create_edit_zoom();
+    void slot_create_special_circle();
+    void slot_create_special_poi();
+    void slot_line_points_start();
+    void slot_line_points_before();
+    void slot_line_points_after();
+    void slot_line_points_end();
+    void slot_line_points_delete();
+    void slot_line_attributes_tunnel();
+    void slot_line_attributes_deltunnel();
+    void slot_line_attributes_addPOI();
+    void slot_line_edit_reverse();
+    void slot_line_edit_split();
+    void slot_line_edit_reduce();
+    void slot_line_edit_filter();
+    void slot_line_edit_delheights();
+    void slot_line_edit_raster();
+    void slot_line_analyse_edit();
+    void slot_line_analyse_profile();
+    void slot_transfer_mobile_devices();
+    void slot_transfer_mobile_devices_live();
+    void slot_transfer_files_import();
+    void slot_transfer_files_export();
+    void slot_transfer_files_geopic();
+    void slot_transfer_import_georef();
+    void slot_transfer_online_cloud(bool);
+    void slot_help_software_content();
+    void slot_help_software_assist();
+    void slot_help_map_legend();
+    void slot_help_product_info();
+    void slot_help_product_tool();
+    void slot_help_product_about();
+    void slot_help_online_tipps();
+    void slot_help_online_download();
+    void slot_help_online_supportdb();
+    void slot_help_online_booklet();
+    void slot_help_debug_tutid();
+    void slot_route_type_pedestrian(bool);
+    void slot_route_type_hiking(bool);
+    void slot_route_type_touring(bool);
+    void slot_route_type_racing(bool);
+    void slot_route_type_mtb(bool);
+    void slot_route_type_car(bool);
+    void slot_route_option_long_distance(bool);
+    void slot_route_option_traffic(bool);
+    void slot_route_option_only_cycleways(bool);
+    void slot_route_option_slope(bool);
+    void slot_route_option_apply();
+    void slot_look_content_layer();
+    void slot_transfer_online_locr();
+    void slot_help_online_VOO();
+    void slot_transfer_velmar_silvane();
+    void slot_route_option_difficulty();
+    void slot_route_option_difficulty_dontcare();
+    void slot_route_option_difficulty_easy();
+    void slot_route_option_difficulty_medium();
+    void slot_route_option_difficulty_hard();
+    void slotNewProject();
+    void slotLoadProject();
+    void slotAddProject();
+    void slotSaveProject();
+    void slotSaveAs();
+    void slotCloseProject();
+    void slotExit();
+    void slotBrowseProjects();
+    void slotShowProjectProperties();
+    void slotDVDaktualisieren();
+    void slotSelectProduct(QAction*);
+    void slotSwitchProduct();
+    void slotSwitchGlobalProduct(bool);
+    void slotMediumInserted(int);
+    void slotMediumRemoved(int);
+    void slotSaveWins();
+    void slotLoadWins();
+    void slotNormWins();
+    void slotOptions();
+    void slotApplyOptions();
+    void slotFullscreen2D(bool);
+    void slotFullscreen3D(bool);
+    void slotHelp();
+    void slotHelpSearch();
+    void slotHelpProduct();
+    void slotLegend();
+    void slotAbout();
+    void slotTipps();
+    void slotDownload();
+    void slotSupportUpdate();
+    void slotBooklet();
+    void slotAssistant();
+    void copyCode();
+    void slotFocusOn(P2D, P2D);
+    void slot_Add_Bookmark();
+    void slot_Edit_Bookmarks();
+    void slot_Update_Bookmarks();
+    void slot_Bookmark_selected(QAction*);
+    void slot_lookAtBookmark(Bookmark*);
+    void slot_Assistent_closed();
+    void checkRibbon(int idx1, int idx2 = -1);
+    void slot_Ribbon_Changed(int);
+    void slot_Path_Selected(bool);
+    void slotPointChanged(int);
+    void slot_PathPointChanged(int);
+    void slot_textpoi_changed(bool);
+    void slot_picpoi_changed(bool);
+    void slot_markerpoi_changed(bool);
+    void slot_annotation_changed(bool);
+    void deselectAllCreate(int);
+    void deselectAllEdit(int);
+    void slot_lpistart(bool);
+    void slot_lpibefore(bool);
+    void slot_lpiafter(bool);
+    void slot_lpiend(bool);
+    void slot_lpiupdate();
+    void slot_lineActionChanged();
+    void slot_modeActionChanged();
+    void slot_PathEdit_closed();
+    void slot_Profile_closed();
+    void slotPathFlightClosed();
+    void slotDiashowClosed();
+    void slot_Map_Selected(QAction*);
+    void slotOpenTourList();
+    void slotToolboxCurrentChanged(QWidget*);
+    void slot2D(bool);
+    void slot3D(bool);
+    void slotUpdate2D();
+    void slotUpdate3D();
+    void slotIdleUpdate2D();
+    void slotIdleUpdate3D();
+    void slotCollapseQuadtree2D();
+    void addGeoObject(LCGeoObject*);
+    void slotAktPosition(Camera);
+    void slotActivatePicking(bool);
+    void slotActivateSelection(bool);
+    void slotGetPickedPoint2D(P2D);
+    void slotGetPickedPoint3D(P2D);
+    void slotGetSelectedDrawables2D(P2D, int);
+    void slotGetSelectedDrawables3D(P2D);
+    void slotGPS(bool);
+    void slotMobile(bool);
+    void slotLiveGPS(bool);
+    void slotLight(bool);
+    void slotLightWinToggled(bool);
+    void slotHideLightWin();
+    void slotCamWin(bool);
+    void slotSearch(bool);
+    void slotObjects(bool);
+    void slotSmartmap(bool);
+    void slotVector(bool);
+    void slotRouting(bool);
+    void slotObjectProperties(bool);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void connectFormActions();
+    void createToolWindows();
+    void setUpMenus();
+    void applyProductButtons();
+    void activateFreeActionKeys();
+    ToolWindowPlaceholder* makeToolWindow(const QString& role, QWidget* parent, Qt::WindowFlags flags,
+                                          QWidget* page = nullptr);
+    void placeView(QWidget* view, QWidget* frame);
+
+    QString titlePrefix_;
+    QString scenePath_, sceneConfig_;
+    ViewWindowPlaceholder* win2D_ = nullptr;
+    ViewWindowPlaceholder* win3D_ = nullptr;
+    std::unique_ptr<ViewWindowPlaceholder> ownedWin3D_;  // without 3D mode: hidden, parentless
+    std::unique_ptr<QPrinter> printer_;
+    QList<ToolWindowPlaceholder*> toolWindows_;
+    ToolWindowPlaceholder* updater_ = nullptr;
+    WinAbout* about_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QMenu* mapMenu_ = nullptr;
+    QMenu* bookmarkMenu_ = nullptr;
+    QMenu* debugMenu_ = nullptr;
+    QMenu* difficultyMenu_ = nullptr;
+    QMenu* productMenu_ = nullptr;
+    QList<QAction*> mapActions_;
+    QList<QAction*> productActions_;
+    QCursor rightCursor_, leftCursor_;
+    std::vector<std::unique_ptr<Link2ToggleAction>> links_;
+    std::function<RibbonSelection()> selectionSource_;
+    bool picking_ = false;
+    bool selection_ = false;
+    bool startupGuard_ = false;
+    bool forwardingKey_ = false;
+    bool routingHasParameters_ = false;
+    bool routingOnlineOnly_ = false;
+    RouteOptions routeOptions_, appliedRouteOptions_;
+    QString lastProjectFolder_;
+    // The "PATHS" section of the file-format commands, kept unchanged.
+    QDomElement pathsSettings_;
+    QDomDocument pathsDocument_;
+};

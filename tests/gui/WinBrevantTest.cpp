@@ -1,0 +1,505 @@
+#include "LCGeoObj/ProjectManager.h"
+#include "UtilsLib/XML_File.h"
+#include "app/ConfigManager.h"
+#include "app/Product.h"
+#include "app/Prompt.h"
+#include "app/WinAbout.h"
+#include "gui/TiravelGUI/RibbonTable.h"
+#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/TiravelGUI/WinBrevant.h"
+#include "tests/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// A current product read from a description with the given keys.
+class TestProduct {
+public:
+    explicit TestProduct(const QString& keys = QString()) {
+        const QString path = dir.filePath("Product.xml");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(("<Root FileFormat=\"Product-Config-File\">" + keys +
+                 "<PRODUCT>TEST</PRODUCT><NAME_LANG>Testkarte</NAME_LANG>"
+                 "<DATACONFIGFILENAME>Data.blob</DATACONFIGFILENAME>"
+                 "<REGISTRY_PATH>SOFTWARE\\Test\\P</REGISTRY_PATH><HASREGIONS>False</HASREGIONS></Root>")
+                    .toUtf8());
+        f.close();
+        EXPECT_TRUE(product.readProductXml(path, false)) << Product::lastError().toStdString();
+        Product::setCurrent(&product);
+    }
+    ~TestProduct() { Product::setCurrent(nullptr); }
+    QTemporaryDir dir;
+    Product product;
+};
+
+std::unique_ptr<WinBrevant> makeWindow() {
+    test::ensureApplication();
+    ConfigManager::instance()->setMap2DGrid(1);
+    ConfigManager::instance()->setMap2DMassstab(1);
+    ConfigManager::instance()->setShowTutorialOnStart(false);
+    return std::make_unique<WinBrevant>("Testkarte", "scene", "scene.cfg");
+}
+
+TEST(WinBrevant, EveryCommandSlotIsDeclared) { EXPECT_EQ(WinBrevant::missingSlots(), QStringList()); }
+
+TEST(WinBrevant, StartState) {
+    TestProduct product;
+    auto w = makeWindow();
+    EXPECT_EQ(WinBrevant::instance(), w.get());
+    EXPECT_EQ(w->size(), QSize(1060, 807));
+    EXPECT_EQ(w->Ribbon->count(), 7);
+    EXPECT_EQ(w->Ribbon->indexOf(w->tab_Routing), -1);
+    EXPECT_EQ(w->Ribbon->tabText(w->Ribbon->currentIndex()), "  &Datei  ");
+    EXPECT_EQ(w->toolBox->tabText(w->toolBox->currentIndex()), "Objektliste");
+    EXPECT_TRUE(w->is2DActive());
+    QStringList checked;
+    for (LCButton* b : w->findChildren<LCButton*>())
+        if (b->isChecked()) checked << b->objectName();
+    checked.sort();
+    EXPECT_EQ(checked, QStringList({"tb_look_scale_grid", "tb_look_scale_scalebar"}));
+    EXPECT_EQ(w->Ribbon->tabBar()->objectName(), "RibbonTabBar");
+    EXPECT_FALSE(w->Ribbon->styleSheet().isEmpty());
+    EXPECT_TRUE(w->groupBox_file_container->isHidden());
+    EXPECT_TRUE(w->groupBox_help_debug->isHidden());
+    EXPECT_FALSE(w->ActionPavorin2->isVisible());
+    EXPECT_FALSE(w->SupportUpdateAction->isVisible());     // no update definition
+    EXPECT_FALSE(w->tb_file_product_switch->isEnabled());  // one product
+    EXPECT_TRUE(w->productMenu()->actions().isEmpty());
+    EXPECT_EQ(w->difficultyMenu()->actions().size(), 4);
+    EXPECT_EQ(w->win3D()->parentWidget(), w->Fenster3D);
+    EXPECT_TRUE(w->toolWindow("WinObject")->modeAction("usePointDigiModusAction")->isChecked());
+    ASSERT_NE(w->aboutBox(), nullptr);
+    EXPECT_TRUE(w->aboutBox()->isHidden());
+}
+
+// Every button of the table is connected to its slot through the signal its
+// slot takes; the two menu-only buttons stay unconnected.
+TEST(WinBrevant, RibbonButtonsAndLinks) {
+    TestProduct product;
+    auto w = makeWindow();
+    w->tb_orient_move2d_zoomin->setChecked(true);
+    EXPECT_TRUE(w->win2D()->AZoom->isChecked());
+    w->win2D()->ADistance->setChecked(true);
+    EXPECT_TRUE(w->tb_orient_measure_length->isChecked());
+    w->tb_look_map_light->setEnabled(false);
+    w->win3D()->ALight->setChecked(true);
+    EXPECT_FALSE(w->win3D()->ALight->isChecked());
+
+    // Disconnecting succeeds exactly for the connections that were made.
+    int connected = 0;
+    for (const auto& b : ribbon::buttons()) {
+        LCButton* button = w->ribbonButton(b.name);
+        if (!b.slot) {
+            EXPECT_FALSE(QObject::disconnect(button, nullptr, w.get(), nullptr)) << b.name;
+            continue;
+        }
+        const QByteArray slot = QByteArray("1") + QMetaObject::normalizedSignature(b.slot);
+        const bool takesBool = slot.endsWith("(bool)");
+        EXPECT_TRUE(QObject::disconnect(button, takesBool ? SIGNAL(toggled(bool)) : SIGNAL(clicked()),
+                                        w.get(), slot.constData()))
+            << b.name;
+        ++connected;
+    }
+    EXPECT_EQ(connected, 105);
+}
+
+// A form action's key works only when no ribbon key or tab mnemonic owns it.
+TEST(WinBrevant, FormActionKeysHaveOneOwner) {
+    TestProduct product;
+    auto w = makeWindow();
+    QStringList active;
+    for (QAction* a : w->activeFormActions()) active << a->objectName();
+    for (const char* name : {"ASaveWins", "ALoadWins", "actionProjectProperties"})
+        EXPECT_TRUE(active.contains(name)) << name;
+    for (const char* name : {"loadProject_Action", "AHelp", "AObject", "AOptions", "actionRouting", "AVector",
+                             "ActionPavorin2", "ACopyShortcut"})
+        EXPECT_FALSE(active.contains(name)) << name;
+    for (QAction* a : w->activeFormActions())
+        for (const auto& b : ribbon::buttons())
+            EXPECT_TRUE(!b.key || a->shortcut() != QKeySequence(b.key)) << a->objectName().toStdString();
+}
+
+TEST(WinBrevant, SearchPagesGoByPage) {
+    const struct {
+        const char* keys;
+        bool classic, v5, vector, osm;
+    } cases[] = {
+        {"<SEARCHVERSION>2</SEARCHVERSION>", true, false, true, true},
+        {"<SEARCHVERSION>5</SEARCHVERSION><HASVECTORLAYER>False</HASVECTORLAYER>", false, true, false, true},
+        {"<SEARCHVERSION>7</SEARCHVERSION><HASOSMTOURLIST>False</HASOSMTOURLIST>", false, true, true, false},
+        {"<SEARCHVERSION>3</SEARCHVERSION>", false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        TestProduct product(c.keys);
+        auto w = makeWindow();
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(w->toolBox->indexOf(w->page_Suchen) >= 0, c.classic);
+        EXPECT_EQ(w->toolBox->indexOf(w->page_SuchenV5) >= 0, c.v5);
+        EXPECT_EQ(w->toolBox->isTabEnabled(w->toolBox->indexOf(w->page_Vektor)), c.vector);
+        EXPECT_EQ(w->toolBox->isTabEnabled(w->toolBox->indexOf(w->page_OsmTour)), c.osm);
+        EXPECT_EQ(w->tb_look_content_vector->isEnabled(), c.vector);
+    }
+}
+
+TEST(WinBrevant, ProductVariants) {
+    {
+        TestProduct product(
+            "<MODE3D>False</MODE3D><GLIDORALITE>True</GLIDORALITE><TUTORIALASSISTANT>False</"
+            "TUTORIALASSISTANT>");
+        auto w = makeWindow();
+        EXPECT_FALSE(w->tb_look_map_switch->isEnabled());
+        EXPECT_EQ(w->win3D()->parentWidget(), nullptr);
+        EXPECT_TRUE(w->win3D()->isHidden());
+        EXPECT_FALSE(w->tb_look_tour_flight->isEnabled());
+        EXPECT_FALSE(w->AMobile->isVisible());
+        EXPECT_FALSE(w->AMobile->isEnabled());
+        EXPECT_FALSE(w->actionAssistent->isEnabled());
+        EXPECT_TRUE(w->tb_help_software_assist->isHidden());
+        EXPECT_FALSE(w->Internet_TourenportalAction->isVisible());
+    }
+    {
+        TestProduct product(
+            "<UPDATE_DEFINITION>update.xml</UPDATE_DEFINITION><HELPFILEPRODUCT>info.chm</HELPFILEPRODUCT>");
+        auto w = makeWindow();
+        EXPECT_TRUE(w->SupportUpdateAction->isVisible());
+        EXPECT_TRUE(w->AHelpProduct->isVisible());
+        EXPECT_TRUE(w->tb_look_map_switch->isEnabled());
+    }
+}
+
+TEST(WinBrevant, RoutingButtonsShowTheRoutedLine) {
+    TestProduct product;
+    auto w = makeWindow();
+    RouteOptions mtb;
+    mtb.type = 4;
+    mtb.difficulty = 2;
+    mtb.slope = true;
+    w->updateRoutingButtons(&mtb);
+    EXPECT_TRUE(w->tb_route_type_mtb->isChecked());
+    EXPECT_FALSE(w->tb_route_type_touring->isChecked());
+    EXPECT_TRUE(w->tb_route_option_slope->isChecked());
+    EXPECT_FALSE(w->tb_route_option_traffic->isChecked());
+    EXPECT_TRUE(w->difficultyMenu()->actions()[2]->isChecked());
+    EXPECT_FALSE(w->tb_route_option_apply->isEnabled());
+    w->routeOptions().traffic = true;  // changed since the last route
+    w->updateRoutingButtons(nullptr);
+    EXPECT_TRUE(w->tb_route_option_traffic->isChecked());
+    EXPECT_TRUE(w->tb_route_option_apply->isEnabled());
+    RouteOptions touring;
+    touring.type = 7;
+    w->updateRoutingButtons(&touring);
+    EXPECT_TRUE(w->tb_route_type_touring->isChecked());
+    EXPECT_FALSE(w->tb_route_type_mtb->isChecked());
+}
+
+TEST(WinBrevant, RoutingTabComesWithRouting) {
+    TestProduct product;
+    auto w = makeWindow();
+    w->showRoutingTab();  // no local network parameters, not online-only
+    EXPECT_EQ(w->Ribbon->indexOf(w->tab_Routing), -1);
+    w->setRoutingNetwork(true, false);
+    w->showRoutingTab();
+    EXPECT_EQ(w->Ribbon->indexOf(w->tab_Routing), 7);
+    EXPECT_EQ(w->Ribbon->tabText(7), "&Routing");
+    EXPECT_TRUE(w->tb_route_type_pedestrian->isHidden());
+    EXPECT_FALSE(w->tb_route_type_mtb->isHidden());
+    EXPECT_EQ(w->hideRoutingTab(), 7);
+    EXPECT_EQ(w->hideRoutingTab(), -1);
+}
+
+// With nothing selected "3D Flug" is disabled, and in 2D so is
+// "Beleuchtung": their keys (F6, Alt+N) change nothing, not even through the
+// link to the 3D window's light action.
+TEST(WinBrevant, KeysOfDisabledToggleButtonsDoNothing) {
+    TestProduct product;
+    auto w = makeWindow();
+    w->updateRibbonState(RibbonSelection{});
+    ASSERT_FALSE(w->tb_look_tour_flight->isEnabled());
+    ASSERT_FALSE(w->tb_look_map_light->isEnabled());
+    emit w->tb_look_tour_flight->buttonShortcut()->activated();
+    emit w->tb_look_map_light->buttonShortcut()->activated();
+    EXPECT_FALSE(w->tb_look_tour_flight->isChecked());
+    EXPECT_FALSE(w->tb_look_map_light->isChecked());
+    EXPECT_FALSE(w->win3D()->ALight->isChecked());
+    // A plain button still reports its key while disabled.
+    ASSERT_FALSE(w->tb_line_points_delete->isEnabled());
+    QSignalSpy clicked(w->tb_line_points_delete, &QAbstractButton::clicked);
+    emit w->tb_line_points_delete->buttonShortcut()->activated();
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(WinBrevant, PickingSelectionAndKeys) {
+    TestProduct product;
+    auto w = makeWindow();
+    w->setPickingMode(true);
+    EXPECT_TRUE(w->isPickingMode());
+    EXPECT_EQ(w->win2D()->mouseMode(), 9);
+    w->setPickingMode(false);
+    EXPECT_EQ(w->win2D()->mouseMode(), -1);
+    w->setSelectionMode(true);
+    EXPECT_TRUE(w->isSelectionMode());
+
+    // Escape and Delete go to the object manager; other keys travel on.
+    QSignalSpy toObjects(w->toolWindow("WinObject"), &EnhWidget::sigKeyEvent);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &del);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(w.get(), &other);
+    EXPECT_FALSE(other.isAccepted());
+    EXPECT_EQ(toObjects.count(), 2);
+
+    // Hiding the main window stops the views from reporting their visibility.
+    w->show();
+    EXPECT_TRUE(w->win2D()->reportsVisibility());
+    w->hide();
+    EXPECT_FALSE(w->win2D()->reportsVisibility());
+}
+
+TEST(WinBrevant, LoadProject) {
+    TestProduct product;
+    auto w = makeWindow();
+    RecordingPrompt prompt;
+    // Nothing chosen: nothing happens.
+    EXPECT_FALSE(w->loadProject(QString()));
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].kind, RecordingPrompt::OpenFileBox);
+    EXPECT_EQ(prompt.boxes()[0].title, "Projekt Laden: ");
+    prompt.clear();
+
+    // A broken file: the warning, no wait cursor left, an empty project.
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("kaputt.vxt");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<Root FileFormat=\"Project\"><Objects count=\"");
+    f.close();
+    EXPECT_FALSE(w->loadProject(broken));
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].title, "Projekt laden");
+    EXPECT_EQ(prompt.boxes()[0].text, "Fehler beim Laden des Projektes!");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A saved project loads and names the window.
+    const QString good = dir.filePath("Harz.vxt");
+    ProjectManager::instance()->newProject("Harz");
+    ASSERT_TRUE(ProjectManager::instance()->saveProjectAs(good, 2.0));
+    prompt.answerFiles({good});
+    EXPECT_TRUE(w->loadProject(QString()));
+    EXPECT_EQ(w->windowTitle(), "Testkarte" + ProjectManager::instance()->windowTitleSuffix());
+    EXPECT_EQ(w->toolBox->currentWidget(), w->page_Objekte);
+}
+
+TEST(WinBrevant, ToolBoxWidthFollowsTheFont) {
+    EXPECT_EQ(WinBrevant::toolBoxWidthFor(16), 390);
+    EXPECT_EQ(WinBrevant::toolBoxWidthFor(13), 390);
+    EXPECT_EQ(WinBrevant::toolBoxWidthFor(12), 360);
+    EXPECT_EQ(WinBrevant::toolBoxWidthFor(24), 480);
+}
+
+TEST(WinBrevant, GripBarHidesAndShowsTheToolBox) {
+    TestProduct product;
+    auto w = makeWindow();
+    w->show();
+    ASSERT_TRUE(w->toolBox->isVisible());
+    w->resizeTools->click();
+    EXPECT_FALSE(w->toolBox->isVisible());
+    w->resizeTools->click();
+    EXPECT_TRUE(w->toolBox->isVisible());
+}
+
+// The enabled states for the kinds of selection (2D shown).
+TEST(WinBrevant, RibbonStateTruthTable) {
+    TestProduct product;
+    auto w = makeWindow();
+    struct Row {
+        const char* what;
+        RibbonSelection s;
+        QStringList enabled, disabled;
+    };
+    const RibbonSelection none{};
+    RibbonSelection line{1, 1, 1, 5, 0, false, false};
+    RibbonSelection lineOnePoint{1, 1, 1, 5, 1, false, true};
+    RibbonSelection lockedLine{1, 1, 1, 5, 2, true, false};
+    RibbonSelection area{1, 0, 1, 3, 0, false, false};
+    RibbonSelection routed{1, 1, 1, 7, 1, false, false};
+    RibbonSelection point{1, 1, 0, 0, 0, false, false};
+    RibbonSelection two{2, 2, -1, 0, 0, false, false};
+    const Row rows[] = {
+        {"nothing",
+         none,
+         {"groupBox_orient_move2d", "groupBox_look_scale"},
+         {"tb_look_map_light", "groupBox_orient_cam3d", "tb_create_edit_delete", "tb_create_edit_zoom",
+          "tb_create_edit_undo", "groupBox_line_points", "tb_line_analyse_edit", "tb_look_tour_flight"}},
+        {"line",
+         line,
+         {"tb_look_tour_flight", "tb_look_tour_dia", "tb_look_print_line", "tb_create_edit_convert",
+          "tb_line_points_start", "tb_line_points_end", "groupBox_line_attribut", "tb_line_edit_reduce",
+          "groupBox_line_edit", "tb_line_analyse_edit", "tb_create_edit_delete"},
+         {"tb_line_points_after", "tb_line_points_before", "tb_line_points_delete", "tb_line_edit_split",
+          "tb_create_special_circle"}},
+        {"line, one marked point",
+         lineOnePoint,
+         {"tb_line_points_after", "tb_line_points_before", "tb_line_points_delete", "tb_line_edit_split",
+          "tb_line_attributes_deltunnel", "tb_create_edit_undo"},
+         {"tb_line_attributes_tunnel"}},
+        {"locked line",
+         lockedLine,
+         {"tb_line_analyse_edit", "tb_create_edit_duplicate"},
+         {"groupBox_line_points", "groupBox_line_edit", "tb_line_points_start", "tb_line_points_delete",
+          "tb_line_attributes_tunnel", "tb_line_edit_split", "tb_create_edit_convert",
+          "groupBox_line_attribut"}},
+        {"area",
+         area,
+         {"tb_line_points_after", "groupBox_line_points", "tb_line_analyse_edit"},
+         {"tb_line_points_start", "tb_line_points_before", "tb_line_edit_split", "tb_look_tour_dia",
+          "tb_look_tour_flight", "tb_create_edit_delete"}},
+        // Splitting a routed line is allowed by its own rule but its group
+        // (line or area only) keeps it off.
+        {"routed line",
+         routed,
+         {"tb_look_tour_flight", "tb_look_print_line"},
+         {"tb_look_tour_dia", "tb_line_analyse_edit", "groupBox_line_points", "tb_line_edit_split"}},
+        {"point", point, {"tb_create_special_circle", "tb_create_special_poi"}, {"tb_line_analyse_edit"}},
+        {"two objects",
+         two,
+         {"tb_create_edit_zoom", "tb_orient_move2d_zoomselected", "tb_create_edit_delete"},
+         {"tb_create_edit_duplicate", "tb_create_edit_convert", "tb_create_special_circle"}},
+    };
+    for (const Row& r : rows) {
+        w->updateRibbonState(r.s);
+        for (const QString& n : r.enabled)
+            EXPECT_TRUE(w->findChild<QWidget*>(n)->isEnabled()) << r.what << ": " << n.toStdString();
+        for (const QString& n : r.disabled)
+            EXPECT_FALSE(w->findChild<QWidget*>(n)->isEnabled()) << r.what << ": " << n.toStdString();
+    }
+}
+
+TEST(WinBrevant, SettingsSectionsSurviveTheirPlaceholders) {
+    TestProduct product;
+    auto w = makeWindow();
+    const QString in =
+        "<MainWindow><GPS><PORT>COM3</PORT><DEVICE type=\"garmin\">eTrex</DEVICE></GPS>"
+        "<SEARCH><LAST>Brocken</LAST></SEARCH><PATHS><DIR>C:/Touren</DIR></PATHS></MainWindow>";
+    XML_File read;
+    ASSERT_TRUE(read.openForLoadFromString("<Root FileFormat=\"Settings\">" + in + "</Root>", "Settings"));
+    ASSERT_TRUE(w->readWindowSettings(read.getElement("MainWindow")));
+    read.close();
+
+    XML_File write;
+    ASSERT_TRUE(write.openForSaveToString("Settings"));
+    w->writeWindowSettings(write.addElement("MainWindow"));
+    const QString out = write.closeToString();
+    for (const char* part : {"<PORT>COM3</PORT>", "<DEVICE type=\"garmin\">eTrex</DEVICE>",
+                             "<LAST>Brocken</LAST>", "<DIR>C:/Touren</DIR>", "<PDA/>"})
+        EXPECT_TRUE(out.contains(part)) << part << "\n" << out.toStdString();
+    EXPECT_LT(out.indexOf("<GPS>"), out.indexOf("<SEARCH>"));
+
+    XML_File missing;
+    ASSERT_TRUE(
+        missing.openForLoadFromString("<Root FileFormat=\"Settings\"><MainWindow/></Root>", "Settings"));
+    EXPECT_FALSE(w->readWindowSettings(missing.getElement("Nothing")));
+}
+
+}  // namespace
+
+namespace {
+
+// The share of pixels whose colour differs by more than a small amount.
+double differingShare(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 1.0;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 40 || std::abs(qGreen(p) - qGreen(q)) > 40 ||
+                std::abs(qBlue(p) - qBlue(q)) > 40)
+                ++differing;
+        }
+    return double(differing) / (double(a.width()) * a.height());
+}
+
+// The window as people see it, with a pinned font, saved beside the test
+// ("mainwindow.png") and compared with the reference picture.
+TEST(WinBrevant, ScreenshotMatchesTheReference) {
+    TestProduct product("<SEARCHVERSION>2</SEARCHVERSION><MODE3D>True</MODE3D>");
+    test::ensureApplication();
+    const QFont previous = QApplication::font();
+    QFont pinned(QStringLiteral("DejaVu Sans"));
+    pinned.setPixelSize(12);
+    QApplication::setFont(pinned);
+    {
+        auto w = makeWindow();
+        w->show();
+        QApplication::processEvents();
+        const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shot.size(), QSize(1060, 807));
+        shot.save(QStringLiteral("mainwindow.png"));
+        const QImage reference(QString::fromUtf8(GLIDORA_TEST_DATA_DIR "/gui/mainwindow.png"));
+        ASSERT_FALSE(reference.isNull());
+        EXPECT_LT(differingShare(shot, reference.convertToFormat(QImage::Format_RGB32)), 0.02);
+    }
+    QApplication::setFont(previous);
+}
+
+}  // namespace
+
+#include "UtilsLib/LocalSettings.h"
+#include "tools/demodata/DemoData.h"
+
+namespace {
+
+// The window on the generated demo product with its default settings.
+TEST(WinBrevant, OnTheDemoProduct) {
+    test::ensureApplication();
+    QTemporaryDir dir;
+    demo::Options options;
+    options.size = 16;
+    options.registryFolder = dir.filePath("registry");
+    QString error;
+    ASSERT_TRUE(demo::writeProductFiles(dir.filePath("demo"), options, &error)) << error.toStdString();
+    LocalSettings::setFolder(QString());
+    Product product;
+    ASSERT_TRUE(product.readProductXml(dir.filePath("demo/") + demo::kProductArchive, true))
+        << Product::lastError().toStdString();
+    Product::setCurrent(&product);
+    ConfigManager* config = ConfigManager::instance();
+    config->setMap2DGrid(0);
+    config->setMap2DMassstab(0);
+    ASSERT_TRUE(config->readFile(dir.filePath("demo/") + demo::kDefaultSettingsStem + ".xml", false));
+    {
+        WinBrevant w("Glidora Demo", "scene", "scene.cfg");
+        EXPECT_EQ(w.size(), QSize(1060, 807));
+        EXPECT_EQ(w.Ribbon->count(), 7);
+        EXPECT_EQ(w.Ribbon->tabText(w.Ribbon->currentIndex()), "  &Datei  ");
+        EXPECT_EQ(w.toolBox->tabText(w.toolBox->currentIndex()), "Objektliste");
+        QStringList checked;
+        for (LCButton* b : w.findChildren<LCButton*>())
+            if (b->isChecked()) checked << b->objectName();
+        checked.sort();
+        EXPECT_EQ(checked, QStringList({"tb_look_scale_grid", "tb_look_scale_scalebar"}));
+        EXPECT_TRUE(w.tb_look_map_switch->isEnabled());
+        EXPECT_TRUE(w.tb_help_map_legend->isEnabled());
+        EXPECT_TRUE(w.toolBox->indexOf(w.page_Suchen) >= 0);
+        EXPECT_FALSE(w.tb_help_software_assist->isHidden());
+        // The window part of the settings file reaches the window's sections.
+        EXPECT_TRUE(config->readFile(dir.filePath("demo/") + demo::kDefaultSettingsStem + ".xml", true));
+    }
+    Product::setCurrent(nullptr);
+}
+
+}  // namespace
