@@ -4,6 +4,7 @@
 
 #include "terrain/core/MemoryStatus.h"
 #include "terrain/files/FileKind.h"
+#include "terrain/pyramid/MpfDescription.h"
 
 void TextureDesc::set(const std::string& src, uint32_t format, uint8_t a, int32_t level, bool separateLevels,
                       bool mip, bool withBorder, uint32_t type) {
@@ -163,11 +164,6 @@ std::string levelFileName(const std::string& base, int level, const std::string&
 }
 
 std::string pyramidSegmentName(const std::string& base, int x, int y) {
-    std::string name = base;
-    name += '.';
-    name += char('a' + x / 26);
-    name += char('a' + x % 26);
-    name += char('a' + y / 26);
-    name += char('a' + y % 26);
-    return name;
+    // The tile letters without the level letter.
+    return base + "." + segmentName(x, y, 0).substr(0, 4);
 }
