@@ -318,7 +318,10 @@ bool CStandardTextureResource::loadLevel(const std::string& fileName, int level,
     if (level < 0 || level >= levelCount()) return true;
     const int finest = finestLoadedLevel();
     if (finest != kNone && level >= finest) return true;
-    if (pixelFormat == 4) return false;
+    if (pixelFormat == 4) {
+        setError("no pixel format for %s", sourceName.c_str());
+        return false;
+    }
 
     std::string file = sourceName;
     int sizeLevel = level;

@@ -233,4 +233,91 @@ TEST_F(TextureGL, UnloadUnusedKeepsLockedAndBound) {
     m.releaseTexture(hb);
 }
 
+TEST_F(TextureGL, PyramidSegmentsWithOffsets) {
+    CTextureManager& m = *CTextureManager::instance();
+    // Two columns, one row, offset (27, 1): the segments are p.bbab and p.bcab.
+    tt::writeText(dir.file("p.mpf"), "[BASENAME]\n" + dir.file("p") +
+                                         "\n[RESOLUTION]\n64 32\n[PARTS]\n2 1\n[OFFSET]\n27 1\n"
+                                         "[MAXLEVEL]\n1\n");
+    picture("p.bbaba.tiff", 32, 32);
+    picture("p.bbabb.tiff", 16, 16);
+    picture("p.bcaba.tiff", 32, 32);
+    picture("p.bcabb.tiff", 16, 16);
+    TextureDesc d;
+    d.source = dir.file("p.MPF");
+    TextureHandle h = m.createTexture(d);
+    ASSERT_TRUE(h) << m.getLastError();
+    EXPECT_EQ(h.table(), 1u);
+    EXPECT_TRUE(m.isMpfTexture(h));
+    EXPECT_EQ(m.getSegmentColumns(h), 2);
+    EXPECT_EQ(m.getSegmentRows(h), 1);
+    EXPECT_EQ(m.getTextureWidth(h), 32u);
+    int x = 0, y = 0;
+    m.getPyramidOffset(h, x, y);
+    EXPECT_EQ(x, 27);
+    EXPECT_EQ(y, 1);
+    EXPECT_TRUE(m.getPyramidFileHandle(h));
+    EXPECT_EQ(m.getTextureFileName(h), dir.file("p.MPF"));
+    EXPECT_TRUE(m.hasKey(dir.file("p.bcab")));
+    EXPECT_TRUE(m.bindSegment(h, 1, 0, 0));
+    EXPECT_FALSE(m.bindSegment(h, 1, 0, -1));
+    EXPECT_FALSE(m.bindTexture(h, 0));
+    m.lockSegmentTexture(h, 0, 0);
+    EXPECT_EQ(m.unlockSegmentTexture(h, 0, 0), 0u);
+    EXPECT_EQ(m.unlockSegmentTexture(h, 5, 0), 0u);
+    m.releaseTexture(h);
+}
+
+TEST_F(TextureGL, ReusedSlotsGetNewCheckBytes) {
+    CTextureManager& m = *CTextureManager::instance();
+    const std::string path = picture("r.tif", 8, 8);
+    TextureDesc a = imageDesc(path);
+    a.keySuffix = "_r1";
+    TextureHandle first = m.createTexture(a);
+    ASSERT_TRUE(first);
+    m.releaseTexture(first);
+    TextureDesc b = imageDesc(path);
+    b.keySuffix = "_r2";
+    TextureHandle second = m.createTexture(b);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second.index(), first.index());
+    EXPECT_NE(second.check(), first.check());
+    EXPECT_FALSE(m.bindTexture(first, 0));  // the stale handle is refused
+    EXPECT_TRUE(m.bindTexture(second, 0));
+    m.releaseTexture(second);
+}
+
+TEST_F(TextureGL, UnloadWhileRequestRunsLeavesItToTheManager) {
+    CTextureManager& m = *CTextureManager::instance();
+    const std::string path = picture("q.tif", 8, 8);
+    TextureDesc a = imageDesc(path);
+    a.keySuffix = "_q";
+    TextureHandle h = m.createTexture(a);
+    ASSERT_TRUE(h);
+    COGLTextureResource* r = m.peekStandard(h);
+    // A request still running when the texture is unloaded.
+    CImageFileResource::Future running;
+    r->pending = running;
+    r->pendingFlag = true;
+    r->pendingLevel = 0;
+    const size_t before = m.pendingRequestCount();
+    m.unloadTexture(h);
+    EXPECT_FALSE(r->pendingFlag);
+    EXPECT_EQ(m.pendingRequestCount(), before + 1);
+    m.addPendingRequest(running);  // the same request is listed once
+    EXPECT_EQ(m.pendingRequestCount(), before + 1);
+    m.collectPendingRequests();
+    EXPECT_EQ(m.pendingRequestCount(), before + 1);
+    ImageRegion done;
+    done.pixels = std::make_shared<std::vector<uint8_t>>(16, 1);
+    std::weak_ptr<std::vector<uint8_t>> watch = done.pixels;
+    running.set(done);
+    done.pixels.reset();
+    running = CImageFileResource::Future();
+    m.collectPendingRequests();  // the orphaned answer and its pixels go
+    EXPECT_EQ(m.pendingRequestCount(), before);
+    EXPECT_TRUE(watch.expired());
+    m.releaseTexture(h);
+}
+
 }  // namespace
