@@ -309,6 +309,12 @@ OGCTexData::OGCTexData() { magFilter = minFilter = GL_NEAREST; }
 
 OGCTexData::~OGCTexData() = default;
 
+std::mutex& OGCTexData::nodeLock() {
+    std::lock_guard<std::mutex> guard(nodeLockGuard_);
+    if (!nodeLock_) nodeLock_ = std::make_unique<std::mutex>();
+    return *nodeLock_;
+}
+
 std::unique_ptr<OGTexData> OGCTexData::makeSegment() {
     if (isChild) {
         auto child = std::make_unique<OGCTexData>();
@@ -389,11 +395,15 @@ bool OGCTexData::readMpf(const std::string& name) {
 
     if (!isChild) chosenLevel.assign(size_t(columns) * rows, 0);
     fileName = name.substr(0, 199);
-    if (!glName) {
-        glGenTextures(1, &glName);
-        ++creations;
+    // Hierarchical children may be read on a loader thread: they make no GL
+    // calls and keep the wrap mode their parent gave them.
+    if (!isChild) {
+        if (!glName) {
+            glGenTextures(1, &glName);
+            ++creations;
+        }
+        wrap = getOpenGLVersion() > 1.1 ? 0x812F : 0x2900;
     }
-    wrap = getOpenGLVersion() > 1.1 ? 0x812F : 0x2900;
     segments.clear();
     boxes.clear();
     for (int r = 0; r < rows; ++r) {

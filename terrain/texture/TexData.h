@@ -7,7 +7,9 @@
 // GL context.
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,8 +136,17 @@ public:
     std::string baseDirectory;
     bool hasBaseDirectory = false;
     MpfHeader header;
+    // Hierarchical pyramids: the node's lock (made on first use), its upload
+    // state (0 nothing to upload, 1 a finer level came in, 2 finer levels
+    // were dropped) and whether its own sub-pyramid has been read.
+    std::mutex& nodeLock();
+    std::atomic<int> nodeState{0};
+    bool opened = false;
 
 protected:
+    std::unique_ptr<std::mutex> nodeLock_;
+    std::mutex nodeLockGuard_;
+
     // Makes a segment; hierarchical pyramids make pyramid children.
     virtual std::unique_ptr<OGTexData> makeSegment();
 };
