@@ -532,20 +532,26 @@ void OGCTexData::createLowRes(int l) {
         setLowResTexture(overview.release());
 }
 
+int OGCTexData::boxIndex(int c, int r) const {
+    if (c < 0 || r < 0 || c >= columns || r >= rows) return -1;
+    const size_t i = size_t(c) + size_t(r) * columns;
+    return i < boxes.size() ? int(i) : -1;
+}
+
 void OGCTexData::setSegmentBox(int c, int r, const BBox3D& box) {
-    if (c < 0 || r < 0 || c >= columns || r >= rows || size_t(c + r * columns) >= boxes.size()) {
+    const int i = boxIndex(c, r);
+    if (i < 0)
         std::cerr << "BBox adress not in array!" << std::endl;
-        return;
-    }
-    boxes[size_t(c) + size_t(r) * columns] = box;
+    else
+        boxes[size_t(i)] = box;
 }
 
 void OGCTexData::extendSegmentBox(int c, int r, const P3D& point) {
-    if (c < 0 || r < 0 || c >= columns || r >= rows || size_t(c + r * columns) >= boxes.size()) {
+    const int i = boxIndex(c, r);
+    if (i < 0)
         std::cerr << "BBox adress not in array!  (" << c << "/" << r << ")" << std::endl;
-        return;
-    }
-    boxes[size_t(c) + size_t(r) * columns].add(point);
+    else
+        boxes[size_t(i)].add(point);
 }
 
 // ================================================================ toolbox

@@ -118,6 +118,8 @@ public:
     void setLowResTexture(OGTexData* texture);
     void createLowRes(int level);
     OGTexData* segment(int column, int row) const;
+    // Index of a segment's box; -1 outside the grid.
+    int boxIndex(int column, int row) const;
 
     std::vector<BBox3D> boxes;
     int columns = 0, rows = 0;

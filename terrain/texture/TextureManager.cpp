@@ -36,22 +36,8 @@ CTextureManager::CTextureManager()
       ecw_([](const void*) { return makeOf<COGLEcwTextureResource>(); }) {}
 
 CTextureManager::~CTextureManager() {
-    for (auto& [key, handle] : keys_) {
-        if (!handle) continue;
-        switch (handle.table()) {
-            case kStandardTable:
-                standard_.destroyHandle(handle);
-                break;
-            case kPyramidTable:
-                pyramids_.destroyHandle(handle);
-                break;
-            case kEcwTable:
-                ecw_.destroyHandle(handle);
-                break;
-            default:
-                break;
-        }
-    }
+    for (auto& [key, handle] : keys_)
+        if (handle) destroyAny(handle);
     pending_.clear();
     keys_.clear();
 }
@@ -100,17 +86,16 @@ TextureHandle CTextureManager::createTextureFromFile(const std::string& fileName
     return createTexture(desc);
 }
 
+void CTextureManager::destroyAny(TextureHandle handle) {
+    onTable(handle, true, [&](auto& table) {
+        table.destroyHandle(handle);
+        return true;
+    });
+}
+
 CTextureResource* CTextureManager::peekTexture(TextureHandle handle) {
-    switch (handle.table()) {
-        case kStandardTable:
-            return standard_.peek(handle);
-        case kPyramidTable:
-            return pyramids_.peek(handle);
-        case kEcwTable:
-            return ecw_.peek(handle);
-        default:
-            return nullptr;
-    }
+    return onTable(handle, static_cast<CTextureResource*>(nullptr),
+                   [&](auto& table) -> CTextureResource* { return table.peek(handle); });
 }
 
 COGLTextureResource* CTextureManager::peekStandard(TextureHandle handle) {
@@ -122,19 +107,7 @@ void CTextureManager::releaseTexture(TextureHandle handle) {
     if (!r) return;
     auto it = keys_.find(r->name());
     if (it != keys_.end() && it->second == handle) keys_.erase(it);
-    switch (handle.table()) {
-        case kStandardTable:
-            standard_.destroyHandle(handle);
-            break;
-        case kPyramidTable:
-            pyramids_.destroyHandle(handle);
-            break;
-        case kEcwTable:
-            ecw_.destroyHandle(handle);
-            break;
-        default:
-            break;
-    }
+    destroyAny(handle);
 }
 
 COGLTextureResource* CTextureManager::segmentOf(TextureHandle handle, int column, int row,
@@ -162,16 +135,8 @@ void CTextureManager::unloadSegmentTexture(TextureHandle handle, int column, int
 // ------------------------------------------------------------- locking
 
 CTextureResource* CTextureManager::lockAny(TextureHandle handle) {
-    switch (handle.table()) {
-        case kStandardTable:
-            return standard_.lock(handle);
-        case kPyramidTable:
-            return pyramids_.lock(handle);
-        case kEcwTable:
-            return ecw_.lock(handle);
-        default:
-            return nullptr;
-    }
+    return onTable(handle, static_cast<CTextureResource*>(nullptr),
+                   [&](auto& table) -> CTextureResource* { return table.lock(handle); });
 }
 
 void CTextureManager::unlockAny(TextureHandle handle) { unlockTexture(handle); }
@@ -179,16 +144,7 @@ void CTextureManager::unlockAny(TextureHandle handle) { unlockTexture(handle); }
 void CTextureManager::lockTexture(TextureHandle handle) { lockAny(handle); }
 
 uint32_t CTextureManager::unlockTexture(TextureHandle handle) {
-    switch (handle.table()) {
-        case kStandardTable:
-            return standard_.unlock(handle);
-        case kPyramidTable:
-            return pyramids_.unlock(handle);
-        case kEcwTable:
-            return ecw_.unlock(handle);
-        default:
-            return 0;
-    }
+    return onTable(handle, uint32_t(0), [&](auto& table) { return table.unlock(handle); });
 }
 
 bool CTextureManager::isTextureLocked(TextureHandle handle) {
@@ -197,16 +153,7 @@ bool CTextureManager::isTextureLocked(TextureHandle handle) {
 }
 
 bool CTextureManager::unloadTexture(TextureHandle handle) {
-    switch (handle.table()) {
-        case kStandardTable:
-            return standard_.unload(handle);
-        case kPyramidTable:
-            return pyramids_.unload(handle);
-        case kEcwTable:
-            return ecw_.unload(handle);
-        default:
-            return false;
-    }
+    return onTable(handle, false, [&](auto& table) { return table.unload(handle); });
 }
 
 void CTextureManager::lockSegmentTexture(TextureHandle handle, int column, int row) {

@@ -109,6 +109,22 @@ private:
     struct NoCase {
         bool operator()(const std::string& a, const std::string& b) const;
     };
+    // f(table) for the table of the handle's table byte; the neutral value
+    // for any other byte.
+    template <class T, class F>
+    T onTable(TextureHandle handle, T neutral, F f) {
+        switch (handle.table()) {
+            case kStandardTable:
+                return f(standard_);
+            case kPyramidTable:
+                return f(pyramids_);
+            case kEcwTable:
+                return f(ecw_);
+            default:
+                return neutral;
+        }
+    }
+    void destroyAny(TextureHandle handle);
     COGLTextureResource* segmentOf(TextureHandle handle, int column, int row, TextureHandle* out = nullptr);
     CTextureResource* lockAny(TextureHandle handle);
     void unlockAny(TextureHandle handle);

@@ -145,6 +145,15 @@ TEST_F(TexDataGL, SplitNamesAndOverview) {
     EXPECT_EQ(p.lowRes->getPixel(0, 20, 2)[2], 200.0f);  // segment 1 blue
     p.setUseLowRes(true);
     EXPECT_TRUE(p.bindLowRes(0));
+
+    p.extendSegmentBox(1, 0, P3D(1, 2, 3));
+    EXPECT_TRUE(p.boxes[1].contains(P3D(1, 2, 3)));
+    testing::internal::CaptureStderr();
+    p.setSegmentBox(2, 0, BBox3D());
+    p.extendSegmentBox(0, 1, P3D(0, 0, 0));
+    const std::string boxErr = testing::internal::GetCapturedStderr();
+    EXPECT_NE(boxErr.find("BBox adress not in array!\n"), std::string::npos);
+    EXPECT_NE(boxErr.find("BBox adress not in array!  (0/1)"), std::string::npos);
 }
 
 TEST_F(TexDataGL, DisplaySharesByNameAndLoadsOverview) {
