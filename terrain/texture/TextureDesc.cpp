@@ -167,3 +167,8 @@ std::string pyramidSegmentName(const std::string& base, int x, int y) {
     // The tile letters without the level letter.
     return base + "." + segmentName(x, y, 0).substr(0, 4);
 }
+
+void ecwSegmentGrid(int width, int height, int segmentWidth, int segmentHeight, int& columns, int& rows) {
+    columns = segmentWidth > 0 ? std::max(width / segmentWidth, 0) : 0;
+    rows = segmentHeight > 0 ? std::max(height / segmentHeight, 0) : 0;
+}

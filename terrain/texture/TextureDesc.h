@@ -68,6 +68,9 @@ void computeLevelSizes(uint32_t width, uint32_t height, bool border, int count, 
 // with a border.
 void levelZeroSize(uint32_t maxWidth, uint32_t maxHeight, int imageWidth, int imageHeight, bool border,
                    uint32_t& width, uint32_t& height);
+// Segments of an ECW raster: whole 1024 x 1024 tiles only; a partial tile at
+// the right or bottom edge is not covered.
+void ecwSegmentGrid(int width, int height, int segmentWidth, int segmentHeight, int& columns, int& rows);
 // "tex" + 'a' + i + "." + "jpg": the file of level i of a level-file texture.
 std::string levelFileName(const std::string& base, int level, const std::string& extension);
 // A pyramid segment's base name: base, ".", 'a' + x / 26, 'a' + x % 26,

@@ -777,8 +777,7 @@ bool CEcwTextureResource::open(const std::string& name) {
         return false;
     }
     const int width = files->getImageWidth(ecwFile), height = files->getImageHeight(ecwFile);
-    columns = std::max(width / segmentWidth, 0);
-    rows = std::max(height / segmentHeight, 0);
+    ecwSegmentGrid(width, height, segmentWidth, segmentHeight, columns, rows);
     releaseSegments();
     grid.assign(size_t(columns) * rows, TextureHandle());
     CTextureManager* manager = CTextureManager::instance();

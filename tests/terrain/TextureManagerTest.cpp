@@ -96,6 +96,19 @@ TEST(TextureLevels, SizesAndCounts) {
     EXPECT_EQ(h, 64u);
 }
 
+TEST(TextureLevels, EcwSegmentGrid) {
+    const int cases[][4] = {{5000, 3000, 4, 2}, {1024, 1024, 1, 1}, {1023, 4096, 0, 4}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        int columns = -1, rows = -1;
+        ecwSegmentGrid(c[0], c[1], 1024, 1024, columns, rows);
+        EXPECT_EQ(columns, c[2]) << c[0];
+        EXPECT_EQ(rows, c[3]) << c[1];
+    }
+    // 5000 x 3000: the last 5000 - 4 x 1024 = 904 columns and 3000 - 2 x 1024 = 952 rows stay out.
+    EXPECT_EQ(5000 - 4 * 1024, 904);
+    EXPECT_EQ(3000 - 2 * 1024, 952);
+}
+
 TEST(TextureNames, SegmentsAndLevelFiles) {
     EXPECT_EQ(pyramidSegmentName("base", 27, 1), "base.bbab");
     EXPECT_EQ(pyramidSegmentName("base", 0, 0), "base.aaaa");
@@ -317,6 +330,28 @@ TEST_F(TextureGL, UnloadWhileRequestRunsLeavesItToTheManager) {
     m.collectPendingRequests();  // the orphaned answer and its pixels go
     EXPECT_EQ(m.pendingRequestCount(), before);
     EXPECT_TRUE(watch.expired());
+    m.releaseTexture(h);
+}
+
+TEST_F(TextureGL, EcwRasterInLockedSegments) {
+    CTextureManager& m = *CTextureManager::instance();
+    const std::string path = dir.file("r.jp2");
+    ASSERT_TRUE(tt::writeJp2(path, tt::pattern(2100, 1100, 3, [](int x, int, int) { return uint8_t(x); })));
+    TextureDesc d;
+    d.source = path;
+    d.initialLevel = -1;  // nothing read yet
+    d.pixelFormat = 1;
+    TextureHandle h = m.createTexture(d);
+    ASSERT_TRUE(h) << m.getLastError();
+    EXPECT_EQ(h.table(), 2u);
+    EXPECT_TRUE(m.isEcwTexture(h));
+    EXPECT_EQ(m.getSegmentColumns(h), 2);
+    EXPECT_EQ(m.getSegmentRows(h), 1);
+    EXPECT_EQ(m.getTextureWidth(h), 1024u);
+    EXPECT_TRUE(m.hasKey(path + "_1024_0_2047_1023"));
+    // Segments stay locked, so unloading unused textures keeps them.
+    m.unloadUnused(0);
+    EXPECT_EQ(m.unlockSegmentTexture(h, 1, 0), 0u);
     m.releaseTexture(h);
 }
 
