@@ -262,6 +262,7 @@ XML_File::XML_File(const XML_File& other)
       toString_(other.toString_),
       checks_(other.checks_),
       indexedLists_(other.indexedLists_),
+      directValues_(other.directValues_),
       error_(other.error_),
       fileName_(other.fileName_),
       path_(other.path_),
@@ -281,6 +282,7 @@ XML_File& XML_File::operator=(const XML_File& other) {
     toString_ = other.toString_;
     checks_ = other.checks_;
     indexedLists_ = other.indexedLists_;
+    directValues_ = other.directValues_;
     error_ = other.error_;
     fileName_ = other.fileName_;
     path_ = other.path_;

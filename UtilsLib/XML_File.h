@@ -46,6 +46,10 @@ public:
     QString takeErrorText();
     void setCheckUniqueNames(bool on) { checks_ = on; }
     void setIndexedLists(bool on) { indexedLists_ = on; }
+    // On: the typed readers of this handle, and of the handles made from it
+    // later, take a value only from a direct child element instead of the
+    // first element of that name at any depth. Off by default.
+    void setDirectValues(bool on) { directValues_ = on; }
 
     // Root only.
     bool openForSave(const QString& fileName, const QString& fileFormat);
@@ -154,6 +158,7 @@ private:
     bool toString_ = false;
     bool checks_ = true;
     bool indexedLists_ = false;
+    bool directValues_ = false;
     QString error_;
     QString fileName_;  // the root's file name; handles ask their session
     // The element's path for messages, as "/Root/a/b". A handle keeps its

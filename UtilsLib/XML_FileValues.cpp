@@ -157,7 +157,7 @@ void XML_File::writeDateTime(const QString& name, const QDateTime& value) {
 // error when it is missing.
 bool XML_File::findValueElement(const QString& name, QDomElement& found) {
     if (!checkRead()) return false;
-    found = findDescendant(current_, name);
+    found = directValues_ ? current_.firstChildElement(name) : findDescendant(current_, name);
     return !found.isNull();
 }
 
@@ -216,7 +216,7 @@ bool XML_File::readAttributes(const QString& name, const char* const* attrs, int
 }
 
 bool XML_File::readIntAttributes(const QString& name, const char* const* attrs, int n, int* out) {
-    XML_File h = getElement(name, false);
+    XML_File h = getElement(name, directValues_);
     if (!h.isValid()) return false;
     for (int i = 0; i < n; ++i) {
         QDomAttr a = h.current_.attributeNode(QLatin1String(attrs[i]));
@@ -235,7 +235,7 @@ P2D XML_File::readP2D(const QString& name, const P2D& def) {
 }
 
 P3D XML_File::readP3D(const QString& name, const P3D& def) {
-    XML_File h = getElement(name, false);
+    XML_File h = getElement(name, directValues_);
     if (!h.isValid()) return def;
     double v[3];
     for (int i = 0; i < 3; ++i) {
@@ -248,7 +248,7 @@ P3D XML_File::readP3D(const QString& name, const P3D& def) {
 }
 
 P4D XML_File::readP4D(const QString& name, const P4D& def) {
-    XML_File h = getElement(name, false);
+    XML_File h = getElement(name, directValues_);
     if (!h.isValid()) return def;
     double v[4];
     for (int i = 0; i < 4; ++i) {
@@ -261,7 +261,7 @@ P4D XML_File::readP4D(const QString& name, const P4D& def) {
 }
 
 BBox2D XML_File::readBBox2D(const QString& name, const BBox2D& def) {
-    XML_File h = getElement(name, false);
+    XML_File h = getElement(name, directValues_);
     if (!h.isValid()) return def;
     P2D max = h.readP2D(QStringLiteral("MAX"), P2D(0, 0));
     P2D min = h.readP2D(QStringLiteral("MIN"), P2D(0, 0));
@@ -269,7 +269,7 @@ BBox2D XML_File::readBBox2D(const QString& name, const BBox2D& def) {
 }
 
 BBox3D XML_File::readBBox3D(const QString& name, const BBox3D& def) {
-    XML_File h = getElement(name, false);
+    XML_File h = getElement(name, directValues_);
     if (!h.isValid()) return def;
     P3D max = h.readP3D(QStringLiteral("MAX"), P3D(0, 0, 0));
     P3D min = h.readP3D(QStringLiteral("MIN"), P3D(0, 0, 0));
@@ -277,7 +277,7 @@ BBox3D XML_File::readBBox3D(const QString& name, const BBox3D& def) {
 }
 
 RGBAColor XML_File::readColor(const QString& name, const RGBAColor& def) {
-    XML_File h = getElement(name, false);
+    XML_File h = getElement(name, directValues_);
     if (!h.isValid()) return def;
     float v[3];
     for (int i = 0; i < 3; ++i) {
@@ -302,7 +302,7 @@ QTime XML_File::readTime(const QString& name, const QTime& def) {
 }
 
 QDateTime XML_File::readDateTime(const QString& name, const QDateTime& def) {
-    XML_File h = getElement(name, false);
+    XML_File h = getElement(name, directValues_);
     if (!h.isValid()) return def;
     QDate date = h.readDate(QStringLiteral("Date"), QDate());
     if (!date.isValid()) return def;

@@ -22,6 +22,16 @@ public:
     // The minification filter of the next bind or upload; a pyramid passes
     // it on to its tiles.
     virtual void setMinFilter(unsigned int filter) = 0;
+    // Binds the texture for drawing (level -1: creates the GL texture on
+    // first use); false when it cannot be bound.
+    virtual bool bind(int level) {
+        (void)level;
+        return false;
+    }
+    // Blend weight of the picture when several are blended; -1: none.
+    virtual double blendWeight() const { return -1.0; }
+    // GL wrap mode of the next bind.
+    virtual void setWrapMode(unsigned int mode) { (void)mode; }
 };
 
 // What a new texture data object gets from the display, for pictures and

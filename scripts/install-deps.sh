@@ -18,10 +18,10 @@ PACKAGES=(
   libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libminizip-dev libopenjp2-7-dev
   libace-dev libboost-dev libboost-filesystem-dev libboost-thread-dev libboost-date-time-dev
   # OpenGL helpers; OSMesa is the off-screen peer of the poster benchmark
-  libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev libosmesa6-dev
+  libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev libosmesa6-dev libpolyclipping-dev
   # side-by-side peers of the benchmarks and reference checks in tests
   libproj-dev proj-bin libcgal-dev libgeos-dev libgeos++-dev libnanoflann-dev libopenmesh-dev
-  geographiclib-tools
+  geographiclib-tools libxml2-dev
   # German locale for the tests; clang and its runtime for the fuzz targets
   locales clang-14 libclang-rt-14-dev
   # fonts and text rendering in OpenGL

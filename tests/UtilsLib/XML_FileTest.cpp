@@ -269,6 +269,27 @@ TEST(XML_File, ElementLookupSearchesDescendantsUnlessDirectOnly) {
     EXPECT_EQ(none.takeErrorText(), "Datei wurde nicht zum Schreiben geöffnet!");
 }
 
+TEST(XML_File, DirectValuesReadOnlyTheHandlesOwnChildren) {
+    // An object's element whose sign below it holds keys of the same names.
+    XML_File root;
+    loadString(root,
+               "<Root><Sign><Height>16</Height><Pos X=\"1\" Y=\"2\"/><C Red=\"1\" Green=\"0\" Blue=\"0\"/>"
+               "<When><Date Year=\"2020\" Month=\"1\" Day=\"2\"/><Time Hour=\"3\" Minute=\"4\" "
+               "Second=\"5\" Millisecond=\"6\"/></When></Sign><Name>own</Name></Root>");
+    EXPECT_EQ(root.readDouble("Height", -1.0), 16.0) << "any depth by default";
+    root.setDirectValues(true);
+    EXPECT_EQ(root.readDouble("Height", -1.0), -1.0);
+    EXPECT_EQ(root.readP2D("Pos", P2D(9, 9)).x, 9.0);
+    EXPECT_EQ(root.readColor("C", RGBAColor(0, 0, 1)).b, 1.0f);
+    EXPECT_FALSE(root.readDateTime("When", QDateTime()).isValid());
+    EXPECT_EQ(root.readString("Name", "x"), "own");
+    // Handles made from it later read direct children too.
+    XML_File sign = root.getElement("Sign", true);
+    EXPECT_EQ(sign.readDouble("Height", -1.0), 16.0);
+    EXPECT_EQ(sign.readDateTime("When", QDateTime()), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5, 6), Qt::UTC));
+    EXPECT_EQ(sign.readString("Name", "none"), "none");
+}
+
 TEST(XML_File, ListsInBothStyles) {
     const char* const badIndex = "Fehlerhafter Index bei Listenelement P.";
     {

@@ -28,6 +28,7 @@ void generate(const apptest::Workspace& ws, const QString& folder) {
     options.registryFolder = ws.path() + "/registry";
     QString error;
     ASSERT_TRUE(demo::generateDemoData(folder, options, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(folder + "/" + demo::kDemoProject).isFile()) << "part 3, the demo project";
 }
 
 TEST(DemoData, InstallsAndLoadsItsSettings) {

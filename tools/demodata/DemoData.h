@@ -36,6 +36,7 @@ inline constexpr char kHeightMap[] = "heightmodel.cfg";   // HEIGHTMAP, below HE
 inline constexpr char kTileSet3D[] = "Scene/demo.qtf";      // the scene's map texture
 inline constexpr char kHeightField3D[] = "Scene/demo.qthf"; // the scene's height field
 inline constexpr char kStartCameras3D[] = "Scene/demo.cam";  // the scene's CAMERAS list
+inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";  // the demo project (part 3)
 
 // The area, in Gauss-Krueger zone 3 (metres).
 inline constexpr int kGKZone = 3;
@@ -68,6 +69,18 @@ bool writeTerrainFiles(const QString& folder, const Options& options, QString* e
 // area's south-west corner) above the south edge, looking north across the
 // hills; clip values left to the view.
 bool writeStartCameras(const QString& folder, const Options& options, QString* error);
+
+// Part 3 (DemoGeoObjects.cpp): the demo project kDemoProject on the demo
+// area, written with ProjectManager in the current format.
+bool writeGeoObjects(const QString& folder, const Options& options, QString* error);
+
+// The demo project's objects, written as a project file of the given format
+// version and description. It needs the demo product's version text: without
+// a current product the one in `folder` (part 1) is read. The object list of
+// GeoObjectManager is emptied before and after; the coordinate service's 2D
+// model is that of the demo area while it runs.
+bool writeDemoProject(const QString& folder, const QString& file, double formatVersion, const QString& description,
+                      QString* error);
 
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);

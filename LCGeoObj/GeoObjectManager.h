@@ -1,0 +1,134 @@
+#pragma once
+// The one owner of all geo objects of the open project: the ordered list of
+// top-level objects (folders hold the rest), the registration of their
+// drawables with the 2D and 3D display, unique names and ids, searches over
+// the whole tree, the snapshot of the whole list for undo, the list's XML
+// form "LCGeoObjects" in a project file, the project's modified flag and the
+// request flags the idle loop polls to repaint the views.
+//
+// Adding and removing objects emits no list signal: the code that adds or
+// removes objects emits sigObjectListChanged when it is done. GUI thread only.
+
+#include "LCGeoObj/LCGUID.h"
+#include "LCGeoObj/Mementos.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class DispManager;
+class DrawableObject;
+class LCGeoObject;
+class ObjectContainer;
+class Path;
+class XML_File;
+
+class GeoObjectManager : public QObject {
+    Q_OBJECT
+public:
+    // Created on first use; never destroyed while the program runs.
+    static GeoObjectManager* instance();
+
+    void setDisplay2D(DispManager* display) { display2D_ = display; }
+    void setDisplay3D(DispManager* display) { display3D_ = display; }
+    DispManager* display2D() const { return display2D_; }
+    DispManager* display3D() const { return display3D_; }
+
+    // --- Adding and removing --------------------------------------------------
+    // The object is owned by the manager (or the given folder) from then on;
+    // its name and id are made unique first. False for no object.
+    bool addObject(LCGeoObject* object, ObjectContainer* parent = nullptr);
+    bool addObjectNamed(LCGeoObject* object, const QString& name, ObjectContainer* parent = nullptr);
+    // Inserted before position `index` (appended beyond the end).
+    bool insertObject(LCGeoObject* object, int index, ObjectContainer* parent = nullptr);
+    // Takes the object out of the list or of whichever folder holds it,
+    // without deleting it; null when the manager does not hold it.
+    LCGeoObject* removeObject(LCGeoObject* object);
+    LCGeoObject* removeObjectByName(const QString& name);
+    // Deletes every object, clears the modified flag and emits
+    // sigObjectListChanged.
+    void clear();
+
+    // --- Queries ----------------------------------------------------------------
+    int count() const { return static_cast<int>(objects_.size()); }
+    LCGeoObject* object(int i) const;
+    QList<LCGeoObject*> objects() const { return objects_; }
+    int indexOf(LCGeoObject* object) const { return static_cast<int>(objects_.indexOf(object)); }
+    int indexInContainer(LCGeoObject* object, LCGeoObject* container) const;
+    // All objects, folders counted as objects.
+    int objectCount() const;
+    // The records save writes: a folder two plus those of its contents.
+    int recordCount() const;
+    // Object n of the depth-first walk; null beyond the end.
+    LCGeoObject* objectAt(int n) const;
+    // The depth-first walk as one list; renumbers every priority 1, 2, 3 ...
+    QList<LCGeoObject*> allObjects();
+    QList<LCGeoObject*> selectedObjects() const;
+    LCGeoObject* findObjectByName(const QString& name) const;
+    LCGeoObject* findObjectById(LCGUID id) const;
+    LCGeoObject* findObjectByDrawable(const DrawableObject* drawable) const;
+    bool isIdUnused(LCGUID id) const;
+
+    // --- Operations over all objects -----------------------------------------
+    void setAllSelected(bool on);
+    void setPickMode3D(bool on);
+    void updateProjection();
+    // Every line rebuilds its 3D segments when its geometry changed; true
+    // when any did.
+    bool updatePathSegments();
+    // The non-folder objects get the priorities 1, 2, 3 ... in walk order.
+    void renumberPriorities();
+
+    // The name, or the name with " (n)" when it is taken.
+    QString makeUniqueName(const QString& name);
+    // The id itself when unused, else a new one.
+    LCGUID uniqueId(LCGUID id) const;
+
+    bool isModified() const { return modified_; }
+    void setModified(bool m);
+    void clearModified() { setModified(false); }
+
+    void notifyPathPointChanged(int index) { emit sigPathPointChanged(index); }
+    void notifyDeletingPath(Path* path) { emit sigDeletingPath(path); }
+
+    // --- Snapshots and XML --------------------------------------------------------
+    GOMMemento createMemento() const;
+    void restoreMemento(const GOMMemento& m);
+    void save(XML_File& element);
+    void saveObjects(XML_File& element, const QList<LCGeoObject*>& objects);
+    // Adds the objects of the first "LCGeoObjects" below the element; true
+    // when every record was read and every object in them could be taken.
+    bool load(XML_File& element);
+
+    // Public request flags of the views and the idle loop.
+    bool redraw2D = false;
+    bool redraw3D = false;
+    bool highlightRunning = false;
+    int highlightCount = 0;
+
+signals:
+    void sigUpdateItems();
+    void sigObjectListChanged();
+    void sigSelectionChanged();
+    void sigUndoOccured(LCGUID id);
+    void sigFocusOnObject(LCGeoObject* object);
+    void sigPathPointChanged(int index);
+    void sigDeletingPath(Path* path);
+    void sigDeletingGeoObj(LCGeoObject* object);
+
+public slots:
+    void sendSigObjectListChanged() { emit sigObjectListChanged(); }
+    void sendSigSelectionChanged() { emit sigSelectionChanged(); }
+    void sendSigUndoOccured(LCGUID id) { emit sigUndoOccured(id); }
+    void slotFocusOnObject(LCGeoObject* object) { emit sigFocusOnObject(object); }
+
+private:
+    GeoObjectManager();
+    ~GeoObjectManager() override;
+    void writeRecords(XML_File& element, const QList<LCGeoObject*>& objects, int recordCount);
+
+    DispManager* display2D_ = nullptr;
+    DispManager* display3D_ = nullptr;
+    QList<LCGeoObject*> objects_;
+    bool modified_ = false;
+};

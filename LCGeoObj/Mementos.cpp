@@ -1,0 +1,51 @@
+#include "LCGeoObj/Mementos.h"
+
+namespace {
+
+std::vector<std::unique_ptr<GeoObjectMemento>> cloneAll(
+    const std::vector<std::unique_ptr<GeoObjectMemento>>& from) {
+    std::vector<std::unique_ptr<GeoObjectMemento>> to;
+    to.reserve(from.size());
+    for (const auto& m : from)
+        if (auto c = cloneMemento(m.get())) to.push_back(std::move(c));
+    return to;
+}
+
+}  // namespace
+
+std::unique_ptr<GeoObjectMemento> cloneMemento(const GeoObjectMemento* m) {
+    if (!m) return nullptr;
+    switch (m->geoObjectType) {
+        case 0:
+            if (auto p = dynamic_cast<const POIMemento*>(m)) return std::make_unique<POIMemento>(*p);
+            break;
+        case 1:
+            if (auto p = dynamic_cast<const PathMemento*>(m)) return std::make_unique<PathMemento>(*p);
+            break;
+        case 2:
+            if (auto p = dynamic_cast<const ObjectContainerMemento*>(m))
+                return std::make_unique<ObjectContainerMemento>(*p);
+            break;
+        default:
+            break;
+    }
+    return nullptr;
+}
+
+ObjectContainerMemento::ObjectContainerMemento(const ObjectContainerMemento& o)
+    : GeoObjectMemento(o), containerFlag(o.containerFlag), children(cloneAll(o.children)) {}
+
+ObjectContainerMemento& ObjectContainerMemento::operator=(const ObjectContainerMemento& o) {
+    if (this == &o) return *this;
+    GeoObjectMemento::operator=(o);
+    containerFlag = o.containerFlag;
+    children = cloneAll(o.children);
+    return *this;
+}
+
+GOMMemento::GOMMemento(const GOMMemento& o) : entries(cloneAll(o.entries)) {}
+
+GOMMemento& GOMMemento::operator=(const GOMMemento& o) {
+    if (this != &o) entries = cloneAll(o.entries);
+    return *this;
+}

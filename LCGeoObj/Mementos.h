@@ -1,0 +1,139 @@
+#pragma once
+// Snapshots of geo objects for undo: one record per object kind (line, point
+// object, folder) and one of the whole object list. They are value types that
+// own what they contain; copying one copies everything, nested snapshots by
+// their kind. The objects fill and apply them themselves (createMemento,
+// restoreMemento).
+
+#include "LCGeoObj/LCGUID.h"
+#include "geometry/core/RGBAColor.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class GeoObjectMemento {
+public:
+    GeoObjectMemento() = default;
+    GeoObjectMemento(const GeoObjectMemento&) = default;
+    virtual GeoObjectMemento& operator=(const GeoObjectMemento&) = default;
+    virtual ~GeoObjectMemento() = default;
+
+    float styleValue = 0.0f;  // alpha of a line, opacity of a point object
+    QString name;
+    QString link;
+    int priority = 0;
+    LCGUID id = 0;
+    int geoObjectType = 0;  // 0 point object, 1 line, 2 folder
+    int index = 0;          // position in the list it was taken from
+    QString remark;
+    bool locked = false;
+};
+
+class PathPointMemento {
+public:
+    virtual ~PathPointMemento() = default;
+
+    QString link;
+    double lon = 0.0, lat = 0.0;
+    double x = 0.0, y = 0.0;  // 2D-model position when taken
+    QDateTime time;
+    bool hasHeight = false;
+    double height = 0.0;
+    bool hasInclination = false;
+    double inclination = 0.0;
+    bool hasSpeed = false;
+    double speed = 0.0;
+    bool hasPulse = false;
+    double pulse = 0.0;
+    bool hasWatt = false;
+    double watt = 0.0;
+    bool hasRPM = false;
+    double rpm = 0.0;
+    bool hasLinkId = false;
+    LCGUID linkId = 0;
+    int bridgeMode = 0;
+    bool marked = false;
+};
+
+class RoutingPathPointMemento {
+public:
+    virtual ~RoutingPathPointMemento() = default;
+
+    std::string name;
+    int pathIndex = 0;
+    double x = 0.0, y = 0.0;          // 2D-model position
+    double userX = 0.0, userY = 0.0;  // 2D-model position the user chose
+    bool nameByUser = false;
+};
+
+class RoutingPathParameterMemento {
+public:
+    virtual ~RoutingPathParameterMemento() = default;
+
+    std::string key;
+    int value = 0;
+};
+
+class PathMemento : public GeoObjectMemento {
+public:
+    RGBAColor pointColor;
+    RGBAColor markingColor;
+    RGBAColor pathColor;
+    double widthFactor = 1.0;
+    int kind = 5;
+    std::vector<PathPointMemento> points;
+    std::vector<RoutingPathPointMemento> routingPoints;
+    std::vector<RoutingPathParameterMemento> routingParameters;
+    int selectedPoint = -1;
+};
+
+class POIMemento : public GeoObjectMemento {
+public:
+    RGBAColor textColor;
+    RGBAColor borderColor;
+    RGBAColor frameColor;
+    RGBAColor arrowColor;
+    double distance = 0.0;
+    double lon = 0.0, lat = 0.0;
+    double scale2D = 0.0;
+    double scale3D = 0.0;
+    QString text;
+    QString picFileName;
+    int type3D = 2;
+    int type2D = 4;
+    std::set<LCGUID> linkedPaths;
+};
+
+// A new copy of the snapshot's class chosen by its geo-object type; null for
+// null or another type.
+std::unique_ptr<GeoObjectMemento> cloneMemento(const GeoObjectMemento* m);
+
+class ObjectContainerMemento : public GeoObjectMemento {
+public:
+    ObjectContainerMemento() = default;
+    ObjectContainerMemento(const ObjectContainerMemento& other);
+    ObjectContainerMemento& operator=(const ObjectContainerMemento& other);
+    ~ObjectContainerMemento() override = default;
+
+    int containerFlag = 1;
+    // One per direct child, each tagged with the child's index.
+    std::vector<std::unique_ptr<GeoObjectMemento>> children;
+};
+
+class GOMMemento {
+public:
+    GOMMemento() = default;
+    GOMMemento(const GOMMemento& other);
+    virtual GOMMemento& operator=(const GOMMemento& other);
+    GOMMemento(GOMMemento&&) = default;
+    GOMMemento& operator=(GOMMemento&&) = default;
+    virtual ~GOMMemento() = default;
+
+    // One per top-level object, tagged with its index.
+    std::vector<std::unique_ptr<GeoObjectMemento>> entries;
+};

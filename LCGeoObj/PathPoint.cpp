@@ -1,0 +1,235 @@
+#include "LCGeoObj/PathPoint.h"
+
+#include "GPSModels/GPSRecords.h"
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/POI.h"
+#include "UtilsLib/XML_File.h"
+#include "coords/CoordManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Values at or below this read from a file stand for "absent".
+constexpr double kAbsentBelow = -990000.0;
+constexpr double kAbsentValue = -1000000.0;
+
+std::uint32_t lowBits(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return static_cast<std::uint32_t>(bits);
+}
+
+}  // namespace
+
+PathPoint::PathPoint(const PathPoint& other) { *this = other; }
+
+PathPoint& PathPoint::operator=(const PathPoint& o) {
+    if (this == &o) return *this;
+    lon_ = o.lon_;
+    lat_ = o.lat_;
+    linkId_ = o.linkId_;
+    height_ = o.height_;
+    inclination_ = o.inclination_;
+    speed_ = o.speed_;
+    pulse_ = o.pulse_;
+    watt_ = o.watt_;
+    rpm_ = o.rpm_;
+    time_ = o.time_;
+    link_ = o.link_;
+    bridgeMode_ = o.bridgeMode_;
+    bridgeHeight_ = o.bridgeHeight_;
+    hasHeight_ = o.hasHeight_;
+    hasInclination_ = o.hasInclination_;
+    hasSpeed_ = o.hasSpeed_;
+    hasPulse_ = o.hasPulse_;
+    hasWatt_ = o.hasWatt_;
+    hasRPM_ = o.hasRPM_;
+    hasLinkId_ = o.hasLinkId_;
+    marked_ = o.marked_;
+    // The cached 2D position is taken when it was made for the current
+    // projection (a new point has none of its own to compare with).
+    if (o.projectionCurrent()) {
+        x_ = o.x_;
+        y_ = o.y_;
+        projSystem_ = o.projSystem_;
+        projZone_ = o.projZone_;
+    } else {
+        const P2D p = CoordManager::instance()->convertGeoTo2D(lon_, lat_, true);
+        x_ = p.x;
+        y_ = p.y;
+        updateProjectionKey();
+    }
+    return *this;
+}
+
+PathPoint::PathPoint(const GPSTrackPoint& p) {
+    setGeoPosition(p.longitude, p.latitude);
+    if (p.hasTime) setDateTime(p.time());
+    if (p.hasSpeed) setSpeed(p.speed);
+    if (p.hasAltitude) setHeight(p.altitude);
+    if (p.hasHeartRate) setPulse(p.heartRate);
+    if (p.hasCadence) setRPM(p.cadence);
+}
+
+PathPoint::PathPoint(const GPSWaypoint& p) {
+    setGeoPosition(p.longitude, p.latitude);
+    if (p.hasAltitude) setHeight(p.altitude);
+}
+
+void PathPoint::reset() {
+    const PathPoint fresh;
+    *this = fresh;
+    x_ = y_ = 0.0;
+    projSystem_ = -1;
+    projZone_ = 255;
+}
+
+void PathPoint::updateProjectionKey() {
+    const CoordManager* cm = CoordManager::instance();
+    projSystem_ = cm->system2D;
+    projZone_ = static_cast<std::uint8_t>(cm->zone2D);
+}
+
+bool PathPoint::projectionCurrent() const {
+    const CoordManager* cm = CoordManager::instance();
+    return projSystem_ == cm->system2D && projZone_ == static_cast<std::uint8_t>(cm->zone2D);
+}
+
+// Both setters leave a 2D position made for the current projection and say
+// so: converting it once more from the geographic position would move it by
+// the datum shift's round-trip misfit (about a centimetre).
+void PathPoint::setGeoPosition(double lon, double lat) {
+    lon_ = lon;
+    lat_ = lat;
+    const P2D p = CoordManager::instance()->convertGeoTo2D(lon, lat, true);
+    x_ = p.x;
+    y_ = p.y;
+    updateProjectionKey();
+}
+
+void PathPoint::set2DPosition(double x, double y) {
+    x_ = x;
+    y_ = y;
+    const P2D g = CoordManager::instance()->convert2DToGeo(x, y, true);
+    lon_ = g.x;
+    lat_ = g.y;
+    updateProjectionKey();
+}
+
+P2D PathPoint::get2DPosition() {
+    if (!projectionCurrent()) {
+        const P2D p = CoordManager::instance()->convertGeoTo2D(lon_, lat_, true);
+        x_ = p.x;
+        y_ = p.y;
+        updateProjectionKey();
+    }
+    return P2D(x_, y_);
+}
+
+P2D PathPoint::getModelPosition() { return CoordManager::instance()->addOrigin(get2DPosition()); }
+
+void PathPoint::swapBridgeEnd() {
+    if (bridgeMode_ == 3)
+        bridgeMode_ = 4;
+    else if (bridgeMode_ == 4)
+        bridgeMode_ = 3;
+}
+
+GPSTrackPoint PathPoint::toGPSTrackPoint() const { return GPSTrackPoint(lon_, lat_); }
+
+GPSWaypoint PathPoint::toGPSWaypoint() const {
+    QString name;
+    if (hasLinkId_) {
+        LCGeoObject* o = GeoObjectManager::instance()->findObjectById(linkId_);
+        if (o && o->geoObjectType() == 0) {
+            const POI* poi = static_cast<const POI*>(o);
+            const int t = poi->drawType2D();
+            name = (t == 0 || t == 2) ? poi->name() : poi->text(0, nullptr);
+        }
+    }
+    return GPSWaypoint(name, lon_, lat_);
+}
+
+void PathPoint::interpolate(const PathPoint& a, const PathPoint& b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    lon_ = a.lon_ * (1.0 - t) + b.lon_ * t;
+    lat_ = a.lat_ * (1.0 - t) + b.lat_ * t;
+    x_ = a.x_ * (1.0 - t) + b.x_ * t;
+    y_ = a.y_ * (1.0 - t) + b.y_ * t;
+    if (!a.time_.isNull() && !b.time_.isNull()) {
+        const qint64 days = a.time_.date().daysTo(b.time_.date());
+        const qint64 span = days * 86400000LL + a.time_.time().msecsTo(b.time_.time());
+        time_ = a.time_.addMSecs(static_cast<qint64>(t * static_cast<double>(span)));
+    }
+    auto mix = [t](double va, double vb) { return va * (1.0 - t) + vb * t; };
+    hasHeight_ = a.hasHeight_ && b.hasHeight_;
+    if (hasHeight_) height_ = mix(a.height_, b.height_);
+    hasInclination_ = a.hasInclination_ && b.hasInclination_;
+    if (hasInclination_) inclination_ = mix(a.inclination_, b.inclination_);
+    hasSpeed_ = a.hasSpeed_ && b.hasSpeed_;
+    if (hasSpeed_) speed_ = mix(a.speed_, b.speed_);
+    hasPulse_ = a.hasPulse_ && b.hasPulse_;
+    if (hasPulse_) pulse_ = mix(a.pulse_, b.pulse_);
+    hasWatt_ = a.hasWatt_ && b.hasWatt_;
+    if (hasWatt_) watt_ = mix(a.watt_, b.watt_);
+    hasRPM_ = a.hasRPM_ && b.hasRPM_;
+    if (hasRPM_) rpm_ = mix(a.rpm_, b.rpm_);
+    clearLinkId();
+    marked_ = a.marked_ || b.marked_;
+}
+
+void PathPoint::addToChecksum(std::uint64_t fp[8], int i) const {
+    const double f = static_cast<double>(i) + 1.0;
+    auto add = [&](int slot, double v) { fp[slot] ^= lowBits(v * f); };
+    add(0, lon_);
+    add(1, lat_);
+    if (hasHeight_) add(2, height_);
+    if (hasInclination_) add(3, inclination_);
+    if (hasSpeed_) add(4, speed_);
+    if (hasPulse_) add(5, pulse_);
+    if (hasWatt_) add(6, watt_);
+    if (hasRPM_) add(7, rpm_);
+}
+
+void PathPoint::save(XML_File& e) const {
+    e.writeP2D(QStringLiteral("GeoPosition"), P2D(lon_, lat_));
+    if (!link_.isEmpty()) e.writeString(QStringLiteral("Link"), link_);
+    if (!time_.isNull()) e.writeDateTime(QStringLiteral("DateTime"), time_);
+    if (hasHeight_) e.writeDouble(QStringLiteral("Height"), height_);
+    if (hasInclination_) e.writeDouble(QStringLiteral("Inclination"), inclination_);
+    if (hasSpeed_) e.writeDouble(QStringLiteral("Speed"), speed_);
+    if (hasPulse_) e.writeDouble(QStringLiteral("Pulse"), pulse_);
+    if (hasWatt_) e.writeDouble(QStringLiteral("Watt"), watt_);
+    if (hasRPM_) e.writeDouble(QStringLiteral("RPM"), rpm_);
+    if (hasLinkId_) e.writeUInt64(QStringLiteral("LinkID"), linkId_);
+    if (bridgeMode_ != 0) e.writeInt(QStringLiteral("BridgeMode"), bridgeMode_);
+}
+
+void PathPoint::load(XML_File& e) {
+    // The point's keys are its element's direct children (the handle is the
+    // point's own list entry, so the caller loses nothing by the setting).
+    e.setDirectValues(true);
+    const P2D g = e.readP2D(QStringLiteral("GeoPosition"), P2D(0.0, 0.0));
+    setGeoPosition(g.x, g.y);
+    link_ = e.readString(QStringLiteral("Link"), QString());
+    time_ = e.readDateTime(QStringLiteral("DateTime"), QDateTime());
+    auto value = [&e](const char* key, double& v, bool& flag) {
+        const double read = e.readDouble(QLatin1String(key), kAbsentValue);
+        if (read > kAbsentBelow) {
+            v = read;
+            flag = true;
+        }
+    };
+    value("Height", height_, hasHeight_);
+    value("Inclination", inclination_, hasInclination_);
+    value("Speed", speed_, hasSpeed_);
+    value("Pulse", pulse_, hasPulse_);
+    value("Watt", watt_, hasWatt_);
+    value("RPM", rpm_, hasRPM_);
+    const int64_t id = e.readInt64(QStringLiteral("LinkID"), -1);
+    if (id > 0) setLinkId(static_cast<LCGUID>(id));
+    const int mode = e.readInt(QStringLiteral("BridgeMode"), -1);
+    bridgeMode_ = mode == -1 ? 0 : mode;
+}

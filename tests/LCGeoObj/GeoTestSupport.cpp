@@ -1,0 +1,113 @@
+#include "tests/LCGeoObj/GeoTestSupport.h"
+
+#include "LCGeoObj/PathEditLogic.h"
+#include "app/Product.h"
+#include "coords/CoordManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+namespace {
+
+// One process-wide application, undo stack and product for every test.
+class GeoEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        home_ = new QTemporaryDir();
+        const QByteArray root = home_->path().toLocal8Bit();
+        qputenv("HOME", root);
+        qputenv("XDG_DATA_HOME", root + "/data");
+        qputenv("XDG_CONFIG_HOME", root + "/config");
+        static int argc = 1;
+        static char name[] = "test_lcgeoobj";
+        static char* argv[] = {name, nullptr};
+        app_ = new QCoreApplication(argc, argv);
+        stackParent_ = new QObject();
+        QtUndoStack::instance(stackParent_)->setUndoLimit(25);
+        const QString productFile = home_->path() + QStringLiteral("/Product.xml");
+        test::writeFile(productFile.toStdString(),
+                        "<Root FileFormat=\"Product-Config-File\"><VERSION_TEXT>8.0</VERSION_TEXT>"
+                        "<PRODUCT>TEST</PRODUCT><HASREGIONS>False</HASREGIONS></Root>");
+        product_ = new Product();
+        product_->readProductXml(productFile, false);
+        Product::setCurrent(product_);
+    }
+    void TearDown() override {
+        Product::setCurrent(nullptr);
+        delete product_;
+        delete stackParent_;
+        delete app_;
+        delete home_;
+    }
+
+private:
+    QTemporaryDir* home_ = nullptr;
+    QCoreApplication* app_ = nullptr;
+    QObject* stackParent_ = nullptr;
+    Product* product_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new GeoEnvironment);
+
+}  // namespace
+
+namespace geotest {
+
+void GeoTest::SetUp() {
+    CoordManager* cm = CoordManager::instance();
+    cm->reset();
+    cm->system2D = csGK;
+    cm->zone2D = 3;
+    cm->system3D = csGK;
+    cm->zone3D = 3;
+    cm->origin2D = P2D(kWest, kSouth);
+    cm->origin3D = P2D(kWest, kSouth);
+    PathEditLogic::instance()->setObject(nullptr);
+    PathEditLogic::instance()->resetAddModes();
+    gom()->clear();
+    undo()->clear();
+    ProjectManager::instance()->setAlwaysNewFormat(false);
+}
+
+void GeoTest::TearDown() {
+    undo()->clear();
+    gom()->clear();
+}
+
+int GeoTest::undoCount() const { return undo()->stack()->count(); }
+
+QString closeToText(XML_File& root) { return QString::fromUtf8(root.closeToString().toLatin1()); }
+
+PathPoint pointAt(double x, double y) {
+    PathPoint p;
+    p.set2DPosition(x, y);
+    return p;
+}
+
+Path* makeLine(int n, bool add, const QString& name) {
+    auto* path = new Path(Path::kLine);
+    path->setName(name);
+    for (int i = 0; i < n; ++i) path->addPoint(pointAt(1000.0 + 100.0 * i, 2000.0), true);
+    if (add) GeoObjectManager::instance()->addObject(path);
+    return path;
+}
+
+bool roundTrip(const test::TempDir& dir, double version) {
+    const QString file = QString::fromStdString(dir.file("roundtrip.vxt"));
+    ProjectManager* pm = ProjectManager::instance();
+    if (!pm->saveObjectsAsProject(file, version, GeoObjectManager::instance()->objects())) return false;
+    GeoObjectManager::instance()->clear();
+    return pm->readProject(file, true);
+}
+
+std::string projectText(const test::TempDir& dir, double version) {
+    const QString file = QString::fromStdString(dir.file("text.vxt"));
+    if (!ProjectManager::instance()->saveObjectsAsProject(file, version,
+                                                          GeoObjectManager::instance()->objects()))
+        return std::string();
+    return test::readFile(file.toStdString());
+}
+
+}  // namespace geotest

@@ -1,0 +1,227 @@
+// Part 3 of the demo data: a project on the demo area with a tour crossing a
+// bridge, a forest area, a routed line with its routing points and options,
+// a folder inside a folder, one point object of each kind and a tour point
+// tied to a text point.
+//
+// Every geographic position is a value that reads back from its file text to
+// the same number, so that opening and saving the project again writes the
+// same bytes.
+
+#include "tools/demodata/DemoData.h"
+
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/ObjectContainer.h"
+#include "LCGeoObj/POI.h"
+#include "LCGeoObj/Path.h"
+#include "LCGeoObj/ProjectManager.h"
+#include "app/Product.h"
+#include "coords/CoordManager.h"
+#include "geometry/core/NumberText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+#include <memory>
+
+namespace demo {
+
+namespace {
+
+// Ids of the demo objects: fixed, so that every run writes the same file.
+enum : LCGUID {
+    kIdTour = 3001,
+    kIdArea,
+    kIdRoute,
+    kIdOuterFolder,
+    kIdInnerFolder,
+    kIdEveningTour,
+    kIdPicture,
+    kIdText,
+    kIdMarker,
+    kIdAnnotation,
+};
+
+// A number as its file text reads it back.
+double asStored(double v) {
+    double out = v;
+    kex::num::parseDouble(kex::num::fixed(v, 10), out);
+    return out;
+}
+
+// The geographic position of a point of the demo area given in metres from
+// its south-west corner.
+P2D geoAt(double east, double north) {
+    const P2D g =
+        CoordManager::instance()->convertSystemToGeo(kAreaWest + east, kAreaSouth + north, csGK, kGKZone);
+    return P2D(asStored(g.x), asStored(g.y));
+}
+
+PathPoint pointAt(double east, double north) {
+    PathPoint p;
+    const P2D g = geoAt(east, north);
+    p.setGeoPosition(g.x, g.y);
+    return p;
+}
+
+// The tour: a loop round the hills with a bridge over a valley and a point
+// at the hut.
+Path* makeTour(LCGUID hutId) {
+    auto* tour = new Path(Path::kLine);
+    tour->setId(kIdTour);
+    tour->setName(QStringLiteral("Rundtour Hochwald"));
+    tour->setRemark(QStringLiteral("Rundweg über beide Gipfel"));
+    const QDateTime start(QDate(2026, 6, 21), QTime(9, 0), Qt::UTC);
+    const int n = 36;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * M_PI * i / n;
+        PathPoint p = pointAt(5000.0 + 3000.0 * std::cos(a), 5000.0 + 2200.0 * std::sin(a));
+        p.setDateTime(start.addSecs(150 * i));
+        p.setHeight(asStored(420.0 + 80.0 * std::sin(3.0 * a)));
+        if (i % 3 == 0) p.setPulse(110.0 + i);
+        if (i == 20) p.setLinkId(hutId);
+        tour->addPoint(p, true);
+    }
+    // The bridge over the valley: points 10 to 14.
+    tour->markRange(10, 14);
+    tour->setBridge();
+    tour->clearMarks();
+    return tour;
+}
+
+Path* makeArea() {
+    auto* area = new Path(Path::kArea);
+    area->setId(kIdArea);
+    area->setName(QStringLiteral("Waldgebiet Nord"));
+    const double corners[][2] = {{3000, 7000}, {4500, 8200}, {6500, 8000},
+                                 {7200, 6800}, {5600, 6200}, {3800, 6300}};
+    for (const auto& c : corners) area->addPoint(pointAt(c[0], c[1]), true);
+    return area;
+}
+
+Path* makeRoute() {
+    auto* route = new Path(Path::kRouting);
+    route->setId(kIdRoute);
+    route->setName(QStringLiteral("Route zum Gipfel"));
+    const int n = 20;
+    for (int i = 0; i < n; ++i)
+        route->addPoint(pointAt(1000.0 + 200.0 * i, 1500.0 + 120.0 * i + 60.0 * (i % 2)), true);
+    struct Stop {
+        int index;
+        const char* name;
+        bool byUser;
+    };
+    const Stop stops[] = {
+        {0, "Parkplatz Talstation", false}, {9, "Brunnen", true}, {n - 1, "Gipfelkreuz", true}};
+    for (const Stop& s : stops) {
+        RoutingPathPoint r;
+        r.setName(s.name);
+        r.nameByUser = s.byUser;
+        r.pathIndex = s.index;
+        const PathPoint* p = route->point(s.index);
+        r.geoPosition = P2D(p->longitude(), p->latitude());
+        r.geoUserPosition = geoAt(1000.0 + 200.0 * s.index + 15.0, 1500.0 + 120.0 * s.index - 10.0);
+        route->addRoutingPoint(r);
+    }
+    route->setRoutingParameter("Profil", 2);
+    route->setRoutingParameter("Autobahn", 0);
+    route->setRoutingParameter("Steigung", 15);
+    return route;
+}
+
+POI* makePoint(int type2D, int type3D, LCGUID id, const QString& name, double east, double north) {
+    auto* poi = new POI(type2D, type3D);
+    poi->setId(id);
+    poi->setName(name);
+    poi->setGeoPosition(geoAt(east, north));
+    return poi;
+}
+
+bool fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+}  // namespace
+
+bool writeDemoProject(const QString& folder, const QString& file, double formatVersion,
+                      const QString& description, QString* error) {
+    // The product gives the version text of the file.
+    std::unique_ptr<Product> own;
+    Product* const previousProduct = Product::current();
+    if (!previousProduct) {
+        own = std::make_unique<Product>();
+        if (!own->readProductXml(folder + QLatin1Char('/') + QLatin1String(kProductArchive), true))
+            return fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
+        Product::setCurrent(own.get());
+    }
+    CoordManager* cm = CoordManager::instance();
+    const CoordManager savedCoords = *cm;
+    cm->system2D = csGK;
+    cm->zone2D = kGKZone;
+    cm->system3D = csGK;
+    cm->zone3D = kGKZone;
+    cm->origin2D = P2D(kAreaWest, kAreaSouth);
+    cm->origin3D = P2D(kAreaWest, kAreaSouth);
+
+    GeoObjectManager* gom = GeoObjectManager::instance();
+    ProjectManager* pm = ProjectManager::instance();
+    pm->reset();
+    pm->newProject(QStringLiteral("Demo Hochwald"));
+    pm->setDescription(description);
+
+    POI* picture = makePoint(0, 0, kIdPicture, QStringLiteral("Aussicht Nordhang"), 4200.0, 7600.0);
+    POI* text = makePoint(1, 1, kIdText, QStringLiteral("Hütte am Sattel"), 0.0, 0.0);
+    text->setText(2, QStringLiteral("Hütte am Sattel"));
+    text->setHeight(asStored(512.5));
+    POI* marker = makePoint(2, 2, kIdMarker, QStringLiteral("Treffpunkt"), 1200.0, 1400.0);
+    POI* annotation = makePoint(3, 2, kIdAnnotation, QStringLiteral("Hochwald"), 5200.0, 5600.0);
+    annotation->setText(0, QStringLiteral("Hochwald"));
+
+    Path* tour = makeTour(kIdText);
+    // The hut lies on the tour: the tour's point 20 follows the text point.
+    text->setGeoPosition(tour->point(20)->geoPosition());
+
+    gom->addObject(tour);
+    gom->addObject(makeArea());
+    gom->addObject(makeRoute());
+    auto* outer = new ObjectContainer(1);
+    outer->setId(kIdOuterFolder);
+    outer->setName(QStringLiteral("Ausflüge"));
+    gom->addObject(outer);
+    auto* inner = new ObjectContainer(1);
+    inner->setId(kIdInnerFolder);
+    inner->setName(QStringLiteral("Sommer 2026"));
+    gom->addObject(inner, outer);
+    auto* evening = new Path(Path::kLine);
+    evening->setId(kIdEveningTour);
+    evening->setName(QStringLiteral("Abendrunde"));
+    for (int i = 0; i < 8; ++i) evening->addPoint(pointAt(8000.0 + 150.0 * i, 2000.0 + 90.0 * (i % 3)), true);
+    gom->addObject(evening, inner);
+    gom->addObject(marker, outer);
+    gom->addObject(picture);
+    gom->addObject(text);
+    gom->addObject(annotation);
+    tour->updateLinkedPOIs();
+
+    bool ok = QDir().mkpath(QFileInfo(file).absolutePath());
+    if (ok) {
+        ok = pm->saveProjectAs(file, formatVersion);
+        if (!ok && error) *error = QStringLiteral("cannot write %1").arg(file);
+    } else if (error) {
+        *error = QStringLiteral("cannot create the folder of %1").arg(file);
+    }
+    pm->reset();
+    *cm = savedCoords;
+    if (own) Product::setCurrent(previousProduct);
+    return ok;
+}
+
+bool writeGeoObjects(const QString& folder, const Options&, QString* error) {
+    return writeDemoProject(folder, folder + QLatin1Char('/') + QLatin1String(kDemoProject), 2.0,
+                            QStringLiteral("<p>Eine Tagestour im <b>Hochwald</b> mit Brücke, Waldgebiet, "
+                                           "Route und Punkten.</p>"),
+                            error);
+}
+
+}  // namespace demo
