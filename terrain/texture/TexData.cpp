@@ -15,6 +15,7 @@
 #include "terrain/pictures/Scramblers.h"
 #include "terrain/pictures/TileFiles.h"
 #include "terrain/pyramid/MpfFileResource.h"
+#include "terrain/texture/ManagerTextureAccess.h"
 
 // ============================================================ TexMapInfo
 
@@ -653,4 +654,5 @@ void installTerrainDisplayHooks() {
     factory.uploadImage = &uploadImage;
     factory.loadPyramid = &loadPyramid;
     setDisplayTextureFactory(std::move(factory));
+    setTextureAccess(ManagerTextureAccess::instance());
 }

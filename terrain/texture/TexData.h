@@ -161,7 +161,7 @@ bool isNonZeroPowerOfTwo(unsigned value);
 // Largest size a proxy texture of the target accepts.
 int probeTextureSize(unsigned proxyTarget, unsigned internalFormat);
 
-// Installs the terrain library's picture reader and texture factory in the
-// display engine. Start-up calls it once before the first view loads a
+// Installs the terrain library's picture reader, texture factory and texture
+// manager access in the display engine. Start-up calls it once before the first view loads a
 // texture; calling it again changes nothing.
 void installTerrainDisplayHooks();

@@ -6,8 +6,8 @@
 #include "terrain/files/FileKind.h"
 #include "terrain/pyramid/MpfDescription.h"
 
-void TextureDesc::set(const std::string& src, uint32_t format, uint8_t a, int32_t level, bool separateLevels,
-                      bool mip, bool withBorder, uint32_t type) {
+void terrain::TextureDesc::set(const std::string& src, uint32_t format, uint8_t a, int32_t level,
+                               bool separateLevels, bool mip, bool withBorder, uint32_t type) {
     kind = kImageFile;
     asynchronous = false;
     source = src;
@@ -23,16 +23,16 @@ void TextureDesc::set(const std::string& src, uint32_t format, uint8_t a, int32_
     }
 }
 
-void TextureDesc::setLevelFiles(const std::string& base, const std::string& extension, int lastLevel,
-                                uint32_t format, uint8_t a, int32_t level, bool separateLevels, bool mip,
-                                bool withBorder, uint32_t type) {
+void terrain::TextureDesc::setLevelFiles(const std::string& base, const std::string& extension, int lastLevel,
+                                         uint32_t format, uint8_t a, int32_t level, bool separateLevels,
+                                         bool mip, bool withBorder, uint32_t type) {
     set(base, format, a, level, separateLevels, mip, withBorder, type);
     sourceArea[0] = lastLevel;
     areaText = extension;
 }
 
-void TextureDesc::setMapServerRequest(const std::string& src, const std::string& text1,
-                                      const std::string& text2, int16_t column, int16_t row) {
+void terrain::TextureDesc::setMapServerRequest(const std::string& src, const std::string& text1,
+                                               const std::string& text2, int16_t column, int16_t row) {
     kind = kMapServer;
     asynchronous = true;
     source = src;
@@ -55,28 +55,28 @@ uint32_t detectTextureType(const std::string& source) {
         case kKindCmr:
         case kKindCwm:
         case kKindMap:
-            return TextureDesc::kImage;
+            return terrain::TextureDesc::kImage;
         case kKindMpf:
-            return TextureDesc::kPyramid;
+            return terrain::TextureDesc::kPyramid;
         case kKindJp2:
         case kKindEcw:
-            return TextureDesc::kEcw;
+            return terrain::TextureDesc::kEcw;
         case kKindCfg:
-            return TextureDesc::kDetect;
+            return terrain::TextureDesc::kDetect;
         default:  // pne, blobpne, qthf, maptileservice, qthi, cmp, unknown kinds
-            return TextureDesc::kLevelFiles;
+            return terrain::TextureDesc::kLevelFiles;
     }
 }
 
-uint32_t detectTextureType(const TextureDesc& desc) {
-    if (desc.kind != TextureDesc::kImageFile) return 0;
+uint32_t detectTextureType(const terrain::TextureDesc& desc) {
+    if (desc.kind != terrain::TextureDesc::kImageFile) return 0;
     return detectTextureType(desc.source);
 }
 
-std::string textureKeyOf(const TextureDesc& d) {
-    if (d.kind == TextureDesc::kImageFile) {
+std::string textureKeyOf(const terrain::TextureDesc& d) {
+    if (d.kind == terrain::TextureDesc::kImageFile) {
         std::string key = d.key.empty() ? d.source : d.key;
-        if (d.textureType != TextureDesc::kImage) return key;
+        if (d.textureType != terrain::TextureDesc::kImage) return key;
         if (!d.keySuffix.empty()) return key + d.keySuffix;
         const int32_t* s = d.sourceArea;
         const int32_t* t = d.targetArea;
@@ -89,7 +89,7 @@ std::string textureKeyOf(const TextureDesc& d) {
         }
         return key;
     }
-    if (d.kind == TextureDesc::kMapServer) {
+    if (d.kind == terrain::TextureDesc::kMapServer) {
         std::string key = d.source + "_" + d.requestText1 + "_" + d.requestText2;
         if (d.requestColumn >= 0 && d.requestRow >= 0)
             key += "_" + std::to_string(d.requestColumn) + "_" + std::to_string(d.requestRow);

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+// The display engine's materials have a texture request of the same name;
+// the texture manager's own descriptor lives in this namespace.
+namespace terrain {
+
 struct TextureDesc {
     enum Kind { kImageFile = 0, kMapServer = 1 };
     enum Type { kDetect = 0, kImage = 1, kLevelFiles = 2, kPyramid = 3, kEcw = 4 };
@@ -45,12 +49,14 @@ struct TextureDesc {
     bool separateLevels() const { return flags & kSeparateLevels; }
 };
 
+}  // namespace terrain
+
 // Texture type of a source name by its file kind: 1 plain image, 2 level
 // files, 3 pyramid, 4 ECW, 0 none. Kind-1 descriptors detect 0.
 uint32_t detectTextureType(const std::string& source);
-uint32_t detectTextureType(const TextureDesc& desc);
+uint32_t detectTextureType(const terrain::TextureDesc& desc);
 // The key under which the manager keeps the texture of a descriptor.
-std::string textureKeyOf(const TextureDesc& desc);
+std::string textureKeyOf(const terrain::TextureDesc& desc);
 
 // Pixel formats 0 RGBA, 1 RGB, 2 luminance-alpha, 3 luminance, 4 from the file.
 int channelsOfPixelFormat(uint32_t format);

@@ -44,7 +44,7 @@ CTextureManager::~CTextureManager() {
 
 // ------------------------------------------------------------- creation
 
-TextureHandle CTextureManager::createTexture(TextureDesc& desc) {
+TextureHandle CTextureManager::createTexture(terrain::TextureDesc& desc) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     desc.key = textureKeyOf(desc);
     auto [it, inserted] = keys_.emplace(desc.key, TextureHandle());
@@ -81,7 +81,7 @@ TextureHandle CTextureManager::createTexture(TextureDesc& desc) {
 }
 
 TextureHandle CTextureManager::createTextureFromFile(const std::string& fileName) {
-    TextureDesc desc;
+    terrain::TextureDesc desc;
     desc.source = fileName;
     return createTexture(desc);
 }

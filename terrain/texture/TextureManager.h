@@ -1,6 +1,6 @@
 #pragma once
 // The process-wide owner of every GL texture of the maps, the terrain, signs
-// and meshes. A texture is asked for with a TextureDesc; equal keys share one
+// and meshes. A texture is asked for with a terrain::TextureDesc; equal keys share one
 // texture, and a key whose creation failed stays mapped to handle 0 so later
 // requests cost one look-up. Standard textures live in table 0, pyramids in
 // table 1, ECW rasters in table 2; every other operation goes through the
@@ -28,7 +28,7 @@ public:
     ~CTextureManager() override;
 
     // ------------------------------------------------ creation and release
-    TextureHandle createTexture(TextureDesc& desc);
+    TextureHandle createTexture(terrain::TextureDesc& desc);
     TextureHandle createTextureFromFile(const std::string& fileName);
     void releaseTexture(TextureHandle handle);
     void releaseSegmentTexture(TextureHandle handle, int column, int row);

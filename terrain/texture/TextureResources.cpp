@@ -61,17 +61,17 @@ void CTextureResource::reset() {
 }
 
 bool CTextureResource::create(const void* descriptor) {
-    return descriptor && createFromDesc(*static_cast<const TextureDesc*>(descriptor));
+    return descriptor && createFromDesc(*static_cast<const terrain::TextureDesc*>(descriptor));
 }
 
-bool CTextureResource::createFromDesc(const TextureDesc&) { return false; }
+bool CTextureResource::createFromDesc(const terrain::TextureDesc&) { return false; }
 bool CTextureResource::bind(int) { return false; }
 bool CTextureResource::setBorderPixels(const uint8_t*, int) { return false; }
 bool CTextureResource::open(const std::string&) { return false; }
 bool CTextureResource::openLevelFiles(const std::string&) { return false; }
 bool CTextureResource::bindSegment(int, int, int) { return false; }
 
-void CTextureResource::copyCommon(const TextureDesc& d) {
+void CTextureResource::copyCommon(const terrain::TextureDesc& d) {
     setFlag(kMipmapped, d.mipmapping());
     setFlag(kBordered, d.border());
     setFlag(kSeparateUpload, d.separateLevels());
@@ -238,16 +238,16 @@ bool CStandardTextureResource::setBorderPixels(const uint8_t* pixels, int edge) 
     return false;
 }
 
-bool CStandardTextureResource::createFromDesc(const TextureDesc& d) {
+bool CStandardTextureResource::createFromDesc(const terrain::TextureDesc& d) {
     copyCommon(d);
     if (kind != 0) return false;
     return createFromSource(d);
 }
 
-bool CStandardTextureResource::createFromSource(const TextureDesc& d) {
+bool CStandardTextureResource::createFromSource(const terrain::TextureDesc& d) {
     maxWidth = d.maxWidth;
     maxHeight = d.maxHeight;
-    if (textureType == TextureDesc::kImage) {
+    if (textureType == terrain::TextureDesc::kImage) {
         setFlag(kAreaTexture, true);
         setFlag(kLevelFileTexture, false);
         std::copy(std::begin(d.sourceArea), std::end(d.sourceArea), sourceArea);
@@ -255,7 +255,7 @@ bool CStandardTextureResource::createFromSource(const TextureDesc& d) {
         keySuffix = d.keySuffix;
         return loadLevel(d.source, initialLevel, maxWidth, maxHeight);
     }
-    if (textureType == TextureDesc::kLevelFiles) {
+    if (textureType == terrain::TextureDesc::kLevelFiles) {
         std::fill(std::begin(sourceArea), std::end(sourceArea), 0);
         setFlag(kAreaTexture, false);
         setFlag(kLevelFileTexture, true);
@@ -470,7 +470,7 @@ std::string COGLTextureResource::toString() const {
     return text;
 }
 
-bool COGLTextureResource::createFromDesc(const TextureDesc& d) {
+bool COGLTextureResource::createFromDesc(const terrain::TextureDesc& d) {
     copyCommon(d);
     minFilter = flag(kMipmapped) ? (flag(kTrilinear) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                                  : GL_LINEAR;
@@ -635,7 +635,7 @@ TextureHandle CMpfTextureResource::segment(int column, int row) const {
     return grid[size_t(column) + size_t(row) * pitch];
 }
 
-bool CMpfTextureResource::createFromDesc(const TextureDesc& d) {
+bool CMpfTextureResource::createFromDesc(const terrain::TextureDesc& d) {
     copyCommon(d);
     baseDirectory = d.areaText;
     if (kind != 0) return false;
@@ -671,13 +671,13 @@ bool CMpfTextureResource::open(const std::string& name) {
     }
     activeArea.area = files->getPyramidActiveArea(descriptionFile);
 
-    TextureDesc segment;
+    terrain::TextureDesc segment;
     std::string extension =
         files->getPyramidFlag(descriptionFile, 3) ? std::string("epf") : tileExtensionName(record.fileFormat);
     if (extension.empty()) extension = "tiff";
     const bool async = asynchronous;
     segment.setLevelFiles("", extension, record.maxLevel, 4, alpha, async ? record.maxLevel : initialLevel,
-                          flag(kSeparateUpload), flag(kMipmapped), false, TextureDesc::kLevelFiles);
+                          flag(kSeparateUpload), flag(kMipmapped), false, terrain::TextureDesc::kLevelFiles);
     releaseSegments();
     pitch = int(nextPowerOfTwo(uint32_t(std::max(parts[0], 1))));
     paddedRows = int(nextPowerOfTwo(uint32_t(std::max(parts[1], 1))));
@@ -686,7 +686,7 @@ bool CMpfTextureResource::open(const std::string& name) {
     CTextureManager* manager = CTextureManager::instance();
     for (int i = 0; i < parts[1]; ++i) {
         for (int j = 0; j < parts[0]; ++j) {
-            TextureDesc d = segment;
+            terrain::TextureDesc d = segment;
             d.source = pyramidSegmentName(record.baseName, offset[0] + j, offset[1] + i);
             d.key.clear();
             TextureHandle h = manager->createTexture(d);
@@ -755,7 +755,7 @@ TextureHandle CEcwTextureResource::segment(int column, int row) const {
     return grid[size_t(column) + size_t(row) * columns];
 }
 
-bool CEcwTextureResource::createFromDesc(const TextureDesc& d) {
+bool CEcwTextureResource::createFromDesc(const terrain::TextureDesc& d) {
     copyCommon(d);
     if (kind != 0) return false;
     return openLevelFiles(d.source);
@@ -783,9 +783,9 @@ bool CEcwTextureResource::open(const std::string& name) {
     CTextureManager* manager = CTextureManager::instance();
     for (int i = 0; i < rows; ++i) {
         for (int u = 0; u < columns; ++u) {
-            TextureDesc d;
+            terrain::TextureDesc d;
             d.set(name, pixelFormat, alpha, asynchronous ? 5 : initialLevel, flag(kSeparateUpload),
-                  flag(kMipmapped), flag(kBordered), TextureDesc::kImage);
+                  flag(kMipmapped), flag(kBordered), terrain::TextureDesc::kImage);
             d.sourceArea[0] = u * segmentWidth;
             d.sourceArea[1] = i * segmentHeight;
             d.sourceArea[2] = (u + 1) * segmentWidth - 1;

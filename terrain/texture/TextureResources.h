@@ -34,7 +34,7 @@ public:
     bool create(const void* descriptor) override;
     int typeId() const override { return kTextureResource; }
 
-    virtual bool createFromDesc(const TextureDesc& desc);
+    virtual bool createFromDesc(const terrain::TextureDesc& desc);
     virtual bool bind(int level);
     virtual bool hasAllLevels() const { return false; }
     virtual bool setBorderPixels(const uint8_t* pixels, int edge);
@@ -58,7 +58,7 @@ public:
     int32_t requestOption = 0;
 
 protected:
-    void copyCommon(const TextureDesc& desc);
+    void copyCommon(const terrain::TextureDesc& desc);
 };
 
 class CStandardTextureResource : public CTextureResource {
@@ -75,7 +75,7 @@ public:
     bool needsLoad() const override;
     int typeId() const override { return kStandardTextureResource; }
 
-    bool createFromDesc(const TextureDesc& desc) override;
+    bool createFromDesc(const terrain::TextureDesc& desc) override;
     bool hasAllLevels() const override;
     bool setBorderPixels(const uint8_t* pixels, int edge) override;
 
@@ -108,7 +108,7 @@ public:
     uint32_t maxWidth = 0, maxHeight = 0;
 
 protected:
-    bool createFromSource(const TextureDesc& desc);
+    bool createFromSource(const terrain::TextureDesc& desc);
     // Takes a finished pending request's pixels or hands a running one to
     // the manager; clears the pending flag.
     void dropPendingRequest();
@@ -129,7 +129,7 @@ public:
     std::string toString() const override;
     int typeId() const override { return kOGLTextureResource; }
 
-    bool createFromDesc(const TextureDesc& desc) override;
+    bool createFromDesc(const terrain::TextureDesc& desc) override;
     bool bind(int level) override;
     // Uploads the loaded levels; the GL error code (0 when none).
     unsigned upload();
@@ -161,7 +161,7 @@ public:
     bool needsLoad() const override { return !gridBuilt; }
     int typeId() const override { return kMpfTextureResource; }
 
-    bool createFromDesc(const TextureDesc& desc) override;
+    bool createFromDesc(const terrain::TextureDesc& desc) override;
     bool setBorderPixels(const uint8_t*, int) override { return false; }
     bool open(const std::string& name) override;
     bool openLevelFiles(const std::string& name) override;
@@ -204,7 +204,7 @@ public:
     bool needsLoad() const override { return false; }
     int typeId() const override { return kEcwTextureResource; }
 
-    bool createFromDesc(const TextureDesc& desc) override;
+    bool createFromDesc(const terrain::TextureDesc& desc) override;
     bool setBorderPixels(const uint8_t*, int) override { return false; }
     bool open(const std::string& name) override;
     bool openLevelFiles(const std::string& name) override;

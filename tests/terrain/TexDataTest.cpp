@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include "render/DispOpenGL.h"
+#include "render/TextureAccess.h"
 #include "terrain/pictures/TileFiles.h"
 #include "terrain/texture/TexData.h"
 #include "tests/render/GLTestSupport.h"
@@ -176,6 +177,22 @@ TEST_F(TexDataGL, DisplaySharesByNameAndLoadsOverview) {
     EXPECT_EQ(display.setupTextureFile("sign.png", 0, nullptr), image);
     EXPECT_EQ(display.setupTextureFile("missing.png", 0, nullptr), nullptr);
     EXPECT_EQ(readDisplayPicture(dir.file("sign.png").c_str())->width, 16);
+}
+
+TEST_F(TexDataGL, MaterialsReachTheTextureManager) {
+    TextureAccess* access = textureAccess();
+    ASSERT_NE(access, nullptr);
+    TextureDesc request;
+    request.set(dir.file("terrain.lr.tiff").c_str(), 1, 255, 0, 1, 0);
+    const unsigned int handle = access->createTexture(request);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(access->textureWidth(handle), 8);
+    EXPECT_EQ(access->getImageWidth(handle), 0);
+    EXPECT_FALSE(access->isMpfTexture(handle));
+    EXPECT_TRUE(access->bindTexture(handle, 0));
+    EXPECT_EQ(access->createTexture(request), handle);
+    EXPECT_TRUE(access->getActiveArea(handle).direct);
+    access->unloadUnused(1);
 }
 
 }  // namespace

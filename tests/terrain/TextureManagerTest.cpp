@@ -14,8 +14,8 @@
 
 namespace {
 
-TextureDesc imageDesc(const std::string& source) {
-    TextureDesc d;
+terrain::TextureDesc imageDesc(const std::string& source) {
+    terrain::TextureDesc d;
     d.source = source;
     d.textureType = 1;
     return d;
@@ -35,18 +35,18 @@ TEST(TextureKeys, AreaTargetAndSuffix) {
         {{0, 0, 255, 255}, {0, 0, 0, 0}, "_x", "a.jpg_x"},
     };
     for (const Case& c : cases) {
-        TextureDesc d = imageDesc("a.jpg");
+        terrain::TextureDesc d = imageDesc("a.jpg");
         std::copy(c.source, c.source + 4, d.sourceArea);
         std::copy(c.target, c.target + 4, d.targetArea);
         d.keySuffix = c.suffix;
         EXPECT_EQ(textureKeyOf(d), c.key);
     }
-    TextureDesc server;
+    terrain::TextureDesc server;
     server.setMapServerRequest("srv", "layer", "style", 3, 4);
     EXPECT_EQ(textureKeyOf(server), "srv_layer_style_3_4");
     server.requestRow = -1;
     EXPECT_EQ(textureKeyOf(server), "srv_layer_style");
-    TextureDesc pyramid;
+    terrain::TextureDesc pyramid;
     pyramid.source = "p.mpf";
     pyramid.textureType = 3;
     pyramid.sourceArea[2] = 9;
@@ -61,7 +61,7 @@ TEST(TextureKeys, DetectedTypes) {
         {"x", 2},     {"x.xyz", 2}, {"c.MPF", 3}, {"b.ecw", 4}, {"x.jp2", 4}, {"x.cfg", 0},
     };
     for (auto [name, type] : cases) EXPECT_EQ(detectTextureType(std::string(name)), type) << name;
-    TextureDesc server;
+    terrain::TextureDesc server;
     server.setMapServerRequest("x.jpg", "a", "b");
     EXPECT_EQ(detectTextureType(server), 0u);
 }
@@ -124,17 +124,17 @@ TEST(TextureNames, SegmentsAndLevelFiles) {
 
 TEST(TextureManagerHeadless, FailedKeysAndBadHandles) {
     CTextureManager m;
-    TextureDesc d;
+    terrain::TextureDesc d;
     d.source = "scene.cfg";
     EXPECT_FALSE(m.createTexture(d));
     EXPECT_EQ(m.getLastError(), "unknown texture type");
-    TextureDesc again;
+    terrain::TextureDesc again;
     again.source = "scene.cfg";
     EXPECT_FALSE(m.createTexture(again));
     EXPECT_FALSE(m.hasUnreadError());    // no second attempt, no new text
     EXPECT_TRUE(m.hasKey("SCENE.CFG"));  // keys ignore case
 
-    TextureDesc server;
+    terrain::TextureDesc server;
     server.setMapServerRequest("x.jpg", "a", "b");
     server.textureType = 1;
     EXPECT_FALSE(m.createTexture(server));
@@ -167,7 +167,7 @@ protected:
 TEST_F(TextureGL, UploadedBytesAndSharing) {
     CTextureManager& m = *CTextureManager::instance();
     const std::string path = picture("u.tif", 300, 200);
-    TextureDesc plain = imageDesc(path);
+    terrain::TextureDesc plain = imageDesc(path);
     plain.pixelFormat = 1;
     plain.keySuffix = "_plain";
     TextureHandle h = m.createTexture(plain);
@@ -178,15 +178,15 @@ TEST_F(TextureGL, UploadedBytesAndSharing) {
     EXPECT_EQ(m.getLevelCount(h), 10);
     EXPECT_EQ(m.peekStandard(h)->uploadedBytes, 393216);
 
-    TextureDesc mip = imageDesc(path);
+    terrain::TextureDesc mip = imageDesc(path);
     mip.pixelFormat = 1;
-    mip.flags = TextureDesc::kMipmapping;
+    mip.flags = terrain::TextureDesc::kMipmapping;
     mip.keySuffix = "_mip";
     TextureHandle hm = m.createTexture(mip);
     ASSERT_TRUE(hm);
     EXPECT_EQ(m.peekStandard(hm)->uploadedBytes, 524288);
 
-    TextureDesc same = imageDesc(path);
+    terrain::TextureDesc same = imageDesc(path);
     same.pixelFormat = 1;
     same.keySuffix = "_plain";
     EXPECT_EQ(m.createTexture(same), h);
@@ -209,7 +209,7 @@ TEST_F(TextureGL, LevelFilesBorderAndMissingFile) {
     CTextureManager& m = *CTextureManager::instance();
     picture("lva.tif", 64, 32);
     picture("lvb.tif", 32, 16);
-    TextureDesc d;
+    terrain::TextureDesc d;
     d.setLevelFiles(dir.file("lv"), "tif", 1, 1, 255, 0, false, false, true, 0);
     TextureHandle h = m.createTexture(d);
     ASSERT_TRUE(h) << m.getLastError();
@@ -221,7 +221,7 @@ TEST_F(TextureGL, LevelFilesBorderAndMissingFile) {
     EXPECT_EQ(m.getTextureWidth(h), 64u);
     m.releaseTexture(h);
 
-    TextureDesc missing = imageDesc(dir.file("none.tif"));
+    terrain::TextureDesc missing = imageDesc(dir.file("none.tif"));
     EXPECT_FALSE(m.createTexture(missing));
     EXPECT_NE(m.getLastError(), "no error");
 }
@@ -229,9 +229,9 @@ TEST_F(TextureGL, LevelFilesBorderAndMissingFile) {
 TEST_F(TextureGL, UnloadUnusedKeepsLockedAndBound) {
     CTextureManager& m = *CTextureManager::instance();
     const std::string path = picture("e.tif", 16, 16);
-    TextureDesc a = imageDesc(path);
+    terrain::TextureDesc a = imageDesc(path);
     a.keySuffix = "_a";
-    TextureDesc b = imageDesc(path);
+    terrain::TextureDesc b = imageDesc(path);
     b.keySuffix = "_b";
     TextureHandle ha = m.createTexture(a), hb = m.createTexture(b);
     ASSERT_TRUE(ha && hb);
@@ -256,7 +256,7 @@ TEST_F(TextureGL, PyramidSegmentsWithOffsets) {
     picture("p.bbabb.tiff", 16, 16);
     picture("p.bcaba.tiff", 32, 32);
     picture("p.bcabb.tiff", 16, 16);
-    TextureDesc d;
+    terrain::TextureDesc d;
     d.source = dir.file("p.MPF");
     TextureHandle h = m.createTexture(d);
     ASSERT_TRUE(h) << m.getLastError();
@@ -284,12 +284,12 @@ TEST_F(TextureGL, PyramidSegmentsWithOffsets) {
 TEST_F(TextureGL, ReusedSlotsGetNewCheckBytes) {
     CTextureManager& m = *CTextureManager::instance();
     const std::string path = picture("r.tif", 8, 8);
-    TextureDesc a = imageDesc(path);
+    terrain::TextureDesc a = imageDesc(path);
     a.keySuffix = "_r1";
     TextureHandle first = m.createTexture(a);
     ASSERT_TRUE(first);
     m.releaseTexture(first);
-    TextureDesc b = imageDesc(path);
+    terrain::TextureDesc b = imageDesc(path);
     b.keySuffix = "_r2";
     TextureHandle second = m.createTexture(b);
     ASSERT_TRUE(second);
@@ -303,7 +303,7 @@ TEST_F(TextureGL, ReusedSlotsGetNewCheckBytes) {
 TEST_F(TextureGL, UnloadWhileRequestRunsLeavesItToTheManager) {
     CTextureManager& m = *CTextureManager::instance();
     const std::string path = picture("q.tif", 8, 8);
-    TextureDesc a = imageDesc(path);
+    terrain::TextureDesc a = imageDesc(path);
     a.keySuffix = "_q";
     TextureHandle h = m.createTexture(a);
     ASSERT_TRUE(h);
@@ -337,7 +337,7 @@ TEST_F(TextureGL, EcwRasterInLockedSegments) {
     CTextureManager& m = *CTextureManager::instance();
     const std::string path = dir.file("r.jp2");
     ASSERT_TRUE(tt::writeJp2(path, tt::pattern(2100, 1100, 3, [](int x, int, int) { return uint8_t(x); })));
-    TextureDesc d;
+    terrain::TextureDesc d;
     d.source = path;
     d.initialLevel = -1;  // nothing read yet
     d.pixelFormat = 1;
