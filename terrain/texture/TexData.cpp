@@ -5,6 +5,8 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <QOpenGLContext>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -27,7 +29,8 @@ TexMapInfo::~TexMapInfo() = default;
 OGTexData::OGTexData() { images.resize(kMaxLevels); }
 
 OGTexData::~OGTexData() {
-    if (glName) glDeleteTextures(1, &glName);
+    // Without a current context the context's end has taken the name already.
+    if (glName && QOpenGLContext::currentContext()) glDeleteTextures(1, &glName);
 }
 
 void OGTexData::ensureTables() {

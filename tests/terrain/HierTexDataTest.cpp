@@ -149,4 +149,26 @@ TEST_F(HierGL, HierarchicalDescriptionChecks) {
     EXPECT_FALSE(hasMpfExtension("a.mPf"));
 }
 
+TEST_F(HierGL, FastStartCutsTheOverviewPicture) {
+    // 32 x 32 overview at level 1 ('b'): the top-left quarter 10, the rest 90.
+    tt::writeTiff(dir.file("m.minpic.b.tiff"), tt::pattern(32, 32, 3, [](int x, int y, int) {
+                      return uint8_t(x < 16 && y < 16 ? 10 : 90);
+                  }));
+    OGCHMap2DTexData p;
+    p.threaded = false;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(p.readMpf(dir.file("m.mpf")));
+    testing::internal::GetCapturedStderr();
+    p.loadStart();
+    auto* topLeft = static_cast<OGCTexData*>(p.topNode()->segment(0, 0));
+    auto* bottomLeft = static_cast<OGCTexData*>(p.topNode()->segment(0, 1));
+    EXPECT_EQ(topLeft->loadedLevel, 1);
+    EXPECT_EQ(topLeft->wantedLevel, 1);
+    EXPECT_EQ(topLeft->levelWidth[1], 16);
+    EXPECT_EQ(topLeft->getPixel(1, 3, 3)[0], 10.0f);
+    EXPECT_EQ(bottomLeft->getPixel(1, 3, 3)[0], 90.0f);
+    EXPECT_EQ(topLeft->nodeState.load(), 0);  // bound and uploaded at once
+    EXPECT_EQ(p.loads.load(), 0);             // no tile file was read
+}
+
 }  // namespace
