@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "render/Camera.h"
@@ -169,6 +170,56 @@ TEST_F(HierGL, FastStartCutsTheOverviewPicture) {
     EXPECT_EQ(bottomLeft->getPixel(1, 3, 3)[0], 90.0f);
     EXPECT_EQ(topLeft->nodeState.load(), 0);  // bound and uploaded at once
     EXPECT_EQ(p.loads.load(), 0);             // no tile file was read
+}
+
+TEST_F(HierGL, NodesOpenTheirSubPyramidsAndRefine) {
+    // Two hierarchy levels: a top pyramid of 2 x 1 nodes, each with a
+    // sub-pyramid of 2 x 1 finer nodes in the folder named by its letters.
+    const std::string root = dir.file("hb");
+    std::filesystem::create_directories(root + "/taa");
+    std::filesystem::create_directories(root + "/tba");
+    tt::writeText(dir.file("h.txt"),
+                  "[BASENAME]\nhb\n[RESOLUTION]\n64 32\n[PARTS]\n2 1\n[MAXLEVEL]\n1\n"
+                  "[MAXHLEVELS]\n2\n[HLEVELS]\n2 1 2 2 1\n2 1 2 1 1\n");
+    tt::writeText(root + "/d.mpf", "[BASENAME]\nt\n[RESOLUTION]\n64 32\n[PARTS]\n2 1\n[MAXLEVEL]\n1\n");
+    for (const char* c : {"a", "b"}) {
+        tt::writeTiff(root + "/t.a" + c + "aaa.tiff", solid(32, 32, 20));
+        tt::writeTiff(root + "/t.a" + c + "aab.tiff", solid(16, 16, 21));
+        const std::string sub = root + "/t" + c + "a";
+        tt::writeText(sub + "/d.mpf", "[BASENAME]\ns\n[RESOLUTION]\n64 32\n[PARTS]\n2 1\n[MAXLEVEL]\n1\n");
+        for (const char* d : {"a", "b"}) {
+            tt::writeTiff(sub + "/s.a" + d + "aaa.tiff", solid(32, 32, 70));
+            tt::writeTiff(sub + "/s.a" + d + "aab.tiff", solid(16, 16, 71));
+        }
+    }
+    OGCHMap2DTexData p;
+    p.threaded = false;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(p.readMpf(dir.file("h.txt")));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(p.hLevelCount, 2);
+    EXPECT_EQ(p.finestColumns(), 4);
+    EXPECT_EQ(p.levelToH[0], 1);
+    EXPECT_EQ(p.levelToH[2], 0);
+    EXPECT_EQ(p.levelInH[2], 0);
+    p.boxes.assign(1, BBox3D(P3D(0, 0, 0), P3D(100, 100, 0)));
+    p.header.segmentBoxes.assign(1, BBox3D(P3D(0, 0, 0), P3D(100, 100, 0)));
+    p.computeBoxes();
+    const double extent[1] = {10.0};
+    const int offset[1] = {-10};
+    p.setLayers(1, extent, offset);
+    p.updateView(overhead(400));
+    auto* node = static_cast<OGCTexData*>(p.topNode()->segment(1, 0));
+    EXPECT_EQ(node->loadedLevel, 0);
+    ASSERT_TRUE(node->opened);
+    ASSERT_EQ(node->segments.size(), 2u);
+    p.updateView(overhead(400));  // the new children get their wanted levels
+    auto* child = static_cast<OGCTexData*>(node->segment(1, 0));
+    EXPECT_EQ(child->loadedLevel, 0);
+    EXPECT_EQ(child->getPixel(0, 2, 2)[0], 70.0f);
+    p.bindSegment(3, 0);
+    EXPECT_EQ(p.currentNode, child);
+    EXPECT_EQ(p.currentHIndex, 1);
 }
 
 }  // namespace
