@@ -29,9 +29,11 @@ TEST_F(CfgTest, CommentsAndBlanksOnlyGiveTheResetValues) {
 }
 
 TEST_F(CfgTest, SceneLines) {
-    read("   north 1 2 3\nSOUTH 1 2\nPARAMMRMODEL  data\\Terrain.qthf rest\nCAMERAS cams.txt\nSIZEX 640\n"
-         "SIZEY abc\nSCALEZ 1.5\nSPHEREPOS 1.5 2.5\nSPHEREPOS 3\nBACKGROUND\nARBITRARY_DIRECTION\nFIXED_EPS 0.25\n"
-         "FOG 1\nUNKNOWN 5\n");
+    read(
+        "   north 1 2 3\nSOUTH 1 2\nPARAMMRMODEL  data\\Terrain.qthf rest\nCAMERAS cams.txt\nSIZEX 640\n"
+        "SIZEY abc\nSCALEZ 1.5\nSPHEREPOS 1.5 2.5\nSPHEREPOS 3\nBACKGROUND\nARBITRARY_DIRECTION\nFIXED_EPS "
+        "0.25\n"
+        "FOG 1\nUNKNOWN 5\n");
     ASSERT_TRUE(ok);
     EXPECT_EQ(cfg.north[0], 1.0f);
     EXPECT_EQ(cfg.north[1], 2.0f);
@@ -52,11 +54,12 @@ TEST_F(CfgTest, SceneLines) {
 }
 
 TEST_F(CfgTest, MaterialBlocks) {
-    read("MATERIALNAME   Red rock\r\nTEXTUREMODE modulate\nDETAILPIC rock.png 2.5\nDETAILPIC r2.png -1\n"
-         "DETAILPIC grass.png\nDETAILPIC\nMESHDISPLAYMODE abc\nAMBIENT 0.1 0.2 0.3 0.4\nDIFFUSE 1 2\n"
-         "SHININESS x\nMIPMAPPING_FOR_THIS_TEXTURE 1\nTEXTUREPIC maps\\a.qtf\nENDMATERIAL\n"
-         "MATERIALNAME second\nTEXTUREMODE BLEND\nMESHDISPLAYMODE\nENDMATERIAL\n"
-         "MATERIALNAME dropped\n");
+    read(
+        "MATERIALNAME   Red rock\r\nTEXTUREMODE modulate\nDETAILPIC rock.png 2.5\nDETAILPIC r2.png -1\n"
+        "DETAILPIC grass.png\nDETAILPIC\nMESHDISPLAYMODE abc\nAMBIENT 0.1 0.2 0.3 0.4\nDIFFUSE 1 2\n"
+        "SHININESS x\nMIPMAPPING_FOR_THIS_TEXTURE 1\nTEXTUREPIC maps\\a.qtf\nENDMATERIAL\n"
+        "MATERIALNAME second\nTEXTUREMODE BLEND\nMESHDISPLAYMODE\nENDMATERIAL\n"
+        "MATERIALNAME dropped\n");
     ASSERT_TRUE(ok);
     ASSERT_EQ(cfg.materials.size(), 2u);
     const CfgMaterial& a = cfg.materials[0];
@@ -83,7 +86,8 @@ TEST_F(CfgTest, MaterialBlocks) {
 
 TEST_F(CfgTest, LongLinesComeInPiecesAndNameBuffersDoNotOverflow) {
     const std::string longName(600, 'n');
-    read("DETAILPIC " + std::string(300, 'd') + " 0.5\nENDMATERIAL\nMATERIALNAME " + longName + "\nENDMATERIAL\n");
+    read("DETAILPIC " + std::string(300, 'd') + " 0.5\nENDMATERIAL\nMATERIALNAME " + longName +
+         "\nENDMATERIAL\n");
     ASSERT_TRUE(ok);
     ASSERT_EQ(cfg.materials.size(), 2u);
     ASSERT_EQ(cfg.materials[0].detailPictures.size(), 1u);

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <thread>
 
+#include "app/mapservices/HeightMap.h"
 #include "terrain/core/BuiltinKeys.h"
 #include "terrain/height/HeightModel.h"
 #include "terrain/height/HeightModelAdapter.h"
 #include "terrain/pyramid/MpfDescription.h"
-#include "app/mapservices/HeightMap.h"
 #include "tests/support/TestData.h"
 #include "tests/terrain/TerrainTestSupport.h"
 
@@ -36,10 +36,11 @@ protected:
             for (int x = 0; x < pw; ++x) code16(height(x, ph - 1 - y), p.at(x, y));
         ASSERT_TRUE(tt::writeTiff(dir.file("h." + segmentName(column, row, 0) + ".tiff"), p));
     }
-    std::string descriptor(int rx, int ry, int px, int py, const std::string& box, const std::string& extra = "") {
-        return "[BASENAME]\nh\n[RESOLUTION]\n" + std::to_string(rx) + " " + std::to_string(ry) + "\n[PARTS]\n" +
-               std::to_string(px) + " " + std::to_string(py) + "\n[GK_KOORDINATEN]\n" + box + "\n[VERSION]\n2\n" +
-               extra;
+    std::string descriptor(int rx, int ry, int px, int py, const std::string& box,
+                           const std::string& extra = "") {
+        return "[BASENAME]\nh\n[RESOLUTION]\n" + std::to_string(rx) + " " + std::to_string(ry) +
+               "\n[PARTS]\n" + std::to_string(px) + " " + std::to_string(py) + "\n[GK_KOORDINATEN]\n" + box +
+               "\n[VERSION]\n2\n" + extra;
     }
     bool readDescriptor(const std::string& text) {
         tt::writeText(dir.file("d.hmd"), text);
@@ -112,7 +113,8 @@ TEST_F(HeightModelTest, ThirteenPartsEvictTheFirst) {
 TEST_F(HeightModelTest, DescriptorRules) {
     writePart(0, 0, 2, 2, [](int, int) { return 5; });
     // A two-letter password counts as none.
-    ASSERT_TRUE(readDescriptor(descriptor(2, 2, 1, 1, "(0,0)\n(1,1)\n(0,0)", "[PASSWORD]\nab\n[COORDSYSTEM]\ncsUTM\n[ZONE]\n32\n")));
+    ASSERT_TRUE(readDescriptor(
+        descriptor(2, 2, 1, 1, "(0,0)\n(1,1)\n(0,0)", "[PASSWORD]\nab\n[COORDSYSTEM]\ncsUTM\n[ZONE]\n32\n")));
     EXPECT_EQ(model.getHeight(P2D(0.5, 0.5)), 5.0);
     EXPECT_EQ(model.coordSystem(), 2);
     EXPECT_EQ(model.zone(), 32);
@@ -126,10 +128,14 @@ TEST_F(HeightModelTest, DescriptorRules) {
     const Case cases[] = {
         {"[RESOLUTION]\n2 2\n[GK_KOORDINATEN]\n(0,0)\n(1,1)\n(0,0)\n", "Error: Couldn't read # of Parts.\n"},
         {"[RESOLUTION]\n2 2\n[PARTS]\n1 1\n", "Error: Couldn't read GK_KOORDINATEN.\n"},
-        {descriptor(1, 4, 1, 1, "(0,0)\n(1,1)\n(0,0)"), "Error: Resolution and # of Parts do not form a grid.\n"},
-        {descriptor(6, 4, 4, 1, "(0,0)\n(1,1)\n(0,0)"), "Error: Resolution and # of Parts do not form a grid.\n"},
-        {descriptor(4, 4, 0, 1, "(0,0)\n(1,1)\n(0,0)"), "Error: Resolution and # of Parts do not form a grid.\n"},
-        {descriptor(4000, 4, 1000, 1, "(0,0)\n(1,1)\n(0,0)"), "Error: Resolution and # of Parts do not form a grid.\n"},
+        {descriptor(1, 4, 1, 1, "(0,0)\n(1,1)\n(0,0)"),
+         "Error: Resolution and # of Parts do not form a grid.\n"},
+        {descriptor(6, 4, 4, 1, "(0,0)\n(1,1)\n(0,0)"),
+         "Error: Resolution and # of Parts do not form a grid.\n"},
+        {descriptor(4, 4, 0, 1, "(0,0)\n(1,1)\n(0,0)"),
+         "Error: Resolution and # of Parts do not form a grid.\n"},
+        {descriptor(4000, 4, 1000, 1, "(0,0)\n(1,1)\n(0,0)"),
+         "Error: Resolution and # of Parts do not form a grid.\n"},
         {descriptor(4, 4, 1, 1, "(0,0)\n(0,5)\n(0,0)"), "Error: GK_KOORDINATEN span no area.\n"},
     };
     for (const Case& c : cases) {
@@ -189,7 +195,9 @@ TEST_F(HeightModelTest, FloatGrids) {
     grid[1] = -5000.0f;
     uLongf packedSize = compressBound(uLong(grid.size() * 4));
     std::vector<uint8_t> packed(packedSize);
-    ASSERT_EQ(compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(grid.data()), uLong(grid.size() * 4)), Z_OK);
+    ASSERT_EQ(compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(grid.data()),
+                       uLong(grid.size() * 4)),
+              Z_OK);
     packed.resize(packedSize);
     const auto key = terrain_keys::floatGridKey();
     const auto iv = terrain_keys::floatGridIv();
@@ -197,8 +205,10 @@ TEST_F(HeightModelTest, FloatGrids) {
     cipher.SetKeyWithIV(key.data(), key.size(), iv.data(), iv.size());
     cipher.ProcessData(packed.data(), packed.data(), packed.size());
     tt::writeText(dir.file("h." + segmentName(0, 0, 0) + ".dat"), std::string(packed.begin(), packed.end()));
-    ASSERT_TRUE(readDescriptor("[BASENAME]\nh\n[RESOLUTION]\n1024 1024\n[PARTS]\n1 1\n[GK_KOORDINATEN]\n(0,0)\n(1023,1023)\n(0,0)\n[VERSION]\n3\n"));
-    EXPECT_EQ(model.getHeight(P2D(0, 0)), 0.0);     // below -5000: none
+    ASSERT_TRUE(
+        readDescriptor("[BASENAME]\nh\n[RESOLUTION]\n1024 1024\n[PARTS]\n1 "
+                       "1\n[GK_KOORDINATEN]\n(0,0)\n(1023,1023)\n(0,0)\n[VERSION]\n3\n"));
+    EXPECT_EQ(model.getHeight(P2D(0, 0)), 0.0);      // below -5000: none
     EXPECT_EQ(model.getHeight(P2D(1, 0)), -5000.0);  // -5000 itself stays
     EXPECT_EQ(model.getHeight(P2D(500.5, 600.5)), 3.0);
     // Twice through: the cipher starts again for every part.

@@ -12,9 +12,9 @@
 
 #include "UtilsLib/BlobNameKey.h"
 #include "UtilsLib/BlobObject.h"
+#include "app/mapservices/MapTileService.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/formats/ImageFormats.h"
-#include "app/mapservices/MapTileService.h"
 #include "tests/support/TestData.h"
 #include "tests/terrain/TerrainTestSupport.h"
 
@@ -30,10 +30,14 @@ std::vector<uint8_t> expected(const Pixels& src, int x, int y, int format) {
     const int a = src.channels == 4 ? p[3] : 255;
     const uint8_t gray = uint8_t((r + 2 * g + b) >> 2);
     switch (format) {
-        case 0: return {uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)};
-        case 1: return {uint8_t(r), uint8_t(g), uint8_t(b)};
-        case 2: return {gray, uint8_t(a)};
-        default: return {gray};
+        case 0:
+            return {uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)};
+        case 1:
+            return {uint8_t(r), uint8_t(g), uint8_t(b)};
+        case 2:
+            return {gray, uint8_t(a)};
+        default:
+            return {gray};
     }
 }
 
@@ -107,7 +111,8 @@ TEST_F(FormatTest, LosslessKindsInEveryFormat) {
     EXPECT_EQ(compare(read(file("a.png"), whole(8, 6, 1)), src, 1), 0);
     for (int format : {0, 2, 3}) EXPECT_FALSE(read(file("a.png"), whole(8, 6, format)).loaded);
     // An RGBA PNG still gives RGB.
-    Pixels rgba = tt::pattern(8, 6, 4, [this](int x, int y, int c) { return c < 3 ? src.at(x, y)[c] : uint8_t(7); });
+    Pixels rgba =
+        tt::pattern(8, 6, 4, [this](int x, int y, int c) { return c < 3 ? src.at(x, y)[c] : uint8_t(7); });
     ASSERT_TRUE(tt::writePng(file("b.png"), rgba));
     EXPECT_EQ(compare(read(file("b.png"), whole(8, 6, 1)), src, 1), 0);
 }
@@ -196,7 +201,9 @@ TEST_F(FormatTest, GrayBmpToRgbaAndScaledJpeg) {
     for (int y : {0, 37, 99})
         for (int x : {0, 50, 99}) {
             const int sx = int((x + 0.5) * 125 / 100), sy = int((y + 0.5) * 100 / 100);
-            EXPECT_EQ(std::memcmp(&(*s.pixels)[(size_t(y) * 100 + x) * 3], &small[(size_t(sy) * 125 + sx) * 3], 3), 0);
+            EXPECT_EQ(
+                std::memcmp(&(*s.pixels)[(size_t(y) * 100 + x) * 3], &small[(size_t(sy) * 125 + sx) * 3], 3),
+                0);
         }
 }
 
@@ -234,7 +241,8 @@ TEST_F(FormatTest, DamagedFilesFailCleanly) {
 TEST_F(FormatTest, BlobPneFindsTilesInLaterArchives) {
     // Two simple blob files with name directories; the tile is only in the
     // second.
-    auto makeArchive = [this](const std::string& name, const std::string& entry, const std::vector<uint8_t>& bytes) {
+    auto makeArchive = [this](const std::string& name, const std::string& entry,
+                              const std::vector<uint8_t>& bytes) {
         {
             blobObject b(file(name).c_str(), true);
             b.appendRecord(bytes.data(), int(bytes.size()), false);
@@ -242,9 +250,10 @@ TEST_F(FormatTest, BlobPneFindsTilesInLaterArchives) {
         BlobNameKey key(entry.c_str());
         const uint32_t* m = reinterpret_cast<const uint32_t*>(key.digest.bytes());
         tt::writeText(file(name) + ".xml", "<?xml version=\"1.0\"?>\n<root><directory n=\"1\"/><hash t=\"" +
-                                               std::to_string(key.hash) + "\" b=\"0\" m=\"" + std::to_string(m[0]) +
-                                               "#" + std::to_string(m[1]) + "#" + std::to_string(m[2]) + "#" +
-                                               std::to_string(m[3]) + "\"/></root>\n");
+                                               std::to_string(key.hash) + "\" b=\"0\" m=\"" +
+                                               std::to_string(m[0]) + "#" + std::to_string(m[1]) + "#" +
+                                               std::to_string(m[2]) + "#" + std::to_string(m[3]) +
+                                               "\"/></root>\n");
     };
     Pixels tile = tt::pattern(16, 16, 3, [](int x, int y, int c) { return uint8_t(x * 10 + y + c); });
     makeArchive("one.pne", "p_0_0_9_9.png", tt::pngBytes(tile));
@@ -270,7 +279,9 @@ TEST_F(FormatTest, BlobPneFindsTilesInLaterArchives) {
 
 TEST_F(FormatTest, CompoundBlendsMembersAndReportsAFailedOne) {
     ASSERT_TRUE(tt::writeTiff(file("base.tif"), src));
-    Pixels over = tt::pattern(8, 6, 4, [](int x, int, int c) { return uint8_t(c < 3 ? 200 : x < 4 ? 0 : 128); });
+    Pixels over = tt::pattern(8, 6, 4, [](int x, int, int c) {
+        return uint8_t(c < 3 ? 200 : x < 4 ? 0 : 128);
+    });
     ASSERT_TRUE(tt::writeTiff(file("over.tif"), over));
     tt::writeText(file("c.cmp"), "2\nbase.tif\nover.tif\n");
     ImageRegion r = read(file("c.cmp"), whole(8, 6, 1));

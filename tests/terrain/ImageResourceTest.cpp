@@ -236,7 +236,7 @@ TEST(FileCache, ArchiveNamesAndRollover) {
         cache.setArchiveLimit(1000);
         std::vector<uint8_t> data(600, 3);
         EXPECT_FALSE(cache.put("one", data.data(), 600));
-        EXPECT_TRUE(cache.put("one", data.data(), 600));  // present: nothing written
+        EXPECT_TRUE(cache.put("one", data.data(), 600));   // present: nothing written
         EXPECT_FALSE(cache.put("two", data.data(), 600));  // passes the limit: next archive
         EXPECT_EQ(cache.currentArchive(), "c_aab");
         EXPECT_EQ(test::readFile(folder + "c_virt.txt"), "c_aaa\n");

@@ -35,9 +35,10 @@ protected:
 };
 
 TEST_F(MpfTest, KeysOfTheTextureReader) {
-    ASSERT_TRUE(read(std::string(kBase) +
-                     "[MODE]\nGL_RGB5\n[OFFSET]\n26 0\n[FILEFORMAT]\n2\n[PASSWORD]\nab\n[LOWRESPIC]\nlow.tiff\n"
-                     "[BASENAME] \nstray line\n[UNKNOWN]\n[SIZE]\n0 0\n"));
+    ASSERT_TRUE(
+        read(std::string(kBase) +
+             "[MODE]\nGL_RGB5\n[OFFSET]\n26 0\n[FILEFORMAT]\n2\n[PASSWORD]\nab\n[LOWRESPIC]\nlow.tiff\n"
+             "[BASENAME] \nstray line\n[UNKNOWN]\n[SIZE]\n0 0\n"));
     EXPECT_EQ(h.baseName, dir.path() + "/tiles/karte");  // beside the description, separators normalised
     EXPECT_EQ(h.mode, 0x8050);
     EXPECT_EQ(h.size[0], 2048);  // 0 takes the resolution
@@ -63,8 +64,10 @@ TEST_F(MpfTest, ChecksAndTheirMessages) {
         {"[BASENAME]\nx\n[RESOLUTION]\n4 4\n[PARTS]\n1 1\n", "Error: Couldn't read Max.Mip.Level."},
         {"[RESOLUTION]\n4 4\n[MAXLEVEL]\n0\n", "Error: Couldn't read # of Parts."},
         {"[PARTS]\n1 1\n[MAXLEVEL]\n0\n", "Error: Couldn't read Resolution."},
-        {std::string(kBase) + "[SPLITFILENAMES]\na b c d\n", "Error: Can't read split-files in MPF-texture > 1x1."},
-        {"[PARTS]\n1 1\n[RESOLUTION]\n4 4\n[MAXLEVEL]\n" + std::string(300, '1') + "\n", "Error: Couldn't read Max.Mip.Level."},
+        {std::string(kBase) + "[SPLITFILENAMES]\na b c d\n",
+         "Error: Can't read split-files in MPF-texture > 1x1."},
+        {"[PARTS]\n1 1\n[RESOLUTION]\n4 4\n[MAXLEVEL]\n" + std::string(300, '1') + "\n",
+         "Error: Couldn't read Max.Mip.Level."},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(read(c.text));
@@ -78,7 +81,8 @@ TEST_F(MpfTest, ChecksAndTheirMessages) {
 TEST_F(MpfTest, AreasFramesAndBoxes) {
     ASSERT_TRUE(read("[PIXEL AREA]\n(0,10)\n(10,10)\n(0,0)\n(10,0)\n[SIZE]\n100 50\n" + std::string(kBase) +
                      "[C AREA]\n(0,0)\n(100,50)\n[D AREA]\n(10,5)\n(60,5)\n(10,30)\n(60,30)\n"
-                     "[C FRAME]\n(0,0)\n(10,10)\n[D FRAME]\n(2,3)\n(7,8)\n[BBOXES]\n(1,2,3)\n(4,5,6)\n(0,0,0)\n(1,1,1)\n"));
+                     "[C FRAME]\n(0,0)\n(10,10)\n[D "
+                     "FRAME]\n(2,3)\n(7,8)\n[BBOXES]\n(1,2,3)\n(4,5,6)\n(0,0,0)\n(1,1,1)\n"));
     EXPECT_EQ(h.area.corner0, P2D(0.1, 0.1));
     EXPECT_EQ(h.area.corner3, P2D(0.6, 0.6));
     EXPECT_TRUE(h.area.dIsParallelogram);
@@ -132,7 +136,8 @@ TEST_F(MpfTest, WriterRoundTrip) {
 }
 
 TEST_F(MpfTest, HierarchicalReader) {
-    ASSERT_TRUE(read(std::string(kBase) + "[FILEFORMAT]\n2\n[MAXHLEVELS]\n2\n[HLEVELS]\n1 1 3 4 4\n2 2 2 2 2\n", true));
+    ASSERT_TRUE(read(
+        std::string(kBase) + "[FILEFORMAT]\n2\n[MAXHLEVELS]\n2\n[HLEVELS]\n1 1 3 4 4\n2 2 2 2 2\n", true));
     EXPECT_EQ(h.fileFormat, 0);  // not a key of this reader
     ASSERT_EQ(h.hLevels.size(), 2u);
     EXPECT_EQ(h.hLevels[1][2], 2);
@@ -140,9 +145,10 @@ TEST_F(MpfTest, HierarchicalReader) {
 }
 
 TEST_F(MpfTest, FileManagerResource) {
-    ASSERT_TRUE(readResource(std::string(kBase) +
-                             "[ISDERANGED]\n1\n[CREATELOWRES]\n2\n[FILE ENCRYPTED]\n[FILEFORMAT]\n4\n[NO MODE]\n"
-                             "[BBOXES]\n(1,2,3)\n(4,5,6)\n(7,8,9)\n(9,9,9)\n"));
+    ASSERT_TRUE(
+        readResource(std::string(kBase) +
+                     "[ISDERANGED]\n1\n[CREATELOWRES]\n2\n[FILE ENCRYPTED]\n[FILEFORMAT]\n4\n[NO MODE]\n"
+                     "[BBOXES]\n(1,2,3)\n(4,5,6)\n(7,8,9)\n(9,9,9)\n"));
     EXPECT_TRUE(res.flag(1));  // the key alone, its value line skipped
     EXPECT_TRUE(res.flag(0));
     EXPECT_TRUE(res.flag(2));

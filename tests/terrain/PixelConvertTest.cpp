@@ -57,7 +57,8 @@ TEST(PixelConvert, AreaResampling) {
     Bytes one{200, 100, 50};
     Bytes four(16);
     ASSERT_TRUE(resamplePixels(3, 1, 1, one.data(), 4, 2, 2, four.data()));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Bytes(four.begin() + 4 * i, four.begin() + 4 * i + 4), (Bytes{200, 100, 50, 255}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Bytes(four.begin() + 4 * i, four.begin() + 4 * i + 4), (Bytes{200, 100, 50, 255}));
 
     // Shrinking by three keeps a flat picture flat (no loss to truncation).
     Bytes flat(9 * 3, 77), small(3 * 1);
@@ -83,9 +84,9 @@ TEST(PixelConvert, CentreSamplingAndBilinear) {
         for (int x = 0; x < 4; ++x) s2[size_t(y * 4 + x)] = uint8_t(10 * x + 100 * y);
     Bytes b(48);
     scaleBilinear(1, 4, 3, s2.data(), 8, 6, b.data());
-    EXPECT_EQ(b[1], 5);        // (1, 0): halfway between x 0 and 1
-    EXPECT_EQ(b[8], 50);       // (0, 1): halfway between rows 0 and 1
-    EXPECT_EQ(b[4 * 8], 200);  // (0, 4): the last row is taken as it is
+    EXPECT_EQ(b[1], 5);            // (1, 0): halfway between x 0 and 1
+    EXPECT_EQ(b[8], 50);           // (0, 1): halfway between rows 0 and 1
+    EXPECT_EQ(b[4 * 8], 200);      // (0, 4): the last row is taken as it is
     EXPECT_EQ(b[2 * 8 + 5], 120);  // (5, 2): source index 6 = w (h - 1) - 2 takes s(2, 1)
 }
 

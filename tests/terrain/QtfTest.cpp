@@ -6,8 +6,8 @@
 
 #include "UtilsLib/BlobFile.h"
 #include "terrain/files/FileManager.h"
-#include "terrain/tilesets/QtfImageResource.h"
 #include "terrain/tileservices/QuadIndex.h"
+#include "terrain/tilesets/QtfImageResource.h"
 #include "tests/support/TestData.h"
 #include "tests/terrain/TerrainTestSupport.h"
 
@@ -16,13 +16,19 @@ namespace {
 class QtfTest : public ::testing::Test {
 protected:
     void writeHeader(const std::string& extension, const std::string& dataBlob = "") {
-        tt::writeText(dir.file("set.qtf"),
-                      "<?xml version=\"1.0\"?><Root FileFormat=\"QTF-File\"><Width>1024</Width><Height>1024</Height>"
-                      "<Blobname>LIST.TXT</Blobname><DataBlobname>" + dataBlob + "</DataBlobname>"
-                      "<TileFileExtension>" + extension + "</TileFileExtension><TileFilePrefix>t</TileFilePrefix>"
-                      "<ModelBBoxMin X=\"10\" Y=\"20\"/><ModelBBoxMax X=\"30\" Y=\"40\"/>"
-                      "<QTBBoxMin X=\"0\" Y=\"0\"/><QTBBoxMax X=\"4\" Y=\"4\"/>"
-                      "<TileWidth>256</TileWidth><TileHeight>256</TileHeight><MaxQuadtreeDepth>4</MaxQuadtreeDepth></Root>");
+        tt::writeText(
+            dir.file("set.qtf"),
+            "<?xml version=\"1.0\"?><Root FileFormat=\"QTF-File\"><Width>1024</Width><Height>1024</Height>"
+            "<Blobname>LIST.TXT</Blobname><DataBlobname>" +
+                dataBlob +
+                "</DataBlobname>"
+                "<TileFileExtension>" +
+                extension +
+                "</TileFileExtension><TileFilePrefix>t</TileFilePrefix>"
+                "<ModelBBoxMin X=\"10\" Y=\"20\"/><ModelBBoxMax X=\"30\" Y=\"40\"/>"
+                "<QTBBoxMin X=\"0\" Y=\"0\"/><QTBBoxMax X=\"4\" Y=\"4\"/>"
+                "<TileWidth>256</TileWidth><TileHeight>256</TileHeight><MaxQuadtreeDepth>4</"
+                "MaxQuadtreeDepth></Root>");
     }
     void writeArchive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
                       const std::string& archive = "tiles.blob") {
@@ -92,7 +98,8 @@ TEST_F(QtfTest, PngTilesAndReload) {
 }
 
 TEST_F(QtfTest, DamagedSetsFail) {
-    tt::writeText(dir.file("set.qtf"), "<Root><Blobname>none.txt</Blobname><TileFileExtension>jpg</TileFileExtension></Root>");
+    tt::writeText(dir.file("set.qtf"),
+                  "<Root><Blobname>none.txt</Blobname><TileFileExtension>jpg</TileFileExtension></Root>");
     CImageFileResourceQTF q;
     q.openByName(dir.file("set.qtf"));
     EXPECT_FALSE(q.readRegion(tile("3", 8)).loaded);  // the archives never opened

@@ -18,7 +18,8 @@ using tt::Pixels;
 
 // Blocks of 10 x 10 pixels, each of one colour.
 Pixels blocks(int w, int h) {
-    return tt::pattern(w, h, 3, [](int x, int y, int c) { return uint8_t((x / 10) * 20 + (y / 10) * 3 + c * 50); });
+    return tt::pattern(w, h, 3,
+                       [](int x, int y, int c) { return uint8_t((x / 10) * 20 + (y / 10) * 3 + c * 50); });
 }
 
 class RasterTest : public ::testing::Test {
@@ -56,8 +57,10 @@ TEST_F(RasterTest, SameSizeRegionsAreExactInEveryFormat) {
         ASSERT_TRUE(g.loaded) << bpp;
         const uint8_t* src = picture.at(45, 55);
         const uint8_t* got = &(*g.pixels)[(size_t(5) * 30 + 5) * bpp];
-        if (bpp >= 3) EXPECT_EQ(std::memcmp(got, src, 3), 0);
-        else EXPECT_EQ(got[0], (src[0] + 2 * src[1] + src[2]) >> 2);
+        if (bpp >= 3)
+            EXPECT_EQ(std::memcmp(got, src, 3), 0);
+        else
+            EXPECT_EQ(got[0], (src[0] + 2 * src[1] + src[2]) >> 2);
     }
 }
 
@@ -81,7 +84,8 @@ TEST_F(RasterTest, SmallSourceIsReadAtItsSizeAndScaledByArea) {
         for (int x : {5, 128, 250}) {
             const double sx = 50 + (x + 0.5) * 100 / 256, sy = 30 + (y + 0.5) * 100 / 256;
             if (int(sx) % 10 == 0 || int(sx) % 10 == 9 || int(sy) % 10 == 0 || int(sy) % 10 == 9) continue;
-            EXPECT_EQ(std::memcmp(&(*g.pixels)[(size_t(y) * 256 + x) * 3], picture.at(int(sx), int(sy)), 3), 0)
+            EXPECT_EQ(std::memcmp(&(*g.pixels)[(size_t(y) * 256 + x) * 3], picture.at(int(sx), int(sy)), 3),
+                      0)
                 << x << "," << y;
         }
 }

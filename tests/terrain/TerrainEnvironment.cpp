@@ -30,6 +30,7 @@ private:
     test::TempDir* folder_ = nullptr;
 };
 
-[[maybe_unused]] ::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new TerrainEnvironment);
+[[maybe_unused]] ::testing::Environment* const env =
+    ::testing::AddGlobalTestEnvironment(new TerrainEnvironment);
 
 }  // namespace

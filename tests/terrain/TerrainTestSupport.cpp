@@ -72,7 +72,7 @@ std::vector<uint8_t> pngBytes(const Pixels& p) {
         return {};
     }
     png_set_write_fn(png, &out, pngWriteToVector, pngFlush);
-    const int type = p.channels == 1 ? PNG_COLOR_TYPE_GRAY
+    const int type = p.channels == 1   ? PNG_COLOR_TYPE_GRAY
                      : p.channels == 2 ? PNG_COLOR_TYPE_GRAY_ALPHA
                      : p.channels == 3 ? PNG_COLOR_TYPE_RGB
                                        : PNG_COLOR_TYPE_RGB_ALPHA;
@@ -87,7 +87,8 @@ std::vector<uint8_t> pngBytes(const Pixels& p) {
 
 bool writePng(const std::string& path, const Pixels& p, int) {
     std::vector<uint8_t> bytes = pngBytes(p);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return !bytes.empty();
 }
 
@@ -119,7 +120,8 @@ std::vector<uint8_t> jpegBytes(const Pixels& p, int quality) {
 
 bool writeJpeg(const std::string& path, const Pixels& p, int quality) {
     std::vector<uint8_t> bytes = jpegBytes(p, quality);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return true;
 }
 
@@ -159,7 +161,8 @@ bool writeBmp(const std::string& path, const Pixels& p) {
             }
         }
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
     return true;
 }
 
@@ -173,13 +176,15 @@ bool writeJp2(const std::string& path, const Pixels& p, bool codestream, int res
         parms[c].prec = 8;
         parms[c].sgnd = 0;
     }
-    opj_image_t* image = opj_image_create(OPJ_UINT32(p.channels), parms, p.channels >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
+    opj_image_t* image =
+        opj_image_create(OPJ_UINT32(p.channels), parms, p.channels >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
     if (!image) return false;
     image->x0 = image->y0 = 0;
     image->x1 = OPJ_UINT32(p.width);
     image->y1 = OPJ_UINT32(p.height);
     for (int c = 0; c < p.channels; ++c)
-        for (int i = 0; i < p.width * p.height; ++i) image->comps[c].data[i] = p.bytes[size_t(i) * p.channels + c];
+        for (int i = 0; i < p.width * p.height; ++i)
+            image->comps[c].data[i] = p.bytes[size_t(i) * p.channels + c];
     opj_cparameters_t cp;
     opj_set_default_encoder_parameters(&cp);
     // Every resolution level needs at least one sample across.

@@ -29,7 +29,7 @@ TEST(TileFiles, NameTests) {
         const char* name;
         bool tiff, png, epf;
     } cases[] = {
-        {"a.TIF", true, false, false}, {"a.tIf", false, false, false}, {".tif", false, false, false},
+        {"a.TIF", true, false, false},  {"a.tIf", false, false, false}, {".tif", false, false, false},
         {"a.Tiff", true, false, false}, {"a.PNG", false, true, false},  {"a.Epf", false, false, true},
         {"a.ePf", false, false, false},
     };
@@ -47,7 +47,8 @@ TEST(TileFiles, NameTests) {
 
 TEST(TileFiles, TiffWriterAndReaders) {
     test::TempDir dir;
-    const tt::Pixels src = tt::pattern(7, 5, 3, [](int x, int y, int c) { return uint8_t(x * 30 + y * 5 + c); });
+    const tt::Pixels src =
+        tt::pattern(7, 5, 3, [](int x, int y, int c) { return uint8_t(x * 30 + y * 5 + c); });
     PicImage p = fromPixels(src);
     ASSERT_TRUE(writeTiffPicture(p, dir.file("a.tiff")));
     auto top = readTiffPicture(dir.file("a.tiff"), true);
@@ -95,7 +96,8 @@ TEST(TileFiles, PngRowsAndPermutation) {
     EXPECT_EQ(RowPermutation::map(5, 2), 2);
 
     // Memory PNGs: RGBA without alpha, 16-bit gray kept in two bytes.
-    const tt::Pixels rgba = tt::pattern(2, 2, 4, [](int x, int, int c) { return uint8_t(c == 3 ? 9 : x + c); });
+    const tt::Pixels rgba =
+        tt::pattern(2, 2, 4, [](int x, int, int c) { return uint8_t(c == 3 ? 9 : x + c); });
     auto bytes = tt::pngBytes(rgba);
     auto m = readPngImage(bytes.data(), bytes.size(), true);
     ASSERT_TRUE(m);
@@ -138,7 +140,8 @@ TEST(TileFiles, JpegAndEnciphered) {
 
 TEST(TileFiles, StripWriters) {
     test::TempDir dir;
-    PicImage p = fromPixels(tt::pattern(64, 40, 3, [](int x, int y, int c) { return uint8_t((x * 7 + y * 13 + c * 50) & 255); }));
+    PicImage p = fromPixels(
+        tt::pattern(64, 40, 3, [](int x, int y, int c) { return uint8_t((x * 7 + y * 13 + c * 50) & 255); }));
     std::vector<int> rows;
     const int files = writeJpegStripsBySplitting(p, dir.file("s"), 90, 1200, 16, rows);
     EXPECT_GT(files, 3);  // strips too large are split
@@ -185,9 +188,7 @@ TEST(PictureOps, ComputeTiling) {
         int columns, rows, segW, segH;
     };
     const Case cases[] = {
-        {1000, 1000, 512, 2, 2, 512, 512},
-        {512, 512, 512, 1, 1, 512, 512},
-        {300, 100, -1, 1, 1, 512, 128},
+        {1000, 1000, 512, 2, 2, 512, 512}, {512, 512, 512, 1, 1, 512, 512}, {300, 100, -1, 1, 1, 512, 128},
         {1500, 600, 256, 6, 5, 256, 128},  // 5 x 128 costs (640 - 600) x 5 = 200 < 504
         {100, 100, 32, 64, 64, 0, 0},
     };
@@ -225,9 +226,11 @@ TEST(Scramblers, StreamIsSymmetricAndDescramblingItsOwnInverse) {
     descrambleRows(p);
     EXPECT_EQ(p.pixels, pixels);
     unscrambleImageBottomUp(p, "PW1");
-    for (int y = 0, n = p.height; y < n / 2; ++y) std::swap_ranges(p.row(y), p.row(y) + p.rowBytes(), p.row(n - 1 - y));
+    for (int y = 0, n = p.height; y < n / 2; ++y)
+        std::swap_ranges(p.row(y), p.row(y) + p.rowBytes(), p.row(n - 1 - y));
     unscrambleImage(p, "PW1");  // the same stream in the other row order
-    for (int y = 0, n = p.height; y < n / 2; ++y) std::swap_ranges(p.row(y), p.row(y) + p.rowBytes(), p.row(n - 1 - y));
+    for (int y = 0, n = p.height; y < n / 2; ++y)
+        std::swap_ranges(p.row(y), p.row(y) + p.rowBytes(), p.row(n - 1 - y));
     EXPECT_EQ(p.pixels, pixels);
 }
 

@@ -23,12 +23,16 @@ std::vector<uint8_t> u16(std::initializer_list<int> values) {
 
 class QthfTest : public ::testing::Test {
 protected:
-    void write(const std::string& extra, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
+    void write(const std::string& extra,
+               const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
         tt::writeText(dir.file("t.qthf"),
                       "<Root><Blobname>list.txt</Blobname><TileConfigPostfix>.txt</TileConfigPostfix>"
-                      "<TileHeightfieldPostfix>.hgt</TileHeightfieldPostfix><TileNormalmapPostfix>.nrm</TileNormalmapPostfix>"
-                      "<TileFilePrefix>h</TileFilePrefix><QTBBoxMin X=\"0\" Y=\"0\" Z=\"0\"/><QTBBoxMax X=\"4\" Y=\"4\" Z=\"9\"/>"
-                      "<MaxQTDepth>5</MaxQTDepth><CoordSystem>csGK</CoordSystem><Zone>3</Zone>" + extra + "</Root>");
+                      "<TileHeightfieldPostfix>.hgt</TileHeightfieldPostfix><TileNormalmapPostfix>.nrm</"
+                      "TileNormalmapPostfix>"
+                      "<TileFilePrefix>h</TileFilePrefix><QTBBoxMin X=\"0\" Y=\"0\" Z=\"0\"/><QTBBoxMax "
+                      "X=\"4\" Y=\"4\" Z=\"9\"/>"
+                      "<MaxQTDepth>5</MaxQTDepth><CoordSystem>csGK</CoordSystem><Zone>3</Zone>" +
+                          extra + "</Root>");
         BlobFile f;
         ASSERT_TRUE(f.open(dir.file("t.blob").c_str(), 2, 1));
         for (const auto& [name, bytes] : entries)
@@ -36,7 +40,8 @@ protected:
         ASSERT_TRUE(f.close());
         tt::writeText(dir.file("list.txt"), "t.blob\n");
     }
-    std::shared_ptr<HeightfieldData> load(CHeightfieldTileFileResource& r, const std::string& key, bool normals = true) {
+    std::shared_ptr<HeightfieldData> load(CHeightfieldTileFileResource& r, const std::string& key,
+                                          bool normals = true) {
         HeightfieldFileRequest q;
         q.tileName = key;
         q.normalsWanted = normals;
@@ -63,10 +68,9 @@ TEST_F(QthfTest, HeaderValues) {
 TEST_F(QthfTest, HeightAndNormalGrids) {
     // A 2 x 1 tile: heights 7 and 65535; normals (32768, 32768, 65535) and
     // (32768 + 3000, 32768, 32768 + 4000).
-    write("<RealQTDepth>3</RealQTDepth>",
-          {{"h3_ascii.txt", text("2 1 12.5 0 0 1 4 4 9 1\n")},
-           {"h3.hgt", u16({7, 65535})},
-           {"h3.nrm", u16({32768, 32768, 65535, 35768, 32768, 36768})}});
+    write("<RealQTDepth>3</RealQTDepth>", {{"h3_ascii.txt", text("2 1 12.5 0 0 1 4 4 9 1\n")},
+                                           {"h3.hgt", u16({7, 65535})},
+                                           {"h3.nrm", u16({32768, 32768, 65535, 35768, 32768, 36768})}});
     CHeightfieldTileFileResource r;
     FileOpenRequest o;
     o.fileName = dir.file("t.qthf");
@@ -92,12 +96,11 @@ TEST_F(QthfTest, HeightAndNormalGrids) {
 
 TEST_F(QthfTest, FloatFormatsAndHostileDescriptions) {
     std::vector<uint8_t> floats(65 * 65 * 4, 0);
-    write("<HeightFormat>float</HeightFormat>",
-          {{"h3_ascii.txt", text("65 65 0 0 0 0 1 1 1 0")},
-           {"h3.hgt", floats},
-           {"h0_ascii.txt", text("100000 100000 0 0 0 0 1 1 1 0")},
-           {"h1_ascii.txt", text("65 -65 0 0 0 0 1 1 1 0")},
-           {"h2_ascii.txt", text("65 65 0 0")}});
+    write("<HeightFormat>float</HeightFormat>", {{"h3_ascii.txt", text("65 65 0 0 0 0 1 1 1 0")},
+                                                 {"h3.hgt", floats},
+                                                 {"h0_ascii.txt", text("100000 100000 0 0 0 0 1 1 1 0")},
+                                                 {"h1_ascii.txt", text("65 -65 0 0 0 0 1 1 1 0")},
+                                                 {"h2_ascii.txt", text("65 65 0 0")}});
     CHeightfieldTileFileResource r;
     FileOpenRequest o;
     o.fileName = dir.file("t.qthf");
@@ -113,9 +116,10 @@ TEST_F(QthfTest, FloatFormatsAndHostileDescriptions) {
 
 TEST(QthiTest, FlatTilesFromTheirKeys) {
     test::TempDir dir;
-    tt::writeText(dir.file("i.qthi"), "<Root><QTBBoxMin X=\"0\" Y=\"0\" Z=\"5\"/><QTBBoxMax X=\"4\" Y=\"4\" Z=\"5\"/>"
-                                      "<MaxQTDepth>7</MaxQTDepth><HeightFormat>float</HeightFormat>"
-                                      "<BaseUrl>http://example.invalid/</BaseUrl></Root>");
+    tt::writeText(dir.file("i.qthi"),
+                  "<Root><QTBBoxMin X=\"0\" Y=\"0\" Z=\"5\"/><QTBBoxMax X=\"4\" Y=\"4\" Z=\"5\"/>"
+                  "<MaxQTDepth>7</MaxQTDepth><HeightFormat>float</HeightFormat>"
+                  "<BaseUrl>http://example.invalid/</BaseUrl></Root>");
     CHeightfieldImageTileFileResource r;
     FileOpenRequest o;
     o.fileName = dir.file("i.qthi");
