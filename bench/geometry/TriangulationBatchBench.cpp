@@ -3,14 +3,16 @@
 //   - advancing front (grid and matrix structures), wall algorithm and sweep
 //     on 10^5 and 10^6 uniform random points against CGAL's
 //     Delaunay_triangulation_2 (exact predicates, inexact constructions);
+//     each compares its edge set with CGAL's;
 //   - a polygon with holes of 10^5 vertices: incremental insertion, the loop
 //     edges constrained and the outside removed, against CGAL's
 //     Constrained_Delaunay_triangulation_2 with the usual nesting-level
-//     domain marking;
+//     domain marking; both must keep the same triangles;
 //   - refinement of a square to a circumradius bound against CGAL's
 //     refine_Delaunay_mesh_2 with the matching edge-length bound (sqrt(3) r),
 //     compared per vertex; the vertex counts are reported as counters.
 
+#include "bench/geometry/TriangulationPeers.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/MeshElement.h"
 #include "geometry/triangulation/ConstrDelMesh2D.h"
@@ -31,6 +33,8 @@
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <list>
 #include <map>
@@ -40,9 +44,8 @@
 
 namespace {
 
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using K = peers::K;
 using CgalPoint = K::Point_2;
-using CgalDelaunay = CGAL::Delaunay_triangulation_2<K>;
 
 // Constrained triangulation with a nesting level per face for the marking.
 struct FaceInfo {
@@ -64,31 +67,22 @@ using MeshCriteria = CGAL::Delaunay_mesh_size_criteria_2<MeshCdt>;
 
 constexpr double side = 10000.0;
 
-// n points as the vertex array stores them (floats), the same for both sides.
-struct PointSet {
-    GrVertexArray va{0, 0, 2};
-    std::vector<CgalPoint> cgal;
-    explicit PointSet(int n)
-    {
-        std::mt19937 rng(777u + static_cast<unsigned>(n));
-        std::uniform_real_distribution<double> u(0.0, side);
-        va.setGrowStep(n);
-        cgal.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            va.AddVert(P2D(u(rng), u(rng)));
-            const P2D p = va.getP2D(i);
-            cgal.emplace_back(p.x, p.y);
-        }
-    }
-};
-
-const PointSet& points(int n)
-{
-    static std::map<int, std::unique_ptr<PointSet>> sets;
+const peers::RandomPoints& points(int n) {
+    static std::map<int, std::unique_ptr<peers::RandomPoints>> sets;
     auto& slot = sets[n];
-    if (!slot)
-        slot = std::make_unique<PointSet>(n);
+    if (!slot) slot = std::make_unique<peers::RandomPoints>(n, 777u + static_cast<unsigned>(n), side);
     return *slot;
+}
+
+// CGAL's edge set of n points, computed once.
+const peers::EdgeKeys& referenceEdges(int n) {
+    static std::map<int, peers::EdgeKeys> edges;
+    auto& slot = edges[n];
+    if (slot.empty()) {
+        peers::Delaunay dt(points(n).cgal.begin(), points(n).cgal.end());
+        slot = peers::cgalEdges(dt);
+    }
+    return slot;
 }
 
 int liveTriangles(TriangleMesh2D& m)
@@ -108,8 +102,10 @@ enum Method { FrontGrid, FrontMatrix, Wall, Sweep };
 
 void BM_Batch_Kit(benchmark::State& state, Method method)
 {
-    const PointSet& ps = points(static_cast<int>(state.range(0)));
+    const int n = static_cast<int>(state.range(0));
+    const peers::RandomPoints& ps = points(n);
     int triangles = 0;
+    long differing = 0;
     for (auto _ : state) {
         DelaunayMesh2D mesh;
         switch (method) {
@@ -128,16 +124,21 @@ void BM_Batch_Kit(benchmark::State& state, Method method)
         }
         triangles = liveTriangles(mesh);
         benchmark::DoNotOptimize(triangles);
+        state.PauseTiming();
+        differing = peers::differingEdges(peers::kitEdges(mesh), referenceEdges(n));
+        state.ResumeTiming();
     }
     state.counters["triangles"] = triangles;
+    state.counters["differing_edges"] = static_cast<double>(differing);
+    if (differing != 0) state.SkipWithError("edge set differs from CGAL's");
 }
 
 void BM_Batch_CGAL(benchmark::State& state)
 {
-    const PointSet& ps = points(static_cast<int>(state.range(0)));
+    const peers::RandomPoints& ps = points(static_cast<int>(state.range(0)));
     std::size_t faces = 0;
     for (auto _ : state) {
-        CgalDelaunay dt(ps.cgal.begin(), ps.cgal.end());
+        peers::Delaunay dt(ps.cgal.begin(), ps.cgal.end());
         faces = dt.number_of_faces();
         benchmark::DoNotOptimize(faces);
     }
@@ -192,33 +193,6 @@ const HoledPolygon& holedPolygon()
     return p;
 }
 
-void BM_Constrained_Kit(benchmark::State& state)
-{
-    const HoledPolygon& hp = holedPolygon();
-    std::vector<std::unique_ptr<MeshElN>> owned;
-    PointerArray loops;
-    for (const auto& l : hp.loops) {
-        owned.emplace_back(new MeshElN(l.data(), static_cast<int>(l.size())));
-        loops.append(owned.back().get());
-    }
-    int triangles = 0;
-    for (auto _ : state) {
-        ConstrDelMesh2D mesh;
-        // Insertion over the vertex quadtree (method 1 of the constructors),
-        // the edge insertion starting around a vertex from its table entry.
-        mesh.buildSearchGrid(hp.box, 1);
-        mesh.insert(hp.va);
-        mesh.buildVertexElList();
-        for (const auto& l : hp.loops)
-            for (size_t i = 0; i < l.size(); ++i)
-                mesh.insertEdge(l[i], l[(i + 1) % l.size()], nullptr, nullptr, nullptr);
-        mesh.removeOutsideTriangles(hp.va, loops, 0);
-        triangles = liveTriangles(mesh);
-        benchmark::DoNotOptimize(triangles);
-    }
-    state.counters["triangles"] = triangles;
-}
-
 // Nesting levels from the outside inwards, crossing constrained edges.
 void markDomains(Cdt& cdt)
 {
@@ -257,9 +231,23 @@ void markDomains(Cdt& cdt)
     }
 }
 
-void BM_Constrained_CGAL(benchmark::State& state)
-{
-    const HoledPolygon& hp = holedPolygon();
+// A triangle as its three vertex numbers in ascending order.
+using TriangleKey = std::array<int, 3>;
+
+TriangleKey triangleKey(int a, int b, int c) {
+    TriangleKey k{a, b, c};
+    std::sort(k.begin(), k.end());
+    return k;
+}
+
+std::unique_ptr<Cdt> buildCdt(const std::vector<std::vector<CgalPoint>>& polys) {
+    auto cdt = std::make_unique<Cdt>();
+    for (const auto& poly : polys) cdt->insert_constraint(poly.begin(), poly.end(), true);
+    markDomains(*cdt);
+    return cdt;
+}
+
+std::vector<std::vector<CgalPoint>> cgalLoops(const HoledPolygon& hp) {
     std::vector<std::vector<CgalPoint>> polys;
     for (const auto& l : hp.loops) {
         polys.emplace_back();
@@ -268,14 +256,77 @@ void BM_Constrained_CGAL(benchmark::State& state)
             polys.back().emplace_back(p.x, p.y);
         }
     }
+    return polys;
+}
+
+// CGAL's triangles inside the domain, numbered by the polygon's vertices.
+const std::vector<TriangleKey>& referenceTriangles() {
+    static const std::vector<TriangleKey> keys = [] {
+        const HoledPolygon& hp = holedPolygon();
+        std::map<std::pair<double, double>, int> number;
+        for (int i = 0; i < hp.va.getNumVertices(); ++i) number[{hp.va.getP2D(i).x, hp.va.getP2D(i).y}] = i;
+        auto cdt = buildCdt(cgalLoops(hp));
+        std::vector<TriangleKey> out;
+        for (Cdt::Face_handle f : cdt->finite_face_handles()) {
+            if (!f->info().inDomain()) continue;
+            int v[3];
+            for (int k = 0; k < 3; ++k) {
+                const auto found = number.find({f->vertex(k)->point().x(), f->vertex(k)->point().y()});
+                v[k] = found == number.end() ? -1 : found->second;
+            }
+            out.push_back(triangleKey(v[0], v[1], v[2]));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return keys;
+}
+
+void BM_Constrained_Kit(benchmark::State& state) {
+    const HoledPolygon& hp = holedPolygon();
+    std::vector<std::unique_ptr<MeshElN>> owned;
+    PointerArray loops;
+    for (const auto& l : hp.loops) {
+        owned.emplace_back(new MeshElN(l.data(), static_cast<int>(l.size())));
+        loops.append(owned.back().get());
+    }
+    int triangles = 0;
+    bool same = false;
+    for (auto _ : state) {
+        ConstrDelMesh2D mesh;
+        // Insertion over the vertex quadtree (method 1 of the constructors),
+        // the edge insertion starting around a vertex from its table entry.
+        mesh.buildSearchGrid(hp.box, 1);
+        mesh.insert(hp.va);
+        mesh.buildVertexElList();
+        for (const auto& l : hp.loops)
+            for (size_t i = 0; i < l.size(); ++i)
+                mesh.insertEdge(l[i], l[(i + 1) % l.size()], nullptr, nullptr, nullptr);
+        mesh.removeOutsideTriangles(hp.va, loops, 0);
+        triangles = liveTriangles(mesh);
+        benchmark::DoNotOptimize(triangles);
+        state.PauseTiming();
+        std::vector<TriangleKey> ours;
+        for (int i = 0; i < mesh.elementList().count; ++i) {
+            auto* e = static_cast<MeshEl*>(mesh.elementList().items[i]);
+            if (e && !e->deleted)
+                ours.push_back(triangleKey(e->getVertex(0), e->getVertex(1), e->getVertex(2)));
+        }
+        std::sort(ours.begin(), ours.end());
+        same = ours == referenceTriangles();
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = triangles;
+    if (!same) state.SkipWithError("triangles differ from CGAL's");
+}
+
+void BM_Constrained_CGAL(benchmark::State& state) {
+    const std::vector<std::vector<CgalPoint>> polys = cgalLoops(holedPolygon());
     int inside = 0;
     for (auto _ : state) {
-        Cdt cdt;
-        for (const auto& poly : polys)
-            cdt.insert_constraint(poly.begin(), poly.end(), true);
-        markDomains(cdt);
+        auto cdt = buildCdt(polys);
         inside = 0;
-        for (Cdt::Face_handle f : cdt.finite_face_handles())
+        for (Cdt::Face_handle f : cdt->finite_face_handles())
             if (f->info().inDomain())
                 ++inside;
         benchmark::DoNotOptimize(inside);
