@@ -53,7 +53,26 @@ struct TriangulateNode {
           angle(o.angle),
           edge(o.edge) {}
     TriangulateNode& operator=(const TriangulateNode&) = delete;
+
+#ifndef GLIDORA_PLAIN_ELEMENTS
+    // One per input vertex, made and dropped together: from a slot pool.
+    static constexpr std::size_t kSlot = 96;
+    static void* operator new(std::size_t size) {
+        void* p = size <= kSlot ? kex::SlotPool<kSlot>::allocate() : ::operator new(size);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        if (size <= kSlot)
+            kex::SlotPool<kSlot>::release(p);
+        else
+            ::operator delete(p);
+    }
+#endif
 };
+#ifndef GLIDORA_PLAIN_ELEMENTS
+static_assert(sizeof(TriangulateNode) <= TriangulateNode::kSlot, "a node fits its pool slot");
+#endif
 
 // A search window: an inclusive rectangle of cells and its bounds.
 struct TriangulateCandidate {
