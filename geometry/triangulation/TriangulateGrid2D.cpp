@@ -72,7 +72,7 @@ TriangulateGrid2D::~TriangulateGrid2D() {
             TriangulateBucket* b = cells[i].buckets;
             while (b) {
                 TriangulateBucket* next = b->next;
-                delete b;
+                if (b != &cells[i].own) delete b;
                 b = next;
             }
         }
@@ -116,7 +116,12 @@ TriangulateBucket* TriangulateGrid2D::bucketOf(TriangulateCell* cell, int k, boo
     for (TriangulateBucket* b = cell->buckets; b; b = b->next)
         if (b->key == k) return b;
     if (!create) return nullptr;
-    TriangulateBucket* b = new TriangulateBucket();
+    TriangulateBucket* b = &cell->own;
+    if (cell->ownInUse)
+        b = new TriangulateBucket();
+    else
+        *b = TriangulateBucket();
+    cell->ownInUse = cell->ownInUse || b == &cell->own;
     b->key = k;
     b->next = cell->buckets;
     cell->buckets = b;
@@ -152,7 +157,10 @@ void TriangulateGrid2D::unlinkNode(TriangulateNode* n) {
         if (n->bucketNext) n->bucketNext->bucketPrev = nullptr;
         if (!bucket->first) {
             *link = bucket->next;
-            delete bucket;
+            if (bucket == &cell->own)
+                cell->ownInUse = false;
+            else
+                delete bucket;
         }
     }
     n->bucketNext = nullptr;

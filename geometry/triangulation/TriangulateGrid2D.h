@@ -18,6 +18,10 @@ struct TriangulateBucket {
 
 struct TriangulateCell {
     TriangulateBucket* buckets = nullptr;
+    // Storage of one bucket inside the cell, so that the usual single bucket
+    // is read from the cell's own cache line; further ones are made apart.
+    TriangulateBucket own;
+    bool ownInUse = false;
 };
 
 class TriangulateGrid2D : public TriangulateStructure2D {
