@@ -8,6 +8,9 @@
 //     edges constrained and the outside removed, against CGAL's
 //     Constrained_Delaunay_triangulation_2 with the usual nesting-level
 //     domain marking; both must keep the same triangles;
+//   - a constrained Delaunay mesh from a polygon mesh with holes and inner
+//     points (2,300 + 2,000 and 10^4 vertices) against CGAL's constrained
+//     triangulation of the same loops and points; the triangles must agree;
 //   - refinement of a square to a circumradius bound against CGAL's
 //     refine_Delaunay_mesh_2 with the matching edge-length bound (sqrt(3) r),
 //     compared per vertex; the vertex counts are reported as counters.
@@ -334,6 +337,106 @@ void BM_Constrained_CGAL(benchmark::State& state) {
     state.counters["triangles"] = inside;
 }
 
+// ---------------------------------------------------------------- from a polygon mesh
+
+// A polygon mesh as a window that fills an area hands it over: an outer loop
+// (a circle with a little noise in the radius), eight holes and inner points
+// on no loop; the loops are its elements. `loopVertices` of the vertices lie
+// on loops, `inner` inside.
+struct AreaMesh {
+    std::unique_ptr<Mesh2D> mesh = std::make_unique<Mesh2D>();
+    std::vector<std::vector<int>> loops;
+
+    AreaMesh(int loopVertices, int inner) {
+        std::mt19937 rng(2300u + static_cast<unsigned>(loopVertices));
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        auto* va = new GrVertexArray(0, 0, 2);
+        const int holes = 8, holeSize = loopVertices / 20;
+        auto addLoop = [&](int n, P2D c, double radius, double noise, double turn) {
+            loops.emplace_back();
+            for (int i = 0; i < n; ++i) {
+                const double phi = turn * 2.0 * M_PI * i / n, r = radius + noise * u(rng);
+                loops.back().push_back(va->getNumVertices());
+                va->AddVert(P2D(c.x + r * std::cos(phi), c.y + r * std::sin(phi)));
+            }
+        };
+        addLoop(loopVertices - holes * holeSize, P2D(0, 0), 1000.0, 20.0, 1.0);
+        for (int h = 0; h < holes; ++h)
+            addLoop(holeSize, P2D(550.0 * std::cos(h * M_PI / 4), 550.0 * std::sin(h * M_PI / 4)), 120.0,
+                    10.0, -1.0);
+        for (int i = 0; i < inner; ++i) {
+            const double phi = 2.0 * M_PI * u(rng), r = 950.0 * std::sqrt(u(rng));
+            va->AddVert(P2D(r * std::cos(phi), r * std::sin(phi)));
+        }
+        mesh->setVertexArray(va);
+        for (auto& l : loops) mesh->elementList().append(new MeshElN(l.data(), static_cast<int>(l.size())));
+        mesh->establishNeighbourInfos(0);
+    }
+};
+
+const AreaMesh& areaMesh(int vertices) {
+    // 2,300 loop vertices and 2,000 inner points, or 10^4 vertices in the
+    // same proportion.
+    static std::map<int, std::unique_ptr<AreaMesh>> meshes;
+    auto& slot = meshes[vertices];
+    if (!slot) slot = std::make_unique<AreaMesh>(vertices * 23 / 43, vertices - vertices * 23 / 43);
+    return *slot;
+}
+
+// CGAL's constrained Delaunay triangles inside the loops, by vertex number.
+std::vector<TriangleKey> cgalAreaTriangles(const AreaMesh& am) {
+    const GrVertexArray& va = *am.mesh->getVertexArray();
+    std::map<std::pair<double, double>, int> number;
+    for (int i = 0; i < va.getNumVertices(); ++i) number[{va.getP2D(i).x, va.getP2D(i).y}] = i;
+    Cdt cdt;
+    for (int i = 0; i < va.getNumVertices(); ++i) cdt.insert(CgalPoint(va.getP2D(i).x, va.getP2D(i).y));
+    for (const auto& l : am.loops) {
+        std::vector<CgalPoint> poly;
+        for (int v : l) poly.emplace_back(va.getP2D(v).x, va.getP2D(v).y);
+        cdt.insert_constraint(poly.begin(), poly.end(), true);
+    }
+    markDomains(cdt);
+    std::vector<TriangleKey> out;
+    for (Cdt::Face_handle f : cdt.finite_face_handles())
+        if (f->info().inDomain()) {
+            int v[3];
+            for (int k = 0; k < 3; ++k) v[k] = number[{f->vertex(k)->point().x(), f->vertex(k)->point().y()}];
+            out.push_back(triangleKey(v[0], v[1], v[2]));
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void BM_FromMesh_Kit(benchmark::State& state) {
+    const AreaMesh& am = areaMesh(static_cast<int>(state.range(0)));
+    std::vector<TriangleKey> ours;
+    for (auto _ : state) {
+        ConstrDelMesh2D mesh(*am.mesh, 1, 2);
+        benchmark::DoNotOptimize(mesh.elementList().count);
+        state.PauseTiming();
+        ours.clear();
+        for (int i = 0; i < mesh.elementList().count; ++i) {
+            auto* e = static_cast<MeshEl*>(mesh.elementList().items[i]);
+            if (e && !e->deleted)
+                ours.push_back(triangleKey(e->getVertex(0), e->getVertex(1), e->getVertex(2)));
+        }
+        std::sort(ours.begin(), ours.end());
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = static_cast<double>(ours.size());
+    if (ours != cgalAreaTriangles(am)) state.SkipWithError("triangles differ from CGAL's");
+}
+
+void BM_FromMesh_CGAL(benchmark::State& state) {
+    const AreaMesh& am = areaMesh(static_cast<int>(state.range(0)));
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        triangles = cgalAreaTriangles(am).size();
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+
 // ---------------------------------------------------------------- refinement
 
 constexpr double squareSide = 1000.0;
@@ -385,5 +488,7 @@ BENCHMARK_CAPTURE(BM_Batch_Kit, sweep, Sweep)->Arg(100000)->Arg(1000000)->Iterat
 BENCHMARK(BM_Batch_CGAL)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Constrained_Kit)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Constrained_CGAL)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromMesh_Kit)->Arg(4300)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromMesh_CGAL)->Arg(4300)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Refine_Kit)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Refine_CGAL)->Iterations(1)->Unit(benchmark::kMillisecond);

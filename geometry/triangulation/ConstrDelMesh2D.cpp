@@ -102,9 +102,11 @@ int ConstrDelMesh2D::initFromMesh(const Mesh2D& mesh, int source, int orientatio
         return 0;
     }
     // The loops and the vertices belong to the other mesh, which this
-    // operation leaves untouched.
-    if (!triangulate(*vertices, loops, 3))
-        return 0;
+    // operation leaves untouched. The search runs over the bucket grid: the
+    // unaccelerated list tests every vertex for every third point, which
+    // takes minutes from 10^4 vertices on, and the grid finds the same
+    // third points.
+    if (!triangulate(*vertices, loops, 0)) return 0;
     removeOutsideTriangles(*vertices, loops, 0);
     return 1;
 }

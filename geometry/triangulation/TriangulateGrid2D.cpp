@@ -252,6 +252,9 @@ void TriangulateGrid2D::registerEdge(TriangulateEdge* e) {
     const TriangulateNode* u = nodeAt(e->a);
     const TriangulateNode* v = nodeAt(e->b);
     if (!u || !v) return;
+    const BBox2D ends(u->p, v->p);
+    e->boxMin = ends.min;
+    e->boxMax = ends.max;
     walkCells(u->p, v->p, [&](int c, int r) {
         if (!edgeCells) {
             edgeCells = new PointerArray**[gridColumns]();
@@ -292,12 +295,20 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
     const LineSegment2D ab(a->p, b->p);
     // An edge meeting the segment passes through a cell the segment passes
     // through; an edge listed in several of them gives the same answer each
-    // time.
+    // time, so it is tested once. Its filed box turns most edges away
+    // without reading their ends.
+    thread_local unsigned long long tests = 0;
+    const unsigned long long test = ++tests;
     walkCells(a->p, b->p, [&](int c, int r) {
         const PointerArray* list = edgesAt(c, r);
         if (!list) return false;
         for (int i = 0; i < list->count; ++i) {
-            const TriangulateEdge* e = static_cast<const TriangulateEdge*>(list->items[i]);
+            TriangulateEdge* e = static_cast<TriangulateEdge*>(list->items[i]);
+            if (e->lastTest == test) continue;
+            e->lastTest = test;
+            if (e->boxMin.x > abBox.max.x + 1e-6 || e->boxMin.y > abBox.max.y + 1e-6 ||
+                abBox.min.x > e->boxMax.x + 1e-6 || abBox.min.y > e->boxMax.y + 1e-6)
+                continue;
             const TriangulateNode* u = nodeAt(e->a);
             const TriangulateNode* v = nodeAt(e->b);
             if (!u || !v || BBox2D(u->p, v->p).isDisjoint(abBox)) continue;

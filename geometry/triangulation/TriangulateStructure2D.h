@@ -90,6 +90,11 @@ struct TriangulateCandidate {
 struct TriangulateEdge {
     int a = 0;
     int b = 0;
+    // Kept by the bucket grid, which files the edge in every cell it passes:
+    // the box of its two ends, taken when it was filed, and the number of
+    // the last constraint test that looked at it (each test looks once).
+    P2D boxMin, boxMax;
+    unsigned long long lastTest = 0;
 
     TriangulateEdge() = default;
     TriangulateEdge(int va, int vb) : a(va), b(vb) {}
@@ -242,6 +247,9 @@ private:
     void filterSameLoop(PtrQueue& queue, const TriangulateNode* a);
     void filterVisible(PtrQueue& queue, TriangulateNode* a, TriangulateNode* b);
     void filterConstrained(PtrQueue& queue, TriangulateNode* a, TriangulateNode* b);
+    // Whether a candidate left in the queue passes the filter (the
+    // constraints of a point set are tested only when a candidate matters).
+    bool candidateUsable(TriangulateNode* n, TriangulateNode* a, TriangulateNode* b);
     // The nearest-node search of nearestToCell and nearestNode.
     TriangulateNode* nearestSearch(TriangulateCandidate& w, const P2D& q, TriangulateNode* except,
                                    int* onConstraint);
