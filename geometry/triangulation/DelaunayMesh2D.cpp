@@ -245,8 +245,13 @@ void DelaunayMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& wh
         }
         if (inCircle(x, point) == 1) {
             take(x);
-            stack.push_back(x->neighbourRef((k + 1) % 3));
-            stack.push_back(x->neighbourRef((k + 2) % 3));
+            EdgeRef* left = x->neighbourRef((k + 1) % 3);
+            EdgeRef* right = x->neighbourRef((k + 2) % 3);
+            // Both are tested next: fetch them together.
+            __builtin_prefetch(left->elem);
+            __builtin_prefetch(right->elem);
+            stack.push_back(left);
+            stack.push_back(right);
         } else {
             region.boundaryList.append(r);
         }
