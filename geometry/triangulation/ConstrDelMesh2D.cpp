@@ -155,9 +155,11 @@ class EdgeFlagTable {
 public:
     explicit EdgeFlagTable(std::size_t expected) {
         std::size_t capacity = 16;
-        while (capacity < 2 * expected) capacity <<= 1;
+        int bits = 4;
+        for (; capacity < 2 * expected; ++bits) capacity <<= 1;
         slots.resize(capacity);
         mask = capacity - 1;
+        shift = 64 - bits;
     }
 
     static std::uint64_t key(int a, int b) {
@@ -194,13 +196,15 @@ private:
     };
 
     std::size_t find(std::uint64_t k) const {
-        std::size_t i = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        // The top bits of the product depend on every bit of the key.
+        std::size_t i = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> shift);
         while (slots[i].used && slots[i].key != k) i = (i + 1) & mask;
         return i;
     }
 
     std::vector<Slot> slots;
     std::size_t mask = 0;
+    int shift = 60;
     bool any = false;
 };
 
