@@ -116,18 +116,27 @@ std::size_t rangeMemory(long n) {
 }
 BENCH_MEMORY_PROBE("delaunay_cgal_range", rangeMemory);
 
-void BM_Insert_Kit(benchmark::State& state) {
+// Times `build` (a fresh structure per iteration), then compares the edges
+// of the last one with CGAL's and takes the memory figure in a fresh process.
+template <class Build, class Edges>
+void timeInsertion(benchmark::State& state, const char* probe, Build build, Edges edges) {
     const int n = static_cast<int>(state.range(0));
-    const peers::RandomPoints& ps = points(n);
-    std::unique_ptr<DelaunayMesh2D> mesh;
+    decltype(build()) built;
     for (auto _ : state) {
-        mesh.reset();
-        mesh = buildKit(ps.va);
-        benchmark::DoNotOptimize(mesh.get());
+        built.reset();
+        built = build();
+        benchmark::DoNotOptimize(built.get());
     }
-    reportComparison(state, n, peers::kitEdges(*mesh));
-    reportMemory(state, "delaunay_kit", n);
+    reportComparison(state, n, edges(*built));
+    reportMemory(state, probe, n);
     state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_Insert_Kit(benchmark::State& state) {
+    const peers::RandomPoints& ps = points(static_cast<int>(state.range(0)));
+    timeInsertion(
+        state, "delaunay_kit", [&] { return buildKit(ps.va); },
+        [](DelaunayMesh2D& m) { return peers::kitEdges(m); });
 }
 
 // The fair peer: one point at a time in the kit's order.
@@ -135,15 +144,9 @@ void BM_Insert_CGAL_Hierarchy_KitOrder(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const peers::RandomPoints& ps = points(n);
     const std::vector<int> order = DelaunayMesh2D::insertionOrder(n);
-    std::unique_ptr<peers::Hierarchy> dt;
-    for (auto _ : state) {
-        dt.reset();
-        dt = buildHierarchy(ps, order);
-        benchmark::DoNotOptimize(dt.get());
-    }
-    reportComparison(state, n, peers::cgalEdges(*dt));
-    reportMemory(state, "delaunay_cgal_hierarchy", n);
-    state.SetItemsProcessed(state.iterations() * n);
+    timeInsertion(
+        state, "delaunay_cgal_hierarchy", [&] { return buildHierarchy(ps, order); },
+        [](const peers::Hierarchy& dt) { return peers::cgalEdges(dt); });
 }
 
 // CGAL's usual path: the range sorted along a Hilbert curve, then inserted.

@@ -179,9 +179,15 @@ std::size_t establishPeak(long) {
 }
 BENCH_MEMORY_PROBE("mesh_establish", establishPeak);
 
-std::size_t buildAndLinkPeak(long) {
+// Peak growth while `build` makes a structure from the grid's triangles.
+template <class Build>
+std::size_t buildPeak(Build&& build) {
     const std::vector<int> t = gridTriangles();
-    return peakOf([&] {
+    return peakOf([&] { build(t); });
+}
+
+std::size_t buildAndLinkPeak(long) {
+    return buildPeak([](const std::vector<int>& t) {
         GridMesh m;
         fill(m, t);
         m.establishNeighbourInfos(0);
@@ -199,8 +205,7 @@ std::size_t readPeak(long writer) {
 BENCH_MEMORY_PROBE("mesh_read", readPeak);
 
 std::size_t openMeshPeak(long) {
-    const std::vector<int> t = gridTriangles();
-    return peakOf([&] {
+    return buildPeak([](const std::vector<int>& t) {
         TriMesh mesh;
         buildOpenMesh(mesh, t);
     });

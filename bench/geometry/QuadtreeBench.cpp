@@ -193,10 +193,10 @@ void BM_QuadtreeNearest(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * queryCount);
 }
 
-void BM_KDTreeNearest(benchmark::State& state) {
-    Cloud cloud{&data().xy};
-    KDTree t(2, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10), pointCount);
-    if (!sameNearest(*buildGrid(), t)) {
+// The queries on a peer's tree, after checking its answers against the grid's.
+template <class Tree>
+void timeNearest(benchmark::State& state, const Tree& t, const VertexQuadtreeGrid& g) {
+    if (!sameNearest(g, t)) {
         state.SkipWithError("nearest vertices differ");
         return;
     }
@@ -205,17 +205,17 @@ void BM_KDTreeNearest(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * queryCount);
 }
 
+void BM_KDTreeNearest(benchmark::State& state) {
+    Cloud cloud{&data().xy};
+    KDTree t(2, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10), pointCount);
+    timeNearest(state, t, *buildGrid());
+}
+
 void BM_KDTreeStaticNearest(benchmark::State& state) {
     Cloud cloud{&data().xy};
     StaticKDTree t(2, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
     t.buildIndex();
-    if (!sameNearest(*buildGrid(), t)) {
-        state.SkipWithError("nearest vertices differ");
-        return;
-    }
-    for (auto _ : state)
-        for (const P2D& q : data().queries) benchmark::DoNotOptimize(kdNearest(t, q));
-    state.SetItemsProcessed(state.iterations() * queryCount);
+    timeNearest(state, t, *buildGrid());
 }
 
 void BM_QuadtreeRemove(benchmark::State& state) {
@@ -248,13 +248,7 @@ void BM_KDTreeNearestAfterRemoval(benchmark::State& state) {
     for (int i = 0; i < pointCount; i += 2) t.removePoint(i);
     auto g = buildGrid();
     for (int i = 0; i < pointCount; i += 2) g->removeVertex(data().va, i);
-    if (!sameNearest(*g, t)) {
-        state.SkipWithError("nearest vertices differ");
-        return;
-    }
-    for (auto _ : state)
-        for (const P2D& q : data().queries) benchmark::DoNotOptimize(kdNearest(t, q));
-    state.SetItemsProcessed(state.iterations() * queryCount);
+    timeNearest(state, t, *g);
 }
 
 }  // namespace
