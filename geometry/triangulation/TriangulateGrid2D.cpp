@@ -112,10 +112,7 @@ void TriangulateGrid2D::cellOf(const P2D& p, int& column, int& row) const {
 
 // ---------------------------------------------------------------- buckets
 
-TriangulateBucket* TriangulateGrid2D::bucketOf(TriangulateCell* cell, int k, bool create) const {
-    for (TriangulateBucket* b = cell->buckets; b; b = b->next)
-        if (b->key == k) return b;
-    if (!create) return nullptr;
+TriangulateBucket* TriangulateGrid2D::newBucket(TriangulateCell* cell, int k) const {
     TriangulateBucket* b = &cell->own;
     if (cell->ownInUse)
         b = new TriangulateBucket();
