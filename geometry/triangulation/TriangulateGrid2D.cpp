@@ -290,6 +290,8 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
     bool crossing = false;
     const BBox2D abBox(a->p, b->p);
     const LineSegment2D ab(a->p, b->p);
+    Line2D abLine;  // set when the first edge gets past the box test
+    bool abLineSet = false;
     // An edge meeting the segment passes through a cell the segment passes
     // through; an edge listed in several of them gives the same answer each
     // time, so it is tested once. Its filed box turns most edges away
@@ -309,6 +311,16 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
             const TriangulateNode* u = nodeAt(e->a);
             const TriangulateNode* v = nodeAt(e->b);
             if (!u || !v || BBox2D(u->p, v->p).isDisjoint(abBox)) continue;
+            // Both ends well on one side of the line through a and b: the
+            // edge neither crosses the segment nor lies on its line.
+            if (!abLineSet) {
+                abLine.set(a->p, b->p);
+                abLineSet = true;
+            }
+            if (!abLine.isNull()) {
+                const double du = abLine.evaluate(u->p), dv = abLine.evaluate(v->p);
+                if ((du > 2e-6 && dv > 2e-6) || (du < -2e-6 && dv < -2e-6)) continue;
+            }
             const LineSegment2D uv(u->p, v->p);
             const int code = uv.intersects(ab);
             if (code == 3 && uv.contains(a->p) && uv.contains(b->p))
