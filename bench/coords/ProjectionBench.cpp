@@ -126,5 +126,3 @@ void BM_Proj(benchmark::State& state) {
 
 BENCHMARK(BM_Glidora)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Proj)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-BENCHMARK_MAIN();

@@ -1,13 +1,19 @@
-// The incremental Delaunay mesh side by side with CGAL's Delaunay_triangulation_2
-// (exact predicates, inexact constructions) on the same points in one run:
-// insertion of 10^5 and 10^6 uniform random points, 10^6 point locations in
-// a 10^6-vertex mesh, and a check that both give the same edge set.
+// The incremental Delaunay mesh side by side with CGAL on the same points in
+// one run:
+//   - insertion of 10^5 and 10^6 uniform random points. The kit inserts in
+//     its fixed pseudo-random order, so the fair peer is CGAL's
+//     Triangulation_hierarchy_2 taking the same points one at a time in the
+//     same order; CGAL's usual range insert (spatially sorted first) is shown
+//     beside it. Each insertion compares its edge set with CGAL's.
+//   - 10^6 point locations in a 10^6-vertex mesh.
 //
-// Memory is the heap held after the construction (mallinfo2, in-use plus
-// mapped blocks), per vertex.
+// Memory per vertex is what a fresh process of this program holds after the
+// construction beyond what it held before (resident memory: heap, mapped
+// blocks and the slot pool's huge-page chunks alike).
 
+#include "bench/geometry/TriangulationPeers.h"
+#include "bench/support/BenchSupport.h"
 #include "geometry/meshes/GrVertexArray.h"
-#include "geometry/meshes/SlotPool.h"
 #include "geometry/triangulation/DelaunayMesh2D.h"
 
 #include <benchmark/benchmark.h>
@@ -16,60 +22,25 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <CGAL/Delaunay_triangulation_2.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <CGAL/spatial_sort.h>
 #pragma GCC diagnostic pop
 
-#include <malloc.h>
-
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <random>
-#include <set>
-#include <utility>
 #include <vector>
 
 namespace {
 
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Vb = CGAL::Triangulation_vertex_base_with_info_2<int, K>;
-using Tds = CGAL::Triangulation_data_structure_2<Vb>;
-using CgalDelaunay = CGAL::Delaunay_triangulation_2<K, Tds>;
-using CgalPoint = K::Point_2;
-
 constexpr double side = 10000.0;
 
-// n points as the vertex array stores them (floats), the same for both sides.
-struct PointSet {
-    GrVertexArray va{0, 0, 2};
-    std::vector<std::pair<CgalPoint, int>> cgal;
-    explicit PointSet(int n) {
-        std::mt19937 rng(12345u + static_cast<unsigned>(n));
-        std::uniform_real_distribution<double> u(0.0, side);
-        va.setGrowStep(n);
-        cgal.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            va.AddVert(P2D(u(rng), u(rng)));
-            const P2D p = va.getP2D(i);
-            cgal.emplace_back(CgalPoint(p.x, p.y), i);
-        }
-    }
-};
-
-const PointSet& points(int n) {
-    static std::map<int, std::unique_ptr<PointSet>> sets;
+const peers::RandomPoints& points(int n) {
+    static std::map<int, std::unique_ptr<peers::RandomPoints>> sets;
     auto& slot = sets[n];
-    if (!slot) slot = std::make_unique<PointSet>(n);
+    if (!slot) slot = std::make_unique<peers::RandomPoints>(n, 12345u + static_cast<unsigned>(n), side);
     return *slot;
-}
-
-size_t heapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    // Element chunks are mapped beside the heap.
-    return m.uordblks + m.hblkhd + kex::poolChunkBytes();
 }
 
 std::unique_ptr<DelaunayMesh2D> buildKit(const GrVertexArray& va) {
@@ -84,31 +55,110 @@ std::unique_ptr<DelaunayMesh2D> buildKit(const GrVertexArray& va) {
     return mesh;
 }
 
-void BM_Insert_Kit(benchmark::State& state) {
-    const PointSet& ps = points(static_cast<int>(state.range(0)));
-    size_t bytes = 0;
-    for (auto _ : state) {
-        const size_t before = heapInUse();
-        auto mesh = buildKit(ps.va);
-        bytes = heapInUse() - before;
-        benchmark::DoNotOptimize(mesh.get());
-    }
-    state.counters["bytes_per_vertex"] = static_cast<double>(bytes) / static_cast<double>(state.range(0));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+std::unique_ptr<peers::Delaunay> buildRange(const peers::RandomPoints& ps) {
+    auto dt = std::make_unique<peers::Delaunay>();
+    dt->insert(ps.cgal.begin(), ps.cgal.end());
+    return dt;
 }
 
-void BM_Insert_CGAL(benchmark::State& state) {
-    const PointSet& ps = points(static_cast<int>(state.range(0)));
-    size_t bytes = 0;
+// One point at a time, in the order the kit inserts them.
+std::unique_ptr<peers::Hierarchy> buildHierarchy(const peers::RandomPoints& ps,
+                                                 const std::vector<int>& order) {
+    auto dt = std::make_unique<peers::Hierarchy>();
+    for (const int i : order) dt->insert(ps.cgal[static_cast<size_t>(i)].first)->info() = i;
+    return dt;
+}
+
+// CGAL's edge set of n points, computed once.
+const peers::EdgeKeys& referenceEdges(int n) {
+    static std::map<int, peers::EdgeKeys> edges;
+    auto& slot = edges[n];
+    if (slot.empty()) slot = peers::cgalEdges(*buildRange(points(n)));
+    return slot;
+}
+
+void reportComparison(benchmark::State& state, int n, const peers::EdgeKeys& built) {
+    const long differing = peers::differingEdges(built, referenceEdges(n));
+    state.counters["edges"] = static_cast<double>(built.size());
+    state.counters["differing_edges"] = static_cast<double>(differing);
+    if (differing != 0) state.SkipWithError("edge set differs from CGAL's");
+}
+
+void reportMemory(benchmark::State& state, const char* probe, int n) {
+    if (const auto bytes = bench::freshProcessBytes(probe, n))
+        state.counters["bytes_per_vertex"] = static_cast<double>(*bytes) / n;
+    else
+        state.SkipWithError("memory probe failed");
+}
+
+std::size_t kitMemory(long n) {
+    const peers::RandomPoints& ps = points(static_cast<int>(n));
+    const std::size_t before = bench::residentBytes();
+    auto mesh = buildKit(ps.va);
+    return bench::residentBytes() - before;
+}
+BENCH_MEMORY_PROBE("delaunay_kit", kitMemory);
+
+std::size_t hierarchyMemory(long n) {
+    const peers::RandomPoints& ps = points(static_cast<int>(n));
+    const std::vector<int> order = DelaunayMesh2D::insertionOrder(static_cast<int>(n));
+    const std::size_t before = bench::residentBytes();
+    auto dt = buildHierarchy(ps, order);
+    return bench::residentBytes() - before;
+}
+BENCH_MEMORY_PROBE("delaunay_cgal_hierarchy", hierarchyMemory);
+
+std::size_t rangeMemory(long n) {
+    const peers::RandomPoints& ps = points(static_cast<int>(n));
+    const std::size_t before = bench::residentBytes();
+    auto dt = buildRange(ps);
+    return bench::residentBytes() - before;
+}
+BENCH_MEMORY_PROBE("delaunay_cgal_range", rangeMemory);
+
+// Times `build` (a fresh structure per iteration), then compares the edges
+// of the last one with CGAL's and takes the memory figure in a fresh process.
+template <class Build, class Edges>
+void timeInsertion(benchmark::State& state, const char* probe, Build build, Edges edges) {
+    const int n = static_cast<int>(state.range(0));
+    decltype(build()) built;
     for (auto _ : state) {
-        const size_t before = heapInUse();
-        auto dt = std::make_unique<CgalDelaunay>();
-        dt->insert(ps.cgal.begin(), ps.cgal.end());
-        bytes = heapInUse() - before;
+        built.reset();
+        built = build();
+        benchmark::DoNotOptimize(built.get());
+    }
+    reportComparison(state, n, edges(*built));
+    reportMemory(state, probe, n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_Insert_Kit(benchmark::State& state) {
+    const peers::RandomPoints& ps = points(static_cast<int>(state.range(0)));
+    timeInsertion(
+        state, "delaunay_kit", [&] { return buildKit(ps.va); },
+        [](DelaunayMesh2D& m) { return peers::kitEdges(m); });
+}
+
+// The fair peer: one point at a time in the kit's order.
+void BM_Insert_CGAL_Hierarchy_KitOrder(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const peers::RandomPoints& ps = points(n);
+    const std::vector<int> order = DelaunayMesh2D::insertionOrder(n);
+    timeInsertion(
+        state, "delaunay_cgal_hierarchy", [&] { return buildHierarchy(ps, order); },
+        [](const peers::Hierarchy& dt) { return peers::cgalEdges(dt); });
+}
+
+// CGAL's usual path: the range sorted along a Hilbert curve, then inserted.
+void BM_Insert_CGAL_RangeSorted(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const peers::RandomPoints& ps = points(n);
+    for (auto _ : state) {
+        auto dt = buildRange(ps);
         benchmark::DoNotOptimize(dt.get());
     }
-    state.counters["bytes_per_vertex"] = static_cast<double>(bytes) / static_cast<double>(state.range(0));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    reportMemory(state, "delaunay_cgal_range", n);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 constexpr int locateCount = 1000000;
@@ -119,12 +169,8 @@ DelaunayMesh2D& kitMesh() {
     return *mesh;
 }
 
-CgalDelaunay& cgalMesh() {
-    static std::unique_ptr<CgalDelaunay> dt = [] {
-        auto t = std::make_unique<CgalDelaunay>();
-        t->insert(points(1000000).cgal.begin(), points(1000000).cgal.end());
-        return t;
-    }();
+peers::Delaunay& cgalMesh() {
+    static std::unique_ptr<peers::Delaunay> dt = buildRange(points(1000000));
     return *dt;
 }
 
@@ -136,33 +182,55 @@ std::vector<P2D> queries() {
     return q;
 }
 
+// The same queries in Hilbert order (CGAL's spatial sort).
+std::vector<P2D> sortedQueries() {
+    std::vector<peers::Point> pts;
+    for (const P2D& p : queries()) pts.emplace_back(p.x, p.y);
+    CGAL::spatial_sort(pts.begin(), pts.end());
+    std::vector<P2D> out;
+    out.reserve(pts.size());
+    for (const peers::Point& p : pts) out.emplace_back(p.x(), p.y());
+    return out;
+}
+
+// The corners of the triangle each side finds for the first queries must be
+// the same vertices.
+bool sameTriangles(const std::vector<P2D>& q) {
+    DelaunayMesh2D& mesh = kitMesh();
+    peers::Delaunay& dt = cgalMesh();
+    for (size_t i = 0; i < 1000 && i < q.size(); ++i) {
+        const MeshLocation at = mesh.getSurroundingEl(q[i], nullptr);
+        const auto face = dt.locate(peers::Point(q[i].x, q[i].y));
+        if (!at.element || at.kind != 1 || dt.is_infinite(face)) continue;
+        std::vector<int> ours, theirs;
+        for (int k = 0; k < 3; ++k) {
+            ours.push_back(at.element->getVertex(k));
+            theirs.push_back(face->vertex(k)->info());
+        }
+        std::sort(ours.begin(), ours.end());
+        std::sort(theirs.begin(), theirs.end());
+        if (ours != theirs) return false;
+    }
+    return true;
+}
+
 // Locations one after the other in random order, without a hint: the kit
 // starts from its vertex quadtree. (CGAL's locate without a hint walks from
 // an arbitrary face and needs minutes for this load, so it is measured only
 // in the sorted form below.)
 void BM_Locate_Kit_Random(benchmark::State& state) {
-    const PointSet& ps = points(1000000);
-    auto mesh = buildKit(ps.va);
+    DelaunayMesh2D& mesh = kitMesh();
     const std::vector<P2D> q = queries();
     long found = 0;
     for (auto _ : state)
-        for (const P2D& p : q) found += mesh->getSurroundingEl(p, nullptr).kind;
+        for (const P2D& p : q) found += mesh.getSurroundingEl(p, nullptr).kind;
     benchmark::DoNotOptimize(found);
+    if (!sameTriangles(q)) state.SkipWithError("located triangles differ from CGAL's");
     state.SetItemsProcessed(state.iterations() * locateCount);
 }
 
-// The same queries in Hilbert order (CGAL's spatial sort), each side starting
-// from the triangle it found for the previous query.
-std::vector<P2D> sortedQueries() {
-    std::vector<CgalPoint> pts;
-    for (const P2D& p : queries()) pts.emplace_back(p.x, p.y);
-    CGAL::spatial_sort(pts.begin(), pts.end());
-    std::vector<P2D> out;
-    out.reserve(pts.size());
-    for (const CgalPoint& p : pts) out.emplace_back(p.x(), p.y());
-    return out;
-}
-
+// Sorted queries, each side starting from the triangle it found for the
+// previous query.
 void BM_Locate_Kit_Sorted(benchmark::State& state) {
     DelaunayMesh2D& mesh = kitMesh();
     const std::vector<P2D> q = sortedQueries();
@@ -176,17 +244,18 @@ void BM_Locate_Kit_Sorted(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(found);
+    if (!sameTriangles(q)) state.SkipWithError("located triangles differ from CGAL's");
     state.SetItemsProcessed(state.iterations() * locateCount);
 }
 
 void BM_Locate_CGAL_Sorted(benchmark::State& state) {
-    CgalDelaunay& dt = cgalMesh();
+    peers::Delaunay& dt = cgalMesh();
     const std::vector<P2D> q = sortedQueries();
     long found = 0;
     for (auto _ : state) {
-        CgalDelaunay::Face_handle hint;
+        peers::Delaunay::Face_handle hint;
         for (const P2D& p : q) {
-            hint = dt.locate(CgalPoint(p.x, p.y), hint);
+            hint = dt.locate(peers::Point(p.x, p.y), hint);
             found += hint != nullptr;
         }
     }
@@ -194,47 +263,19 @@ void BM_Locate_CGAL_Sorted(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * locateCount);
 }
 
-// Both edge sets on the same 10^5 points; the counter "differing_edges" must
-// be 0 (random points have no cocircular quadruples).
-void BM_EdgeSetsAgree(benchmark::State& state) {
-    const PointSet& ps = points(100000);
-    long differing = 0, edges = 0;
-    for (auto _ : state) {
-        auto mesh = buildKit(ps.va);
-        std::set<std::pair<int, int>> ours;
-        PointerArray& list = mesh->elementList();
-        for (int i = 0; i < list.count; ++i) {
-            auto* t = static_cast<MeshEl*>(list.items[i]);
-            if (!t || t->deleted) continue;
-            for (int k = 0; k < 3; ++k) {
-                const int a = t->getVertex(k), b = t->getVertex((k + 1) % 3);
-                ours.insert({std::min(a, b), std::max(a, b)});
-            }
-        }
-        CgalDelaunay dt;
-        dt.insert(ps.cgal.begin(), ps.cgal.end());
-        std::set<std::pair<int, int>> theirs;
-        for (auto e = dt.finite_edges_begin(); e != dt.finite_edges_end(); ++e) {
-            const int a = e->first->vertex(CgalDelaunay::cw(e->second))->info();
-            const int b = e->first->vertex(CgalDelaunay::ccw(e->second))->info();
-            theirs.insert({std::min(a, b), std::max(a, b)});
-        }
-        std::vector<std::pair<int, int>> diff;
-        std::set_symmetric_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(),
-                                      std::back_inserter(diff));
-        differing = static_cast<long>(diff.size());
-        edges = static_cast<long>(theirs.size());
-    }
-    state.counters["edges"] = static_cast<double>(edges);
-    state.counters["differing_edges"] = static_cast<double>(differing);
-    if (differing != 0) state.SkipWithError("edge sets differ from CGAL's");
-}
-
 }  // namespace
 
 BENCHMARK(BM_Insert_Kit)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Insert_CGAL)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert_CGAL_Hierarchy_KitOrder)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert_CGAL_RangeSorted)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Locate_Kit_Random)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Locate_Kit_Sorted)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Locate_CGAL_Sorted)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EdgeSetsAgree)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,10 @@
 // with a ring of square holes, by constrained Delaunay insertion (method 0),
 // ear cutting over the bucket grid (2) and over the coordinate matrix (3),
 // and CGAL with the faces outside the loops dropped by nesting level. Each
-// run also checks that the triangle counts agree (n + 2h - 2).
+// run also checks that the triangle counts agree (n + 2h - 2) and that the
+// triangles cover the domain's area. (The holes are squares, whose corners
+// are cocircular, and ear cutting is not Delaunay: there is no one right set
+// of triangles to compare.)
 
 #include "geometry/triangulation/ConstrDelMesh2D.h"
 #include "geometry/triangulation/PolygonalDomain2D.h"
@@ -83,19 +86,51 @@ int liveTriangles(const Mesh2D& m)
     return count;
 }
 
+double cross(const P2D& a, const P2D& b, const P2D& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// The area inside the outer loop and outside the holes (shoelace sums).
+double domainArea(const std::vector<Loop>& loops) {
+    double area = 0.0;
+    for (const Loop& l : loops)
+        for (size_t i = 0; i < l.size(); ++i) area += 0.5 * cross(P2D(0, 0), l[i], l[(i + 1) % l.size()]);
+    return area;
+}
+
+double triangleArea(const Mesh2D& m) {
+    double area = 0.0;
+    for (int i = 0; i < m.elementCount(); ++i) {
+        const MeshEl* e = m.element(i);
+        if (e && !e->deleted && !e->isBorder)
+            area += 0.5 * std::fabs(cross(m.getVertex(e->getVertex(0)), m.getVertex(e->getVertex(1)),
+                                          m.getVertex(e->getVertex(2))));
+    }
+    return area;
+}
+
+// The vertices are stored as floats: a relative tolerance.
+bool sameArea(double a, double b) { return std::fabs(a - b) <= 1e-5 * std::fabs(b); }
+
 void BM_Domain(benchmark::State& state, int method)
 {
     const std::vector<Loop> loops = starWithHoles(static_cast<int>(state.range(0)));
     PolygonalDomain2D d;
     buildDomain(d, loops);
     int triangles = 0;
+    double area = 0.0;
     for (auto _ : state) {
         std::unique_ptr<ConstrDelMesh2D> mesh(d.triangulate(2, method));
         triangles = mesh ? liveTriangles(*mesh) : -1;
         benchmark::DoNotOptimize(triangles);
+        state.PauseTiming();
+        area = mesh ? triangleArea(*mesh) : 0.0;
+        state.ResumeTiming();
     }
     if (triangles != expectedTriangles(loops))
         state.SkipWithError("wrong triangle count");
+    else if (!sameArea(area, domainArea(loops)))
+        state.SkipWithError("triangles do not cover the domain");
     state.counters["triangles"] = triangles;
 }
 
@@ -138,6 +173,7 @@ void BM_DomainCgal(benchmark::State& state)
 {
     const std::vector<Loop> loops = starWithHoles(static_cast<int>(state.range(0)));
     int triangles = 0;
+    double area = 0.0;
     for (auto _ : state) {
         Cdt cdt;
         for (const Loop& l : loops) {
@@ -148,12 +184,18 @@ void BM_DomainCgal(benchmark::State& state)
         }
         markDomains(cdt);
         triangles = 0;
+        area = 0.0;
         for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
-            triangles += f->info() % 2 == 1 ? 1 : 0;
+            if (f->info() % 2 == 1) {
+                ++triangles;
+                area += std::fabs(cdt.triangle(f).area());
+            }
         benchmark::DoNotOptimize(triangles);
     }
     if (triangles != expectedTriangles(loops))
         state.SkipWithError("wrong triangle count");
+    else if (!sameArea(area, domainArea(loops)))
+        state.SkipWithError("triangles do not cover the domain");
     state.counters["triangles"] = triangles;
 }
 

@@ -1,5 +1,8 @@
 // The vertex quadtree grid under a load of 10^6 points (insert, nearest
-// vertex, remove), side by side with nanoflann's KD-tree on the same points.
+// vertex, remove, nearest vertex after removing half), side by side with
+// nanoflann's dynamic KD-tree on the same points, which like the grid takes
+// points and drops them one at a time. nanoflann's faster usual paths are
+// shown beside: the static tree built in bulk and queried.
 
 #include "geometry/core/Quadtree.h"
 
@@ -60,6 +63,8 @@ struct Cloud {
 };
 
 using KDTree = nanoflann::KDTreeSingleIndexDynamicAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>, Cloud, 2>;
+using StaticKDTree =
+    nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>, Cloud, 2>;
 
 std::unique_ptr<VertexQuadtreeGrid> buildGrid() {
     auto g = std::make_unique<VertexQuadtreeGrid>(area, resolution);
@@ -120,7 +125,8 @@ int nearestVertex(const VertexQuadtreeGrid& g, const GrVertexArray& va, const P2
     return best;
 }
 
-size_t kdNearest(const KDTree& t, const P2D& q) {
+template <class Tree>
+size_t kdNearest(const Tree& t, const P2D& q) {
     size_t index = 0;
     double d2 = 0;
     nanoflann::KNNResultSet<double> result(1);
@@ -154,6 +160,32 @@ void BM_KDTreeInsert(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * pointCount);
 }
 
+// nanoflann's usual path: the static tree over all points at once.
+void BM_KDTreeStaticBuild(benchmark::State& state) {
+    Cloud cloud{&data().xy};
+    for (auto _ : state) {
+        StaticKDTree t(2, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+        t.buildIndex();
+        benchmark::DoNotOptimize(&t);
+    }
+    state.SetItemsProcessed(state.iterations() * pointCount);
+}
+
+// Both sides must find points at the same distance for the first queries.
+template <class Tree>
+bool sameNearest(const VertexQuadtreeGrid& g, const Tree& t) {
+    for (int i = 0; i < 1000; ++i) {
+        const P2D& q = data().queries[i];
+        const int ours = nearestVertex(g, data().va, q);
+        const size_t theirs = kdNearest(t, q);
+        if (ours < 0) return false;
+        const P2D a = data().va.getP2D(ours);
+        const P2D b = data().va.getP2D(static_cast<int>(theirs));
+        if (std::fabs(distance2(a, q) - distance2(b, q)) > 1e-9) return false;
+    }
+    return true;
+}
+
 void BM_QuadtreeNearest(benchmark::State& state) {
     auto g = buildGrid();
     for (auto _ : state)
@@ -161,23 +193,29 @@ void BM_QuadtreeNearest(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * queryCount);
 }
 
-void BM_KDTreeNearest(benchmark::State& state) {
-    Cloud cloud{&data().xy};
-    KDTree t(2, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10), pointCount);
-    auto g = buildGrid();
-    // Both sides must find points at the same distance.
-    for (int i = 0; i < 1000; ++i) {
-        const P2D& q = data().queries[i];
-        const P2D a = data().va.getP2D(nearestVertex(*g, data().va, q));
-        const P2D b = data().va.getP2D(static_cast<int>(kdNearest(t, q)));
-        if (std::fabs(distance2(a, q) - distance2(b, q)) > 1e-9) {
-            state.SkipWithError("nearest vertices differ");
-            return;
-        }
+// The queries on a peer's tree, after checking its answers against the grid's.
+template <class Tree>
+void timeNearest(benchmark::State& state, const Tree& t, const VertexQuadtreeGrid& g) {
+    if (!sameNearest(g, t)) {
+        state.SkipWithError("nearest vertices differ");
+        return;
     }
     for (auto _ : state)
         for (const P2D& q : data().queries) benchmark::DoNotOptimize(kdNearest(t, q));
     state.SetItemsProcessed(state.iterations() * queryCount);
+}
+
+void BM_KDTreeNearest(benchmark::State& state) {
+    Cloud cloud{&data().xy};
+    KDTree t(2, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10), pointCount);
+    timeNearest(state, t, *buildGrid());
+}
+
+void BM_KDTreeStaticNearest(benchmark::State& state) {
+    Cloud cloud{&data().xy};
+    StaticKDTree t(2, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+    t.buildIndex();
+    timeNearest(state, t, *buildGrid());
 }
 
 void BM_QuadtreeRemove(benchmark::State& state) {
@@ -195,13 +233,33 @@ void BM_KDTreeRemove(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * pointCount);
 }
 
+// Nearest vertex after every second point was removed (the even ones).
+void BM_QuadtreeNearestAfterRemoval(benchmark::State& state) {
+    auto g = buildGrid();
+    for (int i = 0; i < pointCount; i += 2) g->removeVertex(data().va, i);
+    for (auto _ : state)
+        for (const P2D& q : data().queries) benchmark::DoNotOptimize(nearestVertex(*g, data().va, q));
+    state.SetItemsProcessed(state.iterations() * queryCount);
+}
+
+void BM_KDTreeNearestAfterRemoval(benchmark::State& state) {
+    Cloud cloud{&data().xy};
+    KDTree t(2, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10), pointCount);
+    for (int i = 0; i < pointCount; i += 2) t.removePoint(i);
+    auto g = buildGrid();
+    for (int i = 0; i < pointCount; i += 2) g->removeVertex(data().va, i);
+    timeNearest(state, t, *g);
+}
+
 }  // namespace
 
 BENCHMARK(BM_QuadtreeInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KDTreeInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KDTreeStaticBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadtreeNearest)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KDTreeNearest)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KDTreeStaticNearest)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadtreeRemove)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KDTreeRemove)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-
+BENCHMARK(BM_QuadtreeNearestAfterRemoval)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KDTreeNearestAfterRemoval)->Iterations(1)->Unit(benchmark::kMillisecond);

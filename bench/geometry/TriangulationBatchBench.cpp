@@ -3,14 +3,19 @@
 //   - advancing front (grid and matrix structures), wall algorithm and sweep
 //     on 10^5 and 10^6 uniform random points against CGAL's
 //     Delaunay_triangulation_2 (exact predicates, inexact constructions);
+//     each compares its edge set with CGAL's;
 //   - a polygon with holes of 10^5 vertices: incremental insertion, the loop
 //     edges constrained and the outside removed, against CGAL's
 //     Constrained_Delaunay_triangulation_2 with the usual nesting-level
-//     domain marking;
+//     domain marking; both must keep the same triangles;
+//   - a constrained Delaunay mesh from a polygon mesh with holes and inner
+//     points (2,300 + 2,000 and 10^4 vertices) against CGAL's constrained
+//     triangulation of the same loops and points; the triangles must agree;
 //   - refinement of a square to a circumradius bound against CGAL's
 //     refine_Delaunay_mesh_2 with the matching edge-length bound (sqrt(3) r),
 //     compared per vertex; the vertex counts are reported as counters.
 
+#include "bench/geometry/TriangulationPeers.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/MeshElement.h"
 #include "geometry/triangulation/ConstrDelMesh2D.h"
@@ -31,6 +36,8 @@
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <list>
 #include <map>
@@ -40,9 +47,8 @@
 
 namespace {
 
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using K = peers::K;
 using CgalPoint = K::Point_2;
-using CgalDelaunay = CGAL::Delaunay_triangulation_2<K>;
 
 // Constrained triangulation with a nesting level per face for the marking.
 struct FaceInfo {
@@ -64,31 +70,22 @@ using MeshCriteria = CGAL::Delaunay_mesh_size_criteria_2<MeshCdt>;
 
 constexpr double side = 10000.0;
 
-// n points as the vertex array stores them (floats), the same for both sides.
-struct PointSet {
-    GrVertexArray va{0, 0, 2};
-    std::vector<CgalPoint> cgal;
-    explicit PointSet(int n)
-    {
-        std::mt19937 rng(777u + static_cast<unsigned>(n));
-        std::uniform_real_distribution<double> u(0.0, side);
-        va.setGrowStep(n);
-        cgal.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            va.AddVert(P2D(u(rng), u(rng)));
-            const P2D p = va.getP2D(i);
-            cgal.emplace_back(p.x, p.y);
-        }
-    }
-};
-
-const PointSet& points(int n)
-{
-    static std::map<int, std::unique_ptr<PointSet>> sets;
+const peers::RandomPoints& points(int n) {
+    static std::map<int, std::unique_ptr<peers::RandomPoints>> sets;
     auto& slot = sets[n];
-    if (!slot)
-        slot = std::make_unique<PointSet>(n);
+    if (!slot) slot = std::make_unique<peers::RandomPoints>(n, 777u + static_cast<unsigned>(n), side);
     return *slot;
+}
+
+// CGAL's edge set of n points, computed once.
+const peers::EdgeKeys& referenceEdges(int n) {
+    static std::map<int, peers::EdgeKeys> edges;
+    auto& slot = edges[n];
+    if (slot.empty()) {
+        peers::Delaunay dt(points(n).cgal.begin(), points(n).cgal.end());
+        slot = peers::cgalEdges(dt);
+    }
+    return slot;
 }
 
 int liveTriangles(TriangleMesh2D& m)
@@ -108,8 +105,10 @@ enum Method { FrontGrid, FrontMatrix, Wall, Sweep };
 
 void BM_Batch_Kit(benchmark::State& state, Method method)
 {
-    const PointSet& ps = points(static_cast<int>(state.range(0)));
+    const int n = static_cast<int>(state.range(0));
+    const peers::RandomPoints& ps = points(n);
     int triangles = 0;
+    long differing = 0;
     for (auto _ : state) {
         DelaunayMesh2D mesh;
         switch (method) {
@@ -128,16 +127,21 @@ void BM_Batch_Kit(benchmark::State& state, Method method)
         }
         triangles = liveTriangles(mesh);
         benchmark::DoNotOptimize(triangles);
+        state.PauseTiming();
+        differing = peers::differingEdges(peers::kitEdges(mesh), referenceEdges(n));
+        state.ResumeTiming();
     }
     state.counters["triangles"] = triangles;
+    state.counters["differing_edges"] = static_cast<double>(differing);
+    if (differing != 0) state.SkipWithError("edge set differs from CGAL's");
 }
 
 void BM_Batch_CGAL(benchmark::State& state)
 {
-    const PointSet& ps = points(static_cast<int>(state.range(0)));
+    const peers::RandomPoints& ps = points(static_cast<int>(state.range(0)));
     std::size_t faces = 0;
     for (auto _ : state) {
-        CgalDelaunay dt(ps.cgal.begin(), ps.cgal.end());
+        peers::Delaunay dt(ps.cgal.begin(), ps.cgal.end());
         faces = dt.number_of_faces();
         benchmark::DoNotOptimize(faces);
     }
@@ -192,33 +196,6 @@ const HoledPolygon& holedPolygon()
     return p;
 }
 
-void BM_Constrained_Kit(benchmark::State& state)
-{
-    const HoledPolygon& hp = holedPolygon();
-    std::vector<std::unique_ptr<MeshElN>> owned;
-    PointerArray loops;
-    for (const auto& l : hp.loops) {
-        owned.emplace_back(new MeshElN(l.data(), static_cast<int>(l.size())));
-        loops.append(owned.back().get());
-    }
-    int triangles = 0;
-    for (auto _ : state) {
-        ConstrDelMesh2D mesh;
-        // Insertion over the vertex quadtree (method 1 of the constructors),
-        // the edge insertion starting around a vertex from its table entry.
-        mesh.buildSearchGrid(hp.box, 1);
-        mesh.insert(hp.va);
-        mesh.buildVertexElList();
-        for (const auto& l : hp.loops)
-            for (size_t i = 0; i < l.size(); ++i)
-                mesh.insertEdge(l[i], l[(i + 1) % l.size()], nullptr, nullptr, nullptr);
-        mesh.removeOutsideTriangles(hp.va, loops, 0);
-        triangles = liveTriangles(mesh);
-        benchmark::DoNotOptimize(triangles);
-    }
-    state.counters["triangles"] = triangles;
-}
-
 // Nesting levels from the outside inwards, crossing constrained edges.
 void markDomains(Cdt& cdt)
 {
@@ -257,9 +234,23 @@ void markDomains(Cdt& cdt)
     }
 }
 
-void BM_Constrained_CGAL(benchmark::State& state)
-{
-    const HoledPolygon& hp = holedPolygon();
+// A triangle as its three vertex numbers in ascending order.
+using TriangleKey = std::array<int, 3>;
+
+TriangleKey triangleKey(int a, int b, int c) {
+    TriangleKey k{a, b, c};
+    std::sort(k.begin(), k.end());
+    return k;
+}
+
+std::unique_ptr<Cdt> buildCdt(const std::vector<std::vector<CgalPoint>>& polys) {
+    auto cdt = std::make_unique<Cdt>();
+    for (const auto& poly : polys) cdt->insert_constraint(poly.begin(), poly.end(), true);
+    markDomains(*cdt);
+    return cdt;
+}
+
+std::vector<std::vector<CgalPoint>> cgalLoops(const HoledPolygon& hp) {
     std::vector<std::vector<CgalPoint>> polys;
     for (const auto& l : hp.loops) {
         polys.emplace_back();
@@ -268,19 +259,182 @@ void BM_Constrained_CGAL(benchmark::State& state)
             polys.back().emplace_back(p.x, p.y);
         }
     }
+    return polys;
+}
+
+// CGAL's triangles inside the domain, numbered by the polygon's vertices.
+const std::vector<TriangleKey>& referenceTriangles() {
+    static const std::vector<TriangleKey> keys = [] {
+        const HoledPolygon& hp = holedPolygon();
+        std::map<std::pair<double, double>, int> number;
+        for (int i = 0; i < hp.va.getNumVertices(); ++i) number[{hp.va.getP2D(i).x, hp.va.getP2D(i).y}] = i;
+        auto cdt = buildCdt(cgalLoops(hp));
+        std::vector<TriangleKey> out;
+        for (Cdt::Face_handle f : cdt->finite_face_handles()) {
+            if (!f->info().inDomain()) continue;
+            int v[3];
+            for (int k = 0; k < 3; ++k) {
+                const auto found = number.find({f->vertex(k)->point().x(), f->vertex(k)->point().y()});
+                v[k] = found == number.end() ? -1 : found->second;
+            }
+            out.push_back(triangleKey(v[0], v[1], v[2]));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return keys;
+}
+
+void BM_Constrained_Kit(benchmark::State& state) {
+    const HoledPolygon& hp = holedPolygon();
+    std::vector<std::unique_ptr<MeshElN>> owned;
+    PointerArray loops;
+    for (const auto& l : hp.loops) {
+        owned.emplace_back(new MeshElN(l.data(), static_cast<int>(l.size())));
+        loops.append(owned.back().get());
+    }
+    int triangles = 0;
+    bool same = false;
+    for (auto _ : state) {
+        ConstrDelMesh2D mesh;
+        // Insertion over the vertex quadtree (method 1 of the constructors),
+        // the edge insertion starting around a vertex from its table entry.
+        mesh.buildSearchGrid(hp.box, 1);
+        mesh.insert(hp.va);
+        mesh.buildVertexElList();
+        for (const auto& l : hp.loops)
+            for (size_t i = 0; i < l.size(); ++i)
+                mesh.insertEdge(l[i], l[(i + 1) % l.size()], nullptr, nullptr, nullptr);
+        mesh.removeOutsideTriangles(hp.va, loops, 0);
+        triangles = liveTriangles(mesh);
+        benchmark::DoNotOptimize(triangles);
+        state.PauseTiming();
+        std::vector<TriangleKey> ours;
+        for (int i = 0; i < mesh.elementList().count; ++i) {
+            auto* e = static_cast<MeshEl*>(mesh.elementList().items[i]);
+            if (e && !e->deleted)
+                ours.push_back(triangleKey(e->getVertex(0), e->getVertex(1), e->getVertex(2)));
+        }
+        std::sort(ours.begin(), ours.end());
+        same = ours == referenceTriangles();
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = triangles;
+    if (!same) state.SkipWithError("triangles differ from CGAL's");
+}
+
+void BM_Constrained_CGAL(benchmark::State& state) {
+    const std::vector<std::vector<CgalPoint>> polys = cgalLoops(holedPolygon());
     int inside = 0;
     for (auto _ : state) {
-        Cdt cdt;
-        for (const auto& poly : polys)
-            cdt.insert_constraint(poly.begin(), poly.end(), true);
-        markDomains(cdt);
+        auto cdt = buildCdt(polys);
         inside = 0;
-        for (Cdt::Face_handle f : cdt.finite_face_handles())
+        for (Cdt::Face_handle f : cdt->finite_face_handles())
             if (f->info().inDomain())
                 ++inside;
         benchmark::DoNotOptimize(inside);
     }
     state.counters["triangles"] = inside;
+}
+
+// ---------------------------------------------------------------- from a polygon mesh
+
+// A polygon mesh as a window that fills an area hands it over: an outer loop
+// (a circle with a little noise in the radius), eight holes and inner points
+// on no loop; the loops are its elements. `loopVertices` of the vertices lie
+// on loops, `inner` inside.
+struct AreaMesh {
+    std::unique_ptr<Mesh2D> mesh = std::make_unique<Mesh2D>();
+    std::vector<std::vector<int>> loops;
+
+    AreaMesh(int loopVertices, int inner) {
+        std::mt19937 rng(2300u + static_cast<unsigned>(loopVertices));
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        auto* va = new GrVertexArray(0, 0, 2);
+        const int holes = 8, holeSize = loopVertices / 20;
+        auto addLoop = [&](int n, P2D c, double radius, double noise, double turn) {
+            loops.emplace_back();
+            for (int i = 0; i < n; ++i) {
+                const double phi = turn * 2.0 * M_PI * i / n, r = radius + noise * u(rng);
+                loops.back().push_back(va->getNumVertices());
+                va->AddVert(P2D(c.x + r * std::cos(phi), c.y + r * std::sin(phi)));
+            }
+        };
+        addLoop(loopVertices - holes * holeSize, P2D(0, 0), 1000.0, 20.0, 1.0);
+        for (int h = 0; h < holes; ++h)
+            addLoop(holeSize, P2D(550.0 * std::cos(h * M_PI / 4), 550.0 * std::sin(h * M_PI / 4)), 120.0,
+                    10.0, -1.0);
+        for (int i = 0; i < inner; ++i) {
+            const double phi = 2.0 * M_PI * u(rng), r = 950.0 * std::sqrt(u(rng));
+            va->AddVert(P2D(r * std::cos(phi), r * std::sin(phi)));
+        }
+        mesh->setVertexArray(va);
+        for (auto& l : loops) mesh->elementList().append(new MeshElN(l.data(), static_cast<int>(l.size())));
+        mesh->establishNeighbourInfos(0);
+    }
+};
+
+const AreaMesh& areaMesh(int vertices) {
+    // 2,300 loop vertices and 2,000 inner points, or 10^4 vertices in the
+    // same proportion.
+    static std::map<int, std::unique_ptr<AreaMesh>> meshes;
+    auto& slot = meshes[vertices];
+    if (!slot) slot = std::make_unique<AreaMesh>(vertices * 23 / 43, vertices - vertices * 23 / 43);
+    return *slot;
+}
+
+// CGAL's constrained Delaunay triangles inside the loops, by vertex number.
+std::vector<TriangleKey> cgalAreaTriangles(const AreaMesh& am) {
+    const GrVertexArray& va = *am.mesh->getVertexArray();
+    std::map<std::pair<double, double>, int> number;
+    for (int i = 0; i < va.getNumVertices(); ++i) number[{va.getP2D(i).x, va.getP2D(i).y}] = i;
+    Cdt cdt;
+    for (int i = 0; i < va.getNumVertices(); ++i) cdt.insert(CgalPoint(va.getP2D(i).x, va.getP2D(i).y));
+    for (const auto& l : am.loops) {
+        std::vector<CgalPoint> poly;
+        for (int v : l) poly.emplace_back(va.getP2D(v).x, va.getP2D(v).y);
+        cdt.insert_constraint(poly.begin(), poly.end(), true);
+    }
+    markDomains(cdt);
+    std::vector<TriangleKey> out;
+    for (Cdt::Face_handle f : cdt.finite_face_handles())
+        if (f->info().inDomain()) {
+            int v[3];
+            for (int k = 0; k < 3; ++k) v[k] = number[{f->vertex(k)->point().x(), f->vertex(k)->point().y()}];
+            out.push_back(triangleKey(v[0], v[1], v[2]));
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void BM_FromMesh_Kit(benchmark::State& state) {
+    const AreaMesh& am = areaMesh(static_cast<int>(state.range(0)));
+    std::vector<TriangleKey> ours;
+    for (auto _ : state) {
+        ConstrDelMesh2D mesh(*am.mesh, 1, 2);
+        benchmark::DoNotOptimize(mesh.elementList().count);
+        state.PauseTiming();
+        ours.clear();
+        for (int i = 0; i < mesh.elementList().count; ++i) {
+            auto* e = static_cast<MeshEl*>(mesh.elementList().items[i]);
+            if (e && !e->deleted)
+                ours.push_back(triangleKey(e->getVertex(0), e->getVertex(1), e->getVertex(2)));
+        }
+        std::sort(ours.begin(), ours.end());
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = static_cast<double>(ours.size());
+    if (ours != cgalAreaTriangles(am)) state.SkipWithError("triangles differ from CGAL's");
+}
+
+void BM_FromMesh_CGAL(benchmark::State& state) {
+    const AreaMesh& am = areaMesh(static_cast<int>(state.range(0)));
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        triangles = cgalAreaTriangles(am).size();
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
 }
 
 // ---------------------------------------------------------------- refinement
@@ -334,5 +488,7 @@ BENCHMARK_CAPTURE(BM_Batch_Kit, sweep, Sweep)->Arg(100000)->Arg(1000000)->Iterat
 BENCHMARK(BM_Batch_CGAL)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Constrained_Kit)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Constrained_CGAL)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromMesh_Kit)->Arg(4300)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromMesh_CGAL)->Arg(4300)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Refine_Kit)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Refine_CGAL)->Iterations(1)->Unit(benchmark::kMillisecond);

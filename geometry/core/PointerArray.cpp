@@ -254,13 +254,6 @@ int PointerArray::setAt(int i, void* p)
     return 1;
 }
 
-void* PointerArray::get(int i) const
-{
-    if (i < 0 || i >= count)
-        return nullptr;
-    return items[i];
-}
-
 int PointerArray::appendAll(const PointerArray& other)
 {
     if (!slotsOf(*this).appendAll(other.items, other.count))

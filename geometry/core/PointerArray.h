@@ -10,7 +10,10 @@
 // PtrQueue, PtrStack and PtrList2 are linked containers that recycle their
 // nodes through a node pool: nodes are freed only with the container.
 
+#include <cstddef>
 #include <new>
+
+#include "geometry/meshes/SlotPool.h"
 
 class PointerArray {
 public:
@@ -30,7 +33,7 @@ public:
     // Stores p at slot i, growing the capacity to the smallest multiple of the
     // grow step above i when needed; a negative index is refused (false).
     int setAt(int i, void* p);
-    void* get(int i) const;
+    void* get(int i) const { return i < 0 || i >= count ? nullptr : items[i]; }
     int appendAll(const PointerArray& other);
     int shrink();
     void sort(CompareFunc cmp);
@@ -109,7 +112,10 @@ private:
 };
 
 // A pool of spare nodes of one node type, linked through `Link`. Nodes leave
-// at the front and come back at the end.
+// at the front and come back at the end. New nodes come from the thread's
+// slot pool of their size (containers made for one search and dropped after
+// it would otherwise ask the heap for every node), and go back there when
+// the pool is released.
 template <class Node, Node* Node::*Link>
 class NodePool {
 public:
@@ -121,8 +127,7 @@ public:
     Node* get()
     {
         Node* node = first_;
-        if (!node)
-            return new (std::nothrow) Node();
+        if (!node) return fresh();
         first_ = node->*Link;
         if (!first_)
             last_ = nullptr;
@@ -142,13 +147,28 @@ public:
     {
         while (first_) {
             Node* next = first_->*Link;
-            delete first_;
+            dispose(first_);
             first_ = next;
         }
         last_ = nullptr;
     }
 
 private:
+#ifdef GLIDORA_PLAIN_ELEMENTS
+    static Node* fresh() { return new (std::nothrow) Node(); }
+    static void dispose(Node* node) { delete node; }
+#else
+    static constexpr std::size_t slot = (sizeof(Node) + 15) / 16 * 16;
+    static Node* fresh() {
+        void* raw = kex::SlotPool<slot>::allocate();
+        return raw ? new (raw) Node() : nullptr;
+    }
+    static void dispose(Node* node) {
+        node->~Node();
+        kex::SlotPool<slot>::release(node);
+    }
+#endif
+
     Node* first_ = nullptr;
     Node* last_ = nullptr;
 };

@@ -6,6 +6,26 @@
 
 namespace {
 
+// The four child pointers of an inner node, from a slot pool like the nodes.
+Quadtree** newChildArray() {
+#ifdef GLIDORA_PLAIN_ELEMENTS
+    return new (std::nothrow) Quadtree*[4]();
+#else
+    auto** a = static_cast<Quadtree**>(kex::SlotPool<4 * sizeof(Quadtree*)>::allocate());
+    if (a)
+        for (int i = 0; i < 4; ++i) a[i] = nullptr;
+    return a;
+#endif
+}
+
+void deleteChildArray(Quadtree** a) {
+#ifdef GLIDORA_PLAIN_ELEMENTS
+    delete[] a;
+#else
+    kex::SlotPool<4 * sizeof(Quadtree*)>::release(a);
+#endif
+}
+
 // The integer part of a cell count, kept within what the grid can index.
 int cellCountOf(double f) {
     if (!(f < 1 << 20)) return 1 << 20;
@@ -19,7 +39,7 @@ int cellCountOf(double f) {
 
 Quadtree::Quadtree() : box(P2D(-1, -1), P2D(1, 1)) {}
 
-Quadtree::Quadtree(const BBox2D& b, int lvl, Quadtree* up) : box(b), parent(up), level(lvl) {}
+Quadtree::Quadtree(const BBox2D& b, int lvl, Quadtree* up) : parent(up), level(lvl), box(b) {}
 
 Quadtree* Quadtree::newQuadtree(const BBox2D& b, int lvl, Quadtree* up) {
     return new (std::nothrow) Quadtree(b, lvl, up);
@@ -30,7 +50,7 @@ Quadtree::~Quadtree() { removeChildren(); }
 void Quadtree::removeChildren() {
     if (!children) return;
     for (int i = 0; i < 4; ++i) delete children[i];
-    delete[] children;
+    deleteChildArray(children);
     children = nullptr;
 }
 
@@ -38,7 +58,7 @@ void Quadtree::subdivide() { subdivide(P2D((box.min.x + box.max.x) / 2, (box.min
 
 void Quadtree::subdivide(const P2D& c) {
     if (children) return;
-    auto** made = new (std::nothrow) Quadtree*[4]();
+    auto** made = newChildArray();
     if (!made) {
         KexError(4, "Quadtree::subdivide", "Out of memory");
         return;
@@ -49,19 +69,16 @@ void Quadtree::subdivide(const P2D& c) {
                                 BBox2D(P2D(c.x, box.min.y), P2D(box.max.x, c.y))};
     for (int i = 0; i < 4; ++i) {
         made[i] = newQuadtree(quadrant[i], level + 1, this);
+        if (made[i]) made[i]->quadrant = i;
         if (!made[i]) {
             KexError(4, "Quadtree::subdivide", "Out of memory");
             for (int k = 0; k < i; ++k) delete made[k];
-            delete[] made;
+            deleteChildArray(made);
             return;
         }
     }
     split = c;
     children = made;
-}
-
-int Quadtree::quadrantOf(const P2D& p) const {
-    return (p.x >= split.x ? 1 : 0) + (p.y <= split.y ? 2 : 0);
 }
 
 Quadtree* Quadtree::findLeaf(const P2D& p) {
@@ -190,7 +207,10 @@ VertexQuadtreeGrid::VertexQuadtreeGrid(const BBox2D& b, int n) { init(b, n); }
 
 VertexQuadtreeGrid::~VertexQuadtreeGrid() {
     delete[] next;
-    next = nullptr;
+    delete[] prev;
+    delete[] holder;
+    next = prev = nullptr;
+    holder = nullptr;
 }
 
 Quadtree* VertexQuadtreeGrid::newQuadtree(const BBox2D& b, int lvl, Quadtree* up) {
@@ -198,11 +218,31 @@ Quadtree* VertexQuadtreeGrid::newQuadtree(const BBox2D& b, int lvl, Quadtree* up
 }
 
 void VertexQuadtreeGrid::growNext(int n) {
-    int* grown = new int[n];
-    for (int i = 0; i < nextSize; ++i) grown[i] = next[i];
-    for (int i = nextSize; i < n; ++i) grown[i] = -1;
-    delete[] next;
-    next = grown;
+    if (n > nextCapacity) {
+        // The entries in use grow in the owner's steps; the arrays behind
+        // them at least double, so adding one vertex at a time stays linear.
+        const long doubled = 2L * nextCapacity;
+        const int capacity = doubled > n && doubled < (1L << 30) ? static_cast<int>(doubled) : n;
+        int* grownNext = new int[capacity];
+        int* grownPrev = new int[capacity];
+        auto* grownHolder = new Holder[capacity];
+        for (int i = 0; i < nextSize; ++i) {
+            grownNext[i] = next[i];
+            grownPrev[i] = prev[i];
+            grownHolder[i] = holder[i];
+        }
+        delete[] next;
+        delete[] prev;
+        delete[] holder;
+        next = grownNext;
+        prev = grownPrev;
+        holder = grownHolder;
+        nextCapacity = capacity;
+    }
+    for (int i = nextSize; i < n; ++i) {
+        next[i] = prev[i] = -1;
+        holder[i] = Holder();
+    }
     nextSize = n;
 }
 
@@ -212,6 +252,16 @@ void VertexQuadtreeGrid::reserve(int n) {
     } else if (nextSize < n) {
         growNext(nextSize + ((n - nextSize) / nextGrowStep + 1) * nextGrowStep);
     }
+}
+
+void VertexQuadtreeGrid::pushFront(VertexQuadtree* leaf, int v) {
+    const int head = leaf->first;
+    next[v] = head;
+    prev[v] = -1;
+    if (head >= 0) prev[head] = v;
+    holder[v] = Holder{leaf, leaf->parent};
+    leaf->first = v;
+    ++leaf->count;
 }
 
 void VertexQuadtreeGrid::insertVertex(const GrVertexArray& va, int v) {
@@ -236,23 +286,86 @@ void VertexQuadtreeGrid::insertVertex(const GrVertexArray& va, int v) {
     }
 
     if (v >= nextSize) growNext(nextSize + ((v - nextSize) / nextGrowStep + 1) * nextGrowStep);
-    next[v] = node->first;
-    node->first = v;
-    ++node->count;
+    pushFront(node, v);
 
     if (node->count > VertexQuadtree::maxPoints && node->level < VertexQuadtree::maxLevel) {
         node->subdivide();
         if (node->isLeaf()) return;  // could not split: the leaf keeps its chain
+        // The chain moves vertex by vertex, from its head, to the front of
+        // the chains of the quadrant children; the node keeps first and count.
         int u = node->first;
         while (u >= 0) {
             const int following = next[u];
-            VertexQuadtree* target = node->vchild(node->quadrantOf(va.getP2D(u)));
-            next[u] = target->first;
-            target->first = u;
-            ++target->count;
+            pushFront(node->vchild(node->quadrantOf(va.getP2D(u))), u);
             u = following;
         }
     }
+}
+
+VertexQuadtree* VertexQuadtreeGrid::storingLeaf(const P2D& p, int v) const {
+    if (!cells || v < 0 || v >= nextSize) return nullptr;
+    const Holder h = holder[v];
+    if (!h.leaf || !box.contains(p)) return nullptr;
+    // The leaf must be the one findCell reaches for p: walk up from it,
+    // checking at every node that p chooses the quadrant the walk came from,
+    // and at the top that p's cell is this cell and its box holds p. The
+    // leaf, its parent and p's cell are known beforehand, so their nodes
+    // (the ones a removal updates first) are fetched side by side rather
+    // than one after the other.
+    int c, r;
+    cellIndex(p, c, r);
+    const Quadtree* cell = cells[r * nx + c];
+    __builtin_prefetch(h.leaf);
+    __builtin_prefetch(reinterpret_cast<const char*>(h.leaf) + 64);
+    if (h.parent) {
+        __builtin_prefetch(h.parent);
+        __builtin_prefetch(reinterpret_cast<const char*>(h.parent) + 64);
+    }
+    __builtin_prefetch(cell);
+    __builtin_prefetch(reinterpret_cast<const char*>(cell) + 64);
+    const Quadtree* node = h.leaf;
+    while (node->parent) {
+        if (node->parent->quadrantOf(p) != node->quadrant) return nullptr;
+        node = node->parent;
+    }
+    if (cell != node || !node->box.contains(p)) return nullptr;
+    return h.leaf;
+}
+
+bool VertexQuadtreeGrid::holdsVertex(const GrVertexArray& va, int v) const {
+    return v >= 0 && v < va.getNumVertices() && storingLeaf(va.getP2D(v), v) != nullptr;
+}
+
+void VertexQuadtreeGrid::mergeChildren(VertexQuadtree* a) {
+    // The four chains are walked side by side: each step of one waits on
+    // memory, the four together overlap.
+    int at[4], tail[4];
+    for (int i = 0; i < 4; ++i) at[i] = tail[i] = a->vchild(i)->first;
+    const Holder merged{a, a->parent};
+    for (bool busy = true; busy;) {
+        busy = false;
+        for (int i = 0; i < 4; ++i) {
+            if (at[i] < 0) continue;
+            holder[at[i]] = merged;
+            tail[i] = at[i];
+            at[i] = next[at[i]];
+            busy = true;
+        }
+    }
+    int head = -1, last = -1;
+    for (int i = 0; i < 4; ++i) {
+        const int first = a->vchild(i)->first;
+        if (first < 0) continue;
+        if (last < 0) {
+            head = first;
+        } else {
+            next[last] = first;
+            prev[first] = last;
+        }
+        last = tail[i];
+    }
+    a->first = head;
+    a->removeChildren();
 }
 
 int VertexQuadtreeGrid::removeVertex(const GrVertexArray& va, int v) {
@@ -261,19 +374,22 @@ int VertexQuadtreeGrid::removeVertex(const GrVertexArray& va, int v) {
         return 0;
     };
     if (v < 0 || v >= nextSize || v >= va.getNumVertices()) return refuse();
-    auto* leaf = static_cast<VertexQuadtree*>(findCell(va.getP2D(v)));
-    if (!leaf || leaf->first < 0) return refuse();
+    // The chain neighbours are fetched while the leaf is verified.
+    const int before = prev[v], after = next[v];
+    if (before >= 0) __builtin_prefetch(next + before, 1);
+    if (after >= 0) __builtin_prefetch(prev + after, 1);
+    VertexQuadtree* leaf = storingLeaf(va.getP2D(v), v);
+    if (!leaf) return refuse();
 
-    if (leaf->first == v) {
-        leaf->first = next[v];
-    } else {
-        int u = leaf->first;
-        while (u >= 0 && next[u] != v) u = next[u];
-        if (u < 0) return refuse();
-        next[u] = next[v];
-    }
+    // Unlink v; the others keep their order.
+    if (before >= 0)
+        next[before] = after;
+    else
+        leaf->first = after;
+    if (after >= 0) prev[after] = before;
     --leaf->count;
-    next[v] = -1;
+    next[v] = prev[v] = -1;
+    holder[v] = Holder();
     const int g = leaf->first;
 
     bool mergeRefused = false;
@@ -282,24 +398,10 @@ int VertexQuadtreeGrid::removeVertex(const GrVertexArray& va, int v) {
         if (!mergeRefused && a->count < VertexQuadtree::maxPoints && !a->isLeaf()) {
             bool grandchildren = false;
             for (int i = 0; i < 4; ++i) grandchildren = grandchildren || !a->child(i)->isLeaf();
-            if (grandchildren) {
+            if (grandchildren)
                 mergeRefused = true;
-            } else {
-                // Join the children's chains in quadrant order.
-                int head = -1, tail = -1;
-                for (int i = 0; i < 4; ++i) {
-                    const VertexQuadtree* ch = a->vchild(i);
-                    if (ch->first < 0) continue;
-                    if (tail < 0)
-                        head = ch->first;
-                    else
-                        next[tail] = ch->first;
-                    tail = ch->first;
-                    while (next[tail] >= 0) tail = next[tail];
-                }
-                a->first = head;
-                a->removeChildren();
-            }
+            else
+                mergeChildren(a);
         }
         if (a->first == v) {
             a->first = g;
@@ -315,7 +417,8 @@ int VertexQuadtreeGrid::removeVertex(const GrVertexArray& va, int v) {
 int VertexQuadtreeGrid::renumberVertices(const int* newIndex, int size) {
     if (size < 0) size = 0;
     auto mapped = [&](int i) { return i >= 0 && i < size ? newIndex[i] : -1; };
-    int* renumbered = new int[size > 0 ? size : 1];
+    const int capacity = size > 0 ? size : 1;
+    int* renumbered = new int[capacity];
     for (int i = 0; i < size; ++i) renumbered[i] = -1;
 
     PtrQueue queue;
@@ -334,9 +437,39 @@ int VertexQuadtreeGrid::renumberVertices(const int* newIndex, int size) {
         }
     }
     delete[] next;
+    delete[] prev;
+    delete[] holder;
     next = renumbered;
+    prev = new int[capacity];
+    holder = new Holder[capacity];
     nextSize = size;
+    nextCapacity = capacity;
+    relinkChains();
     return 1;
+}
+
+void VertexQuadtreeGrid::relinkChains() {
+    for (int i = 0; i < nextSize; ++i) {
+        prev[i] = -1;
+        holder[i] = Holder();
+    }
+    PtrQueue queue;
+    for (long c = 0; cells && c < static_cast<long>(nx) * ny; ++c)
+        if (cells[c]) queue.append(cells[c]);
+    while (auto* node = static_cast<VertexQuadtree*>(queue.takeFirst())) {
+        if (!node->isLeaf()) {
+            for (int i = 0; i < 4; ++i) queue.append(node->child(i));
+            continue;
+        }
+        // A chain damaged by a table that dropped stored vertices ends where
+        // it leaves the array or meets a vertex already linked.
+        int before = -1;
+        for (int u = node->first; u >= 0 && u < nextSize && !holder[u].leaf; u = next[u]) {
+            prev[u] = before;
+            holder[u] = Holder{node, node->parent};
+            before = u;
+        }
+    }
 }
 
 int VertexQuadtreeGrid::checkQuadtreeGrid(const GrVertexArray& va, const std::vector<char>& inMesh) {

@@ -9,6 +9,7 @@
 #include "geometry/core/PointerArray.h"
 #include "geometry/core/Points.h"
 #include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/SlotPool.h"
 
 #include <vector>
 
@@ -22,6 +23,28 @@ public:
     Quadtree(const BBox2D& box, int level, Quadtree* parent);
     Quadtree(const Quadtree&) = delete;
     Quadtree& operator=(const Quadtree&) = delete;
+
+#ifndef GLIDORA_PLAIN_ELEMENTS
+    // Nodes come from a slot pool in huge-page chunks: a tree over 10^6
+    // vertices spreads over tens of megabytes, and every descent or removal
+    // would otherwise pay a page-table walk per node. Larger derived nodes
+    // use the heap.
+    static constexpr std::size_t kNodeSlot = 128;
+    static void* operator new(std::size_t size) {
+        if (void* p = operator new(size, std::nothrow)) return p;
+        throw std::bad_alloc();
+    }
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+        if (size > kNodeSlot) return ::operator new(size, std::nothrow);
+        return kex::SlotPool<kNodeSlot>::allocate();
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        if (size > kNodeSlot)
+            ::operator delete(p);
+        else
+            kex::SlotPool<kNodeSlot>::release(p);
+    }
+#endif
 
     // Every node is created through this, so derived trees get their own
     // node type throughout.
@@ -37,7 +60,7 @@ public:
     // The leaf below this node that contains p; null when p leaves the boxes.
     Quadtree* findLeaf(const P2D& p);
     // The quadrant child that a point goes to (inner nodes only).
-    int quadrantOf(const P2D& p) const;
+    int quadrantOf(const P2D& p) const { return (p.x >= split.x ? 1 : 0) + (p.y <= split.y ? 2 : 0); }
     void removeChildren();
 
     // Appends one quadrilateral element per leaf (vertex indices m + 3,
@@ -49,11 +72,14 @@ public:
     // A new 2D mesh with one quadrilateral per leaf (owned by the caller).
     Mesh2D* toMesh() const;
 
-    BBox2D box;
+    // The fields a descent or a walk to the root reads come first, so that
+    // they share the node's first cache line.
     Quadtree** children = nullptr;  // four, owned; null for a leaf
     Quadtree* parent = nullptr;
     P2D split;  // the corner shared by the four children (inner nodes only)
     int level = 0;
+    int quadrant = -1;  // this node's index among its parent's children; -1 for a grid cell
+    BBox2D box;
 };
 
 class VertexQuadtree : public Quadtree {
@@ -118,8 +144,12 @@ public:
     ~VertexQuadtreeGrid() override;
 
     void insertVertex(const GrVertexArray& va, int v);
-    // 1 on success; 0 (with a report) when v is not stored.
+    // 1 on success; 0 (with a report) when v is not stored in the leaf that
+    // its position leads to. Constant time apart from the depth of the tree.
     int removeVertex(const GrVertexArray& va, int v);
+    // Whether v is stored in the leaf that its position leads to (the leaf
+    // findCell gives), that is whether removeVertex would take it.
+    bool holdsVertex(const GrVertexArray& va, int v) const;
     void reserve(int n);
     int nextVertex(int v) const { return next && v >= 0 && v < nextSize ? next[v] : -1; }
 
@@ -142,10 +172,35 @@ public:
     VertexQuadtree* vcellAt(int column, int row) const { return static_cast<VertexQuadtree*>(cellAt(column, row)); }
 
 private:
-    void growNext(int n);
+    // Where a stored vertex lives: its leaf and that leaf's parent (null for
+    // a grid cell). Knowing both lets a removal fetch the two nodes it
+    // touches first at once instead of one after the other.
+    struct Holder {
+        VertexQuadtree* leaf = nullptr;
+        Quadtree* parent = nullptr;
+    };
 
-    int* next = nullptr;  // owned; next[v] follows v in its leaf's chain
-    int nextSize = 0;
+    void growNext(int n);
+    // The leaf holding v when it is the one findCell gives for p, else null.
+    VertexQuadtree* storingLeaf(const P2D& p, int v) const;
+    // Puts v at the front of the leaf's chain.
+    void pushFront(VertexQuadtree* leaf, int v);
+    // Joins the chains of a's children (all leaves) in quadrant order into
+    // a's chain; a becomes a leaf.
+    void mergeChildren(VertexQuadtree* a);
+    // Rebuilds prev and holder from the chains (after renumbering).
+    void relinkChains();
+
+    // Per vertex, all of nextSize entries and owned: next[v] follows v in
+    // its leaf's chain (-1 at the end and for vertices not stored), prev[v]
+    // comes before it (-1 at the head), holder[v] names its leaf (null when
+    // not stored). The chains are the single source of order; prev and
+    // holder only make unlinking a vertex constant-time.
+    int* next = nullptr;
+    int* prev = nullptr;
+    Holder* holder = nullptr;
+    int nextSize = 0;      // entries in use (grows in steps of nextGrowStep)
+    int nextCapacity = 0;  // entries allocated (grows geometrically)
     int nextGrowStep = 20;
 };
 

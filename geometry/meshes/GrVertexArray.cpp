@@ -391,12 +391,6 @@ double GrVertexArray::getP1D(int i) const {
     return record(i)[0];
 }
 
-P2D GrVertexArray::getP2D(int i) const {
-    if (!validIndex(i) || dimension < 1 || dimension > 4) return P2D(0.0, 0.0);
-    const float* r = record(i);
-    return dimension == 1 ? P2D(r[0], 0.0) : P2D(r[0], r[1]);
-}
-
 P3D GrVertexArray::getP3D(int i) const {
     if (!validIndex(i) || dimension < 1) return P3D(0.0, 0.0, 0.0);
     const float* r = record(i);

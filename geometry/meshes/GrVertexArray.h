@@ -127,7 +127,13 @@ public:
     int setP3D(int i, const P3D& p);
     int setP4D(int i, const P4D& p);
     double getP1D(int i) const;
-    P2D getP2D(int i) const;
+    // Inline: the triangulation and the quadtrees read positions in their
+    // innermost loops.
+    P2D getP2D(int i) const {
+        if (!validIndex(i) || dimension < 1 || dimension > 4) return P2D(0.0, 0.0);
+        const float* r = record(i);
+        return dimension == 1 ? P2D(r[0], 0.0) : P2D(r[0], r[1]);
+    }
     P3D getP3D(int i) const;
     P4D getP4D(int i) const;
 

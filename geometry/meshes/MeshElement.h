@@ -23,15 +23,6 @@
 
 #include "geometry/meshes/SlotPool.h"
 
-// Sanitizer builds give the elements the plain heap so misuse stays visible.
-#if defined(__SANITIZE_ADDRESS__)
-#define GLIDORA_PLAIN_ELEMENTS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GLIDORA_PLAIN_ELEMENTS 1
-#endif
-#endif
-
 class MeshEl;
 
 // The neighbour reference of one element edge. The neighbour pointer is the

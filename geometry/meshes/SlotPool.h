@@ -13,6 +13,16 @@
 #include <cstddef>
 #include <new>
 
+// Sanitizer builds give the pooled objects (mesh elements, quadtree nodes)
+// the plain heap so misuse stays visible.
+#if defined(__SANITIZE_ADDRESS__)
+#define GLIDORA_PLAIN_ELEMENTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLIDORA_PLAIN_ELEMENTS 1
+#endif
+#endif
+
 namespace kex {
 
 // One chunk of raw memory for the pools (2 MiB, aligned to its size), null

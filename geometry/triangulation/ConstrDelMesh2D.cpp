@@ -5,14 +5,13 @@
 #include "geometry/core/Tr2D.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh2D.h"
+#include "geometry/triangulation/ParityScan.h"
 #include "geometry/triangulation/TriangulateGrid2D.h"
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <cstdint>
-#include <queue>
-#include <unordered_map>
+#include <deque>
 #include <unordered_set>
 #include <vector>
 
@@ -103,9 +102,11 @@ int ConstrDelMesh2D::initFromMesh(const Mesh2D& mesh, int source, int orientatio
         return 0;
     }
     // The loops and the vertices belong to the other mesh, which this
-    // operation leaves untouched.
-    if (!triangulate(*vertices, loops, 3))
-        return 0;
+    // operation leaves untouched. The search runs over the bucket grid: the
+    // unaccelerated list tests every vertex for every third point, which
+    // takes minutes from 10^4 vertices on, and the grid finds the same
+    // third points.
+    if (!triangulate(*vertices, loops, 0)) return 0;
     removeOutsideTriangles(*vertices, loops, 0);
     return 1;
 }
@@ -143,17 +144,68 @@ int ConstrDelMesh2D::fromTriangulation(const Mesh2D& mesh)
 
 namespace {
 
-struct ScanEdge {
-    double xLow, yLow, xUp, yUp;
-};
-
 struct Centroid {
     double x, y;
     MeshEl* triangle;
+    int listIndex;  // position in the element list
 };
 
-struct ByUpperY {
-    bool operator()(const ScanEdge* a, const ScanEdge* b) const { return a->yUp > b->yUp; }
+// Flags by undirected edge key, in one flat array (open addressing).
+class EdgeFlagTable {
+public:
+    explicit EdgeFlagTable(std::size_t expected) {
+        std::size_t capacity = 16;
+        int bits = 4;
+        for (; capacity < 2 * expected; ++bits) capacity <<= 1;
+        slots.resize(capacity);
+        mask = capacity - 1;
+        shift = 64 - bits;
+    }
+
+    static std::uint64_t key(int a, int b) {
+        const int lo = a < b ? a : b, hi = a < b ? b : a;
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(hi)) << 32) |
+               static_cast<std::uint32_t>(lo);
+    }
+
+    // Sets the flag unless the key holds one set with a higher rank.
+    void set(std::uint64_t k, int flag, int rank) {
+        Slot& s = slots[find(k)];
+        if (s.used && s.rank > rank) return;
+        s.key = k;
+        s.flag = flag;
+        s.rank = rank;
+        s.used = true;
+        any = true;
+    }
+
+    // The flag of the key, or 0 when it has none.
+    int flagOf(std::uint64_t k) const {
+        const Slot& s = slots[find(k)];
+        return s.used ? s.flag : 0;
+    }
+
+    bool empty() const { return !any; }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        int flag = 0;
+        int rank = 0;
+        bool used = false;
+    };
+
+    std::size_t find(std::uint64_t k) const {
+        // The top bits of the product depend on every bit of the key.
+        std::size_t i = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> shift);
+        while (slots[i].used && slots[i].key != k) i = (i + 1) & mask;
+        return i;
+    }
+
+    std::vector<Slot> slots;
+    std::size_t mask = 0;
+    int shift = 60;
+    bool any = false;
 };
 
 } // namespace
@@ -193,42 +245,21 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
         const P2D a = getVertex(t->getVertex(0));
         const P2D b = getVertex(t->getVertex(1));
         const P2D c = getVertex(t->getVertex(2));
-        centroids.push_back({(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, t});
+        centroids.push_back({(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, t, i});
     }
     std::sort(centroids.begin(), centroids.end(), [](const Centroid& a, const Centroid& b) { return a.y < b.y; });
 
-    std::priority_queue<const ScanEdge*, std::vector<const ScanEdge*>, ByUpperY> ending;
-    std::vector<const ScanEdge*> active;
-    std::size_t next = 0;
+    // The parity rule: a centroid with an even count (plus parity) of loop
+    // edges right of it lies outside.
+    std::vector<ScanPoint> points;
+    points.reserve(centroids.size());
+    for (const Centroid& ct : centroids) points.push_back({ct.x, ct.y});
+    const std::vector<int> right = countEdgesRight(edges, points);
     PointerArray outside;
-    for (const Centroid& ct : centroids) {
-        const double y = ct.y;
-        auto dropEnded = [&]() {
-            bool dropped = false;
-            while (!ending.empty() && ending.top()->yUp - y < 1e-6) {
-                ending.pop();
-                dropped = true;
-            }
-            if (dropped)
-                active.erase(std::remove_if(active.begin(), active.end(),
-                                            [y](const ScanEdge* e) { return e->yUp - y < 1e-6; }),
-                             active.end());
-        };
-        dropEnded();
-        while (next < edges.size() && edges[next].yLow - y < 1e-6) {
-            active.push_back(&edges[next]);
-            ending.push(&edges[next]);
-            ++next;
-        }
-        dropEnded();
-        int count = parity;
-        for (const ScanEdge* e : active) {
-            const double x = e->xUp - (e->xUp - e->xLow) * (e->yUp - y) / (e->yUp - e->yLow);
-            if (x - ct.x > 1e-6)
-                ++count;
-        }
-        if (count % 2 == 0)
-            outside.append(ct.triangle);
+    outside.growStep = std::max(20, static_cast<int>(centroids.size()));
+    for (std::size_t i = 0; i < centroids.size(); ++i) {
+        const int count = parity + right[i];
+        if (count % 2 == 0) outside.append(centroids[i].triangle);
     }
 
     isConvex = 0;
@@ -236,15 +267,25 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
         return;
     // Rebuilding the neighbour links below clears every edge flag: the
     // constrained edges are noted first and flagged again afterwards.
-    std::unordered_map<std::uint64_t, int> constrained;
-    auto edgeKey = [](int a, int b) {
-        const int lo = a < b ? a : b, hi = a < b ? b : a;
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(hi)) << 32) | static_cast<std::uint32_t>(lo);
-    };
-    for (const Centroid& ct : centroids)
-        for (int i = 0; i < 3; ++i)
-            if (const int flag = ct.triangle->getNeighbour(i).flag)
-                constrained[edgeKey(ct.triangle->getVertex(i), ct.triangle->getVertex((i + 1) % 3))] = flag;
+    // The triangles are read in list order (their order in memory); where
+    // the two sides of an edge disagree, the flag of the triangle with the
+    // later centroid in the scan holds.
+    std::vector<int> rank(static_cast<std::size_t>(elements.count), -1);
+    for (std::size_t i = 0; i < centroids.size(); ++i) rank[centroids[i].listIndex] = static_cast<int>(i);
+    std::size_t flagged = 0;
+    for (int i = 0; i < elements.count; ++i)
+        if (rank[i] >= 0)
+            for (int k = 0; k < 3; ++k)
+                flagged += static_cast<MeshEl*>(elements.items[i])->getNeighbour(k).flag ? 1 : 0;
+    EdgeFlagTable constrained(flagged);
+    for (int i = 0; flagged && i < elements.count; ++i) {
+        if (rank[i] < 0) continue;
+        auto* t = static_cast<MeshEl*>(elements.items[i]);
+        for (int k = 0; k < 3; ++k)
+            if (const int flag = t->getNeighbour(k).flag)
+                constrained.set(EdgeFlagTable::key(t->getVertex(k), t->getVertex((k + 1) % 3)), flag,
+                                rank[i]);
+    }
     deleteElements(&outside, 2);
     establishNeighbourInfos(0);
     if (!constrained.empty()) {
@@ -252,11 +293,10 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
             auto* t = static_cast<MeshEl*>(elements.items[i]);
             if (!t || t->deleted)
                 continue;
-            for (int k = 0; k < t->vertexCount(); ++k) {
-                auto it = constrained.find(edgeKey(t->getVertex(k), t->getVertex((k + 1) % t->vertexCount())));
-                if (it != constrained.end())
-                    t->linkEdgeFlag(k, it->second);
-            }
+            for (int k = 0; k < t->vertexCount(); ++k)
+                if (const int flag = constrained.flagOf(
+                        EdgeFlagTable::key(t->getVertex(k), t->getVertex((k + 1) % t->vertexCount()))))
+                    t->linkEdgeFlag(k, flag);
         }
     }
     if (vertexElList)

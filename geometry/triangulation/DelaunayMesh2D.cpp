@@ -245,8 +245,13 @@ void DelaunayMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& wh
         }
         if (inCircle(x, point) == 1) {
             take(x);
-            stack.push_back(x->neighbourRef((k + 1) % 3));
-            stack.push_back(x->neighbourRef((k + 2) % 3));
+            EdgeRef* left = x->neighbourRef((k + 1) % 3);
+            EdgeRef* right = x->neighbourRef((k + 2) % 3);
+            // Both are tested next: fetch them together.
+            __builtin_prefetch(left->elem);
+            __builtin_prefetch(right->elem);
+            stack.push_back(left);
+            stack.push_back(right);
         } else {
             region.boundaryList.append(r);
         }
@@ -262,12 +267,10 @@ void DelaunayMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& wh
 
 // ------------------------------------------------------------- bulk insertion
 
-int DelaunayMesh2D::insert(const GrVertexArray& vertices) {
-    const int n = vertices.getNumVertices();
-    if (n == 0) return 0;
+std::vector<int> DelaunayMesh2D::insertionOrder(int n) {
     // Fixed pseudo-random order, the same on every run.
     kex::srand(1);
-    std::vector<int> order(static_cast<size_t>(n)), work(static_cast<size_t>(n));
+    std::vector<int> order(static_cast<size_t>(n > 0 ? n : 0)), work(order.size());
     for (int i = 0; i < n; ++i) work[i] = i;
     for (int m = n; m >= 1; --m) {
         const int r = kex::rand();
@@ -275,6 +278,13 @@ int DelaunayMesh2D::insert(const GrVertexArray& vertices) {
         order[m - 1] = work[j];
         work[j] = work[m - 1];
     }
+    return order;
+}
+
+int DelaunayMesh2D::insert(const GrVertexArray& vertices) {
+    const int n = vertices.getNumVertices();
+    if (n == 0) return 0;
+    std::vector<int> order = insertionOrder(n);
     elementList().growStep = std::max(20, n);
     if (vertexElList) vertexElList->growStep = std::max(20, n);
 

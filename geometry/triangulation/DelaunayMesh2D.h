@@ -33,6 +33,8 @@
 
 #include "geometry/triangulation/TriangleMesh2D.h"
 
+#include <vector>
+
 class GrVertex;
 class HashTable;
 class Mesh2D;
@@ -76,6 +78,9 @@ public:
 
     // Random incremental insertion of every vertex of the array (fixed seed).
     int insert(const GrVertexArray& vertices);
+    // The order in which insert takes n vertices before it picks its start
+    // triangle: a permutation drawn after seeding the kit's generator with 1.
+    static std::vector<int> insertionOrder(int n);
     using TriangleMesh2D::insert;
     // 1 when the mesh passes the check: mode 0 global, mode 1 local.
     int checkDelaunay(int mode);

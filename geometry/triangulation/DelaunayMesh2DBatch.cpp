@@ -11,6 +11,7 @@
 #include "geometry/core/HashTable.h"
 #include "geometry/core/KexError.h"
 #include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/SlotPool.h"
 #include "geometry/triangulation/SweepLine.h"
 #include "geometry/triangulation/TriangulateGrid2D.h"
 #include "geometry/triangulation/TriangulateMatrix2D.h"
@@ -35,6 +36,21 @@ struct ActiveEdge {
     int lower;
     int higher;
     EdgeRef ref;
+
+#ifndef GLIDORA_PLAIN_ELEMENTS
+    // Millions are made and dropped one by one: from a slot pool.
+    static void* operator new(std::size_t size) {
+        if (size == sizeof(ActiveEdge))
+            if (void* p = kex::SlotPool<sizeof(ActiveEdge)>::allocate()) return p;
+        return ::operator new(size);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        if (size == sizeof(ActiveEdge))
+            kex::SlotPool<sizeof(ActiveEdge)>::release(p);
+        else
+            ::operator delete(p);
+    }
+#endif
 };
 
 int activeKeyHigh(const void* item) { return static_cast<const ActiveEdge*>(item)->higher; }
@@ -83,110 +99,112 @@ void takeOut(std::deque<TriangulateNode*>& list, TriangulateNode* n, bool fromFr
 }
 
 // The directed edges x->y that already have a triangle of the wall
-// construction on their left, with that triangle, the edge's number in it and
-// its third vertex. Cocircular vertices let the third-point search answer
-// differently for the edges of one circle; the table keeps the triangles from
-// overlapping.
+// construction on their left, with that triangle and the edge's number in
+// it (its third vertex is the triangle's vertex after the edge). Cocircular
+// vertices let the third-point search answer differently for the edges of
+// one circle; the table keeps the triangles from overlapping.
 struct Claim {
     MeshEl* triangle;
     int edge;
     int third;
 };
-// Open addressing with linear probing: one probe sequence in one array per
-// look-up, no allocation per entry. Entries are never removed.
+// The claims of each vertex x lie together in a run of slots of their own,
+// the runs in the order of the vertices' x positions: the wall construction
+// works on one region of the plane at a time, whose claims then share cache
+// lines and pages. A full run spills into the next ones (linear probing).
+// Entries are never removed; a later claim of the same edge replaces it.
 class ClaimTable {
 public:
-    void reserve(std::size_t n)
-    {
-        std::size_t capacity = 16;
-        while (3 * capacity < 4 * n)
-            capacity *= 2;
-        if (capacity > slots.size())
-            rehash(capacity);
-    }
-    // Inserts or overwrites the claim of a key.
-    void set(std::uint64_t key, const Claim& claim)
-    {
-        // At most three quarters full.
-        if (4 * (used + 1) > 3 * slots.size())
-            rehash(slots.size() < 16 ? 16 : 2 * slots.size());
-        Slot& slot = probe(key);
-        if (slot.key == emptyKey) {
-            slot.key = key;
+    // run[v] is the place of vertex v among the runs (a permutation).
+    explicit ClaimTable(std::vector<int> runOf)
+        : run(std::move(runOf)),
+          slots(static_cast<std::size_t>(runLength) * (run.empty() ? 1 : run.size())) {}
+    void set(int x, int y, MeshEl* triangle, int edge) {
+        if (8 * (used + 1) > 7 * slots.size()) grow();
+        Slot& slot = probe(x, y);
+        if (slot.x == empty) {
+            slot.x = static_cast<std::uint32_t>(x);
+            slot.y = static_cast<std::uint32_t>(y);
             ++used;
         }
-        slot.claim = claim;
+        // Triangles are aligned to at least 8 bytes: the edge number rides
+        // in the low bits.
+        slot.tagged = reinterpret_cast<std::uintptr_t>(triangle) | static_cast<std::uintptr_t>(edge);
     }
-    const Claim* find(std::uint64_t key) const
-    {
-        if (slots.empty())
-            return nullptr;
-        const Slot& slot = const_cast<ClaimTable*>(this)->probe(key);
-        return slot.key == emptyKey ? nullptr : &slot.claim;
+    bool find(int x, int y, Claim& claim) const {
+        const Slot& slot = const_cast<ClaimTable*>(this)->probe(x, y);
+        if (slot.x == empty) return false;
+        claim.triangle = reinterpret_cast<MeshEl*>(slot.tagged & ~std::uintptr_t(3));
+        claim.edge = static_cast<int>(slot.tagged & 3);
+        claim.third = claim.triangle->getVertex((claim.edge + 2) % 3);
+        return true;
     }
 
 private:
-    // No edge joins vertex -1 to itself.
-    static constexpr std::uint64_t emptyKey = ~std::uint64_t(0);
+    static constexpr int runLength = 8;  // about six claims per vertex
+    static constexpr std::uint32_t empty = ~std::uint32_t(0);
     struct Slot {
-        std::uint64_t key = emptyKey;
-        Claim claim{};
+        std::uint32_t x = empty;
+        std::uint32_t y = 0;
+        std::uintptr_t tagged = 0;
     };
-    Slot& probe(std::uint64_t key)
-    {
-        const std::size_t mask = slots.size() - 1;
-        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
-        while (slots[i].key != emptyKey && slots[i].key != key)
-            i = (i + 1) & mask;
+    Slot& probe(int x, int y) {
+        const std::size_t size = slots.size();
+        const std::size_t place = x >= 0 && static_cast<std::size_t>(x) < run.size() ? run[x] : 0;
+        std::size_t i = place * runLength;
+        if (i >= size) i %= size;
+        while (slots[i].x != empty &&
+               !(slots[i].x == static_cast<std::uint32_t>(x) && slots[i].y == static_cast<std::uint32_t>(y)))
+            i = i + 1 == size ? 0 : i + 1;
         return slots[i];
     }
-    void rehash(std::size_t capacity)
-    {
-        std::vector<Slot> old(capacity);
+    void grow() {
+        std::vector<Slot> old(2 * slots.size());
         old.swap(slots);
         used = 0;
         for (const Slot& s : old)
-            if (s.key != emptyKey)
-                set(s.key, s.claim);
+            if (s.x != empty) {
+                Slot& slot = probe(static_cast<int>(s.x), static_cast<int>(s.y));
+                slot = s;
+                ++used;
+            }
     }
+    std::vector<int> run;
     std::vector<Slot> slots;
     std::size_t used = 0;
 };
 thread_local ClaimTable* wallClaims = nullptr;
 
-std::uint64_t claimKey(int x, int y)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
-}
-
 // For each vertex whether it repeats the position of a vertex of lower index
 // exactly; only the first of several coincident vertices is used.
-std::vector<char> laterCopies(const GrVertexArray& vertices)
-{
+// placeInOrder (when given) receives each vertex's place in the order of
+// the positions (by x, then y).
+std::vector<char> laterCopies(const GrVertexArray& vertices, std::vector<int>* placeInOrder = nullptr) {
     const int n = vertices.getNumVertices();
-    std::vector<P2D> at(static_cast<std::size_t>(n));
-    std::vector<int> order(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        at[static_cast<std::size_t>(i)] = vertices.getP2D(i);
-        order[static_cast<std::size_t>(i)] = i;
-    }
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const P2D& p = at[static_cast<std::size_t>(a)];
-        const P2D& q = at[static_cast<std::size_t>(b)];
-        return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && a < b)));
+    // The positions are sorted with their indices beside them (one pass
+    // over contiguous records, not a look-up per comparison).
+    struct Site {
+        P2D p;
+        int index;
+    };
+    std::vector<Site> order(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = {vertices.getP2D(i), i};
+    std::sort(order.begin(), order.end(), [](const Site& a, const Site& b) {
+        return a.p.x < b.p.x || (a.p.x == b.p.x && (a.p.y < b.p.y || (a.p.y == b.p.y && a.index < b.index)));
     });
     std::vector<char> copy(static_cast<std::size_t>(n), 0);
-    int last = -1;
-    for (int v : order) {
-        if (last >= 0) {
-            const P2D& p = at[static_cast<std::size_t>(last)];
-            const P2D& q = at[static_cast<std::size_t>(v)];
-            if (p.x == q.x && p.y == q.y) {
-                copy[static_cast<std::size_t>(v)] = 1;
-                continue;
-            }
+    const Site* last = nullptr;
+    for (const Site& s : order) {
+        if (last && last->p.x == s.p.x && last->p.y == s.p.y) {
+            copy[static_cast<std::size_t>(s.index)] = 1;
+            continue;
         }
-        last = v;
+        last = &s;
+    }
+    if (placeInOrder) {
+        placeInOrder->resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            (*placeInOrder)[static_cast<std::size_t>(order[static_cast<std::size_t>(i)].index)] = i;
     }
     return copy;
 }
@@ -519,14 +537,14 @@ void DelaunayMesh2D::triangulateDewall(const GrVertexArray& vertices, int struct
     TriangulateStructure2D* s = makeStructure(vertices, nullptr, structureCode);
     // Coincident vertices leave the search at once: a copy found on the
     // other side of a dividing line would otherwise enter the triangulation.
-    const std::vector<char> copy = laterCopies(vertices);
+    std::vector<int> place;
+    const std::vector<char> copy = laterCopies(vertices, &place);
     for (int v = 0; v < n; ++v)
         if (copy[static_cast<std::size_t>(v)] && s->nodeAt(v))
             s->removeNode(s->nodeAt(v));
     HashTable active(activeKeyHigh, activeKeyLow, 3);
     EdgeRef hull;
-    ClaimTable claims;
-    claims.reserve(static_cast<std::size_t>(6 * n));
+    ClaimTable claims(std::move(place));
     wallClaims = &claims;
     dewall(*s, active, hull, 1);
     wallClaims = nullptr;
@@ -572,16 +590,15 @@ int DelaunayMesh2D::dewall(TriangulateStructure2D& s, HashTable& active, EdgeRef
         MeshEl* tri = code1 ? makeTriangle(a->index, b->index, t->index) : makeTriangle(b->index, a->index, t->index);
         elements.append(tri);
         if (wallClaims) {
-            wallClaims->set(claimKey(b->index, a->index), {tri, 0, t->index});
-            wallClaims->set(claimKey(a->index, t->index), {tri, edgeAT, b->index});
-            wallClaims->set(claimKey(t->index, b->index), {tri, edgeTB, a->index});
+            wallClaims->set(b->index, a->index, tri, 0);
+            wallClaims->set(a->index, t->index, tri, edgeAT);
+            wallClaims->set(t->index, b->index, tri, edgeTB);
         }
         return tri;
     };
+    Claim found{};
     auto claimOf = [&](int x, int y) -> const Claim* {
-        if (!wallClaims)
-            return nullptr;
-        return wallClaims->find(claimKey(x, y));
+        return wallClaims && wallClaims->find(x, y, found) ? &found : nullptr;
     };
     // The third vertex for the active edge a->b: the search's answer, moved
     // on along the triangles already made when it would overlap one of them.

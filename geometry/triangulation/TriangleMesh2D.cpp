@@ -400,11 +400,7 @@ int* TriangleMesh2D::getElementIndexArray(int& total, int* elementCount) {
 }
 
 bool TriangleMesh2D::quadtreeHolds(int v) const {
-    if (!vertexQuadtree || !vertexArray || v < 0 || v >= vertexArray->getNumVertices()) return false;
-    auto* cell = static_cast<VertexQuadtree*>(vertexQuadtree->findCell(pos(v)));
-    for (int u = cell ? cell->first : -1; u >= 0; u = vertexQuadtree->nextVertex(u))
-        if (u == v) return true;
-    return false;
+    return vertexQuadtree && vertexArray && vertexQuadtree->holdsVertex(*vertexArray, v);
 }
 
 int TriangleMesh2D::renumberVertices(const IndexTable& table) {

@@ -99,6 +99,10 @@ MeshLocation TriangleMesh2D::walk(const P2D& point, MeshEl* start, short mode) {
     // and i of the triangle left behind, so only the third corner is read.
     P2D v[3] = {pos(t->v[0]), pos(t->v[1]), pos(t->v[2])};
     while (steps-- > 0) {
+        // The walk goes on into one of the neighbours: they are fetched while
+        // the position of this triangle's new corner arrives.
+        for (int i = 0; i < 3; ++i)
+            if (i != entered) __builtin_prefetch(t->refs[i].elem);
         int containing = -1;
         int misses = 0;
         bool moved = false;

@@ -73,7 +73,7 @@ TriangulateGrid2D::~TriangulateGrid2D() {
             TriangulateBucket* b = cells[i].buckets;
             while (b) {
                 TriangulateBucket* next = b->next;
-                delete b;
+                if (b != &cells[i].own) delete b;
                 b = next;
             }
         }
@@ -113,11 +113,13 @@ void TriangulateGrid2D::cellOf(const P2D& p, int& column, int& row) const {
 
 // ---------------------------------------------------------------- buckets
 
-TriangulateBucket* TriangulateGrid2D::bucketOf(TriangulateCell* cell, int k, bool create) const {
-    for (TriangulateBucket* b = cell->buckets; b; b = b->next)
-        if (b->key == k) return b;
-    if (!create) return nullptr;
-    TriangulateBucket* b = new TriangulateBucket();
+TriangulateBucket* TriangulateGrid2D::newBucket(TriangulateCell* cell, int k) const {
+    TriangulateBucket* b = &cell->own;
+    if (cell->ownInUse)
+        b = new TriangulateBucket();
+    else
+        *b = TriangulateBucket();
+    cell->ownInUse = cell->ownInUse || b == &cell->own;
     b->key = k;
     b->next = cell->buckets;
     cell->buckets = b;
@@ -153,7 +155,10 @@ void TriangulateGrid2D::unlinkNode(TriangulateNode* n) {
         if (n->bucketNext) n->bucketNext->bucketPrev = nullptr;
         if (!bucket->first) {
             *link = bucket->next;
-            delete bucket;
+            if (bucket == &cell->own)
+                cell->ownInUse = false;
+            else
+                delete bucket;
         }
     }
     n->bucketNext = nullptr;
@@ -245,6 +250,9 @@ void TriangulateGrid2D::registerEdge(TriangulateEdge* e) {
     const TriangulateNode* u = nodeAt(e->a);
     const TriangulateNode* v = nodeAt(e->b);
     if (!u || !v) return;
+    const BBox2D ends(u->p, v->p);
+    e->boxMin = ends.min;
+    e->boxMax = ends.max;
     walkCells(u->p, v->p, [&](int c, int r) {
         if (!edgeCells) {
             edgeCells = new PointerArray**[gridColumns]();
@@ -282,17 +290,42 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
     if (!a || !b || constraints.count == 0 || !edgeCells) return false;
     bool crossing = false;
     const BBox2D abBox(a->p, b->p);
+    Line2D abLine;  // set when the first edge gets past the box test
+    bool abLineSet = false;
     // An edge meeting the segment passes through a cell the segment passes
     // through; an edge listed in several of them gives the same answer each
-    // time.
+    // time, so it is tested once. Its filed box turns most edges away
+    // without reading their ends.
+    thread_local unsigned long long tests = 0;
+    const unsigned long long test = ++tests;
     walkCells(a->p, b->p, [&](int c, int r) {
         const PointerArray* list = edgesAt(c, r);
         if (!list) return false;
         for (int i = 0; i < list->count; ++i) {
-            const TriangulateEdge* e = static_cast<const TriangulateEdge*>(list->items[i]);
+            TriangulateEdge* e = static_cast<TriangulateEdge*>(list->items[i]);
+            if (e->lastTest == test) continue;
+            e->lastTest = test;
+            if (e->boxMin.x > abBox.max.x + 1e-6 || e->boxMin.y > abBox.max.y + 1e-6 ||
+                abBox.min.x > e->boxMax.x + 1e-6 || abBox.min.y > e->boxMax.y + 1e-6)
+                continue;
             const TriangulateNode* u = nodeAt(e->a);
             const TriangulateNode* v = nodeAt(e->b);
             if (!u || !v || BBox2D(u->p, v->p).isDisjoint(abBox)) continue;
+            // Both ends well on one side of the line through a and b: the
+            // edge neither crosses the segment nor lies on its line (a margin
+            // far above the rounding of the line's value; the exact test
+            // decides everything else).
+            if (!abLineSet) {
+                // The line is normalised (values are distances) only for
+                // ends more than 1e-6 apart: closer ends go without the filter.
+                const double dx = b->p.x - a->p.x, dy = b->p.y - a->p.y;
+                if (dx * dx + dy * dy > 1e-12) abLine.set(a->p, b->p);
+                abLineSet = true;
+            }
+            if (!abLine.isNull()) {
+                const double du = abLine.evaluate(u->p), dv = abLine.evaluate(v->p);
+                if ((du > 2e-6 && dv > 2e-6) || (du < -2e-6 && dv < -2e-6)) continue;
+            }
             const int code = kex::segmentsMeet(u->p, v->p, a->p, b->p);
             if (code == 3 && kex::onSegment(u->p, v->p, a->p) && kex::onSegment(u->p, v->p, b->p))
                 onConstraint = 1;

@@ -18,6 +18,10 @@ struct TriangulateBucket {
 
 struct TriangulateCell {
     TriangulateBucket* buckets = nullptr;
+    // Storage of one bucket inside the cell, so that the usual single bucket
+    // is read from the cell's own cache line; further ones are made apart.
+    TriangulateBucket own;
+    bool ownInUse = false;
 };
 
 class TriangulateGrid2D : public TriangulateStructure2D {
@@ -90,7 +94,14 @@ private:
     void setBounds(TriangulateCandidate& w) const;
     double originX() const { return box.min.x - coveredMinColumn * cellWidth; }
     double originY() const { return box.min.y - coveredMinRow * cellHeight; }
-    TriangulateBucket* bucketOf(TriangulateCell* cell, int k, bool create) const;
+    // The bucket of key k in the cell (inline: the searches ask for it for
+    // every cell they visit); create makes a missing one.
+    TriangulateBucket* bucketOf(TriangulateCell* cell, int k, bool create) const {
+        for (TriangulateBucket* b = cell->buckets; b; b = b->next)
+            if (b->key == k) return b;
+        return create ? newBucket(cell, k) : nullptr;
+    }
+    TriangulateBucket* newBucket(TriangulateCell* cell, int k) const;
     void insertNode(TriangulateNode* n, int k);
     void unlinkNode(TriangulateNode* n);
     // Visits the cells under the segment s-t until visit answers true;

@@ -369,6 +369,12 @@ void TriangulateStructure2D::filterCandidates(PtrQueue& queue, TriangulateNode* 
     }
 }
 
+bool TriangulateStructure2D::candidateUsable(TriangulateNode* n, TriangulateNode* a, TriangulateNode* b) {
+    if (mode != 0 || constraints.count == 0) return true;
+    int on = 0;
+    return !checkConstrained(a, n, on) && !checkConstrained(b, n, on);
+}
+
 void TriangulateStructure2D::filterSameLoop(PtrQueue& queue, const TriangulateNode* a) {
     for (int k = queue.count; k > 0; --k) {
         TriangulateNode* n = nodeOf(queue.takeFirst());
@@ -394,12 +400,12 @@ void TriangulateStructure2D::filterVisible(PtrQueue& queue, TriangulateNode* a, 
 }
 
 void TriangulateStructure2D::filterConstrained(PtrQueue& queue, TriangulateNode* a, TriangulateNode* b) {
-    for (int k = queue.count; k > 0; --k) {
-        TriangulateNode* n = nodeOf(queue.takeFirst());
-        int on = 0;
-        if (checkConstrained(a, n, on) || checkConstrained(b, n, on)) continue;
-        queue.append(n);
-    }
+    // Only the front is filtered: the third-point search takes the first
+    // usable candidate and then tests the others against the circle first,
+    // and only a node inside it needs the constraint test (candidateUsable),
+    // which is the costly one. The queue order, and so the answer, is that
+    // of filtering every candidate.
+    while (queue.count > 0 && !candidateUsable(nodeOf(queue.first()), a, b)) queue.takeFirst();
 }
 
 // ---------------------------------------------------------------- searches
@@ -440,6 +446,7 @@ TriangulateNode* TriangulateStructure2D::getThird(TriangulateNode* a, Triangulat
         while (queue.count > 0) {
             TriangulateNode* n = nodeOf(queue.takeFirst());
             if (n == c || !square.contains(n->p) || kex::incircle(a->p, b->p, c->p, n->p) > 0) continue;
+            if (!candidateUsable(n, a, b)) continue;
             if (n->mark == 1) {
                 KexError(4, cocircularWhere, cocircularText);
                 continue;

@@ -53,7 +53,26 @@ struct TriangulateNode {
           angle(o.angle),
           edge(o.edge) {}
     TriangulateNode& operator=(const TriangulateNode&) = delete;
+
+#ifndef GLIDORA_PLAIN_ELEMENTS
+    // One per input vertex, made and dropped together: from a slot pool.
+    static constexpr std::size_t kSlot = 96;
+    static void* operator new(std::size_t size) {
+        void* p = size <= kSlot ? kex::SlotPool<kSlot>::allocate() : ::operator new(size);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        if (size <= kSlot)
+            kex::SlotPool<kSlot>::release(p);
+        else
+            ::operator delete(p);
+    }
+#endif
 };
+#ifndef GLIDORA_PLAIN_ELEMENTS
+static_assert(sizeof(TriangulateNode) <= TriangulateNode::kSlot, "a node fits its pool slot");
+#endif
 
 // A search window: an inclusive rectangle of cells and its bounds.
 struct TriangulateCandidate {
@@ -71,6 +90,11 @@ struct TriangulateCandidate {
 struct TriangulateEdge {
     int a = 0;
     int b = 0;
+    // Kept by the bucket grid, which files the edge in every cell it passes:
+    // the box of its two ends, taken when it was filed, and the number of
+    // the last constraint test that looked at it (each test looks once).
+    P2D boxMin, boxMax;
+    unsigned long long lastTest = 0;
 
     TriangulateEdge() = default;
     TriangulateEdge(int va, int vb) : a(va), b(vb) {}
@@ -223,6 +247,9 @@ private:
     void filterSameLoop(PtrQueue& queue, const TriangulateNode* a);
     void filterVisible(PtrQueue& queue, TriangulateNode* a, TriangulateNode* b);
     void filterConstrained(PtrQueue& queue, TriangulateNode* a, TriangulateNode* b);
+    // Whether a candidate left in the queue passes the filter (the
+    // constraints of a point set are tested only when a candidate matters).
+    bool candidateUsable(TriangulateNode* n, TriangulateNode* a, TriangulateNode* b);
     // The nearest-node search of nearestToCell and nearestNode.
     TriangulateNode* nearestSearch(TriangulateCandidate& w, const P2D& q, TriangulateNode* except,
                                    int* onConstraint);

@@ -6,8 +6,22 @@
 #include "tests/geometry/TriangulationTestSupport.h"
 #include "tests/support/KexCapture.h"
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <list>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace tritest;
@@ -275,4 +289,146 @@ TEST(ConstrDelMesh2D, OutsideRemovalKeepsConstrainedEdges)
             EXPECT_EQ(b->getNeighbour(k).flag, 1);
     }
     EXPECT_EQ(edgeFlag(mesh, 0, 4), 1);
+}
+
+namespace {
+
+// A polygon mesh as a window hands it over: a star-shaped outer loop
+// (counter-clockwise) with `jitter` in its radius, holes (clockwise) and
+// inner points that lie on no loop; the loops are its elements.
+std::unique_ptr<Mesh2D> starPolygonMesh(int outer, int holes, int holeSize, int inner, double jitter,
+                                        unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    auto* va = new GrVertexArray(0, 0, 2);
+    std::vector<std::vector<int>> loops(1);
+    for (int i = 0; i < outer; ++i) {
+        const double phi = 2 * M_PI * i / outer, r = 1000 + jitter * u(rng);
+        loops[0].push_back(va->getNumVertices());
+        va->AddVert(P2D(r * std::cos(phi), r * std::sin(phi)));
+    }
+    for (int h = 0; h < holes; ++h) {
+        loops.emplace_back();
+        const double a = 2 * M_PI * h / holes;
+        const P2D c(450 * std::cos(a), 450 * std::sin(a));
+        for (int i = 0; i < holeSize; ++i) {
+            const double phi = -2 * M_PI * i / holeSize, r = 120 + 30 * u(rng);
+            loops.back().push_back(va->getNumVertices());
+            va->AddVert(P2D(c.x + r * std::cos(phi), c.y + r * std::sin(phi)));
+        }
+    }
+    for (int i = 0; i < inner; ++i) {
+        const double phi = 2 * M_PI * u(rng), r = 900 * std::sqrt(u(rng));
+        va->AddVert(P2D(r * std::cos(phi), r * std::sin(phi)));
+    }
+    auto m = std::make_unique<Mesh2D>();
+    m->setVertexArray(va);
+    for (auto& l : loops) m->elementList().append(new MeshElN(l.data(), static_cast<int>(l.size())));
+    m->establishNeighbourInfos(0);
+    return m;
+}
+
+// The construction from a mesh as it reads with the unaccelerated search
+// structure (structure code 3): triangulate the vertices with the loops,
+// then remove what lies outside them.
+struct UnacceleratedFromMesh : ConstrDelMesh2D {
+    explicit UnacceleratedFromMesh(const Mesh2D& m, int source) {
+        PointerArray loops = source == 0 ? m.copyBorderList() : m.copyElementList();
+        if (triangulate(*m.getVertexArray(), loops, 3)) removeOutsideTriangles(*m.getVertexArray(), loops, 0);
+    }
+};
+
+std::vector<std::array<int, 3>> triangleSet(TriangleMesh2D& m) {
+    std::vector<std::array<int, 3>> out;
+    for (MeshEl* t : liveTriangles(m)) {
+        std::array<int, 3> k{t->getVertex(0), t->getVertex(1), t->getVertex(2)};
+        std::sort(k.begin(), k.end());
+        out.push_back(k);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+// CGAL's constrained Delaunay triangulation of the mesh's vertices and loop
+// edges, the faces inside the loops (odd nesting from the outside) as
+// triangles of vertex numbers.
+std::vector<std::array<int, 3>> cgalInside(const Mesh2D& m) {
+    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+    using Vb = CGAL::Triangulation_vertex_base_with_info_2<int, K>;
+    using Fb =
+        CGAL::Constrained_triangulation_face_base_2<K, CGAL::Triangulation_face_base_with_info_2<int, K>>;
+    using Cdt = CGAL::Constrained_Delaunay_triangulation_2<K, CGAL::Triangulation_data_structure_2<Vb, Fb>,
+                                                           CGAL::Exact_predicates_tag>;
+    Cdt cdt;
+    const GrVertexArray& va = *m.getVertexArray();
+    std::vector<Cdt::Vertex_handle> handle;
+    for (int i = 0; i < va.getNumVertices(); ++i) {
+        handle.push_back(cdt.insert(K::Point_2(va.getP2D(i).x, va.getP2D(i).y)));
+        handle.back()->info() = i;
+    }
+    for (int e = 0; e < m.elementCount(); ++e) {
+        const MeshEl* loop = m.element(e);
+        for (int k = 0; k < loop->vertexCount(); ++k)
+            cdt.insert_constraint(handle[loop->getVertex(k)],
+                                  handle[loop->getVertex((k + 1) % loop->vertexCount())]);
+    }
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) f->info() = -1;
+    std::list<std::pair<Cdt::Face_handle, int>> pending{{cdt.infinite_face(), 0}};
+    while (!pending.empty()) {
+        auto [start, level] = pending.front();
+        pending.pop_front();
+        if (start->info() != -1) continue;
+        std::list<Cdt::Face_handle> queue{start};
+        while (!queue.empty()) {
+            Cdt::Face_handle f = queue.front();
+            queue.pop_front();
+            if (f->info() != -1) continue;
+            f->info() = level;
+            for (int i = 0; i < 3; ++i)
+                if (f->neighbor(i)->info() == -1) {
+                    if (cdt.is_constrained(Cdt::Edge(f, i)))
+                        pending.push_back({f->neighbor(i), level + 1});
+                    else
+                        queue.push_back(f->neighbor(i));
+                }
+        }
+    }
+    std::vector<std::array<int, 3>> out;
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+        if (f->info() % 2 != 1) continue;
+        std::array<int, 3> k{f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()};
+        std::sort(k.begin(), k.end());
+        out.push_back(k);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The construction from a mesh searches over the bucket grid; it must keep
+// the triangles of the unaccelerated search, on smooth and on jagged loops,
+// with holes and inner points, from the elements and from the border: the
+// constrained Delaunay triangulation inside the loops, as CGAL makes it.
+TEST(ConstrDelMesh2D, FromMeshOverTheGridKeepsTheTriangles) {
+    const struct {
+        int outer, holes, holeSize, inner;
+        double jitter;
+    } cases[] = {{100, 2, 16, 80, 20.0}, {100, 1, 20, 80, 150.0}, {160, 0, 0, 0, 60.0}, {60, 3, 8, 150, 5.0}};
+    unsigned seed = 40;
+    for (const auto& c : cases) {
+        for (int source = 0; source < 2; ++source) {
+            SCOPED_TRACE(testing::Message()
+                         << "outer " << c.outer << " jitter " << c.jitter << " source " << source);
+            test::KexCapture quiet;
+            auto polygon = starPolygonMesh(c.outer, c.holes, c.holeSize, c.inner, c.jitter, ++seed);
+            ConstrDelMesh2D mesh(*polygon, source, 2);
+            UnacceleratedFromMesh reference(*polygon, source);
+            EXPECT_EQ(validate(mesh), "");
+            const auto triangles = triangleSet(mesh);
+            EXPECT_EQ(triangles, triangleSet(reference));
+            EXPECT_EQ(triangles, cgalInside(*polygon));
+            EXPECT_GE(triangles.size(), static_cast<size_t>(c.outer - 2));
+        }
+    }
 }

@@ -4,8 +4,18 @@
 #include "tests/geometry/TriangulationTestSupport.h"
 #include "tests/support/KexCapture.h"
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#pragma GCC diagnostic pop
+
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 
@@ -238,5 +248,63 @@ TEST(DelaunayBatch, LoopsBecomeConstrainedExceptWithTheWall)
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(flagOf(inserted, k, (k + 1) % 4), 1) << k;
         EXPECT_EQ(flagOf(walled, k, (k + 1) % 4) == 1, false) << k;
+    }
+}
+
+// Larger sets than the structures' split thresholds, where the wall's table
+// of claimed edges and the fronts' searches run many levels deep: on random
+// points (no cocircular quadruples) every construction must give CGAL's
+// Delaunay triangulation.
+TEST(DelaunayBatch, LargeRandomSetsGiveCgalsTriangulation) {
+    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+    using Vb = CGAL::Triangulation_vertex_base_with_info_2<int, K>;
+    using Dt = CGAL::Delaunay_triangulation_2<K, CGAL::Triangulation_data_structure_2<Vb>>;
+    std::mt19937 rng(3304);
+    std::uniform_real_distribution<double> u(0.0, 1000.0);
+    GrVertexArray va(0, 0, 2);
+    std::vector<std::pair<K::Point_2, int>> points;
+    for (int i = 0; i < 12000; ++i) {
+        va.AddVert(P2D(u(rng), u(rng)));
+        points.emplace_back(K::Point_2(va.getP2D(i).x, va.getP2D(i).y), i);
+    }
+    Dt dt(points.begin(), points.end());
+    std::set<std::pair<int, int>> expected;
+    for (auto e = dt.finite_edges_begin(); e != dt.finite_edges_end(); ++e) {
+        const int a = e->first->vertex(Dt::cw(e->second))->info(),
+                  b = e->first->vertex(Dt::ccw(e->second))->info();
+        expected.insert({std::min(a, b), std::max(a, b)});
+    }
+    for (const BatchCase& c : batchCases()) {
+        const std::string name = c.name;
+        if (name.find("none") != std::string::npos || name == "front/matrix")
+            continue;  // searches whose windows grow point by point: too slow here
+        SCOPED_TRACE(c.name);
+        DelaunayMesh2D mesh;
+        c.run(mesh, va);
+        EXPECT_EQ(validate(mesh), "");
+        EXPECT_EQ(edgeSet(mesh), expected);
+    }
+}
+
+// A shuffled grid: every cell is cocircular, so the wall must keep the
+// triangles of one circle from overlapping through its claims, whatever the
+// order of the vertex numbers.
+TEST(DelaunayBatch, ShuffledCocircularGridStaysATriangulation) {
+    std::vector<P2D> at;
+    for (int i = 0; i < 70; ++i)
+        for (int j = 0; j < 70; ++j) at.emplace_back(i * 2.0, j * 2.0);
+    std::mt19937 rng(3305);
+    std::shuffle(at.begin(), at.end(), rng);
+    GrVertexArray va(0, 0, 2);
+    for (const P2D& p : at) va.AddVert(p);
+    for (int structure = 0; structure < 2; ++structure) {
+        SCOPED_TRACE(structure);
+        test::KexCapture cap;
+        DelaunayMesh2D mesh;
+        mesh.triangulateDewall(va, structure);
+        EXPECT_EQ(validate(mesh), "");
+        EXPECT_EQ(liveTriangles(mesh).size(), 2u * 69u * 69u);
+        EXPECT_EQ(borderVertexCount(mesh), 4 * 69);
+        EXPECT_EQ(mesh.checkDelaunay(1), 1);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -218,6 +219,232 @@ TEST(VertexQuadtreeGrid, CheckReportsEveryMismatch) {
     std::vector<char> all{1, 1, 1, 0};
     EXPECT_EQ(g.checkQuadtreeGrid(pos.va, all), 0);
     EXPECT_TRUE(cap.has(4, "Quadtree cell contains wrong point 0"));
+}
+
+// The vertex grid as first written: one singly linked chain per leaf, whose
+// predecessor is found by walking the chain. The grid under test must store
+// the same vertices in the same order, in the same tree, and answer every
+// removal the same way.
+class ReferenceGrid : public QuadtreeGrid {
+public:
+    ReferenceGrid(const BBox2D& b, int n) { init(b, n); }
+    Quadtree* newQuadtree(const BBox2D& b, int lvl, Quadtree* up) override {
+        return new VertexQuadtree(b, lvl, up);
+    }
+
+    void insertVertex(const GrVertexArray& va, int v) {
+        const P2D p = va.getP2D(v);
+        if (!box.containsStrictly(p)) extend(p);
+        if (!box.contains(p)) return;
+        int c, r;
+        cellIndex(p, c, r);
+        auto* node = static_cast<VertexQuadtree*>(cells[r * nx + c]);
+        while (!node->isLeaf()) {
+            ++node->count;
+            node = node->vchild(node->quadrantOf(p));
+        }
+        if (v >= static_cast<int>(next.size())) next.resize(v + 1, -1);
+        next[v] = node->first;
+        node->first = v;
+        ++node->count;
+        if (node->count > VertexQuadtree::maxPoints && node->level < VertexQuadtree::maxLevel) {
+            node->subdivide();
+            for (int u = node->first; u >= 0;) {
+                const int following = next[u];
+                VertexQuadtree* target = node->vchild(node->quadrantOf(va.getP2D(u)));
+                next[u] = target->first;
+                target->first = u;
+                ++target->count;
+                u = following;
+            }
+        }
+    }
+
+    int removeVertex(const GrVertexArray& va, int v) {
+        if (v < 0 || v >= static_cast<int>(next.size()) || v >= va.getNumVertices()) return 0;
+        auto* leaf = static_cast<VertexQuadtree*>(findCell(va.getP2D(v)));
+        if (!leaf || leaf->first < 0) return 0;
+        if (leaf->first == v) {
+            leaf->first = next[v];
+        } else {
+            int u = leaf->first;
+            while (u >= 0 && next[u] != v) u = next[u];
+            if (u < 0) return 0;
+            next[u] = next[v];
+        }
+        --leaf->count;
+        next[v] = -1;
+        const int g = leaf->first;
+        bool mergeRefused = false;
+        for (auto* a = static_cast<VertexQuadtree*>(leaf->parent); a;
+             a = static_cast<VertexQuadtree*>(a->parent)) {
+            --a->count;
+            if (!mergeRefused && a->count < VertexQuadtree::maxPoints && !a->isLeaf()) {
+                bool grandchildren = false;
+                for (int i = 0; i < 4; ++i) grandchildren = grandchildren || !a->child(i)->isLeaf();
+                if (grandchildren) {
+                    mergeRefused = true;
+                } else {
+                    int head = -1, tail = -1;
+                    for (int i = 0; i < 4; ++i) {
+                        const VertexQuadtree* ch = a->vchild(i);
+                        if (ch->first < 0) continue;
+                        if (tail < 0)
+                            head = ch->first;
+                        else
+                            next[tail] = ch->first;
+                        tail = ch->first;
+                        while (next[tail] >= 0) tail = next[tail];
+                    }
+                    a->first = head;
+                    a->removeChildren();
+                }
+            }
+            if (a->first == v) {
+                a->first = g;
+                if (a->first == -1 && !a->isLeaf())
+                    for (int i = 0; i < 4; ++i)
+                        if (a->vchild(i)->first != -1) a->first = a->vchild(i)->first;
+            }
+        }
+        return 1;
+    }
+
+    bool holds(const GrVertexArray& va, int v) const {
+        auto* leaf = static_cast<const VertexQuadtree*>(findCell(va.getP2D(v)));
+        for (int u = leaf ? leaf->first : -1; u >= 0; u = next[u])
+            if (u == v) return true;
+        return false;
+    }
+
+    // Renumbering as first written: breadth first, links mapped one by one.
+    void renumber(const std::vector<int>& table) {
+        std::vector<int> renumbered(table.size(), -1);
+        auto mapped = [&](int i) { return i >= 0 && i < static_cast<int>(table.size()) ? table[i] : -1; };
+        std::vector<VertexQuadtree*> queue;
+        for (int c = 0; c < nx * ny; ++c) queue.push_back(static_cast<VertexQuadtree*>(cells[c]));
+        for (size_t k = 0; k < queue.size(); ++k) {
+            VertexQuadtree* node = queue[k];
+            const int oldFirst = node->first;
+            if (oldFirst >= 0) node->first = mapped(oldFirst);
+            if (node->isLeaf()) {
+                for (int u = oldFirst; u >= 0 && u < static_cast<int>(next.size()); u = next[u])
+                    if (const int from = mapped(u); from >= 0)
+                        renumbered[from] = next[u] >= 0 ? mapped(next[u]) : -1;
+            } else {
+                for (int i = 0; i < 4; ++i) queue.push_back(node->vchild(i));
+            }
+        }
+        next = renumbered;
+    }
+
+    int nextOf(int v) const { return v >= 0 && v < static_cast<int>(next.size()) ? next[v] : -1; }
+
+private:
+    std::vector<int> next;
+};
+
+// Node by node: boxes, levels, counts, representatives and leaf chains.
+void expectSameTree(const VertexQuadtree* a, const VertexQuadtree* b, const VertexQuadtreeGrid& g,
+                    const ReferenceGrid& ref, int& leaves) {
+    ASSERT_EQ(a->isLeaf(), b->isLeaf());
+    ASSERT_EQ(a->level, b->level);
+    ASSERT_EQ(a->count, b->count);
+    ASSERT_EQ(a->first, b->first);
+    ASSERT_EQ(a->box.min, b->box.min);
+    ASSERT_EQ(a->box.max, b->box.max);
+    if (a->isLeaf()) {
+        ++leaves;
+        std::vector<int> ours, theirs;
+        for (int u = a->first; u >= 0 && ours.size() < 100000; u = g.nextVertex(u)) ours.push_back(u);
+        for (int u = b->first; u >= 0 && theirs.size() < 100000; u = ref.nextOf(u)) theirs.push_back(u);
+        ASSERT_EQ(ours, theirs);
+        ASSERT_EQ(static_cast<int>(ours.size()), a->count);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) expectSameTree(a->vchild(i), b->vchild(i), g, ref, leaves);
+}
+
+void expectSameGrid(const VertexQuadtreeGrid& g, const ReferenceGrid& ref, int& leaves) {
+    ASSERT_EQ(g.getNx(), ref.getNx());
+    ASSERT_EQ(g.getNy(), ref.getNy());
+    for (int r = 0; r < g.getNy(); ++r)
+        for (int c = 0; c < g.getNx(); ++c)
+            expectSameTree(g.vcellAt(c, r), static_cast<const VertexQuadtree*>(ref.cellAt(c, r)), g, ref,
+                           leaves);
+}
+
+TEST(VertexQuadtreeGrid, ConstantTimeRemovalMatchesTheChainWalk) {
+    test::KexCapture cap;
+    std::mt19937 rng(33);
+    std::uniform_real_distribution<double> u(0.0, 10.0);
+    Positions pos;
+    VertexQuadtreeGrid g(BBox2D(P2D(0, 0), P2D(10, 10)), 2);
+    ReferenceGrid ref(BBox2D(P2D(0, 0), P2D(10, 10)), 2);
+    std::vector<int> stored;
+    int refusals = 0, leaves = 0;
+    // Clusters on one position fill level-5 leaves; points beyond the box
+    // extend the grid; the rest is spread.
+    auto addPoint = [&](int round) {
+        const int kind = static_cast<int>(rng() % 10);
+        P2D p(u(rng), u(rng));
+        if (kind == 0) p = P2D(2.5, 7.5);
+        if (kind == 1) p = P2D(2.5 + 1e-4 * (rng() % 5), 7.5);
+        if (kind == 2 && round % 3 == 0) p = P2D(u(rng) * 1.6 - 3, u(rng) * 1.6 - 3);
+        const int v = pos.add(p.x, p.y);
+        g.insertVertex(pos.va, v);
+        ref.insertVertex(pos.va, v);
+        stored.push_back(v);
+    };
+    for (int round = 0; round < 12; ++round) {
+        for (int i = 0; i < 400; ++i) addPoint(round);
+        // Move a few stored vertices: within their leaf or out of it.
+        for (int i = 0; i < 5; ++i) {
+            const int v = stored[rng() % stored.size()];
+            const P2D p = pos.va.getP2D(v);
+            pos.va.setP2D(v, i % 2 ? P2D(p.x + 1e-7, p.y) : P2D(u(rng), u(rng)));
+        }
+        // Remove about two thirds, with some already gone or never stored.
+        std::shuffle(stored.begin(), stored.end(), rng);
+        const size_t keep = stored.size() / 3;
+        std::vector<int> stuck;  // moved out of their leaf: still chained
+        for (size_t i = keep; i < stored.size(); ++i) {
+            const int v = stored[i];
+            const bool held = ref.holds(pos.va, v);
+            ASSERT_EQ(g.holdsVertex(pos.va, v), held) << "vertex " << v;
+            const int expected = ref.removeVertex(pos.va, v);
+            ASSERT_EQ(g.removeVertex(pos.va, v), expected) << "vertex " << v;
+            ASSERT_EQ(g.removeVertex(pos.va, v), ref.removeVertex(pos.va, v));
+            if (expected == 0) {
+                ++refusals;
+                stuck.push_back(v);
+            }
+        }
+        stored.resize(keep);
+        stored.insert(stored.end(), stuck.begin(), stuck.end());
+        EXPECT_EQ(g.removeVertex(pos.va, -1), ref.removeVertex(pos.va, -1));
+        EXPECT_EQ(g.removeVertex(pos.va, pos.va.getNumVertices()), 0);
+        expectSameGrid(g, ref, leaves);
+        if (HasFatalFailure()) return;
+    }
+    // Renumbering: the vertices no longer stored are dropped, the others
+    // (those moved out of their leaf included) numbered in reverse.
+    const int n = pos.va.getNumVertices();
+    std::vector<int> table(n, -1);
+    std::vector<char> keepIt(n, 0);
+    for (int v : stored) keepIt[v] = 1;
+    GrVertexArray moved(0, 0, 2);
+    for (int v = n - 1; v >= 0; --v)
+        if (keepIt[v]) table[v] = moved.getNumVertices(), moved.AddVert(pos.va.getP2D(v));
+    g.renumberVertices(table.data(), n);
+    ref.renumber(table);
+    expectSameGrid(g, ref, leaves);
+    for (int v = moved.getNumVertices() - 1; v >= 0; v -= 2)
+        ASSERT_EQ(g.removeVertex(moved, v), ref.removeVertex(moved, v));
+    expectSameGrid(g, ref, leaves);
+    EXPECT_GT(refusals, 10);
+    EXPECT_GT(leaves, 300);
+    EXPECT_GT(g.getNx(), 2);
 }
 
 }  // namespace

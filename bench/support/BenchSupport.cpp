@@ -1,0 +1,224 @@
+#include "bench/support/BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+namespace {
+
+std::map<std::string, Probe>& probes() {
+    static std::map<std::string, Probe> registry;
+    return registry;
+}
+
+// A "Key: value kB" line of /proc/self/status, in bytes.
+std::size_t statusBytes(const char* key) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    std::size_t bytes = 0;
+    const std::size_t keyLength = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, keyLength) == 0 && line[keyLength] == ':') {
+            bytes = std::strtoull(line + keyLength + 1, nullptr, 10) * 1024;
+            break;
+        }
+    }
+    std::fclose(f);
+    return bytes;
+}
+
+constexpr const char* probeFlag = "--bench_probe=";
+
+// Runs a probe named on the command line ("--bench_probe=name:argument")
+// and prints its answer; -1 when the command line names none.
+int runProbeFromCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], probeFlag, std::strlen(probeFlag)) != 0) continue;
+        const std::string spec = argv[i] + std::strlen(probeFlag);
+        const std::size_t colon = spec.rfind(':');
+        const std::string name = spec.substr(0, colon);
+        const long argument = colon == std::string::npos ? 0 : std::strtol(spec.c_str() + colon + 1, nullptr, 10);
+        const auto found = probes().find(name);
+        if (found == probes().end()) {
+            std::fprintf(stderr, "unknown memory probe %s\n", name.c_str());
+            return 2;
+        }
+        std::printf("%zu\n", found->second(argument));
+        return 0;
+    }
+    return -1;
+}
+
+using Run = benchmark::BenchmarkReporter::Run;
+
+// Console output with the fastest repetition and the median of each
+// benchmark; the single repetitions, mean, deviation and variation are left
+// out. A benchmark that failed or ran once is shown as it ran.
+class MinMedianReporter : public benchmark::ConsoleReporter {
+public:
+    using ConsoleReporter::ConsoleReporter;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        std::vector<Run> shown;
+        for (const Run& run : runs) {
+            if (run.error_occurred || (run.run_type == Run::RT_Iteration && run.repetitions < 2)) {
+                shown.push_back(run);
+            } else if (run.run_type == Run::RT_Iteration) {
+                if (!pending.empty() && pending.front().run_name.str() != run.run_name.str()) flush(shown);
+                pending.push_back(run);
+            } else if (run.aggregate_name == "median") {
+                const Run* fastest = nullptr;
+                for (const Run& r : pending)
+                    if (r.run_name.str() == run.run_name.str() &&
+                        (!fastest || r.GetAdjustedRealTime() < fastest->GetAdjustedRealTime()))
+                        fastest = &r;
+                if (fastest) {
+                    Run min = *fastest;
+                    min.run_type = Run::RT_Aggregate;
+                    min.aggregate_name = "min";
+                    min.aggregate_unit = benchmark::kTime;
+                    min.repetition_index = Run::no_repetition_index;
+                    shown.push_back(min);
+                }
+                shown.push_back(run);
+                pending.clear();
+            }
+        }
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+    }
+
+    void Finalize() override {
+        std::vector<Run> shown;
+        flush(shown);
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+        ConsoleReporter::Finalize();
+    }
+
+private:
+    void flush(std::vector<Run>& shown) {
+        shown.insert(shown.end(), pending.begin(), pending.end());
+        pending.clear();
+    }
+
+    std::vector<Run> pending;  // repetitions waiting for their aggregates
+};
+
+bool hasFlag(int argc, char** argv, const char* prefix) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) return true;
+    return false;
+}
+
+bool flagIs(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], flag) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+std::size_t residentBytes() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long long size = 0, resident = 0;
+    const int read = std::fscanf(f, "%llu %llu", &size, &resident);
+    std::fclose(f);
+    return read == 2 ? static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+std::size_t peakResidentBytes() { return statusBytes("VmHWM"); }
+
+void resetPeak() {
+    // Writing 5 to clear_refs sets the peak back to the current size.
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+bool registerProbe(const char* name, Probe probe) {
+    probes()[name] = probe;
+    return true;
+}
+
+std::optional<std::size_t> freshProcessBytes(const char* name, long argument) {
+    static std::map<std::pair<std::string, long>, std::size_t> measured;
+    const auto key = std::make_pair(std::string(name), argument);
+    if (const auto found = measured.find(key); found != measured.end()) return found->second;
+
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    const std::string flag = std::string(probeFlag) + name + ":" + std::to_string(argument);
+    char self[] = "/proc/self/exe";
+    char* childArgv[] = {self, const_cast<char*>(flag.c_str()), nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, childArgv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return std::nullopt;
+    }
+    std::string answer;
+    char buffer[64];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, got);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty()) return std::nullopt;
+    const std::size_t bytes = std::strtoull(answer.c_str(), nullptr, 10);
+    measured[key] = bytes;
+    return bytes;
+}
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    if (const int probed = bench::runProbeFromCommandLine(argc, argv); probed >= 0) return probed;
+
+    // At least three repetitions unless the command line sets a number.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=3";
+    if (!bench::hasFlag(argc, argv, "--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+
+    // The console form shows min and median; other formats stay as the
+    // library writes them.
+    if (bench::hasFlag(argc, argv, "--benchmark_format") && !bench::flagIs(argc, argv, "--benchmark_format=console")) {
+        benchmark::RunSpecifiedBenchmarks();
+    } else {
+        int options = benchmark::ConsoleReporter::OO_None;
+        if (isatty(STDOUT_FILENO) && !bench::flagIs(argc, argv, "--benchmark_color=false"))
+            options |= benchmark::ConsoleReporter::OO_Color;
+        if (bench::flagIs(argc, argv, "--benchmark_counters_tabular=true"))
+            options |= benchmark::ConsoleReporter::OO_Tabular;
+        bench::MinMedianReporter reporter(static_cast<benchmark::ConsoleReporter::OutputOptions>(options));
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What every benchmark program of this project shares (bench/support, linked
+// into each of them together with its main()):
+//
+// - Repetitions: every benchmark runs at least three times (unless a run
+//   asks for more with --benchmark_repetitions) and the console shows, per
+//   benchmark, the fastest repetition ("_min") and the median ("_median").
+// - Memory: figures are taken in a fresh process of the same program, so
+//   that memory an earlier benchmark left with the allocator or the slot
+//   pool cannot make them smaller. A probe builds what it measures and
+//   answers the bytes the process took for it (resident memory, which
+//   counts heap, mapped blocks and the pool's huge-page chunks alike).
+
+#include <cstddef>
+#include <optional>
+
+namespace bench {
+
+// Bytes resident in this process now.
+std::size_t residentBytes();
+// The highest resident size since resetPeak (or since the process began).
+std::size_t peakResidentBytes();
+void resetPeak();
+
+// A memory probe: prepares its input, then answers the bytes the structure
+// took (for example residentBytes() after minus before building it).
+using Probe = std::size_t (*)(long argument);
+bool registerProbe(const char* name, Probe probe);
+
+// Runs the named probe in a fresh process of this program; nothing when the
+// process could not be started or gave no answer. Each (name, argument) is
+// measured once per program run and remembered.
+std::optional<std::size_t> freshProcessBytes(const char* name, long argument);
+
+}  // namespace bench
+
+// Registers `function` (std::size_t function(long)) under `name` at start-up.
+#define BENCH_MEMORY_PROBE(name, function) \
+    static const bool benchProbe_##function = ::bench::registerProbe(name, function)

@@ -1,0 +1,30 @@
+#pragma once
+// The scan-line parity rule that decides which triangles lie outside a set
+// of loops (ConstrDelMesh2D::removeOutsideTriangles): a point's count is the
+// number of active loop edges whose x at the point's height exceeds the
+// point's x by more than 1e-6. An edge (lower end first, never horizontal)
+// is active at height y when yLow - y < 1e-6 and yUp - y >= 1e-6; its x at
+// height y is xUp - (xUp - xLow)(yUp - y)/(yUp - yLow).
+
+#include <vector>
+
+struct ScanEdge {
+    double xLow, yLow, xUp, yUp;
+};
+
+struct ScanPoint {
+    double x, y;
+};
+
+// The count of every point. Edges sorted by yLow, points by y, both
+// ascending. The active edges are kept ordered from left to right, so each
+// count is found by a search instead of a test of every active edge; loops
+// whose edges cross, or touch where the order cannot be decided, make it
+// fall back to testing every active edge. The counts are the same either way;
+// `ordered` (when given) tells whether the ordered search gave them.
+std::vector<int> countEdgesRight(const std::vector<ScanEdge>& edges, const std::vector<ScanPoint>& points,
+                                 bool* ordered = nullptr);
+
+// The same, testing every active edge for every point.
+std::vector<int> countEdgesRightByScan(const std::vector<ScanEdge>& edges,
+                                       const std::vector<ScanPoint>& points);
