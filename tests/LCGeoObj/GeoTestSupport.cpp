@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+
+#include "tests/support/TempHome.h"
 #include <QUndoStack>
 
 namespace {
@@ -15,11 +17,7 @@ namespace {
 class GeoEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        home_ = new QTemporaryDir();
-        const QByteArray root = home_->path().toLocal8Bit();
-        qputenv("HOME", root);
-        qputenv("XDG_DATA_HOME", root + "/data");
-        qputenv("XDG_CONFIG_HOME", root + "/config");
+        home_ = new test::TempHome();
         static int argc = 1;
         static char name[] = "test_lcgeoobj";
         static char* argv[] = {name, nullptr};
@@ -43,7 +41,7 @@ public:
     }
 
 private:
-    QTemporaryDir* home_ = nullptr;
+    test::TempHome* home_ = nullptr;
     QCoreApplication* app_ = nullptr;
     QObject* stackParent_ = nullptr;
     Product* product_ = nullptr;

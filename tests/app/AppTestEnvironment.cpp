@@ -13,18 +13,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "tests/support/TempHome.h"
+
 namespace {
 
 class AppEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        home_ = new QTemporaryDir();
-        const QByteArray root = home_->path().toLocal8Bit();
-        qputenv("HOME", root);
-        qputenv("XDG_DATA_HOME", root + "/data");
-        qputenv("XDG_CONFIG_HOME", root + "/config");
-        qputenv("XDG_CACHE_HOME", root + "/cache");
-        QDir().mkpath(home_->path() + QStringLiteral("/Documents"));
+        home_ = new test::TempHome();
         static int argc = 1;
         static char name[] = "test_app";
         static char* argv[] = {name, nullptr};
@@ -40,7 +36,7 @@ public:
     }
 
 private:
-    QTemporaryDir* home_ = nullptr;
+    test::TempHome* home_ = nullptr;
     QApplication* app_ = nullptr;
 };
 
