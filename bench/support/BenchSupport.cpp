@@ -50,10 +50,10 @@ constexpr const char* probeFlag = "--bench_probe=";
 int runProbeFromCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], probeFlag, std::strlen(probeFlag)) != 0) continue;
-        const std::string spec = argv[i] + std::strlen(probeFlag);
-        const std::size_t colon = spec.rfind(':');
-        const std::string name = spec.substr(0, colon);
-        const long argument = colon == std::string::npos ? 0 : std::strtol(spec.c_str() + colon + 1, nullptr, 10);
+        const std::string probe = argv[i] + std::strlen(probeFlag);
+        const std::size_t colon = probe.rfind(':');
+        const std::string name = probe.substr(0, colon);
+        const long argument = colon == std::string::npos ? 0 : std::strtol(probe.c_str() + colon + 1, nullptr, 10);
         const auto found = probes().find(name);
         if (found == probes().end()) {
             std::fprintf(stderr, "unknown memory probe %s\n", name.c_str());

@@ -107,7 +107,7 @@ void writeLanguage(XML_File& f, int index, const QString& name, const QString& s
     l.writeString(QStringLiteral("ROUTINGNETNAME"), QString());
 }
 
-bool writeProductDescription(const QString& folder, const ProductSpec& spec, QString* error) {
+bool writeProductDescription(const QString& folder, const ProductSpec& desc, QString* error) {
     const QString clva = QStringLiteral("Demodaten © Glidora");
     const QString scratch = folder + QStringLiteral("/Product.xml");
     XML_File f;
@@ -115,48 +115,48 @@ bool writeProductDescription(const QString& folder, const ProductSpec& spec, QSt
     auto text = [&f](const char* key, const QString& value) { f.writeString(QLatin1String(key), value); };
     auto flag = [&f](const char* key, bool value) { f.writeBool(QLatin1String(key), value); };
     // Top-level texts before the language entries that reuse their names.
-    text("PRODUCT", spec.key);
+    text("PRODUCT", desc.key);
     text("CLVA", clva);
-    text("PRODNAME", spec.prodName);
-    text("NAME_LANG", spec.prodName);
+    text("PRODNAME", desc.prodName);
+    text("NAME_LANG", desc.prodName);
     text("MAPNAME", QStringLiteral("Demokarte"));
     text("QMFILE", QStringLiteral("glidora"));
     text("CFGFILE", QLatin1String(kDefaultSettingsStem));
     text("CFGUSERFILE", QLatin1String(kUserSettingsStem));
     text("HEIGHTMAP", QLatin1String(kHeightMap));
     text("HEIGHTBASE", QLatin1String(kHeightBase));
-    f.writeInt(QStringLiteral("UPDATECONFIGS"), spec.regionLists ? 1 : 0);
-    if (spec.regionLists) {
+    f.writeInt(QStringLiteral("UPDATECONFIGS"), desc.regionLists ? 1 : 0);
+    if (desc.regionLists) {
         XML_File u = f.addListElement(QStringLiteral("UPDATECONFIG"), 0);
         u.writeString(QStringLiteral("CONFIGRELATIVEPATH"), QStringLiteral("Maps"));
         u.writeString(QStringLiteral("CONFIG"), QStringLiteral("files.lst"));
     }
-    f.writeInt(QStringLiteral("GK_ZONE"), spec.zone);
-    text("COORDSYSTEM", spec.coordSystem);
-    f.writeInt(QStringLiteral("GK_ZONE_3D"), spec.zone);
-    text("COORDSYSTEM_3D", spec.coordSystem);
+    f.writeInt(QStringLiteral("GK_ZONE"), desc.zone);
+    text("COORDSYSTEM", desc.coordSystem);
+    f.writeInt(QStringLiteral("GK_ZONE_3D"), desc.zone);
+    text("COORDSYSTEM_3D", desc.coordSystem);
     text("DATACONFIGFILENAME", QLatin1String(kDataConfigArchive));
-    text("DATEN_TEXT", spec.daten);
+    text("DATEN_TEXT", desc.daten);
     text("FONT_TEXT", QLatin1String(kFontText));
     text("VERSION_TEXT", QStringLiteral("8.0"));
     f.writeDouble(QStringLiteral("MINHEIGHT"), 0.0);
-    text("REGISTRY_PATH", spec.registryPath);
+    text("REGISTRY_PATH", desc.registryPath);
     flag("FEATURES", false);
     f.writeInt(QStringLiteral("NUMLANGUAGES"), 2);
-    writeLanguage(f, 0, QStringLiteral("Deutsch"), QStringLiteral("de"), 1031, spec.prodName, spec.daten,
+    writeLanguage(f, 0, QStringLiteral("Deutsch"), QStringLiteral("de"), 1031, desc.prodName, desc.daten,
                   clva);
-    writeLanguage(f, 1, QStringLiteral("English"), QStringLiteral("en"), 1033, spec.prodNameEn, spec.datenEn,
+    writeLanguage(f, 1, QStringLiteral("English"), QStringLiteral("en"), 1033, desc.prodNameEn, desc.datenEn,
                   QStringLiteral("Demo data © Glidora"));
     text("REGISTRYVERSIONVALUE", QStringLiteral("\\2.0"));
-    text("PROJECT_BASE", spec.prodName + QStringLiteral("/Projekte/"));
-    text("IMPORT_BASE", spec.prodName + QStringLiteral("/Import/"));
-    text("EXPORT_BASE", spec.prodName + QStringLiteral("/Export/"));
-    text("USERCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\") + spec.prodName + QStringLiteral("\\"));
-    text("GLOBALCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\") + spec.prodName + QStringLiteral("\\"));
-    flag("READDATAFROMDVD", spec.readFromDvd);
+    text("PROJECT_BASE", desc.prodName + QStringLiteral("/Projekte/"));
+    text("IMPORT_BASE", desc.prodName + QStringLiteral("/Import/"));
+    text("EXPORT_BASE", desc.prodName + QStringLiteral("/Export/"));
+    text("USERCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\") + desc.prodName + QStringLiteral("\\"));
+    text("GLOBALCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\") + desc.prodName + QStringLiteral("\\"));
+    flag("READDATAFROMDVD", desc.readFromDvd);
     flag("PHOTOLAYER", false);
     flag("MODE3D", true);
-    flag("HASREGIONS", spec.hasRegions);
+    flag("HASREGIONS", desc.hasRegions);
     // What the main window offers.
     f.writeInt(QStringLiteral("SEARCHVERSION"), 2);
     flag("TUTORIALASSISTANT", true);
@@ -167,13 +167,13 @@ bool writeProductDescription(const QString& folder, const ProductSpec& spec, QSt
     text("HELPFILEPRODUCT", QString());
     text("UPDATE_DEFINITION", QString());
     text("WINDOWLAYOUTFILENAME", QStringLiteral("WindowLayout"));
-    flag("VIRTUALMAP", spec.virtualMap);
+    flag("VIRTUALMAP", desc.virtualMap);
     flag("COMPOUNDMAP", false);
-    flag("REMOTEHEIGHTPROFILE", spec.remoteHeights);
-    f.writeInt(QStringLiteral("COMPATIBLEPRODUCTS"), int(spec.compatibleProducts.size()));
-    for (int i = 0; i < spec.compatibleProducts.size(); ++i)
+    flag("REMOTEHEIGHTPROFILE", desc.remoteHeights);
+    f.writeInt(QStringLiteral("COMPATIBLEPRODUCTS"), int(desc.compatibleProducts.size()));
+    for (int i = 0; i < desc.compatibleProducts.size(); ++i)
         f.addListElement(QStringLiteral("COMPATIBLEPRODUCT"), i)
-            .writeString(QStringLiteral("PRODUCT"), spec.compatibleProducts[i]);
+            .writeString(QStringLiteral("PRODUCT"), desc.compatibleProducts[i]);
     return writeArchive(f, scratch, folder + QLatin1Char('/') + QLatin1String(kProductArchive), "Product.xml",
                         error);
 }
@@ -186,11 +186,11 @@ void writeTranslation(XML_File& set, int langId, const QString& name, const QStr
     t.writeString(QStringLiteral("COPYRIGHT"), copyright);
 }
 
-bool writeDataConfig(const QString& folder, const ProductSpec& spec, const Options& options, QString* error) {
+bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Options& options, QString* error) {
     const QString copyright = QStringLiteral("Demodaten © Glidora");
     const QString copyrightEn = QStringLiteral("Demo data © Glidora");
-    const double width = spec.east - spec.west, height = spec.north - spec.south;
-    const double mpp = spec.mpp > 0 ? spec.mpp : width / double(options.size > 0 ? options.size : 1);
+    const double width = desc.east - desc.west, height = desc.north - desc.south;
+    const double mpp = desc.mpp > 0 ? desc.mpp : width / double(options.size > 0 ? options.size : 1);
     const QString scratch = folder + QStringLiteral("/Dataconfig.xml");
     XML_File f;
     f.openForSave(scratch, QStringLiteral("Databasis-Config-File"));
@@ -204,11 +204,11 @@ bool writeDataConfig(const QString& folder, const ProductSpec& spec, const Optio
     d2.writeString(QStringLiteral("NAME"), QStringLiteral("Demokarte"));
     d2.writeString(QStringLiteral("COPYRIGHT"), copyright);
     writeTranslation(d2, 1033, QStringLiteral("Demo map"), copyrightEn);
-    d2.writeDouble(QStringLiteral("COORD_LU_X"), spec.west);
-    d2.writeDouble(QStringLiteral("COORD_LU_Y"), spec.south);
-    d2.writeDouble(QStringLiteral("COORD_RO_X"), spec.east);
-    d2.writeDouble(QStringLiteral("COORD_RO_Y"), spec.north);
-    d2.writeString(QStringLiteral("MAP_FILE"), spec.mapFile);
+    d2.writeDouble(QStringLiteral("COORD_LU_X"), desc.west);
+    d2.writeDouble(QStringLiteral("COORD_LU_Y"), desc.south);
+    d2.writeDouble(QStringLiteral("COORD_RO_X"), desc.east);
+    d2.writeDouble(QStringLiteral("COORD_RO_Y"), desc.north);
+    d2.writeString(QStringLiteral("MAP_FILE"), desc.mapFile);
     d2.writeDouble(QStringLiteral("MPP"), mpp);
     d2.writeInt(QStringLiteral("MIN_DIST"), 100);
     d2.writeInt(QStringLiteral("MAX_DIST"), 40000);
@@ -235,12 +235,12 @@ bool writeDataConfig(const QString& folder, const ProductSpec& spec, const Optio
                         "Dataconfig.xml", error);
 }
 
-bool writeDefaultSettings(const QString& folder, const ProductSpec& spec, QString* error) {
+bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QString* error) {
     ConfigManager settings;
-    settings.setFieldOfView(spec.fieldOfView);
+    settings.setFieldOfView(desc.fieldOfView);
     settings.setScaleZ(100);
     settings.setCheckUpdates(false);
-    settings.setStartInfoShow(spec.startInfo);
+    settings.setStartInfoShow(desc.startInfo);
     settings.setStartInfoFileName(QLatin1String(kStartInfoFile));
     settings.setShowTutorialOnStart(false);
     settings.setAutoSaveConfig(true);
@@ -258,7 +258,7 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& spec, QStrin
 }
 
 // The getting-started page, in Latin-1 as the start-info window reads it.
-bool writeStartInfo(const QString& folder, const ProductSpec& spec, QString* error) {
+bool writeStartInfo(const QString& folder, const ProductSpec& desc, QString* error) {
     const QString html =
         QStringLiteral(
             "<html><head><title>Erste Schritte</title></head><body>"
@@ -268,7 +268,7 @@ bool writeStartInfo(const QString& folder, const ProductSpec& spec, QString* err
             "Gelände zu fliegen.</p>"
             "<p>Über „Extras“ erreichen Sie die Einstellungen; dieses Fenster können Sie unten "
             "abschalten.</p></body></html>")
-            .arg(spec.prodName);
+            .arg(desc.prodName);
     return writeBytes(folder + QLatin1Char('/') + QLatin1String(kStartInfoFile), html.toLatin1(), error);
 }
 
@@ -279,17 +279,17 @@ void registerFolder(const QString& key, const QString& folder) {
 
 // The product list finds the installation under its REGISTRYPATH, the
 // product under REGISTRY_PATH\Glidora\2.0.
-void writeRegistry(const QString& folder, const ProductSpec& spec) {
-    registerFolder(spec.registryPath, folder);
-    registerFolder(spec.registryPath + QStringLiteral("\\Glidora\\2.0"), folder);
+void writeRegistry(const QString& folder, const ProductSpec& desc) {
+    registerFolder(desc.registryPath, folder);
+    registerFolder(desc.registryPath + QStringLiteral("\\Glidora\\2.0"), folder);
 }
 
-bool writeProduct(const QString& folder, const ProductSpec& spec, const Options& options, QString* error) {
+bool writeProduct(const QString& folder, const ProductSpec& desc, const Options& options, QString* error) {
     if (!QDir().mkpath(folder)) return fail(error, QStringLiteral("cannot create %1").arg(folder));
-    if (!writeProductDescription(folder, spec, error) || !writeDataConfig(folder, spec, options, error) ||
-        !writeDefaultSettings(folder, spec, error) || !writeStartInfo(folder, spec, error))
+    if (!writeProductDescription(folder, desc, error) || !writeDataConfig(folder, desc, options, error) ||
+        !writeDefaultSettings(folder, desc, error) || !writeStartInfo(folder, desc, error))
         return false;
-    writeRegistry(folder, spec);
+    writeRegistry(folder, desc);
     return true;
 }
 
@@ -297,15 +297,15 @@ bool writeProduct(const QString& folder, const ProductSpec& spec, const Options&
 // below the demo's key followed by " <name>", without start-info page.
 ProductSpec sibling(const char* key, const QString& name, const QString& prodName, const QString& prodNameEn,
                     int fieldOfView) {
-    ProductSpec spec;
-    spec.key = QLatin1String(key);
-    spec.listName = QStringLiteral("Glidora ") + name;
-    spec.registryPath = QLatin1String(kRegistryPath) + QLatin1Char(' ') + name;
-    spec.prodName = prodName;
-    spec.prodNameEn = prodNameEn;
-    spec.fieldOfView = fieldOfView;
-    spec.startInfo = false;
-    return spec;
+    ProductSpec desc;
+    desc.key = QLatin1String(key);
+    desc.listName = QStringLiteral("Glidora ") + name;
+    desc.registryPath = QLatin1String(kRegistryPath) + QLatin1Char(' ') + name;
+    desc.prodName = prodName;
+    desc.prodNameEn = prodNameEn;
+    desc.fieldOfView = fieldOfView;
+    desc.startInfo = false;
+    return desc;
 }
 
 // A closed border polygon around a box, in the border file form.
