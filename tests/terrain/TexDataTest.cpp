@@ -195,4 +195,82 @@ TEST_F(TexDataGL, MaterialsReachTheTextureManager) {
     access->unloadUnused(1);
 }
 
+TEST_F(TexDataGL, SeamBordersUploadWithTheirRing) {
+    OGCTexData p;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(p.readMpf(dir.file("terrain.mpf")));
+    testing::internal::GetCapturedStderr();
+    p.makeSeamBorders();
+    OGTexData* a = p.segment(0, 0);
+    ASSERT_EQ(a->levelWidth[1], 18);
+    // Level 1 of both segments is 16 x 16: the ring's right column is the
+    // neighbour's (blue) left column; the outer left column repeats red-green.
+    EXPECT_EQ(a->getPixel(1, 17, 5)[2], 200.0f);
+    EXPECT_EQ(a->getPixel(1, 0, 5)[1], 200.0f);
+    p.chosenLevel[0] = 1;
+    p.bindSegment(0, 0);
+    EXPECT_EQ(a->loadedLevel, 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(TexDataGL, DescriptionWrittenFromThePyramid) {
+    OGCTexData p;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(p.readMpf(dir.file("terrain.mpf")));
+    testing::internal::GetCapturedStderr();
+    p.setSegmentBox(1, 0, BBox3D(P3D(1, 2, 3), P3D(4.5, 5, 6)));
+    ASSERT_TRUE(p.writeMpf(dir.file("copy.mpf")));
+    MpfHeader back;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(readMpfHeader(dir.file("copy.mpf"), std::string(), false, back));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(back.resolution[0], 64);
+    EXPECT_EQ(back.resolution[1], 32);
+    EXPECT_EQ(back.parts[0], 2);
+    EXPECT_EQ(back.parts[1], 1);
+    EXPECT_EQ(back.maxLevel, 1);
+    EXPECT_EQ(back.baseName, dir.file("t"));
+    ASSERT_EQ(back.segmentBoxes.size(), 2u);
+    EXPECT_EQ(back.segmentBoxes[1].max, P3D(4.5, 5, 6));
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(p.writeMpf(dir.file("no/such/folder/x.mpf")));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Couldn't save to mpf file: "), std::string::npos);
+}
+
+TEST_F(TexDataGL, OverviewLeavesOddSegmentsWhite) {
+    OGCTexData p;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(p.readMpf(dir.file("terrain.mpf")));
+    testing::internal::GetCapturedStderr();
+    // Level 0 of the second segment is the 1024 x 1024 white fallback; paint
+    // it so that rows copied at the first segment's width would show.
+    OGTexData* b = p.segment(1, 0);
+    ASSERT_EQ(b->levelWidth[0], 1024);
+    std::fill(b->images[0].begin(), b->images[0].end(), uint8_t(7));
+    p.createLowRes(0);
+    ASSERT_TRUE(p.lowRes);
+    EXPECT_EQ(p.lowRes->levelWidth[0], 64);
+    EXPECT_EQ(p.lowRes->getPixel(0, 3, 3)[0], 200.0f);
+    EXPECT_EQ(p.lowRes->getPixel(0, 40, 3)[0], 255.0f);
+
+    // Installing the overview the pyramid already owns keeps it alive.
+    OGTexData* overview = p.lowRes.get();
+    p.setLowResTexture(overview);
+    EXPECT_EQ(p.lowRes.get(), overview);
+    EXPECT_EQ(p.lowRes->levelWidth[0], 64);
+}
+
+TEST_F(TexDataGL, ProbedTextureSizes) {
+    GLint max2D = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max2D);
+    // A 1D texture of the largest size is small enough for any driver.
+    EXPECT_EQ(probeTextureSize(GL_PROXY_TEXTURE_1D, GL_RGBA8), max2D);
+    const int size = probeTextureSize(GL_PROXY_TEXTURE_2D, GL_RGBA8);
+    EXPECT_GE(size, 1024);
+    EXPECT_LE(size, max2D);
+    EXPECT_TRUE(isNonZeroPowerOfTwo(unsigned(size)));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 }  // namespace
