@@ -582,6 +582,8 @@ bool OGCTexData::readMpf(const std::string& name) {
         if (overview->uploadTexture(std::move(copy), GL_RGB, 128, 128, 1, 0, nullptr))
             setLowResTexture(overview.release());
     }
+    // "[CREATELOWRES]" builds the overview from that level of the segments.
+    if (!isChild && h.createLowRes >= 0) createLowRes(h.createLowRes);
     return true;
 }
 

@@ -254,6 +254,18 @@ TEST_F(TexDataGL, OverviewLeavesOddSegmentsWhite) {
     EXPECT_EQ(p.lowRes->getPixel(0, 3, 3)[0], 200.0f);
     EXPECT_EQ(p.lowRes->getPixel(0, 40, 3)[0], 255.0f);
 
+    // "[CREATELOWRES]" makes the overview while reading.
+    tt::writeText(dir.file("made.mpf"),
+                  "[BASENAME]\nt\n[RESOLUTION]\n64 32\n[PARTS]\n2 1\n[MAXLEVEL]\n1\n"
+                  "[CREATELOWRES]\n1\n");
+    OGCTexData made;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(made.readMpf(dir.file("made.mpf")));
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(made.lowRes);
+    EXPECT_EQ(made.lowRes->levelWidth[0], 32);
+    EXPECT_EQ(made.lowRes->getPixel(0, 20, 2)[2], 200.0f);
+
     // Installing the overview the pyramid already owns keeps it alive.
     OGTexData* overview = p.lowRes.get();
     p.setLowResTexture(overview);
