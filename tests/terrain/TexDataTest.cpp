@@ -35,15 +35,20 @@ protected:
         tt::writeTiff(dir.file("t.dummy.aaaab.tiff"), solid(16, 16, 1, 2, 3));
         tt::writeTiff(dir.file("terrain.lr.tiff"), solid(8, 4, 50, 60, 70));
     }
+    // Reads a description of the fixture, its warnings kept off the log.
+    bool readQuietly(OGCTexData& p, const std::string& name = "terrain.mpf") {
+        testing::internal::CaptureStderr();
+        const bool ok = p.readMpf(dir.file(name));
+        testing::internal::GetCapturedStderr();
+        return ok;
+    }
     test::TempDir dir;
     std::unique_ptr<test::GLTarget> target;
 };
 
 TEST_F(TexDataGL, SegmentsLevelsAndFallbacks) {
     OGCTexData p;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(p.readMpf(dir.file("terrain.mpf")));
-    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(readQuietly(p));
     ASSERT_EQ(p.segments.size(), 2u);
     OGTexData* a = p.segment(0, 0);
     EXPECT_EQ(a->levelWidth[0], 32);
@@ -72,9 +77,7 @@ TEST_F(TexDataGL, SegmentsLevelsAndFallbacks) {
 
 TEST_F(TexDataGL, BindAtLevelTwoThenFourUploadsOnce) {
     OGCTexData p;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(p.readMpf(dir.file("terrain.mpf")));
-    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(readQuietly(p));
     OGTexData* a = p.segment(0, 0);
     p.chosenLevel[0] = 2;
     p.bindSegment(0, 0);
@@ -136,9 +139,7 @@ TEST_F(TexDataGL, SplitNamesAndOverview) {
     EXPECT_NE(err.find("some to Null; but that's not allowed!!"), std::string::npos);
 
     OGCTexData p;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(p.readMpf(dir.file("terrain.mpf")));
-    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(readQuietly(p));
     p.createLowRes(1);
     ASSERT_TRUE(p.lowRes);
     EXPECT_EQ(p.lowRes->levelWidth[0], 32);
@@ -197,9 +198,7 @@ TEST_F(TexDataGL, MaterialsReachTheTextureManager) {
 
 TEST_F(TexDataGL, SeamBordersUploadWithTheirRing) {
     OGCTexData p;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(p.readMpf(dir.file("terrain.mpf")));
-    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(readQuietly(p));
     p.makeSeamBorders();
     OGTexData* a = p.segment(0, 0);
     ASSERT_EQ(a->levelWidth[1], 18);
@@ -215,9 +214,7 @@ TEST_F(TexDataGL, SeamBordersUploadWithTheirRing) {
 
 TEST_F(TexDataGL, DescriptionWrittenFromThePyramid) {
     OGCTexData p;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(p.readMpf(dir.file("terrain.mpf")));
-    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(readQuietly(p));
     p.setSegmentBox(1, 0, BBox3D(P3D(1, 2, 3), P3D(4.5, 5, 6)));
     ASSERT_TRUE(p.writeMpf(dir.file("copy.mpf")));
     MpfHeader back;
@@ -240,9 +237,7 @@ TEST_F(TexDataGL, DescriptionWrittenFromThePyramid) {
 
 TEST_F(TexDataGL, OverviewLeavesOddSegmentsWhite) {
     OGCTexData p;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(p.readMpf(dir.file("terrain.mpf")));
-    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(readQuietly(p));
     // Level 0 of the second segment is the 1024 x 1024 white fallback; paint
     // it so that rows copied at the first segment's width would show.
     OGTexData* b = p.segment(1, 0);
@@ -259,9 +254,7 @@ TEST_F(TexDataGL, OverviewLeavesOddSegmentsWhite) {
                   "[BASENAME]\nt\n[RESOLUTION]\n64 32\n[PARTS]\n2 1\n[MAXLEVEL]\n1\n"
                   "[CREATELOWRES]\n1\n");
     OGCTexData made;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(made.readMpf(dir.file("made.mpf")));
-    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(readQuietly(made, "made.mpf"));
     ASSERT_TRUE(made.lowRes);
     EXPECT_EQ(made.lowRes->levelWidth[0], 32);
     EXPECT_EQ(made.lowRes->getPixel(0, 20, 2)[2], 200.0f);
