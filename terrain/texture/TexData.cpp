@@ -63,7 +63,7 @@ bool OGTexData::bind(int level) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(wrap));
     } else if (level >= 0 && level < int(images.size()) && level < int(levelWidth.size())) {
         glTexImage2D(GL_TEXTURE_2D, 0, channels, levelWidth[level], levelHeight[level], border, format,
-                     GL_UNSIGNED_BYTE, images[level].empty() ? nullptr : images[level].data());
+                     GL_UNSIGNED_BYTE, holdsPicture(level) ? images[level].data() : nullptr);
         ++uploads;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(magFilter));
@@ -83,30 +83,39 @@ void OGTexData::uploadAllLevels() {
 bool OGTexData::uploadTexture(std::vector<uint8_t> pixels, unsigned pixFormat, int width, int height, int mip,
                               int borderWidth, const float* colour) {
     if (width <= 0 || height <= 0) return false;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int pictureChannels = 0;
+    unsigned pictureFormat = 0;
     switch (pixFormat) {
+        case GL_RGB:
+        case GL_RGB8:
+            pictureChannels = 3;
+            pictureFormat = GL_RGB;
+            break;
         case GL_RGBA:
         case GL_RGBA8:
-            channels = 4;
-            format = GL_RGBA;
+            pictureChannels = 4;
+            pictureFormat = GL_RGBA;
             break;
         case GL_LUMINANCE:
         case GL_LUMINANCE8:
-            channels = 1;
-            format = GL_LUMINANCE;
+            pictureChannels = 1;
+            pictureFormat = GL_LUMINANCE;
             break;
         case GL_LUMINANCE_ALPHA:
         case GL_LUMINANCE8_ALPHA8:
-            channels = 2;
-            format = GL_LUMINANCE_ALPHA;
+            pictureChannels = 2;
+            pictureFormat = GL_LUMINANCE_ALPHA;
             break;
         default:
-            channels = 3;
-            format = GL_RGB;
-            break;
+            // Another layout would be read with the wrong pixel size.
+            std::cerr << "DispOpenGL::setup:Unsupported pixel format:" << pixFormat << std::endl;
+            return false;
     }
-    if (pixels.size() < size_t(width) * height * channels) return false;
+    if (pixels.size() < size_t(width) * size_t(height) * size_t(pictureChannels)) return false;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    channels = pictureChannels;
+    format = pictureFormat;
     mipmapping = mip;
     for (int i = 0; i < 4; ++i) borderColour[i] = colour ? colour[i] : 0.0f;
     border = borderWidth;
@@ -493,6 +502,11 @@ void OGCTexData::releaseAllTextures() {
 bool OGCTexData::readMpf(const std::string& name) {
     MpfHeader h;
     if (!readMpfHeader(name, hasBaseDirectory ? baseDirectory : std::string(), false, h)) return false;
+    // Segment names give each axis two letters: 26 x 26 segments at most.
+    if (h.parts[0] > kMaxSegmentsPerAxis || h.parts[1] > kMaxSegmentsPerAxis) {
+        std::cerr << "Error: Too many Parts (at most " << kMaxSegmentsPerAxis << " per axis)." << std::endl;
+        return false;
+    }
     header = h;
     columns = h.parts[0];
     rows = h.parts[1];
@@ -618,7 +632,7 @@ void OGCTexData::bindSegment(int c, int r) {
         if (l >= kMaxLevels || l >= int(s->levelWidth.size())) break;
         glTexImage2D(GL_TEXTURE_2D, k, GLint(s->format), s->levelWidth[l], s->levelHeight[l], border,
                      s->pixelFormat ? s->pixelFormat : GL_RGB, GL_UNSIGNED_BYTE,
-                     s->images[l].empty() ? nullptr : s->images[l].data());
+                     s->holdsPicture(l) ? s->images[l].data() : nullptr);
         ++s->uploads;
         if (releasePolicy == 2 || (releasePolicy == 1 && s->wantedLevel == 0)) s->images[l].clear();
     }

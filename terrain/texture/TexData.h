@@ -134,6 +134,8 @@ protected:
 
 class OGCTexData : public OGTexData {
 public:
+    // Segments per axis that segment names can address.
+    static constexpr int kMaxSegmentsPerAxis = 676;
     OGCTexData();
     ~OGCTexData() override;
 

@@ -73,6 +73,16 @@ TEST_F(TexDataGL, SegmentsLevelsAndFallbacks) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("twice loaded"), std::string::npos);
     EXPECT_EQ(lone.getPixel(1, 0, 0)[0], 1.0f);
     EXPECT_FALSE(lone.loadTileLevel(dir.file("t"), 5, 5, 0, 1, true));
+    EXPECT_FALSE(lone.loadTileLevel(dir.file("t"), 0, 0, -1, 1, false));
+
+    // More segments than the two letters of a name can tell apart.
+    tt::writeText(dir.file("wide.mpf"),
+                  "[BASENAME]\nt\n[RESOLUTION]\n64 32\n[PARTS]\n677 1\n[MAXLEVEL]\n0\n");
+    OGCTexData wide;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(wide.readMpf(dir.file("wide.mpf")));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: Too many Parts"), std::string::npos);
+    EXPECT_TRUE(wide.segments.empty());
 }
 
 TEST_F(TexDataGL, BindAtLevelTwoThenFourUploadsOnce) {
@@ -126,6 +136,16 @@ TEST_F(TexDataGL, UploadTextureScalesAndRamps) {
     EXPECT_EQ(r.getPixel(0, 0, 3)[3], 0.0f);    // outer ring
     EXPECT_EQ(r.getPixel(0, 1, 3)[3], 127.0f);  // second ring: 1 / 2 x 255
     EXPECT_EQ(r.getPixel(0, 4, 4)[3], 255.0f);  // inside
+
+    // Pixel layouts other than the listed ones, and too few pixels, make no
+    // texture at all.
+    OGTexData refused;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(refused.uploadTexture(rgb, GL_BGR, 300, 200, 1, 0, nullptr));
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(refused.uploadTexture(std::vector<uint8_t>(8 * 8 * 3), GL_RGBA, 8, 8, 1, 0, nullptr));
+    EXPECT_EQ(refused.glName, 0u);
+    EXPECT_EQ(refused.channels, 3);
 }
 
 TEST_F(TexDataGL, SplitNamesAndOverview) {
