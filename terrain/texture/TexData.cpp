@@ -702,7 +702,11 @@ void OGCTexData::extendSegmentBox(int c, int r, const P3D& point) {
 void OGCTexData::addBorder(int) { makeSeamBorders(); }
 
 void OGCTexData::makeSeamBorders() {
+    // Hierarchical pyramids (a child, or a top whose segments are pyramids
+    // filled by the loader thread) keep their pictures as they are.
     if (isChild) return;
+    for (const auto& s : segments)
+        if (dynamic_cast<const OGCTexData*>(s.get())) return;
     // The outer pixels of every segment level, taken before any ring goes on.
     struct Edges {
         int w = 0, h = 0, ch = 0;

@@ -143,17 +143,21 @@ TEST(TexDataEdges, SeamRingsShowTheNeighbours) {
             }
     }
 
-    // Segments of a hierarchical pyramid are pyramids of their own: untouched.
-    OGCTexData child;
-    child.isChild = true;
-    child.columns = 1;
-    child.rows = 1;
-    auto s = std::make_unique<OGTexData>();
-    putLevel(*s, 0, 2, 2, 1, [](int, int, int) { return uint8_t(1); });
-    child.segments.push_back(std::move(s));
-    child.addBorder(0);
-    EXPECT_EQ(child.border, 0);
-    EXPECT_EQ(child.segment(0, 0)->levelWidth[0], 2);
+    // Hierarchical pyramids are left alone: a child, and a top whose
+    // segments are pyramids of their own (filled by the loader thread).
+    for (bool top : {false, true}) {
+        OGCTexData h;
+        h.isChild = !top;
+        h.columns = 1;
+        h.rows = 1;
+        auto node = std::make_unique<OGCTexData>();
+        node->isChild = true;
+        putLevel(*node, 0, 2, 2, 1, [](int, int, int) { return uint8_t(1); });
+        h.segments.push_back(std::move(node));
+        h.addBorder(0);
+        EXPECT_EQ(h.border, 0) << top;
+        EXPECT_EQ(h.segment(0, 0)->levelWidth[0], 2) << top;
+    }
 }
 
 TEST(TexDataEdges, SeamsSkipNeighboursOfAnotherSize) {

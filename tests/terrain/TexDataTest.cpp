@@ -269,6 +269,13 @@ TEST_F(TexDataGL, OverviewLeavesOddSegmentsWhite) {
     EXPECT_EQ(p.lowRes->getPixel(0, 3, 3)[0], 200.0f);
     EXPECT_EQ(p.lowRes->getPixel(0, 40, 3)[0], 255.0f);
 
+    // A grey segment does not fit the RGB overview: white as well.
+    b->images[1].assign(16 * 16, 90);
+    b->channels = 1;
+    p.createLowRes(1);
+    EXPECT_EQ(p.lowRes->getPixel(0, 20, 2), (std::array<float, 4>{255, 255, 255, 0}));
+    EXPECT_EQ(p.lowRes->getPixel(0, 2, 2)[1], 200.0f);
+
     // "[CREATELOWRES]" makes the overview while reading.
     tt::writeText(dir.file("made.mpf"),
                   "[BASENAME]\nt\n[RESOLUTION]\n64 32\n[PARTS]\n2 1\n[MAXLEVEL]\n1\n"
@@ -283,7 +290,7 @@ TEST_F(TexDataGL, OverviewLeavesOddSegmentsWhite) {
     OGTexData* overview = p.lowRes.get();
     p.setLowResTexture(overview);
     EXPECT_EQ(p.lowRes.get(), overview);
-    EXPECT_EQ(p.lowRes->levelWidth[0], 64);
+    EXPECT_EQ(p.lowRes->levelWidth[0], 32);
 }
 
 TEST_F(TexDataGL, ProbedTextureSizes) {
