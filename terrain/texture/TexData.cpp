@@ -306,17 +306,14 @@ void OGTexData::setSplitFileNames(const std::string* a, const std::string* b, co
 
 std::array<float, 4> OGTexData::getPixel(int level, int x, int y) const {
     std::array<float, 4> v{0, 0, 0, 0};
-    if (level < 0 || level >= int(images.size()) || level >= int(levelWidth.size())) return v;
-    if (x < 0 || y < 0 || x >= levelWidth[level] || y >= levelHeight[level] || images[level].empty())
-        return v;
+    if (!holdsPicture(level) || x < 0 || y < 0 || x >= levelWidth[level] || y >= levelHeight[level]) return v;
     const uint8_t* p = images[level].data() + (size_t(y) * levelWidth[level] + x) * channels;
     for (int c = 0; c < std::min(channels, 4); ++c) v[c] = p[c];
     return v;
 }
 
 void OGTexData::setPixel(int level, int x, int y, const std::array<float, 4>& value) {
-    if (level < 0 || level >= int(images.size()) || level >= int(levelWidth.size())) return;
-    if (x < 0 || y < 0 || x >= levelWidth[level] || y >= levelHeight[level] || images[level].empty()) return;
+    if (!holdsPicture(level) || x < 0 || y < 0 || x >= levelWidth[level] || y >= levelHeight[level]) return;
     uint8_t* p = images[level].data() + (size_t(y) * levelWidth[level] + x) * channels;
     for (int c = 0; c < std::min(channels, 4); ++c) p[c] = uint8_t(std::clamp(value[c], 0.0f, 255.0f));
 }
@@ -812,7 +809,7 @@ void OGCTexData::boxesFromMesh(const PolygonalMesh& mesh) {
     std::cout << "Aus einem gegebenen Mesh die BBoxen berechnen" << std::endl;
     const GrVertexArray* vertices = mesh.getVertexArray();
     if (!vertices || !(vertices->getMode() & GRV_TEXTURE) || columns <= 0 || rows <= 0) {
-        std::cerr << "Mesh without texture coordinates: no boxes computed." << std::endl;
+        std::cerr << "Mesh boxes: no texture coordinates or no segment grid, no boxes computed." << std::endl;
         return;
     }
     // The segment a texture coordinate falls in; the far edge belongs to the
