@@ -11,7 +11,11 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <limits>
 
+#include "geometry/meshes/GrVertexArray.h"
+#include "geometry/meshes/Mesh3D.h"
+#include "geometry/meshes/MeshElement.h"
 #include "render/DispOpenGL.h"
 #include "render/RawImage.h"
 #include "terrain/pictures/Scramblers.h"
@@ -59,7 +63,7 @@ bool OGTexData::bind(int level) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(wrap));
     } else if (level >= 0 && level < int(images.size()) && level < int(levelWidth.size())) {
         glTexImage2D(GL_TEXTURE_2D, 0, channels, levelWidth[level], levelHeight[level], border, format,
-                     GL_UNSIGNED_BYTE, images[level].empty() ? nullptr : images[level].data());
+                     GL_UNSIGNED_BYTE, holdsPicture(level) ? images[level].data() : nullptr);
         ++uploads;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(magFilter));
@@ -79,30 +83,39 @@ void OGTexData::uploadAllLevels() {
 bool OGTexData::uploadTexture(std::vector<uint8_t> pixels, unsigned pixFormat, int width, int height, int mip,
                               int borderWidth, const float* colour) {
     if (width <= 0 || height <= 0) return false;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int pictureChannels = 0;
+    unsigned pictureFormat = 0;
     switch (pixFormat) {
+        case GL_RGB:
+        case GL_RGB8:
+            pictureChannels = 3;
+            pictureFormat = GL_RGB;
+            break;
         case GL_RGBA:
         case GL_RGBA8:
-            channels = 4;
-            format = GL_RGBA;
+            pictureChannels = 4;
+            pictureFormat = GL_RGBA;
             break;
         case GL_LUMINANCE:
         case GL_LUMINANCE8:
-            channels = 1;
-            format = GL_LUMINANCE;
+            pictureChannels = 1;
+            pictureFormat = GL_LUMINANCE;
             break;
         case GL_LUMINANCE_ALPHA:
         case GL_LUMINANCE8_ALPHA8:
-            channels = 2;
-            format = GL_LUMINANCE_ALPHA;
+            pictureChannels = 2;
+            pictureFormat = GL_LUMINANCE_ALPHA;
             break;
         default:
-            channels = 3;
-            format = GL_RGB;
-            break;
+            // Another layout would be read with the wrong pixel size.
+            std::cerr << "DispOpenGL::setup:Unsupported pixel format:" << pixFormat << std::endl;
+            return false;
     }
-    if (pixels.size() < size_t(width) * height * channels) return false;
+    if (pixels.size() < size_t(width) * size_t(height) * size_t(pictureChannels)) return false;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    channels = pictureChannels;
+    format = pictureFormat;
     mipmapping = mip;
     for (int i = 0; i < 4; ++i) borderColour[i] = colour ? colour[i] : 0.0f;
     border = borderWidth;
@@ -208,6 +221,7 @@ bool OGTexData::takeLevelPicture(std::optional<PicImage> picture, int level, int
 }
 
 bool OGTexData::loadTileLevel(const std::string& base, int c, int r, int l, int m, bool noFallback) {
+    if (l < 0 || l >= kMaxLevels || m < 0) return false;
     const int level = std::min(l, m);
     const std::string extension = segmentExtension(fileFormat, enciphered);
     const std::string name = base + "." + segmentName(c + offsetColumn, r + offsetRow, level) + extension;
@@ -292,19 +306,129 @@ void OGTexData::setSplitFileNames(const std::string* a, const std::string* b, co
 
 std::array<float, 4> OGTexData::getPixel(int level, int x, int y) const {
     std::array<float, 4> v{0, 0, 0, 0};
-    if (level < 0 || level >= int(images.size()) || level >= int(levelWidth.size())) return v;
-    if (x < 0 || y < 0 || x >= levelWidth[level] || y >= levelHeight[level] || images[level].empty())
-        return v;
+    if (!holdsPicture(level) || x < 0 || y < 0 || x >= levelWidth[level] || y >= levelHeight[level]) return v;
     const uint8_t* p = images[level].data() + (size_t(y) * levelWidth[level] + x) * channels;
     for (int c = 0; c < std::min(channels, 4); ++c) v[c] = p[c];
     return v;
 }
 
 void OGTexData::setPixel(int level, int x, int y, const std::array<float, 4>& value) {
-    if (level < 0 || level >= int(images.size()) || level >= int(levelWidth.size())) return;
-    if (x < 0 || y < 0 || x >= levelWidth[level] || y >= levelHeight[level] || images[level].empty()) return;
+    if (!holdsPicture(level) || x < 0 || y < 0 || x >= levelWidth[level] || y >= levelHeight[level]) return;
     uint8_t* p = images[level].data() + (size_t(y) * levelWidth[level] + x) * channels;
     for (int c = 0; c < std::min(channels, 4); ++c) p[c] = uint8_t(std::clamp(value[c], 0.0f, 255.0f));
+}
+
+bool OGTexData::holdsPicture(int level) const {
+    if (level < 0 || level >= int(images.size()) || level >= int(levelWidth.size()) ||
+        level >= int(levelHeight.size()))
+        return false;
+    const int w = levelWidth[size_t(level)], h = levelHeight[size_t(level)];
+    return w > 0 && h > 0 && channels > 0 && images[size_t(level)].size() >= size_t(w) * size_t(h) * channels;
+}
+
+std::vector<uint8_t> OGTexData::edge(int level, bool column, bool last) const {
+    if (!holdsPicture(level)) return {};
+    const size_t w = size_t(levelWidth[size_t(level)]), h = size_t(levelHeight[size_t(level)]);
+    const size_t ch = size_t(channels);
+    const uint8_t* p = images[size_t(level)].data();
+    if (!column) {
+        const uint8_t* row = p + (last ? h - 1 : 0) * w * ch;
+        return std::vector<uint8_t>(row, row + w * ch);
+    }
+    std::vector<uint8_t> out(h * ch);
+    const size_t x = last ? w - 1 : 0;
+    for (size_t y = 0; y < h; ++y) std::memcpy(out.data() + y * ch, p + (y * w + x) * ch, ch);
+    return out;
+}
+
+void OGTexData::setEdge(int level, bool column, bool last, const std::vector<uint8_t>& pixels) {
+    if (!holdsPicture(level)) return;
+    const size_t w = size_t(levelWidth[size_t(level)]), h = size_t(levelHeight[size_t(level)]);
+    const size_t ch = size_t(channels);
+    if (pixels.size() < (column ? h : w) * ch) return;
+    uint8_t* p = images[size_t(level)].data();
+    if (!column) {
+        std::memcpy(p + (last ? h - 1 : 0) * w * ch, pixels.data(), w * ch);
+        return;
+    }
+    const size_t x = last ? w - 1 : 0;
+    for (size_t y = 0; y < h; ++y) std::memcpy(p + (y * w + x) * ch, pixels.data() + y * ch, ch);
+}
+
+std::vector<uint8_t> OGTexData::getFirstRow(int level) const { return edge(level, false, false); }
+std::vector<uint8_t> OGTexData::getLastRow(int level) const { return edge(level, false, true); }
+std::vector<uint8_t> OGTexData::getFirstColumn(int level) const { return edge(level, true, false); }
+std::vector<uint8_t> OGTexData::getLastColumn(int level) const { return edge(level, true, true); }
+void OGTexData::setFirstRow(int level, const std::vector<uint8_t>& pixels) {
+    setEdge(level, false, false, pixels);
+}
+void OGTexData::setLastRow(int level, const std::vector<uint8_t>& pixels) {
+    setEdge(level, false, true, pixels);
+}
+void OGTexData::setFirstColumn(int level, const std::vector<uint8_t>& pixels) {
+    setEdge(level, true, false, pixels);
+}
+void OGTexData::setLastColumn(int level, const std::vector<uint8_t>& pixels) {
+    setEdge(level, true, true, pixels);
+}
+
+void OGTexData::addBorder(int level) {
+    const bool one = level >= 0 && level < int(images.size());
+    const int from = one ? level : 0, to = one ? level : int(images.size()) - 1;
+    bool ringed = false;
+    for (int l = from; l <= to; ++l) {
+        if (!holdsPicture(l)) continue;
+        const size_t w = size_t(levelWidth[size_t(l)]), h = size_t(levelHeight[size_t(l)]);
+        const size_t ch = size_t(channels), nw = w + 2, nh = h + 2;
+        const std::vector<uint8_t>& old = images[size_t(l)];
+        std::vector<uint8_t> out(nw * nh * ch);
+        // Every ring pixel repeats the nearest picture pixel: rows and columns
+        // their outermost neighbours, corners the corner pixels.
+        for (size_t y = 0; y < nh; ++y) {
+            const size_t sy = std::clamp<size_t>(y, 1, h) - 1;
+            uint8_t* dst = out.data() + y * nw * ch;
+            const uint8_t* src = old.data() + sy * w * ch;
+            std::memcpy(dst, src, ch);
+            std::memcpy(dst + ch, src, w * ch);
+            std::memcpy(dst + (nw - 1) * ch, src + (w - 1) * ch, ch);
+        }
+        images[size_t(l)] = std::move(out);
+        levelWidth[size_t(l)] = int(nw);
+        levelHeight[size_t(l)] = int(nh);
+        ringed = true;
+    }
+    if (ringed) border = 1;
+}
+
+BBox2D OGTexData::opaqueBox() const {
+    if (storedOpaqueBox) return *storedOpaqueBox;
+    if (format != GL_RGBA || channels != 4 || !holdsPicture(0)) return BBox2D(P2D(0, 0), P2D(1, 1));
+    const int w = levelWidth[0], h = levelHeight[0];
+    const uint8_t* p = images[0].data();
+    int x0 = w, x1 = -1, y0 = h, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (p[(size_t(y) * w + x) * 4 + 3] != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return BBox2D();
+    // A one-pixel axis has no width - 1 to divide by: its pixel covers it all.
+    const auto span = [](int first, int last, int n, double& lo, double& hi) {
+        if (n == 1) {
+            lo = 0.0;
+            hi = 1.0;
+        } else {
+            lo = double(first) / double(n - 1);
+            hi = double(last) / double(n - 1);
+        }
+    };
+    double u0, u1, v0, v1;
+    span(x0, x1, w, u0, u1);
+    span(y0, y1, h, v0, v1);
+    return BBox2D(P2D(u0, v0), P2D(u1, v1));
 }
 
 // ============================================================ OGCTexData
@@ -361,7 +485,8 @@ void OGCTexData::setBaseDirectory(const std::string* directory) {
 }
 
 void OGCTexData::setLowResTexture(OGTexData* texture) {
-    lowRes.reset(texture);
+    // Installing the overview it already owns must not delete it.
+    if (texture != lowRes.get()) lowRes.reset(texture);
     if (lowRes) lowRes->area = area;
 }
 
@@ -374,6 +499,11 @@ void OGCTexData::releaseAllTextures() {
 bool OGCTexData::readMpf(const std::string& name) {
     MpfHeader h;
     if (!readMpfHeader(name, hasBaseDirectory ? baseDirectory : std::string(), false, h)) return false;
+    // Segment names give each axis two letters: 26 x 26 segments at most.
+    if (h.parts[0] > kMaxSegmentsPerAxis || h.parts[1] > kMaxSegmentsPerAxis) {
+        std::cerr << "Error: Too many Parts (at most " << kMaxSegmentsPerAxis << " per axis)." << std::endl;
+        return false;
+    }
     header = h;
     columns = h.parts[0];
     rows = h.parts[1];
@@ -463,6 +593,8 @@ bool OGCTexData::readMpf(const std::string& name) {
         if (overview->uploadTexture(std::move(copy), GL_RGB, 128, 128, 1, 0, nullptr))
             setLowResTexture(overview.release());
     }
+    // "[CREATELOWRES]" builds the overview from that level of the segments.
+    if (!isChild && h.createLowRes >= 0) createLowRes(h.createLowRes);
     return true;
 }
 
@@ -497,7 +629,7 @@ void OGCTexData::bindSegment(int c, int r) {
         if (l >= kMaxLevels || l >= int(s->levelWidth.size())) break;
         glTexImage2D(GL_TEXTURE_2D, k, GLint(s->format), s->levelWidth[l], s->levelHeight[l], border,
                      s->pixelFormat ? s->pixelFormat : GL_RGB, GL_UNSIGNED_BYTE,
-                     s->images[l].empty() ? nullptr : s->images[l].data());
+                     s->holdsPicture(l) ? s->images[l].data() : nullptr);
         ++s->uploads;
         if (releasePolicy == 2 || (releasePolicy == 1 && s->wantedLevel == 0)) s->images[l].clear();
     }
@@ -525,7 +657,11 @@ void OGCTexData::createLowRes(int l) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             OGTexData* s = segment(c, r);
-            if (!s || s->channels != ch || s->images[l].size() < size_t(sw) * sh * ch) continue;
+            // A segment of another size (a white fallback tile, say) would be
+            // copied with the wrong row length: its area stays white too.
+            if (!s || s->channels != ch || !s->holdsPicture(l) || s->levelWidth[size_t(l)] != sw ||
+                s->levelHeight[size_t(l)] != sh)
+                continue;
             for (int y = 0; y < sh; ++y)
                 std::memcpy(out.data() + (size_t(y + (rows - 1 - r) * sh) * w + size_t(c) * sw) * ch,
                             s->images[l].data() + size_t(y) * sw * ch, size_t(sw) * ch);
@@ -556,6 +692,169 @@ void OGCTexData::extendSegmentBox(int c, int r, const P3D& point) {
         std::cerr << "BBox adress not in array!  (" << c << "/" << r << ")" << std::endl;
     else
         boxes[size_t(i)].add(point);
+}
+
+// --------------------------------------------------------------- seams
+
+void OGCTexData::addBorder(int) { makeSeamBorders(); }
+
+void OGCTexData::makeSeamBorders() {
+    // Hierarchical pyramids (a child, or a top whose segments are pyramids
+    // filled by the loader thread) keep their pictures as they are.
+    if (isChild) return;
+    for (const auto& s : segments)
+        if (dynamic_cast<const OGCTexData*>(s.get())) return;
+    // The outer pixels of every segment level, taken before any ring goes on.
+    struct Edges {
+        int w = 0, h = 0, ch = 0;
+        std::vector<uint8_t> bottom, top, left, right;
+    };
+    const size_t count = std::min(segments.size(), size_t(std::max(columns, 0)) * size_t(std::max(rows, 0)));
+    std::vector<std::vector<Edges>> edges(count, std::vector<Edges>(kMaxLevels));
+    for (size_t i = 0; i < count; ++i) {
+        const OGTexData* s = segments[i].get();
+        for (int l = 0; s && l < kMaxLevels; ++l) {
+            std::vector<uint8_t> bottom = s->getFirstRow(l);
+            if (bottom.empty()) continue;
+            Edges& e = edges[i][size_t(l)];
+            e.w = s->levelWidth[size_t(l)];
+            e.h = s->levelHeight[size_t(l)];
+            e.ch = s->channels;
+            e.bottom = std::move(bottom);
+            e.top = s->getLastRow(l);
+            e.left = s->getFirstColumn(l);
+            e.right = s->getLastColumn(l);
+        }
+    }
+    border = 1;
+    for (size_t i = 0; i < count; ++i)
+        if (segments[i]) segments[i]->OGTexData::addBorder(-1);
+
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const size_t i = size_t(c) + size_t(r) * size_t(columns);
+            if (i >= count || !segments[i]) continue;
+            OGTexData& s = *segments[i];
+            for (int l = 0; l < kMaxLevels; ++l) {
+                const Edges& own = edges[i][size_t(l)];
+                if (own.w == 0) continue;
+                const size_t ch = size_t(own.ch);
+                // The picture pixel next to the segment at (x, y), x in -1..w,
+                // y in -1..h (y upwards; grid row 0 is the top row), when a
+                // neighbour holds it; null where the ring keeps its own copy.
+                const auto neighbourPixel = [&](int x, int y) -> const uint8_t* {
+                    int dc = x < 0 ? -1 : x >= own.w ? 1 : 0;
+                    int dr = y < 0 ? 1 : y >= own.h ? -1 : 0;
+                    if (c + dc < 0 || c + dc >= columns) dc = 0;
+                    if (r + dr < 0 || r + dr >= rows) dr = 0;
+                    if (dc == 0 && dr == 0) return nullptr;
+                    const size_t j = size_t(c + dc) + size_t(r + dr) * size_t(columns);
+                    if (j >= count) return nullptr;
+                    const Edges& n = edges[j][size_t(l)];
+                    if (n.w == 0 || n.ch != own.ch) return nullptr;
+                    if (dc != 0 && dr != 0) {
+                        const std::vector<uint8_t>& row = dr < 0 ? n.bottom : n.top;
+                        return row.data() + size_t(dc < 0 ? n.w - 1 : 0) * ch;
+                    }
+                    if (dc != 0) {
+                        if (n.h != own.h) return nullptr;
+                        const std::vector<uint8_t>& column = dc < 0 ? n.right : n.left;
+                        return column.data() + size_t(std::clamp(y, 0, own.h - 1)) * ch;
+                    }
+                    if (n.w != own.w) return nullptr;
+                    const std::vector<uint8_t>& row = dr < 0 ? n.bottom : n.top;
+                    return row.data() + size_t(std::clamp(x, 0, own.w - 1)) * ch;
+                };
+                const auto fill = [&](std::vector<uint8_t> ring, int length, auto position) {
+                    for (int k = 0; k < length; ++k) {
+                        const auto [x, y] = position(k);
+                        if (const uint8_t* p = neighbourPixel(x, y))
+                            std::memcpy(ring.data() + size_t(k) * ch, p, ch);
+                    }
+                    return ring;
+                };
+                const int nw = own.w + 2, nh = own.h + 2;
+                s.setFirstRow(l, fill(s.getFirstRow(l), nw, [](int k) { return std::pair(k - 1, -1); }));
+                s.setLastRow(l, fill(s.getLastRow(l), nw, [&](int k) { return std::pair(k - 1, own.h); }));
+                s.setFirstColumn(l,
+                                 fill(s.getFirstColumn(l), nh, [](int k) { return std::pair(-1, k - 1); }));
+                s.setLastColumn(l,
+                                fill(s.getLastColumn(l), nh, [&](int k) { return std::pair(own.w, k - 1); }));
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------- description and boxes
+
+bool OGCTexData::writeMpf(const std::string& path) const {
+    MpfHeader h = header;
+    h.baseName = baseName;
+    h.lowResPicture = lowResName;
+    h.fileEncrypted = fileEncrypted;
+    h.password = hasPassword ? password : std::string();
+    h.resolution[0] = pictureWidth[0];
+    h.resolution[1] = pictureHeight[0];
+    h.size[0] = sizeWidth;
+    h.size[1] = sizeHeight;
+    h.parts[0] = columns;
+    h.parts[1] = rows;
+    h.maxLevel = maxLevel;
+    h.mode = mode;
+    h.segmentBoxes = boxes;
+    return ::writeMpf(h, path);
+}
+
+void OGCTexData::boxesFromMesh(const PolygonalMesh& mesh) {
+    std::cout << "Aus einem gegebenen Mesh die BBoxen berechnen" << std::endl;
+    const GrVertexArray* vertices = mesh.getVertexArray();
+    if (!vertices || !(vertices->getMode() & GRV_TEXTURE) || columns <= 0 || rows <= 0) {
+        std::cerr << "Mesh boxes: no texture coordinates or no segment grid, no boxes computed." << std::endl;
+        return;
+    }
+    // The segment a texture coordinate falls in; the far edge belongs to the
+    // last segment. Coordinates outside the picture belong to none.
+    const auto cell = [](double t, int n) {
+        if (!(t >= 0.0 && t <= 1.0)) return -1;
+        return std::min(int(std::floor(double(n) * t)), n - 1);
+    };
+    for (int e = 0; e < mesh.elementCount(); ++e) {
+        const MeshEl* element = mesh.element(e);
+        if (!element || element->deleted) continue;
+        // Every vertex, so that each box holds all of its segment's surface.
+        for (int k = 0; k < element->vertexCount(); ++k) {
+            const int v = element->getVertex(k);
+            if (v < 0 || v >= vertices->getNumVertices()) continue;
+            const P2D t = vertices->getTexCoord(v);
+            const int c = cell(t.x, columns), r = cell(t.y, rows);
+            if (c < 0 || r < 0) continue;
+            extendSegmentBox(c, r, vertices->getP3D(v));
+        }
+    }
+}
+
+bool OGCTexData::loadMeshBoxes(const std::string& meshFile, int newColumns, int newRows) {
+    if (newColumns <= 0 || newRows <= 0 ||
+        int64_t(newColumns) * int64_t(newRows) > int64_t(std::numeric_limits<int>::max())) {
+        std::cerr << "Mesh boxes: bad segment grid " << newColumns << " x " << newRows << std::endl;
+        return false;
+    }
+    if (!segments.empty() && (newColumns != columns || newRows != rows)) {
+        std::cerr << "Mesh boxes: grid " << newColumns << " x " << newRows << " differs from the segments' "
+                  << columns << " x " << rows << std::endl;
+        return false;
+    }
+    Mesh3D mesh;
+    if (mesh.read(meshFile.c_str()) != 0) {
+        std::cerr << "Mesh boxes: cannot read the mesh file " << meshFile << std::endl;
+        return false;
+    }
+    columns = newColumns;
+    rows = newRows;
+    std::cout << " Mesh laden und daraus dann  BBoxen berechnen" << std::endl;
+    boxes.assign(size_t(columns) * size_t(rows), BBox3D());
+    boxesFromMesh(mesh);
+    return true;
 }
 
 // ================================================================ toolbox

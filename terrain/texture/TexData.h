@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "geometry/core/BBox2D.h"
 #include "geometry/core/BBox3D.h"
 #include "geometry/core/RefCounter.h"
 #include "render/DisplayTexture.h"
 #include "terrain/pictures/PicImage.h"
 #include "terrain/pyramid/MpfDescription.h"
+
+class PolygonalMesh;
 
 class TexMapInfo : public RefCounter {
 public:
@@ -53,6 +56,34 @@ public:
     virtual void releaseTexture();
     virtual void uploadAllLevels();
     virtual void setMagFilter(unsigned int filter);
+
+    // Surrounds a level picture with a one-pixel ring that repeats its
+    // outermost rows and columns (corners: the corner pixels); the level
+    // grows by 2 on each axis and the border becomes 1. A level out of range
+    // rings every level that holds a picture; levels without one stay as
+    // they are.
+    virtual void addBorder(int level);
+    // Edge access of a level picture (rows count from the bottom row): a new
+    // buffer with the row (width pixels) or column (height pixels); empty
+    // for a level out of range or without its picture in memory.
+    virtual std::vector<uint8_t> getFirstRow(int level) const;
+    virtual std::vector<uint8_t> getLastRow(int level) const;
+    virtual std::vector<uint8_t> getFirstColumn(int level) const;
+    virtual std::vector<uint8_t> getLastColumn(int level) const;
+    // Copies such a buffer into the level picture; nothing happens for a bad
+    // level, a level without picture or a buffer shorter than the edge.
+    virtual void setFirstRow(int level, const std::vector<uint8_t>& pixels);
+    virtual void setLastRow(int level, const std::vector<uint8_t>& pixels);
+    virtual void setFirstColumn(int level, const std::vector<uint8_t>& pixels);
+    virtual void setLastColumn(int level, const std::vector<uint8_t>& pixels);
+
+    // The part of the texture that shows something, in texture coordinates:
+    // the stored box when there is one; for an RGBA picture in memory the
+    // first to last column and row holding a pixel with non-zero alpha,
+    // divided by width - 1 and height - 1 (an axis of one pixel spans 0..1;
+    // nothing opaque gives the empty box); otherwise the unit square.
+    BBox2D opaqueBox() const;
+    std::optional<BBox2D> storedOpaqueBox;
 
     // Takes the pixels (rows bottom first) and makes the texture.
     bool uploadTexture(std::vector<uint8_t> pixels, unsigned pixelFormat, int width, int height,
@@ -90,7 +121,12 @@ public:
     int creations = 0;
     int uploads = 0;
 
+    // Whether a level's picture is in memory with its full size.
+    bool holdsPicture(int level) const;
+
 protected:
+    std::vector<uint8_t> edge(int level, bool column, bool last) const;
+    void setEdge(int level, bool column, bool last, const std::vector<uint8_t>& pixels);
     void storeLevel(PicImage picture, int level, bool warnTwice, int column, int row);
     void setFormatsFromChannels(int pictureChannels);
     void ensureTables();
@@ -98,6 +134,8 @@ protected:
 
 class OGCTexData : public OGTexData {
 public:
+    // Segments per axis that segment names can address.
+    static constexpr int kMaxSegmentsPerAxis = 676;
     OGCTexData();
     ~OGCTexData() override;
 
@@ -107,12 +145,34 @@ public:
     void setReleasePolicy(int policy) override;
     void setMinFilter(unsigned int filter) override;
     void setMagFilter(unsigned int filter) override;
+    // Pyramids ring their segments as one picture (makeSeamBorders).
+    void addBorder(int level) override;
     virtual void setUseLowRes(bool on);
     virtual void resetBestLevels();
     virtual bool readMpf(const std::string& name);
+    // Writes the description of the pyramid as it stands (base name, grid,
+    // level-0 size, maximum level, mode, boxes); false when it cannot be saved.
+    virtual bool writeMpf(const std::string& path) const;
     virtual void setSegmentBox(int column, int row, const BBox3D& box);
     virtual void extendSegmentBox(int column, int row, const P3D& point);
+    // Grows the segment boxes by the mesh's vertices, each placed in the
+    // segment its texture coordinate falls in. Deleted elements, vertices
+    // outside the array and texture coordinates outside 0..1 are skipped; a
+    // mesh without texture coordinates changes nothing.
+    virtual void boxesFromMesh(const PolygonalMesh& mesh);
+    // Reads a 3D mesh file and makes the boxes of a columns x rows grid from
+    // it (boxes without a vertex stay empty). False, changing nothing, when
+    // the file cannot be read, the grid is empty or it differs from the grid
+    // of the segments already read.
+    virtual bool loadMeshBoxes(const std::string& meshFile, int columns, int rows);
     virtual void releaseAllTextures();
+
+    // Gives every segment level a one-pixel ring filled from the adjacent
+    // edges of the neighbouring segments (corners from the diagonal ones),
+    // so that filtering across segment seams blends; at the picture's outer
+    // edge the ring repeats the segment's own pixels. Sets the border to 1.
+    // Hierarchical children are left alone.
+    void makeSeamBorders();
 
     void setBaseDirectory(const std::string* directory);
     void setLowResTexture(OGTexData* texture);

@@ -35,15 +35,20 @@ protected:
         tt::writeTiff(dir.file("t.dummy.aaaab.tiff"), solid(16, 16, 1, 2, 3));
         tt::writeTiff(dir.file("terrain.lr.tiff"), solid(8, 4, 50, 60, 70));
     }
+    // Reads a description of the fixture, its warnings kept off the log.
+    bool readQuietly(OGCTexData& p, const std::string& name = "terrain.mpf") {
+        testing::internal::CaptureStderr();
+        const bool ok = p.readMpf(dir.file(name));
+        testing::internal::GetCapturedStderr();
+        return ok;
+    }
     test::TempDir dir;
     std::unique_ptr<test::GLTarget> target;
 };
 
 TEST_F(TexDataGL, SegmentsLevelsAndFallbacks) {
     OGCTexData p;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(p.readMpf(dir.file("terrain.mpf")));
-    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(readQuietly(p));
     ASSERT_EQ(p.segments.size(), 2u);
     OGTexData* a = p.segment(0, 0);
     EXPECT_EQ(a->levelWidth[0], 32);
@@ -68,13 +73,21 @@ TEST_F(TexDataGL, SegmentsLevelsAndFallbacks) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("twice loaded"), std::string::npos);
     EXPECT_EQ(lone.getPixel(1, 0, 0)[0], 1.0f);
     EXPECT_FALSE(lone.loadTileLevel(dir.file("t"), 5, 5, 0, 1, true));
+    EXPECT_FALSE(lone.loadTileLevel(dir.file("t"), 0, 0, -1, 1, false));
+
+    // More segments than the two letters of a name can tell apart.
+    tt::writeText(dir.file("wide.mpf"),
+                  "[BASENAME]\nt\n[RESOLUTION]\n64 32\n[PARTS]\n677 1\n[MAXLEVEL]\n0\n");
+    OGCTexData wide;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(wide.readMpf(dir.file("wide.mpf")));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: Too many Parts"), std::string::npos);
+    EXPECT_TRUE(wide.segments.empty());
 }
 
 TEST_F(TexDataGL, BindAtLevelTwoThenFourUploadsOnce) {
     OGCTexData p;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(p.readMpf(dir.file("terrain.mpf")));
-    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(readQuietly(p));
     OGTexData* a = p.segment(0, 0);
     p.chosenLevel[0] = 2;
     p.bindSegment(0, 0);
@@ -123,6 +136,16 @@ TEST_F(TexDataGL, UploadTextureScalesAndRamps) {
     EXPECT_EQ(r.getPixel(0, 0, 3)[3], 0.0f);    // outer ring
     EXPECT_EQ(r.getPixel(0, 1, 3)[3], 127.0f);  // second ring: 1 / 2 x 255
     EXPECT_EQ(r.getPixel(0, 4, 4)[3], 255.0f);  // inside
+
+    // Pixel layouts other than the listed ones, and too few pixels, make no
+    // texture at all.
+    OGTexData refused;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(refused.uploadTexture(rgb, GL_BGR, 300, 200, 1, 0, nullptr));
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(refused.uploadTexture(std::vector<uint8_t>(8 * 8 * 3), GL_RGBA, 8, 8, 1, 0, nullptr));
+    EXPECT_EQ(refused.glName, 0u);
+    EXPECT_EQ(refused.channels, 3);
 }
 
 TEST_F(TexDataGL, SplitNamesAndOverview) {
@@ -136,9 +159,7 @@ TEST_F(TexDataGL, SplitNamesAndOverview) {
     EXPECT_NE(err.find("some to Null; but that's not allowed!!"), std::string::npos);
 
     OGCTexData p;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(p.readMpf(dir.file("terrain.mpf")));
-    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(readQuietly(p));
     p.createLowRes(1);
     ASSERT_TRUE(p.lowRes);
     EXPECT_EQ(p.lowRes->levelWidth[0], 32);
@@ -193,6 +214,95 @@ TEST_F(TexDataGL, MaterialsReachTheTextureManager) {
     EXPECT_EQ(access->createTexture(request), handle);
     EXPECT_TRUE(access->getActiveArea(handle).direct);
     access->unloadUnused(1);
+}
+
+TEST_F(TexDataGL, SeamBordersUploadWithTheirRing) {
+    OGCTexData p;
+    ASSERT_TRUE(readQuietly(p));
+    p.makeSeamBorders();
+    OGTexData* a = p.segment(0, 0);
+    ASSERT_EQ(a->levelWidth[1], 18);
+    // Level 1 of both segments is 16 x 16: the ring's right column is the
+    // neighbour's (blue) left column; the outer left column repeats red-green.
+    EXPECT_EQ(a->getPixel(1, 17, 5)[2], 200.0f);
+    EXPECT_EQ(a->getPixel(1, 0, 5)[1], 200.0f);
+    p.chosenLevel[0] = 1;
+    p.bindSegment(0, 0);
+    EXPECT_EQ(a->loadedLevel, 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(TexDataGL, DescriptionWrittenFromThePyramid) {
+    OGCTexData p;
+    ASSERT_TRUE(readQuietly(p));
+    p.setSegmentBox(1, 0, BBox3D(P3D(1, 2, 3), P3D(4.5, 5, 6)));
+    ASSERT_TRUE(p.writeMpf(dir.file("copy.mpf")));
+    MpfHeader back;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(readMpfHeader(dir.file("copy.mpf"), std::string(), false, back));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(back.resolution[0], 64);
+    EXPECT_EQ(back.resolution[1], 32);
+    EXPECT_EQ(back.parts[0], 2);
+    EXPECT_EQ(back.parts[1], 1);
+    EXPECT_EQ(back.maxLevel, 1);
+    EXPECT_EQ(back.baseName, dir.file("t"));
+    ASSERT_EQ(back.segmentBoxes.size(), 2u);
+    EXPECT_EQ(back.segmentBoxes[1].max, P3D(4.5, 5, 6));
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(p.writeMpf(dir.file("no/such/folder/x.mpf")));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Couldn't save to mpf file: "), std::string::npos);
+}
+
+TEST_F(TexDataGL, OverviewLeavesOddSegmentsWhite) {
+    OGCTexData p;
+    ASSERT_TRUE(readQuietly(p));
+    // Level 0 of the second segment is the 1024 x 1024 white fallback; paint
+    // it so that rows copied at the first segment's width would show.
+    OGTexData* b = p.segment(1, 0);
+    ASSERT_EQ(b->levelWidth[0], 1024);
+    std::fill(b->images[0].begin(), b->images[0].end(), uint8_t(7));
+    p.createLowRes(0);
+    ASSERT_TRUE(p.lowRes);
+    EXPECT_EQ(p.lowRes->levelWidth[0], 64);
+    EXPECT_EQ(p.lowRes->getPixel(0, 3, 3)[0], 200.0f);
+    EXPECT_EQ(p.lowRes->getPixel(0, 40, 3)[0], 255.0f);
+
+    // A grey segment does not fit the RGB overview: white as well.
+    b->images[1].assign(16 * 16, 90);
+    b->channels = 1;
+    p.createLowRes(1);
+    EXPECT_EQ(p.lowRes->getPixel(0, 20, 2), (std::array<float, 4>{255, 255, 255, 0}));
+    EXPECT_EQ(p.lowRes->getPixel(0, 2, 2)[1], 200.0f);
+
+    // "[CREATELOWRES]" makes the overview while reading.
+    tt::writeText(dir.file("made.mpf"),
+                  "[BASENAME]\nt\n[RESOLUTION]\n64 32\n[PARTS]\n2 1\n[MAXLEVEL]\n1\n"
+                  "[CREATELOWRES]\n1\n");
+    OGCTexData made;
+    ASSERT_TRUE(readQuietly(made, "made.mpf"));
+    ASSERT_TRUE(made.lowRes);
+    EXPECT_EQ(made.lowRes->levelWidth[0], 32);
+    EXPECT_EQ(made.lowRes->getPixel(0, 20, 2)[2], 200.0f);
+
+    // Installing the overview the pyramid already owns keeps it alive.
+    OGTexData* overview = p.lowRes.get();
+    p.setLowResTexture(overview);
+    EXPECT_EQ(p.lowRes.get(), overview);
+    EXPECT_EQ(p.lowRes->levelWidth[0], 32);
+}
+
+TEST_F(TexDataGL, ProbedTextureSizes) {
+    GLint max2D = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max2D);
+    // A 1D texture of the largest size is small enough for any driver.
+    EXPECT_EQ(probeTextureSize(GL_PROXY_TEXTURE_1D, GL_RGBA8), max2D);
+    const int size = probeTextureSize(GL_PROXY_TEXTURE_2D, GL_RGBA8);
+    EXPECT_GE(size, 1024);
+    EXPECT_LE(size, max2D);
+    EXPECT_TRUE(isNonZeroPowerOfTwo(unsigned(size)));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 }  // namespace
