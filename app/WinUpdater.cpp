@@ -5,6 +5,7 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "app/ShellOpen.h"
+#include "app/SystemProxy.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProgressDialog>
@@ -68,19 +68,12 @@ void WinUpdater::startUpdateCheck() {
     const ConfigManager* config = ConfigManager::instance();
     switch (config->getProxyType()) {
         case 1: {
-            // The system's proxy for the server; port 80 when it names none.
-            const QList<QNetworkProxy> proxies =
-                QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(serverUrl(QStringLiteral("/"))));
-            QNetworkProxy proxy(QNetworkProxy::NoProxy);
-            if (!proxies.isEmpty() && proxies.front().type() != QNetworkProxy::NoProxy &&
-                !proxies.front().hostName().isEmpty()) {
-                proxy = proxies.front();
-                proxy.setType(QNetworkProxy::HttpProxy);
-                if (proxy.port() == 0) proxy.setPort(80);
-                proxy.setUser(QString());
-                proxy.setPassword(QString());
-            }
-            m_http->setProxy(proxy);
+            // The system's proxy; none configured: a direct connection.
+            QString host;
+            int port = 0;
+            m_http->setProxy(systemHttpProxy(host, port)
+                                 ? QNetworkProxy(QNetworkProxy::HttpProxy, host, static_cast<quint16>(port))
+                                 : QNetworkProxy(QNetworkProxy::NoProxy));
             break;
         }
         case 2:

@@ -109,16 +109,16 @@ TEST(StartShellOpen, OnlyWebAddressesAndExistingLocalFiles) {
     EXPECT_EQ(recorder.urls[3], QUrl::fromLocalFile(page.fileName()));
 }
 
+// (The real look-up through a GL context runs in the GL tests of the views;
+// here the driver's libraries would stay loaded beyond the leak check.)
 TEST(StartOpenGl, ResultIsKeptAndForcedFailuresNameTheirCause) {
-    OpenGlInit::reset();
-    const bool ok = OpenGlInit::init();
-    EXPECT_EQ(OpenGlInit::isOk(), ok);
-    if (!ok) {
-        EXPECT_FALSE(OpenGlInit::errorText().empty());
-    }
     OpenGlInit::force(false, "missing entry point glGenFramebuffers");
     EXPECT_FALSE(OpenGlInit::init());  // runs once: later calls keep the result
+    EXPECT_FALSE(OpenGlInit::isOk());
     EXPECT_EQ(OpenGlInit::errorText(), "missing entry point glGenFramebuffers");
+    OpenGlInit::force(true, std::string());
+    EXPECT_TRUE(OpenGlInit::init());
+    EXPECT_TRUE(OpenGlInit::errorText().empty());
     OpenGlInit::reset();
 }
 
