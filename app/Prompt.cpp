@@ -76,6 +76,11 @@ QString Prompt::saveFileName(QWidget* parent, const QString& title, const QStrin
     return QFileDialog::getSaveFileName(parent, title, dir, filter);
 }
 
+QString Prompt::existingDirectory(QWidget* parent, const QString& title, const QString& dir) {
+    return QFileDialog::getExistingDirectory(parent, title, dir,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+}
+
 QString Prompt::inputText(QWidget* parent, const QString& title, const QString& label, const QString& text,
                           bool* ok) {
     return QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, ok);
@@ -117,6 +122,12 @@ QStringList RecordingPrompt::openFileNames(QWidget*, const QString& title, const
 
 QString RecordingPrompt::saveFileName(QWidget*, const QString& title, const QString& dir, const QString&) {
     boxes_.append(Box{SaveFileBox, title, dir, {}});
+    const QStringList f = files_.isEmpty() ? QStringList() : files_.takeFirst();
+    return f.isEmpty() ? QString() : f.first();
+}
+
+QString RecordingPrompt::existingDirectory(QWidget*, const QString& title, const QString& dir) {
+    boxes_.append(Box{DirectoryBox, title, dir, {}});
     const QStringList f = files_.isEmpty() ? QStringList() : files_.takeFirst();
     return f.isEmpty() ? QString() : f.first();
 }

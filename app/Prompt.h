@@ -47,6 +47,8 @@ public:
                                       const QString& filter);
     virtual QString saveFileName(QWidget* parent, const QString& title, const QString& dir,
                                  const QString& filter);
+    // A folder (directories only, links not resolved); empty when cancelled.
+    virtual QString existingDirectory(QWidget* parent, const QString& title, const QString& dir);
     // A one-line text; *ok false when cancelled.
     virtual QString inputText(QWidget* parent, const QString& title, const QString& label,
                               const QString& text, bool* ok);
@@ -89,7 +91,7 @@ public:
 class RecordingPrompt : public Prompt {
 public:
     // The kind of a recorded box beyond the message kinds.
-    enum OtherKind { ColorBox = 100, DialogBox, OpenFileBox, SaveFileBox, InputBox };
+    enum OtherKind { ColorBox = 100, DialogBox, OpenFileBox, SaveFileBox, InputBox, DirectoryBox };
     struct Box {
         int kind;
         QString title;
@@ -124,6 +126,8 @@ public:
                          const QString& filter) override;
     QString inputText(QWidget* parent, const QString& title, const QString& label, const QString& text,
                       bool* ok) override;
+    // Folders answer from the file queue (its first entry).
+    QString existingDirectory(QWidget* parent, const QString& title, const QString& dir) override;
 
 private:
     Prompt* previous_;

@@ -112,8 +112,10 @@ bool parseGeographic(QString text, double& value) {
     const double s = secondsField.trimmed().toDouble(&okS);
     const double md = okM ? m : 0.0;
     const double sd = okS ? s : 0.0;
-    if (degreesField.trimmed().startsWith('-')) value = -(std::fabs(d) + md / 60.0 + sd / 3600.0);
-    else value = d + md / 60.0 + sd / 3600.0;
+    if (degreesField.trimmed().startsWith('-'))
+        value = -(std::fabs(d) + md / 60.0 + sd / 3600.0);
+    else
+        value = d + md / 60.0 + sd / 3600.0;
     return okD && (okM || !hasMinutes) && (okS || !hasSeconds);
 }
 
@@ -165,7 +167,8 @@ void CoordManager::reset() {
 // ---------------------------------------------------------------------------
 // Chains
 
-bool CoordManager::geoToGrid(int system, int zone, double lon, double lat, double& x, double& y, double bmnStrip) {
+bool CoordManager::geoToGrid(int system, int zone, double lon, double lat, double& x, double& y,
+                             double bmnStrip) {
     if (!zoneFits(zone)) return false;
     GeoConverter gc;
     switch (system) {
@@ -191,8 +194,10 @@ bool CoordManager::geoToGrid(int system, int zone, double lon, double lat, doubl
             return true;
         case csBMN:
             gc.setWGS84ToBMN();
-            if (bmnStrip == 0.0) gc.geoToBMN(lat, lon, x, y);
-            else gc.geoToBMNStrip(bmnStrip, lat, lon, x, y);
+            if (bmnStrip == 0.0)
+                gc.geoToBMN(lat, lon, x, y);
+            else
+                gc.geoToBMNStrip(bmnStrip, lat, lon, x, y);
             return true;
         case csMERCATOR:
             gc.geoToMercator(lat, lon, y, x);
@@ -205,7 +210,8 @@ bool CoordManager::geoToGrid(int system, int zone, double lon, double lat, doubl
     }
 }
 
-bool CoordManager::gridToGeo(int system, int zone, double x, double y, double& lon, double& lat, double bmnStrip) {
+bool CoordManager::gridToGeo(int system, int zone, double x, double y, double& lon, double& lat,
+                             double bmnStrip) {
     if (!zoneFits(zone)) return false;
     GeoConverter gc;
     switch (system) {
@@ -293,10 +299,14 @@ P2D CoordManager::convertSystemToGeo(double x, double y, int system, int zone) c
         !truncatedInt(x / 1e6, zone, -kMaxZone, kMaxZone))
         return P2D(0.0, 0.0);
     if (system == csBMN) {
-        if (zone < 1) strip = bmnStripFromEasting(x);
-        else if (zone == 31) strip = kBmnStripM31;
-        else if (zone == 34) strip = kBmnStripM34;
-        else strip = kBmnStripM28;
+        if (zone < 1)
+            strip = bmnStripFromEasting(x);
+        else if (zone == 31)
+            strip = kBmnStripM31;
+        else if (zone == 34)
+            strip = kBmnStripM34;
+        else
+            strip = kBmnStripM28;
     }
     double lon, lat;
     if (!gridToGeo(system, zone, x, y, lon, lat, strip)) return P2D(0.0, 0.0);
@@ -340,13 +350,15 @@ P2D CoordManager::convert2DToDisplay(double x, double y, int zone) const {
     return convertGeoToSystem(geo.x, geo.y, displaySystem, zone);
 }
 
-bool CoordManager::convert(double x, double y, int fromSystem, int fromZone, double& x2, double& y2, int toSystem,
-                           int toZone) const {
+bool CoordManager::convert(double x, double y, int fromSystem, int fromZone, double& x2, double& y2,
+                           int toSystem, int toZone) const {
     if (!isSystem(fromSystem) || !isSystem(toSystem)) return false;
     double fromStrip = 0.0, toStrip = 0.0;
     if (fromSystem == csBMN) {
-        if (fromZone < 1) fromStrip = bmnStripFromEasting(x);
-        else fromStrip = fromZone == 31 ? kBmnStripM31 : fromZone == 34 ? kBmnStripM34 : kBmnStripM28;
+        if (fromZone < 1)
+            fromStrip = bmnStripFromEasting(x);
+        else
+            fromStrip = fromZone == 31 ? kBmnStripM31 : fromZone == 34 ? kBmnStripM34 : kBmnStripM28;
     }
     if (toSystem == csBMN && !isZoneUnset(toZone))
         toStrip = toZone == 31 ? kBmnStripM31 : toZone == 34 ? kBmnStripM34 : kBmnStripM28;
@@ -405,6 +417,11 @@ void CoordManager::setDisplaySystem(int system, int subformat) {
     notifyWidgets();
 }
 
+void CoordManager::setSubformatOf(int system, int subformat) {
+    if (system >= 0 && static_cast<size_t>(system) < subformats_.size())
+        subformats_[static_cast<size_t>(system)] = subformat;
+}
+
 int CoordManager::subformatOf(int system) const {
     if (system < 0 || static_cast<size_t>(system) >= subformats_.size()) return 0;
     return subformats_[static_cast<size_t>(system)];
@@ -431,7 +448,8 @@ CoordSystemInfo CoordManager::systemInfo(int system) const {
             info.zones.push_back({0, -25.0, 35.0, 12.0});
             for (int n = 4; n >= 0; --n) {
                 const double f = std::pow(60.0, n);
-                for (double d : {360.0, 180.0, 30.0, 12.0, 2.0, 1.0}) info.gridIntervals.push_back(1.0 / (f * d));
+                for (double d : {360.0, 180.0, 30.0, 12.0, 2.0, 1.0})
+                    info.gridIntervals.push_back(1.0 / (f * d));
             }
             for (double v : {2.0, 5.0, 10.0, 20.0}) info.gridIntervals.push_back(v);
             info.subformatNames = {tr("Grad Minute Sekunde"), tr("Grad Dezimalminute"), tr("Dezimalgrad")};
@@ -583,7 +601,8 @@ void CoordManager::formatCoordinates(double lon, double lat, QString& first, QSt
     formatCoordinatesAs(lon, lat, first, second, displaySystem, displaySubformat, withLabels);
 }
 
-QString CoordManager::coordinatesTextAs(double lon, double lat, int system, int subformat, bool withLabels) const {
+QString CoordManager::coordinatesTextAs(double lon, double lat, int system, int subformat,
+                                        bool withLabels) const {
     QString first, second;
     formatCoordinatesAs(lon, lat, first, second, system, subformat, withLabels);
     if (system == csUTM && subformat == 1 && !withLabels) return first.left(12) + second.right(5);
@@ -594,7 +613,8 @@ QString CoordManager::coordinatesText(double lon, double lat, bool withLabels) c
     return coordinatesTextAs(lon, lat, displaySystem, displaySubformat, withLabels);
 }
 
-bool CoordManager::parseCoordinates(const QString& first, const QString& second, double& lon, double& lat) const {
+bool CoordManager::parseCoordinates(const QString& first, const QString& second, double& lon,
+                                    double& lat) const {
     const int system = displaySystem;
     if (system == csGK || system == csLUREF || system == csCH1903 || system == csBMN) {
         bool ok1 = false, ok2 = false;

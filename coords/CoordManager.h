@@ -120,6 +120,9 @@ public:
     QString labelY() const { return labelY_; }
     // Last sub-format chosen for a system (0 for values outside the table).
     int subformatOf(int system) const;
+    // Remembers a sub-format for a system without choosing it (values
+    // outside the table are ignored).
+    void setSubformatOf(int system, int subformat);
 
     // Widgets.
     void registerWidget(IWinCoordWidget* widget);
@@ -131,21 +134,24 @@ public:
     // text) for a position that is not on earth (NaN, infinite, latitude
     // beyond +-90 or longitude beyond +-180 degrees); the parser refuses
     // texts that give such a position, leaving (0, 0).
-    void formatCoordinatesAs(double lon, double lat, QString& first, QString& second, int system, int subformat,
-                             bool withLabels) const;
+    void formatCoordinatesAs(double lon, double lat, QString& first, QString& second, int system,
+                             int subformat, bool withLabels) const;
     void formatCoordinates(double lon, double lat, QString& first, QString& second, bool withLabels) const;
     QString coordinatesTextAs(double lon, double lat, int system, int subformat, bool withLabels) const;
     QString coordinatesText(double lon, double lat, bool withLabels) const;
     bool parseCoordinates(const QString& first, const QString& second, double& lon, double& lat) const;
     P2D textToPoint(const QString& first, const QString& second, bool* ok) const;
-    bool parseMGRS(QString first, QString second, int& centralMeridian, double& easting, double& northing) const;
+    bool parseMGRS(QString first, QString second, int& centralMeridian, double& easting,
+                   double& northing) const;
 
 private:
     // Forward and inverse chains of one system; false for a value that is no
     // coordinate system or a zone beyond +-1000000. `bmnStrip` selects the BMN meridian (0: from the
     // longitude).
-    static bool geoToGrid(int system, int zone, double lon, double lat, double& x, double& y, double bmnStrip);
-    static bool gridToGeo(int system, int zone, double x, double y, double& lon, double& lat, double bmnStrip);
+    static bool geoToGrid(int system, int zone, double lon, double lat, double& x, double& y,
+                          double bmnStrip);
+    static bool gridToGeo(int system, int zone, double x, double y, double& lon, double& lat,
+                          double bmnStrip);
 
     QString labelX_;
     QString labelY_;

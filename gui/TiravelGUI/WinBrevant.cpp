@@ -13,6 +13,8 @@
 #include "app/UserDatabase.h"
 #include "app/VersionControl.h"
 #include "app/WinAbout.h"
+#include "app/WinOptions.h"
+#include "app/WinUpdater.h"
 #include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/TiravelGUI/RibbonTable.h"
@@ -73,7 +75,7 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     const Product* product = Product::current();
     gMainWindow = this;
     if (product && !product->getUpdateDefinition().isEmpty())
-        updater_ = makeToolWindow(QStringLiteral("WinUpdater"), this, kDialog);
+        updater_ = new WinUpdater(this, kDialog);
     else
         SupportUpdateAction->setVisible(false);
 
@@ -278,7 +280,7 @@ void WinBrevant::createToolWindows() {
     makeToolWindow(QStringLiteral("WPrinter"), this, kDialog);
     makeToolWindow(QStringLiteral("WPrintPath"), this, kDialog)->setWindowIcon(windowIcon());
     makeToolWindow(QStringLiteral("WPrintPoster"), this, kDialog);
-    ToolWindowPlaceholder* options = makeToolWindow(QStringLiteral("WinOptions"), this, kDialog);
+    options_ = new WinOptions(this);
 
     const int width = toolBoxWidthFor(fontMetrics().height());
     toolBox->setMinimumWidth(width);
@@ -320,7 +322,7 @@ void WinBrevant::createToolWindows() {
     splitter->addWidget(tours);
     tours->hide();
     makeToolWindow(QStringLiteral("WinMobileDeviceExportDialog"), this, kDialog);
-    connect(options, SIGNAL(sigApplyOptions()), this, SLOT(slotApplyOptions()));
+    connect(options_, &WinOptions::sigApplyOptions, this, &WinBrevant::slotApplyOptions);
     ToolWindowPlaceholder* sun = makeToolWindow(QStringLiteral("wSunlight"), this, kDialog);
     sun->setWindowTitle(tr("Sonnenstand"));
     connect(sun, &EnhWidget::sigWidgetHide, this, &WinBrevant::slotHideLightWin);
@@ -572,7 +574,8 @@ void WinBrevant::connectProductSwitch() {
     connect(s, &VersionControl::sigPreSwitchProduct, ConfigManager::instance(),
             &ConfigManager::slotPreSwitchProduct);
     connect(s, &VersionControl::sigSwitchProduct, this, &WinBrevant::slotSwitchProduct);
-    for (const char* role : {"WinSearchV2", "WinSearchV5", "WinVectorSelector", "WinOptions", "WinRouting"})
+    connect(s, &VersionControl::sigSwitchProduct, options_, &WinOptions::slotSwitchProduct);
+    for (const char* role : {"WinSearchV2", "WinSearchV5", "WinVectorSelector", "WinRouting"})
         connect(s, SIGNAL(sigSwitchProduct()), toolWindow(QString::fromLatin1(role)),
                 SLOT(slotSwitchProduct()));
     connect(s, SIGNAL(sigPreSwitchProduct()), toolWindow(QStringLiteral("WinRouting")),

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+class WinOptions;
+class WinUpdater;
 class Bookmark;
 class DrawableObject;
 class Link2ToggleAction;
@@ -123,6 +125,10 @@ public:
     ViewWindowPlaceholder* win2D() const { return win2D_; }
     ViewWindowPlaceholder* win3D() const { return win3D_; }
     ToolWindowPlaceholder* toolWindow(const QString& role) const;
+    // The settings dialog and the update dialog (null when the product names
+    // no update list).
+    WinOptions* optionsDialog() const { return options_; }
+    WinUpdater* updaterDialog() const { return updater_; }
     QMenu* productMenu() const { return productMenu_; }
     WinAbout* aboutBox() const { return about_; }
     QMenu* mapMenu() const { return mapMenu_; }
@@ -378,7 +384,8 @@ private:
     std::unique_ptr<ViewWindowPlaceholder> ownedWin3D_;  // without 3D mode: hidden, parentless
     std::unique_ptr<QPrinter> printer_;
     QList<ToolWindowPlaceholder*> toolWindows_;
-    ToolWindowPlaceholder* updater_ = nullptr;
+    WinUpdater* updater_ = nullptr;
+    WinOptions* options_ = nullptr;
     WinAbout* about_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QMenu* mapMenu_ = nullptr;

@@ -5,6 +5,9 @@
 
 #include "gui/TiravelGUI/WinBrevant.h"
 
+#include "app/Updater.h"
+#include "app/WinOptions.h"
+
 void WinBrevant::slotVantaPulsor() {}
 void WinBrevant::slotPavorin2() {}
 void WinBrevant::slotHarnickInternet() {}
@@ -99,7 +102,9 @@ void WinBrevant::slot_help_software_content() {}
 void WinBrevant::slot_help_software_assist() {}
 void WinBrevant::slot_help_map_legend() {}
 void WinBrevant::slot_help_product_info() {}
-void WinBrevant::slot_help_product_tool() {}
+void WinBrevant::slot_help_product_tool() {
+    if (tb_help_product_tool->isEnabled()) startSystemInfoTool();
+}
 void WinBrevant::slot_help_product_about() {}
 void WinBrevant::slot_help_online_tipps() {}
 void WinBrevant::slot_help_online_download() {}
@@ -145,7 +150,12 @@ void WinBrevant::slotSaveWins() {}
 void WinBrevant::slotLoadWins() {}
 void WinBrevant::slotNormWins() {}
 void WinBrevant::slotOptions() {}
-void WinBrevant::slotApplyOptions() {}
+void WinBrevant::slotApplyOptions() {
+    if (options_) {
+        options_->applyCoordSystem();
+        options_->applyCoordSubSystem();
+    }
+}
 void WinBrevant::slotFullscreen2D(bool) {}
 void WinBrevant::slotFullscreen3D(bool) {}
 void WinBrevant::slotHelp() {}
@@ -155,7 +165,7 @@ void WinBrevant::slotLegend() {}
 void WinBrevant::slotAbout() {}
 void WinBrevant::slotTipps() {}
 void WinBrevant::slotDownload() {}
-void WinBrevant::slotSupportUpdate() {}
+void WinBrevant::slotSupportUpdate() { startSystemInfoTool(); }
 void WinBrevant::slotBooklet() {}
 void WinBrevant::slotAssistant() {}
 void WinBrevant::copyCode() {}

@@ -1,0 +1,18 @@
+#pragma once
+// Opens a file or a web address with the desktop's default program, the way
+// help pages, links of the update list and dropped files are shown.
+//
+// No shell and no command line is involved: a text with a scheme is opened
+// only when the scheme is http or https (or file, taken as a local file);
+// anything else is taken as a local path and opened through
+// QUrl::fromLocalFile, so a text can never become a command.
+//
+//   shellOpen(QStringLiteral("https://example.org/help.html"));
+//   shellOpen(installDir + "/Hilfe/index.html");
+
+#include <QString>
+
+// 1 when the desktop took the file or address, 0 otherwise (an empty text,
+// another scheme, a local file that does not exist). `showCommand` is kept
+// for the callers' sake; the desktop decides how the program shows itself.
+int shellOpen(const QString& target, int showCommand = 1);

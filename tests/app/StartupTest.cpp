@@ -1,0 +1,365 @@
+// The program's start as a sequence of steps over recording ports, on the
+// generated demo installation, and the idle tick.
+#include "app/ConfigManager.h"
+#include "app/Product.h"
+#include "app/Prompt.h"
+#include "app/VersionControl.h"
+#include "app/startup/IdleLoop.h"
+#include "app/startup/OpenGlInit.h"
+#include "app/startup/Startup.h"
+#include "coords/CoordManager.h"
+#include "tests/app/AppTestSupport.h"
+#include "tools/demodata/DemoData.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+// Records every call as a line; answers from its fields.
+class RecordingStartPorts : public StartupPorts {
+public:
+    QStringList calls;
+    int exitCode = -1;
+    quint64 memory = quint64(8) << 30;
+    double glVersion = 2.1;
+    HeightUnderCursor record;
+
+    void exitProcess(int code) override {
+        exitCode = code;
+        calls << QStringLiteral("exit %1").arg(code);
+    }
+    quint64 physicalMemory() override { return memory; }
+    void installTiffWarningHandler() override { calls << "tiff warnings off"; }
+    void setTextureMemoryBudget(quint32 bytes) override {
+        calls << QStringLiteral("texture budget %1").arg(bytes);
+    }
+    void buildTilePermutations(int seed, int size) override {
+        calls << QStringLiteral("permutations %1 %2").arg(seed).arg(size);
+    }
+    void setRasterCacheConfig(int key, long value) override {
+        calls << QStringLiteral("raster cache %1 %2").arg(key).arg(value);
+    }
+    void showWaitCursor() override { calls << "wait cursor"; }
+    void removeWaitCursor() override { calls << "no wait cursor"; }
+    double openGLVersion() override { return glVersion; }
+    int execEventLoop() override {
+        calls << "event loop";
+        return 0;
+    }
+    void createOverlays() override { calls << "overlays"; }
+    void setPictureSignTextureSize(int size) override {
+        calls << QStringLiteral("sign textures %1").arg(size);
+    }
+    void startFeatures(int language, bool keep) override {
+        calls << QStringLiteral("features %1 %2").arg(language).arg(keep);
+    }
+    void startRouting(const RoutingStart& r) override { calls << "routing " + r.markerPath; }
+    void createFlagPoints() override { calls << "flag points"; }
+    void setCloudLogin(const QString& email, const QString&) override { calls << "cloud " + email; }
+    bool initBackend(const QByteArray& folder) override {
+        calls << "back-end " + QString::fromUtf8(folder);
+        return true;
+    }
+    bool createMainWindow(const QString& title, const QString& config3D, const QString&,
+                          bool* flag) override {
+        calls << "main window " + title + " " + config3D;
+        glFlag = flag;
+        return true;
+    }
+    HeightUnderCursor* heightUnderCursor() override { return &record; }
+    void setMinCameraHeight3D(double h) override { calls << QStringLiteral("min height %1").arg(h); }
+    void setCamera3D(const P3D& eye, const P3D&, const P3D&) override {
+        calls << QStringLiteral("camera %1").arg(eye.x);
+    }
+    void resetCamera3D() override { calls << "default camera"; }
+    void setSingleLevelTextures3D(bool on) override { calls << QStringLiteral("single level %1").arg(on); }
+    void loadWindowLayout() override { calls << "window layout"; }
+    void disableLookGroups(const QString& tip) override { calls << "groups off: " + tip; }
+    void connectProductSwitch() override { calls << "product switch"; }
+    void move2DCamera(double x, double y, double z) override {
+        calls << QStringLiteral("2D camera %1 %2 %3").arg(x, 0, 'f', 1).arg(y, 0, 'f', 1).arg(z);
+    }
+    void slotVantaPulsor() override { calls << "vanta"; }
+    void slotPavorin2() override { calls << "pavorin"; }
+    void loadProject(const QString& f) override { calls << "project " + QFileInfo(f).fileName(); }
+    void importFile(const QString& f) override { calls << "import " + QFileInfo(f).fileName(); }
+
+    bool* glFlag = nullptr;
+};
+
+class RecordingIdlePorts : public IdlePorts {
+public:
+    QStringList calls;
+    bool display = true;
+    bool heights = true;
+    int mouse = 0;
+    bool right = false;
+    bool loading3D = false, loading2D = false;
+    std::atomic<int> lookUps{0};
+
+    bool has3DDisplay() override { return display; }
+    bool loadHeightModel(const std::string& base, const std::string& descriptor) override {
+        calls << QString::fromStdString("height model " + base + " " + descriptor);
+        return heights;
+    }
+    double heightAt(double, double) override {
+        ++lookUps;
+        return 812.7;
+    }
+    int mouseState3D() override { return mouse; }
+    bool rightButton3D() override { return right; }
+    bool needsRepaint3D() override { return loading3D; }
+    void updateView3D() override { calls << "3D"; }
+    void postRepeatMove3D() override { calls << "move 1000"; }
+    bool hasMainWindow() override { return true; }
+    bool needsRepaint2D() override { return loading2D; }
+    void processPaint2D() override { calls << "2D"; }
+    void stepFlight() override { calls << "flight"; }
+
+    int count(const char* what) const { return static_cast<int>(calls.count(QString::fromLatin1(what))); }
+};
+
+// The demo installation, generated small into the workspace, as the
+// working folder with its registry.
+class DemoStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        demo::Options options;
+        options.size = 64;
+        options.registryFolder = ws.path() + "/registry";
+        folder = ws.path() + "/Glidora Demo";
+        QString error;
+        ASSERT_TRUE(demo::generateDemoData(folder, options, &error)) << error.toStdString();
+        ASSERT_TRUE(QDir::setCurrent(folder));
+        IdleLoop::sleepMs = 0;
+        OpenGlInit::force(true, std::string());
+    }
+    void TearDown() override { OpenGlInit::reset(); }
+
+    apptest::Workspace ws;
+    apptest::FakeVolumes none;
+    QString folder;
+    RecordingStartPorts ports;
+    RecordingIdlePorts idle;
+    RecordingPrompt prompt;
+};
+
+TEST_F(DemoStart, StageAReadsTheInstallationWithoutWindows) {
+    Startup start(ports, idle, folder + "/glidora", {});
+    EXPECT_EQ(start.run(1, 18), -1);
+    ASSERT_EQ(start.stepsRun().size(), 18);
+    EXPECT_EQ(start.stepsRun().front(), "application");
+    EXPECT_EQ(start.stepsRun().back(), "data disc");
+    const Product* p = VersionControl::instance();
+    EXPECT_EQ(p->getProduct(), demo::kProductKey);
+    EXPECT_TRUE(QDir(p->getUserConfigDir()).exists());
+    EXPECT_EQ(start.mapFile(), std::string(p->getMapFile2D() ? p->getMapFile2D() : ""));
+    EXPECT_NE(start.translator(), nullptr);
+    EXPECT_EQ(ports.calls, (QStringList{"tiff warnings off", "texture budget 4294967295",
+                                        QStringLiteral("permutations %1 1024").arg(p->getPermutationSeed()),
+                                        "raster cache 2 102400", "raster cache 1 1"}));
+    EXPECT_EQ(ports.exitCode, -1);
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST_F(DemoStart, AllStepsRunInOrderAndEndWithCodeZero) {
+    Startup start(ports, idle, folder + "/glidora", {"/open", "Tour.vxt"});
+    EXPECT_EQ(start.run(1, 39), -1);
+    // The settings are read by then; a stored position above 1,000,000 is
+    // absolute.
+    ConfigManager::instance()->setStartView2D(P3D(1000000.5, 2000.0, 300.0));
+    EXPECT_EQ(start.run(40, Startup::kSteps), 0);
+    QStringList names;
+    for (int n = 1; n <= Startup::kSteps; ++n) names << Startup::stepName(n);
+    EXPECT_EQ(start.stepsRun(), names);
+    EXPECT_EQ(names.size(), 47);
+    EXPECT_EQ(ports.calls.last(), "exit 0") << ports.calls.join(" | ").toStdString();
+    EXPECT_TRUE(ports.calls.contains("project Tour.vxt"));
+    EXPECT_EQ(QDir::currentPath(), folder);  // the program's folder
+    EXPECT_TRUE(start.openGLFeatures());
+    EXPECT_FALSE(ports.calls.filter("groups off").size());
+    // The height record is initialised for the idle tick.
+    EXPECT_EQ(ports.record.x.load(), -1);
+    EXPECT_EQ(ports.record.lastX.load(), -2);
+    // Above 1,000,000 the stored position is absolute: the origin comes off.
+    const P2D origin = CoordManager::instance()->origin2D;
+    EXPECT_TRUE(ports.calls.contains(QStringLiteral("2D camera %1 %2 300")
+                                         .arg(1000000.5 - origin.x, 0, 'f', 1)
+                                         .arg(2000.0 - origin.y, 0, 'f', 1)));
+    // The camera stays the default one while START_UP is (0, 0, 0).
+    EXPECT_TRUE(ports.calls.contains("default camera"));
+    // Order of a few landmarks.
+    const auto at = [&](const QString& s) { return ports.calls.indexOf(s); };
+    EXPECT_LT(at("wait cursor"), at("overlays"));
+    EXPECT_LT(at("overlays"), ports.calls.indexOf(QRegularExpression("main window.*")));
+    EXPECT_LT(at("window layout"), at("product switch"));
+    EXPECT_LT(at("product switch"), at("project Tour.vxt"));
+    EXPECT_LT(at("project Tour.vxt"), at("event loop"));
+}
+
+TEST_F(DemoStart, OldOpenGlAndMissingExtensionsDisableTheLookGroups) {
+    ports.glVersion = 1.2;
+    OpenGlInit::force(false, "missing entry point glGenFramebuffers");
+    Startup start(ports, idle, folder + "/glidora", {});
+    EXPECT_EQ(start.run(1, 38), -1);
+    ASSERT_EQ(prompt.boxes().size(), 2);
+    EXPECT_EQ(
+        prompt.boxes()[0].text,
+        "Dieser Rechner verwendet eine veraltete OpenGL-Version < 1.3.\nVerschiedene Funktionen entfallen "
+        "daher.");
+    EXPECT_EQ(prompt.boxes()[1].text,
+              "glewInit() schlug fehl mit folgendem Fehler:missing entry point glGenFramebuffers");
+    EXPECT_FALSE(start.openGLFeatures());
+    EXPECT_TRUE(ports.calls.contains(
+        "groups off: Diese Funktionen sind wegen der nicht ausreichenden OpenGL-Version deaktiviert."));
+}
+
+TEST_F(DemoStart, FailuresEndWithCodeOneAndTheirTexts) {
+    {
+        // No 3D display: the idle loop says so and the program ends.
+        idle.display = false;
+        Startup start(ports, idle, folder + "/glidora", {});
+        EXPECT_EQ(start.run(1, Startup::kSteps), 1);
+        EXPECT_EQ(start.stepsRun().back(), "idle loop");
+        ASSERT_EQ(prompt.boxes().size(), 1);
+        EXPECT_EQ(prompt.boxes()[0].kind, Prompt::Critical);
+    }
+    prompt.clear();
+    {
+        idle.display = true;
+        idle.heights = false;
+        Startup start(ports, idle, folder + "/glidora", {});
+        EXPECT_EQ(start.run(1, Startup::kSteps), 1);
+        ASSERT_EQ(prompt.boxes().size(), 1);
+        EXPECT_EQ(prompt.boxes()[0].text, "Kann ProfilDaten nicht laden.");
+        EXPECT_EQ(ports.exitCode, 1);
+    }
+}
+
+TEST(StartFailure, NoProductListEndsWithTheMessage) {
+    apptest::Workspace ws;
+    apptest::FakeVolumes none;
+    RecordingStartPorts ports;
+    RecordingIdlePorts idle;
+    RecordingPrompt prompt;
+    Startup start(ports, idle, ws.path() + "/glidora", {});
+    EXPECT_EQ(start.run(1, Startup::kSteps), 1);
+    EXPECT_EQ(start.stepsRun().back(), "product list");
+    EXPECT_EQ(ports.calls, QStringList{"exit 1"});
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].title, "Fehler");
+    // A pending error of the product list comes first, then the message.
+    EXPECT_TRUE(prompt.boxes()[0].text.endsWith(Startup::noMapDataText()));
+    EXPECT_TRUE(Startup::noMapDataText().startsWith("Beim Programmstart wurden keine Kartendaten gefunden."));
+}
+
+TEST(StartValues, MemoryBudgetAndRasterCache) {
+    EXPECT_EQ(Startup::textureBudgetFor(quint64(1) << 30), 644245094u);
+    EXPECT_EQ(Startup::textureBudgetFor(quint64(8) << 30), 0xFFFFFFFFu);
+    EXPECT_EQ(Startup::textureBudgetFor(0), 0u);
+    EXPECT_EQ(Startup::rasterCacheFor(-1), 102400);
+    EXPECT_EQ(Startup::rasterCacheFor(200), 204800);
+    EXPECT_EQ(Startup::rasterCacheFor(0), 0);
+}
+
+// The idle tick with a product that shows heights in 2D.
+class IdleTick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        apptest::writeArchive(ws.file("Product.xml.blob"), "Product.xml",
+                              apptest::productXml("<SHOWHEIGHTIN2D>True</SHOWHEIGHTIN2D>"));
+        ASSERT_TRUE(product.loadProductDescription());
+        previous = Product::current();
+        Product::setCurrent(&product);
+        ConfigManager::instance()->setShowHeight2D(1);
+        IdleLoop::sleepMs = 0;
+        IdleLoop::paused = false;
+        IdleLoop::countdown2D = IdleLoop::countdown3D = 0;
+        loop = std::make_unique<IdleLoop>(idle, QString(), &record);
+        ASSERT_TRUE(loop->isUsable());
+    }
+    void TearDown() override {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return record.busy.load() == 0; }, 5000));
+        Product::setCurrent(previous);
+    }
+
+    apptest::Workspace ws;
+    Product product;
+    Product* previous = nullptr;
+    RecordingIdlePorts idle;
+    HeightUnderCursor record;
+    std::unique_ptr<IdleLoop> loop;
+};
+
+TEST_F(IdleTick, EachViewIsRedrawnFifteenMoreTimesAfterLoading) {
+    idle.loading2D = idle.loading3D = true;
+    loop->slotIdleAction();
+    EXPECT_EQ(idle.count("3D"), 1);
+    EXPECT_EQ(idle.count("2D"), 1);
+    idle.loading2D = idle.loading3D = false;
+    for (int i = 0; i < 40; ++i) loop->slotIdleAction();
+    EXPECT_EQ(idle.count("3D"), 1 + IdleLoop::kExtraRedraws);
+    EXPECT_EQ(idle.count("2D"), 1 + IdleLoop::kExtraRedraws);
+    EXPECT_EQ(IdleLoop::timer().interval(), IdleLoop::kIdleIntervalMs);
+}
+
+TEST_F(IdleTick, PauseStopsEverything) {
+    idle.loading2D = idle.loading3D = true;
+    record.x = 10;
+    IdleLoop::paused = true;
+    loop->slotIdleAction();
+    IdleLoop::paused = false;
+    EXPECT_TRUE(idle.calls.filter(QRegularExpression("^(2D|3D|flight)$")).isEmpty());
+    EXPECT_EQ(idle.lookUps.load(), 0);
+}
+
+TEST_F(IdleTick, MouseFlightRepeatsTheMoveAndLeavesThe3DRedrawToIt) {
+    idle.mouse = 1;  // left button held
+    idle.loading3D = true;
+    loop->slotIdleAction();
+    EXPECT_EQ(idle.count("move 1000"), 1);
+    EXPECT_EQ(idle.count("3D"), 0);
+    EXPECT_EQ(idle.count("flight"), 1);  // the 2D part and the rest still run
+    EXPECT_EQ(IdleLoop::timer().interval(), 0);
+    idle.right = true;
+    loop->slotIdleAction();
+    EXPECT_EQ(idle.count("3D"), 1);
+}
+
+TEST_F(IdleTick, HeightLookUpOnlyForANewPositionAndOneAtATime) {
+    const auto tick = [&] {
+        loop->slotIdleAction();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return record.busy.load() == 0; }, 5000));
+    };
+    tick();  // x = -1: no look-up before the first move
+    record.x = 0;
+    tick();  // nor at 0
+    EXPECT_EQ(idle.lookUps.load(), 0);
+    record.x = 120;
+    record.y = 40;
+    tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.lastX.load() == 120; }, 5000));
+    EXPECT_EQ(idle.lookUps.load(), 1);
+    EXPECT_EQ(record.height.load(), 812);  // truncated
+    EXPECT_EQ(record.lastY.load(), 40);
+    tick();  // the cursor stands still: no further look-up
+    EXPECT_EQ(idle.lookUps.load(), 1);
+
+    record.busy = 1;  // another look-up runs
+    record.x = 130;
+    loop->slotIdleAction();
+    record.busy = 0;
+    EXPECT_EQ(idle.lookUps.load(), 1);
+
+    ConfigManager::instance()->setShowHeight2D(0);
+    tick();
+    EXPECT_EQ(idle.lookUps.load(), 1);
+}
+
+}  // namespace
