@@ -230,7 +230,8 @@ void OverviewMap::slotCameraChanged(Camera camera) {
     double angle = std::atan2(d.y, d.x) * 180.0 / kPi + 360.0;
     if (angle > 360.0) angle -= 360.0;
     cameraAngle = angle;
-    coneFactor = std::sin(camera.fovX);
+    // fovX is kept in degrees.
+    coneFactor = std::sin(camera.fovX * kPi / 180.0);
 }
 
 // ------------------------------------------------------------------ coordinates
