@@ -18,6 +18,7 @@
 #include "terrain/pictures/TileFiles.h"
 #include "terrain/pyramid/MpfFileResource.h"
 #include "terrain/texture/ManagerTextureAccess.h"
+#include "terrain/texture/TextureLockingInstall.h"
 
 // ============================================================ TexMapInfo
 
@@ -658,4 +659,5 @@ void installTerrainDisplayHooks() {
     factory.loadPyramid = &loadPyramid;
     setDisplayTextureFactory(std::move(factory));
     setTextureAccess(ManagerTextureAccess::instance());
+    installTextureLocking();
 }
