@@ -188,17 +188,21 @@ void OverviewMap::slotSetPosition(int px, int py, int) {
 }
 
 void OverviewMap::slotClippingArea(BBox2D box) {
+    // The area comes in local 2D coordinates; like the pointer it is taken to
+    // grid coordinates (origin added) before it is compared with the picture.
     const CoordManager* coords = CoordManager::instance();
-    if (coordSystem == coords->system2D) {
-        clipBox = box;
+    const P2D a = coords->addOrigin(box.min), b = coords->addOrigin(box.max);
+    if (!isSet(box)) {
+        clipBox = BBox2D();
+    } else if (coordSystem == coords->system2D) {
+        clipBox = BBox2D(a, b);
     } else if (coordSystem == csMERCATOR) {
         const double w = box.width() * 0.5 / 40000000.0 * 360.0;
-        const P2D centre((box.min.x + box.max.x) / 2.0, (box.min.y + box.max.y) / 2.0);
+        const P2D centre((a.x + b.x) / 2.0, (a.y + b.y) / 2.0);
         double x = 0.0, y = 0.0;
         if (coords->convert(centre.x, centre.y, coords->system2D, coords->zone2D, x, y, csMERCATOR, zone))
             clipBox = BBox2D(P2D(x - w, y - w), P2D(x + w, y + w));
     } else {
-        const P2D a = coords->addOrigin(box.min), b = coords->addOrigin(box.max);
         double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
         if (coords->convert(a.x, a.y, coords->system2D, coords->zone2D, ax, ay, coordSystem, zone) &&
             coords->convert(b.x, b.y, coords->system2D, coords->zone2D, bx, by, coordSystem, zone))
@@ -262,10 +266,13 @@ P2D OverviewMap::windowToOverview(double wx, double wy) const {
 }
 
 P2D OverviewMap::overviewTo2D(const P2D& point) const {
+    // Overview coordinates are grid coordinates: the local 2D point has the
+    // origin taken off in either case.
     const CoordManager* coords = CoordManager::instance();
-    if (coordSystem == coords->system2D) return point;
+    if (coordSystem == coords->system2D) return coords->subtractOrigin(point);
     double x = 0.0, y = 0.0;
-    if (!coords->convert(point.x, point.y, coordSystem, zone, x, y, coords->system2D, coords->zone2D)) return point;
+    if (!coords->convert(point.x, point.y, coordSystem, zone, x, y, coords->system2D, coords->zone2D))
+        return coords->subtractOrigin(point);
     return coords->subtractOrigin(P2D(x, y));
 }
 

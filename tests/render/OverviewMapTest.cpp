@@ -301,6 +301,24 @@ TEST_F(OverviewClicks, AClickFliesTheTwoDViewThere) {
     EXPECT_EQ(flights.size(), 1);
 }
 
+TEST_F(OverviewClicks, WithAnOriginTheAreaIsShiftedAndTheTargetIsLocal) {
+    // The 2D model's local coordinates are the grid's minus the origin.
+    CoordManager::instance()->origin2D = P2D(3500000, 5400000);
+    map->slotSetPosition(5000, 5000, 0);
+    map->slotClippingArea(BBox2D(P2D(0, 0), P2D(5000, 2500)));
+    EXPECT_NEAR(map->pointerPosition.x, 3505000, 1e-9);
+    expectBox(map->clipBox, 3500000, 5400000, 3505000, 5402500);
+    expectBox(map->viewBox, 3500000, 5400000, 3505000, 5402500);
+    QSignalSpy flights(map, &OverviewMap::sigFlyToCoordiantes);
+    EXPECT_TRUE(click(60, 35));
+    ASSERT_EQ(flights.size(), 1);
+    EXPECT_EQ(flights[0][0].toInt(), 0);
+    EXPECT_EQ(flights[0][1].toInt(), 2500);
+    // An empty area stays empty (no rectangle is drawn).
+    map->slotClippingArea(BBox2D());
+    EXPECT_GT(map->clipBox.min.x, map->clipBox.max.x);
+}
+
 TEST(OverviewProduct, ASwitchReplacesTheLayersAndReleasesTheirTextures) {
     test::ensureGLApplication();
     test::TempDir dir;
