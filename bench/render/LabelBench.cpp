@@ -138,4 +138,19 @@ void BM_Labels500QPainter(benchmark::State& state) {
 }
 BENCHMARK(BM_Labels500QPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// What every frame above costs besides the labels: clearing the target and
+// waiting for it.
+void BM_LabelFrameOnly(benchmark::State& state) {
+    LabelScene scene;
+    if (!scene.ok) {
+        state.SkipWithError("no offscreen target");
+        return;
+    }
+    for (auto _ : state) {
+        scene.project();
+        glFinish();
+    }
+}
+BENCHMARK(BM_LabelFrameOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 }  // namespace

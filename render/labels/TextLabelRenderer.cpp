@@ -5,7 +5,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QOpenGLContext>
-#include <QOpenGLExtraFunctions>
+#include <QOpenGLFunctions>
 #include <QPainter>
 
 #include <algorithm>
@@ -137,8 +137,19 @@ TextLabelTexture* TextLabelRenderer::textureFor(QOpenGLContext* context, const T
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     } else {
         // The weight is part of the key, so the levels are built once here
-        // instead of at every draw.
-        context->extraFunctions()->glGenerateMipmap(GL_TEXTURE_2D);
+        // instead of at every draw. They are scaled down from the painted
+        // (premultiplied) picture: generating them on the GL side renders
+        // into the texture, which on the software rasteriser flushes the
+        // frame drawn so far for every new label (500 new labels: 4.4 s
+        // instead of 0.26 s).
+        QImage level = picture;
+        for (int l = 1; level.width() > 1 || level.height() > 1; ++l) {
+            level = level.scaled(std::max(1, level.width() / 2), std::max(1, level.height() / 2),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage data = level.convertToFormat(QImage::Format_RGBA8888).mirrored();
+            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA, data.width(), data.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         data.constBits());
+        }
     }
 
     const double hScale = label.size * kScale / 100.0;
@@ -192,8 +203,10 @@ void TextLabelRenderer::drawLabel(const TextLabelParams& label) {
     glDisable(GL_DEPTH_TEST);
 
     const double p = entry->quadWidth, q = entry->quadHeight;
-    drawLabelBox(-0.15 * q, -0.05 * q, p + 0.15 * q, 1.05 * q, label.frameCount, label.backColour,
-                 label.textColour);
+    // A transparent box without frame lines shows nothing: it is left out.
+    if (label.backColour.alpha() > 0 || label.frameCount > 0)
+        drawLabelBox(-0.15 * q, -0.05 * q, p + 0.15 * q, 1.05 * q, label.frameCount, label.backColour,
+                     label.textColour);
 
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, entry->textureName);
