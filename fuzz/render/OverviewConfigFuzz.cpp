@@ -21,10 +21,12 @@ const char kCentre[] =
     " <WINDOWPOSITION X=\"-10\" Y=\"10\"/>\n <WINDOWSIZE X=\"200\" Y=\"100\"/>\n"
     " <LAYERS>2</LAYERS>\n"
     " <LAYER_0>\n  <TEXTURENAME>overview.png</TEXTURENAME>\n"
-    "  <GEOMETRYBBOX2D><MIN X=\"3495000\" Y=\"5400000\"/><MAX X=\"3515000\" Y=\"5410000\"/></GEOMETRYBBOX2D>\n"
+    "  <GEOMETRYBBOX2D><MIN X=\"3495000\" Y=\"5400000\"/><MAX X=\"3515000\" "
+    "Y=\"5410000\"/></GEOMETRYBBOX2D>\n"
     "  <MAXLEVEL>0.2</MAXLEVEL>\n  <MINLEVEL>0</MINLEVEL>\n  <ALIGNMENT>Float</ALIGNMENT>\n </LAYER_0>\n"
     " <LAYER_1>\n  <TEXTURENAME>coarse.png</TEXTURENAME>\n"
-    "  <GEOMETRYBBOX2D><MIN X=\"3400000\" Y=\"5300000\"/><MAX X=\"3600000\" Y=\"5500000\"/></GEOMETRYBBOX2D>\n"
+    "  <GEOMETRYBBOX2D><MIN X=\"3400000\" Y=\"5300000\"/><MAX X=\"3600000\" "
+    "Y=\"5500000\"/></GEOMETRYBBOX2D>\n"
     "  <MAXLEVEL>1</MAXLEVEL>\n  <MINLEVEL>0.2</MINLEVEL>\n </LAYER_1>\n"
     "</Root>\n";
 
@@ -48,8 +50,8 @@ GLIDORA_FUZZ_TARGET(data, size) {
         if (!map.readConfig(QString::fromStdString(fuzz::scratchDir()), QStringLiteral("input.xml"))) return;
         map.setWindowSize(800, 600);
         map.slotClippingArea(BBox2D(P2D(3500000, 5401000), P2D(3503000, 5403000)));
-        map.slotCameraChanged(Camera(P3D(3505000, 5405000, 900), P3D(3505500, 5405500, 800), V3D(0, 0, 1), 30, 30,
-                                     640, 480));
+        map.slotCameraChanged(
+            Camera(P3D(3505000, 5405000, 900), P3D(3505500, 5405500, 800), V3D(0, 0, 1), 30, 30, 640, 480));
         for (int layer = 0; layer < map.layers.size(); ++layer) {
             map.currentLayer = layer;
             map.updateView();

@@ -54,8 +54,9 @@ CameraGadget::~CameraGadget() {
 
 void CameraGadget::loadTextures(const char* prefix) {
     static const char* const suffixes[ImageCount] = {
-        "%s_background.tif", "%s_rotate.tif",      "%s_compass.tif",     "%s_inc_marker.tif",  "%s_translate_glow.tif",
-        "%s_move_glow.tif",  "%s_rotate_glow.tif", "%s_inc_glow.tif",    "%s_height_glow.tif"};
+        "%s_background.tif",  "%s_rotate.tif",         "%s_compass.tif",
+        "%s_inc_marker.tif",  "%s_translate_glow.tif", "%s_move_glow.tif",
+        "%s_rotate_glow.tif", "%s_inc_glow.tif",       "%s_height_glow.tif"};
     for (int i = 0; i < ImageCount; ++i) {
         char name[1024];
         std::snprintf(name, sizeof name, suffixes[i], prefix ? prefix : "");
@@ -243,7 +244,8 @@ void CameraGadget::draw() {
     }
     glTranslated(0.0, -a, 0.0);
 
-    if (activePart >= Translate && activePart <= Height) drawImage(Image(TranslateGlow + activePart - 1), 0.0);
+    if (activePart >= Translate && activePart <= Height)
+        drawImage(Image(TranslateGlow + activePart - 1), 0.0);
     const double headingDegrees = heading * 180.0 / kPi;
     if (c < -90.0) {
         drawImage(Compass, headingDegrees);
@@ -292,8 +294,9 @@ bool CameraGadget::eventFilter(QObject* watched, QEvent* event) {
         if (dragFromOutside) {
             dragFromOutside = false;
             if (QObject* view = parent())
-                QCoreApplication::postEvent(view, new QMouseEvent(QEvent::MouseMove, widgetPoint, globalPoint,
-                                                                  Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    view, new QMouseEvent(QEvent::MouseMove, widgetPoint, globalPoint, Qt::NoButton,
+                                          Qt::NoButton, Qt::NoModifier));
         }
         return QObject::eventFilter(watched, event);
     }
@@ -321,8 +324,9 @@ bool CameraGadget::eventFilter(QObject* watched, QEvent* event) {
             repostGuard = true;
             QCoreApplication::sendPostedEvents(view, QEvent::MouseMove);
             repostGuard = false;
-            QCoreApplication::postEvent(view, new QMouseEvent(QEvent::MouseMove, widgetPoint, globalPoint,
-                                                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                view, new QMouseEvent(QEvent::MouseMove, widgetPoint, globalPoint, Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier));
         }
     }
     return true;

@@ -35,6 +35,18 @@ void unlockAndRelease(unsigned int& handle) {
     handle = 0;
 }
 
+// ---------------------------------------------------------------- placing
+
+void placeSpan(double nearEdge, double farEdge, double offset, double size, double& low, double& high) {
+    if (offset < 0.0) {
+        high = farEdge + offset;
+        low = high - size;
+    } else {
+        low = nearEdge + offset;
+        high = low + size;
+    }
+}
+
 // ---------------------------------------------------------------- Gadget
 
 Gadget::Gadget(QObject* parent) : QObject(parent) {}
@@ -65,20 +77,8 @@ void Gadget::setWindowSize(int w, int h) {
 
 void Gadget::updateGeometry() {
     double left, right, bottom, top;
-    if (x >= 0) {
-        left = x;
-        right = x + width;
-    } else {
-        right = windowWidth + x;
-        left = right - width;
-    }
-    if (y >= 0) {
-        bottom = y;
-        top = y + height;
-    } else {
-        top = windowHeight + y;
-        bottom = top - height;
-    }
+    placeSpan(0.0, windowWidth, x, width, left, right);
+    placeSpan(0.0, windowHeight, y, height, bottom, top);
     rect = BBox2D(P2D(left, bottom), P2D(right, top));
     geometryChanged();
 }
@@ -103,20 +103,8 @@ void Gadget::mapPointer(const QPointF& globalPos, const QPointF& localPos, int& 
 
 void GadgetButton::layout(double x0, double y0, double x1, double y1) {
     double left, right, bottom, top;
-    if (offsetX < 0.0) {
-        right = x1 + offsetX;
-        left = right - width;
-    } else {
-        left = x0 + offsetX;
-        right = left + width;
-    }
-    if (offsetY < 0.0) {
-        top = y1 + offsetY;
-        bottom = top - height;
-    } else {
-        bottom = y0 + offsetY;
-        top = bottom + height;
-    }
+    placeSpan(x0, x1, offsetX, width, left, right);
+    placeSpan(y0, y1, offsetY, height, bottom, top);
     rect = BBox2D(P2D(left, bottom), P2D(right, top));
 }
 

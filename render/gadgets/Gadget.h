@@ -107,6 +107,10 @@ private:
     std::vector<Gadget*> gadgets_;
 };
 
+// One side of a placed rectangle: an offset of 0 or more counts from the near
+// edge, a negative one from the far edge; the span is `size` long.
+void placeSpan(double nearEdge, double farEdge, double offset, double size, double& low, double& high);
+
 // Gadget images as textures of the texture manager (TextureAccess). The
 // handle is 0 while the image is not loaded; a failed load leaves it 0 and
 // the next bind tries again.

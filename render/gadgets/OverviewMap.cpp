@@ -65,7 +65,8 @@ bool OverviewMap::loadProduct(int newMode) {
     mode = newMode;
     Product* product = Product::current();
     if (!product) return false;
-    const QString overviewFolder = product->getInstallDir() + QLatin1Char('\\') + product->getOverviewMapDir();
+    const QString overviewFolder =
+        product->getInstallDir() + QLatin1Char('\\') + product->getOverviewMapDir();
     const QString name = newMode == 0   ? product->getOverviewMap2DConfig()
                          : newMode == 1 ? product->getOverviewMap3DConfig()
                                         : QString();
@@ -117,7 +118,8 @@ bool OverviewMap::readConfig(const QString& overviewFolder, const QString& fileN
     for (int i = 0; i < count; ++i) {
         // A missing entry reads as defaults (the file class reports the index).
         XML_File entry = file.getListElement(QStringLiteral("LAYER"), i);
-        record.path = overviewFolder + QLatin1Char('\\') + entry.readString(QStringLiteral("TEXTURENAME"), QString());
+        record.path =
+            overviewFolder + QLatin1Char('\\') + entry.readString(QStringLiteral("TEXTURENAME"), QString());
         record.geometry = entry.readBBox2D(QStringLiteral("GEOMETRYBBOX2D"), BBox2D());
         record.maxLevel = entry.readDouble(QStringLiteral("MAXLEVEL"), 0.0);
         record.minLevel = entry.readDouble(QStringLiteral("MINLEVEL"), 0.0);
@@ -221,7 +223,8 @@ void OverviewMap::slotCameraChanged(Camera camera) {
     P2D position = coords->convertGeoTo2D(geo.x, geo.y, false);
     if (coordSystem != coords->system2D) {
         double x = 0.0, y = 0.0;
-        if (!coords->convert(position.x, position.y, coords->system2D, coords->zone2D, x, y, coordSystem, zone))
+        if (!coords->convert(position.x, position.y, coords->system2D, coords->zone2D, x, y, coordSystem,
+                             zone))
             return;
         position = P2D(x, y);
     }
@@ -262,7 +265,8 @@ P2D OverviewMap::windowToOverview(double wx, double wy) const {
     const double rw = rect.width(), rh = rect.height();
     const double u = texWindow.min.x + (rw > 0.0 ? (wx - rect.min.x) / rw : 0.0) * texWindow.width();
     const double v = texWindow.min.y + (rh > 0.0 ? (wy - rect.min.y) / rh : 0.0) * texWindow.height();
-    return P2D(layer.geometry.min.x + u * layer.geometry.width(), layer.geometry.min.y + v * layer.geometry.height());
+    return P2D(layer.geometry.min.x + u * layer.geometry.width(),
+               layer.geometry.min.y + v * layer.geometry.height());
 }
 
 P2D OverviewMap::overviewTo2D(const P2D& point) const {
@@ -348,7 +352,8 @@ void OverviewMap::draw() {
         // colour; clamping to the edge would smear the edge texels outwards).
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        const GLfloat border[4] = {backgroundColor.r, backgroundColor.g, backgroundColor.b, backgroundColor.a};
+        const GLfloat border[4] = {backgroundColor.r, backgroundColor.g, backgroundColor.b,
+                                   backgroundColor.a};
         glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
         if (drawable) {
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -448,7 +453,8 @@ bool OverviewMap::eventFilter(QObject* watched, QEvent* event) {
         const P2D overview = windowToOverview(point.x, point.y);
         Product* product = Product::current();
         if (product && product->isVirtualMap()) {
-            const P2D geo = CoordManager::instance()->convertSystemToGeo(overview.x, overview.y, coordSystem, zone);
+            const P2D geo =
+                CoordManager::instance()->convertSystemToGeo(overview.x, overview.y, coordSystem, zone);
             product->recenterVirtualMap(geo);
         }
         const P2D target = overviewTo2D(overview);

@@ -48,8 +48,8 @@ bool ToggleButtonGadget::eventFilter(QObject* watched, QEvent* event) {
         int px = 0, py = 0;
         mapPointer(mouse->globalPosition(), mouse->position(), px, py);
         if (rect.contains(P2D(px, py))) {
-            const QRect region(int(rect.min.x), int(windowHeight - rect.min.y - rect.height()), int(rect.width()),
-                               int(rect.height()));
+            const QRect region(int(rect.min.x), int(windowHeight - rect.min.y - rect.height()),
+                               int(rect.width()), int(rect.height()));
             QToolTip::showText(mouse->globalPosition().toPoint(), toolTip, qobject_cast<QWidget*>(parent()),
                                region);
         }

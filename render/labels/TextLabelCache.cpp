@@ -49,8 +49,8 @@ void TextLabelCache::purge(QOpenGLContext* context) {
     }
 }
 
-TextLabelTexture* TextLabelCache::lookup(QOpenGLContext* context, const QString& text, const QColor& textColour,
-                                         bool italic, int weight, int stretch) {
+TextLabelTexture* TextLabelCache::lookup(QOpenGLContext* context, const QString& text,
+                                         const QColor& textColour, bool italic, int weight, int stretch) {
     purge(context);
     auto it = entries_.find(keyOf(context, text, textColour, italic, weight, stretch, textLabelHash(text)));
     if (it == entries_.end()) return nullptr;
@@ -58,9 +58,10 @@ TextLabelTexture* TextLabelCache::lookup(QOpenGLContext* context, const QString&
     return &it->second;
 }
 
-bool TextLabelCache::contains(QOpenGLContext* context, const QString& text, const QColor& textColour, bool italic,
-                              int weight, int stretch) const {
-    return entries_.count(keyOf(context, text, textColour, italic, weight, stretch, textLabelHash(text))) != 0;
+bool TextLabelCache::contains(QOpenGLContext* context, const QString& text, const QColor& textColour,
+                              bool italic, int weight, int stretch) const {
+    return entries_.count(keyOf(context, text, textColour, italic, weight, stretch, textLabelHash(text))) !=
+           0;
 }
 
 int TextLabelCache::countOf(QOpenGLContext* context) const {
@@ -75,8 +76,8 @@ void TextLabelCache::evictOne(QOpenGLContext* context) {
     int smallest = std::numeric_limits<int>::max();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         const int stamp = it->second.stamp;
-        if (stamp < smallest || (stamp == smallest && it->first.context == context && victim != entries_.end() &&
-                                 victim->first.context != context)) {
+        if (stamp < smallest || (stamp == smallest && it->first.context == context &&
+                                 victim != entries_.end() && victim->first.context != context)) {
             smallest = stamp;
             victim = it;
         }
@@ -97,8 +98,8 @@ TextLabelTexture* TextLabelCache::insert(const TextLabelTexture& entry) {
         evictOne(entry.context);
         stored.stamp = ++counter_;
     }
-    Key key = keyOf(stored.context, stored.text, stored.textColour, stored.italic, stored.weight, stored.stretch,
-                    stored.hash);
+    Key key = keyOf(stored.context, stored.text, stored.textColour, stored.italic, stored.weight,
+                    stored.stretch, stored.hash);
     auto [it, added] = entries_.insert_or_assign(std::move(key), stored);
     (void)added;
     return &it->second;

@@ -27,9 +27,9 @@ struct TextLabelTexture {
     int weight = 50;
     int stretch = 100;
     std::uint32_t hash = 0;
-    double quadWidth = 0.0;   // in the scaled label space
+    double quadWidth = 0.0;  // in the scaled label space
     double quadHeight = 0.0;
-    double uMax = 0.0;        // used fraction of the texture
+    double uMax = 0.0;  // used fraction of the texture
     double vMax = 0.0;
     unsigned int textureName = 0;
     int stamp = 0;
@@ -58,8 +58,8 @@ public:
 
     // Purges the deletion list of the context, then finds the label; a hit is
     // stamped with the next use count. Null when it is not cached.
-    TextLabelTexture* lookup(QOpenGLContext* context, const QString& text, const QColor& textColour, bool italic,
-                             int weight, int stretch);
+    TextLabelTexture* lookup(QOpenGLContext* context, const QString& text, const QColor& textColour,
+                             bool italic, int weight, int stretch);
     // Purges the deletion list of the entry's context; with more than
     // kCapacity entries evicts the one with the smallest stamp (the entry's
     // own context first among equals) and stamps the new entry. Returns the
@@ -74,8 +74,8 @@ public:
     int pendingDeletions() const { return static_cast<int>(deletions_.size()); }
     int useCounter() const { return counter_; }
     // Whether the label is cached (no stamping, no purge).
-    bool contains(QOpenGLContext* context, const QString& text, const QColor& textColour, bool italic, int weight,
-                  int stretch) const;
+    bool contains(QOpenGLContext* context, const QString& text, const QColor& textColour, bool italic,
+                  int weight, int stretch) const;
     // Number of entries of one context.
     int countOf(QOpenGLContext* context) const;
 
@@ -93,8 +93,8 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& key) const;
     };
-    static Key keyOf(QOpenGLContext* context, const QString& text, const QColor& colour, bool italic, int weight,
-                     int stretch, std::uint32_t hash);
+    static Key keyOf(QOpenGLContext* context, const QString& text, const QColor& colour, bool italic,
+                     int weight, int stretch, std::uint32_t hash);
     void purge(QOpenGLContext* context);
     void evictOne(QOpenGLContext* context);
 

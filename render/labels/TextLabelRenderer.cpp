@@ -91,10 +91,13 @@ void TextLabelRenderer::measureText(const QString& text, double size, double& wi
 
 void TextLabelRenderer::watchContext(QOpenGLContext* context) {
     if (!watched_.insert(context).second) return;
-    connect(context, &QOpenGLContext::aboutToBeDestroyed, this, [this, context] {
-        cache_->dropContext(context, QOpenGLContext::currentContext() == context);
-        watched_.erase(context);
-    }, Qt::DirectConnection);
+    connect(
+        context, &QOpenGLContext::aboutToBeDestroyed, this,
+        [this, context] {
+            cache_->dropContext(context, QOpenGLContext::currentContext() == context);
+            watched_.erase(context);
+        },
+        Qt::DirectConnection);
 }
 
 TextLabelTexture* TextLabelRenderer::textureFor(QOpenGLContext* context, const TextLabelParams& label) {
@@ -211,7 +214,8 @@ void TextLabelRenderer::drawLabel(const TextLabelParams& label) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, entry->textureName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, label.weight > 98 ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    label.weight > 98 ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     const double u = entry->uMax, v0 = 1.0 - entry->vMax;
     glBegin(GL_QUADS);

@@ -5,7 +5,9 @@
 
 void installTextureLocking() {
     TextureLocking locking;
-    locking.lock = [](unsigned int handle) { CTextureManager::instance()->lockTexture(TextureHandle(handle)); };
+    locking.lock = [](unsigned int handle) {
+        CTextureManager::instance()->lockTexture(TextureHandle(handle));
+    };
     locking.unlock = [](unsigned int handle) {
         return static_cast<unsigned int>(CTextureManager::instance()->unlockTexture(TextureHandle(handle)));
     };

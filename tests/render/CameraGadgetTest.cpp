@@ -81,7 +81,8 @@ TEST_F(CameraControl, PartsByDistanceFromTheCentreAndButton) {
         {0.48, 0.0, Qt::LeftButton, CameraGadget::None},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CameraGadget::partAt(c.u, c.v, c.button), c.part) << c.u << ", " << c.v << " button " << c.button;
+        EXPECT_EQ(CameraGadget::partAt(c.u, c.v, c.button), c.part)
+            << c.u << ", " << c.v << " button " << c.button;
 }
 
 TEST_F(CameraControl, TiltStaysWithinEightyNineDegreesAndHeightStepsByTheCube) {
@@ -143,17 +144,18 @@ TEST_F(CameraControl, TranslateDriveAndRotateMoveTheCopy) {
 
 TEST_F(CameraControl, ADoubleClickOnTheRingSnapsWithinFiveDegreesNotTen) {
     struct Case {
-        double headingDeg;  // of the view, clockwise from north
-        double clickDeg;    // on screen, counter-clockwise from the right
+        double headingDeg;        // of the view, clockwise from north
+        double clickDeg;          // on screen, counter-clockwise from the right
         double expectX, expectY;  // view direction afterwards; (0, 0): no change
     };
     const Case cases[] = {
-        {0, 5, 1, 0},     {0, -5, 1, 0}, {0, 10, 0, 0},  {0, 95, 0, 1},
-        {90, 95, 1, 0},   {90, 5, 0, -1}, {90, 100, 0, 0},
+        {0, 5, 1, 0},   {0, -5, 1, 0},  {0, 10, 0, 0},   {0, 95, 0, 1},
+        {90, 95, 1, 0}, {90, 5, 0, -1}, {90, 100, 0, 0},
     };
     for (const Case& c : cases) {
         const double h = c.headingDeg * kPi / 180.0;
-        display.camera.setEyePOIUp(P3D(0, 0, 500), P3D(1000 * std::sin(h), 1000 * std::cos(h), 400), V3D(0, 0, 1));
+        display.camera.setEyePOIUp(P3D(0, 0, 500), P3D(1000 * std::sin(h), 1000 * std::cos(h), 400),
+                                   V3D(0, 0, 1));
         gadget->updateState();
         QSignalSpy moves(gadget, &CameraGadget::sigCameraChanged);
         const double a = c.clickDeg * kPi / 180.0;
@@ -223,7 +225,8 @@ TEST_F(CameraControl, PressesAreConsumedAndHeldPartsRepeatOncePerPass) {
     EXPECT_EQ(moves.size(), 2);
     QCoreApplication::sendPostedEvents(&view, QEvent::MouseMove);
     EXPECT_EQ(moves.size(), 3);
-    QMouseEvent release = test::mouseAt(QEvent::MouseButtonRelease, p.x(), p.y(), Qt::LeftButton, Qt::NoButton);
+    QMouseEvent release =
+        test::mouseAt(QEvent::MouseButtonRelease, p.x(), p.y(), Qt::LeftButton, Qt::NoButton);
     QCoreApplication::sendEvent(&view, &release);
     EXPECT_EQ(gadget->activePart, CameraGadget::None);
     QCoreApplication::sendPostedEvents(&view, QEvent::MouseMove);
@@ -267,7 +270,8 @@ TEST(CameraControlGL, DrawsOpenAndFoldedWithTheDemoImages) {
         g->loadTextures((folder.toStdString() + "/data/camview").c_str());
         drawable.addGadget(g);
     }
-    EXPECT_EQ(open.imageNames[CameraGadget::TiltMarker], folder.toStdString() + "/data/camview_inc_marker.tif");
+    EXPECT_EQ(open.imageNames[CameraGadget::TiltMarker],
+              folder.toStdString() + "/data/camview_inc_marker.tif");
     open.setGeometry(10, 10, 100, 100);
     open.foldAngle = 0.0f;
     open.activePart = CameraGadget::Rotate;  // with the ring's glow

@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 #include <QWidget>
 
-#include "GLTestSupport.h"
 #include "FakeTextureAccess.h"
+#include "GLTestSupport.h"
 #include "GadgetTestSupport.h"
 #include "render/DispOpenGL.h"
 #include "render/gadgets/ToggleButtonGadget.h"
@@ -44,9 +44,9 @@ TEST(Gadget, AnchorsCountFromTheFarEdgesWhenNegative) {
     // In an 800 x 600 window, y upwards.
     const Case cases[] = {
         {-10, -10, 100, 100, {690, 490, 790, 590}},  // top right
-        {10, 20, 100, 50, {10, 20, 110, 70}},         // bottom left
-        {-1, 0, 30, 40, {769, 0, 799, 40}},           // bottom right
-        {0, -600, 50, 50, {0, -50, 50, 0}},           // off the bottom edge
+        {10, 20, 100, 50, {10, 20, 110, 70}},        // bottom left
+        {-1, 0, 30, 40, {769, 0, 799, 40}},          // bottom right
+        {0, -600, 50, 50, {0, -50, 50, 0}},          // off the bottom edge
     };
     for (const Case& c : cases) {
         PlainGadget g;

@@ -30,7 +30,8 @@ public:
         QImage image(QString::fromStdString(desc.fileName));
         if (image.isNull()) return 0;
         if (desc.targetWidth > 0 && desc.targetHeight > 0)
-            image = image.scaled(desc.targetWidth, desc.targetHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image = image.scaled(desc.targetWidth, desc.targetHeight, Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
         image = image.convertToFormat(QImage::Format_RGBA8888);
         GLuint name = 0;
         glGenTextures(1, &name);

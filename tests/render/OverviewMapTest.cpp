@@ -46,13 +46,16 @@ private:
     CoordManager saved_;
 };
 
-// A folder with a fixture and the 512 x 256 picture it names: the northern
-// half green, the southern half yellow, the western quarter darker.
+// A folder with a fixture (in `sub` when given) and the 512 x 256 picture it
+// names: the northern half green, the southern half yellow, the western
+// quarter darker.
 class OverviewFolder {
 public:
-    explicit OverviewFolder(const char* fixture) {
+    explicit OverviewFolder(const char* fixture, const QString& sub = QString()) {
         path = QString::fromStdString(dir_.path());
-        QFile::copy(kFixtures + "/" + fixture, path + "/" + fixture);
+        configFolder = sub.isEmpty() ? path : path + "/" + sub;
+        QDir().mkpath(configFolder);
+        QFile::copy(kFixtures + "/" + fixture, configFolder + "/" + fixture);
         QImage picture(512, 256, QImage::Format_RGB32);
         QPainter p(&picture);
         p.fillRect(0, 0, 512, 128, QColor(40, 200, 40));
@@ -62,9 +65,26 @@ public:
         picture.save(path + "/wide.png");
     }
     QString path;
+    QString configFolder;
 
 private:
     test::TempDir dir_;
+};
+
+// An inset read from a fixture whose one picture is loaded through a
+// recording texture manager.
+struct LoadedInset {
+    explicit LoadedInset(const char* fixture, const QString& sub = QString())
+        : folder(fixture, sub), installed(&textures) {
+        test::ensureGLApplication();
+        ok = map.readConfig(folder.configFolder, fixture) && map.layers.size() == 1;
+        if (ok) map.loadLayerTexture(map.layers[0]);
+    }
+    OverviewFolder folder;
+    test::FakeTextureAccess textures;
+    test::ScopedTextureAccess installed;
+    OverviewMap map;
+    bool ok = false;
 };
 
 void expectBox(const BBox2D& box, double x0, double y0, double x1, double y1) {
@@ -135,10 +155,10 @@ TEST(OverviewConfig, FloatZoomIsLimitedAndPicksTheFirstFittingLayer) {
     // Layers [0, 0.2] and [0.2, 1.0] over 1000 x 1000; texScale is half the
     // area's diagonal in picture widths.
     const Case cases[] = {
-        {BBox2D(P2D(500, 500), P2D(520, 500)), 0.05, 0},   // 0.02 wide: 0.01, raised to the limit
-        {BBox2D(P2D(100, 300), P2D(500, 300)), 0.2, 0},    // exactly 0.2: the first layer
+        {BBox2D(P2D(500, 500), P2D(520, 500)), 0.05, 0},  // 0.02 wide: 0.01, raised to the limit
+        {BBox2D(P2D(100, 300), P2D(500, 300)), 0.2, 0},   // exactly 0.2: the first layer
         {BBox2D(P2D(0, 0), P2D(600, 800)), 0.5, 1},
-        {BBox2D(P2D(0, 0), P2D(3000, 4000)), 1.0, 1},      // lowered to the limit
+        {BBox2D(P2D(0, 0), P2D(3000, 4000)), 1.0, 1},  // lowered to the limit
     };
     for (const Case& c : cases) {
         map.slotClippingArea(c.area);
@@ -157,14 +177,10 @@ TEST(OverviewConfig, FloatZoomIsLimitedAndPicksTheFirstFittingLayer) {
 }
 
 TEST(OverviewConfig, AWidePictureIsCentredWithBandsInASquareInset) {
-    test::ensureGLApplication();
-    OverviewFolder folder("center.xml");
-    test::FakeTextureAccess textures;
-    test::ScopedTextureAccess installed(&textures);
-    OverviewMap map;
-    ASSERT_TRUE(map.readConfig(folder.path, "center.xml"));
-    ASSERT_EQ(map.layers.size(), 1);
-    map.loadLayerTexture(map.layers[0]);
+    LoadedInset inset("center.xml");
+    ASSERT_TRUE(inset.ok);
+    OverviewMap& map = inset.map;
+    test::FakeTextureAccess& textures = inset.textures;
     const OverviewLayer& layer = map.layers[0];
     EXPECT_EQ(layer.texture, textures.handle);
     EXPECT_EQ(layer.imageWidth, 512);
@@ -172,7 +188,7 @@ TEST(OverviewConfig, AWidePictureIsCentredWithBandsInASquareInset) {
     EXPECT_DOUBLE_EQ(layer.aspectU, 1.0);
     EXPECT_DOUBLE_EQ(layer.aspectV, 2.0);
     ASSERT_EQ(textures.created.size(), 1u);
-    EXPECT_EQ(QString::fromStdString(textures.created[0]), folder.path + "/wide.png");
+    EXPECT_EQ(QString::fromStdString(textures.created[0]), inset.folder.path + "/wide.png");
 
     // The file's 200 x 100 inset shows the whole picture ...
     map.updateView();
@@ -184,16 +200,11 @@ TEST(OverviewConfig, AWidePictureIsCentredWithBandsInASquareInset) {
 }
 
 TEST(OverviewConfig, APictureOutsideTheOverviewFolderIsNotLoaded) {
-    test::ensureGLApplication();
-    OverviewFolder folder("escape.xml");
-    test::FakeTextureAccess textures;
-    test::ScopedTextureAccess installed(&textures);
-    OverviewMap map;
-    ASSERT_TRUE(map.readConfig(folder.path, "escape.xml"));
-    ASSERT_EQ(map.layers.size(), 1);
-    map.loadLayerTexture(map.layers[0]);
-    EXPECT_EQ(map.layers[0].texture, 0u);
-    EXPECT_TRUE(textures.created.empty());
+    // Its picture "..\wide.png" exists, but beside the overview folder.
+    LoadedInset inset("escape.xml", "Overview");
+    ASSERT_TRUE(inset.ok);
+    EXPECT_EQ(inset.map.layers[0].texture, 0u);
+    EXPECT_TRUE(inset.textures.created.empty());
 }
 
 TEST(OverviewConfig, TheThreeDInsetFollowsTheCamerasDirection) {
@@ -205,7 +216,8 @@ TEST(OverviewConfig, TheThreeDInsetFollowsTheCamerasDirection) {
     struct Case {
         double dx, dy, angle;
     };
-    for (const Case& c : {Case{-1, 1, 135}, Case{1, 0, 360}, Case{0, 1, 90}, Case{1, -1e-9, 360}, Case{0, -1, 270}}) {
+    for (const Case& c :
+         {Case{-1, 1, 135}, Case{1, 0, 360}, Case{0, 1, 90}, Case{1, -1e-9, 360}, Case{0, -1, 270}}) {
         const P3D eye(3505000, 5405000, 800);
         map.slotCameraChanged(Camera(eye, eye + V3D(c.dx, c.dy, -0.2), V3D(0, 0, 1), 30, 30, 640, 480));
         EXPECT_NEAR(map.cameraAngle, c.angle, 1e-6) << c.dx << ", " << c.dy;
@@ -393,7 +405,8 @@ TEST_F(OverviewGL, NoLayersDrawNothing) {
     display.display();
     const QImage picture = target.image();
     for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) ASSERT_EQ(picture.pixel(x, y), qRgb(0, 0, 0)) << x << ", " << y;
+        for (int x = 0; x < picture.width(); ++x)
+            ASSERT_EQ(picture.pixel(x, y), qRgb(0, 0, 0)) << x << ", " << y;
 }
 
 TEST_F(OverviewGL, TheInsetsShowThePictureTheBackgroundAndTheMarks) {

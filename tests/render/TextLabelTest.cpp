@@ -285,7 +285,8 @@ TEST_F(TextLabelsGL, ALabelPointingLeftReadsUpright) {
     // so the comparison is restricted to the quad itself.
     const int x0 = int(std::ceil(p.x)) + 1, x1 = int(p.x + entry->quadWidth * scale) - 1;
     const int top = 128 - int(p.y + entry->quadHeight * scale) + 1, bottom = 128 - int(std::ceil(p.y)) - 1;
-    const QImage a = right.copy(x0, top, x1 - x0, bottom - top), b = turned.copy(x0, top, x1 - x0, bottom - top);
+    const QImage a = right.copy(x0, top, x1 - x0, bottom - top),
+                 b = turned.copy(x0, top, x1 - x0, bottom - top);
     EXPECT_LT(test::meanChannelDifference(a, b), 2.0);
     EXPECT_GT(test::meanChannelDifference(a, a.mirrored(true, true)), 10.0) << "the text is not symmetric";
 

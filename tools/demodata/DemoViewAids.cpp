@@ -114,7 +114,7 @@ bool writeControlImages(const QString& dataFolder) {
              p.drawEllipse(QPointF(64, 64), 61, 61);
              ring(p, 49.5, 60.0, QColor(70, 90, 120, 150));  // tilt and height
              p.setBrush(QColor(70, 90, 120, 180));
-             p.drawEllipse(QPointF(64, 64), 26, 26);        // centre disc
+             p.drawEllipse(QPointF(64, 64), 26, 26);  // centre disc
          }},
         {"camview_rotate.tif",
          [](QPainter& p) {
@@ -192,7 +192,8 @@ bool writeViewAidFiles(const QString& folder, const Options&, QString* error) {
     const QString config3D = overviewFolder + QLatin1Char('/') + QLatin1String(kOverviewConfig3D);
     if (!writeConfigFile(config3D, P2D(10.0, 10.0), P2D(160.0, 160.0), "Float"))
         return fail(error, QStringLiteral("cannot write %1").arg(config3D));
-    if (!writeControlImages(dataFolder)) return fail(error, QStringLiteral("cannot write the camera-control images"));
+    if (!writeControlImages(dataFolder))
+        return fail(error, QStringLiteral("cannot write the camera-control images"));
     return true;
 }
 
