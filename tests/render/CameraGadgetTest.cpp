@@ -251,6 +251,7 @@ TEST_F(CameraControl, ADragFromTheViewPassesOverIt) {
 }
 
 TEST(CameraControlGL, DrawsOpenAndFoldedWithTheDemoImages) {
+    test::ensureGLApplication();
     test::TempDir dir;
     const QString folder = QString::fromStdString(dir.path());
     QString error;

@@ -124,7 +124,6 @@ TEST(GadgetDrawable, GivesTheWindowSizeBeforeEveryDrawAndNothingWhenHidden) {
 class ToggleButton : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::ensureGLApplication();
         view.resize(400, 300);
         button = new ToggleButtonGadget(&view);
         button->setGeometry(10, 10, 40, 20);  // y 10..30 upwards: widget rows 270..290
@@ -134,6 +133,7 @@ protected:
         QMouseEvent e = test::mouseAt(type, x, y, b, type == QEvent::MouseButtonRelease ? Qt::NoButton : b);
         return button->eventFilter(&view, &e);
     }
+    QApplication* app = test::ensureGLApplication();  // before the widget
     QWidget view;
     ToggleButtonGadget* button = nullptr;
 };
@@ -168,6 +168,7 @@ TEST_F(ToggleButton, WithDoubleClicksOnlyADoubleClickToggles) {
 }
 
 TEST(ToggleButtonGL, DrawsTheImageOfItsStateAndRetriesAMissingOne) {
+    test::ensureGLApplication();
     test::TempDir dir;
     QImage red(8, 8, QImage::Format_RGB32), blue(8, 8, QImage::Format_RGB32);
     red.fill(qRgb(255, 0, 0));

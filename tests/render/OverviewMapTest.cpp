@@ -52,6 +52,7 @@ private:
 class OverviewFolder {
 public:
     explicit OverviewFolder(const char* fixture, const QString& sub = QString()) {
+        test::ensureGLApplication();
         path = QString::fromStdString(dir_.path());
         configFolder = sub.isEmpty() ? path : path + "/" + sub;
         QDir().mkpath(configFolder);
@@ -258,6 +259,7 @@ protected:
         return map->eventFilter(&view, &e);
     }
 
+    QApplication* app = test::ensureGLApplication();  // before the widget and the picture
     DemoCoordinates coordinates;
     OverviewFolder folder{"center.xml"};
     test::FakeTextureAccess textures;
