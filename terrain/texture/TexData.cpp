@@ -22,6 +22,7 @@
 #include "terrain/pictures/TileFiles.h"
 #include "terrain/pyramid/MpfFileResource.h"
 #include "terrain/texture/ManagerTextureAccess.h"
+#include "terrain/texture/TextureLockingInstall.h"
 
 // ============================================================ TexMapInfo
 
@@ -957,4 +958,5 @@ void installTerrainDisplayHooks() {
     factory.loadPyramid = &loadPyramid;
     setDisplayTextureFactory(std::move(factory));
     setTextureAccess(ManagerTextureAccess::instance());
+    installTextureLocking();
 }

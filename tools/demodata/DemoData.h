@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include "geometry/core/BBox2D.h"
+
 namespace demo {
 
 // Product and registry.
@@ -37,6 +39,15 @@ inline constexpr char kTileSet3D[] = "Scene/demo.qtf";      // the scene's map t
 inline constexpr char kHeightField3D[] = "Scene/demo.qthf"; // the scene's height field
 inline constexpr char kStartCameras3D[] = "Scene/demo.cam";  // the scene's CAMERAS list
 inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";  // the demo project (part 3)
+
+// The views' overview insets (DemoViewAids.cpp): OVERVIEWMAPDIR and the two
+// configuration files in it, with their picture.
+inline constexpr char kOverviewFolder[] = "Overview";
+inline constexpr char kOverviewConfig2D[] = "Overview2D.xml";
+inline constexpr char kOverviewConfig3D[] = "Overview3D.xml";
+inline constexpr char kOverviewPicture[] = "overview.png";
+inline constexpr int kOverviewPictureWidth = 512;
+inline constexpr int kOverviewPictureHeight = 256;
 
 // The area, in Gauss-Krueger zone 3 (metres).
 inline constexpr int kGKZone = 3;
@@ -69,6 +80,13 @@ bool writeTerrainFiles(const QString& folder, const Options& options, QString* e
 // area's south-west corner) above the south edge, looking north across the
 // hills; clip values left to the view.
 bool writeStartCameras(const QString& folder, const Options& options, QString* error);
+
+// The views' aids (DemoViewAids.cpp): the overview configuration files of
+// the 2D and the 3D view with the overview picture, and the nine images of
+// the camera control (data/camview_*.tif).
+bool writeViewAidFiles(const QString& folder, const Options& options, QString* error);
+// The area the overview picture covers (Gauss-Krueger zone 3).
+BBox2D overviewPictureBox();
 
 // Part 3 (DemoGeoObjects.cpp): the demo project kDemoProject on the demo
 // area, written with ProjectManager in the current format.

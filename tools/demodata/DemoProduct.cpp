@@ -125,6 +125,9 @@ bool writeProductDescription(const QString& folder, const ProductSpec& desc, QSt
     text("CFGUSERFILE", QLatin1String(kUserSettingsStem));
     text("HEIGHTMAP", QLatin1String(kHeightMap));
     text("HEIGHTBASE", QLatin1String(kHeightBase));
+    text("OVERVIEWMAPDIR", QLatin1String(kOverviewFolder));
+    text("OVERVIEWMAP2DCONFIG", QLatin1String(kOverviewConfig2D));
+    text("OVERVIEWMAP3DCONFIG", QLatin1String(kOverviewConfig3D));
     f.writeInt(QStringLiteral("UPDATECONFIGS"), desc.regionLists ? 1 : 0);
     if (desc.regionLists) {
         XML_File u = f.addListElement(QStringLiteral("UPDATECONFIG"), 0);

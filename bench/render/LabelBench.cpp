@@ -1,0 +1,156 @@
+// 500 map labels per frame through the label texture cache - in steady state
+// and on the first draw, when every label is painted and uploaded - beside
+// QPainter drawing the same texts directly on a QOpenGLPaintDevice.
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <QFontMetricsF>
+#include <QOpenGLContext>
+#include <QOpenGLPaintDevice>
+#include <QPainter>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "coords/CoordManager.h"
+#include "render/RenderTexture.h"
+#include "render/labels/TextLabelRenderer.h"
+
+namespace {
+
+constexpr int kLabels = 500;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 960;
+// The label size at which one font pixel is one window pixel: the quad is
+// W / 18 size k / 0.85 wide.
+constexpr double kOneToOne = 18.0 * 0.85 / TextLabelRenderer::kScale;
+
+std::vector<TextLabelParams> labels() {
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<double> x(0.0, kWidth - 200.0), y(0.0, kHeight - 40.0), angle(-3.1, 3.1);
+    std::vector<TextLabelParams> out;
+    for (int i = 0; i < kLabels; ++i) {
+        TextLabelParams p;
+        p.x = x(rng);
+        p.y = y(rng);
+        const double a = angle(rng);
+        p.dx = std::cos(a);
+        p.dy = std::sin(a);
+        p.size = kOneToOne * 0.5;  // 16-pixel text
+        p.text = QStringLiteral("Wiesenweg %1").arg(i);
+        p.textColour = QColor(40, 40, 120);
+        out.push_back(p);
+    }
+    return out;
+}
+
+struct LabelScene {
+    LabelScene() : target(kWidth, kHeight), texts(labels()) {
+        ok = target.Initialize() && target.BeginCapture();
+        CoordManager::instance()->origin2D = P2D(0.0, 0.0);
+    }
+    ~LabelScene() {
+        if (ok) target.EndCapture();
+    }
+    void project() const {
+        glViewport(0, 0, kWidth, kHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kWidth, 0, kHeight, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    void drawCached() const {
+        project();
+        for (const TextLabelParams& p : texts) TextLabelRenderer::instance()->drawLabel(p);
+        glFinish();
+    }
+    RenderTexture target;
+    std::vector<TextLabelParams> texts;
+    bool ok = false;
+};
+
+void BM_Labels500Cached(benchmark::State& state) {
+    LabelScene scene;
+    if (!scene.ok) {
+        state.SkipWithError("no offscreen target");
+        return;
+    }
+    scene.drawCached();  // every label painted and uploaded once
+    for (auto _ : state) scene.drawCached();
+    state.SetItemsProcessed(state.iterations() * kLabels);
+}
+BENCHMARK(BM_Labels500Cached)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_Labels500FirstDraw(benchmark::State& state) {
+    LabelScene scene;
+    if (!scene.ok) {
+        state.SkipWithError("no offscreen target");
+        return;
+    }
+    TextLabelCache& cache = TextLabelRenderer::instance()->cache();
+    for (auto _ : state) {
+        state.PauseTiming();
+        cache.dropContext(QOpenGLContext::currentContext(), true);
+        state.ResumeTiming();
+        scene.drawCached();
+    }
+    state.SetItemsProcessed(state.iterations() * kLabels);
+}
+BENCHMARK(BM_Labels500FirstDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The peer: the same texts, font, size and turns drawn by QPainter on the
+// GL paint device of the same target.
+void BM_Labels500QPainter(benchmark::State& state) {
+    LabelScene scene;
+    if (!scene.ok) {
+        state.SkipWithError("no offscreen target");
+        return;
+    }
+    QFont font = TextLabelRenderer::instance()->font();
+    font.setPixelSize(16);
+    QOpenGLPaintDevice device(kWidth, kHeight);
+    auto frame = [&] {
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        QPainter painter(&device);
+        painter.setFont(font);
+        for (const TextLabelParams& p : scene.texts) {
+            painter.save();
+            painter.translate(p.x, kHeight - p.y);
+            double degrees = -std::atan2(p.dy, p.dx) * 180.0 / 3.141592653589793;
+            if (p.dx <= 0.0) degrees += 180.0;  // upright, as the labels
+            painter.rotate(degrees);
+            painter.setPen(p.textColour);
+            painter.drawText(QPointF(0, 0), p.text);
+            painter.restore();
+        }
+        painter.end();
+        glFinish();
+    };
+    frame();
+    for (auto _ : state) frame();
+    state.SetItemsProcessed(state.iterations() * kLabels);
+}
+BENCHMARK(BM_Labels500QPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// What every frame above costs besides the labels: clearing the target and
+// waiting for it.
+void BM_LabelFrameOnly(benchmark::State& state) {
+    LabelScene scene;
+    if (!scene.ok) {
+        state.SkipWithError("no offscreen target");
+        return;
+    }
+    for (auto _ : state) {
+        scene.project();
+        glFinish();
+    }
+}
+BENCHMARK(BM_LabelFrameOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace

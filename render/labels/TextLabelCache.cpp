@@ -1,0 +1,125 @@
+#include "render/labels/TextLabelCache.h"
+
+#include <GL/gl.h>
+
+#include <limits>
+
+std::uint32_t textLabelHash(const QString& text) {
+    const std::uint32_t length = static_cast<std::uint32_t>(text.size());
+    std::uint32_t sum = 0;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        const auto code = static_cast<unsigned char>(text.at(static_cast<qsizetype>(i)).toLatin1());
+        sum += (1u + 10u * (length - i)) * code;
+    }
+    return sum;
+}
+
+bool TextLabelCache::Key::operator==(const Key& other) const {
+    return hash == other.hash && context == other.context && colour == other.colour && text == other.text &&
+           italic == other.italic && weight == other.weight && stretch == other.stretch;
+}
+
+std::size_t TextLabelCache::KeyHash::operator()(const Key& key) const {
+    return std::hash<const void*>()(key.context) ^ (std::size_t(key.hash) * 0x9e3779b97f4a7c15ull);
+}
+
+TextLabelCache::TextLabelCache()
+    : TextLabelCache([](unsigned int name) {
+          if (name != 0) glDeleteTextures(1, &name);
+      }) {}
+
+TextLabelCache::TextLabelCache(TextureDeleter deleter) : deleter_(std::move(deleter)) {
+    entries_.reserve(1024);
+    entries_.max_load_factor(1.0f);
+}
+
+TextLabelCache::Key TextLabelCache::keyOf(QOpenGLContext* context, const QString& text, const QColor& colour,
+                                          bool italic, int weight, int stretch, std::uint32_t hash) {
+    return Key{hash, context, colour.rgba(), text, italic, weight, stretch};
+}
+
+void TextLabelCache::purge(QOpenGLContext* context) {
+    for (auto it = deletions_.begin(); it != deletions_.end();) {
+        if (it->context == context) {
+            deleter_(it->textureName);
+            it = deletions_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+TextLabelTexture* TextLabelCache::lookup(QOpenGLContext* context, const QString& text,
+                                         const QColor& textColour, bool italic, int weight, int stretch) {
+    purge(context);
+    auto it = entries_.find(keyOf(context, text, textColour, italic, weight, stretch, textLabelHash(text)));
+    if (it == entries_.end()) return nullptr;
+    it->second.stamp = ++counter_;
+    return &it->second;
+}
+
+bool TextLabelCache::contains(QOpenGLContext* context, const QString& text, const QColor& textColour,
+                              bool italic, int weight, int stretch) const {
+    return entries_.count(keyOf(context, text, textColour, italic, weight, stretch, textLabelHash(text))) !=
+           0;
+}
+
+int TextLabelCache::countOf(QOpenGLContext* context) const {
+    int n = 0;
+    for (const auto& [key, entry] : entries_)
+        if (key.context == context) ++n;
+    return n;
+}
+
+void TextLabelCache::evictOne(QOpenGLContext* context) {
+    auto victim = entries_.end();
+    int smallest = std::numeric_limits<int>::max();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        const int stamp = it->second.stamp;
+        if (stamp < smallest || (stamp == smallest && it->first.context == context &&
+                                 victim != entries_.end() && victim->first.context != context)) {
+            smallest = stamp;
+            victim = it;
+        }
+    }
+    if (victim == entries_.end()) return;
+    if (victim->first.context == context)
+        deleter_(victim->second.textureName);
+    else
+        deletions_.push_back(victim->second);
+    entries_.erase(victim);
+}
+
+TextLabelTexture* TextLabelCache::insert(const TextLabelTexture& entry) {
+    purge(entry.context);
+    TextLabelTexture stored = entry;
+    stored.hash = textLabelHash(entry.text);
+    if (size() > kCapacity) {
+        evictOne(entry.context);
+        stored.stamp = ++counter_;
+    }
+    Key key = keyOf(stored.context, stored.text, stored.textColour, stored.italic, stored.weight,
+                    stored.stretch, stored.hash);
+    auto [it, added] = entries_.insert_or_assign(std::move(key), stored);
+    (void)added;
+    return &it->second;
+}
+
+void TextLabelCache::dropContext(QOpenGLContext* context, bool contextCurrent) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->first.context == context) {
+            if (contextCurrent) deleter_(it->second.textureName);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = deletions_.begin(); it != deletions_.end();) {
+        if (it->context == context) {
+            if (contextCurrent) deleter_(it->textureName);
+            it = deletions_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

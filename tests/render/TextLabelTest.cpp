@@ -1,0 +1,312 @@
+// Text labels: the texture cache's eviction and its contexts, the label
+// textures' sizes and mipmaps, measuring, and labels drawn into a view.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QOpenGLContext>
+
+#include <cmath>
+#include <vector>
+
+#include "GLTestSupport.h"
+#include "coords/CoordManager.h"
+#include "render/labels/TextLabelRenderer.h"
+
+#ifndef GL_TEXTURE_MAX_LEVEL
+#define GL_TEXTURE_MAX_LEVEL 0x813D
+#endif
+
+namespace {
+
+// Stand-ins for GL contexts: the cache only compares them.
+QOpenGLContext* const kViewA = reinterpret_cast<QOpenGLContext*>(0x1000);
+QOpenGLContext* const kViewB = reinterpret_cast<QOpenGLContext*>(0x2000);
+
+TextLabelTexture label(QOpenGLContext* context, int n) {
+    TextLabelTexture e;
+    e.context = context;
+    e.text = QStringLiteral("Weg %1").arg(n);
+    e.textureName = static_cast<unsigned int>(n + 1);
+    return e;
+}
+
+TEST(TextLabelCache, KeyHashWeighsEarlyCharactersMore) {
+    // "ab": (1 + 10 * 2) * 97 + (1 + 10 * 1) * 98
+    EXPECT_EQ(textLabelHash(QStringLiteral("ab")), 21u * 97u + 11u * 98u);
+    EXPECT_EQ(textLabelHash(QString()), 0u);
+    EXPECT_NE(textLabelHash(QStringLiteral("ab")), textLabelHash(QStringLiteral("ba")));
+}
+
+TEST(TextLabelCache, EvictsTheLeastRecentLabelOfTheDrawingViewFirst) {
+    std::vector<unsigned int> deleted;
+    TextLabelCache cache([&](unsigned int name) { deleted.push_back(name); });
+    // 531 labels fit without an eviction; every one is drawn again once, in
+    // order, so label 0 is the least recent.
+    for (int i = 0; i <= TextLabelCache::kCapacity; ++i) cache.insert(label(kViewA, i));
+    EXPECT_EQ(cache.size(), TextLabelCache::kCapacity + 1);
+    for (int i = 0; i <= TextLabelCache::kCapacity; ++i) {
+        const TextLabelTexture e = label(kViewA, i);
+        ASSERT_NE(cache.lookup(kViewA, e.text, e.textColour, false, 50, 100), nullptr);
+    }
+    EXPECT_TRUE(deleted.empty());
+
+    const TextLabelTexture extra = label(kViewA, 1000);
+    cache.insert(extra);
+    ASSERT_EQ(deleted, std::vector<unsigned int>{1u});  // label 0's texture, at once
+    EXPECT_FALSE(cache.contains(kViewA, label(kViewA, 0).text, Qt::black, false, 50, 100));
+    EXPECT_TRUE(cache.contains(kViewA, label(kViewA, 1).text, Qt::black, false, 50, 100));
+    EXPECT_EQ(cache.size(), TextLabelCache::kCapacity + 1);
+    // The new entry was stamped, so it is not the next one to go.
+    cache.insert(label(kViewA, 1001));
+    EXPECT_EQ(deleted.back(), 2u);
+}
+
+TEST(TextLabelCache, TexturesOfAnotherViewWaitForThatView) {
+    std::vector<unsigned int> deleted;
+    TextLabelCache cache([&](unsigned int name) { deleted.push_back(name); });
+    // View B's label is the least recent (stamp 0, inserted first); among the
+    // equal stamps of A's labels ...
+    cache.insert(label(kViewB, 5000));
+    for (int i = 0; i < TextLabelCache::kCapacity; ++i) {
+        cache.insert(label(kViewA, i));
+        cache.lookup(kViewA, label(kViewA, i).text, Qt::black, false, 50, 100);
+    }
+    cache.insert(label(kViewA, 700));  // 532nd entry: B's label goes, but not its texture
+    EXPECT_TRUE(deleted.empty());
+    EXPECT_EQ(cache.pendingDeletions(), 1);
+    EXPECT_EQ(cache.countOf(kViewB), 0);
+    // Drawing in A again leaves it waiting; the next look-up in B deletes it.
+    cache.lookup(kViewA, label(kViewA, 3).text, Qt::black, false, 50, 100);
+    EXPECT_TRUE(deleted.empty());
+    cache.lookup(kViewB, QStringLiteral("anything"), Qt::black, false, 50, 100);
+    EXPECT_EQ(deleted, std::vector<unsigned int>{5001u});
+    EXPECT_EQ(cache.pendingDeletions(), 0);
+}
+
+TEST(TextLabelCache, EqualStampsGiveUpTheDrawingViewsLabelFirst) {
+    std::vector<unsigned int> deleted;
+    TextLabelCache cache([&](unsigned int name) { deleted.push_back(name); });
+    // Every entry keeps stamp 0 (never looked up): B's labels come first in
+    // the set, yet A's own label is evicted when A inserts.
+    for (int i = 0; i < 300; ++i) cache.insert(label(kViewB, i));
+    for (int i = 300; i <= TextLabelCache::kCapacity; ++i) cache.insert(label(kViewA, i));
+    cache.insert(label(kViewA, 900));
+    EXPECT_EQ(cache.pendingDeletions(), 0);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_GE(deleted[0], 301u);  // one of A's
+    EXPECT_EQ(cache.countOf(kViewB), 300);
+}
+
+TEST(TextLabelCache, AViewThatGoesAwayTakesItsEntries) {
+    std::vector<unsigned int> deleted;
+    TextLabelCache cache([&](unsigned int name) { deleted.push_back(name); });
+    for (int i = 0; i < 3; ++i) cache.insert(label(kViewA, i));
+    cache.insert(label(kViewB, 7));
+    cache.dropContext(kViewA, false);  // not current: its textures die with it
+    EXPECT_EQ(cache.size(), 1);
+    EXPECT_TRUE(deleted.empty());
+    cache.dropContext(kViewB, true);
+    EXPECT_EQ(deleted, std::vector<unsigned int>{8u});
+    EXPECT_EQ(cache.size(), 0);
+}
+
+TEST(TextLabels, TextureSidesArePowersOfTwoFromSixteen) {
+    struct Case {
+        double extent;
+        int side;
+    };
+    for (const Case& c : {Case{0.0, 16}, Case{16.0, 16}, Case{16.9, 16}, Case{17.0, 32}, Case{40.0, 64},
+                          Case{64.0, 64}, Case{64.5, 64}, Case{65.0, 128}, Case{700.0, 1024}})
+        EXPECT_EQ(TextLabelRenderer::textureSide(c.extent), c.side) << c.extent;
+}
+
+TEST(TextLabels, ArialIsLiberationSansAndStyleTwoMeasuresHigher) {
+    test::ensureGLApplication();
+    TextLabelRenderer* renderer = TextLabelRenderer::instance();
+    EXPECT_EQ(QFontInfo(renderer->font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(renderer->font().pointSize(), 24);
+
+    double w0, h0, w1, h1, w2, h2;
+    renderer->measureText(QStringLiteral("Kirchweg"), 50.0, w0, h0, 0);
+    renderer->measureText(QStringLiteral("Kirchweg"), 50.0, w1, h1, 1);
+    renderer->measureText(QStringLiteral("Kirchweg"), 50.0, w2, h2, 2);
+    EXPECT_DOUBLE_EQ(w2, w0);
+    EXPECT_NEAR(h2, 1.1 * h0, 1e-12);
+    EXPECT_NEAR(h1, 1.05 * h0, 1e-12);
+    // Width W/18 size k: 24 points are 32 pixels at 96 dpi.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(32);
+    const double pixels = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Kirchweg"));
+    EXPECT_NEAR(w0, pixels / 18.0 * 50.0 / 23.9, 0.02 * w0);
+}
+
+class TextLabelsGL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(target.ok());
+        saved = *CoordManager::instance();
+        CoordManager::instance()->origin2D = P2D(0.0, 0.0);
+        glViewport(0, 0, 256, 128);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 256, 0, 128, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(1, 1, 1, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    void TearDown() override { *CoordManager::instance() = saved; }
+
+    TextLabelTexture* cached(const TextLabelParams& p) {
+        return TextLabelRenderer::instance()->cache().lookup(QOpenGLContext::currentContext(), p.text,
+                                                             p.textColour, p.italic, p.weight, p.stretch);
+    }
+
+    test::GLTarget target{256, 128};
+    CoordManager saved;
+};
+
+TEST_F(TextLabelsGL, TexturesFitTheTextAndOnlyHeavyLabelsGoWithoutMipmaps) {
+    TextLabelParams p;
+    p.x = 10;
+    p.y = 10;
+    p.size = 100;
+    p.text = QStringLiteral("Tal");
+    TextLabelRenderer::instance()->drawLabel(p);
+    TextLabelTexture* entry = cached(p);
+    ASSERT_NE(entry, nullptr);
+    // "Tal" in 32-pixel Liberation Sans is 33..64 pixels wide and high.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(32);
+    const QFontMetricsF metrics(font);
+    ASSERT_GT(metrics.horizontalAdvance(p.text), 32.0);
+    ASSERT_LE(metrics.horizontalAdvance(p.text), 64.0);
+    ASSERT_GT(metrics.height(), 32.0);
+    ASSERT_LE(metrics.height(), 64.0);
+    EXPECT_EQ(entry->textureWidth, 64);
+    EXPECT_EQ(entry->textureHeight, 64);
+    GLint width = 0, levelOne = 0;
+    glBindTexture(GL_TEXTURE_2D, entry->textureName);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &levelOne);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(levelOne, 32);  // mipmapped
+    GLint minFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+
+    p.weight = 99;
+    TextLabelRenderer::instance()->drawLabel(p);
+    entry = cached(p);
+    ASSERT_NE(entry, nullptr);
+    glBindTexture(GL_TEXTURE_2D, entry->textureName);
+    GLint maxLevel = -1;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    EXPECT_EQ(minFilter, GL_LINEAR);
+    EXPECT_EQ(maxLevel, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+TEST_F(TextLabelsGL, NothingIsDrawnForNoDirectionOrNoSize) {
+    TextLabelRenderer* renderer = TextLabelRenderer::instance();
+    const int before = renderer->cache().size();
+    TextLabelParams p;
+    p.text = QStringLiteral("Nirgendwo");
+    p.size = 100;
+    p.dx = 0.00005;
+    p.dy = 0.00005;
+    renderer->drawLabel(p);
+    p.dx = 1;
+    p.size = 0.0009;
+    renderer->drawLabel(p);
+    EXPECT_EQ(renderer->cache().size(), before);
+    const QImage picture = target.image();
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) ASSERT_EQ(picture.pixel(x, y), qRgb(255, 255, 255));
+}
+
+TEST_F(TextLabelsGL, TwoViewsHoldTwoTexturesAndAViewThatGoesAwayDropsItsOwn) {
+    TextLabelRenderer* renderer = TextLabelRenderer::instance();
+    TextLabelParams p;
+    p.text = QStringLiteral("Zwei Ansichten");
+    p.size = 40;
+    QOpenGLContext* first = QOpenGLContext::currentContext();
+    renderer->drawLabel(p);
+    QOpenGLContext* second = nullptr;
+    {
+        test::GLTarget other(64, 64);
+        ASSERT_TRUE(other.ok());
+        second = QOpenGLContext::currentContext();
+        ASSERT_NE(second, first);
+        renderer->drawLabel(p);
+        EXPECT_TRUE(renderer->cache().contains(first, p.text, p.textColour, false, 50, 100));
+        EXPECT_TRUE(renderer->cache().contains(second, p.text, p.textColour, false, 50, 100));
+        const int size = renderer->cache().size();
+        renderer->drawLabel(p);  // again in the same view: reused
+        EXPECT_EQ(renderer->cache().size(), size);
+    }
+    // The second view's context is gone, and with it its entry.
+    EXPECT_EQ(renderer->cache().countOf(second), 0);
+    EXPECT_TRUE(renderer->cache().contains(first, p.text, p.textColour, false, 50, 100));
+}
+
+TEST_F(TextLabelsGL, ALabelPointingLeftReadsUpright) {
+    TextLabelRenderer* renderer = TextLabelRenderer::instance();
+    TextLabelParams p;
+    p.text = QStringLiteral("Feldweg");
+    p.size = 60;
+    p.textColour = QColor(30, 30, 160);
+    p.backColour = QColor(255, 240, 160, 255);
+    p.frameCount = 1;
+    p.x = 60;
+    p.y = 50;
+    renderer->drawLabel(p);
+    const QImage right = target.image();
+
+    // Turned by half a turn about the anchor, the quad covers the same area
+    // when the anchor moves to the quad's opposite corner, and the text must
+    // read the same - not upside down.
+    TextLabelTexture* entry = cached(p);
+    ASSERT_NE(entry, nullptr);
+    const double scale = p.size * TextLabelRenderer::kScale / 100.0;
+    glClear(GL_COLOR_BUFFER_BIT);
+    TextLabelParams left = p;
+    left.dx = -1;
+    left.x = p.x + entry->quadWidth * scale;
+    left.y = p.y + entry->quadHeight * scale;
+    renderer->drawLabel(left);
+    const QImage turned = target.image();
+    // The box is symmetric in x but not in y (-0.05 Q below, 1.05 Q above),
+    // so the comparison is restricted to the quad itself.
+    const int x0 = int(std::ceil(p.x)) + 1, x1 = int(p.x + entry->quadWidth * scale) - 1;
+    const int top = 128 - int(p.y + entry->quadHeight * scale) + 1, bottom = 128 - int(std::ceil(p.y)) - 1;
+    const QImage a = right.copy(x0, top, x1 - x0, bottom - top),
+                 b = turned.copy(x0, top, x1 - x0, bottom - top);
+    EXPECT_LT(test::meanChannelDifference(a, b), 2.0);
+    EXPECT_GT(test::meanChannelDifference(a, a.mirrored(true, true)), 10.0) << "the text is not symmetric";
+
+    // The picture of both: frame, box and the text in its colour.
+    glClear(GL_COLOR_BUFFER_BIT);
+    p.size = 220;
+    p.x = 12;
+    p.y = 12;
+    renderer->drawLabel(p);
+    TextLabelParams second = p;
+    second.text = QStringLiteral("Bachstraße");
+    second.dx = -0.5;
+    second.dy = -0.2;
+    second.x = 250;
+    second.y = 120;
+    second.italic = true;
+    second.backColour = QColor(0, 0, 0, 0);
+    second.frameCount = 0;
+    renderer->drawLabel(second);
+    EXPECT_TRUE(test::matchesReference(target.image(), "labels.png", 24));
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The pictures and files of the views' on-screen aids: the overview
+// configuration files of the 2D and the 3D view with their 512 x 256
+// overview picture, and the nine images of the 3D view's camera control.
+#include "tools/demodata/DemoData.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+#include "UtilsLib/XML_File.h"
+#include "terrain/demo/DemoTerrain.h"
+
+namespace demo {
+
+namespace {
+
+bool fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+// The overview picture's colour at a Gauss-Krueger position: height tints
+// with hill shading inside the demo area, a pale plain around it.
+QRgb overviewColour(double x, double y) {
+    if (x < kAreaWest || x > kAreaEast || y < kAreaSouth || y > kAreaNorth) return qRgb(222, 226, 214);
+    const double h = demoHillHeight(x, y);
+    const double dx = demoHillHeight(x + 20.0, y) - demoHillHeight(x - 20.0, y);
+    const double dy = demoHillHeight(x, y + 20.0) - demoHillHeight(x, y - 20.0);
+    const double shade = std::clamp(0.85 - 0.06 * (dx - dy), 0.4, 1.15);
+    const double t = std::clamp((h - 250.0) / 450.0, 0.0, 1.0);
+    const double r = 90 + 120 * t, g = 150 + 60 * (1 - std::fabs(t - 0.4)), b = 80 + 40 * t;
+    return qRgb(int(std::clamp(r * shade, 0.0, 255.0)), int(std::clamp(g * shade, 0.0, 255.0)),
+                int(std::clamp(b * shade, 0.0, 255.0)));
+}
+
+bool writeOverviewPicture(const QString& path) {
+    const BBox2D box = overviewPictureBox();
+    QImage picture(kOverviewPictureWidth, kOverviewPictureHeight, QImage::Format_RGB32);
+    for (int row = 0; row < picture.height(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
+        const double y = box.max.y - (row + 0.5) * box.height() / picture.height();  // top row north
+        for (int col = 0; col < picture.width(); ++col)
+            line[col] = overviewColour(box.min.x + (col + 0.5) * box.width() / picture.width(), y);
+    }
+    // The demo area's outline.
+    QPainter painter(&picture);
+    painter.setPen(QPen(QColor(60, 60, 60), 1.0));
+    const double sx = picture.width() / box.width(), sy = picture.height() / box.height();
+    painter.drawRect(QRectF((kAreaWest - box.min.x) * sx, (box.max.y - kAreaNorth) * sy,
+                            (kAreaEast - kAreaWest) * sx - 1, (kAreaNorth - kAreaSouth) * sy - 1));
+    painter.end();
+    return picture.save(path, "PNG");
+}
+
+void writeConfig(XML_File& f, const P2D& position, const P2D& size, const char* alignment) {
+    f.writeString(QStringLiteral("COORDSYSTEM"), QStringLiteral("csGK"));
+    f.writeInt(QStringLiteral("ZONE"), kGKZone);
+    f.writeColor(QStringLiteral("BACKGROUNDCOLOR"), RGBAColor(0.87f, 0.89f, 0.84f, 1.0f));
+    f.writeDouble(QStringLiteral("TEXSCALEMINLIMIT"), 0.05);
+    f.writeDouble(QStringLiteral("TEXSCALEMAXLIMIT"), 1.0);
+    f.writeDouble(QStringLiteral("BORDERFACTOR"), 0.5);
+    f.writeP2D(QStringLiteral("MINIMIZEBUTTONPOSITION"), P2D(-3.0, -3.0));
+    f.writeP2D(QStringLiteral("MINIMIZEDBUTTONPOSITION"), P2D(-3.0, -3.0));
+    f.writeP2D(QStringLiteral("MINIMIZEBUTTONSIZE"), P2D(12.0, 12.0));
+    f.writeP2D(QStringLiteral("WINDOWPOSITION"), position);
+    f.writeP2D(QStringLiteral("WINDOWSIZE"), size);
+    f.writeInt(QStringLiteral("LAYERS"), 1);
+    XML_File layer = f.addListElement(QStringLiteral("LAYER"), 0);
+    layer.writeString(QStringLiteral("TEXTURENAME"), QLatin1String(kOverviewPicture));
+    layer.writeBBox2D(QStringLiteral("GEOMETRYBBOX2D"), overviewPictureBox());
+    layer.writeDouble(QStringLiteral("MAXLEVEL"), 1.0);
+    layer.writeDouble(QStringLiteral("MINLEVEL"), 0.0);
+    layer.writeString(QStringLiteral("ALIGNMENT"), QLatin1String(alignment));
+}
+
+bool writeConfigFile(const QString& path, const P2D& position, const P2D& size, const char* alignment) {
+    XML_File f;
+    if (!f.openForSave(path, QStringLiteral("Overview-Config-File"))) return false;
+    writeConfig(f, position, size, alignment);
+    return f.close();
+}
+
+// One camera-control image of 128 x 128 pixels with transparency.
+QImage controlImage() {
+    QImage image(128, 128, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void ring(QPainter& p, double inner, double outer, const QColor& colour) {
+    QPainterPath path;
+    path.addEllipse(QPointF(64, 64), outer, outer);
+    path.addEllipse(QPointF(64, 64), inner, inner);
+    p.fillPath(path, colour);
+}
+
+// The parts as the control measures them: the disc below 0.207 of the side,
+// the turning ring 0.246..0.348, the outer ring 0.383..0.473.
+bool writeControlImages(const QString& dataFolder) {
+    struct Item {
+        const char* name;
+        void (*paint)(QPainter&);
+    };
+    const Item items[] = {
+        {"camview_background.tif",
+         [](QPainter& p) {
+             p.setBrush(QColor(255, 255, 255, 90));
+             p.setPen(QPen(QColor(40, 40, 40, 160), 1.5));
+             p.drawEllipse(QPointF(64, 64), 61, 61);
+             ring(p, 49.5, 60.0, QColor(70, 90, 120, 150));  // tilt and height
+             p.setBrush(QColor(70, 90, 120, 180));
+             p.drawEllipse(QPointF(64, 64), 26, 26);  // centre disc
+         }},
+        {"camview_rotate.tif",
+         [](QPainter& p) {
+             ring(p, 32.0, 44.0, QColor(50, 60, 80, 190));
+             // The north mark and the three other compass marks.
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(220, 50, 50, 230));
+             const QPointF north[] = {{64, 21}, {70, 31}, {58, 31}};
+             p.drawPolygon(north, 3);
+             p.setBrush(QColor(255, 255, 255, 220));
+             p.drawEllipse(QPointF(102, 64), 3, 3);
+             p.drawEllipse(QPointF(64, 102), 3, 3);
+             p.drawEllipse(QPointF(26, 64), 3, 3);
+         }},
+        {"camview_compass.tif",
+         [](QPainter& p) {
+             p.setBrush(QColor(50, 60, 80, 200));
+             p.setPen(Qt::NoPen);
+             const QPointF needle[] = {{64, 14}, {74, 64}, {64, 114}, {54, 64}};
+             p.drawPolygon(needle, 4);
+             p.setBrush(QColor(200, 40, 40, 230));
+             const QPointF north[] = {{64, 14}, {74, 64}, {54, 64}};
+             p.drawPolygon(north, 3);
+         }},
+        {"camview_inc_marker.tif",
+         [](QPainter& p) {
+             p.setBrush(QColor(255, 210, 60, 230));
+             p.setPen(Qt::NoPen);
+             p.drawEllipse(QPointF(10, 64), 5, 5);  // on the left half of the outer ring
+         }},
+        {"camview_translate_glow.tif", [](QPainter& p) { ring(p, 0.0, 28.0, QColor(255, 240, 120, 120)); }},
+        {"camview_move_glow.tif", [](QPainter& p) { ring(p, 0.0, 28.0, QColor(120, 240, 255, 120)); }},
+        {"camview_rotate_glow.tif", [](QPainter& p) { ring(p, 30.0, 46.0, QColor(255, 240, 120, 120)); }},
+        {"camview_inc_glow.tif",
+         [](QPainter& p) {
+             p.setClipRect(0, 0, 64, 128);
+             ring(p, 47.0, 62.0, QColor(255, 240, 120, 120));
+         }},
+        {"camview_height_glow.tif",
+         [](QPainter& p) {
+             p.setClipRect(64, 0, 64, 128);
+             ring(p, 47.0, 62.0, QColor(255, 240, 120, 120));
+         }},
+    };
+    for (const Item& item : items) {
+        QImage image = controlImage();
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        item.paint(painter);
+        painter.end();
+        if (!image.save(dataFolder + QLatin1Char('/') + QLatin1String(item.name), "TIF")) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+BBox2D overviewPictureBox() {
+    // Twice as wide as high: the square area with 5 km of plain either side.
+    return BBox2D(P2D(kAreaWest - 5000.0, kAreaSouth), P2D(kAreaEast + 5000.0, kAreaNorth));
+}
+
+bool writeViewAidFiles(const QString& folder, const Options&, QString* error) {
+    const QString overviewFolder = folder + QLatin1Char('/') + QLatin1String(kOverviewFolder);
+    const QString dataFolder = folder + QStringLiteral("/data");
+    if (!QDir().mkpath(overviewFolder) || !QDir().mkpath(dataFolder))
+        return fail(error, QStringLiteral("cannot create %1").arg(overviewFolder));
+    const QString picture = overviewFolder + QLatin1Char('/') + QLatin1String(kOverviewPicture);
+    if (!writeOverviewPicture(picture)) return fail(error, QStringLiteral("cannot write %1").arg(picture));
+    // 2D: bottom right, the whole picture centred; 3D: bottom left, following
+    // the camera.
+    const QString config2D = overviewFolder + QLatin1Char('/') + QLatin1String(kOverviewConfig2D);
+    if (!writeConfigFile(config2D, P2D(-10.0, 10.0), P2D(240.0, 120.0), "Center"))
+        return fail(error, QStringLiteral("cannot write %1").arg(config2D));
+    const QString config3D = overviewFolder + QLatin1Char('/') + QLatin1String(kOverviewConfig3D);
+    if (!writeConfigFile(config3D, P2D(10.0, 10.0), P2D(160.0, 160.0), "Float"))
+        return fail(error, QStringLiteral("cannot write %1").arg(config3D));
+    if (!writeControlImages(dataFolder))
+        return fail(error, QStringLiteral("cannot write the camera-control images"));
+    return true;
+}
+
+}  // namespace demo
