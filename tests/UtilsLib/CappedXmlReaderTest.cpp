@@ -148,7 +148,7 @@ TEST(FileNameSanitiser, KeepsAllowedCharactersAndReplacesTheRest) {
         {"   ", "_"},
         {".", "_"},
         {"..", "__"},
-        {"..\\..\\x", "..__..__x"},
+        {"..\\..\\x", ".._.._x"},
         {"é€", "__"},
     };
     for (const auto& c : cases)
