@@ -375,8 +375,10 @@ bool TCXFormat::exportAll(const QString& file) {
                 distance += std::hypot(b.x - a.x, b.y - a.y);
             }
             PathPoint& p = *path->point(i);
-            const QDateTime computed =
-                epoch.addMSecs(qint64(std::floor(distance / 2.7777777777777777 * 1000.0)));
+            // Truncated to whole milliseconds after rounding to microseconds
+            // (a projection's last bits never take a millisecond away).
+            const double ms = std::round(distance / 2.7777777777777777 * 1e6) / 1e3;
+            const QDateTime computed = epoch.addMSecs(qint64(std::floor(ms)));
             const QDateTime t = hasTimes && p.getDateTime().isValid() ? p.getDateTime() : computed;
             QDomElement tp = doc.createElement(QStringLiteral("Trackpoint"));
             tp.appendChild(textElement(doc, QStringLiteral("Time"), timeText(t)));
