@@ -82,6 +82,14 @@ bool writeGeoObjects(const QString& folder, const Options& options, QString* err
 bool writeDemoProject(const QString& folder, const QString& file, double formatVersion, const QString& description,
                       QString* error);
 
+// Part 4 (DemoImportFiles.cpp): exchange files of the demo tour in the demo
+// product's import base folder (below the user's documents): a GPX file with
+// heart rates and its photo folder, a TCX and a CRS course. Needs parts 1
+// and 3.
+bool writeImportFiles(const QString& folder, const Options& options, QString* error);
+// The demo product's import base folder ("<documents>/Glidora Demo/Import/").
+QString importBaseFolder(const QString& folder);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 
