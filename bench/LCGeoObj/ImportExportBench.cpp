@@ -17,7 +17,6 @@
 #include "LCGeoObj/ImportExport/CRSFormat.h"
 #include "LCGeoObj/ImportExport/GPXFormat.h"
 #include "LCGeoObj/Path.h"
-#include "app/Product.h"
 #include "coords/CoordManager.h"
 
 namespace {
@@ -28,7 +27,6 @@ struct IoSetup {
     QTemporaryDir dir;
     QString gpx, crs;
     std::unique_ptr<QCoreApplication> app;
-    std::unique_ptr<Product> product;
     bool haveBabel = false;
 
     IoSetup() {
@@ -36,16 +34,6 @@ struct IoSetup {
         static char name[] = "bench_lcgeoobj";
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
-        if (!Product::current()) {
-            const QString productFile = dir.filePath(QStringLiteral("Product.xml"));
-            QFile f(productFile);
-            f.open(QIODevice::WriteOnly);
-            f.write("<Root FileFormat=\"Product-Config-File\"><VERSION_TEXT>8.0</VERSION_TEXT></Root>");
-            f.close();
-            product = std::make_unique<Product>();
-            product->readProductXml(productFile, false);
-            Product::setCurrent(product.get());
-        }
         CoordManager* cm = CoordManager::instance();
         cm->system2D = csGK;
         cm->zone2D = 3;
@@ -101,7 +89,8 @@ void BM_GpxImport(benchmark::State& state) {
 }
 BENCHMARK(BM_GpxImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_GpxImport_gpsbabel(benchmark::State& state) {
+// GPSBabel reading `input` in the format `format` and writing GPX.
+void babelToGpx(benchmark::State& state, const char* format, const QString& input) {
     IoSetup& s = ioSetup();
     if (!s.haveBabel) {
         state.SkipWithError("gpsbabel is not installed");
@@ -109,9 +98,11 @@ void BM_GpxImport_gpsbabel(benchmark::State& state) {
     }
     const QString out = s.dir.filePath(QStringLiteral("babel.gpx"));
     for (auto _ : state)
-        if (!runBabel({"-i", "gpx", "-f", s.gpx, "-o", "gpx", "-F", out}))
+        if (!runBabel({"-i", format, "-f", input, "-o", "gpx", "-F", out}))
             state.SkipWithError("gpsbabel failed");
 }
+
+void BM_GpxImport_gpsbabel(benchmark::State& state) { babelToGpx(state, "gpx", ioSetup().gpx); }
 BENCHMARK(BM_GpxImport_gpsbabel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CrsImport(benchmark::State& state) {
@@ -127,17 +118,7 @@ void BM_CrsImport(benchmark::State& state) {
 }
 BENCHMARK(BM_CrsImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_CrsImport_gpsbabel(benchmark::State& state) {
-    IoSetup& s = ioSetup();
-    if (!s.haveBabel) {
-        state.SkipWithError("gpsbabel is not installed");
-        return;
-    }
-    const QString out = s.dir.filePath(QStringLiteral("babel-crs.gpx"));
-    for (auto _ : state)
-        if (!runBabel({"-i", "gtrnctr", "-f", s.crs, "-o", "gpx", "-F", out}))
-            state.SkipWithError("gpsbabel failed");
-}
+void BM_CrsImport_gpsbabel(benchmark::State& state) { babelToGpx(state, "gtrnctr", ioSetup().crs); }
 BENCHMARK(BM_CrsImport_gpsbabel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -2,8 +2,8 @@
 // (the worked times, clamps, course points, round trip).
 #include <QSignalSpy>
 
-#include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/CRSFormat.h"
+#include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/TCXFormat.h"
 #include "coords/CoordManager.h"
 #include "tests/LCGeoObj/ImportExport/ImportExportTestSupport.h"
