@@ -1,6 +1,6 @@
 // The exchange formats beside GPSBabel on the same files: a GPX track of
 // 100,000 points imported (GPSBabel converting it GPX to GPX), and a course
-// file of about 50 MB imported through the CRS scanner (GPSBabel reading it
+// file of about 50 MB (120,000 points) imported through the CRS scanner (GPSBabel reading it
 // with its TCX reader and writing GPX). The GPSBabel runs include starting
 // its process; they are skipped when gpsbabel is not installed.
 #include <benchmark/benchmark.h>
@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kGpxPoints = 100000;
+constexpr int kCrsPoints = 120000;  // about 50 MB of course file
 
 struct IoSetup {
     QTemporaryDir dir;
@@ -45,7 +46,14 @@ struct IoSetup {
         gom->clear();
         auto* line = new Path(Path::kLine);
         const QDateTime start(QDate(2026, 6, 1), QTime(8, 0), Qt::UTC);
-        for (int i = 0; i < kGpxPoints; ++i) {
+        for (int i = 0; i < kCrsPoints; ++i) {
+            if (i == kGpxPoints) {
+                gom->addObject(line);
+                gom->setAllSelected(true);
+                gpx = dir.filePath(QStringLiteral("track.gpx"));
+                GPXFormat().exportAll(gpx);
+                gom->removeObject(line);
+            }
             PathPoint p;
             p.setGeoPosition(9.0 + 1e-5 * i, 48.0 + 0.01 * std::sin(i * 1e-3));
             p.setHeight(400.0 + (i % 500) * 0.1);
@@ -56,9 +64,7 @@ struct IoSetup {
         line->pointsChanged();
         gom->addObject(line);
         gom->setAllSelected(true);
-        gpx = dir.filePath(QStringLiteral("track.gpx"));
-        GPXFormat().exportAll(gpx);
-        // The same points as courses of the course format: about 50 MB.
+        // The same points and 20,000 more as a course: about 50 MB.
         crs = dir.filePath(QStringLiteral("track.crs"));
         CRSFormat().exportAll(crs);
         gom->clear();
