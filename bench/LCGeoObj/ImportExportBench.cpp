@@ -82,17 +82,20 @@ bool runBabel(const QStringList& arguments) {
     return p.waitForFinished(600000) && p.exitCode() == 0;
 }
 
-void BM_GpxImport(benchmark::State& state) {
-    IoSetup& s = ioSetup();
+// Our import of one file; the object list is emptied outside the timing.
+template <typename Format>
+void importFile(benchmark::State& state, const QString& file) {
     for (auto _ : state) {
-        GPXFormat format;
-        if (!format.import(s.gpx)) state.SkipWithError("import failed");
+        Format format;
+        if (!format.import(file)) state.SkipWithError("import failed");
         state.PauseTiming();
         GeoObjectManager::instance()->clear();
         state.ResumeTiming();
     }
-    state.counters["points"] = kGpxPoints;
+    state.counters["MB"] = double(QFile(file).size()) / 1e6;
 }
+
+void BM_GpxImport(benchmark::State& state) { importFile<GPXFormat>(state, ioSetup().gpx); }
 BENCHMARK(BM_GpxImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // GPSBabel reading `input` in the format `format` and writing GPX.
@@ -111,17 +114,7 @@ void babelToGpx(benchmark::State& state, const char* format, const QString& inpu
 void BM_GpxImport_gpsbabel(benchmark::State& state) { babelToGpx(state, "gpx", ioSetup().gpx); }
 BENCHMARK(BM_GpxImport_gpsbabel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_CrsImport(benchmark::State& state) {
-    IoSetup& s = ioSetup();
-    for (auto _ : state) {
-        CRSFormat format;
-        if (!format.import(s.crs)) state.SkipWithError("import failed");
-        state.PauseTiming();
-        GeoObjectManager::instance()->clear();
-        state.ResumeTiming();
-    }
-    state.counters["MB"] = double(QFile(s.crs).size()) / 1e6;
-}
+void BM_CrsImport(benchmark::State& state) { importFile<CRSFormat>(state, ioSetup().crs); }
 BENCHMARK(BM_CrsImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CrsImport_gpsbabel(benchmark::State& state) { babelToGpx(state, "gtrnctr", ioSetup().crs); }
