@@ -147,23 +147,9 @@ bool fail(QString* error, const QString& text) {
 bool writeDemoProject(const QString& folder, const QString& file, double formatVersion,
                       const QString& description, QString* error) {
     // The product gives the version text of the file.
-    std::unique_ptr<Product> own;
-    Product* const previousProduct = Product::current();
-    if (!previousProduct) {
-        own = std::make_unique<Product>();
-        if (!own->readProductXml(folder + QLatin1Char('/') + QLatin1String(kProductArchive), true))
-            return fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
-        Product::setCurrent(own.get());
-    }
-    CoordManager* cm = CoordManager::instance();
-    const CoordManager savedCoords = *cm;
-    cm->system2D = csGK;
-    cm->zone2D = kGKZone;
-    cm->system3D = csGK;
-    cm->zone3D = kGKZone;
-    cm->origin2D = P2D(kAreaWest, kAreaSouth);
-    cm->origin3D = P2D(kAreaWest, kAreaSouth);
-
+    const DemoAreaScope scope(folder);
+    if (!scope.hasProduct())
+        return fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
     GeoObjectManager* gom = GeoObjectManager::instance();
     ProjectManager* pm = ProjectManager::instance();
     pm->reset();
@@ -212,8 +198,6 @@ bool writeDemoProject(const QString& folder, const QString& file, double formatV
         *error = QStringLiteral("cannot create the folder of %1").arg(file);
     }
     pm->reset();
-    *cm = savedCoords;
-    if (own) Product::setCurrent(previousProduct);
     return ok;
 }
 

@@ -1,0 +1,71 @@
+#include "LCGeoObj/ImportExport/FormatFacades.h"
+
+#include "LCGeoObj/ImportExport/BaseFormat.h"
+#include "LCGeoObj/ImportExport/CRSFormat.h"
+#include "LCGeoObj/ImportExport/GPXFormat.h"
+#include "LCGeoObj/ImportExport/TCXFormat.h"
+
+#include <memory>
+
+namespace {
+
+using Factory = BaseFormat* (*)();
+
+BaseFormat* makeGpx() { return new GPXFormat(); }
+BaseFormat* makeCrs() { return new CRSFormat(); }
+BaseFormat* makeTcx() { return new TCXFormat(); }
+
+struct Row {
+    int number;
+    Factory make;  // null result: the format is not available
+};
+
+const Row kImportRows[] = {
+    {0, makeGpx}, {2, createKmlFormat}, {9, makeCrs}, {10, createKmlFormat}, {11, makeTcx}};
+const Row kExportRows[] = {
+    {0, makeGpx}, {2, createKmlFormat}, {7, makeCrs}, {9, createKmlFormat}, {10, makeTcx}};
+
+// Runs one operation on a fresh format of the row; the facade's last error
+// changes only when a row was found (a missing KML format reports 50).
+template <std::size_t N, typename Run>
+bool runOnFormat(const Row (&rows)[N], int number, int& lastError, Run run) {
+    for (const Row& row : rows) {
+        if (row.number != number) continue;
+        const std::unique_ptr<BaseFormat> format(row.make());
+        if (!format) {
+            lastError = BaseFormat::kOtherError;
+            return false;
+        }
+        const bool ok = run(*format);
+        lastError = format->errorCode;
+        return ok;
+    }
+    return false;
+}
+
+}  // namespace
+
+ImportFacade* ImportFacade::instance() {
+    static ImportFacade* facade = new ImportFacade();
+    return facade;
+}
+
+bool ImportFacade::import(int formatIndex, const QString& file) {
+    return runOnFormat(kImportRows, formatIndex, lastError_, [&](BaseFormat& f) { return f.import(file); });
+}
+
+ExportFacade* ExportFacade::instance() {
+    static ExportFacade* facade = new ExportFacade();
+    return facade;
+}
+
+bool ExportFacade::exportAll(int formatIndex, const QString& file) {
+    return runOnFormat(kExportRows, formatIndex, lastError_,
+                       [&](BaseFormat& f) { return f.exportAll(file); });
+}
+
+bool ExportFacade::exportObject(int formatIndex, const QString& file, LCGeoObject* object) {
+    if (formatIndex > 9) return false;  // the TCX writer only takes the selection
+    return runOnFormat(kExportRows, formatIndex, lastError_,
+                       [&](BaseFormat& f) { return f.exportObject(object, file); });
+}
