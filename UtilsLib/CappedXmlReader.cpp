@@ -1,0 +1,216 @@
+#include "UtilsLib/CappedXmlReader.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QIODevice>
+
+XmlReadResult readCappedBytes(QIODevice& device, qint64 maxBytes, QByteArray& out) {
+    XmlReadResult r;
+    out.clear();
+    if (!device.isOpen() || !device.isReadable()) {
+        r.error = XmlReadError::OpenFailed;
+        r.text = QStringLiteral("device not readable");
+        return r;
+    }
+    if (!device.isSequential() && device.size() - device.pos() > maxBytes) {
+        r.error = XmlReadError::TooLarge;
+        r.text = QStringLiteral("document larger than %1 bytes").arg(maxBytes);
+        return r;
+    }
+    // Read in chunks so that a device of unknown size never grows the buffer
+    // beyond the cap plus one chunk.
+    constexpr qint64 chunk = 1 << 20;
+    for (;;) {
+        const qint64 old = out.size();
+        const qint64 want = std::min<qint64>(chunk, maxBytes + 1 - old);
+        if (want <= 0) break;
+        out.resize(old + want);
+        const qint64 got = device.read(out.data() + old, want);
+        if (got < 0) {
+            out.clear();
+            r.error = XmlReadError::ReadFailed;
+            r.text = device.errorString();
+            return r;
+        }
+        out.resize(old + got);
+        if (got == 0 && (device.atEnd() || !device.waitForReadyRead(0))) break;
+    }
+    if (out.size() > maxBytes) {
+        out.clear();
+        r.error = XmlReadError::TooLarge;
+        r.text = QStringLiteral("document larger than %1 bytes").arg(maxBytes);
+    }
+    return r;
+}
+
+XmlReadResult readCappedBytes(const QString& path, qint64 maxBytes, QByteArray& out) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.clear();
+        XmlReadResult r;
+        r.error = XmlReadError::OpenFailed;
+        r.text = file.errorString();
+        return r;
+    }
+    return readCappedBytes(file, maxBytes, out);
+}
+
+// ------------------------------------------------------------------- reader
+
+CappedXmlReader::CappedXmlReader(const QByteArray& data, const XmlCaps& caps) : caps_(caps) {
+    reader_.setNamespaceProcessing(false);
+    // Entities of a DTD are refused outright; this is a second line.
+    reader_.setEntityExpansionLimit(1024);
+    if (data.size() > caps_.maxBytes) {
+        fail(XmlReadError::TooLarge, QStringLiteral("document larger than %1 bytes").arg(caps_.maxBytes));
+        return;
+    }
+    reader_.addData(data);
+    // All data is present: an unfinished document is an error, not a pause.
+    reader_.addData(QByteArray());
+}
+
+void CappedXmlReader::fail(XmlReadError error, const QString& text) {
+    if (!result_.ok()) return;
+    result_.error = error;
+    result_.text = text;
+    result_.line = reader_.lineNumber();
+}
+
+void CappedXmlReader::abort(const QString& text) { fail(XmlReadError::Aborted, text); }
+
+bool CappedXmlReader::atEnd() const { return hasError() || reader_.atEnd(); }
+
+QXmlStreamReader::TokenType CappedXmlReader::readNext() {
+    if (hasError()) return QXmlStreamReader::Invalid;
+    const QXmlStreamReader::TokenType t = reader_.readNext();
+    switch (t) {
+        case QXmlStreamReader::Invalid:
+            if (reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                fail(XmlReadError::Malformed,
+                     QStringLiteral("document ends early: ") + reader_.errorString());
+            else
+                fail(XmlReadError::Malformed, reader_.errorString());
+            return QXmlStreamReader::Invalid;
+        case QXmlStreamReader::DTD:
+            if (!reader_.entityDeclarations().isEmpty() || !reader_.notationDeclarations().isEmpty()) {
+                fail(XmlReadError::EntityRefused, QStringLiteral("document type declares entities"));
+                return QXmlStreamReader::Invalid;
+            }
+            break;
+        case QXmlStreamReader::EntityReference:
+            fail(XmlReadError::EntityRefused,
+                 QStringLiteral("entity reference &%1;").arg(reader_.name().toString()));
+            return QXmlStreamReader::Invalid;
+        case QXmlStreamReader::StartElement:
+            if (++depth_ > caps_.maxDepth) {
+                fail(XmlReadError::TooDeep,
+                     QStringLiteral("elements nested deeper than %1").arg(caps_.maxDepth));
+                return QXmlStreamReader::Invalid;
+            }
+            if (++elements_ > caps_.maxElements) {
+                fail(XmlReadError::TooManyElements,
+                     QStringLiteral("more than %1 elements").arg(caps_.maxElements));
+                return QXmlStreamReader::Invalid;
+            }
+            sawRoot_ = true;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth_;
+            break;
+        case QXmlStreamReader::EndDocument:
+            if (!sawRoot_) {
+                fail(XmlReadError::Malformed, QStringLiteral("no root element"));
+                return QXmlStreamReader::Invalid;
+            }
+            break;
+        default:
+            break;
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------- SAX driver
+
+XmlSaxHandler::~XmlSaxHandler() = default;
+
+QStringView XmlSaxHandler::localName(QStringView qualifiedName) {
+    const qsizetype colon = qualifiedName.lastIndexOf(u':');
+    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
+}
+
+QString XmlSaxHandler::attribute(const QXmlStreamAttributes& attributes, QStringView name) {
+    for (const QXmlStreamAttribute& a : attributes)
+        if (a.qualifiedName() == name) return a.value().toString();
+    return QString();
+}
+
+XmlReadResult runXmlSax(const QByteArray& data, XmlSaxHandler& handler, const XmlCaps& caps) {
+    CappedXmlReader reader(data, caps);
+    QXmlStreamReader& s = reader.stream();
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (!handler.startElement(s.qualifiedName().toString(), s.attributes()))
+                    reader.abort(handler.errorString());
+                break;
+            case QXmlStreamReader::EndElement:
+                if (!handler.endElement(s.qualifiedName().toString())) reader.abort(handler.errorString());
+                break;
+            case QXmlStreamReader::Characters:
+                if (!handler.characters(s.text().toString())) reader.abort(handler.errorString());
+                break;
+            case QXmlStreamReader::EndDocument:
+                if (!handler.endDocument()) reader.abort(handler.errorString());
+                break;
+            default:
+                break;
+        }
+    }
+    return reader.result();
+}
+
+XmlReadResult runXmlSax(QIODevice& device, XmlSaxHandler& handler, const XmlCaps& caps) {
+    QByteArray data;
+    XmlReadResult r = readCappedBytes(device, caps.maxBytes, data);
+    if (!r.ok()) return r;
+    return runXmlSax(data, handler, caps);
+}
+
+XmlReadResult runXmlSaxFile(const QString& path, XmlSaxHandler& handler, const XmlCaps& caps) {
+    QByteArray data;
+    XmlReadResult r = readCappedBytes(path, caps.maxBytes, data);
+    if (!r.ok()) return r;
+    return runXmlSax(data, handler, caps);
+}
+
+QString xmlRootName(const QByteArray& data, const XmlCaps& caps) {
+    CappedXmlReader reader(data, caps);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return reader.stream().qualifiedName().toString();
+    return QString();
+}
+
+XmlReadResult readCappedDom(const QByteArray& data, QDomDocument& doc, const XmlCaps& caps,
+                            bool namespaceProcessing) {
+    doc.clear();
+    {
+        CappedXmlReader check(data, caps);
+        while (!check.atEnd()) check.readNext();
+        if (check.hasError()) return check.result();
+    }
+    XmlReadResult r;
+    QXmlStreamReader reader(data);
+    reader.setEntityExpansionLimit(1024);
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(&reader, namespaceProcessing, &message, &line, &column)) {
+        doc.clear();
+        r.error = XmlReadError::Malformed;
+        r.text = message;
+        r.line = line;
+    }
+    return r;
+}

@@ -1,0 +1,125 @@
+#pragma once
+// XML from outside files with limits.
+//
+// CappedXmlReader wraps QXmlStreamReader and stops with an error code when a
+// document nests deeper, holds more elements or is larger than its caps allow.
+// Documents whose DTD declares entities are refused before any expansion, so
+// an entity bomb costs nothing. The caller keeps nothing of a document that
+// failed: every error ends the reading.
+//
+// runXmlSax drives a small SAX-like handler (start element, end element,
+// characters) over the capped reader; readCappedDom builds a QDomDocument
+// through the same caps (the document is first checked by the capped reader,
+// then parsed with QDomDocument::setContent(QXmlStreamReader*)).
+//
+//   XmlCaps caps;                          // defaults; formats set their own
+//   caps.maxBytes = 64 << 20;
+//   MyHandler h;
+//   XmlReadResult r = runXmlSaxFile(path, h, caps);
+//   if (!r.ok()) ... r.error, r.text
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
+
+class QIODevice;
+class QDomDocument;
+
+struct XmlCaps {
+    int maxDepth = 256;                   // element nesting
+    qint64 maxBytes = qint64(256) << 20;  // size of the document in bytes
+    qint64 maxElements = 20'000'000;      // start tags in the whole document
+};
+
+enum class XmlReadError {
+    None = 0,
+    OpenFailed,       // the file could not be opened
+    ReadFailed,       // reading the file failed
+    TooLarge,         // larger than maxBytes
+    TooDeep,          // deeper than maxDepth
+    TooManyElements,  // more than maxElements start tags
+    EntityRefused,    // a DTD declaring entities, or an unknown entity reference
+    Malformed,        // not well-formed, truncated, empty
+    Aborted,          // the handler refused the document
+};
+
+struct XmlReadResult {
+    XmlReadError error = XmlReadError::None;
+    QString text;     // English description for logs and reports
+    qint64 line = 0;  // where the reader stopped (1-based, 0 when unknown)
+    bool ok() const { return error == XmlReadError::None; }
+    // True for the errors that mean "too big" (size, depth, element count).
+    bool isCapError() const {
+        return error == XmlReadError::TooLarge || error == XmlReadError::TooDeep ||
+               error == XmlReadError::TooManyElements;
+    }
+};
+
+// Reads at most caps.maxBytes bytes of a file. OpenFailed, ReadFailed or
+// TooLarge (the file is not read at all when its size is known to be larger).
+XmlReadResult readCappedBytes(const QString& path, qint64 maxBytes, QByteArray& out);
+XmlReadResult readCappedBytes(QIODevice& device, qint64 maxBytes, QByteArray& out);
+
+class CappedXmlReader {
+public:
+    // The data must outlive the reader. Namespace processing is off: names
+    // are the qualified names as written ("gpxtpx:hr").
+    CappedXmlReader(const QByteArray& data, const XmlCaps& caps);
+    CappedXmlReader(const CappedXmlReader&) = delete;
+    CappedXmlReader& operator=(const CappedXmlReader&) = delete;
+
+    // Next token; Invalid once an error (own cap or the parser's) occurred.
+    QXmlStreamReader::TokenType readNext();
+    bool atEnd() const;
+    bool hasError() const { return !result_.ok(); }
+    const XmlReadResult& result() const { return result_; }
+    // Ends the reading with Aborted and the given text.
+    void abort(const QString& text);
+
+    int depth() const { return depth_; }
+    qint64 elementCount() const { return elements_; }
+    QXmlStreamReader& stream() { return reader_; }
+
+private:
+    void fail(XmlReadError error, const QString& text);
+
+    QXmlStreamReader reader_;
+    XmlCaps caps_;
+    XmlReadResult result_;
+    int depth_ = 0;
+    qint64 elements_ = 0;
+    bool sawRoot_ = false;
+};
+
+// Receives the parts of a document in order. Returning false stops the
+// reading with XmlReadError::Aborted and errorString() as its text.
+class XmlSaxHandler {
+public:
+    virtual ~XmlSaxHandler();
+    virtual bool startElement(const QString& name, const QXmlStreamAttributes& attributes) = 0;
+    virtual bool endElement(const QString& name) = 0;
+    // Text and CDATA as the parser reports them (one element's text may come
+    // in several pieces; white space between elements is passed too).
+    virtual bool characters(const QString& text) = 0;
+    virtual bool endDocument() { return true; }
+    virtual QString errorString() const { return QStringLiteral("handler stopped"); }
+
+    // "gpxtpx:hr" -> "hr"
+    static QStringView localName(QStringView qualifiedName);
+    // The value of the attribute with this qualified name, or empty.
+    static QString attribute(const QXmlStreamAttributes& attributes, QStringView name);
+};
+
+XmlReadResult runXmlSax(const QByteArray& data, XmlSaxHandler& handler, const XmlCaps& caps = {});
+XmlReadResult runXmlSax(QIODevice& device, XmlSaxHandler& handler, const XmlCaps& caps = {});
+XmlReadResult runXmlSaxFile(const QString& path, XmlSaxHandler& handler, const XmlCaps& caps = {});
+
+// The name of the first element (the root) of a document without reading
+// further; empty when there is none before an error.
+QString xmlRootName(const QByteArray& data, const XmlCaps& caps = {});
+
+// Parses data into doc after the capped reader accepted the whole document.
+XmlReadResult readCappedDom(const QByteArray& data, QDomDocument& doc, const XmlCaps& caps = {},
+                            bool namespaceProcessing = false);
