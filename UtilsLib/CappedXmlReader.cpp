@@ -57,8 +57,9 @@ XmlReadResult readCappedBytes(const QString& path, qint64 maxBytes, QByteArray& 
 
 // ------------------------------------------------------------------- reader
 
-CappedXmlReader::CappedXmlReader(const QByteArray& data, const XmlCaps& caps) : caps_(caps) {
-    reader_.setNamespaceProcessing(false);
+CappedXmlReader::CappedXmlReader(const QByteArray& data, const XmlCaps& caps, bool namespaceProcessing)
+    : caps_(caps) {
+    reader_.setNamespaceProcessing(namespaceProcessing);
     // Entities of a DTD are refused outright; this is a second line.
     reader_.setEntityExpansionLimit(1024);
     if (data.size() > caps_.maxBytes) {
@@ -145,16 +146,19 @@ QString XmlSaxHandler::attribute(const QXmlStreamAttributes& attributes, QString
     return QString();
 }
 
-XmlReadResult runXmlSax(const QByteArray& data, XmlSaxHandler& handler, const XmlCaps& caps) {
-    CappedXmlReader reader(data, caps);
+XmlReadResult runXmlSax(const QByteArray& data, XmlSaxHandler& handler, const XmlCaps& caps,
+                        bool namespaceProcessing) {
+    CappedXmlReader reader(data, caps, namespaceProcessing);
     QXmlStreamReader& s = reader.stream();
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
             case QXmlStreamReader::StartElement:
+                if (namespaceProcessing) handler.setNamespaceUri(s.namespaceUri().toString());
                 if (!handler.startElement(s.qualifiedName().toString(), s.attributes()))
                     reader.abort(handler.errorString());
                 break;
             case QXmlStreamReader::EndElement:
+                if (namespaceProcessing) handler.setNamespaceUri(s.namespaceUri().toString());
                 if (!handler.endElement(s.qualifiedName().toString())) reader.abort(handler.errorString());
                 break;
             case QXmlStreamReader::Characters:
@@ -170,18 +174,40 @@ XmlReadResult runXmlSax(const QByteArray& data, XmlSaxHandler& handler, const Xm
     return reader.result();
 }
 
-XmlReadResult runXmlSax(QIODevice& device, XmlSaxHandler& handler, const XmlCaps& caps) {
+XmlReadResult runXmlSax(QIODevice& device, XmlSaxHandler& handler, const XmlCaps& caps,
+                        bool namespaceProcessing) {
     QByteArray data;
     XmlReadResult r = readCappedBytes(device, caps.maxBytes, data);
     if (!r.ok()) return r;
-    return runXmlSax(data, handler, caps);
+    return runXmlSax(data, handler, caps, namespaceProcessing);
 }
 
-XmlReadResult runXmlSaxFile(const QString& path, XmlSaxHandler& handler, const XmlCaps& caps) {
+XmlReadResult runXmlSaxFile(const QString& path, XmlSaxHandler& handler, const XmlCaps& caps,
+                            bool namespaceProcessing) {
     QByteArray data;
     XmlReadResult r = readCappedBytes(path, caps.maxBytes, data);
     if (!r.ok()) return r;
-    return runXmlSax(data, handler, caps);
+    return runXmlSax(data, handler, caps, namespaceProcessing);
+}
+
+QString xmlLegalText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+                out += text.at(i);
+                out += text.at(++i);
+            }
+            continue;
+        }
+        if (QChar::isLowSurrogate(c)) continue;
+        if (c < 0x20 && c != 0x09 && c != 0x0a && c != 0x0d) continue;
+        if (c == 0xfffe || c == 0xffff) continue;
+        out += text.at(i);
+    }
+    return out;
 }
 
 QString xmlRootName(const QByteArray& data, const XmlCaps& caps) {

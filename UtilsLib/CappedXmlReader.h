@@ -64,9 +64,10 @@ XmlReadResult readCappedBytes(QIODevice& device, qint64 maxBytes, QByteArray& ou
 
 class CappedXmlReader {
 public:
-    // The data must outlive the reader. Namespace processing is off: names
-    // are the qualified names as written ("gpxtpx:hr").
-    CappedXmlReader(const QByteArray& data, const XmlCaps& caps);
+    // The data must outlive the reader. Names are the qualified names as
+    // written ("gpxtpx:hr"); with namespace processing the stream also
+    // resolves namespaceUri() (and an undeclared prefix is an error).
+    CappedXmlReader(const QByteArray& data, const XmlCaps& caps, bool namespaceProcessing = false);
     CappedXmlReader(const CappedXmlReader&) = delete;
     CappedXmlReader& operator=(const CappedXmlReader&) = delete;
 
@@ -106,15 +107,31 @@ public:
     virtual bool endDocument() { return true; }
     virtual QString errorString() const { return QStringLiteral("handler stopped"); }
 
+    // The namespace of the element whose start or end is being reported
+    // (empty without namespace processing).
+    const QString& namespaceUri() const { return namespaceUri_; }
+    void setNamespaceUri(const QString& uri) { namespaceUri_ = uri; }
+
     // "gpxtpx:hr" -> "hr"
     static QStringView localName(QStringView qualifiedName);
     // The value of the attribute with this qualified name, or empty.
     static QString attribute(const QXmlStreamAttributes& attributes, QStringView name);
+
+private:
+    QString namespaceUri_;
 };
 
-XmlReadResult runXmlSax(const QByteArray& data, XmlSaxHandler& handler, const XmlCaps& caps = {});
-XmlReadResult runXmlSax(QIODevice& device, XmlSaxHandler& handler, const XmlCaps& caps = {});
-XmlReadResult runXmlSaxFile(const QString& path, XmlSaxHandler& handler, const XmlCaps& caps = {});
+XmlReadResult runXmlSax(const QByteArray& data, XmlSaxHandler& handler, const XmlCaps& caps = {},
+                        bool namespaceProcessing = false);
+XmlReadResult runXmlSax(QIODevice& device, XmlSaxHandler& handler, const XmlCaps& caps = {},
+                        bool namespaceProcessing = false);
+XmlReadResult runXmlSaxFile(const QString& path, XmlSaxHandler& handler, const XmlCaps& caps = {},
+                            bool namespaceProcessing = false);
+
+// The text without the characters XML 1.0 does not allow (control characters
+// other than tab, line feed and carriage return, unpaired surrogates,
+// U+FFFE and U+FFFF); writers pass outside texts through it.
+QString xmlLegalText(const QString& text);
 
 // The name of the first element (the root) of a document without reading
 // further; empty when there is none before an error.

@@ -1,0 +1,5 @@
+#include "LCGeoObj/ImportExport/BaseFormat.h"
+
+BaseFormat::~BaseFormat() = default;
+
+bool BaseFormat::exportObject(LCGeoObject*, const QString&) { return false; }

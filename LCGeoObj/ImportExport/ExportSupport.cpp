@@ -1,0 +1,59 @@
+#include "LCGeoObj/ImportExport/ExportSupport.h"
+
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/POI.h"
+#include "LCGeoObj/PathPoint.h"
+#include "coords/CoordManager.h"
+#include "terrain/height/HeightModel.h"
+
+namespace importexport {
+
+int codeOfReadError(const XmlReadResult& result, int otherwise) {
+    return result.isCapError() ? 21 : otherwise;
+}
+
+double pointHeight(PathPoint& point) {
+    if (point.hasHeight()) return point.height();
+    const P2D grid = CoordManager::instance()->addOrigin(point.get2DPosition());
+    return HeightModel::instance()->getHeight(grid);
+}
+
+double terrainHeightAtGeo(double lon, double lat) {
+    const P2D grid = CoordManager::instance()->convertGeoTo2D(lon, lat, false);
+    return HeightModel::instance()->getHeight(grid);
+}
+
+double poiHeight(const POI& poi) {
+    if (poi.isHeightSet()) return poi.height();
+    return terrainHeightAtGeo(poi.geoPosition().x, poi.geoPosition().y);
+}
+
+bool openForWriting(QSaveFile& file, int& errorCode) {
+    if (!file.open(QIODevice::WriteOnly)) {
+        errorCode = 20;
+        return false;
+    }
+    return true;
+}
+
+bool commit(QSaveFile& file, int& errorCode) {
+    if (!file.commit()) {
+        errorCode = 22;
+        return false;
+    }
+    return true;
+}
+
+bool writeAndCommit(QSaveFile& file, const QByteArray& bytes, int& errorCode) {
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        file.commit();
+        errorCode = 22;
+        return false;
+    }
+    return commit(file, errorCode);
+}
+
+QList<LCGeoObject*> selection() { return GeoObjectManager::instance()->selectedObjects(); }
+
+}  // namespace importexport

@@ -1,0 +1,45 @@
+#pragma once
+// Pieces the exchange formats share: size caps of the readers, the height
+// written for a point, the atomic save and the selection of objects.
+
+#include <QByteArray>
+#include <QList>
+#include <QSaveFile>
+#include <QString>
+
+#include "UtilsLib/CappedXmlReader.h"
+
+class LCGeoObject;
+class PathPoint;
+class POI;
+
+namespace importexport {
+
+// Largest files the readers take; larger ones are refused with code 21.
+inline constexpr qint64 kGpxMaxBytes = qint64(256) << 20;
+inline constexpr qint64 kCrsMaxBytes = qint64(128) << 20;
+inline constexpr qint64 kTcxMaxBytes = qint64(64) << 20;
+// Pictures named by imported files.
+inline constexpr qint64 kPhotoMaxBytes = qint64(64) << 20;
+
+// The error code of a failed capped read: 21 for a cap, `otherwise` else.
+int codeOfReadError(const XmlReadResult& result, int otherwise);
+
+// A point's stored height, else the terrain height under it.
+double pointHeight(PathPoint& point);
+// A point object's stored height, else the terrain height under it.
+double poiHeight(const POI& poi);
+// The terrain height at a geographic position (0 without a height model).
+double terrainHeightAtGeo(double lon, double lat);
+
+// Opens a QSaveFile for writing; false with code 20.
+bool openForWriting(QSaveFile& file, int& errorCode);
+// Writes the bytes and commits; false with code 22 when that fails.
+bool writeAndCommit(QSaveFile& file, const QByteArray& bytes, int& errorCode);
+// Commits; false with code 22 when that fails.
+bool commit(QSaveFile& file, int& errorCode);
+
+// The objects selected in GeoObjectManager, containers searched.
+QList<LCGeoObject*> selection();
+
+}  // namespace importexport

@@ -1,0 +1,69 @@
+#pragma once
+// TCX files (TrainingCenterDatabase version 1 and 2).
+//
+// Reading: the document is checked by the capped XML reader and parsed into
+// a DOM (no namespace processing); courses become lines whose course points
+// become text points, every lap of an activity becomes one line. Codes: 20
+// the file cannot be opened, 21 larger than the caps allow, 24 not
+// well-formed, 23 the root is not TrainingCenterDatabase of version 1 or 2.
+// Lines are added one by one as they are read; version 2 emits
+// sigObjectListChanged once at the end.
+//
+// Writing: the selected lines as version 2 courses, built as a DOM and saved
+// through a QSaveFile (10 nothing selected, 20 cannot open, 22 cannot commit).
+
+#include <QDateTime>
+#include <QDomElement>
+#include <QString>
+
+#include "LCGeoObj/ImportExport/BaseFormat.h"
+#include "UtilsLib/CappedXmlReader.h"
+
+class Path;
+
+namespace tcxns {
+extern const QString kVersion1;
+extern const QString kVersion2;
+}  // namespace tcxns
+
+class TCXFormat : public BaseFormat {
+public:
+    TCXFormat();
+    bool exportAll(const QString& file) override;
+    bool import(const QString& file) override;
+
+    void setCaps(const XmlCaps& caps) { caps_ = caps; }
+
+    // ISO 8601 with "Z", an offset or no zone (local); fractions become
+    // milliseconds. Invalid when the text does not parse.
+    static QDateTime parseTime(const QString& text);
+    // The written form: no fraction; "Z", "+hh:mm" or nothing for local time.
+    static QString timeText(const QDateTime& t);
+
+    bool isVersion2 = false;
+
+    // Reading steps (each adds what it builds to GeoObjectManager).
+    void readVersion2(const QDomElement& root);
+    void readCourse(const QDomElement& course);
+    void readActivity(const QDomElement& activity, const QString& prefix);
+    void readLap(const QDomElement& lap, const QString& name);
+    void readMultiSportSession(const QDomElement& session);
+    void readTrackpoints(const QDomElement& element, Path& line);
+    void readCoursePoint(const QDomElement& coursePoint);
+    void readVersion1(const QDomElement& root);
+    void readCourseFolder(const QDomElement& folder);
+    void readVersion1Course(const QDomElement& course);
+    void readHistory(const QDomElement& history);
+    void readHistoryFolder(const QDomElement& folder, const QString& sport);
+    void readRun(const QDomElement& run, const QString& prefix);
+    void readMultiSportFolder(const QDomElement& folder);
+    void readVersion1MultiSportSession(const QDomElement& session);
+    void readFirstSport(const QDomElement& sport);
+    void readNextSport(const QDomElement& sport);
+    void readTrackAsPath(const QDomElement& element, const QString& name);
+
+private:
+    // Adds the line when it has points, else deletes it.
+    void addLine(Path* line);
+    XmlCaps caps_;
+};
