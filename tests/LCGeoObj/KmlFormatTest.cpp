@@ -6,7 +6,9 @@
 #include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/KMLFormat.h"
 #include "UtilsLib/ZipArchiveReader.h"
+#include "app/Product.h"
 #include "tests/support/ZipBuilder.h"
+#include "tools/demodata/DemoData.h"
 
 #include <QFile>
 #include <QProcess>
@@ -511,4 +513,22 @@ TEST_F(KmlTest, HostileFilesFailWithTheirCodesAndAddNothing) {
     int code = -1;
     EXPECT_FALSE(importFile(dir_.file("missing.kml"), &code));
     EXPECT_EQ(code, 20);
+}
+
+TEST_F(KmlTest, DemoGeneratorWritesTheTourAsKmzIntoTheImportBase) {
+    QString error;
+    const QString folder = q(dir_.path());
+    ASSERT_TRUE(demo::writeGeoObjects(folder, demo::Options(), &error)) << error.toStdString();
+    ASSERT_TRUE(demo::writeKmzTour(folder, demo::Options(), &error)) << error.toStdString();
+    EXPECT_EQ(gom()->count(), 0) << "the generator leaves the object list empty";
+    const QString file = Product::current()->getImportBase() + QLatin1String(demo::kKmzTour);
+    ASSERT_TRUE(KMLFormat::isZipArchive(file));
+    ASSERT_TRUE(importFile(file.toStdString()));
+    const auto paths = objectsOf<Path>();
+    ASSERT_EQ(paths.size(), 1);
+    EXPECT_EQ(paths[0]->name(), QStringLiteral("Rundtour Hochwald"));
+    EXPECT_EQ(paths[0]->pointCount(), 36);
+    QStringList names;
+    for (POI* p : objectsOf<POI>()) names << p->name();
+    EXPECT_EQ(names, QStringList({QStringLiteral("Aussicht Nordhang"), QStringLiteral("Hütte am Sattel")}));
 }

@@ -82,6 +82,11 @@ bool writeGeoObjects(const QString& folder, const Options& options, QString* err
 bool writeDemoProject(const QString& folder, const QString& file, double formatVersion, const QString& description,
                       QString* error);
 
+// The demo tour, its hut and view point as the KMZ archive kKmzTour in the
+// demo product's import base folder (DemoKml.cpp); reads the project of part 3.
+inline constexpr char kKmzTour[] = "Rundtour Hochwald.kmz";
+bool writeKmzTour(const QString& folder, const Options& options, QString* error);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 
