@@ -88,45 +88,42 @@ inline void put32(std::string& s, std::uint32_t v) {
     put16(s, v & 0xffff);
     put16(s, v >> 16);
 }
+
+// The fields local and central headers share, from "version needed" to the
+// name length.
+inline void putCommonFields(std::string& s, const ZipItem& it) {
+    const unsigned dosTime = 12u << 11, dosDate = ((2020u - 1980u) << 9) | (1u << 5) | 1u;
+    put16(s, 20);
+    put16(s, it.flags);
+    put16(s, static_cast<unsigned>(it.method));
+    put16(s, dosTime);
+    put16(s, dosDate);
+    put32(s, it.crc);
+    put32(s, static_cast<std::uint32_t>(it.compressed.size()));
+    put32(s, it.size);
+    put16(s, static_cast<unsigned>(it.name.size()));
+    put16(s, 0);  // extra field length
+}
 }  // namespace zipdetail
 
 // The archive of the items in order (DOS time 2020-01-01 12:00:00).
 inline std::string buildZip(const std::vector<ZipItem>& items) {
     using namespace zipdetail;
-    const unsigned dosTime = 12u << 11, dosDate = ((2020u - 1980u) << 9) | (1u << 5) | 1u;
     std::string out, central;
     for (const ZipItem& it : items) {
         const auto offset = static_cast<std::uint32_t>(out.size());
         put32(out, 0x04034b50);
-        put16(out, 20);
-        put16(out, it.flags);
-        put16(out, static_cast<unsigned>(it.method));
-        put16(out, dosTime);
-        put16(out, dosDate);
-        put32(out, it.crc);
-        put32(out, static_cast<std::uint32_t>(it.compressed.size()));
-        put32(out, it.size);
-        put16(out, static_cast<unsigned>(it.name.size()));
-        put16(out, 0);
+        putCommonFields(out, it);
         out += it.name;
         out += it.compressed;
 
         put32(central, 0x02014b50);
-        put16(central, 20);
-        put16(central, 20);
-        put16(central, it.flags);
-        put16(central, static_cast<unsigned>(it.method));
-        put16(central, dosTime);
-        put16(central, dosDate);
-        put32(central, it.crc);
-        put32(central, static_cast<std::uint32_t>(it.compressed.size()));
-        put32(central, it.size);
-        put16(central, static_cast<unsigned>(it.name.size()));
-        put16(central, 0);
-        put16(central, 0);
-        put16(central, 0);
-        put16(central, 0);
-        put32(central, 0);
+        put16(central, 20);  // made by
+        putCommonFields(central, it);
+        put16(central, 0);  // comment length
+        put16(central, 0);  // disk
+        put16(central, 0);  // internal attributes
+        put32(central, 0);  // external attributes
         put32(central, offset);
         central += it.name;
     }

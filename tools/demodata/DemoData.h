@@ -15,6 +15,11 @@
 
 #include <QString>
 
+#include <memory>
+
+class CoordManager;
+class Product;
+
 namespace demo {
 
 // Product and registry.
@@ -81,6 +86,25 @@ bool writeGeoObjects(const QString& folder, const Options& options, QString* err
 // model is that of the demo area while it runs.
 bool writeDemoProject(const QString& folder, const QString& file, double formatVersion, const QString& description,
                       QString* error);
+
+// While it lives: a current product (the demo product of part 1 in `folder`
+// when none is current) and the coordinate service's 2D and 3D models on the
+// demo area; both are restored when it ends. ok() is false when the demo
+// product had to be read and could not be.
+class DemoAreaScope {
+public:
+    explicit DemoAreaScope(const QString& folder);
+    ~DemoAreaScope();
+    DemoAreaScope(const DemoAreaScope&) = delete;
+    DemoAreaScope& operator=(const DemoAreaScope&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    std::unique_ptr<Product> own_;
+    Product* previous_ = nullptr;
+    std::unique_ptr<CoordManager> savedCoords_;
+    bool ok_ = true;
+};
 
 // The demo tour, its hut and view point as the KMZ archive kKmzTour in the
 // demo product's import base folder (DemoKml.cpp); reads the project of part 3.

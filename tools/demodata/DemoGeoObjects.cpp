@@ -144,25 +144,32 @@ bool fail(QString* error, const QString& text) {
 
 }  // namespace
 
-bool writeDemoProject(const QString& folder, const QString& file, double formatVersion,
-                      const QString& description, QString* error) {
-    // The product gives the version text of the file.
-    std::unique_ptr<Product> own;
-    Product* const previousProduct = Product::current();
-    if (!previousProduct) {
-        own = std::make_unique<Product>();
-        if (!own->readProductXml(folder + QLatin1Char('/') + QLatin1String(kProductArchive), true))
-            return fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
-        Product::setCurrent(own.get());
+DemoAreaScope::DemoAreaScope(const QString& folder) : previous_(Product::current()) {
+    if (!previous_) {
+        own_ = std::make_unique<Product>();
+        ok_ = own_->readProductXml(folder + QLatin1Char('/') + QLatin1String(kProductArchive), true);
+        if (ok_) Product::setCurrent(own_.get());
     }
     CoordManager* cm = CoordManager::instance();
-    const CoordManager savedCoords = *cm;
+    savedCoords_ = std::make_unique<CoordManager>(*cm);
     cm->system2D = csGK;
     cm->zone2D = kGKZone;
     cm->system3D = csGK;
     cm->zone3D = kGKZone;
     cm->origin2D = P2D(kAreaWest, kAreaSouth);
     cm->origin3D = P2D(kAreaWest, kAreaSouth);
+}
+
+DemoAreaScope::~DemoAreaScope() {
+    *CoordManager::instance() = *savedCoords_;
+    if (own_ && ok_) Product::setCurrent(previous_);
+}
+
+bool writeDemoProject(const QString& folder, const QString& file, double formatVersion,
+                      const QString& description, QString* error) {
+    // The product gives the version text of the file.
+    const DemoAreaScope area(folder);
+    if (!area.ok()) return fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
 
     GeoObjectManager* gom = GeoObjectManager::instance();
     ProjectManager* pm = ProjectManager::instance();
@@ -212,8 +219,6 @@ bool writeDemoProject(const QString& folder, const QString& file, double formatV
         *error = QStringLiteral("cannot create the folder of %1").arg(file);
     }
     pm->reset();
-    *cm = savedCoords;
-    if (own) Product::setCurrent(previousProduct);
     return ok;
 }
 

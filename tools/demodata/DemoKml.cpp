@@ -9,11 +9,8 @@
 #include "LCGeoObj/LCGeoObject.h"
 #include "LCGeoObj/ProjectManager.h"
 #include "app/Product.h"
-#include "coords/CoordManager.h"
 
 #include <QDir>
-
-#include <memory>
 
 namespace demo {
 
@@ -22,22 +19,8 @@ bool writeKmzTour(const QString& folder, const Options&, QString* error) {
         if (error) *error = text;
         return false;
     };
-    std::unique_ptr<Product> own;
-    Product* const previousProduct = Product::current();
-    if (!previousProduct) {
-        own = std::make_unique<Product>();
-        if (!own->readProductXml(folder + QLatin1Char('/') + QLatin1String(kProductArchive), true))
-            return fail(QStringLiteral("cannot read the demo product in %1").arg(folder));
-        Product::setCurrent(own.get());
-    }
-    CoordManager* cm = CoordManager::instance();
-    const CoordManager savedCoords = *cm;
-    cm->system2D = csGK;
-    cm->zone2D = kGKZone;
-    cm->system3D = csGK;
-    cm->zone3D = kGKZone;
-    cm->origin2D = P2D(kAreaWest, kAreaSouth);
-    cm->origin3D = P2D(kAreaWest, kAreaSouth);
+    const DemoAreaScope area(folder);
+    if (!area.ok()) return fail(QStringLiteral("cannot read the demo product in %1").arg(folder));
 
     ProjectManager* pm = ProjectManager::instance();
     GeoObjectManager* gom = GeoObjectManager::instance();
@@ -56,8 +39,6 @@ bool writeKmzTour(const QString& folder, const Options&, QString* error) {
         text = QStringLiteral("cannot write %1 (code %2)").arg(file).arg(kml.errorCode);
     }
     pm->reset();
-    *cm = savedCoords;
-    if (own) Product::setCurrent(previousProduct);
     return ok || fail(text);
 }
 
