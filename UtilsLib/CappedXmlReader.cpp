@@ -222,12 +222,13 @@ XmlReadResult readCappedDom(const QByteArray& data, QDomDocument& doc, const Xml
                             bool namespaceProcessing) {
     doc.clear();
     {
-        CappedXmlReader check(data, caps);
+        CappedXmlReader check(data, caps, namespaceProcessing);
         while (!check.atEnd()) check.readNext();
         if (check.hasError()) return check.result();
     }
     XmlReadResult r;
     QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(namespaceProcessing);
     reader.setEntityExpansionLimit(1024);
     QString message;
     int line = 0;

@@ -294,7 +294,9 @@ bool CRSFormat::exportAll(const QString& file) {
             const P2D here = p.get2DPosition();
             if (i > 0) distance += std::hypot(here.x - previous.x, here.y - previous.y);
             previous = here;
-            double x = distance * 0.36;
+            // Whole microseconds, so that a distance a projection puts a hair
+            // short of 100 m still gives 36.000 s.
+            double x = std::round(distance * 0.36 * 1e6) / 1e6;
             if (std::fabs(x - previousX) < 0.01) x += 0.01;
             previousX = x;
             QDateTime t;

@@ -45,7 +45,9 @@ bool commit(QSaveFile& file, int& errorCode) {
 }
 
 bool writeAndCommit(QSaveFile& file, const QByteArray& bytes, int& errorCode) {
-    if (file.write(bytes) != bytes.size()) {
+    // A short write (a full disk, a file size limit) can leave the write
+    // buffer reporting success; the size of what reached the disk decides.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
         file.cancelWriting();
         file.commit();
         errorCode = 22;

@@ -34,7 +34,8 @@ double terrainHeightAtGeo(double lon, double lat);
 
 // Opens a QSaveFile for writing; false with code 20.
 bool openForWriting(QSaveFile& file, int& errorCode);
-// Writes the bytes and commits; false with code 22 when that fails.
+// Writes the bytes and commits; false with code 22 when that fails or the
+// file on disk did not get every byte (the old file then stays).
 bool writeAndCommit(QSaveFile& file, const QByteArray& bytes, int& errorCode);
 // Commits; false with code 22 when that fails.
 bool commit(QSaveFile& file, int& errorCode);

@@ -1,5 +1,6 @@
 #include "LCGeoObj/ImportExport/GPXFormat.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -62,13 +63,13 @@ QImage fitted(const QImage& image) {
 }
 
 bool savePng(const QImage& image, const QString& path) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!image.save(&file, "PNG")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    int code = 0;
+    return importexport::openForWriting(file, code) && importexport::writeAndCommit(file, png, code);
 }
 
 // Shared part of both copiers: checks, load, the target name, save.
@@ -448,7 +449,8 @@ bool GPXFormat::writeDocument(const QString& file, const QList<LCGeoObject*>& ob
 
     QSaveFile out(file);
     if (!importexport::openForWriting(out, errorCode)) return false;
-    QXmlStreamWriter w(&out);
+    QByteArray document;
+    QXmlStreamWriter w(&document);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(2);
     w.writeStartDocument(QStringLiteral("1.0"), true);
@@ -504,13 +506,7 @@ bool GPXFormat::writeDocument(const QString& file, const QList<LCGeoObject*>& ob
     }
     w.writeEndElement();
     w.writeEndDocument();
-    if (w.hasError()) {
-        out.cancelWriting();
-        out.commit();
-        errorCode = 22;
-        return false;
-    }
-    if (!importexport::commit(out, errorCode)) return false;
+    if (!importexport::writeAndCommit(out, document, errorCode)) return false;
     errorCode = 0;
     return true;
 }

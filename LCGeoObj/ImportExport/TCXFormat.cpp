@@ -3,6 +3,7 @@
 #include <QDomDocument>
 #include <QSaveFile>
 #include <QTimeZone>
+#include <QXmlStreamWriter>
 
 #include <cmath>
 
@@ -46,19 +47,6 @@ bool finiteNumber(const QString& text, double& out) {
 
 QString significant6(double v) { return QString::fromStdString(kex::num::general(v, 6)); }
 QString degrees(double v) { return QString::fromStdString(kex::num::fixed(v, 7)); }
-
-QDomElement textElement(QDomDocument& doc, const QString& name, const QString& text) {
-    QDomElement e = doc.createElement(name);
-    e.appendChild(doc.createTextNode(xmlLegalText(text)));
-    return e;
-}
-
-QDomElement positionElement(QDomDocument& doc, double lat, double lon) {
-    QDomElement p = doc.createElement(QStringLiteral("Position"));
-    p.appendChild(textElement(doc, QStringLiteral("LatitudeDegrees"), degrees(lat)));
-    p.appendChild(textElement(doc, QStringLiteral("LongitudeDegrees"), degrees(lon)));
-    return p;
-}
 
 }  // namespace
 
@@ -345,28 +333,37 @@ bool TCXFormat::exportAll(const QString& file) {
         errorCode = 10;
         return false;
     }
-    QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(
-        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"  standalone=\"no\"")));
-    QDomElement root = doc.createElement(QStringLiteral("TrainingCenterDatabase"));
-    root.setAttribute(QStringLiteral("xmlns"), tcxns::kVersion2);
-    root.setAttribute(QStringLiteral("xmlns:xsi"),
-                      QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
-    root.setAttribute(
+    // Streamed in the layout of a DOM printed with an indent of one blank,
+    // with the root's attributes in a fixed order.
+    QByteArray document;
+    QXmlStreamWriter w(&document);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    w.writeStartElement(QStringLiteral("TrainingCenterDatabase"));
+    w.writeAttribute(QStringLiteral("xmlns"), tcxns::kVersion2);
+    w.writeAttribute(QStringLiteral("xmlns:xsi"),
+                     QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+    w.writeAttribute(
         QStringLiteral("xsi:schemaLocation"),
         tcxns::kVersion2 + QStringLiteral(" http://www.garmin.com/xmlschemas/TrainingCenterDatabasev2.xsd"));
-    doc.appendChild(root);
-    QDomElement courses = doc.createElement(QStringLiteral("Courses"));
-    root.appendChild(courses);
+    w.writeStartElement(QStringLiteral("Courses"));
+    auto text = [&w](const char* name, const QString& value) {
+        w.writeTextElement(QLatin1String(name), xmlLegalText(value));
+    };
+    auto position = [&](double lat, double lon) {
+        w.writeStartElement(QStringLiteral("Position"));
+        text("LatitudeDegrees", degrees(lat));
+        text("LongitudeDegrees", degrees(lon));
+        w.writeEndElement();
+    };
     const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0));
     GeoObjectManager* gom = GeoObjectManager::instance();
     for (LCGeoObject* o : objects) {
         Path* path = dynamic_cast<Path*>(o);
         if (!path) continue;
-        QDomElement course = doc.createElement(QStringLiteral("Course"));
-        courses.appendChild(course);
-        course.appendChild(textElement(doc, QStringLiteral("Name"), path->name()));
-        QDomElement track = doc.createElement(QStringLiteral("Track"));
+        w.writeStartElement(QStringLiteral("Course"));
+        text("Name", path->name());
+        w.writeStartElement(QStringLiteral("Track"));
         const bool hasTimes = path->allPointsHaveTime();
         double distance = 0.0;
         for (int i = 0; i < path->pointCount(); ++i) {
@@ -375,51 +372,53 @@ bool TCXFormat::exportAll(const QString& file) {
                 distance += std::hypot(b.x - a.x, b.y - a.y);
             }
             PathPoint& p = *path->point(i);
-            const QDateTime computed =
-                epoch.addMSecs(qint64(std::floor(distance / 2.7777777777777777 * 1000.0)));
+            // Truncated to whole milliseconds after rounding to microseconds
+            // (a projection's last bits never take a millisecond away).
+            const double ms = std::round(distance / 2.7777777777777777 * 1e6) / 1e3;
+            const QDateTime computed = epoch.addMSecs(qint64(std::floor(ms)));
             const QDateTime t = hasTimes && p.getDateTime().isValid() ? p.getDateTime() : computed;
-            QDomElement tp = doc.createElement(QStringLiteral("Trackpoint"));
-            tp.appendChild(textElement(doc, QStringLiteral("Time"), timeText(t)));
-            tp.appendChild(positionElement(doc, p.latitude(), p.longitude()));
-            tp.appendChild(textElement(doc, QStringLiteral("AltitudeMeters"),
-                                       significant6(importexport::pointHeight(p))));
+            w.writeStartElement(QStringLiteral("Trackpoint"));
+            text("Time", timeText(t));
+            position(p.latitude(), p.longitude());
+            text("AltitudeMeters", significant6(importexport::pointHeight(p)));
             if (p.hasPulse()) {
                 const int bpm = int(std::clamp(p.pulse(), 0.0, 255.0));
                 if (bpm != 0) {
-                    QDomElement hr = doc.createElement(QStringLiteral("HeartRateBpm"));
-                    hr.setAttribute(QStringLiteral("xsi:type"),
-                                    QStringLiteral("HeartRateInBeatsPerMinute_t"));
-                    hr.appendChild(textElement(doc, QStringLiteral("Value"), QString::number(bpm)));
-                    tp.appendChild(hr);
+                    w.writeStartElement(QStringLiteral("HeartRateBpm"));
+                    w.writeAttribute(QStringLiteral("xsi:type"),
+                                     QStringLiteral("HeartRateInBeatsPerMinute_t"));
+                    text("Value", QString::number(bpm));
+                    w.writeEndElement();
                 }
             }
-            if (p.hasRPM()) {
-                const int rpm = int(std::clamp(p.rpm(), 0.0, 254.0));
-                tp.appendChild(textElement(doc, QStringLiteral("Cadence"), QString::number(rpm)));
-            }
-            track.appendChild(tp);
+            if (p.hasRPM()) text("Cadence", QString::number(int(std::clamp(p.rpm(), 0.0, 254.0))));
+            w.writeEndElement();
         }
-        course.appendChild(track);
+        w.writeEndElement();  // Track
         for (int i = 0; i < path->pointCount(); ++i) {
             PathPoint& p = *path->point(i);
             if (!p.hasLinkId()) continue;
             POI* poi = dynamic_cast<POI*>(gom->findObjectById(p.linkId()));
             if (!poi) continue;
-            QDomElement cp = doc.createElement(QStringLiteral("CoursePoint"));
-            cp.appendChild(textElement(doc, QStringLiteral("Name"), poi->name().left(10)));
-            cp.appendChild(textElement(doc, QStringLiteral("Time"),
-                                       poi->dateTime().isValid() ? timeText(poi->dateTime())
-                                                                 : QStringLiteral("2000-01-01T00:00:00")));
-            cp.appendChild(positionElement(doc, poi->geoPosition().y, poi->geoPosition().x));
-            cp.appendChild(textElement(doc, QStringLiteral("AltitudeMeters"),
-                                       significant6(importexport::pointHeight(p))));
-            cp.appendChild(textElement(doc, QStringLiteral("PointType"), QStringLiteral("Generic")));
-            course.appendChild(cp);
+            w.writeStartElement(QStringLiteral("CoursePoint"));
+            text("Name", poi->name().left(10));
+            text("Time", poi->dateTime().isValid() ? timeText(poi->dateTime())
+                                                   : QStringLiteral("2000-01-01T00:00:00"));
+            position(poi->geoPosition().y, poi->geoPosition().x);
+            text("AltitudeMeters", significant6(importexport::pointHeight(p)));
+            text("PointType", QStringLiteral("Generic"));
+            w.writeEndElement();
         }
+        w.writeEndElement();  // Course
     }
+    w.writeEndElement();  // Courses
+    w.writeEndElement();
+    w.writeEndDocument();
+    while (document.startsWith('\n')) document.remove(0, 1);
+    document.prepend("<?xml version=\"1.0\" encoding=\"utf-8\"  standalone=\"no\"?>\n");
     QSaveFile out(file);
     if (!importexport::openForWriting(out, errorCode)) return false;
-    if (!importexport::writeAndCommit(out, doc.toString(1).toUtf8(), errorCode)) return false;
+    if (!importexport::writeAndCommit(out, document, errorCode)) return false;
     errorCode = 0;
     return true;
 }

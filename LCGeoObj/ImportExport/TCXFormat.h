@@ -9,8 +9,9 @@
 // Lines are added one by one as they are read; version 2 emits
 // sigObjectListChanged once at the end.
 //
-// Writing: the selected lines as version 2 courses, built as a DOM and saved
+// Writing: the selected lines as version 2 courses, streamed and saved
 // through a QSaveFile (10 nothing selected, 20 cannot open, 22 cannot commit).
+// The text has the layout of a DOM printed with an indent of one blank.
 
 #include <QDateTime>
 #include <QDomElement>

@@ -1,43 +1,31 @@
-// KML exchanged with gpsbabel both ways, our side under the German locale.
-// These tests run in the "peer" discovery of the test program (GLIDORA_PEER
-// set, ctest label peer) and skip elsewhere or when gpsbabel is not installed.
-#include "tests/LCGeoObj/GeoTestSupport.h"
-
+// KML exchanged with GPSBabel both ways: GPSBabel reads our document into
+// GPX and writes KML from a GPX of known values that our reader must
+// reproduce (counts, positions within 1e-6 degrees, UTC times, heights within
+// 0.05 m). Skipped when gpsbabel is not installed.
 #include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/KMLFormat.h"
-#include "tests/support/GermanLocale.h"
+#include "tests/LCGeoObj/ImportExport/ImportExportTestSupport.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <cmath>
 #include <vector>
 
-using namespace geotest;
-
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-class KmlPeerTest : public GeoTest {
+class KmlPeerTest : public iotest::FormatTest {
 protected:
     void SetUp() override {
-        GeoTest::SetUp();
-        if (qEnvironmentVariableIsEmpty("GLIDORA_PEER"))
-            GTEST_SKIP() << "peer tests run in the peer discovery only";
-        gpsbabel_ = QStandardPaths::findExecutable(QStringLiteral("gpsbabel"));
-        if (gpsbabel_.isEmpty()) GTEST_SKIP() << "gpsbabel is not installed";
+        FormatTest::SetUp();
+        if (!iotest::haveProgram(QStringLiteral("gpsbabel"))) GTEST_SKIP() << "gpsbabel is not installed";
     }
-    bool babel(const QStringList& args) {
-        QProcess p;
-        p.start(gpsbabel_, args);
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    // gpsbabel with the arguments; fails the test when it fails.
+    bool babel(const QStringList& arguments) {
+        QByteArray out;
+        const int rc = iotest::runProgram(QStringLiteral("gpsbabel"), arguments, &out);
+        EXPECT_EQ(rc, 0) << arguments.join(u' ').toStdString() << "\n" << out.toStdString();
+        return rc == 0;
     }
-    QString gpsbabel_;
-    test::TempDir dir_;
 };
 
 struct GpxPoint {
@@ -94,14 +82,12 @@ TEST_F(KmlPeerTest, GpsbabelReadsOurDocument) {
     gom()->addObject(line);
     line->setSelected(true);
 
-    const std::string kml = dir_.file("ours.kml"), gpx = dir_.file("babel.gpx");
-    {
-        test::GermanLocale german;
-        ASSERT_TRUE(ExportFacade::instance()->exportAll(2, q(kml)));
-    }
-    ASSERT_TRUE(babel({"-i", "kml", "-f", q(kml), "-o", "gpx", "-F", q(gpx)}));
+    const QString kml = path("ours.kml"), gpx = path("babel.gpx");
+    ASSERT_TRUE(ExportFacade::instance()->exportAll(2, kml));
+    ASSERT_TRUE(babel({QStringLiteral("-i"), QStringLiteral("kml"), QStringLiteral("-f"), kml,
+                       QStringLiteral("-o"), QStringLiteral("gpx"), QStringLiteral("-F"), gpx}));
     std::vector<GpxPoint> wpts, trkpts;
-    readGpx(gpx, wpts, trkpts);
+    readGpx(gpx.toStdString(), wpts, trkpts);
     ASSERT_EQ(wpts.size(), 1u);
     EXPECT_NEAR(wpts[0].lon, 7.12345678, 1e-6);
     EXPECT_NEAR(wpts[0].lat, 50.87654321, 1e-6);
@@ -116,23 +102,21 @@ TEST_F(KmlPeerTest, GpsbabelReadsOurDocument) {
 }
 
 TEST_F(KmlPeerTest, WeReadGpsbabelsDocument) {
-    const std::string gpx = dir_.file("in.gpx"), kml = dir_.file("babel.kml");
-    test::writeFile(
-        gpx,
-        "<?xml version=\"1.0\"?>\n"
-        "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-        "<wpt lat=\"50.87654321\" lon=\"7.12345678\"><ele>412.5</ele>"
-        "<time>2024-05-01T10:00:00Z</time><name>Gipfel</name></wpt>\n"
-        "<trk><name>Runde</name><trkseg>\n"
-        "<trkpt lat=\"50.1\" lon=\"7.1\"><ele>100.25</ele><time>2024-05-01T10:00:00Z</time></trkpt>\n"
-        "<trkpt lat=\"50.2000004\" lon=\"7.2000004\"><ele>110.5</ele></trkpt>\n"
-        "<trkpt lat=\"-40.25\" lon=\"-3.5\"><ele>1234.56</ele></trkpt>\n"
-        "</trkseg></trk></gpx>\n");
-    ASSERT_TRUE(babel({"-i", "gpx", "-f", q(gpx), "-o", "kml,points=0", "-F", q(kml)}));
-    {
-        test::GermanLocale german;
-        ASSERT_TRUE(ImportFacade::instance()->import(2, q(kml)));
-    }
+    const QString kml = path("babel.kml");
+    const QString gpx =
+        write("in.gpx",
+              "<?xml version=\"1.0\"?>\n"
+              "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+              "<wpt lat=\"50.87654321\" lon=\"7.12345678\"><ele>412.5</ele>"
+              "<time>2024-05-01T10:00:00Z</time><name>Gipfel</name></wpt>\n"
+              "<trk><name>Runde</name><trkseg>\n"
+              "<trkpt lat=\"50.1\" lon=\"7.1\"><ele>100.25</ele><time>2024-05-01T10:00:00Z</time></trkpt>\n"
+              "<trkpt lat=\"50.2000004\" lon=\"7.2000004\"><ele>110.5</ele></trkpt>\n"
+              "<trkpt lat=\"-40.25\" lon=\"-3.5\"><ele>1234.56</ele></trkpt>\n"
+              "</trkseg></trk></gpx>\n");
+    ASSERT_TRUE(babel({QStringLiteral("-i"), QStringLiteral("gpx"), QStringLiteral("-f"), gpx,
+                       QStringLiteral("-o"), QStringLiteral("kml,points=0"), QStringLiteral("-F"), kml}));
+    ASSERT_TRUE(ImportFacade::instance()->import(2, kml));
     QList<POI*> pois;
     QList<Path*> paths;
     for (LCGeoObject* o : gom()->allObjects()) {

@@ -1,7 +1,7 @@
 // KML and KMZ: the writer's document, the archive, the reader's objects and
 // hostile files. Expected texts are worked by hand; xmllint, unzip and
 // gpsbabel check from outside where they are installed.
-#include "tests/LCGeoObj/GeoTestSupport.h"
+#include "tests/LCGeoObj/ImportExport/ImportExportTestSupport.h"
 
 #include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/KMLFormat.h"
@@ -11,9 +11,7 @@
 #include "tools/demodata/DemoData.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include <cmath>
@@ -23,17 +21,6 @@ using namespace geotest;
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// Runs a program; the exit code, or -1 when it is not installed.
-int runTool(const QString& name, const QStringList& args, QByteArray* out = nullptr) {
-    const QString exe = QStandardPaths::findExecutable(name);
-    if (exe.isEmpty()) return -1;
-    QProcess p;
-    p.start(exe, args);
-    p.waitForFinished(60000);
-    if (out) *out = p.readAllStandardOutput();
-    return p.exitCode();
-}
 
 POI* textPoint(const QString& name, double lon, double lat, bool add = true) {
     auto* poi = new POI(1, 1);
@@ -76,7 +63,7 @@ QList<T*> objectsOf() {
     return out;
 }
 
-class KmlTest : public GeoTest {
+class KmlTest : public iotest::FormatTest {
 protected:
     // Imports a document given as text; the format's result and code.
     bool importText(const std::string& text, int* code = nullptr) {
@@ -90,7 +77,6 @@ protected:
         if (code) *code = kml.errorCode;
         return ok;
     }
-    test::TempDir dir_;
 };
 
 const char* kWorkedDocument =
@@ -193,8 +179,8 @@ TEST_F(KmlTest, WorkedDocumentIsWrittenExactlyUnderEveryLocale) {
     EXPECT_TRUE(ExportFacade::instance()->exportAll(2, q(file)));
     EXPECT_EQ(ExportFacade::instance()->lastError(), 0);
     EXPECT_EQ(test::readFile(file), kWorkedDocument);
-    if (runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), q(file)}) > 0)
-        ADD_FAILURE() << "xmllint refuses the written document";
+    QString message;
+    EXPECT_TRUE(iotest::wellFormed(q(file), &message)) << message.toStdString();
 }
 
 TEST_F(KmlTest, ObjectsInsideFoldersAreWrittenWhenSelected) {
@@ -222,8 +208,8 @@ TEST_F(KmlTest, NamesThatWouldBreakTheDocumentStayReadable) {
     textPoint(hostile, 7, 50)->setSelected(true);
     const std::string file = dir_.file("hostile.kml");
     ASSERT_TRUE(ExportFacade::instance()->exportAll(2, q(file)));
-    if (runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), q(file)}) > 0)
-        ADD_FAILURE() << "xmllint refuses the written document";
+    QString message;
+    EXPECT_TRUE(iotest::wellFormed(q(file), &message)) << message.toStdString();
     gom()->clear();
     ASSERT_TRUE(importFile(file));
     const auto pois = objectsOf<POI>();
@@ -231,9 +217,11 @@ TEST_F(KmlTest, NamesThatWouldBreakTheDocumentStayReadable) {
     EXPECT_EQ(pois[0]->name(), expected);
 }
 
-TEST_F(KmlTest, NothingSelectedLeavesFilesAlone) {
-    const std::string kml = dir_.file("old.kml");
+TEST_F(KmlTest, FailedSavesLeaveFilesAlone) {
+    // Nothing selected: code 10 before any file is touched.
+    const std::string kml = dir_.file("old.kml"), kmz = dir_.file("old.kmz");
     test::writeFile(kml, "precious");
+    test::writeFile(kmz, "precious");
     KMLFormat format;
     EXPECT_FALSE(format.exportAll(q(kml)));
     EXPECT_EQ(format.errorCode, 10);
@@ -241,9 +229,24 @@ TEST_F(KmlTest, NothingSelectedLeavesFilesAlone) {
     EXPECT_FALSE(format.exportAll(q(dir_.file("new.kmz"))));
     EXPECT_EQ(format.errorCode, 10);
     EXPECT_FALSE(QFile::exists(q(dir_.file("new.kmz"))));
-    textPoint(QStringLiteral("P"), 7, 50)->setSelected(true);
+
+    std::vector<std::array<double, 3>> many;
+    for (int i = 0; i < 500; ++i) many.push_back({7.0 + i * 1e-4, 50.0, 300.0});
+    geoLine(QStringLiteral("Lang"), Path::kLine, many)->setSelected(true);
     EXPECT_FALSE(format.exportAll(q(dir_.file("no/such/folder.kml"))));
     EXPECT_EQ(format.errorCode, 20);
+    // The disk fills up: code 22 and the old file stays as it was.
+    for (const std::string& file : {kml, kmz}) {
+        SCOPED_TRACE(file);
+        {
+            iotest::FileSizeLimit limit(512);
+            EXPECT_FALSE(format.exportAll(q(file)));
+        }
+        EXPECT_EQ(format.errorCode, 22);
+        EXPECT_EQ(test::readFile(file), "precious");
+        EXPECT_TRUE(format.exportAll(q(file)));
+        EXPECT_NE(test::readFile(file), "precious");
+    }
 }
 
 TEST_F(KmlTest, KmzPacksTheDocumentAtTheRootAndPicturesUnderFiles) {
@@ -283,9 +286,9 @@ TEST_F(KmlTest, KmzPacksTheDocumentAtTheRootAndPicturesUnderFiles) {
         text.contains(QStringLiteral("<href><![CDATA[") + q(a.file("fehlt.jpg")) + QStringLiteral("]]>")));
     EXPECT_FALSE(text.contains(QStringLiteral("LabelStyle")));
 
-    QByteArray list;
-    if (runTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), q(file)}, &list) > 0)
-        ADD_FAILURE() << "unzip finds the archive damaged";
+    if (iotest::haveProgram(QStringLiteral("unzip"))) {
+        EXPECT_EQ(iotest::runProgram(QStringLiteral("unzip"), {QStringLiteral("-tq"), q(file)}), 0);
+    }
 }
 
 TEST_F(KmlTest, ReaderTurnsPlacemarksIntoTextPointsAndLines) {

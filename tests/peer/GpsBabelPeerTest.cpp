@@ -1,0 +1,190 @@
+// The exchange formats against GPSBabel, both ways: GPSBabel writes files
+// from a CSV of known values that our readers must reproduce, and GPSBabel
+// reads our files back into CSV that must hold what we wrote (counts,
+// positions within 1e-6 degrees, UTC times, heights within 0.05 m). Skipped
+// when gpsbabel is not installed.
+#include <QFile>
+
+#include "LCGeoObj/ImportExport/CRSFormat.h"
+#include "LCGeoObj/ImportExport/GPXFormat.h"
+#include "LCGeoObj/ImportExport/TCXFormat.h"
+#include "tests/LCGeoObj/ImportExport/ImportExportTestSupport.h"
+
+namespace {
+
+struct Fix {
+    double lat, lon, ele;
+    QDateTime time;  // UTC
+};
+
+// The values the CSV hands to GPSBabel (heights exact in one decimal).
+const Fix kFixes[] = {
+    {50.1234567, 7.1234567, 312.4, QDateTime(QDate(2013, 6, 1), QTime(8, 15, 30), Qt::UTC)},
+    {-33.5000001, -70.2500009, 5.5, QDateTime(QDate(2013, 6, 1), QTime(8, 16, 30), Qt::UTC)},
+    {0.0000004, 179.9999996, -12.5, QDateTime(QDate(2013, 6, 1), QTime(23, 59, 59), Qt::UTC)},
+};
+
+QByteArray csvOfFixes() {
+    QByteArray s = "No,Latitude,Longitude,Altitude,Date,Time,Name\n";
+    int n = 1;
+    for (const Fix& f : kFixes)
+        s += QStringLiteral("%1,%2,%3,%4,%5,%6,P%1\n")
+                 .arg(n++)
+                 .arg(f.lat, 0, 'f', 7)
+                 .arg(f.lon, 0, 'f', 7)
+                 .arg(f.ele, 0, 'f', 1)
+                 .arg(f.time.toString(QStringLiteral("yyyy/MM/dd")),
+                      f.time.toString(QStringLiteral("HH:mm:ss")))
+                 .toLatin1();
+    return s;
+}
+
+// Rows of a CSV written by GPSBabel, as column -> text.
+QList<QHash<QString, QString>> readCsv(const QByteArray& text) {
+    QList<QHash<QString, QString>> rows;
+    QList<QByteArray> lines = text.split('\n');
+    if (lines.isEmpty()) return rows;
+    const QStringList head = QString::fromUtf8(lines.takeFirst()).trimmed().split(u',');
+    for (const QByteArray& line : lines) {
+        if (line.trimmed().isEmpty()) continue;
+        const QStringList cells = QString::fromUtf8(line).trimmed().split(u',');
+        QHash<QString, QString> row;
+        for (int i = 0; i < head.size() && i < cells.size(); ++i) row[head[i]] = cells[i];
+        rows << row;
+    }
+    return rows;
+}
+
+class GpsBabelPeerTest : public iotest::FormatTest {
+protected:
+    void SetUp() override {
+        FormatTest::SetUp();
+        if (!iotest::haveProgram(QStringLiteral("gpsbabel"))) GTEST_SKIP() << "gpsbabel is not installed";
+    }
+    // gpsbabel with the arguments; fails the test when it fails.
+    QByteArray babel(const QStringList& arguments) {
+        QByteArray out;
+        const int rc = iotest::runProgram(QStringLiteral("gpsbabel"), arguments, &out);
+        EXPECT_EQ(rc, 0) << arguments.join(u' ').toStdString() << "\n" << out.toStdString();
+        return out;
+    }
+    // Reads a file GPSBabel made from kFixes and checks every point.
+    void expectFixes(const Path& line, bool heights = true) {
+        ASSERT_EQ(line.pointCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const PathPoint& p = *line.point(i);
+            EXPECT_NEAR(p.latitude(), kFixes[i].lat, 1e-6) << i;
+            EXPECT_NEAR(p.longitude(), kFixes[i].lon, 1e-6) << i;
+            if (heights) {
+                EXPECT_NEAR(p.height(), kFixes[i].ele, 0.05) << i;
+            }
+            EXPECT_EQ(p.getDateTime().toUTC(), kFixes[i].time) << i;
+        }
+    }
+    // Our line of kFixes with heights and UTC times, selected.
+    Path* selectedLine(bool withPulse) {
+        auto* line = new Path(Path::kLine);
+        line->setName(QStringLiteral("Tour"));
+        int pulse = 120;
+        for (const Fix& f : kFixes) {
+            PathPoint p;
+            p.setGeoPosition(f.lon, f.lat);
+            p.setHeight(f.ele);
+            p.setDateTime(f.time);
+            if (withPulse) p.setPulse(pulse++);
+            line->addPoint(p, true);
+        }
+        line->pointsChanged();
+        gom()->addObject(line);
+        gom()->setAllSelected(true);
+        return line;
+    }
+    // GPSBabel's CSV of our track compared with kFixes.
+    void expectCsvFixes(const QByteArray& csv) {
+        const auto rows = readCsv(csv);
+        ASSERT_EQ(rows.size(), 3) << csv.toStdString();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(rows[i]["Latitude"].toDouble(), kFixes[i].lat, 1e-6) << i;
+            EXPECT_NEAR(rows[i]["Longitude"].toDouble(), kFixes[i].lon, 1e-6) << i;
+            EXPECT_NEAR(rows[i]["Altitude"].toDouble(), kFixes[i].ele, 0.05) << i;
+            EXPECT_EQ(rows[i]["Date"] + u' ' + rows[i]["Time"],
+                      kFixes[i].time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")))
+                << i;
+        }
+    }
+};
+
+TEST_F(GpsBabelPeerTest, OurReadersTakeGpsBabelFiles) {
+    const QString csv = write("fixes.csv", csvOfFixes());
+    const QString gpxFile = path("peer.gpx");
+    babel({"-i", "unicsv,utc=0", "-f", csv, "-o", "gpx,gpxver=1.1", "-F", path("wpt.gpx")});
+    babel({"-i", "unicsv,utc=0", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "gpx,gpxver=1.1", "-F",
+           gpxFile});
+    babel({"-i", "unicsv,utc=0", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "gtrnctr,course", "-F",
+           path("peer.crs")});
+    babel({"-i", "unicsv,utc=0", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "gtrnctr,course", "-F",
+           path("peer.tcx")});
+
+    GPXFormat gpx;
+    ASSERT_TRUE(gpx.import(path("wpt.gpx")));
+    ASSERT_EQ(gom()->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto* poi = dynamic_cast<POI*>(gom()->object(i));
+        ASSERT_TRUE(poi);
+        EXPECT_EQ(poi->name(), QStringLiteral("P%1").arg(i + 1));
+        EXPECT_NEAR(poi->geoPosition().y, kFixes[i].lat, 1e-6);
+        EXPECT_NEAR(poi->geoPosition().x, kFixes[i].lon, 1e-6);
+        EXPECT_NEAR(poi->height(), kFixes[i].ele, 0.05);
+        EXPECT_EQ(poi->dateTime().toUTC(), kFixes[i].time);
+    }
+    gom()->clear();
+    ASSERT_TRUE(gpx.import(gpxFile));
+    ASSERT_EQ(gom()->count(), 1);
+    expectFixes(*dynamic_cast<Path*>(gom()->object(0)));
+
+    for (const char* name : {"peer.crs", "peer.tcx"}) {
+        gom()->clear();
+        std::unique_ptr<BaseFormat> format;
+        if (QByteArray(name).endsWith("crs"))
+            format = std::make_unique<CRSFormat>();
+        else
+            format = std::make_unique<TCXFormat>();
+        ASSERT_TRUE(format->import(path(name))) << name << " " << format->errorCode;
+        ASSERT_EQ(gom()->count(), 1) << name;
+        // The course format keeps heights to one decimal: within 0.05 m.
+        expectFixes(*dynamic_cast<Path*>(gom()->object(0)));
+    }
+}
+
+TEST_F(GpsBabelPeerTest, GpsBabelReadsOurFiles) {
+    selectedLine(true);
+    auto* poi = new POI(1, 1);
+    poi->setGeoPosition(P2D(kFixes[0].lon, kFixes[0].lat));
+    poi->setHeight(kFixes[0].ele);
+    poi->setDateTime(kFixes[0].time.toLocalTime());
+    poi->setName(QStringLiteral("Gipfel"));
+    gom()->addObject(poi);
+    gom()->setAllSelected(true);
+
+    GPXFormat gpx;
+    ASSERT_TRUE(gpx.exportAll(path("ours.gpx")));
+    expectCsvFixes(babel({"-t", "-i", "gpx", "-f", path("ours.gpx"), "-o", "unicsv,utc=0", "-F", "-"}));
+    const auto waypoints =
+        readCsv(babel({"-i", "gpx", "-f", path("ours.gpx"), "-o", "unicsv,utc=0", "-F", "-"}));
+    ASSERT_EQ(waypoints.size(), 1);
+    EXPECT_EQ(waypoints[0]["Name"], QStringLiteral("\"Gipfel\""));
+    EXPECT_EQ(waypoints[0]["Date"] + u' ' + waypoints[0]["Time"], QStringLiteral("2013/06/01 08:15:30"));
+    // Heart rates survive a GPSBabel round trip through its own GPX writer.
+    babel({"-i", "gpx", "-f", path("ours.gpx"), "-o", "gpx,gpxver=1.1", "-F", path("again.gpx")});
+    const QByteArray again = QByteArray::fromStdString(test::readFile(path("again.gpx").toStdString()));
+    EXPECT_TRUE(again.contains("<gpxtpx:hr>121</gpxtpx:hr>")) << again.toStdString();
+
+    CRSFormat crs;
+    ASSERT_TRUE(crs.exportAll(path("ours.crs")));
+    expectCsvFixes(babel({"-t", "-i", "gtrnctr", "-f", path("ours.crs"), "-o", "unicsv,utc=0", "-F", "-"}));
+    TCXFormat tcx;
+    ASSERT_TRUE(tcx.exportAll(path("ours.tcx")));
+    expectCsvFixes(babel({"-t", "-i", "gtrnctr", "-f", path("ours.tcx"), "-o", "unicsv,utc=0", "-F", "-"}));
+}
+
+}  // namespace
