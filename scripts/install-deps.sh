@@ -22,6 +22,8 @@ PACKAGES=(
   # side-by-side peers of the benchmarks and reference checks in tests
   libproj-dev proj-bin libcgal-dev libgeos-dev libgeos++-dev libnanoflann-dev libopenmesh-dev
   geographiclib-tools libxml2-dev
+  # exchange-format peers of the tests: GPSBabel both ways, xmllint on written XML
+  gpsbabel libxml2-utils
   # the form designer starting on the display is the main-window benchmark's peer;
   # xwininfo tells when its first window is up
   designer-qt6 x11-utils
