@@ -303,9 +303,7 @@ bool CRSFormat::exportAll(const QString& file) {
             if (hasTimes && p.getDateTime().isValid()) {
                 t = p.getDateTime();
             } else {
-                const double whole = std::floor(x);
-                const qint64 ms = qint64(std::floor((x - whole) * 1000.0 + 1e-6));
-                t = epoch.addSecs(qint64(whole)).addMSecs(std::min<qint64>(ms, 999));
+                t = epoch.addMSecs(importexport::clampedMilliseconds(std::round(x * 1e6) / 1e3));
             }
             s += QStringLiteral("          <Trackpoint>\n");
             s += QStringLiteral("            <Time>") + utcText(t) + QStringLiteral("</Time>\n");

@@ -6,6 +6,9 @@
 #include "coords/CoordManager.h"
 #include "terrain/height/HeightModel.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace importexport {
 
 int codeOfReadError(const XmlReadResult& result, int otherwise) {
@@ -54,6 +57,12 @@ bool writeAndCommit(QSaveFile& file, const QByteArray& bytes, int& errorCode) {
         return false;
     }
     return commit(file, errorCode);
+}
+
+qint64 clampedMilliseconds(double ms) {
+    constexpr double kMax = 10000.0 * 365.25 * 86400.0 * 1000.0;
+    if (!std::isfinite(ms)) return ms < 0 ? 0 : qint64(kMax);
+    return qint64(std::floor(std::clamp(ms, 0.0, kMax)));
 }
 
 QList<LCGeoObject*> selection() { return GeoObjectManager::instance()->selectedObjects(); }

@@ -40,6 +40,11 @@ bool writeAndCommit(QSaveFile& file, const QByteArray& bytes, int& errorCode);
 // Commits; false with code 22 when that fails.
 bool commit(QSaveFile& file, int& errorCode);
 
+// Milliseconds of a computed time, truncated; values that are not finite or
+// beyond ten thousand years (a line whose points lie off the globe) are held
+// at that bound instead of overflowing.
+qint64 clampedMilliseconds(double ms);
+
 // The objects selected in GeoObjectManager, containers searched.
 QList<LCGeoObject*> selection();
 

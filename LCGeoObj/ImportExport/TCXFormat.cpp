@@ -375,7 +375,7 @@ bool TCXFormat::exportAll(const QString& file) {
             // Truncated to whole milliseconds after rounding to microseconds
             // (a projection's last bits never take a millisecond away).
             const double ms = std::round(distance / 2.7777777777777777 * 1e6) / 1e3;
-            const QDateTime computed = epoch.addMSecs(qint64(std::floor(ms)));
+            const QDateTime computed = epoch.addMSecs(importexport::clampedMilliseconds(ms));
             const QDateTime t = hasTimes && p.getDateTime().isValid() ? p.getDateTime() : computed;
             w.writeStartElement(QStringLiteral("Trackpoint"));
             text("Time", timeText(t));

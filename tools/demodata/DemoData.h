@@ -87,6 +87,14 @@ bool writeGeoObjects(const QString& folder, const Options& options, QString* err
 bool writeDemoProject(const QString& folder, const QString& file, double formatVersion, const QString& description,
                       QString* error);
 
+// Part 4 (DemoImportFiles.cpp): exchange files of the demo tour in the demo
+// product's import base folder (below the user's documents): a GPX file with
+// heart rates and its photo folder, a TCX and a CRS course. Needs parts 1
+// and 3.
+bool writeImportFiles(const QString& folder, const Options& options, QString* error);
+// The demo product's import base folder ("<documents>/Glidora Demo/Import/").
+QString importBaseFolder(const QString& folder);
+
 // While it lives: a current product (the demo product of part 1 in `folder`
 // when none is current) and the coordinate service's 2D and 3D models on the
 // demo area; both are restored when it ends. ok() is false when the demo

@@ -3,7 +3,9 @@
 #include <QSignalSpy>
 
 #include "LCGeoObj/ImportExport/FormatFacades.h"
+#include "LCGeoObj/ImportExport/CRSFormat.h"
 #include "LCGeoObj/ImportExport/TCXFormat.h"
+#include "coords/CoordManager.h"
 #include "tests/LCGeoObj/ImportExport/ImportExportTestSupport.h"
 
 namespace {
@@ -261,6 +263,31 @@ TEST_F(TCXFormatTest, WriterErrors) {
     EXPECT_FALSE(QFileInfo::exists(path("small.tcx")));
     ASSERT_TRUE(format.exportAll(path("empty.tcx")));
     EXPECT_NE(test::readFile(path("empty.tcx").toStdString()).find("<Courses/>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a 2D model the distances of a line are meaningless and may be
+// enormous: the computed times are held at their bound instead of
+// overflowing (found by the fuzz target's seeds).
+TEST_F(TCXFormatTest, ComputedTimesOfAnUnprojectedLineStayInRange) {
+    CoordManager::instance()->reset();
+    auto* line = new Path(Path::kLine);
+    for (int i = 0; i < 3; ++i) {
+        PathPoint p;
+        p.setGeoPosition(9.0 + i, 48.0);
+        line->addPoint(p, true);
+    }
+    gom()->addObject(line);
+    gom()->setAllSelected(true);
+    TCXFormat tcx;
+    EXPECT_TRUE(tcx.exportAll(path("far.tcx")));
+    CRSFormat crs;
+    EXPECT_TRUE(crs.exportAll(path("far.crs")));
+    const std::string text = test::readFile(path("far.tcx").toStdString());
+    EXPECT_NE(text.find("<Time>"), std::string::npos);
 }
 
 }  // namespace
