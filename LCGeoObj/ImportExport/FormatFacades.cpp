@@ -9,68 +9,38 @@
 
 namespace {
 
-enum class Row { Outside, Built, NotAvailable };
+using Factory = BaseFormat* (*)();
 
-// Creates the format of a row; Outside for numbers without a built format.
-Row createImportFormat(int index, std::unique_ptr<BaseFormat>& out) {
-    switch (index) {
-        case 0:
-            out = std::make_unique<GPXFormat>();
-            break;
-        case 2:
-        case 10:
-            out.reset(createKmlFormat());
-            break;
-        case 9:
-            out = std::make_unique<CRSFormat>();
-            break;
-        case 11:
-            out = std::make_unique<TCXFormat>();
-            break;
-        default:
-            return Row::Outside;
-    }
-    return out ? Row::Built : Row::NotAvailable;
-}
+BaseFormat* makeGpx() { return new GPXFormat(); }
+BaseFormat* makeCrs() { return new CRSFormat(); }
+BaseFormat* makeTcx() { return new TCXFormat(); }
 
-Row createExportFormat(int index, std::unique_ptr<BaseFormat>& out) {
-    switch (index) {
-        case 0:
-            out = std::make_unique<GPXFormat>();
-            break;
-        case 2:
-        case 9:
-            out.reset(createKmlFormat());
-            break;
-        case 7:
-            out = std::make_unique<CRSFormat>();
-            break;
-        case 10:
-            out = std::make_unique<TCXFormat>();
-            break;
-        default:
-            return Row::Outside;
-    }
-    return out ? Row::Built : Row::NotAvailable;
-}
+struct Row {
+    int number;
+    Factory make;  // null result: the format is not available
+};
+
+const Row kImportRows[] = {
+    {0, makeGpx}, {2, createKmlFormat}, {9, makeCrs}, {10, createKmlFormat}, {11, makeTcx}};
+const Row kExportRows[] = {
+    {0, makeGpx}, {2, createKmlFormat}, {7, makeCrs}, {9, createKmlFormat}, {10, makeTcx}};
 
 // Runs one operation on a fresh format of the row; the facade's last error
-// changes only when a format (or the missing KML format) was reached.
-template <typename Create, typename Run>
-bool runOnFormat(int index, int& lastError, Create create, Run run) {
-    std::unique_ptr<BaseFormat> format;
-    switch (create(index, format)) {
-        case Row::Outside:
-            return false;
-        case Row::NotAvailable:
+// changes only when a row was found (a missing KML format reports 50).
+template <std::size_t N, typename Run>
+bool runOnFormat(const Row (&rows)[N], int number, int& lastError, Run run) {
+    for (const Row& row : rows) {
+        if (row.number != number) continue;
+        const std::unique_ptr<BaseFormat> format(row.make());
+        if (!format) {
             lastError = BaseFormat::kOtherError;
             return false;
-        case Row::Built:
-            break;
+        }
+        const bool ok = run(*format);
+        lastError = format->errorCode;
+        return ok;
     }
-    const bool ok = run(*format);
-    lastError = format->errorCode;
-    return ok;
+    return false;
 }
 
 }  // namespace
@@ -81,8 +51,7 @@ ImportFacade* ImportFacade::instance() {
 }
 
 bool ImportFacade::import(int formatIndex, const QString& file) {
-    return runOnFormat(formatIndex, lastError_, createImportFormat,
-                       [&](BaseFormat& f) { return f.import(file); });
+    return runOnFormat(kImportRows, formatIndex, lastError_, [&](BaseFormat& f) { return f.import(file); });
 }
 
 ExportFacade* ExportFacade::instance() {
@@ -91,12 +60,12 @@ ExportFacade* ExportFacade::instance() {
 }
 
 bool ExportFacade::exportAll(int formatIndex, const QString& file) {
-    return runOnFormat(formatIndex, lastError_, createExportFormat,
+    return runOnFormat(kExportRows, formatIndex, lastError_,
                        [&](BaseFormat& f) { return f.exportAll(file); });
 }
 
 bool ExportFacade::exportObject(int formatIndex, const QString& file, LCGeoObject* object) {
     if (formatIndex > 9) return false;  // the TCX writer only takes the selection
-    return runOnFormat(formatIndex, lastError_, createExportFormat,
+    return runOnFormat(kExportRows, formatIndex, lastError_,
                        [&](BaseFormat& f) { return f.exportObject(object, file); });
 }

@@ -1,6 +1,6 @@
 // The exchange formats beside GPSBabel on the same files: a GPX track of
 // 100,000 points imported (GPSBabel converting it GPX to GPX), and a course
-// file of about 50 MB imported through the CRS scanner (GPSBabel reading it
+// file of about 50 MB (120,000 points) imported through the CRS scanner (GPSBabel reading it
 // with its TCX reader and writing GPX). The GPSBabel runs include starting
 // its process; they are skipped when gpsbabel is not installed.
 #include <benchmark/benchmark.h>
@@ -17,18 +17,17 @@
 #include "LCGeoObj/ImportExport/CRSFormat.h"
 #include "LCGeoObj/ImportExport/GPXFormat.h"
 #include "LCGeoObj/Path.h"
-#include "app/Product.h"
 #include "coords/CoordManager.h"
 
 namespace {
 
 constexpr int kGpxPoints = 100000;
+constexpr int kCrsPoints = 120000;  // about 50 MB of course file
 
 struct IoSetup {
     QTemporaryDir dir;
     QString gpx, crs;
     std::unique_ptr<QCoreApplication> app;
-    std::unique_ptr<Product> product;
     bool haveBabel = false;
 
     IoSetup() {
@@ -36,16 +35,6 @@ struct IoSetup {
         static char name[] = "bench_lcgeoobj";
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
-        if (!Product::current()) {
-            const QString productFile = dir.filePath(QStringLiteral("Product.xml"));
-            QFile f(productFile);
-            f.open(QIODevice::WriteOnly);
-            f.write("<Root FileFormat=\"Product-Config-File\"><VERSION_TEXT>8.0</VERSION_TEXT></Root>");
-            f.close();
-            product = std::make_unique<Product>();
-            product->readProductXml(productFile, false);
-            Product::setCurrent(product.get());
-        }
         CoordManager* cm = CoordManager::instance();
         cm->system2D = csGK;
         cm->zone2D = 3;
@@ -57,7 +46,14 @@ struct IoSetup {
         gom->clear();
         auto* line = new Path(Path::kLine);
         const QDateTime start(QDate(2026, 6, 1), QTime(8, 0), Qt::UTC);
-        for (int i = 0; i < kGpxPoints; ++i) {
+        for (int i = 0; i < kCrsPoints; ++i) {
+            if (i == kGpxPoints) {
+                gom->addObject(line);
+                gom->setAllSelected(true);
+                gpx = dir.filePath(QStringLiteral("track.gpx"));
+                GPXFormat().exportAll(gpx);
+                gom->removeObject(line);
+            }
             PathPoint p;
             p.setGeoPosition(9.0 + 1e-5 * i, 48.0 + 0.01 * std::sin(i * 1e-3));
             p.setHeight(400.0 + (i % 500) * 0.1);
@@ -68,9 +64,7 @@ struct IoSetup {
         line->pointsChanged();
         gom->addObject(line);
         gom->setAllSelected(true);
-        gpx = dir.filePath(QStringLiteral("track.gpx"));
-        GPXFormat().exportAll(gpx);
-        // The same points as courses of the course format: about 50 MB.
+        // The same points and 20,000 more as a course: about 50 MB.
         crs = dir.filePath(QStringLiteral("track.crs"));
         CRSFormat().exportAll(crs);
         gom->clear();
@@ -88,20 +82,24 @@ bool runBabel(const QStringList& arguments) {
     return p.waitForFinished(600000) && p.exitCode() == 0;
 }
 
-void BM_GpxImport(benchmark::State& state) {
-    IoSetup& s = ioSetup();
+// Our import of one file; the object list is emptied outside the timing.
+template <typename Format>
+void importFile(benchmark::State& state, const QString& file) {
     for (auto _ : state) {
-        GPXFormat format;
-        if (!format.import(s.gpx)) state.SkipWithError("import failed");
+        Format format;
+        if (!format.import(file)) state.SkipWithError("import failed");
         state.PauseTiming();
         GeoObjectManager::instance()->clear();
         state.ResumeTiming();
     }
-    state.counters["points"] = kGpxPoints;
+    state.counters["MB"] = double(QFile(file).size()) / 1e6;
 }
+
+void BM_GpxImport(benchmark::State& state) { importFile<GPXFormat>(state, ioSetup().gpx); }
 BENCHMARK(BM_GpxImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_GpxImport_gpsbabel(benchmark::State& state) {
+// GPSBabel reading `input` in the format `format` and writing GPX.
+void babelToGpx(benchmark::State& state, const char* format, const QString& input) {
     IoSetup& s = ioSetup();
     if (!s.haveBabel) {
         state.SkipWithError("gpsbabel is not installed");
@@ -109,35 +107,17 @@ void BM_GpxImport_gpsbabel(benchmark::State& state) {
     }
     const QString out = s.dir.filePath(QStringLiteral("babel.gpx"));
     for (auto _ : state)
-        if (!runBabel({"-i", "gpx", "-f", s.gpx, "-o", "gpx", "-F", out}))
+        if (!runBabel({"-i", format, "-f", input, "-o", "gpx", "-F", out}))
             state.SkipWithError("gpsbabel failed");
 }
+
+void BM_GpxImport_gpsbabel(benchmark::State& state) { babelToGpx(state, "gpx", ioSetup().gpx); }
 BENCHMARK(BM_GpxImport_gpsbabel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_CrsImport(benchmark::State& state) {
-    IoSetup& s = ioSetup();
-    for (auto _ : state) {
-        CRSFormat format;
-        if (!format.import(s.crs)) state.SkipWithError("import failed");
-        state.PauseTiming();
-        GeoObjectManager::instance()->clear();
-        state.ResumeTiming();
-    }
-    state.counters["MB"] = double(QFile(s.crs).size()) / 1e6;
-}
+void BM_CrsImport(benchmark::State& state) { importFile<CRSFormat>(state, ioSetup().crs); }
 BENCHMARK(BM_CrsImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_CrsImport_gpsbabel(benchmark::State& state) {
-    IoSetup& s = ioSetup();
-    if (!s.haveBabel) {
-        state.SkipWithError("gpsbabel is not installed");
-        return;
-    }
-    const QString out = s.dir.filePath(QStringLiteral("babel-crs.gpx"));
-    for (auto _ : state)
-        if (!runBabel({"-i", "gtrnctr", "-f", s.crs, "-o", "gpx", "-F", out}))
-            state.SkipWithError("gpsbabel failed");
-}
+void BM_CrsImport_gpsbabel(benchmark::State& state) { babelToGpx(state, "gtrnctr", ioSetup().crs); }
 BENCHMARK(BM_CrsImport_gpsbabel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

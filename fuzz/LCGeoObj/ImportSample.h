@@ -1,10 +1,14 @@
 #pragma once
-// Objects for the seeds of the exchange-format targets: a text point, a
-// line with heights, times, pulses and cadences linked to the point, and an
-// empty line; all selected.
+// Shared by the exchange-format targets: the objects their seeds are written
+// from (a text point, a line with heights, times, pulses and cadences linked
+// to the point, and an empty line; all selected), the seeds themselves and
+// the body of one input.
+#include <string>
+
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
+#include "fuzz/support/FuzzSupport.h"
 
 namespace {
 
@@ -36,6 +40,36 @@ inline void fillImportSample() {
     empty->setName(QStringLiteral("Leer"));
     gom->addObject(empty);
     gom->setAllSelected(true);
+}
+
+// Seeds: the sample written by the format's own writer and a hand-written file.
+template <typename Format>
+void seedFormat(fuzz::SeedSet& seeds, const std::string& suffix, std::string_view handWritten) {
+    fillImportSample();
+    const std::string path = seeds.scratch("sample." + suffix);
+    Format format;
+    format.exportAll(QString::fromStdString(path));
+    seeds.addFile("sample." + suffix, path);
+    seeds.add("hand." + suffix, handWritten);
+    GeoObjectManager::instance()->clear();
+}
+
+// One input: read into the object manager as an import does (a failed
+// import must add nothing), then every object read written back with the
+// same format and the list emptied.
+template <typename Format>
+void fuzzFormat(const uint8_t* data, size_t size, const std::string& suffix) {
+    GeoObjectManager* gom = GeoObjectManager::instance();
+    const std::string path = fuzz::writeInput("input." + suffix, data, size);
+    Format reader;
+    const bool ok = reader.import(QString::fromStdString(path));
+    if (!ok && gom->count() != 0) __builtin_trap();
+    if (ok) {
+        gom->setAllSelected(true);
+        Format writer;
+        writer.exportAll(QString::fromStdString(fuzz::scratchDir() + "/output." + suffix));
+    }
+    gom->clear();
 }
 
 }  // namespace

@@ -69,6 +69,39 @@ TEST(CappedXmlReader, SaxDriverReportsElementsAttributesAndText) {
     EXPECT_EQ(XmlSaxHandler::localName(u"x:hr"), u"hr");
 }
 
+// Records the namespace of every start tag.
+class NamespaceRecorder : public Recorder {
+public:
+    bool startElement(const QString& name, const QXmlStreamAttributes& attributes) override {
+        log += name + QStringLiteral("=") + namespaceUri() + QStringLiteral(";");
+        (void)attributes;
+        return true;
+    }
+    bool endElement(const QString&) override { return true; }
+};
+
+TEST(CappedXmlReader, NamespacesAreResolvedWhenAsked) {
+    const QByteArray doc = "<gpx xmlns=\"urn:a\" xmlns:t=\"urn:t\"><t:hr/><hr xmlns=\"urn:b\"/></gpx>";
+    NamespaceRecorder h;
+    ASSERT_TRUE(runXmlSax(doc, h, XmlCaps{}, true).ok());
+    EXPECT_EQ(h.log, QStringLiteral("gpx=urn:a;t:hr=urn:t;hr=urn:b;"));
+    NamespaceRecorder plain;
+    ASSERT_TRUE(runXmlSax(doc, plain).ok());
+    EXPECT_EQ(plain.log, QStringLiteral("gpx=;t:hr=;hr=;"));
+    // An undeclared prefix is an error only with namespace processing.
+    NamespaceRecorder strict;
+    EXPECT_EQ(runXmlSax(QByteArray("<x:a/>"), strict, XmlCaps{}, true).error, XmlReadError::Malformed);
+    EXPECT_TRUE(runXmlSax(QByteArray("<x:a/>"), strict).ok());
+}
+
+TEST(CappedXmlReader, LegalTextDropsWhatXmlForbids) {
+    const QString in = QStringLiteral("a\tb\nc\rd") + QChar(0x01) + QChar(0x1f) + QChar(0xfffe) +
+                       QChar(0xd800) + QStringLiteral("e") + QString::fromUcs4(U"\U0001F600") +
+                       QChar(0xdc00) + QStringLiteral("ä");
+    EXPECT_EQ(xmlLegalText(in),
+              QStringLiteral("a\tb\nc\rde") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("ä"));
+}
+
 TEST(CappedXmlReader, HostileAndBrokenDocumentsFailWithTheirCode) {
     XmlCaps small;
     small.maxBytes = 1000;

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "LCGeoObj/ImportExport/CRSFormat.h"
+#include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/GPXFormat.h"
 #include "LCGeoObj/ImportExport/TCXFormat.h"
 #include "tests/LCGeoObj/ImportExport/ImportExportTestSupport.h"
@@ -142,14 +143,11 @@ TEST_F(GpsBabelPeerTest, OurReadersTakeGpsBabelFiles) {
     ASSERT_EQ(gom()->count(), 1);
     expectFixes(*dynamic_cast<Path*>(gom()->object(0)));
 
-    for (const char* name : {"peer.crs", "peer.tcx"}) {
+    // Import numbers: 9 CRS, 11 TCX.
+    for (const auto& [name, number] : {std::pair{"peer.crs", 9}, std::pair{"peer.tcx", 11}}) {
         gom()->clear();
-        std::unique_ptr<BaseFormat> format;
-        if (QByteArray(name).endsWith("crs"))
-            format = std::make_unique<CRSFormat>();
-        else
-            format = std::make_unique<TCXFormat>();
-        ASSERT_TRUE(format->import(path(name))) << name << " " << format->errorCode;
+        ASSERT_TRUE(ImportFacade::instance()->import(number, path(name)))
+            << name << " " << ImportFacade::instance()->lastError();
         ASSERT_EQ(gom()->count(), 1) << name;
         // The course format keeps heights to one decimal: within 0.05 m.
         expectFixes(*dynamic_cast<Path*>(gom()->object(0)));

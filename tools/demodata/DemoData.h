@@ -38,8 +38,8 @@ inline constexpr char kSceneFile3D[] = "Scene/demo.cfg";  // the 3D data set's s
 inline constexpr char kHeightBase[] = "Height/";          // HEIGHTBASE, ends in "/"
 inline constexpr char kHeightMap[] = "heightmodel.cfg";   // HEIGHTMAP, below HEIGHTBASE
 // Files of part 2 that only the scene file names.
-inline constexpr char kTileSet3D[] = "Scene/demo.qtf";      // the scene's map texture
-inline constexpr char kHeightField3D[] = "Scene/demo.qthf"; // the scene's height field
+inline constexpr char kTileSet3D[] = "Scene/demo.qtf";       // the scene's map texture
+inline constexpr char kHeightField3D[] = "Scene/demo.qthf";  // the scene's height field
 inline constexpr char kStartCameras3D[] = "Scene/demo.cam";  // the scene's CAMERAS list
 inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";  // the demo project (part 3)
 
@@ -84,8 +84,8 @@ bool writeGeoObjects(const QString& folder, const Options& options, QString* err
 // a current product the one in `folder` (part 1) is read. The object list of
 // GeoObjectManager is emptied before and after; the coordinate service's 2D
 // model is that of the demo area while it runs.
-bool writeDemoProject(const QString& folder, const QString& file, double formatVersion, const QString& description,
-                      QString* error);
+bool writeDemoProject(const QString& folder, const QString& file, double formatVersion,
+                      const QString& description, QString* error);
 
 // Part 4 (DemoImportFiles.cpp): exchange files of the demo tour in the demo
 // product's import base folder (below the user's documents): a GPX file with
@@ -95,23 +95,23 @@ bool writeImportFiles(const QString& folder, const Options& options, QString* er
 // The demo product's import base folder ("<documents>/Glidora Demo/Import/").
 QString importBaseFolder(const QString& folder);
 
-// While it lives: a current product (the demo product of part 1 in `folder`
-// when none is current) and the coordinate service's 2D and 3D models on the
-// demo area; both are restored when it ends. ok() is false when the demo
-// product had to be read and could not be.
+// While it lives: a current product (the demo product of `folder`, read
+// when none is current) and the coordinate service's 2D and 3D model on the
+// demo area; both are restored afterwards.
 class DemoAreaScope {
 public:
     explicit DemoAreaScope(const QString& folder);
     ~DemoAreaScope();
     DemoAreaScope(const DemoAreaScope&) = delete;
     DemoAreaScope& operator=(const DemoAreaScope&) = delete;
-    bool ok() const { return ok_; }
+    // False when there was no current product and the demo product could
+    // not be read.
+    bool hasProduct() const;
 
 private:
     std::unique_ptr<Product> own_;
     Product* previous_ = nullptr;
     std::unique_ptr<CoordManager> savedCoords_;
-    bool ok_ = true;
 };
 
 // The demo tour, its hut and view point as the KMZ archive kKmzTour in the

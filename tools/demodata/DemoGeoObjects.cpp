@@ -144,33 +144,12 @@ bool fail(QString* error, const QString& text) {
 
 }  // namespace
 
-DemoAreaScope::DemoAreaScope(const QString& folder) : previous_(Product::current()) {
-    if (!previous_) {
-        own_ = std::make_unique<Product>();
-        ok_ = own_->readProductXml(folder + QLatin1Char('/') + QLatin1String(kProductArchive), true);
-        if (ok_) Product::setCurrent(own_.get());
-    }
-    CoordManager* cm = CoordManager::instance();
-    savedCoords_ = std::make_unique<CoordManager>(*cm);
-    cm->system2D = csGK;
-    cm->zone2D = kGKZone;
-    cm->system3D = csGK;
-    cm->zone3D = kGKZone;
-    cm->origin2D = P2D(kAreaWest, kAreaSouth);
-    cm->origin3D = P2D(kAreaWest, kAreaSouth);
-}
-
-DemoAreaScope::~DemoAreaScope() {
-    *CoordManager::instance() = *savedCoords_;
-    if (own_ && ok_) Product::setCurrent(previous_);
-}
-
 bool writeDemoProject(const QString& folder, const QString& file, double formatVersion,
                       const QString& description, QString* error) {
     // The product gives the version text of the file.
-    const DemoAreaScope area(folder);
-    if (!area.ok()) return fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
-
+    const DemoAreaScope scope(folder);
+    if (!scope.hasProduct())
+        return fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
     GeoObjectManager* gom = GeoObjectManager::instance();
     ProjectManager* pm = ProjectManager::instance();
     pm->reset();

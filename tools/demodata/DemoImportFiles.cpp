@@ -47,15 +47,8 @@ bool writeViewPicture(const QString& file) {
 }  // namespace
 
 QString importBaseFolder(const QString& folder) {
-    std::unique_ptr<Product> own;
-    const Product* product = Product::current();
-    if (!product) {
-        own = std::make_unique<Product>();
-        if (!own->readProductXml(folder + QLatin1Char('/') + QLatin1String(kProductArchive), true))
-            return QString();
-        product = own.get();
-    }
-    return product->getImportBase();
+    const DemoAreaScope scope(folder);
+    return scope.hasProduct() ? Product::current()->getImportBase() : QString();
 }
 
 bool writeImportFiles(const QString& folder, const Options&, QString* error) {
@@ -64,22 +57,7 @@ bool writeImportFiles(const QString& folder, const Options&, QString* error) {
         return failWith(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
     if (!QDir().mkpath(base)) return failWith(error, QStringLiteral("cannot create %1").arg(base));
 
-    std::unique_ptr<Product> own;
-    Product* const previousProduct = Product::current();
-    if (!previousProduct) {
-        own = std::make_unique<Product>();
-        own->readProductXml(folder + QLatin1Char('/') + QLatin1String(kProductArchive), true);
-        Product::setCurrent(own.get());
-    }
-    CoordManager* cm = CoordManager::instance();
-    const CoordManager savedCoords = *cm;
-    cm->system2D = csGK;
-    cm->zone2D = kGKZone;
-    cm->system3D = csGK;
-    cm->zone3D = kGKZone;
-    cm->origin2D = P2D(kAreaWest, kAreaSouth);
-    cm->origin3D = P2D(kAreaWest, kAreaSouth);
-
+    const DemoAreaScope scope(folder);
     ProjectManager* pm = ProjectManager::instance();
     GeoObjectManager* gom = GeoObjectManager::instance();
     pm->reset();
@@ -126,8 +104,6 @@ bool writeImportFiles(const QString& folder, const Options&, QString* error) {
         if (!ok && error) *error = QStringLiteral("cannot write the course files");
     }
     pm->reset();
-    *cm = savedCoords;
-    if (own) Product::setCurrent(previousProduct);
     return ok;
 }
 

@@ -20,7 +20,7 @@ bool writeKmzTour(const QString& folder, const Options&, QString* error) {
         return false;
     };
     const DemoAreaScope area(folder);
-    if (!area.ok()) return fail(QStringLiteral("cannot read the demo product in %1").arg(folder));
+    if (!area.hasProduct()) return fail(QStringLiteral("cannot read the demo product in %1").arg(folder));
 
     ProjectManager* pm = ProjectManager::instance();
     GeoObjectManager* gom = GeoObjectManager::instance();

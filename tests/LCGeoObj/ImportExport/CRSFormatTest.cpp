@@ -24,13 +24,16 @@ QString positions(const Path& line) {
     return out.join(u' ');
 }
 
+// "name: lat/lon ..." per line, lines joined by " | ".
+QString describeLines() {
+    QStringList lines;
+    for (LCGeoObject* o : GeoObjectManager::instance()->objects())
+        if (Path* p = dynamic_cast<Path*>(o)) lines << p->name() + QStringLiteral(": ") + positions(*p);
+    return lines.join(QStringLiteral(" | "));
+}
+
 TEST_F(CRSFormatTest, ScannerCases) {
-    const struct {
-        const char* what;
-        QByteArray text;
-        int code;
-        const char* lines;  // "name: lat/lon ..." per line
-    } cases[] = {
+    const std::vector<iotest::ReaderCase> cases = {
         {"tag names in any case",
          "<course><NAME>a</NAME>" + point("1", "2") + "</course><Course><name>b</name>" + point("3", "4") +
              "</Course><COURSE><Name>c</Name></COURSE>",
@@ -62,17 +65,8 @@ TEST_F(CRSFormatTest, ScannerCases) {
         {"no course", "<?xml version=\"1.0\"?><TrainingCenterDatabase/>", 10, ""},
         {"empty file", "", 10, ""},
     };
-    for (const auto& c : cases) {
-        gom()->clear();
-        CRSFormat format;
-        const bool ok = format.import(write("case.crs", c.text));
-        EXPECT_EQ(ok, c.code == 0) << c.what;
-        EXPECT_EQ(format.errorCode, c.code) << c.what;
-        QStringList lines;
-        for (LCGeoObject* o : gom()->objects())
-            if (Path* p = dynamic_cast<Path*>(o)) lines << p->name() + QStringLiteral(": ") + positions(*p);
-        EXPECT_EQ(lines.join(QStringLiteral(" | ")), QString::fromUtf8(c.lines)) << c.what;
-    }
+    runReaderCases(
+        cases, [] { return std::make_unique<CRSFormat>(); }, "case.crs", describeLines);
 }
 
 TEST_F(CRSFormatTest, FileErrors) {

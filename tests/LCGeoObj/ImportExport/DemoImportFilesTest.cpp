@@ -1,9 +1,8 @@
 // The demo generator's exchange files read back with the formats' readers.
 #include <QDir>
 
-#include "LCGeoObj/ImportExport/CRSFormat.h"
+#include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/GPXFormat.h"
-#include "LCGeoObj/ImportExport/TCXFormat.h"
 #include "tests/LCGeoObj/ImportExport/ImportExportTestSupport.h"
 #include "tools/demodata/DemoData.h"
 
@@ -32,14 +31,11 @@ TEST_F(DemoImportFilesTest, TheTourComesBackFromEveryFile) {
     EXPECT_TRUE(tour->allPointsHavePulse());
     EXPECT_EQ(dynamic_cast<POI*>(gom()->object(0))->drawType2D(), 0) << "the view point keeps its picture";
 
-    for (const char* file : {"Demo Hochwald.tcx", "Demo Hochwald.crs"}) {
+    // Import numbers: 11 TCX, 9 CRS.
+    for (const auto& [file, number] :
+         {std::pair{"Demo Hochwald.tcx", 11}, std::pair{"Demo Hochwald.crs", 9}}) {
         gom()->clear();
-        std::unique_ptr<BaseFormat> format;
-        if (QByteArray(file).endsWith("tcx"))
-            format = std::make_unique<TCXFormat>();
-        else
-            format = std::make_unique<CRSFormat>();
-        ASSERT_TRUE(format->import(base.filePath(file))) << file;
+        ASSERT_TRUE(ImportFacade::instance()->import(number, base.filePath(file))) << file;
         auto* line = dynamic_cast<Path*>(gom()->object(0));
         ASSERT_TRUE(line) << file;
         EXPECT_EQ(line->name(), QString(file).endsWith("crs") ? QStringLiteral("Rundtour Hochwa")

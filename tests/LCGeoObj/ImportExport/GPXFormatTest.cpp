@@ -61,13 +61,7 @@ QString describe() {
 class GPXFormatTest : public FormatTest {};
 
 TEST_F(GPXFormatTest, ReaderEdgeCases) {
-    const QByteArray tpx = "http://www.garmin.com/xmlschemas/TrackPointExtension/v1";
-    const struct {
-        const char* what;
-        QByteArray file;
-        int code;
-        const char* objects;
-    } cases[] = {
+    const std::vector<iotest::ReaderCase> cases = {
         {"wrong root", "<?xml version=\"1.0\"?><kml><Placemark/></kml>", 23, ""},
         {"truncated after a waypoint",
          QByteArray(kHead) + "<wpt lat=\"50\" lon=\"7\"><name>A</name></wpt><trk><na", 24, ""},
@@ -141,17 +135,8 @@ TEST_F(GPXFormatTest, ReaderEdgeCases) {
          gpx("<trk><name>T</name><trkseg>" + trkpt("50", "7") + "<wpt lat=\"1\" lon=\"1\"/></trkseg></trk>"),
          0, "L 'T' 1"},
     };
-    (void)tpx;
-    for (const auto& c : cases) {
-        gom()->clear();
-        GPXFormat format;
-        QSignalSpy spy(gom(), &GeoObjectManager::sigObjectListChanged);
-        const bool ok = format.import(write("case.gpx", c.file));
-        EXPECT_EQ(ok, c.code == 0) << c.what;
-        EXPECT_EQ(format.errorCode, c.code) << c.what;
-        EXPECT_EQ(describe(), QString::fromUtf8(c.objects)) << c.what;
-        EXPECT_EQ(spy.count(), c.code == 0 ? 1 : 0) << c.what;
-    }
+    runReaderCases(
+        cases, [] { return std::make_unique<GPXFormat>(); }, "case.gpx", describe, 1);
 }
 
 TEST_F(GPXFormatTest, HostileFilesFailAndAddNothing) {

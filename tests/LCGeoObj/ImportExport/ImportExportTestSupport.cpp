@@ -1,6 +1,7 @@
 #include "tests/LCGeoObj/ImportExport/ImportExportTestSupport.h"
 
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <ctime>
 
+#include "LCGeoObj/ImportExport/BaseFormat.h"
 #include "tests/support/TestData.h"
 
 namespace iotest {
@@ -34,6 +36,24 @@ void FormatTest::TearDown() {
 QString FormatTest::write(const char* name, const QByteArray& bytes) const {
     test::writeFile(dir_.file(name), bytes.toStdString());
     return path(name);
+}
+
+void FormatTest::runReaderCases(const std::vector<ReaderCase>& cases,
+                                const std::function<std::unique_ptr<BaseFormat>()>& make,
+                                const char* fileName, const std::function<QString()>& describe,
+                                int signalsOnSuccess) {
+    for (const ReaderCase& c : cases) {
+        gom()->clear();
+        std::unique_ptr<BaseFormat> format = make();
+        QSignalSpy spy(gom(), &GeoObjectManager::sigObjectListChanged);
+        const bool ok = format->import(write(fileName, c.file));
+        EXPECT_EQ(ok, c.code == 0) << c.what;
+        EXPECT_EQ(format->errorCode, c.code) << c.what;
+        EXPECT_EQ(describe(), QString::fromUtf8(c.objects)) << c.what;
+        if (signalsOnSuccess >= 0) {
+            EXPECT_EQ(spy.count(), c.code == 0 ? signalsOnSuccess : 0) << c.what;
+        }
+    }
 }
 
 QStringList describeObjects() {

@@ -3,13 +3,29 @@
 // time zone pinned to Europe/Berlin, Qt's standard folders in test mode and
 // helpers to write files and to describe what an import added.
 
+#include <QByteArray>
 #include <QDateTime>
+
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "tests/LCGeoObj/GeoTestSupport.h"
 
+class BaseFormat;
+
 namespace iotest {
+
+// One row of a reader's table: the file, the expected code (0: success) and
+// the expected description of what the manager holds afterwards.
+struct ReaderCase {
+    const char* what;
+    QByteArray file;
+    int code;
+    const char* objects;
+};
 
 class FormatTest : public geotest::GeoTest {
 protected:
@@ -20,6 +36,12 @@ protected:
     // Writes the text into the temporary folder and returns its path.
     QString write(const char* name, const QByteArray& bytes) const;
     int objectCount() const { return gom()->count(); }
+    // Imports every case as `fileName` with a fresh format into an emptied
+    // manager and checks result, code and describe(); with signalsOnSuccess
+    // >= 0 also the number of sigObjectListChanged (none after a failure).
+    void runReaderCases(const std::vector<ReaderCase>& cases,
+                        const std::function<std::unique_ptr<BaseFormat>()>& make, const char* fileName,
+                        const std::function<QString()>& describe, int signalsOnSuccess = -1);
 
     test::TempDir dir_;
 

@@ -2,8 +2,8 @@
 // (the worked times, clamps, course points, round trip).
 #include <QSignalSpy>
 
-#include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/CRSFormat.h"
+#include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/TCXFormat.h"
 #include "coords/CoordManager.h"
 #include "tests/LCGeoObj/ImportExport/ImportExportTestSupport.h"
@@ -64,12 +64,7 @@ TEST_F(TCXFormatTest, ReaderCases) {
     const QByteArray full =
         "<Time>2010-05-01T10:00:00Z</Time><AltitudeMeters>5.5</AltitudeMeters>"
         "<HeartRateBpm><Value>142</Value></HeartRateBpm><Cadence>80</Cadence>";
-    const struct {
-        const char* what;
-        QByteArray file;
-        int code;
-        const char* objects;
-    } cases[] = {
+    const std::vector<iotest::ReaderCase> cases = {
         {"version 2 namespace with a prefix only", "<t:TrainingCenterDatabase xmlns:t=\"" + kV2 + "\"/>", 23,
          ""},
         {"wrong root", "<gpx xmlns=\"" + kV2 + "\"/>", 23, ""},
@@ -135,14 +130,8 @@ TEST_F(TCXFormatTest, ReaderCases) {
                       "</Course></CourseFolder></Courses>"),
          0, ""},
     };
-    for (const auto& c : cases) {
-        gom()->clear();
-        TCXFormat format;
-        const bool ok = format.import(write("case.tcx", c.file));
-        EXPECT_EQ(ok, c.code == 0) << c.what;
-        EXPECT_EQ(format.errorCode, c.code) << c.what;
-        EXPECT_EQ(describe(), QString::fromUtf8(c.objects)) << c.what;
-    }
+    runReaderCases(
+        cases, [] { return std::make_unique<TCXFormat>(); }, "case.tcx", describe);
 }
 
 TEST_F(TCXFormatTest, HostileFilesFailWithTheirCodes) {
