@@ -138,6 +138,8 @@ void GPXFormatPrivate::startDocument() {
     lastPulse = 0;
     pulseSeen = false;
     text.clear();
+    namespaces_.clear();
+    depth_ = 0;
 }
 
 bool GPXFormatPrivate::readLatLon(const QXmlStreamAttributes& a, double& lon, double& lat) {
@@ -150,7 +152,23 @@ bool GPXFormatPrivate::readLatLon(const QXmlStreamAttributes& a, double& lon, do
     return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0;
 }
 
+QString GPXFormatPrivate::resolveNamespace(QStringView qualifiedName) const {
+    const qsizetype colon = qualifiedName.indexOf(u':');
+    const QStringView prefix = colon < 0 ? QStringView() : qualifiedName.left(colon);
+    for (auto it = namespaces_.rbegin(); it != namespaces_.rend(); ++it)
+        if (it->prefix == prefix) return it->uri;
+    return QString();
+}
+
 bool GPXFormatPrivate::startElement(const QString& name, const QXmlStreamAttributes& attributes) {
+    ++depth_;
+    for (const QXmlStreamAttribute& a : attributes) {
+        const QStringView q = a.qualifiedName();
+        if (q == u"xmlns")
+            namespaces_.push_back({depth_, QString(), a.value().toString()});
+        else if (q.startsWith(u"xmlns:"))
+            namespaces_.push_back({depth_, q.mid(6).toString(), a.value().toString()});
+    }
     const QStringView local = localName(name);
     if (expectRoot) {
         expectRoot = false;
@@ -197,9 +215,10 @@ bool GPXFormatPrivate::startElement(const QString& name, const QXmlStreamAttribu
     if (it != kinds.constEnd()) textKind = it.value();
     if (textKind == 7 && (local == u"Photo" || local == u"photo")) {
         textKind = 8;
-    } else if (textKind == 7 && local == u"TrackPointExtension" && namespaceUri() == gpxns::kTrackPointV1) {
+    } else if (textKind == 7 && local == u"TrackPointExtension" &&
+               resolveNamespace(name) == gpxns::kTrackPointV1) {
         textKind = 9;
-    } else if (textKind == 9 && local == u"hr" && namespaceUri() == gpxns::kTrackPointV1) {
+    } else if (textKind == 9 && local == u"hr" && resolveNamespace(name) == gpxns::kTrackPointV1) {
         textKind = 10;
     }
     return true;
@@ -316,6 +335,8 @@ bool GPXFormatPrivate::endElement(const QString& name) {
     // The extension block of the heart rate ends with the point too.
     if (textKind == 9 && local == u"TrackPointExtension") textKind = 0;
     if (endKind == 7) textKind = 0;
+    while (!namespaces_.empty() && namespaces_.back().depth == depth_) namespaces_.pop_back();
+    --depth_;
     return true;
 }
 
@@ -349,7 +370,7 @@ bool GPXFormat::import(const QString& file) {
     QByteArray bytes;
     XmlReadResult r = readCappedBytes(file, caps_.maxBytes, bytes);
     d.startDocument();
-    if (r.ok()) r = runXmlSax(bytes, d, caps_, true);
+    if (r.ok()) r = runXmlSax(bytes, d, caps_);
     bytes = QByteArray();
     if (!r.ok()) {
         errorCode = d.wrongRoot ? 23 : importexport::codeOfReadError(r, 24);

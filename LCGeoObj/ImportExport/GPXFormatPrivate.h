@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include <vector>
+
 #include "UtilsLib/CappedXmlReader.h"
 
 class LCGeoObject;
@@ -45,6 +47,18 @@ public:
     QList<QPair<POI*, QString>> photos;
 
 private:
+    // Namespace declarations in scope, innermost last. Prefixes are
+    // resolved here rather than by the parser, so that a file using a
+    // prefix it never declares is still read (its elements by local name).
+    struct NamespaceDeclaration {
+        int depth;
+        QString prefix;  // empty for the default namespace
+        QString uri;
+    };
+    QString resolveNamespace(QStringView qualifiedName) const;
+    std::vector<NamespaceDeclaration> namespaces_;
+    int depth_ = 0;
+
     static bool readLatLon(const QXmlStreamAttributes& a, double& lon, double& lat);
     void applyText();
     QString text;  // text of the current value element

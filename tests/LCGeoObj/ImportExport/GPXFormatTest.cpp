@@ -66,7 +66,15 @@ TEST_F(GPXFormatTest, ReaderEdgeCases) {
         {"truncated after a waypoint",
          QByteArray(kHead) + "<wpt lat=\"50\" lon=\"7\"><name>A</name></wpt><trk><na", 24, ""},
         {"not XML at all", "garbage", 24, ""},
-        {"undeclared prefix", gpx("<wpt lat=\"50\" lon=\"7\"><x:name>A</x:name></wpt>"), 24, ""},
+        {"undeclared prefix", gpx("<wpt lat=\"50\" lon=\"7\"><x:name>A</x:name></wpt>"), 0, "P 'A' 'A'"},
+        {"extension namespace declared on the point",
+         gpx("<trk><trkseg><trkpt lat=\"1\" lon=\"1\" xmlns:g=\"http://www.garmin.com/xmlschemas/"
+             "TrackPointExtension/v1\"><extensions><g:TrackPointExtension><g:hr>77</g:hr></"
+             "g:TrackPointExtension>"
+             "</extensions></trkpt><trkpt lat=\"1\" "
+             "lon=\"1\"><extensions><g:TrackPointExtension><g:hr>88</g:hr>"
+             "</g:TrackPointExtension></extensions></trkpt></trkseg></trk>"),
+         0, "L 'Track' 2 hr=77 77"},
         {"name then desc", gpx("<wpt lat=\"50\" lon=\"7\"><name>A</name><desc>B</desc></wpt>"), 0,
          "P 'A' 'B'"},
         {"name with blanks and entities", gpx("<wpt lat=\"50\" lon=\"7\"><name>  A &amp; B  </name></wpt>"),
