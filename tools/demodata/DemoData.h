@@ -132,6 +132,11 @@ private:
     std::unique_ptr<CoordManager> savedCoords_;
 };
 
+// The demo tour, its hut and view point as the KMZ archive kKmzTour in the
+// demo product's import base folder (DemoKml.cpp); reads the project of part 3.
+inline constexpr char kKmzTour[] = "Rundtour Hochwald.kmz";
+bool writeKmzTour(const QString& folder, const Options& options, QString* error);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 
