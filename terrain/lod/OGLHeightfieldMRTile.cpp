@@ -1,5 +1,6 @@
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "terrain/lod/MRModelManager.h"
@@ -129,7 +130,8 @@ OGLHeightfieldMRTile::Mesh OGLHeightfieldMRTile::borderMesh(int side, int levels
     }
 
     // A coarser neighbour: only every s-th outer sample, joined by fans.
-    const int s = levels >= 30 ? (1 << 30) : (1 << levels);
+    // A neighbour coarser than the whole border keeps only the corners.
+    const int s = levels >= 30 ? n - 1 : std::min(1 << levels, n - 1);
     int e = 0;
     for (int k = 0; k <= n - 2; ++k) {
         if ((k - s / 2) % s == 0 && e + s <= n - 1) {
