@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "render/Camera.h"
+#include "terrain/demo/DemoTerrain.h"
 #include "terrain/lod/TerrainTileHook.h"
 #include "tests/render/GLTestSupport.h"
 #include "tests/support/TestData.h"
@@ -31,14 +32,33 @@ class LodGL : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir = new test::TempDir;
-        demo::Options options;
-        options.size = 1024;  // map set of 256-pixel tiles down to level 4
-        const QString folder = QString::fromStdString(dir->path());
-        QString error;
+        // The demo terrain at a small size: a map set of 128-pixel tiles down
+        // to level 3, height tiles stored to level 2 and refined to level 4.
+        DemoTerrainNames names;
+        names.heightBase = demo::kHeightBase;
+        names.heightMap = demo::kHeightMap;
+        names.pyramid = demo::kMapFile2D;
+        names.scene = demo::kSceneFile3D;
+        names.tileSet = demo::kTileSet3D;
+        names.heightField = demo::kHeightField3D;
+        names.cameras = demo::kStartCameras3D;
+        DemoTerrainSizes sizes;
+        sizes.heightSamples = 128;
+        sizes.pyramidPixels = 256;
+        sizes.pyramidSegment = 128;
+        sizes.overviewPixels = 64;
+        sizes.tileSetDepth = 3;
+        sizes.tileSetTile = 128;
+        sizes.fieldRealDepth = 2;
+        sizes.fieldMaxDepth = 4;
+        std::string error;
         testing::internal::CaptureStdout();
-        written = demo::writeTerrainFiles(folder, options, &error) && demo::writeStartCameras(folder, options, &error);
+        written = writeDemoTerrain(dir->path(), names, sizes, &error);
         testing::internal::GetCapturedStdout();
-        message = error.toStdString();
+        QString cameraError;
+        written = written && demo::writeStartCameras(QString::fromStdString(dir->path()), demo::Options(), &cameraError);
+        error += cameraError.toStdString();
+        message = error;
     }
     static void TearDownTestSuite() {
         delete dir;
@@ -92,6 +112,38 @@ TEST_F(LodGL, MapIn2DSettlesCompleteAndMatchesItsReference) {
         for (int x = 0; x < picture.width(); ++x) background += isBackground(picture.pixel(x, y));
     EXPECT_EQ(background, 0);  // the area fills the view
     EXPECT_TRUE(test::matchesReference(picture, "lod_map2d.png", 24));
+
+    // Every node's texture was locked once: releasing unlocks and frees
+    // them without complaint.
+    std::vector<TextureHandle> handles;
+    std::vector<const QuadNode*> stack{m.root()};
+    while (!stack.empty()) {
+        const QuadNode* n = stack.back();
+        stack.pop_back();
+        if (n->quad().texture) handles.push_back(n->quad().texture);
+        for (int i = 0; n->hasChildren() && i < 4; ++i) stack.push_back(n->child(i));
+    }
+    ASSERT_GT(handles.size(), 4u);
+    testing::internal::CaptureStdout();
+    m.releaseTextures();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(m.root()->quad().texture);
+    for (TextureHandle h : handles) EXPECT_EQ(CTextureManager::instance()->peekTexture(h), nullptr);
+    // A texture locked once more than the node knows survives the node,
+    // with a message.
+    ASSERT_TRUE(lodgl::settle(m, camera, kWidth, kHeight));
+    QuadNode* leaf = m.root();
+    while (leaf->hasChildren()) leaf = leaf->child(3);
+    const TextureHandle kept = leaf->quad().texture;
+    ASSERT_TRUE(kept);
+    ASSERT_NE(leaf, m.root());
+    CTextureManager::instance()->lockTexture(kept);
+    testing::internal::CaptureStdout();
+    m.deleteSubtrees();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "LOCK ERROR: \n");
+    EXPECT_NE(CTextureManager::instance()->peekTexture(kept), nullptr);
+    CTextureManager::instance()->unlockTexture(kept);
+    CTextureManager::instance()->releaseTexture(kept);
 }
 
 TEST_F(LodGL, LeavesWithoutOwnTexturesShowTheirAncestorsPart) {
@@ -110,7 +162,7 @@ TEST_F(LodGL, LeavesWithoutOwnTexturesShowTheirAncestorsPart) {
         EXPECT_EQ(deepestLevel(m.root()), 3);
         (textureDepth ? full : fromRoot) = target->image();
     }
-    // The root's texture is 256 pixels for the whole area: coarser, the same
+    // The root's texture is 128 pixels for the whole area: coarser, the same
     // map in the same place.
     EXPECT_LT(test::meanChannelDifference(full, fromRoot), 8.0);
     int background = 0;

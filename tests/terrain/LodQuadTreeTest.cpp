@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "terrain/lod/MRModelManager.h"
+#include "terrain/lod/QuadTreeLog.h"
 #include "terrain/lod/QuadTreeMediator.h"
+#include "tests/support/TestData.h"
 #include "tests/terrain/LodTestSupport.h"
 
 namespace {
@@ -261,6 +263,32 @@ TEST(LodQuadTree, DegreeBoxesScalePerDegreeButCountFromTheCornerOnceAMaximumPass
         EXPECT_EQ(m.root()->quad().coverage, 2);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(r.sourceArea[i], c.source[i]) << i;
     }
+}
+
+TEST(LodQuadTree, TheRequestLogReadsBackItsRows) {
+    test::TempDir dir;
+    QuadTreeMediator m(nullptr, new QuadNode(Quad(BBox2D(P2D(0, 0), P2D(1000, 1000))), 0, nullptr));
+    m.textureTileWidth = m.textureTileHeight = 256;
+    m.setModelBBox(BBox2D(P2D(500, -100), P2D(4000, 900)));
+    m.setSourceImageSize(7001, 2001);
+    const std::string path = dir.file("log.xml");
+    ASSERT_TRUE(m.openLog(path));
+    ASSERT_TRUE(m.root()->quad().requestTexture(m.textureParams(), true));  // not running: no row
+    m.startLog();
+    m.root()->split();
+    for (int i = 0; i < 4; ++i) m.root()->child(i)->quad().requestTexture(m.textureParams(), true);
+    EXPECT_EQ(m.log()->textureCount(), 2);  // the western children lie outside the imagery
+    m.closeLog();
+    std::map<uint64_t, QuadTreeLog::Row> rows;
+    ASSERT_EQ(QuadTreeLog::read(path, rows), 2);
+    ASSERT_EQ(rows.count(13), 1u);  // north-east child: key 3 * 4 + 1
+    const QuadTreeLog::Row& ne = rows[13];
+    EXPECT_EQ(ne.tileName, "13");
+    // Source x from (500 - 500) * 2, target width 256, type 1.
+    EXPECT_EQ(ne.values[0], 0);
+    EXPECT_EQ(ne.values[4], 256);
+    EXPECT_EQ(ne.values[10], 1);
+    EXPECT_EQ(QuadTreeLog::read(dir.file("none.xml"), rows), -1);
 }
 
 }  // namespace
