@@ -50,7 +50,8 @@ void ensureApplication() {
 const std::string& demoFolder() {
     static const std::string folder = [] {
         const std::string dir =
-            (std::filesystem::temp_directory_path() / ("glidora-lod-bench-" + std::to_string(getpid()))).string();
+            (std::filesystem::temp_directory_path() / ("glidora-lod-bench-" + std::to_string(getpid())))
+                .string();
         DemoTerrainNames names;
         DemoTerrainSizes sizes;
         sizes.heightSamples = 256;
@@ -59,7 +60,8 @@ const std::string& demoFolder() {
         sizes.overviewPixels = 128;
         std::string error;
         std::fflush(stdout);
-        if (!writeDemoTerrain(dir, names, sizes, &error)) std::fprintf(stderr, "demo terrain: %s\n", error.c_str());
+        if (!writeDemoTerrain(dir, names, sizes, &error))
+            std::fprintf(stderr, "demo terrain: %s\n", error.c_str());
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(demoFolder(), ec);
@@ -82,9 +84,10 @@ public:
 // 900 m above the valley, swaying east and west, looking ahead and down.
 Camera flightCamera(int frame) {
     const double t = double(frame) / (kFrames - 1);
-    const double x = 5000 + 2500 * std::sin(2 * M_PI * t), y = 500 + 8000 * t, z = 1100 + 200 * std::cos(2 * M_PI * t);
-    Camera c(P3D(x, y, z), P3D(x + 600 * std::cos(2 * M_PI * t), y + 2500, z - 900), V3D(0, 0, 1), 30, 22.5, kWidth,
-             kHeight);
+    const double x = 5000 + 2500 * std::sin(2 * M_PI * t), y = 500 + 8000 * t,
+                 z = 1100 + 200 * std::cos(2 * M_PI * t);
+    Camera c(P3D(x, y, z), P3D(x + 600 * std::cos(2 * M_PI * t), y + 2500, z - 900), V3D(0, 0, 1), 30, 22.5,
+             kWidth, kHeight);
     double nearDistance, farDistance;
     displayDepthRange(c, nearDistance, farDistance);
     c.setClip(float(nearDistance), float(farDistance));
@@ -99,7 +102,7 @@ int countNodes(const QuadNode* n) {
 }
 
 struct FlightFigures {
-    double passSeconds = 0, nodes = 0, frameSeconds = 0;
+    double passSeconds = 0, drawSeconds = 0, nodes = 0, frameSeconds = 0;
     long tileLoads = 0, textureLoads = 0;
 };
 
@@ -114,7 +117,8 @@ void BM_TerrainFlight(benchmark::State& state) {
     for (auto _ : state) {
         CountingModel model;
         MRModelManager manager;
-        if (!model.open(folder + names.heightField, true, 1, INT_MAX)) return state.SkipWithError("no height field");
+        if (!model.open(folder + names.heightField, true, 1, INT_MAX))
+            return state.SkipWithError("no height field");
         CFileManager* files = CFileManager::instance();
         FileHandle qtf;
         files->openFile(qtf, folder + names.tileSet);
@@ -124,8 +128,8 @@ void BM_TerrainFlight(benchmark::State& state) {
         const BBox2D local(P2D(0, 0), P2D(qt.max.x - qt.min.x, qt.max.y - qt.min.y));
         QuadTreeMediator terrain(&manager, new QuadNode(Quad(local), 0, nullptr));
         terrain.setBBox(local);
-        terrain.setModelBBox(
-            BBox2D(P2D(mb.min.x - qt.min.x, mb.min.y - qt.min.y), P2D(mb.max.x - qt.min.x, mb.max.y - qt.min.y)));
+        terrain.setModelBBox(BBox2D(P2D(mb.min.x - qt.min.x, mb.min.y - qt.min.y),
+                                    P2D(mb.max.x - qt.min.x, mb.max.y - qt.min.y)));
         terrain.setMaxDepth(model.maxDepth());
         terrain.maxTextureDepth = files->getMaxQuadtreeDepth(qtf);
         terrain.realDataDepth = model.realDepth();
@@ -148,13 +152,17 @@ void BM_TerrainFlight(benchmark::State& state) {
                 glEnable(GL_DEPTH_TEST);
                 const auto passStart = std::chrono::steady_clock::now();
                 terrain.cameraChanged(camera);
-                f.passSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - passStart).count();
+                f.passSeconds +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - passStart).count();
                 f.nodes += countNodes(terrain.root());
                 const float light[4] = {0.3f, 0.4f, 1.0f, 0.0f};
                 glLightfv(GL_LIGHT0, GL_POSITION, light);
                 glEnable(GL_LIGHT0);
+                const auto drawStart = std::chrono::steady_clock::now();
                 terrain.draw();
                 glFinish();
+                f.drawSeconds +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStart).count();
             }
             f.frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             f.tileLoads += model.requests - tilesBefore;
@@ -173,11 +181,12 @@ void BM_TerrainFlight(benchmark::State& state) {
     target.EndCapture();
     const double runs = double(state.iterations());
     auto& c = state.counters;
-    c["pass_us_per_1000_nodes"] = 1e6 * (loading.passSeconds + compiled.passSeconds) /
-                                  ((loading.nodes + compiled.nodes) / 1000.0);
+    c["pass_us_per_1000_nodes"] =
+        1e6 * (loading.passSeconds + compiled.passSeconds) / ((loading.nodes + compiled.nodes) / 1000.0);
     c["nodes_per_frame"] = (loading.nodes + compiled.nodes) / (2.0 * kFrames * runs);
     c["fps_loading"] = kFrames * runs / loading.frameSeconds;
     c["fps_compiled"] = kFrames * runs / compiled.frameSeconds;
+    c["draw_ms_compiled"] = 1e3 * compiled.drawSeconds / (kFrames * runs);
     c["tile_loads_per_frame_loading"] = loading.tileLoads / (kFrames * runs);
     c["texture_loads_per_frame_loading"] = loading.textureLoads / (kFrames * runs);
     c["tile_loads_per_frame_compiled"] = compiled.tileLoads / (kFrames * runs);
@@ -189,9 +198,10 @@ BENCHMARK(BM_TerrainFlight)->Unit(benchmark::kSecond)->Iterations(1);
 void BM_Glmark2Calibration(benchmark::State& state) {
     double score = 0;
     for (auto _ : state) {
-        FILE* p = popen("glmark2 --off-screen --size 800x600 -b build:use-vbo=false:duration=3 "
-                        "-b texture:duration=3 2>/dev/null",
-                        "r");
+        FILE* p = popen(
+            "glmark2 --off-screen --size 800x600 -b build:use-vbo=false:duration=3 "
+            "-b texture:duration=3 2>/dev/null",
+            "r");
         if (!p) return state.SkipWithError("glmark2 cannot be started");
         char line[512];
         while (std::fgets(line, sizeof line, p)) {

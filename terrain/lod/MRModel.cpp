@@ -10,11 +10,13 @@ void HeightfieldMRModel::invalidate() {
     if (file_) CFileManager::instance()->invalidateFile(file_);
 }
 
-bool HeightfieldMRModel::open(const std::string& fileName, bool asynchronousHeader, int threads, int priority) {
+bool HeightfieldMRModel::open(const std::string& fileName, bool asynchronousHeader, int threads,
+                              int priority) {
     CFileManager* files = CFileManager::instance();
     FileHandle handle;
     files->openFile(handle, fileName, asynchronousHeader, threads, priority);
-    if (!handle || !files->tiles().isValid(handle) || handle.table() != CFileManager::kTileTable) return false;
+    if (!handle || !files->tiles().isValid(handle) || handle.table() != CFileManager::kTileTable)
+        return false;
     file_ = handle;
     modelBox_ = files->getHeightfieldModelBox(handle);
     quadtreeBox_ = files->getHeightfieldQuadtreeBox(handle);

@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "geometry/core/Tr3D.h"
 #include "render/HandleCheck.h"
 
 // ----------------------------------------------------------------- Manager
@@ -178,10 +177,13 @@ double MRModelManager::tileScreenError(uint32_t handle, Camera camera) const {
     const double d = camera.distance;
     if (!(p > 0.0)) return 0.0;
     if (t->box.contains(eye)) return t->geometricError / p;
-    BBox3D box(t->box);
-    box.rebuildFaceTriangles();
-    double r = 1e20;
-    for (int i = 0; i < 12; ++i) r = std::min(r, box.faceTriangles[i].distance(eye));
+    // The nearest point of the box's faces: with the eye outside, that is
+    // the nearest point of the solid box.
+    const BBox3D& b = t->box;
+    auto gap = [](double v, double lo, double hi) { return v < lo ? lo - v : (v > hi ? v - hi : 0.0); };
+    const double gx = gap(eye.x, b.min.x, b.max.x), gy = gap(eye.y, b.min.y, b.max.y),
+                 gz = gap(eye.z, b.min.z, b.max.z);
+    const double r = std::min(1e20, std::sqrt(gx * gx + gy * gy + gz * gz));
     if (!(r > 0.0)) return t->geometricError / p;
     return t->geometricError / r * d / p;
 }

@@ -79,7 +79,8 @@ public:
     // The tile's geometric error in pixels as seen by the camera.
     double tileScreenError(uint32_t handle, Camera camera) const;
     double tileHeightAt(uint32_t handle, double x, double y) const;
-    void addPathSegment(uint32_t handle, const std::vector<DrapePoint>& piece, std::vector<P3D>& vertices) const;
+    void addPathSegment(uint32_t handle, const std::vector<DrapePoint>& piece,
+                        std::vector<P3D>& vertices) const;
     HeightfieldDataPtr tileData(uint32_t handle) const;
     bool hasTile(const std::string& name) const;
     // The tile object of a handle; null when the handle finds none.

@@ -38,7 +38,8 @@ bool HeightfieldMRTile::open(int newKind, const std::string& newName, Heightfiel
     return update();
 }
 
-HeightfieldDataPtr HeightfieldMRTile::deriveChild(const HeightfieldData& parent, int quadrant, double noHeight) {
+HeightfieldDataPtr HeightfieldMRTile::deriveChild(const HeightfieldData& parent, int quadrant,
+                                                  double noHeight) {
     const C2DList<double>* ph = parent.heights.get();
     if (!ph || quadrant < 0 || quadrant > 3) return nullptr;
     const int columns = ph->columns(), rows = ph->rows();
@@ -98,7 +99,8 @@ HeightfieldDataPtr HeightfieldMRTile::deriveChild(const HeightfieldData& parent,
                 } else if (c % 2 == 0) {
                     n = V3D((na.x + nd.x) / 2, (na.y + nd.y) / 2, (na.z + nd.z) / 2);
                 } else {
-                    n = V3D(((nd.x + ne.x) / 2 + (na.x + nb.x) / 2) / 2, ((nd.y + ne.y) / 2 + (na.y + nb.y) / 2) / 2,
+                    n = V3D(((nd.x + ne.x) / 2 + (na.x + nb.x) / 2) / 2,
+                            ((nd.y + ne.y) / 2 + (na.y + nb.y) / 2) / 2,
                             ((nd.z + ne.z) / 2 + (na.z + nb.z) / 2) / 2);
                 }
                 const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
@@ -221,7 +223,8 @@ double HeightfieldMRTile::heightAt(double x, double y, bool clamp) const {
     }
     const int col = int(gx), row = int(gy);
     auto at = [&](int c, int r) { return h.at(std::min(c, columns - 1), std::min(r, rows - 1)); };
-    const double h00 = at(col, row), h01 = at(col, row + 1), h10 = at(col + 1, row), h11 = at(col + 1, row + 1);
+    const double h00 = at(col, row), h01 = at(col, row + 1), h10 = at(col + 1, row),
+                 h11 = at(col + 1, row + 1);
     const double nh = noHeight_;
     if (h00 == nh || h01 == nh || h10 == nh || h11 == nh) {
         if (h00 != nh) return h00;
@@ -235,7 +238,8 @@ double HeightfieldMRTile::heightAt(double x, double y, bool clamp) const {
     return s * ((1 - fy) * ((1 - fx) * h00 + fx * h10) + fy * ((1 - fx) * h01 + fx * h11));
 }
 
-void HeightfieldMRTile::addPathSegment(const std::vector<DrapePoint>& piece, std::vector<P3D>& vertices) const {
+void HeightfieldMRTile::addPathSegment(const std::vector<DrapePoint>& piece,
+                                       std::vector<P3D>& vertices) const {
     if (piece.empty()) return;
     const double s = manager ? manager->heightScale() : 1.0;
     const double ox = manager ? manager->originX() : 0.0, oy = manager ? manager->originY() : 0.0;

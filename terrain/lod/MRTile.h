@@ -40,7 +40,7 @@ public:
     virtual HeightfieldDataPtr data() const { return nullptr; }
 
     double geometricError = 0.0;
-    int builtLevels[4] = {-1, -1, -1, -1};   // west, east, north, south
+    int builtLevels[4] = {-1, -1, -1, -1};  // west, east, north, south
     int wantedLevels[4] = {-1, -1, -1, -1};
     MRModelManager* manager = nullptr;
     int kind = 0;

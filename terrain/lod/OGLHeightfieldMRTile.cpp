@@ -65,18 +65,26 @@ OGLHeightfieldMRTile::Mesh OGLHeightfieldMRTile::borderMesh(int side, int levels
     // Outer and inner samples at position k along the border.
     auto outer = [&](int k) -> Sample {
         switch (side) {
-            case kWest: return {0, k};
-            case kEast: return {W, k};
-            case kNorth: return {k, H};
-            default: return {k, 0};
+            case kWest:
+                return {0, k};
+            case kEast:
+                return {W, k};
+            case kNorth:
+                return {k, H};
+            default:
+                return {k, 0};
         }
     };
     auto inner = [&](int k) -> Sample {
         switch (side) {
-            case kWest: return {1, k};
-            case kEast: return {W - 1, k};
-            case kNorth: return {k, H - 1};
-            default: return {k, 1};
+            case kWest:
+                return {1, k};
+            case kEast:
+                return {W - 1, k};
+            case kNorth:
+                return {k, H - 1};
+            default:
+                return {k, 1};
         }
     };
     auto bad = [&](const Sample& p) { return hasNoHeight(p.first, p.second); };
@@ -88,9 +96,12 @@ OGLHeightfieldMRTile::Mesh OGLHeightfieldMRTile::borderMesh(int side, int levels
         // Strip pair per position, in the order that faces upward.
         auto pair = [&](int k) -> std::pair<Sample, Sample> {
             switch (side) {
-                case kWest: return {outer(k), inner(k)};
-                case kEast: return {inner(k), outer(k)};
-                default: return {outer(k), inner(k)};  // north: (k, H), (k, H - 1); south: (k, 1), (k, 0)
+                case kWest:
+                    return {outer(k), inner(k)};
+                case kEast:
+                    return {inner(k), outer(k)};
+                default:
+                    return {outer(k), inner(k)};  // north: (k, H), (k, H - 1); south: (k, 1), (k, 0)
             }
         };
         std::vector<Sample> strip;
@@ -136,18 +147,34 @@ OGLHeightfieldMRTile::Mesh OGLHeightfieldMRTile::borderMesh(int side, int levels
     for (int k = 0; k <= n - 2; ++k) {
         if ((k - s / 2) % s == 0 && e + s <= n - 1) {
             switch (side) {
-                case kWest: triangle(inner(k), outer(e + s), outer(e)); break;
-                case kEast: triangle(inner(k), outer(e), outer(e + s)); break;
-                case kNorth: triangle(inner(k), outer(e + s), outer(e)); break;
-                default: triangle(inner(k), outer(e), outer(e + s)); break;
+                case kWest:
+                    triangle(inner(k), outer(e + s), outer(e));
+                    break;
+                case kEast:
+                    triangle(inner(k), outer(e), outer(e + s));
+                    break;
+                case kNorth:
+                    triangle(inner(k), outer(e + s), outer(e));
+                    break;
+                default:
+                    triangle(inner(k), outer(e), outer(e + s));
+                    break;
             }
             e += s;
         }
         switch (side) {
-            case kWest: triangle(inner(k), inner(k + 1), outer(e)); break;
-            case kEast: triangle(inner(k + 1), inner(k), outer(e)); break;
-            case kNorth: triangle(inner(k), inner(k + 1), outer(e)); break;
-            default: triangle(inner(k + 1), inner(k), outer(e)); break;
+            case kWest:
+                triangle(inner(k), inner(k + 1), outer(e));
+                break;
+            case kEast:
+                triangle(inner(k + 1), inner(k), outer(e));
+                break;
+            case kNorth:
+                triangle(inner(k), inner(k + 1), outer(e));
+                break;
+            default:
+                triangle(inner(k + 1), inner(k), outer(e));
+                break;
         }
     }
     return mesh;
@@ -246,7 +273,8 @@ void OGLHeightfieldMRTile::draw() {
     invRows_ = 1.0 / (h.rows() - 1);
     scale_ = manager ? manager->heightScale() : 1.0;
     invScale_ = scale_ != 0 ? 1.0 / scale_ : 1.0;
-    hasNormals_ = data_->normals && data_->normals->columns() == h.columns() && data_->normals->rows() == h.rows();
+    hasNormals_ =
+        data_->normals && data_->normals->columns() == h.columns() && data_->normals->rows() == h.rows();
 
     // Interior first, then west, east, north and south.
     for (int index : {4, 0, 1, 2, 3}) {

@@ -60,10 +60,18 @@ Quad::~Quad() {
 Quad Quad::makeChild(int q) const {
     BBox2D b;
     switch (q) {
-        case 0: b = BBox2D(P2D(box.min.x, centre.y), P2D(centre.x, box.max.y)); break;
-        case 1: b = BBox2D(centre, box.max); break;
-        case 2: b = BBox2D(box.min, centre); break;
-        default: b = BBox2D(P2D(centre.x, box.min.y), P2D(box.max.x, centre.y)); break;
+        case 0:
+            b = BBox2D(P2D(box.min.x, centre.y), P2D(centre.x, box.max.y));
+            break;
+        case 1:
+            b = BBox2D(centre, box.max);
+            break;
+        case 2:
+            b = BBox2D(box.min, centre);
+            break;
+        default:
+            b = BBox2D(P2D(centre.x, box.min.y), P2D(box.max.x, centre.y));
+            break;
     }
     Quad child(b);
     child.quadrant = q;

@@ -9,15 +9,15 @@
 #include "geometry/core/BBox2D.h"
 #include "geometry/core/Points.h"
 #include "terrain/core/Handle.h"
-#include "terrain/texture/TextureDesc.h"
 #include "terrain/lod/Tree.h"
+#include "terrain/texture/TextureDesc.h"
 
 class MRModelManager;
 class QuadTreeLog;
 
 // What a node's texture request needs of its drawable.
 struct QuadTextureParams {
-    BBox2D modelBox;             // g: the imagery's area
+    BBox2D modelBox;  // g: the imagery's area
     int tileWidth = 0, tileHeight = 0;
     double scaleX = 0, scaleY = 0;  // source pixels per model unit
     int sourceWidth = 0, sourceHeight = 0;

@@ -14,6 +14,18 @@
 #include "terrain/lod/TerrainTileHook.h"
 #include "terrain/texture/TextureManager.h"
 
+namespace {
+// The outline of an axis-parallel rectangle at height z.
+void outline(double x0, double y0, double x1, double y1, double z) {
+    glBegin(GL_LINE_LOOP);
+    glVertex3d(x0, y0, z);
+    glVertex3d(x1, y0, z);
+    glVertex3d(x1, y1, z);
+    glVertex3d(x0, y1, z);
+    glEnd();
+}
+}  // namespace
+
 bool QuadTreeMediator::prepareTextureScale() {
     if (scaleX_ >= 0 && scaleY_ >= 0) return sourceWidth_ > 0 || sourceHeight_ > 0;
     if (!hasDesc_) {
@@ -51,8 +63,12 @@ void QuadTreeMediator::draw() {
     }
 
     switch (polygonMode) {
-        case 0: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
-        case 1: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+        case 0:
+            glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+            break;
+        case 1:
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            break;
         case 2:
             glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
             glDisable(GL_CULL_FACE);
@@ -175,7 +191,8 @@ void QuadTreeMediator::drawNode(QuadNode* node) {
     // Pixels of an inner node's texture are taken up when it is bound: a
     // texture that is still loading is bound here, else it would never
     // finish and the view would never stop repainting.
-    if (q.texture && textures->textureNeedsLoad(q.texture) && textures->isLoadable(q.texture)) q.bindTexture();
+    if (q.texture && textures->textureNeedsLoad(q.texture) && textures->isLoadable(q.texture))
+        q.bindTexture();
     for (int i = 0; i < 4; ++i) {
         if (drawByQueue)
             queue_.push_back(node->child(i));
@@ -295,22 +312,10 @@ void QuadTreeMediator::drawLeaf(QuadNode* node) {
         glLineWidth(1);
         if (!manager_) {
             const BBox2D& t = q.textureBox;
-            glBegin(GL_LINE_LOOP);
-            glVertex3d(t.min.x - origin.x, t.min.y - origin.y, 0);
-            glVertex3d(t.max.x - origin.x, t.min.y - origin.y, 0);
-            glVertex3d(t.max.x - origin.x, t.max.y - origin.y, 0);
-            glVertex3d(t.min.x - origin.x, t.max.y - origin.y, 0);
-            glEnd();
+            outline(t.min.x - origin.x, t.min.y - origin.y, t.max.x - origin.x, t.max.y - origin.y, 0);
         } else if (q.tile && !manager_->isTileDirty(q.tile)) {
             const BBox3D b = manager_->tileBBox(q.tile);
-            for (double z : {b.min.z, b.max.z}) {
-                glBegin(GL_LINE_LOOP);
-                glVertex3d(b.min.x, b.min.y, z);
-                glVertex3d(b.max.x, b.min.y, z);
-                glVertex3d(b.max.x, b.max.y, z);
-                glVertex3d(b.min.x, b.max.y, z);
-                glEnd();
-            }
+            for (double z : {b.min.z, b.max.z}) outline(b.min.x, b.min.y, b.max.x, b.max.y, z);
             glBegin(GL_LINES);
             for (int i = 0; i < 4; ++i) {
                 const double x = (i == 1 || i == 2) ? b.max.x : b.min.x, y = i >= 2 ? b.max.y : b.min.y;
@@ -338,37 +343,17 @@ void QuadTreeMediator::drawDebugOverlay() {
     glLoadIdentity();
     glColor3f(0, 1, 0);
     const BBox2D& t = root_->quad().textureBox;
-    glBegin(GL_LINE_LOOP);
-    glVertex3d(t.min.x, t.min.y, 0);
-    glVertex3d(t.max.x, t.min.y, 0);
-    glVertex3d(t.max.x, t.max.y, 0);
-    glVertex3d(t.min.x, t.max.y, 0);
-    glEnd();
+    outline(t.min.x, t.min.y, t.max.x, t.max.y, 0);
     glColor3f(1, 0, 0);
     const P3D& eye = culling_.EyePos;
-    glBegin(GL_LINE_LOOP);
-    glVertex3d(eye.x - 200, eye.y - 200, 5);
-    glVertex3d(eye.x + 200, eye.y - 200, 5);
-    glVertex3d(eye.x + 200, eye.y + 200, 5);
-    glVertex3d(eye.x - 200, eye.y + 200, 5);
-    glEnd();
+    outline(eye.x - 200, eye.y - 200, eye.x + 200, eye.y + 200, 5);
     glColor3f(0, 0, 1);
-    std::vector<QuadNode*> stack{root_};
-    while (!stack.empty()) {
-        QuadNode* n = stack.back();
-        stack.pop_back();
-        if (n->hasChildren()) {
-            for (int i = 0; i < 4; ++i) stack.push_back(n->child(i));
-            continue;
-        }
+    root_->visit([](QuadNode* n) {
+        if (n->hasChildren()) return true;
         const BBox2D& nb = n->quad().box;
-        glBegin(GL_LINE_LOOP);
-        glVertex3d(nb.min.x, nb.min.y, 0.2);
-        glVertex3d(nb.max.x, nb.min.y, 0.2);
-        glVertex3d(nb.max.x, nb.max.y, 0.2);
-        glVertex3d(nb.min.x, nb.max.y, 0.2);
-        glEnd();
-    }
+        outline(nb.min.x, nb.min.y, nb.max.x, nb.max.y, 0.2);
+        return false;
+    });
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -5,10 +5,9 @@
 #include "UtilsLib/XML_File.h"
 
 namespace {
-const char* const kRowNames[11] = {"StencilMinX",        "StencilMinY",        "StencilMaxX",
-                                   "StencilMaxY",        "SizeX",              "SizeY",
-                                   "TextureStencilMinX", "TextureStencilMinY", "TextureStencilMaxX",
-                                   "TextureStencilMaxY", "Type"};
+const char* const kRowNames[11] = {
+    "StencilMinX",        "StencilMinY",        "StencilMaxX",        "StencilMaxY",        "SizeX", "SizeY",
+    "TextureStencilMinX", "TextureStencilMinY", "TextureStencilMaxX", "TextureStencilMaxY", "Type"};
 }
 
 QuadTreeLog::QuadTreeLog() = default;
@@ -53,9 +52,9 @@ void QuadTreeLog::writeRequest(uint64_t key, const std::string& tileName, const 
     row.writeTime(QStringLiteral("Time"), QTime::currentTime());
     row.writeUInt64(QStringLiteral("ID"), key);
     row.writeString(QStringLiteral("Tilename"), QString::fromStdString(tileName));
-    const int values[11] = {r.sourceArea[0], r.sourceArea[1], r.sourceArea[2], r.sourceArea[3],
-                            int(r.maxWidth),  int(r.maxHeight), r.targetArea[0], r.targetArea[1],
-                            r.targetArea[2],  r.targetArea[3],  int(r.textureType)};
+    const int values[11] = {r.sourceArea[0], r.sourceArea[1],  r.sourceArea[2],   r.sourceArea[3],
+                            int(r.maxWidth), int(r.maxHeight), r.targetArea[0],   r.targetArea[1],
+                            r.targetArea[2], r.targetArea[3],  int(r.textureType)};
     for (int i = 0; i < 11; ++i) row.writeInt(QString::fromLatin1(kRowNames[i]), values[i]);
     ++count_;
 }

@@ -14,27 +14,39 @@ constexpr double kDegree = M_PI / 180.0;
 
 bool onSide(int quadrant, int side) {
     switch (side) {
-        case 0: return quadrant == 0 || quadrant == 2;  // west children
-        case 1: return quadrant == 1 || quadrant == 3;  // east
-        case 2: return quadrant == 0 || quadrant == 1;  // north
-        default: return quadrant == 2 || quadrant == 3;  // south
+        case 0:
+            return quadrant == 0 || quadrant == 2;  // west children
+        case 1:
+            return quadrant == 1 || quadrant == 3;  // east
+        case 2:
+            return quadrant == 0 || quadrant == 1;  // north
+        default:
+            return quadrant == 2 || quadrant == 3;  // south
     }
 }
 // The child across the side from a child on the other side, and back.
 int across(int quadrant, int side) {
     switch (side) {
-        case 0: return quadrant - 1;  // 1 -> 0, 3 -> 2
-        case 1: return quadrant + 1;  // 0 -> 1, 2 -> 3
-        case 2: return quadrant - 2;  // 2 -> 0, 3 -> 1
-        default: return quadrant + 2;  // 0 -> 2, 1 -> 3
+        case 0:
+            return quadrant - 1;  // 1 -> 0, 3 -> 2
+        case 1:
+            return quadrant + 1;  // 0 -> 1, 2 -> 3
+        case 2:
+            return quadrant - 2;  // 2 -> 0, 3 -> 1
+        default:
+            return quadrant + 2;  // 0 -> 2, 1 -> 3
     }
 }
 int mirrored(int quadrant, int side) {
     switch (side) {
-        case 0: return quadrant + 1;  // 0 -> 1, 2 -> 3
-        case 1: return quadrant - 1;  // 1 -> 0, 3 -> 2
-        case 2: return quadrant + 2;  // 0 -> 2, 1 -> 3
-        default: return quadrant - 2;  // 2 -> 0, 3 -> 1
+        case 0:
+            return quadrant + 1;  // 0 -> 1, 2 -> 3
+        case 1:
+            return quadrant - 1;  // 1 -> 0, 3 -> 2
+        case 2:
+            return quadrant + 2;  // 0 -> 2, 1 -> 3
+        default:
+            return quadrant - 2;  // 2 -> 0, 3 -> 1
     }
 }
 }  // namespace
@@ -177,7 +189,8 @@ void QuadTreeMediator::textureCriterion(QuadNode* node) {
             pc.updateFromGL();
             int x0, y0, x1, y1;
             if (!pc.projectBox(box, x0, y0, x1, y1)) continue;
-            const double w = std::abs(double(x1) - double(x0)) * sizeScale, h = std::abs(double(y1) - double(y0)) * sizeScale;
+            const double w = std::abs(double(x1) - double(x0)) * sizeScale,
+                         h = std::abs(double(y1) - double(y0)) * sizeScale;
             if (w > textureTileWidth || h > textureTileHeight) bigger = true;
         }
         q.textureSplit = bigger;
@@ -193,7 +206,8 @@ void QuadTreeMediator::textureCriterion(QuadNode* node) {
         q.textureTooCoarse = false;
         return;
     }
-    const double w = std::abs(double(x1) - double(x0)) * sizeScale, h = std::abs(double(y1) - double(y0)) * sizeScale;
+    const double w = std::abs(double(x1) - double(x0)) * sizeScale,
+                 h = std::abs(double(y1) - double(y0)) * sizeScale;
     if (w > textureTileWidth || h > textureTileHeight) {
         q.textureSplit = true;
         q.textureSatisfied = false;
@@ -261,15 +275,10 @@ void QuadTreeMediator::cameraChanged(Camera camera) {
     if (progressive) {
         if (hasDesc_) desc_.asynchronous = true;
         if (cameras_.empty()) readMatrices();
-        // Depth first over the whole tree.
-        std::vector<QuadNode*> stack{root_};
-        while (!stack.empty()) {
-            QuadNode* n = stack.back();
-            stack.pop_back();
+        root_->visit([this](QuadNode* n) {
             evaluateCriteria(n);
-            if (n->hasChildren())
-                for (int i = 3; i >= 0; --i) stack.push_back(n->child(i));
-        }
+            return true;
+        });
         if (manager_) {
             manager_->preDraw();
             manager_->postDraw();
@@ -290,22 +299,19 @@ void QuadTreeMediator::cameraChanged(Camera camera) {
 }
 
 void QuadTreeMediator::updateTileFlags(QuadNode* node) {
-    std::vector<QuadNode*> stack{node};
-    while (!stack.empty()) {
-        QuadNode* n = stack.back();
-        stack.pop_back();
+    node->visit([this](QuadNode* n) {
         manager_->markTileReady(n->quad().tile);
         n->quad().forcedSplit = false;
-        if (n->hasChildren())
-            for (int i = 0; i < 4; ++i) stack.push_back(n->child(i));
-    }
+        return true;
+    });
 }
 
 void QuadTreeMediator::traverse() {
     incomplete_ = false;
     detailComplete_ = true;
     const Quad& rq = root_->quad();
-    if ((manager_ && (!rq.tile || !tileReady(root_))) || !rq.texture || textureNeedsLoading(rq)) incomplete_ = true;
+    if ((manager_ && (!rq.tile || !tileReady(root_))) || !rq.texture || textureNeedsLoading(rq))
+        incomplete_ = true;
     queue_.clear();
     processNode(root_);
     while (!queue_.empty()) {
@@ -329,14 +335,16 @@ void QuadTreeMediator::processNode(QuadNode* node) {
             wanted = leaf && !tileEmpty(node) && d < maxDepth_ && manager_->isTileAvailable(q.tile);
         } else if (mode == 2) {
             bool childrenSatisfied = !leaf;
-            for (int i = 0; !leaf && i < 4; ++i) childrenSatisfied = childrenSatisfied && node->child(i)->quad().textureSatisfied;
+            for (int i = 0; !leaf && i < 4; ++i)
+                childrenSatisfied = childrenSatisfied && node->child(i)->quad().textureSatisfied;
             wanted = (leaf && !q.texture) || (childrenSatisfied && !q.texture);
         } else {
             wanted = d < maxTextureDepth;
         }
         if (wanted && textureLoadable(q)) incomplete_ = true;
     }
-    if (q.textureTooCoarse && d >= detailDepthMin && d < detailDepthMax && (!q.texture || !textureLoadable(q)))
+    if (q.textureTooCoarse && d >= detailDepthMin && d < detailDepthMax &&
+        (!q.texture || !textureLoadable(q)))
         detailComplete_ = false;
 
     // Tile.
@@ -348,7 +356,8 @@ void QuadTreeMediator::processNode(QuadNode* node) {
     }
 
     if (!leaf) {
-        const bool keep = q.textureSatisfied && ((!q.forcedSplit && q.geometrySatisfied) || !manager_) && d > collapseDepth;
+        const bool keep =
+            q.textureSatisfied && ((!q.forcedSplit && q.geometrySatisfied) || !manager_) && d > collapseDepth;
         if (keep) {
             bool collapse = mode == 0;
             if (!collapse) {
@@ -454,19 +463,15 @@ int QuadTreeMediator::neighbourLevelDifference(QuadNode* node, int side) {
 void QuadTreeMediator::updateNeighbourLevels() {
     if (!manager_ || !root_) return;
     root_->quad().forcedSplit = false;
-    std::vector<QuadNode*> stack{root_};
-    while (!stack.empty()) {
-        QuadNode* n = stack.back();
-        stack.pop_back();
-        if (!n->quad().tile || !tileReady(n)) continue;
+    root_->visit([this](QuadNode* n) {
+        if (!n->quad().tile || !tileReady(n)) return false;
         if (n->depth() > 0) {
             int levels[4];
             for (int side = 0; side < 4; ++side) levels[side] = neighbourLevelDifference(n, side);
             manager_->setNeighbourLevels(n->quad().tile, levels[0], levels[1], levels[2], levels[3]);
         }
-        if (n->hasChildren())
-            for (int i = 0; i < 4; ++i) stack.push_back(n->child(i));
-    }
+        return true;
+    });
 }
 
 // ------------------------------------------------------------ queries

@@ -11,7 +11,8 @@ class DispManager;
 
 class RedrawMediator : public Mediator {
 public:
-    RedrawMediator(DispManager* display, QuadTreeMediator* drawable) : display_(display), drawable_(drawable) {}
+    RedrawMediator(DispManager* display, QuadTreeMediator* drawable)
+        : display_(display), drawable_(drawable) {}
     virtual void cameraChanged(const Camera& camera);
     virtual void redraw();
 

@@ -6,26 +6,44 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 template <class T>
 class Tree {
 public:
-    Tree(T payload, uint16_t depth, Tree* parent) : payload_(std::move(payload)), depth_(depth), parent_(parent) {}
+    Tree(T payload, uint16_t depth, Tree* parent)
+        : payload_(std::move(payload)), depth_(depth), parent_(parent) {}
     Tree(const Tree&) = delete;
     Tree& operator=(const Tree&) = delete;
     virtual ~Tree() { deleteChildren(); }
 
-    virtual Tree* createChild(T payload, uint16_t depth, Tree* parent) { return new Tree(std::move(payload), depth, parent); }
+    virtual Tree* createChild(T payload, uint16_t depth, Tree* parent) {
+        return new Tree(std::move(payload), depth, parent);
+    }
     // Gives the node four children; the payload type makes them
     // (T::makeChild(parentPayload, quadrant)). Nothing when it has some.
     virtual void split() {
         if (hasChildren()) return;
-        for (int q = 0; q < 4; ++q) children_[q] = createChild(payload_.makeChild(q), uint16_t(depth_ + 1), this);
+        for (int q = 0; q < 4; ++q)
+            children_[q] = createChild(payload_.makeChild(q), uint16_t(depth_ + 1), this);
     }
     void deleteChildren() {
         for (auto*& c : children_) {
             delete c;
             c = nullptr;
+        }
+    }
+
+    // Calls f(node) for this node and, depth first, for the children of
+    // every node for which f answers true.
+    template <class F>
+    void visit(F f) {
+        std::vector<Tree*> stack{this};
+        while (!stack.empty()) {
+            Tree* n = stack.back();
+            stack.pop_back();
+            if (f(n) && n->hasChildren())
+                for (int q = 3; q >= 0; --q) stack.push_back(n->children_[q]);
         }
     }
 

@@ -13,18 +13,12 @@
 #include "tests/render/GLTestSupport.h"
 #include "tests/support/TestData.h"
 #include "tests/terrain/LodGLSupport.h"
+#include "tests/terrain/LodTestSupport.h"
 #include "tools/demodata/DemoData.h"
 
 namespace {
 
 constexpr int kWidth = 360, kHeight = 288;
-
-int deepestLevel(const QuadNode* n) {
-    if (!n->hasChildren()) return n->depth();
-    int d = 0;
-    for (int i = 0; i < 4; ++i) d = std::max(d, deepestLevel(n->child(i)));
-    return d;
-}
 
 bool isBackground(QRgb p) { return qRed(p) > 240 && qGreen(p) < 15 && qBlue(p) > 240; }
 
@@ -56,7 +50,8 @@ protected:
         written = writeDemoTerrain(dir->path(), names, sizes, &error);
         testing::internal::GetCapturedStdout();
         QString cameraError;
-        written = written && demo::writeStartCameras(QString::fromStdString(dir->path()), demo::Options(), &cameraError);
+        written = written &&
+                  demo::writeStartCameras(QString::fromStdString(dir->path()), demo::Options(), &cameraError);
         error += cameraError.toStdString();
         message = error;
     }
@@ -159,7 +154,7 @@ TEST_F(LodGL, LeavesWithoutOwnTexturesShowTheirAncestorsPart) {
         m.maxTextureDepth = textureDepth;
         m.sizeScale = 8;  // every node is too coarse: the tree goes to depth 3
         ASSERT_TRUE(lodgl::settle(m, camera, kWidth, kHeight));
-        EXPECT_EQ(deepestLevel(m.root()), 3);
+        EXPECT_EQ(lodtest::deepest(m.root()), 3);
         (textureDepth ? full : fromRoot) = target->image();
     }
     // The root's texture is 128 pixels for the whole area: coarser, the same
@@ -169,6 +164,25 @@ TEST_F(LodGL, LeavesWithoutOwnTexturesShowTheirAncestorsPart) {
     for (int y = 0; y < fromRoot.height(); ++y)
         for (int x = 0; x < fromRoot.width(); ++x) background += isBackground(fromRoot.pixel(x, y));
     EXPECT_EQ(background, 0);
+}
+
+TEST_F(LodGL, WhileTexturesLoadLeavesShowTheirParents) {
+    lodgl::Map2D map;
+    ASSERT_TRUE(map.open(file(demo::kTileSet3D), area()));
+    QuadTreeMediator& m = *map.mediator;
+    ASSERT_TRUE(lodgl::settle(m, topDown(9000), kWidth, kHeight));
+    const int before = lodtest::deepest(m.root());
+    // Closer: the leaves split at once, their own textures are still on the
+    // way, and the first frame shows the parents' textures in their place.
+    lodgl::frame(m, topDown(2500), kWidth, kHeight);
+    EXPECT_GT(lodtest::deepest(m.root()), before);
+    EXPECT_TRUE(m.isIncomplete());
+    const QImage picture = target->image();
+    int background = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) background += isBackground(picture.pixel(x, y));
+    EXPECT_EQ(background, 0);
+    EXPECT_TRUE(lodgl::settle(m, topDown(2500), kWidth, kHeight));
 }
 
 TEST_F(LodGL, TerrainIn3DFromTheDemoCamera) {
@@ -198,7 +212,8 @@ TEST_F(LodGL, TerrainIn3DFromTheDemoCamera) {
     projector.updateFromGL();
     const BBox3D box = terrain.model.getModelBBox();
     P2D corner[4];
-    const double xs[4] = {box.min.x, box.max.x, box.max.x, box.min.x}, ys[4] = {box.min.y, box.min.y, box.max.y, box.max.y};
+    const double xs[4] = {box.min.x, box.max.x, box.max.x, box.min.x},
+                 ys[4] = {box.min.y, box.min.y, box.max.y, box.max.y};
     for (int i = 0; i < 4; ++i) {
         const P3D p = projector.glCamera.project(xs[i] - terrain.ox, ys[i] - terrain.oy, box.min.z);
         corner[i] = P2D(p.x, p.y);

@@ -73,7 +73,8 @@ TEST(LodQuadTree, PassesRefineNearTheCameraUpToTheMaximumDepthAndSettle) {
     EXPECT_EQ(lodtest::deepest(root), 4);
     EXPECT_GT(leafAt(root, 512, 100)->depth(), leafAt(root, 1000, 1000)->depth());
     // Tiles below the stored depth come from their parents, not the file.
-    for (const auto& name : std::vector<std::string>{"3", "03", "003"}) EXPECT_TRUE(t.manager.hasTile(name)) << name;
+    for (const auto& name : std::vector<std::string>{"3", "03", "003"})
+        EXPECT_TRUE(t.manager.hasTile(name)) << name;
     const int requests = t.model.requests;
     const std::string shape = lodtest::leaves(root);
     const size_t tiles = t.manager.tileCount();

@@ -22,10 +22,18 @@ inline BBox2D boxOfName(const std::string& name, const BBox2D& root) {
     for (int i = int(name.size()) - 2; i >= 0; --i) {
         const P2D c((b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2);
         switch (name[i]) {
-            case '0': b = BBox2D(P2D(b.min.x, c.y), P2D(c.x, b.max.y)); break;
-            case '1': b = BBox2D(c, b.max); break;
-            case '2': b = BBox2D(b.min, c); break;
-            default: b = BBox2D(P2D(c.x, b.min.y), P2D(b.max.x, c.y)); break;
+            case '0':
+                b = BBox2D(P2D(b.min.x, c.y), P2D(c.x, b.max.y));
+                break;
+            case '1':
+                b = BBox2D(c, b.max);
+                break;
+            case '2':
+                b = BBox2D(b.min, c);
+                break;
+            default:
+                b = BBox2D(P2D(c.x, b.min.y), P2D(b.max.x, c.y));
+                break;
         }
     }
     return b;
@@ -38,8 +46,8 @@ public:
     FakeModel(const BBox2D& root, int grid, int realDepth, int maxDepth, double errorAtRoot, HeightFn height)
         : root_(root), grid_(grid), error_(errorAtRoot), height_(std::move(height)) {
         setHeader(BBox3D(P3D(root.min.x, root.min.y, 0), P3D(root.max.x, root.max.y, 1000)),
-                  BBox3D(P3D(root.min.x, root.min.y, 0), P3D(root.max.x, root.max.y, 1000)), -9999.0, maxDepth,
-                  realDepth);
+                  BBox3D(P3D(root.min.x, root.min.y, 0), P3D(root.max.x, root.max.y, 1000)), -9999.0,
+                  maxDepth, realDepth);
         fakeRealDepth_ = realDepth;
     }
 
@@ -58,7 +66,8 @@ public:
         double lo = 1e30, hi = -1e30;
         for (int r = 0; r < grid_; ++r)
             for (int c = 0; c < grid_; ++c) {
-                const double x = b.min.x + b.width() * c / (grid_ - 1), y = b.min.y + b.height() * r / (grid_ - 1);
+                const double x = b.min.x + b.width() * c / (grid_ - 1),
+                             y = b.min.y + b.height() * r / (grid_ - 1);
                 const double h = height_(x, y, depth);
                 d->heights->at(c, r) = h;
                 if (h != -9999.0) lo = std::min(lo, h), hi = std::max(hi, h);

@@ -15,7 +15,8 @@ using lodtest::FakeModel;
 
 constexpr double kNo = -9999.0;
 
-std::shared_ptr<HeightfieldData> grid(int columns, int rows, const std::vector<double>& heights, const BBox3D& box) {
+std::shared_ptr<HeightfieldData> grid(int columns, int rows, const std::vector<double>& heights,
+                                      const BBox3D& box) {
     auto d = std::make_shared<HeightfieldData>();
     d->valid = true;
     d->columns = columns;
@@ -29,7 +30,8 @@ std::shared_ptr<HeightfieldData> grid(int columns, int rows, const std::vector<d
 
 // A tile holding the given data as if it had arrived from the file.
 struct TileWithData {
-    TileWithData(std::shared_ptr<HeightfieldData> d, double scale = 1.0) : model(BBox2D(P2D(0, 0), P2D(1, 1)), 3, 0, 0, 0, nullptr) {
+    TileWithData(std::shared_ptr<HeightfieldData> d, double scale = 1.0)
+        : model(BBox2D(P2D(0, 0), P2D(1, 1)), 3, 0, 0, 0, nullptr) {
         manager.setModel(&model);
         manager.setHeightScale(scale);
         model.hold = true;
@@ -143,9 +145,9 @@ TEST(LodTile, ChildGridsAreDerivedFromTheParentsSamples) {
     auto nw = HeightfieldMRTile::deriveChild(*parent, 0, kNo);
     ASSERT_TRUE(nw);
     EXPECT_EQ(nw->heights->at(0, 0), 2.0);
-    EXPECT_EQ(nw->heights->at(1, 0), 7.0);     // (2 + 12) / 2
-    EXPECT_EQ(nw->heights->at(0, 1), 2.5);     // (2 + 3) / 2
-    EXPECT_EQ(nw->heights->at(1, 1), 7.5);     // ((3 + 13) / 2 + (2 + 12) / 2) / 2
+    EXPECT_EQ(nw->heights->at(1, 0), 7.0);  // (2 + 12) / 2
+    EXPECT_EQ(nw->heights->at(0, 1), 2.5);  // (2 + 3) / 2
+    EXPECT_EQ(nw->heights->at(1, 1), 7.5);  // ((3 + 13) / 2 + (2 + 12) / 2) / 2
     EXPECT_EQ(nw->heights->at(4, 4), 24.0);
     EXPECT_DOUBLE_EQ(nw->box.min.x, 0.0);
     EXPECT_DOUBLE_EQ(nw->box.max.x, 20.0);
@@ -201,14 +203,15 @@ TEST(LodTile, HeightsInterpolateClampAndSkipMissingSamples) {
         bool clamp;
         double expected;
     } cases[] = {
-        {5, 5, false, 2 * 5.5},      // (0.5, 0.5) cells: bilinear
-        {20, 20, true, 2 * 22.0},    // the maximum corner: the last sample
-        {20, 20, false, 2 * 22.0},   // gx = 2 < columns
-        {-1, 5, false, 0.0},         // outside without clamping
-        {-1, 5, true, 2 * 0.5},      // clamped to column 0
-        {25, 5, false, 2 * 20.5},    // gx = 2.5: still inside [0, 3), the column clamped on reading
+        {5, 5, false, 2 * 5.5},     // (0.5, 0.5) cells: bilinear
+        {20, 20, true, 2 * 22.0},   // the maximum corner: the last sample
+        {20, 20, false, 2 * 22.0},  // gx = 2 < columns
+        {-1, 5, false, 0.0},        // outside without clamping
+        {-1, 5, true, 2 * 0.5},     // clamped to column 0
+        {25, 5, false, 2 * 20.5},   // gx = 2.5: still inside [0, 3), the column clamped on reading
     };
-    for (const Case& c : cases) EXPECT_NEAR(t.tile->heightAt(c.x, c.y, c.clamp), c.expected, 1e-9) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_NEAR(t.tile->heightAt(c.x, c.y, c.clamp), c.expected, 1e-9) << c.x << "," << c.y;
     // A no-height sample among the four: the first valid one, unscaled.
     d->heights->at(1, 1) = kNo;
     EXPECT_EQ(t.tile->heightAt(15, 15, false), 12.0);  // h00 = (1, 1) missing: h01 = (1, 2)
@@ -233,7 +236,8 @@ TEST(LodTile, DrapingFollowsTheTerrainAndKeepsBridgeHeights) {
     // Shorter than the half spacing: the end point only, the start point
     // too for the first segment; 0.05 or less adds nothing.
     out.clear();
-    t.manager.addPathSegment(t.handle, {{10, 10, 0, 0}, {12, 10, 0, 0}, {13, 10, 0, 0}, {13.04, 10, 0, 0}}, out);
+    t.manager.addPathSegment(t.handle, {{10, 10, 0, 0}, {12, 10, 0, 0}, {13, 10, 0, 0}, {13.04, 10, 0, 0}},
+                             out);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_DOUBLE_EQ(out[0].x, 10);
     EXPECT_DOUBLE_EQ(out[1].x, 12);
@@ -241,7 +245,8 @@ TEST(LodTile, DrapingFollowsTheTerrainAndKeepsBridgeHeights) {
     // A bridge: start (3) and inside (1) points keep their own heights, the
     // end (4) starts the next draped segment at its own height.
     out.clear();
-    t.manager.addPathSegment(t.handle, {{2, 2, 0, 0}, {4, 2, 7, 3}, {6, 2, 8, 1}, {8, 2, 9, 4}, {9, 2, 0, 0}}, out);
+    t.manager.addPathSegment(t.handle, {{2, 2, 0, 0}, {4, 2, 7, 3}, {6, 2, 8, 1}, {8, 2, 9, 4}, {9, 2, 0, 0}},
+                             out);
     ASSERT_EQ(out.size(), 6u);
     EXPECT_NEAR(out[0].z, 4, 1e-9);   // terrain at x = 2
     EXPECT_NEAR(out[1].z, 14, 1e-9);  // bridge start's own height 7, scaled
@@ -282,7 +287,8 @@ struct MeshSum {
 void add(MeshSum& sum, const OGLHeightfieldMRTile::Mesh& mesh) {
     for (const auto& strip : mesh.strips)
         for (size_t i = 2; i < strip.size(); ++i) {
-            const double a = (i % 2 == 0) ? area(strip[i - 2], strip[i - 1], strip[i]) : area(strip[i - 1], strip[i - 2], strip[i]);
+            const double a = (i % 2 == 0) ? area(strip[i - 2], strip[i - 1], strip[i])
+                                          : area(strip[i - 1], strip[i - 2], strip[i]);
             (a > 0 ? sum.area : sum.negative) += a;
             ++sum.triangles;
             for (size_t k = i - 2; k <= i; ++k) sum.used.insert(strip[k]);
