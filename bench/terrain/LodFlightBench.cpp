@@ -30,6 +30,7 @@
 #include "terrain/lod/MRModelManager.h"
 #include "terrain/lod/QuadTreeMediator.h"
 #include "terrain/texture/TextureManager.h"
+#include "tests/terrain/LodTestSupport.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ void BM_TerrainFlight(benchmark::State& state) {
     if (!target.Initialize() || !target.BeginCapture()) return state.SkipWithError("no offscreen target");
 
     FlightFigures loading, compiled;
+    double staticReadBack = 0, staticGiven = 0;
     for (auto _ : state) {
         CountingModel model;
         MRModelManager manager;
@@ -175,6 +177,26 @@ void BM_TerrainFlight(benchmark::State& state) {
             terrain.draw();
         }
         fly(compiled);
+        // Passes over the settled tree of one camera of the path: with the
+        // matrices read back from GL (as the views do) and with the same
+        // matrices handed in, which leaves the walk over the nodes alone.
+        for (bool readBack : {true, false}) {
+            const Camera camera = flightCamera(kFrames / 2);
+            terrain.readGLMatrices = true;
+            terrain.cameraChanged(camera);
+            double seconds = 0, nodes = 0;
+            for (int i = 0; i < 50; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                if (readBack)
+                    terrain.cameraChanged(camera);
+                else
+                    lodtest::pass(terrain, camera, camera.nearClip, camera.farClip);
+                seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                nodes += countNodes(terrain.root());
+            }
+            (readBack ? staticReadBack : staticGiven) += 1e6 * seconds / (nodes / 1000.0);
+        }
+        terrain.readGLMatrices = true;
         terrain.releaseTextures();
         terrain.deleteSubtrees();
     }
@@ -183,6 +205,8 @@ void BM_TerrainFlight(benchmark::State& state) {
     auto& c = state.counters;
     c["pass_us_per_1000_nodes"] =
         1e6 * (loading.passSeconds + compiled.passSeconds) / ((loading.nodes + compiled.nodes) / 1000.0);
+    c["static_pass_us_per_1000_nodes"] = staticReadBack / runs;
+    c["static_pass_us_per_1000_nodes_no_readback"] = staticGiven / runs;
     c["nodes_per_frame"] = (loading.nodes + compiled.nodes) / (2.0 * kFrames * runs);
     c["fps_loading"] = kFrames * runs / loading.frameSeconds;
     c["fps_compiled"] = kFrames * runs / compiled.frameSeconds;
