@@ -152,6 +152,16 @@ void QuadTreeMediator::drawTilesOnly(QuadNode* node) {
     if (manager_ && !q.box.isDisjoint(modelBox_) && tileReady(node)) manager_->drawTile(q.tile);
 }
 
+// The pass's progressive flag and mipmap setting, as the node's texture
+// takes them at its next bind.
+void QuadTreeMediator::copyDrawFlags(Quad& q) const {
+    q.asynchronous = progressive;
+    if (q.mipmapping != mipmapSetting_) {
+        q.mipmapping = mipmapSetting_;
+        q.mipmappingChanged = true;
+    }
+}
+
 void QuadTreeMediator::drawNode(QuadNode* node) {
     Quad& q = node->quad();
     const int d = node->depth();
@@ -169,11 +179,7 @@ void QuadTreeMediator::drawNode(QuadNode* node) {
 
     CTextureManager* textures = CTextureManager::instance();
     const QuadTextureParams params = textureParams();
-    q.asynchronous = progressive;
-    if (q.mipmapping != mipmapSetting_) {
-        q.mipmapping = mipmapSetting_;
-        q.mipmappingChanged = true;
-    }
+    copyDrawFlags(q);
     if (mode == 0 || d <= collapseDepth) {
         if (d <= maxTextureDepth && !q.texture && (q.textureTooCoarse || (d <= collapseDepth && progressive)))
             q.requestTexture(params);
@@ -206,11 +212,7 @@ void QuadTreeMediator::drawLeaf(QuadNode* node) {
     const int d = node->depth();
     CTextureManager* textures = CTextureManager::instance();
     const QuadTextureParams params = textureParams();
-    q.asynchronous = progressive;
-    if (q.mipmapping != mipmapSetting_) {
-        q.mipmapping = mipmapSetting_;
-        q.mipmappingChanged = true;
-    }
+    copyDrawFlags(q);
     glEnable(GL_TEXTURE_2D);
 
     // 1. Own texture.

@@ -154,6 +154,7 @@ private:
     // Draw pass.
     bool prepareTextureScale();
     void drawTree();
+    void copyDrawFlags(Quad& q) const;
     void drawNode(QuadNode* node);
     void drawLeaf(QuadNode* node);
     void drawTilesOnly(QuadNode* node);
