@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -81,14 +82,10 @@ public:
     long requests = 0;
 };
 
-// The fixed path: from the south edge northward across the area at 500 to
-// 900 m above the valley, swaying east and west, looking ahead and down.
+// The demo data's fixed flight, with the view's clip values.
 Camera flightCamera(int frame) {
-    const double t = double(frame) / (kFrames - 1);
-    const double x = 5000 + 2500 * std::sin(2 * M_PI * t), y = 500 + 8000 * t,
-                 z = 1100 + 200 * std::cos(2 * M_PI * t);
-    Camera c(P3D(x, y, z), P3D(x + 600 * std::cos(2 * M_PI * t), y + 2500, z - 900), V3D(0, 0, 1), 30, 22.5,
-             kWidth, kHeight);
+    static const std::vector<Camera> path = demoFlightPath(kFrames, kWidth, kHeight);
+    Camera c = path[size_t(frame)];
     double nearDistance, farDistance;
     displayDepthRange(c, nearDistance, farDistance);
     c.setClip(float(nearDistance), float(farDistance));

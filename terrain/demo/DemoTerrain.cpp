@@ -325,3 +325,15 @@ bool writeDemoTerrain(const std::string& rawFolder, const DemoTerrainNames& name
            writeTileSet(folder, names, sizes, error) && writeHeightField(folder, names, sizes, error) &&
            writeScene(folder, names, error);
 }
+
+std::vector<Camera> demoFlightPath(int frames, int width, int height) {
+    std::vector<Camera> path;
+    for (int i = 0; i < frames; ++i) {
+        const double t = frames > 1 ? double(i) / (frames - 1) : 0.0;
+        const double a = 2 * M_PI * t;
+        const double x = 5000 + 2500 * std::sin(a), y = 500 + 8000 * t, z = 1100 + 200 * std::cos(a);
+        path.emplace_back(P3D(x, y, z), P3D(x + 600 * std::cos(a), y + 2500, z - 900), V3D(0, 0, 1), 30,
+                          22.5, width, height);
+    }
+    return path;
+}
