@@ -161,6 +161,25 @@ TEST(LodQuadTree, HeightQueriesDescendOnlyThroughReadyTiles) {
     EXPECT_FALSE(flat.getHeightAt(100, 100, h));
 }
 
+TEST(LodQuadTree, AHeightScaleChangeRebuildsTheTilesAtTheNextPass) {
+    Terrain t;
+    t.readyRoot();
+    QuadNode* root = t.mediator.root();
+    t.split(root);
+    t.mediator.collapseDepth = 5;  // keep the children from the far camera
+    const uint32_t ne = root->child(1)->quad().tile;
+    ASSERT_DOUBLE_EQ(t.manager.tileBBox(ne).max.z, 100.0);
+    t.mediator.updateModel(2.0);
+    EXPECT_DOUBLE_EQ(t.mediator.heightScale(), 2.0);
+    EXPECT_DOUBLE_EQ(t.manager.tileBBox(ne).max.z, 100.0);  // not before the pass
+    lodtest::pass(t.mediator, farCamera());
+    EXPECT_DOUBLE_EQ(t.manager.tileBBox(ne).max.z, 200.0);
+    EXPECT_DOUBLE_EQ(t.manager.tile(ne)->geometricError, 2.0 * 100.0 / 2);
+    double h = 0;
+    ASSERT_TRUE(t.mediator.getHeightAt(900, 900, h));
+    EXPECT_DOUBLE_EQ(h, 200.0);
+}
+
 TEST(LodQuadTree, TileNamesMatchTheNodesOfSplits) {
     QuadTreeMediator m(nullptr, new QuadNode(Quad(kRoot), 0, nullptr));
     m.setBBox(kRoot);
