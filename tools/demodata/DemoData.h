@@ -43,6 +43,7 @@ inline constexpr char kHeightMap[] = "heightmodel.cfg";   // HEIGHTMAP, below HE
 inline constexpr char kTileSet3D[] = "Scene/demo.qtf";       // the scene's map texture
 inline constexpr char kHeightField3D[] = "Scene/demo.qthf";  // the scene's height field
 inline constexpr char kStartCameras3D[] = "Scene/demo.cam";  // the scene's CAMERAS list
+inline constexpr char kFlightCameras3D[] = "Scene/flight.cam";  // the terrain benchmark's flight
 inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";  // the demo project (part 3)
 
 // The views' overview insets (DemoViewAids.cpp): OVERVIEWMAPDIR and the two
@@ -92,6 +93,9 @@ bool writeStartCameras(const QString& folder, const Options& options, QString* e
 bool writeViewAidFiles(const QString& folder, const Options& options, QString* error);
 // The area the overview picture covers (Gauss-Krueger zone 3).
 BBox2D overviewPictureBox();
+// The terrain benchmark's fixed flight (demoFlightPath) as a camera list,
+// kFlightCameras3D (DemoFlight.cpp).
+bool writeFlightCameras(const QString& folder, const Options& options, QString* error);
 
 // Part 3 (DemoGeoObjects.cpp): the demo project kDemoProject on the demo
 // area, written with ProjectManager in the current format.
