@@ -15,7 +15,13 @@ namespace {
 
 std::atomic<int> textureSize{64};
 
+std::string& pictureFolder() {
+    static std::string folder;
+    return folder;
+}
+
 QString installationFolder() {
+    if (!pictureFolder().empty()) return QString::fromLocal8Bit(pictureFolder().c_str());
     if (const Product* product = Product::current())
         if (!product->getInstallDir().isEmpty()) return product->getInstallDir();
     if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
@@ -51,6 +57,10 @@ int signTextureSize() { return textureSize.load(); }
 void setSignTextureSize(int pixels) {
     if (pixels > 0) textureSize.store(pixels);
 }
+
+void setSignPictureFolder(const std::string& folder) { pictureFolder() = folder; }
+
+std::string signPictureFolder() { return installationFolder().toLocal8Bit().toStdString(); }
 
 std::string signPicturePath(const std::string& name) {
     return resolvePath(QString::fromLocal8Bit(name.c_str()), installationFolder()).toLocal8Bit().toStdString();

@@ -19,9 +19,13 @@ inline constexpr char kDefaultSignPicture[] = ".\\default.jpg";
 int signTextureSize();
 void setSignTextureSize(int pixels);
 
+// The folder relative picture names are taken below: the one set here, else
+// the installation folder of the current product, else the program's folder.
+void setSignPictureFolder(const std::string& folder);
+std::string signPictureFolder();
+
 // The file a picture name refers to: "\" read as "/", a relative name taken
-// below the installation folder of the current product (the program's folder
-// without one), letter case looked up as the file system has it.
+// below signPictureFolder(), letter case looked up as the file system has it.
 std::string signPicturePath(const std::string& name);
 
 // What a sign holds of its picture: the texture and the image file (both
