@@ -287,6 +287,9 @@ bool fontFailureReported = false;
 }  // namespace
 
 bool AnnotationDraw2D::provideFont(POIDrawable2D& sign) {
+    // The label goes without its text when the font cannot be had; the
+    // reason is told once (the font kit's own error as it was raised).
+    const char* missing = nullptr;
     try {
         if (!POIDrawable2D::sharedFace()) {
             if (!POIDrawable2D::sharedFontFile().empty())
@@ -294,21 +297,24 @@ bool AnnotationDraw2D::provideFont(POIDrawable2D& sign) {
             else
                 POIDrawable2D::loadFont();
         }
-        if (!POIDrawable2D::sharedFace()) throw SharedException("No face set for sign text", -1);
-        if (!POIDrawable2D::sharedFont()) {
+        if (!POIDrawable2D::sharedFace()) {
+            missing = "No face set for sign text";
+        } else if (!POIDrawable2D::sharedFont()) {
             sign.createFont();
-            if (!POIDrawable2D::sharedFont()) throw SharedException("No font created for sign text", -1);
+            if (!POIDrawable2D::sharedFont()) missing = "No font created for sign text";
         }
-        fontFailureReported = false;
-        return true;
     } catch (const SharedException& e) {
-        // The label is drawn without its text; the reason is told once.
-        if (!fontFailureReported) {
-            std::fprintf(stderr, "Sign text not drawn: %s\n", e.what());
-            fontFailureReported = true;
-        }
+        if (!fontFailureReported) std::fprintf(stderr, "Sign text not drawn: %s\n", e.what());
+        fontFailureReported = true;
         return false;
     }
+    if (missing) {
+        if (!fontFailureReported) std::fprintf(stderr, "Sign text not drawn: %s\n", missing);
+        fontFailureReported = true;
+        return false;
+    }
+    fontFailureReported = false;
+    return true;
 }
 
 void AnnotationDraw2D::draw(POIDrawable2D& sign) {

@@ -11,6 +11,7 @@
 #include <QOpenGLContext>
 
 #include <algorithm>
+#include <cmath>
 
 #include <GL/gl.h>
 
@@ -98,11 +99,11 @@ POIDrawable2D::~POIDrawable2D() {
 void POIDrawable2D::draw() {
     if (!visible || !strategy_) return;
     deleteOrphanLists();
-    if (fadeOut && fadeLevel > 0.0) {
-        fadeLevel = std::max(0.0, fadeLevel - 0.1);
-        GeoObjectManager::instance()->redraw2D = true;
-    } else if (!fadeOut && fadeLevel < 1.0) {
-        fadeLevel = std::min(1.0, fadeLevel + 0.1);
+    // Steps of a tenth, counted on the grid of tenths: repeated additions of
+    // 0.1 would end a hair away from 0 and 1 and never finish the fade.
+    const int step = fadeOut ? (fadeLevel > 0.0 ? -1 : 0) : (fadeLevel < 1.0 ? 1 : 0);
+    if (step != 0) {
+        fadeLevel = std::clamp(std::round(fadeLevel * 10.0) + step, 0.0, 10.0) / 10.0;
         GeoObjectManager::instance()->redraw2D = true;
     }
     strategy_->draw(*this);
