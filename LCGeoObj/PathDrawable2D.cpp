@@ -3,12 +3,14 @@
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
 #include "UtilsLib/XML_File.h"
+#include "render/DispManager.h"
 #include "geometry/core/BBox2D.h"
 #include "geometry/core/Line2D.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
@@ -129,6 +131,54 @@ void PathDrawable2D::forEachKilometre(const std::vector<P2D>& pts,
     }
 }
 
+std::vector<int> PathDrawable2D::bandPoints(const std::vector<P2D>& pts, double tolerance) {
+    std::vector<int> kept;
+    const int n = static_cast<int>(pts.size());
+    if (n == 0) return kept;
+    // Runs without repeated points first.
+    std::vector<int> distinct;
+    distinct.reserve(pts.size());
+    distinct.push_back(0);
+    for (int i = 1; i < n; ++i)
+        if (!samePoint(pts[size_t(i)], pts[size_t(distinct.back())])) distinct.push_back(i);
+    const int m = static_cast<int>(distinct.size());
+    if (tolerance <= 0.0 || m < 3) return distinct;
+    std::vector<char> keep(size_t(m), 0);
+    std::vector<std::pair<int, int>> stack;
+    constexpr int kRun = 256;
+    for (int start = 0; start < m - 1; start += kRun) {
+        const int end = std::min(start + kRun, m - 1);
+        keep[size_t(start)] = keep[size_t(end)] = 1;
+        stack.emplace_back(start, end);
+        while (!stack.empty()) {
+            const auto [a, b] = stack.back();
+            stack.pop_back();
+            if (b - a < 2) continue;
+            const P2D& pa = pts[size_t(distinct[size_t(a)])];
+            const P2D& pb = pts[size_t(distinct[size_t(b)])];
+            const double dx = pb.x - pa.x, dy = pb.y - pa.y, len2 = dx * dx + dy * dy;
+            double worst = -1.0;
+            int at = -1;
+            for (int i = a + 1; i < b; ++i) {
+                const P2D& q = pts[size_t(distinct[size_t(i)])];
+                double t = len2 > 0.0 ? ((q.x - pa.x) * dx + (q.y - pa.y) * dy) / len2 : 0.0;
+                t = std::clamp(t, 0.0, 1.0);
+                const double ex = pa.x + t * dx - q.x, ey = pa.y + t * dy - q.y;
+                const double e = ex * ex + ey * ey;
+                if (e > worst) worst = e, at = i;
+            }
+            if (worst > tolerance * tolerance) {
+                keep[size_t(at)] = 1;
+                stack.emplace_back(a, at);
+                stack.emplace_back(at, b);
+            }
+        }
+    }
+    for (int i = 0; i < m; ++i)
+        if (keep[size_t(i)]) kept.push_back(distinct[size_t(i)]);
+    return kept;
+}
+
 bool PathDrawable2D::ringContains(const std::vector<P2D>& ring, const P2D& p) {
     // Crossings of a ray from p towards +x, that is to a point beyond the
     // ring's box; each edge counts with its lower end in and its upper end
@@ -216,20 +266,29 @@ void PathDrawable2D::drawBand() {
     const float dim = GeoObjectManager::instance()->highlightRunning ? 0.7f : 1.0f;
     glColor4f(pathColor.r, pathColor.g, pathColor.b, alpha * dim);
     const int n = owner_->pointCount();
-    // Every point's position is cached for the passes that follow.
+    // Every point's position is cached in the point and, with its bridge
+    // mode and mark, in the frame's own arrays, which the passes that follow
+    // read: one walk over the points per frame.
+    framePoints_.resize(size_t(n));
+    frameBridge_.resize(size_t(n));
+    frameMarked_.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
         LinkedPathPoint* p = owner_->point(i);
         const P2D q = p->get2DPosition();
         p->drawX = q.x;
         p->drawY = q.y;
+        framePoints_[size_t(i)] = q;
+        frameBridge_[size_t(i)] = static_cast<unsigned char>(p->bridgeMode());
+        frameMarked_[size_t(i)] = selected && owner_->isPointMarked(i);
     }
     if (n < 2) return;
+    // A quarter of a pixel is the most the band may move from the line.
+    const std::vector<P2D>& pts = framePoints_;
+    const std::vector<int> through = bandPoints(pts, 0.25 * dispManager->camera.pixelHeight);
     glBegin(GL_TRIANGLE_STRIP);
-    for (int i = 1; i < n; ++i) {
-        const LinkedPathPoint* a = owner_->point(i - 1);
-        const LinkedPathPoint* c = owner_->point(i);
-        const P2D p(a->drawX, a->drawY), q(c->drawX, c->drawY);
-        if (samePoint(p, q)) continue;
+    for (size_t k = 1; k < through.size(); ++k) {
+        const P2D& p = pts[size_t(through[k - 1])];
+        const P2D& q = pts[size_t(through[k])];
         const double l = distance(p, q);
         const double nx = -(q.y - p.y) / l * halfWidth, ny = (q.x - p.x) / l * halfWidth;
         glVertex3d(p.x + nx, p.y + ny, 0.0);
@@ -249,12 +308,10 @@ void PathDrawable2D::drawBridgeDashes() {
     glLineStipple(5, 0xAAAA);
     glEnable(GL_LINE_STIPPLE);
     glBegin(GL_LINE_STRIP);
-    const int n = owner_->pointCount();
-    for (int i = 0; i < n; ++i) {
-        const LinkedPathPoint* p = owner_->point(i);
-        if (p->bridgeMode() == 0) continue;
-        glVertex3d(p->drawX, p->drawY, 0.0);
-        if (p->bridgeMode() == 4) {
+    for (size_t i = 0; i < framePoints_.size(); ++i) {
+        if (frameBridge_[i] == 0) continue;
+        glVertex3d(framePoints_[i].x, framePoints_[i].y, 0.0);
+        if (frameBridge_[i] == 4) {
             glEnd();
             glBegin(GL_LINE_STRIP);
         }
@@ -313,23 +370,30 @@ void PathDrawable2D::drawPointMarks() {
     // triangles (each dart is the fan tip, corner, notch, corner); their
     // bridge spokes as one batch of lines afterwards.
     std::vector<P2D> darts, spokes;
+    P2D lastDart;
     auto colour = [](const RGBAColor& c) { glColor4f(c.r, c.g, c.b, 1.0f); };
     for (int i = 0; i < n; ++i) {
-        const LinkedPathPoint* p = owner_->point(i);
-        const P2D P(p->drawX, p->drawY);
-        const int mode = p->bridgeMode();
-        if (owner_->isPointMarked(i) && ownerSelected) {
+        const P2D& P = framePoints_[size_t(i)];
+        const int mode = frameBridge_[size_t(i)];
+        if (frameMarked_[size_t(i)] && ownerSelected) {
             colour(markingColor);
             drawCircle(P.x, P.y, 1.5 * r, i == 0);
             colour(pointColor);
             drawCircle(P.x, P.y, r, false);
             bridgeMark(mode, P.x, P.y, r);
         } else if (i > 0 && i < n - 1) {
-            const LinkedPathPoint* prev = owner_->point(i - 1);
-            const LinkedPathPoint* next = owner_->point(i + 1);
-            const V2D D(next->drawX - prev->drawX, next->drawY - prev->drawY);
-            const double len = std::hypot(D.x, D.y);
+            // A dart closer than its size to the last one drawn would lie
+            // mostly on top of it: a dense track shows every other, every
+            // third ... dart, zooming in shows them all.
+            if (!darts.empty() && std::fabs(P.x - lastDart.x) < s && std::fabs(P.y - lastDart.y) < s &&
+                distance(P, lastDart) < s)
+                continue;
+            const P2D& prev = framePoints_[size_t(i - 1)];
+            const P2D& next = framePoints_[size_t(i + 1)];
+            const V2D D(next.x - prev.x, next.y - prev.y);
+            const double len = std::sqrt(D.x * D.x + D.y * D.y);
             if (len <= 1e-5) continue;
+            lastDart = P;
             const V2D a = D * (s / len);
             const V2D b(-0.5 * a.x + 0.866 * a.y, -0.866 * a.x - 0.5 * a.y);
             const V2D c(-0.5 * a.x - 0.866 * a.y, 0.866 * a.x - 0.5 * a.y);
@@ -361,12 +425,8 @@ void PathDrawable2D::drawDistanceTicks() {
     if (e > 20000.0) return;
     const double s = markSize(pointRadius);
     glColor4f(0.0f, 0.0f, 0.0f, static_cast<float>(distanceTickAlpha(e)));
-    const int n = owner_->pointCount();
-    std::vector<P2D> pts;
-    pts.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) pts.emplace_back(owner_->point(i)->drawX, owner_->point(i)->drawY);
     glBegin(GL_LINES);
-    forEachKilometre(pts, [&](const P2D& q, const V2D& d) {
+    forEachKilometre(framePoints_, [&](const P2D& q, const V2D& d) {
         const V2D across(d.y * 1.2 * s, -d.x * 1.2 * s);
         glVertex3d(q.x + across.x, q.y + across.y, 0.0);
         glVertex3d(q.x - across.x, q.y - across.y, 0.0);

@@ -66,6 +66,12 @@ public:
     // 1000 2D-model units of length from the start of the line.
     static void forEachKilometre(const std::vector<P2D>& points,
                                  const std::function<void(const P2D&, const V2D&)>& f);
+    // Indices of the points the band is drawn through: the line simplified
+    // within `tolerance` (Douglas-Peucker on runs of at most 256 points, so
+    // the work stays linear), first and last point kept, repeated points
+    // (equal within 1e-6) dropped. The band of a long track in a zoomed-out
+    // view then costs what it shows.
+    static std::vector<int> bandPoints(const std::vector<P2D>& points, double tolerance);
     // Even-odd test of a closed ring (the closing edge from the last point to
     // the first is implied); a ray from p crosses the edges.
     static bool ringContains(const std::vector<P2D>& ring, const P2D& p);
@@ -93,4 +99,9 @@ private:
 
     Path* owner_ = nullptr;
     GLUtesselator* tessellator_ = nullptr;
+    // The points of the frame being drawn: positions, bridge modes and
+    // marks (of a selected line), gathered by drawBand.
+    std::vector<P2D> framePoints_;
+    std::vector<unsigned char> frameBridge_;
+    std::vector<unsigned char> frameMarked_;
 };

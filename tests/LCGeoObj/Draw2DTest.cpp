@@ -114,6 +114,21 @@ TEST_F(Draw2DTest, KilometreTicksAndTheirFading) {
     EXPECT_NEAR(PathDrawable2D::markSize(10000.0), 0.3846 * 0.7 * 10000.0, 1e-9);
 }
 
+TEST_F(Draw2DTest, BandLeavesOutWhatNoPixelShows) {
+    // A bend of 0.1 goes within a tolerance of 0.5 and stays within 0.05;
+    // repeated points never make a segment.
+    const std::vector<P2D> bend = {P2D(0, 0), P2D(1, 0.1), P2D(2, 0), P2D(2, 0), P2D(2, 5)};
+    EXPECT_EQ(PathDrawable2D::bandPoints(bend, 0.5), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(PathDrawable2D::bandPoints(bend, 0.05), (std::vector<int>{0, 1, 2, 4}));
+    EXPECT_EQ(PathDrawable2D::bandPoints(bend, 0.0), (std::vector<int>{0, 1, 2, 4}));
+    // A straight run of 1000 points keeps its ends and the ends of the runs
+    // of 256 it is simplified in.
+    std::vector<P2D> straight;
+    for (int i = 0; i < 1000; ++i) straight.emplace_back(3.0 * i, 2.0 * i);
+    EXPECT_EQ(PathDrawable2D::bandPoints(straight, 0.1), (std::vector<int>{0, 256, 512, 768, 999}));
+    EXPECT_EQ(PathDrawable2D::bandPoints({P2D(1, 1), P2D(1, 1)}, 0.1), (std::vector<int>{0}));
+}
+
 TEST_F(Draw2DTest, LineHitsFollowTheEyeHeight) {
     // A line of one point has no segment: never hit, not even on its point.
     std::unique_ptr<Path> single = pathOf(Path::kLine, {P2D(1000, 1000)});
