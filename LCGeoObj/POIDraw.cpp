@@ -4,6 +4,7 @@
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/POIDrawable2D.h"
 #include "LCGeoObj/POIDrawable3D.h"
+#include "LCGeoObj/UnitCircle.h"
 #include "UtilsLib/SharedException.h"
 #include "app/ConfigManager.h"
 #include "render/fonts/GlttFont.h"
@@ -17,27 +18,11 @@ namespace {
 
 RGBAColor rgba(const QColor& c) { return ConfigValues::fromQColor(c); }
 
-// The unit circle of circle markers: 13 points at 30 degree steps, the last
-// equal to the first.
-constexpr double kCircle[13][2] = {{1.0, 0.0},       {0.866025, 0.5},   {0.5, 0.866025},  {0.0, 1.0},
-                                   {-0.5, 0.866025}, {-0.866025, 0.5},  {-1.0, 0.0},      {-0.866025, -0.5},
-                                   {-0.5, -0.866025}, {0.0, -1.0},      {0.5, -0.866025}, {0.866025, -0.5},
-                                   {1.0, 0.0}};
-
 void vertex(double x, double y) { glVertex3d(x, y, 1.0); }
 
-// A rectangle's outline at z = 1.
-void rectangleLoop(const BBox2D& b) {
-    glBegin(GL_LINE_LOOP);
-    vertex(b.min.x, b.min.y);
-    vertex(b.max.x, b.min.y);
-    vertex(b.max.x, b.max.y);
-    vertex(b.min.x, b.max.y);
-    glEnd();
-}
-
-void filledRectangle(const BBox2D& b) {
-    glBegin(GL_QUADS);
+// A rectangle at z = 1: its outline (GL_LINE_LOOP) or filled (GL_QUADS).
+void rectangle(GLenum mode, const BBox2D& b) {
+    glBegin(mode);
     vertex(b.min.x, b.min.y);
     vertex(b.max.x, b.min.y);
     vertex(b.max.x, b.max.y);
@@ -90,7 +75,9 @@ Placement place(POIDrawable2D& sign, const P2D& c) {
     return p;
 }
 
-P2D positionOf(const POIDrawable2D& sign) { return sign.owner() ? sign.owner()->position2D() : P2D(0.0, 0.0); }
+P2D positionOf(const POIDrawable2D& sign) {
+    return sign.owner() ? sign.owner()->position2D() : P2D(0.0, 0.0);
+}
 
 double eyeOf(const POIDrawable2D& sign) { return geo::eyeHeight(sign.dispManager); }
 
@@ -173,13 +160,13 @@ void PicSignDraw2D::draw(POIDrawable2D& sign) {
     glBindTexture(GL_TEXTURE_2D, 0);
     if (sign.borderType() != 0) {
         rgb(sign.borderColor(), 1.0);
-        rectangleLoop(boxAround(at.c, hw, hh));
+        rectangle(GL_LINE_LOOP, boxAround(at.c, hw, hh));
     }
     if (sign.isSelected()) {
         glEnable(GL_LINE_SMOOTH);
         glLineWidth(3.0f);
         glColor4f(1.0f, 0.3f, 0.0f, 1.0f);
-        rectangleLoop(boxAround(at.c, 1.15 * hw, 1.15 * hh));
+        rectangle(GL_LINE_LOOP, boxAround(at.c, 1.15 * hw, 1.15 * hh));
     }
     sign.setHitBox(pickBox(at.c, hw, hh));
     glPopMatrix();
@@ -193,7 +180,7 @@ void TextSignDraw2D::draw(POIDrawable2D& sign) {
     const double alpha = opacity(clampedAlpha(sign.backAlpha()), at.dimmed, sign.fadeLevel);
     const BBox2D square = boxAround(at.c, s, s);
     rgb(sign.frameColor(), alpha);
-    filledRectangle(square);
+    rectangle(GL_QUADS, square);
     glDisable(GL_BLEND);
     rgb(sign.textColor(), 1.0);
     glBegin(GL_LINES);
@@ -204,11 +191,11 @@ void TextSignDraw2D::draw(POIDrawable2D& sign) {
     glEnd();
     if (sign.borderType() != 0) {
         rgb(sign.borderColor(), 1.0);
-        rectangleLoop(square);
+        rectangle(GL_LINE_LOOP, square);
     }
     if (sign.isSelected()) {
         glColor4f(1.0f, 0.6f, 0.0f, 1.0f);
-        rectangleLoop(boxAround(at.c, 1.25 * s, 1.25 * s));
+        rectangle(GL_LINE_LOOP, boxAround(at.c, 1.25 * s, 1.25 * s));
     }
     sign.setHitBox(boxAround(at.c, 1.25 * s, 1.25 * s));
 }
@@ -226,12 +213,12 @@ void MarkerDraw2D::draw(POIDrawable2D& sign) {
     const double a = 0.4 * s, b = 1.6 * s;
     switch (type) {
         case 1:
-            filledRectangle(boxAround(at.c, a, b));
-            filledRectangle(boxAround(at.c, b, a));
+            rectangle(GL_QUADS, boxAround(at.c, a, b));
+            rectangle(GL_QUADS, boxAround(at.c, b, a));
             break;
         case 2:
             glBegin(GL_TRIANGLE_FAN);
-            for (const auto& p : kCircle) vertex(x + s * p[0], y + s * p[1]);
+            for (const auto& p : kUnitCircle) vertex(x + s * p[0], y + s * p[1]);
             glEnd();
             break;
         case 3:
@@ -242,7 +229,7 @@ void MarkerDraw2D::draw(POIDrawable2D& sign) {
             glEnd();
             break;
         default:
-            filledRectangle(boxAround(at.c, s, s));
+            rectangle(GL_QUADS, boxAround(at.c, s, s));
             break;
     }
     glDisable(GL_BLEND);
@@ -251,12 +238,13 @@ void MarkerDraw2D::draw(POIDrawable2D& sign) {
         glBegin(GL_LINE_LOOP);
         switch (type) {
             case 1:
-                for (const auto& p : {P2D(-a, b), P2D(a, b), P2D(a, a), P2D(b, a), P2D(b, -a), P2D(a, -a),
-                                      P2D(a, -b), P2D(-a, -b), P2D(-a, -a), P2D(-b, -a), P2D(-b, a), P2D(-a, a)})
+                for (const auto& p :
+                     {P2D(-a, b), P2D(a, b), P2D(a, a), P2D(b, a), P2D(b, -a), P2D(a, -a), P2D(a, -b),
+                      P2D(-a, -b), P2D(-a, -a), P2D(-b, -a), P2D(-b, a), P2D(-a, a)})
                     vertex(x + p.x, y + p.y);
                 break;
             case 2:
-                for (const auto& p : kCircle) vertex(x + s * p[0], y + s * p[1]);
+                for (const auto& p : kUnitCircle) vertex(x + s * p[0], y + s * p[1]);
                 break;
             case 3:
                 vertex(x - s, y - s);
@@ -275,7 +263,7 @@ void MarkerDraw2D::draw(POIDrawable2D& sign) {
     if (sign.isSelected()) {
         const double f = selectionFactor(type) * s;
         glColor4f(1.0f, 0.6f, 0.0f, 1.0f);
-        rectangleLoop(boxAround(at.c, f, f));
+        rectangle(GL_LINE_LOOP, boxAround(at.c, f, f));
     }
     sign.setHitBox(pickBox(at.c, s));
 }
@@ -336,9 +324,9 @@ void AnnotationDraw2D::draw(POIDrawable2D& sign) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glPushMatrix();
-    const bool compile = sign.displayList < 0 || sign.displayListContext != POIDrawable2D::currentContext() || sign.changed ||
-                         highlightRunning || sign.fadeOut != lastFadeOut || at.dimmed || lastDimmed ||
-                         sign.fadeLevel != lastFadeLevel;
+    const bool compile = sign.displayList < 0 || sign.displayListContext != POIDrawable2D::currentContext() ||
+                         sign.changed || highlightRunning || sign.fadeOut != lastFadeOut || at.dimmed ||
+                         lastDimmed || sign.fadeLevel != lastFadeLevel;
     if (compile) {
         sign.setChanged(false);
         sign.releaseDisplayList();
@@ -352,7 +340,7 @@ void AnnotationDraw2D::draw(POIDrawable2D& sign) {
             glNewList(list, GL_COMPILE_AND_EXECUTE);
         }
         rgb(sign.frameColor(), opacity(sign.backAlpha(), at.dimmed, sign.fadeLevel));
-        filledRectangle(background(at.c, W, H, k));
+        rectangle(GL_QUADS, background(at.c, W, H, k));
         glTranslated(at.c.x, at.c.y, 1.0);
         rgb(sign.textColor(), 1.0);
         if (k != 1.0) {

@@ -54,7 +54,9 @@ public:
     // Half side s = E / 40 x scale factor (markers too).
     static double halfSide(double eye, double scaleFac) { return eye / 40.0 * scaleFac; }
     // A back alpha outside 0..1 draws opaque.
-    static double clampedAlpha(double backAlpha) { return backAlpha < 0.0 || backAlpha > 1.0 ? 1.0 : backAlpha; }
+    static double clampedAlpha(double backAlpha) {
+        return backAlpha < 0.0 || backAlpha > 1.0 ? 1.0 : backAlpha;
+    }
 };
 
 class MarkerDraw2D : public POIDraw2D {

@@ -2,10 +2,11 @@
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
+#include "LCGeoObj/UnitCircle.h"
 #include "UtilsLib/XML_File.h"
-#include "render/DispManager.h"
 #include "geometry/core/BBox2D.h"
 #include "geometry/core/Line2D.h"
+#include "render/DispManager.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -17,14 +18,9 @@
 
 namespace {
 
-// The unit circle of every circle: 13 points at 30 degree steps, the last
-// equal to the first.
-constexpr double kCircle[13][2] = {{1.0, 0.0},       {0.866025, 0.5},   {0.5, 0.866025},  {0.0, 1.0},
-                                   {-0.5, 0.866025}, {-0.866025, 0.5},  {-1.0, 0.0},      {-0.866025, -0.5},
-                                   {-0.5, -0.866025}, {0.0, -1.0},      {0.5, -0.866025}, {0.866025, -0.5},
-                                   {1.0, 0.0}};
-
-bool samePoint(const P2D& a, const P2D& b) { return std::fabs(a.x - b.x) <= 1e-6 && std::fabs(a.y - b.y) <= 1e-6; }
+bool samePoint(const P2D& a, const P2D& b) {
+    return std::fabs(a.x - b.x) <= 1e-6 && std::fabs(a.y - b.y) <= 1e-6;
+}
 
 // The vertex records of one area polygon and those the tessellator combines.
 struct TessRecords {
@@ -39,7 +35,7 @@ void GLAPIENTRY tessError(GLenum code) {
     // Asked for and dropped: an odd area simply draws what the tessellator made.
     (void)gluErrorString(code);
 }
-void GLAPIENTRY tessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* polygonData) {
+void GLAPIENTRY tessCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* polygonData) {
     auto* records = static_cast<TessRecords*>(polygonData);
     records->combined.push_back({coords[0], coords[1], coords[2]});
     *out = records->combined.back().data();
@@ -250,7 +246,8 @@ void PathDrawable2D::draw() {
         drawLine();
     else
         drawArea();
-    if (owner_->profileMarkerVisible() && (kind == Path::kLine || kind == Path::kRouting)) drawProfileMarker();
+    if (owner_->profileMarkerVisible() && (kind == Path::kLine || kind == Path::kRouting))
+        drawProfileMarker();
 }
 
 void PathDrawable2D::drawLine() {
@@ -326,19 +323,19 @@ void PathDrawable2D::drawCircle(double x, double y, double radius, bool ring) co
     glTranslated(x, y, 0.0);
     glBegin(GL_TRIANGLE_FAN);
     glVertex3d(0.0, 0.0, 0.0);
-    for (const auto& c : kCircle) glVertex3d(c[0] * radius, c[1] * radius, 0.0);
+    for (const auto& c : kUnitCircle) glVertex3d(c[0] * radius, c[1] * radius, 0.0);
     glEnd();
     if (ring) {
         glColor4f(1.0f, 1.0f, 1.0f, alpha);
         glBegin(GL_TRIANGLE_STRIP);
-        for (const auto& c : kCircle) {
+        for (const auto& c : kUnitCircle) {
             glVertex3d(c[0] * radius, c[1] * radius, 0.0);
             glVertex3d(c[0] * radius * 1.4, c[1] * radius * 1.4, 0.0);
         }
         glEnd();
         glColor4f(0.0f, 0.0f, 0.0f, alpha);
         glBegin(GL_LINE_STRIP);
-        for (const auto& c : kCircle) glVertex3d(c[0] * radius * 1.4, c[1] * radius * 1.4, 0.0);
+        for (const auto& c : kUnitCircle) glVertex3d(c[0] * radius * 1.4, c[1] * radius * 1.4, 0.0);
         glEnd();
     }
     glPopMatrix();

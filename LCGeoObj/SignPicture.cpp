@@ -63,7 +63,9 @@ void setSignPictureFolder(const std::string& folder) { pictureFolder() = folder;
 std::string signPictureFolder() { return installationFolder().toLocal8Bit().toStdString(); }
 
 std::string signPicturePath(const std::string& name) {
-    return resolvePath(QString::fromLocal8Bit(name.c_str()), installationFolder()).toLocal8Bit().toStdString();
+    return resolvePath(QString::fromLocal8Bit(name.c_str()), installationFolder())
+        .toLocal8Bit()
+        .toStdString();
 }
 
 void releaseSignPicture(SignPicture& p) {

@@ -73,6 +73,12 @@ void BM_Line2D(benchmark::State& state) {
     state.counters["points"] = kPoints;
     target.EndCapture();
 }
-BENCHMARK(BM_Line2D)->ArgName("selected")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Line2D)
+    ->ArgName("selected")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 }  // namespace

@@ -82,8 +82,8 @@ TEST_F(Draw2DTest, SignOpacity) {
     const Case cases[] = {{1.7, false, 1.0, 1.0}, {-0.2, false, 1.0, 1.0}, {-0.2, false, 0.5, 0.75},
                           {1.7, true, 1.0, 0.7},  {0.6, false, 0.0, 0.3},  {0.6, true, 0.0, 0.42}};
     for (const Case& c : cases)
-        EXPECT_NEAR(POIDraw2D::opacity(TextSignDraw2D::clampedAlpha(c.backAlpha), c.dimmed, c.fade), c.expected,
-                    1e-12)
+        EXPECT_NEAR(POIDraw2D::opacity(TextSignDraw2D::clampedAlpha(c.backAlpha), c.dimmed, c.fade),
+                    c.expected, 1e-12)
             << c.backAlpha << " " << c.dimmed << " " << c.fade;
 }
 
@@ -96,7 +96,8 @@ TEST_F(Draw2DTest, KilometreTicksAndTheirFading) {
 
     // 2500 east, 1000 north, a repeated point, 2000 north: ticks at 1, 2,
     // 3, 4 and 5 km of length.
-    const std::vector<P2D> line = {P2D(0, 0), P2D(2500, 0), P2D(2500, 1000), P2D(2500, 1000), P2D(2500, 3000)};
+    const std::vector<P2D> line = {P2D(0, 0), P2D(2500, 0), P2D(2500, 1000), P2D(2500, 1000),
+                                   P2D(2500, 3000)};
     std::vector<P2D> at;
     std::vector<V2D> along;
     PathDrawable2D::forEachKilometre(line, [&](const P2D& q, const V2D& d) {
@@ -151,7 +152,8 @@ TEST_F(Draw2DTest, AreaHitsInsideWhereverTheOriginLies) {
         P2D at;
         bool hit;
     };
-    const std::vector<P2D> aroundOrigin = {P2D(-1000, -1000), P2D(1000, -1000), P2D(1000, 1000), P2D(-1000, 1000)};
+    const std::vector<P2D> aroundOrigin = {P2D(-1000, -1000), P2D(1000, -1000), P2D(1000, 1000),
+                                           P2D(-1000, 1000)};
     const std::vector<P2D> apart = {P2D(2000, 2000), P2D(6000, 2000), P2D(4000, 5000)};
     const Case cases[] = {
         {aroundOrigin, P2D(500, 300), true},     // inside, origin inside too
@@ -159,8 +161,7 @@ TEST_F(Draw2DTest, AreaHitsInsideWhereverTheOriginLies) {
         {aroundOrigin, P2D(3000, 200), false},   // outside
         {aroundOrigin, P2D(1050, 0), true},      // near the edge (tolerance 100)
         {aroundOrigin, P2D(-1000, 1080), true},  // near the closing edge
-        {apart, P2D(4000, 3000), true},
-        {apart, P2D(4000, 6000), false},
+        {apart, P2D(4000, 3000), true},         {apart, P2D(4000, 6000), false},
         {apart, P2D(1000, 5000), false},  // level with the apex, outside
     };
     for (const Case& c : cases) {

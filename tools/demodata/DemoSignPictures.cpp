@@ -38,8 +38,10 @@ bool writeDefaultSignPicture(const QString& folder, const Options&, QString* err
             // Mountain: a triangle with its peak at (52, 24), snow above row 40.
             const int ridge = 24 + int(std::abs(x - 52) * 0.9);
             if (y >= ridge) {
-                if (y < 40 && y < ridge + 10) r = g = b = 245;
-                else r = 120, g = 110, b = 105;
+                if (y < 40 && y < ridge + 10)
+                    r = g = b = 245;
+                else
+                    r = 120, g = 110, b = 105;
             }
             // Meadow.
             if (y >= 70 + int(4 * std::sin(x / 14.0))) r = 70, g = 150, b = 60;

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QUndoStack>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
@@ -50,7 +52,8 @@ private:
     std::unique_ptr<QObject> stackParent_;
 };
 
-[[maybe_unused]] ::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new GeoGLEnvironment);
+[[maybe_unused]] ::testing::Environment* const env =
+    ::testing::AddGlobalTestEnvironment(new GeoGLEnvironment);
 
 // A camera looking straight down on (x, y) from eye height e; half opening
 // angles of 30 degrees.
@@ -204,12 +207,76 @@ TEST_F(SignGL, MissingFontDrawsLabelsWithoutText) {
     POIDrawable2D::resetSharedFont();
 }
 
+// ------------------------------------------------------------------- lines
+
+// 1000 above the origin with half angles of 10 degrees: 1.378 map units a
+// pixel, point radius 1000 / 60 = 12.1 pixels, half width 1000 / 90.
+class LineGL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(target.ok());
+        useDemoArea();
+        display.setCamera(Camera(P3D(0, 0, 1000), P3D(0, 0, 0), V3D(0, 1, 0), 10, 10, 256, 256));
+        display.setBackgroundColour(0, 0, 1);
+    }
+    std::unique_ptr<Path> lineThrough(const std::vector<P2D>& points) {
+        auto path = std::make_unique<Path>(Path::kLine);
+        for (const P2D& p : points) {
+            PathPoint q;
+            q.set2DPosition(p.x, p.y);
+            path->addPoint(q, true);
+        }
+        path->drawable2D()->pathColor = RGBAColor(1, 0, 0);
+        path->drawable2D()->pointColor = RGBAColor(1, 1, 0);
+        geo::addToDisplay(&display, path->drawable2D());
+        return path;
+    }
+    test::GLTarget target{256, 256};
+    DispOpenGL display;
+};
+
+TEST_F(LineGL, SelectedSinglePointShowsItsRingedCircle) {
+    std::unique_ptr<Path> line = lineThrough({P2D(0, 0)});
+    line->setSelected(true);
+    display.display();
+    const QImage image = target.image();
+    EXPECT_EQ(image.pixel(128, 128), qRgb(255, 255, 0));       // the point's circle
+    EXPECT_EQ(image.pixel(128 + 14, 128), qRgb(255, 255, 255));  // its ring, radius to 1.4 radius
+    EXPECT_EQ(image.pixel(128 + 20, 128), qRgb(0, 0, 255));      // beyond it
+}
+
+TEST_F(LineGL, BridgesApartDrawSeparateDashes) {
+    // Points every 25 units from -150 to 150; bridges over points 1-3 and 7-9.
+    std::vector<P2D> points;
+    for (int i = 0; i <= 12; ++i) points.emplace_back(-150.0 + 25.0 * i, 0.0);
+    std::unique_ptr<Path> line = lineThrough(points);
+    const int modes[] = {0, 3, 1, 4, 0, 0, 0, 3, 1, 4, 0, 0, 0};
+    for (int i = 0; i <= 12; ++i) line->point(i)->setBridgeMode(modes[i]);
+    display.display();
+    const QImage image = target.image();
+    const double unitsPerPixel = 2.0 * 1000.0 * std::tan(10.0 * M_PI / 180.0) / 256.0;
+    auto blackBetween = [&](double x0, double x1) {
+        int count = 0;
+        for (int col = int(128 + x0 / unitsPerPixel) + 2; col < int(128 + x1 / unitsPerPixel) - 2; ++col)
+            for (int row = 126; row <= 129; ++row)
+                if (qRed(image.pixel(col, row)) < 80 && qGreen(image.pixel(col, row)) < 80) ++count;
+        return count;
+    };
+    EXPECT_GT(blackBetween(-125.0, -75.0), 10);  // dashes on the first bridge
+    EXPECT_GT(blackBetween(25.0, 75.0), 10);     // and on the second
+    EXPECT_EQ(blackBetween(-75.0, 25.0), 0);     // none between them
+    // The band itself is the path colour.
+    EXPECT_EQ(image.pixel(128 + 20, 128 + 5), qRgb(255, 0, 0));
+}
+
 // --------------------------------------------------- the demo project in 2D
 
 // The demo map under the objects: its overview picture over the demo area.
 class DemoMap : public DrawableObject {
 public:
-    explicit DemoMap(const std::string& overview) { texture_ = CTextureManager::instance()->createTextureFromFile(overview); }
+    explicit DemoMap(const std::string& overview) {
+        texture_ = CTextureManager::instance()->createTextureFromFile(overview);
+    }
     void draw() override {
         if (!texture_ || !CTextureManager::instance()->bindTexture(texture_, 0)) return;
         glEnable(GL_TEXTURE_2D);
@@ -246,7 +313,8 @@ TEST(DemoProject2D, MatchesItsReferencePicture) {
     ASSERT_TRUE(demo::writeGeoObjects(folder, options, &error)) << error.toStdString();
     ASSERT_TRUE(demo::writeDefaultSignPicture(folder, options, &error)) << error.toStdString();
     Product product;
-    ASSERT_TRUE(product.readProductXml(folder + QLatin1Char('/') + QLatin1String(demo::kProductArchive), true));
+    ASSERT_TRUE(
+        product.readProductXml(folder + QLatin1Char('/') + QLatin1String(demo::kProductArchive), true));
     Product* const previous = Product::current();
     Product::setCurrent(&product);
     setSignPictureFolder(data.path());
