@@ -1,14 +1,53 @@
 #include "LCGeoObj/POIDrawable2D.h"
 
+#include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/POIDraw.h"
+#include "UtilsLib/SharedException.h"
 #include "UtilsLib/XML_File.h"
+#include "render/fonts/FontLocator.h"
+#include "render/fonts/GlttFont.h"
 
-#include <QFileInfo>
+#include <QOpenGLContext>
+
+#include <algorithm>
+#include <cmath>
+
+#include <GL/gl.h>
+
+#include <vector>
+
+namespace {
+
+// The sign font shared by every 2D sign: the face, the polygon font built on
+// it and the name of the file opened as the face.
+struct SharedFont {
+    std::unique_ptr<GlttFace> face;
+    std::unique_ptr<GlttFont> font;
+    std::string file;
+};
+
+SharedFont& sharedFontState() {
+    static SharedFont state;
+    return state;
+}
+
+// Lists of signs gone since, each deleted by the next sign draw in its context.
+struct OrphanList {
+    const void* context;
+    GLuint list;
+};
+
+std::vector<OrphanList>& orphanLists() {
+    static std::vector<OrphanList> lists;
+    return lists;
+}
+
+}  // namespace
 
 std::string signPictureName(const QString& fileName) {
-    if (!fileName.isEmpty() && QFileInfo(fileName).isFile()) return fileName.toLocal8Bit().toStdString();
-    return kDefaultSignPicture;
+    if (fileName.trimmed().isEmpty()) return kDefaultSignPicture;
+    return fileName.toLocal8Bit().toStdString();
 }
 
 POIDrawable2D::POIDrawable2D(POI* owner) : owner_(owner) {}
@@ -50,7 +89,115 @@ POIDrawable2D::POIDrawable2D(const POIDrawable2D& o)
     geo::forgetDisplay(this);
 }
 
-POIDrawable2D::~POIDrawable2D() = default;
+POIDrawable2D::~POIDrawable2D() {
+    releaseSignPicture(picture);
+    releaseDisplayList();
+}
+
+// ------------------------------------------------------------------ drawing
+
+void POIDrawable2D::draw() {
+    if (!visible || !strategy_) return;
+    deleteOrphanLists();
+    // Steps of a tenth, counted on the grid of tenths: repeated additions of
+    // 0.1 would end a hair away from 0 and 1 and never finish the fade.
+    const int step = fadeOut ? (fadeLevel > 0.0 ? -1 : 0) : (fadeLevel < 1.0 ? 1 : 0);
+    if (step != 0) {
+        fadeLevel = std::clamp(std::round(fadeLevel * 10.0) + step, 0.0, 10.0) / 10.0;
+        GeoObjectManager::instance()->redraw2D = true;
+    }
+    strategy_->draw(*this);
+}
+
+bool POIDrawable2D::isHit(double x, double y, double) const { return hitBox.contains(P2D(x, y)); }
+
+void POIDrawable2D::updateTexture() {
+    if (!pictureDirty) return;
+    if (loadSignPicture(picture, picFileName_, "_2D") || picture.width > 0) pictureAspect = picture.aspect;
+    pictureDirty = false;
+}
+
+const void* POIDrawable2D::currentContext() { return QOpenGLContext::currentContext(); }
+
+void POIDrawable2D::releaseDisplayList() {
+    if (displayList < 0) return;
+    const void* current = currentContext();
+    if (current && current == displayListContext)
+        glDeleteLists(static_cast<GLuint>(displayList), 1);
+    else if (displayListContext)
+        orphanLists().push_back({displayListContext, static_cast<GLuint>(displayList)});
+    displayList = -1;
+    displayListContext = nullptr;
+}
+
+void POIDrawable2D::deleteOrphanLists() {
+    auto& lists = orphanLists();
+    if (lists.empty()) return;
+    const void* current = currentContext();
+    if (!current) return;
+    for (auto it = lists.begin(); it != lists.end();) {
+        if (it->context == current) {
+            glDeleteLists(it->list, 1);
+            it = lists.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// --------------------------------------------------------------------- font
+
+GlttFace* POIDrawable2D::sharedFace() { return sharedFontState().face.get(); }
+GlttFont* POIDrawable2D::sharedFont() { return sharedFontState().font.get(); }
+const std::string& POIDrawable2D::sharedFontFile() { return sharedFontState().file; }
+
+void POIDrawable2D::resetSharedFont() {
+    SharedFont& f = sharedFontState();
+    f.font.reset();
+    f.face.reset();
+    f.file.clear();
+}
+
+void POIDrawable2D::loadFont() {
+    // "Arial" of the sign font resolves to its metric twin Liberation Sans.
+    const std::string path = locateFontFile("Arial");
+    if (path.empty()) return;
+    setFontFile(path);
+}
+
+int POIDrawable2D::setFontFile(const std::string& path) {
+    SharedFont& f = sharedFontState();
+    if (path == f.file) return 0;
+    f.file = path;
+    f.face = std::make_unique<GlttFace>();
+    if (!f.face->open(path)) throw SharedException("Error opening TrueType font " + path, -1);
+    f.font.reset();
+    return 1;
+}
+
+void POIDrawable2D::setFontFace(const GlttFace& face) {
+    SharedFont& f = sharedFontState();
+    f.face = std::make_unique<GlttFace>(face);
+}
+
+void POIDrawable2D::createFont() {
+    SharedFont& f = sharedFontState();
+    f.font.reset();
+    if (!f.face) loadFont();
+    if (!f.face) return;
+    f.font = std::make_unique<GlttFont>(GlttFontKind::Polygon, *f.face);
+    f.font->setPrecision(fontPrecision);
+    if (!f.font->create(128)) f.font.reset();
+}
+
+void POIDrawable2D::measureText() {
+    const GlttFont* font = sharedFont();
+    if (!font) return;
+    textWidth_ = static_cast<float>(font->width(text_));
+    textHeight = static_cast<float>(font->height());
+    if (!(textWidth_ > 0.0f)) textWidth_ = 128.0f;
+    if (!(textHeight > 0.0f)) textHeight = 32.0f;
+}
 
 std::unique_ptr<POIDraw2D> POIDrawable2D::makeStrategy(int type) {
     switch (type) {

@@ -1,17 +1,21 @@
 #pragma once
 // The 2D sign of a point object: every property of the sign as the 2D map
 // draws it (picture point, text point, marker or annotation), saved in the
-// element "POIDrawable2D" of the point, and the drawing strategy of its type.
-// The picture texture, the sign font and the drawing come with the signs'
-// drawing.
+// element "POIDrawable2D" of the point, the drawing strategy of its type, the
+// picture texture of picture signs, the pick box of the last draw and the
+// fade level of signs the map window fades out. The text of annotations is
+// drawn with one process-wide TrueType polygon font shared by every 2D sign.
 
 #include "LCGeoObj/GeoServices.h"
+#include "LCGeoObj/SignPicture.h"
 #include "geometry/core/BBox2D.h"
 #include "geometry/core/RGBAColor.h"
 
 #include <memory>
 #include <string>
 
+class GlttFace;
+class GlttFont;
 class POI;
 class POIDraw2D;
 class XML_File;
@@ -26,9 +30,16 @@ public:
     // selected, the picture to be loaded again.
     POIDrawable2D(const POIDrawable2D& other);
     POIDrawable2D& operator=(const POIDrawable2D&) = delete;
+    // Releases the picture; an annotation's display list is deleted at the
+    // next sign draw in its context.
     ~POIDrawable2D() override;
 
-    void draw() override {}
+    // One fade step, then the strategy draws the sign and sets the pick box;
+    // nothing while not visible or without strategy. Needs the 2D display's
+    // context current.
+    void draw() override;
+    // (x, y) inside the pick box; z is not used.
+    bool isHit(double x, double y, double z) const override;
 
     // 0 picture, 1 text point, 2 marker, 3 annotation, other none. A first
     // real type brings the configured defaults of its kind; the text becomes
@@ -89,6 +100,41 @@ public:
     float textWidth() const { return textWidth_; }
     POIDraw2D* strategy() const { return strategy_.get(); }
 
+    // Loads the picture again when it is marked dirty: the picture file, or
+    // the default picture when that gives no texture (the stored name stays).
+    void updateTexture();
+
+    // --- The sign font, shared by every 2D sign ------------------------------------
+    // Opens the system's sign font (Liberation Sans for "Arial", through
+    // fontconfig); nothing when none is found.
+    static void loadFont();
+    // Opens the font file as the shared face; nothing (0) when it is the
+    // file already opened. Throws SharedException ("Error opening TrueType
+    // font " and the path, code -1) when it cannot be opened; the face then
+    // stays without a file.
+    static int setFontFile(const std::string& path);
+    // The shared face becomes a copy of the given one.
+    static void setFontFace(const GlttFace& face);
+    // Builds the shared polygon font at 128 points (none when that fails).
+    void createFont();
+    // Width and height of the text in the shared font (128 and 32 for
+    // measures that are not positive); nothing without the font.
+    void measureText();
+    static GlttFace* sharedFace();
+    static GlttFont* sharedFont();
+    static const std::string& sharedFontFile();
+    // Forgets the shared font and face (tests).
+    static void resetSharedFont();
+
+    // --- Display lists of annotations --------------------------------------------
+    // The current GL context (an identity only), null without one.
+    static const void* currentContext();
+    // Deletes the annotation's list when its context is current, else hands
+    // it to the next draw in that context.
+    void releaseDisplayList();
+    // Deletes the lists of signs gone since, made in the current context.
+    static void deleteOrphanLists();
+
     void save(XML_File& element) const;
     // False on a value out of range, keeping what was read before it.
     bool load(XML_File& element);
@@ -100,8 +146,11 @@ public:
     bool fadeOut = false;
     double fadeLevel = 0.0;
     int displayList = -1;
-    unsigned textureHandle = 0;
-    unsigned fileHandle = 0;
+    // The context the display list was made in.
+    const void* displayListContext = nullptr;
+    // Texture and image file of the picture, and whether the default picture
+    // stands in for it.
+    SignPicture picture;
     float textHeight = 0.0f;
     double fontPrecision = 5.0;
 
@@ -134,9 +183,7 @@ private:
     float reservedReal2_ = 1.0f;
 };
 
-// The default picture of picture signs, taken when a picture is missing.
-inline constexpr char kDefaultSignPicture[] = ".\\default.jpg";
-
 // The picture file name a sign keeps for a name read from a file: the name
-// itself when the file exists, else the default picture.
+// as stored, also when the file is missing now (the drawing shows the default
+// picture then); the default picture for an empty name.
 std::string signPictureName(const QString& fileName);

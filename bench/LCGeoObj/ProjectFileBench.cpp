@@ -38,7 +38,9 @@ struct Setup {
         static int argc = 1;
         static char name[] = "bench_lcgeoobj";
         static char* argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        // The drawing benchmarks of this program may have made a GL
+        // application already.
+        if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
         const QString productFile = dir.filePath(QStringLiteral("Product.xml"));
         QFile f(productFile);
         f.open(QIODevice::WriteOnly);

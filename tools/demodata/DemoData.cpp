@@ -10,8 +10,9 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         return false;
     }
     using Part = bool (*)(const QString&, const Options&, QString*);
-    const Part parts[] = {writeProductFiles, writeTerrainFiles, writeStartCameras, writeFlightCameras,
-                          writeGeoObjects,   writeViewAidFiles, writeImportFiles,  writeKmzTour};
+    const Part parts[] = {writeProductFiles,  writeTerrainFiles, writeStartCameras,
+                          writeFlightCameras, writeGeoObjects,   writeDefaultSignPicture,
+                          writeViewAidFiles,  writeImportFiles,  writeKmzTour};
     for (Part part : parts)
         if (!part(folder, options, error)) return false;
     return true;

@@ -141,6 +141,9 @@ private:
 inline constexpr char kKmzTour[] = "Rundtour Hochwald.kmz";
 bool writeKmzTour(const QString& folder, const Options& options, QString* error);
 
+// The program's default sign picture "default.jpg" (DemoSignPictures.cpp).
+bool writeDefaultSignPicture(const QString& folder, const Options& options, QString* error);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 
