@@ -21,6 +21,7 @@
 #include "render/overlay/Overlay2DDraw.h"
 #include "render/overlay/Rubberband.h"
 #include "render/overlay/ScaleInfo.h"
+#include "render/search/SearchMarkManager.h"
 #include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
 
@@ -143,14 +144,19 @@ protected:
         Rubberband band;
     };
 
-    QImage renderFull(int width, int height) {
+    QImage renderFull(int width, int height, bool searchMarks = false) {
         test::GLTarget target(width, height);
         if (!target.ok()) return {};
         DispOpenGL display;
         display.setCamera(viewCamera(width, height));
         View view(display);
+        SearchMarkManager* marks = SearchMarkManager::instance();
+        if (searchMarks) display.addDrawable(marks->drawable2D(), 110);
         display.display();
         QImage image = target.image();
+        if (searchMarks) display.removeDrawable(marks->drawable2D());
+        marks->placeDesign.release();
+        marks->addressDesign.release();
         view.overlay.releaseGL();
         return image;
     }
@@ -162,7 +168,28 @@ protected:
 };
 
 TEST_F(Overlay2DGL, DemoAreaMatchesTheReference) {
-    const QImage image = renderFull(640, 400);
+    // Two search results with the demo data's icons: a place and an address.
+    test::TempDir dir;
+    QString error;
+    ASSERT_TRUE(demo::writeSearchIcons(QString::fromStdString(dir.path()), demo::Options(), &error))
+        << error.toStdString();
+    SearchMarkManager* marks = SearchMarkManager::instance();
+    marks->placeDesign.icon = dir.path() + "/" + demo::kSearchIconFolder + "/suchmarke.png";
+    marks->addressDesign.icon = dir.path() + "/" + demo::kSearchIconFolder + "/house.png";
+    const CoordManager* cm = CoordManager::instance();
+    auto result = [&](const char* name, double x, double y) {
+        marks::SearchResultV6 r;
+        r.name = name;
+        const P2D geo = cm->convert2DToGeo(x, y, true);
+        r.longitude = geo.x;
+        r.latitude = geo.y;
+        return r;
+    };
+    marks->addPlaceMark(result("Hochwald", 6500, 3300));
+    marks->addAddressMark(result("Sattelweg 3", 1800, 6000));
+    const QImage image = renderFull(640, 400, true);
+    marks->clearPlaceMarks();
+    marks->clearAddressMarks();
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(test::matchesReference(image, "overlay2d_demo.png", 8));
     // Grid lines every kilometre, 80 pixels apart: easting 3505000 is the

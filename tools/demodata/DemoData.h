@@ -82,6 +82,11 @@ bool writeGeoObjects(const QString& folder, const Options& options, QString* err
 bool writeDemoProject(const QString& folder, const QString& file, double formatVersion, const QString& description,
                       QString* error);
 
+// The icons of the search marks (DemoSearchIcons.cpp): "suchmarke.png" and
+// "house.png" in kSearchIconFolder.
+inline constexpr char kSearchIconFolder[] = "Features/Icons";
+bool writeSearchIcons(const QString& folder, const Options& options, QString* error);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 
