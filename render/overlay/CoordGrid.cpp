@@ -1,7 +1,6 @@
 #include "render/overlay/CoordGrid.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <QColor>
 
@@ -134,18 +133,8 @@ void CoordGrid::draw(const DispManager* display) {
     screen.add(frame.mapToWindow(right, top));
 
     // 3. GL state.
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_COLOR_MATERIAL);
-    glLineWidth(1.0f);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(frame.left, frame.right, frame.bottom, frame.top);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    frame.beginPixels();
     const QColor lineColour = ConfigManager::instance()->getGridColor();
 
     // 6. Latitude band.
@@ -295,10 +284,7 @@ void CoordGrid::draw(const DispManager* display) {
     bottom_.clear();
 
     // 8.
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    OverlayFrame::endPixels();
 }
 
 void CoordGrid::drawLabels() const {

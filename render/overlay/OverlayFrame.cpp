@@ -1,8 +1,11 @@
 #include "render/overlay/OverlayFrame.h"
 
+#include <GL/gl.h>
+
 #include <cmath>
 
 #include "render/DispManager.h"
+#include "render/OrthoProjection.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -43,3 +46,13 @@ P2D OverlayFrame::mapToWindow(double x, double y) const {
     const P3D& e = camera->EyePos;
     return P2D(std::trunc((x - e.x) / (2.0 * s) + width / 2), std::trunc((y - e.y) / (2.0 * s) + height / 2));
 }
+
+void OverlayFrame::beginPixels() const {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_COLOR_MATERIAL);
+    glLineWidth(1.0f);
+    pushOrtho2D(left, right, bottom, top);
+}
+
+void OverlayFrame::endPixels() { popOrtho2D(); }

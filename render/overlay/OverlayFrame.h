@@ -24,4 +24,10 @@ struct OverlayFrame {
     // Local 2D map coordinates to GL window coordinates (origin bottom left),
     // each truncated towards zero.
     P2D mapToWindow(double x, double y) const;
+
+    // Starts drawing in the full image's pixels: depth test and 2D texturing
+    // off, colour material on, line width 1, the projection pushed and set
+    // to the part drawn, the model-view pushed and reset. endPixels pops both.
+    void beginPixels() const;
+    static void endPixels();
 };

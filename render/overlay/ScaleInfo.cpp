@@ -1,7 +1,6 @@
 #include "render/overlay/ScaleInfo.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -72,17 +71,7 @@ void ScaleInfo::draw(const DispManager* display) {
     const double p = bar.length / u;
     const int n = bar.segments;
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_COLOR_MATERIAL);
-    glLineWidth(1.0f);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(frame.left, frame.right, frame.bottom, frame.top);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    frame.beginPixels();
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_SRC_ALPHA);
@@ -122,8 +111,5 @@ void ScaleInfo::draw(const DispManager* display) {
     glTranslated(m + p - fonts.filled().width(number), b - lineHeight, 0.0);
     font.render(number);
 
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    OverlayFrame::endPixels();
 }
