@@ -116,6 +116,22 @@ protected:
         setPictureFileReader(nullptr);
     }
 
+    // Every picture file the display loads is a white texture.
+    static void useWhitePictures() {
+        DisplayTextureFactory factory;
+        factory.uploadImage = [](const TextureUpload& upload) -> DisplayTexture* {
+            return new WhiteTexture(upload.name);
+        };
+        setDisplayTextureFactory(factory);
+        setPictureFileReader([](const char*) {
+            auto image = std::make_unique<RawImage>();
+            image->channels = 3;
+            image->width = image->height = 2;
+            image->pixels.assign(12, 255);
+            return image;
+        });
+    }
+
     // The 2D view over the demo area: 8 km across 640 pixels.
     static Camera viewCamera(int width, int height, double pixel = 12.5) {
         return Camera(P3D(5000, 5000, pixel * height / (2.0 * kTan30)), P3D(5000, 5000, 0), V3D(0, 1, 0), 30,
@@ -206,18 +222,7 @@ TEST_F(Overlay2DGL, DemoAreaMatchesTheReference) {
 }
 
 TEST_F(Overlay2DGL, HighlightedMarkerImageIsTintedRed) {
-    DisplayTextureFactory factory;
-    factory.uploadImage = [](const TextureUpload& upload) -> DisplayTexture* {
-        return new WhiteTexture(upload.name);
-    };
-    setDisplayTextureFactory(factory);
-    setPictureFileReader([](const char*) {
-        auto image = std::make_unique<RawImage>();
-        image->channels = 3;
-        image->width = image->height = 2;
-        image->pixels.assign(12, 255);
-        return image;
-    });
+    useWhitePictures();
 
     test::GLTarget target(200, 200);
     ASSERT_TRUE(target.ok());
@@ -241,18 +246,7 @@ TEST_F(Overlay2DGL, HighlightedMarkerImageIsTintedRed) {
 }
 
 TEST_F(Overlay2DGL, CameraSymbolStandsWhereThe3DCameraIs) {
-    DisplayTextureFactory factory;
-    factory.uploadImage = [](const TextureUpload& upload) -> DisplayTexture* {
-        return new WhiteTexture(upload.name);
-    };
-    setDisplayTextureFactory(factory);
-    setPictureFileReader([](const char*) {
-        auto image = std::make_unique<RawImage>();
-        image->channels = 3;
-        image->width = image->height = 2;
-        image->pixels.assign(12, 255);
-        return image;
-    });
+    useWhitePictures();
     CoordManager* cm = CoordManager::instance();
     cm->system3D = csGK;
     cm->zone3D = demo::kGKZone;
