@@ -144,6 +144,11 @@ bool writeKmzTour(const QString& folder, const Options& options, QString* error)
 // The program's default sign picture "default.jpg" (DemoSignPictures.cpp).
 bool writeDefaultSignPicture(const QString& folder, const Options& options, QString* error);
 
+// The icons of the search marks (DemoSearchIcons.cpp): "suchmarke.png" and
+// "house.png" in kSearchIconFolder.
+inline constexpr char kSearchIconFolder[] = "Features/Icons";
+bool writeSearchIcons(const QString& folder, const Options& options, QString* error);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 
