@@ -69,8 +69,12 @@ TEST(Rubberband, AnchorsByInsertionMode) {
         Rubberband::anchors(editor, a, b);
         EXPECT_EQ(a.has_value(), c.a.has_value());
         EXPECT_EQ(b.has_value(), c.b.has_value());
-        if (a && c.a) EXPECT_EQ(*a, *c.a);
-        if (b && c.b) EXPECT_EQ(*b, *c.b);
+        if (a && c.a) {
+            EXPECT_EQ(*a, *c.a);
+        }
+        if (b && c.b) {
+            EXPECT_EQ(*b, *c.b);
+        }
     }
 }
 
