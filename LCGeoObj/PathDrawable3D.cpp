@@ -1,6 +1,16 @@
 #include "LCGeoObj/PathDrawable3D.h"
 
+#include "LCGeoObj/Path.h"
 #include "UtilsLib/XML_File.h"
+
+void PathDrawable3D::draw() {
+    if (!owner_) return;
+    if (!visible) {
+        owner_->clearChangedTiles();
+        return;
+    }
+    owner_->processChangedTiles(style);
+}
 
 void PathDrawStyle::save(XML_File& e) const {
     e.writeColor(QStringLiteral("PathColor"), pathColor_);

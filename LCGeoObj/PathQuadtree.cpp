@@ -1,5 +1,15 @@
 #include "LCGeoObj/PathQuadtree.h"
 
+#include "coords/CoordManager.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <iostream>
+#include <queue>
+
+// --- LinkedPathPoint --------------------------------------------------------------------------
+
 PathSegment* LinkedPathPoint::segmentAt(int level) const {
     if (level < 0 || level >= static_cast<int>(segments_.size())) return nullptr;
     return segments_[static_cast<size_t>(level)];
@@ -11,6 +21,174 @@ void LinkedPathPoint::setSegmentAt(int level, PathSegment* segment) {
         segments_.resize(static_cast<size_t>(level) + 1, nullptr);
     segments_[static_cast<size_t>(level)] = segment;
 }
+
+// --- PathSegment: neighbours and draw points ---------------------------------------------------
+
+LinkedPathPoint* PathSegment::lastPointBefore() const {
+    for (const PathSegment* s = previous_; s; s = s->previous_)
+        if (!s->sourcePoints.empty()) return s->sourcePoints.back();
+    return nullptr;
+}
+
+LinkedPathPoint* PathSegment::firstPointAfter() const {
+    for (const PathSegment* s = next_; s; s = s->next_)
+        if (!s->sourcePoints.empty()) return s->sourcePoints.front();
+    return nullptr;
+}
+
+namespace {
+
+double bridgeHeightOf(const PathPoint& p) { return p.bridgeHeight().value_or(0.0); }
+
+// A new point at a 2D-model position, without values.
+PathPoint pointAt2D(const P2D& p) {
+    PathPoint point;
+    point.set2DPosition(p.x, p.y);
+    return point;
+}
+
+// A crossing point of the piece from `from` to `to` at the grid position
+// `at`; a bridge piece hands it the interpolated bridge height.
+PathPoint crossingPoint(const P2D& at, LinkedPathPoint& from, LinkedPathPoint& to, bool onBridge) {
+    const CoordManager* cm = CoordManager::instance();
+    PathPoint point = pointAt2D(cm->subtractOrigin(at));
+    if (onBridge) {
+        const P2D a = from.getModelPosition();
+        const P2D b = to.getModelPosition();
+        const double whole = (b - a).length();
+        const double u = whole == 0.0 ? 0.0 : (at - a).length() / whole;
+        point.setBridgeMode(1);
+        point.setBridgeHeight(bridgeHeightOf(from) * (1.0 - u) + bridgeHeightOf(to) * u);
+    }
+    return point;
+}
+
+// Squared 2D distance of p to the segment a-b (to the nearer end when the
+// foot lies outside it; to a when a and b are closer than 1e-6).
+double distance2ToSpan(const P2D& p, const P2D& a, const P2D& b) {
+    const V2D ab = b - a;
+    const double len2 = ab.x * ab.x + ab.y * ab.y;
+    if (len2 < 1e-12) {
+        const V2D d = p - a;
+        return d.x * d.x + d.y * d.y;
+    }
+    const V2D ap = p - a;
+    const double t = (ap.x * ab.x + ap.y * ab.y) / len2;
+    if (t <= 0.0) return ap.x * ap.x + ap.y * ap.y;
+    if (t >= 1.0) {
+        const V2D d = p - b;
+        return d.x * d.x + d.y * d.y;
+    }
+    const double c = ap.x * ab.y - ap.y * ab.x;
+    return c * c / len2;
+}
+
+struct SpanLess {
+    bool operator()(const SimplifySpan& a, const SimplifySpan& b) const { return a.distance2 < b.distance2; }
+};
+
+// One lead point a unit beyond `end`, away from `inner`.
+PathPoint leadPoint(const std::vector<P2D>& at, const std::vector<PathPoint>& work, int end, int inner,
+                    int innerFar) {
+    const int n = static_cast<int>(at.size());
+    int other = inner;
+    if (n > 2 && (at[static_cast<size_t>(end)] - at[static_cast<size_t>(inner)]).length() < 0.001) other = innerFar;
+    V2D d = at[static_cast<size_t>(end)] - at[static_cast<size_t>(other)];
+    const double len = d.length();
+    d = len > 0.01 ? V2D(d.x / len, d.y / len) : V2D(1.0, 0.0);
+    PathPoint lead = pointAt2D(at[static_cast<size_t>(end)] + d);
+    const PathPoint& e = work[static_cast<size_t>(end)];
+    if (e.bridgeMode() != 0 || work[static_cast<size_t>(inner)].bridgeMode() != 0) {
+        lead.setBridgeMode(1);
+        lead.setBridgeHeight(bridgeHeightOf(e));
+    }
+    return lead;
+}
+
+}  // namespace
+
+bool PathSegment::buildDrawPoints() {
+    drawPoints.clear();
+    workPoints.clear();
+    if (!tile_) return false;
+    const double tol = tile_->simplifyTolerance();
+    const double tol2 = tol * tol;
+    LinkedPathPoint* before = lastPointBefore();
+    LinkedPathPoint* after = firstPointAfter();
+
+    // Entry, source points, exit (grid coordinates for the clipping).
+    if (before) {
+        LinkedPathPoint* first = sourcePoints.empty() ? after : sourcePoints.front();
+        if (first) {
+            const P2D e = tile_->entryPoint(before->getModelPosition(), first->getModelPosition());
+            const int mb = before->bridgeMode();
+            const bool bridge = mb == 1 || mb == 2 || mb == 3 || first->bridgeMode() == 1;
+            workPoints.push_back(crossingPoint(e, *before, *first, bridge));
+        }
+    }
+    for (const LinkedPathPoint* p : sourcePoints) workPoints.emplace_back(*p);
+    if (after) {
+        LinkedPathPoint* last = sourcePoints.empty() ? before : sourcePoints.back();
+        if (last) {
+            const P2D x = tile_->exitPoint(last->getModelPosition(), after->getModelPosition());
+            const int ma = after->bridgeMode();
+            const bool bridge = last->bridgeMode() == 1 || ma == 1 || ma == 2 || ma == 4;
+            workPoints.push_back(crossingPoint(x, *last, *after, bridge));
+        }
+    }
+
+    // Douglas-Peucker, the widest span first.
+    const int n = static_cast<int>(workPoints.size());
+    std::vector<P2D> at(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) at[static_cast<size_t>(i)] = workPoints[static_cast<size_t>(i)].cached2DPosition();
+    std::vector<char> kept(static_cast<size_t>(n), 0);
+    if (n > 0) {
+        kept.front() = 1;
+        kept.back() = 1;
+    }
+    auto spanOf = [&](int first, int last) {
+        SimplifySpan span{this, first, last, -1, 0.0};
+        for (int i = first + 1; i < last; ++i) {
+            const double d2 =
+                distance2ToSpan(at[static_cast<size_t>(i)], at[static_cast<size_t>(first)], at[static_cast<size_t>(last)]);
+            if (d2 > span.distance2) {
+                span.distance2 = d2;
+                span.farthest = i;
+            }
+        }
+        return span;
+    };
+    if (n > 2) {
+        std::priority_queue<SimplifySpan, std::vector<SimplifySpan>, SpanLess> spans;
+        spans.push(spanOf(0, n - 1));
+        while (!spans.empty()) {
+            const SimplifySpan span = spans.top();
+            spans.pop();
+            if (tol2 > span.distance2) break;
+            if (span.first < 0 || span.last >= n || span.farthest <= span.first || span.farthest >= span.last) {
+                std::cerr << "Error !!" << std::endl;
+                workPoints.clear();
+                return false;
+            }
+            kept[static_cast<size_t>(span.farthest)] = 1;
+            if (span.farthest - span.first > 1) spans.push(spanOf(span.first, span.farthest));
+            if (span.last - span.farthest > 1) spans.push(spanOf(span.farthest, span.last));
+        }
+    }
+
+    if (n >= 2) drawPoints.push_back(leadPoint(at, workPoints, 0, 1, 2));
+    for (int i = 0; i < n; ++i)
+        if (kept[static_cast<size_t>(i)] || workPoints[static_cast<size_t>(i)].bridgeMode() != 0)
+            drawPoints.push_back(workPoints[static_cast<size_t>(i)]);
+    if (n >= 2) drawPoints.push_back(leadPoint(at, workPoints, n - 1, n - 2, n - 3));
+
+    workPoints.clear();
+    setDirty(true);
+    tile_->setChanged(true);
+    return true;
+}
+
+// --- PathQuadTile ---------------------------------------------------------------------------------
 
 PathQuadTile::PathQuadTile(const BBox2D& box, std::uint32_t key, int depth, PathQuadTile* parent)
     : depth_(depth), key_(key), parent_(parent), box_(box) {}
@@ -35,12 +213,122 @@ PathQuadTile* PathQuadTile::child(int column, int row) {
     return slot.get();
 }
 
+PathQuadTile* PathQuadTile::findByKey(std::uint32_t key, bool create) {
+    if (key == 0) return nullptr;
+    const int level = PathQuadtree::levelOfKey(key);
+    if (level > PathQuadtree::kMaxKeyLevel) return nullptr;
+    PathQuadTile* t = this;
+    while (t && t->key_ != key) {
+        const int b = 2 * (level - t->depth_);
+        if (b < 2) return nullptr;  // not below this tile
+        const int column = static_cast<int>((key >> (b - 2)) & 1u);
+        const int row = static_cast<int>((key >> (b - 1)) & 1u);
+        t = create ? t->child(column, row) : t->existingChild(column, row);
+    }
+    return t;
+}
+
 void PathQuadTile::setBox(const BBox2D& box) {
     box_ = box;
     for (int column = 0; column < 2; ++column)
         for (int row = 0; row < 2; ++row)
             if (children_[column * 2 + row]) children_[column * 2 + row]->setBox(childBox(column, row));
 }
+
+void PathQuadTile::clip(const P2D& a, const P2D& b, double& tEnter, double& tExit, int& exitX, int& exitY) const {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    constexpr double kInfinity = 1e300;
+    double enterX = -kInfinity, leaveX = kInfinity, enterY = -kInfinity, leaveY = kInfinity;
+    if (dx > 0.0) {
+        enterX = (box_.min.x - a.x) / dx;
+        leaveX = (box_.max.x - a.x) / dx;
+    } else if (dx < 0.0) {
+        enterX = (box_.max.x - a.x) / dx;
+        leaveX = (box_.min.x - a.x) / dx;
+    }
+    if (dy > 0.0) {
+        enterY = (box_.min.y - a.y) / dy;
+        leaveY = (box_.max.y - a.y) / dy;
+    } else if (dy < 0.0) {
+        enterY = (box_.max.y - a.y) / dy;
+        leaveY = (box_.min.y - a.y) / dy;
+    }
+    tEnter = std::clamp(std::max(enterX, enterY), 0.0, 1.0);
+    const double leave = std::min(leaveX, leaveY);
+    tExit = std::clamp(leave, 0.0, 1.0);
+    // Edges left through before b is reached; both at a corner. Rows count
+    // southwards, so leaving by the south (falling y) is +1.
+    constexpr double kSame = 1e-10;
+    exitX = exitY = 0;
+    if (leave < 1.0 - kSame) {
+        if (leaveX <= leave + kSame) exitX = dx > 0.0 ? 1 : -1;
+        if (leaveY <= leave + kSame) exitY = dy > 0.0 ? -1 : 1;
+    }
+}
+
+P2D PathQuadTile::entryPoint(const P2D& a, const P2D& b) const {
+    double t0, t1;
+    int ex, ey;
+    clip(a, b, t0, t1, ex, ey);
+    return t0 <= 0.0 ? a : P2D(a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0);
+}
+
+P2D PathQuadTile::exitPoint(const P2D& a, const P2D& b) const {
+    double t0, t1;
+    int ex, ey;
+    clip(a, b, t0, t1, ex, ey);
+    return t1 >= 1.0 ? b : P2D(a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1);
+}
+
+P2D PathQuadTile::exitPointAndNeighbour(const P2D& a, const P2D& b, std::uint32_t& neighbour) const {
+    double t0, t1;
+    int ex, ey;
+    clip(a, b, t0, t1, ex, ey);
+    neighbour = ex == 0 && ey == 0 ? 0u : neighbourKey(ex, ey);
+    return t1 >= 1.0 ? b : P2D(a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1);
+}
+
+std::uint32_t PathQuadTile::neighbourKey(int dx, int dy) const {
+    std::uint32_t column = 0, row = 0;
+    for (int i = 0; i < depth_; ++i) {
+        column |= ((key_ >> (2 * i)) & 1u) << i;
+        row |= ((key_ >> (2 * i + 1)) & 1u) << i;
+    }
+    const long long c = static_cast<long long>(column) + dx;
+    const long long r = static_cast<long long>(row) + dy;
+    const long long size = 1ll << depth_;
+    if (c < 0 || r < 0 || c >= size || r >= size) return 0;
+    return PathQuadtree::keyOf(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r), depth_);
+}
+
+void PathQuadTile::drawSegments(const PathDrawStyle& style) {
+    for (auto& s : segments_) s->draw(style);
+}
+
+void PathQuadTile::collectDisplayLists(std::vector<unsigned>& lists) const {
+    for (const auto& s : segments_)
+        if (s->displayList != 0) lists.push_back(s->displayList);
+    for (const auto& c : children_)
+        if (c) c->collectDisplayLists(lists);
+}
+
+void PathQuadTile::dump(std::ostream& out, const std::string& indent) const {
+    int last = -1;
+    for (int i = 0; i < 4; ++i)
+        if (children_[i]) last = i;
+    for (int i = 0; i < 4; ++i) {
+        const PathQuadTile* c = children_[i].get();
+        if (!c) continue;
+        out << indent << (i == last ? " *-" : " +-") << "(" << i / 2 << "," << i % 2 << "), Level " << c->depth_
+            << " , Segmente: " << c->segments_.size() << " - ";
+        for (const auto& s : c->segments_)
+            out << "(" << s->sourcePoints.size() << "/" << s->drawPoints.size() << ") ";
+        out << "\n";
+        c->dump(out, indent + " | ");
+    }
+}
+
+// --- PathQuadtree -----------------------------------------------------------------------------------
 
 PathQuadtree::PathQuadtree() : root_(std::make_unique<PathQuadTile>(box_, 3u, 0, nullptr)) {}
 
@@ -50,3 +338,42 @@ void PathQuadtree::setBox(const BBox2D& box) {
 }
 
 void PathQuadtree::reset() { root_ = std::make_unique<PathQuadTile>(box_, 3u, 0, nullptr); }
+
+int PathQuadtree::levelOfKey(std::uint32_t key) {
+    if (key == 0) return 0;
+    return (31 - std::countl_zero(key)) / 2;
+}
+
+std::uint32_t PathQuadtree::keyOf(std::uint32_t column, std::uint32_t row, int level) {
+    const std::uint32_t c = column | (1u << level), r = row | (1u << level);
+    std::uint32_t key = 0;
+    for (int i = 0; i <= level; ++i) key |= (((c >> i) & 1u) << (2 * i)) | (((r >> i) & 1u) << (2 * i + 1));
+    return key;
+}
+
+std::uint32_t PathQuadtree::keyAt(double x, double y, int level) const {
+    if (level < 0 || level > maxLevel_ || level > kMaxKeyLevel) return 0;
+    if (!box_.contains(P2D(x, y))) return 0;
+    if (level == 0) return 3;
+    const double size = static_cast<double>(1u << level);
+    const double w = box_.width() / size, h = box_.height() / size;
+    const double xs = x == box_.max.x ? x - 0.00001 : x;
+    const double ys = y == box_.min.y ? y + 0.00001 : y;
+    // The tolerance of contains lets a point a hair outside through: it
+    // belongs to the edge's tile.
+    const std::uint32_t last = (1u << level) - 1u;
+    const double c = std::trunc((xs - box_.min.x) / w), r = std::trunc((box_.max.y - ys) / h);
+    const std::uint32_t column = c <= 0.0 ? 0u : std::min(static_cast<std::uint32_t>(c), last);
+    const std::uint32_t row = r <= 0.0 ? 0u : std::min(static_cast<std::uint32_t>(r), last);
+    return keyOf(column, row, level);
+}
+
+PathQuadTile* PathQuadtree::tileAt(double x, double y, int level) {
+    const std::uint32_t key = keyAt(x, y, level);
+    return key == 0 ? nullptr : root_->findByKey(key, true);
+}
+
+void PathQuadtree::dump(std::ostream& out) const {
+    out << "Root\n";
+    root_->dump(out, "");
+}
