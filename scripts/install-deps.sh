@@ -28,7 +28,7 @@ PACKAGES=(
   # German locale for the tests; clang and its runtime for the fuzz targets
   locales clang-14 libclang-rt-14-dev
   # fonts and text rendering in OpenGL
-  libftgl-dev fonts-liberation
+  libftgl-dev libfontconfig-dev fonts-liberation fonts-liberation2
 )
 
 missing=()
