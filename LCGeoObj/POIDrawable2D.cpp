@@ -7,8 +7,8 @@
 #include <QFileInfo>
 
 std::string signPictureName(const QString& fileName) {
-    if (!fileName.isEmpty() && QFileInfo(fileName).isFile()) return fileName.toLocal8Bit().toStdString();
-    return kDefaultSignPicture;
+    if (fileName.trimmed().isEmpty()) return kDefaultSignPicture;
+    return fileName.toLocal8Bit().toStdString();
 }
 
 POIDrawable2D::POIDrawable2D(POI* owner) : owner_(owner) {}

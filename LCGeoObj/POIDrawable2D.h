@@ -6,6 +6,7 @@
 // drawing.
 
 #include "LCGeoObj/GeoServices.h"
+#include "LCGeoObj/SignPicture.h"
 #include "geometry/core/BBox2D.h"
 #include "geometry/core/RGBAColor.h"
 
@@ -134,9 +135,7 @@ private:
     float reservedReal2_ = 1.0f;
 };
 
-// The default picture of picture signs, taken when a picture is missing.
-inline constexpr char kDefaultSignPicture[] = ".\\default.jpg";
-
 // The picture file name a sign keeps for a name read from a file: the name
-// itself when the file exists, else the default picture.
+// as stored, also when the file is missing now (the drawing shows the default
+// picture then); the default picture for an empty name.
 std::string signPictureName(const QString& fileName);

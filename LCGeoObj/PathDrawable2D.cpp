@@ -1,7 +1,53 @@
 #include "LCGeoObj/PathDrawable2D.h"
 
+#include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
 #include "UtilsLib/XML_File.h"
+#include "geometry/core/BBox2D.h"
+#include "geometry/core/Line2D.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <array>
+#include <cmath>
+#include <deque>
+
+namespace {
+
+// The unit circle of every circle: 13 points at 30 degree steps, the last
+// equal to the first.
+constexpr double kCircle[13][2] = {{1.0, 0.0},       {0.866025, 0.5},   {0.5, 0.866025},  {0.0, 1.0},
+                                   {-0.5, 0.866025}, {-0.866025, 0.5},  {-1.0, 0.0},      {-0.866025, -0.5},
+                                   {-0.5, -0.866025}, {0.0, -1.0},      {0.5, -0.866025}, {0.866025, -0.5},
+                                   {1.0, 0.0}};
+
+bool samePoint(const P2D& a, const P2D& b) { return std::fabs(a.x - b.x) <= 1e-6 && std::fabs(a.y - b.y) <= 1e-6; }
+
+// The vertex records of one area polygon and those the tessellator combines.
+struct TessRecords {
+    std::vector<std::array<GLdouble, 3>> points;
+    std::deque<std::array<GLdouble, 3>> combined;
+};
+
+void GLAPIENTRY tessBegin(GLenum mode) { glBegin(mode); }
+void GLAPIENTRY tessVertex(void* data) { glVertex3dv(static_cast<const GLdouble*>(data)); }
+void GLAPIENTRY tessEnd() { glEnd(); }
+void GLAPIENTRY tessError(GLenum code) {
+    // Asked for and dropped: an odd area simply draws what the tessellator made.
+    (void)gluErrorString(code);
+}
+void GLAPIENTRY tessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* polygonData) {
+    auto* records = static_cast<TessRecords*>(polygonData);
+    records->combined.push_back({coords[0], coords[1], coords[2]});
+    *out = records->combined.back().data();
+}
+
+using TessCallback = void(GLAPIENTRY*)();
+
+}  // namespace
+
+PathDrawable2D::PathDrawable2D(Path* owner) : owner_(owner), tessellator_(gluNewTess()) {}
 
 PathDrawable2D::PathDrawable2D(const PathDrawable2D& o)
     : DrawableObject(o),
@@ -13,8 +59,13 @@ PathDrawable2D::PathDrawable2D(const PathDrawable2D& o)
       alpha(o.alpha),
       selected(o.selected),
       pointRadius(o.pointRadius),
-      circlePieces(o.circlePieces) {
+      circlePieces(o.circlePieces),
+      tessellator_(gluNewTess()) {
     geo::forgetDisplay(this);
+}
+
+PathDrawable2D::~PathDrawable2D() {
+    if (tessellator_) gluDeleteTess(tessellator_);
 }
 
 bool PathDrawable2D::isNearPoint(const P2D& position, int index) const {
@@ -42,4 +93,378 @@ bool PathDrawable2D::load(XML_File& element) {
     antialiasing = e.readBool(QStringLiteral("Antialiasing"), antialiasing);
     circlePieces = e.readInt(QStringLiteral("CirclePieces"), circlePieces);
     return true;
+}
+
+// ------------------------------------------------------------------ measures
+
+double PathDrawable2D::markSize(double r) {
+    if (r <= 8000.0) return (1.0 - r / 13000.0) * 0.7 * r;
+    return (1.0 - 0.6154) * 0.7 * r;
+}
+
+double PathDrawable2D::distanceTickAlpha(double e) {
+    if (e > 20000.0) return 0.0;
+    if (e > 10000.0) return 1.0 - (e - 10000.0) / 10000.0;
+    return 1.0;
+}
+
+void PathDrawable2D::forEachKilometre(const std::vector<P2D>& pts,
+                                      const std::function<void(const P2D&, const V2D&)>& f) {
+    double before = 0.0;
+    long k0 = 0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+        const P2D& prev = pts[i - 1];
+        const P2D& cur = pts[i];
+        const double l = distance(prev, cur);
+        const long k = static_cast<long>((before + l) / 1000.0);
+        if (l > 0.0) {
+            const V2D d((cur.x - prev.x) / l, (cur.y - prev.y) / l);
+            for (long j = k0 + 1; j <= k; ++j) {
+                const double t = (double(j) * 1000.0 - before) / l;
+                f(P2D(prev.x * (1.0 - t) + cur.x * t, prev.y * (1.0 - t) + cur.y * t), d);
+            }
+        }
+        k0 = k;
+        before += l;
+    }
+}
+
+bool PathDrawable2D::ringContains(const std::vector<P2D>& ring, const P2D& p) {
+    // Crossings of a ray from p towards +x, that is to a point beyond the
+    // ring's box; each edge counts with its lower end in and its upper end
+    // out, so a ray through a vertex counts once.
+    bool inside = false;
+    const size_t n = ring.size();
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const P2D& a = ring[i];
+        const P2D& b = ring[j];
+        if ((a.y > p.y) != (b.y > p.y)) {
+            const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (p.x < x) inside = !inside;
+        }
+    }
+    return inside;
+}
+
+// ---------------------------------------------------------------- hit test
+
+bool PathDrawable2D::isHit(double x, double y, double) const {
+    if (!owner_ || !dispManager || owner_->pointCount() == 0) return false;
+    const double tolerance = geo::eyeHeight(dispManager) / 50.0;
+    const P2D p(x, y);
+    if (owner_->pathDrawType() == Path::kRouting) {
+        for (int i = 0; i < owner_->routingPointCount(); ++i) {
+            RoutingPathPoint& r = owner_->routingPoint(i);
+            if (r.symbolBox.contains(p)) {
+                r.symbolHit = true;
+                return true;
+            }
+        }
+    }
+    const int n = owner_->pointCount();
+    std::vector<P2D> ring;
+    ring.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) ring.push_back(owner_->point(i)->get2DPosition());
+    for (int i = 1; i < n; ++i)
+        if (LineSegment2D(ring[size_t(i - 1)], ring[size_t(i)]).distance(p) < tolerance) return true;
+    if (owner_->pathDrawType() != Path::kArea) return false;
+    if (n > 1 && LineSegment2D(ring.front(), ring.back()).distance(p) < tolerance) return true;
+    return n > 2 && ringContains(ring, p);
+}
+
+// ----------------------------------------------------------------- drawing
+
+void PathDrawable2D::updateSizes() {
+    if (!dispManager) return;
+    const double e = static_cast<float>(geo::eyeHeight(dispManager));
+    const double f = owner_ ? owner_->pathWidthFactor() : 1.0;
+    halfWidth = f * e / 90.0;
+    pointRadius = f * e / 60.0;
+}
+
+void PathDrawable2D::draw() {
+    if (!visible || !owner_ || owner_->pointCount() == 0 || !dispManager) return;
+    updateSizes();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    if (antialiasing) {
+        glEnable(GL_LINE_SMOOTH);
+        glEnable(GL_POLYGON_SMOOTH);
+    }
+    const int kind = owner_->pathDrawType();
+    if (kind == Path::kLine || kind == Path::kRouting)
+        drawLine();
+    else
+        drawArea();
+    if (owner_->profileMarkerVisible() && (kind == Path::kLine || kind == Path::kRouting)) drawProfileMarker();
+}
+
+void PathDrawable2D::drawLine() {
+    drawBand();
+    if (selected && owner_->pathDrawType() == Path::kLine) {
+        drawPointMarks();
+        drawDistanceTicks();
+    }
+    if (owner_->pathDrawType() == Path::kRouting) drawRoutingPoints();
+}
+
+void PathDrawable2D::drawBand() {
+    const float dim = GeoObjectManager::instance()->highlightRunning ? 0.7f : 1.0f;
+    glColor4f(pathColor.r, pathColor.g, pathColor.b, alpha * dim);
+    const int n = owner_->pointCount();
+    // Every point's position is cached for the passes that follow.
+    for (int i = 0; i < n; ++i) {
+        LinkedPathPoint* p = owner_->point(i);
+        const P2D q = p->get2DPosition();
+        p->drawX = q.x;
+        p->drawY = q.y;
+    }
+    if (n < 2) return;
+    glBegin(GL_TRIANGLE_STRIP);
+    for (int i = 1; i < n; ++i) {
+        const LinkedPathPoint* a = owner_->point(i - 1);
+        const LinkedPathPoint* c = owner_->point(i);
+        const P2D p(a->drawX, a->drawY), q(c->drawX, c->drawY);
+        if (samePoint(p, q)) continue;
+        const double l = distance(p, q);
+        const double nx = -(q.y - p.y) / l * halfWidth, ny = (q.x - p.x) / l * halfWidth;
+        glVertex3d(p.x + nx, p.y + ny, 0.0);
+        glVertex3d(p.x - nx, p.y - ny, 0.0);
+        glVertex3d(q.x + nx, q.y + ny, 0.0);
+        glVertex3d(q.x - nx, q.y - ny, 0.0);
+    }
+    glEnd();
+    drawBridgeDashes();
+}
+
+void PathDrawable2D::drawBridgeDashes() {
+    glColor4f(0.0f, 0.0f, 0.0f, alpha);
+    GLfloat width = 1.0f;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    glLineWidth(2.0f);
+    glLineStipple(5, 0xAAAA);
+    glEnable(GL_LINE_STIPPLE);
+    glBegin(GL_LINE_STRIP);
+    const int n = owner_->pointCount();
+    for (int i = 0; i < n; ++i) {
+        const LinkedPathPoint* p = owner_->point(i);
+        if (p->bridgeMode() == 0) continue;
+        glVertex3d(p->drawX, p->drawY, 0.0);
+        if (p->bridgeMode() == 4) {
+            glEnd();
+            glBegin(GL_LINE_STRIP);
+        }
+    }
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+    glLineWidth(width);
+}
+
+void PathDrawable2D::drawCircle(double x, double y, double radius, bool ring) const {
+    glPushMatrix();
+    glTranslated(x, y, 0.0);
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex3d(0.0, 0.0, 0.0);
+    for (const auto& c : kCircle) glVertex3d(c[0] * radius, c[1] * radius, 0.0);
+    glEnd();
+    if (ring) {
+        glColor4f(1.0f, 1.0f, 1.0f, alpha);
+        glBegin(GL_TRIANGLE_STRIP);
+        for (const auto& c : kCircle) {
+            glVertex3d(c[0] * radius, c[1] * radius, 0.0);
+            glVertex3d(c[0] * radius * 1.4, c[1] * radius * 1.4, 0.0);
+        }
+        glEnd();
+        glColor4f(0.0f, 0.0f, 0.0f, alpha);
+        glBegin(GL_LINE_STRIP);
+        for (const auto& c : kCircle) glVertex3d(c[0] * radius * 1.4, c[1] * radius * 1.4, 0.0);
+        glEnd();
+    }
+    glPopMatrix();
+}
+
+namespace {
+
+// The black bridge cross of a point mark (mode 2), or its vertical stroke
+// with the half stroke to the right (3) or the left (4).
+void bridgeMark(int mode, double x, double y, double r) {
+    if (mode < 2 || mode > 4) return;
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    glBegin(GL_LINES);
+    glVertex3d(x, y - r, 0.0);
+    glVertex3d(x, y + r, 0.0);
+    glVertex3d(mode == 3 ? x : x - r, y, 0.0);
+    glVertex3d(mode == 4 ? x : x + r, y, 0.0);
+    glEnd();
+}
+
+}  // namespace
+
+void PathDrawable2D::drawPointMarks() {
+    const double r = pointRadius;
+    const double s = markSize(r);
+    const int n = owner_->pointCount();
+    const bool ownerSelected = owner_->isSelected();
+    // The direction darts of the plain interior points go out as one batch of
+    // triangles (each dart is the fan tip, corner, notch, corner); their
+    // bridge spokes as one batch of lines afterwards.
+    std::vector<P2D> darts, spokes;
+    auto colour = [](const RGBAColor& c) { glColor4f(c.r, c.g, c.b, 1.0f); };
+    for (int i = 0; i < n; ++i) {
+        const LinkedPathPoint* p = owner_->point(i);
+        const P2D P(p->drawX, p->drawY);
+        const int mode = p->bridgeMode();
+        if (owner_->isPointMarked(i) && ownerSelected) {
+            colour(markingColor);
+            drawCircle(P.x, P.y, 1.5 * r, i == 0);
+            colour(pointColor);
+            drawCircle(P.x, P.y, r, false);
+            bridgeMark(mode, P.x, P.y, r);
+        } else if (i > 0 && i < n - 1) {
+            const LinkedPathPoint* prev = owner_->point(i - 1);
+            const LinkedPathPoint* next = owner_->point(i + 1);
+            const V2D D(next->drawX - prev->drawX, next->drawY - prev->drawY);
+            const double len = std::hypot(D.x, D.y);
+            if (len <= 1e-5) continue;
+            const V2D a = D * (s / len);
+            const V2D b(-0.5 * a.x + 0.866 * a.y, -0.866 * a.x - 0.5 * a.y);
+            const V2D c(-0.5 * a.x - 0.866 * a.y, 0.866 * a.x - 0.5 * a.y);
+            const P2D tip = P + a * 1.2, left = P + b * 1.4, notch = P - a * 0.5, right = P + c * 1.4;
+            darts.insert(darts.end(), {tip, left, notch, tip, notch, right});
+            if (mode >= 2 && mode <= 4) spokes.insert(spokes.end(), {P, tip, P, left, P, right});
+        } else {
+            colour(pointColor);
+            drawCircle(P.x, P.y, r, i == 0);
+            bridgeMark(mode, P.x, P.y, r);
+        }
+    }
+    if (!darts.empty()) {
+        colour(pointColor);
+        glBegin(GL_TRIANGLES);
+        for (const P2D& q : darts) glVertex3d(q.x, q.y, 0.0);
+        glEnd();
+    }
+    if (!spokes.empty()) {
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        glBegin(GL_LINES);
+        for (const P2D& q : spokes) glVertex3d(q.x, q.y, 0.0);
+        glEnd();
+    }
+}
+
+void PathDrawable2D::drawDistanceTicks() {
+    const double e = geo::eyeHeight(dispManager);
+    if (e > 20000.0) return;
+    const double s = markSize(pointRadius);
+    glColor4f(0.0f, 0.0f, 0.0f, static_cast<float>(distanceTickAlpha(e)));
+    const int n = owner_->pointCount();
+    std::vector<P2D> pts;
+    pts.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) pts.emplace_back(owner_->point(i)->drawX, owner_->point(i)->drawY);
+    glBegin(GL_LINES);
+    forEachKilometre(pts, [&](const P2D& q, const V2D& d) {
+        const V2D across(d.y * 1.2 * s, -d.x * 1.2 * s);
+        glVertex3d(q.x + across.x, q.y + across.y, 0.0);
+        glVertex3d(q.x - across.x, q.y - across.y, 0.0);
+    });
+    glEnd();
+}
+
+void PathDrawable2D::drawRoutingPoints() {
+    if (owner_->isEditedByRouting()) return;
+    const double d = 2.0 * pointRadius;
+    const RGBAColor& c = owner_->isSelected() ? markingColor : pointColor;
+    for (int i = 0; i < owner_->routingPointCount(); ++i) {
+        RoutingPathPoint& rp = owner_->routingPoint(i);
+        const P2D p = rp.position();
+        glColor4f(c.r, c.g, c.b, alpha);
+        glBegin(GL_QUADS);
+        glVertex3d(p.x - d, p.y - d, 1.0);
+        glVertex3d(p.x + d, p.y - d, 1.0);
+        glVertex3d(p.x + d, p.y + d, 1.0);
+        glVertex3d(p.x - d, p.y + d, 1.0);
+        glEnd();
+        glDisable(GL_BLEND);
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        glBegin(GL_LINE_STRIP);
+        glVertex3d(p.x - d, p.y - d, 1.0);
+        glVertex3d(p.x + d, p.y - d, 1.0);
+        glVertex3d(p.x + d, p.y + d, 1.0);
+        glVertex3d(p.x - d, p.y + d, 1.0);
+        glVertex3d(p.x - d, p.y - d, 1.0);
+        glEnd();
+        glEnable(GL_BLEND);
+        rp.symbolBox = BBox2D(P2D(p.x - d, p.y - d), P2D(p.x + d, p.y + d));
+    }
+}
+
+void PathDrawable2D::drawProfileMarker() {
+    updateSizes();
+    const double s = 1.5 * halfWidth;
+    const P2D m = owner_->profileMarkerPosition();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_COLOR_MATERIAL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glColor3f(0.0f, 0.0f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    glVertex3d(m.x - s, m.y - 3 * s, 1.0);
+    glVertex3d(m.x + s, m.y - 3 * s, 1.0);
+    glVertex3d(m.x, m.y - 5, 1.0);
+    glVertex3d(m.x - s, m.y + 3 * s, 1.0);
+    glVertex3d(m.x + s, m.y + 3 * s, 1.0);
+    glVertex3d(m.x, m.y + 5, 1.0);
+    glVertex3d(m.x + 3 * s, m.y - s, 1.0);
+    glVertex3d(m.x + 3 * s, m.y + s, 1.0);
+    glVertex3d(m.x + 5, m.y, 1.0);
+    glVertex3d(m.x - 3 * s, m.y - s, 1.0);
+    glVertex3d(m.x - 3 * s, m.y + s, 1.0);
+    glVertex3d(m.x - 5, m.y, 1.0);
+    glEnd();
+    glDisable(GL_COLOR_MATERIAL);
+}
+
+void PathDrawable2D::drawArea() {
+    glColor4f(pathColor.r, pathColor.g, pathColor.b, alpha);
+    glDisable(GL_CULL_FACE);
+    const int n = owner_->pointCount();
+    if (tessellator_) {
+        TessRecords records;
+        records.points.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const P2D p = owner_->point(i)->get2DPosition();
+            records.points.push_back({p.x, p.y, 0.0});
+        }
+        gluTessProperty(tessellator_, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+        gluTessCallback(tessellator_, GLU_TESS_BEGIN, reinterpret_cast<TessCallback>(tessBegin));
+        gluTessCallback(tessellator_, GLU_TESS_VERTEX, reinterpret_cast<TessCallback>(tessVertex));
+        gluTessCallback(tessellator_, GLU_TESS_END, reinterpret_cast<TessCallback>(tessEnd));
+        gluTessCallback(tessellator_, GLU_TESS_ERROR, reinterpret_cast<TessCallback>(tessError));
+        gluTessCallback(tessellator_, GLU_TESS_COMBINE_DATA, reinterpret_cast<TessCallback>(tessCombine));
+        gluTessBeginPolygon(tessellator_, &records);
+        gluTessBeginContour(tessellator_);
+        for (auto& r : records.points) gluTessVertex(tessellator_, r.data(), r.data());
+        gluTessEndContour(tessellator_);
+        gluTessEndPolygon(tessellator_);
+    }
+    if (!selected) return;
+    const double r = pointRadius;
+    const bool ownerSelected = owner_->isSelected();
+    for (int i = 0; i < n; ++i) {
+        const P2D p = owner_->point(i)->get2DPosition();
+        if (owner_->isPointMarked(i) && ownerSelected) {
+            glColor4f(markingColor.r, markingColor.g, markingColor.b, 1.0f);
+            drawCircle(p.x, p.y, 1.5 * r, false);
+            glColor4f(pointColor.r, pointColor.g, pointColor.b, 1.0f);
+            drawCircle(p.x, p.y, r, false);
+        }
+        glColor4f(pointColor.r, pointColor.g, pointColor.b, 1.0f);
+        drawCircle(p.x, p.y, r, false);
+    }
 }

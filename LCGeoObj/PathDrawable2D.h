@@ -1,30 +1,50 @@
 #pragma once
 // The 2D drawable of a line, area or routed line: its look in the 2D map
-// (colours, transparency, antialiasing) and the pick sizes that follow the 2D
-// camera, saved in the element "PathDrawable2D" of the line. Every Path owns
-// one. The drawing itself comes with the line's 2D drawing.
+// (colours, transparency, antialiasing), saved in the element
+// "PathDrawable2D" of the line, its drawing and the 2D view's pick test.
+// Every Path owns one. Everything is sized from the eye height of the 2D
+// camera, so a line keeps its width on screen at every zoom level: the band
+// with its bridge dashes, for the selected line its points, direction darts
+// and kilometre ticks, the squares of routing points, area fills and the
+// height-profile marker. Immediate-mode OpenGL in the GUI thread.
 
 #include "LCGeoObj/GeoServices.h"
 #include "geometry/core/Points.h"
 #include "geometry/core/RGBAColor.h"
 
+#include <functional>
+#include <vector>
+
+class GLUtesselator;
 class Path;
 class XML_File;
 
 class PathDrawable2D : public DrawableObject {
 public:
-    explicit PathDrawable2D(Path* owner) : owner_(owner) {}
-    // Every field of the other except the owner (none).
+    // Defaults, the owner and a new tessellator.
+    explicit PathDrawable2D(Path* owner);
+    // Every field of the other except the owner (none); a tessellator of its
+    // own.
     PathDrawable2D(const PathDrawable2D& other);
     PathDrawable2D& operator=(const PathDrawable2D&) = delete;
-    ~PathDrawable2D() override = default;
+    ~PathDrawable2D() override;
 
-    void draw() override {}
+    // Draws the line, area or routed line; nothing while not visible,
+    // without points or without a display.
+    void draw() override;
+    // (x, y) in 2D-model units near the line within e / 50 (e the eye height
+    // of the 2D camera), on a routing square, or inside an area; z is not
+    // used. False without owner, display or points.
+    bool isHit(double x, double y, double z) const override;
 
     Path* path() const { return owner_; }
     void setPath(Path* path) { owner_ = path; }
     bool isSelected() const { return selected; }
     void setSelected(bool on) { selected = on; }
+
+    // Half width and point radius from the display's eye height and the
+    // owner's width factor; nothing without a display.
+    void updateSizes();
 
     // True when point `index` of the owner lies within twice the point
     // radius of `position`.
@@ -35,6 +55,20 @@ public:
     void save(XML_File& element) const;
     // Each key with the current value as default; always true.
     bool load(XML_File& element);
+
+    // --- Measures of the drawing (pure, for the drawing and its tests) -------------
+    // Size of the point marks for a point radius r.
+    static double markSize(double r);
+    // Opacity of the kilometre ticks at an eye height; 0 above 20000, where
+    // none are drawn.
+    static double distanceTickAlpha(double eyeHeight);
+    // Calls f(position, unit direction of its segment) at every multiple of
+    // 1000 2D-model units of length from the start of the line.
+    static void forEachKilometre(const std::vector<P2D>& points,
+                                 const std::function<void(const P2D&, const V2D&)>& f);
+    // Even-odd test of a closed ring (the closing edge from the last point to
+    // the first is implied); a ray from p crosses the edges.
+    static bool ringContains(const std::vector<P2D>& ring, const P2D& p);
 
     bool antialiasing = false;
     double halfWidth = 100.0;
@@ -47,5 +81,16 @@ public:
     int circlePieces = 12;
 
 private:
+    void drawLine();
+    void drawBand();
+    void drawBridgeDashes();
+    void drawPointMarks();
+    void drawDistanceTicks();
+    void drawRoutingPoints();
+    void drawProfileMarker();
+    void drawArea();
+    void drawCircle(double x, double y, double radius, bool ring) const;
+
     Path* owner_ = nullptr;
+    GLUtesselator* tessellator_ = nullptr;
 };

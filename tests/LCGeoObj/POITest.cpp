@@ -215,7 +215,8 @@ TEST_F(POITest, LoadCases) {
         EXPECT_EQ(p->drawType2D(), c.type2D) << c.keys;
         EXPECT_EQ(p->drawType3D(), c.type3D) << c.keys;
     }
-    // A missing picture file loads as the default picture.
+    // A picture file missing at load keeps its name (the drawing shows the
+    // default picture), so that saving the point keeps the user's picture.
     bool ok = false;
     std::unique_ptr<POI> pic(
         loadPOI(base + QStringLiteral("<DrawType2D>0</DrawType2D><DrawType3D>0</DrawType3D>"
@@ -223,7 +224,7 @@ TEST_F(POITest, LoadCases) {
                                       "</POIDrawable2D><POIDrawable3D/>"),
                 &ok));
     ASSERT_TRUE(ok);
-    EXPECT_EQ(pic->drawable2D()->picFileName(), ".\\default.jpg");
+    EXPECT_EQ(pic->drawable2D()->picFileName(), "/kein/bild.png");
 }
 
 TEST_F(POITest, RunsOfEdits) {

@@ -82,6 +82,9 @@ bool writeGeoObjects(const QString& folder, const Options& options, QString* err
 bool writeDemoProject(const QString& folder, const QString& file, double formatVersion, const QString& description,
                       QString* error);
 
+// The program's default sign picture "default.jpg" (DemoSignPictures.cpp).
+bool writeDefaultSignPicture(const QString& folder, const Options& options, QString* error);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 
