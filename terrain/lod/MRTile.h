@@ -6,6 +6,7 @@
 // itself as five display lists (interior and four borders) whose borders
 // follow the neighbours' levels so that no cracks open between levels.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,13 +100,17 @@ public:
     // 0 west, 1 east, 2 north, 3 south, 4 interior; 0 = not built.
     unsigned int displayList(int which) const { return lists_[which]; }
 
-    // The triangles of one border as sample (column, row) triples, for a
-    // neighbour `levels` coarser (0 or -1: same level or none); triangles
-    // touching a no-height sample are left out. The interior's strips as
-    // sample lists. Both are what the display lists are compiled from.
+    // What the display lists are compiled from, as grid samples (column,
+    // row): strips and single triangles. A border follows a neighbour
+    // `levels` coarser (0 or -1: same level or none); nothing touching a
+    // no-height sample is kept.
     using Sample = std::pair<int, int>;
-    std::vector<std::vector<Sample>> borderPrimitives(int side, int levels, bool& isStrip) const;
-    std::vector<std::vector<Sample>> interiorStrips() const;
+    struct Mesh {
+        std::vector<std::vector<Sample>> strips;
+        std::vector<std::array<Sample, 3>> triangles;
+    };
+    Mesh borderMesh(int side, int levels) const;
+    Mesh interiorMesh() const;
 
 private:
     struct Vertex {
@@ -117,7 +122,7 @@ private:
     bool hasNoHeight(int column, int row) const;
     void addVertex(int column, int row);
     void flush();
-    void emitPrimitives(const std::vector<std::vector<Sample>>& primitives, unsigned int mode);
+    void compile(const Mesh& mesh);
 
     unsigned int lists_[5] = {0, 0, 0, 0, 0};
     std::vector<Vertex> buffer_;
