@@ -373,6 +373,75 @@ PathQuadTile* PathQuadtree::tileAt(double x, double y, int level) {
     return key == 0 ? nullptr : root_->findByKey(key, true);
 }
 
+namespace {
+
+PathSegment* newSegment(PathQuadTile* t) {
+    auto segment = std::make_unique<PathSegment>();
+    PathSegment* s = segment.get();
+    s->setTile(t);
+    s->setDirty(true);
+    t->addSegment(std::move(segment));
+    t->setChanged(true);
+    return s;
+}
+
+}  // namespace
+
+bool PathQuadtree::extendChain(LinkedPathPoint* previous, LinkedPathPoint* c, int level,
+                               std::vector<PathSegment*>& finished) {
+    const P2D gc = c->getModelPosition();
+    if (!previous) {
+        PathQuadTile* t = tileAt(gc.x, gc.y, level);
+        if (!t) return true;
+        PathSegment* s = newSegment(t);
+        s->sourcePoints.push_back(c);
+        c->setSegmentAt(level, s);
+        return true;
+    }
+    PathSegment* s = previous->segmentAt(level);
+    if (!s) return true;
+    if (!s->tile()) {
+        std::cerr << "PathSegment without Tile? Never possible! (Major problem though!!)" << std::endl;
+        return true;
+    }
+    if (s->tile()->box().contains(gc)) {
+        s->sourcePoints.push_back(c);
+        c->setSegmentAt(level, s);
+        return true;
+    }
+    // The line leaves s's tile: a segment for every tile on the way.
+    PathQuadTile* target = tileAt(gc.x, gc.y, level);
+    if (!target) return true;
+    LinkedPathPoint* q = s->lastSourcePoint();
+    if (!q) q = s->lastPointBefore();
+    if (!q) {
+        std::cerr << "Error! Missing Point! Shouldn't happen." << std::endl;
+        return false;
+    }
+    const P2D a = q->getModelPosition();
+    PathQuadTile* t = s->tile();
+    // Every step moves one column or row towards c, so the walk ends; the
+    // bound only guards against tiles the line misses by rounding.
+    const long long bound = 2ll * (1ll << level) + 2;
+    for (long long step = 0; step <= bound; ++step) {
+        std::uint32_t key = 0;
+        t->exitPointAndNeighbour(a, gc, key);
+        t = key != 0 && step < bound ? tileByKey(key) : target;
+        if (!t) break;
+        PathSegment* n = newSegment(t);
+        if (t == target) {
+            n->sourcePoints.push_back(c);
+            c->setSegmentAt(level, n);
+        }
+        n->setPrevious(s);
+        s->setNext(n);
+        finished.push_back(s);
+        s = n;
+        if (t == target) break;
+    }
+    return true;
+}
+
 void PathQuadtree::dump(std::ostream& out) const {
     out << "Root\n";
     root_->dump(out, "");

@@ -220,6 +220,15 @@ public:
     // "Root" and one line per tile with its segments' point counts.
     void dump(std::ostream& out) const;
 
+    // Adds point c to the chain of a level: the first point (no previous)
+    // starts a segment in its tile; a point in the previous point's tile
+    // joins its segment; otherwise a new segment follows for every tile the
+    // line from the previous point passes, the last holding c. Segments
+    // finished on the way are appended to `finished`. A point outside the
+    // tree, or a previous point without a segment, adds nothing. False when
+    // the chain is broken (reported on the error stream).
+    bool extendChain(LinkedPathPoint* previous, LinkedPathPoint* c, int level, std::vector<PathSegment*>& finished);
+
 private:
     int maxLevel_ = 0;
     BBox2D box_;

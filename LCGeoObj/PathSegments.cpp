@@ -8,7 +8,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <iostream>
 
 namespace {
 
@@ -30,78 +29,14 @@ bool Path::buildSegments() {
 
     std::vector<PathSegment*> finished;
     // Levels whose chain broke (an inner link missing): left without further
-    // segments for this line.
+    // segments for this line rather than ending the program.
     std::vector<char> broken(static_cast<size_t>(std::max(deepest, 0)) + 1, 0);
     LinkedPathPoint* previous = nullptr;
     for (auto& owned : points_) {
         LinkedPathPoint* c = owned.get();
-        const P2D gc = c->getModelPosition();
-        for (int level = deepest; level >= 0; --level) {
-            if (broken[static_cast<size_t>(level)]) continue;
-            if (!previous) {
-                PathQuadTile* t = tree.tileAt(gc.x, gc.y, level);
-                if (!t) continue;
-                auto segment = std::make_unique<PathSegment>();
-                PathSegment* s = segment.get();
-                s->setTile(t);
-                s->setDirty(true);
-                t->addSegment(std::move(segment));
-                t->setChanged(true);
-                s->sourcePoints.push_back(c);
-                c->setSegmentAt(level, s);
-                continue;
-            }
-            PathSegment* s = previous->segmentAt(level);
-            if (!s) continue;
-            if (!s->tile()) {
-                std::cerr << "PathSegment without Tile? Never possible! (Major problem though!!)" << std::endl;
-                continue;
-            }
-            if (s->tile()->box().contains(gc)) {
-                s->sourcePoints.push_back(c);
-                c->setSegmentAt(level, s);
-                continue;
-            }
-            // The line leaves s's tile: walk the tiles between.
-            PathQuadTile* target = tree.tileAt(gc.x, gc.y, level);
-            if (!target) continue;
-            LinkedPathPoint* q = s->lastSourcePoint();
-            if (!q) q = s->lastPointBefore();
-            if (!q) {
-                // A broken chain; the level stays without segments for the
-                // rest of this line rather than ending the program.
-                std::cerr << "Error! Missing Point! Shouldn't happen." << std::endl;
+        for (int level = deepest; level >= 0; --level)
+            if (!broken[static_cast<size_t>(level)] && !tree.extendChain(previous, c, level, finished))
                 broken[static_cast<size_t>(level)] = 1;
-                continue;
-            }
-            const P2D a = q->getModelPosition();
-            PathQuadTile* t = s->tile();
-            // Every step moves one column or row towards b, so the walk ends;
-            // the bound guards against a tile that the line misses.
-            const long long bound = 2ll * (1ll << level) + 2;
-            for (long long step = 0; step <= bound; ++step) {
-                std::uint32_t key = 0;
-                t->exitPointAndNeighbour(a, gc, key);
-                t = key != 0 ? tree.tileByKey(key) : target;
-                if (step == bound) t = target;
-                if (!t) break;
-                auto segment = std::make_unique<PathSegment>();
-                PathSegment* n = segment.get();
-                n->setTile(t);
-                n->setDirty(true);
-                t->addSegment(std::move(segment));
-                t->setChanged(true);
-                if (t == target) {
-                    n->sourcePoints.push_back(c);
-                    c->setSegmentAt(level, n);
-                }
-                n->setPrevious(s);
-                s->setNext(n);
-                finished.push_back(s);
-                s = n;
-                if (t == target) break;
-            }
-        }
         previous = c;
     }
     for (PathSegment* s : finished) s->buildDrawPoints();
