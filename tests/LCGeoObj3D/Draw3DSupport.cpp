@@ -1,0 +1,97 @@
+#include "tests/LCGeoObj3D/Draw3DSupport.h"
+
+#include "app/Product.h"
+#include "coords/CoordManager.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestData.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstdlib>
+
+namespace {
+
+class Draw3DEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        home_ = new test::TempHome();
+        test::ensureGLApplication();
+        const QString productFile = home_->path() + QStringLiteral("/Product.xml");
+        test::writeFile(productFile.toStdString(),
+                        "<Root FileFormat=\"Product-Config-File\"><VERSION_TEXT>8.0</VERSION_TEXT>"
+                        "<PRODUCT>TEST</PRODUCT><HASREGIONS>False</HASREGIONS></Root>");
+        product_ = new Product();
+        product_->readProductXml(productFile, false);
+        Product::setCurrent(product_);
+    }
+    void TearDown() override {
+        Product::setCurrent(nullptr);
+        delete product_;
+        delete home_;
+    }
+
+private:
+    test::TempHome* home_ = nullptr;
+    Product* product_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new Draw3DEnvironment);
+
+bool near(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+}  // namespace
+
+namespace draw3d {
+
+void Draw3DTest::SetUp() {
+    CoordManager* cm = CoordManager::instance();
+    cm->reset();
+    cm->system2D = csGK;
+    cm->zone2D = 3;
+    cm->system3D = csGK;
+    cm->zone3D = 3;
+    cm->origin2D = P2D(kWest, kSouth);
+    cm->origin3D = P2D(kWest, kSouth);
+    GeoObjectManager::instance()->clear();
+}
+
+void Draw3DTest::TearDown() {
+    GeoObjectManager::instance()->setPathTerrain(nullptr);
+    GeoObjectManager::instance()->clear();
+}
+
+void setView(const Camera& camera, double half, int size) {
+    glViewport(0, 0, size, size);
+    glClearColor(0.0f, 0.0f, 0.3f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-half, half, -half, half, 1.0, 10000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(camera.EyePos.x, camera.EyePos.y, camera.EyePos.z, camera.Poi.x, camera.Poi.y, camera.Poi.z,
+              camera.up.x, camera.up.y, camera.up.z);
+}
+
+int countColour(const QImage& image, QRgb colour, int tolerance) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (near(image.pixel(x, y), colour, tolerance)) ++n;
+    return n;
+}
+
+int extentInColumn(const QImage& image, int column, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        if (near(image.pixel(column, y), colour, 40)) ++n;
+    return n;
+}
+
+}  // namespace draw3d
