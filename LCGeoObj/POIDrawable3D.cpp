@@ -22,7 +22,7 @@ struct SignFontState {
     std::unique_ptr<GlttFont> font;
     std::string fileName;
     int generation = 0;  // counts new font files
-    bool failureReported = false;
+    int failedAt = -1;  // the generation whose font could not be had
 };
 
 SignFontState& fontState() {
@@ -131,7 +131,6 @@ void POIDrawable3D::setFontFile(const std::string& path) {
     auto face = std::make_unique<GlttFace>();
     if (!face->open(path)) throw SharedException("Error opening TrueType font " + path, -1);
     st.face = std::move(face);
-    st.failureReported = false;
 }
 
 void POIDrawable3D::loadFont() {
@@ -153,6 +152,9 @@ void POIDrawable3D::createFont() {
 GlttFont* POIDrawable3D::signFont() {
     SignFontState& st = fontState();
     if (st.font) return st.font.get();
+    // Tried and failed with this font file: not again (nor reported again)
+    // until another file is set.
+    if (st.failedAt == st.generation) return nullptr;
     try {
         if (!st.face) {
             if (!st.fileName.empty())
@@ -163,10 +165,11 @@ GlttFont* POIDrawable3D::signFont() {
         if (!st.face) throw SharedException("No face set for sign text", -1);
         createFont();
         if (!st.font) throw SharedException("No font created for sign text", -1);
-    } catch (const SharedException& e) {
-        // Reported once; the signs are drawn without their texts.
-        if (!st.failureReported) std::cerr << "3D signs without text: " << e.what() << std::endl;
-        st.failureReported = true;
+    } catch (const SharedException&) {
+        // Reported once (the exception wrote its text); the signs are drawn
+        // without their texts.
+        std::cerr << "3D signs are drawn without text." << std::endl;
+        st.failedAt = st.generation;
         return nullptr;
     }
     return st.font.get();
