@@ -253,12 +253,14 @@ bool writeHeightField(const std::string& folder, const DemoTerrainNames& n, cons
             return fail(error, "cannot write height tile " + key);
     }
     if (!file.close()) return fail(error, "cannot close the height-field archive");
-    if (!writeText(dir + stem + "_blobs.txt", archive + "\n")) return fail(error, "cannot write the archive list");
+    // Its own list name: the map set may share the stem in the same folder.
+    const std::string list = stem + "_field_blobs.txt";
+    if (!writeText(dir + list, archive + "\n")) return fail(error, "cannot write the archive list");
 
     XML_File xml;
     if (!xml.openForSave(QString::fromStdString(path), QStringLiteral("QTHF-File")))
         return fail(error, "cannot write " + path);
-    xml.writeString(QStringLiteral("Blobname"), QString::fromStdString(stem + "_blobs.txt"));
+    xml.writeString(QStringLiteral("Blobname"), QString::fromStdString(list));
     xml.writeString(QStringLiteral("TileConfigPostfix"), QStringLiteral(".txt"));
     xml.writeString(QStringLiteral("TileHeightfieldPostfix"), QStringLiteral(".hgt"));
     xml.writeString(QStringLiteral("TileNormalmapPostfix"), QStringLiteral(".nrm"));

@@ -172,6 +172,10 @@ void QuadTreeMediator::drawNode(QuadNode* node) {
         textures->lockTexture(q.texture);
         q.textureLockedOnce = true;
     }
+    // Pixels of an inner node's texture are taken up when it is bound: a
+    // texture that is still loading is bound here, else it would never
+    // finish and the view would never stop repainting.
+    if (q.texture && textures->textureNeedsLoad(q.texture) && textures->isLoadable(q.texture)) q.bindTexture();
     for (int i = 0; i < 4; ++i) {
         if (drawByQueue)
             queue_.push_back(node->child(i));

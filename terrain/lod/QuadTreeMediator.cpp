@@ -177,7 +177,7 @@ void QuadTreeMediator::textureCriterion(QuadNode* node) {
             pc.updateFromGL();
             int x0, y0, x1, y1;
             if (!pc.projectBox(box, x0, y0, x1, y1)) continue;
-            const double w = std::abs(x1 - x0) * sizeScale, h = std::abs(y1 - y0) * sizeScale;
+            const double w = std::abs(double(x1) - double(x0)) * sizeScale, h = std::abs(double(y1) - double(y0)) * sizeScale;
             if (w > textureTileWidth || h > textureTileHeight) bigger = true;
         }
         q.textureSplit = bigger;
@@ -193,7 +193,7 @@ void QuadTreeMediator::textureCriterion(QuadNode* node) {
         q.textureTooCoarse = false;
         return;
     }
-    const double w = std::abs(x1 - x0) * sizeScale, h = std::abs(y1 - y0) * sizeScale;
+    const double w = std::abs(double(x1) - double(x0)) * sizeScale, h = std::abs(double(y1) - double(y0)) * sizeScale;
     if (w > textureTileWidth || h > textureTileHeight) {
         q.textureSplit = true;
         q.textureSatisfied = false;

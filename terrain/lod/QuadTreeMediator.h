@@ -131,7 +131,7 @@ public:
     P2D origin{0, 0};
     // Draw mode (0 points, 1 lines, 2 filled both, 3 front, 4 back) and
     // smooth shading.
-    int polygonMode = 3;
+    int polygonMode = 2;
     bool smoothShading = true;
 
 private:
