@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <iostream>
-#include <queue>
 
 // --- LinkedPathPoint --------------------------------------------------------------------------
 
@@ -47,16 +46,29 @@ PathPoint pointAt2D(const P2D& p) {
     return point;
 }
 
+// The point at fraction u from a to b: both positions interpolated (the
+// map projection is smooth enough over a line's piece for drawing).
+PathPoint pointBetween(const PathPoint& a, const PathPoint& b, double u) {
+    const P2D ga = a.geoPosition(), gb = b.geoPosition();
+    const P2D pa = a.cached2DPosition(), pb = b.cached2DPosition();
+    PathPoint point;
+    point.setPositions(ga.x + (gb.x - ga.x) * u, ga.y + (gb.y - ga.y) * u, pa.x + (pb.x - pa.x) * u,
+                       pa.y + (pb.y - pa.y) * u);
+    return point;
+}
+
 // A crossing point of the piece from `from` to `to` at the grid position
 // `at`; a bridge piece hands it the interpolated bridge height.
 PathPoint crossingPoint(const P2D& at, LinkedPathPoint& from, LinkedPathPoint& to, bool onBridge) {
-    const CoordManager* cm = CoordManager::instance();
-    PathPoint point = pointAt2D(cm->subtractOrigin(at));
+    const P2D a = from.getModelPosition();
+    const P2D b = to.getModelPosition();
+    const double whole = (b - a).length();
+    const double u = whole == 0.0 ? 0.0 : (at - a).length() / whole;
+    PathPoint point = pointBetween(from, to, u);
+    // The crossing itself exactly where the clipping put it.
+    const P2D model = CoordManager::instance()->subtractOrigin(at);
+    point.setPositions(point.longitude(), point.latitude(), model.x, model.y);
     if (onBridge) {
-        const P2D a = from.getModelPosition();
-        const P2D b = to.getModelPosition();
-        const double whole = (b - a).length();
-        const double u = whole == 0.0 ? 0.0 : (at - a).length() / whole;
         point.setBridgeMode(1);
         point.setBridgeHeight(bridgeHeightOf(from) * (1.0 - u) + bridgeHeightOf(to) * u);
     }
@@ -87,18 +99,20 @@ struct SpanLess {
     bool operator()(const SimplifySpan& a, const SimplifySpan& b) const { return a.distance2 < b.distance2; }
 };
 
-// One lead point a unit beyond `end`, away from `inner`.
-PathPoint leadPoint(const std::vector<P2D>& at, const std::vector<PathPoint>& work, int end, int inner,
+// One lead point a unit beyond `end`, away from `inner` (or `innerFar` when
+// `inner` lies within 0.001 of the end).
+PathPoint leadPoint(const std::vector<P2D>& at, const std::vector<const PathPoint*>& work, int end, int inner,
                     int innerFar) {
     const int n = static_cast<int>(at.size());
     int other = inner;
     if (n > 2 && (at[static_cast<size_t>(end)] - at[static_cast<size_t>(inner)]).length() < 0.001) other = innerFar;
     V2D d = at[static_cast<size_t>(end)] - at[static_cast<size_t>(other)];
     const double len = d.length();
-    d = len > 0.01 ? V2D(d.x / len, d.y / len) : V2D(1.0, 0.0);
-    PathPoint lead = pointAt2D(at[static_cast<size_t>(end)] + d);
-    const PathPoint& e = work[static_cast<size_t>(end)];
-    if (e.bridgeMode() != 0 || work[static_cast<size_t>(inner)].bridgeMode() != 0) {
+    const PathPoint& e = *work[static_cast<size_t>(end)];
+    // One unit beyond the end, continuing the piece from the other point.
+    PathPoint lead = len > 0.01 ? pointBetween(e, *work[static_cast<size_t>(other)], -1.0 / len)
+                                : pointAt2D(at[static_cast<size_t>(end)] + V2D(1.0, 0.0));
+    if (e.bridgeMode() != 0 || work[static_cast<size_t>(inner)]->bridgeMode() != 0) {
         lead.setBridgeMode(1);
         lead.setBridgeHeight(bridgeHeightOf(e));
     }
@@ -116,41 +130,55 @@ bool PathSegment::buildDrawPoints() {
     LinkedPathPoint* before = lastPointBefore();
     LinkedPathPoint* after = firstPointAfter();
 
-    // Entry, source points, exit (grid coordinates for the clipping).
+    // The work points: entry, source points, exit (grid coordinates for the
+    // clipping). The source points are not copied, only referred to.
+    // Scratch lists kept between calls (GUI thread only).
+    thread_local std::vector<const PathPoint*> work;
+    thread_local std::vector<P2D> at;
+    thread_local std::vector<char> kept;
+    thread_local std::vector<SimplifySpan> spanHeap;
+    work.clear();
+    PathPoint entry, exit;
     if (before) {
         LinkedPathPoint* first = sourcePoints.empty() ? after : sourcePoints.front();
         if (first) {
             const P2D e = tile_->entryPoint(before->getModelPosition(), first->getModelPosition());
             const int mb = before->bridgeMode();
             const bool bridge = mb == 1 || mb == 2 || mb == 3 || first->bridgeMode() == 1;
-            workPoints.push_back(crossingPoint(e, *before, *first, bridge));
+            entry = crossingPoint(e, *before, *first, bridge);
+            work.push_back(&entry);
         }
     }
-    for (const LinkedPathPoint* p : sourcePoints) workPoints.emplace_back(*p);
+    for (LinkedPathPoint* p : sourcePoints) {
+        p->get2DPosition();  // current for this projection
+        work.push_back(p);
+    }
     if (after) {
         LinkedPathPoint* last = sourcePoints.empty() ? before : sourcePoints.back();
         if (last) {
             const P2D x = tile_->exitPoint(last->getModelPosition(), after->getModelPosition());
             const int ma = after->bridgeMode();
             const bool bridge = last->bridgeMode() == 1 || ma == 1 || ma == 2 || ma == 4;
-            workPoints.push_back(crossingPoint(x, *last, *after, bridge));
+            exit = crossingPoint(x, *last, *after, bridge);
+            work.push_back(&exit);
         }
     }
 
     // Douglas-Peucker, the widest span first.
-    const int n = static_cast<int>(workPoints.size());
-    std::vector<P2D> at(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) at[static_cast<size_t>(i)] = workPoints[static_cast<size_t>(i)].cached2DPosition();
-    std::vector<char> kept(static_cast<size_t>(n), 0);
+    const int n = static_cast<int>(work.size());
+    at.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) at[static_cast<size_t>(i)] = work[static_cast<size_t>(i)]->cached2DPosition();
+    kept.assign(static_cast<size_t>(n), 0);
     if (n > 0) {
         kept.front() = 1;
         kept.back() = 1;
     }
     auto spanOf = [&](int first, int last) {
         SimplifySpan span{this, first, last, -1, 0.0};
+        const P2D& a = at[static_cast<size_t>(first)];
+        const P2D& b = at[static_cast<size_t>(last)];
         for (int i = first + 1; i < last; ++i) {
-            const double d2 =
-                distance2ToSpan(at[static_cast<size_t>(i)], at[static_cast<size_t>(first)], at[static_cast<size_t>(last)]);
+            const double d2 = distance2ToSpan(at[static_cast<size_t>(i)], a, b);
             if (d2 > span.distance2) {
                 span.distance2 = d2;
                 span.farthest = i;
@@ -158,31 +186,38 @@ bool PathSegment::buildDrawPoints() {
         }
         return span;
     };
+    int keptCount = n > 1 ? 2 : n;
     if (n > 2) {
-        std::priority_queue<SimplifySpan, std::vector<SimplifySpan>, SpanLess> spans;
-        spans.push(spanOf(0, n - 1));
-        while (!spans.empty()) {
-            const SimplifySpan span = spans.top();
-            spans.pop();
+        // A max-heap of spans by the squared distance of their farthest point.
+        spanHeap.clear();
+        auto push = [&](const SimplifySpan& span) {
+            spanHeap.push_back(span);
+            std::push_heap(spanHeap.begin(), spanHeap.end(), SpanLess());
+        };
+        push(spanOf(0, n - 1));
+        while (!spanHeap.empty()) {
+            std::pop_heap(spanHeap.begin(), spanHeap.end(), SpanLess());
+            const SimplifySpan span = spanHeap.back();
+            spanHeap.pop_back();
             if (tol2 > span.distance2) break;
             if (span.first < 0 || span.last >= n || span.farthest <= span.first || span.farthest >= span.last) {
                 std::cerr << "Error !!" << std::endl;
-                workPoints.clear();
                 return false;
             }
             kept[static_cast<size_t>(span.farthest)] = 1;
-            if (span.farthest - span.first > 1) spans.push(spanOf(span.first, span.farthest));
-            if (span.last - span.farthest > 1) spans.push(spanOf(span.farthest, span.last));
+            ++keptCount;
+            if (span.farthest - span.first > 1) push(spanOf(span.first, span.farthest));
+            if (span.last - span.farthest > 1) push(spanOf(span.farthest, span.last));
         }
     }
 
-    if (n >= 2) drawPoints.push_back(leadPoint(at, workPoints, 0, 1, 2));
+    drawPoints.reserve(static_cast<size_t>(keptCount) + 2);
+    if (n >= 2) drawPoints.push_back(leadPoint(at, work, 0, 1, 2));
     for (int i = 0; i < n; ++i)
-        if (kept[static_cast<size_t>(i)] || workPoints[static_cast<size_t>(i)].bridgeMode() != 0)
-            drawPoints.push_back(workPoints[static_cast<size_t>(i)]);
-    if (n >= 2) drawPoints.push_back(leadPoint(at, workPoints, n - 1, n - 2, n - 3));
+        if (kept[static_cast<size_t>(i)] || work[static_cast<size_t>(i)]->bridgeMode() != 0)
+            drawPoints.push_back(*work[static_cast<size_t>(i)]);
+    if (n >= 2) drawPoints.push_back(leadPoint(at, work, n - 1, n - 2, n - 3));
 
-    workPoints.clear();
     setDirty(true);
     tile_->setChanged(true);
     return true;
@@ -389,7 +424,11 @@ PathSegment* newSegment(PathQuadTile* t) {
 
 bool PathQuadtree::extendChain(LinkedPathPoint* previous, LinkedPathPoint* c, int level,
                                std::vector<PathSegment*>& finished) {
-    const P2D gc = c->getModelPosition();
+    return extendChain(previous, c, c->getModelPosition(), level, finished);
+}
+
+bool PathQuadtree::extendChain(LinkedPathPoint* previous, LinkedPathPoint* c, const P2D& gc, int level,
+                               std::vector<PathSegment*>& finished) {
     if (!previous) {
         PathQuadTile* t = tileAt(gc.x, gc.y, level);
         if (!t) return true;

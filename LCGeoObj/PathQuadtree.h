@@ -228,6 +228,9 @@ public:
     // tree, or a previous point without a segment, adds nothing. False when
     // the chain is broken (reported on the error stream).
     bool extendChain(LinkedPathPoint* previous, LinkedPathPoint* c, int level, std::vector<PathSegment*>& finished);
+    // The same with c's grid position given.
+    bool extendChain(LinkedPathPoint* previous, LinkedPathPoint* c, const P2D& grid, int level,
+                     std::vector<PathSegment*>& finished);
 
 private:
     int maxLevel_ = 0;

@@ -34,8 +34,9 @@ bool Path::buildSegments() {
     LinkedPathPoint* previous = nullptr;
     for (auto& owned : points_) {
         LinkedPathPoint* c = owned.get();
+        const P2D grid = c->getModelPosition();
         for (int level = deepest; level >= 0; --level)
-            if (!broken[static_cast<size_t>(level)] && !tree.extendChain(previous, c, level, finished))
+            if (!broken[static_cast<size_t>(level)] && !tree.extendChain(previous, c, grid, level, finished))
                 broken[static_cast<size_t>(level)] = 1;
         previous = c;
     }
