@@ -22,7 +22,7 @@ struct SignFontState {
     std::unique_ptr<GlttFont> font;
     std::string fileName;
     int generation = 0;  // counts new font files
-    int failedAt = -1;  // the generation whose font could not be had
+    int failedAt = -1;   // the generation whose font could not be had
 };
 
 SignFontState& fontState() {

@@ -105,7 +105,8 @@ PathPoint leadPoint(const std::vector<P2D>& at, const std::vector<const PathPoin
                     int innerFar) {
     const int n = static_cast<int>(at.size());
     int other = inner;
-    if (n > 2 && (at[static_cast<size_t>(end)] - at[static_cast<size_t>(inner)]).length() < 0.001) other = innerFar;
+    if (n > 2 && (at[static_cast<size_t>(end)] - at[static_cast<size_t>(inner)]).length() < 0.001)
+        other = innerFar;
     V2D d = at[static_cast<size_t>(end)] - at[static_cast<size_t>(other)];
     const double len = d.length();
     const PathPoint& e = *work[static_cast<size_t>(end)];
@@ -200,7 +201,8 @@ bool PathSegment::buildDrawPoints() {
             const SimplifySpan span = spanHeap.back();
             spanHeap.pop_back();
             if (tol2 > span.distance2) break;
-            if (span.first < 0 || span.last >= n || span.farthest <= span.first || span.farthest >= span.last) {
+            if (span.first < 0 || span.last >= n || span.farthest <= span.first ||
+                span.farthest >= span.last) {
                 std::cerr << "Error !!" << std::endl;
                 return false;
             }
@@ -270,7 +272,8 @@ void PathQuadTile::setBox(const BBox2D& box) {
             if (children_[column * 2 + row]) children_[column * 2 + row]->setBox(childBox(column, row));
 }
 
-void PathQuadTile::clip(const P2D& a, const P2D& b, double& tEnter, double& tExit, int& exitX, int& exitY) const {
+void PathQuadTile::clip(const P2D& a, const P2D& b, double& tEnter, double& tExit, int& exitX,
+                        int& exitY) const {
     const double dx = b.x - a.x, dy = b.y - a.y;
     constexpr double kInfinity = 1e300;
     double enterX = -kInfinity, leaveX = kInfinity, enterY = -kInfinity, leaveY = kInfinity;
@@ -354,8 +357,8 @@ void PathQuadTile::dump(std::ostream& out, const std::string& indent) const {
     for (int i = 0; i < 4; ++i) {
         const PathQuadTile* c = children_[i].get();
         if (!c) continue;
-        out << indent << (i == last ? " *-" : " +-") << "(" << i / 2 << "," << i % 2 << "), Level " << c->depth_
-            << " , Segmente: " << c->segments_.size() << " - ";
+        out << indent << (i == last ? " *-" : " +-") << "(" << i / 2 << "," << i % 2 << "), Level "
+            << c->depth_ << " , Segmente: " << c->segments_.size() << " - ";
         for (const auto& s : c->segments_)
             out << "(" << s->sourcePoints.size() << "/" << s->drawPoints.size() << ") ";
         out << "\n";

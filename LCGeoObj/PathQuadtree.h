@@ -227,7 +227,8 @@ public:
     // finished on the way are appended to `finished`. A point outside the
     // tree, or a previous point without a segment, adds nothing. False when
     // the chain is broken (reported on the error stream).
-    bool extendChain(LinkedPathPoint* previous, LinkedPathPoint* c, int level, std::vector<PathSegment*>& finished);
+    bool extendChain(LinkedPathPoint* previous, LinkedPathPoint* c, int level,
+                     std::vector<PathSegment*>& finished);
     // The same with c's grid position given.
     bool extendChain(LinkedPathPoint* previous, LinkedPathPoint* c, const P2D& grid, int level,
                      std::vector<PathSegment*>& finished);

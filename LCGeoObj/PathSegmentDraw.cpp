@@ -22,7 +22,9 @@ void vertex(const P3D& p) {
     glVertex3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
 }
 
-void normal(const V3D& n) { glNormal3f(static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)); }
+void normal(const V3D& n) {
+    glNormal3f(static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z));
+}
 
 const V3D kUp(0.0, 0.0, 1.0);
 

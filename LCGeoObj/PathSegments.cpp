@@ -25,7 +25,8 @@ bool Path::buildSegments() {
     // An area's closing edge is cut through a temporary copy of its first
     // point.
     const bool closing = kind_ == kArea && pointCount() > 2;
-    if (closing) points_.push_back(std::make_unique<LinkedPathPoint>(static_cast<const PathPoint&>(*points_.front())));
+    if (closing)
+        points_.push_back(std::make_unique<LinkedPathPoint>(static_cast<const PathPoint&>(*points_.front())));
 
     std::vector<PathSegment*> finished;
     // Levels whose chain broke (an inner link missing): left without further

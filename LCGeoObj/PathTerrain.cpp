@@ -12,7 +12,9 @@ public:
                         std::vector<P3D>& vertices) override {
         m_->addPathSegment(tileHandle, piece, vertices);
     }
-    bool getHeightAt(double x, double y, double& height) const override { return m_->getHeightAt(x, y, height); }
+    bool getHeightAt(double x, double y, double& height) const override {
+        return m_->getHeightAt(x, y, height);
+    }
     double heightScale() const override { return m_->heightScale(); }
     BBox2D quadtreeBox() const override {
         const BBox3D b = m_->getQuadtreeBBox();

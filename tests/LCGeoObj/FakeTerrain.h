@@ -15,7 +15,8 @@ class FakeTerrain : public PathTerrain {
 public:
     FakeTerrain(const BBox2D& box, int depth) : box_(box), depth_(depth) {}
 
-    void addPathSegment(std::uint32_t, const std::vector<DrapePoint>& piece, std::vector<P3D>& vertices) override {
+    void addPathSegment(std::uint32_t, const std::vector<DrapePoint>& piece,
+                        std::vector<P3D>& vertices) override {
         ++pieces;
         const CoordManager* cm = CoordManager::instance();
         for (const DrapePoint& p : piece) {

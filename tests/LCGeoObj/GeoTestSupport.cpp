@@ -54,14 +54,7 @@ private:
 namespace geotest {
 
 void GeoTest::SetUp() {
-    CoordManager* cm = CoordManager::instance();
-    cm->reset();
-    cm->system2D = csGK;
-    cm->zone2D = 3;
-    cm->system3D = csGK;
-    cm->zone3D = 3;
-    cm->origin2D = P2D(kWest, kSouth);
-    cm->origin3D = P2D(kWest, kSouth);
+    useDemoArea();
     PathEditLogic::instance()->setObject(nullptr);
     PathEditLogic::instance()->resetAddModes();
     gom()->clear();

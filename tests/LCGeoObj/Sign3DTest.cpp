@@ -54,7 +54,8 @@ TEST_F(Sign3DTest, LoadCases) {
         EXPECT_EQ(loadSign(sign, QString::fromLatin1(c.keys)), c.ok) << c.keys;
     }
     POIDrawable3D sign(nullptr, 1);
-    EXPECT_FALSE(loadSign(sign, QStringLiteral("<Text>Alm</Text><BorderType>7</BorderType><Distance>5</Distance>")));
+    EXPECT_FALSE(
+        loadSign(sign, QStringLiteral("<Text>Alm</Text><BorderType>7</BorderType><Distance>5</Distance>")));
     EXPECT_EQ(sign.text, "Alm") << "what was read before the bad value stays";
 
     // Colours are written without alpha and come back opaque.

@@ -78,7 +78,8 @@ TEST_F(DemoScene3DTest, DemoProjectOnTheDemoTerrain) {
     };
 
     GeoObjectManager* gom = GeoObjectManager::instance();
-    ASSERT_TRUE(ProjectManager::instance()->openProject(QString::fromStdString(dir.file(demo::kDemoProject))));
+    ASSERT_TRUE(
+        ProjectManager::instance()->openProject(QString::fromStdString(dir.file(demo::kDemoProject))));
     gom->setTerrain3D(&m);
     EXPECT_TRUE(gom->updatePathSegments());
 

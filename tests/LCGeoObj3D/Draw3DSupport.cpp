@@ -36,7 +36,8 @@ private:
     Product* product_ = nullptr;
 };
 
-[[maybe_unused]] ::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new Draw3DEnvironment);
+[[maybe_unused]] ::testing::Environment* const env =
+    ::testing::AddGlobalTestEnvironment(new Draw3DEnvironment);
 
 bool near(QRgb a, QRgb b, int tolerance) {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
@@ -48,14 +49,7 @@ bool near(QRgb a, QRgb b, int tolerance) {
 namespace draw3d {
 
 void Draw3DTest::SetUp() {
-    CoordManager* cm = CoordManager::instance();
-    cm->reset();
-    cm->system2D = csGK;
-    cm->zone2D = 3;
-    cm->system3D = csGK;
-    cm->zone3D = 3;
-    cm->origin2D = P2D(kWest, kSouth);
-    cm->origin3D = P2D(kWest, kSouth);
+    geotest::useDemoArea();
     GeoObjectManager::instance()->clear();
 }
 

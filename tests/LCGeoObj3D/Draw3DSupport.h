@@ -6,6 +6,7 @@
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "render/Camera.h"
+#include "tests/LCGeoObj/DemoArea.h"
 #include "tests/LCGeoObj/FakeTerrain.h"
 #include "tests/render/GLTestSupport.h"
 
@@ -13,8 +14,8 @@
 
 namespace draw3d {
 
-inline constexpr double kWest = 3500000.0;
-inline constexpr double kSouth = 5400000.0;
+using geotest::kSouth;
+using geotest::kWest;
 
 class Draw3DTest : public ::testing::Test {
 protected:

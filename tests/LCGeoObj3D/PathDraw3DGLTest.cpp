@@ -21,7 +21,9 @@ PathPoint pointAt(double x, double y) {
     return p;
 }
 
-Camera topDown(double x, double y) { return Camera(P3D(x, y, 1000.0), P3D(x, y, 0.0), V3D(0, 1, 0), 45, 45, 400, 400); }
+Camera topDown(double x, double y) {
+    return Camera(P3D(x, y, 1000.0), P3D(x, y, 0.0), V3D(0, 1, 0), 45, 45, 400, 400);
+}
 
 // Every deepest-level tile of the line reported as drawn.
 void reportTiles(Path* p) {
