@@ -39,32 +39,24 @@ namespace {
 
 double bridgeHeightOf(const PathPoint& p) { return p.bridgeHeight().value_or(0.0); }
 
-// A new point at a 2D-model position, without values.
-PathPoint pointAt2D(const P2D& p) {
-    PathPoint point;
-    point.set2DPosition(p.x, p.y);
-    return point;
-}
-
-// The point at fraction u from a to b: both positions interpolated (the
-// map projection is smooth enough over a line's piece for drawing).
-PathPoint pointBetween(const PathPoint& a, const PathPoint& b, double u) {
+// Sets a fresh point (no values) to the place at fraction u from a to b:
+// both positions interpolated (the map projection is smooth enough over a
+// line's piece for drawing).
+void placeBetween(PathPoint& point, const PathPoint& a, const PathPoint& b, double u) {
     const P2D ga = a.geoPosition(), gb = b.geoPosition();
     const P2D pa = a.cached2DPosition(), pb = b.cached2DPosition();
-    PathPoint point;
     point.setPositions(ga.x + (gb.x - ga.x) * u, ga.y + (gb.y - ga.y) * u, pa.x + (pb.x - pa.x) * u,
                        pa.y + (pb.y - pa.y) * u);
-    return point;
 }
 
-// A crossing point of the piece from `from` to `to` at the grid position
-// `at`; a bridge piece hands it the interpolated bridge height.
-PathPoint crossingPoint(const P2D& at, LinkedPathPoint& from, LinkedPathPoint& to, bool onBridge) {
+// Sets a fresh point to the crossing of the piece from `from` to `to` at the
+// grid position `at`; a bridge piece hands it the interpolated bridge height.
+void placeCrossing(PathPoint& point, const P2D& at, LinkedPathPoint& from, LinkedPathPoint& to, bool onBridge) {
     const P2D a = from.getModelPosition();
     const P2D b = to.getModelPosition();
     const double whole = (b - a).length();
     const double u = whole == 0.0 ? 0.0 : (at - a).length() / whole;
-    PathPoint point = pointBetween(from, to, u);
+    placeBetween(point, from, to, u);
     // The crossing itself exactly where the clipping put it.
     const P2D model = CoordManager::instance()->subtractOrigin(at);
     point.setPositions(point.longitude(), point.latitude(), model.x, model.y);
@@ -72,7 +64,6 @@ PathPoint crossingPoint(const P2D& at, LinkedPathPoint& from, LinkedPathPoint& t
         point.setBridgeMode(1);
         point.setBridgeHeight(bridgeHeightOf(from) * (1.0 - u) + bridgeHeightOf(to) * u);
     }
-    return point;
 }
 
 // Squared 2D distance of p to the segment a-b (to the nearer end when the
@@ -99,25 +90,27 @@ struct SpanLess {
     bool operator()(const SimplifySpan& a, const SimplifySpan& b) const { return a.distance2 < b.distance2; }
 };
 
-// One lead point a unit beyond `end`, away from `inner` (or `innerFar` when
-// `inner` lies within 0.001 of the end).
-PathPoint leadPoint(const std::vector<P2D>& at, const std::vector<const PathPoint*>& work, int end, int inner,
-                    int innerFar) {
+// Sets a fresh point to the lead point a unit beyond `end`, away from
+// `inner` (or `innerFar` when `inner` lies within 0.001 of the end).
+void placeLead(PathPoint& lead, const std::vector<P2D>& at, const std::vector<const PathPoint*>& work, int end,
+               int inner, int innerFar) {
     const int n = static_cast<int>(at.size());
     int other = inner;
     if (n > 2 && (at[static_cast<size_t>(end)] - at[static_cast<size_t>(inner)]).length() < 0.001)
         other = innerFar;
-    V2D d = at[static_cast<size_t>(end)] - at[static_cast<size_t>(other)];
-    const double len = d.length();
+    const double len = (at[static_cast<size_t>(end)] - at[static_cast<size_t>(other)]).length();
     const PathPoint& e = *work[static_cast<size_t>(end)];
-    // One unit beyond the end, continuing the piece from the other point.
-    PathPoint lead = len > 0.01 ? pointBetween(e, *work[static_cast<size_t>(other)], -1.0 / len)
-                                : pointAt2D(at[static_cast<size_t>(end)] + V2D(1.0, 0.0));
+    if (len > 0.01) {
+        // Continuing the piece from the other point.
+        placeBetween(lead, e, *work[static_cast<size_t>(other)], -1.0 / len);
+    } else {
+        const P2D p = at[static_cast<size_t>(end)] + V2D(1.0, 0.0);
+        lead.set2DPosition(p.x, p.y);
+    }
     if (e.bridgeMode() != 0 || work[static_cast<size_t>(inner)]->bridgeMode() != 0) {
         lead.setBridgeMode(1);
         lead.setBridgeHeight(bridgeHeightOf(e));
     }
-    return lead;
 }
 
 }  // namespace
@@ -146,21 +139,21 @@ bool PathSegment::buildDrawPoints() {
             const P2D e = tile_->entryPoint(before->getModelPosition(), first->getModelPosition());
             const int mb = before->bridgeMode();
             const bool bridge = mb == 1 || mb == 2 || mb == 3 || first->bridgeMode() == 1;
-            entry = crossingPoint(e, *before, *first, bridge);
+            placeCrossing(entry, e, *before, *first, bridge);
             work.push_back(&entry);
         }
     }
-    for (LinkedPathPoint* p : sourcePoints) {
-        p->get2DPosition();  // current for this projection
-        work.push_back(p);
-    }
+    // The source points' 2D positions are current: the cut took every
+    // point's model position (and a projection change re-projects all
+    // points before the next cut).
+    work.insert(work.end(), sourcePoints.begin(), sourcePoints.end());
     if (after) {
         LinkedPathPoint* last = sourcePoints.empty() ? before : sourcePoints.back();
         if (last) {
             const P2D x = tile_->exitPoint(last->getModelPosition(), after->getModelPosition());
             const int ma = after->bridgeMode();
             const bool bridge = last->bridgeMode() == 1 || ma == 1 || ma == 2 || ma == 4;
-            exit = crossingPoint(x, *last, *after, bridge);
+            placeCrossing(exit, x, *last, *after, bridge);
             work.push_back(&exit);
         }
     }
@@ -176,10 +169,36 @@ bool PathSegment::buildDrawPoints() {
     }
     auto spanOf = [&](int first, int last) {
         SimplifySpan span{this, first, last, -1, 0.0};
-        const P2D& a = at[static_cast<size_t>(first)];
-        const P2D& b = at[static_cast<size_t>(last)];
+        const P2D a = at[static_cast<size_t>(first)];
+        const P2D b = at[static_cast<size_t>(last)];
+        const double abx = b.x - a.x, aby = b.y - a.y;
+        const double len2 = abx * abx + aby * aby;
+        if (len2 < 1e-12) {
+            for (int i = first + 1; i < last; ++i) {
+                const double d2 = distance2ToSpan(at[static_cast<size_t>(i)], a, b);
+                if (d2 > span.distance2) {
+                    span.distance2 = d2;
+                    span.farthest = i;
+                }
+            }
+            return span;
+        }
+        // distance2ToSpan without a division per point.
+        const double inverse = 1.0 / len2;
         for (int i = first + 1; i < last; ++i) {
-            const double d2 = distance2ToSpan(at[static_cast<size_t>(i)], a, b);
+            const P2D& p = at[static_cast<size_t>(i)];
+            const double apx = p.x - a.x, apy = p.y - a.y;
+            const double along = apx * abx + apy * aby;
+            double d2;
+            if (along <= 0.0) {
+                d2 = apx * apx + apy * apy;
+            } else if (along >= len2) {
+                const double bpx = p.x - b.x, bpy = p.y - b.y;
+                d2 = bpx * bpx + bpy * bpy;
+            } else {
+                const double c = apx * aby - apy * abx;
+                d2 = c * c * inverse;
+            }
             if (d2 > span.distance2) {
                 span.distance2 = d2;
                 span.farthest = i;
@@ -214,11 +233,11 @@ bool PathSegment::buildDrawPoints() {
     }
 
     drawPoints.reserve(static_cast<size_t>(keptCount) + 2);
-    if (n >= 2) drawPoints.push_back(leadPoint(at, work, 0, 1, 2));
+    if (n >= 2) placeLead(drawPoints.emplace_back(), at, work, 0, 1, 2);
     for (int i = 0; i < n; ++i)
         if (kept[static_cast<size_t>(i)] || work[static_cast<size_t>(i)]->bridgeMode() != 0)
             drawPoints.push_back(*work[static_cast<size_t>(i)]);
-    if (n >= 2) drawPoints.push_back(leadPoint(at, work, n - 1, n - 2, n - 3));
+    if (n >= 2) placeLead(drawPoints.emplace_back(), at, work, n - 1, n - 2, n - 3);
 
     setDirty(true);
     tile_->setChanged(true);
