@@ -51,7 +51,8 @@ void placeBetween(PathPoint& point, const PathPoint& a, const PathPoint& b, doub
 
 // Sets a fresh point to the crossing of the piece from `from` to `to` at the
 // grid position `at`; a bridge piece hands it the interpolated bridge height.
-void placeCrossing(PathPoint& point, const P2D& at, LinkedPathPoint& from, LinkedPathPoint& to, bool onBridge) {
+void placeCrossing(PathPoint& point, const P2D& at, LinkedPathPoint& from, LinkedPathPoint& to,
+                   bool onBridge) {
     const P2D a = from.getModelPosition();
     const P2D b = to.getModelPosition();
     const double whole = (b - a).length();
@@ -92,8 +93,8 @@ struct SpanLess {
 
 // Sets a fresh point to the lead point a unit beyond `end`, away from
 // `inner` (or `innerFar` when `inner` lies within 0.001 of the end).
-void placeLead(PathPoint& lead, const std::vector<P2D>& at, const std::vector<const PathPoint*>& work, int end,
-               int inner, int innerFar) {
+void placeLead(PathPoint& lead, const std::vector<P2D>& at, const std::vector<const PathPoint*>& work,
+               int end, int inner, int innerFar) {
     const int n = static_cast<int>(at.size());
     int other = inner;
     if (n > 2 && (at[static_cast<size_t>(end)] - at[static_cast<size_t>(inner)]).length() < 0.001)
