@@ -3,6 +3,7 @@
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/POIDraw.h"
 #include "LCGeoObj/POIDrawable2D.h"
+#include "LCGeoObj/RetiredLists.h"
 #include "LCGeoObj/ViewHooks.h"
 #include "UtilsLib/SharedException.h"
 #include "UtilsLib/XML_File.h"
@@ -84,8 +85,12 @@ POIDrawable3D::POIDrawable3D(const POIDrawable3D& o) : DrawableObject(o) {
 }
 
 POIDrawable3D::~POIDrawable3D() {
-    // Display lists belong to the 3D view's context, which need not be
-    // current here; the view's context takes them along when it goes.
+    // The display lists belong to the 3D view's context, which need not be
+    // current here: the next 3D draw deletes them.
+    std::vector<unsigned> lists;
+    for (int list : displayLists)
+        if (list > 0) lists.push_back(static_cast<unsigned>(list));
+    geo::retireDisplayLists(lists);
     releaseSignPicture(picture);
     if (quadric_) gluDeleteQuadric(quadric_);
 }
@@ -213,6 +218,7 @@ bool POIDrawable3D::settleOnTerrain() {
 }
 
 void POIDrawable3D::draw() {
+    geo::deleteRetiredDisplayLists();
     if (!visible || !strategy_) return;
     settleOnTerrain();
     if (fontGeneration_ != fontState().generation) {

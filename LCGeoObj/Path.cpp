@@ -1,6 +1,7 @@
 #include "LCGeoObj/Path.h"
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/RetiredLists.h"
 #include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
 #include "coords/CoordManager.h"
@@ -42,6 +43,7 @@ void Path::init() {
     widthFactor_ = 1.0;
     profileMarkerVisible_ = false;
     lastMovedPoint_ = -1;
+    if (quadtree_ && quadtree_->root()) quadtree_->root()->collectDisplayLists(discardedLists_);
     quadtree_ = std::make_unique<PathQuadtree>();
     changeCounter_ = 0;
     sizeTreeToTerrain();
@@ -108,6 +110,9 @@ Path::~Path() {
     routingParameters_.clear();
     linkedPointIndexes_.clear();
     changedTiles_.clear();
+    // The segments' display lists go with the next 3D draw.
+    if (quadtree_ && quadtree_->root()) quadtree_->root()->collectDisplayLists(discardedLists_);
+    geo::retireDisplayLists(discardedLists_);
     quadtree_.reset();
     drawable2D_.reset();
     drawable3D_.reset();

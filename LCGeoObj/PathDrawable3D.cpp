@@ -1,9 +1,11 @@
 #include "LCGeoObj/PathDrawable3D.h"
 
 #include "LCGeoObj/Path.h"
+#include "LCGeoObj/RetiredLists.h"
 #include "UtilsLib/XML_File.h"
 
 void PathDrawable3D::draw() {
+    geo::deleteRetiredDisplayLists();
     if (!owner_) return;
     if (!visible) {
         owner_->clearChangedTiles();

@@ -9,6 +9,8 @@
 #include "render/fonts/FontLocator.h"
 #include "tests/LCGeoObj3D/Draw3DSupport.h"
 
+#include <GL/gl.h>
+
 #include <array>
 
 using namespace draw3d;
@@ -139,4 +141,20 @@ TEST_F(SignDraw3DTest, AMissingFontDrawsBoardsWithoutText) {
     EXPECT_NE(errors.find("No face set for sign text"), std::string::npos) << errors;
     POIDrawable3D::setFontFile(font.empty() ? locateFontFile() : font);
     EXPECT_GT(countColour(drawFrom(kFromEast), kBlack, 10), 200) << "a new font file: text again";
+}
+
+TEST_F(SignDraw3DTest, ListsOfADeletedSignGoAtTheNextDraw) {
+    ASSERT_TRUE(target.ok());
+    drawFrom(kFromEast);  // the fixture's sign has its lists: no new ones below
+    auto other = std::make_unique<POI>(1, 1);
+    other->setPosition3D(0.0, 0.0, 0.0);
+    other->drawable3D()->outsideModel = false;
+    other->drawable3D()->draw();
+    const int list = other->drawable3D()->displayLists[4];
+    ASSERT_GT(list, 0);
+    EXPECT_TRUE(glIsList(static_cast<GLuint>(list)));
+    other.reset();  // no context needed to delete it
+    EXPECT_TRUE(glIsList(static_cast<GLuint>(list))) << "kept until a draw";
+    drawFrom(kFromEast);
+    EXPECT_FALSE(glIsList(static_cast<GLuint>(list)));
 }
