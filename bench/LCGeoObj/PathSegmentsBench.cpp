@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "LCGeoObj/Path.h"
-#include "coords/CoordManager.h"
+#include "tests/LCGeoObj/DemoArea.h"
 
 namespace {
 
 constexpr int kTrackPoints = 100000;
-constexpr double kWest = 3500000.0, kSouth = 5400000.0, kSide = 40000.0;
+using geotest::kSouth;
+using geotest::kWest;
+constexpr double kSide = 40000.0;
 
 // A wandering walk of 10 m steps whose heading drifts slowly, turned back at
 // the edges of the square (fixed seed).
@@ -44,13 +46,7 @@ std::vector<P2D> track() {
 }
 
 std::unique_ptr<Path> trackPath(int levels) {
-    CoordManager* cm = CoordManager::instance();
-    cm->system2D = csGK;
-    cm->zone2D = 3;
-    cm->system3D = csGK;
-    cm->zone3D = 3;
-    cm->origin2D = P2D(kWest, kSouth);
-    cm->origin3D = P2D(kWest, kSouth);
+    geotest::useDemoArea();
     auto path = std::make_unique<Path>();
     for (const P2D& p : track()) {
         PathPoint point;

@@ -17,23 +17,17 @@ public:
     void SetUp() override {
         home_ = new test::TempHome();
         test::ensureGLApplication();
-        const QString productFile = home_->path() + QStringLiteral("/Product.xml");
-        test::writeFile(productFile.toStdString(),
-                        "<Root FileFormat=\"Product-Config-File\"><VERSION_TEXT>8.0</VERSION_TEXT>"
-                        "<PRODUCT>TEST</PRODUCT><HASREGIONS>False</HASREGIONS></Root>");
-        product_ = new Product();
-        product_->readProductXml(productFile, false);
-        Product::setCurrent(product_);
+        product_ = geotest::makeCurrentTestProduct(home_->path());
     }
     void TearDown() override {
         Product::setCurrent(nullptr);
-        delete product_;
+        product_.reset();
         delete home_;
     }
 
 private:
     test::TempHome* home_ = nullptr;
-    Product* product_ = nullptr;
+    std::unique_ptr<Product> product_;
 };
 
 [[maybe_unused]] ::testing::Environment* const env =
