@@ -4,7 +4,9 @@
 #include "LCGeoObj/ObjectTree.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
+#include "LCGeoObj/PathTerrain.h"
 #include "UtilsLib/XML_File.h"
+#include "terrain/lod/TerrainTileHook.h"
 
 #include <algorithm>
 
@@ -13,7 +15,27 @@ GeoObjectManager* GeoObjectManager::instance() {
     return manager;
 }
 
-GeoObjectManager::GeoObjectManager() = default;
+GeoObjectManager::GeoObjectManager() {
+    setTerrainTileDrawnHook(
+        [this](std::uint32_t key, std::uint32_t tileHandle) { terrainTileChanged(key, tileHandle); });
+}
+
+void GeoObjectManager::setTerrain3D(QuadTreeMediator* terrain) {
+    terrain3D_ = terrain;
+    mediatorAccess_ = mediatorTerrain(terrain);
+    objecttree::sizeTreesToTerrain(objects_);
+}
+
+PathTerrain* GeoObjectManager::pathTerrain() const { return standIn_ ? standIn_ : mediatorAccess_.get(); }
+
+void GeoObjectManager::setPathTerrain(PathTerrain* terrain) {
+    standIn_ = terrain;
+    objecttree::sizeTreesToTerrain(objects_);
+}
+
+void GeoObjectManager::terrainTileChanged(std::uint32_t key, std::uint32_t tileHandle) {
+    objecttree::terrainTileChanged(objects_, key, tileHandle);
+}
 
 GeoObjectManager::~GeoObjectManager() {
     for (LCGeoObject* o : objects_) {

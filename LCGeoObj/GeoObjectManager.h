@@ -16,7 +16,12 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
+
 class DispManager;
+class PathTerrain;
+class QuadTreeMediator;
 class DrawableObject;
 class LCGeoObject;
 class ObjectContainer;
@@ -33,6 +38,24 @@ public:
     void setDisplay3D(DispManager* display) { display3D_ = display; }
     DispManager* display2D() const { return display2D_; }
     DispManager* display3D() const { return display3D_; }
+
+    // --- Terrains of the views (not owned) ---------------------------------
+    // The 3D view's terrain: lines size their quadtrees by it and drape onto
+    // its drawn tiles; signs stand on it. Setting it sizes every line anew.
+    void setTerrain3D(QuadTreeMediator* terrain);
+    QuadTreeMediator* terrain3D() const { return terrain3D_; }
+    // The 2D view's terrain (read by the map export and the grid).
+    void setTerrain2D(QuadTreeMediator* terrain) { terrain2D_ = terrain; }
+    QuadTreeMediator* terrain2D() const { return terrain2D_; }
+    // What lines and signs use of the 3D terrain; null without one.
+    PathTerrain* pathTerrain() const;
+    // Another terrain in place of the 3D view's (not owned; null returns to
+    // the 3D view's); every line is sized anew.
+    void setPathTerrain(PathTerrain* terrain);
+    // The terrain drew a tile: every line drapes its segments of that tile
+    // and draws them at its next 3D draw. The terrain calls it through the
+    // tile-drawn hook, which the manager installs when it is made.
+    void terrainTileChanged(std::uint32_t key, std::uint32_t tileHandle);
 
     // --- Adding and removing --------------------------------------------------
     // The object is owned by the manager (or the given folder) from then on;
@@ -129,6 +152,10 @@ private:
 
     DispManager* display2D_ = nullptr;
     DispManager* display3D_ = nullptr;
+    QuadTreeMediator* terrain3D_ = nullptr;
+    QuadTreeMediator* terrain2D_ = nullptr;
+    std::unique_ptr<PathTerrain> mediatorAccess_;
+    PathTerrain* standIn_ = nullptr;
     QList<LCGeoObject*> objects_;
     bool modified_ = false;
 };

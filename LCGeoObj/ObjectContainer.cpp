@@ -198,6 +198,10 @@ void ObjectContainer::setPickMode3D(bool on) { objecttree::setPickMode3D(childre
 
 bool ObjectContainer::updatePathSegments() { return objecttree::updatePathSegments(children_); }
 
+void ObjectContainer::terrainTileChanged(std::uint32_t key, std::uint32_t tileHandle) {
+    objecttree::terrainTileChanged(children_, key, tileHandle);
+}
+
 void ObjectContainer::renumberPriorities(int& counter) { objecttree::renumberPriorities(children_, counter); }
 
 void ObjectContainer::updateProjection() {

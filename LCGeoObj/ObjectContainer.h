@@ -11,6 +11,8 @@
 
 #include <QList>
 
+#include <cstdint>
+
 class ObjectContainer : public LCGeoObject {
 public:
     // flag 1: a folder (its start record); 2: an end marker.
@@ -81,6 +83,8 @@ public:
     void setAllSelected(bool on);
     void setPickMode3D(bool on);
     bool updatePathSegments();
+    // Hands a drawn terrain tile to every line inside.
+    void terrainTileChanged(std::uint32_t key, std::uint32_t tileHandle);
     void renumberPriorities(int& counter);
     void updateProjection() override;
 

@@ -114,6 +114,24 @@ bool updatePathSegments(const List& list) {
     return any;
 }
 
+void terrainTileChanged(const List& list, std::uint32_t key, std::uint32_t tileHandle) {
+    for (LCGeoObject* o : list) {
+        if (o->geoObjectType() == 1)
+            static_cast<Path*>(o)->terrainTileChanged(key, tileHandle);
+        else if (ObjectContainer* f = asFolder(o))
+            f->terrainTileChanged(key, tileHandle);
+    }
+}
+
+void sizeTreesToTerrain(const List& list) {
+    for (LCGeoObject* o : list) {
+        if (o->geoObjectType() == 1)
+            static_cast<Path*>(o)->sizeTreeToTerrain();
+        else if (ObjectContainer* f = asFolder(o))
+            sizeTreesToTerrain(f->childList());
+    }
+}
+
 void renumberPriorities(const List& list, int& counter) {
     for (LCGeoObject* o : list) {
         if (ObjectContainer* f = asFolder(o))

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,6 +42,10 @@ void setAllSelected(const List& list, bool on);
 void setPickMode3D(const List& list, bool on);
 // True when any line inside rebuilt its segments.
 bool updatePathSegments(const List& list);
+// Hands a drawn terrain tile to every line of the list and its folders.
+void terrainTileChanged(const List& list, std::uint32_t key, std::uint32_t tileHandle);
+// Every line of the list and its folders sized to the manager's terrain.
+void sizeTreesToTerrain(const List& list);
 // Priorities counter + 1, ... for the objects that are no folders.
 void renumberPriorities(const List& list, int& counter);
 

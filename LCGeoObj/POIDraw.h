@@ -103,10 +103,12 @@ public:
 
 class TextSignDraw3D : public POIDraw3D {
 public:
+    void draw(POIDrawable3D& sign) override;
     void applyDefaults(POIDrawable3D& sign) override;
 };
 
 class PicSignDraw3D : public POIDraw3D {
 public:
+    void draw(POIDrawable3D& sign) override;
     void applyDefaults(POIDrawable3D& sign) override;
 };

@@ -2,15 +2,25 @@
 // The 3D sign of a point object: a picture board or a text board standing on
 // a pole above the point's place on the terrain. It holds every property of
 // the sign, saved in the element "POIDrawable3D" of the point, the measures
-// of its board and the drawing strategy of its type. The font, the picture
-// texture and the drawing come with the signs' drawing.
+// of its board and the drawing strategy of its type. It measures its text
+// with one process-wide polygon font (Liberation Sans at 128 points, found
+// through fontconfig, or a file set with setFontFile), loads its picture as a
+// texture and settles on the terrain as finer terrain arrives. Drawing builds
+// the sign from five display lists (0 material and place, 1 pole, 2 closing
+// state, 3 selection frame, 4 board), recompiled only after a change.
+//
+// A sign whose font cannot be had is drawn without its text; the failure is
+// reported once on the error stream.
 
 #include "LCGeoObj/GeoServices.h"
+#include "LCGeoObj/SignPicture.h"
 #include "geometry/core/RGBAColor.h"
 
 #include <memory>
 #include <string>
 
+struct GLUquadric;
+class GlttFont;
 class POI;
 class POIDraw3D;
 class XML_File;
@@ -25,7 +35,13 @@ public:
     POIDrawable3D& operator=(const POIDrawable3D&) = delete;
     ~POIDrawable3D() override;
 
-    void draw() override {}
+    // Nothing while invisible or without a strategy; otherwise the sign
+    // settles on the terrain and its strategy draws it (GL context current).
+    void draw() override;
+    // Moves the point onto the terrain under its 2D position when that lies
+    // farther than the position tolerance from its 3D position; true when it
+    // moved. Nothing without a 3D view that answers terrain points.
+    bool settleOnTerrain();
 
     // 0 picture, 1 text, other none. A first real type brings the configured
     // defaults of its kind; the text becomes the kind's name.
@@ -39,6 +55,27 @@ public:
     void loadPicture(const std::string& fileName);
     // The board's measures from the text; without a font nothing changes.
     virtual void measureText();
+    // The picture as a texture (the default picture standing in for drawing
+    // when it cannot be loaded; the stored name stays).
+    void updateTexture();
+    // Drops the five display lists (GL context current).
+    void deleteLists();
+
+    // The shared sign font. setFontFile opens another TrueType file (throws
+    // SharedException when it cannot be opened); loadFont opens the system's
+    // sign font; createFont builds the polygon font on the face.
+    static void setFontFile(const std::string& path);
+    static void loadFont();
+    static void createFont();
+    // The shared font, made when missing; null (reported once) when none
+    // can be had. Never throws.
+    static GlttFont* signFont();
+    static const std::string& fontFileName();
+
+    // Strategies' common drawing: the board with a picture or with the text.
+    void drawSign(bool picture);
+    // How often each list was compiled (diagnostics).
+    int listCompiles[5] = {0, 0, 0, 0, 0};
 
     void save(XML_File& element) const;
     // False on a value out of range, keeping what was read before it.
@@ -66,9 +103,7 @@ public:
     bool selected = false;
     bool outsideModel = false;
     int cameraFacing = 1;
-    unsigned textureHandle = 0;
-    unsigned fileHandle = 0;
-    double pictureWidth = 0.0, pictureHeightPixels = 0.0, pictureAspect = 0.0;
+    SignPicture picture;
     float textWidth = 0.0f, textHeight = 0.0f;
     float margin = 0.0f, borderWidth = 0.0f;
     float boardWidth = 0.0f;
@@ -83,6 +118,17 @@ public:
 
 private:
     static std::unique_ptr<POIDraw3D> makeStrategy(int type);
+    // Starts a list in place of an old one (deleted first); executed while
+    // compiled unless `execute` is false.
+    void beginList(int index, bool execute = true);
+    void endList(int index);
+    void callList(int index) const;
+    void drawPictureBoard(float w, float hp);
+    void drawTextBoard(float w);
+    void drawPole(float r);
+
+    GLUquadric* quadric_ = nullptr;
+    int fontGeneration_ = -1;
 
     int type_ = 2;
     std::unique_ptr<POIDraw3D> strategy_;

@@ -1,6 +1,7 @@
 #include "LCGeoObj/Path.h"
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/RetiredLists.h"
 #include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
 #include "coords/CoordManager.h"
@@ -42,9 +43,10 @@ void Path::init() {
     widthFactor_ = 1.0;
     profileMarkerVisible_ = false;
     lastMovedPoint_ = -1;
+    if (quadtree_ && quadtree_->root()) quadtree_->root()->collectDisplayLists(discardedLists_);
     quadtree_ = std::make_unique<PathQuadtree>();
     changeCounter_ = 0;
-    // Without a terrain model held by the manager the tree keeps no size.
+    sizeTreeToTerrain();
     profileMarkerPosition_ = P2D(0.0, 0.0);
     markedCount_ = 0;
     displayListsStale_ = false;
@@ -108,6 +110,9 @@ Path::~Path() {
     routingParameters_.clear();
     linkedPointIndexes_.clear();
     changedTiles_.clear();
+    // The segments' display lists go with the next 3D draw.
+    if (quadtree_ && quadtree_->root()) quadtree_->root()->collectDisplayLists(discardedLists_);
+    geo::retireDisplayLists(discardedLists_);
     quadtree_.reset();
     drawable2D_.reset();
     drawable3D_.reset();
@@ -149,6 +154,7 @@ Path* Path::clone() const {
     p->setCloudTourId(QString());
     if (kind_ != kArea) {
         p->quadtree_ = std::make_unique<PathQuadtree>();
+        p->sizeTreeToTerrain();
         p->resetSegments();
         p->attachDrawables();
     }
@@ -160,6 +166,7 @@ Path* Path::copyRange(int first, int last) const {
     p->copyPointsFrom(*this, first, last);
     p->setId(p->generateId());
     p->quadtree_ = std::make_unique<PathQuadtree>();
+    p->sizeTreeToTerrain();
     p->resetSegments();
     p->attachDrawables();
     return p;
@@ -473,38 +480,6 @@ void Path::update3D(bool rebuild) {
     if (drawable3D_) displayListsStale_ = true;
     changeCounter_ += 2;
     if (rebuild) buildSegments();
-}
-
-bool Path::buildSegments() {
-    if (changeCounter_ == 1) return false;
-    resetSegments();
-    // The cut along the terrain's tiles needs a sized tree, which only a
-    // terrain model held by the manager gives; without it a line has no 3D
-    // segments.
-    changedTiles_.clear();
-    changeCounter_ = 1;
-    return true;
-}
-
-void Path::resetSegments() {
-    quadtree_->reset();
-    for (auto& p : points_) p->clearSegments();
-    changeCounter_ = 0;
-    displayListsStale_ = true;
-}
-
-void Path::setTerrainTree(const BBox2D& box, int levels) {
-    resetSegments();
-    quadtree_->setBox(box);
-    quadtree_->setMaxLevel(levels);
-}
-
-PathSegment* Path::firstPointSegment(int level) const {
-    return points_.empty() ? nullptr : points_.front()->segmentAt(level);
-}
-
-PathSegment* Path::lastPointSegment(int level) const {
-    return points_.empty() ? nullptr : points_.back()->segmentAt(level);
 }
 
 // --- Snapshots ------------------------------------------------------------------------------------------

@@ -163,7 +163,20 @@ public:
     bool buildSegments();
     void resetSegments();
     void setTerrainTree(const BBox2D& box, int levels);
+    // Sizes the tree to the terrain the manager holds; nothing without one.
+    void sizeTreeToTerrain();
+    // The terrain drew the tile of a key (tile handle on the terrain side):
+    // the tile is remembered for the next 3D draw and its changed segments
+    // are draped onto the terrain.
+    void terrainTileChanged(std::uint32_t key, std::uint32_t tileHandle);
+    // GL context current: draws the segments of the remembered tiles, then
+    // forgets them; stale lists are deleted first.
+    void processChangedTiles(const PathDrawStyle& style);
     void clearChangedTiles() { changedTiles_.clear(); }
+    // GL context current: deletes every segment's display list and those of
+    // segments discarded since the last draw.
+    void deleteSegmentLists();
+    int changedTileCount() const { return static_cast<int>(changedTiles_.size()); }
     PathSegment* firstPointSegment(int level) const;
     PathSegment* lastPointSegment(int level) const;
     int changeCounter() const { return changeCounter_; }
@@ -255,6 +268,9 @@ public:
 
 private:
     void init();
+    // Appends the last point to its predecessor's segments on every level
+    // when it lies in the same deepest-level tile.
+    void extendSegments();
     void applyKindStyles(int kind);
     void update();
     void clearPoints();
@@ -288,6 +304,11 @@ private:
     double widthFactor_ = 1.0;
     std::unique_ptr<PathQuadtree> quadtree_;
     std::vector<PathQuadTile*> changedTiles_;
+    // Display lists of segments dropped by a rebuild, deleted at the next draw.
+    std::vector<unsigned> discardedLists_;
+    // An area's closing point as the last build cut it (its segments refer
+    // to it).
+    std::unique_ptr<LinkedPathPoint> closingPoint_;
     mutable int markedCount_ = 0;
     std::vector<int> linkedPointIndexes_;
     std::vector<RoutingPathParameter> routingParameters_;

@@ -1,6 +1,18 @@
 #include "LCGeoObj/PathDrawable3D.h"
 
+#include "LCGeoObj/Path.h"
+#include "LCGeoObj/RetiredLists.h"
 #include "UtilsLib/XML_File.h"
+
+void PathDrawable3D::draw() {
+    geo::deleteRetiredDisplayLists();
+    if (!owner_) return;
+    if (!visible) {
+        owner_->clearChangedTiles();
+        return;
+    }
+    owner_->processChangedTiles(style);
+}
 
 void PathDrawStyle::save(XML_File& e) const {
     e.writeColor(QStringLiteral("PathColor"), pathColor_);

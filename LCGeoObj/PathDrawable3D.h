@@ -2,7 +2,8 @@
 // The 3D drawable of a line, area or routed line: its look on the 3D terrain
 // as a PathDrawStyle (colours, transparency, selection, width factor) and an
 // antialiasing flag, saved in the element "PathDrawable3D" of the line. Every
-// Path owns one. The drawing itself comes with the line's 3D drawing.
+// Path owns one. Drawing draws the line's segments of the terrain tiles the
+// terrain drew since the last draw (Path::processChangedTiles).
 
 #include "LCGeoObj/GeoServices.h"
 #include "geometry/core/RGBAColor.h"
@@ -51,7 +52,8 @@ public:
     PathDrawable3D& operator=(const PathDrawable3D&) = delete;
     ~PathDrawable3D() override = default;
 
-    void draw() override {}
+    // Invisible: the line forgets the drawn tiles; otherwise it draws them.
+    void draw() override;
 
     Path* path() const { return owner_; }
     void setPath(Path* path) { owner_ = path; }

@@ -29,8 +29,8 @@ int Path::addPoint(const PathPoint& point, bool noUpdate) {
     setModified(true);
     if (!noUpdate) {
         notifyPointChanged(-1);
-        // The segments of the new point are made by the next rebuild; they
-        // exist only where a terrain sized the tree.
+        // Shown at once; the next rebuild cuts the line anew.
+        extendSegments();
         update();
     }
     return index;

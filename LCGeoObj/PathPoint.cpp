@@ -118,6 +118,14 @@ void PathPoint::set2DPosition(double x, double y) {
     updateProjectionKey();
 }
 
+void PathPoint::setPositions(double lon, double lat, double x, double y) {
+    lon_ = lon;
+    lat_ = lat;
+    x_ = x;
+    y_ = y;
+    updateProjectionKey();
+}
+
 P2D PathPoint::get2DPosition() {
     if (!projectionCurrent()) {
         const P2D p = CoordManager::instance()->convertGeoTo2D(lon_, lat_, true);

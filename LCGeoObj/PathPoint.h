@@ -35,6 +35,9 @@ public:
     // Positions. The setters keep the other form in step.
     void setGeoPosition(double lon, double lat);
     void set2DPosition(double x, double y);
+    // Both forms at once, as the caller worked them out for the current
+    // projection (no conversion): points interpolated between others.
+    void setPositions(double lon, double lat, double x, double y);
     double longitude() const { return lon_; }
     double latitude() const { return lat_; }
     P2D geoPosition() const { return P2D(lon_, lat_); }

@@ -24,17 +24,11 @@ public:
         app_ = new QCoreApplication(argc, argv);
         stackParent_ = new QObject();
         QtUndoStack::instance(stackParent_)->setUndoLimit(25);
-        const QString productFile = home_->path() + QStringLiteral("/Product.xml");
-        test::writeFile(productFile.toStdString(),
-                        "<Root FileFormat=\"Product-Config-File\"><VERSION_TEXT>8.0</VERSION_TEXT>"
-                        "<PRODUCT>TEST</PRODUCT><HASREGIONS>False</HASREGIONS></Root>");
-        product_ = new Product();
-        product_->readProductXml(productFile, false);
-        Product::setCurrent(product_);
+        product_ = geotest::makeCurrentTestProduct(home_->path());
     }
     void TearDown() override {
         Product::setCurrent(nullptr);
-        delete product_;
+        product_.reset();
         delete stackParent_;
         delete app_;
         delete home_;
@@ -44,7 +38,7 @@ private:
     test::TempHome* home_ = nullptr;
     QCoreApplication* app_ = nullptr;
     QObject* stackParent_ = nullptr;
-    Product* product_ = nullptr;
+    std::unique_ptr<Product> product_;
 };
 
 [[maybe_unused]] ::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new GeoEnvironment);
@@ -54,14 +48,7 @@ private:
 namespace geotest {
 
 void GeoTest::SetUp() {
-    CoordManager* cm = CoordManager::instance();
-    cm->reset();
-    cm->system2D = csGK;
-    cm->zone2D = 3;
-    cm->system3D = csGK;
-    cm->zone3D = 3;
-    cm->origin2D = P2D(kWest, kSouth);
-    cm->origin3D = P2D(kWest, kSouth);
+    useDemoArea();
     PathEditLogic::instance()->setObject(nullptr);
     PathEditLogic::instance()->resetAddModes();
     gom()->clear();

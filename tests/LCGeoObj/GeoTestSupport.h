@@ -11,6 +11,7 @@
 #include "LCGeoObj/ProjectManager.h"
 #include "UtilsLib/QtUndoStack.h"
 #include "UtilsLib/XML_File.h"
+#include "tests/LCGeoObj/DemoArea.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,6 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace geotest {
-
-// The demo area's south-west corner (Gauss-Krueger zone 3), the 2D origin.
-inline constexpr double kWest = 3500000.0;
-inline constexpr double kSouth = 5400000.0;
 
 class GeoTest : public ::testing::Test {
 protected:
