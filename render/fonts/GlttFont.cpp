@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <QCoreApplication>
 #include <QOpenGLContext>
 
 #include <fstream>
@@ -68,8 +69,13 @@ void GlttFont::drop() const {
     // The glyphs' display lists can only be deleted in their own context
     // group; elsewhere (or once the group is gone) deleting them would hit
     // lists of the current context, so the font is left behind instead.
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (font_ && drawn_ && (!group_ || !context || context->shareGroup() != group_)) (void)font_.release();
+    // Only a drawn font has lists; the context is asked only then, and only
+    // while the application exists (a font held in a static is dropped after
+    // Qt's thread data is gone).
+    if (font_ && drawn_) {
+        QOpenGLContext* context = QCoreApplication::instance() ? QOpenGLContext::currentContext() : nullptr;
+        if (!group_ || !context || context->shareGroup() != group_) (void)font_.release();
+    }
     font_.reset();
     drawn_ = false;
     group_.clear();
