@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "geometry/meshes/GrVertexArray.h"
+#include "render/HandleCheck.h"
 #include "render/ProjectiveCamera.h"
 
 namespace {
@@ -118,20 +119,20 @@ bool MaterialManager::CaseInsensitiveLess::operator()(const std::string& a, cons
 }
 
 std::uint32_t MaterialManager::allocate() {
-    if (++counter_ > 65535) counter_ = 1;
+    const std::uint32_t check = nextHandleCheck();
     std::uint32_t index;
     if (freeList_.empty()) {
         if (pool_.size() >= 65536) return 0;  // every slot index is taken
         index = static_cast<std::uint32_t>(pool_.size());
         pool_.push_back(std::make_unique<Material>());
-        checkValues_.push_back(counter_);
+        checkValues_.push_back(check);
     } else {
         index = freeList_.back();
         freeList_.pop_back();
-        checkValues_[index] = counter_;
+        checkValues_[index] = check;
     }
     pool_[index]->reset();
-    return index | (counter_ << 16);
+    return index | (check << 16);
 }
 
 void MaterialManager::free(std::uint32_t index) {

@@ -112,7 +112,6 @@ private:
     std::vector<std::uint32_t> checkValues_;
     std::vector<std::uint32_t> freeList_;
     std::map<std::string, std::uint32_t, CaseInsensitiveLess> names_;
-    std::uint32_t counter_ = 0;
 };
 
 // The material handle kept in a drawable's material field.

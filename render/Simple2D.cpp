@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "render/DispManager.h"
+#include "render/OrthoProjection.h"
 
 // ------------------------------------------------------------------- sprite
 
@@ -218,16 +219,7 @@ void BackgroundGouraud::draw() {
         bottom = static_cast<double>(r[2]) / r[5];
         top = static_cast<double>(r[3]) / r[5];
     }
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(left, right, bottom, top);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushOrtho2D(left, right, bottom, top);
     glCallList(displayList);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    popOrtho2D();
 }

@@ -25,10 +25,12 @@ PACKAGES=(
   # the form designer starting on the display is the main-window benchmark's peer;
   # xwininfo tells when its first window is up
   designer-qt6 x11-utils
+  # glmark2 calibrates the machine beside the terrain flight benchmark
+  glmark2-x11
   # German locale for the tests; clang and its runtime for the fuzz targets
   locales clang-14 libclang-rt-14-dev
   # fonts and text rendering in OpenGL
-  libftgl-dev fonts-liberation
+  libftgl-dev libfontconfig-dev fonts-liberation fonts-liberation2
 )
 
 missing=()

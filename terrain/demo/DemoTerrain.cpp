@@ -253,12 +253,14 @@ bool writeHeightField(const std::string& folder, const DemoTerrainNames& n, cons
             return fail(error, "cannot write height tile " + key);
     }
     if (!file.close()) return fail(error, "cannot close the height-field archive");
-    if (!writeText(dir + stem + "_blobs.txt", archive + "\n")) return fail(error, "cannot write the archive list");
+    // Its own list name: the map set may share the stem in the same folder.
+    const std::string list = stem + "_field_blobs.txt";
+    if (!writeText(dir + list, archive + "\n")) return fail(error, "cannot write the archive list");
 
     XML_File xml;
     if (!xml.openForSave(QString::fromStdString(path), QStringLiteral("QTHF-File")))
         return fail(error, "cannot write " + path);
-    xml.writeString(QStringLiteral("Blobname"), QString::fromStdString(stem + "_blobs.txt"));
+    xml.writeString(QStringLiteral("Blobname"), QString::fromStdString(list));
     xml.writeString(QStringLiteral("TileConfigPostfix"), QStringLiteral(".txt"));
     xml.writeString(QStringLiteral("TileHeightfieldPostfix"), QStringLiteral(".hgt"));
     xml.writeString(QStringLiteral("TileNormalmapPostfix"), QStringLiteral(".nrm"));
@@ -322,4 +324,16 @@ bool writeDemoTerrain(const std::string& rawFolder, const DemoTerrainNames& name
     return writeHeightModel(folder, names, sizes, error) && writePyramid(folder, names, sizes, error) &&
            writeTileSet(folder, names, sizes, error) && writeHeightField(folder, names, sizes, error) &&
            writeScene(folder, names, error);
+}
+
+std::vector<Camera> demoFlightPath(int frames, int width, int height) {
+    std::vector<Camera> path;
+    for (int i = 0; i < frames; ++i) {
+        const double t = frames > 1 ? double(i) / (frames - 1) : 0.0;
+        const double a = 2 * M_PI * t;
+        const double x = 5000 + 2500 * std::sin(a), y = 500 + 8000 * t, z = 1100 + 200 * std::cos(a);
+        path.emplace_back(P3D(x, y, z), P3D(x + 600 * std::cos(a), y + 2500, z - 900), V3D(0, 0, 1), 30,
+                          22.5, width, height);
+    }
+    return path;
 }

@@ -5,8 +5,10 @@
 // tile set of JPEG tiles, a quadtree height field and a 3D scene file.
 
 #include <string>
+#include <vector>
 
 #include "geometry/core/BBox2D.h"
+#include "render/Camera.h"
 
 // The file names the product and data-set descriptions give; all relative to
 // the output folder.
@@ -40,3 +42,9 @@ bool writeDemoTerrain(const std::string& folder, const DemoTerrainNames& names, 
 // The terrain's height at a Gauss-Krueger position, and the area.
 double demoHillHeight(double x, double y);
 BBox2D demoTerrainBox();
+
+// A fixed flight over the demo area for the terrain benchmark, in the 3D
+// view's local coordinates (the area's south-west corner at the origin):
+// from the south edge northward at 900 to 1300 m, swaying east and west,
+// looking ahead and down; clip values left to the view.
+std::vector<Camera> demoFlightPath(int frames = 300, int width = 800, int height = 600);

@@ -26,4 +26,25 @@ TEST(DemoData, StartCameraListLooksAcrossTheArea) {
     deleteCameraList(cameras);
 }
 
+TEST(DemoData, FlightCrossesTheAreaNorthward) {
+    test::TempDir dir;
+    QString error;
+    ASSERT_TRUE(demo::writeFlightCameras(QString::fromStdString(dir.path()), demo::Options(), &error))
+        << error.toStdString();
+    PointerArray cameras = readCameraList((dir.path() + "/" + demo::kFlightCameras3D).c_str());
+    ASSERT_EQ(cameras.count, 300);
+    const double side = demo::kAreaEast - demo::kAreaWest;
+    double lastY = -1;
+    for (int i = 0; i < cameras.count; ++i) {
+        const Camera& c = *static_cast<Camera*>(cameras.get(i));
+        EXPECT_EQ(c.xRes, 800.0);
+        EXPECT_GT(c.EyePos.y, lastY);
+        lastY = c.EyePos.y;
+        EXPECT_TRUE(c.EyePos.x > 0 && c.EyePos.x < side && c.EyePos.y > 0 && c.EyePos.y < side) << i;
+        EXPECT_GT(c.EyePos.z, 800.0);
+        EXPECT_LT(c.Poi.z, c.EyePos.z);
+    }
+    deleteCameraList(cameras);
+}
+
 }  // namespace

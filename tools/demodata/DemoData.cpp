@@ -10,7 +10,8 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         return false;
     }
     using Part = bool (*)(const QString&, const Options&, QString*);
-    const Part parts[] = {writeProductFiles, writeTerrainFiles, writeStartCameras, writeGeoObjects};
+    const Part parts[] = {writeProductFiles, writeTerrainFiles, writeStartCameras, writeFlightCameras,
+                          writeGeoObjects, writeSearchIcons};
     for (Part part : parts)
         if (!part(folder, options, error)) return false;
     return true;

@@ -36,6 +36,7 @@ inline constexpr char kHeightMap[] = "heightmodel.cfg";   // HEIGHTMAP, below HE
 inline constexpr char kTileSet3D[] = "Scene/demo.qtf";      // the scene's map texture
 inline constexpr char kHeightField3D[] = "Scene/demo.qthf"; // the scene's height field
 inline constexpr char kStartCameras3D[] = "Scene/demo.cam";  // the scene's CAMERAS list
+inline constexpr char kFlightCameras3D[] = "Scene/flight.cam";  // the terrain benchmark's flight
 inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";  // the demo project (part 3)
 
 // The area, in Gauss-Krueger zone 3 (metres).
@@ -70,6 +71,10 @@ bool writeTerrainFiles(const QString& folder, const Options& options, QString* e
 // hills; clip values left to the view.
 bool writeStartCameras(const QString& folder, const Options& options, QString* error);
 
+// The terrain benchmark's fixed flight (demoFlightPath) as a camera list,
+// kFlightCameras3D (DemoFlight.cpp).
+bool writeFlightCameras(const QString& folder, const Options& options, QString* error);
+
 // Part 3 (DemoGeoObjects.cpp): the demo project kDemoProject on the demo
 // area, written with ProjectManager in the current format.
 bool writeGeoObjects(const QString& folder, const Options& options, QString* error);
@@ -81,6 +86,11 @@ bool writeGeoObjects(const QString& folder, const Options& options, QString* err
 // model is that of the demo area while it runs.
 bool writeDemoProject(const QString& folder, const QString& file, double formatVersion, const QString& description,
                       QString* error);
+
+// The icons of the search marks (DemoSearchIcons.cpp): "suchmarke.png" and
+// "house.png" in kSearchIconFolder.
+inline constexpr char kSearchIconFolder[] = "Features/Icons";
+bool writeSearchIcons(const QString& folder, const Options& options, QString* error);
 
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);

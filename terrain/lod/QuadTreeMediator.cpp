@@ -1,0 +1,577 @@
+#include "terrain/lod/QuadTreeMediator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "render/DispManager.h"
+#include "terrain/lod/MRModelManager.h"
+#include "terrain/lod/QuadTreeLog.h"
+#include "terrain/texture/TextureManager.h"
+
+namespace {
+constexpr double kDegree = M_PI / 180.0;
+
+bool onSide(int quadrant, int side) {
+    switch (side) {
+        case 0:
+            return quadrant == 0 || quadrant == 2;  // west children
+        case 1:
+            return quadrant == 1 || quadrant == 3;  // east
+        case 2:
+            return quadrant == 0 || quadrant == 1;  // north
+        default:
+            return quadrant == 2 || quadrant == 3;  // south
+    }
+}
+// The child across the side from a child on the other side, and back.
+int across(int quadrant, int side) {
+    switch (side) {
+        case 0:
+            return quadrant - 1;  // 1 -> 0, 3 -> 2
+        case 1:
+            return quadrant + 1;  // 0 -> 1, 2 -> 3
+        case 2:
+            return quadrant - 2;  // 2 -> 0, 3 -> 1
+        default:
+            return quadrant + 2;  // 0 -> 2, 1 -> 3
+    }
+}
+int mirrored(int quadrant, int side) {
+    switch (side) {
+        case 0:
+            return quadrant + 1;  // 0 -> 1, 2 -> 3
+        case 1:
+            return quadrant - 1;  // 1 -> 0, 3 -> 2
+        case 2:
+            return quadrant + 2;  // 0 -> 2, 1 -> 3
+        default:
+            return quadrant - 2;  // 2 -> 0, 3 -> 1
+    }
+}
+}  // namespace
+
+QuadTreeMediator::QuadTreeMediator(MRModelManager* manager, QuadNode* root) : manager_(manager), root_(root) {
+    if (root_) {
+        box_ = root_->quad().box;
+        root_->quad().manager = manager_;
+    }
+}
+
+QuadTreeMediator::~QuadTreeMediator() {
+    delete root_;
+    root_ = nullptr;
+}
+
+// ------------------------------------------------------------ boxes, model
+
+void QuadTreeMediator::setModelBBox(const BBox2D& box) { modelBox_ = box; }
+
+void QuadTreeMediator::setBBox(const BBox2D& box) {
+    box_ = box;
+    boundingBox = BBox3D(P3D(box.min.x, box.min.y, 0.0), P3D(box.max.x, box.max.y, 0.0));
+    if (root_) {
+        Quad& q = root_->quad();
+        q.box = box;
+        q.textureBox = box;
+        q.centre = P2D((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2);
+    }
+}
+
+BBox3D QuadTreeMediator::getModelBBox() const {
+    if (manager_ && manager_->model()) return manager_->model()->getModelBBox();
+    return BBox3D();
+}
+
+BBox3D QuadTreeMediator::getQuadtreeBBox() const {
+    if (manager_ && manager_->model()) return manager_->model()->getQuadtreeBBox();
+    if (box_.min.x > box_.max.x) return BBox3D();
+    return BBox3D(P3D(box_.min.x, box_.min.y, 0.0), P3D(box_.max.x, box_.max.y, 0.0));
+}
+
+void QuadTreeMediator::updateModel(double scale) {
+    if (manager_) manager_->setHeightScale(scale);
+    modelChanged_ = true;
+}
+
+double QuadTreeMediator::heightScale() const { return manager_ ? manager_->heightScale() : 1.0; }
+
+void QuadTreeMediator::setOffset(double x, double y, double z) {
+    offset_[0] = x;
+    offset_[1] = y;
+    offset_[2] = z;
+}
+
+void QuadTreeMediator::preDraw() {
+    if (manager_) manager_->preDraw();
+}
+
+void QuadTreeMediator::postDraw() {
+    if (manager_) manager_->postDraw();
+}
+
+void QuadTreeMediator::setTextureDesc(const terrain::TextureDesc& desc) {
+    desc_ = desc;
+    hasDesc_ = true;
+    mipmapSetting_ = desc.flags & terrain::TextureDesc::kMipmapping;
+    scaleX_ = scaleY_ = -1;
+}
+
+void QuadTreeMediator::setSourceImageSize(int width, int height) {
+    sourceWidth_ = width;
+    sourceHeight_ = height;
+    const BBox2D& g = modelBox_;
+    if (g.max.x <= 360 || g.max.y <= 360) {
+        scaleX_ = (width - 1) / 360.0;
+        scaleY_ = (height - 1) / 360.0;
+    } else {
+        scaleX_ = (width - 1) / (g.max.x - g.min.x);
+        scaleY_ = (height - 1) / (g.max.y - g.min.y);
+    }
+}
+
+QuadTextureParams QuadTreeMediator::textureParams() const {
+    QuadTextureParams p;
+    p.modelBox = modelBox_;
+    p.tileWidth = textureTileWidth;
+    p.tileHeight = textureTileHeight;
+    p.scaleX = scaleX_;
+    p.scaleY = scaleY_;
+    p.sourceWidth = sourceWidth_;
+    p.sourceHeight = sourceHeight_;
+    p.material = hasDesc_ ? &desc_ : nullptr;
+    p.ownerKey = textureOwnerKey;
+    p.log = log_.get();
+    return p;
+}
+
+void QuadTreeMediator::setCameras(const std::vector<Camera>& cameras) { cameras_ = cameras; }
+
+// ------------------------------------------------------------ helpers
+
+bool QuadTreeMediator::textureLoaded(const Quad& q) const {
+    CTextureManager* t = CTextureManager::instance();
+    return q.texture && t->isTextureLocked(q.texture) && !t->textureNeedsLoad(q.texture);
+}
+
+bool QuadTreeMediator::textureNeedsLoading(const Quad& q) const {
+    return !q.texture || CTextureManager::instance()->textureNeedsLoad(q.texture);
+}
+
+bool QuadTreeMediator::textureLoadable(const Quad& q) const {
+    return q.texture && CTextureManager::instance()->isLoadable(q.texture);
+}
+
+bool QuadTreeMediator::tileReady(const QuadNode* node) const {
+    return manager_ && manager_->isTileReady(node->quad().tile);
+}
+
+bool QuadTreeMediator::tileEmpty(const QuadNode* node) const {
+    return manager_ && manager_->isTileEmpty(node->quad().tile);
+}
+
+bool QuadTreeMediator::tileDirty(const QuadNode* node) const {
+    return !manager_ || manager_->isTileDirty(node->quad().tile);
+}
+
+// ------------------------------------------------------------ criteria
+
+void QuadTreeMediator::textureCriterion(QuadNode* node) {
+    Quad& q = node->quad();
+    BBox3D box(P3D(q.box.min.x - origin.x, q.box.min.y - origin.y, 0.0),
+               P3D(q.box.max.x - origin.x, q.box.max.y - origin.y, 0.0));
+    if (manager_ && q.tile && !manager_->isTileDirty(q.tile)) box = manager_->tileBBox(q.tile);
+
+    if (!cameras_.empty()) {
+        bool bigger = false;
+        for (const Camera& c : cameras_) {
+            ProjectiveCamera pc(c, 0);
+            pc.updateFromGL();
+            int x0, y0, x1, y1;
+            if (!pc.projectBox(box, x0, y0, x1, y1)) continue;
+            const double w = std::abs(double(x1) - double(x0)) * sizeScale,
+                         h = std::abs(double(y1) - double(y0)) * sizeScale;
+            if (w > textureTileWidth || h > textureTileHeight) bigger = true;
+        }
+        q.textureSplit = bigger;
+        q.textureSatisfied = !bigger;
+        q.textureTooCoarse = bigger;
+        return;
+    }
+
+    int x0, y0, x1, y1;
+    if (!culling_.projectBox(box, x0, y0, x1, y1)) {
+        q.textureSplit = false;
+        q.textureSatisfied = true;
+        q.textureTooCoarse = false;
+        return;
+    }
+    const double w = std::abs(double(x1) - double(x0)) * sizeScale,
+                 h = std::abs(double(y1) - double(y0)) * sizeScale;
+    if (w > textureTileWidth || h > textureTileHeight) {
+        q.textureSplit = true;
+        q.textureSatisfied = false;
+        q.textureTooCoarse = true;
+    } else if (w < textureTileWidth && h < textureTileHeight) {
+        q.textureSplit = false;
+        q.textureSatisfied = true;
+        q.textureTooCoarse = false;
+    } else {
+        q.textureTooCoarse = true;  // exactly the tile size: the last decision stays
+    }
+}
+
+void QuadTreeMediator::geometryCriterion(QuadNode* node) {
+    Quad& q = node->quad();
+    if (!manager_ || !q.tile || manager_->isTileDirty(q.tile)) return;
+    const double e = manager_->tileScreenError(q.tile, culling_);
+    q.geometrySplit = e > errorThreshold;
+    q.geometrySatisfied = !q.geometrySplit;
+}
+
+void QuadTreeMediator::evaluateCriteria(QuadNode* node) {
+    Quad& q = node->quad();
+    if (textureCriterionOn) {
+        textureCriterion(node);
+    } else {
+        q.textureSatisfied = true;
+        q.textureSplit = false;
+    }
+    if (manager_ && geometryCriterionOn) {
+        geometryCriterion(node);
+    } else {
+        q.geometrySatisfied = true;
+        q.geometrySplit = false;
+    }
+}
+
+// ------------------------------------------------------------ camera pass
+
+BBox2D QuadTreeMediator::computeVisibleFootprint(const Camera& camera) const {
+    const double ex = camera.EyePos.x, ey = camera.EyePos.y, ez = camera.EyePos.z;
+    const double hx = std::tan(camera.fovX * kDegree) * ez, hy = std::tan(camera.fovY * kDegree) * ez;
+    return BBox2D(P2D(ex - std::abs(hx) + origin.x, ey - std::abs(hy) + origin.y),
+                  P2D(ex + std::abs(hx) + origin.x, ey + std::abs(hy) + origin.y));
+}
+
+void QuadTreeMediator::cameraChanged(Camera camera) {
+    culling_.setCamera(camera);
+    culling_.glCamera.halfWidth = int(camera.xRes) / 2;
+    culling_.glCamera.halfHeight = int(camera.yRes) / 2;
+    if (clipToFootprint) footprint_ = computeVisibleFootprint(camera);
+    if (!root_) return;
+
+    auto readMatrices = [&]() {
+        if (!readGLMatrices) return;
+        if (camera.nearClip <= 0 || camera.farClip <= camera.nearClip) {
+            double nearDistance, farDistance;
+            displayDepthRange(camera, nearDistance, farDistance);
+            camera.setClip(float(nearDistance), float(farDistance));
+        }
+        camera.applyGL();
+        culling_.updateFromGL();
+    };
+
+    if (progressive) {
+        if (hasDesc_) desc_.asynchronous = true;
+        if (cameras_.empty()) readMatrices();
+        root_->visit([this](QuadNode* n) {
+            evaluateCriteria(n);
+            return true;
+        });
+        if (manager_) {
+            manager_->preDraw();
+            manager_->postDraw();
+        }
+        traverse();
+    } else {
+        incomplete_ = true;
+        if (hasDesc_) desc_.asynchronous = false;
+        readMatrices();
+        refineImmediate(root_);
+    }
+
+    if (manager_) {
+        updateTileFlags(root_);
+        root_->quad().forcedSplit = false;
+        updateNeighbourLevels();
+    }
+}
+
+void QuadTreeMediator::updateTileFlags(QuadNode* node) {
+    node->visit([this](QuadNode* n) {
+        manager_->markTileReady(n->quad().tile);
+        n->quad().forcedSplit = false;
+        return true;
+    });
+}
+
+void QuadTreeMediator::traverse() {
+    incomplete_ = false;
+    detailComplete_ = true;
+    const Quad& rq = root_->quad();
+    if ((manager_ && (!rq.tile || !tileReady(root_))) || !rq.texture || textureNeedsLoading(rq))
+        incomplete_ = true;
+    queue_.clear();
+    processNode(root_);
+    while (!queue_.empty()) {
+        QuadNode* n = queue_.front();
+        queue_.pop_front();
+        processNode(n);
+    }
+}
+
+void QuadTreeMediator::processNode(QuadNode* node) {
+    Quad& q = node->quad();
+    const int d = node->depth();
+    const bool leaf = !node->hasChildren();
+
+    if (modelChanged_ && manager_ && q.tile) manager_->invalidateTile(q.tile);
+
+    // Texture state.
+    if (textureNeedsLoading(q) && q.textureTooCoarse && !q.textureSatisfied) {
+        bool wanted;
+        if (manager_) {
+            wanted = leaf && !tileEmpty(node) && d < maxDepth_ && manager_->isTileAvailable(q.tile);
+        } else if (mode == 2) {
+            bool childrenSatisfied = !leaf;
+            for (int i = 0; !leaf && i < 4; ++i)
+                childrenSatisfied = childrenSatisfied && node->child(i)->quad().textureSatisfied;
+            wanted = (leaf && !q.texture) || (childrenSatisfied && !q.texture);
+        } else {
+            wanted = d < maxTextureDepth;
+        }
+        if (wanted && textureLoadable(q)) incomplete_ = true;
+    }
+    if (q.textureTooCoarse && d >= detailDepthMin && d < detailDepthMax &&
+        (!q.texture || !textureLoadable(q)))
+        detailComplete_ = false;
+
+    // Tile.
+    if (manager_ && (!q.tile || manager_->isTileDirty(q.tile))) {
+        HeightfieldDataPtr parentData;
+        if (d > realDataDepth && node->parent()) parentData = manager_->tileData(node->parent()->quad().tile);
+        if (!q.tile) q.tile = manager_->openTile(0, q.name(), parentData);
+        if (manager_->isTileDirty(q.tile)) manager_->updateTile(q.tile);
+    }
+
+    if (!leaf) {
+        const bool keep =
+            q.textureSatisfied && ((!q.forcedSplit && q.geometrySatisfied) || !manager_) && d > collapseDepth;
+        if (keep) {
+            bool collapse = mode == 0;
+            if (!collapse) {
+                const bool outside = clipToFootprint && q.box.isDisjoint(footprint_);
+                collapse = textureLoaded(q) || outside;
+            }
+            if (collapse) {
+                node->deleteChildren();
+                return;
+            }
+        }
+        for (int i = 0; i < 4; ++i) queue_.push_back(node->child(i));
+        return;
+    }
+
+    if (d >= maxDepth_) return;
+    bool split = false;
+    if (manager_) {
+        const bool tileUsable = q.tile && !manager_->isTileDirty(q.tile) && !manager_->isTileEmpty(q.tile);
+        split = tileUsable && ((q.textureSplit && textureCriterionOn && textureLoaded(q)) ||
+                               (q.geometrySplit && geometryCriterionOn) || (q.forcedSplit && d > 0));
+    } else if (mode == 2) {
+        split = q.textureSplit;
+    } else if (mode == 0) {
+        split = q.textureSplit && (textureLoaded(q) || !progressive || !waitForTexture);
+    }
+    if (split) splitNode(node);
+}
+
+void QuadTreeMediator::splitNode(QuadNode* node) {
+    node->split();
+    const int d = node->depth();
+    for (int i = 0; i < 4; ++i) {
+        QuadNode* child = node->child(i);
+        Quad& c = child->quad();
+        c.manager = manager_;
+        if (manager_) {
+            HeightfieldDataPtr parentData;
+            if (d + 1 > realDataDepth) parentData = manager_->tileData(node->quad().tile);
+            c.tile = manager_->openTile(0, c.name(), parentData);
+            if (c.box.isDisjoint(modelBox_))
+                manager_->setTileEmpty(c.tile, true);
+            else
+                incomplete_ = true;
+        } else {
+            incomplete_ = true;
+        }
+        evaluateCriteria(child);
+        queue_.push_back(child);
+    }
+}
+
+void QuadTreeMediator::refineImmediate(QuadNode* node) {
+    Quad& q = node->quad();
+    textureCriterion(node);
+    if (q.textureSatisfied && node->hasChildren() && node->depth() > collapseDepth) node->deleteChildren();
+    if (!q.textureSatisfied) {
+        if (node->hasChildren()) {
+            for (int i = 0; i < 4; ++i) refineImmediate(node->child(i));
+        } else if (q.textureSplit && node->depth() < maxDepth_) {
+            node->split();
+            for (int i = 0; i < 4; ++i) {
+                node->child(i)->quad().manager = manager_;
+                refineImmediate(node->child(i));
+            }
+        }
+    }
+    q.textureTooCoarse = true;
+}
+
+// ------------------------------------------------------- neighbour levels
+
+int QuadTreeMediator::neighbourLevelDifference(QuadNode* node, int side) {
+    std::vector<int> path;
+    QuadNode* cur = node;
+    while (cur->quad().quadrant >= 0 && onSide(cur->quad().quadrant, side)) {
+        path.push_back(cur->quad().quadrant);
+        cur = cur->parent();
+    }
+    if (!cur->parent()) return -1;
+    int count = int(path.size());
+    auto mark = [&](QuadNode* n) {
+        if (count > maxNeighbourDifference) n->quad().forcedSplit = true;
+    };
+    mark(cur);
+    QuadNode* neighbour = cur->parent()->child(across(cur->quad().quadrant, side));
+    mark(neighbour);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        if (!neighbour->hasChildren()) break;
+        bool allReady = true;
+        for (int i = 0; i < 4; ++i) {
+            const QuadNode* c = neighbour->child(i);
+            allReady = allReady && (tileReady(c) || tileEmpty(c));
+        }
+        if (!allReady) break;
+        neighbour = neighbour->child(mirrored(*it, side));
+        --count;
+        mark(neighbour);
+    }
+    return count;
+}
+
+void QuadTreeMediator::updateNeighbourLevels() {
+    if (!manager_ || !root_) return;
+    root_->quad().forcedSplit = false;
+    root_->visit([this](QuadNode* n) {
+        if (!n->quad().tile || !tileReady(n)) return false;
+        if (n->depth() > 0) {
+            int levels[4];
+            for (int side = 0; side < 4; ++side) levels[side] = neighbourLevelDifference(n, side);
+            manager_->setNeighbourLevels(n->quad().tile, levels[0], levels[1], levels[2], levels[3]);
+        }
+        return true;
+    });
+}
+
+// ------------------------------------------------------------ queries
+
+bool QuadTreeMediator::getHeightAt(double x, double y, double& height) const {
+    if (!manager_ || !root_ || !modelBox_.contains(P2D(x, y))) return false;
+    const QuadNode* cur = root_;
+    bool moved = true;
+    while (moved && tileReady(cur) && cur->hasChildren()) {
+        moved = false;
+        for (int i = 0; i < 4; ++i) {
+            const QuadNode* c = cur->child(i);
+            if (tileReady(c)) {
+                const BBox3D b = manager_->tileBBox(c->quad().tile);
+                if (x >= b.min.x && x < b.max.x && y >= b.min.y && y < b.max.y) {
+                    cur = c;
+                    moved = true;
+                    break;
+                }
+            } else if (!tileEmpty(c)) {
+                break;  // still loading: the parent answers
+            }
+        }
+    }
+    height = manager_->tileHeightAt(cur->quad().tile, x, y);
+    return true;
+}
+
+void QuadTreeMediator::addPathSegment(std::uint32_t tileHandle, const std::vector<DrapePoint>& piece,
+                                      std::vector<P3D>& vertices) {
+    if (manager_) manager_->addPathSegment(tileHandle, piece, vertices);
+}
+
+bool QuadTreeMediator::tileNameAt(const P2D& point, int depth, std::string& name, BBox2D& box) const {
+    if (!box_.contains(point)) return false;
+    BBox2D b = box_;
+    std::string digits;
+    for (int level = 0; level < depth; ++level) {
+        const P2D c((b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2);
+        const bool east = point.x >= c.x, south = point.y < c.y;
+        if (east && south) {
+            digits.push_back('3');
+            b = BBox2D(P2D(c.x, b.min.y), P2D(b.max.x, c.y));
+        } else if (east) {
+            digits.push_back('1');
+            b = BBox2D(c, b.max);
+        } else if (south) {
+            digits.push_back('2');
+            b = BBox2D(b.min, c);
+        } else {
+            digits.push_back('0');
+            b = BBox2D(P2D(b.min.x, c.y), P2D(c.x, b.max.y));
+        }
+    }
+    name = "3" + digits;
+    std::reverse(name.begin(), name.end());
+    box = b;
+    return true;
+}
+
+// ------------------------------------------------------------ upkeep
+
+void QuadTreeMediator::deleteSubtrees() {
+    if (root_) root_->deleteChildren();
+}
+
+void QuadTreeMediator::releaseTexturesBelow(QuadNode* node) {
+    Quad& q = node->quad();
+    if (q.texture) {
+        CTextureManager* t = CTextureManager::instance();
+        t->unlockTexture(q.texture);
+        if (t->isTextureLocked(q.texture)) std::printf("dispose Texture LOCK ERROR: \n");
+        t->unloadTexture(q.texture);
+        t->releaseTexture(q.texture);
+        q.texture.clear();
+        q.textureLockedOnce = false;
+    }
+    if (node->hasChildren())
+        for (int i = 0; i < 4; ++i) releaseTexturesBelow(node->child(i));
+}
+
+void QuadTreeMediator::releaseTextures() {
+    if (root_) releaseTexturesBelow(root_);
+}
+
+// ------------------------------------------------------------ log
+
+bool QuadTreeMediator::openLog(const std::string& fileName) {
+    if (!log_) log_ = std::make_unique<QuadTreeLog>();
+    return log_->open(fileName);
+}
+
+void QuadTreeMediator::startLog() {
+    if (log_) log_->start();
+}
+
+void QuadTreeMediator::stopLog() {
+    if (log_) log_->stop();
+}
+
+void QuadTreeMediator::closeLog() {
+    if (log_) log_->close();
+}

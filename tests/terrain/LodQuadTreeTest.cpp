@@ -1,0 +1,314 @@
+// The terrain quadtree without a GL context: camera passes over fake tiles
+// with a hand-made camera, neighbour levels and forced splits, height
+// queries, tile names, missing detail and the texture requests' rectangles.
+#include <gtest/gtest.h>
+
+#include "terrain/lod/MRModelManager.h"
+#include "terrain/lod/QuadTreeLog.h"
+#include "terrain/lod/QuadTreeMediator.h"
+#include "tests/support/TestData.h"
+#include "tests/terrain/LodTestSupport.h"
+
+namespace {
+
+using lodtest::FakeModel;
+
+const BBox2D kRoot(P2D(0, 0), P2D(1024, 1024));
+
+// A 3D terrain over kRoot: tiles of 9 x 9 samples stored down to depth 2,
+// height 100 x depth so that a height tells which level answered.
+struct Terrain {
+    explicit Terrain(int maxDepth = 4)
+        : model(kRoot, 9, 2, maxDepth, 100.0, [](double, double, int depth) { return 100.0 * depth; }),
+          mediator(&manager, new QuadNode(Quad(kRoot), 0, nullptr)) {
+        manager.setModel(&model);
+        mediator.setBBox(kRoot);
+        mediator.setModelBBox(kRoot);
+        mediator.setMaxDepth(maxDepth);
+        mediator.maxTextureDepth = maxDepth;
+        mediator.realDataDepth = 2;
+        mediator.textureTileWidth = mediator.textureTileHeight = 256;
+    }
+    void settle(const Camera& c, int passes = 30) {
+        for (int i = 0; i < passes; ++i) lodtest::pass(mediator, c);
+    }
+    // Splits a node and gives each child a tile that has arrived.
+    void split(QuadNode* n) {
+        n->split();
+        for (int i = 0; i < 4; ++i) {
+            Quad& q = n->child(i)->quad();
+            q.manager = &manager;
+            const bool derived = n->depth() + 1 > mediator.realDataDepth;
+            q.tile = manager.openTile(0, q.name(), derived ? manager.tileData(n->quad().tile) : nullptr);
+            manager.updateTile(q.tile);
+            manager.markTileReady(q.tile);
+        }
+    }
+    void readyRoot() {
+        Quad& q = mediator.root()->quad();
+        q.tile = manager.openTile(0, q.name(), nullptr);
+        manager.updateTile(q.tile);
+        manager.markTileReady(q.tile);
+    }
+    FakeModel model;
+    MRModelManager manager;
+    QuadTreeMediator mediator;
+};
+
+Camera lowCamera() { return Camera(P3D(512, 60, 250), P3D(512, 400, 0), V3D(0, 0, 1), 30, 22.5, 800, 600); }
+Camera farCamera() { return Camera(P3D(512, 512, 1e5), P3D(512, 512, 0), V3D(0, 1, 0), 30, 22.5, 800, 600); }
+
+const QuadNode* leafAt(const QuadNode* n, double x, double y) {
+    while (n->hasChildren()) {
+        const P2D& c = n->quad().centre;
+        n = n->child((x >= c.x ? 1 : 0) + (y < c.y ? 2 : 0));
+    }
+    return n;
+}
+
+TEST(LodQuadTree, PassesRefineNearTheCameraUpToTheMaximumDepthAndSettle) {
+    Terrain t;
+    t.settle(lowCamera());
+    const QuadNode* root = t.mediator.root();
+    EXPECT_EQ(lodtest::deepest(root), 4);
+    EXPECT_GT(leafAt(root, 512, 100)->depth(), leafAt(root, 1000, 1000)->depth());
+    // Tiles below the stored depth come from their parents, not the file.
+    for (const auto& name : std::vector<std::string>{"3", "03", "003"})
+        EXPECT_TRUE(t.manager.hasTile(name)) << name;
+    const int requests = t.model.requests;
+    const std::string shape = lodtest::leaves(root);
+    const size_t tiles = t.manager.tileCount();
+    lodtest::pass(t.mediator, lowCamera());
+    EXPECT_EQ(lodtest::leaves(root), shape);
+    EXPECT_EQ(t.manager.tileCount(), tiles);
+    EXPECT_EQ(t.model.requests, requests);
+    // Every tile deeper than 2 was derived: the file saw at most 1 + 4 + 16.
+    EXPECT_LE(requests, 21);
+    // From far away the children of the root collapse at once, once the
+    // forced marks of the last close view are gone.
+    t.settle(farCamera(), 2);
+    EXPECT_EQ(lodtest::deepest(root), 1);
+    EXPECT_EQ(t.manager.tileCount(), 5u);
+}
+
+TEST(LodQuadTree, TheMaximumDepthIsNeverPassed) {
+    for (int maxDepth : {0, 1, 3}) {
+        Terrain t(maxDepth);
+        t.settle(lowCamera(), 12);
+        EXPECT_EQ(lodtest::deepest(t.mediator.root()), maxDepth);
+    }
+}
+
+TEST(LodQuadTree, ANeighbourThreeLevelsCoarserIsForcedAndSplitsNextPass) {
+    Terrain t;
+    t.readyRoot();
+    QuadNode* root = t.mediator.root();
+    t.split(root);
+    QuadNode* n = root->child(1);  // north-east, then three north-west steps
+    for (int i = 0; i < 3; ++i) {
+        t.split(n);
+        n = n->child(0);
+    }
+    ASSERT_EQ(n->depth(), 4);
+    QuadNode* west = root->child(0);
+    EXPECT_EQ(t.mediator.neighbourLevelDifference(n, MRTile::kWest), 3);
+    EXPECT_TRUE(west->quad().forcedSplit);
+    EXPECT_EQ(t.mediator.neighbourLevelDifference(n, MRTile::kNorth), -1);  // the root's edge
+    EXPECT_EQ(t.mediator.neighbourLevelDifference(n, MRTile::kEast), 0);    // its own sibling
+    EXPECT_EQ(t.mediator.neighbourLevelDifference(n, MRTile::kSouth), 0);
+    // South of the north-west child: the south-west child, one level coarser.
+    EXPECT_EQ(t.mediator.neighbourLevelDifference(root->child(1)->child(2), MRTile::kWest), 1);
+
+    // The passes keep the deep nodes (they lie above the collapse depth);
+    // the first marks the coarse neighbour, the second splits it.
+    t.mediator.collapseDepth = 10;
+    west->quad().forcedSplit = false;
+    lodtest::pass(t.mediator, farCamera());
+    EXPECT_FALSE(west->hasChildren());
+    EXPECT_TRUE(west->quad().forcedSplit);
+    int w, e, no, s;
+    t.manager.getNeighbourLevels(n->quad().tile, w, e, no, s);
+    EXPECT_EQ(w, -1);  // wanted levels are set; built ones follow at drawing
+    lodtest::pass(t.mediator, farCamera());
+    EXPECT_TRUE(west->hasChildren());
+}
+
+TEST(LodQuadTree, HeightQueriesDescendOnlyThroughReadyTiles) {
+    Terrain t;
+    t.readyRoot();
+    QuadNode* root = t.mediator.root();
+    t.split(root);
+    t.split(root->child(1));
+    double h = 0;
+    EXPECT_TRUE(t.mediator.getHeightAt(900, 900, h));
+    EXPECT_DOUBLE_EQ(h, 200.0);  // north-east's north-east child
+    EXPECT_TRUE(t.mediator.getHeightAt(100, 100, h));
+    EXPECT_DOUBLE_EQ(h, 100.0);  // south-west child
+    EXPECT_FALSE(t.mediator.getHeightAt(-1, 100, h));
+    // The north-west child still loading stops the look at the root, also
+    // for points in later quadrants; an empty child is passed over.
+    Quad& nw = root->child(0)->quad();
+    t.manager.releaseTile(nw.tile);
+    t.manager.markTileReady(nw.tile);
+    EXPECT_TRUE(t.mediator.getHeightAt(900, 900, h));
+    EXPECT_DOUBLE_EQ(h, 0.0);
+    t.manager.setTileEmpty(nw.tile, true);
+    EXPECT_TRUE(t.mediator.getHeightAt(900, 900, h));
+    EXPECT_DOUBLE_EQ(h, 200.0);
+    // Without a manager there are no heights.
+    QuadTreeMediator flat(nullptr, new QuadNode(Quad(kRoot), 0, nullptr));
+    flat.setModelBBox(kRoot);
+    EXPECT_FALSE(flat.getHeightAt(100, 100, h));
+}
+
+TEST(LodQuadTree, AHeightScaleChangeRebuildsTheTilesAtTheNextPass) {
+    Terrain t;
+    t.readyRoot();
+    QuadNode* root = t.mediator.root();
+    t.split(root);
+    t.mediator.collapseDepth = 5;  // keep the children from the far camera
+    const uint32_t ne = root->child(1)->quad().tile;
+    ASSERT_DOUBLE_EQ(t.manager.tileBBox(ne).max.z, 100.0);
+    t.mediator.updateModel(2.0);
+    EXPECT_DOUBLE_EQ(t.mediator.heightScale(), 2.0);
+    EXPECT_DOUBLE_EQ(t.manager.tileBBox(ne).max.z, 100.0);  // not before the pass
+    lodtest::pass(t.mediator, farCamera());
+    EXPECT_DOUBLE_EQ(t.manager.tileBBox(ne).max.z, 200.0);
+    EXPECT_DOUBLE_EQ(t.manager.tile(ne)->geometricError, 2.0 * 100.0 / 2);
+    double h = 0;
+    ASSERT_TRUE(t.mediator.getHeightAt(900, 900, h));
+    EXPECT_DOUBLE_EQ(h, 200.0);
+}
+
+TEST(LodQuadTree, TileNamesMatchTheNodesOfSplits) {
+    QuadTreeMediator m(nullptr, new QuadNode(Quad(kRoot), 0, nullptr));
+    m.setBBox(kRoot);
+    std::string name;
+    BBox2D box;
+    ASSERT_TRUE(m.tileNameAt(P2D(10, 10), 0, name, box));
+    EXPECT_EQ(name, "3");
+    EXPECT_EQ(box.min.x, 0);
+    EXPECT_EQ(box.max.y, 1024);
+    EXPECT_FALSE(m.tileNameAt(P2D(2000, 10), 2, name, box));
+    // North-east, then its south-west quarter.
+    ASSERT_TRUE(m.tileNameAt(P2D(600, 700), 2, name, box));
+    QuadNode* root = m.root();
+    root->split();
+    root->child(1)->split();
+    const Quad& node = root->child(1)->child(2)->quad();
+    EXPECT_EQ(node.name(), "213");
+    EXPECT_EQ(name, node.name());
+    EXPECT_EQ(box.min.x, node.box.min.x);
+    EXPECT_EQ(box.min.y, node.box.min.y);
+    EXPECT_EQ(box.max.x, 768);
+    EXPECT_EQ(box.max.y, 768);
+    EXPECT_EQ(Quad::nameOfKey(3), "3");
+    EXPECT_EQ(Quad::nameOfKey(13), "13");
+}
+
+TEST(LodQuadTree, MissingDetailIsReportedOnlyInsideTheDepthRange) {
+    Terrain t;
+    t.settle(lowCamera(), 6);
+    EXPECT_TRUE(t.mediator.isDetailComplete());  // range (0, 0)
+    t.mediator.detailDepthMin = 1;
+    t.mediator.detailDepthMax = 5;
+    lodtest::pass(t.mediator, lowCamera());
+    EXPECT_FALSE(t.mediator.isDetailComplete());  // near nodes too coarse, without textures
+    t.mediator.detailDepthMin = 5;
+    t.mediator.detailDepthMax = 9;
+    lodtest::pass(t.mediator, lowCamera());
+    EXPECT_TRUE(t.mediator.isDetailComplete());
+}
+
+TEST(LodQuadTree, TextureRequestsCutTheCoveredPartOfTheImagery) {
+    QuadTreeMediator m(nullptr, new QuadNode(Quad(BBox2D(P2D(0, 0), P2D(1000, 1000))), 0, nullptr));
+    m.textureTileWidth = m.textureTileHeight = 256;
+    m.setModelBBox(BBox2D(P2D(500, -100), P2D(4000, 900)));
+    terrain::TextureDesc material;
+    material.source = "map.qtf";
+    material.key = "map";
+    m.setTextureDesc(material);  // a new source: its size is looked up again
+    EXPECT_LT(m.textureScaleX(), 0);
+    m.setSourceImageSize(7001, 2001);  // 2 pixels per unit
+    ASSERT_DOUBLE_EQ(m.textureScaleX(), 2.0);
+    ASSERT_DOUBLE_EQ(m.textureScaleY(), 2.0);
+    Quad& q = m.root()->quad();
+    terrain::TextureDesc r;
+    ASSERT_TRUE(q.prepareTextureRequest(m.textureParams(), r));
+    EXPECT_EQ(q.coverage, 1);
+    EXPECT_DOUBLE_EQ(q.stencil[0], 0.5);
+    EXPECT_DOUBLE_EQ(q.stencil[1], 1.0);
+    EXPECT_DOUBLE_EQ(q.stencil[2], 0.0);
+    EXPECT_DOUBLE_EQ(q.stencil[3], 0.9);
+    EXPECT_EQ(q.textureBox.min.x, 500);
+    EXPECT_EQ(q.textureBox.max.y, 900);
+    const int target[4] = {128, 25, 256, 256};  // 0.256 pixels per unit
+    const int source[4] = {0, 0, 1000, 1800};   // corners relative to (500, -100)
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(r.targetArea[i], target[i]) << i;
+        EXPECT_EQ(r.sourceArea[i], source[i]) << i;
+    }
+    EXPECT_EQ(r.source, "map.qtf");
+    EXPECT_EQ(r.keySuffix, "3");
+    EXPECT_EQ(r.textureType, 1u);
+    EXPECT_EQ(r.maxWidth, 256u);
+
+    // Outside the imagery: nothing to request.
+    m.setModelBBox(BBox2D(P2D(2000, 2000), P2D(4000, 4000)));
+    EXPECT_FALSE(q.prepareTextureRequest(m.textureParams(), r));
+    EXPECT_EQ(q.coverage, 0);
+}
+
+TEST(LodQuadTree, DegreeBoxesScalePerDegreeButCountFromTheCornerOnceAMaximumPasses360) {
+    struct Case {
+        BBox2D g;
+        double scaleX, scaleY;
+        int source[4];
+    } cases[] = {
+        // Maximum x at most 360: per-degree scale; maximum y beyond 360:
+        // corners relative to the box's minimum (10, 20).
+        {BBox2D(P2D(10, 20), P2D(300, 400)), 1.0, 2.0, {100, 320, 200, 520}},
+        // Both at most 360: per-degree scale and corners as they are.
+        {BBox2D(P2D(10, 20), P2D(300, 300)), 1.0, 2.0, {110, 280, 210, 480}},
+    };
+    for (const Case& c : cases) {
+        QuadTreeMediator m(nullptr, new QuadNode(Quad(BBox2D(P2D(110, 120), P2D(210, 220))), 0, nullptr));
+        m.textureTileWidth = m.textureTileHeight = 128;
+        m.setModelBBox(c.g);
+        m.setSourceImageSize(361, 721);
+        EXPECT_DOUBLE_EQ(m.textureScaleX(), c.scaleX);
+        EXPECT_DOUBLE_EQ(m.textureScaleY(), c.scaleY);
+        terrain::TextureDesc r;
+        ASSERT_TRUE(m.root()->quad().prepareTextureRequest(m.textureParams(), r));
+        EXPECT_EQ(m.root()->quad().coverage, 2);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(r.sourceArea[i], c.source[i]) << i;
+    }
+}
+
+TEST(LodQuadTree, TheRequestLogReadsBackItsRows) {
+    test::TempDir dir;
+    QuadTreeMediator m(nullptr, new QuadNode(Quad(BBox2D(P2D(0, 0), P2D(1000, 1000))), 0, nullptr));
+    m.textureTileWidth = m.textureTileHeight = 256;
+    m.setModelBBox(BBox2D(P2D(500, -100), P2D(4000, 900)));
+    m.setSourceImageSize(7001, 2001);
+    const std::string path = dir.file("log.xml");
+    ASSERT_TRUE(m.openLog(path));
+    ASSERT_TRUE(m.root()->quad().requestTexture(m.textureParams(), true));  // not running: no row
+    m.startLog();
+    m.root()->split();
+    for (int i = 0; i < 4; ++i) m.root()->child(i)->quad().requestTexture(m.textureParams(), true);
+    EXPECT_EQ(m.log()->textureCount(), 2);  // the western children lie outside the imagery
+    m.closeLog();
+    std::map<uint64_t, QuadTreeLog::Row> rows;
+    ASSERT_EQ(QuadTreeLog::read(path, rows), 2);
+    ASSERT_EQ(rows.count(13), 1u);  // north-east child: key 3 * 4 + 1
+    const QuadTreeLog::Row& ne = rows[13];
+    EXPECT_EQ(ne.tileName, "13");
+    // Source x from (500 - 500) * 2, target width 256, type 1.
+    EXPECT_EQ(ne.values[0], 0);
+    EXPECT_EQ(ne.values[4], 256);
+    EXPECT_EQ(ne.values[10], 1);
+    EXPECT_EQ(QuadTreeLog::read(dir.file("none.xml"), rows), -1);
+}
+
+}  // namespace
