@@ -560,6 +560,8 @@ void Viewer2D::slotGlobeButtonStateChanged(bool state) {
 
 void Viewer2D::paintGL() {
     if (RenderBlocker::instance().is2DBlocked() || !paintingEnabled_) return;
+    // A view without area has no camera to draw with.
+    if (width() < 1 || height() < 1) return;
     makeCurrent();
     GeoObjectManager::instance()->redraw2D = false;
     const Product* product = Product::current();

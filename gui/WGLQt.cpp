@@ -72,7 +72,7 @@ void WGLQt::initializeGL() { checkContext(); }
 
 void WGLQt::resizeGL(int w, int h) {
     makeCurrent();
-    if (!display) return;
+    if (!display || w < 1 || h < 1) return;
     if (w == display->windowWidth && h == display->windowHeight) return;
     display->setResolution(w, h);
     emit sigCameraChanged(display->camera);

@@ -24,7 +24,7 @@ void Wid2D::initializeGL() { checkContext(); }
 
 void Wid2D::resizeGL(int w, int h) {
     makeCurrent();
-    if (!display) return;
+    if (!display || w < 1 || h < 1) return;
     if (w == display->windowWidth && h == display->windowHeight) return;
     display->setResolution(w, h);
     emit sigCameraChanged(display->camera);
