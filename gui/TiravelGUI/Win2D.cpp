@@ -660,24 +660,26 @@ void Win2D::createPointAt(const QPoint& windowPos, int type, const QString& text
 }
 
 void Win2D::dropEvent(QDropEvent* e) {
-    const QMimeData* data = e->mimeData();
-    const QPoint pos = e->position().toPoint();
-    if (data->hasImage()) return;
+    if (dropData(e->mimeData(), e->position().toPoint())) e->acceptProposedAction();
+}
+
+bool Win2D::dropData(const QMimeData* data, const QPoint& pos) {
+    if (!data || data->hasImage()) return false;
     if (data->hasUrls()) {
         QStringList files;
         for (const QUrl& url : data->urls())
             if (url.isLocalFile()) files << url.toLocalFile();
-        if (files.isEmpty()) return;
+        if (files.isEmpty()) return false;
         // The import of dropped files is not part of the program yet: every
         // import counts as failed. One file becomes a picture point that is
         // shown, never run (the point's picture opens through the desktop's
         // safe opener).
         if (files.size() == 1) createPointAt(pos, 0, QString(), files.first());
-        e->acceptProposedAction();
-        return;
+        return true;
     }
     if (data->hasText()) {
         createPointAt(pos, 1, droppedText(data->text()), QString());
-        e->acceptProposedAction();
+        return true;
     }
+    return false;
 }

@@ -24,6 +24,7 @@ Q_DECLARE_OPAQUE_POINTER(DrawableObject*)
 #endif
 class LCGeoObject;
 class QLabel;
+class QMimeData;
 class Viewer2D;
 
 class Win2D : public QMainWindow, public Ui_GUI_2D {
@@ -53,6 +54,9 @@ public:
     bool blinkFlag() const { return blink_; }
     const QString& saveFolder() const { return saveFolder_; }
     const QString& saveFileName() const { return saveFileName_; }
+    // A drop at a window position: a text point for a text, a picture point
+    // for one file that cannot be imported; false when nothing was taken.
+    bool dropData(const QMimeData* data, const QPoint& pos);
     // The cursor position in map coordinates of the 2D model.
     void setCursorPosition(int x, int y);
 

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,7 +20,11 @@
 
 #include "View2DTestSupport.h"
 #include "tests/support/TestData.h"
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/POI.h"
+#include "app/Prompt.h"
 #include "coords/CoordManager.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "gui/GuiHelpers.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "render/DispManager.h"
@@ -343,6 +352,181 @@ TEST_F(Window2D, KeysPanAndZoom) {
         EXPECT_NEAR(eye().y, 4000 + c.dy, 1e-3) << c.key << " " << c.mods;
         EXPECT_NEAR(eye().z, c.z, 1e-3) << c.key << " " << c.mods;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the window's boxes and file choosers from the test.
+class ScriptedPrompt : public Prompt {
+public:
+    ScriptedPrompt() { Prompt::install(this); }
+    ~ScriptedPrompt() override { Prompt::install(nullptr); }
+    QMessageBox::StandardButton show(Kind, QWidget*, const QString&, const QString& text, QMessageBox::StandardButtons,
+                                     QMessageBox::StandardButton) override {
+        shown << text;
+        return QMessageBox::Ok;
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString& filter) override {
+        filters << filter;
+        return names.isEmpty() ? QString() : names.takeFirst();
+    }
+    QStringList shown, names, filters;
+};
+
+TEST_F(Window2D, CopyStampsTheAttribution) {
+    place(5000, 5000, 12000);
+    const QImage plain = win->renderToImage();
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_EQ(plain.size(), QSize(view->display->windowWidth, view->display->windowHeight));
+    QApplication::clipboard()->clear();
+    win->slotCopy();
+    const QImage copied = QApplication::clipboard()->image().convertToFormat(plain.format());
+    ASSERT_EQ(copied.size(), plain.size());
+    // The attribution goes into the lower left; the upper right is the map as rendered.
+    int stamped = 0, elsewhere = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            if (copied.pixel(x, y) == plain.pixel(x, y)) continue;
+            (x < plain.width() / 2 && y > plain.height() / 2 ? stamped : elsewhere)++;
+        }
+    EXPECT_GT(stamped, 50);
+    EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(Window2D, SaveWritesTheChosenFormats) {
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    struct Case {
+        QString name, file;
+        QByteArray format;
+    } cases[] = {{dir.filePath("a.png"), dir.filePath("a.png"), "png"},
+                 {dir.filePath("b.jpg"), dir.filePath("b.jpg"), "jpeg"},
+                 {dir.filePath("c.bmp"), dir.filePath("c.bmp"), "bmp"},
+                 {dir.filePath("d"), dir.filePath("d.bmp"), "bmp"}};  // no suffix: the first filter's
+    for (const Case& c : cases) {
+        prompt.names = QStringList{c.name};
+        win->slotSave();
+        QImageReader reader(c.file);
+        EXPECT_EQ(reader.format(), c.format) << c.file.toStdString();
+        EXPECT_EQ(reader.size(), QSize(view->display->windowWidth, view->display->windowHeight));
+        EXPECT_EQ(win->saveFolder(), dir.path());
+        EXPECT_EQ(win->saveFileName(), QFileInfo(c.file).fileName());
+    }
+    EXPECT_EQ(prompt.shown, QStringList());
+    EXPECT_EQ(prompt.filters.first(), "Windows-Bitmap (*.bmp);;JPEG-Bild (*.jpg);;PNG-Bild (*.png)");
+    // Cancelled: nothing written, nothing changed.
+    win->slotSave();
+    EXPECT_EQ(win->saveFileName(), "d.bmp");
+}
+
+TEST_F(Window2D, TooLittleGraphicsMemoryWarnsAndChangesNothing) {
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    QApplication::clipboard()->setText("vorher");
+    Win2D::setForceRenderTargetFailure(true);
+    win->slotCopy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "vorher");
+    prompt.names = QStringList{dir.filePath("x.png")};
+    win->slotSave();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.png")));
+    EXPECT_EQ(win->saveFileName(), "Karte2D");
+    ASSERT_EQ(prompt.shown.size(), 2);
+    EXPECT_EQ(prompt.shown[0], "Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen");
+    // The view paints and shows its overlays again.
+    EXPECT_TRUE(view->isPaintingEnabled());
+    Win2D::setForceRenderTargetFailure(false);
+    EXPECT_FALSE(win->renderToImage().isNull());
+}
+
+TEST_F(Window2D, DropsMakePoints) {
+    GeoObjectManager* objects = GeoObjectManager::instance();
+    const int before = objects->count();
+    auto drop = [&](QMimeData* data) {
+        win->dropData(data, view->geometry().center());
+        delete data;
+    };
+    auto* text = new QMimeData;
+    text->setText(QString(60, QLatin1Char('t')));
+    drop(text);
+    ASSERT_EQ(objects->count(), before + 1);
+    auto* poi = dynamic_cast<POI*>(objects->object(objects->count() - 1));
+    ASSERT_NE(poi, nullptr);
+    EXPECT_EQ(poi->text(0, nullptr), QString(50, QLatin1Char('t')));
+    EXPECT_EQ(poi->text(1, nullptr), QString(50, QLatin1Char('t')));
+
+    QTemporaryDir dir;
+    test::writeFile(dir.filePath("a.txt").toStdString(), "a");
+    test::writeFile(dir.filePath("b.txt").toStdString(), "b");
+    auto* two = new QMimeData;
+    two->setUrls({QUrl::fromLocalFile(dir.filePath("a.txt")), QUrl::fromLocalFile(dir.filePath("b.txt"))});
+    drop(two);
+    EXPECT_EQ(objects->count(), before + 1);  // two failed files: no point
+    auto* one = new QMimeData;
+    one->setUrls({QUrl::fromLocalFile(dir.filePath("a.txt"))});
+    drop(one);
+    ASSERT_EQ(objects->count(), before + 2);  // one: a picture point of it
+    poi = dynamic_cast<POI*>(objects->object(objects->count() - 1));
+    ASSERT_NE(poi, nullptr);
+    EXPECT_EQ(poi->picFileName(0, nullptr), dir.filePath("a.txt"));
+    objects->clear();
+}
+
+TEST_F(Window2D, StatusLineAndPictureCommands) {
+    HeightUnderCursor& h = win->heightUnderCursor();
+    win->setCursorPosition(3501000, 5402000);
+    win->updateStatusText();
+    EXPECT_FALSE(win->statusMessage().contains("m ü. NN"));
+    EXPECT_TRUE(win->statusMessage().startsWith("(")) << win->statusMessage().toStdString();
+    h.lastX = 3501000;
+    h.lastY = 5402000;
+    h.height = 312;
+    win->updateStatusText();
+    EXPECT_TRUE(win->statusMessage().endsWith(", 312 m ü. NN")) << win->statusMessage().toStdString();
+    EXPECT_TRUE(win->statusBar()->currentMessage().contains("    Kartenbasis: GK 3"));
+    // Picture commands off only when the loader failed and GL is below 1.3.
+    struct Case {
+        bool loaderOk;
+        double version;
+        bool enabled;
+    } cases[] = {{false, 1.2, false}, {true, 1.2, true}, {false, 1.3, true}};
+    for (const Case& c : cases) {
+        Win2D::setOpenGLFacts([&] { return c.loaderOk; }, [&] { return c.version; });
+        win->hide();
+        win->show();
+        EXPECT_EQ(win->ACopy->isEnabled(), c.enabled);
+        EXPECT_EQ(win->APrint->toolTip(), c.enabled ? "Drucken (Strg+P)" : "Druck deaktiviert.");
+        EXPECT_EQ(win->ASave->toolTip(), c.enabled ? "Als Bilddatei speichern (F8)" : "Speichern deaktiviert.");
+    }
+    Win2D::setOpenGLFacts(nullptr, nullptr);
+}
+
+// Started as a child without any display: the view's first context check
+// ends the process with the message.
+TEST(View2DNoGL, ChildWithoutOpenGLExitsWithTheMessage) {
+    if (qEnvironmentVariableIsSet("GLIDORA_VIEW2D_CHILD")) {
+        test::ensureGLApplication();
+        Viewer2D view(nullptr, "view", BBox3D(P3D(0, 0, 10), P3D(1, 1, 100)));
+        ADD_FAILURE() << "a view was made without OpenGL";
+        return;
+    }
+    test::ensureApplication();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("GLIDORA_VIEW2D_CHILD", "1");
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=View2DNoGL.ChildWithoutOpenGLExitsWithTheMessage"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(child.readAllStandardError())
+                    .contains("Error: No OpenGL rendering context. The system hasn't got any OpenGL support.\n"));
 }
 
 }  // namespace
