@@ -118,6 +118,7 @@ Win2D::Win2D(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags
     widget = view_;
 
     connect(view_, &Viewer2D::sigMapMouseEvent, this, &Win2D::slotMapMouseEvent);
+    connect(view_, &Viewer2D::sigSwitchGlobalProduct, this, &Win2D::sigSwitchGlobalProduct);
     connect(AProfile, &QAction::triggered, this, &Win2D::slotWinProfile);
 
     setTool(-1, 0);

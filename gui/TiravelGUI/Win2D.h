@@ -79,6 +79,8 @@ signals:
     void sigGetSelectedDrawables2D(P2D, int);
     void sigWidgetHide();
     void sigActButtonPressed();
+    // The view's global/local toggle, passed on.
+    void sigSwitchGlobalProduct(bool);
 
 public slots:
     void slotPreSwitchProduct();
@@ -123,6 +125,10 @@ public slots:
     void setMouseMode(int mode) { setPointPickMode(mode == 9); }
     void setSelection(bool on) { setSelectionActive(on); }
     void setReportVisibility(bool on) { mainWindowHidden_ = !on; }
+
+public:
+    int mouseMode() const { return tool_; }
+    bool reportsVisibility() const { return !mainWindowHidden_; }
 
 protected:
     bool event(QEvent* e) override;
