@@ -78,6 +78,11 @@ QCursor makeZoomCursor() {
 
 Viewer2D* Viewer2D::instance() { return g_viewer2D; }
 
+BBox3D Viewer2D::modelBoxOf(const Product& p) {
+    return BBox3D(P3D(p.getCoordLUX(), p.getCoordLUY(), p.getMinDist2D()),
+                  P3D(p.getCoordROX(), p.getCoordROY(), p.getMaxDist2D()));
+}
+
 Viewer2D::Viewer2D(QWidget* parent, const char* name, const BBox3D& modelBox)
     : Wid2D(parent, name), modelBox_(modelBox) {
     overlaysOn_ = true;

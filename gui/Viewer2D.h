@@ -27,6 +27,7 @@
 #include "terrain/lod/Quad.h"
 
 class BackgroundGouraud;
+class Product;
 class MapTileBoundsDrawable;
 class Overlay2DDraw;
 class QTimer;
@@ -46,6 +47,9 @@ public:
 
     // The process-wide view; null while there is none.
     static Viewer2D* instance();
+    // (COORD_LU_X, COORD_LU_Y, MIN_DIST) to (COORD_RO_X, COORD_RO_Y, MAX_DIST)
+    // of the product's current 2D values.
+    static BBox3D modelBoxOf(const Product& product);
 
     // ---- map and data set
     // False for a null name; otherwise the next frame loads the map (the

@@ -75,8 +75,12 @@ void WGLQt::resizeGL(int w, int h) {
     if (!display || w < 1 || h < 1) return;
     if (w == display->windowWidth && h == display->windowHeight) return;
     display->setResolution(w, h);
-    emit sigCameraChanged(display->camera);
+    emitCameraChanged();
     update();
+}
+
+void WGLQt::emitCameraChanged() {
+    if (display) emit sigCameraChanged(display->camera);
 }
 
 void WGLQt::paintGL() {

@@ -42,4 +42,6 @@ protected:
     // The context check of initializeGL: returns when the widget's context
     // is valid, otherwise reports and ends the process.
     void checkContext();
+    // Sends a copy of the display's camera with this view's camera signal.
+    virtual void emitCameraChanged();
 };

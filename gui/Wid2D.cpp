@@ -20,15 +20,8 @@ int Wid2D::buttonCode(Qt::MouseButtons buttons) {
     return code;
 }
 
-void Wid2D::initializeGL() { checkContext(); }
-
-void Wid2D::resizeGL(int w, int h) {
-    makeCurrent();
-    if (!display || w < 1 || h < 1) return;
-    if (w == display->windowWidth && h == display->windowHeight) return;
-    display->setResolution(w, h);
-    emit sigCameraChanged(display->camera);
-    update();
+void Wid2D::emitCameraChanged() {
+    if (display) emit sigCameraChanged(display->camera);
 }
 
 void Wid2D::paintGL() {
@@ -40,7 +33,7 @@ void Wid2D::mousePressEvent(QMouseEvent* e) { mouseMoveEvent(e); }
 void Wid2D::cameraMoved() {
     if (!display) return;
     display->camera.notifyObservers();
-    emit sigCameraChanged(display->camera);
+    emitCameraChanged();
     update();
 }
 

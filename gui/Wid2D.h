@@ -34,9 +34,8 @@ signals:
     void sigCameraChanged(Camera);
 
 protected:
-    void initializeGL() override;
-    void resizeGL(int w, int h) override;
     void paintGL() override;
+    void emitCameraChanged() override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;

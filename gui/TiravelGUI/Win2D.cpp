@@ -109,9 +109,7 @@ Win2D::Win2D(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags
         dataSetCount_ = product->getNumDataSets2D();
         product->applyCurrentDataSet2D();
     }
-    const BBox3D box = product ? BBox3D(P3D(product->getCoordLUX(), product->getCoordLUY(), product->getMinDist2D()),
-                                        P3D(product->getCoordROX(), product->getCoordROY(), product->getMaxDist2D()))
-                               : BBox3D(P3D(0, 0, 10), P3D(1, 1, 100));
+    const BBox3D box = product ? Viewer2D::modelBoxOf(*product) : BBox3D(P3D(0, 0, 10), P3D(1, 1, 100));
     view_ = new Viewer2D(this, "Viewer2D", box);
     applyDataSet(true);
     setCentralWidget(view_);
@@ -367,8 +365,7 @@ void Win2D::slotSwitchProduct() {
     product->applyCurrentDataSet2D();
     chosenDataSet_ = 0;
     applyDataSet(false);
-    view_->setModelBox(BBox3D(P3D(product->getCoordLUX(), product->getCoordLUY(), product->getMinDist2D()),
-                              P3D(product->getCoordROX(), product->getCoordROY(), product->getMaxDist2D())));
+    view_->setModelBox(Viewer2D::modelBoxOf(*product));
     applyMarkerImages();
     const P2D local = CoordManager::instance()->convertGeoTo2D(rememberedGeo_.x, rememberedGeo_.y, true);
     const P3D eye = view_->getCameraPosition();
@@ -398,8 +395,7 @@ void Win2D::slotSelectDatabasis(int i) {
     view_->hideAttribution();
     view_->releaseMapMaterial();
     view_->setMetersPerPixel(product->getMetersPerPixel2D());
-    view_->setModelBox(BBox3D(P3D(product->getCoordLUX(), product->getCoordLUY(), product->getMinDist2D()),
-                              P3D(product->getCoordROX(), product->getCoordROY(), product->getMaxDist2D())));
+    view_->setModelBox(Viewer2D::modelBoxOf(*product));
     applyDataSet(false);
     const P3D eye = view_->getCameraPosition();
     const P2D o = CoordManager::instance()->origin2D;

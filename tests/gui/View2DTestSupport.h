@@ -92,6 +92,16 @@ private:
     bool ok_ = false;
 };
 
+// The demo product made current with data set 0; false (with a failure)
+// when it could not be written.
+inline bool prepareDemo() {
+    auto& demo = DemoProduct::instance();
+    EXPECT_TRUE(demo.ok()) << demo.error().toStdString();
+    if (!demo.ok()) return false;
+    demo.activate(0);
+    return true;
+}
+
 // Paints the view like the idle tick until nothing loads any more (and 15
 // frames after); false when it never settles.
 inline bool settle(Viewer2D& view, int maxFrames = 2000) {

@@ -33,7 +33,9 @@ TEST(Win2DTexts, StatusLine) {
     for (const Case& c : cases) {
         // Two decimals with the locale's separators.
         const QString value = QLocale().toString(c.shown, 'f', 2);
-        if (c.km2 == 0.05) EXPECT_EQ(value, german() ? "0,05" : "0.05");
+        if (c.km2 == 0.05) {
+            EXPECT_EQ(value, german() ? "0,05" : "0.05");
+        }
         EXPECT_EQ(Win2D::areaText(c.km2), QStringLiteral("Fläche: %1 %2").arg(value, QString::fromUtf8(c.unit)))
             << c.km2;
     }

@@ -53,18 +53,13 @@ protected:
     void SetUp() override {
         test::ensureGLApplication();
         if (!test::haveDisplay()) GTEST_SKIP() << "no display";
-        auto& demo = test::DemoProduct::instance();
-        ASSERT_TRUE(demo.ok()) << demo.error().toStdString();
-        demo.activate(0);
+        ASSERT_TRUE(test::prepareDemo());
         ConfigManager::instance()->setMouseWheelFunc(1);
-        const Product* p = Product::current();
-        const BBox3D box(P3D(p->getCoordLUX(), p->getCoordLUY(), p->getMinDist2D()),
-                         P3D(p->getCoordROX(), p->getCoordROY(), p->getMaxDist2D()));
-        view = std::make_unique<Viewer2D>(nullptr, "view", box);
+        view = std::make_unique<Viewer2D>(nullptr, "view", Viewer2D::modelBoxOf(*Product::current()));
         view->resize(kW, kH);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        map = demo.mapFile();
+        map = test::DemoProduct::instance().mapFile();
         view->setMapFile(map.constData(), 0, 0, 0, 0, true);
         // The load happens in a frame.
         for (int i = 0; i < 100 && !view->quadTreeMediator(); ++i) {
@@ -305,9 +300,7 @@ protected:
     void SetUp() override {
         test::ensureGLApplication();
         if (!test::haveDisplay()) GTEST_SKIP() << "no display";
-        auto& demo = test::DemoProduct::instance();
-        ASSERT_TRUE(demo.ok()) << demo.error().toStdString();
-        demo.activate(0);
+        ASSERT_TRUE(test::prepareDemo());
         // The coordinate grid of the overlays fails on the window's first
         // frames (a node count from a reversed range); these tests leave it off.
         ConfigManager::instance()->setMap2DGrid(0);
