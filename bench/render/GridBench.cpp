@@ -79,8 +79,12 @@ struct Nodes {
     }
 };
 
+// Argument 0: grid -> WGS84 -> map, as for a display system other than the
+// map's; 1: grid -> WGS84 only, as when the map is shown in its own system
+// (the map position is then the grid position less the origin).
 void BM_GridNodesGlidora(benchmark::State& state) {
     demoCoordinates();
+    const bool full = state.range(0) == 0;
     const Nodes nodes;
     const CoordManager* cm = CoordManager::instance();
     double worst = 0.0;
@@ -89,6 +93,10 @@ void BM_GridNodesGlidora(benchmark::State& state) {
         worst = 0.0;
         for (size_t k = 0; k < nodes.x.size(); ++k) {
             const P2D geo = cm->convertSystemToGeo(nodes.x[k], nodes.y[k], csGK, 3);
+            if (!full) {
+                sum += geo.x + geo.y;
+                continue;
+            }
             const P2D map = cm->convertGeoTo2D(geo.x, geo.y, true);
             sum += map.x + map.y;
             worst = std::max(
@@ -96,13 +104,16 @@ void BM_GridNodesGlidora(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["roundTripError"] = worst;
+    if (full) state.counters["roundTripError"] = worst;
+    state.SetLabel(full ? "grid -> WGS84 -> map" : "grid -> WGS84");
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.x.size()));
 }
 
-// Gauss-Krueger zone 3 (Bessel, Potsdam datum) -> WGS84 -> the same again,
-// with the datum shift of the coordinate service (coordinate frame rotation).
-std::string gkPipeline() {
+// Gauss-Krueger zone 3 (Bessel, Potsdam datum) -> WGS84 with the datum shift
+// of the coordinate service (coordinate frame rotation). The way back is the
+// same pipeline run inversely, as a call of its own: in one pipeline PROJ
+// would cancel the steps against each other.
+std::string gkToWgs84() {
     constexpr double kRadToArcSec = 180.0 / 3.141592653589793 * 3600.0;
     char helmert[512];
     std::snprintf(helmert, sizeof helmert,
@@ -114,14 +125,14 @@ std::string gkPipeline() {
     const std::string bessel = "+a=6377397.155 +rf=299.15282";
     const std::string tmerc = "+proj=tmerc +lon_0=9 +k=1 +x_0=3500000 " + bessel;
     return "+proj=pipeline +step +inv " + tmerc + " +step +proj=cart " + bessel + " +step +inv " + helmert +
-           "+step +inv +proj=cart " + wgs + " +step +proj=cart " + wgs + " +step " + helmert +
-           "+step +inv +proj=cart " + bessel + " +step " + tmerc;
+           "+step +inv +proj=cart " + wgs;
 }
 
 void BM_GridNodesProj(benchmark::State& state) {
+    const bool full = state.range(0) == 0;
     const Nodes nodes;
     PJ_CONTEXT* ctx = proj_context_create();
-    PJ* pj = proj_create(ctx, gkPipeline().c_str());
+    PJ* pj = proj_create(ctx, gkToWgs84().c_str());
     if (!pj) {
         state.SkipWithError("PROJ pipeline not created");
         proj_context_destroy(ctx);
@@ -133,13 +144,17 @@ void BM_GridNodesProj(benchmark::State& state) {
         y = nodes.y;
         proj_trans_generic(pj, PJ_FWD, x.data(), sizeof(double), x.size(), y.data(), sizeof(double), y.size(),
                            nullptr, 0, 0, nullptr, 0, 0);
+        if (full)
+            proj_trans_generic(pj, PJ_INV, x.data(), sizeof(double), x.size(), y.data(), sizeof(double),
+                               y.size(), nullptr, 0, 0, nullptr, 0, 0);
         benchmark::DoNotOptimize(x.data());
     }
-    // The chain returns to its start: grid coordinates again.
+    // The full chain returns to its start: grid coordinates again.
     double worst = 0.0;
     for (size_t k = 0; k < x.size(); ++k)
         worst = std::max({worst, std::fabs(x[k] - nodes.x[k]), std::fabs(y[k] - nodes.y[k])});
-    state.counters["roundTripError"] = worst;
+    if (full) state.counters["roundTripError"] = worst;
+    state.SetLabel(full ? "grid -> WGS84 -> map" : "grid -> WGS84");
     proj_destroy(pj);
     proj_context_destroy(ctx);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.x.size()));
@@ -148,5 +163,5 @@ void BM_GridNodesProj(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_GridFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_GridNodesGlidora)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GridNodesProj)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridNodesGlidora)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridNodesProj)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

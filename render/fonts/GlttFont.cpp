@@ -4,6 +4,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <QOpenGLContext>
+
 #include <fstream>
 
 namespace {
@@ -60,11 +62,28 @@ bool GlttFace::open(const std::string& path) {
 
 GlttFont::GlttFont(GlttFontKind kind, const GlttFace& face) : kind_(kind), bytes_(face.bytes()) {}
 
-GlttFont::~GlttFont() = default;
+GlttFont::~GlttFont() { drop(); }
+
+void GlttFont::drop() const {
+    // The glyphs' display lists can only be deleted in their own context
+    // group; elsewhere (or once the group is gone) deleting them would hit
+    // lists of the current context, so the font is left behind instead.
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (font_ && drawn_ && (!group_ || !context || context->shareGroup() != group_)) (void)font_.release();
+    font_.reset();
+    drawn_ = false;
+    group_.clear();
+}
 
 bool GlttFont::create(int pointSize) {
-    font_.reset();
     pointSize_ = 0;
+    if (!make(pointSize)) return false;
+    pointSize_ = pointSize;
+    return true;
+}
+
+bool GlttFont::make(int pointSize) const {
+    drop();
     if (!bytes_ || pointSize <= 0) return false;
     const unsigned char* data = bytes_->data();
     const std::size_t size = bytes_->size();
@@ -82,10 +101,8 @@ bool GlttFont::create(int pointSize) {
             break;
     }
     if (!font || font->Error() != 0) return false;
-    font->UseDisplayList(false);
     if (!font->FaceSize(static_cast<unsigned>(pointSize), 72) || font->Error() != 0) return false;
     font_ = std::move(font);
-    pointSize_ = pointSize;
     return true;
 }
 
@@ -110,5 +127,11 @@ void GlttFont::boundingBox(const std::string& latin1, float& x0, float& y0, floa
 
 void GlttFont::render(const std::string& latin1) const {
     if (!font_ || latin1.empty()) return;
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context) return;
+    // Glyph lists of another (or a vanished) context group are no use here.
+    if (drawn_ && group_ != context->shareGroup() && !make(pointSize_)) return;
+    drawn_ = true;
+    group_ = context->shareGroup();
     font_->Render(widen(latin1).c_str());
 }

@@ -4,14 +4,19 @@
 // 8-bit Latin-1 strings; each byte is its own character.
 //
 // A face holds the bytes of one font file; fonts made on it share them. The
-// fonts draw in immediate mode (no display lists), so one font serves every
-// GL context.
+// glyphs are compiled into display lists of the context group they are first
+// drawn in; drawn in another group (or after that group is gone) the font
+// starts afresh there. Texts must not be drawn while a display list is being
+// compiled.
+
+#include <QPointer>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class FTFont;
+class QOpenGLContextGroup;
 
 enum class GlttFontKind { Filled, Outline, Pixmap, Polygon };
 
@@ -75,7 +80,13 @@ public:
 private:
     GlttFontKind kind_;
     std::shared_ptr<const std::vector<unsigned char>> bytes_;
-    std::unique_ptr<FTFont> font_;
+    bool make(int pointSize) const;
+    void drop() const;
+
+    mutable std::unique_ptr<FTFont> font_;
+    // The context group whose display lists hold the glyphs drawn so far.
+    mutable QPointer<QOpenGLContextGroup> group_;
+    mutable bool drawn_ = false;
     int pointSize_ = 0;
     double precision_ = 0.1;
 };

@@ -199,11 +199,18 @@ void CoordGrid::draw(const DispManager* display) {
         // f. Nodes i = -3..nx, j = -2..ny.
         const int columns = nx + 4, rows = ny + 3;
         nodes.resize(static_cast<size_t>(columns) * rows);
+        // Shown in the map's own system and zone, a node's map position is
+        // its grid position less the origin: no way through WGS84 and back.
+        const bool mapSystem = system == cm->system2D && (system == csGEO || zone.zone == cm->zone2D);
         for (int j = -2; j <= ny; ++j) {
             for (int i = -3; i <= nx; ++i) {
                 Node& n = nodes[static_cast<size_t>(j + 2) * columns + (i + 3)];
-                n.geo = cm->convertSystemToGeo(x0 + i * step, y0 + j * step, system, zone.zone);
-                n.map = cm->convertGeoTo2D(n.geo.x, n.geo.y, true);
+                const P2D grid(x0 + i * step, y0 + j * step);
+                n.geo = cm->convertSystemToGeo(grid.x, grid.y, system, zone.zone);
+                if (!mapSystem)
+                    n.map = cm->convertGeoTo2D(n.geo.x, n.geo.y, true);
+                else
+                    n.map = system == csGEO ? grid : cm->subtractOrigin(grid);
                 n.window = frame.mapToWindow(n.map.x, n.map.y);
             }
         }

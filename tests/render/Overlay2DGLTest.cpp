@@ -116,6 +116,22 @@ protected:
         setPictureFileReader(nullptr);
     }
 
+    // Every picture file the display loads is a white texture.
+    static void useWhitePictures() {
+        DisplayTextureFactory factory;
+        factory.uploadImage = [](const TextureUpload& upload) -> DisplayTexture* {
+            return new WhiteTexture(upload.name);
+        };
+        setDisplayTextureFactory(factory);
+        setPictureFileReader([](const char*) {
+            auto image = std::make_unique<RawImage>();
+            image->channels = 3;
+            image->width = image->height = 2;
+            image->pixels.assign(12, 255);
+            return image;
+        });
+    }
+
     // The 2D view over the demo area: 8 km across 640 pixels.
     static Camera viewCamera(int width, int height, double pixel = 12.5) {
         return Camera(P3D(5000, 5000, pixel * height / (2.0 * kTan30)), P3D(5000, 5000, 0), V3D(0, 1, 0), 30,
@@ -206,18 +222,7 @@ TEST_F(Overlay2DGL, DemoAreaMatchesTheReference) {
 }
 
 TEST_F(Overlay2DGL, HighlightedMarkerImageIsTintedRed) {
-    DisplayTextureFactory factory;
-    factory.uploadImage = [](const TextureUpload& upload) -> DisplayTexture* {
-        return new WhiteTexture(upload.name);
-    };
-    setDisplayTextureFactory(factory);
-    setPictureFileReader([](const char*) {
-        auto image = std::make_unique<RawImage>();
-        image->channels = 3;
-        image->width = image->height = 2;
-        image->pixels.assign(12, 255);
-        return image;
-    });
+    useWhitePictures();
 
     test::GLTarget target(200, 200);
     ASSERT_TRUE(target.ok());
@@ -238,6 +243,41 @@ TEST_F(Overlay2DGL, HighlightedMarkerImageIsTintedRed) {
     // Half size tan(3 degrees) * eye height = 113.5 m = 9.1 pixels.
     EXPECT_EQ(target.image().pixel(100 + 7, 100), qRgb(255, 255, 255));
     EXPECT_EQ(target.image().pixel(100 + 11, 100), qRgb(209, 219, 199));
+}
+
+TEST_F(Overlay2DGL, CameraSymbolStandsWhereThe3DCameraIs) {
+    useWhitePictures();
+    CoordManager* cm = CoordManager::instance();
+    cm->system3D = csGK;
+    cm->zone3D = demo::kGKZone;
+    cm->origin3D = cm->origin2D;
+    ConfigManager::instance()->setMap2DGrid(0);
+    ConfigManager::instance()->setMap2DMassstab(0);
+
+    test::GLTarget target(200, 200);
+    ASSERT_TRUE(target.ok());
+    DispOpenGL display;
+    display.setCamera(viewCamera(200, 200));
+    View view(display);
+    display.removeDrawable(&view.band);
+    view.overlay.setMarkerVisible(false);
+    view.overlay.setOverlayImage("camera.png");
+    // The 3D camera 500 m east of the view's centre, looking north-east.
+    Camera camera3D(P3D(5500, 5000, 900), P3D(6500, 6000, 0), V3D(0, 0, 1), 30, 30, 720, 576);
+    const Camera* shown = nullptr;
+    Overlay2DDraw::setCamera3DSource([&] { return shown; });
+    // 500 m are 40 pixels east of the centre; the symbol's half size is 9.1
+    // pixels. It has no colour of its own (it takes the one left current).
+    display.display();
+    EXPECT_EQ(target.image().pixel(140, 100), qRgb(209, 219, 199)) << "no 3D view: no symbol";
+    shown = &camera3D;
+    display.display();
+    EXPECT_NE(target.image().pixel(140, 100), qRgb(209, 219, 199));
+    EXPECT_EQ(target.image().pixel(100, 100), qRgb(209, 219, 199));
+    view.overlay.cameraSymbolVisible = false;
+    display.display();
+    EXPECT_EQ(target.image().pixel(140, 100), qRgb(209, 219, 199));
+    Overlay2DDraw::setCamera3DSource({});
 }
 
 TEST_F(Overlay2DGL, TiledPrintKeepsTheFullPicturesScale) {
