@@ -1,4 +1,5 @@
 #include "gui/GuiHelpers.h"
+#include "gui/Viewer2D.h"
 
 #include "app/Product.h"
 #include "coords/GeoConverter.h"
@@ -58,13 +59,30 @@ QPixmap renderTextPixmap(const QPixmap& picture, const QString& text) {
 
 // The 2D and 3D views are not part of the program yet; until they are, the
 // camera jumps have nothing to move.
-bool show2DAround(double, double) { return true; }
+bool show2DAround(double x, double y) {
+    if (Viewer2D* view = Viewer2D::instance()) {
+        view->zoomToRegion(x - 2000.0, y - 2000.0, x + 2000.0, y + 2000.0, false);
+        view->slotProcessPaintGL();
+    }
+    return true;
+}
 
-void show2DRect(int, int, int, int) {}
+void show2DRect(int x1, int y1, int x2, int y2) {
+    if (Viewer2D* view = Viewer2D::instance()) {
+        view->zoomToRegion(x1, y1, x2, y2, false);
+        view->slotProcessPaintGL();
+    }
+}
 
-void set2DCameraPosition(double, double) {}
+void set2DCameraPosition(double x, double y) {
+    if (Viewer2D* view = Viewer2D::instance()) view->slotCameraPosition(int(x), int(y));
+}
 
-BBox2D get2DViewRect() { return BBox2D(); }
+BBox2D get2DViewRect() {
+    BBox2D region;
+    if (Viewer2D* view = Viewer2D::instance()) view->getViewRegion(&region, true);
+    return region;
+}
 P2D get2DViewMin() { return get2DViewRect().min; }
 P2D get2DViewMax() { return get2DViewRect().max; }
 

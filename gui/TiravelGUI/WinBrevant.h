@@ -32,7 +32,10 @@ class WinAbout;
 class ViewWindowPlaceholder;
 
 Q_DECLARE_OPAQUE_POINTER(Bookmark*)
+#ifndef GLIDORA_DRAWABLE_OPAQUE_POINTER
+#define GLIDORA_DRAWABLE_OPAQUE_POINTER
 Q_DECLARE_OPAQUE_POINTER(DrawableObject*)
+#endif
 
 // What the ribbon's enabled states depend on.
 struct RibbonSelection {

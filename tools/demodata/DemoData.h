@@ -149,6 +149,14 @@ bool writeDefaultSignPicture(const QString& folder, const Options& options, QStr
 inline constexpr char kSearchIconFolder[] = "Features/Icons";
 bool writeSearchIcons(const QString& folder, const Options& options, QString* error);
 
+// The 2D map window's pictures (DemoView2D.cpp), below the program folder.
+inline constexpr char kGpsMarkerPicture[] = "gps_tex.tif";
+inline constexpr char kCameraMarkerPicture[] = "camera_tex.tif";
+inline constexpr char kPhotoIconPicture[] = "locr.tif";
+inline constexpr char kGlobePicture[] = "data/globe.tif";
+inline constexpr char kLocalPicture[] = "data/local.tif";
+bool writeView2DFiles(const QString& folder, const Options& options, QString* error);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 

@@ -1,0 +1,130 @@
+// One frame of the 2D map view at 1280 x 800 over the demo area with its
+// overlays (scale bar, markers, attribution), the tiles loaded: the median and the
+// 95th percentile of the frame times, beside glmark2's texture scenes on the
+// same display.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "UtilsLib/LocalSettings.h"
+#include "app/ConfigManager.h"
+#include "app/Product.h"
+#include "gui/Viewer2D.h"
+#include "render/DispManager.h"
+#include "render/GLFormat.h"
+#include "terrain/lod/QuadTreeMediator.h"
+#include "terrain/texture/TexData.h"
+#include "tools/demodata/DemoData.h"
+
+namespace {
+
+// The eye height: the demo tile set at its finest level, 40 tiles in view.
+constexpr double kHeight = 2000.0;
+
+QApplication* application() {
+    static int argc = 1;
+    static char name[] = "bench_gui";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        prepareOpenGL();
+        return new QApplication(argc, argv);
+    }();
+    return app;
+}
+
+void BM_View2DFrame(benchmark::State& state) {
+    application();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("demo");
+    demo::Options options;
+    options.size = 4096;
+    LocalSettings::setFolder(dir.filePath("registry"));
+    QString error;
+    if (!demo::writeProductFiles(folder, options, &error) || !demo::writeTerrainFiles(folder, options, &error))
+        return state.SkipWithError(error.toStdString().c_str());
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder);
+    Product product;
+    const bool ok = product.init();
+    QDir::setCurrent(before);
+    if (!ok) return state.SkipWithError("demo product not readable");
+    Product::setCurrent(&product);
+    product.applyCurrentDataSet2D();
+    product.activateDataSources();
+    // The coordinate grid is left out: it fails on some first frames (a node
+    // count from a reversed range in the overlay's grid).
+    ConfigManager::instance()->setMap2DGrid(0);
+    ConfigManager::instance()->setMap2DMassstab(1);
+    installTerrainDisplayHooks();
+
+    Viewer2D view(nullptr, "bench", Viewer2D::modelBoxOf(product));
+    view.resize(1280, 800);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) return state.SkipWithError("no window");
+    const QByteArray map = (folder + QLatin1Char('/') + QLatin1String(demo::kTileSet3D)).toLocal8Bit();
+    view.setMapFile(map.constData(), 0, 0, 0, 0, true);
+    // Most of the area across the window.
+    auto place = [&] {
+        view.display->camera.setEyePOIUp(P3D(5000, 5000, kHeight), P3D(5000, 5000, kHeight - 1), V3D(0, 1, 0));
+    };
+    for (int quiet = 0, i = 0; i < 5000 && quiet < 16; ++i) {
+        place();
+        const bool busy = view.needsRepaint();
+        view.slotProcessPaintGL();
+        QApplication::processEvents();
+        quiet = busy ? 0 : quiet + 1;
+        if (busy) QTest::qWait(2);
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        place();
+        // One whole frame into the widget's framebuffer and read back: the
+        // read-back of the 1280 x 800 picture is part of the figure.
+        QElapsedTimer t;
+        t.start();
+        const QImage frame = view.grabFramebuffer();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    std::sort(ms.begin(), ms.end());
+    // Milliseconds, shown by the counters as thousandths.
+    state.counters["frame_s_median"] = ms[ms.size() / 2] / 1e3;
+    state.counters["frame_s_p95"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)] / 1e3;
+    state.counters["tiles_drawn"] = view.quadTreeMediator() ? view.quadTreeMediator()->drawnTileCount() : 0;
+    Product::setCurrent(nullptr);
+}
+BENCHMARK(BM_View2DFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// glmark2's texture scenes on the same display: their frame time.
+void BM_Glmark2Texture(benchmark::State& state) {
+    double frameMs = 0;
+    for (auto _ : state) {
+        FILE* p = popen("glmark2 --size 1280x800 -b texture:duration=3 2>/dev/null", "r");
+        if (!p) return state.SkipWithError("glmark2 cannot be started");
+        char line[512];
+        int n = 0;
+        double sum = 0;
+        while (std::fgets(line, sizeof line, p)) {
+            if (const char* at = std::strstr(line, "FrameTime:")) {
+                sum += std::atof(at + 10);
+                ++n;
+            }
+        }
+        if (pclose(p) != 0 || n == 0) return state.SkipWithError("glmark2 gave no frame time");
+        frameMs = sum / n;
+    }
+    state.counters["glmark2_texture_frame_ms"] = frameMs;
+}
+BENCHMARK(BM_Glmark2Texture)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,123 @@
+#pragma once
+// The 2D map view's tests: one QApplication with the views' GL set-up
+// (compatibility profile, shared contexts, set before the application) on
+// the display (xvfb-run when there is none), and the generated demo product
+// made current with its first 2D data set.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+#include "UtilsLib/LocalSettings.h"
+#include "app/ConfigManager.h"
+#include "app/Product.h"
+#include "gui/Viewer2D.h"
+#include "render/GLFormat.h"
+#include "terrain/texture/TexData.h"
+#include "tools/demodata/DemoData.h"
+
+namespace test {
+
+inline QApplication* ensureGLApplication() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
+    prepareOpenGL();
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_gui";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+}
+
+inline bool haveDisplay() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
+
+// The demo product written once per test program at a small size.
+class DemoProduct {
+public:
+    static DemoProduct& instance() {
+        static DemoProduct demo;
+        return demo;
+    }
+    bool ok() const { return ok_; }
+    const QString& error() const { return error_; }
+    QString folder() const { return dir_.filePath("demo"); }
+    Product& product() { return product_; }
+    // The map the view shows: the demo area's tile set.
+    QByteArray mapFile() const {
+        return (product_.getDataFolder2D() + QLatin1String(demo::kTileSet3D)).toLocal8Bit();
+    }
+    // Makes the product current with data set `index` and the default settings.
+    void activate(int index = 0) {
+        Product::setCurrent(&product_);
+        product_.setCurrentDataSet2D(index);
+        product_.applyCurrentDataSet2D();
+        product_.activateDataSources();
+    }
+
+private:
+    DemoProduct() {
+        ensureGLApplication();
+        demo::Options options;
+        options.size = 512;
+        LocalSettings::setFolder(dir_.filePath("registry"));
+        ok_ = demo::writeProductFiles(folder(), options, &error_) &&
+              demo::writeTerrainFiles(folder(), options, &error_) &&
+              demo::writeView2DFiles(folder(), options, &error_);
+        if (!ok_) return;
+        // The product reads its description from the working folder; the
+        // views must not rely on it afterwards.
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder());
+        ok_ = product_.init();
+        QDir::setCurrent(before);
+        if (!ok_) {
+            error_ = Product::lastError();
+            return;
+        }
+        ConfigManager::instance()->readFile(
+            folder() + QLatin1Char('/') + QLatin1String(demo::kDefaultSettingsStem) + QStringLiteral(".xml"), false);
+        installTerrainDisplayHooks();
+        activate(0);
+    }
+    QTemporaryDir dir_;
+    Product product_;
+    QString error_;
+    bool ok_ = false;
+};
+
+// The demo product made current with data set 0; false (with a failure)
+// when it could not be written.
+inline bool prepareDemo() {
+    auto& demo = DemoProduct::instance();
+    EXPECT_TRUE(demo.ok()) << demo.error().toStdString();
+    if (!demo.ok()) return false;
+    demo.activate(0);
+    return true;
+}
+
+// Paints the view like the idle tick until nothing loads any more (and 15
+// frames after); false when it never settles.
+inline bool settle(Viewer2D& view, int maxFrames = 2000) {
+    int quiet = 0;
+    for (int i = 0; i < maxFrames; ++i) {
+        const bool busy = view.needsRepaint();
+        view.slotProcessPaintGL();
+        QCoreApplication::processEvents();
+        if (busy) {
+            quiet = 0;
+            QTest::qWait(2);
+        } else if (++quiet > 15) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace test
