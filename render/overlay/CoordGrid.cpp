@@ -181,8 +181,10 @@ void CoordGrid::draw(const DispManager* display) {
         }
         const double x0 = std::floor(bl.x / step) * step, y0 = std::floor(bl.y / step) * step;
         const double fx = (tr.x - x0) / step + 2.0, fy = (tr.y - y0) / step + 2.0;
-        // A zone far outside the view could ask for an endless grid.
-        if (!(fx < 1000.0 && fy < 1000.0)) continue;
+        // A zone far outside the view could ask for an endless grid, and one
+        // whose system runs against the view's axes gives a reversed range
+        // (negative counts): neither has nodes to draw.
+        if (!(fx >= 0.0 && fy >= 0.0 && fx < 1000.0 && fy < 1000.0)) continue;
         const int nx = static_cast<int>(fx), ny = static_cast<int>(fy);
 
         // e. Boundaries.
