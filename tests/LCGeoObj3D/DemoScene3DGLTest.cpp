@@ -35,27 +35,8 @@ TEST_F(DemoScene3DTest, DemoProjectOnTheDemoTerrain) {
     ASSERT_TRUE(target.ok());
     test::TempDir dir;
     // The demo terrain at the small size of the terrain's own tests.
-    DemoTerrainNames names;
-    names.heightBase = demo::kHeightBase;
-    names.heightMap = demo::kHeightMap;
-    names.pyramid = demo::kMapFile2D;
-    names.scene = demo::kSceneFile3D;
-    names.tileSet = demo::kTileSet3D;
-    names.heightField = demo::kHeightField3D;
-    names.cameras = demo::kStartCameras3D;
-    DemoTerrainSizes sizes;
-    sizes.heightSamples = 128;
-    sizes.pyramidPixels = 256;
-    sizes.pyramidSegment = 128;
-    sizes.overviewPixels = 64;
-    sizes.tileSetDepth = 3;
-    sizes.tileSetTile = 128;
-    sizes.fieldRealDepth = 2;
-    sizes.fieldMaxDepth = 4;
     std::string error;
-    testing::internal::CaptureStdout();
-    bool written = writeDemoTerrain(dir.path(), names, sizes, &error);
-    testing::internal::GetCapturedStdout();
+    bool written = lodgl::writeSmallDemoTerrain(dir.path(), &error);
     QString qerror;
     const QString folder = QString::fromStdString(dir.path());
     written = written && demo::writeStartCameras(folder, demo::Options(), &qerror) &&

@@ -14,12 +14,44 @@
 
 #include "render/Camera.h"
 #include "render/DispManager.h"
+#include "terrain/demo/DemoTerrain.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/lod/MRModelManager.h"
 #include "terrain/lod/QuadTreeMediator.h"
 #include "terrain/texture/TextureManager.h"
+#include "tools/demodata/DemoData.h"
+
+#include <gtest/gtest.h>
 
 namespace lodgl {
+
+// The demo terrain at the small size of the GL tests, under the demo
+// product's names: a map set of 128-pixel tiles down to level 3, height
+// tiles stored to level 2 and refined to level 4. The generator's progress
+// lines are kept off the test output.
+inline bool writeSmallDemoTerrain(const std::string& folder, std::string* error) {
+    DemoTerrainNames names;
+    names.heightBase = demo::kHeightBase;
+    names.heightMap = demo::kHeightMap;
+    names.pyramid = demo::kMapFile2D;
+    names.scene = demo::kSceneFile3D;
+    names.tileSet = demo::kTileSet3D;
+    names.heightField = demo::kHeightField3D;
+    names.cameras = demo::kStartCameras3D;
+    DemoTerrainSizes sizes;
+    sizes.heightSamples = 128;
+    sizes.pyramidPixels = 256;
+    sizes.pyramidSegment = 128;
+    sizes.overviewPixels = 64;
+    sizes.tileSetDepth = 3;
+    sizes.tileSetTile = 128;
+    sizes.fieldRealDepth = 2;
+    sizes.fieldMaxDepth = 4;
+    testing::internal::CaptureStdout();
+    const bool written = writeDemoTerrain(folder, names, sizes, error);
+    testing::internal::GetCapturedStdout();
+    return written;
+}
 
 inline terrain::TextureDesc mapTexture(const std::string& qtf) {
     terrain::TextureDesc desc;

@@ -26,29 +26,8 @@ class LodGL : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir = new test::TempDir;
-        // The demo terrain at a small size: a map set of 128-pixel tiles down
-        // to level 3, height tiles stored to level 2 and refined to level 4.
-        DemoTerrainNames names;
-        names.heightBase = demo::kHeightBase;
-        names.heightMap = demo::kHeightMap;
-        names.pyramid = demo::kMapFile2D;
-        names.scene = demo::kSceneFile3D;
-        names.tileSet = demo::kTileSet3D;
-        names.heightField = demo::kHeightField3D;
-        names.cameras = demo::kStartCameras3D;
-        DemoTerrainSizes sizes;
-        sizes.heightSamples = 128;
-        sizes.pyramidPixels = 256;
-        sizes.pyramidSegment = 128;
-        sizes.overviewPixels = 64;
-        sizes.tileSetDepth = 3;
-        sizes.tileSetTile = 128;
-        sizes.fieldRealDepth = 2;
-        sizes.fieldMaxDepth = 4;
         std::string error;
-        testing::internal::CaptureStdout();
-        written = writeDemoTerrain(dir->path(), names, sizes, &error);
-        testing::internal::GetCapturedStdout();
+        written = lodgl::writeSmallDemoTerrain(dir->path(), &error);
         QString cameraError;
         written = written &&
                   demo::writeStartCameras(QString::fromStdString(dir->path()), demo::Options(), &cameraError);
