@@ -173,6 +173,13 @@ void DispManager::setHeadlight(Light* light) {
     useHeadlight = true;
 }
 
+void DispManager::removeLights() {
+    for (Light* l : lights) delete l;
+    lights.clear();
+    headlight = nullptr;
+    useHeadlight = false;
+}
+
 void DispManager::setBackgroundColour(float r, float g, float b) {
     backgroundColour = RGBAColor(r, g, b, 1.0f);
 }

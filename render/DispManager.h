@@ -63,6 +63,13 @@ public:
     int addLight(Light* light);
     // Only an omni light is taken; it is not owned.
     void setHeadlight(Light* light);
+    // The sun light of a 3D scene is the light drawn first, ahead of the
+    // ordinary lights: the headlight slot (omni only, not owned).
+    void setSunLight(Light* light) { setHeadlight(light); }
+    Light* sunLight() const { return headlight; }
+    // Deletes the ordinary lights and forgets the sun light (its owner
+    // deletes it), so a scene read again does not add its lights twice.
+    void removeLights();
     void setBackgroundColour(float r, float g, float b);
     void requestAbort() { abortRequested = true; }
     void setTag(int value) { tag_ = value; }

@@ -307,6 +307,16 @@ TEST(DispManager, ActionsAndLights) {
     display.setHeadlight(&head);
     EXPECT_EQ(display.headlight, &head);
     EXPECT_TRUE(display.useHeadlight);
+    EXPECT_EQ(display.sunLight(), &head);
+
+    // A scene read again starts without the lights of the last reading; the
+    // sun light stays with its owner.
+    display.removeLights();
+    EXPECT_TRUE(display.lights.empty());
+    EXPECT_EQ(display.sunLight(), nullptr);
+    EXPECT_FALSE(display.useHeadlight);
+    display.setSunLight(&head);
+    EXPECT_EQ(display.sunLight(), &head);
     display.headlight = nullptr;
 }
 
