@@ -69,7 +69,8 @@ private:
         LocalSettings::setFolder(dir_.filePath("registry"));
         ok_ = demo::writeProductFiles(folder(), options, &error_) &&
               demo::writeTerrainFiles(folder(), options, &error_) &&
-              demo::writeView2DFiles(folder(), options, &error_);
+              demo::writeView2DFiles(folder(), options, &error_) &&
+              demo::writeViewAidFiles(folder(), options, &error_);
         if (!ok_) return;
         // The product reads its description from the working folder; the
         // views must not rely on it afterwards.
