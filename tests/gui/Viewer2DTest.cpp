@@ -490,8 +490,11 @@ TEST_F(Window2D, TooLittleGraphicsMemoryWarnsAndChangesNothing) {
 TEST_F(Window2D, DropsMakePoints) {
     GeoObjectManager* objects = GeoObjectManager::instance();
     const int before = objects->count();
+    // Dropped on the view's middle pixel, which shows the eye's position.
+    place(1000, 2000, 1000);
+    const QPoint middle = view->mapTo(win.get(), QPoint(view->width() / 2, view->height() / 2));
     auto drop = [&](QMimeData* data) {
-        win->dropData(data, view->geometry().center());
+        win->dropData(data, middle);
         delete data;
     };
     auto* text = new QMimeData;
@@ -502,6 +505,9 @@ TEST_F(Window2D, DropsMakePoints) {
     ASSERT_NE(poi, nullptr);
     EXPECT_EQ(poi->text(0, nullptr), QString(50, QLatin1Char('t')));
     EXPECT_EQ(poi->text(1, nullptr), QString(50, QLatin1Char('t')));
+    const P2D expected = CoordManager::instance()->convert2DToGeo(1000, 2000, true);
+    EXPECT_NEAR(poi->geoPosition().x, expected.x, 1e-9);
+    EXPECT_NEAR(poi->geoPosition().y, expected.y, 1e-9);
 
     QTemporaryDir dir;
     test::writeFile(dir.filePath("a.txt").toStdString(), "a");
