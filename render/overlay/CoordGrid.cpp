@@ -48,16 +48,6 @@ struct Node {
     P2D geo;     // longitude, latitude
 };
 
-void addLabel(std::vector<CoordGrid::Label>& list, int position, const QString& text) {
-    for (CoordGrid::Label& label : list) {
-        if (label.text == text) {
-            label.position = position;
-            return;
-        }
-    }
-    list.push_back({position, text});
-}
-
 BBox2D boxOf(const P2D& a, const P2D& b, const P2D& c) {
     BBox2D box;
     box.add(a);
@@ -257,7 +247,7 @@ void CoordGrid::draw(const DispManager* display) {
                                              : p1.y + (kLeftLabelX - p1.x) * (p2.y - p1.y) / (p2.x - p1.x);
                             if (y > -kLabelMargin && y < height + kLabelMargin) {
                                 cm->formatCoordinates(n1.geo.x, n1.geo.y, first, second, false);
-                                addLabel(left_, static_cast<int>(y), second);
+                                CoordGrid::recordLabel(left_, static_cast<int>(y), second);
                             }
                         }
                     }
@@ -275,7 +265,7 @@ void CoordGrid::draw(const DispManager* display) {
                                              : p1.x + (kBottomLabelY - p1.y) * (p3.x - p1.x) / (p3.y - p1.y);
                         if (x > -kLabelMargin && x < width + kLabelMargin) {
                             cm->formatCoordinates(n3.geo.x, n3.geo.y, first, second, false);
-                            addLabel(bottom_, static_cast<int>(x), first);
+                            CoordGrid::recordLabel(bottom_, static_cast<int>(x), first);
                         }
                     }
                 }
@@ -334,4 +324,14 @@ void CoordGrid::drawLabels() const {
         }
         glLoadIdentity();
     }
+}
+
+void CoordGrid::recordLabel(std::vector<Label>& list, int position, const QString& text) {
+    for (Label& label : list) {
+        if (label.text == text) {
+            label.position = position;
+            return;
+        }
+    }
+    list.push_back({position, text});
 }

@@ -56,6 +56,10 @@ public:
         int position = 0;  // y of a left label, x of a bottom label (window pixels)
         QString text;
     };
+    // Records a label in an edge's list: a text already listed (the same
+    // northing met again in a later zone) only moves to the new position.
+    static void recordLabel(std::vector<Label>& list, int position, const QString& text);
+
     // The labels and the step of the last frame drawn.
     const std::vector<Label>& lastLeftLabels() const { return doneLeft_; }
     const std::vector<Label>& lastBottomLabels() const { return doneBottom_; }

@@ -74,6 +74,19 @@ TEST(ScaleBar, RoundsTheQuarterLengthDown) {
     }
 }
 
+TEST(GridLabels, TheSameTextInALaterZoneOnlyMoves) {
+    // Two zones meeting a northing: one label, at the position met last;
+    // other texts keep their order.
+    std::vector<CoordGrid::Label> left;
+    CoordGrid::recordLabel(left, 100, QStringLiteral("5 400 000"));
+    CoordGrid::recordLabel(left, 300, QStringLiteral("5 401 000"));
+    CoordGrid::recordLabel(left, 120, QStringLiteral("5 400 000"));
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].text, QStringLiteral("5 400 000"));
+    EXPECT_EQ(left[0].position, 120);
+    EXPECT_EQ(left[1].position, 300);
+}
+
 TEST_F(Overlays, ScaleBarSegmentsAndFontSizes) {
     test::GLTarget target(400, 300);
     ASSERT_TRUE(target.ok());
