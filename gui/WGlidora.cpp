@@ -308,9 +308,7 @@ bool WGlidora::buildTerrain(bool firstBuild) {
         return false;
     }
     modelManager_->setModel(heightModel_.get());
-    terrainBox_ = heightModel_->getModelBBox();
     const BBox3D qt = heightModel_->getQuadtreeBBox();
-    const BBox2D local(P2D(0, 0), P2D(qt.max.x - qt.min.x, qt.max.y - qt.min.y));
 
     CoordManager* cm = CoordManager::instance();
     const Product* product = Product::current();
@@ -325,6 +323,14 @@ bool WGlidora::buildTerrain(bool firstBuild) {
     else
         modelManager_->setOrigin(qt.min.x, qt.min.y);
 
+    // The terrain in the cameras' coordinates: the files' grid minus the
+    // manager's offset.
+    const double ox = modelManager_->originX(), oy = modelManager_->originY();
+    const BBox3D mb = heightModel_->getModelBBox();
+    terrainBox_ =
+        BBox3D(P3D(mb.min.x - ox, mb.min.y - oy, mb.min.z), P3D(mb.max.x - ox, mb.max.y - oy, mb.max.z));
+    const BBox2D local(P2D(qt.min.x - ox, qt.min.y - oy), P2D(qt.max.x - ox, qt.max.y - oy));
+
     redraw_ = new RedrawDispOpenGLMediator(display_, nullptr);
     tree_ = new QuadNode(Quad(local), 0, nullptr);
     mediator_ = new QuadTreeMediator(modelManager_.get(), tree_);
@@ -335,8 +341,8 @@ bool WGlidora::buildTerrain(bool firstBuild) {
     }
     if (GeoObjectManager* gom = GeoObjectManager::instance()) gom->setTerrain3D(mediator_);
     mediator_->setBBox(local);
-    mediator_->setModelBBox(BBox2D(P2D(terrainBox_.min.x - qt.min.x, terrainBox_.min.y - qt.min.y),
-                                   P2D(terrainBox_.max.x - qt.min.x, terrainBox_.max.y - qt.min.y)));
+    mediator_->setModelBBox(
+        BBox2D(P2D(terrainBox_.min.x, terrainBox_.min.y), P2D(terrainBox_.max.x, terrainBox_.max.y)));
     if (material_.textured) {
         terrain::TextureDesc desc;
         desc.set(material_.texturePath, 1, 255, 0, false, material_.mipmapped, material_.border,
@@ -564,7 +570,16 @@ void WGlidora::resetToViewerStart(bool updateNow) {
     if (!viewer_ || !display_) return;
     viewer_->camera = &display_->camera;
     viewer_->setSceneBox(terrainBox_);
-    viewer_->home();
+    // The start position: the first camera of the scene's list, otherwise
+    // the viewer's home above the terrain's south edge.
+    if (!cameras_.empty() && !scene_.cameraFile.empty()) {
+        Camera start = cameras_.front();
+        if (display_->windowWidth > 0 && display_->windowHeight > 0)
+            start.setResolution(display_->windowWidth, display_->windowHeight);
+        display_->setCamera(start);
+    } else {
+        viewer_->home();
+    }
     currentCamera_ = &display_->camera;
     if (updateNow) {
         getGroundPoint();
