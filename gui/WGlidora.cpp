@@ -27,6 +27,7 @@
 #include "gui/Viewer2D.h"
 #include "render/DispOpenGL.h"
 #include "render/Light.h"
+#include "render/Material.h"
 #include "render/RenderBlocker.h"
 #include "render/Simple2D.h"
 #include "render/Viewer.h"
@@ -55,6 +56,15 @@ std::vector<Camera> readCameras(const std::string& fileName) {
     for (int i = 0; i < list.count; ++i) out.push_back(*static_cast<Camera*>(list.get(i)));
     deleteCameraList(list);
     return out;
+}
+
+// The display measures its clip values beyond the point of interest and the
+// viewer fits them as distances from the eye: cameras of the view keep their
+// point of interest one unit ahead of the eye, in the same direction.
+void pointOfInterestAtUnitDistance(Camera& c) {
+    const V3D d = c.Poi - c.EyePos;
+    if (d.length() <= 0.0) return;
+    c.setEyePOIUp(c.EyePos, c.EyePos + d.getNormalized(), c.up);
 }
 
 double heightScaleSetting() {
@@ -157,6 +167,7 @@ DispOpenGL* WGlidora::build(QWidget*, const char* sceneFile, const QString& data
             const double lift = c.EyePos.z * scene_.scaleZ - c.EyePos.z;
             c.setEyePOIUp(P3D(c.EyePos.x, c.EyePos.y, c.EyePos.z + lift),
                           P3D(c.Poi.x, c.Poi.y, c.Poi.z + lift), c.up);
+            pointOfInterestAtUnitDistance(c);
         }
     } else {
         Camera c;
@@ -202,6 +213,10 @@ DispOpenGL* WGlidora::build(QWidget*, const char* sceneFile, const QString& data
                 &OverviewMap::slotCameraChanged);
 
     ViewHooks::current().map2DTo3DPoint = [this](const P2D& p) { return map2DTo3D(p); };
+    // A view already on the screen draws at its own size.
+    if (isVisible() && QWidget::width() > 0 && QWidget::height() > 0)
+        display_->setResolution(int(QWidget::width() * devicePixelRatioF()),
+                                int(QWidget::height() * devicePixelRatioF()));
     return display_;
 }
 
@@ -272,6 +287,7 @@ bool WGlidora::buildTerrain(bool firstBuild) {
     d.fogEnd = scene_.fogEnd;
     d.fogColour = scene_.fogColour;
     d.viewRenderMode = RenderMode(scene_.normalMode);
+    d.passRenderMode = d.viewRenderMode;
     d.doubleBuffered = scene_.doubleBuffer;
     // The display must not swap through a callback here: the widget swaps.
     d.swapCallback = nullptr;
@@ -351,6 +367,7 @@ bool WGlidora::buildTerrain(bool firstBuild) {
         mediator_->setTextureDesc(desc);
     }
     mediator_->textureOwnerKey = material_.handle;
+    mediator_->setMaterial(materialField(material_.handle));
     setDetailLevel(0);
     mediator_->polygonMode = 2;
     mediator_->smoothShading = true;
@@ -644,6 +661,7 @@ void WGlidora::applySkyColours() {
 
 void WGlidora::slotSetCamera(Camera camera) {
     if (!display_) return;
+    pointOfInterestAtUnitDistance(camera);
     display_->setCamera(camera);
     fitClipPlanes();
     update();

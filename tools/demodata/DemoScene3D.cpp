@@ -39,7 +39,7 @@ QByteArray sceneText(bool fog) {
     s += "# Himmel\nBACKGROUND\nNORTH 0.4 0.7 0.9\nSOUTH 0.8 0.9 1.0\nHORIZON 0.8\n\n";
     s += QByteArray("# Nebel\nFOG ") + (fog ? "1" : "0") +
          "\nFOGMODE GL_LINEAR\nFOGDENSITY 0.0002\nFOGSTART 6000\nFOGEND 30000\nFOGCOLOR 0.78 0.82 0.86\n\n";
-    s += "# Darstellung\nNORMALMODE -1\nMIPMAPPING 1\nTEXTURE_BORDER 0\nBACKFACE_REMOVAL 1\nDOUBLEBUFFER 0\n"
+    s += "# Darstellung\nNORMALMODE 12\nMIPMAPPING 1\nTEXTURE_BORDER 0\nBACKFACE_REMOVAL 1\nDOUBLEBUFFER 0\n"
          "STEREO 0\nSTEREO_DIST_TO_ZERO_PARALLAX 1.0\nSTEREO_EYE_DIST 0.06\n\n";
     s += "# Lichtmodell\nAMBIENTMODEL 0.25 0.25 0.25\nLOCALVIEWERMODEL 0\nTWOSIDEMODEL 0\nCOLORCONTROLMODEL "
          "0\n\n";
@@ -54,7 +54,7 @@ QByteArray sceneText(bool fog) {
     s += "# Grundmaterial, dann das Material des Gelaendes mit der Karte als Textur\n"
          "MATERIALNAME Demo-Grund\nAMBIENT 0.2 0.2 0.2 1.0\nDIFFUSE 0.6 0.7 0.5 1.0\nSPECULAR 0.0 0.0 0.0 "
          "1.0\n"
-         "EMISSIVE 0.0 0.0 0.0 1.0\nSHININESS 0.0\nMESHDISPLAYMODE -1\nENDMATERIAL\n"
+         "EMISSIVE 0.0 0.0 0.0 1.0\nSHININESS 0.0\nMESHDISPLAYMODE 12\nENDMATERIAL\n"
          "MATERIALNAME Gelaende\nAMBIENT 0.3 0.3 0.3 1.0\nDIFFUSE 0.9 0.9 0.9 1.0\nSPECULAR 0.0 0.0 0.0 1.0\n"
          "EMISSIVE 0.0 0.0 0.0 1.0\nSHININESS 0.0\n";
     s += QByteArray("TEXTUREPIC ") + kTileSet3D + "\n";
