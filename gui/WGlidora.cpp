@@ -678,7 +678,7 @@ void WGlidora::slotGetSelectedDrawable3D(DrawableObject* drawable) {
     LCGeoObject* object = gom ? gom->findObjectByDrawable(drawable) : nullptr;
     if (!object) return;
     if (!object->isSelected()) {
-        for (LCGeoObject* o : gom->selectedObjects()) o->setSelected(false);
+        gom->setAllSelected(false);
         object->setSelected(true);
         gom->sendSigSelectionChanged();
         updateView();

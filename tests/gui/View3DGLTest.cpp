@@ -12,9 +12,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/POI.h"
+#include "LCGeoObj/POIDrawable2D.h"
+#include "LCGeoObj/POIDrawable3D.h"
 #include "LCGeoObj/ViewHooks.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
+#include "app/Prompt.h"
 #include "coords/CoordManager.h"
 #include "gui/WGlidora.h"
 #include "render/DispOpenGL.h"
@@ -320,6 +325,49 @@ TEST_F(View3D, RightButtonOpensTheMenuOncePerPress) {
         mouse(view.get(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
     }
     EXPECT_EQ(camera().EyePos, before);
+}
+
+// Picking an object selects it; picking it again opens its link or picture
+// through the safe opener, which asks first (the link came from a file).
+TEST_F(View3D, PickedObjectIsSelectedThenItsLinkOpensSafely) {
+    GeoObjectManager* gom = GeoObjectManager::instance();
+    auto* linked = new POI(1, 0);
+    linked->setLink(QStringLiteral("  https://example.org/hütte  "));
+    auto* picture = new POI(0, 0);
+    QTemporaryDir dir;
+    const QString photo = dir.filePath("Aussicht.jpg");
+    test::writeFile(photo.toStdString(), "\xff\xd8\xff");
+    picture->drawable2D()->setPicFileName(QFile::encodeName(photo).toStdString());
+    auto* dangerous = new POI(1, 0);
+    dangerous->setLink(dir.filePath("start.desktop"));
+    test::writeFile(dir.filePath("start.desktop").toStdString(), "[Desktop Entry]\n");
+    ASSERT_TRUE(gom->addObject(linked) && gom->addObject(picture) && gom->addObject(dangerous));
+    ASSERT_NE(linked->drawable3D(), nullptr);
+    QSignalSpy selection(gom, &GeoObjectManager::sigSelectionChanged);
+    RecordingPrompt prompt;
+    prompt.answer(QMessageBox::No);
+    prompt.answer(QMessageBox::No);
+
+    view->slotGetSelectedDrawable3D(linked->drawable3D());
+    EXPECT_TRUE(linked->isSelected());
+    EXPECT_EQ(selection.count(), 1);
+    EXPECT_TRUE(prompt.boxes().isEmpty()) << "the first pick only selects";
+    view->slotGetSelectedDrawable3D(linked->drawable3D());
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_TRUE(prompt.boxes()[0].text.contains("https://example.org/h"))
+        << prompt.boxes()[0].text.toStdString();
+
+    view->slotGetSelectedDrawable3D(picture->drawable3D());
+    EXPECT_TRUE(picture->isSelected());
+    EXPECT_FALSE(linked->isSelected());
+    view->slotGetSelectedDrawable3D(picture->drawable3D());
+    ASSERT_EQ(prompt.boxes().size(), 2);
+    EXPECT_TRUE(prompt.boxes()[1].text.contains("Aussicht.jpg"));
+
+    view->slotGetSelectedDrawable3D(dangerous->drawable3D());
+    view->slotGetSelectedDrawable3D(dangerous->drawable3D());
+    EXPECT_EQ(prompt.boxes().size(), 2) << "a desktop entry is refused without a question";
+    gom->clear();
 }
 
 // The demo hills from the demo start camera, compared with a reference
