@@ -26,6 +26,7 @@
 #include "render/Light.h"
 #include "render/Simple2D.h"
 #include "render/Viewer.h"
+#include "render/gadgets/CameraGadget.h"
 #include "terrain/demo/DemoTerrain.h"
 #include "terrain/lod/QuadTreeMediator.h"
 #include "tests/gui/View2DTestSupport.h"
@@ -164,6 +165,11 @@ TEST_F(View3D, BuildsTheSceneOfTheDataSet) {
     EXPECT_NEAR(lo.x, 0.0, 1e-6);
     EXPECT_NEAR(hi.y, 10000.0, 1e-6);
     EXPECT_EQ(CoordManager::instance()->origin3D, P2D(demo::kAreaWest, demo::kAreaSouth));
+    // The camera control's pictures come with the program, whatever the
+    // working folder.
+    ASSERT_NE(view->cameraGadget(), nullptr);
+    EXPECT_EQ(view->cameraGadget()->imageNames[CameraGadget::Background],
+              (QCoreApplication::applicationDirPath() + "/data/camview_background.tif").toStdString());
     // The view answers the geo objects' terrain point.
     EXPECT_EQ(map2DTo3DPoint(P2D(10, 20)), view->map2DTo3D(P2D(10, 20)));
 }
