@@ -393,7 +393,8 @@ double WGlidora::verticalScaleFactor(int scaleZSetting) {
 
 double WGlidora::speedRatio(double eyeHeight, double low, double high) {
     const double span = high - low;
-    const double ratio = span > 0.0 ? (eyeHeight - low) / span : 10.0;
+    // A flat terrain: above it as far as can be, at or below it the least.
+    const double ratio = span > 0.0 ? (eyeHeight - low) / span : (eyeHeight > low ? 10.0 : 0.1);
     return std::clamp(ratio, 0.1, 10.0);
 }
 
