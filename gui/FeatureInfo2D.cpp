@@ -15,18 +15,12 @@ bool counts(const QString& field) { return field.size() > 1; }
 
 QString routeTypeText(int type) {
     switch (type) {
-        case 14:
-            return tr("Wanderweg");
-        case 15:
-            return tr("Regionaler Wanderweg");
-        case 16:
-            return tr("Überregionaler Wanderweg");
-        case 18:
-            return tr("Regionaler Radweg");
-        case 19:
-            return tr("Überregionale Radweg");
-        default:
-            return tr("Radweg");
+        case 14: return tr("Wanderweg");
+        case 15: return tr("Regionaler Wanderweg");
+        case 16: return tr("Überregionaler Wanderweg");
+        case 18: return tr("Regionaler Radweg");
+        case 19: return tr("Überregionale Radweg");
+        default: return tr("Radweg");
     }
 }
 

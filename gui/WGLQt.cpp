@@ -43,8 +43,7 @@ bool WGLQt::probeContext(std::string* message) {
         // A context that exists but cannot draw points at the format; none
         // at all means the platform has no OpenGL.
         const bool hasOpenGL = context.isValid() && surface.isValid();
-        *message =
-            noContextMessage(hasOpenGL, context.format().swapBehavior() != QSurfaceFormat::SingleBuffer);
+        *message = noContextMessage(hasOpenGL, context.format().swapBehavior() != QSurfaceFormat::SingleBuffer);
     }
     return ok;
 }

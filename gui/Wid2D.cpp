@@ -43,10 +43,8 @@ void Wid2D::mouseMoveEvent(QMouseEvent* e) {
     const int x = p.x(), y = p.y();
     int b = buttonCode(e->buttons());
     if (b & 1) {
-        if (interactionMode_ == 1)
-            b = 2;
-        else if (interactionMode_ == 2)
-            b = 4;
+        if (interactionMode_ == 1) b = 2;
+        else if (interactionMode_ == 2) b = 4;
     }
     viewer_->lastMode = viewer_->mode;
     viewer_->mode = b;

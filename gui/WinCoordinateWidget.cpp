@@ -69,8 +69,7 @@ WinCoordinateWidget::WinCoordinateWidget(QWidget* parent, Qt::WindowFlags flags)
                                       yDegreeLineEdit,
                                       yMinutesLineEdit,
                                       ySecondsLineEdit};
-    for (QLineEdit* e : fields)
-        connect(e, &QLineEdit::editingFinished, this, &WinCoordinateWidget::slotTextChanged);
+    for (QLineEdit* e : fields) connect(e, &QLineEdit::editingFinished, this, &WinCoordinateWidget::slotTextChanged);
 
     CoordManager::instance()->registerWidget(this);
     editable_ = true;
@@ -127,20 +126,16 @@ void WinCoordinateWidget::resetCoordSystem() {
 QString WinCoordinateWidget::firstText() const {
     QString first, second;
     const CoordManager* cm = CoordManager::instance();
-    if (ownSystem_ == -1)
-        cm->formatCoordinates(longitude_, latitude_, first, second, false);
-    else
-        cm->formatCoordinatesAs(longitude_, latitude_, first, second, ownSystem_, ownSubformat_, false);
+    if (ownSystem_ == -1) cm->formatCoordinates(longitude_, latitude_, first, second, false);
+    else cm->formatCoordinatesAs(longitude_, latitude_, first, second, ownSystem_, ownSubformat_, false);
     return first;
 }
 
 QString WinCoordinateWidget::secondText() const {
     QString first, second;
     const CoordManager* cm = CoordManager::instance();
-    if (ownSystem_ == -1)
-        cm->formatCoordinates(longitude_, latitude_, first, second, false);
-    else
-        cm->formatCoordinatesAs(longitude_, latitude_, first, second, ownSystem_, ownSubformat_, false);
+    if (ownSystem_ == -1) cm->formatCoordinates(longitude_, latitude_, first, second, false);
+    else cm->formatCoordinatesAs(longitude_, latitude_, first, second, ownSystem_, ownSubformat_, false);
     return second;
 }
 
@@ -166,8 +161,7 @@ void WinCoordinateWidget::updateView() {
                 yDegreeLineEdit_3->setText(fieldText(latitude_, 6));
                 stackedWidget->setCurrentIndex(1);
             } else if (sub == 1) {
-                for (QLineEdit* e :
-                     {xDegreeLineEdit_2, xMinutesLineEdit_2, yDegreeLineEdit_2, yMinutesLineEdit_2})
+                for (QLineEdit* e : {xDegreeLineEdit_2, xMinutesLineEdit_2, yDegreeLineEdit_2, yMinutesLineEdit_2})
                     e->setEnabled(editable_);
                 splitDegrees(longitude_, 1, d, m, s);
                 xDegreeLineEdit_2->setText(fieldText(d, 0));
@@ -216,10 +210,8 @@ void WinCoordinateWidget::slotTextChanged() {
                 longitude_ = fieldValue(xDegreeLineEdit_3);
                 latitude_ = fieldValue(yDegreeLineEdit_3);
             } else if (sub == 1) {
-                longitude_ =
-                    joinDegrees(1, fieldValue(xDegreeLineEdit_2), fieldValue(xMinutesLineEdit_2), 0.0);
-                latitude_ =
-                    joinDegrees(1, fieldValue(yDegreeLineEdit_2), fieldValue(yMinutesLineEdit_2), 0.0);
+                longitude_ = joinDegrees(1, fieldValue(xDegreeLineEdit_2), fieldValue(xMinutesLineEdit_2), 0.0);
+                latitude_ = joinDegrees(1, fieldValue(yDegreeLineEdit_2), fieldValue(yMinutesLineEdit_2), 0.0);
             } else if (sub == 0) {
                 longitude_ = joinDegrees(0, fieldValue(xDegreeLineEdit), fieldValue(xMinutesLineEdit),
                                          fieldValue(xSecondsLineEdit));
@@ -234,10 +226,8 @@ void WinCoordinateWidget::slotTextChanged() {
 }
 
 void WinCoordinateWidget::slotSystemChanged(int index) {
-    static const int kPairs[8][2] = {{-1, 0},    {csGEO, 2}, {csGEO, 1},    {csGEO, 0},
-                                     {csUTM, 0}, {csGK, 0},  {csCH1903, 0}, {csBMN, 0}};
-    if (index >= 1 && index <= 7)
-        setCoordSystem(kPairs[index][0], kPairs[index][1]);
-    else
-        resetCoordSystem();
+    static const int kPairs[8][2] = {{-1, 0},       {csGEO, 2},    {csGEO, 1},      {csGEO, 0},
+                                     {csUTM, 0},    {csGK, 0},     {csCH1903, 0},   {csBMN, 0}};
+    if (index >= 1 && index <= 7) setCoordSystem(kPairs[index][0], kPairs[index][1]);
+    else resetCoordSystem();
 }
