@@ -206,7 +206,7 @@ bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Optio
     XML_File f;
     f.openForSave(scratch, QStringLiteral("Databasis-Config-File"));
     f.writeInt(QStringLiteral("NUMBEROFELEMENTS2D"), desc.levelMapFile.isEmpty() ? 1 : 2);
-    f.writeInt(QStringLiteral("NUMBEROFELEMENTS3D"), 1);
+    f.writeInt(QStringLiteral("NUMBEROFELEMENTS3D"), 2);
 
     // Every key of an entry is its first element of that name below the
     // entry, so NAME and COPYRIGHT come before the translations that reuse
@@ -263,9 +263,10 @@ bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Optio
     d3.writeDouble(QStringLiteral("MPP"), mpp);
     d3.writeDouble(QStringLiteral("MINEPSMESHQUALITY"), 0.5);
     d3.writeDouble(QStringLiteral("MAXEPSMESHQUALITY"), 4.0);
-    d3.writeDouble(QStringLiteral("MINHEIGHT"), 0.0);
+    d3.writeDouble(QStringLiteral("MINHEIGHT"), kMinHeight3D);
     d3.writeString(QStringLiteral("COPYRIGHT"), copyright);
     writeTranslation(d3, 1033, QStringLiteral("Demo terrain"), copyrightEn);
+    addSecondDataSet3D(f, mpp, copyright);
 
     return writeArchive(f, scratch, folder + QLatin1Char('/') + QLatin1String(kDataConfigArchive),
                         "Dataconfig.xml", error);
@@ -274,7 +275,7 @@ bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Optio
 bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QString* error) {
     ConfigManager settings;
     settings.setFieldOfView(desc.fieldOfView);
-    settings.setScaleZ(100);
+    setStartView3D(settings);
     // The 2D start view: the area's centre (map coordinates) from above; the
     // wheel zooms towards the cursor.
     settings.setStartView2D(P3D((desc.west + desc.east) / 2, (desc.south + desc.north) / 2, kStartHeight2D));
