@@ -1,8 +1,10 @@
 #include "LCGeoObj/ImportExport/FormatFacades.h"
 
+#include "LCGeoObj/ImportExport/ASCIIFormat.h"
 #include "LCGeoObj/ImportExport/BaseFormat.h"
 #include "LCGeoObj/ImportExport/CRSFormat.h"
 #include "LCGeoObj/ImportExport/GPXFormat.h"
+#include "LCGeoObj/ImportExport/PTHFormat.h"
 #include "LCGeoObj/ImportExport/TCXFormat.h"
 
 #include <memory>
@@ -14,6 +16,13 @@ using Factory = BaseFormat* (*)();
 BaseFormat* makeGpx() { return new GPXFormat(); }
 BaseFormat* makeCrs() { return new CRSFormat(); }
 BaseFormat* makeTcx() { return new TCXFormat(); }
+BaseFormat* makePth() { return new PTHFormat(); }
+BaseFormat* makeAscii() { return new ASCIIFormat(); }
+BaseFormat* makeLurefAscii() {
+    auto* format = new ASCIIFormat();
+    format->setMode(3);
+    return format;
+}
 
 struct Row {
     int number;
@@ -21,9 +30,11 @@ struct Row {
 };
 
 const Row kImportRows[] = {
-    {0, makeGpx}, {2, createKmlFormat}, {9, makeCrs}, {10, createKmlFormat}, {11, makeTcx}};
+    {0, makeGpx}, {2, createKmlFormat}, {3, makePth}, {5, makeAscii}, {9, makeCrs}, {10, createKmlFormat},
+    {11, makeTcx}};
 const Row kExportRows[] = {
-    {0, makeGpx}, {2, createKmlFormat}, {7, makeCrs}, {9, createKmlFormat}, {10, makeTcx}};
+    {0, makeGpx}, {2, createKmlFormat}, {3, makePth}, {4, makeAscii}, {5, makeLurefAscii}, {7, makeCrs},
+    {9, createKmlFormat}, {10, makeTcx}};
 
 // Runs one operation on a fresh format of the row; the facade's last error
 // changes only when a row was found (a missing KML format reports 50).
