@@ -170,7 +170,7 @@ TEST_F(SignFilesTest, RoundTripThroughTileFiveFive) {
     ASSERT_TRUE(writer.exportAll(path("signs.sgn")));
     EXPECT_EQ(writer.errorCode, 0);
     const std::string text = test::readFile(dir_.file("signs.sgn"));
-    EXPECT_EQ(text.substr(text.size() - 20), "0\n\nKACHELKOORD\n5\n5\n");
+    EXPECT_TRUE(text.ends_with("= 1.000000\n\nKACHELKOORD\n5\n5\n"));
     EXPECT_EQ(text.find("[Sign0]\nA.b         = 0.100000\nA.g         = 0.200000\n"), 0u)
         << text.substr(0, 80);
     // Tile (5, 5) of row 0 has its west edge at 3400000 and its north edge
