@@ -39,8 +39,10 @@ bool writeTextFormatFiles(const QString& folder, const Options&, QString* error)
     }
     if (ok) {
         PTHFormat pth;
-        ok = pth.exportObject(tour, QDir(base).filePath(QString::fromLatin1(kTextTour) + QStringLiteral(".pth"))) &&
-             ASCIIFormat::writePath(QDir(base).filePath(QString::fromLatin1(kTextTour) + QStringLiteral(".txt")), tour, csGEO);
+        ok = pth.exportObject(tour,
+                              QDir(base).filePath(QString::fromLatin1(kTextTour) + QStringLiteral(".pth"))) &&
+             ASCIIFormat::writePath(
+                 QDir(base).filePath(QString::fromLatin1(kTextTour) + QStringLiteral(".txt")), tour, csGEO);
         if (!ok) fail(QStringLiteral("cannot write the line file or the coordinate list"));
     }
     pm->reset();

@@ -18,7 +18,8 @@ TEST_F(DemoTextFormatsTest, TheTourComesBackFromTheLineFileAndTheList) {
     ASSERT_TRUE(demo::writeTextFormatFiles(folder, demo::Options(), &error)) << error.toStdString();
     EXPECT_EQ(gom()->count(), 0);
 
-    ASSERT_TRUE(ProjectManager::instance()->readProject(folder + QStringLiteral("/") + demo::kDemoProject, false));
+    ASSERT_TRUE(
+        ProjectManager::instance()->readProject(folder + QStringLiteral("/") + demo::kDemoProject, false));
     const auto* tour = dynamic_cast<Path*>(gom()->findObjectByName(QStringLiteral("Rundtour Hochwald")));
     ASSERT_TRUE(tour);
     QList<P2D> expected;
@@ -29,7 +30,8 @@ TEST_F(DemoTextFormatsTest, TheTourComesBackFromTheLineFileAndTheList) {
     const QDir base(demo::importBaseFolder(folder));
     // 2-decimal Gauss-Krueger metres through the datum shift; 8 decimals of
     // degrees.
-    for (const auto& [suffix, number, tolerance] : {std::tuple{".pth", 3, 3e-7}, std::tuple{".txt", 5, 6e-9}}) {
+    for (const auto& [suffix, number, tolerance] :
+         {std::tuple{".pth", 3, 3e-7}, std::tuple{".txt", 5, 6e-9}}) {
         gom()->clear();
         const QString file = base.filePath(QString::fromLatin1(demo::kTextTour) + QLatin1String(suffix));
         ASSERT_TRUE(ImportFacade::instance()->import(number, file)) << suffix;
