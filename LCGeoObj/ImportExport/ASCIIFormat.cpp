@@ -55,16 +55,29 @@ bool readKeptLines(const QString& file, QStringList& lines) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) return false;
     qint64 total = 0;
-    while (!in.atEnd()) {
-        // A line longer than the cap fails the read whatever follows.
-        QByteArray bytes = in.readLine(ASCIIFormat::kMaxCharacters + 3);
-        while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
-        if (bytes.size() < 4) continue;
+    auto keep = [&](QByteArray bytes) {
+        while (bytes.endsWith('\r')) bytes.chop(1);
+        if (bytes.size() < 4) return true;
         total += bytes.size();
         if (total > ASCIIFormat::kMaxCharacters) return false;
         lines << QString::fromLatin1(bytes);
+        return true;
+    };
+    QByteArray pending;
+    char block[1 << 16];
+    qint64 n = 0;
+    while ((n = in.read(block, sizeof block)) > 0) {
+        pending.append(block, n);
+        qsizetype start = 0, end = 0;
+        while ((end = pending.indexOf('\n', start)) >= 0) {
+            if (!keep(pending.mid(start, end - start))) return false;
+            start = end + 1;
+        }
+        pending.remove(0, start);
+        // A line longer than the cap fails the read whatever follows.
+        if (pending.size() > ASCIIFormat::kMaxCharacters + 1) return false;
     }
-    return true;
+    return n == 0 && keep(pending);
 }
 
 }  // namespace
