@@ -80,6 +80,7 @@ bool PTHFormat::readPath(const QString& file, Path* line) {
         texts.clear();
     };
     CoordConverter converter;
+    int pointLines = 0;
     for (qsizetype i = 3; i < lines.size(); ++i) {
         const QString& text = lines[i];
         if (text.isEmpty()) continue;
@@ -109,6 +110,7 @@ bool PTHFormat::readPath(const QString& file, Path* line) {
         PathPoint point;
         point.setGeoPosition(geo.x, geo.y);
         const int index = line->addPoint(point, true);
+        ++pointLines;
         if (!rest.trimmed().isEmpty()) {
             auto* poi = new POI(1, 1);
             poi->setGeoPosition(geo);
@@ -116,7 +118,7 @@ bool PTHFormat::readPath(const QString& file, Path* line) {
             texts.emplace_back(index, poi);
         }
     }
-    if (line->pointCount() != expected) {
+    if (pointLines != expected) {
         dropTexts();
         return false;
     }

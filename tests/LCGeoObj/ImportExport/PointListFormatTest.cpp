@@ -165,9 +165,8 @@ TEST_F(PointListFormatTest, SixHundredPointsOfWhichOneHundredOutside) {
     useDemoMap();
     const QString file = write("p.asc", records(500, 100));
     const QString removal = QStringLiteral(
-        "Die Datei enthält 600 POI(s), von denen allerdings 100 außerhalb der aktuellen Karte liegen. Sollen "
-        "diese "
-        "entfernt werden?");
+        "Die Datei enthält 600 POI(s), von denen allerdings 100 außerhalb der aktuellen Karte liegen. "
+        "Sollen diese entfernt werden?");
     const QString longList = QStringLiteral(
         "Die Zahl der POIs in dieser Datei ist mit 600 so groß, dass das Einladen recht lange dauern "
         "kann.\nWollen "
@@ -237,9 +236,8 @@ TEST_F(PointListFormatTest, AllPointsOutside) {
     useDemoMap();
     const QString file = write("p.csv", records(0, 3));
     const QString question = QStringLiteral(
-        "Die Datei enthält 3 POI(s), von denen allerdings keine innerhalb der aktuellen Karte liegen. Sollen "
-        "diese "
-        "trotzdem geladen werden?");
+        "Die Datei enthält 3 POI(s), von denen allerdings keine innerhalb der aktuellen Karte liegen. "
+        "Sollen diese trotzdem geladen werden?");
     for (const auto& [answer, added, code] :
          {std::tuple{QMessageBox::Yes, 3, 0}, std::tuple{QMessageBox::No, 0, 50},
           std::tuple{QMessageBox::Cancel, 0, 0}}) {
