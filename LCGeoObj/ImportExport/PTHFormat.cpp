@@ -84,6 +84,11 @@ bool PTHFormat::readPath(const QString& file, Path* line) {
     for (qsizetype i = 3; i < lines.size(); ++i) {
         const QString& text = lines[i];
         if (text.isEmpty()) continue;
+        // More point lines than announced: the read fails anyway.
+        if (pointLines == expected) {
+            dropTexts();
+            return false;
+        }
         qsizetype separator = text.indexOf(u'\t', 1);
         if (separator < 1) separator = text.indexOf(u' ', 1);
         if (separator < 1) {
