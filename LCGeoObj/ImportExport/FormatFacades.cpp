@@ -1,8 +1,12 @@
 #include "LCGeoObj/ImportExport/FormatFacades.h"
 
+#include "LCGeoObj/ImportExport/ASCIIFormat.h"
 #include "LCGeoObj/ImportExport/BaseFormat.h"
 #include "LCGeoObj/ImportExport/CRSFormat.h"
 #include "LCGeoObj/ImportExport/GPXFormat.h"
+#include "LCGeoObj/ImportExport/PTHFormat.h"
+#include "LCGeoObj/ImportExport/PointListFormat.h"
+#include "LCGeoObj/ImportExport/SGNFormat.h"
 #include "LCGeoObj/ImportExport/TCXFormat.h"
 
 #include <memory>
@@ -14,16 +18,28 @@ using Factory = BaseFormat* (*)();
 BaseFormat* makeGpx() { return new GPXFormat(); }
 BaseFormat* makeCrs() { return new CRSFormat(); }
 BaseFormat* makeTcx() { return new TCXFormat(); }
+BaseFormat* makePth() { return new PTHFormat(); }
+BaseFormat* makeSgn() { return new SGNFormat(); }
+BaseFormat* makeAsc() { return new ASCFormat(); }
+BaseFormat* makeCsv() { return new CSVFormat(); }
+BaseFormat* makeAscii() { return new ASCIIFormat(); }
+BaseFormat* makeLurefAscii() {
+    auto* format = new ASCIIFormat();
+    format->setMode(3);
+    return format;
+}
 
 struct Row {
     int number;
     Factory make;  // null result: the format is not available
 };
 
-const Row kImportRows[] = {
-    {0, makeGpx}, {2, createKmlFormat}, {9, makeCrs}, {10, createKmlFormat}, {11, makeTcx}};
-const Row kExportRows[] = {
-    {0, makeGpx}, {2, createKmlFormat}, {7, makeCrs}, {9, createKmlFormat}, {10, makeTcx}};
+const Row kImportRows[] = {{0, makeGpx},          {2, createKmlFormat}, {3, makePth}, {4, makeSgn},
+                           {5, makeAscii},        {7, makeAsc},         {8, makeCsv}, {9, makeCrs},
+                           {10, createKmlFormat}, {11, makeTcx}};
+const Row kExportRows[] = {{0, makeGpx},   {2, createKmlFormat}, {3, makePth},
+                           {4, makeAscii}, {5, makeLurefAscii},  {7, makeCrs},
+                           {8, makeSgn},   {9, createKmlFormat}, {10, makeTcx}};
 
 // Runs one operation on a fresh format of the row; the facade's last error
 // changes only when a row was found (a missing KML format reports 50).

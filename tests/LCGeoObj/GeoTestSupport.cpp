@@ -21,7 +21,8 @@ public:
         static int argc = 1;
         static char name[] = "test_lcgeoobj";
         static char* argv[] = {name, nullptr};
-        app_ = new QCoreApplication(argc, argv);
+        // A test program with widgets makes its QApplication itself.
+        if (!QCoreApplication::instance()) app_ = new QCoreApplication(argc, argv);
         stackParent_ = new QObject();
         QtUndoStack::instance(stackParent_)->setUndoLimit(25);
         product_ = geotest::makeCurrentTestProduct(home_->path());

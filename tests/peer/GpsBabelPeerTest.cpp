@@ -8,7 +8,9 @@
 #include "LCGeoObj/ImportExport/CRSFormat.h"
 #include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/GPXFormat.h"
+#include "LCGeoObj/ImportExport/PointListFormat.h"
 #include "LCGeoObj/ImportExport/TCXFormat.h"
+#include "app/Prompt.h"
 #include "tests/LCGeoObj/ImportExport/ImportExportTestSupport.h"
 
 namespace {
@@ -183,6 +185,63 @@ TEST_F(GpsBabelPeerTest, GpsBabelReadsOurFiles) {
     TCXFormat tcx;
     ASSERT_TRUE(tcx.exportAll(path("ours.tcx")));
     expectCsvFixes(babel({"-t", "-i", "gtrnctr", "-f", path("ours.tcx"), "-o", "unicsv,utc=0", "-F", "-"}));
+}
+
+// Point lists ("tomtom_asc"): GPSBabel writes 6 decimals, our reader keeps
+// single precision and adds the points from the last to the first.
+TEST_F(GpsBabelPeerTest, PointListsBothWays) {
+    struct Place {
+        double lon, lat;
+        const char* name;  // UTF-8
+    };
+    const Place places[] = {
+        {7.1234567, 50.1234567, "Gipfelkreuz"},
+        {11.25, 48.5, "Hütte am Sattel"},
+        {29.9999990, 69.9999990, "Nordkap"},
+        {1.0, 30.0, "Ecke"},
+    };
+    QByteArray csv = "No,Latitude,Longitude,Name\n";
+    int n = 1;
+    for (const Place& p : places)
+        csv += QStringLiteral("%1,%2,%3,%4\n")
+                   .arg(n++)
+                   .arg(p.lat, 0, 'f', 7)
+                   .arg(p.lon, 0, 'f', 7)
+                   .arg(QString::fromUtf8(p.name))
+                   .toUtf8();
+    babel({"-i", "unicsv", "-f", write("places.csv", csv), "-o", "tomtom_asc", "-F", path("places.asc")});
+    RecordingPrompt prompt;
+    ASCFormat format;
+    ASSERT_TRUE(format.import(path("places.asc")));
+    ASSERT_EQ(gom()->count(), 4);
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+    for (int i = 0; i < 4; ++i) {
+        auto* poi = dynamic_cast<POI*>(gom()->object(3 - i));
+        ASSERT_TRUE(poi);
+        EXPECT_NEAR(poi->geoPosition().x, places[i].lon, 3e-6) << i;
+        EXPECT_NEAR(poi->geoPosition().y, places[i].lat, 5e-6) << i;
+        EXPECT_EQ(poi->text(0, nullptr), QString::fromUtf8(places[i].name)) << i;
+    }
+
+    // The other way: a list our reader takes reads alike in GPSBabel, which
+    // passes over four lines of prologue (ours have no comma, which our
+    // reader skips).
+    gom()->clear();
+    const QByteArray list =
+        "Glidora\r\nListe\r\nPunkte\r\nohne Komma\r\n"
+        "7.500000,50.250000,\"H\xfctte\"\r\n8.125000,49.062500,\"Aussicht Nord\"\r\n "
+        "9.5,48.75,\"Quelle\"\r\n";
+    ASSERT_TRUE(format.import(write("ours.asc", list)));
+    ASSERT_EQ(gom()->count(), 3);
+    const auto rows = readCsv(babel({"-i", "tomtom_asc", "-f", path("ours.asc"), "-o", "unicsv", "-F", "-"}));
+    ASSERT_EQ(rows.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto* poi = dynamic_cast<POI*>(gom()->object(2 - i));
+        ASSERT_TRUE(poi);
+        EXPECT_NEAR(poi->geoPosition().y, rows[i]["Latitude"].toDouble(), 2e-6) << i;
+        EXPECT_NEAR(poi->geoPosition().x, rows[i]["Longitude"].toDouble(), 1e-6) << i;
+        EXPECT_EQ(u'"' + poi->text(0, nullptr) + u'"', rows[i]["Name"]) << i;
+    }
 }
 
 }  // namespace

@@ -10,9 +10,22 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         return false;
     }
     using Part = bool (*)(const QString&, const Options&, QString*);
-    const Part parts[] = {writeProductFiles,  writeTerrainFiles, writeStartCameras,       writeScene3DFiles,
-                          writeFlightCameras, writeGeoObjects,   writeDefaultSignPicture, writeViewAidFiles,
-                          writeImportFiles,   writeKmzTour,      writeSearchIcons,        writeView2DFiles};
+    // One part a line, in order (later parts read what earlier ones wrote).
+    const Part parts[] = {
+        writeProductFiles,
+        writeTerrainFiles,
+        writeStartCameras,
+        writeScene3DFiles,
+        writeFlightCameras,
+        writeGeoObjects,
+        writeDefaultSignPicture,
+        writeViewAidFiles,
+        writeImportFiles,
+        writeKmzTour,
+        writeSearchIcons,
+        writeView2DFiles,
+        writeTextFormatFiles,
+    };
     for (Part part : parts)
         if (!part(folder, options, error)) return false;
     return true;

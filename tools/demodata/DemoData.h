@@ -156,6 +156,12 @@ private:
     std::unique_ptr<CoordManager> savedCoords_;
 };
 
+// The demo tour as a line file and a coordinate list (kTextTour + ".pth" and
+// ".txt") in the demo product's import base folder (DemoTextFormats.cpp);
+// reads the project of part 3.
+inline constexpr char kTextTour[] = "Demo Hochwald";
+bool writeTextFormatFiles(const QString& folder, const Options& options, QString* error);
+
 // The demo tour, its hut and view point as the KMZ archive kKmzTour in the
 // demo product's import base folder (DemoKml.cpp); reads the project of part 3.
 inline constexpr char kKmzTour[] = "Rundtour Hochwald.kmz";

@@ -16,7 +16,7 @@ TEST_F(FormatFacadesTest, NumbersOutsideTheTableKeepTheLastError) {
     EXPECT_EQ(in->lastError(), 23);
     const QString good = write("good.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>");
     // Outside the table, and the numbers of formats not built here.
-    for (int number : {13, -1, 1, 3, 4, 5, 6, 7, 8, 12}) {
+    for (int number : {13, -1, 1, 6, 12}) {
         EXPECT_FALSE(in->import(number, good)) << number;
         EXPECT_EQ(in->lastError(), 23) << number;
     }
