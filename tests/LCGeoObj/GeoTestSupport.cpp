@@ -4,7 +4,7 @@
 #include "app/Product.h"
 #include "coords/CoordManager.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -21,7 +21,10 @@ public:
         static int argc = 1;
         static char name[] = "test_lcgeoobj";
         static char* argv[] = {name, nullptr};
-        app_ = new QCoreApplication(argc, argv);
+        // A widget application (the format dialogs), on Qt's offscreen
+        // platform unless one is chosen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = new QApplication(argc, argv);
         stackParent_ = new QObject();
         QtUndoStack::instance(stackParent_)->setUndoLimit(25);
         product_ = geotest::makeCurrentTestProduct(home_->path());
