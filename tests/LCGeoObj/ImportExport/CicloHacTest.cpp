@@ -2,12 +2,14 @@
 // fixture writer in tools/hac4 (layouts, checks, the 180 s rule, partial
 // records, the ring wrap, dates and order). Expected values are worked out
 // by hand from the records written.
+#include <QDir>
 #include <QFile>
 
 #include "LCGeoObj/ImportExport/CicloHac.h"
 #include "app/Prompt.h"
 #include "tests/LCGeoObj/ImportExport/ImportExportTestSupport.h"
 #include "tests/support/KexCapture.h"
+#include "tools/demodata/DemoData.h"
 #include "tools/hac4/Hac4Writer.h"
 
 namespace {
@@ -482,6 +484,31 @@ TEST_F(CicloHacTest, MarkTimes) {
         ASSERT_EQ(reader.trainingCount(), 1) << c.layout;
         EXPECT_EQ(reader.markTimes(0), c.marks) << c.layout;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo generator's training file: two trainings of June 2026, the ride
+// with distance (one hour of 5 s samples, 20 or 30 m each: 720 samples,
+// 180 of 20 m and 540 of 30 m), the indoor session without (30 records of
+// 10 s and a partial record of 25 s: 1800 + 10 + 10 + 5 s).
+TEST_F(CicloHacTest, TheDemoFileHoldsTwoTrainings) {
+    const QString folder = QString::fromStdString(dir_.path());
+    QString error;
+    ASSERT_TRUE(demo::writeProductFiles(folder, demo::Options(), &error)) << error.toStdString();
+    ASSERT_TRUE(demo::writeHac4File(folder, demo::Options(), &error)) << error.toStdString();
+    const CicloHac reader(QDir(demo::importBaseFolder(folder)).filePath(demo::kHac4Trainings));
+    ASSERT_EQ(reader.trainingCount(), 2);
+    EXPECT_EQ(reader.training(0).start, QDateTime(QDate(2026, 6, 7), QTime(9, 15)));
+    EXPECT_EQ(reader.training(0).duration, 3600);
+    EXPECT_EQ(reader.training(0).distance, 180 * 20 + 540 * 30);
+    EXPECT_EQ(reader.training(1).start, QDateTime(QDate(2026, 6, 9), QTime(18, 0)));
+    EXPECT_EQ(reader.training(1).duration, 1825);
+    EXPECT_FALSE(reader.hasDistance(1));
+    EXPECT_EQ(reader.markTimes(0), QList<int>({60 * 30 + 12}));
+    EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
 }  // namespace
