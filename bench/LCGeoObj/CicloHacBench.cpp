@@ -6,7 +6,6 @@
 // file is measured beside it. There is no peer that reads these files.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -14,7 +13,6 @@
 #include "LCGeoObj/ImportExport/CicloHac.h"
 #include "LCGeoObj/ImportExport/WinCicloHac.h"
 #include "LCGeoObj/Path.h"
-#include "coords/CoordManager.h"
 #include "tools/hac4/Hac4Writer.h"
 
 namespace {
@@ -25,20 +23,10 @@ constexpr int kPoints = 20000;
 struct HacSetup {
     QTemporaryDir dir;
     QString file;
-    std::unique_ptr<QCoreApplication> app;
     std::unique_ptr<CicloHac> reader;
     std::unique_ptr<Path> line;
 
     HacSetup() {
-        static int argc = 1;
-        static char name[] = "bench_lcgeoobj";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
-        CoordManager* cm = CoordManager::instance();
-        cm->system2D = csGK;
-        cm->zone2D = 3;
-        cm->origin2D = P2D(3500000.0, 5400000.0);
-
         hac4::Image image(2);
         hac4::Training t;
         t.start = {6, 1, 8, 0, 0, 400, 110};  // 2 s samples
@@ -54,7 +42,8 @@ struct HacSetup {
         line = std::make_unique<Path>(Path::kLine);
         for (int i = 0; i < kPoints; ++i) {
             PathPoint p;
-            p.set2DPosition(1000.0 + 9.0 * i, 2000.0);
+            // Both positions as given: the line is walked in 2D only.
+            p.setPositions(9.0 + 1.2e-4 * i, 48.0, 1000.0 + 9.0 * i, 2000.0);
             line->addPoint(p, true);
         }
         line->pointsChanged();
