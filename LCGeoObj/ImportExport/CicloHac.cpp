@@ -168,20 +168,20 @@ int CicloHac::ringEnd() const { return format_ == 1 ? 16384 : format_ == 2 ? 327
 int CicloHac::recordKind(const HacRecord& r) const {
     const int code = format_ == 1 ? r[0] >> 4 : r[0];
     switch (code) {
-    case 0xA:
-    case 0xAA:
-        return kStartRecord;
-    case 0xB:
-    case 0xBB:
-        return kFullRecord;
-    case 0xC:
-    case 0xCC:
-        return kPartialRecord;
-    case 0xD:
-    case 0xDD:
-        return kEndRecord;
-    default:
-        return kNoRecord;
+        case 0xA:
+        case 0xAA:
+            return kStartRecord;
+        case 0xB:
+        case 0xBB:
+            return kFullRecord;
+        case 0xC:
+        case 0xCC:
+            return kPartialRecord;
+        case 0xD:
+        case 0xDD:
+            return kEndRecord;
+        default:
+            return kNoRecord;
     }
 }
 
@@ -308,11 +308,9 @@ QDateTime CicloHac::startOf(const HacRecord& start, int headerYear) const {
     }
     const QDate date(year, month, day);
     if (!date.isValid()) {
-        Prompt::warning(nullptr, title(),
-                        tr("Fehler beim Konvertieren des Datumsformates (j=%1,m=%2,d=%3)")
-                            .arg(year)
-                            .arg(month)
-                            .arg(day));
+        Prompt::warning(
+            nullptr, title(),
+            tr("Fehler beim Konvertieren des Datumsformates (j=%1,m=%2,d=%3)").arg(year).arg(month).arg(day));
         return QDateTime(QDate(), time);
     }
     return QDateTime(date, time);

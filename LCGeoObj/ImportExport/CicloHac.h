@@ -29,15 +29,15 @@
 using HacRecord = std::array<std::uint8_t, 16>;
 
 struct TrainingData {
-    QDateTime start;                    // the training's start (seconds 0)
-    HacRecord startRecord{};            // the 16 bytes of its start record
-    std::vector<HacRecord> fullRecords; // in scan order
-    HacRecord partialRecord{};          // all zero when the training has none
-    int duration = 0;                   // seconds, the sum of the sample durations
-    int distance = 0;                   // metres, the sum of the distance steps
-    int kind = 0;                       // the file layout 1, 2 or 3
-    int interval = 0;                   // sampling interval in seconds
-    bool valid = false;                 // true for every training of a reader
+    QDateTime start;                     // the training's start (seconds 0)
+    HacRecord startRecord{};             // the 16 bytes of its start record
+    std::vector<HacRecord> fullRecords;  // in scan order
+    HacRecord partialRecord{};           // all zero when the training has none
+    int duration = 0;                    // seconds, the sum of the sample durations
+    int distance = 0;                    // metres, the sum of the distance steps
+    int kind = 0;                        // the file layout 1, 2 or 3
+    int interval = 0;                    // sampling interval in seconds
+    bool valid = false;                  // true for every training of a reader
 };
 
 // One rebuilt sample: the value of one channel, seconds and metres since the

@@ -46,7 +46,8 @@ void WinCicloHac::slotCicloLoad() {
     delete reader;
     reader = new CicloHac(files.front());
     listWidgetCicloSelect->clear();
-    for (int i = 0; i < reader->trainingCount(); ++i) listWidgetCicloSelect->addItem(reader->startTimeText(i));
+    for (int i = 0; i < reader->trainingCount(); ++i)
+        listWidgetCicloSelect->addItem(reader->startTimeText(i));
     if (reader->trainingCount() > 0) listWidgetCicloSelect->setCurrentRow(0);
 }
 

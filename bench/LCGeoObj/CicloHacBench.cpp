@@ -32,7 +32,8 @@ struct HacSetup {
         t.start = {6, 1, 8, 0, 0, 400, 110};  // 2 s samples
         for (int r = 0; r < kRecords; ++r)
             t.full.push_back(hac4::Block{hac4::sample(2, 1, 1), hac4::sample(2, 1, 0), hac4::sample(2, -1, 0),
-                                         hac4::sample(2, 0, -1), hac4::sample(2, 1, 0), hac4::sample(2, -1, 0)});
+                                         hac4::sample(2, 0, -1), hac4::sample(2, 1, 0),
+                                         hac4::sample(2, -1, 0)});
         t.byte2 = 85;
         hac4::appendTraining(image, t);
         file = dir.filePath(QStringLiteral("train.dat"));

@@ -40,8 +40,8 @@ int walkLookUp(const std::vector<TrainingSample>& s, bool byDistance, int positi
         const TrainingSample& b = s[j];
         if (key(a) <= position && position <= key(b)) {
             if (key(a) == key(b)) return a.value;
-            return static_cast<int>(
-                std::trunc(a.value + static_cast<double>(b.value - a.value) * (position - key(a)) / (key(b) - key(a))));
+            return static_cast<int>(std::trunc(a.value + static_cast<double>(b.value - a.value) *
+                                                             (position - key(a)) / (key(b) - key(a))));
         }
         if (key(a) == total && key(b) == total) break;
     }
@@ -104,8 +104,10 @@ GLIDORA_FUZZ_TARGET(data, size) {
             for (bool byDistance : {false, true}) {
                 const int total = byDistance ? t.distance : t.duration;
                 for (int k = 0; k <= 16; ++k) {
-                    const int position = static_cast<int>(static_cast<long long>(total) * k / 16) + (k % 3) - 1;
-                    if (CicloHac::lookUp(s, byDistance, position, total) != walkLookUp(s, byDistance, position, total))
+                    const int position =
+                        static_cast<int>(static_cast<long long>(total) * k / 16) + (k % 3) - 1;
+                    if (CicloHac::lookUp(s, byDistance, position, total) !=
+                        walkLookUp(s, byDistance, position, total))
                         __builtin_trap();
                 }
             }

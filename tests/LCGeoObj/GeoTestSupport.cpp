@@ -33,7 +33,9 @@ public:
         Product::setCurrent(nullptr);
         product_.reset();
         delete stackParent_;
-        delete app_;
+        // The application stays: its platform plugin, unloaded with it, would
+        // leave its font caches as leaks of an unknown module.
+        app_ = nullptr;
         delete home_;
     }
 

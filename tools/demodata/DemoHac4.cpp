@@ -28,7 +28,9 @@ int stepOf(Curve curve, int k, double unit) {
 
 // Heights over two hills; a pulse that warms up and follows the climbs.
 double rideHeight(int k) { return 60.0 * std::sin(2 * kPi * k / 360.0); }
-double ridePulse(int k) { return 40.0 * (1.0 - std::exp(-k / 60.0)) + 15.0 * std::sin(2 * kPi * (k + 20) / 360.0); }
+double ridePulse(int k) {
+    return 40.0 * (1.0 - std::exp(-k / 60.0)) + 15.0 * std::sin(2 * kPi * (k + 20) / 360.0);
+}
 double indoorPulse(int k) { return 50.0 * (1.0 - std::exp(-k / 30.0)) + 10.0 * std::sin(2 * kPi * k / 90.0); }
 
 hac4::Training ride() {
@@ -54,7 +56,8 @@ hac4::Training indoor() {
     t.start = {6, 9, 18, 0, 2, 0, 88};  // 10 s samples
     for (int r = 0; r < 30; ++r) {
         hac4::Block b{};
-        for (int s = 0; s < 6; ++s) b[static_cast<std::size_t>(s)] = hac4::sample(0, 0, stepOf(indoorPulse, 6 * r + s, 2.0));
+        for (int s = 0; s < 6; ++s)
+            b[static_cast<std::size_t>(s)] = hac4::sample(0, 0, stepOf(indoorPulse, 6 * r + s, 2.0));
         t.full.push_back(b);
     }
     t.byte2 = 90;

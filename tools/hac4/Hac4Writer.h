@@ -33,8 +33,8 @@ using Block = std::array<std::uint16_t, 6>;
 inline constexpr std::uint8_t kStart = 0xAA, kFull = 0xBB, kPartial = 0xCC, kEnd = 0xDD;
 
 // Device codes at word 128.
-inline constexpr std::uint16_t kDeviceHexA = 0xB734;  // format 1, first record at 152
-inline constexpr std::uint16_t kDeviceHexB = 0xB735;  // format 1, first record at 152
+inline constexpr std::uint16_t kDeviceHexA = 0xB734;    // format 1, first record at 152
+inline constexpr std::uint16_t kDeviceHexB = 0xB735;    // format 1, first record at 152
 inline constexpr std::uint16_t kDeviceHexOld = 0x1234;  // format 1, any other code: first record at 144
 inline constexpr std::uint16_t kDeviceBinary = 0xC831;  // format 2
 
@@ -86,7 +86,8 @@ inline Record startRecord(const Start& s, std::uint16_t link) {
 }
 
 // A full or partial record: byte 1 (signed channel), byte 2, byte 3 and six samples.
-inline Record dataRecord(std::uint8_t kind, const Block& samples, int byte1 = 0, int byte2 = 0, int byte3 = 0) {
+inline Record dataRecord(std::uint8_t kind, const Block& samples, int byte1 = 0, int byte2 = 0,
+                         int byte3 = 0) {
     Record r{};
     r[0] = kind;
     r[1] = static_cast<std::uint8_t>(byte1);
@@ -133,8 +134,8 @@ public:
 
     void put(int wordIndex, const Record& r) {
         for (int j = 0; j < 8; ++j)
-            words[static_cast<std::size_t>(wordIndex + j)] =
-                static_cast<std::uint16_t>(r[static_cast<std::size_t>(2 * j)] | (r[static_cast<std::size_t>(2 * j + 1)] << 8));
+            words[static_cast<std::size_t>(wordIndex + j)] = static_cast<std::uint16_t>(
+                r[static_cast<std::size_t>(2 * j)] | (r[static_cast<std::size_t>(2 * j + 1)] << 8));
     }
     // Puts the record at the cursor and moves it on, back to the first
     // record at the end of the ring; the record's word index.
@@ -245,7 +246,8 @@ inline int appendTraining(Image& image, const Training& t) {
     const int startAt = image.cursor;
     int last = image.append(startRecord(t.start, static_cast<std::uint16_t>(startAt)));
     for (std::size_t i = 0; i < t.full.size(); ++i) {
-        const std::array<int, 3> b = i < t.fullBytes.size() ? t.fullBytes[i] : std::array<int, 3>{t.byte1, t.byte2, t.byte3};
+        const std::array<int, 3> b =
+            i < t.fullBytes.size() ? t.fullBytes[i] : std::array<int, 3>{t.byte1, t.byte2, t.byte3};
         last = image.append(dataRecord(kFull, t.full[i], b[0], b[1], b[2]));
     }
     if (t.hasPartial)

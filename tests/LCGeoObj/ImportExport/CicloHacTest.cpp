@@ -180,12 +180,12 @@ TEST_F(CicloHacTest, TrainingsShorterThanThreeMinutesAreDropped) {
         int records;
         int duration;  // 0: dropped
     } cases[] = {
-        {1, 0, 8, 960},  // layout 1 always samples every 20 s
-        {1, 0, 1, 0},    // 120 s
-        {2, 0, 14, 0},   // 168 s at 2 s
-        {2, 0, 15, 180}, // exactly three minutes
-        {3, 1, 6, 180},  // 5 s
-        {2, 2, 2, 0},    // 120 s at 10 s
+        {1, 0, 8, 960},   // layout 1 always samples every 20 s
+        {1, 0, 1, 0},     // 120 s
+        {2, 0, 14, 0},    // 168 s at 2 s
+        {2, 0, 15, 180},  // exactly three minutes
+        {3, 1, 6, 180},   // 5 s
+        {2, 2, 2, 0},     // 120 s at 10 s
     };
     for (const auto& c : cases) {
         hac4::Image image(c.layout);
@@ -301,16 +301,17 @@ TEST_F(CicloHacTest, DatesFromBcdWithTheDeviceCorrections) {
         const char* what;
         int layout;
         int year;
-        int month, day;       // as BCD in the record
-        QDateTime expected;   // with a null date when impossible
-        const char* box;      // "" none
+        int month, day;      // as BCD in the record
+        QDateTime expected;  // with a null date when impossible
+        const char* box;     // "" none
     } cases[] = {
         {"29 Feb 2008 of layout 1", 1, 2008, 0x02, 0x29, QDateTime(QDate(2008, 3, 1), QTime(23, 59)),
          "1 Ciclo Hac: Datum des HAC4 einstellen, Datumsfehler!"},
         {"30 Feb 2005 of layout 1", 1, 2005, 0x02, 0x30, QDateTime(QDate(2005, 3, 2), QTime(23, 59)),
          "1 Ciclo Hac: Datum des HAC4 einstellen, Datumsfehler!"},
         {"29 Feb 2012 stays", 1, 2012, 0x02, 0x29, QDateTime(QDate(2012, 2, 29), QTime(23, 59)), ""},
-        {"29 Feb 2008 of layout 2 stays", 2, 2008, 0x02, 0x29, QDateTime(QDate(2008, 2, 29), QTime(23, 59)), ""},
+        {"29 Feb 2008 of layout 2 stays", 2, 2008, 0x02, 0x29, QDateTime(QDate(2008, 2, 29), QTime(23, 59)),
+         ""},
         {"31 Dec", 2, 1999, 0x12, 0x31, QDateTime(QDate(1999, 12, 31), QTime(23, 59)), ""},
         {"layout 3 is 2009", 3, 2030, 0x07, 0x14, QDateTime(QDate(2009, 7, 14), QTime(23, 59)), ""},
         {"30 Feb 2010", 1, 2010, 0x02, 0x30, QDateTime(QDate(), QTime(23, 59)),
@@ -361,14 +362,14 @@ TEST_F(CicloHacTest, PulseAtTimes) {
     hac4::Image image(1);
     hac4::Training t = plainTraining();
     t.start.pulse = 100;
-    t.full[0] = {sample(3, 0, 1), sample(3, 0, 1), sample(3, 0, 0),
+    t.full[0] = {sample(3, 0, 1), sample(3, 0, 1),  sample(3, 0, 0),
                  sample(3, 0, 0), sample(3, 0, -1), sample(3, 0, 0)};
     hac4::appendTraining(image, t);
     const CicloHac reader(writeImage(image));
     ASSERT_EQ(reader.trainingCount(), 1);
-    const std::pair<int, int> expected[] = {{0, 100},   {10, 101},  {20, 102},  {40, 104}, {60, 104},
-                                            {80, 104},  {100, 102}, {120, 102}, {960, 102}, {961, -1},
-                                            {-1, -1}};
+    const std::pair<int, int> expected[] = {{0, 100},   {10, 101}, {20, 102},  {40, 104},
+                                            {60, 104},  {80, 104}, {100, 102}, {120, 102},
+                                            {960, 102}, {961, -1}, {-1, -1}};
     for (auto [seconds, pulse] : expected) EXPECT_EQ(reader.valueAt(0, 2, false, seconds), pulse) << seconds;
     const QList<int> every20 = reader.valueSeries(0, 2, false, 20);
     ASSERT_EQ(every20.size(), 49);
@@ -397,9 +398,8 @@ TEST_F(CicloHacTest, StartPulseAndPulseStepsByLayout) {
 
 TEST_F(CicloHacTest, AltitudeStepsExpandByLayout) {
     const std::tuple<int, int, int> steps[] = {
-        {1, 15, 15},  {1, 16, 16},  {1, 20, 44},  {1, 31, 121}, {1, -15, -15}, {1, -16, -16},
-        {1, -20, -44}, {1, -32, -128}, {2, 16, 16}, {2, 17, 16}, {2, 31, 16}, {3, -17, -16},
-        {3, -32, -16}, {2, -5, -5}};
+        {1, 15, 15},    {1, 16, 16}, {1, 20, 44}, {1, 31, 121}, {1, -15, -15}, {1, -16, -16}, {1, -20, -44},
+        {1, -32, -128}, {2, 16, 16}, {2, 17, 16}, {2, 31, 16},  {3, -17, -16}, {3, -32, -16}, {2, -5, -5}};
     for (auto [format, step, expanded] : steps)
         EXPECT_EQ(CicloHac::scaleAltitudeStep(format, step), expanded) << format << " " << step;
 
@@ -430,7 +430,7 @@ TEST_F(CicloHacTest, LookUpByDistanceAtItsEnds) {
     const CicloHac reader(writeImage(image));
     ASSERT_EQ(reader.trainingCount(), 1);
     ASSERT_EQ(reader.training(0).distance, 1320);
-    EXPECT_EQ(reader.valueAt(0, 2, true, 0), 100);     // the earliest pair at 0 m
+    EXPECT_EQ(reader.valueAt(0, 2, true, 0), 100);  // the earliest pair at 0 m
     EXPECT_EQ(reader.valueAt(0, 2, true, 15), 102);
     EXPECT_EQ(reader.valueAt(0, 2, true, 1320), 102);  // the first sample at 1320 m
     EXPECT_EQ(reader.valueAt(0, 2, true, 1321), -1);
@@ -448,9 +448,9 @@ TEST_F(CicloHacTest, RecordChannels) {
     hac4::appendTraining(image, t);
     const CicloHac reader(writeImage(image));
     ASSERT_EQ(reader.trainingCount(), 1);
-    const std::tuple<int, int, int> cases[] = {
-        {6, 0, 0},   {6, 20, 85},  {6, 960, 85}, {6, 970, 42}, {6, 980, 0}, {6, 1005, 0},
-        {7, 500, -5}, {7, 1000, 7}, {3, 0, 0},   {3, 500, 0},  {3, 1005, 0}, {3, 1006, -1}};
+    const std::tuple<int, int, int> cases[] = {{6, 0, 0},   {6, 20, 85},  {6, 960, 85}, {6, 970, 42},
+                                               {6, 980, 0}, {6, 1005, 0}, {7, 500, -5}, {7, 1000, 7},
+                                               {3, 0, 0},   {3, 500, 0},  {3, 1005, 0}, {3, 1006, -1}};
     for (auto [channel, seconds, value] : cases)
         EXPECT_EQ(reader.valueAt(0, channel, false, seconds), value) << channel << " at " << seconds;
 
@@ -472,8 +472,8 @@ TEST_F(CicloHacTest, MarkTimes) {
         QList<int> marks;
     } cases[] = {
         {2, 0, {0, 7, 0, 200}, {127, 560}},
-        {3, 0, {0, 7, 0, 200}, {127}},             // 128 and above mean none
-        {1, hac4::kDeviceHexOld, {0, 3}, {150}},    // tens of seconds
+        {3, 0, {0, 7, 0, 200}, {127}},            // 128 and above mean none
+        {1, hac4::kDeviceHexOld, {0, 3}, {150}},  // tens of seconds
     };
     for (const auto& c : cases) {
         hac4::Image image(c.layout, c.device);

@@ -125,8 +125,8 @@ TEST_F(WinCicloHacTest, ByDistanceWritesPulseCadenceAndHeightAsFarAsTheTrainingG
         int point;
         bool written;
         double pulse, rpm, height;
-    } expected[] = {{0, true, 100, 0, 400},   {1, true, 104, 90, 402},  {10, true, 140, 90, 420},
-                    {24, true, 196, 90, 448}, {25, false, 0, 0, 7},     {29, false, 0, 0, 7}};
+    } expected[] = {{0, true, 100, 0, 400},   {1, true, 104, 90, 402}, {10, true, 140, 90, 420},
+                    {24, true, 196, 90, 448}, {25, false, 0, 0, 7},    {29, false, 0, 0, 7}};
     for (const auto& e : expected) {
         const LinkedPathPoint* p = line->point(e.point);
         EXPECT_EQ(p->hasPulse(), e.written) << e.point;
