@@ -45,6 +45,24 @@ std::uint16_t le16(const QByteArray& bytes, int at) {
 
 bool hasTag(const QByteArray& bytes) { return bytes.startsWith("AFRO"); }
 
+// Decodes the words 0 .. count - 1 (into an array of `size` words, the rest
+// zero) when the file has its tag and `needed` bytes; true when the sum of
+// the words from `sumFrom` on, modulo 65536, equals the check value.
+template <typename Decode, typename Check>
+bool unpackWords(const QByteArray& bytes, int needed, int count, int sumFrom, Decode decode, Check check,
+                 std::vector<std::uint16_t>& words, int size = 0) {
+    if (bytes.size() < needed || !hasTag(bytes)) return false;
+    words.assign(static_cast<std::size_t>(std::max(size, count)), 0);
+    std::uint32_t sum = 0;
+    for (int k = 0; k < count; ++k) {
+        words[static_cast<std::size_t>(k)] = decode(k);
+        if (k >= sumFrom) sum += words[static_cast<std::size_t>(k)];
+    }
+    if (check() == static_cast<std::uint16_t>(sum)) return true;
+    words.clear();
+    return false;
+}
+
 int bcd2(std::uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 
 int bcd4(std::uint16_t w) {
@@ -111,42 +129,22 @@ CicloHac::CicloHac(const QString& fileName) {
 CicloHac::~CicloHac() = default;
 
 bool CicloHac::unpackFormat1(const QByteArray& bytes, std::vector<std::uint16_t>& words) const {
-    if (bytes.size() < kHexNeeded || !hasTag(bytes)) return false;
-    words.resize(kHexValues);
-    std::uint32_t sum = 0;
-    for (int k = 0; k < kHexValues; ++k) {
-        words[static_cast<std::size_t>(k)] = hexGroup(bytes, 5 + 5 * k);
-        sum += words[static_cast<std::size_t>(k)];
-    }
-    if (hexGroup(bytes, 5 + 5 * kHexValues) == static_cast<std::uint16_t>(sum)) return true;
-    words.clear();
-    return false;
+    return unpackWords(
+        bytes, kHexNeeded, kHexValues, 0, [&](int k) { return hexGroup(bytes, 5 + 5 * k); },
+        [&] { return hexGroup(bytes, 5 + 5 * kHexValues); }, words);
 }
 
 bool CicloHac::unpackFormat2(const QByteArray& bytes, std::vector<std::uint16_t>& words) const {
-    if (bytes.size() < kBinaryNeeded || !hasTag(bytes)) return false;
-    words.resize(kBinaryWords);
-    std::uint32_t sum = 0;
-    for (int k = 0; k < kBinaryWords; ++k) {
-        words[static_cast<std::size_t>(k)] = le16(bytes, 6 + 2 * k);
-        sum += words[static_cast<std::size_t>(k)];
-    }
-    if (hexGroup(bytes, 6 + 2 * kBinaryWords) == static_cast<std::uint16_t>(sum)) return true;
-    words.clear();
-    return false;
+    return unpackWords(
+        bytes, kBinaryNeeded, kBinaryWords, 0, [&](int k) { return le16(bytes, 6 + 2 * k); },
+        [&] { return hexGroup(bytes, 6 + 2 * kBinaryWords); }, words);
 }
 
 bool CicloHac::unpackFormat3(const QByteArray& bytes, std::vector<std::uint16_t>& words) const {
-    if (bytes.size() < kRing3Needed || !hasTag(bytes)) return false;
-    words.resize(kRing3Words);
-    std::uint32_t sum = 0;
-    for (int k = 0; k < kRing3Words; ++k) {
-        words[static_cast<std::size_t>(k)] = le16(bytes, 2 * k);
-        if (k >= 3 && k <= kRing3Words - 2) sum += words[static_cast<std::size_t>(k)];
-    }
-    if (words[kRing3Words - 1] == static_cast<std::uint16_t>(sum)) return true;
-    words.clear();
-    return false;
+    // Words 0-2 are the header, the last word the check word.
+    return unpackWords(
+        bytes, kRing3Needed, kRing3Words - 1, 3, [&](int k) { return le16(bytes, 2 * k); },
+        [&] { return le16(bytes, 2 * (kRing3Words - 1)); }, words, kRing3Words);
 }
 
 int CicloHac::firstRecordIndex(const std::vector<std::uint16_t>& words) {
