@@ -118,13 +118,21 @@ void WinCicloHac::applyTraining(const CicloHac& reader, int i, Path& line) {
         return;
     }
 
+    // The stamps count from the training's start in its clock. Within one
+    // UTC offset (no change of summer time during the training) they are
+    // counted in that offset, which spares a look-up of the system's time
+    // zone per point; date and time of day are the local ones either way.
+    QDateTime base = training.start;
+    if (base.isValid() && base.timeSpec() == Qt::LocalTime &&
+        base.offsetFromUtc() == base.addSecs(total).offsetFromUtc())
+        base = base.toOffsetFromUtc(base.offsetFromUtc());
     const double length = line.length();
     for (int k = 0; k < line.pointCount(); ++k) {
         LinkedPathPoint* p = line.point(k);
         if (!p) continue;
         const double share = length > 0.0 ? along[static_cast<std::size_t>(k)] / length : 0.0;
         const int t = static_cast<int>(std::trunc(std::min(share, 1.0) * total));
-        p->setDateTime(training.start.addSecs(t));
+        p->setDateTime(base.addSecs(t));
         const int v = CicloHac::lookUp(pulse, false, t, total);
         if (v != -1) p->setPulse(v);
     }

@@ -24,10 +24,10 @@ const QDateTime kStart(QDate(2008, 6, 1), QTime(8, 30));
 // Layout 2, 20 s samples, start pulse 100 with a pulse step of +1 (2 beats)
 // per sample, start altitude 400 m rising 1 m per sample, cadence 90; 50 m
 // per sample (2400 m) or none.
-QByteArray trainingFile(bool withDistance) {
+QByteArray trainingFile(bool withDistance, hac4::Start start = {6, 1, 8, 30, 3, 400, 100}) {
     hac4::Image image(2);
     hac4::Training t;
-    t.start = {6, 1, 8, 30, 3, 400, 100};
+    t.start = start;
     t.full.assign(8, block(sample(withDistance ? 5 : 0, 1, 1)));
     t.byte2 = 90;
     hac4::appendTraining(image, t);
@@ -176,12 +176,27 @@ TEST_F(WinCicloHacTest, WithoutDistanceOrTimesSpreadOverTheLine) {
 
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(line->point(k)->getDateTime(), kStart.addSecs(240 * k)) << k;
+        // The local clock, as the project file stores it.
+        EXPECT_EQ(line->point(k)->getDateTime().time(), QTime(8, 30).addSecs(240 * k)) << k;
         EXPECT_EQ(line->point(k)->pulse(), 100 + 24 * k) << k;
     }
     EXPECT_FALSE(line->anyPointHasHeight());
     ASSERT_EQ(undoCount(), 1);
     undo()->stack()->undo();
     EXPECT_FALSE(line->anyPointHasTime());
+}
+
+TEST_F(WinCicloHacTest, SpreadAcrossTheStartOfSummerTime) {
+    // 30 March 2008, 01:50 in Berlin: the clocks jump from 02:00 to 03:00
+    // during the training.
+    Path* line = geotest::makeLine(5);
+    applyFile(line, write("t.dat", trainingFile(false, {3, 30, 1, 50, 3, 0, 100})));
+    const QDateTime start(QDate(2008, 3, 30), QTime(1, 50));
+    const QTime clock[] = {QTime(1, 50), QTime(1, 54), QTime(1, 58), QTime(3, 2), QTime(3, 6)};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(line->point(k)->getDateTime(), start.addSecs(240 * k)) << k;
+        EXPECT_EQ(line->point(k)->getDateTime().time(), clock[k]) << k;
+    }
 }
 
 }  // namespace
