@@ -4,7 +4,7 @@
 #include "app/Product.h"
 #include "coords/CoordManager.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -21,8 +21,13 @@ public:
         static int argc = 1;
         static char name[] = "test_lcgeoobj";
         static char* argv[] = {name, nullptr};
-        // A test program with widgets makes its QApplication itself.
-        if (!QCoreApplication::instance()) app_ = new QCoreApplication(argc, argv);
+        // A widget application (the format dialogs), on Qt's offscreen
+        // platform unless one is chosen; a test program with a main of its
+        // own has made it already.
+        if (!QCoreApplication::instance()) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            app_ = new QApplication(argc, argv);
+        }
         stackParent_ = new QObject();
         QtUndoStack::instance(stackParent_)->setUndoLimit(25);
         product_ = geotest::makeCurrentTestProduct(home_->path());
@@ -31,7 +36,9 @@ public:
         Product::setCurrent(nullptr);
         product_.reset();
         delete stackParent_;
-        delete app_;
+        // The application stays: its platform plugin, unloaded with it, would
+        // leave its font caches as leaks of an unknown module.
+        app_ = nullptr;
         delete home_;
     }
 

@@ -25,6 +25,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeSearchIcons,
         writeView2DFiles,
         writeTextFormatFiles,
+        writeHac4File,
     };
     for (Part part : parts)
         if (!part(folder, options, error)) return false;

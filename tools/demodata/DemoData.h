@@ -161,6 +161,10 @@ private:
 // reads the project of part 3.
 inline constexpr char kTextTour[] = "Demo Hochwald";
 bool writeTextFormatFiles(const QString& folder, const Options& options, QString* error);
+// The cycle computer's raw data file with two trainings in the demo
+// product's import base folder (DemoHac4.cpp); needs part 1.
+inline constexpr char kHac4Trainings[] = "Ciclosport Hochwald.dat";
+bool writeHac4File(const QString& folder, const Options& options, QString* error);
 
 // The demo tour, its hut and view point as the KMZ archive kKmzTour in the
 // demo product's import base folder (DemoKml.cpp); reads the project of part 3.
