@@ -19,6 +19,9 @@ namespace importexport {
 inline constexpr qint64 kGpxMaxBytes = qint64(256) << 20;
 inline constexpr qint64 kCrsMaxBytes = qint64(128) << 20;
 inline constexpr qint64 kTcxMaxBytes = qint64(64) << 20;
+inline constexpr qint64 kOvlMaxBytes = qint64(64) << 20;
+inline constexpr qint64 kXolMaxBytes = qint64(64) << 20;
+inline constexpr qint64 kLogMaxBytes = qint64(256) << 20;  // refused with code 20
 // Pictures named by imported files.
 inline constexpr qint64 kPhotoMaxBytes = qint64(64) << 20;
 

@@ -3,7 +3,10 @@
 #include "LCGeoObj/ImportExport/BaseFormat.h"
 #include "LCGeoObj/ImportExport/CRSFormat.h"
 #include "LCGeoObj/ImportExport/GPXFormat.h"
+#include "LCGeoObj/ImportExport/LOGFormat.h"
+#include "LCGeoObj/ImportExport/OVLFormat.h"
 #include "LCGeoObj/ImportExport/TCXFormat.h"
+#include "LCGeoObj/ImportExport/XOLFormat.h"
 
 #include <memory>
 
@@ -14,16 +17,19 @@ using Factory = BaseFormat* (*)();
 BaseFormat* makeGpx() { return new GPXFormat(); }
 BaseFormat* makeCrs() { return new CRSFormat(); }
 BaseFormat* makeTcx() { return new TCXFormat(); }
+BaseFormat* makeOvl() { return new OVLFormat(); }
+BaseFormat* makeXol() { return new XOLFormat(); }
+BaseFormat* makeLog() { return new LOGFormat(); }
 
 struct Row {
     int number;
     Factory make;  // null result: the format is not available
 };
 
-const Row kImportRows[] = {
-    {0, makeGpx}, {2, createKmlFormat}, {9, makeCrs}, {10, createKmlFormat}, {11, makeTcx}};
-const Row kExportRows[] = {
-    {0, makeGpx}, {2, createKmlFormat}, {7, makeCrs}, {9, createKmlFormat}, {10, makeTcx}};
+const Row kImportRows[] = {{0, makeGpx},  {1, makeOvl},         {2, createKmlFormat}, {6, makeXol},
+                            {9, makeCrs},  {10, createKmlFormat}, {11, makeTcx},        {12, makeLog}};
+const Row kExportRows[] = {{0, makeGpx},         {1, makeOvl}, {2, createKmlFormat}, {6, makeXol},
+                            {7, makeCrs},         {9, createKmlFormat}, {10, makeTcx}};
 
 // Runs one operation on a fresh format of the row; the facade's last error
 // changes only when a row was found (a missing KML format reports 50).

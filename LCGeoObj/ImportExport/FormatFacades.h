@@ -3,12 +3,13 @@
 // operation on a fresh format object, keep its error code as the last error
 // and delete it again.
 //
-// Import numbers: 0 GPX, 2 and 10 KML/KMZ, 9 CRS, 11 TCX.
-// Export numbers: 0 GPX, 2 and 9 KML/KMZ, 7 CRS, 10 TCX (exportAll only).
-// The numbers of the text, overlay, sign and log formats (import 1, 3-8, 12;
-// export 1, 3-6, 8) are reserved for those formats and count as outside the
-// tables until they are built: a call with them returns false and leaves the
-// last error as it was, like a number outside the table.
+// Import numbers: 0 GPX, 1 OVL, 2 and 10 KML/KMZ, 6 XOL, 9 CRS, 11 TCX, 12 LOG.
+// Export numbers: 0 GPX, 1 OVL, 2 and 9 KML/KMZ, 6 XOL (no writer: false
+// with 11), 7 CRS, 10 TCX (exportAll only).
+// The numbers of the text and sign formats (import 3-5, 7, 8; export 3-5, 8)
+// are reserved for those formats and count as outside the tables until they
+// are built: a call with them returns false and leaves the last error as it
+// was, like a number outside the table.
 
 #include <QString>
 
