@@ -23,8 +23,32 @@ bool LOGFormat::exportAll(const QString&) {
     return false;
 }
 
+namespace {
+
+// The height, speed and time stamp the parser knows for a point.
+void takeValues(NmeaSentenceParser& parser, PathPoint& point) {
+    double value = 0.0;
+    if (parser.altitude(&value)) point.setHeight(value);
+    if (parser.speed(&value)) point.setSpeed(value / 3.6);  // km/h -> m/s
+    int h = 0, m = 0, s = 0, day = 0, month = 0, year = 0;
+    if (parser.dateTime(&h, &m, &s) && parser.fixDateTime(&day, &month, &year)) {
+        // NMEA times are UTC.
+        const QDateTime stamp(QDate(year, month, day), QTime(h, m, s, 0), Qt::UTC);
+        if (stamp.isValid()) point.setDateTime(stamp);
+    }
+}
+
+// The time of day the parser knows, as seconds; -1 without one.
+int fixSecond(const NmeaSentenceParser& parser) {
+    int h = 0, m = 0, s = 0;
+    return parser.dateTime(&h, &m, &s) ? (h * 60 + m) * 60 + s : -1;
+}
+
+}  // namespace
+
 void LOGFormat::readRecording(const QByteArray& bytes, NmeaSentenceParser& parser, Path& line) {
     double lastLon = 0.0, lastLat = 0.0;
+    int lastFix = -1;  // time of day of the last point's fix
     const qsizetype n = bytes.size();
     qsizetype start = 0;
     while (start < n) {
@@ -39,18 +63,18 @@ void LOGFormat::readRecording(const QByteArray& bytes, NmeaSentenceParser& parse
             if (parser.parseAvailable() != 1) continue;
             double lon = 0.0, lat = 0.0;
             if (!parser.longitude(&lon) || !parser.latitude(&lat)) continue;
-            if (std::hypot(lon - lastLon, lat - lastLat) <= kSamePosition) continue;
-            lastLon = lon, lastLat = lat;
-            PathPoint point(GPSTrackPoint(lon, lat));
-            double value = 0.0;
-            if (parser.altitude(&value)) point.setHeight(value);
-            if (parser.speed(&value)) point.setSpeed(value / 3.6);  // km/h -> m/s
-            int h = 0, m = 0, s = 0, day = 0, month = 0, year = 0;
-            if (parser.dateTime(&h, &m, &s) && parser.fixDateTime(&day, &month, &year)) {
-                // NMEA times are UTC.
-                const QDateTime stamp(QDate(year, month, day), QTime(h, m, s, 0), Qt::UTC);
-                if (stamp.isValid()) point.setDateTime(stamp);
+            if (std::hypot(lon - lastLon, lat - lastLat) <= kSamePosition) {
+                // A further sentence of the last point's fix (the GGA after
+                // the RMC, say) brings the values of that fix to it, rather
+                // than to the next point.
+                if (lastFix >= 0 && line.pointCount() > 0 && fixSecond(parser) == lastFix)
+                    takeValues(parser, *line.point(line.pointCount() - 1));
+                continue;
             }
+            lastLon = lon, lastLat = lat;
+            lastFix = fixSecond(parser);
+            PathPoint point(GPSTrackPoint(lon, lat));
+            takeValues(parser, point);
             line.addPoint(point, true);
         }
         start = end + 1;

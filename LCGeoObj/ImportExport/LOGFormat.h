@@ -3,7 +3,9 @@
 // lines, read into one line named after the file. Every new position (GGA,
 // RMC or GLL of any talker; more than 0.000005 degrees from the last one)
 // becomes a point with the height (GGA), the speed (RMC) and, once a date is
-// known, the time stamp (UTC, as the receiver sends it). Sentences with a
+// known, the time stamp (UTC, as the receiver sends it); further sentences of
+// the same fix (same position and time of day) bring their values to that
+// point rather than to the next one. Sentences with a
 // wrong checksum, other sentences and other lines are skipped. A recording
 // without a fix gives a line without points.
 //

@@ -49,9 +49,9 @@ TEST_F(LOGFormatTest, OnePointPerNewPosition) {
     EXPECT_NEAR(a.latitude(), 48.1173, 1e-12);
     EXPECT_NEAR(a.longitude(), 11.0 + 31.0 / 60.0, 1e-12);
     EXPECT_DOUBLE_EQ(a.height(), 545.4);
-    // The GGA came first: no speed, no date yet.
-    EXPECT_FALSE(a.hasSpeed());
-    EXPECT_FALSE(a.getDateTime().isValid());
+    // The RMC of the same fix brings its speed and date to the point.
+    EXPECT_NEAR(a.speed(), 22.4 * 1852.0 / 3600.0, 1e-9) << "metres per second";
+    EXPECT_EQ(a.getDateTime(), QDateTime(QDate(1994, 3, 23), QTime(12, 35, 19), Qt::UTC));
     const PathPoint& b = *line->point(1);
     EXPECT_NEAR(b.latitude(), 48.0 + 7.1 / 60.0, 1e-12);
     EXPECT_DOUBLE_EQ(b.height(), 546.0);
@@ -59,6 +59,23 @@ TEST_F(LOGFormatTest, OnePointPerNewPosition) {
     // NMEA times are UTC.
     EXPECT_EQ(b.getDateTime(), QDateTime(QDate(1994, 3, 23), QTime(12, 35, 20), Qt::UTC));
     EXPECT_EQ(b.getDateTime().toUTC().time(), QTime(12, 35, 20));
+}
+
+TEST_F(LOGFormatTest, ValuesComeFromTheFixOfThePoint) {
+    // RMC before GGA: each point's height is that of its own fix, not the
+    // one of the fix before; a sentence of an older fix changes nothing.
+    Path* line = import(
+        "$GPRMC,100000,A,4800.000,N,00900.000,E,10.0,0,150624,,\n"
+        "$GPGGA,100000,4800.000,N,00900.000,E,1,08,0.9,100.0,M,46.9,M,,\n"
+        "$GPRMC,100001,A,4800.010,N,00900.000,E,20.0,0,150624,,\n"
+        "$GPGGA,100001,4800.010,N,00900.000,E,1,08,0.9,200.0,M,46.9,M,,\n"
+        "$GPGGA,100000,4800.010,N,00900.000,E,1,08,0.9,999.0,M,46.9,M,,\n");
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->pointCount(), 2);
+    EXPECT_DOUBLE_EQ(line->point(0)->height(), 100.0);
+    EXPECT_DOUBLE_EQ(line->point(1)->height(), 200.0);
+    EXPECT_NEAR(line->point(1)->speed(), 20.0 * 1852.0 / 3600.0, 1e-9);
+    EXPECT_EQ(line->point(1)->getDateTime(), QDateTime(QDate(2024, 6, 15), QTime(10, 0, 1), Qt::UTC));
 }
 
 TEST_F(LOGFormatTest, TimesFirstFixAndPieces) {
