@@ -43,11 +43,19 @@ int altitudeInt(const GPSPoint& p) {
     return int(std::clamp(p.altitude, -2.0e9, 2.0e9));
 }
 
+// "4807.0380,N" for a latitude, "1131.0020,E" for a longitude; southern and
+// western ones as their magnitude with "S" or "W".
+QString latitudeFields(double lat) {
+    return MagellanFile::coordinateText(std::fabs(lat)) + (lat < 0 ? QStringLiteral(",S") : QStringLiteral(",N"));
+}
+QString longitudeFields(double lon) {
+    return MagellanFile::coordinateText(std::fabs(lon)) + (lon < 0 ? QStringLiteral(",W") : QStringLiteral(",E"));
+}
+
 QString waypointSentence(const char* type, const GPSWaypoint& w, const char* tail) {
-    return QStringLiteral("$PMGN%1,%2,N,%3,E,%4,M,%5,%6,%7")
-        .arg(QLatin1String(type), MagellanFile::coordinateText(w.latitude),
-             MagellanFile::coordinateText(w.longitude), QString::number(altitudeInt(w)), flat(w.name()),
-             flat(w.comment()), QLatin1String(tail));
+    return QStringLiteral("$PMGN%1,%2,%3,%4,M,%5,%6,%7")
+        .arg(QLatin1String(type), latitudeFields(w.latitude), longitudeFields(w.longitude),
+             QString::number(altitudeInt(w)), flat(w.name()), flat(w.comment()), QLatin1String(tail));
 }
 
 // Writes the lines (each ended by CR LF) atomically.
@@ -226,8 +234,8 @@ bool MagellanFile::writeTracks(const QString& fileName, const std::vector<GPSTra
                 date = utc.toString(QStringLiteral("ddMMyy"));
             }
             const double alt = std::isfinite(p.altitude) ? p.altitude : 0.0;
-            lines << appendChecksum(QStringLiteral("$PMGNTRK,%1,N,%2,E,%3,M,%4,A,%5,%6")
-                                        .arg(coordinateText(p.latitude), coordinateText(p.longitude),
+            lines << appendChecksum(QStringLiteral("$PMGNTRK,%1,%2,%3,M,%4,A,%5,%6")
+                                        .arg(latitudeFields(p.latitude), longitudeFields(p.longitude),
                                              QString::fromStdString(kex::num::fixed(alt, 0)), time, name, date));
         }
         lines << appendChecksum(kEnd);

@@ -5,8 +5,9 @@
 //
 // Writers end every line with CR LF, append the XOR checksum to every data
 // line and to the closing "$PMGNCMD,END", and save atomically. Coordinates
-// are written as degrees times 100 plus minutes ("%.4f", hemispheres always
-// "N" and "E", southern and western ones negative). Texts are 8-bit
+// are written as degrees times 100 plus minutes ("%.4f") with their
+// hemisphere letter, as units and other programs read them; the readers also
+// take the older form of negative values with "N" and "E". Texts are 8-bit
 // (Latin-1); line breaks in names and comments are written as blanks so they
 // cannot start sentences of their own. Track times are UTC, as the units keep
 // them.
@@ -42,7 +43,7 @@ public:
     // At least five characters, "$" first, "*" third from the end and the
     // two hexadecimal digits equal to the XOR of the characters between.
     static bool verifyChecksum(const QString& line);
-    // 48.1173 -> "4807.0380".
+    // 48.1173 -> "4807.0380", -0.5 -> "-70.0000" (the older negative form).
     static QString coordinateText(double degrees);
 
 private:

@@ -78,7 +78,8 @@ TEST_F(MagellanFileTest, CoordinatesHemispheresAndUnits) {
     std::vector<GPSWaypoint> list{GPSWaypoint(QStringLiteral("SW"), -70.25, -33.5),
                                   GPSWaypoint(QStringLiteral("A,B"), 1, 2)};
     ASSERT_TRUE(file()->writeWaypoints(path("sw.upt"), &list));
-    EXPECT_TRUE(read("sw.upt").contains(QStringLiteral("$PMGNWPL,-3370.0000,N,-7055.0000,E,0,M,SW,,a*")));
+    // Southern and western positions as magnitude and hemisphere letter.
+    EXPECT_TRUE(read("sw.upt").contains(QStringLiteral("$PMGNWPL,3330.0000,S,7015.0000,W,0,M,SW,,a*")));
     // Hand-written: hemispheres S and W, altitude in feet, lines without a
     // checksum, empty names and a sentence of a type not declared.
     write("hand.upt",
@@ -86,11 +87,18 @@ TEST_F(MagellanFileTest, CoordinatesHemispheresAndUnits) {
           "$PMGNWPL,3330.0000,S,07015.0000,W,1000,F,Nur Text,,a\n"
           "$pmgnwpl,100.0,N,100.0,E,0,M,,,a\n"
           "$PMGNTRK,100.0,N,100.0,E,0,M,X,,a\n"
+          "$PMGNWPL,-3370.0000,N,-7055.0000,E,0,M,Alt,,a\n"
           "$PMGNCMD,END*3D\n");
     std::vector<GPSWaypoint> back;
     ASSERT_TRUE(file()->readWaypoints(path("hand.upt"), &back));
     ASSERT_TRUE(file()->readWaypoints(path("sw.upt"), &back));
-    ASSERT_EQ(back.size(), 4u);
+    ASSERT_EQ(back.size(), 5u);
+    // The older negative form with "N" and "E" reads back the same.
+    const GPSWaypoint older = back[2];
+    back.erase(back.begin() + 2);
+    EXPECT_EQ(older.name(), QStringLiteral("Alt"));
+    EXPECT_NEAR(older.latitude, -33.5, 2e-6);
+    EXPECT_NEAR(older.longitude, -70.25, 2e-6);
     EXPECT_NEAR(back[0].latitude, -33.5, 2e-6);
     EXPECT_NEAR(back[0].longitude, -70.25, 2e-6);
     EXPECT_NEAR(back[0].altitude, 304.8, 1e-3);
