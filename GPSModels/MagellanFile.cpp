@@ -14,7 +14,8 @@
 
 namespace {
 
-const QString kTrackFormat = QStringLiteral("$PMGNFMT,%TRK,LAT,HEMI,LON,HEMI,ALT,UNIT,TIME,VALID,NAME,%META,ASCII");
+const QString kTrackFormat =
+    QStringLiteral("$PMGNFMT,%TRK,LAT,HEMI,LON,HEMI,ALT,UNIT,TIME,VALID,NAME,%META,ASCII");
 const QString kRouteFormat = QStringLiteral(
     "$PMGNFMT,%RTE,NUM_MSG,ID,FLAG,NUM,NAME,WPT_NAME1,ICON1,WPT_NAME2,ICON2,CHKSUM,"
     "%WPL,LAT,HEMI,LON,HEMI,ALT,UNIT,NAME,MSG,ICON,CHKSUM,%META,ASCII");
@@ -46,10 +47,12 @@ int altitudeInt(const GPSPoint& p) {
 // "4807.0380,N" for a latitude, "1131.0020,E" for a longitude; southern and
 // western ones as their magnitude with "S" or "W".
 QString latitudeFields(double lat) {
-    return MagellanFile::coordinateText(std::fabs(lat)) + (lat < 0 ? QStringLiteral(",S") : QStringLiteral(",N"));
+    return MagellanFile::coordinateText(std::fabs(lat)) +
+           (lat < 0 ? QStringLiteral(",S") : QStringLiteral(",N"));
 }
 QString longitudeFields(double lon) {
-    return MagellanFile::coordinateText(std::fabs(lon)) + (lon < 0 ? QStringLiteral(",W") : QStringLiteral(",E"));
+    return MagellanFile::coordinateText(std::fabs(lon)) +
+           (lon < 0 ? QStringLiteral(",W") : QStringLiteral(",E"));
 }
 
 QString waypointSentence(const char* type, const GPSWaypoint& w, const char* tail) {
@@ -171,7 +174,8 @@ MagellanFile* MagellanFile::instance() {
 
 QString MagellanFile::appendChecksum(const QString& line) {
     const QByteArray bytes = line.toLatin1();
-    const unsigned char sum = bytes.startsWith('$') ? xorOf(bytes, 1, bytes.size()) : xorOf(bytes, 0, bytes.size());
+    const unsigned char sum =
+        bytes.startsWith('$') ? xorOf(bytes, 1, bytes.size()) : xorOf(bytes, 0, bytes.size());
     return line + QStringLiteral("*%1").arg(uint(sum), 2, 16, QLatin1Char('0')).toUpper();
 }
 
@@ -212,7 +216,8 @@ bool MagellanFile::writeTracks(const QString& fileName, const std::vector<GPSTra
     std::set<QString> used;
     for (size_t k = 0; k < tracks->size(); ++k) {
         const GPSTrack& track = (*tracks)[k];
-        const QString name = flat(track.name.isEmpty() ? QStringLiteral("Name_") + QString::number(k) : track.name);
+        const QString name =
+            flat(track.name.isEmpty() ? QStringLiteral("Name_") + QString::number(k) : track.name);
         QString target = fileName;
         if (tracks->size() > 1) {
             // The track's name as a file name that stays in the folder and
@@ -236,7 +241,8 @@ bool MagellanFile::writeTracks(const QString& fileName, const std::vector<GPSTra
             const double alt = std::isfinite(p.altitude) ? p.altitude : 0.0;
             lines << appendChecksum(QStringLiteral("$PMGNTRK,%1,%2,%3,M,%4,A,%5,%6")
                                         .arg(latitudeFields(p.latitude), longitudeFields(p.longitude),
-                                             QString::fromStdString(kex::num::fixed(alt, 0)), time, name, date));
+                                             QString::fromStdString(kex::num::fixed(alt, 0)), time, name,
+                                             date));
         }
         lines << appendChecksum(kEnd);
         if (!writeLines(target, lines)) return false;
@@ -338,8 +344,8 @@ bool MagellanFile::readRoutes(const QString& fileName, std::vector<GPSRoute>* ou
                 const QString text = format.fieldText(f);
                 if (field == u"NAME") {
                     if (current >= 0 && (*out)[size_t(current)].name == text) continue;
-                    const auto found = std::find_if(out->begin(), out->end(),
-                                                    [&](const GPSRoute& route) { return route.name == text; });
+                    const auto found = std::find_if(
+                        out->begin(), out->end(), [&](const GPSRoute& route) { return route.name == text; });
                     if (found != out->end()) {
                         current = found - out->begin();
                     } else {

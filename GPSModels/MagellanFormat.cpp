@@ -9,7 +9,8 @@ namespace {
 float floatOf(QStringView text) {
     float v = 0.0f;
     const QByteArray bytes = text.toLatin1();
-    if (!kex::num::parseFloat(std::string_view(bytes.constData(), size_t(bytes.size())), v) || !std::isfinite(v))
+    if (!kex::num::parseFloat(std::string_view(bytes.constData(), size_t(bytes.size())), v) ||
+        !std::isfinite(v))
         return 0.0f;
     return v;
 }
@@ -64,7 +65,9 @@ bool MagellanFormat::parseSentence(const QString& line) {
 
 QString MagellanFormat::sentenceType() const { return current_ >= 0 ? types_.at(current_) : QString(); }
 
-QString MagellanFormat::fieldName(int i) const { return readable(i) ? fields_.at(current_).at(i) : QString(); }
+QString MagellanFormat::fieldName(int i) const {
+    return readable(i) ? fields_.at(current_).at(i) : QString();
+}
 
 QString MagellanFormat::fieldText(int i) const {
     if (!readable(i) || i + 1 >= lineFields_.size()) return QString();

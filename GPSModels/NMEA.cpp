@@ -18,13 +18,15 @@ struct Fields {
         size_t start = 0;
         while (count < kMax) {
             const size_t comma = all.find(',', start);
-            parts[count++] = trim(all.substr(start, comma == std::string_view::npos ? all.npos : comma - start));
+            parts[count++] =
+                trim(all.substr(start, comma == std::string_view::npos ? all.npos : comma - start));
             if (comma == std::string_view::npos) break;
             start = comma + 1;
         }
     }
     static std::string_view trim(std::string_view t) {
-        while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\r' || t.front() == '\n'))
+        while (!t.empty() &&
+               (t.front() == ' ' || t.front() == '\t' || t.front() == '\r' || t.front() == '\n'))
             t.remove_prefix(1);
         while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r' || t.back() == '\n'))
             t.remove_suffix(1);

@@ -26,10 +26,10 @@ struct Row {
     Factory make;  // null result: the format is not available
 };
 
-const Row kImportRows[] = {{0, makeGpx},  {1, makeOvl},         {2, createKmlFormat}, {6, makeXol},
-                            {9, makeCrs},  {10, createKmlFormat}, {11, makeTcx},        {12, makeLog}};
-const Row kExportRows[] = {{0, makeGpx},         {1, makeOvl}, {2, createKmlFormat}, {6, makeXol},
-                            {7, makeCrs},         {9, createKmlFormat}, {10, makeTcx}};
+const Row kImportRows[] = {{0, makeGpx}, {1, makeOvl},          {2, createKmlFormat}, {6, makeXol},
+                           {9, makeCrs}, {10, createKmlFormat}, {11, makeTcx},        {12, makeLog}};
+const Row kExportRows[] = {{0, makeGpx}, {1, makeOvl},         {2, createKmlFormat}, {6, makeXol},
+                           {7, makeCrs}, {9, createKmlFormat}, {10, makeTcx}};
 
 // Runs one operation on a fresh format of the row; the facade's last error
 // changes only when a row was found (a missing KML format reports 50).

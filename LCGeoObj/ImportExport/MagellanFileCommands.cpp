@@ -50,13 +50,16 @@ const MagellanFileCommands::KindText& MagellanFileCommands::text(Kind kind) {
 }
 
 MagellanFileCommands::MagellanFileCommands()
-    : waypointFile(QCoreApplication::translate("NMEALogExport", "Wegpunkte.upt", "Standard-Dateiname für Export")),
+    : waypointFile(
+          QCoreApplication::translate("NMEALogExport", "Wegpunkte.upt", "Standard-Dateiname für Export")),
       waypointFolder(QDir::currentPath()),
-      trackFile(QCoreApplication::translate("NMEALogExport", "Kursaufzeichnung.log", "Standard-Dateiname für Export")),
+      trackFile(QCoreApplication::translate("NMEALogExport", "Kursaufzeichnung.log",
+                                            "Standard-Dateiname für Export")),
       trackFolder(QDir::currentPath()),
       routeFile(QCoreApplication::translate("NMEALogExport", "Route.rte", "Standard-Dateiname für Export")),
       routeFolder(QDir::currentPath()),
-      geocacheFile(QCoreApplication::translate("NMEALogExport", "GeoCaches.gs", "Standard-Dateiname für Export")),
+      geocacheFile(
+          QCoreApplication::translate("NMEALogExport", "GeoCaches.gs", "Standard-Dateiname für Export")),
       geocacheFolder(QDir::currentPath()) {}
 
 MagellanFileCommands* MagellanFileCommands::instance() {
@@ -66,20 +69,28 @@ MagellanFileCommands* MagellanFileCommands::instance() {
 
 QString& MagellanFileCommands::fileOf(Kind kind) {
     switch (kind) {
-        case kWaypoints: return waypointFile;
-        case kTracks: return trackFile;
-        case kRoutes: return routeFile;
-        case kGeocaches: break;
+        case kWaypoints:
+            return waypointFile;
+        case kTracks:
+            return trackFile;
+        case kRoutes:
+            return routeFile;
+        case kGeocaches:
+            break;
     }
     return geocacheFile;
 }
 
 QString& MagellanFileCommands::folderOf(Kind kind) {
     switch (kind) {
-        case kWaypoints: return waypointFolder;
-        case kTracks: return trackFolder;
-        case kRoutes: return routeFolder;
-        case kGeocaches: break;
+        case kWaypoints:
+            return waypointFolder;
+        case kTracks:
+            return trackFolder;
+        case kRoutes:
+            return routeFolder;
+        case kGeocaches:
+            break;
     }
     return geocacheFolder;
 }
@@ -109,7 +120,8 @@ bool MagellanFileCommands::runExport(Kind kind) {
     QString filter = QString::fromLatin1(t.filterPattern).arg(filterText(t.description));
     if (kind == kTracks)
         filter += QStringLiteral(";;") + QStringLiteral("%1 (*.*)").arg(filterText("Alle Dateien"));
-    QString name = Prompt::current().saveFileName(nullptr, tr(t.exportCaption), folderOf(kind) + u'/' + proposed, filter);
+    QString name = Prompt::current().saveFileName(nullptr, tr(t.exportCaption),
+                                                  folderOf(kind) + u'/' + proposed, filter);
     if (name.isEmpty()) return true;
     ensureSuffix(name, QString::fromLatin1(t.suffix));
     const QFileInfo info(name);
@@ -117,10 +129,18 @@ bool MagellanFileCommands::runExport(Kind kind) {
     fileOf(kind) = info.fileName();
     bool written = false;
     switch (kind) {
-        case kWaypoints: written = writeWaypointFile(name); break;
-        case kTracks: written = writeTrackFile(name); break;
-        case kRoutes: written = writeRouteFile(name); break;
-        case kGeocaches: written = writeGeocacheFile(name); break;
+        case kWaypoints:
+            written = writeWaypointFile(name);
+            break;
+        case kTracks:
+            written = writeTrackFile(name);
+            break;
+        case kRoutes:
+            written = writeRouteFile(name);
+            break;
+        case kGeocaches:
+            written = writeGeocacheFile(name);
+            break;
     }
     if (!written) {
         Prompt::warning(nullptr, tr("Fehler"), tr("Datei konnte nicht geschrieben werden."));
@@ -132,8 +152,8 @@ bool MagellanFileCommands::runExport(Kind kind) {
 bool MagellanFileCommands::runImport(Kind kind) {
     const KindText& t = text(kind);
     const QString filter = QString::fromLatin1(t.filterPattern).arg(filterText(t.description));
-    const QStringList names =
-        Prompt::current().openFileNames(nullptr, tr(t.importCaption), folderOf(kind) + u'/' + fileOf(kind), filter);
+    const QStringList names = Prompt::current().openFileNames(nullptr, tr(t.importCaption),
+                                                              folderOf(kind) + u'/' + fileOf(kind), filter);
     if (names.isEmpty()) return true;
     QString name;
     for (QString chosen : names) {
@@ -141,10 +161,18 @@ bool MagellanFileCommands::runImport(Kind kind) {
         name = chosen;
         bool read = false;
         switch (kind) {
-            case kWaypoints: read = readWaypointFile(chosen); break;
-            case kTracks: read = readTrackFile(chosen); break;
-            case kRoutes: read = readRouteFile(chosen); break;
-            case kGeocaches: read = readGeocacheFile(chosen); break;
+            case kWaypoints:
+                read = readWaypointFile(chosen);
+                break;
+            case kTracks:
+                read = readTrackFile(chosen);
+                break;
+            case kRoutes:
+                read = readRouteFile(chosen);
+                break;
+            case kGeocaches:
+                read = readGeocacheFile(chosen);
+                break;
         }
         if (read) continue;
         QString message;
@@ -153,8 +181,12 @@ bool MagellanFileCommands::runImport(Kind kind) {
             case kRoutes:
                 message = tr("Die folgende Datei konnte nicht importiert werden:") + u' ' + chosen;
                 break;
-            case kTracks: message = tr("Die Datei %1 konnte nicht importiert werden.").arg(chosen); break;
-            case kGeocaches: message = tr("Die folgende Datei konnte nicht importiert werden: %1").arg(chosen); break;
+            case kTracks:
+                message = tr("Die Datei %1 konnte nicht importiert werden.").arg(chosen);
+                break;
+            case kGeocaches:
+                message = tr("Die folgende Datei konnte nicht importiert werden: %1").arg(chosen);
+                break;
         }
         Prompt::warning(nullptr, tr("Fehler"), message);
     }

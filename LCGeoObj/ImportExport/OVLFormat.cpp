@@ -32,7 +32,9 @@ const ColourRow kColours[] = {
     {6, {1, 1, 1, 1}}, {7, {1, 1, 1, 0}}, {8, {1, 0, 1, 1}}, {9, {0, 1, 1, 1}},
 };
 
-QString coordinate(double v) { return QString::fromStdString(kex::num::fixed(std::isfinite(v) ? v : 0.0, 6)); }
+QString coordinate(double v) {
+    return QString::fromStdString(kex::num::fixed(std::isfinite(v) ? v : 0.0, 6));
+}
 
 // Texts stay on their line.
 QString oneLine(const QString& text) {
@@ -84,7 +86,8 @@ OVLFormat::OVLFormat() : maxBytes_(importexport::kOvlMaxBytes) {}
 int OVLFormat::colourCode(const RGBAColor& c) {
     if (c.a == 0.0f) return 7;
     for (const ColourRow& row : kColours)
-        if (row.code != 7 && c.r == row.colour.r && c.g == row.colour.g && c.b == row.colour.b) return row.code;
+        if (row.code != 7 && c.r == row.colour.r && c.g == row.colour.g && c.b == row.colour.b)
+            return row.code;
     return 1;
 }
 
@@ -206,7 +209,8 @@ bool OVLFormat::exportAll(const QString& file) {
     QStringList lines;
     int symbol = 1;
     auto xy = [&](const P2D& lonLat) {
-        lines << QStringLiteral("XKoord=") + coordinate(lonLat.x) << QStringLiteral("YKoord=") + coordinate(lonLat.y);
+        lines << QStringLiteral("XKoord=") + coordinate(lonLat.x)
+              << QStringLiteral("YKoord=") + coordinate(lonLat.y);
     };
     for (LCGeoObject* object : objects) {
         if (auto* poi = dynamic_cast<POI*>(object)) {
@@ -236,32 +240,35 @@ bool OVLFormat::exportAll(const QString& file) {
                     }
                 }
                 lines << QStringLiteral("[Symbol %1]").arg(symbol++) << QStringLiteral("Typ=1")
-                      << QStringLiteral("Group=1") << QStringLiteral("Width=100") << QStringLiteral("Height=100")
-                      << QStringLiteral("Dir=100") << QStringLiteral("Zoom=1") << QStringLiteral("Trans=2")
-                      << QStringLiteral("TransByte=1") << QStringLiteral("Path=") + folder + u'/' + bare;
+                      << QStringLiteral("Group=1") << QStringLiteral("Width=100")
+                      << QStringLiteral("Height=100") << QStringLiteral("Dir=100") << QStringLiteral("Zoom=1")
+                      << QStringLiteral("Trans=2") << QStringLiteral("TransByte=1")
+                      << QStringLiteral("Path=") + folder + u'/' + bare;
                 xy(poi->geoPosition());
             } else if (type == 1 || type == 3) {
                 const int col = poi->drawable2D() ? colourCode(poi->textColor(0, nullptr)) : 1;
                 lines << QStringLiteral("[Symbol %1]").arg(symbol++) << QStringLiteral("Typ=2")
-                      << QStringLiteral("Group=1") << QStringLiteral("Col=%1").arg(col) << QStringLiteral("Area=1")
-                      << QStringLiteral("Zoom=1") << QStringLiteral("Size=150") << QStringLiteral("Font=1")
-                      << QStringLiteral("Dir=100");
+                      << QStringLiteral("Group=1") << QStringLiteral("Col=%1").arg(col)
+                      << QStringLiteral("Area=1") << QStringLiteral("Zoom=1") << QStringLiteral("Size=150")
+                      << QStringLiteral("Font=1") << QStringLiteral("Dir=100");
                 xy(poi->geoPosition());
                 lines << QStringLiteral("Text=") + oneLine(poi->text(0, nullptr));
             } else if (type == 2) {
                 const int col = poi->drawable2D() ? colourCode(poi->frameColor(0, nullptr)) : 1;
                 lines << QStringLiteral("[Symbol %1]").arg(symbol++) << QStringLiteral("Typ=5")
-                      << QStringLiteral("Group=1") << QStringLiteral("Width=20") << QStringLiteral("Height=20")
-                      << QStringLiteral("Col=%1").arg(col) << QStringLiteral("Area=2") << QStringLiteral("Zoom=1")
-                      << QStringLiteral("Size=100") << QStringLiteral("Font=1") << QStringLiteral("Dir=100");
+                      << QStringLiteral("Group=1") << QStringLiteral("Width=20")
+                      << QStringLiteral("Height=20") << QStringLiteral("Col=%1").arg(col)
+                      << QStringLiteral("Area=2") << QStringLiteral("Zoom=1") << QStringLiteral("Size=100")
+                      << QStringLiteral("Font=1") << QStringLiteral("Dir=100");
                 xy(poi->geoPosition());
             }
         } else if (auto* path = dynamic_cast<Path*>(object)) {
             const bool area = path->pathDrawType() == Path::kArea;
             const int col = path->drawable2D() ? colourCode(path->pathColor(0)) : 1;
-            lines << QStringLiteral("[Symbol %1]").arg(symbol++) << (area ? QStringLiteral("Typ=4") : QStringLiteral("Typ=3"))
-                  << QStringLiteral("Group=1") << QStringLiteral("Col=%1%2").arg(col).arg(area ? "" : "+")
-                  << QStringLiteral("Zoom=1") << QStringLiteral("Size=102");
+            lines << QStringLiteral("[Symbol %1]").arg(symbol++)
+                  << (area ? QStringLiteral("Typ=4") : QStringLiteral("Typ=3")) << QStringLiteral("Group=1")
+                  << QStringLiteral("Col=%1%2").arg(col).arg(area ? "" : "+") << QStringLiteral("Zoom=1")
+                  << QStringLiteral("Size=102");
             lines << (area ? QStringLiteral("Area=2") : QStringLiteral("Art=1"));
             lines << QStringLiteral("Punkte=%1").arg(path->pointCount());
             for (int k = 0; k < path->pointCount(); ++k) {

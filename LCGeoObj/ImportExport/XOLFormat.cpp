@@ -65,8 +65,8 @@ bool XOLFormat::exportAll(const QString&) {
 }
 
 P2D XOLFormat::readPoint(const QDomElement& point) {
-    const P2D geo = CoordManager::instance()->convertSystemToGeo(attributeNumber(point, "x"),
-                                                                 attributeNumber(point, "y"), csCH1903, kZoneUnset);
+    const P2D geo = CoordManager::instance()->convertSystemToGeo(
+        attributeNumber(point, "x"), attributeNumber(point, "y"), csCH1903, kZoneUnset);
     if (!std::isfinite(geo.x) || !std::isfinite(geo.y)) return P2D(0.0, 0.0);
     return geo;
 }
@@ -136,7 +136,8 @@ bool XOLFormat::import(const QString& file) {
                     line->pointsChanged();
                     gom->addObject(line);
                 } else if (type == u"polygon") {
-                    gom->addObject(area(name, QStringLiteral("Flaeche"), comment, lineColour, pointsBelow(shape)));
+                    gom->addObject(
+                        area(name, QStringLiteral("Flaeche"), comment, lineColour, pointsBelow(shape)));
                 } else if (type == u"text") {
                     P2D position(0.0, 0.0);
                     QString text;
@@ -152,7 +153,8 @@ bool XOLFormat::import(const QString& file) {
                     auto* poi = new POI(3, 2);
                     poi->setTextColor(0, lineColour);
                     poi->setFrameColor(0, parseColour(shape.attribute(QStringLiteral("fillColor"))));
-                    poi->setBackAlpha(0, shape.attribute(QStringLiteral("transparentBG")).startsWith(u'1') ? 0.1 : 0.9);
+                    poi->setBackAlpha(
+                        0, shape.attribute(QStringLiteral("transparentBG")).startsWith(u'1') ? 0.1 : 0.9);
                     poi->setName(latin1(name.isEmpty() ? QStringLiteral("Annotation") : name));
                     poi->setText(2, latin1(text));
                     poi->setGeoPosition(position);

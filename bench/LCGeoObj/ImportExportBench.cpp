@@ -55,12 +55,12 @@ struct IoSetup {
         const QDateTime start(QDate(2026, 6, 1), QTime(8, 0), Qt::UTC);
         for (int i = 0; i < kCrsPoints; ++i) {
             if (i == kLogFixes) {
-            // The first points as an NMEA recording.
-            log = dir.filePath(QStringLiteral("track.log"));
-            QFile file(log);
-            if (file.open(QIODevice::WriteOnly)) file.write(demo::nmeaRecording(*line));
-        }
-        if (i == kGpxPoints) {
+                // The first points as an NMEA recording.
+                log = dir.filePath(QStringLiteral("track.log"));
+                QFile file(log);
+                if (file.open(QIODevice::WriteOnly)) file.write(demo::nmeaRecording(*line));
+            }
+            if (i == kGpxPoints) {
                 gom->addObject(line);
                 gom->setAllSelected(true);
                 gpx = dir.filePath(QStringLiteral("track.gpx"));

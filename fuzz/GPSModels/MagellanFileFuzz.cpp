@@ -39,8 +39,8 @@ GLIDORA_FUZZ_TARGET(data, size) {
     std::vector<GPSWaypoint> waypoints, caches;
     std::vector<GPSTrack> tracks;
     std::vector<GPSRoute> routes;
-    if (!file->readWaypoints(in, &waypoints) || !file->readTracks(in, &tracks) || !file->readRoutes(in, &routes) ||
-        !file->readGeocaches(in, &caches))
+    if (!file->readWaypoints(in, &waypoints) || !file->readTracks(in, &tracks) ||
+        !file->readRoutes(in, &routes) || !file->readGeocaches(in, &caches))
         __builtin_trap();
     file->writeWaypoints(out, &waypoints);
     // One track at a time: several would go to files named after them.

@@ -20,7 +20,8 @@ TEST_F(DemoOverlayFormatsTest, TheTourComesBack) {
     ASSERT_TRUE(demo::writeOverlayFormats(folder, demo::Options(), &error)) << error.toStdString();
     EXPECT_EQ(gom()->count(), 0);
 
-    ASSERT_TRUE(ProjectManager::instance()->readProject(folder + u'/' + QLatin1String(demo::kDemoProject), false));
+    ASSERT_TRUE(
+        ProjectManager::instance()->readProject(folder + u'/' + QLatin1String(demo::kDemoProject), false));
     auto* original = dynamic_cast<Path*>(gom()->findObjectByName(QStringLiteral("Rundtour Hochwald")));
     ASSERT_TRUE(original);
     std::vector<PathPoint> expected;

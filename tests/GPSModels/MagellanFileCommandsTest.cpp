@@ -52,7 +52,8 @@ TEST_F(MagellanFileCommandsTest, ProposedNamesSuffixesAndCancel) {
     EXPECT_TRUE(commands_.exportWaypoints());
     ASSERT_EQ(prompt_.boxes().size(), 1);
     EXPECT_EQ(prompt_.boxes()[0].kind, RecordingPrompt::SaveFileBox);
-    EXPECT_EQ(prompt_.boxes()[0].title, QStringLiteral("Punkte als NMEA-Wegpunkt-Datei exportieren unter ..."));
+    EXPECT_EQ(prompt_.boxes()[0].title,
+              QStringLiteral("Punkte als NMEA-Wegpunkt-Datei exportieren unter ..."));
     EXPECT_EQ(prompt_.boxes()[0].text, QDir::currentPath() + QStringLiteral("/Wegpunkte.upt"));
     EXPECT_EQ(commands_.waypointFile, QStringLiteral("Wegpunkte.upt"));
     EXPECT_EQ(commands_.waypointFolder, QDir::currentPath());
@@ -115,7 +116,8 @@ TEST_F(MagellanFileCommandsTest, WriterRefusalsAreReported) {
 
 TEST_F(MagellanFileCommandsTest, ImportsGoOnAfterAnUnreadableFile) {
     std::vector<GPSWaypoint> w1{GPSWaypoint(QStringLiteral("Eins"), 9, 48, 300)};
-    std::vector<GPSWaypoint> w3{GPSWaypoint(QStringLiteral("Drei"), 10, 49), GPSWaypoint(QStringLiteral("Vier"), 11, 50)};
+    std::vector<GPSWaypoint> w3{GPSWaypoint(QStringLiteral("Drei"), 10, 49),
+                                GPSWaypoint(QStringLiteral("Vier"), 11, 50)};
     w3[1].setComment(QStringLiteral("Notiz"));
     ASSERT_TRUE(MagellanFile::instance()->writeWaypoints(path("one.upt"), &w1));
     QDir().mkpath(path("third"));
@@ -125,8 +127,7 @@ TEST_F(MagellanFileCommandsTest, ImportsGoOnAfterAnUnreadableFile) {
     ASSERT_EQ(prompt_.boxes().size(), 2);
     EXPECT_EQ(prompt_.boxes()[1].text,
               QStringLiteral("Die folgende Datei konnte nicht importiert werden: ") + path("two.upt"));
-    EXPECT_EQ(iotest::describeObjects(),
-              QStringList({"P Eins | Eins", "P Drei | Drei", "P Vier | Notiz"}));
+    EXPECT_EQ(iotest::describeObjects(), QStringList({"P Eins | Eins", "P Drei | Drei", "P Vier | Notiz"}));
     EXPECT_TRUE(static_cast<POI*>(gom()->objects()[0])->isHeightSet());
     EXPECT_EQ(commands_.waypointFile, QStringLiteral("three.upt"));
     EXPECT_EQ(commands_.waypointFolder, QFileInfo(path("third/x")).absolutePath());
@@ -137,9 +138,12 @@ TEST_F(MagellanFileCommandsTest, ImportsGoOnAfterAnUnreadableFile) {
         const char* name;
         QString text;
     } rows[] = {
-        {&MagellanFileCommands::importTracks, "x.log", QStringLiteral("Die Datei %1 konnte nicht importiert werden.")},
-        {&MagellanFileCommands::importRoutes, "x.rte", QStringLiteral("Die folgende Datei konnte nicht importiert werden: %1")},
-        {&MagellanFileCommands::importGeocaches, "x.gs", QStringLiteral("Die folgende Datei konnte nicht importiert werden: %1")},
+        {&MagellanFileCommands::importTracks, "x.log",
+         QStringLiteral("Die Datei %1 konnte nicht importiert werden.")},
+        {&MagellanFileCommands::importRoutes, "x.rte",
+         QStringLiteral("Die folgende Datei konnte nicht importiert werden: %1")},
+        {&MagellanFileCommands::importGeocaches, "x.gs",
+         QStringLiteral("Die folgende Datei konnte nicht importiert werden: %1")},
     };
     for (const auto& row : rows) {
         prompt_.clear();

@@ -29,7 +29,9 @@ protected:
         test::writeFile(dir_.file(name), bytes.toStdString());
         return path(name);
     }
-    QString read(const char* name) const { return QString::fromLatin1(test::readFile(dir_.file(name)).c_str()); }
+    QString read(const char* name) const {
+        return QString::fromLatin1(test::readFile(dir_.file(name)).c_str());
+    }
     MagellanFile* file() const { return MagellanFile::instance(); }
     test::TempDir dir_;
 };
@@ -51,8 +53,9 @@ TEST_F(MagellanFileTest, WaypointLineAsPublished) {
     EXPECT_FALSE(back[0].hasComment);
     EXPECT_EQ(back[0].name(), QStringLiteral("Gipfel"));
 
-    for (const std::vector<GPSWaypoint>* none : {static_cast<const std::vector<GPSWaypoint>*>(nullptr),
-                                                 static_cast<const std::vector<GPSWaypoint>*>(new std::vector<GPSWaypoint>())}) {
+    for (const std::vector<GPSWaypoint>* none :
+         {static_cast<const std::vector<GPSWaypoint>*>(nullptr),
+          static_cast<const std::vector<GPSWaypoint>*>(new std::vector<GPSWaypoint>())}) {
         EXPECT_FALSE(file()->writeWaypoints(path("none.upt"), none));
         EXPECT_FALSE(file()->writeGeocaches(path("none.gs"), none));
         delete none;
@@ -63,13 +66,16 @@ TEST_F(MagellanFileTest, WaypointLineAsPublished) {
 }
 
 TEST_F(MagellanFileTest, Checksums) {
-    EXPECT_EQ(MagellanFile::appendChecksum(QStringLiteral("$PMGNCMD,END")), QStringLiteral("$PMGNCMD,END*3D"));
+    EXPECT_EQ(MagellanFile::appendChecksum(QStringLiteral("$PMGNCMD,END")),
+              QStringLiteral("$PMGNCMD,END*3D"));
     const struct {
         const char* line;
         bool ok;
-    } rows[] = {{"$PMGNCMD,END*3D", true}, {"$PMGNCMD,END*3E", false}, {"PMGNCMD,END*3D", false},
-                {"$PMGNCMD,END*3", false}, {"$*00", false},           {"$A*41", true}};
-    for (const auto& row : rows) EXPECT_EQ(MagellanFile::verifyChecksum(QString::fromLatin1(row.line)), row.ok) << row.line;
+    } rows[] = {{"$PMGNCMD,END*3D", true}, {"$PMGNCMD,END*3E", false},
+                {"PMGNCMD,END*3D", false}, {"$PMGNCMD,END*3", false},
+                {"$*00", false},           {"$A*41", true}};
+    for (const auto& row : rows)
+        EXPECT_EQ(MagellanFile::verifyChecksum(QString::fromLatin1(row.line)), row.ok) << row.line;
 }
 
 TEST_F(MagellanFileTest, CoordinatesHemispheresAndUnits) {
@@ -122,10 +128,14 @@ TEST_F(MagellanFileTest, TracksKeepTimesOfDayButNotDates) {
     ASSERT_TRUE(file()->writeTracks(path("t.log"), &list));
     const QStringList lines = read("t.log").split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[0], QStringLiteral("$PMGNFMT,%TRK,LAT,HEMI,LON,HEMI,ALT,UNIT,TIME,VALID,NAME,%META,ASCII"));
+    EXPECT_EQ(lines[0],
+              QStringLiteral("$PMGNFMT,%TRK,LAT,HEMI,LON,HEMI,ALT,UNIT,TIME,VALID,NAME,%META,ASCII"));
     // UTC, cut to hundredths; the date as an eleventh field.
-    EXPECT_EQ(lines[1], withChecksum(QStringLiteral("$PMGNTRK,4807.0380,N,1131.0020,E,545,M,081530.25,A,Runde,010613")));
-    EXPECT_EQ(lines[2], withChecksum(QStringLiteral("$PMGNTRK,4812.0000,N,1136.0000,E,0,M,000000.00,A,Runde,010100")));
+    EXPECT_EQ(
+        lines[1],
+        withChecksum(QStringLiteral("$PMGNTRK,4807.0380,N,1131.0020,E,545,M,081530.25,A,Runde,010613")));
+    EXPECT_EQ(lines[2],
+              withChecksum(QStringLiteral("$PMGNTRK,4812.0000,N,1136.0000,E,0,M,000000.00,A,Runde,010100")));
     EXPECT_EQ(lines[3], QStringLiteral("$PMGNCMD,END*3D"));
     EXPECT_EQ(lines[4], QString());
 
@@ -224,7 +234,8 @@ TEST_F(MagellanFileTest, Geocaches) {
     list.push_back(GPSWaypoint(QString(), 1, 2));
     ASSERT_TRUE(file()->writeGeocaches(path("g.gs"), &list));
     const QStringList lines = read("g.gs").split(QStringLiteral("\r\n"));
-    EXPECT_EQ(lines[0], withChecksum(QStringLiteral("$PMGNGEO,4807.0380,N,1131.0020,E,500,M,GC1,Dose,,,Unknown,,,,")));
+    EXPECT_EQ(lines[0],
+              withChecksum(QStringLiteral("$PMGNGEO,4807.0380,N,1131.0020,E,500,M,GC1,Dose,,,Unknown,,,,")));
     std::vector<GPSWaypoint> back;
     ASSERT_TRUE(file()->readGeocaches(path("g.gs"), &back));
     ASSERT_EQ(back.size(), 2u);

@@ -114,7 +114,8 @@ TEST(NMEATest, GllTimesDatesAndHemispheres) {
     const struct {
         const char* date;
         QDate expected;
-    } dates[] = {{"010150", QDate(2050, 1, 1)}, {"010151", QDate(1951, 1, 1)}, {"311299", QDate(1999, 12, 31)}};
+    } dates[] = {
+        {"010150", QDate(2050, 1, 1)}, {"010151", QDate(1951, 1, 1)}, {"311299", QDate(1999, 12, 31)}};
     for (const auto& row : dates) {
         NMEA r;
         const QString s = QStringLiteral("$GPRMC,081500,V,4807.038,N,01131.000,E,0,0,%1,,").arg(row.date);

@@ -194,7 +194,8 @@ TEST_F(GpsBabelPeerTest, GpsBabelReadsOurFiles) {
 
 TEST_F(GpsBabelPeerTest, OverlayFilesBothWays) {
     const QString csv = write("fixes.csv", csvOfFixes());
-    babel({"-i", "unicsv,utc=0", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "ggv_ovl", "-F", path("t.ovl")});
+    babel({"-i", "unicsv,utc=0", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "ggv_ovl", "-F",
+           path("t.ovl")});
     babel({"-i", "unicsv,utc=0", "-f", csv, "-o", "ggv_ovl", "-F", path("w.ovl")});
     OVLFormat ovl;
     ASSERT_TRUE(ovl.import(path("t.ovl"))) << ovl.errorCode;
@@ -220,7 +221,8 @@ TEST_F(GpsBabelPeerTest, OverlayFilesBothWays) {
     gom()->clear();
     selectedLine(false);
     ASSERT_TRUE(OVLFormat().exportAll(path("ours.ovl")));
-    const auto rows = readCsv(babel({"-t", "-i", "ggv_ovl", "-f", path("ours.ovl"), "-o", "unicsv", "-F", "-"}));
+    const auto rows =
+        readCsv(babel({"-t", "-i", "ggv_ovl", "-f", path("ours.ovl"), "-o", "unicsv", "-F", "-"}));
     ASSERT_EQ(rows.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(rows[i]["Latitude"].toDouble(), kFixes[i].lat, 1e-6) << i;
@@ -234,7 +236,8 @@ TEST_F(GpsBabelPeerTest, SwissOverlaysFromGpsBabel) {
     const struct {
         double lat, lon;
         const char* name;
-    } swiss[] = {{46.9510828, 7.4386324, "Bern"}, {47.3686138, 8.5375049, "Zuerich"}, {46.4994481, 8.0899749, "Sued"}};
+    } swiss[] = {
+        {46.9510828, 7.4386324, "Bern"}, {47.3686138, 8.5375049, "Zuerich"}, {46.4994481, 8.0899749, "Sued"}};
     QByteArray text = "No,Latitude,Longitude,Name\n";
     for (int i = 0; i < 3; ++i)
         text += QStringLiteral("%1,%2,%3,%4\n")
@@ -268,7 +271,8 @@ TEST_F(GpsBabelPeerTest, SwissOverlaysFromGpsBabel) {
 TEST_F(GpsBabelPeerTest, NmeaRecordingsFromGpsBabel) {
     installGpsFormatHooks();
     const QString csv = write("fixes.csv", csvOfFixes());
-    babel({"-i", "unicsv,utc=0", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "nmea", "-F", path("rec.log")});
+    babel({"-i", "unicsv,utc=0", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "nmea", "-F",
+           path("rec.log")});
     LOGFormat log;
     ASSERT_TRUE(log.import(path("rec.log")));
     ASSERT_EQ(gom()->count(), 1);
@@ -308,14 +312,15 @@ TEST_F(GpsBabelPeerTest, MagellanFilesBothWays) {
     // (whole metres).
     const auto w = readCsv(babel({"-i", "magellan", "-f", path("ours.upt"), "-o", "unicsv", "-F", "-"}));
     ASSERT_EQ(w.size(), 3);
-    const auto t = readCsv(babel({"-t", "-i", "magellan", "-f", path("ours.log"), "-o", "unicsv,utc=0", "-F", "-"}));
+    const auto t =
+        readCsv(babel({"-t", "-i", "magellan", "-f", path("ours.log"), "-o", "unicsv,utc=0", "-F", "-"}));
     ASSERT_EQ(t.size(), 3);
     // Our route sentences carry the route's name before the waypoint names,
     // which GPSBabel does not expect (it finds no route): its waypoint
     // reading, which it chooses by the suffix, takes the file's waypoints.
     ASSERT_TRUE(QFile::copy(path("ours.rte"), path("route-waypoints.upt")));
-    const auto r =
-        readCsv(babel({"-w", "-i", "magellan", "-f", path("route-waypoints.upt"), "-o", "unicsv", "-F", "-"}));
+    const auto r = readCsv(
+        babel({"-w", "-i", "magellan", "-f", path("route-waypoints.upt"), "-o", "unicsv", "-F", "-"}));
     ASSERT_EQ(r.size(), 3);
     for (int i = 0; i < 3; ++i) {
         for (const auto* rows : {&w, &t, &r}) {

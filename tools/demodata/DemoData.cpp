@@ -12,8 +12,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
     using Part = bool (*)(const QString&, const Options&, QString*);
     const Part parts[] = {writeProductFiles, writeTerrainFiles,       writeStartCameras, writeFlightCameras,
                           writeGeoObjects,   writeDefaultSignPicture, writeViewAidFiles, writeImportFiles,
-                          writeKmzTour,      writeSearchIcons,        writeView2DFiles,
-                          writeOverlayFormats};
+                          writeKmzTour,      writeSearchIcons,        writeView2DFiles,  writeOverlayFormats};
     for (Part part : parts)
         if (!part(folder, options, error)) return false;
     return true;

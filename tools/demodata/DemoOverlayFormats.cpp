@@ -66,7 +66,8 @@ bool writeOverlayFormats(const QString& folder, const Options&, QString* error) 
     GeoObjectManager* gom = GeoObjectManager::instance();
     pm->reset();
     bool ok = pm->readProject(folder + QLatin1Char('/') + QLatin1String(kDemoProject), false);
-    auto* tour = ok ? dynamic_cast<Path*>(gom->findObjectByName(QStringLiteral("Rundtour Hochwald"))) : nullptr;
+    auto* tour =
+        ok ? dynamic_cast<Path*>(gom->findObjectByName(QStringLiteral("Rundtour Hochwald"))) : nullptr;
     if (!tour) {
         pm->reset();
         return failWith(error, QStringLiteral("the demo project lacks its tour"));

@@ -14,7 +14,8 @@ namespace {
 
 class OVLFormatTest : public iotest::FormatTest {
 protected:
-    POI* textPoint(const QString& name, double lon, double lat, const QString& text, const RGBAColor& colour) {
+    POI* textPoint(const QString& name, double lon, double lat, const QString& text,
+                   const RGBAColor& colour) {
         auto* p = new POI(1, 1);
         p->setName(name);
         p->setGeoPosition(P2D(lon, lat));
@@ -73,7 +74,8 @@ TEST_F(OVLFormatTest, WritesNumberedBlocksAndTheTrailer) {
         "XKoord0=1.000000\r\nYKoord0=2.000000\r\n"
         "[Overlay]\r\nSymbols=3\r\n[MapLage]\r\n" +
         mapName + "\r\nDimmFc=100\r\nZoomFc=96\r\nCenterLat=0\r\nCenterLong=0\r\nRefOn=0";
-    EXPECT_EQ(QString::fromLatin1(test::readFile(dir_.file("out.ovl")).c_str()), QString::fromLatin1(expected));
+    EXPECT_EQ(QString::fromLatin1(test::readFile(dir_.file("out.ovl")).c_str()),
+              QString::fromLatin1(expected));
 
     gom()->setAllSelected(false);
     EXPECT_FALSE(ovl.exportAll(path("none.ovl")));
@@ -88,8 +90,9 @@ TEST_F(OVLFormatTest, ColourNumbers) {
         RGBAColor colour;
         int code;
     } rows[] = {
-        {{1, 0, 0, 1}, 1}, {{0, 1, 0, 1}, 2}, {{0, 0, 1, 0.5f}, 3}, {{1, 1, 0, 1}, 4}, {{0, 0, 0, 1}, 5},
-        {{1, 1, 1, 1}, 6}, {{0, 0, 1, 0}, 7},  {{1, 0, 1, 1}, 8},    {{0, 1, 1, 1}, 9}, {{0.5f, 0.5f, 0.5f, 1}, 1},
+        {{1, 0, 0, 1}, 1}, {{0, 1, 0, 1}, 2},          {{0, 0, 1, 0.5f}, 3}, {{1, 1, 0, 1}, 4},
+        {{0, 0, 0, 1}, 5}, {{1, 1, 1, 1}, 6},          {{0, 0, 1, 0}, 7},    {{1, 0, 1, 1}, 8},
+        {{0, 1, 1, 1}, 9}, {{0.5f, 0.5f, 0.5f, 1}, 1},
     };
     for (const auto& row : rows) EXPECT_EQ(OVLFormat::colourCode(row.colour), row.code) << row.code;
     const RGBAColor seven = OVLFormat::codeColour(7);

@@ -36,33 +36,67 @@ TEST_F(XOLFormatTest, ReadsEveryShape) {
     const QByteArray b = pointXml(kBern), z = pointXml(kZurich), s = pointXml(kSouth);
     const QByteArray file =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OVERLAYS><overlay><shapes>"
-        "<shape type=\"waypoint\" icon=\"P\" comment=\"Parken\"><points>" + b + z + s + "</points></shape>"
-        "<shape type=\"waypoint\"><points>" + b + "</points></shape>"
+        "<shape type=\"waypoint\" icon=\"P\" comment=\"Parken\"><points>" +
+        b + z + s +
+        "</points></shape>"
+        "<shape type=\"waypoint\"><points>" +
+        b +
+        "</points></shape>"
         "<shape type=\"polyline\" name=\"Weg\" lineColor=\"#00FF00\"><waypoints>"
-        "<shape type=\"Waypoint\"><points>" + b + "</points></shape>"
-        "<shape type=\"other\"><points>" + s + "</points></shape>"
-        "<shape type=\"waypoint\"><points>" + z + "</points></shape></waypoints></shape>"
-        "<shape type=\"polyline\"><points>" + b + z + "</points></shape>"
-        "<shape type=\"Polygon\" linecolor=\"FF0000\"><points>" + b + z + s + "</points></shape>"
-        "<shape type=\"text\" name=\"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\" lineColor=\"0000FF\" fillColor=\"#FFFF00\" "
-        "transparentBG=\"1\"><points>" + s + b + "</points><text>Hallo</text></shape>"
-        "<shape type=\"text\"><points>" + b + "</points><text></text></shape>"
+        "<shape type=\"Waypoint\"><points>" +
+        b +
+        "</points></shape>"
+        "<shape type=\"other\"><points>" +
+        s +
+        "</points></shape>"
+        "<shape type=\"waypoint\"><points>" +
+        z +
+        "</points></shape></waypoints></shape>"
+        "<shape type=\"polyline\"><points>" +
+        b + z +
+        "</points></shape>"
+        "<shape type=\"Polygon\" linecolor=\"FF0000\"><points>" +
+        b + z + s +
+        "</points></shape>"
+        "<shape type=\"text\" name=\"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\" lineColor=\"0000FF\" "
+        "fillColor=\"#FFFF00\" "
+        "transparentBG=\"1\"><points>" +
+        s + b +
+        "</points><text>Hallo</text></shape>"
+        "<shape type=\"text\"><points>" +
+        b +
+        "</points><text></text></shape>"
         "<shape type=\"text\"><text>ohne Ort</text></shape>"
-        "<shape type=\"rect\" name=\"R\"><points>" + b + z + "</points></shape>"
-        "<shape type=\"rect\"><points>" + b + z + s + "</points></shape>"
-        "<shape type=\"ellipse\"><points>" + b + z + "</points></shape>"
-        "<shape type=\"ellipse\"><points>" + b + "</points></shape>"
-        "<shape type=\"triangle\"><points>" + b + z + s + "</points></shape>"
-        "<shape type=\"triangle\"><points>" + b + z + s + b + "</points></shape>"
-        "<shape type=\"circle\"><points>" + b + "</points></shape>"
+        "<shape type=\"rect\" name=\"R\"><points>" +
+        b + z +
+        "</points></shape>"
+        "<shape type=\"rect\"><points>" +
+        b + z + s +
+        "</points></shape>"
+        "<shape type=\"ellipse\"><points>" +
+        b + z +
+        "</points></shape>"
+        "<shape type=\"ellipse\"><points>" +
+        b +
+        "</points></shape>"
+        "<shape type=\"triangle\"><points>" +
+        b + z + s +
+        "</points></shape>"
+        "<shape type=\"triangle\"><points>" +
+        b + z + s + b +
+        "</points></shape>"
+        "<shape type=\"circle\"><points>" +
+        b +
+        "</points></shape>"
         "</shapes></overlay><overlay><shapes><shape type=\"polygon\" name=\"Zweite\"/></shapes></overlay>"
         "<ignored><shapes><shape type=\"polygon\"/></shapes></ignored></OVERLAYS>";
     XOLFormat xol;
     ASSERT_TRUE(xol.import(write("all.xol", file)));
     EXPECT_EQ(xol.errorCode, 0);
     const QStringList expected = {
-        "P P | P", "P P (1) | P", "P P (2) | P", "P Markierung | Markierung", "L Weg 2", "L Linie 0", "L Flaeche 3",
-        "P Grüße ? | Hallo", "L R 4", "L Ellipse 20", "L Dreieck 3", "L Zweite 0",
+        "P P | P", "P P (1) | P",  "P P (2) | P", "P Markierung | Markierung",
+        "L Weg 2", "L Linie 0",    "L Flaeche 3", "P Grüße ? | Hallo",
+        "L R 4",   "L Ellipse 20", "L Dreieck 3", "L Zweite 0",
     };
     EXPECT_EQ(iotest::describeObjects(), expected);
     const QList<LCGeoObject*> all = gom()->objects();
@@ -109,7 +143,8 @@ TEST_F(XOLFormatTest, ReadsEveryShape) {
 
     // The ellipse: centre, half-axes and the first point at angle 0.
     auto* ellipse = static_cast<Path*>(all[9]);
-    const double cx = (p0.x + p2.x) / 2, cy = (p0.y + p2.y) / 2, a = (p2.x - p0.x) / 2, bb = (p2.y - p0.y) / 2;
+    const double cx = (p0.x + p2.x) / 2, cy = (p0.y + p2.y) / 2, a = (p2.x - p0.x) / 2,
+                 bb = (p2.y - p0.y) / 2;
     EXPECT_NEAR(ellipse->point(0)->longitude(), cx + a, 1e-12);
     EXPECT_NEAR(ellipse->point(0)->latitude(), cy, 1e-12);
     EXPECT_NEAR(ellipse->point(5)->longitude(), cx, 1e-6);  // a quarter turn
@@ -123,8 +158,12 @@ TEST_F(XOLFormatTest, Colours) {
         const char* text;
         float r, g, b;
     } rows[] = {
-        {"#FF8000", 1.0f, 128 / 255.0f, 0.0f}, {"FF8000", 1.0f, 128 / 255.0f, 0.0f}, {"#F80", 0, 0, 0},
-        {"", 0, 0, 0}, {"zz00ff", 0.0f, 0.0f, 1.0f}, {"#0a0B0cFF", 10 / 255.0f, 11 / 255.0f, 12 / 255.0f},
+        {"#FF8000", 1.0f, 128 / 255.0f, 0.0f},
+        {"FF8000", 1.0f, 128 / 255.0f, 0.0f},
+        {"#F80", 0, 0, 0},
+        {"", 0, 0, 0},
+        {"zz00ff", 0.0f, 0.0f, 1.0f},
+        {"#0a0B0cFF", 10 / 255.0f, 11 / 255.0f, 12 / 255.0f},
     };
     for (const auto& row : rows) {
         const RGBAColor c = XOLFormat::parseColour(QString::fromLatin1(row.text));
