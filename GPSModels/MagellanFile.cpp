@@ -9,6 +9,7 @@
 #include <set>
 
 #include "GPSModels/MagellanFormat.h"
+#include "LCGeoObj/ImportExport/ExportSupport.h"
 #include "UtilsLib/FileNameSanitiser.h"
 #include "geometry/core/NumberText.h"
 
@@ -32,12 +33,7 @@ unsigned char xorOf(const QByteArray& bytes, qsizetype from, qsizetype to) {
 }
 
 // Names and comments as written: no line breaks.
-QString flat(const QString& text) {
-    QString t = text;
-    t.replace(u'\r', u' ');
-    t.replace(u'\n', u' ');
-    return t;
-}
+QString flat(const QString& text) { return importexport::oneLine(text); }
 
 int altitudeInt(const GPSPoint& p) {
     if (!p.hasAltitude || !std::isfinite(p.altitude)) return 0;

@@ -48,6 +48,10 @@ bool commit(QSaveFile& file, int& errorCode);
 // at that bound instead of overflowing.
 qint64 clampedMilliseconds(double ms);
 
+// The text with blanks for CR and LF, for line-based files whose texts must
+// not start lines of their own.
+QString oneLine(const QString& text);
+
 // The objects selected in GeoObjectManager, containers searched.
 QList<LCGeoObject*> selection();
 

@@ -83,13 +83,8 @@ void LOGFormat::readRecording(const QByteArray& bytes, NmeaSentenceParser& parse
 }
 
 bool LOGFormat::import(const QString& file) {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly) || in.size() > maxBytes_) {
-        errorCode = kCannotOpen;
-        return false;
-    }
-    const QByteArray bytes = in.read(maxBytes_ + 1);
-    if (bytes.size() > maxBytes_) {
+    QByteArray bytes;
+    if (!readCappedBytes(file, maxBytes_, bytes).ok()) {
         errorCode = kCannotOpen;
         return false;
     }

@@ -204,23 +204,46 @@ std::vector<GPSWaypoint> MagellanFileCommands::selectedWaypoints() const {
     return list;
 }
 
-bool MagellanFileCommands::writeWaypointFile(const QString& fileName) {
-    const std::vector<GPSWaypoint> list = selectedWaypoints();
+namespace {
+
+// The object made from a record on import.
+LCGeoObject* objectOf(const GPSWaypoint& w) { return new POI(w); }
+LCGeoObject* objectOf(const GPSTrack& t) { return new Path(t); }
+LCGeoObject* objectOf(const GPSRoute& r) { return new Path(r); }
+
+// Hands the list to one writer of the Magellan files; false without them.
+template <typename Record>
+bool writeWith(bool (MagellanFileAccess::*write)(const QString&, const std::vector<Record>*),
+               const QString& fileName, const std::vector<Record>& list) {
     MagellanFileAccess* f = files();
-    return f && f->writeWaypoints(fileName, &list);
+    return f && (f->*write)(fileName, &list);
+}
+
+// Reads the file with one reader and adds an object per record.
+template <typename Record>
+bool readWith(bool (MagellanFileAccess::*read)(const QString&, std::vector<Record>*),
+              const QString& fileName) {
+    std::vector<Record> list;
+    MagellanFileAccess* f = files();
+    if (!f || !(f->*read)(fileName, &list)) return false;
+    for (const Record& r : list) GeoObjectManager::instance()->addObject(objectOf(r));
+    return true;
+}
+
+}  // namespace
+
+bool MagellanFileCommands::writeWaypointFile(const QString& fileName) {
+    return writeWith(&MagellanFileAccess::writeWaypoints, fileName, selectedWaypoints());
 }
 
 bool MagellanFileCommands::writeGeocacheFile(const QString& fileName) {
-    const std::vector<GPSWaypoint> list = selectedWaypoints();
-    MagellanFileAccess* f = files();
-    return f && f->writeGeocaches(fileName, &list);
+    return writeWith(&MagellanFileAccess::writeGeocaches, fileName, selectedWaypoints());
 }
 
 bool MagellanFileCommands::writeTrackFile(const QString& fileName) {
     std::vector<GPSTrack> list;
     for (LCGeoObject* object : GeoObjectManager::instance()->selectedObjects()) {
-        if (object->geoObjectType() != 1) continue;
-        auto* path = dynamic_cast<Path*>(object);
+        auto* path = object->geoObjectType() == 1 ? dynamic_cast<Path*>(object) : nullptr;
         if (!path) continue;
         // A limit of 0 or less splits nothing.
         if (maxTrackPoints > 0 && path->pointCount() > maxTrackPoints) {
@@ -229,17 +252,17 @@ bool MagellanFileCommands::writeTrackFile(const QString& fileName) {
             list.push_back(path->toGPSTrack());
         }
     }
-    MagellanFileAccess* f = files();
-    return f && f->writeTracks(fileName, &list);
+    return writeWith(&MagellanFileAccess::writeTracks, fileName, list);
 }
 
 bool MagellanFileCommands::writeRouteFile(const QString& fileName) {
     std::vector<GPSRoute> list;
     char letter = 'a';
     for (LCGeoObject* object : GeoObjectManager::instance()->selectedObjects()) {
-        if (object->geoObjectType() != 1) continue;
-        auto* path = dynamic_cast<Path*>(object);
+        auto* path = object->geoObjectType() == 1 ? dynamic_cast<Path*>(object) : nullptr;
         if (!path) continue;
+        // A split line keeps the letter for the next one; a limit of 0 or
+        // less splits nothing.
         if (maxRoutePoints > 0 && path->pointCount() > maxRoutePoints) {
             for (GPSRoute& part : path->toGPSRoutes(letter, maxRoutePoints)) list.push_back(std::move(part));
         } else {
@@ -247,40 +270,23 @@ bool MagellanFileCommands::writeRouteFile(const QString& fileName) {
             ++letter;
         }
     }
-    MagellanFileAccess* f = files();
-    return f && f->writeRoutes(fileName, &list);
+    return writeWith(&MagellanFileAccess::writeRoutes, fileName, list);
 }
 
 bool MagellanFileCommands::readWaypointFile(const QString& fileName) {
-    std::vector<GPSWaypoint> list;
-    MagellanFileAccess* f = files();
-    if (!f || !f->readWaypoints(fileName, &list)) return false;
-    for (const GPSWaypoint& w : list) GeoObjectManager::instance()->addObject(new POI(w));
-    return true;
+    return readWith(&MagellanFileAccess::readWaypoints, fileName);
 }
 
 bool MagellanFileCommands::readGeocacheFile(const QString& fileName) {
-    std::vector<GPSWaypoint> list;
-    MagellanFileAccess* f = files();
-    if (!f || !f->readGeocaches(fileName, &list)) return false;
-    for (const GPSWaypoint& w : list) GeoObjectManager::instance()->addObject(new POI(w));
-    return true;
+    return readWith(&MagellanFileAccess::readGeocaches, fileName);
 }
 
 bool MagellanFileCommands::readTrackFile(const QString& fileName) {
-    std::vector<GPSTrack> list;
-    MagellanFileAccess* f = files();
-    if (!f || !f->readTracks(fileName, &list)) return false;
-    for (const GPSTrack& t : list) GeoObjectManager::instance()->addObject(new Path(t));
-    return true;
+    return readWith(&MagellanFileAccess::readTracks, fileName);
 }
 
 bool MagellanFileCommands::readRouteFile(const QString& fileName) {
-    std::vector<GPSRoute> list;
-    MagellanFileAccess* f = files();
-    if (!f || !f->readRoutes(fileName, &list)) return false;
-    for (const GPSRoute& r : list) GeoObjectManager::instance()->addObject(new Path(r));
-    return true;
+    return readWith(&MagellanFileAccess::readRoutes, fileName);
 }
 
 bool MagellanFileCommands::saveSettings(XML_File element) {

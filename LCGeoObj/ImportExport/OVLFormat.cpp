@@ -36,14 +36,6 @@ QString coordinate(double v) {
     return QString::fromStdString(kex::num::fixed(std::isfinite(v) ? v : 0.0, 6));
 }
 
-// Texts stay on their line.
-QString oneLine(const QString& text) {
-    QString t = text;
-    t.replace(u'\r', u' ');
-    t.replace(u'\n', u' ');
-    return t;
-}
-
 // The leading integer of a value ("3+" is 3); 0 without one.
 int leadingInteger(const QString& value) {
     qsizetype i = 0;
@@ -98,13 +90,8 @@ RGBAColor OVLFormat::codeColour(int code) {
 }
 
 bool OVLFormat::import(const QString& file) {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly) || in.size() > maxBytes_) {
-        errorCode = kCannotRead;
-        return false;
-    }
-    const QByteArray bytes = in.read(maxBytes_ + 1);
-    if (bytes.size() > maxBytes_) {
+    QByteArray bytes;
+    if (!readCappedBytes(file, maxBytes_, bytes).ok()) {
         errorCode = kCannotRead;
         return false;
     }
@@ -252,7 +239,7 @@ bool OVLFormat::exportAll(const QString& file) {
                       << QStringLiteral("Area=1") << QStringLiteral("Zoom=1") << QStringLiteral("Size=150")
                       << QStringLiteral("Font=1") << QStringLiteral("Dir=100");
                 xy(poi->geoPosition());
-                lines << QStringLiteral("Text=") + oneLine(poi->text(0, nullptr));
+                lines << QStringLiteral("Text=") + importexport::oneLine(poi->text(0, nullptr));
             } else if (type == 2) {
                 const int col = poi->drawable2D() ? colourCode(poi->frameColor(0, nullptr)) : 1;
                 lines << QStringLiteral("[Symbol %1]").arg(symbol++) << QStringLiteral("Typ=5")
