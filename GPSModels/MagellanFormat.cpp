@@ -95,6 +95,7 @@ QTime MagellanFormat::fieldTime(int i) const {
     if (!readable(i)) return QTime();
     const QString t = fieldText(i);
     const float seconds = floatOf(QStringView(t).mid(4, 6));
+    if (!(seconds >= 0.0f && seconds < 60.0f)) return QTime();
     const int whole = int(std::floor(seconds));
     const int ms = int((seconds - float(whole)) * 1000.0f);
     return QTime(intOf(QStringView(t).mid(0, 2)), intOf(QStringView(t).mid(2, 2)), whole, ms);

@@ -127,22 +127,11 @@ bool MagellanFileCommands::runExport(Kind kind) {
     const QFileInfo info(name);
     folderOf(kind) = info.absolutePath();
     fileOf(kind) = info.fileName();
-    bool written = false;
-    switch (kind) {
-        case kWaypoints:
-            written = writeWaypointFile(name);
-            break;
-        case kTracks:
-            written = writeTrackFile(name);
-            break;
-        case kRoutes:
-            written = writeRouteFile(name);
-            break;
-        case kGeocaches:
-            written = writeGeocacheFile(name);
-            break;
-    }
-    if (!written) {
+    using Step = bool (MagellanFileCommands::*)(const QString&);
+    static const Step writers[] = {
+        &MagellanFileCommands::writeWaypointFile, &MagellanFileCommands::writeTrackFile,
+        &MagellanFileCommands::writeRouteFile, &MagellanFileCommands::writeGeocacheFile};
+    if (!(this->*writers[kind])(name)) {
         Prompt::warning(nullptr, tr("Fehler"), tr("Datei konnte nicht geschrieben werden."));
         return false;
     }
@@ -159,22 +148,11 @@ bool MagellanFileCommands::runImport(Kind kind) {
     for (QString chosen : names) {
         ensureSuffix(chosen, QString::fromLatin1(t.suffix));
         name = chosen;
-        bool read = false;
-        switch (kind) {
-            case kWaypoints:
-                read = readWaypointFile(chosen);
-                break;
-            case kTracks:
-                read = readTrackFile(chosen);
-                break;
-            case kRoutes:
-                read = readRouteFile(chosen);
-                break;
-            case kGeocaches:
-                read = readGeocacheFile(chosen);
-                break;
-        }
-        if (read) continue;
+        using Step = bool (MagellanFileCommands::*)(const QString&);
+        static const Step readers[] = {
+            &MagellanFileCommands::readWaypointFile, &MagellanFileCommands::readTrackFile,
+            &MagellanFileCommands::readRouteFile, &MagellanFileCommands::readGeocacheFile};
+        if ((this->*readers[kind])(chosen)) continue;
         QString message;
         switch (kind) {
             case kWaypoints:

@@ -266,6 +266,8 @@ TEST(MagellanFormatTest, FieldsByDeclaredName) {
     EXPECT_EQ(f.fieldTime(0), QTime(23, 59, 59, 990));
     EXPECT_EQ(f.fieldDate(1), QDate(1999, 12, 31));
     EXPECT_FALSE(f.fieldTime(2).isValid());
+    ASSERT_TRUE(f.parseSentence(QStringLiteral("$PMGNT,00001e+30,311299")));
+    EXPECT_FALSE(f.fieldTime(0).isValid()) << "seconds beyond a minute";
     EXPECT_TRUE(f.fieldDate(2).isNull());
 }
 
