@@ -113,6 +113,20 @@ bool MagellanFileCommands::importTracks() { return runImport(kTracks); }
 bool MagellanFileCommands::importRoutes() { return runImport(kRoutes); }
 bool MagellanFileCommands::importGeocaches() { return runImport(kGeocaches); }
 
+bool MagellanFileCommands::fileStep(Kind kind, bool write, const QString& name) {
+    switch (kind) {
+        case kWaypoints:
+            return write ? writeWaypointFile(name) : readWaypointFile(name);
+        case kTracks:
+            return write ? writeTrackFile(name) : readTrackFile(name);
+        case kRoutes:
+            return write ? writeRouteFile(name) : readRouteFile(name);
+        case kGeocaches:
+            break;
+    }
+    return write ? writeGeocacheFile(name) : readGeocacheFile(name);
+}
+
 bool MagellanFileCommands::runExport(Kind kind) {
     const KindText& t = text(kind);
     QString proposed = defaultExportName();
@@ -127,11 +141,7 @@ bool MagellanFileCommands::runExport(Kind kind) {
     const QFileInfo info(name);
     folderOf(kind) = info.absolutePath();
     fileOf(kind) = info.fileName();
-    using Step = bool (MagellanFileCommands::*)(const QString&);
-    static const Step writers[] = {
-        &MagellanFileCommands::writeWaypointFile, &MagellanFileCommands::writeTrackFile,
-        &MagellanFileCommands::writeRouteFile, &MagellanFileCommands::writeGeocacheFile};
-    if (!(this->*writers[kind])(name)) {
+    if (!fileStep(kind, true, name)) {
         Prompt::warning(nullptr, tr("Fehler"), tr("Datei konnte nicht geschrieben werden."));
         return false;
     }
@@ -148,11 +158,7 @@ bool MagellanFileCommands::runImport(Kind kind) {
     for (QString chosen : names) {
         ensureSuffix(chosen, QString::fromLatin1(t.suffix));
         name = chosen;
-        using Step = bool (MagellanFileCommands::*)(const QString&);
-        static const Step readers[] = {
-            &MagellanFileCommands::readWaypointFile, &MagellanFileCommands::readTrackFile,
-            &MagellanFileCommands::readRouteFile, &MagellanFileCommands::readGeocacheFile};
-        if ((this->*readers[kind])(chosen)) continue;
+        if (fileStep(kind, false, chosen)) continue;
         QString message;
         switch (kind) {
             case kWaypoints:

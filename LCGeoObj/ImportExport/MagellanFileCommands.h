@@ -64,6 +64,8 @@ private:
     QString defaultExportName() const;
     bool runExport(Kind kind);
     bool runImport(Kind kind);
+    // The kind's writer (write) or reader step on the file.
+    bool fileStep(Kind kind, bool write, const QString& name);
 
     bool writeWaypointFile(const QString& fileName);
     bool readWaypointFile(const QString& fileName);
