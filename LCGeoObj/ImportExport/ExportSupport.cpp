@@ -65,6 +65,13 @@ qint64 clampedMilliseconds(double ms) {
     return qint64(std::floor(std::clamp(ms, 0.0, kMax)));
 }
 
+QString oneLine(const QString& text) {
+    QString t = text;
+    t.replace(u'\r', u' ');
+    t.replace(u'\n', u' ');
+    return t;
+}
+
 QList<LCGeoObject*> selection() { return GeoObjectManager::instance()->selectedObjects(); }
 
 }  // namespace importexport

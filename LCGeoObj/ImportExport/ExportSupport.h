@@ -19,6 +19,9 @@ namespace importexport {
 inline constexpr qint64 kGpxMaxBytes = qint64(256) << 20;
 inline constexpr qint64 kCrsMaxBytes = qint64(128) << 20;
 inline constexpr qint64 kTcxMaxBytes = qint64(64) << 20;
+inline constexpr qint64 kOvlMaxBytes = qint64(64) << 20;
+inline constexpr qint64 kXolMaxBytes = qint64(64) << 20;
+inline constexpr qint64 kLogMaxBytes = qint64(256) << 20;  // refused with code 20
 // Pictures named by imported files.
 inline constexpr qint64 kPhotoMaxBytes = qint64(64) << 20;
 
@@ -44,6 +47,10 @@ bool commit(QSaveFile& file, int& errorCode);
 // beyond ten thousand years (a line whose points lie off the globe) are held
 // at that bound instead of overflowing.
 qint64 clampedMilliseconds(double ms);
+
+// The text with blanks for CR and LF, for line-based files whose texts must
+// not start lines of their own.
+QString oneLine(const QString& text);
 
 // The objects selected in GeoObjectManager, containers searched.
 QList<LCGeoObject*> selection();

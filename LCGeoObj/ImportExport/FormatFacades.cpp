@@ -4,10 +4,13 @@
 #include "LCGeoObj/ImportExport/BaseFormat.h"
 #include "LCGeoObj/ImportExport/CRSFormat.h"
 #include "LCGeoObj/ImportExport/GPXFormat.h"
+#include "LCGeoObj/ImportExport/LOGFormat.h"
+#include "LCGeoObj/ImportExport/OVLFormat.h"
 #include "LCGeoObj/ImportExport/PTHFormat.h"
 #include "LCGeoObj/ImportExport/PointListFormat.h"
 #include "LCGeoObj/ImportExport/SGNFormat.h"
 #include "LCGeoObj/ImportExport/TCXFormat.h"
+#include "LCGeoObj/ImportExport/XOLFormat.h"
 
 #include <memory>
 
@@ -28,17 +31,21 @@ BaseFormat* makeLurefAscii() {
     format->setMode(3);
     return format;
 }
+BaseFormat* makeOvl() { return new OVLFormat(); }
+BaseFormat* makeXol() { return new XOLFormat(); }
+BaseFormat* makeLog() { return new LOGFormat(); }
 
 struct Row {
     int number;
     Factory make;  // null result: the format is not available
 };
 
-const Row kImportRows[] = {{0, makeGpx},          {2, createKmlFormat}, {3, makePth}, {4, makeSgn},
-                           {5, makeAscii},        {7, makeAsc},         {8, makeCsv}, {9, makeCrs},
-                           {10, createKmlFormat}, {11, makeTcx}};
-const Row kExportRows[] = {{0, makeGpx},   {2, createKmlFormat}, {3, makePth},
-                           {4, makeAscii}, {5, makeLurefAscii},  {7, makeCrs},
+const Row kImportRows[] = {{0, makeGpx},  {1, makeOvl},          {2, createKmlFormat}, {3, makePth},
+                           {4, makeSgn},  {5, makeAscii},        {6, makeXol},         {7, makeAsc},
+                           {8, makeCsv},  {9, makeCrs},          {10, createKmlFormat}, {11, makeTcx},
+                           {12, makeLog}};
+const Row kExportRows[] = {{0, makeGpx},   {1, makeOvl},         {2, createKmlFormat}, {3, makePth},
+                           {4, makeAscii}, {5, makeLurefAscii},  {6, makeXol},         {7, makeCrs},
                            {8, makeSgn},   {9, createKmlFormat}, {10, makeTcx}};
 
 // Runs one operation on a fresh format of the row; the facade's last error

@@ -3,14 +3,12 @@
 // operation on a fresh format object, keep its error code as the last error
 // and delete it again.
 //
-// Import numbers: 0 GPX, 2 and 10 KML/KMZ, 3 PTH, 4 SGN, 5 ASCII, 7 ASC,
-// 8 CSV, 9 CRS, 11 TCX.
-// Export numbers: 0 GPX, 2 and 9 KML/KMZ, 3 PTH, 4 ASCII (geographic),
-// 5 ASCII (LUREF), 7 CRS, 8 SGN, 10 TCX (exportAll only).
-// The numbers of the overlay and log formats (import 1, 6, 12; export 1, 6)
-// are reserved for those formats and count as outside the tables until they
-// are built: a call with them returns false and leaves the last error as it
-// was, like a number outside the table.
+// Import numbers: 0 GPX, 1 OVL, 2 and 10 KML/KMZ, 3 PTH, 4 SGN, 5 ASCII,
+// 6 XOL, 7 ASC, 8 CSV, 9 CRS, 11 TCX, 12 LOG.
+// Export numbers: 0 GPX, 1 OVL, 2 and 9 KML/KMZ, 3 PTH, 4 ASCII (geographic),
+// 5 ASCII (LUREF), 6 XOL (no writer: false with 11), 7 CRS, 8 SGN, 10 TCX
+// (exportAll only). Any other number is outside the tables: a call with it
+// returns false and leaves the last error as it was.
 
 #include <QString>
 

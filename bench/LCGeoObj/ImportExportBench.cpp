@@ -1,8 +1,10 @@
 // The exchange formats beside GPSBabel on the same files: a GPX track of
 // 100,000 points imported (GPSBabel converting it GPX to GPX), and a course
 // file of about 50 MB (120,000 points) imported through the CRS scanner (GPSBabel reading it
-// with its TCX reader and writing GPX). The GPSBabel runs include starting
-// its process; they are skipped when gpsbabel is not installed.
+// with its TCX reader and writing GPX), and an NMEA recording of 100,000
+// sentences (50,000 fixes as RMC and GGA) read into a line (GPSBabel reading
+// it with its NMEA reader and writing GPX). The GPSBabel runs include
+// starting its process; they are skipped when gpsbabel is not installed.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -13,20 +15,24 @@
 
 #include <memory>
 
+#include "GPSModels/GpsFormatHooksInstall.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/ImportExport/CRSFormat.h"
 #include "LCGeoObj/ImportExport/GPXFormat.h"
+#include "LCGeoObj/ImportExport/LOGFormat.h"
 #include "LCGeoObj/Path.h"
 #include "coords/CoordManager.h"
+#include "tools/demodata/DemoData.h"
 
 namespace {
 
 constexpr int kGpxPoints = 100000;
 constexpr int kCrsPoints = 120000;  // about 50 MB of course file
+constexpr int kLogFixes = 50000;    // 100,000 sentences
 
 struct IoSetup {
     QTemporaryDir dir;
-    QString gpx, crs;
+    QString gpx, crs, log;
     std::unique_ptr<QCoreApplication> app;
     bool haveBabel = false;
 
@@ -40,6 +46,7 @@ struct IoSetup {
         cm->zone2D = 3;
         cm->origin2D = P2D(3500000.0, 5400000.0);
         haveBabel = !QStandardPaths::findExecutable(QStringLiteral("gpsbabel")).isEmpty();
+        installGpsFormatHooks();
 
         // One track of 100,000 points with height, time and pulse.
         GeoObjectManager* gom = GeoObjectManager::instance();
@@ -47,6 +54,12 @@ struct IoSetup {
         auto* line = new Path(Path::kLine);
         const QDateTime start(QDate(2026, 6, 1), QTime(8, 0), Qt::UTC);
         for (int i = 0; i < kCrsPoints; ++i) {
+            if (i == kLogFixes) {
+                // The first points as an NMEA recording.
+                log = dir.filePath(QStringLiteral("track.log"));
+                QFile file(log);
+                if (file.open(QIODevice::WriteOnly)) file.write(demo::nmeaRecording(*line));
+            }
             if (i == kGpxPoints) {
                 gom->addObject(line);
                 gom->setAllSelected(true);
@@ -119,5 +132,11 @@ BENCHMARK(BM_CrsImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CrsImport_gpsbabel(benchmark::State& state) { babelToGpx(state, "gtrnctr", ioSetup().crs); }
 BENCHMARK(BM_CrsImport_gpsbabel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LogImport(benchmark::State& state) { importFile<LOGFormat>(state, ioSetup().log); }
+BENCHMARK(BM_LogImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LogImport_gpsbabel(benchmark::State& state) { babelToGpx(state, "nmea", ioSetup().log); }
+BENCHMARK(BM_LogImport_gpsbabel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -5,11 +5,16 @@
 // when gpsbabel is not installed.
 #include <QFile>
 
+#include "GPSModels/GpsFormatHooksInstall.h"
+#include "GPSModels/MagellanFile.h"
 #include "LCGeoObj/ImportExport/CRSFormat.h"
 #include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/GPXFormat.h"
+#include "LCGeoObj/ImportExport/LOGFormat.h"
+#include "LCGeoObj/ImportExport/OVLFormat.h"
 #include "LCGeoObj/ImportExport/PointListFormat.h"
 #include "LCGeoObj/ImportExport/TCXFormat.h"
+#include "LCGeoObj/ImportExport/XOLFormat.h"
 #include "app/Prompt.h"
 #include "tests/LCGeoObj/ImportExport/ImportExportTestSupport.h"
 
@@ -241,6 +246,165 @@ TEST_F(GpsBabelPeerTest, PointListsBothWays) {
         EXPECT_NEAR(poi->geoPosition().y, rows[i]["Latitude"].toDouble(), 2e-6) << i;
         EXPECT_NEAR(poi->geoPosition().x, rows[i]["Longitude"].toDouble(), 1e-6) << i;
         EXPECT_EQ(u'"' + poi->text(0, nullptr) + u'"', rows[i]["Name"]) << i;
+
+// ---- Overlays, NMEA recordings and Magellan files -----------------------------------
+
+TEST_F(GpsBabelPeerTest, OverlayFilesBothWays) {
+    const QString csv = write("fixes.csv", csvOfFixes());
+    babel({"-i", "unicsv,utc=0", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "ggv_ovl", "-F",
+           path("t.ovl")});
+    babel({"-i", "unicsv,utc=0", "-f", csv, "-o", "ggv_ovl", "-F", path("w.ovl")});
+    OVLFormat ovl;
+    ASSERT_TRUE(ovl.import(path("t.ovl"))) << ovl.errorCode;
+    ASSERT_EQ(gom()->count(), 1);
+    const Path& line = *dynamic_cast<Path*>(gom()->object(0));
+    ASSERT_EQ(line.pointCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(line.point(i)->latitude(), kFixes[i].lat, 1e-7) << i;
+        EXPECT_NEAR(line.point(i)->longitude(), kFixes[i].lon, 1e-7) << i;
+    }
+    gom()->clear();
+    ASSERT_TRUE(ovl.import(path("w.ovl")));
+    ASSERT_EQ(gom()->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto* marker = dynamic_cast<POI*>(gom()->object(i));
+        ASSERT_TRUE(marker);
+        EXPECT_EQ(marker->drawType2D(), 2);
+        EXPECT_NEAR(marker->geoPosition().y, kFixes[i].lat, 1e-7) << i;
+        EXPECT_NEAR(marker->geoPosition().x, kFixes[i].lon, 1e-7) << i;
+    }
+
+    // GPSBabel reads our lines as tracks (positions at 6 decimals).
+    gom()->clear();
+    selectedLine(false);
+    ASSERT_TRUE(OVLFormat().exportAll(path("ours.ovl")));
+    const auto rows =
+        readCsv(babel({"-t", "-i", "ggv_ovl", "-f", path("ours.ovl"), "-o", "unicsv", "-F", "-"}));
+    ASSERT_EQ(rows.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(rows[i]["Latitude"].toDouble(), kFixes[i].lat, 1e-6) << i;
+        EXPECT_NEAR(rows[i]["Longitude"].toDouble(), kFixes[i].lon, 1e-6) << i;
+    }
+}
+
+TEST_F(GpsBabelPeerTest, SwissOverlaysFromGpsBabel) {
+    // Positions in the Swiss grid (GPSBabel writes whole metres): within
+    // 2e-5 degrees, about 2 m.
+    const struct {
+        double lat, lon;
+        const char* name;
+    } swiss[] = {
+        {46.9510828, 7.4386324, "Bern"}, {47.3686138, 8.5375049, "Zuerich"}, {46.4994481, 8.0899749, "Sued"}};
+    QByteArray text = "No,Latitude,Longitude,Name\n";
+    for (int i = 0; i < 3; ++i)
+        text += QStringLiteral("%1,%2,%3,%4\n")
+                    .arg(i + 1)
+                    .arg(swiss[i].lat, 0, 'f', 7)
+                    .arg(swiss[i].lon, 0, 'f', 7)
+                    .arg(QLatin1String(swiss[i].name))
+                    .toLatin1();
+    const QString csv = write("swiss.csv", text);
+    babel({"-i", "unicsv", "-f", csv, "-o", "xol", "-F", path("w.xol")});
+    babel({"-i", "unicsv", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "xol", "-F", path("t.xol")});
+    ASSERT_TRUE(XOLFormat().import(path("w.xol")));
+    ASSERT_TRUE(XOLFormat().import(path("t.xol")));
+    ASSERT_EQ(gom()->count(), 4);
+    for (int i = 0; i < 3; ++i) {
+        auto* poi = dynamic_cast<POI*>(gom()->object(i));
+        ASSERT_TRUE(poi);
+        EXPECT_EQ(poi->name(), QLatin1String(swiss[i].name));
+        EXPECT_NEAR(poi->geoPosition().y, swiss[i].lat, 2e-5) << i;
+        EXPECT_NEAR(poi->geoPosition().x, swiss[i].lon, 2e-5) << i;
+    }
+    auto* line = dynamic_cast<Path*>(gom()->object(3));
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->pointCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(line->point(i)->latitude(), swiss[i].lat, 2e-5) << i;
+        EXPECT_NEAR(line->point(i)->longitude(), swiss[i].lon, 2e-5) << i;
+    }
+}
+
+TEST_F(GpsBabelPeerTest, NmeaRecordingsFromGpsBabel) {
+    installGpsFormatHooks();
+    const QString csv = write("fixes.csv", csvOfFixes());
+    babel({"-i", "unicsv,utc=0", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "nmea", "-F",
+           path("rec.log")});
+    LOGFormat log;
+    ASSERT_TRUE(log.import(path("rec.log")));
+    ASSERT_EQ(gom()->count(), 1);
+    const Path& line = *dynamic_cast<Path*>(gom()->object(0));
+    ASSERT_EQ(line.pointCount(), 3);
+    // Minutes with three decimals: within 1e-5 degrees; heights and UTC
+    // times of each fix.
+    for (int i = 0; i < 3; ++i) {
+        const PathPoint& p = *line.point(i);
+        EXPECT_NEAR(p.latitude(), kFixes[i].lat, 1e-5) << i;
+        EXPECT_NEAR(p.longitude(), kFixes[i].lon, 1e-5) << i;
+        EXPECT_NEAR(p.height(), kFixes[i].ele, 0.05) << i;
+        EXPECT_EQ(p.getDateTime(), kFixes[i].time) << i;
+    }
+}
+
+TEST_F(GpsBabelPeerTest, MagellanFilesBothWays) {
+    MagellanFile* file = MagellanFile::instance();
+    // Ours read by GPSBabel: waypoints, tracks with UTC times, routes.
+    std::vector<GPSWaypoint> waypoints;
+    GPSTrack track(QStringLiteral("Tour"));
+    GPSRoute route(QStringLiteral("Weg"));
+    for (int i = 0; i < 3; ++i) {
+        const Fix& f = kFixes[i];
+        waypoints.emplace_back(QStringLiteral("P%1").arg(i + 1), f.lon, f.lat, f.ele);
+        route.addWaypoint(waypoints.back());
+        GPSTrackPoint p(f.lon, f.lat, f.ele);
+        p.setTime(f.time);
+        track.addPoint(p);
+    }
+    const std::vector<GPSTrack> tracks{track};
+    const std::vector<GPSRoute> routes{route};
+    ASSERT_TRUE(file->writeWaypoints(path("ours.upt"), &waypoints));
+    ASSERT_TRUE(file->writeTracks(path("ours.log"), &tracks));
+    ASSERT_TRUE(file->writeRoutes(path("ours.rte"), &routes));
+    // Four decimals of minutes: within 2e-6 degrees; altitudes as written
+    // (whole metres).
+    const auto w = readCsv(babel({"-i", "magellan", "-f", path("ours.upt"), "-o", "unicsv", "-F", "-"}));
+    ASSERT_EQ(w.size(), 3);
+    const auto t =
+        readCsv(babel({"-t", "-i", "magellan", "-f", path("ours.log"), "-o", "unicsv,utc=0", "-F", "-"}));
+    ASSERT_EQ(t.size(), 3);
+    // Our route sentences carry the route's name before the waypoint names,
+    // which GPSBabel does not expect (it finds no route): its waypoint
+    // reading, which it chooses by the suffix, takes the file's waypoints.
+    ASSERT_TRUE(QFile::copy(path("ours.rte"), path("route-waypoints.upt")));
+    const auto r = readCsv(
+        babel({"-w", "-i", "magellan", "-f", path("route-waypoints.upt"), "-o", "unicsv", "-F", "-"}));
+    ASSERT_EQ(r.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        for (const auto* rows : {&w, &t, &r}) {
+            EXPECT_NEAR((*rows)[i]["Latitude"].toDouble(), kFixes[i].lat, 2e-6) << i;
+            EXPECT_NEAR((*rows)[i]["Longitude"].toDouble(), kFixes[i].lon, 2e-6) << i;
+        }
+        EXPECT_EQ(w[i]["Name"], QStringLiteral("\"P%1\"").arg(i + 1));
+        EXPECT_EQ(r[i]["Name"], QStringLiteral("\"P%1\"").arg(i + 1));
+        EXPECT_NEAR(w[i]["Altitude"].toDouble(), std::trunc(kFixes[i].ele), 1e-9) << i;
+        EXPECT_EQ(t[i]["Time"], kFixes[i].time.toString(QStringLiteral("HH:mm:ss"))) << i;
+    }
+
+    // GPSBabel's track file read by us: positions, heights and times of day
+    // (its layout declares no date).
+    const QString csv = write("fixes.csv", csvOfFixes());
+    babel({"-t", "-i", "unicsv,utc=0", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "magellan", "-F",
+           path("babel.log")});
+    std::vector<GPSTrack> back;
+    ASSERT_TRUE(file->readTracks(path("babel.log"), &back));
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_EQ(back[0].points.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const GPSTrackPoint& p = back[0].points[size_t(i)];
+        EXPECT_NEAR(p.latitude, kFixes[i].lat, 1e-5) << i;
+        EXPECT_NEAR(p.longitude, kFixes[i].lon, 1e-5) << i;
+        EXPECT_NEAR(p.altitude, std::round(kFixes[i].ele), 1.0) << i;
+        EXPECT_EQ(p.time().time(), kFixes[i].time.time()) << i;
     }
 }
 

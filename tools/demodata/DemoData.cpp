@@ -26,6 +26,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeView2DFiles,
         writeTextFormatFiles,
         writeHac4File,
+        writeOverlayFormats,
     };
     for (Part part : parts)
         if (!part(folder, options, error)) return false;

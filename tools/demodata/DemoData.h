@@ -13,6 +13,7 @@
 // The names below are where the parts meet: part 1 names the files that the
 // later parts write.
 
+#include <QByteArray>
 #include <QString>
 
 #include "geometry/core/BBox2D.h"
@@ -22,6 +23,7 @@
 class Camera;
 class ConfigManager;
 class CoordManager;
+class Path;
 class Product;
 class XML_File;
 
@@ -170,6 +172,14 @@ bool writeHac4File(const QString& folder, const Options& options, QString* error
 // demo product's import base folder (DemoKml.cpp); reads the project of part 3.
 inline constexpr char kKmzTour[] = "Rundtour Hochwald.kmz";
 bool writeKmzTour(const QString& folder, const Options& options, QString* error);
+
+// The demo tour as "Demo Hochwald.ovl" (overlay text) and "Demo Hochwald.log"
+// (an NMEA recording) in the demo product's import base folder
+// (DemoOverlayFormats.cpp). Needs parts 1 and 3.
+bool writeOverlayFormats(const QString& folder, const Options& options, QString* error);
+// The line as a GPS receiver would have recorded it: an RMC and a GGA
+// sentence per point (UTC times, positions to 1e-4 minutes, heights to 0.1 m).
+QByteArray nmeaRecording(const Path& line);
 
 // The program's default sign picture "default.jpg" (DemoSignPictures.cpp).
 bool writeDefaultSignPicture(const QString& folder, const Options& options, QString* error);

@@ -16,7 +16,7 @@ TEST_F(FormatFacadesTest, NumbersOutsideTheTableKeepTheLastError) {
     EXPECT_EQ(in->lastError(), 23);
     const QString good = write("good.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>");
     // Outside the table, and the numbers of formats not built here.
-    for (int number : {13, -1, 1, 6, 12}) {
+    for (int number : {13, -1}) {
         EXPECT_FALSE(in->import(number, good)) << number;
         EXPECT_EQ(in->lastError(), 23) << number;
     }
@@ -69,6 +69,34 @@ TEST_F(FormatFacadesTest, ObjectExport) {
     EXPECT_TRUE(QFileInfo::exists(path("all.tcx")));
     EXPECT_FALSE(out->exportAll(11, path("x.tcx")));
     EXPECT_FALSE(out->exportAll(-1, path("x.tcx")));
+}
+
+}  // namespace
+
+namespace {
+
+class OverlayFacadeRowsTest : public iotest::FormatTest {};
+
+TEST_F(OverlayFacadeRowsTest, OverlayAndLogRows) {
+    ImportFacade* in = ImportFacade::instance();
+    EXPECT_TRUE(in->import(1, write("a.ovl", "Typ=5\r\nXKoord=7\r\nYKoord=47\r\n")));
+    EXPECT_TRUE(in->import(6, write("a.xol", "<overlays/>")));
+    EXPECT_EQ(gom()->count(), 1);
+    EXPECT_FALSE(in->import(12, path("missing.log")));
+    EXPECT_EQ(in->lastError(), 20);
+
+    gom()->setAllSelected(true);
+    ExportFacade* out = ExportFacade::instance();
+    EXPECT_TRUE(out->exportAll(1, path("b.ovl")));
+    EXPECT_EQ(out->lastError(), 0);
+    // No XOL writer: refused, no file.
+    EXPECT_FALSE(out->exportAll(6, path("b.xol")));
+    EXPECT_EQ(out->lastError(), 11);
+    EXPECT_FALSE(QFileInfo::exists(path("b.xol")));
+    // OVL has no object export: false, code 0, no file.
+    EXPECT_FALSE(out->exportObject(1, path("c.ovl"), gom()->objects().first()));
+    EXPECT_EQ(out->lastError(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path("c.ovl")));
 }
 
 }  // namespace

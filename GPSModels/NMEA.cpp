@@ -1,0 +1,207 @@
+#include "GPSModels/NMEA.h"
+
+#include <QMutexLocker>
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "geometry/core/NumberText.h"
+
+namespace {
+
+// The fields of a sentence: the texts between commas, blanks trimmed.
+// Field 0 is "$GPGGA"; the checksum stays on the last field.
+struct Fields {
+    explicit Fields(const QByteArray& s) {
+        std::string_view all(s.constData(), static_cast<size_t>(s.size()));
+        size_t start = 0;
+        while (count < kMax) {
+            const size_t comma = all.find(',', start);
+            parts[count++] =
+                trim(all.substr(start, comma == std::string_view::npos ? all.npos : comma - start));
+            if (comma == std::string_view::npos) break;
+            start = comma + 1;
+        }
+    }
+    static std::string_view trim(std::string_view t) {
+        while (!t.empty() &&
+               (t.front() == ' ' || t.front() == '\t' || t.front() == '\r' || t.front() == '\n'))
+            t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r' || t.back() == '\n'))
+            t.remove_suffix(1);
+        return t;
+    }
+    std::string_view operator[](int i) const { return i < count ? parts[i] : std::string_view(); }
+
+    static constexpr int kMax = 16;
+    std::string_view parts[kMax];
+    int count = 0;
+};
+
+std::optional<double> real(std::string_view t) {
+    double v = 0.0;
+    if (t.empty() || !kex::num::parseDouble(t, v) || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> integer(std::string_view t) {
+    const std::optional<double> v = real(t);
+    if (!v || std::fabs(*v) > 2.0e9) return std::nullopt;
+    return static_cast<int>(std::trunc(*v));
+}
+
+// "4807.038" with the hemisphere "N": 48 degrees 7.038 minutes.
+std::optional<double> coordinate(std::string_view value, std::string_view hemisphere) {
+    const std::optional<double> v = real(value);
+    if (!v) return std::nullopt;
+    const double degrees = std::trunc(*v / 100.0);
+    double result = degrees + (*v - degrees * 100.0) / 60.0;
+    if (hemisphere == "S" || hemisphere == "W") result = -result;
+    return result;
+}
+
+struct TimeOfDay {
+    int h, m, s;
+};
+
+// "123519" or "123519.00"; fractions of a second are dropped.
+std::optional<TimeOfDay> timeOfDay(std::string_view t) {
+    const std::optional<double> v = real(t);
+    if (!v || *v < 0.0 || *v >= 240000.0) return std::nullopt;
+    const int h = static_cast<int>(*v / 10000.0);
+    const int m = static_cast<int>((*v - h * 10000.0) / 100.0);
+    const int s = static_cast<int>(*v - h * 10000.0 - m * 100.0);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 60) return std::nullopt;
+    return TimeOfDay{h, m, s};
+}
+
+struct Date {
+    int d, m, y;
+};
+
+// "230394": day, month, two-digit year (50 and less in this century).
+std::optional<Date> date(std::string_view t) {
+    int v[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::string_view part = t.substr(std::min<size_t>(t.size(), size_t(2 * i)), 2);
+        if (part.empty() || !kex::num::parseInt(part, v[i])) return std::nullopt;
+    }
+    return Date{v[0], v[1], v[2] <= 50 ? 2000 + v[2] : 1900 + v[2]};
+}
+
+int hexDigit(char c) { return c > '9' ? c - 55 : c - '0'; }
+
+}  // namespace
+
+NMEA::NMEA() = default;
+NMEA::~NMEA() = default;
+
+void NMEA::setSentence(const QString& text) { sentence_ = text; }
+
+bool NMEA::checksumPasses(const QByteArray& s) {
+    const qsizetype star = s.indexOf('*');
+    const qsizetype end = star < 0 ? s.size() : star;
+    unsigned char sum = 0;
+    for (qsizetype i = 1; i < end; ++i) sum ^= static_cast<unsigned char>(s.at(i));
+    if (star < 0) return true;
+    if (star + 2 >= s.size()) return false;  // fewer than two digits
+    const int value = hexDigit(s.at(star + 1)) * 16 + hexDigit(s.at(star + 2));
+    return value == sum;
+}
+
+int NMEA::parseAvailable() {
+    const QByteArray s = sentence_.toLatin1();
+    if (!checksumPasses(s)) return 0;
+    if (s.size() < 6) return 1;
+    const std::string_view type(s.constData() + 3, 3);
+    if (type == "GGA")
+        parseGGA(s);
+    else if (type == "RMC")
+        parseRMC(s);
+    else if (type == "GLL")
+        parseGLL(s);
+    return 1;
+}
+
+void NMEA::parseGGA(const QByteArray& s) {
+    if (s.count(',') != 14) return;
+    const Fields f(s);
+    const auto time = timeOfDay(f[1]);
+    const auto lat = coordinate(f[2], f[3]);
+    const auto lon = coordinate(f[4], f[5]);
+    const auto sats = integer(f[7]);
+    const auto alt = real(f[9]);
+    QMutexLocker lock(&mutex_);
+    if (time) hours_ = time->h, minutes_ = time->m, seconds_ = time->s, hasTime_ = true;
+    if (lat) latitude_ = *lat, hasLatitude_ = true;
+    if (lon) longitude_ = *lon, hasLongitude_ = true;
+    if (sats) satellites_ = *sats, hasSatellites_ = true;
+    if (alt) altitude_ = *alt, hasAltitude_ = true;
+}
+
+void NMEA::parseRMC(const QByteArray& s) {
+    const qsizetype commas = s.count(',');
+    if (commas != 11 && commas != 12) return;
+    const Fields f(s);
+    const auto time = timeOfDay(f[1]);
+    const auto lat = coordinate(f[3], f[4]);
+    const auto lon = coordinate(f[5], f[6]);
+    const auto knots = real(f[7]);
+    const auto course = real(f[8]);
+    const auto day = date(f[9]);
+    QMutexLocker lock(&mutex_);
+    if (time) hours_ = time->h, minutes_ = time->m, seconds_ = time->s, hasTime_ = true;
+    if (lat) latitude_ = *lat, hasLatitude_ = true;
+    if (lon) longitude_ = *lon, hasLongitude_ = true;
+    if (knots) speed_ = *knots * 1.852, hasSpeed_ = true;
+    if (course) course_ = *course, hasCourse_ = true;
+    if (day) day_ = day->d, month_ = day->m, year_ = day->y, hasDate_ = true;
+}
+
+void NMEA::parseGLL(const QByteArray& s) {
+    if (s.count(',') != 6) return;
+    const Fields f(s);
+    const auto lat = coordinate(f[1], f[2]);
+    const auto lon = coordinate(f[3], f[4]);
+    const auto time = timeOfDay(f[5]);
+    QMutexLocker lock(&mutex_);
+    if (time) hours_ = time->h, minutes_ = time->m, seconds_ = time->s, hasTime_ = true;
+    if (lat) latitude_ = *lat, hasLatitude_ = true;
+    if (lon) longitude_ = *lon, hasLongitude_ = true;
+}
+
+namespace {
+template <typename T>
+bool copyOut(QMutex& mutex, bool has, const T& value, T* out) {
+    QMutexLocker lock(&mutex);
+    if (!has) return false;
+    if (out) *out = value;
+    return true;
+}
+}  // namespace
+
+bool NMEA::longitude(double* out) const { return copyOut(mutex_, hasLongitude_, longitude_, out); }
+bool NMEA::latitude(double* out) const { return copyOut(mutex_, hasLatitude_, latitude_, out); }
+bool NMEA::altitude(double* out) const { return copyOut(mutex_, hasAltitude_, altitude_, out); }
+bool NMEA::speed(double* out) const { return copyOut(mutex_, hasSpeed_, speed_, out); }
+bool NMEA::course(double* out) const { return copyOut(mutex_, hasCourse_, course_, out); }
+bool NMEA::satellites(int* out) const { return copyOut(mutex_, hasSatellites_, satellites_, out); }
+
+bool NMEA::dateTime(int* hours, int* minutes, int* seconds) const {
+    QMutexLocker lock(&mutex_);
+    if (!hasTime_) return false;
+    if (hours) *hours = hours_;
+    if (minutes) *minutes = minutes_;
+    if (seconds) *seconds = seconds_;
+    return true;
+}
+
+bool NMEA::fixDateTime(int* day, int* month, int* year) const {
+    QMutexLocker lock(&mutex_);
+    if (!hasDate_) return false;
+    if (day) *day = day_;
+    if (month) *month = month_;
+    if (year) *year = year_;
+    return true;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// NMEA 0183 sentences of a GPS receiver turned into a position state.
+//
+// NMEA checks one sentence at a time (the XOR checksum after "*", when there
+// is one) and parses GGA, RMC and GLL sentences of any talker into values
+// that each carry their own validity flag. A flag once set stays set; a
+// sentence whose field is empty or unreadable leaves the previous value. The
+// state is guarded by a mutex, so getters may be called from another thread
+// than the one that parses.
+//
+//   NMEA nmea;
+//   nmea.setSentence("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
+//   if (nmea.parseAvailable() == 1 && nmea.latitude(&lat)) ...
+//
+// Times are UTC as the receiver sends them. Speeds are kilometres per hour.
+
+#include <QMutex>
+#include <QString>
+
+#include "LCGeoObj/ImportExport/GpsFormatHooks.h"
+
+class NMEA : public NmeaSentenceParser {
+public:
+    NMEA();
+    ~NMEA() override;
+    NMEA(const NMEA&) = delete;
+    NMEA& operator=(const NMEA&) = delete;
+
+    // The text the next parseAvailable() parses.
+    void setSentence(const QString& text) override;
+    // 0 when the checksum fails; otherwise 1, whatever the type and whether
+    // its fields could be used.
+    int parseAvailable() override;
+
+    bool longitude(double* out) const override;
+    bool latitude(double* out) const override;
+    // Metres above mean sea level (GGA only).
+    bool altitude(double* out) const override;
+    // Kilometres per hour (RMC).
+    bool speed(double* out) const override;
+    // Degrees (RMC).
+    bool course(double* out) const;
+    // Satellites in use (GGA).
+    bool satellites(int* out) const;
+    bool dateTime(int* hours, int* minutes, int* seconds) const override;
+    bool fixDateTime(int* day, int* month, int* year) const override;
+
+    // The checksum test alone (see parseAvailable).
+    static bool checksumPasses(const QByteArray& sentence);
+
+private:
+    void parseGGA(const QByteArray& s);
+    void parseRMC(const QByteArray& s);
+    void parseGLL(const QByteArray& s);
+
+    QString sentence_;
+    mutable QMutex mutex_;
+
+    double longitude_ = 0.0, latitude_ = 0.0, altitude_ = 0.0, speed_ = 0.0, course_ = 0.0;
+    int satellites_ = 0;
+    int hours_ = 0, minutes_ = 0, seconds_ = 0;
+    int day_ = 0, month_ = 0, year_ = 0;
+    bool hasLongitude_ = false, hasLatitude_ = false, hasAltitude_ = false, hasSpeed_ = false,
+         hasCourse_ = false, hasSatellites_ = false, hasTime_ = false, hasDate_ = false;
+};
