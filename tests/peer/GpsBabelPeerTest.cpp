@@ -246,6 +246,8 @@ TEST_F(GpsBabelPeerTest, PointListsBothWays) {
         EXPECT_NEAR(poi->geoPosition().y, rows[i]["Latitude"].toDouble(), 2e-6) << i;
         EXPECT_NEAR(poi->geoPosition().x, rows[i]["Longitude"].toDouble(), 1e-6) << i;
         EXPECT_EQ(u'"' + poi->text(0, nullptr) + u'"', rows[i]["Name"]) << i;
+    }
+}
 
 // ---- Overlays, NMEA recordings and Magellan files -----------------------------------
 
