@@ -238,6 +238,14 @@ Quadtree* VertexQuadtreeGrid::newQuadtree(const BBox2D& b, int lvl, Quadtree* up
     return new (std::nothrow) VertexQuadtree(b, lvl, up);
 }
 
+void VertexQuadtreeGrid::init(const BBox2D& b, int n) {
+    // The records name nodes of the old cells: they go first.
+    releaseRecords();
+    for (int i = 0; i < nextSize; ++i) links[i] = Link();
+    lastRemoved = -2;
+    QuadtreeGrid::init(b, n);
+}
+
 void VertexQuadtreeGrid::growNext(int n) {
     if (n > nextCapacity) {
         // The entries in use grow in the owner's steps; the array behind

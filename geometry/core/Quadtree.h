@@ -154,6 +154,9 @@ public:
     Quadtree* newQuadtree(const BBox2D& box, int level, Quadtree* parent) override;
     ~VertexQuadtreeGrid() override;
 
+    // Starts over with new cells: the stored vertices go with the old ones.
+    void init(const BBox2D& box, int n);
+
     // Files v in the leaf its position leads to; a vertex already stored is
     // refused with a report.
     void insertVertex(const GrVertexArray& va, int v);

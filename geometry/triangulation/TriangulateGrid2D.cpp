@@ -259,7 +259,12 @@ void TriangulateGrid2D::registerEdge(TriangulateEdge* e) {
         }
         if (!edgeCells[c]) edgeCells[c] = new TriangulateEdgeList*[gridRows]();
         if (!edgeCells[c][r]) edgeCells[c][r] = new TriangulateEdgeList();
-        edgeCells[c][r]->push_back(entry);
+        // Kept in the order of the boxes' left sides, so that a test stops
+        // at the first box beginning right of its own.
+        TriangulateEdgeList& list = *edgeCells[c][r];
+        list.insert(std::upper_bound(list.begin(), list.end(), entry.boxMin.x,
+                                     [](double x, const TriangulateEdgeEntry& y) { return x < y.boxMin.x; }),
+                    entry);
         return false;
     });
 }
@@ -306,10 +311,10 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
         const TriangulateEdgeList* list = edgesAt(c, r);
         if (!list) return false;
         for (const TriangulateEdgeEntry& entry : *list) {
+            if (entry.boxMin.x > reachMax.x) break;  // and so all that follow
             // Combined without short-circuit: most entries are apart, in
             // no predictable direction.
-            if ((entry.boxMin.x > reachMax.x) | (entry.boxMin.y > reachMax.y) |
-                (reachMin.x > entry.boxMax.x) | (reachMin.y > entry.boxMax.y))
+            if ((entry.boxMin.y > reachMax.y) | (reachMin.x > entry.boxMax.x) | (reachMin.y > entry.boxMax.y))
                 continue;
             TriangulateEdge* e = entry.edge;
             if (e->lastTest == test) continue;

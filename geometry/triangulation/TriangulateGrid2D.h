@@ -28,7 +28,8 @@ struct TriangulateCell {
 
 // A constrained edge as a cell lists it: with the box of its two ends, so
 // that a test along a segment reads the cell's list in order and looks at an
-// edge itself only when the boxes meet.
+// edge itself only when the boxes meet. A cell's list is ordered by the
+// boxes' left sides.
 struct TriangulateEdgeEntry {
     P2D boxMin, boxMax;
     TriangulateEdge* edge = nullptr;

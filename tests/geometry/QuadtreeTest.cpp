@@ -130,6 +130,14 @@ TEST(VertexQuadtreeGrid, SplitsAtTwentyFirstAndMergesBelowTwenty) {
     EXPECT_EQ(cell->count, 19);
     EXPECT_EQ(chain(g, cell->first).size(), 19u);
     EXPECT_EQ(g.checkQuadtreeGrid(pos.va, all), 1);
+
+    // New cells drop the stored vertices; they can be filed again.
+    g.init(BBox2D(P2D(0, 0), P2D(8, 8)), 1);
+    EXPECT_EQ(g.vcellAt(0, 0)->count, 0);
+    EXPECT_EQ(g.holdsVertex(pos.va, 5), false);
+    g.insertVertex(pos.va, 5);
+    EXPECT_EQ(g.vcellAt(0, 0)->count, 1);
+    EXPECT_EQ(g.removeVertex(pos.va, 5), 1);
 }
 
 TEST(VertexQuadtreeGrid, OnePositionSplitsDownToLevelFive) {
