@@ -62,7 +62,8 @@ struct Cloud {
     }
 };
 
-using KDTree = nanoflann::KDTreeSingleIndexDynamicAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>, Cloud, 2>;
+using KDTree =
+    nanoflann::KDTreeSingleIndexDynamicAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>, Cloud, 2>;
 using StaticKDTree =
     nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>, Cloud, 2>;
 
@@ -233,6 +234,35 @@ void BM_KDTreeRemove(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * pointCount);
 }
 
+// The same removals in a shuffled order: nothing to fetch ahead (the
+// ascending order above is the one renumbering uses).
+const std::vector<int>& shuffledOrder() {
+    static const std::vector<int> order = [] {
+        std::vector<int> o(pointCount);
+        for (int i = 0; i < pointCount; ++i) o[i] = i;
+        std::shuffle(o.begin(), o.end(), std::mt19937(11));
+        return o;
+    }();
+    return order;
+}
+
+void BM_QuadtreeRemoveShuffled(benchmark::State& state) {
+    const std::vector<int>& order = shuffledOrder();
+    auto g = buildGrid();
+    for (auto _ : state)
+        for (int i : order) benchmark::DoNotOptimize(g->removeVertex(data().va, i));
+    state.SetItemsProcessed(state.iterations() * pointCount);
+}
+
+void BM_KDTreeRemoveShuffled(benchmark::State& state) {
+    const std::vector<int>& order = shuffledOrder();
+    Cloud cloud{&data().xy};
+    KDTree t(2, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10), pointCount);
+    for (auto _ : state)
+        for (int i : order) t.removePoint(i);
+    state.SetItemsProcessed(state.iterations() * pointCount);
+}
+
 // Nearest vertex after every second point was removed (the even ones).
 void BM_QuadtreeNearestAfterRemoval(benchmark::State& state) {
     auto g = buildGrid();
@@ -261,5 +291,7 @@ BENCHMARK(BM_KDTreeNearest)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KDTreeStaticNearest)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadtreeRemove)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KDTreeRemove)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuadtreeRemoveShuffled)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KDTreeRemoveShuffled)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadtreeNearestAfterRemoval)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KDTreeNearestAfterRemoval)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,11 @@
 #include "geometry/core/KexError.h"
 
 #include <cmath>
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -30,6 +35,24 @@ void deleteChildArray(Quadtree** a) {
 int cellCountOf(double f) {
     if (!(f < 1 << 20)) return 1 << 20;
     return f < 1.0 ? 1 : static_cast<int>(f);
+}
+
+// Arrays of plain entries for per-vertex tables. Tables beyond a huge page
+// are aligned to it and advised to be backed by huge pages: removals touch
+// them at random, and with small pages nearly every touch also misses the
+// address translation cache.
+constexpr std::size_t kHugePage = std::size_t(1) << 21;
+
+template <class T>
+T* allocTable(std::size_t n) {
+    std::size_t bytes = (n ? n : 1) * sizeof(T);
+    if (bytes < kHugePage) return static_cast<T*>(std::malloc(bytes));
+    bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    void* p = std::aligned_alloc(kHugePage, bytes);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (p) madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    return static_cast<T*>(p);
 }
 
 }  // namespace
@@ -63,10 +86,8 @@ void Quadtree::subdivide(const P2D& c) {
         KexError(4, "Quadtree::subdivide", "Out of memory");
         return;
     }
-    const BBox2D quadrant[4] = {BBox2D(P2D(box.min.x, c.y), P2D(c.x, box.max.y)),
-                                BBox2D(c, box.max),
-                                BBox2D(box.min, c),
-                                BBox2D(P2D(c.x, box.min.y), P2D(box.max.x, c.y))};
+    const BBox2D quadrant[4] = {BBox2D(P2D(box.min.x, c.y), P2D(c.x, box.max.y)), BBox2D(c, box.max),
+                                BBox2D(box.min, c), BBox2D(P2D(c.x, box.min.y), P2D(box.max.x, c.y))};
     for (int i = 0; i < 4; ++i) {
         made[i] = newQuadtree(quadrant[i], level + 1, this);
         if (made[i]) made[i]->quadrant = i;
@@ -169,8 +190,9 @@ void QuadtreeGrid::extend(const P2D& p) {
     double xmin = box.min.x, ymin = box.min.y, xmax = box.max.x, ymax = box.max.y;
     auto makeCell = [&](int c, int r) {
         // Cell (c, r) of the grid whose lower left corner is (xmin, ymin).
-        return newQuadtree(BBox2D(P2D(xmin + c * cw, ymin + r * ch), P2D(xmin + (c + 1) * cw, ymin + (r + 1) * ch)), 0,
-                           nullptr);
+        return newQuadtree(
+            BBox2D(P2D(xmin + c * cw, ymin + r * ch), P2D(xmin + (c + 1) * cw, ymin + (r + 1) * ch)), 0,
+            nullptr);
     };
     auto regrid = [&](int addLeft, int addRight, int addBelow, int addAbove) {
         const int newNx = nx + addLeft + addRight, newNy = ny + addBelow + addAbove;
@@ -180,7 +202,8 @@ void QuadtreeGrid::extend(const P2D& p) {
         for (int r = 0; r < newNy; ++r) {
             for (int c = 0; c < newNx; ++c) {
                 const int oc = c - addLeft, or_ = r - addBelow;
-                grown[r * newNx + c] = oc >= 0 && oc < nx && or_ >= 0 && or_ < ny ? cells[or_ * nx + oc] : makeCell(c, r);
+                grown[r * newNx + c] =
+                    oc >= 0 && oc < nx && or_ >= 0 && or_ < ny ? cells[or_ * nx + oc] : makeCell(c, r);
             }
         }
         delete[] cells;
@@ -206,62 +229,78 @@ void QuadtreeGrid::extend(const P2D& p) {
 VertexQuadtreeGrid::VertexQuadtreeGrid(const BBox2D& b, int n) { init(b, n); }
 
 VertexQuadtreeGrid::~VertexQuadtreeGrid() {
-    delete[] next;
-    delete[] prev;
-    delete[] holder;
-    next = prev = nullptr;
-    holder = nullptr;
+    releaseRecords();
+    std::free(links);
+    links = nullptr;
 }
 
 Quadtree* VertexQuadtreeGrid::newQuadtree(const BBox2D& b, int lvl, Quadtree* up) {
     return new (std::nothrow) VertexQuadtree(b, lvl, up);
 }
 
+void VertexQuadtreeGrid::init(const BBox2D& b, int n) {
+    // The records name nodes of the old cells: they go first.
+    releaseRecords();
+    for (int i = 0; i < nextSize; ++i) links[i] = Link();
+    lastRemoved = -2;
+    QuadtreeGrid::init(b, n);
+}
+
 void VertexQuadtreeGrid::growNext(int n) {
     if (n > nextCapacity) {
-        // The entries in use grow in the owner's steps; the arrays behind
-        // them at least double, so adding one vertex at a time stays linear.
+        // The entries in use grow in the owner's steps; the array behind
+        // them at least doubles, so adding one vertex at a time stays linear.
         const long doubled = 2L * nextCapacity;
         const int capacity = doubled > n && doubled < (1L << 30) ? static_cast<int>(doubled) : n;
-        int* grownNext = new int[capacity];
-        int* grownPrev = new int[capacity];
-        auto* grownHolder = new Holder[capacity];
-        for (int i = 0; i < nextSize; ++i) {
-            grownNext[i] = next[i];
-            grownPrev[i] = prev[i];
-            grownHolder[i] = holder[i];
-        }
-        delete[] next;
-        delete[] prev;
-        delete[] holder;
-        next = grownNext;
-        prev = grownPrev;
-        holder = grownHolder;
+        auto* grown = allocTable<Link>(capacity);
+        for (int i = 0; i < nextSize; ++i) grown[i] = links[i];
+        std::free(links);
+        links = grown;
         nextCapacity = capacity;
     }
-    for (int i = nextSize; i < n; ++i) {
-        next[i] = prev[i] = -1;
-        holder[i] = Holder();
-    }
+    for (int i = nextSize; i < n; ++i) links[i] = Link();
     nextSize = n;
 }
 
 void VertexQuadtreeGrid::reserve(int n) {
-    if (!next) {
+    if (!links) {
         if (n > 0) growNext(n);
     } else if (nextSize < n) {
         growNext(nextSize + ((n - nextSize) / nextGrowStep + 1) * nextGrowStep);
     }
 }
 
+void VertexQuadtreeGrid::release(VertexQuadtree* node) {
+    while (node && --node->refs == 0 && node->quadrant == VertexQuadtree::mergedAway) {
+        auto* up = static_cast<VertexQuadtree*>(node->parent);
+        delete node;
+        node = up;
+    }
+}
+
+void VertexQuadtreeGrid::releaseRecords() {
+    for (int i = 0; i < nextSize; ++i) {
+        release(links[i].node);
+        links[i].node = nullptr;
+    }
+}
+
 void VertexQuadtreeGrid::pushFront(VertexQuadtree* leaf, int v) {
+    Link& l = links[v];
+    VertexQuadtree* before = l.node;
     const int head = leaf->first;
-    next[v] = head;
-    prev[v] = -1;
-    if (head >= 0) prev[head] = v;
-    holder[v] = Holder{leaf, leaf->parent};
+    l.next = head;
+    l.prev = -1;
+    if (head >= 0)
+        links[head].prev = v;
+    else
+        leaf->last = v;
+    l.node = leaf;
+    l.parent = leaf->parent;
+    ++leaf->refs;
     leaf->first = v;
     ++leaf->count;
+    release(before);
 }
 
 void VertexQuadtreeGrid::insertVertex(const GrVertexArray& va, int v) {
@@ -269,11 +308,16 @@ void VertexQuadtreeGrid::insertVertex(const GrVertexArray& va, int v) {
         KexError(4, "VertexQuadtreeGrid::insertVertex()", "Vertex %d is not in the vertex array", v);
         return;
     }
+    // A second filing would join two chains into one and lose vertices.
+    if (v < nextSize && links[v].node) {
+        KexError(4, "VertexQuadtreeGrid::insertVertex()", "Vertex %d is already in the grid", v);
+        return;
+    }
     const P2D p = va.getP2D(v);
     if (!box.containsStrictly(p)) extend(p);
     if (!cells || !box.contains(p)) {
-        KexError(4, "VertexQuadtreeGrid::insertVertex()", "Vertex %d=(%g,%g) cannot be placed in the grid", v, p.x,
-                 p.y);
+        KexError(4, "VertexQuadtreeGrid::insertVertex()", "Vertex %d=(%g,%g) cannot be placed in the grid", v,
+                 p.x, p.y);
         return;
     }
     int c, r;
@@ -293,43 +337,63 @@ void VertexQuadtreeGrid::insertVertex(const GrVertexArray& va, int v) {
         if (node->isLeaf()) return;  // could not split: the leaf keeps its chain
         // The chain moves vertex by vertex, from its head, to the front of
         // the chains of the quadrant children; the node keeps first and count.
+        // Refiling releases every record's old node, so leaves merged away
+        // below this one earlier go now.
         int u = node->first;
         while (u >= 0) {
-            const int following = next[u];
+            const int following = links[u].next;
             pushFront(node->vchild(node->quadrantOf(va.getP2D(u))), u);
             u = following;
         }
+        node->last = -1;
     }
 }
 
 VertexQuadtree* VertexQuadtreeGrid::storingLeaf(const P2D& p, int v) const {
     if (!cells || v < 0 || v >= nextSize) return nullptr;
-    const Holder h = holder[v];
-    if (!h.leaf || !box.contains(p)) return nullptr;
+    const Link& l = links[v];
+    VertexQuadtree* leaf = l.node;
+    if (!leaf || !box.contains(p)) return nullptr;
     // The leaf must be the one findCell reaches for p: walk up from it,
     // checking at every node that p chooses the quadrant the walk came from,
     // and at the top that p's cell is this cell and its box holds p. The
-    // leaf, its parent and p's cell are known beforehand, so their nodes
-    // (the ones a removal updates first) are fetched side by side rather
-    // than one after the other.
+    // filed node, its parent and p's cell are known beforehand, so they are
+    // fetched side by side rather than one after the other.
     int c, r;
     cellIndex(p, c, r);
     const Quadtree* cell = cells[r * nx + c];
-    __builtin_prefetch(h.leaf);
-    __builtin_prefetch(reinterpret_cast<const char*>(h.leaf) + 64);
-    if (h.parent) {
-        __builtin_prefetch(h.parent);
-        __builtin_prefetch(reinterpret_cast<const char*>(h.parent) + 64);
-    }
+    __builtin_prefetch(leaf);
+    if (l.parent) __builtin_prefetch(l.parent);
     __builtin_prefetch(cell);
     __builtin_prefetch(reinterpret_cast<const char*>(cell) + 64);
-    const Quadtree* node = h.leaf;
+    while (leaf->quadrant == VertexQuadtree::mergedAway) leaf = static_cast<VertexQuadtree*>(leaf->parent);
+    const Quadtree* node = leaf;
     while (node->parent) {
         if (node->parent->quadrantOf(p) != node->quadrant) return nullptr;
         node = node->parent;
     }
     if (cell != node || !node->box.contains(p)) return nullptr;
-    return h.leaf;
+    return leaf;
+}
+
+inline void VertexQuadtreeGrid::prefetchAhead(int v) const {
+    // Two steps: the record's node, its parent and the chain neighbours six
+    // removals ahead; the parent's parent (mostly the grid cell, whose box
+    // is read too) two ahead, read from the parent fetched before.
+    if (const int w = v + 6; w < nextSize) {
+        const Link& l = links[w];
+        if (l.node) __builtin_prefetch(l.node, 1);
+        if (l.parent) __builtin_prefetch(l.parent, 1);
+        if (l.prev >= 0) __builtin_prefetch(links + l.prev, 1);
+        if (l.next >= 0) __builtin_prefetch(links + l.next, 1);
+    }
+    if (const int w = v + 2; w < nextSize) {
+        if (const Quadtree* up = links[w].parent) {
+            const Quadtree* top = up->parent;
+            if (top) __builtin_prefetch(top, 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(top ? top : up) + 64);
+        }
+    }
 }
 
 bool VertexQuadtreeGrid::holdsVertex(const GrVertexArray& va, int v) const {
@@ -337,63 +401,74 @@ bool VertexQuadtreeGrid::holdsVertex(const GrVertexArray& va, int v) const {
 }
 
 void VertexQuadtreeGrid::mergeChildren(VertexQuadtree* a) {
-    // The four chains are walked side by side: each step of one waits on
-    // memory, the four together overlap.
-    int at[4], tail[4];
-    for (int i = 0; i < 4; ++i) at[i] = tail[i] = a->vchild(i)->first;
-    const Holder merged{a, a->parent};
-    for (bool busy = true; busy;) {
-        busy = false;
-        for (int i = 0; i < 4; ++i) {
-            if (at[i] < 0) continue;
-            holder[at[i]] = merged;
-            tail[i] = at[i];
-            at[i] = next[at[i]];
-            busy = true;
-        }
-    }
-    int head = -1, last = -1;
+    // The chains are joined through their heads and tails; the records keep
+    // naming the children, which stay (out of the tree, standing for a)
+    // while records name them.
+    int head = -1, tail = -1;
     for (int i = 0; i < 4; ++i) {
-        const int first = a->vchild(i)->first;
-        if (first < 0) continue;
-        if (last < 0) {
-            head = first;
+        const VertexQuadtree* ch = a->vchild(i);
+        if (ch->first < 0) continue;
+        if (tail < 0) {
+            head = ch->first;
         } else {
-            next[last] = first;
-            prev[first] = last;
+            links[tail].next = ch->first;
+            links[ch->first].prev = tail;
         }
-        last = tail[i];
+        tail = ch->last;
     }
     a->first = head;
-    a->removeChildren();
+    a->last = tail;
+    Quadtree** children = a->children;
+    a->children = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        auto* ch = static_cast<VertexQuadtree*>(children[i]);
+        if (ch->refs == 0) {
+            delete ch;
+        } else {
+            ch->quadrant = VertexQuadtree::mergedAway;
+            ++a->refs;
+        }
+    }
+    deleteChildArray(children);
 }
 
 int VertexQuadtreeGrid::removeVertex(const GrVertexArray& va, int v) {
     auto refuse = [] {
-        KexError(4, "VertexQuadtreeGrid::removeVertex()", "Vertex does not belong to quadtree, can't remove it\n");
+        KexError(4, "VertexQuadtreeGrid::removeVertex()",
+                 "Vertex does not belong to quadtree, can't remove it\n");
         return 0;
     };
     if (v < 0 || v >= nextSize || v >= va.getNumVertices()) return refuse();
+    // Removals in ascending order (renumbering removes so) fetch ahead;
+    // others would only add misses of their own.
+    if (v == lastRemoved + 1) prefetchAhead(v);
+    lastRemoved = v;
     // The chain neighbours are fetched while the leaf is verified.
-    const int before = prev[v], after = next[v];
-    if (before >= 0) __builtin_prefetch(next + before, 1);
-    if (after >= 0) __builtin_prefetch(prev + after, 1);
+    if (links[v].prev >= 0) __builtin_prefetch(links + links[v].prev, 1);
+    if (links[v].next >= 0) __builtin_prefetch(links + links[v].next, 1);
     VertexQuadtree* leaf = storingLeaf(va.getP2D(v), v);
     if (!leaf) return refuse();
 
     // Unlink v; the others keep their order.
+    Link& l = links[v];
+    const int before = l.prev, after = l.next;
     if (before >= 0)
-        next[before] = after;
+        links[before].next = after;
     else
         leaf->first = after;
-    if (after >= 0) prev[after] = before;
+    if (after >= 0)
+        links[after].prev = before;
+    else
+        leaf->last = before;
     --leaf->count;
-    next[v] = prev[v] = -1;
-    holder[v] = Holder();
+    VertexQuadtree* filed = l.node;
+    l = Link();
+    release(filed);
     const int g = leaf->first;
 
     bool mergeRefused = false;
-    for (auto* a = static_cast<VertexQuadtree*>(leaf->parent); a; a = static_cast<VertexQuadtree*>(a->parent)) {
+    for (auto* a = static_cast<VertexQuadtree*>(leaf->parent); a;
+         a = static_cast<VertexQuadtree*>(a->parent)) {
         --a->count;
         if (!mergeRefused && a->count < VertexQuadtree::maxPoints && !a->isLeaf()) {
             bool grandchildren = false;
@@ -418,8 +493,8 @@ int VertexQuadtreeGrid::renumberVertices(const int* newIndex, int size) {
     if (size < 0) size = 0;
     auto mapped = [&](int i) { return i >= 0 && i < size ? newIndex[i] : -1; };
     const int capacity = size > 0 ? size : 1;
-    int* renumbered = new int[capacity];
-    for (int i = 0; i < size; ++i) renumbered[i] = -1;
+    auto* renumbered = allocTable<Link>(capacity);
+    for (int i = 0; i < capacity; ++i) renumbered[i] = Link();
 
     PtrQueue queue;
     for (long c = 0; cells && c < static_cast<long>(nx) * ny; ++c)
@@ -428,20 +503,18 @@ int VertexQuadtreeGrid::renumberVertices(const int* newIndex, int size) {
         const int oldFirst = node->first;
         if (oldFirst >= 0) node->first = mapped(oldFirst);
         if (node->isLeaf()) {
-            for (int u = oldFirst; u >= 0 && u < nextSize; u = next[u]) {
+            for (int u = oldFirst; u >= 0 && u < nextSize; u = links[u].next) {
                 const int from = mapped(u);
-                if (from >= 0 && from < size) renumbered[from] = next[u] >= 0 ? mapped(next[u]) : -1;
+                if (from >= 0 && from < size)
+                    renumbered[from].next = links[u].next >= 0 ? mapped(links[u].next) : -1;
             }
         } else {
             for (int i = 0; i < 4; ++i) queue.append(node->child(i));
         }
     }
-    delete[] next;
-    delete[] prev;
-    delete[] holder;
-    next = renumbered;
-    prev = new int[capacity];
-    holder = new Holder[capacity];
+    releaseRecords();
+    std::free(links);
+    links = renumbered;
     nextSize = size;
     nextCapacity = capacity;
     relinkChains();
@@ -449,10 +522,7 @@ int VertexQuadtreeGrid::renumberVertices(const int* newIndex, int size) {
 }
 
 void VertexQuadtreeGrid::relinkChains() {
-    for (int i = 0; i < nextSize; ++i) {
-        prev[i] = -1;
-        holder[i] = Holder();
-    }
+    // Every record's node was released: the nodes left are the tree's.
     PtrQueue queue;
     for (long c = 0; cells && c < static_cast<long>(nx) * ny; ++c)
         if (cells[c]) queue.append(cells[c]);
@@ -464,11 +534,14 @@ void VertexQuadtreeGrid::relinkChains() {
         // A chain damaged by a table that dropped stored vertices ends where
         // it leaves the array or meets a vertex already linked.
         int before = -1;
-        for (int u = node->first; u >= 0 && u < nextSize && !holder[u].leaf; u = next[u]) {
-            prev[u] = before;
-            holder[u] = Holder{node, node->parent};
+        for (int u = node->first; u >= 0 && u < nextSize && !links[u].node; u = links[u].next) {
+            links[u].prev = before;
+            links[u].node = node;
+            links[u].parent = node->parent;
+            ++node->refs;
             before = u;
         }
+        node->last = before;
     }
 }
 
@@ -494,7 +567,8 @@ int VertexQuadtreeGrid::checkQuadtreeGrid(const GrVertexArray& va, const std::ve
         int steps = 0;
         for (int u = node->first; u >= 0 && steps <= nextSize; u = nextVertex(u), ++steps) {
             if (u >= n || !node->box.contains(va.getP2D(u))) {
-                KexError(4, "VertexQuadtreeGrid::checkQuadtreeGrid()", "Quadtree cell contains wrong point %d", u);
+                KexError(4, "VertexQuadtreeGrid::checkQuadtreeGrid()",
+                         "Quadtree cell contains wrong point %d", u);
                 ++faults;
             }
             if (u < n) inGrid[u] = 1;
@@ -504,14 +578,15 @@ int VertexQuadtreeGrid::checkQuadtreeGrid(const GrVertexArray& va, const std::ve
     for (int v = 0; v < n; ++v) {
         if (v < static_cast<int>(inMesh.size()) && inMesh[v] && !inGrid[v]) {
             const P2D p = va.getP2D(v);
-            KexError(4, "VertexQuadtree::checkQuadtreeGrid()", "Vertex %d=(%g,%g) belongs to mesh, but not to grid", v,
-                     p.x, p.y);
+            KexError(4, "VertexQuadtree::checkQuadtreeGrid()",
+                     "Vertex %d=(%g,%g) belongs to mesh, but not to grid", v, p.x, p.y);
             ++faults;
         }
     }
     for (int v = 0; v < n; ++v) {
         if (inGrid[v] && !(v < static_cast<int>(inMesh.size()) && inMesh[v])) {
-            KexError(4, "VertexQuadtree::checkQuadtreeGrid()", "Vertex %d belongs to grid, but not to mesh", v);
+            KexError(4, "VertexQuadtree::checkQuadtreeGrid()", "Vertex %d belongs to grid, but not to mesh",
+                     v);
             ++faults;
         }
     }

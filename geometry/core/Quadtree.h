@@ -2,7 +2,7 @@
 // Grids of quadtrees over a 2D box whose leaves subdivide on demand, and
 // their vertex form: VertexQuadtreeGrid files the vertex numbers of a
 // GrVertexArray in its leaves (one chain per leaf, linked through the grid's
-// next array), so that the vertices near a point can be found, inserted,
+// per-vertex records), so that the vertices near a point can be found, inserted,
 // removed, renumbered and checked against a mesh.
 
 #include "geometry/core/BBox2D.h"
@@ -72,13 +72,21 @@ public:
     // A new 2D mesh with one quadrilateral per leaf (owned by the caller).
     Mesh2D* toMesh() const;
 
-    // The fields a descent or a walk to the root reads come first, so that
-    // they share the node's first cache line.
+    // The fields a descent, a walk to the root or a vertex removal reads
+    // or writes come first, so that they share the node's first cache line
+    // (slots are 128 bytes, aligned); the box follows in the second.
     Quadtree** children = nullptr;  // four, owned; null for a leaf
     Quadtree* parent = nullptr;
     P2D split;  // the corner shared by the four children (inner nodes only)
     int level = 0;
     int quadrant = -1;  // this node's index among its parent's children; -1 for a grid cell
+    // Bookkeeping of the vertex trees (see VertexQuadtree), kept here rather
+    // than in the derived node so that it shares the first line; unused by
+    // other trees.
+    int first = -1;  // leaf: head of its chain; inner node: one vertex below it
+    int count = 0;   // vertices stored in the subtree
+    int last = -1;   // leaf: tail of its chain
+    int refs = 0;    // vertex records and merged-away children naming this node
     BBox2D box;
 };
 
@@ -93,9 +101,12 @@ public:
     ~VertexQuadtree() override = default;
 
     VertexQuadtree* vchild(int i) const { return static_cast<VertexQuadtree*>(child(i)); }
+    // first and count (the chain head and the subtree's vertex count) are
+    // members of Quadtree, in the node's first cache line.
 
-    int first = -1;  // leaf: head of its chain; inner node: one vertex below it
-    int count = 0;   // vertices stored in the subtree
+    // quadrant of a leaf merged into its parent that vertex records still
+    // name: it is out of the tree, and its parent stands for it.
+    static constexpr int mergedAway = -2;
 };
 
 class QuadtreeGrid {
@@ -143,6 +154,11 @@ public:
     Quadtree* newQuadtree(const BBox2D& box, int level, Quadtree* parent) override;
     ~VertexQuadtreeGrid() override;
 
+    // Starts over with new cells: the stored vertices go with the old ones.
+    void init(const BBox2D& box, int n);
+
+    // Files v in the leaf its position leads to; a vertex already stored is
+    // refused with a report.
     void insertVertex(const GrVertexArray& va, int v);
     // 1 on success; 0 (with a report) when v is not stored in the leaf that
     // its position leads to. Constant time apart from the depth of the tree.
@@ -151,7 +167,7 @@ public:
     // findCell gives), that is whether removeVertex would take it.
     bool holdsVertex(const GrVertexArray& va, int v) const;
     void reserve(int n);
-    int nextVertex(int v) const { return next && v >= 0 && v < nextSize ? next[v] : -1; }
+    int nextVertex(int v) const { return links && v >= 0 && v < nextSize ? links[v].next : -1; }
 
     // newIndex[v] is the new number of vertex v (negative: none); size is
     // the number of entries, which becomes the size of the chain array.
@@ -169,39 +185,52 @@ public:
     // The same with the mesh's use of each vertex given as flags.
     int checkQuadtreeGrid(const GrVertexArray& va, const std::vector<char>& inMesh);
 
-    VertexQuadtree* vcellAt(int column, int row) const { return static_cast<VertexQuadtree*>(cellAt(column, row)); }
+    VertexQuadtree* vcellAt(int column, int row) const {
+        return static_cast<VertexQuadtree*>(cellAt(column, row));
+    }
 
 private:
-    // Where a stored vertex lives: its leaf and that leaf's parent (null for
-    // a grid cell). Knowing both lets a removal fetch the two nodes it
-    // touches first at once instead of one after the other.
-    struct Holder {
-        VertexQuadtree* leaf = nullptr;
-        Quadtree* parent = nullptr;
+    // Per vertex: its neighbours in its leaf's chain and the node it was
+    // filed in with that node's parent. One record, so that a removal
+    // touches one line for the vertex and one for each neighbour, and then
+    // fetches the leaf and its parent side by side.
+    struct Link {
+        int next = -1;  // follows it in its leaf's chain; -1 at the end and for vertices not stored
+        int prev = -1;  // comes before it; -1 at the head
+        // The leaf it was filed in (null when not stored). A merge leaves
+        // the records of the merged leaves alone: those leaves stay out of
+        // the tree, marked mergedAway, with their parent standing for them,
+        // until no record or merged child names them any more (refs).
+        VertexQuadtree* node = nullptr;
+        Quadtree* parent = nullptr;  // node's parent (kept alive by node)
     };
-
     void growNext(int n);
     // The leaf holding v when it is the one findCell gives for p, else null.
     VertexQuadtree* storingLeaf(const P2D& p, int v) const;
-    // Puts v at the front of the leaf's chain.
+    // Removals mostly wait on memory; when they come in ascending order,
+    // fetch what the removals of v + 1 ... v + 6 will read.
+    [[gnu::always_inline]] void prefetchAhead(int v) const;
+    // Files v at the front of the leaf's chain.
     void pushFront(VertexQuadtree* leaf, int v);
+    // Drops one reference to a node; merged-away nodes nobody names any
+    // more are deleted, and with them their reference to their parent.
+    static void release(VertexQuadtree* node);
+    // Releases every vertex record's node (the records are left as they are).
+    void releaseRecords();
     // Joins the chains of a's children (all leaves) in quadrant order into
     // a's chain; a becomes a leaf.
     void mergeChildren(VertexQuadtree* a);
-    // Rebuilds prev and holder from the chains (after renumbering).
+    // Rebuilds prev and the nodes of the records from the chains (after
+    // renumbering).
     void relinkChains();
 
-    // Per vertex, all of nextSize entries and owned: next[v] follows v in
-    // its leaf's chain (-1 at the end and for vertices not stored), prev[v]
-    // comes before it (-1 at the head), holder[v] names its leaf (null when
-    // not stored). The chains are the single source of order; prev and
-    // holder only make unlinking a vertex constant-time.
-    int* next = nullptr;
-    int* prev = nullptr;
-    Holder* holder = nullptr;
+    // nextSize records, all owned. The chains are the single source of
+    // order; prev and node only make unlinking a vertex constant-time.
+    Link* links = nullptr;
     int nextSize = 0;      // entries in use (grows in steps of nextGrowStep)
     int nextCapacity = 0;  // entries allocated (grows geometrically)
     int nextGrowStep = 20;
+    int lastRemoved = -2;  // the vertex of the last removal asked for
 };
 
 // ------------------------------------------------------------- templates

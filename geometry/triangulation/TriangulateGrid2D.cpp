@@ -240,7 +240,7 @@ bool TriangulateGrid2D::walkCells(const P2D& s, const P2D& t, Visit visit) const
     return false;
 }
 
-PointerArray* TriangulateGrid2D::edgesAt(int column, int row) const {
+TriangulateEdgeList* TriangulateGrid2D::edgesAt(int column, int row) const {
     if (!edgeCells || column < 0 || column >= gridColumns || row < 0 || row >= gridRows || !edgeCells[column])
         return nullptr;
     return edgeCells[column][row];
@@ -251,19 +251,20 @@ void TriangulateGrid2D::registerEdge(TriangulateEdge* e) {
     const TriangulateNode* v = nodeAt(e->b);
     if (!u || !v) return;
     const BBox2D ends(u->p, v->p);
-    e->boxMin = ends.min;
-    e->boxMax = ends.max;
+    const TriangulateEdgeEntry entry{ends.min, ends.max, e};
     walkCells(u->p, v->p, [&](int c, int r) {
         if (!edgeCells) {
-            edgeCells = new PointerArray**[gridColumns]();
+            edgeCells = new TriangulateEdgeList**[gridColumns]();
             ownsEdgeCells = true;
         }
-        if (!edgeCells[c]) edgeCells[c] = new PointerArray*[gridRows]();
-        if (!edgeCells[c][r]) {
-            edgeCells[c][r] = new PointerArray();
-            edgeCells[c][r]->growStep = 10;
-        }
-        edgeCells[c][r]->append(e);
+        if (!edgeCells[c]) edgeCells[c] = new TriangulateEdgeList*[gridRows]();
+        if (!edgeCells[c][r]) edgeCells[c][r] = new TriangulateEdgeList();
+        // Kept in the order of the boxes' left sides, so that a test stops
+        // at the first box beginning right of its own.
+        TriangulateEdgeList& list = *edgeCells[c][r];
+        list.insert(std::upper_bound(list.begin(), list.end(), entry.boxMin.x,
+                                     [](double x, const TriangulateEdgeEntry& y) { return x < y.boxMin.x; }),
+                    entry);
         return false;
     });
 }
@@ -273,7 +274,11 @@ void TriangulateGrid2D::unregisterEdge(TriangulateEdge* e) {
     const TriangulateNode* v = nodeAt(e->b);
     if (!u || !v || !edgeCells) return;
     walkCells(u->p, v->p, [&](int c, int r) {
-        if (PointerArray* list = edgesAt(c, r)) list->remove(e);
+        if (TriangulateEdgeList* list = edgesAt(c, r)) {
+            auto at = std::find_if(list->begin(), list->end(),
+                                   [e](const TriangulateEdgeEntry& x) { return x.edge == e; });
+            if (at != list->end()) list->erase(at);
+        }
         return false;
     });
 }
@@ -290,24 +295,30 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
     if (!a || !b || constraints.count == 0 || !edgeCells) return false;
     bool crossing = false;
     const BBox2D abBox(a->p, b->p);
+    // The box with the tolerance of the box tests: an entry is apart when
+    // its box begins beyond reachMax or ends before reachMin.
+    const P2D reachMax(abBox.max.x + 1e-6, abBox.max.y + 1e-6),
+        reachMin(abBox.min.x - 1e-6, abBox.min.y - 1e-6);
     Line2D abLine;  // set when the first edge gets past the box test
     bool abLineSet = false;
     // An edge meeting the segment passes through a cell the segment passes
     // through; an edge listed in several of them gives the same answer each
-    // time, so it is tested once. Its filed box turns most edges away
-    // without reading their ends.
+    // time, so it is tested once. The box filed beside it in the cell's
+    // list turns most edges away without reading the edge.
     thread_local unsigned long long tests = 0;
     const unsigned long long test = ++tests;
     walkCells(a->p, b->p, [&](int c, int r) {
-        const PointerArray* list = edgesAt(c, r);
+        const TriangulateEdgeList* list = edgesAt(c, r);
         if (!list) return false;
-        for (int i = 0; i < list->count; ++i) {
-            TriangulateEdge* e = static_cast<TriangulateEdge*>(list->items[i]);
+        for (const TriangulateEdgeEntry& entry : *list) {
+            if (entry.boxMin.x > reachMax.x) break;  // and so all that follow
+            // Combined without short-circuit: most entries are apart, in
+            // no predictable direction.
+            if ((entry.boxMin.y > reachMax.y) | (reachMin.x > entry.boxMax.x) | (reachMin.y > entry.boxMax.y))
+                continue;
+            TriangulateEdge* e = entry.edge;
             if (e->lastTest == test) continue;
             e->lastTest = test;
-            if (e->boxMin.x > abBox.max.x + 1e-6 || e->boxMin.y > abBox.max.y + 1e-6 ||
-                abBox.min.x > e->boxMax.x + 1e-6 || abBox.min.y > e->boxMax.y + 1e-6)
-                continue;
             const TriangulateNode* u = nodeAt(e->a);
             const TriangulateNode* v = nodeAt(e->b);
             if (!u || !v || BBox2D(u->p, v->p).isDisjoint(abBox)) continue;
@@ -322,9 +333,24 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
                 if (dx * dx + dy * dy > 1e-12) abLine.set(a->p, b->p);
                 abLineSet = true;
             }
+            double du = 0.0, dv = 0.0;
             if (!abLine.isNull()) {
-                const double du = abLine.evaluate(u->p), dv = abLine.evaluate(v->p);
+                du = abLine.evaluate(u->p);
+                dv = abLine.evaluate(v->p);
                 if ((du > 2e-6 && dv > 2e-6) || (du < -2e-6 && dv < -2e-6)) continue;
+            }
+            // An edge sharing an end position with the segment (the loop
+            // edges at a loop vertex): they meet at that end (code 2), or
+            // overlap when the edge's other end is on the segment's line
+            // (code 3), as the exact test would find.
+            const bool uShared = kex::samePosition(u->p, a->p) || kex::samePosition(u->p, b->p);
+            const bool vShared = kex::samePosition(v->p, a->p) || kex::samePosition(v->p, b->p);
+            if ((uShared || vShared) && !kex::samePosition(u->p, v->p) && !kex::samePosition(a->p, b->p)) {
+                const P2D& far = uShared ? v->p : u->p;
+                if (!abLine.isNull() && std::fabs(uShared ? dv : du) > 2e-6) continue;
+                if (kex::orient2d(a->p, b->p, far) != 0) continue;
+                if (kex::onSegment(u->p, v->p, a->p) && kex::onSegment(u->p, v->p, b->p)) onConstraint = 1;
+                continue;
             }
             const int code = kex::segmentsMeet(u->p, v->p, a->p, b->p);
             if (code == 3 && kex::onSegment(u->p, v->p, a->p) && kex::onSegment(u->p, v->p, b->p))
@@ -346,10 +372,10 @@ bool TriangulateGrid2D::isVisible(const TriangulateNode* a, const TriangulateNod
     if (!edgeCells) return true;
     const LineSegment2D ba(b->p, a->p);
     const bool blocked = walkCells(b->p, a->p, [&](int c, int r) {
-        const PointerArray* list = edgesAt(c, r);
+        const TriangulateEdgeList* list = edgesAt(c, r);
         if (!list) return false;
-        for (int i = 0; i < list->count; ++i) {
-            const TriangulateEdge* e = static_cast<const TriangulateEdge*>(list->items[i]);
+        for (const TriangulateEdgeEntry& entry : *list) {
+            const TriangulateEdge* e = entry.edge;
             const TriangulateNode* u = nodeAt(e->a);
             const TriangulateNode* v = nodeAt(e->b);
             if (!u || !v) continue;

@@ -10,6 +10,8 @@
 
 #include "geometry/triangulation/TriangulateStructure2D.h"
 
+#include <vector>
+
 struct TriangulateBucket {
     int key = 0;
     TriangulateNode* first = nullptr;  // chained through bucketNext/bucketPrev, newest first
@@ -23,6 +25,16 @@ struct TriangulateCell {
     TriangulateBucket own;
     bool ownInUse = false;
 };
+
+// A constrained edge as a cell lists it: with the box of its two ends, so
+// that a test along a segment reads the cell's list in order and looks at an
+// edge itself only when the boxes meet. A cell's list is ordered by the
+// boxes' left sides.
+struct TriangulateEdgeEntry {
+    P2D boxMin, boxMax;
+    TriangulateEdge* edge = nullptr;
+};
+using TriangulateEdgeList = std::vector<TriangulateEdgeEntry>;
 
 class TriangulateGrid2D : public TriangulateStructure2D {
 public:
@@ -69,11 +81,11 @@ public:
         return &cells[column * gridRows + row];
     }
     // The constrained edges registered in a cell; null when none.
-    PointerArray* edgesAt(int column, int row) const;
+    TriangulateEdgeList* edgesAt(int column, int row) const;
 
-    TriangulateCell* cells = nullptr;     // gridColumns x gridRows, column by column
-    PointerArray*** edgeCells = nullptr;  // [column][row] lists of TriangulateEdge*, made on first use
-    int coveredMinColumn = 0;             // the part of the grid this structure covers
+    TriangulateCell* cells = nullptr;            // gridColumns x gridRows, column by column
+    TriangulateEdgeList*** edgeCells = nullptr;  // [column][row] lists, made on first use
+    int coveredMinColumn = 0;                    // the part of the grid this structure covers
     int coveredMinRow = 0;
     int coveredColumnEnd = 1;
     int coveredRowEnd = 1;

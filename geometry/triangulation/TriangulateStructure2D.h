@@ -91,9 +91,8 @@ struct TriangulateEdge {
     int a = 0;
     int b = 0;
     // Kept by the bucket grid, which files the edge in every cell it passes:
-    // the box of its two ends, taken when it was filed, and the number of
-    // the last constraint test that looked at it (each test looks once).
-    P2D boxMin, boxMax;
+    // the number of the last constraint test that looked at it (each test
+    // looks once).
     unsigned long long lastTest = 0;
 
     TriangulateEdge() = default;

@@ -123,6 +123,21 @@ TEST(VertexQuadtreeGrid, SplitsAtTwentyFirstAndMergesBelowTwenty) {
     EXPECT_EQ(cap.last().where, "VertexQuadtreeGrid::removeVertex()");
     EXPECT_EQ(g.removeVertex(pos.va, -1), 0);
     EXPECT_EQ(g.removeVertex(pos.va, 99), 0);
+
+    // Filing a stored vertex again would join chains: refused, nothing changes.
+    g.insertVertex(pos.va, 5);
+    EXPECT_TRUE(cap.has(4, "Vertex 5 is already in the grid"));
+    EXPECT_EQ(cell->count, 19);
+    EXPECT_EQ(chain(g, cell->first).size(), 19u);
+    EXPECT_EQ(g.checkQuadtreeGrid(pos.va, all), 1);
+
+    // New cells drop the stored vertices; they can be filed again.
+    g.init(BBox2D(P2D(0, 0), P2D(8, 8)), 1);
+    EXPECT_EQ(g.vcellAt(0, 0)->count, 0);
+    EXPECT_EQ(g.holdsVertex(pos.va, 5), false);
+    g.insertVertex(pos.va, 5);
+    EXPECT_EQ(g.vcellAt(0, 0)->count, 1);
+    EXPECT_EQ(g.removeVertex(pos.va, 5), 1);
 }
 
 TEST(VertexQuadtreeGrid, OnePositionSplitsDownToLevelFive) {
@@ -441,6 +456,12 @@ TEST(VertexQuadtreeGrid, ConstantTimeRemovalMatchesTheChainWalk) {
     expectSameGrid(g, ref, leaves);
     for (int v = moved.getNumVertices() - 1; v >= 0; v -= 2)
         ASSERT_EQ(g.removeVertex(moved, v), ref.removeVertex(moved, v));
+    expectSameGrid(g, ref, leaves);
+    // Ascending order (as renumbering removes): the removals fetch ahead.
+    for (int v = 0; v < moved.getNumVertices(); ++v) {
+        ASSERT_EQ(g.removeVertex(moved, v), ref.removeVertex(moved, v)) << "vertex " << v;
+        if (v % 97 == 0) expectSameGrid(g, ref, leaves);
+    }
     expectSameGrid(g, ref, leaves);
     EXPECT_GT(refusals, 10);
     EXPECT_GT(leaves, 300);

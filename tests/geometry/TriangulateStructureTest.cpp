@@ -349,7 +349,8 @@ TEST_P(Variants, DuplicateNodeJoinsTheModel) {
 TEST_P(Variants, ConstraintTestCases) {
     const auto va = vertices({P2D(0, 0), P2D(4, 0), P2D(2, -1), P2D(2, 1),      // constraints 0-1, 2-3
                               P2D(0.5, 0), P2D(1.5, 0), P2D(1, -1), P2D(1, 1),  // along, across
-                              P2D(1, 0), P2D(3, 0), P2D(5, 5), P2D(6, 6)});     // both, apart
+                              P2D(1, 0), P2D(3, 0), P2D(5, 5), P2D(6, 6),       // both, apart
+                              P2D(6, 0), P2D(1.5, 1e-9), P2D(2, 5)});           // from the constraints' ends
     MeshElN e1(0, 1), e2(2, 3);
     PointerArray elements;
     elements.append(&e1);
@@ -366,6 +367,15 @@ TEST_P(Variants, ConstraintTestCases) {
         {6, 7, true, 0, false},   // crosses 0-1
         {8, 9, false, 1, true},   // along 0-1 and across 2-3
         {10, 11, false, 0, false},
+        // Segments from a constraint's end: along it, on its line beyond
+        // it, at an angle, a hair off its line.
+        {0, 8, false, 1, false},
+        {1, 0, false, 1, true},  // all of 0-1, across 2-3
+        {1, 12, false, 0, false},
+        {0, 7, false, 0, false},
+        {0, 13, false, 0, false},
+        {3, 14, false, 0, false},
+        {3, 2, false, 1, true},  // along 2-3 and across 0-1
     };
     for (const Case& c : cases) {
         test::KexCapture cap;
