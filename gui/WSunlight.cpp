@@ -1,6 +1,7 @@
 #include "gui/WSunlight.h"
 
-#include "render/DispManager.h"
+#include "gui/WGlidora.h"
+#include "render/DispOpenGL.h"
 #include "render/Light.h"
 
 #include <QGridLayout>
@@ -304,8 +305,10 @@ namespace {
 class GlidoraSunLightView : public SunLightView {
 public:
     GlidoraSunLightView(DispManager* display, WGlidora* view) : display_(display), view_(view) {}
-    DispManager* display() override { return display_; }
-    void updateView() override {}
+    DispManager* display() override { return display_ ? display_ : WGlidora::display3D(); }
+    void updateView() override {
+        if (WGlidora* view = view_ ? view_ : WGlidora::instance()) view->updateView();
+    }
 
 private:
     DispManager* display_;

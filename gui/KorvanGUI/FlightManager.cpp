@@ -3,7 +3,9 @@
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/ViewHooks.h"
 #include "coords/CoordManager.h"
+#include "gui/WGlidora.h"
 #include "render/Camera.h"
+#include "render/DispOpenGL.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,7 +124,11 @@ namespace {
 
 class GlidoraFlightView : public FlightView {
 public:
-    Camera* camera() override { return nullptr; }
+    Camera* camera() override {
+        WGlidora* view = WGlidora::instance();
+        DispOpenGL* display = view ? view->display() : nullptr;
+        return display ? &display->camera : nullptr;
+    }
     double terrainHeightAt2D(const P2D& mapPosition) override { return map2DTo3DPoint(mapPosition).z; }
     double terrainHeightAt3D(const P2D& modelPosition) override {
         // 3D model -> geographic -> 2D map, then the height as for any map position.
@@ -130,8 +136,12 @@ public:
         const P2D geo = cm->convert3DToGeo(modelPosition.x, modelPosition.y);
         return map2DTo3DPoint(cm->convertGeoTo2D(geo.x, geo.y, true)).z;
     }
-    void cameraChanged(const Camera&) override {}
-    void updateView() override {}
+    void cameraChanged(const Camera& camera) override {
+        if (WGlidora* view = WGlidora::instance()) view->cameraChanged(camera);
+    }
+    void updateView() override {
+        if (WGlidora* view = WGlidora::instance()) view->updateView();
+    }
 };
 
 }  // namespace
