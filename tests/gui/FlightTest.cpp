@@ -2,6 +2,8 @@
 // fake clock, and the dialog's controls around it.
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
+#include "LCGeoObj/ViewHooks.h"
+#include "coords/CoordManager.h"
 #include "gui/KorvanGUI/FlightManager.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
 #include "render/Camera.h"
@@ -361,6 +363,28 @@ TEST_F(Flight, StartingWithoutAnyLineDoesNothing) {
     tick();
     tick(50);
     EXPECT_EQ(fake->updates, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's seam without a 3D view: no camera; heights through the view
+// hook, a 3D model position first brought to the 2D map. The 3D origin lies
+// 1000 east and 2000 north of the 2D one, so map = model + (1000, 2000).
+TEST(FlightViewOfTheProgram, AsksTheViewHookInMapCoordinates) {
+    geotest::useDemoArea();
+    CoordManager* cm = CoordManager::instance();
+    cm->origin3D = P2D(geotest::kWest + 1000.0, geotest::kSouth + 2000.0);
+    ViewHooks::current().map2DTo3DPoint = [](const P2D& p) { return P3D(0.0, 0.0, p.x + p.y / 10000.0); };
+    const std::unique_ptr<FlightView> view = makeGlidoraFlightView();
+    EXPECT_EQ(view->camera(), nullptr);
+    EXPECT_DOUBLE_EQ(view->terrainHeightAt2D(P2D(300.0, 5000.0)), 300.5);
+    EXPECT_NEAR(view->terrainHeightAt3D(P2D(300.0, 5000.0)), 1300.7, 0.02);
+    ViewHooks::current().map2DTo3DPoint = nullptr;
+    EXPECT_DOUBLE_EQ(view->terrainHeightAt2D(P2D(300.0, 5000.0)), 0.0);
+    view->updateView();  // no view: nothing to do
+    geotest::useDemoArea();
 }
 
 }  // namespace
