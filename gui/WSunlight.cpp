@@ -174,95 +174,68 @@ void WSunlight::updateDisplay(bool redraw) {
     if (redraw && view_) view_->updateView();
 }
 
-void WSunlight::setLightDate(const QDate& date) { light_->setDate(date); }
+bool WSunlight::readField(QLineEdit* edit, int low, int high, int& value) {
+    if (!light_) return false;
+    if (wholeNumber(edit->text(), low, high, value)) return true;
+    edit->selectAll();
+    return false;
+}
 
-void WSunlight::setLightTime(const QTime& time) { light_->setTime(time); }
+void WSunlight::changeDate(const QDate& date) {
+    if (!light_ || !date.isValid()) return;
+    light_->setDate(date);
+    updateDisplay(true);
+}
+
+void WSunlight::changeTime(const QTime& time) {
+    if (!light_) return;
+    light_->setTime(time);
+    updateDisplay(true);
+}
 
 void WSunlight::slotEditMonth() {
-    if (!light_) return;
     int month = 0;
-    if (!wholeNumber(editMonth_->text(), 1, 12, month)) {
-        editMonth_->selectAll();
-        return;
-    }
+    if (!readField(editMonth_, 1, 12, month)) return;
     const QDate date(light_->date().year(), month, light_->date().day());
-    if (!date.isValid()) return;
+    if (!date.isValid()) return;  // 30 February
     setFocus();
-    setLightDate(date);
-    updateDisplay(true);
+    changeDate(date);
 }
 
 void WSunlight::slotEditDay() {
-    if (!light_) return;
     int day = 0;
-    if (!wholeNumber(editDay_->text(), 1, 31, day)) {
-        editDay_->selectAll();
-        return;
-    }
+    if (!readField(editDay_, 1, 31, day)) return;
     const QDate date(light_->date().year(), light_->date().month(), day);
     if (!date.isValid()) return;
     setFocus();
-    setLightDate(date);
-    updateDisplay(true);
+    changeDate(date);
 }
 
 void WSunlight::slotEditHour() {
-    if (!light_) return;
     int hour = 0;
-    if (!wholeNumber(editHour_->text(), 0, 23, hour)) {
-        editHour_->selectAll();
-        return;
-    }
-    setLightTime(QTime(hour, light_->time().minute()));
-    updateDisplay(true);
+    if (readField(editHour_, 0, 23, hour)) changeTime(QTime(hour, light_->time().minute()));
 }
 
 void WSunlight::slotEditMin() {
-    if (!light_) return;
     int minute = 0;
-    if (!wholeNumber(editMinute_->text(), 0, 59, minute)) {
-        editMinute_->selectAll();
-        return;
-    }
-    setLightTime(QTime(light_->time().hour(), minute));
-    updateDisplay(true);
+    if (readField(editMinute_, 0, 59, minute)) changeTime(QTime(light_->time().hour(), minute));
 }
 
 void WSunlight::slotScrollDate(int day) {
-    if (updating_ || !light_) return;
-    setLightDate(QDate(light_->date().year(), 1, 1).addDays(day - 1));
-    updateDisplay(true);
+    if (!updating_ && light_) changeDate(QDate(light_->date().year(), 1, 1).addDays(day - 1));
 }
 
 void WSunlight::slotScrollTime(int minute) {
-    if (updating_ || !light_) return;
-    setLightTime(QTime(minute / 60, minute % 60));
-    updateDisplay(true);
+    if (!updating_) changeTime(QTime(minute / 60, minute % 60));
 }
 
-void WSunlight::slotCurDate() {
-    if (!light_) return;
-    setLightDate(QDate::currentDate());
-    updateDisplay(true);
-}
+void WSunlight::slotCurDate() { changeDate(QDate::currentDate()); }
 
-void WSunlight::slotCurTime() {
-    if (!light_) return;
-    setLightTime(QTime::currentTime());
-    updateDisplay(true);
-}
+void WSunlight::slotCurTime() { changeTime(QTime::currentTime()); }
 
-void WSunlight::slotNrmDate() {
-    if (!light_) return;
-    setLightDate(standardDate_);
-    updateDisplay(true);
-}
+void WSunlight::slotNrmDate() { changeDate(standardDate_); }
 
-void WSunlight::slotNrmTime() {
-    if (!light_) return;
-    setLightTime(standardTime_);
-    updateDisplay(true);
-}
+void WSunlight::slotNrmTime() { changeTime(standardTime_); }
 
 QString WSunlight::initString() const {
     if (!light_) return QString();

@@ -83,8 +83,12 @@ public slots:
     void slotNrmTime();
 
 private:
-    void setLightDate(const QDate& date);
-    void setLightTime(const QTime& time);
+    // A whole number from low to high in the field; otherwise its text is
+    // selected (false also without a light to set).
+    bool readField(QLineEdit* edit, int low, int high, int& value);
+    // The light takes the date (when it exists) or the time; refresh with redraw.
+    void changeDate(const QDate& date);
+    void changeTime(const QTime& time);
 
     std::unique_ptr<SunLightView> view_;
     QDateTime* light_ = nullptr;

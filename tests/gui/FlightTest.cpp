@@ -88,6 +88,14 @@ protected:
         manager()->setPositionPercent(0);
         manager()->setActive(true);
     }
+    // Stops the flight, lets an idle tick clear it and starts it again at the
+    // line's start, with the first tick (which measures no time) done.
+    void restart(Path* path) {
+        manager()->setActive(false);
+        tick();
+        fly(path);
+        tick();
+    }
     void tick(int ms = 0) {
         clock = clock.addMSecs(ms);
         manager()->doCameraFlight(manager()->line());
@@ -152,12 +160,9 @@ TEST_F(Flight, ElapsedTimeIsLimitedAndMidnightCountsAsTenMilliseconds) {
         {QTime(10, 0), 10, 0, 0.2},
     };
     for (const auto& c : cases) {
-        manager()->setActive(false);
-        tick();
         clock = c.last;
         manager()->setSpeed(c.speed);
-        fly(path);
-        tick();
+        restart(path);
         tick(c.ms);
         EXPECT_NEAR(manager()->distance(), c.advance, 1e-9) << c.ms << " ms at speed " << c.speed;
     }
@@ -180,13 +185,10 @@ TEST_F(Flight, ConstantHeightKeepsTheBaseAltitudeUnlessTheGroundIsHigher) {
     };
     const Camera start = fake->cam;
     for (const auto& c : cases) {
-        manager()->setActive(false);
-        tick();
         manager()->setConstantHeight(c.constant);
         fake->eyeGround = c.ground;
         fake->cam = start;
-        fly(path);
-        tick();
+        restart(path);
         tick(50);
         EXPECT_NEAR(fake->cam.EyePos.z, c.eyeZ, 1e-9) << c.constant << " over " << c.ground;
         // The look-back distance, 1900 with constant height and 1200 without,
