@@ -231,6 +231,15 @@ TEST_F(Flight, LinesThatCannotBeFlownLeaveEverythingAlone) {
     EXPECT_EQ(fake->cameraReports, 0);
     EXPECT_EQ(fake->updates, 0);
 
+    // A line of length 0 has ended before it began (and divides by nothing).
+    QSignalSpy ended(manager(), &FlightManager::sigDeactivateFlight);
+    QSignalSpy position(manager(), &FlightManager::sigSetPosition);
+    fly(addLine("Stelle", {P2D(10, 10), P2D(10, 10)}));
+    tick();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(position.count(), 0);
+    EXPECT_EQ(fake->cameraReports, 0);
+
     // A deleted line is no longer the manager's.
     Path* path = addLine("Weg", {P2D(0, 0), P2D(1000, 0)});
     fly(path);
