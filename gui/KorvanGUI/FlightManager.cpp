@@ -32,6 +32,9 @@ Path* FlightManager::line() const { return static_cast<Path*>(line_.get()); }
 
 void FlightManager::setLine(Path* line) { line_.reset(line); }
 
+// Not rounded to whole units: on a short line the next small step would
+// otherwise report the percent below, and the slider would pull the position
+// back by a whole percent.
 void FlightManager::setPositionPercent(int percent) {
     if (const Path* path = line()) distance_ = path->length() * percent / 100.0;
 }
