@@ -290,6 +290,19 @@ TEST_F(FlightDialog, ListsTheProjectsLinesAndPrefersASelectedOne) {
     path->setSelected(false);
 }
 
+TEST_F(FlightDialog, OpensBesideItsParentWithTheSelectedLine) {
+    QWidget parent;
+    parent.move(100, 200);
+    WinPathFlight beside(&parent, Qt::Dialog);
+    short_->setSelected(true);
+    beside.showAtParent();
+    EXPECT_TRUE(beside.isVisible());
+    EXPECT_EQ(beside.pos(), QPoint(110, 209));
+    EXPECT_EQ(beside.comboPath->currentText(), "Kurz");
+    EXPECT_EQ(beside.chosenLine(), short_);
+    short_->setSelected(false);
+}
+
 TEST_F(FlightDialog, TheEndOfTheLineStopsTheFlight) {
     dialog->comboPath->setCurrentIndex(1);
     dialog->slotPathChanged(1);
