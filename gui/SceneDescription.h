@@ -43,7 +43,7 @@ inline constexpr int kScenePathMax = 258;
 struct SceneSettings {
     // Height model and cameras.
     std::string heightModel;         // QTHFMODEL, relative to the data-set folder
-    std::string cameraFile;          // CAMERAS, as written; empty: none
+    std::string cameraFile;          // CAMERAS, relative to the data-set folder; empty: none
     float scaleZ = 1.0f;             // SCALEZ
     int projectionMode = 0;          // VERTICAL 0, ARBITRARY_DIRECTION 1
     std::string overviewCameraFile;  // OVERLOOKCAM, relative to the data-set folder

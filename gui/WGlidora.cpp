@@ -184,6 +184,7 @@ DispOpenGL* WGlidora::build(QWidget*, const char* sceneFile, const QString& data
 
     mipMapping_ = scene_.mipmapping != 0;
     trilinear_ = mipMapping_;
+    deleteTerrain();
     if (!buildTerrain(true)) return display_;
 
     viewer_ = std::make_unique<FlyPlaneViewer>(terrainBox_);

@@ -175,6 +175,31 @@ TEST_F(View3D, BuildsTheSceneOfTheDataSet) {
     EXPECT_EQ(map2DTo3DPoint(P2D(10, 20)), view->map2DTo3D(P2D(10, 20)));
 }
 
+// SCALEZ multiplies the cameras' heights; the view direction stays.
+TEST_F(View3D, ScaleZLiftsTheCamerasOfTheList) {
+    view.reset();
+    QFile base(folder + QLatin1String(demo::kSceneFile3D));
+    ASSERT_TRUE(base.open(QIODevice::ReadOnly));
+    QByteArray text = base.readAll();
+    ASSERT_TRUE(text.contains("SCALEZ 1.0\n"));
+    text.replace("SCALEZ 1.0\n", "SCALEZ 2\n");
+    const QString scene = folder + QStringLiteral("Scene/hoch.cfg");
+    test::writeFile(scene.toStdString(), text.toStdString());
+
+    view = std::make_unique<WGlidora>(nullptr, "3D");
+    view->resize(kW, kH);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_NE(view->build(nullptr, QFile::encodeName(scene).constData(), folder, 700, 500, 1), nullptr);
+    ASSERT_EQ(view->cameraList().size(), 2u);
+    const Camera& start = view->cameraList()[0];
+    const Camera written = demo::startCamera3D();
+    EXPECT_EQ(start.EyePos, P3D(written.EyePos.x, written.EyePos.y, 2 * written.EyePos.z));
+    const V3D before = (written.Poi - written.EyePos).getNormalized(), after = start.Poi - start.EyePos;
+    EXPECT_NEAR(after.length(), 1.0, 1e-9);
+    EXPECT_NEAR(dot(before, after), 1.0, 1e-12);
+}
+
 // A rebuild removes the lights of the scene before it reads them again.
 TEST_F(View3D, LightsStayTheSameThroughRebuilds) {
     DispOpenGL* d = view->display();
