@@ -123,6 +123,7 @@ protected:
 
 private:
     void turn(bool left);
+    static void setStartView(Camera& cam);
     void rebuildView();
     void applyFeatureLayer();
     void refreshGeoObjects(bool lines);

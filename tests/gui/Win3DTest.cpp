@@ -197,7 +197,7 @@ TEST_F(Window3D, ArrowKeysDragTheViewer) {
 }
 
 TEST_F(Window3D, ProductSwitchKeepsTheCameraInsideTheTerrainElseTakesTheStartView) {
-    const P3D startEye = above(), startPoi = startEye + V3D(0, 1, -1);
+    const P3D startEye = above(), startPoi = startEye + V3D(0, 300, -400);
     config()->setStartEye(startEye);
     config()->setStartPoi(startPoi);
     config()->setStartUp(P3D(0, 0, 1));
@@ -215,12 +215,13 @@ TEST_F(Window3D, ProductSwitchKeepsTheCameraInsideTheTerrainElseTakesTheStartVie
     EXPECT_NEAR(d.x, 0.6, 1e-9);
     EXPECT_NEAR(d.z, -0.2, 1e-9);
     EXPECT_EQ(WGlidora::display3D(), view->display());
-    // Outside: the start view of the settings.
+    // Outside: the start view of the settings, its point of interest one
+    // unit ahead like every camera of the view.
     place(P3D(inside.x + 1e6, inside.y, inside.z), V3D(1, 0, 0));
     win->slotPreSwitchProduct();
     win->slotSwitchProduct();
     EXPECT_NEAR((camera().EyePos - startEye).length(), 0, 1e-9);
-    EXPECT_NEAR((camera().Poi - startPoi).length(), 0, 1e-9);
+    EXPECT_NEAR((camera().Poi - (startEye + V3D(0, 0.6, -0.8))).length(), 0, 1e-9);
     EXPECT_EQ(win->pictureName(), "Karte3D");
 }
 
