@@ -415,38 +415,7 @@ void Win3D::slotAktPosition(Camera cam) {
 void Win3D::updateDataLoadingLabel() {
     const Product* product = Product::current();
     const bool control = product && product->getMissingDataControl3D();
-    if (control && !dataLoading_) {
-        dataLoading_ = new QLabel(tr("Lade Daten"), this);
-        dataLoading_->setObjectName(QStringLiteral("DataLoading"));
-        dataLoading_->setMinimumSize(70, 15);
-        missingData_ = new QLabel(tr("Detaildaten fehlen"), this);
-        missingData_->setObjectName(QStringLiteral("MissingData"));
-        missingData_->setMinimumSize(100, 15);
-        for (QLabel* l : {dataLoading_, missingData_}) {
-            l->setAlignment(Qt::AlignCenter);
-            status->addPermanentWidget(l, 0);
-        }
-        loadingShown_ = missingShown_ = false;
-    }
-    if (dataLoading_) {
-        if (control) {
-            const bool loading = view_->needsRepaint();
-            if (loading != loadingShown_) {
-                dataLoading_->setText(loading ? tr("Lade Daten") : QStringLiteral(" "));
-                loadingShown_ = loading;
-            }
-            if (const QuadTreeMediator* m = view_->terrainMediator()) {
-                const bool missing = !m->isDetailComplete();
-                if (missing != missingShown_) {
-                    missingData_->setText(missing ? tr("Detaildaten fehlen") : QStringLiteral(" "));
-                    missingShown_ = missing;
-                }
-            }
-        } else {
-            dataLoading_->setText(QStringLiteral(" "));
-            missingData_->setText(QStringLiteral(" "));
-        }
-    }
+    labels_.update(status, control, view_->needsRepaint(), view_->terrainMediator());
     status->showMessage(statusText_);
 }
 
@@ -520,22 +489,13 @@ QImage Win3D::captureView() {
         return QImage();
     }
     view_->showGadgets(false);
-    target.BeginCapture();
-    action.renderTarget = &target;
-    display_->addAction(&action);
-    display_->display();
-    display_->removeAction(&action);
-    target.EndCapture();
+    viewpictures::drawFrameInto(display_, &action, target);
     view_->showGadgets(true);
     painter.end();
     return pixmap.toImage();
 }
 
-QPixmap Win3D::stampedPicture() {
-    const QImage image = captureView();
-    if (image.isNull()) return QPixmap();
-    return renderTextPixmap(QPixmap::fromImage(image, Qt::ColorOnly), 2);
-}
+QPixmap Win3D::stampedPicture() { return viewpictures::stamped(captureView(), 2); }
 
 void Win3D::slotCopy() {
     viewpictures::copyToClipboard(this, kContext, [this] { return stampedPicture(); });
