@@ -21,6 +21,7 @@
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
+#include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
 
 #include <QApplication>
@@ -160,6 +161,8 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     if (style.open(QIODevice::ReadOnly)) Ribbon->setStyleSheet(QString::fromUtf8(style.readAll()));
     ASmartmap->setVisible(false);
 
+    connect(win3D_->view(), &WGlidora::sigFullscreenMode, this, &WinBrevant::slotFullscreen3D);
+    connect(win2D_->view(), &Viewer2D::sigFullscreenMode, this, &WinBrevant::slotFullscreen2D);
     connect(win3D_->actionFullscreen, SIGNAL(triggered(bool)), this, SLOT(slotFullscreen3D(bool)));
     connect(win2D_->actionFullscreen, SIGNAL(triggered(bool)), this, SLOT(slotFullscreen2D(bool)));
     connect(GeoObjectManager::instance(), SIGNAL(sigDeletingGeoObj(LCGeoObject*)), win2D_,

@@ -571,6 +571,9 @@ TEST_F(MainWindow, AltReturnShowsTheDemoHillsIn3D) {
     ASSERT_FALSE(reference.isNull());
     EXPECT_LT(differingShare(picture, reference.convertToFormat(QImage::Format_RGB32)), 0.02);
 
+    // Other test programs may share the display: the key needs the window active.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
     EXPECT_TRUE(w.is2DActive());
     EXPECT_EQ(w.tb_orient_place_3Dto2D->fullText(), "2D wie 3D\n");
