@@ -352,6 +352,29 @@ TEST_F(Window3D, AFailingOffscreenTargetWarnsAndWritesNothing) {
     EXPECT_FALSE(win->captureView().isNull());
 }
 
+// Print, copy and save are off only when the extension loader failed and
+// OpenGL is below 1.3 (the rule the 2D window follows too).
+TEST_F(Window3D, PictureCommandsFollowTheOpenGLFacts) {
+    struct Case {
+        bool loaderOk;
+        double version;
+        bool enabled;
+    } cases[] = {{false, 1.2, false}, {true, 1.2, true}, {false, 1.3, true}};
+    for (const Case& c : cases) {
+        Win2D::setOpenGLFacts([&] { return c.loaderOk; }, [&] { return c.version; });
+        win->hide();
+        win->show();
+        EXPECT_EQ(win->ACopy->isEnabled(), c.enabled) << c.loaderOk << " " << c.version;
+        EXPECT_EQ(win->ASave->isEnabled(), c.enabled);
+        EXPECT_EQ(win->APrint->isEnabled(), c.enabled);
+        EXPECT_EQ(win->APrint->toolTip(), c.enabled ? "Drucken (Strg+P)" : "Druck deaktiviert.");
+        EXPECT_EQ(win->ACopy->toolTip(),
+                  c.enabled ? "In Zwischenablage kopieren (Strg+C)" : "Ablage deaktiviert.");
+        EXPECT_EQ(win->ASave->toolTip(), c.enabled ? "Als Bilddatei speichern (F8)" : "Speichern deaktiviert.");
+    }
+    Win2D::setOpenGLFacts({}, {});
+}
+
 TEST_F(Window3D, ContextMenuOnlyWhileInteractive) {
     QMenu* menu = win->contextMenu();
     QStringList entries;

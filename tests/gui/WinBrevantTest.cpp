@@ -537,8 +537,10 @@ TEST_F(MainWindow, AltReturnShowsTheDemoHillsIn3D) {
     config->setMap2DLink2D3D(0);
     WinBrevant w("Glidora Demo", "scene", "scene.cfg");
     w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // Other test programs may share the display and take the focus: the
+    // window is made the application's active one for its keys.
+    QApplication::setActiveWindow(&w);
     ASSERT_TRUE(w.is2DActive());
     QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
     ASSERT_TRUE(w.is3DActive());
@@ -571,9 +573,17 @@ TEST_F(MainWindow, AltReturnShowsTheDemoHillsIn3D) {
     ASSERT_FALSE(reference.isNull());
     EXPECT_LT(differingShare(picture, reference.convertToFormat(QImage::Format_RGB32)), 0.02);
 
-    // Other test programs may share the display: the key needs the window active.
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // In 3D the map menu offers the 3D data sets; choosing one switches the
+    // 3D window to it.
+    QStringList names;
+    for (QAction* a : w.mapMenu()->actions()) names << a->text();
+    EXPECT_EQ(names, QStringList({"Demogelände", "Demogelände im Nebel"}));
+    w.mapMenu()->actions()[1]->trigger();
+    EXPECT_EQ(w.win3D()->currentDataSet(), 1);
+    EXPECT_TRUE(w.mapMenu()->actions()[1]->isChecked());
+    EXPECT_FALSE(w.mapMenu()->actions()[0]->isChecked());
+
+    QApplication::setActiveWindow(&w);
     QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
     EXPECT_TRUE(w.is2DActive());
     EXPECT_EQ(w.tb_orient_place_3Dto2D->fullText(), "2D wie 3D\n");
