@@ -28,7 +28,8 @@ void LoadingLabels::update(QStatusBar* bar, bool control, bool loading, const Qu
         return;
     }
     if (loading != loadingShown_) {
-        loading_->setText(loading ? QCoreApplication::translate(context_, "Lade Daten") : QStringLiteral(" "));
+        loading_->setText(loading ? QCoreApplication::translate(context_, "Lade Daten")
+                                  : QStringLiteral(" "));
         loadingShown_ = loading;
     }
     if (terrain) {

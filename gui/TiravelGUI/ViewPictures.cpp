@@ -85,7 +85,8 @@ void copyToClipboard(QWidget* parent, const char* context, const std::function<Q
 QString saveFilter() {
     return QStringLiteral("%1 (*.bmp);;%2 (*.jpg);;%3 (*.png)")
         .arg(QCoreApplication::translate("Filter", "Windows-Bitmap"),
-             QCoreApplication::translate("Filter", "JPEG-Bild"), QCoreApplication::translate("Filter", "PNG-Bild"));
+             QCoreApplication::translate("Filter", "JPEG-Bild"),
+             QCoreApplication::translate("Filter", "PNG-Bild"));
 }
 
 QString withPictureSuffix(const QString& name) {
@@ -111,8 +112,9 @@ bool saveWithDialog(QWidget* parent, const char* context, QString& folder, QStri
         if (!pixmap.save(file)) {
             unsetWaitCursor();
             Prompt::warning(parent, tr(context, "Fehler"),
-                            tr(context, "Datei konnte nicht gespeichert werden! Prüfen Sie ob genügend "
-                                        "Speicherplatz zur Verfügung steht!"));
+                            tr(context,
+                               "Datei konnte nicht gespeichert werden! Prüfen Sie ob genügend "
+                               "Speicherplatz zur Verfügung steht!"));
         }
         const QFileInfo info(file);
         folder = info.absolutePath();

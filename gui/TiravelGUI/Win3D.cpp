@@ -21,9 +21,9 @@
 #include "app/Product.h"
 #include "coords/CoordManager.h"
 #include "gui/GuiHelpers.h"
-#include "gui/Viewer2D.h"
 #include "gui/TiravelGUI/ViewPictures.h"
 #include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
 #include "render/DispOpenGL.h"
 #include "render/RenderTexture.h"
@@ -41,7 +41,9 @@ constexpr const char* kContext = "Win3D";
 
 }  // namespace
 
-void Win3D::setFeatureLayerSource(std::function<DrawableObject*()> source) { gFeatureLayer = std::move(source); }
+void Win3D::setFeatureLayerSource(std::function<DrawableObject*()> source) {
+    gFeatureLayer = std::move(source);
+}
 
 void Win3D::setForceRenderTargetFailure(bool on) { viewpictures::setForceTargetFailure(on); }
 
@@ -104,8 +106,8 @@ Win3D::Win3D(const QString& sceneFile, const QString& dataFolder, QWidget* paren
     connect(ALight, &QAction::toggled, this, &Win3D::slotLight);
     connect(AFog, &QAction::toggled, this, &Win3D::slotFog);
     // The window's keys work while it has the focus or is a window of its own.
-    addActions({ACopy, ASave, APrint, A2D3D, A3D2D, ABirdView, AStraight, ALeft, ARight, AClose, AViewAll, ALight,
-                AFlight, actionFullscreen});
+    addActions({ACopy, ASave, APrint, A2D3D, A3D2D, ABirdView, AStraight, ALeft, ARight, AClose, AViewAll,
+                ALight, AFlight, actionFullscreen});
 
     interactive_ = true;
     Product* product = Product::current();
@@ -126,7 +128,8 @@ Win3D::Win3D(const QString& sceneFile, const QString& dataFolder, QWidget* paren
     const DataSet3D* set = product ? product->getDataSet3D(dataSet_) : nullptr;
     if (set) {
         const QString folder = product->getDataFolder3D();
-        display_ = view_->build(this, (folder + set->configFileName).toLocal8Bit().constData(), folder, 700, 500, 1);
+        display_ =
+            view_->build(this, (folder + set->configFileName).toLocal8Bit().constData(), folder, 700, 500, 1);
     } else {
         // An absolute scene file stays as it is.
         const QString file = dataFolder.isEmpty() ? sceneFile : QDir(dataFolder).filePath(sceneFile);
@@ -337,7 +340,8 @@ void Win3D::slotBirdView() {
 void Win3D::slotStraight() {
     view_->levelView();
     if (display_) slotAktPosition(display_->camera);
-    if (FlyPlaneViewer* viewer = view_->getViewer(); viewer && viewer->camera) view_->cameraChanged(*viewer->camera);
+    if (FlyPlaneViewer* viewer = view_->getViewer(); viewer && viewer->camera)
+        view_->cameraChanged(*viewer->camera);
 }
 
 // The start view of the settings, its point of interest one unit ahead of
@@ -357,7 +361,8 @@ void Win3D::slotViewAll() {
     setStartView(cam);
     display_->setCamera(cam);
     slotAktPosition(display_->camera);
-    if (FlyPlaneViewer* viewer = view_->getViewer(); viewer && viewer->camera) view_->cameraChanged(*viewer->camera);
+    if (FlyPlaneViewer* viewer = view_->getViewer(); viewer && viewer->camera)
+        view_->cameraChanged(*viewer->camera);
     view_->updateView();
 }
 
@@ -483,7 +488,8 @@ QImage Win3D::captureView() {
     OffscreenAction3D action;
     action.init(display_, &painter, w, h, 0, 0, nullptr);
     RenderTexture target(w, h, false, false);
-    if (viewpictures::targetFailureForced() || !target.Initialize(true, true, true, false, false, 8, 8, 8, 8)) {
+    if (viewpictures::targetFailureForced() ||
+        !target.Initialize(true, true, true, false, false, 8, 8, 8, 8)) {
         painter.end();
         viewpictures::warnTargetFailure(this, kContext);
         return QImage();
@@ -502,7 +508,8 @@ void Win3D::slotCopy() {
 }
 
 void Win3D::slotSave() {
-    viewpictures::saveWithDialog(this, kContext, pictureFolder_, pictureName_, [this] { return stampedPicture(); });
+    viewpictures::saveWithDialog(this, kContext, pictureFolder_, pictureName_,
+                                 [this] { return stampedPicture(); });
 }
 
 void Win3D::slotPrint() {

@@ -101,14 +101,15 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     }
     A3D->setChecked(false);
     connect(win3D_->view(), &WGlidora::sig3DPointPicked, this, &WinBrevant::slotGetPickedPoint3D);
-    connect(win3D_->view(), &WGlidora::sigGetSelectedDrawable3D, this, &WinBrevant::slotGetSelectedDrawables3D);
+    connect(win3D_->view(), &WGlidora::sigGetSelectedDrawable3D, this,
+            &WinBrevant::slotGetSelectedDrawables3D);
 
     win2D_ = new Win2D(Fenster2D);
     placeView(win2D_, Fenster2D);
     A2D->setChecked(true);
     connect(win2D_, &Win2D::sig2DPointPicked, this, &WinBrevant::slotGetPickedPoint2D);
     connect(win2D_, &Win2D::sigGetSelectedDrawables2D, this, &WinBrevant::slotGetSelectedDrawables2D);
-    
+
     // The training-equipment bridge has no library here: it is inactive.
     ActionPavorin2->setVisible(false);
     HarnickFAQAction->setVisible(false);

@@ -171,7 +171,8 @@ TEST_F(Window3D, ArrowKeysDragTheViewer) {
         const P3D eye = above();
         place(eye, V3D(0, 1, 0));
         view->updateView();
-        const double t = viewer->turnSpeed, f = viewer->moveSpeed, p = viewer->panSpeed, s = viewer->moveScale;
+        const double t = viewer->turnSpeed, f = viewer->moveSpeed, p = viewer->panSpeed,
+                     s = viewer->moveScale;
         QTest::keyClick(win.get(), c.key, c.mods);
         const V3D d = unit(camera().Poi - camera().EyePos);
         const double heading = -0.1 * t * c.turnPixels * kPi / 180;  // left positive
@@ -346,7 +347,8 @@ TEST_F(Window3D, AFailingOffscreenTargetWarnsAndWritesNothing) {
     QStringList warnings;
     for (const auto& box : prompt.boxes())
         if (box.kind == Prompt::Warning) warnings << box.text;
-    EXPECT_EQ(warnings, QStringList(2, "Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"));
+    EXPECT_EQ(warnings,
+              QStringList(2, "Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     Win3D::setForceRenderTargetFailure(false);
     EXPECT_FALSE(win->captureView().isNull());
@@ -370,7 +372,8 @@ TEST_F(Window3D, PictureCommandsFollowTheOpenGLFacts) {
         EXPECT_EQ(win->APrint->toolTip(), c.enabled ? "Drucken (Strg+P)" : "Druck deaktiviert.");
         EXPECT_EQ(win->ACopy->toolTip(),
                   c.enabled ? "In Zwischenablage kopieren (Strg+C)" : "Ablage deaktiviert.");
-        EXPECT_EQ(win->ASave->toolTip(), c.enabled ? "Als Bilddatei speichern (F8)" : "Speichern deaktiviert.");
+        EXPECT_EQ(win->ASave->toolTip(),
+                  c.enabled ? "Als Bilddatei speichern (F8)" : "Speichern deaktiviert.");
     }
     Win2D::setOpenGLFacts({}, {});
 }
@@ -379,7 +382,8 @@ TEST_F(Window3D, ContextMenuOnlyWhileInteractive) {
     QMenu* menu = win->contextMenu();
     QStringList entries;
     for (QAction* a : menu->actions()) entries << a->text();
-    EXPECT_EQ(entries, QStringList({"Startansicht", "Draufsicht", "Blick horizontal ausrichten", "Einstellungen..."}));
+    EXPECT_EQ(entries,
+              QStringList({"Startansicht", "Draufsicht", "Blick horizontal ausrichten", "Einstellungen..."}));
     win->setOverlaysVisible(false);
     emit view->sigOpenPopupMenu();
     EXPECT_FALSE(menu->isVisible());
