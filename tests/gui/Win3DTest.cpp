@@ -354,28 +354,21 @@ TEST_F(Window3D, AFailingOffscreenTargetWarnsAndWritesNothing) {
     EXPECT_FALSE(win->captureView().isNull());
 }
 
-// Print, copy and save are off only when the extension loader failed and
-// OpenGL is below 1.3 (the rule the 2D window follows too).
-TEST_F(Window3D, PictureCommandsFollowTheOpenGLFacts) {
-    struct Case {
-        bool loaderOk;
-        double version;
-        bool enabled;
-    } cases[] = {{false, 1.2, false}, {true, 1.2, true}, {false, 1.3, true}};
-    for (const Case& c : cases) {
-        Win2D::setOpenGLFacts([&] { return c.loaderOk; }, [&] { return c.version; });
-        win->hide();
-        win->show();
-        EXPECT_EQ(win->ACopy->isEnabled(), c.enabled) << c.loaderOk << " " << c.version;
-        EXPECT_EQ(win->ASave->isEnabled(), c.enabled);
-        EXPECT_EQ(win->APrint->isEnabled(), c.enabled);
-        EXPECT_EQ(win->APrint->toolTip(), c.enabled ? "Drucken (Strg+P)" : "Druck deaktiviert.");
-        EXPECT_EQ(win->ACopy->toolTip(),
-                  c.enabled ? "In Zwischenablage kopieren (Strg+C)" : "Ablage deaktiviert.");
-        EXPECT_EQ(win->ASave->toolTip(),
-                  c.enabled ? "Als Bilddatei speichern (F8)" : "Speichern deaktiviert.");
-    }
+// Showing the window applies the picture rule of the 2D window (tested there
+// by table) to its own three commands: off with their notices when the
+// loader failed and OpenGL is below 1.3, on again otherwise.
+TEST_F(Window3D, ShowingAppliesThePictureRule) {
+    Win2D::setOpenGLFacts([] { return false; }, [] { return 1.2; });
+    win->hide();
+    win->show();
+    EXPECT_FALSE(win->ACopy->isEnabled() || win->ASave->isEnabled() || win->APrint->isEnabled());
+    EXPECT_EQ(QStringList({win->APrint->toolTip(), win->ACopy->toolTip(), win->ASave->toolTip()}),
+              QStringList({"Druck deaktiviert.", "Ablage deaktiviert.", "Speichern deaktiviert."}));
     Win2D::setOpenGLFacts({}, {});
+    win->hide();
+    win->show();
+    EXPECT_TRUE(win->ACopy->isEnabled() && win->ASave->isEnabled() && win->APrint->isEnabled());
+    EXPECT_EQ(win->ASave->toolTip(), "Als Bilddatei speichern (F8)");
 }
 
 TEST_F(Window3D, ContextMenuOnlyWhileInteractive) {
