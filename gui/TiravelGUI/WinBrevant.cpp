@@ -23,6 +23,8 @@
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
+#include "gui/WSunlight.h"
+#include "gui/KorvanGUI/WinPathFlight.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -336,12 +338,21 @@ void WinBrevant::createToolWindows() {
     connect(options_, &WinOptions::sigApplyOptions, this, &WinBrevant::slotApplyOptions);
     connect(win3D_->view(), &WGlidora::sigCameraChanged, this, &WinBrevant::slotAktPosition);
     connect(win3D_->view(), &WGlidora::sigCameraChanged, win3D_, &Win3D::slotAktPosition);
-    ToolWindowPlaceholder* sun = makeToolWindow(QStringLiteral("wSunlight"), this, kDialog);
-    sun->setWindowTitle(tr("Sonnenstand"));
-    connect(sun, &EnhWidget::sigWidgetHide, this, &WinBrevant::slotHideLightWin);
+    // The sun position: the light's date and time start on 21 March, 15:00
+    // of this year (the panel sets its standard date and time when built);
+    // the panel reaches the published 3D display and view at every refresh.
+    sunlight_ = new WSunlight(this, "wSunlight", kDialog);
+    sunlight_->setObjectName(QStringLiteral("wSunlight"));
+    sunlight_->setWindowTitle(tr("Sonnenstand"));
+    sunlight_->setWindowIcon(windowIcon());
+    sunlight_->hide();
+    lightTime_ = QDateTime(QDate(QDate::currentDate().year(), 3, 21), QTime(15, 0));
+    sunlight_->buildUi(nullptr, nullptr, &lightTime_);
+    connect(sunlight_, &EnhWidget::sigWidgetHide, this, &WinBrevant::slotHideLightWin);
     connect(win3D_->ALight, &QAction::toggled, this, &WinBrevant::slotLightWinToggled);
-    connect(makeToolWindow(QStringLiteral("WinPathFlight"), this, kDialog), SIGNAL(sigClosed()), this,
-            SLOT(slotPathFlightClosed()));
+    pathFlight_ = new WinPathFlight(this, kDialog);
+    pathFlight_->hide();
+    connect(pathFlight_, &WinPathFlight::sigClosed, this, &WinBrevant::slotPathFlightClosed);
     connect(makeToolWindow(QStringLiteral("WinDiashow"), this, kDialog), SIGNAL(sigClosed()), this,
             SLOT(slotDiashowClosed()));
     makeToolWindow(QStringLiteral("WinEditBookmarks"), this, kDialog);

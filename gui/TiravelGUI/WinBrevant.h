@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QDomDocument>
 #include <QList>
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -32,6 +33,8 @@ class ToolWindowPlaceholder;
 class WinAbout;
 class Win2D;
 class Win3D;
+class WSunlight;
+class WinPathFlight;
 
 Q_DECLARE_OPAQUE_POINTER(Bookmark*)
 #ifndef GLIDORA_DRAWABLE_OPAQUE_POINTER
@@ -133,6 +136,8 @@ public:
     // The settings dialog and the update dialog (null when the product names
     // no update list).
     WinOptions* optionsDialog() const { return options_; }
+    WSunlight* sunlightWindow() const { return sunlight_; }
+    WinPathFlight* pathFlightWindow() const { return pathFlight_; }
     WinUpdater* updaterDialog() const { return updater_; }
     QMenu* productMenu() const { return productMenu_; }
     WinAbout* aboutBox() const { return about_; }
@@ -397,6 +402,10 @@ private:
     QList<ToolWindowPlaceholder*> toolWindows_;
     WinUpdater* updater_ = nullptr;
     WinOptions* options_ = nullptr;
+    WSunlight* sunlight_ = nullptr;
+    WinPathFlight* pathFlight_ = nullptr;
+    // The date and time that place the 3D view's sun light.
+    QDateTime lightTime_;
     WinAbout* about_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QMenu* mapMenu_ = nullptr;

@@ -4,6 +4,11 @@
 // nothing.
 
 #include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/KorvanGUI/WinPathFlight.h"
+#include "gui/TiravelGUI/Win3D.h"
+#include "gui/WSunlight.h"
+
+#include <QSignalBlocker>
 
 #include "app/Updater.h"
 #include "app/WinOptions.h"
@@ -39,7 +44,17 @@ void WinBrevant::slot_look_content_vector() {}
 void WinBrevant::slot_look_scale_grid() {}
 void WinBrevant::slot_look_scale_scalebar() {}
 void WinBrevant::slot_look_tour_profile() {}
-void WinBrevant::slot_look_tour_flight() {}
+void WinBrevant::slot_look_tour_flight() {
+    if (!tb_look_tour_flight->isEnabled()) return;
+    Ribbon->setCurrentWidget(tab_Ansicht);
+    if (!pathFlight_) return;
+    if (!tb_look_tour_flight->isChecked()) {
+        pathFlight_->hide();
+        return;
+    }
+    ensure3D();
+    pathFlight_->showAtParent();
+}
 void WinBrevant::slot_look_tour_dia() {}
 void WinBrevant::slot_look_print_line() {}
 void WinBrevant::slot_look_print_poster() {}
@@ -185,7 +200,10 @@ void WinBrevant::slot_lineActionChanged() {}
 void WinBrevant::slot_modeActionChanged() {}
 void WinBrevant::slot_PathEdit_closed() {}
 void WinBrevant::slot_Profile_closed() {}
-void WinBrevant::slotPathFlightClosed() {}
+void WinBrevant::slotPathFlightClosed() {
+    const QSignalBlocker quiet(tb_look_tour_flight);
+    tb_look_tour_flight->setChecked(false);
+}
 void WinBrevant::slotDiashowClosed() {}
 void WinBrevant::slotOpenTourList() {}
 void WinBrevant::slotToolboxCurrentChanged(QWidget*) {}
@@ -200,9 +218,19 @@ void WinBrevant::slotCollapseQuadtree2D() {}
 void WinBrevant::slotGPS(bool) {}
 void WinBrevant::slotMobile(bool) {}
 void WinBrevant::slotLiveGPS(bool) {}
-void WinBrevant::slotLight(bool) {}
-void WinBrevant::slotLightWinToggled(bool) {}
-void WinBrevant::slotHideLightWin() {}
+void WinBrevant::slotLight(bool) {
+    if (sunlight_) sunlight_->show();
+}
+void WinBrevant::slotLightWinToggled(bool on) {
+    if (!on && sunlight_) sunlight_->hide();
+}
+void WinBrevant::slotHideLightWin() {
+    {
+        const QSignalBlocker quiet(win3D_->ALight);
+        win3D_->ALight->setChecked(false);
+    }
+    if (sunlight_) sunlight_->hide();
+}
 void WinBrevant::slotCamWin(bool) {}
 void WinBrevant::slotSearch(bool) {}
 void WinBrevant::slotObjects(bool) {}
