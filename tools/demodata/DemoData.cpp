@@ -12,7 +12,8 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
     using Part = bool (*)(const QString&, const Options&, QString*);
     const Part parts[] = {writeProductFiles, writeTerrainFiles,       writeStartCameras, writeFlightCameras,
                           writeGeoObjects,   writeDefaultSignPicture, writeViewAidFiles, writeImportFiles,
-                          writeKmzTour,      writeSearchIcons,        writeView2DFiles};
+                          writeKmzTour,      writeSearchIcons,        writeView2DFiles,
+                          writeSplashPicture};
     for (Part part : parts)
         if (!part(folder, options, error)) return false;
     return true;

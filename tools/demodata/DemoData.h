@@ -157,6 +157,9 @@ inline constexpr char kGlobePicture[] = "data/globe.tif";
 inline constexpr char kLocalPicture[] = "data/local.tif";
 bool writeView2DFiles(const QString& folder, const Options& options, QString* error);
 
+// The title picture of the start "titel_de.f3d" (DemoSplash.cpp).
+bool writeSplashPicture(const QString& folder, const Options& options, QString* error);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 
