@@ -16,3 +16,18 @@
 // another scheme, a local file that does not exist). `showCommand` is kept
 // for the callers' sake; the desktop decides how the program shows itself.
 int shellOpen(const QString& target, int showCommand = 1);
+
+class QWidget;
+
+// Whether a local file may be handed to the desktop as a document: it exists,
+// is a regular file, carries no execute permission and is neither a desktop
+// entry nor a script or program (by its name or a "#!" first line).
+bool isSafeLocalDocument(const QString& path);
+
+// Opens a link of the user's data (the link or picture of a geo object) with
+// the desktop's default program. Only http, https and mailto addresses and
+// safe local documents (file: URLs or plain paths) are opened, through
+// QDesktopServices::openUrl; everything else is refused. fromFile: the link
+// was read from a file, so the user is asked first (Prompt::question) and a
+// "No" opens nothing. 1 when the desktop took the link, 0 otherwise.
+int openLinkSafely(const QString& link, bool fromFile, QWidget* parent = nullptr);
