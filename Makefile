@@ -60,8 +60,8 @@ fuzz: build-fuzz
 	$(FUZZ_DIR)/targets/fuzz_seeds $(FUZZ_DIR)/corpus
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/run-fuzz.sh $(FUZZ_DIR)
 
-# `make run`: the program on the generated demo installation, built with
-# optimisation and assertions, without sanitizers. Settings, registry,
+# `make run`: the program on the generated demo installation (its copy runs
+# there), built with optimisation and assertions, without sanitizers. Settings, registry,
 # caches and documents of the run stay below build/run/home.
 RUN_HOME := $(CURDIR)/$(RUN_DIR)/home
 RUN_DEMO := $(CURDIR)/$(RUN_DIR)/demo
@@ -80,7 +80,9 @@ run: deps $(RUN_DIR)/build.ninja
 	  echo "Generating the demo installation in $(RUN_DEMO) ..."; \
 	  mkdir -p $(RUN_HOME) && env $(RUN_ENV) $(RUN_DIR)/tools/glidora-demodata $(RUN_DEMO); \
 	fi
-	cd $(RUN_DEMO) && env $(RUN_ENV) $(CURDIR)/$(RUN_DIR)/glidora/glidora
+	@# The program finds its own files beside itself, as in an installation.
+	cp -f $(RUN_DIR)/glidora/glidora $(RUN_DEMO)/glidora
+	cd $(RUN_DEMO) && env $(RUN_ENV) ./glidora
 
 clean:
 	rm -rf build
