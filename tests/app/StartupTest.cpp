@@ -234,8 +234,8 @@ TEST_F(DemoStart, UpdateOfferAsksAndStartsTheSupportTool) {
         bool asks, starts;
     };
     const Case cases[] = {
-        {"no plug-in", false, true, QMessageBox::Yes, false, false},
-        {"updates not checked", true, false, QMessageBox::Yes, false, false},
+        {"no plug-in", false, true, QMessageBox::NoButton, false, false},
+        {"updates not checked", true, false, QMessageBox::NoButton, false, false},
         {"No leaves the tool", true, true, QMessageBox::No, true, false},
         {"Yes starts the tool", true, true, QMessageBox::Yes, true, true},
     };
@@ -249,17 +249,16 @@ TEST_F(DemoStart, UpdateOfferAsksAndStartsTheSupportTool) {
         }
         ConfigManager::instance()->setCheckUpdates(c.checkUpdates);
         prompt.clear();
-        prompt.answer(c.answer);
+        if (c.asks) prompt.answer(c.answer);
         EXPECT_EQ(start.run(45, 45), -1);
         ASSERT_EQ(prompt.boxes().size(), c.asks ? 1 : 0);
         if (c.asks) {
             EXPECT_EQ(prompt.boxes()[0].title, "Update");
             EXPECT_TRUE(prompt.boxes()[0].text.startsWith("Es steht ein Update zum Download zur Verfügung."));
         }
-        if (c.starts)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(ws.path() + "/marker"); }, 20000));
-        else
-            EXPECT_FALSE(QFileInfo::exists(ws.path() + "/marker"));
+        // A tool started by mistake needs a moment to leave its marker.
+        EXPECT_EQ(QTest::qWaitFor([&] { return QFileInfo::exists(ws.path() + "/marker"); }, c.starts ? 20000 : 500),
+                  c.starts);
     }
     qunsetenv("GLIDORA_TEST_UPDATE_KEY");
     setSupportToolConfigFile(QString());
