@@ -67,7 +67,7 @@ int openLinkSafely(const QString& link, bool fromFile, QWidget* parent) {
     // A drive letter ("c:\\...") is no scheme.
     if (m.hasMatch() && m.captured(1).size() > 1) {
         const QString name = m.captured(1).toLower();
-        url = QUrl(text, QUrl::StrictMode);
+        url = QUrl(text, QUrl::TolerantMode);
         if (!url.isValid()) return 0;
         if (name == QLatin1String("http") || name == QLatin1String("https")) {
             if (url.host().isEmpty()) return 0;

@@ -1,5 +1,8 @@
 #include "gui/GuiHelpers.h"
+#include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Viewer2D.h"
+#include "gui/WGlidora.h"
+#include "render/DispOpenGL.h"
 
 #include "app/Product.h"
 #include "coords/GeoConverter.h"
@@ -57,8 +60,7 @@ QPixmap renderTextPixmap(const QPixmap& picture, const QString& text) {
     return result;
 }
 
-// The 2D and 3D views are not part of the program yet; until they are, the
-// camera jumps have nothing to move.
+// The camera jumps act on the published views; without one they do nothing.
 bool show2DAround(double x, double y) {
     if (Viewer2D* view = Viewer2D::instance()) {
         view->zoomToRegion(x - 2000.0, y - 2000.0, x + 2000.0, y + 2000.0, false);
@@ -86,9 +88,26 @@ BBox2D get2DViewRect() {
 P2D get2DViewMin() { return get2DViewRect().min; }
 P2D get2DViewMax() { return get2DViewRect().max; }
 
-bool set3DCameraLookAt(double, double, double) { return true; }
+bool set3DCameraLookAt(double x, double y, double z) {
+    DispOpenGL* display = WGlidora::display3D();
+    if (!display) return true;
+    Camera camera = display->camera;
+    V3D d(0.0, -500.0, 750.0);
+    const P3D eye(x, y - 500.0, z + 750.0);
+    d.normalize();
+    camera.setEyePOIUp(eye, eye - d, camera.up);
+    display->setCamera(camera);
+    if (WinBrevant* main = WinBrevant::instance()) {
+        main->slotAktPosition(camera);
+        main->slotUpdate3D();
+    }
+    return true;
+}
 
-P2D get3DCameraGroundPoint() { return P2D(0, 0); }
+P2D get3DCameraGroundPoint() {
+    const DispOpenGL* display = WGlidora::display3D();
+    return display ? P2D(display->camera.EyePos.x, display->camera.EyePos.y) : P2D(0, 0);
+}
 
 QString formatDegreesMinutesSeconds(double a) {
     const double degrees = std::floor(a);

@@ -27,6 +27,7 @@
 #include "gui/Viewer2D.h"
 #include "render/DispOpenGL.h"
 #include "render/Light.h"
+#include "render/Material.h"
 #include "render/RenderBlocker.h"
 #include "render/Simple2D.h"
 #include "render/Viewer.h"
@@ -55,6 +56,15 @@ std::vector<Camera> readCameras(const std::string& fileName) {
     for (int i = 0; i < list.count; ++i) out.push_back(*static_cast<Camera*>(list.get(i)));
     deleteCameraList(list);
     return out;
+}
+
+// The display measures its clip values beyond the point of interest and the
+// viewer fits them as distances from the eye: cameras of the view keep their
+// point of interest one unit ahead of the eye, in the same direction.
+void pointOfInterestAtUnitDistance(Camera& c) {
+    const V3D d = c.Poi - c.EyePos;
+    if (d.length() <= 0.0) return;
+    c.setEyePOIUp(c.EyePos, c.EyePos + d.getNormalized(), c.up);
 }
 
 double heightScaleSetting() {
@@ -157,6 +167,7 @@ DispOpenGL* WGlidora::build(QWidget*, const char* sceneFile, const QString& data
             const double lift = c.EyePos.z * scene_.scaleZ - c.EyePos.z;
             c.setEyePOIUp(P3D(c.EyePos.x, c.EyePos.y, c.EyePos.z + lift),
                           P3D(c.Poi.x, c.Poi.y, c.Poi.z + lift), c.up);
+            pointOfInterestAtUnitDistance(c);
         }
     } else {
         Camera c;
@@ -202,6 +213,10 @@ DispOpenGL* WGlidora::build(QWidget*, const char* sceneFile, const QString& data
                 &OverviewMap::slotCameraChanged);
 
     ViewHooks::current().map2DTo3DPoint = [this](const P2D& p) { return map2DTo3D(p); };
+    // A view already on the screen draws at its own size.
+    if (isVisible() && QWidget::width() > 0 && QWidget::height() > 0)
+        display_->setResolution(int(QWidget::width() * devicePixelRatioF()),
+                                int(QWidget::height() * devicePixelRatioF()));
     return display_;
 }
 
@@ -272,6 +287,7 @@ bool WGlidora::buildTerrain(bool firstBuild) {
     d.fogEnd = scene_.fogEnd;
     d.fogColour = scene_.fogColour;
     d.viewRenderMode = RenderMode(scene_.normalMode);
+    d.passRenderMode = d.viewRenderMode;
     d.doubleBuffered = scene_.doubleBuffer;
     // The display must not swap through a callback here: the widget swaps.
     d.swapCallback = nullptr;
@@ -308,9 +324,7 @@ bool WGlidora::buildTerrain(bool firstBuild) {
         return false;
     }
     modelManager_->setModel(heightModel_.get());
-    terrainBox_ = heightModel_->getModelBBox();
     const BBox3D qt = heightModel_->getQuadtreeBBox();
-    const BBox2D local(P2D(0, 0), P2D(qt.max.x - qt.min.x, qt.max.y - qt.min.y));
 
     CoordManager* cm = CoordManager::instance();
     const Product* product = Product::current();
@@ -325,6 +339,14 @@ bool WGlidora::buildTerrain(bool firstBuild) {
     else
         modelManager_->setOrigin(qt.min.x, qt.min.y);
 
+    // The terrain in the cameras' coordinates: the files' grid minus the
+    // manager's offset.
+    const double ox = modelManager_->originX(), oy = modelManager_->originY();
+    const BBox3D mb = heightModel_->getModelBBox();
+    terrainBox_ =
+        BBox3D(P3D(mb.min.x - ox, mb.min.y - oy, mb.min.z), P3D(mb.max.x - ox, mb.max.y - oy, mb.max.z));
+    const BBox2D local(P2D(qt.min.x - ox, qt.min.y - oy), P2D(qt.max.x - ox, qt.max.y - oy));
+
     redraw_ = new RedrawDispOpenGLMediator(display_, nullptr);
     tree_ = new QuadNode(Quad(local), 0, nullptr);
     mediator_ = new QuadTreeMediator(modelManager_.get(), tree_);
@@ -335,8 +357,8 @@ bool WGlidora::buildTerrain(bool firstBuild) {
     }
     if (GeoObjectManager* gom = GeoObjectManager::instance()) gom->setTerrain3D(mediator_);
     mediator_->setBBox(local);
-    mediator_->setModelBBox(BBox2D(P2D(terrainBox_.min.x - qt.min.x, terrainBox_.min.y - qt.min.y),
-                                   P2D(terrainBox_.max.x - qt.min.x, terrainBox_.max.y - qt.min.y)));
+    mediator_->setModelBBox(
+        BBox2D(P2D(terrainBox_.min.x, terrainBox_.min.y), P2D(terrainBox_.max.x, terrainBox_.max.y)));
     if (material_.textured) {
         terrain::TextureDesc desc;
         desc.set(material_.texturePath, 1, 255, 0, false, material_.mipmapped, material_.border,
@@ -345,6 +367,7 @@ bool WGlidora::buildTerrain(bool firstBuild) {
         mediator_->setTextureDesc(desc);
     }
     mediator_->textureOwnerKey = material_.handle;
+    mediator_->setMaterial(materialField(material_.handle));
     setDetailLevel(0);
     mediator_->polygonMode = 2;
     mediator_->smoothShading = true;
@@ -564,7 +587,16 @@ void WGlidora::resetToViewerStart(bool updateNow) {
     if (!viewer_ || !display_) return;
     viewer_->camera = &display_->camera;
     viewer_->setSceneBox(terrainBox_);
-    viewer_->home();
+    // The start position: the first camera of the scene's list, otherwise
+    // the viewer's home above the terrain's south edge.
+    if (!cameras_.empty() && !scene_.cameraFile.empty()) {
+        Camera start = cameras_.front();
+        if (display_->windowWidth > 0 && display_->windowHeight > 0)
+            start.setResolution(display_->windowWidth, display_->windowHeight);
+        display_->setCamera(start);
+    } else {
+        viewer_->home();
+    }
     currentCamera_ = &display_->camera;
     if (updateNow) {
         getGroundPoint();
@@ -629,6 +661,7 @@ void WGlidora::applySkyColours() {
 
 void WGlidora::slotSetCamera(Camera camera) {
     if (!display_) return;
+    pointOfInterestAtUnitDistance(camera);
     display_->setCamera(camera);
     fitClipPlanes();
     update();
@@ -645,7 +678,7 @@ void WGlidora::slotGetSelectedDrawable3D(DrawableObject* drawable) {
     LCGeoObject* object = gom ? gom->findObjectByDrawable(drawable) : nullptr;
     if (!object) return;
     if (!object->isSelected()) {
-        for (LCGeoObject* o : gom->selectedObjects()) o->setSelected(false);
+        gom->setAllSelected(false);
         object->setSelected(true);
         gom->sendSigSelectionChanged();
         updateView();

@@ -1,7 +1,6 @@
 #include "gui/TiravelGUI/Win2D.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -19,10 +18,10 @@
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
-#include "app/Prompt.h"
-#include "app/startup/OpenGlInit.h"
 #include "coords/CoordManager.h"
 #include "gui/GuiHelpers.h"
+#include "gui/TiravelGUI/ViewPictures.h"
+#include "gui/TiravelGUI/Win3D.h"
 #include "gui/Viewer2D.h"
 #include "render/DispOpenGL.h"
 #include "render/RenderTexture.h"
@@ -30,10 +29,6 @@
 #include "terrain/lod/QuadTreeMediator.h"
 
 namespace {
-
-bool gForceTargetFailure = false;
-std::function<bool()> gLoaderOk;
-std::function<double()> gVersion;
 
 // A picture of the program: below the program folder first, then the
 // product's installation folder; never the working folder. Empty when
@@ -53,11 +48,10 @@ QString programFile(const QString& name) {
 
 }  // namespace
 
-void Win2D::setForceRenderTargetFailure(bool on) { gForceTargetFailure = on; }
+void Win2D::setForceRenderTargetFailure(bool on) { viewpictures::setForceTargetFailure(on); }
 
 void Win2D::setOpenGLFacts(std::function<bool()> loaderOk, std::function<double()> version) {
-    gLoaderOk = std::move(loaderOk);
-    gVersion = std::move(version);
+    viewpictures::setOpenGLFacts(std::move(loaderOk), std::move(version));
 }
 
 Win2D::Win2D(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
@@ -348,9 +342,9 @@ void Win2D::focusOn(P2D lu, P2D ro, bool exact) {
     if (view_) view_->zoomToRegion(lu.x, lu.y, ro.x, ro.y, exact);
 }
 
-void Win2D::slot2D3D() {}
+void Win2D::slot2D3D() { Win3D::show2DPositionIn3D(); }
 
-void Win2D::slot3D2D() {}
+void Win2D::slot3D2D() { Win3D::show3DPositionIn2D(); }
 
 void Win2D::slotPreSwitchProduct() {
     const P3D eye = view_->getCameraPosition();
@@ -442,10 +436,10 @@ QImage Win2D::renderToImage() {
     view_->slotProcessPaintGL();
     view_->setBackgroundLoading(false);
     RenderTexture target(std::max(1, w), std::max(1, h));
-    if (gForceTargetFailure || !target.Initialize(true, true, true, false, false, 8, 8, 8, 8)) {
+    if (viewpictures::targetFailureForced() || !target.Initialize(true, true, true, false, false, 8, 8, 8, 8)) {
         delete action;
         painter.end();
-        Prompt::warning(this, tr("Fehler"), tr("Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"));
+        viewpictures::warnTargetFailure(this, "Win2D");
         view_->setBackgroundLoading(true);
         view_->setAttributionVisible(true);
         return QImage();
@@ -472,53 +466,20 @@ QPixmap Win2D::stampedPicture() {
 }
 
 void Win2D::slotCopy() {
-    setWaitCursor();
-    const QPixmap picture = stampedPicture();
-    if (!picture.isNull()) {
-        if (QClipboard* clipboard = QApplication::clipboard()) {
-            clipboard->setPixmap(picture);
-        } else {
-            unsetWaitCursor();
-            Prompt::warning(this, tr("Fehler"), tr("Das Bild konnte nicht in die Zwischenablage kopiert werden!"));
-        }
-    }
-    unsetWaitCursor();
+    viewpictures::copyToClipboard(this, "Win2D", [this] { return stampedPicture(); });
 }
 
 void Win2D::slotSave() {
-    const QString filter = QStringLiteral("%1 (*.bmp);;%2 (*.jpg);;%3 (*.png)")
-                               .arg(QCoreApplication::translate("Filter", "Windows-Bitmap"),
-                                    QCoreApplication::translate("Filter", "JPEG-Bild"),
-                                    QCoreApplication::translate("Filter", "PNG-Bild"));
-    QString name = Prompt::current().saveFileName(this, tr("Wählen Sie einen Dateinamen"),
-                                                  saveFolder_ + QLatin1Char('/') + QFileInfo(saveFileName_).baseName(),
-                                                  filter);
-    if (name.isEmpty()) return;
-    // The dialog adds no suffix; without one the picture takes the first
-    // filter's, so that the format is always known.
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix != QLatin1String("bmp") && suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg") &&
-        suffix != QLatin1String("png"))
-        name += QStringLiteral(".bmp");
-    setWaitCursor();
-    const QPixmap picture = stampedPicture();
-    if (!picture.isNull()) {
-        if (!picture.save(name)) {
-            unsetWaitCursor();
-            Prompt::warning(this, tr("Fehler"),
-                            tr("Datei konnte nicht gespeichert werden! Prüfen Sie ob genügend Speicherplatz zur "
-                               "Verfügung steht!"));
-        }
-        const QFileInfo info(name);
-        saveFolder_ = info.absolutePath();
-        saveFileName_ = info.fileName();
-    }
-    unsetWaitCursor();
+    viewpictures::saveWithDialog(this, "Win2D", saveFolder_, saveFileName_, [this] { return stampedPicture(); });
 }
 
 void Win2D::slotPrint() {
-    // The print dialog is not part of the program yet: only the picture.
-    renderToImage();
+    const QImage image = renderToImage();
+    const viewpictures::PrintDialog& dialog = viewpictures::printDialog();
+    if (!dialog.openForMap || image.isNull()) return;
+    BBox2D region;
+    view_->getViewRegion(&region, false);
+    dialog.openForMap(image, true, region);
 }
 
 void Win2D::slotPrintLine() {}
@@ -622,17 +583,10 @@ void Win2D::showEvent(QShowEvent* e) {
         AScaleBar->setChecked(c->getMap2DMassstab() != 0);
         AShowGrid->setChecked(c->getMap2DGrid() != 0);
     }
-    const bool loaderOk = gLoaderOk ? gLoaderOk() : OpenGlInit::isOk();
-    const double version = gVersion ? gVersion() : getOpenGLVersion();
-    const bool off = !loaderOk && version < 1.3;
-    APrint->setEnabled(!off);
-    APrintLine->setEnabled(!off);
-    ACopy->setEnabled(!off);
-    ASave->setEnabled(!off);
-    APrint->setToolTip(off ? tr("Druck deaktiviert.") : tr("Drucken (Strg+P)"));
-    APrintLine->setToolTip(off ? tr("Druck deaktiviert.") : tr("Drucken entlang einer Linie"));
-    ACopy->setToolTip(off ? tr("Ablage deaktiviert.") : tr("In Zwischenablage kopieren (Strg+C)"));
-    ASave->setToolTip(off ? tr("Speichern deaktiviert.") : tr("Als Bilddatei speichern (F8)"));
+    viewpictures::applyCommandRule("Win2D", {{APrint, "Drucken (Strg+P)", "Druck deaktiviert."},
+                                             {APrintLine, "Drucken entlang einer Linie", "Druck deaktiviert."},
+                                             {ACopy, "In Zwischenablage kopieren (Strg+C)", "Ablage deaktiviert."},
+                                             {ASave, "Als Bilddatei speichern (F8)", "Speichern deaktiviert."}});
     view_->showGpsPosition(false);
     QMainWindow::showEvent(e);
 }

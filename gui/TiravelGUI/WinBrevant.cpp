@@ -19,6 +19,9 @@
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/TiravelGUI/Win2D.h"
+#include "gui/TiravelGUI/Win3D.h"
+#include "gui/WGlidora.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -83,13 +86,12 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     // every caller still finds one.
     const bool mode3D = product && product->isMode3D();
     if (mode3D) {
-        win3D_ = new ViewWindowPlaceholder(true, Fenster3D);
+        win3D_ = new Win3D(scenePath_, sceneConfig_, Fenster3D, "Win3D");
         placeView(win3D_, Fenster3D);
         tb_look_map_switch->setEnabled(true);
     } else {
-        ownedWin3D_ = std::make_unique<ViewWindowPlaceholder>(true);
+        ownedWin3D_ = std::make_unique<Win3D>(scenePath_, sceneConfig_);
         win3D_ = ownedWin3D_.get();
-        win3D_->setObjectName(QString());
         placeView(win3D_, Fenster3D);
         win3D_->setParent(nullptr);
         tb_look_map_switch->setEnabled(false);
@@ -97,16 +99,15 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
         win3D_->setReportVisibility(false);
     }
     A3D->setChecked(false);
-    connect(win3D_, SIGNAL(sig3DPointPicked(P2D)), this, SLOT(slotGetPickedPoint3D(P2D)));
-    connect(win3D_, SIGNAL(sigGetSelectedDrawable3D(P2D)), this, SLOT(slotGetSelectedDrawables3D(P2D)));
+    connect(win3D_->view(), &WGlidora::sig3DPointPicked, this, &WinBrevant::slotGetPickedPoint3D);
+    connect(win3D_->view(), &WGlidora::sigGetSelectedDrawable3D, this, &WinBrevant::slotGetSelectedDrawables3D);
 
-    win2D_ = new ViewWindowPlaceholder(false, Fenster2D);
+    win2D_ = new Win2D(Fenster2D);
     placeView(win2D_, Fenster2D);
     A2D->setChecked(true);
-    connect(win2D_, SIGNAL(sig2DPointPicked(P2D)), this, SLOT(slotGetPickedPoint2D(P2D)));
-    connect(win2D_, SIGNAL(sigGetSelectedDrawables2D(P2D, int)), this,
-            SLOT(slotGetSelectedDrawables2D(P2D, int)));
-
+    connect(win2D_, &Win2D::sig2DPointPicked, this, &WinBrevant::slotGetPickedPoint2D);
+    connect(win2D_, &Win2D::sigGetSelectedDrawables2D, this, &WinBrevant::slotGetSelectedDrawables2D);
+    
     // The training-equipment bridge has no library here: it is inactive.
     ActionPavorin2->setVisible(false);
     HarnickFAQAction->setVisible(false);
@@ -187,6 +188,9 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
                                           [this](XML_File& section) { writeWindowSettings(section); });
     connect(win2D_, SIGNAL(sigSwitchGlobalProduct(bool)), this, SLOT(slotSwitchGlobalProduct(bool)));
     activateFreeActionKeys();
+    // The view windows' keys that the ribbon or this window owns stay theirs.
+    leaveKeysToRibbon(win2D_);
+    leaveKeysToRibbon(win3D_);
 }
 
 WinBrevant::~WinBrevant() {
@@ -323,6 +327,8 @@ void WinBrevant::createToolWindows() {
     tours->hide();
     makeToolWindow(QStringLiteral("WinMobileDeviceExportDialog"), this, kDialog);
     connect(options_, &WinOptions::sigApplyOptions, this, &WinBrevant::slotApplyOptions);
+    connect(win3D_->view(), &WGlidora::sigCameraChanged, this, &WinBrevant::slotAktPosition);
+    connect(win3D_->view(), &WGlidora::sigCameraChanged, win3D_, &Win3D::slotAktPosition);
     ToolWindowPlaceholder* sun = makeToolWindow(QStringLiteral("wSunlight"), this, kDialog);
     sun->setWindowTitle(tr("Sonnenstand"));
     connect(sun, &EnhWidget::sigWidgetHide, this, &WinBrevant::slotHideLightWin);
@@ -488,6 +494,13 @@ void WinBrevant::activateFreeActionKeys() {
     }
 }
 
+void WinBrevant::leaveKeysToRibbon(QWidget* view) {
+    QSet<QKeySequence> taken = ribbonKeys();
+    for (QAction* a : actions()) taken.insert(a->shortcut());
+    for (QAction* a : view->actions())
+        if (!a->shortcut().isEmpty() && taken.contains(a->shortcut())) view->removeAction(a);
+}
+
 // --- Views -------------------------------------------------------------------
 
 bool WinBrevant::is2DActive() const { return widgetStack->currentIndex() == 0; }
@@ -505,13 +518,12 @@ bool WinBrevant::isViewVisible() const { return !win3D_->isHidden() && !isHidden
 
 void WinBrevant::setPickingMode(bool on) {
     win2D_->setMouseMode(on ? 9 : -1);
-    win3D_->setPicking(on);
+    win3D_->setPickMode(on);
     picking_ = on;
 }
 
 void WinBrevant::setSelectionMode(bool on) {
     win2D_->setSelection(on);
-    win3D_->setSelection(on);
     selection_ = on;
 }
 

@@ -29,7 +29,8 @@ class QMenu;
 class QPrinter;
 class ToolWindowPlaceholder;
 class WinAbout;
-class ViewWindowPlaceholder;
+class Win2D;
+class Win3D;
 
 Q_DECLARE_OPAQUE_POINTER(Bookmark*)
 #ifndef GLIDORA_DRAWABLE_OPAQUE_POINTER
@@ -125,8 +126,8 @@ public:
     // Form actions whose key has no other owner; they are added to the window.
     QList<QAction*> activeFormActions() const { return actions(); }
 
-    ViewWindowPlaceholder* win2D() const { return win2D_; }
-    ViewWindowPlaceholder* win3D() const { return win3D_; }
+    Win2D* win2D() const { return win2D_; }
+    Win3D* win3D() const { return win3D_; }
     ToolWindowPlaceholder* toolWindow(const QString& role) const;
     // The settings dialog and the update dialog (null when the product names
     // no update list).
@@ -342,6 +343,8 @@ public slots:
     void slotIdleUpdate2D();
     void slotIdleUpdate3D();
     void slotCollapseQuadtree2D();
+    // A 2D map position as a point of the 3D scene with its terrain height.
+    P3D convertGKtoGL(P2D p);
     void addGeoObject(LCGeoObject*);
     void slotAktPosition(Camera);
     void slotActivatePicking(bool);
@@ -379,12 +382,15 @@ private:
     ToolWindowPlaceholder* makeToolWindow(const QString& role, QWidget* parent, Qt::WindowFlags flags,
                                           QWidget* page = nullptr);
     void placeView(QWidget* view, QWidget* frame);
+    // Takes from a view window the keys of its actions that a ribbon button,
+    // a ribbon tab or a form action of this window owns.
+    void leaveKeysToRibbon(QWidget* view);
 
     QString titlePrefix_;
     QString scenePath_, sceneConfig_;
-    ViewWindowPlaceholder* win2D_ = nullptr;
-    ViewWindowPlaceholder* win3D_ = nullptr;
-    std::unique_ptr<ViewWindowPlaceholder> ownedWin3D_;  // without 3D mode: hidden, parentless
+    Win2D* win2D_ = nullptr;
+    Win3D* win3D_ = nullptr;
+    std::unique_ptr<Win3D> ownedWin3D_;  // without 3D mode: hidden, parentless
     std::unique_ptr<QPrinter> printer_;
     QList<ToolWindowPlaceholder*> toolWindows_;
     WinUpdater* updater_ = nullptr;

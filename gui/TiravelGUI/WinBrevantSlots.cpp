@@ -32,7 +32,6 @@ void WinBrevant::slot_file_product_switch() {}
 void WinBrevant::slot_file_product_DVD() {}
 void WinBrevant::slot_file_software_options() {}
 void WinBrevant::slot_file_software_exit() {}
-void WinBrevant::slot_look_map_switch() {}
 void WinBrevant::slot_look_map_select() {}
 void WinBrevant::slot_look_map_fullscreen() {}
 void WinBrevant::slot_look_map_light() {}
@@ -42,25 +41,16 @@ void WinBrevant::slot_look_scale_scalebar() {}
 void WinBrevant::slot_look_tour_profile() {}
 void WinBrevant::slot_look_tour_flight() {}
 void WinBrevant::slot_look_tour_dia() {}
-void WinBrevant::slot_look_print_this() {}
 void WinBrevant::slot_look_print_line() {}
 void WinBrevant::slot_look_print_poster() {}
-void WinBrevant::slot_look_export_screenshot() {}
-void WinBrevant::slot_look_export_copy() {}
 void WinBrevant::slot_orient_move2d_zoomin() {}
 void WinBrevant::slot_orient_move2d_zoomout() {}
 void WinBrevant::slot_orient_move2d_pan() {}
 void WinBrevant::slot_orient_move2d_zoomselected() {}
 void WinBrevant::slot_orient_measure_length() {}
 void WinBrevant::slot_orient_measure_area() {}
-void WinBrevant::slot_orient_cam3d_birdview() {}
-void WinBrevant::slot_orient_cam3d_straight() {}
-void WinBrevant::slot_orient_cam3d_left() {}
-void WinBrevant::slot_orient_cam3d_right() {}
 void WinBrevant::slot_orient_place_search() {}
-void WinBrevant::slot_orient_place_home() {}
 void WinBrevant::slot_orient_place_bookmarks() {}
-void WinBrevant::slot_orient_place_3Dto2D() {}
 void WinBrevant::slot_create_object_routing() {}
 void WinBrevant::slot_create_object_line() {}
 void WinBrevant::slot_create_object_polygon() {}
@@ -176,7 +166,6 @@ void WinBrevant::slot_Update_Bookmarks() {}
 void WinBrevant::slot_Bookmark_selected(QAction*) {}
 void WinBrevant::slot_lookAtBookmark(Bookmark*) {}
 void WinBrevant::slot_Assistent_closed() {}
-void WinBrevant::checkRibbon(int, int) {}
 void WinBrevant::slot_Ribbon_Changed(int) {}
 void WinBrevant::slot_Path_Selected(bool) {}
 void WinBrevant::slotPointChanged(int) {}
@@ -198,16 +187,8 @@ void WinBrevant::slot_PathEdit_closed() {}
 void WinBrevant::slot_Profile_closed() {}
 void WinBrevant::slotPathFlightClosed() {}
 void WinBrevant::slotDiashowClosed() {}
-void WinBrevant::slot_Map_Selected(QAction*) {}
 void WinBrevant::slotOpenTourList() {}
 void WinBrevant::slotToolboxCurrentChanged(QWidget*) {}
-void WinBrevant::slot2D(bool) {}
-void WinBrevant::slot3D(bool) {}
-void WinBrevant::slotUpdate2D() {}
-void WinBrevant::slotUpdate3D() {}
-void WinBrevant::slotIdleUpdate2D() {}
-void WinBrevant::slotIdleUpdate3D() {}
-void WinBrevant::slotCollapseQuadtree2D() {}
 void WinBrevant::addGeoObject(LCGeoObject*) {}
 void WinBrevant::slotActivatePicking(bool) {}
 void WinBrevant::slotActivateSelection(bool) {}
@@ -215,6 +196,7 @@ void WinBrevant::slotGetPickedPoint2D(P2D) {}
 void WinBrevant::slotGetPickedPoint3D(P2D) {}
 void WinBrevant::slotGetSelectedDrawables2D(P2D, int) {}
 void WinBrevant::slotGetSelectedDrawables3D(P2D) {}
+void WinBrevant::slotCollapseQuadtree2D() {}
 void WinBrevant::slotGPS(bool) {}
 void WinBrevant::slotMobile(bool) {}
 void WinBrevant::slotLiveGPS(bool) {}

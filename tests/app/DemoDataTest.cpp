@@ -63,10 +63,13 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     EXPECT_EQ(p.getNumLanguages(), 2);
     EXPECT_STREQ(p.getHeightBase(), demo::kHeightBase);
     ASSERT_EQ(p.getNumDataSets2D(), 1);
-    ASSERT_EQ(p.getNumDataSets3D(), 1);
+    ASSERT_EQ(p.getNumDataSets3D(), 2);
     EXPECT_EQ(p.getDataSet2D(0)->mapFile, demo::kMapFile2D);
     EXPECT_EQ(p.getDataSet2D(0)->mpp, 10000.0 / 64);
     EXPECT_EQ(p.getDataSet3D(0)->configFileName, demo::kSceneFile3D);
+    EXPECT_EQ(p.getDataSet3D(0)->minHeight, 50.0);
+    EXPECT_EQ(p.getDataSet3D(1)->configFileName, demo::kSceneFile3DFog);
+    EXPECT_EQ(p.getDataSet3D(1)->minHeight, 120.0);
     EXPECT_EQ(p.getDataFolder2D(), folder + "/");
     ASSERT_TRUE(p.applyCurrentDataSet2D());
     EXPECT_EQ(p.getCoordLUX(), demo::kAreaWest);
@@ -92,6 +95,10 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     EXPECT_TRUE(settings.userFilePath().startsWith(Product::getAppDataDir() + "Lumicarta/Glidora Demo/"));
     EXPECT_EQ(settings.getFieldOfView(), 45);
     EXPECT_EQ(settings.getScaleZ(), 100);
+    // The 3D start view: 2 km south of the 10 km area, 3 km up, looking at its middle.
+    EXPECT_EQ(settings.getStartEye(), P3D(5000.0, -2000.0, 3000.0));
+    EXPECT_EQ(settings.getStartPoi(), P3D(5000.0, 5000.0, 0.0));
+    EXPECT_EQ(settings.getStartUp(), P3D(0.0, 0.0, 1.0));
     EXPECT_FALSE(settings.getCheckUpdates());
     EXPECT_TRUE(settings.getStartInfoShow());
     EXPECT_EQ(settings.getStartInfoFileName(), demo::kStartInfoFile);

@@ -1,8 +1,8 @@
 #pragma once
-// The 2D map view's tests: one QApplication with the views' GL set-up
+// The map views' tests: one QApplication with the views' GL set-up
 // (compatibility profile, shared contexts, set before the application) on
 // the display (xvfb-run when there is none), and the generated demo product
-// made current with its first 2D data set.
+// (2D map, terrain and 3D scenes) made current with its first 2D data set.
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,10 @@ private:
         LocalSettings::setFolder(dir_.filePath("registry"));
         ok_ = demo::writeProductFiles(folder(), options, &error_) &&
               demo::writeTerrainFiles(folder(), options, &error_) &&
-              demo::writeView2DFiles(folder(), options, &error_);
+              demo::writeView2DFiles(folder(), options, &error_) &&
+              demo::writeStartCameras(folder(), demo::Options(), &error_) &&
+              demo::writeScene3DFiles(folder(), demo::Options(), &error_) &&
+              demo::writeViewAidFiles(folder(), demo::Options(), &error_);
         if (!ok_) return;
         // The product reads its description from the working folder; the
         // views must not rely on it afterwards.

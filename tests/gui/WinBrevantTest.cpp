@@ -6,6 +6,8 @@
 #include "app/WinAbout.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/TiravelGUI/Win2D.h"
+#include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "tests/gui/GuiTestSupport.h"
 

@@ -10,9 +10,9 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         return false;
     }
     using Part = bool (*)(const QString&, const Options&, QString*);
-    const Part parts[] = {writeProductFiles, writeTerrainFiles,       writeStartCameras, writeFlightCameras,
-                          writeGeoObjects,   writeDefaultSignPicture, writeViewAidFiles, writeImportFiles,
-                          writeKmzTour,      writeSearchIcons,        writeView2DFiles,
+    const Part parts[] = {writeProductFiles,  writeTerrainFiles, writeStartCameras,       writeScene3DFiles,
+                          writeFlightCameras, writeGeoObjects,   writeDefaultSignPicture, writeViewAidFiles,
+                          writeImportFiles,   writeKmzTour,      writeSearchIcons,        writeView2DFiles,
                           writeSplashPicture};
     for (Part part : parts)
         if (!part(folder, options, error)) return false;

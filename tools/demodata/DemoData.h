@@ -19,8 +19,11 @@
 
 #include <memory>
 
+class Camera;
+class ConfigManager;
 class CoordManager;
 class Product;
+class XML_File;
 
 namespace demo {
 
@@ -45,6 +48,11 @@ inline constexpr char kHeightField3D[] = "Scene/demo.qthf";  // the scene's heig
 inline constexpr char kStartCameras3D[] = "Scene/demo.cam";  // the scene's CAMERAS list
 inline constexpr char kFlightCameras3D[] = "Scene/flight.cam";  // the terrain benchmark's flight
 inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";  // the demo project (part 3)
+
+// The second 3D data set's scene file (fog on), and MINHEIGHT of both.
+inline constexpr char kSceneFile3DFog[] = "Scene/nebel.cfg";
+inline constexpr double kMinHeight3D = 50.0;
+inline constexpr double kMinHeightFog3D = 120.0;
 
 // The views' overview insets (DemoViewAids.cpp): OVERVIEWMAPDIR and the two
 // configuration files in it, with their picture.
@@ -86,6 +94,18 @@ bool writeTerrainFiles(const QString& folder, const Options& options, QString* e
 // area's south-west corner) above the south edge, looking north across the
 // hills; clip values left to the view.
 bool writeStartCameras(const QString& folder, const Options& options, QString* error);
+
+// The 3D view's files (DemoScene3D.cpp): the scene descriptions of both 3D
+// data sets (every keyword family; names relative to the data-set folder)
+// and the camera list kStartCameras3D with the start camera and a second
+// one. Runs after writeTerrainFiles and writeStartCameras.
+bool writeScene3DFiles(const QString& folder, const Options& options, QString* error);
+// The 3D start camera in model coordinates (the first of the list).
+Camera startCamera3D();
+// The second DATA3D entry of the data configuration (kSceneFile3DFog).
+void addSecondDataSet3D(XML_File& dataConfig, double mpp, const QString& copyright);
+// START_EYE, START_POI, START_UP (the start camera) and SCALEZ 100.
+void setStartView3D(ConfigManager& settings);
 
 // The views' aids (DemoViewAids.cpp): the overview configuration files of
 // the 2D and the 3D view with the overview picture, and the nine images of

@@ -198,7 +198,7 @@ bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Optio
     XML_File f;
     f.openForSave(scratch, QStringLiteral("Databasis-Config-File"));
     f.writeInt(QStringLiteral("NUMBEROFELEMENTS2D"), 1);
-    f.writeInt(QStringLiteral("NUMBEROFELEMENTS3D"), 1);
+    f.writeInt(QStringLiteral("NUMBEROFELEMENTS3D"), 2);
 
     // Every key of an entry is its first element of that name below the
     // entry, so NAME and COPYRIGHT come before the translations that reuse
@@ -230,9 +230,10 @@ bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Optio
     d3.writeDouble(QStringLiteral("MPP"), mpp);
     d3.writeDouble(QStringLiteral("MINEPSMESHQUALITY"), 0.5);
     d3.writeDouble(QStringLiteral("MAXEPSMESHQUALITY"), 4.0);
-    d3.writeDouble(QStringLiteral("MINHEIGHT"), 0.0);
+    d3.writeDouble(QStringLiteral("MINHEIGHT"), kMinHeight3D);
     d3.writeString(QStringLiteral("COPYRIGHT"), copyright);
     writeTranslation(d3, 1033, QStringLiteral("Demo terrain"), copyrightEn);
+    addSecondDataSet3D(f, mpp, copyright);
 
     return writeArchive(f, scratch, folder + QLatin1Char('/') + QLatin1String(kDataConfigArchive),
                         "Dataconfig.xml", error);
@@ -241,7 +242,7 @@ bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Optio
 bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QString* error) {
     ConfigManager settings;
     settings.setFieldOfView(desc.fieldOfView);
-    settings.setScaleZ(100);
+    setStartView3D(settings);
     settings.setCheckUpdates(false);
     settings.setStartInfoShow(desc.startInfo);
     settings.setStartInfoFileName(QLatin1String(kStartInfoFile));

@@ -1,0 +1,156 @@
+// The main window's commands on its two views: the 2D/3D switch of the view
+// stack, the picture and camera commands of the ribbon that go to the shown
+// view, the data-set choice of the map menu and the redraw relays.
+
+#include "gui/TiravelGUI/WinBrevant.h"
+
+#include "LCGeoObj/GeoObjectManager.h"
+#include "app/ConfigManager.h"
+#include "app/Product.h"
+#include "coords/CoordManager.h"
+#include "gui/KorvanGUI/RibbonWidgets.h"
+#include "gui/TiravelGUI/Win2D.h"
+#include "gui/TiravelGUI/Win3D.h"
+#include "gui/Viewer2D.h"
+#include "gui/WGlidora.h"
+
+#include <QMenu>
+
+void WinBrevant::checkRibbon(int idx1, int idx2) {
+    if (idx1 < 0 || idx1 >= Ribbon->count()) return;
+    const int current = Ribbon->currentIndex();
+    if (current != idx1 && current != idx2) Ribbon->setCurrentIndex(idx1);
+}
+
+void WinBrevant::slot_look_map_switch() {
+    if (!tb_look_map_switch->isEnabled()) return;
+    widgetStack->setCurrentIndex(is2DActive() ? 1 : 0);
+    const QString icons = QStringLiteral(":/Korvan_Icons/KorvanGUI/Icon/");
+    if (is3DActive()) {
+        tb_look_map_switch->setIcon(QIcon(icons + QStringLiteral("2D_32.png")));
+        tb_orient_place_3Dto2D->setIcon(QIcon(icons + QStringLiteral("2D3D_32.png")));
+        tb_orient_place_3Dto2D->setText(tr("3D wie 2D\n"));
+    } else {
+        tb_look_map_switch->setIcon(QIcon(icons + QStringLiteral("3D_32.png")));
+        tb_orient_place_3Dto2D->setIcon(QIcon(icons + QStringLiteral("3D2D_32.png")));
+        tb_orient_place_3Dto2D->setText(tr("2D wie 3D\n"));
+    }
+    buildMapMenu();
+    updateRibbonState();
+}
+
+void WinBrevant::slot2D(bool on) {
+    if (on != is2DActive()) slot_look_map_switch();
+}
+
+void WinBrevant::slot3D(bool on) {
+    if (on != is3DActive()) slot_look_map_switch();
+}
+
+void WinBrevant::slotUpdate2D() { win2D_->slotUpdate(); }
+
+void WinBrevant::slotUpdate3D() { win3D_->slotUpdate(); }
+
+void WinBrevant::slotIdleUpdate2D() { GeoObjectManager::instance()->redraw2D = true; }
+
+void WinBrevant::slotIdleUpdate3D() { GeoObjectManager::instance()->redraw3D = true; }
+
+P3D WinBrevant::convertGKtoGL(P2D p) { return win3D_->view()->map2DTo3D(p); }
+
+void WinBrevant::slot_look_print_this() {
+    if (!tb_look_print_this->isEnabled()) return;
+    checkRibbon(1);
+    if (is2DActive())
+        win2D_->slotPrint();
+    else
+        win3D_->slotPrint();
+}
+
+void WinBrevant::slot_look_export_screenshot() {
+    if (!tb_look_export_screenshot->isEnabled()) return;
+    checkRibbon(1);
+    if (is2DActive())
+        win2D_->slotSave();
+    else
+        win3D_->slotSave();
+}
+
+void WinBrevant::slot_look_export_copy() {
+    if (!tb_look_export_copy->isEnabled()) return;
+    checkRibbon(1);
+    if (is2DActive())
+        win2D_->slotCopy();
+    else
+        win3D_->slotCopy();
+}
+
+void WinBrevant::slot_orient_cam3d_birdview() {
+    if (!tb_orient_cam3d_birdview->isEnabled()) return;
+    checkRibbon(2);
+    win3D_->slotBirdView();
+}
+
+void WinBrevant::slot_orient_cam3d_straight() {
+    if (!tb_orient_cam3d_straight->isEnabled()) return;
+    checkRibbon(2);
+    win3D_->slotStraight();
+}
+
+void WinBrevant::slot_orient_cam3d_left() {
+    if (!tb_orient_cam3d_left->isEnabled()) return;
+    checkRibbon(2);
+    win3D_->slotLeft();
+}
+
+void WinBrevant::slot_orient_cam3d_right() {
+    if (!tb_orient_cam3d_right->isEnabled()) return;
+    checkRibbon(2);
+    win3D_->slotRight();
+}
+
+void WinBrevant::slot_orient_place_3Dto2D() {
+    if (!tb_orient_place_3Dto2D->isEnabled()) return;
+    checkRibbon(2);
+    if (is2DActive())
+        win2D_->slot3D2D();
+    else
+        win3D_->slot2D3D();
+}
+
+void WinBrevant::slot_orient_place_home() {
+    if (!tb_orient_place_home->isEnabled()) return;
+    checkRibbon(2);
+    if (is3DActive()) {
+        win3D_->slotViewAll();
+        return;
+    }
+    Viewer2D* view = win2D_->view();
+    const Product* product = Product::current();
+    const bool geoBookmarks = product && product->hasGeoBookmarks();
+    ConfigManager* config = ConfigManager::instance();
+    CoordManager* coords = CoordManager::instance();
+    if (geoBookmarks) {
+        const P3D geo = config->getStartView2DGeo();
+        if (geo != P3D(0, 0, 0)) {
+            const P2D p = coords->convertGeoTo2D(geo.x, geo.y, true);
+            view->setCameraPosition(P3D(p.x, p.y, geo.z));
+            return;
+        }
+    }
+    const P3D start = config->getStartView2D();
+    if (start == P3D(0, 0, 0) && !geoBookmarks) {
+        view->home();
+        return;
+    }
+    view->setCameraPosition(P3D(start.x - coords->origin2D.x, start.y - coords->origin2D.y, start.z));
+}
+
+void WinBrevant::slot_Map_Selected(QAction* action) {
+    const qsizetype index = mapActions_.lastIndexOf(action);
+    if (index < 0) return;
+    if (is2DActive())
+        win2D_->slotSelectDatabasis(int(index));
+    else
+        win3D_->slotSelectDatabasis(int(index));
+    buildMapMenu();
+}
