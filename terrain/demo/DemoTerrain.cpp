@@ -150,9 +150,38 @@ std::vector<std::string> keysDownTo(int depth) {
 
 int depthOf(const std::string& key) { return int(key.size()) - 1; }
 
-bool writeTileSet(const std::string& folder, const DemoTerrainNames& n, const DemoTerrainSizes& s,
-                  std::string* error) {
-    const std::string path = folder + n.tileSet;
+// Digits 0-9 of a 3 x 5 pixel font, one row of three bits per line, top first.
+constexpr uint8_t kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
+                                    {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
+                                    {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+
+// The level's number in a light box at the tile's top-left corner.
+void stampLevel(PicImage& tile, int level) {
+    const int cell = std::max(1, tile.width / 40);
+    const int digits = level >= 10 ? 2 : 1;
+    const int boxW = (digits * 4 + 1) * cell, boxH = 7 * cell;
+    for (int y = 0; y < boxH && y < tile.height; ++y)
+        for (int x = 0; x < boxW && x < tile.width; ++x) {
+            uint8_t* px = tile.row(y) + size_t(x) * 3;
+            px[0] = 255, px[1] = 255, px[2] = 220;
+        }
+    const int values[2] = {digits == 2 ? level / 10 % 10 : level % 10, level % 10};
+    for (int d = 0; d < digits; ++d)
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 3; ++column) {
+                if (!(kDigits[values[d]][row] >> (2 - column) & 1)) continue;
+                for (int y = (row + 1) * cell; y < (row + 2) * cell && y < tile.height; ++y)
+                    for (int x = (1 + d * 4 + column) * cell; x < (2 + d * 4 + column) * cell && x < tile.width; ++x) {
+                        uint8_t* px = tile.row(y) + size_t(x) * 3;
+                        px[0] = 170, px[1] = 20, px[2] = 20;
+                    }
+            }
+}
+
+bool writeTileSetAt(const std::string& path, int depth, int tileSize, bool showLevel, std::string* error) {
+    DemoTerrainSizes s;
+    s.tileSetDepth = depth;
+    s.tileSetTile = tileSize;
     const std::string dir = folderOf(path);
     fs::create_directories(dir);
     const std::string stem = fs::path(path).stem().string();
@@ -166,7 +195,8 @@ bool writeTileSet(const std::string& folder, const DemoTerrainNames& n, const De
         uint64_t index;
         int levels;
         quadIndexFromString(key, index, levels);
-        const PicImage tile = renderMap(quadIndexToBox(index, levels, root), s.tileSetTile, s.tileSetTile);
+        PicImage tile = renderMap(quadIndexToBox(index, levels, root), s.tileSetTile, s.tileSetTile);
+        if (showLevel) stampLevel(tile, depthOf(key));
         std::vector<uint8_t> jpeg;
         if (!jpegToMemory(tile, 85, jpeg)) return fail(error, "cannot code tile " + key);
         BlobFile& f = files[depthOf(key) == s.tileSetDepth && s.tileSetDepth > 0 ? 1 : 0];
@@ -196,6 +226,11 @@ bool writeTileSet(const std::string& folder, const DemoTerrainNames& n, const De
     xml.writeInt(QStringLiteral("MaxQuadtreeDepth"), s.tileSetDepth);
     if (!xml.close()) return fail(error, "cannot write " + path);
     return true;
+}
+
+bool writeTileSet(const std::string& folder, const DemoTerrainNames& n, const DemoTerrainSizes& s,
+                  std::string* error) {
+    return writeTileSetAt(folder + n.tileSet, s.tileSetDepth, s.tileSetTile, false, error);
 }
 
 void put16(std::vector<uint8_t>& out, int v) {
@@ -336,4 +371,9 @@ std::vector<Camera> demoFlightPath(int frames, int width, int height) {
                           22.5, width, height);
     }
     return path;
+}
+
+bool writeLevelTileSet(const std::string& folder, const std::string& tileSet, int depth, int tileSize,
+                       std::string* error) {
+    return writeTileSetAt(folder + tileSet, depth, tileSize, true, error);
 }

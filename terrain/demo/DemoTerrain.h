@@ -39,6 +39,11 @@ struct DemoTerrainSizes {
 bool writeDemoTerrain(const std::string& folder, const DemoTerrainNames& names, const DemoTerrainSizes& sizes,
                       std::string* error = nullptr);
 
+// A quadtree tile set of the same map whose tiles show their level's number
+// in their top-left corner (levels 0..depth of tileSize-pixel JPEG tiles).
+bool writeLevelTileSet(const std::string& folder, const std::string& tileSet, int depth, int tileSize,
+                       std::string* error = nullptr);
+
 // The terrain's height at a Gauss-Krueger position, and the area.
 double demoHillHeight(double x, double y);
 BBox2D demoTerrainBox();

@@ -161,6 +161,14 @@ CImageFileResource::Future CFileManager::requestImageRegion(FileHandle h, const 
                 images_.unlock(h);
                 return f;
             }
+        } else if (h.table() == kPyramidTable) {
+            // A pyramid description answers regions of the picture it
+            // describes, put together from its segment files.
+            if (CMpfFileResource* r = pyramids_.lock(h)) {
+                CImageFileResource* reader = r->regionReader();
+                pyramids_.unlock(h);
+                if (reader) return reader->requestRegion(request);
+            }
         }
     }
     CImageFileResource::Future failed;

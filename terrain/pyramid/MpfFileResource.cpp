@@ -4,9 +4,43 @@
 #include "terrain/core/BuiltinKeys.h"
 #include "terrain/core/DataPath.h"
 #include "terrain/pyramid/KeyFileLexer.h"
+#include "terrain/pyramid/PyramidRegionReader.h"
 
 CMpfFileResource::CMpfFileResource() { reset(); }
 CMpfFileResource::~CMpfFileResource() = default;
+
+void CMpfFileResource::dropRegionReader() {
+    std::lock_guard guard(regionReaderLock_);
+    regionReader_.reset();
+}
+
+CImageFileResource* CMpfFileResource::regionReader(int threads) {
+    std::lock_guard guard(regionReaderLock_);
+    if (regionReader_) return regionReader_.get();
+    if (baseWord_.empty() || parts_[0] <= 0 || parts_[1] <= 0) return nullptr;
+    PyramidLayout l;
+    // A relative base name counts from the description's folder, never from
+    // the working folder.
+    l.baseName = baseDirectory_.empty() ? resolveDataPath(folderOf(filePath()), baseWord_) : baseName_;
+    l.enciphered = flag(kFileEncrypted);
+    l.extension = segmentExtension(fileFormat_, l.enciphered);
+    l.password = password_;
+    l.rowsScrambled = flag(kRowsScrambled);
+    l.width = resolution_[0];
+    l.height = resolution_[1];
+    l.columns = parts_[0];
+    l.rows = parts_[1];
+    l.offsetColumn = offset_[0];
+    l.offsetRow = offset_[1];
+    l.maxLevel = maxLevel_;
+    auto reader = std::make_unique<CImageFileResourcePyramid>(std::move(l));
+    FileOpenRequest request;
+    request.fileName = fileName();
+    request.threadCount = threads;
+    if (!reader->open(request)) return nullptr;
+    regionReader_ = std::move(reader);
+    return regionReader_.get();
+}
 
 void CMpfFileResource::reset() {
     CFileResource::reset();
@@ -27,12 +61,14 @@ void CMpfFileResource::reset() {
 }
 
 void CMpfFileResource::release() {
+    dropRegionReader();
     CFileResource::release();
     unload();
     reset();
 }
 
 void CMpfFileResource::unload() {
+    dropRegionReader();
     baseName_.clear();
     baseDirectory_.clear();
     password_.clear();

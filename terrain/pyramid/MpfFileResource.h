@@ -3,6 +3,8 @@
 // header of a ".mpf" file for the texture resources.
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ struct MpfDescriptionRecord {
     int createLowRes = 0, fileFormat = 0, maxLevel = 0;
     int flags = 0;
 };
+
+class CImageFileResource;
+class CImageFileResourcePyramid;
 
 class CMpfFileResource : public CFileResource {
 public:
@@ -66,6 +71,11 @@ public:
     const std::vector<BBox3D>& boxes() const { return boxes_; }
     MpfDescriptionRecord description() const;
 
+    // Region reads of the described picture, through a reader with worker
+    // threads of its own, made on first use; null when the description names
+    // no picture.
+    CImageFileResource* regionReader(int threads = 4);
+
 private:
     std::string apply(const std::string& word) const { return baseDirectory_ + word; }
 
@@ -76,6 +86,9 @@ private:
     int flags_ = 0;
     CActTexArea area_;
     std::vector<BBox3D> boxes_;
+    std::mutex regionReaderLock_;
+    std::unique_ptr<CImageFileResourcePyramid> regionReader_;
+    void dropRegionReader();
 };
 
 // Directory part of a path (through the last '/', else the last '\\', else

@@ -62,7 +62,12 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
                  p.isVirtualMap() || p.isCompoundMap());
     EXPECT_EQ(p.getNumLanguages(), 2);
     EXPECT_STREQ(p.getHeightBase(), demo::kHeightBase);
-    ASSERT_EQ(p.getNumDataSets2D(), 1);
+    ASSERT_EQ(p.getNumDataSets2D(), 2);
+    EXPECT_EQ(p.getDataSet2D(1)->mapFile, demo::kLevelTileSet2D);
+    EXPECT_TRUE(p.getDrawCopyright2D());
+    EXPECT_TRUE(p.getMissingDataControl2D());
+    EXPECT_EQ(p.getMissingDataControlMin2D(), 1);
+    EXPECT_EQ(p.getMissingDataControlMax2D(), 3);
     ASSERT_EQ(p.getNumDataSets3D(), 2);
     EXPECT_EQ(p.getDataSet2D(0)->mapFile, demo::kMapFile2D);
     EXPECT_EQ(p.getDataSet2D(0)->mpp, 10000.0 / 64);
@@ -84,6 +89,7 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     const P2D middle(demo::kAreaWest + 5000.0, demo::kAreaSouth + 5000.0);
     EXPECT_NEAR(heights.getHeight(middle), demoHillHeight(middle.x, middle.y), 1.0);
     EXPECT_TRUE(QFileInfo::exists(folder + "/" + demo::kMapFile2D));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/" + demo::kLevelTileSet2D));
     EXPECT_TRUE(QFileInfo::exists(folder + "/" + demo::kSceneFile3D));
 
     Product::setCurrent(&p);
@@ -100,6 +106,8 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     EXPECT_EQ(settings.getStartPoi(), P3D(5000.0, 5000.0, 0.0));
     EXPECT_EQ(settings.getStartUp(), P3D(0.0, 0.0, 1.0));
     EXPECT_FALSE(settings.getCheckUpdates());
+    EXPECT_EQ(settings.getStartView2D(), P3D(demo::kAreaWest + 5000.0, demo::kAreaSouth + 5000.0, 12000.0));
+    EXPECT_EQ(settings.getMouseWheelFunc(), 1);
     EXPECT_TRUE(settings.getStartInfoShow());
     EXPECT_EQ(settings.getStartInfoFileName(), demo::kStartInfoFile);
     EXPECT_TRUE(QFileInfo::exists(folder + "/" + demo::kStartInfoFile));

@@ -49,9 +49,9 @@ public:
     const QString& error() const { return error_; }
     QString folder() const { return dir_.filePath("demo"); }
     Product& product() { return product_; }
-    // The map the view shows: the demo area's tile set.
+    // The map the view shows: the data set's own MAP_FILE, a texture pyramid.
     QByteArray mapFile() const {
-        return (product_.getDataFolder2D() + QLatin1String(demo::kTileSet3D)).toLocal8Bit();
+        return (product_.getDataFolder2D() + QLatin1String(demo::kMapFile2D)).toLocal8Bit();
     }
     // Makes the product current with data set `index` and the default settings.
     void activate(int index = 0) {

@@ -176,6 +176,12 @@ inline constexpr char kPhotoIconPicture[] = "locr.tif";
 inline constexpr char kGlobePicture[] = "data/globe.tif";
 inline constexpr char kLocalPicture[] = "data/local.tif";
 bool writeView2DFiles(const QString& folder, const Options& options, QString* error);
+// The second 2D data set's map: a quadtree tile set of the demo area whose
+// tiles show their level's number (to watch the map's level of detail).
+inline constexpr char kLevelTileSet2D[] = "Map2D/stufen.qtf";
+// The 2D start view of the default settings: the area's centre seen from
+// this height, the wheel zooming towards the cursor.
+inline constexpr double kStartHeight2D = 12000.0;
 
 // The title picture of the start "titel_de.f3d" (DemoSplash.cpp).
 bool writeSplashPicture(const QString& folder, const Options& options, QString* error);

@@ -33,6 +33,8 @@ struct ProductSpec {
     double west = kAreaWest, south = kAreaSouth, east = kAreaEast, north = kAreaNorth;
     double mpp = 0;  // 0: the area's width over the options' size
     QString mapFile = QLatin1String(kMapFile2D);
+    // A second 2D data set on this tile set (empty: none).
+    QString levelMapFile;
     bool hasRegions = false;
     bool readFromDvd = false;
     bool virtualMap = false;
@@ -145,6 +147,12 @@ bool writeProductDescription(const QString& folder, const ProductSpec& desc, QSt
     f.writeDouble(QStringLiteral("MINHEIGHT"), 0.0);
     text("REGISTRY_PATH", desc.registryPath);
     flag("FEATURES", false);
+    // The 2D map shows its attribution and reports missing detail between
+    // the levels 1 and 3 of its tiles.
+    flag("DRAWCOPYRIGHT2D", true);
+    flag("MISSINGDATACONTROL2D", true);
+    f.writeInt(QStringLiteral("MISSINGDATACONTROLMIN2D"), 1);
+    f.writeInt(QStringLiteral("MISSINGDATACONTROLMAX2D"), 3);
     f.writeInt(QStringLiteral("NUMLANGUAGES"), 2);
     writeLanguage(f, 0, QStringLiteral("Deutsch"), QStringLiteral("de"), 1031, desc.prodName, desc.daten,
                   clva);
@@ -197,7 +205,7 @@ bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Optio
     const QString scratch = folder + QStringLiteral("/Dataconfig.xml");
     XML_File f;
     f.openForSave(scratch, QStringLiteral("Databasis-Config-File"));
-    f.writeInt(QStringLiteral("NUMBEROFELEMENTS2D"), 1);
+    f.writeInt(QStringLiteral("NUMBEROFELEMENTS2D"), desc.levelMapFile.isEmpty() ? 1 : 2);
     f.writeInt(QStringLiteral("NUMBEROFELEMENTS3D"), 2);
 
     // Every key of an entry is its first element of that name below the
@@ -224,6 +232,31 @@ bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Optio
     d2.writeInt(QStringLiteral("BACKGROUND_B"), 255);
     d2.writeP3D(QStringLiteral("VIEWALLPOSITION"), P3D(width / 2, height / 2, width));
 
+    if (!desc.levelMapFile.isEmpty()) {
+        // The same area as a tile set whose tiles show their level, with a
+        // grey background and a narrower zoom range.
+        XML_File e = f.addListElement(QStringLiteral("DATA2D"), 1);
+        e.writeString(QStringLiteral("NAME"), QStringLiteral("Demokarte Kachelstufen"));
+        e.writeString(QStringLiteral("COPYRIGHT"), copyright);
+        writeTranslation(e, 1033, QStringLiteral("Demo map tile levels"), copyrightEn);
+        e.writeDouble(QStringLiteral("COORD_LU_X"), desc.west);
+        e.writeDouble(QStringLiteral("COORD_LU_Y"), desc.south);
+        e.writeDouble(QStringLiteral("COORD_RO_X"), desc.east);
+        e.writeDouble(QStringLiteral("COORD_RO_Y"), desc.north);
+        e.writeString(QStringLiteral("MAP_FILE"), desc.levelMapFile);
+        e.writeDouble(QStringLiteral("MPP"), mpp);
+        e.writeInt(QStringLiteral("MIN_DIST"), 200);
+        e.writeInt(QStringLiteral("MAX_DIST"), 30000);
+        e.writeInt(QStringLiteral("EXPORTLEVEL"), -1);
+        e.writeString(QStringLiteral("MAPEXPORTCOPYRIGHT"), copyright);
+        e.writeBool(QStringLiteral("MAPEXPORT"), false);
+        e.writeBool(QStringLiteral("SHOWCOPYRIGHT"), true);
+        e.writeInt(QStringLiteral("BACKGROUND_R"), 230);
+        e.writeInt(QStringLiteral("BACKGROUND_G"), 230);
+        e.writeInt(QStringLiteral("BACKGROUND_B"), 230);
+        e.writeP3D(QStringLiteral("VIEWALLPOSITION"), P3D(width / 2, height / 2, 0.8 * width));
+    }
+
     XML_File d3 = f.addListElement(QStringLiteral("DATA3D"), 0);
     d3.writeString(QStringLiteral("NAME"), QStringLiteral("Demogelände"));
     d3.writeString(QStringLiteral("CONFIGFILENAME"), QLatin1String(kSceneFile3D));
@@ -243,6 +276,10 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QStrin
     ConfigManager settings;
     settings.setFieldOfView(desc.fieldOfView);
     setStartView3D(settings);
+    // The 2D start view: the area's centre (map coordinates) from above; the
+    // wheel zooms towards the cursor.
+    settings.setStartView2D(P3D((desc.west + desc.east) / 2, (desc.south + desc.north) / 2, kStartHeight2D));
+    settings.setMouseWheelFunc(1);
     settings.setCheckUpdates(false);
     settings.setStartInfoShow(desc.startInfo);
     settings.setStartInfoFileName(QLatin1String(kStartInfoFile));
@@ -337,7 +374,8 @@ bool writeRegion(const QString& folder, const QString& name, QString* error) {
 bool writeProductFiles(const QString& folder, const Options& options, QString* error) {
     const QString dir = QDir(folder).absolutePath();
     if (!options.registryFolder.isEmpty()) LocalSettings::setFolder(options.registryFolder);
-    const ProductSpec demo;
+    ProductSpec demo;
+    demo.levelMapFile = QLatin1String(kLevelTileSet2D);
     return writeProduct(dir, demo, options, error) && writeProductList(dir, {demo}, error);
 }
 

@@ -1,7 +1,9 @@
 // Demo data part of the 2D map window: the marker pictures it shows (GPS
 // position, 3D camera, photo icon, the global/local toggle's two states) in
-// the program folder, where the window looks for them.
+// the program folder, where the window looks for them, and the second 2D
+// data set's tile set whose tiles show their level.
 
+#include "terrain/demo/DemoTerrain.h"
 #include "tools/demodata/DemoData.h"
 
 #include <QDir>
@@ -28,7 +30,7 @@ QImage markerPicture(int size, const QColor& fill) {
 
 }  // namespace
 
-bool writeView2DFiles(const QString& folder, const Options&, QString* error) {
+bool writeView2DFiles(const QString& folder, const Options& options, QString* error) {
     struct Picture {
         const char* file;
         QColor colour;
@@ -45,6 +47,14 @@ bool writeView2DFiles(const QString& folder, const Options&, QString* error) {
             if (error) *error = QStringLiteral("cannot write %1").arg(path);
             return false;
         }
+    }
+    // Small installations (tests) get a shallow set.
+    const bool small = options.size < 1024;
+    std::string message;
+    if (!writeLevelTileSet(folder.toStdString() + "/", kLevelTileSet2D, small ? 2 : 4, small ? 128 : 256,
+                           &message)) {
+        if (error) *error = QString::fromStdString(message);
+        return false;
     }
     return true;
 }
