@@ -4,8 +4,8 @@
 #include "LCGeoObj/SignPicture.h"
 #include "app/startup/LCApplication.h"
 #include "glidora/StopSequence.h"
-#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
+#include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Viewer2D.h"
 #include "render/DispOpenGL.h"
@@ -21,6 +21,8 @@
 #include "terrain/texture/TextureManager.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCursor>
 #include <QGroupBox>
 #include <QIcon>
@@ -138,7 +140,7 @@ QWidget* ProgramStartPorts::mainWidget() { return window_; }
 
 Win2D* ProgramStartPorts::win2D() {
     WinBrevant* w = WinBrevant::instance();
-    return w ? qobject_cast<Win2D*>(static_cast<QWidget*>(w->win2D())) : nullptr;
+    return w ? w->win2D() : nullptr;
 }
 
 Viewer2D* ProgramStartPorts::view2D() { return Viewer2D::instance(); }
@@ -150,8 +152,16 @@ HeightUnderCursor* ProgramStartPorts::heightUnderCursor() {
 
 void ProgramStartPorts::loadWindowLayout() {
     window_->slotLoadWins();
-    // The layout may leave the window hidden when there is none stored yet.
-    if (!window_->isVisible()) window_->show();
+    // Without a stored layout the window comes up maximized with both view
+    // windows shown in their frames, as the default layout has it (also
+    // where no window manager maximizes it).
+    if (!window_->isVisible()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window_->setGeometry(screen->availableGeometry());
+        for (QWidget* view : {static_cast<QWidget*>(window_->win2D()), static_cast<QWidget*>(window_->win3D())})
+            if (view && view->parentWidget()) view->show();
+        window_->showMaximized();
+    }
 }
 
 void ProgramStartPorts::disableLookGroups(const QString& toolTip) {

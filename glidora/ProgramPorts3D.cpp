@@ -1,6 +1,8 @@
 // The 3D side of the program's adapters: the 3D view and window.
 #include "glidora/ProgramPorts.h"
 
+#include "gui/TiravelGUI/Win3D.h"
+#include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/WGlidora.h"
 #include "render/Camera.h"
 #include "render/DispOpenGL.h"
@@ -69,7 +71,10 @@ void ProgramIdlePorts::updateView3D() {
     if (WGlidora* view = WGlidora::instance()) view->updateView();
 }
 
-void ProgramIdlePorts::updateDataLoadingLabel3D() {}
+void ProgramIdlePorts::updateDataLoadingLabel3D() {
+    WinBrevant* w = WinBrevant::instance();
+    if (Win3D* win = w ? w->win3D() : nullptr) win->updateDataLoadingLabel();
+}
 
 void ProgramIdlePorts::postRepeatMove3D() {
     if (WGlidora* view = WGlidora::instance()) view->postRepeatMove();

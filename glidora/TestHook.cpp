@@ -17,6 +17,7 @@ namespace {
 constexpr int kPollMs = 200;
 // The pictures are taken at the latest after this long, loading or not.
 constexpr int kPictureDeadlineMs = 90000;
+constexpr int kLeastPhaseMs = 2000;
 
 }  // namespace
 
@@ -35,39 +36,46 @@ TestHook::TestHook(ProgramIdlePorts& idle, const QString& pictureFolder, int qui
     timer_.start(kPollMs);
 }
 
-bool TestHook::writeViewPictures(const QString& folder) {
-    QOpenGLWidget* views[2] = {ProgramStartPorts::view2D(), ProgramStartPorts::view3DWidget()};
-    const char* names[2] = {"view2d.png", "view3d.png"};
-    bool ok = QDir().mkpath(folder);
-    for (int i = 0; i < 2; ++i) {
-        if (!views[i]) {
-            std::fprintf(stderr, "test hook: no %s view\n", i == 0 ? "2D" : "3D");
-            ok = false;
-            continue;
-        }
-        const QImage picture = views[i]->grabFramebuffer();
-        if (picture.isNull() || !picture.save(QDir(folder).filePath(QLatin1String(names[i])), "PNG")) ok = false;
+bool TestHook::writeViewPicture(bool view3D, const QString& folder) {
+    QOpenGLWidget* view =
+        view3D ? ProgramStartPorts::view3DWidget() : static_cast<QOpenGLWidget*>(ProgramStartPorts::view2D());
+    if (!view) {
+        std::fprintf(stderr, "test hook: no %s view\n", view3D ? "3D" : "2D");
+        return false;
     }
-    return ok;
+    const QImage picture = view->grabFramebuffer();
+    return QDir().mkpath(folder) && !picture.isNull() &&
+           picture.save(QDir(folder).filePath(QLatin1String(view3D ? "view3d.png" : "view2d.png")), "PNG");
 }
 
 void TestHook::poll() {
-    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - startedMs_;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     WinBrevant* window = WinBrevant::instance();
     if (!window) return;  // start-up still runs
     if (!pictureFolder_.isEmpty()) {
-        // Settled: both countdowns ran out and neither view still loads, for
-        // a few polls in a row.
-        const bool quiet = IdleLoop::countdown2D == 0 && IdleLoop::countdown3D == 0 && !idle_.needsRepaint2D() &&
-                           !idle_.needsRepaint3D();
+        if (phaseStartMs_ == 0) phaseStartMs_ = now;
+        // Settled: the countdown of the view ran out and it no longer loads,
+        // for a few polls in a row.
+        const bool is3D = picturesDone_ == 1;
+        const bool quiet = is3D ? IdleLoop::countdown3D == 0 && !idle_.needsRepaint3D()
+                                : IdleLoop::countdown2D == 0 && !idle_.needsRepaint2D();
         quietPolls_ = quiet ? quietPolls_ + 1 : 0;
-        if (quietPolls_ >= 5 || elapsed > kPictureDeadlineMs) {
-            if (!writeViewPictures(pictureFolder_)) std::fprintf(stderr, "test hook: pictures not written\n");
-            pictureFolder_.clear();
-            if (quitAfterMs_ < 0) closeMainWindow();
+        // A view just shown begins to load with its first frame: give it time.
+        const bool settled = quietPolls_ >= 5 && now - phaseStartMs_ >= kLeastPhaseMs;
+        if (settled || now - phaseStartMs_ > kPictureDeadlineMs) {
+            if (!writeViewPicture(is3D, pictureFolder_))
+                std::fprintf(stderr, "test hook: picture of the %s view not written\n", is3D ? "3D" : "2D");
+            quietPolls_ = 0;
+            phaseStartMs_ = now;
+            if (++picturesDone_ == 1) {
+                window->slot3D(true);
+            } else {
+                pictureFolder_.clear();
+                if (quitAfterMs_ < 0) closeMainWindow();
+            }
         }
     }
-    if (quitAfterMs_ >= 0 && elapsed >= quitAfterMs_) closeMainWindow();
+    if (quitAfterMs_ >= 0 && now - startedMs_ >= quitAfterMs_) closeMainWindow();
 }
 
 void TestHook::closeMainWindow() {

@@ -15,6 +15,18 @@
 
 namespace {
 
+// The share of green pixels: the demo map and the demo terrain are green
+// hills, the empty views white or sky blue.
+double greenShare(const QImage& picture) {
+    int green = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.green() > c.red() + 20 && c.green() > c.blue() + 20) ++green;
+        }
+    return double(green) / (double(picture.width()) * picture.height());
+}
+
 // Distinct colours of a picture (at most `enough` counted).
 int distinctColours(const QImage& picture, int enough = 64) {
     QSet<QRgb> seen;
@@ -61,13 +73,16 @@ TEST(ProgramRun, ShowsBothViewsAndSavesTheSettingsOnClosing) {
         const QImage picture(pictures + "/" + name);
         ASSERT_FALSE(picture.isNull()) << name << "\n" << output.toStdString();
         EXPECT_GT(picture.width(), 50) << name;
-        // Not blank: a map or a terrain has many colours, an empty view one.
+        // Not blank: a map or a terrain has many colours, an empty view one;
+        // the demo map covers the middle of the 2D view, the terrain most of
+        // the 3D view.
         EXPECT_GE(distinctColours(picture), 64) << name;
+        EXPECT_GT(greenShare(picture), 0.05) << name;
     }
 
     // The settings went to the user's folder below the temporary home.
     QStringList saved;
-    QDirIterator it(home, {"Glidora.xml"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(home, {"Glidora.xml"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) saved << it.next();
     ASSERT_EQ(saved.size(), 1) << saved.join(", ").toStdString();
     QFile file(saved.front());
