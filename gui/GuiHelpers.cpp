@@ -8,6 +8,8 @@
 #include "coords/GeoConverter.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QCursor>
 #include <QPainter>
 
@@ -155,4 +157,18 @@ QImage rgbBufferToImage(const unsigned char* data, qsizetype size, int width, in
 QPixmap rgbBufferToPixmap(const unsigned char* data, qsizetype size, int width, int height,
                           int bytesPerPixel) {
     return QPixmap::fromImage(rgbBufferToImage(data, size, width, height, bytesPerPixel));
+}
+
+QString programDataFile(const QString& nameIn) {
+    const QString name = QDir::fromNativeSeparators(nameIn);
+    QStringList folders{QCoreApplication::applicationDirPath()};
+    if (const Product* p = Product::current()) {
+        if (!p->getInstallDir().isEmpty()) folders << p->getInstallDir();
+        if (!p->getDataFolder2D().isEmpty()) folders << p->getDataFolder2D();
+    }
+    for (const QString& folder : folders) {
+        const QString path = QDir::fromNativeSeparators(folder) + QLatin1Char('/') + name;
+        if (QFileInfo(path).isFile()) return path;
+    }
+    return QString();
 }

@@ -17,6 +17,12 @@
 // compared without case.
 void ensureFileExtension(QString& path, const QString& ext);
 
+// A picture or data file of the program ("data/globe.tif"; backslashes are
+// taken as separators): below the program folder first, then the current
+// product's installation and 2D data folders; never the working folder.
+// Empty when none has it.
+QString programDataFile(const QString& name);
+
 // A copy of a view picture with the data attribution in white with a black
 // outline at its lower-left corner. which: 0 the product's attribution text,
 // 1 the current 2D data set's, 2 the current 3D data set's.

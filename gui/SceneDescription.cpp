@@ -167,7 +167,7 @@ void readSceneFile(const char* fileName, SceneSettings& s, SceneTargets& t) {
         if (is("ARBITRARY_DIRECTION")) s.projectionMode = 1;
         if (is("OVERLOOKCAM")) {
             s.overviewCameraFile = nameParameter(r, kSceneNameMax);
-            PointerArray list = readCameraList(s.overviewCameraFile.c_str());
+            PointerArray list = readCameraList(scenePath(t.dataFolder, s.overviewCameraFile).c_str());
             if (t.overviewCameras) {
                 t.overviewCameras->clear();
                 for (int i = 0; i < list.count; ++i)

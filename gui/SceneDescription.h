@@ -43,10 +43,10 @@ inline constexpr int kScenePathMax = 258;
 struct SceneSettings {
     // Height model and cameras.
     std::string heightModel;         // QTHFMODEL, relative to the data-set folder
-    std::string cameraFile;          // CAMERAS, as written; empty: none
+    std::string cameraFile;          // CAMERAS, relative to the data-set folder; empty: none
     float scaleZ = 1.0f;             // SCALEZ
     int projectionMode = 0;          // VERTICAL 0, ARBITRARY_DIRECTION 1
-    std::string overviewCameraFile;  // OVERLOOKCAM
+    std::string overviewCameraFile;  // OVERLOOKCAM, relative to the data-set folder
 
     // Sky and fog.
     bool background = false;
@@ -110,6 +110,8 @@ struct SceneTargets {
     std::vector<Camera>* overviewCameras = nullptr;
 };
 
+// The file names of the scene (QTHFMODEL, TEXTUREPIC, CAMERAS, OVERLOOKCAM)
+// are taken below the data-set folder, never the working folder.
 // "name" prefixed with the data-set folder (a "/" between when the folder
 // does not end in one); the name itself with an empty folder.
 std::string scenePath(const QString& folder, const std::string& name);

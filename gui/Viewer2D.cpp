@@ -1,4 +1,8 @@
 #include "gui/Viewer2D.h"
+#include "gui/GuiHelpers.h"
+#include "render/gadgets/Gadget.h"
+#include "render/gadgets/ToggleButtonGadget.h"
+#include "render/gadgets/OverviewMap.h"
 
 #include <GL/gl.h>
 
@@ -133,11 +137,69 @@ Viewer2D::Viewer2D(QWidget* parent, const char* name, const BBox3D& modelBox)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     g_viewer2D = this;
+    createOverviewMap();
+
+    // The switch between the global and the local map product, top left.
+    if (VersionControl::instance()->hasGlobalProduct()) {
+        globe_ = new ToggleButtonGadget(this);
+        globe_->setGeometry(10, 10, 50, 50);
+        globe_->setState(false);
+        globe_->setToggleOnDoubleClick(true);
+        globe_->setImageOn(programDataFile(QStringLiteral("data/globe.tif")).toStdString());
+        globe_->setImageOff(programDataFile(QStringLiteral("data/local.tif")).toStdString());
+        globe_->setToolTip(tr("Wechsel zwischen globaler und lokaler Kartenansicht"));
+        globeDrawable_ = new GadgetDrawable;
+        globeDrawable_->addGadget(globe_);
+        globeDrawable_->setDispManager(disp);
+        disp->addDrawable(globeDrawable_, 120);
+        installEventFilter(globe_);
+        connect(globe_, &ToggleButtonGadget::sigStateChanged, this, &Viewer2D::slotGlobeButtonStateChanged);
+    }
+}
+
+void Viewer2D::createOverviewMap() {
+    if (overview_ || !display) return;
+    makeCurrent();
+    auto* map = new OverviewMap(this);
+    if (!map->loadProduct(0)) {
+        delete map;
+        return;
+    }
+    map->setVisible(overlaysOn_);
+    map->setEnabled(overlaysOn_);
+    overview_ = map;
+    overviewDrawable_ = new GadgetDrawable;
+    overviewDrawable_->addGadget(map);
+    overviewDrawable_->setDispManager(display);
+    display->addDrawable(overviewDrawable_, 121);
+    installEventFilter(map);
+    connect(this, &Viewer2D::sigMapMouseEvent, map, &OverviewMap::slotSetPosition);
+    connect(this, &Viewer2D::sigClippingArea, map, &OverviewMap::slotClippingArea);
+    connect(map, &OverviewMap::sigFlyToCoordiantes, this, &Viewer2D::slotCameraPosition);
+    connect(map, &OverviewMap::sigUpdate2D, this, &Viewer2D::slotProcessPaintGL);
+}
+
+void Viewer2D::deleteOverviewMap() {
+    if (!overview_) return;
+    makeCurrent();
+    if (overviewDrawable_ && display) display->removeDrawable(overviewDrawable_);
+    delete overviewDrawable_;
+    overviewDrawable_ = nullptr;
+    delete overview_;
+    overview_ = nullptr;
+}
+
+void Viewer2D::setGlobeButtonState(bool on) {
+    if (globe_) globe_->setState(on);
 }
 
 Viewer2D::~Viewer2D() {
     if (g_viewer2D == this) g_viewer2D = nullptr;
     makeCurrent();
+    deleteOverviewMap();
+    if (globeDrawable_ && display) display->removeDrawable(globeDrawable_);
+    delete globeDrawable_;
+    delete globe_;
     deleteQuadTree();
     if (mapHandle_) CFileManager::instance()->closeFile(mapHandle_);
     auto drop = [this](DrawableObject* d) {
@@ -720,6 +782,7 @@ void Viewer2D::setGpsPosition(double x, double y, bool repaintNow) {
 void Viewer2D::setOverlaysVisible(bool on) {
     overlaysOn_ = on;
     applyOverlayVisibility(on);
+    if (overview_) overview_->setEnabled(on);
 }
 
 void Viewer2D::applyOverlayVisibility(bool on) {
@@ -727,6 +790,8 @@ void Viewer2D::applyOverlayVisibility(bool on) {
     if (markers_) markers_->cameraSymbolVisible = on && cfg->getMap2DShow3D2D() != 0;
     if (rubberband_) rubberband_->visible = on;
     if (bounds_) bounds_->visible = on && cfg->getShowRegionBoundaries();
+    if (overview_) overview_->setVisible(on);
+    if (globe_) globe_->setVisible(on);
 }
 
 // ------------------------------------------------------------ input

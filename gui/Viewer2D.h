@@ -27,7 +27,10 @@
 #include "terrain/lod/Quad.h"
 
 class BackgroundGouraud;
+class GadgetDrawable;
+class OverviewMap;
 class Product;
+class ToggleButtonGadget;
 class MapTileBoundsDrawable;
 class Overlay2DDraw;
 class QTimer;
@@ -112,6 +115,16 @@ public:
     // ---- overlays together
     void setOverlaysVisible(bool on) override;
     void applyOverlayVisibility(bool on);
+
+    // ---- gadgets
+    // The product's overview map in its own queue (121); none when the
+    // product has no overview configuration.
+    void createOverviewMap();
+    void deleteOverviewMap();
+    OverviewMap* overviewMap() const { return overview_; }
+    // The global/local toggle (only with a global map product).
+    void setGlobeButtonState(bool on);
+    ToggleButtonGadget* globeButton() const { return globe_; }
 
     // ---- state the windows and the tests read
     QuadTreeMediator* quadTreeMediator() const { return mediator_; }
@@ -199,6 +212,10 @@ private:
     double metersPerPixel_ = 0.0;
     BBox3D modelBox_;
     int quadTreeFlag_ = 0;
+    OverviewMap* overview_ = nullptr;
+    GadgetDrawable* overviewDrawable_ = nullptr;
+    ToggleButtonGadget* globe_ = nullptr;
+    GadgetDrawable* globeDrawable_ = nullptr;
 };
 
 extern Viewer2D* g_viewer2D;

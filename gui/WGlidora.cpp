@@ -87,8 +87,9 @@ WGlidora::~WGlidora() {
     if (g_view3D == this) {
         g_view3D = nullptr;
         g_display3D = nullptr;
-        ViewHooks::current().map2DTo3DPoint = nullptr;
     }
+    // The hook reaches this view only.
+    if (display_) ViewHooks::current().map2DTo3DPoint = nullptr;
     if (GeoObjectManager* gom = GeoObjectManager::instance(); gom && mediator_) gom->setTerrain3D(nullptr);
     makeCurrent();
     removeOverviewMap();
@@ -183,6 +184,7 @@ DispOpenGL* WGlidora::build(QWidget*, const char* sceneFile, const QString& data
 
     mipMapping_ = scene_.mipmapping != 0;
     trilinear_ = mipMapping_;
+    deleteTerrain();
     if (!buildTerrain(true)) return display_;
 
     viewer_ = std::make_unique<FlyPlaneViewer>(terrainBox_);
@@ -263,8 +265,9 @@ void WGlidora::deleteTerrain() {
 
 bool WGlidora::buildTerrain(bool firstBuild) {
     DispOpenGL& d = *display_;
+    if (ConfigManager* c = ConfigManager::instance()) setReadout(c->getCoordSystem(), c->getCoordSubSystem());
     d.setBackgroundColour(0.31f, 0.89f, 1.0f);
-    if (firstBuild && mipMapping_) {
+    if (mipMapping_) {
         d.setMipMapping(true);
         d.setTrilinearFiltering(true);
     }
@@ -391,7 +394,8 @@ double WGlidora::verticalScaleFactor(int scaleZSetting) {
 
 double WGlidora::speedRatio(double eyeHeight, double low, double high) {
     const double span = high - low;
-    const double ratio = span > 0.0 ? (eyeHeight - low) / span : 10.0;
+    // A flat terrain: above it as far as can be, at or below it the least.
+    const double ratio = span > 0.0 ? (eyeHeight - low) / span : (eyeHeight > low ? 10.0 : 0.1);
     return std::clamp(ratio, 0.1, 10.0);
 }
 
@@ -774,7 +778,8 @@ void WGlidora::mouseDoubleClickEvent(QMouseEvent* e) {
     if (!interactionEnabled_ || !viewer_) return;
     pressState_ = 2;
     e->accept();
-    activatePicking(true);
+    // The main window answers with the drawable under the point
+    // (slotGetSelectedDrawable3D) and switches to selection mode.
     const QPoint p = e->position().toPoint();
     emit sigGetSelectedDrawable3D(P2D(p.x(), p.y()));
 }

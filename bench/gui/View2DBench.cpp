@@ -19,6 +19,7 @@
 #include "UtilsLib/LocalSettings.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
+#include "bench/gui/ViewBenchSupport.h"
 #include "gui/Viewer2D.h"
 #include "render/DispManager.h"
 #include "render/GLFormat.h"
@@ -31,41 +32,15 @@ namespace {
 // The eye height: the demo tile set at its finest level, 40 tiles in view.
 constexpr double kHeight = 2000.0;
 
-QApplication* application() {
-    static int argc = 1;
-    static char name[] = "bench_gui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        prepareOpenGL();
-        return new QApplication(argc, argv);
-    }();
-    return app;
-}
-
 void BM_View2DFrame(benchmark::State& state) {
-    application();
-    QTemporaryDir dir;
-    const QString folder = dir.filePath("demo");
-    demo::Options options;
-    options.size = 4096;
-    LocalSettings::setFolder(dir.filePath("registry"));
-    QString error;
-    if (!demo::writeProductFiles(folder, options, &error) || !demo::writeTerrainFiles(folder, options, &error))
-        return state.SkipWithError(error.toStdString().c_str());
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(folder);
-    Product product;
-    const bool ok = product.init();
-    QDir::setCurrent(before);
-    if (!ok) return state.SkipWithError("demo product not readable");
-    Product::setCurrent(&product);
-    product.applyCurrentDataSet2D();
-    product.activateDataSources();
+    bench::DemoInstallation demo(4096, false);
+    if (!demo.ok) return state.SkipWithError(demo.error.toStdString().c_str());
+    const QString& folder = demo.folder;
+    Product& product = demo.product;
     // The coordinate grid is left out: it fails on some first frames (a node
     // count from a reversed range in the overlay's grid).
     ConfigManager::instance()->setMap2DGrid(0);
     ConfigManager::instance()->setMap2DMassstab(1);
-    installTerrainDisplayHooks();
 
     Viewer2D view(nullptr, "bench", Viewer2D::modelBoxOf(product));
     view.resize(1280, 800);
@@ -75,7 +50,8 @@ void BM_View2DFrame(benchmark::State& state) {
     view.setMapFile(map.constData(), 0, 0, 0, 0, true);
     // Most of the area across the window.
     auto place = [&] {
-        view.display->camera.setEyePOIUp(P3D(5000, 5000, kHeight), P3D(5000, 5000, kHeight - 1), V3D(0, 1, 0));
+        view.display->camera.setEyePOIUp(P3D(5000, 5000, kHeight), P3D(5000, 5000, kHeight - 1),
+                                         V3D(0, 1, 0));
     };
     for (int quiet = 0, i = 0; i < 5000 && quiet < 16; ++i) {
         place();
@@ -101,7 +77,6 @@ void BM_View2DFrame(benchmark::State& state) {
     state.counters["frame_s_median"] = ms[ms.size() / 2] / 1e3;
     state.counters["frame_s_p95"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)] / 1e3;
     state.counters["tiles_drawn"] = view.quadTreeMediator() ? view.quadTreeMediator()->drawnTileCount() : 0;
-    Product::setCurrent(nullptr);
 }
 BENCHMARK(BM_View2DFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -109,19 +84,8 @@ BENCHMARK(BM_View2DFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 void BM_Glmark2Texture(benchmark::State& state) {
     double frameMs = 0;
     for (auto _ : state) {
-        FILE* p = popen("glmark2 --size 1280x800 -b texture:duration=3 2>/dev/null", "r");
-        if (!p) return state.SkipWithError("glmark2 cannot be started");
-        char line[512];
-        int n = 0;
-        double sum = 0;
-        while (std::fgets(line, sizeof line, p)) {
-            if (const char* at = std::strstr(line, "FrameTime:")) {
-                sum += std::atof(at + 10);
-                ++n;
-            }
-        }
-        if (pclose(p) != 0 || n == 0) return state.SkipWithError("glmark2 gave no frame time");
-        frameMs = sum / n;
+        frameMs = bench::glmark2FrameMs("--size 1280x800 -b texture:duration=3");
+        if (frameMs <= 0.0) return state.SkipWithError("glmark2 gave no frame time");
     }
     state.counters["glmark2_texture_frame_ms"] = frameMs;
 }

@@ -28,26 +28,6 @@
 #include "render/TrAction.h"
 #include "terrain/lod/QuadTreeMediator.h"
 
-namespace {
-
-// A picture of the program: below the program folder first, then the
-// product's installation folder; never the working folder. Empty when
-// neither has it.
-QString programFile(const QString& name) {
-    QStringList folders{QCoreApplication::applicationDirPath()};
-    if (const Product* p = Product::current()) {
-        if (!p->getInstallDir().isEmpty()) folders << p->getInstallDir();
-        if (!p->getDataFolder2D().isEmpty()) folders << p->getDataFolder2D();
-    }
-    for (const QString& folder : folders) {
-        const QString path = QDir::fromNativeSeparators(folder) + QLatin1Char('/') + name;
-        if (QFileInfo(path).isFile()) return path;
-    }
-    return QString();
-}
-
-}  // namespace
-
 void Win2D::setForceRenderTargetFailure(bool on) { viewpictures::setForceTargetFailure(on); }
 
 void Win2D::setOpenGLFacts(std::function<bool()> loaderOk, std::function<double()> version) {
@@ -147,8 +127,8 @@ void Win2D::applyDataSet(bool resetView) {
 }
 
 void Win2D::applyMarkerImages() {
-    const QByteArray gps = programFile(QStringLiteral("gps_tex.tif")).toLocal8Bit();
-    const QByteArray camera = programFile(QStringLiteral("camera_tex.tif")).toLocal8Bit();
+    const QByteArray gps = programDataFile(QStringLiteral("gps_tex.tif")).toLocal8Bit();
+    const QByteArray camera = programDataFile(QStringLiteral("camera_tex.tif")).toLocal8Bit();
     view_->setGpsMarkerImage(gps.isEmpty() ? nullptr : gps.constData());
     view_->setCameraMarkerImage(camera.isEmpty() ? nullptr : camera.constData());
 }

@@ -196,8 +196,9 @@ TEST_F(DemoStart, AllStepsRunInOrderAndEndWithCodeZero) {
     EXPECT_TRUE(ports.calls.contains(QStringLiteral("2D camera %1 %2 300")
                                          .arg(1000000.5 - origin.x, 0, 'f', 1)
                                          .arg(2000.0 - origin.y, 0, 'f', 1)));
-    // The camera stays the default one while START_UP is (0, 0, 0).
-    EXPECT_TRUE(ports.calls.contains("default camera"));
+    // The demo's default settings carry the 3D start view (eye x 5000).
+    EXPECT_TRUE(ports.calls.contains("camera 5000"));
+    EXPECT_FALSE(ports.calls.contains("default camera"));
     // Order of a few landmarks.
     const auto at = [&](const QString& s) { return ports.calls.indexOf(s); };
     EXPECT_LT(at("wait cursor"), at("overlays"));

@@ -16,6 +16,7 @@
 #include "render/DispOpenGL.h"
 #include "render/Light.h"
 #include "render/Material.h"
+#include "tests/support/KexCapture.h"
 #include "tests/support/TestData.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct Reading {
     SceneSettings settings;
     SceneMaterialRecord material;
     std::unique_ptr<Light> sun;
+    std::vector<Camera> overview;
     DispOpenGL display;
     QString folder;
 
@@ -45,6 +47,7 @@ struct Reading {
         t.dataFolder = folder;
         t.terrainMaterial = &material;
         t.sunLight = &sun;
+        t.overviewCameras = &overview;
         readSceneFile(path.c_str(), settings, t);
     }
     void read(const std::string& text) {
@@ -242,6 +245,29 @@ TEST(SceneDescription, FileNamesAndTheDataSetFolder) {
     EXPECT_EQ(r.settings.heightModel, "Scene/demo.qthf");
     EXPECT_EQ(r.settings.cameraFile, "Scene/demo.cam");
     EXPECT_EQ(r.material.texturePath, "a b.png");
+}
+
+// OVERLOOKCAM reads its list at once, below the data-set folder; a missing
+// file leaves the list empty and the reading goes on.
+TEST(SceneDescription, OverviewCamerasAreReadAtOnce) {
+    ThrowingReader errors;
+    QTemporaryDir dir;
+    Camera first(P3D(1, 2, 3), P3D(1, 3, 3), V3D(0, 0, 1), 45, 45, 640, 480);
+    Camera second(P3D(4, 5, 6), P3D(4, 6, 6), V3D(0, 0, 1), 45, 45, 640, 480);
+    PointerArray list;
+    list.append(&first);
+    list.append(&second);
+    ASSERT_TRUE(writeCameraList(list, dir.filePath("uebersicht.cam").toLocal8Bit().constData()));
+    Reading r;
+    r.folder = dir.path();
+    r.read("OVERLOOKCAM uebersicht.cam\n");
+    ASSERT_EQ(r.overview.size(), 2u);
+    EXPECT_EQ(r.overview[0].EyePos, P3D(1, 2, 3));
+    test::KexCapture reports;
+    r.read("OVERLOOKCAM fehlt.cam\nSCALEZ 4\n");
+    EXPECT_TRUE(r.overview.empty());
+    EXPECT_EQ(reports.count(), 1u);
+    EXPECT_EQ(r.settings.scaleZ, 4.0f);
 }
 
 // A later reading keeps the settings of the one before; only the blocks

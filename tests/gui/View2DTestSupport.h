@@ -72,7 +72,7 @@ private:
               demo::writeView2DFiles(folder(), options, &error_) &&
               demo::writeStartCameras(folder(), demo::Options(), &error_) &&
               demo::writeScene3DFiles(folder(), demo::Options(), &error_) &&
-              demo::writeViewAidFiles(folder(), demo::Options(), &error_);
+              demo::writeViewAidFiles(folder(), options, &error_);
         if (!ok_) return;
         // The product reads its description from the working folder; the
         // views must not rely on it afterwards.

@@ -26,6 +26,7 @@
 #include "render/Light.h"
 #include "render/Simple2D.h"
 #include "render/Viewer.h"
+#include "render/gadgets/CameraGadget.h"
 #include "terrain/demo/DemoTerrain.h"
 #include "terrain/lod/QuadTreeMediator.h"
 #include "tests/gui/View2DTestSupport.h"
@@ -150,6 +151,7 @@ TEST_F(View3D, BuildsTheSceneOfTheDataSet) {
     // Both cameras of the list; the first is the start camera, 30 degrees
     // (half angle) high.
     ASSERT_EQ(view->cameraList().size(), 2u);
+    EXPECT_EQ(view->overviewCameraList().size(), 2u);
     EXPECT_EQ(camera().EyePos, demo::startCamera3D().EyePos);
     EXPECT_EQ(camera().fovY, 30.0f);
     // The sun and the two ordinary lights of the scene file.
@@ -164,8 +166,38 @@ TEST_F(View3D, BuildsTheSceneOfTheDataSet) {
     EXPECT_NEAR(lo.x, 0.0, 1e-6);
     EXPECT_NEAR(hi.y, 10000.0, 1e-6);
     EXPECT_EQ(CoordManager::instance()->origin3D, P2D(demo::kAreaWest, demo::kAreaSouth));
+    // The camera control's pictures come with the program, whatever the
+    // working folder.
+    ASSERT_NE(view->cameraGadget(), nullptr);
+    EXPECT_EQ(view->cameraGadget()->imageNames[CameraGadget::Background],
+              (QCoreApplication::applicationDirPath() + "/data/camview_background.tif").toStdString());
     // The view answers the geo objects' terrain point.
     EXPECT_EQ(map2DTo3DPoint(P2D(10, 20)), view->map2DTo3D(P2D(10, 20)));
+}
+
+// SCALEZ multiplies the cameras' heights; the view direction stays.
+TEST_F(View3D, ScaleZLiftsTheCamerasOfTheList) {
+    view.reset();
+    QFile base(folder + QLatin1String(demo::kSceneFile3D));
+    ASSERT_TRUE(base.open(QIODevice::ReadOnly));
+    QByteArray text = base.readAll();
+    ASSERT_TRUE(text.contains("SCALEZ 1.0\n"));
+    text.replace("SCALEZ 1.0\n", "SCALEZ 2\n");
+    const QString scene = folder + QStringLiteral("Scene/hoch.cfg");
+    test::writeFile(scene.toStdString(), text.toStdString());
+
+    view = std::make_unique<WGlidora>(nullptr, "3D");
+    view->resize(kW, kH);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_NE(view->build(nullptr, QFile::encodeName(scene).constData(), folder, 700, 500, 1), nullptr);
+    ASSERT_EQ(view->cameraList().size(), 2u);
+    const Camera& start = view->cameraList()[0];
+    const Camera written = demo::startCamera3D();
+    EXPECT_EQ(start.EyePos, P3D(written.EyePos.x, written.EyePos.y, 2 * written.EyePos.z));
+    const V3D before = (written.Poi - written.EyePos).getNormalized(), after = start.Poi - start.EyePos;
+    EXPECT_NEAR(after.length(), 1.0, 1e-9);
+    EXPECT_NEAR(dot(before, after), 1.0, 1e-12);
 }
 
 // A rebuild removes the lights of the scene before it reads them again.
@@ -239,8 +271,8 @@ TEST_F(View3D, TerrainPointsOfMapPositions) {
 TEST_F(View3D, SpeedFollowsTheHeightWithinItsLimits) {
     struct Case {
         double eye, low, high, ratio;
-    } cases[] = {{100, 100, 600, 0.1},   {-50, 100, 600, 0.1},   {350, 100, 600, 0.5},
-                 {5100, 100, 600, 10.0}, {9000, 100, 600, 10.0}, {160, 100, 600, 0.12}};
+    } cases[] = {{100, 100, 600, 0.1},   {-50, 100, 600, 0.1},  {350, 100, 600, 0.5},  {5100, 100, 600, 10.0},
+                 {9000, 100, 600, 10.0}, {160, 100, 600, 0.12}, {300, 200, 200, 10.0}, {200, 200, 200, 0.1}};
     for (const Case& c : cases)
         EXPECT_NEAR(WGlidora::speedRatio(c.eye, c.low, c.high), c.ratio, 1e-12) << c.eye;
 

@@ -29,6 +29,7 @@
 #include "gui/GuiHelpers.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "render/DispManager.h"
+#include "render/gadgets/OverviewMap.h"
 #include "render/viewer2d/Map2DViewer.h"
 #include "terrain/lod/QuadTreeMediator.h"
 
@@ -203,6 +204,29 @@ TEST_F(View2D, ZoomToWindowRect) {
         EXPECT_EQ(eye().x, 50);
         EXPECT_EQ(eye().y, 60);
     }
+}
+
+TEST_F(View2D, OverviewMapFollowsTheOverlaysAndFliesTheView) {
+    // The demo product has an overview configuration, no global product.
+    OverviewMap* overview = view->overviewMap();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(view->globeButton(), nullptr);
+    EXPECT_TRUE(overview->visible);
+    view->setOverlaysVisible(false);
+    EXPECT_FALSE(overview->visible);
+    EXPECT_FALSE(overview->enabled);
+    view->setOverlaysVisible(true);
+    EXPECT_TRUE(overview->visible);
+    EXPECT_TRUE(overview->enabled);
+    // A click in the overview flies the view there, keeping its height.
+    place(100, 200, 3000);
+    emit overview->sigFlyToCoordiantes(1500, -2500);
+    EXPECT_EQ(eye(), P3D(1500, -2500, 3000));
+    // Deleted with its product, made anew for the next.
+    view->deleteOverviewMap();
+    EXPECT_EQ(view->overviewMap(), nullptr);
+    view->createOverviewMap();
+    EXPECT_NE(view->overviewMap(), nullptr);
 }
 
 TEST_F(View2D, RepaintRequestsAndMapLoads) {

@@ -32,6 +32,7 @@ QByteArray sceneText(bool fog) {
     s += QByteArray("QTHFMODEL ") + kHeightField3D + "\n";
     s += QByteArray("PARAMMRMODEL ") + kHeightField3D + "\n";
     s += QByteArray("CAMERAS ") + kStartCameras3D + "\n";
+    s += QByteArray("OVERLOOKCAM ") + kStartCameras3D + "\n";
     s += "SCALEZ 1.0\nVERTICAL\n";
     s += "SIZEX 1\nSIZEY 1\nFIXED_EPS -1.0\nEPS_FACTOR 1.0\nMAX_IDLE_COUNTER 10\nCALC_NORMALS 0\n"
          "CONTROL_STEP 1\nBORDER_OFFSET 0.0\nSURVEY_EPSILON 5.0\nSURVEY_RADIUS 25.0\nUSE_LR 1\nRGB 1\n"
