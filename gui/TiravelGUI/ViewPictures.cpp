@@ -9,6 +9,8 @@
 #include "app/startup/OpenGlInit.h"
 #include "gui/GuiHelpers.h"
 #include "render/DispOpenGL.h"
+#include "render/RenderTexture.h"
+#include "render/TrAction.h"
 
 namespace viewpictures {
 
@@ -30,6 +32,20 @@ bool targetFailureForced() { return gForceFailure; }
 void warnTargetFailure(QWidget* parent, const char* context) {
     Prompt::warning(parent, tr(context, "Fehler"),
                     tr(context, "Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"));
+}
+
+void drawFrameInto(DispManager* display, OffscreenAction* action, RenderTexture& target) {
+    target.BeginCapture();
+    action->renderTarget = &target;
+    display->addAction(action);
+    display->display();
+    display->removeAction(action);
+    target.EndCapture();
+}
+
+QPixmap stamped(const QImage& picture, int which) {
+    if (picture.isNull()) return QPixmap();
+    return renderTextPixmap(QPixmap::fromImage(picture, Qt::ColorOnly), which);
 }
 
 void setOpenGLFacts(std::function<bool()> loaderOk, std::function<double()> version) {

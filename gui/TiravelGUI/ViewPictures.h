@@ -13,8 +13,11 @@
 #include <functional>
 #include <initializer_list>
 
+class DispManager;
+class OffscreenAction;
 class QAction;
 class QWidget;
+class RenderTexture;
 
 namespace viewpictures {
 
@@ -25,6 +28,14 @@ void setForceTargetFailure(bool on);
 bool targetFailureForced();
 // Warns "Nicht genug Grafikkartenspeicher ..." with the title "Fehler".
 void warnTargetFailure(QWidget* parent, const char* context);
+
+// Draws one frame of the display through the action into the target
+// (begun and ended around the frame).
+void drawFrameInto(DispManager* display, OffscreenAction* action, RenderTexture& target);
+// A view picture with the attribution of the current data set stamped in
+// (which: 1 the 2D, 2 the 3D data set; see renderTextPixmap); null for a
+// null picture.
+QPixmap stamped(const QImage& picture, int which);
 
 // Replaces the loader result and the OpenGL version the rule below reads
 // (empty functions: the real ones).

@@ -224,55 +224,25 @@ void Win2D::updateDataLoadingLabel() {
         message += coordSystemShortName(product->getCoordSystem()) + QLatin1Char(' ') +
                    QString::number(product->getGKZone());
     const bool control = product && product->getMissingDataControl2D();
-    if (control && !dataLoading_) {
-        dataLoading_ = new QLabel(QStringLiteral(" "), this);
-        dataLoading_->setObjectName(QStringLiteral("DataLoading"));
-        dataLoading_->setMinimumSize(70, 15);
-        missingData_ = new QLabel(QStringLiteral(" "), this);
-        missingData_->setObjectName(QStringLiteral("MissingData"));
-        missingData_->setMinimumSize(100, 15);
-        for (QLabel* l : {dataLoading_, missingData_}) {
-            l->setAlignment(Qt::AlignCenter);
-            status->addPermanentWidget(l, 0);
-        }
-        dataLoadingShown_ = missingDataShown_ = false;
-    }
-    if (dataLoading_) {
-        if (control) {
-            const bool loading = view_->needsRepaint();
-            if (loading != dataLoadingShown_) {
-                dataLoading_->setText(loading ? tr("Lade Daten") : QStringLiteral(" "));
-                dataLoadingShown_ = loading;
-            }
-            if (const QuadTreeMediator* m = view_->quadTreeMediator()) {
-                const bool missing = !m->isDetailComplete();
-                if (missing != missingDataShown_) {
-                    missingData_->setText(missing ? tr("Detaildaten fehlen") : QStringLiteral(" "));
-                    missingDataShown_ = missing;
-                }
-            }
-        } else {
-            dataLoading_->setText(QStringLiteral(" "));
-            missingData_->setText(QStringLiteral(" "));
-        }
-    }
+    labels_.update(status, control, view_->needsRepaint(), view_->quadTreeMediator());
     status->showMessage(message);
 }
 
 void Win2D::slotBlinkData() {
     const Product* product = Product::current();
     const bool control = product && product->getMissingDataControl2D();
-    blink_ = (missingDataShown_ && control) ? !blink_ : false;
-    if (!missingData_) return;
-    missingData_->setAutoFillBackground(true);
-    missingData_->setBackgroundRole(QPalette::Window);
+    blink_ = (labels_.missingShown() && control) ? !blink_ : false;
+    QLabel* label = labels_.missingLabel();
+    if (!label) return;
+    label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::Window);
     if (blink_) {
-        QPalette pal = missingData_->palette();
+        QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, Qt::black);
         pal.setColor(QPalette::Window, QColor(255, 100, 120));
-        missingData_->setPalette(pal);
+        label->setPalette(pal);
     } else {
-        missingData_->setPalette(QPalette());
+        label->setPalette(QPalette());
     }
 }
 
@@ -425,12 +395,7 @@ QImage Win2D::renderToImage() {
         return QImage();
     }
     view_->applyOverlayVisibility(false);
-    target.BeginCapture();
-    action->renderTarget = &target;
-    display->addAction(action);
-    display->display();
-    display->removeAction(action);
-    target.EndCapture();
+    viewpictures::drawFrameInto(display, action, target);
     delete action;
     painter.end();
     view_->setBackgroundLoading(true);
@@ -439,11 +404,7 @@ QImage Win2D::renderToImage() {
     return pixmap.toImage();
 }
 
-QPixmap Win2D::stampedPicture() {
-    const QImage image = renderToImage();
-    if (image.isNull()) return QPixmap();
-    return renderTextPixmap(QPixmap::fromImage(image, Qt::ColorOnly), 1);
-}
+QPixmap Win2D::stampedPicture() { return viewpictures::stamped(renderToImage(), 1); }
 
 void Win2D::slotCopy() {
     viewpictures::copyToClipboard(this, "Win2D", [this] { return stampedPicture(); });

@@ -14,6 +14,7 @@
 
 #include "app/startup/StartupPorts.h"
 #include "geometry/core/Points.h"
+#include "gui/TiravelGUI/LoadingLabels.h"
 #include "gui/TiravelGUI/Ui_GUI_2D.h"
 
 class DrawableObject;
@@ -49,8 +50,8 @@ public:
     void setMainWindowHidden(bool hidden) { mainWindowHidden_ = hidden; }
     int tool() const { return tool_; }
     const QString& statusMessage() const { return statusMessage_; }
-    QLabel* dataLoadingLabel() const { return dataLoading_; }
-    QLabel* missingDataLabel() const { return missingData_; }
+    QLabel* dataLoadingLabel() const { return labels_.loadingLabel(); }
+    QLabel* missingDataLabel() const { return labels_.missingLabel(); }
     bool blinkFlag() const { return blink_; }
     const QString& saveFolder() const { return saveFolder_; }
     const QString& saveFileName() const { return saveFileName_; }
@@ -155,9 +156,8 @@ private:
     int pickDistance_ = 100;
     HeightUnderCursor height_;
     QString cursorText_, distanceStartText_, statusMessage_;
-    QLabel* dataLoading_ = nullptr;
-    QLabel* missingData_ = nullptr;
-    bool dataLoadingShown_ = false, missingDataShown_ = false, blink_ = false;
+    LoadingLabels labels_{"Win2D"};
+    bool blink_ = false;
     int dataSetCount_ = 0;
     int chosenDataSet_ = 0;
     bool interactive_ = true;

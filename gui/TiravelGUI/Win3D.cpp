@@ -149,9 +149,8 @@ Win3D::Win3D(const QString& sceneFile, const QString& dataFolder, QWidget* paren
     if (display_) display_->addDrawableToDefaultQueue(SearchMarkManager::instance()->drawable3D());
 }
 
-Win3D::~Win3D() {
-    if (WGlidora::instance() == view_) WGlidora::publish(nullptr, nullptr);
-}
+// The view withdraws its published pointers and hooks itself.
+Win3D::~Win3D() = default;
 
 void Win3D::applyFeatureLayer() {
     DrawableObject* layer = gFeatureLayer ? gFeatureLayer() : nullptr;
@@ -233,13 +232,10 @@ void Win3D::slotSwitchProduct() {
         P3D poi = eye + savedView_;
         V3D up = cam.up;
         const P2D absolute(eye.x + coords->origin3D.x, eye.y + coords->origin3D.y);
-        if (!coords->extent3D.contains(absolute)) {
-            eye = config->getStartEye();
-            poi = config->getStartPoi();
-            const P3D u = config->getStartUp();
-            up = V3D(u.x, u.y, u.z);
-        }
-        cam.setEyePOIUp(eye, poi, up);
+        if (coords->extent3D.contains(absolute))
+            cam.setEyePOIUp(eye, poi, up);
+        else
+            setStartView(cam);
         display_->setCamera(cam);
         refreshGeoObjects(true);
         view_->createOverviewMap();
@@ -344,12 +340,21 @@ void Win3D::slotStraight() {
     if (FlyPlaneViewer* viewer = view_->getViewer(); viewer && viewer->camera) view_->cameraChanged(*viewer->camera);
 }
 
+// The start view of the settings, its point of interest one unit ahead of
+// the eye like every camera of the view (the view fits its clip planes to
+// that distance; a far point of interest would cut the near terrain off).
+void Win3D::setStartView(Camera& cam) {
+    const ConfigManager* config = ConfigManager::instance();
+    const P3D eye = config->getStartEye(), poi = config->getStartPoi(), u = config->getStartUp();
+    V3D d = poi - eye;
+    if (d.length() > 1e-9) d = d * (1.0 / d.length());
+    cam.setEyePOIUp(eye, eye + d, V3D(u.x, u.y, u.z));
+}
+
 void Win3D::slotViewAll() {
     if (!display_) return;
-    ConfigManager* config = ConfigManager::instance();
     Camera cam = display_->camera;
-    const P3D u = config->getStartUp();
-    cam.setEyePOIUp(config->getStartEye(), config->getStartPoi(), V3D(u.x, u.y, u.z));
+    setStartView(cam);
     display_->setCamera(cam);
     slotAktPosition(display_->camera);
     if (FlyPlaneViewer* viewer = view_->getViewer(); viewer && viewer->camera) view_->cameraChanged(*viewer->camera);
@@ -410,38 +415,7 @@ void Win3D::slotAktPosition(Camera cam) {
 void Win3D::updateDataLoadingLabel() {
     const Product* product = Product::current();
     const bool control = product && product->getMissingDataControl3D();
-    if (control && !dataLoading_) {
-        dataLoading_ = new QLabel(tr("Lade Daten"), this);
-        dataLoading_->setObjectName(QStringLiteral("DataLoading"));
-        dataLoading_->setMinimumSize(70, 15);
-        missingData_ = new QLabel(tr("Detaildaten fehlen"), this);
-        missingData_->setObjectName(QStringLiteral("MissingData"));
-        missingData_->setMinimumSize(100, 15);
-        for (QLabel* l : {dataLoading_, missingData_}) {
-            l->setAlignment(Qt::AlignCenter);
-            status->addPermanentWidget(l, 0);
-        }
-        loadingShown_ = missingShown_ = false;
-    }
-    if (dataLoading_) {
-        if (control) {
-            const bool loading = view_->needsRepaint();
-            if (loading != loadingShown_) {
-                dataLoading_->setText(loading ? tr("Lade Daten") : QStringLiteral(" "));
-                loadingShown_ = loading;
-            }
-            if (const QuadTreeMediator* m = view_->terrainMediator()) {
-                const bool missing = !m->isDetailComplete();
-                if (missing != missingShown_) {
-                    missingData_->setText(missing ? tr("Detaildaten fehlen") : QStringLiteral(" "));
-                    missingShown_ = missing;
-                }
-            }
-        } else {
-            dataLoading_->setText(QStringLiteral(" "));
-            missingData_->setText(QStringLiteral(" "));
-        }
-    }
+    labels_.update(status, control, view_->needsRepaint(), view_->terrainMediator());
     status->showMessage(statusText_);
 }
 
@@ -515,22 +489,13 @@ QImage Win3D::captureView() {
         return QImage();
     }
     view_->showGadgets(false);
-    target.BeginCapture();
-    action.renderTarget = &target;
-    display_->addAction(&action);
-    display_->display();
-    display_->removeAction(&action);
-    target.EndCapture();
+    viewpictures::drawFrameInto(display_, &action, target);
     view_->showGadgets(true);
     painter.end();
     return pixmap.toImage();
 }
 
-QPixmap Win3D::stampedPicture() {
-    const QImage image = captureView();
-    if (image.isNull()) return QPixmap();
-    return renderTextPixmap(QPixmap::fromImage(image, Qt::ColorOnly), 2);
-}
+QPixmap Win3D::stampedPicture() { return viewpictures::stamped(captureView(), 2); }
 
 void Win3D::slotCopy() {
     viewpictures::copyToClipboard(this, kContext, [this] { return stampedPicture(); });

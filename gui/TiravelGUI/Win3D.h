@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "geometry/core/Points.h"
+#include "gui/TiravelGUI/LoadingLabels.h"
 #include "render/Camera.h"
 #include "ui_GUI_3D.h"
 
@@ -57,8 +58,8 @@ public:
     const QString& pictureName() const { return pictureName_; }
     int currentDataSet() const { return dataSet_; }
     QMenu* contextMenu() const { return popup_; }
-    QLabel* dataLoadingLabel() const { return dataLoading_; }
-    QLabel* missingDataLabel() const { return missingData_; }
+    QLabel* dataLoadingLabel() const { return labels_.loadingLabel(); }
+    QLabel* missingDataLabel() const { return labels_.missingLabel(); }
 
     // The couplings of the two views through the published views: the 3D
     // camera moves over the 2D view's position (its height cut to a whole
@@ -123,6 +124,7 @@ protected:
 
 private:
     void turn(bool left);
+    static void setStartView(Camera& cam);
     void rebuildView();
     void applyFeatureLayer();
     void refreshGeoObjects(bool lines);
@@ -137,9 +139,7 @@ private:
     int dataSet_ = 0;
     QMenu* popup_ = nullptr;
     QString statusText_;
-    QLabel* dataLoading_ = nullptr;
-    QLabel* missingData_ = nullptr;
-    bool loadingShown_ = false, missingShown_ = false;
+    LoadingLabels labels_{"Win3D"};
     // The camera kept across a product change.
     double savedLon_ = 0, savedLat_ = 0, savedHeight_ = 0;
     V3D savedView_;

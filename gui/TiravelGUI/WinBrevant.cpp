@@ -246,11 +246,14 @@ QStringList WinBrevant::missingSlots() {
 }
 
 void WinBrevant::placeView(QWidget* view, QWidget* frame) {
+    // The view windows are main windows, which Qt makes windows of their own
+    // even with a parent: in the frame they are plain child widgets.
+    view->setParent(frame, Qt::Widget);
+    delete frame->layout();
     auto* layout = new QHBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(view);
-    view->setParent(frame);
 }
 
 ToolWindowPlaceholder* WinBrevant::makeToolWindow(const QString& role, QWidget* parent, Qt::WindowFlags flags,

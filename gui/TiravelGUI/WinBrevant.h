@@ -25,6 +25,7 @@ class WinUpdater;
 class Bookmark;
 class DrawableObject;
 class Link2ToggleAction;
+class QAbstractButton;
 class QMenu;
 class QPrinter;
 class ToolWindowPlaceholder;
@@ -385,6 +386,7 @@ private:
     // Takes from a view window the keys of its actions that a ribbon button,
     // a ribbon tab or a form action of this window owns.
     void leaveKeysToRibbon(QWidget* view);
+    bool startCommand(QAbstractButton* button, int tab);
 
     QString titlePrefix_;
     QString scenePath_, sceneConfig_;

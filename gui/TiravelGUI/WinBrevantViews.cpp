@@ -57,69 +57,52 @@ void WinBrevant::slotIdleUpdate3D() { GeoObjectManager::instance()->redraw3D = t
 
 P3D WinBrevant::convertGKtoGL(P2D p) { return win3D_->view()->map2DTo3D(p); }
 
+// The common start of a ribbon command: nothing while its button is
+// disabled, else its tab comes to the front.
+bool WinBrevant::startCommand(QAbstractButton* button, int tab) {
+    if (!button->isEnabled()) return false;
+    checkRibbon(tab);
+    return true;
+}
+
 void WinBrevant::slot_look_print_this() {
-    if (!tb_look_print_this->isEnabled()) return;
-    checkRibbon(1);
-    if (is2DActive())
-        win2D_->slotPrint();
-    else
-        win3D_->slotPrint();
+    if (!startCommand(tb_look_print_this, 1)) return;
+    is2DActive() ? win2D_->slotPrint() : win3D_->slotPrint();
 }
 
 void WinBrevant::slot_look_export_screenshot() {
-    if (!tb_look_export_screenshot->isEnabled()) return;
-    checkRibbon(1);
-    if (is2DActive())
-        win2D_->slotSave();
-    else
-        win3D_->slotSave();
+    if (!startCommand(tb_look_export_screenshot, 1)) return;
+    is2DActive() ? win2D_->slotSave() : win3D_->slotSave();
 }
 
 void WinBrevant::slot_look_export_copy() {
-    if (!tb_look_export_copy->isEnabled()) return;
-    checkRibbon(1);
-    if (is2DActive())
-        win2D_->slotCopy();
-    else
-        win3D_->slotCopy();
+    if (!startCommand(tb_look_export_copy, 1)) return;
+    is2DActive() ? win2D_->slotCopy() : win3D_->slotCopy();
 }
 
 void WinBrevant::slot_orient_cam3d_birdview() {
-    if (!tb_orient_cam3d_birdview->isEnabled()) return;
-    checkRibbon(2);
-    win3D_->slotBirdView();
+    if (startCommand(tb_orient_cam3d_birdview, 2)) win3D_->slotBirdView();
 }
 
 void WinBrevant::slot_orient_cam3d_straight() {
-    if (!tb_orient_cam3d_straight->isEnabled()) return;
-    checkRibbon(2);
-    win3D_->slotStraight();
+    if (startCommand(tb_orient_cam3d_straight, 2)) win3D_->slotStraight();
 }
 
 void WinBrevant::slot_orient_cam3d_left() {
-    if (!tb_orient_cam3d_left->isEnabled()) return;
-    checkRibbon(2);
-    win3D_->slotLeft();
+    if (startCommand(tb_orient_cam3d_left, 2)) win3D_->slotLeft();
 }
 
 void WinBrevant::slot_orient_cam3d_right() {
-    if (!tb_orient_cam3d_right->isEnabled()) return;
-    checkRibbon(2);
-    win3D_->slotRight();
+    if (startCommand(tb_orient_cam3d_right, 2)) win3D_->slotRight();
 }
 
 void WinBrevant::slot_orient_place_3Dto2D() {
-    if (!tb_orient_place_3Dto2D->isEnabled()) return;
-    checkRibbon(2);
-    if (is2DActive())
-        win2D_->slot3D2D();
-    else
-        win3D_->slot2D3D();
+    if (!startCommand(tb_orient_place_3Dto2D, 2)) return;
+    is2DActive() ? win2D_->slot3D2D() : win3D_->slot2D3D();
 }
 
 void WinBrevant::slot_orient_place_home() {
-    if (!tb_orient_place_home->isEnabled()) return;
-    checkRibbon(2);
+    if (!startCommand(tb_orient_place_home, 2)) return;
     if (is3DActive()) {
         win3D_->slotViewAll();
         return;

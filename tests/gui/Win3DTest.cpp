@@ -26,7 +26,9 @@
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
 #include "gui/GuiHelpers.h"
+#include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
+#include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
 #include "render/DispOpenGL.h"
 #include "render/Viewer.h"
@@ -197,7 +199,7 @@ TEST_F(Window3D, ArrowKeysDragTheViewer) {
 }
 
 TEST_F(Window3D, ProductSwitchKeepsTheCameraInsideTheTerrainElseTakesTheStartView) {
-    const P3D startEye = above(), startPoi = startEye + V3D(0, 1, -1);
+    const P3D startEye = above(), startPoi = startEye + V3D(0, 300, -400);
     config()->setStartEye(startEye);
     config()->setStartPoi(startPoi);
     config()->setStartUp(P3D(0, 0, 1));
@@ -215,12 +217,13 @@ TEST_F(Window3D, ProductSwitchKeepsTheCameraInsideTheTerrainElseTakesTheStartVie
     EXPECT_NEAR(d.x, 0.6, 1e-9);
     EXPECT_NEAR(d.z, -0.2, 1e-9);
     EXPECT_EQ(WGlidora::display3D(), view->display());
-    // Outside: the start view of the settings.
+    // Outside: the start view of the settings, its point of interest one
+    // unit ahead like every camera of the view.
     place(P3D(inside.x + 1e6, inside.y, inside.z), V3D(1, 0, 0));
     win->slotPreSwitchProduct();
     win->slotSwitchProduct();
     EXPECT_NEAR((camera().EyePos - startEye).length(), 0, 1e-9);
-    EXPECT_NEAR((camera().Poi - startPoi).length(), 0, 1e-9);
+    EXPECT_NEAR((camera().Poi - (startEye + V3D(0, 0.6, -0.8))).length(), 0, 1e-9);
     EXPECT_EQ(win->pictureName(), "Karte3D");
 }
 
@@ -257,6 +260,44 @@ TEST_F(Window3D, ChoosingTheCurrentDataSetAgainDoesNothing) {
     EXPECT_EQ(view->terrainMediator(), mediator);
     EXPECT_NEAR((camera().EyePos - eye).length(), 0, 1e-12);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The two windows' coupling commands through the published views. Both
+// models share the demo's grid zone, so a map position is the same ground
+// point in both, origins apart (through geographic coordinates, within a
+// centimetre).
+TEST_F(Window3D, ViewsShowEachOthersPosition) {
+    Win2D win2D;
+    win2D.resize(640, 520);
+    win2D.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win2D));
+    ASSERT_EQ(Viewer2D::instance(), win2D.view());
+    CoordManager* cm = CoordManager::instance();
+    const P2D shift(cm->origin2D.x - cm->origin3D.x, cm->origin2D.y - cm->origin3D.y);
+
+    // 2D to 3D: the eye over the map position, its height cut to a whole
+    // number, its direction kept.
+    place(P3D(100, 100, 1234.75), V3D(0.6, 0.8, 0));
+    win2D.view()->setCameraPosition(P3D(4000, 6000, 5000));
+    win2D.slot2D3D();
+    EXPECT_NEAR(camera().EyePos.x, 4000 + shift.x, 0.02);
+    EXPECT_NEAR(camera().EyePos.y, 6000 + shift.y, 0.02);
+    EXPECT_EQ(camera().EyePos.z, 1234.0);
+    const V3D d = camera().Poi - camera().EyePos;
+    EXPECT_NEAR(d.x, 0.6, 1e-9);
+    EXPECT_NEAR(d.y, 0.8, 1e-9);
+
+    // 3D to 2D: the map shows the square of +-2000 around the 3D eye (its
+    // centre within a pixel, about 11 map units at that zoom).
+    place(P3D(3000 + shift.x, 7000 + shift.y, 900), V3D(0, 1, 0));
+    const P2D p = win->cameraPosition2D();
+    EXPECT_NEAR(p.x, 3000, 0.02);
+    EXPECT_NEAR(p.y, 7000, 0.02);
+    win->slot3D2D();
+    const BBox2D region = get2DViewRect();
+    EXPECT_NEAR((region.min.x + region.max.x) / 2, 3000, 11.0);
+    EXPECT_NEAR((region.min.y + region.max.y) / 2, 7000, 11.0);
+    EXPECT_GE(std::min(region.width(), region.height()), 4000 - 1.0);
 }
 
 TEST_F(Window3D, CameraLookAtMovesTheRealView) {

@@ -10,6 +10,8 @@
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/View2DTestSupport.h"
+#include "tools/demodata/DemoData.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -46,17 +49,30 @@ public:
     Product product;
 };
 
+// The main window holds the GL map views: its tests need a display
+// (xvfb-run) and the demo product's files, whose 3D scene the 3D window
+// builds when the current product has no 3D data set of its own.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensureGLApplication();
+        if (!test::haveDisplay()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(test::prepareDemo());
+    }
+};
+
 std::unique_ptr<WinBrevant> makeWindow() {
-    test::ensureApplication();
+    test::ensureGLApplication();
     ConfigManager::instance()->setMap2DGrid(1);
     ConfigManager::instance()->setMap2DMassstab(1);
     ConfigManager::instance()->setShowTutorialOnStart(false);
-    return std::make_unique<WinBrevant>("Testkarte", "scene", "scene.cfg");
+    return std::make_unique<WinBrevant>("Testkarte", QLatin1String(demo::kSceneFile3D),
+                                        test::DemoProduct::instance().folder());
 }
 
 TEST(WinBrevant, EveryCommandSlotIsDeclared) { EXPECT_EQ(WinBrevant::missingSlots(), QStringList()); }
 
-TEST(WinBrevant, StartState) {
+TEST_F(MainWindow, StartState) {
     TestProduct product;
     auto w = makeWindow();
     EXPECT_EQ(WinBrevant::instance(), w.get());
@@ -88,7 +104,7 @@ TEST(WinBrevant, StartState) {
 
 // Every button of the table is connected to its slot through the signal its
 // slot takes; the two menu-only buttons stay unconnected.
-TEST(WinBrevant, RibbonButtonsAndLinks) {
+TEST_F(MainWindow, RibbonButtonsAndLinks) {
     TestProduct product;
     auto w = makeWindow();
     w->tb_orient_move2d_zoomin->setChecked(true);
@@ -118,7 +134,7 @@ TEST(WinBrevant, RibbonButtonsAndLinks) {
 }
 
 // A form action's key works only when no ribbon key or tab mnemonic owns it.
-TEST(WinBrevant, FormActionKeysHaveOneOwner) {
+TEST_F(MainWindow, FormActionKeysHaveOneOwner) {
     TestProduct product;
     auto w = makeWindow();
     QStringList active;
@@ -133,7 +149,7 @@ TEST(WinBrevant, FormActionKeysHaveOneOwner) {
             EXPECT_TRUE(!b.key || a->shortcut() != QKeySequence(b.key)) << a->objectName().toStdString();
 }
 
-TEST(WinBrevant, SearchPagesGoByPage) {
+TEST_F(MainWindow, SearchPagesGoByPage) {
     const struct {
         const char* keys;
         bool classic, v5, vector, osm;
@@ -155,7 +171,7 @@ TEST(WinBrevant, SearchPagesGoByPage) {
     }
 }
 
-TEST(WinBrevant, ProductVariants) {
+TEST_F(MainWindow, ProductVariants) {
     {
         TestProduct product(
             "<MODE3D>False</MODE3D><GLIDORALITE>True</GLIDORALITE><TUTORIALASSISTANT>False</"
@@ -181,7 +197,7 @@ TEST(WinBrevant, ProductVariants) {
     }
 }
 
-TEST(WinBrevant, RoutingButtonsShowTheRoutedLine) {
+TEST_F(MainWindow, RoutingButtonsShowTheRoutedLine) {
     TestProduct product;
     auto w = makeWindow();
     RouteOptions mtb;
@@ -206,7 +222,7 @@ TEST(WinBrevant, RoutingButtonsShowTheRoutedLine) {
     EXPECT_FALSE(w->tb_route_type_mtb->isChecked());
 }
 
-TEST(WinBrevant, RoutingTabComesWithRouting) {
+TEST_F(MainWindow, RoutingTabComesWithRouting) {
     TestProduct product;
     auto w = makeWindow();
     w->showRoutingTab();  // no local network parameters, not online-only
@@ -224,7 +240,7 @@ TEST(WinBrevant, RoutingTabComesWithRouting) {
 // With nothing selected "3D Flug" is disabled, and in 2D so is
 // "Beleuchtung": their keys (F6, Alt+N) change nothing, not even through the
 // link to the 3D window's light action.
-TEST(WinBrevant, KeysOfDisabledToggleButtonsDoNothing) {
+TEST_F(MainWindow, KeysOfDisabledToggleButtonsDoNothing) {
     TestProduct product;
     auto w = makeWindow();
     w->updateRibbonState(RibbonSelection{});
@@ -242,7 +258,7 @@ TEST(WinBrevant, KeysOfDisabledToggleButtonsDoNothing) {
     EXPECT_EQ(clicked.count(), 1);
 }
 
-TEST(WinBrevant, PickingSelectionAndKeys) {
+TEST_F(MainWindow, PickingSelectionAndKeys) {
     TestProduct product;
     auto w = makeWindow();
     w->setPickingMode(true);
@@ -272,7 +288,7 @@ TEST(WinBrevant, PickingSelectionAndKeys) {
     EXPECT_FALSE(w->win2D()->reportsVisibility());
 }
 
-TEST(WinBrevant, LoadProject) {
+TEST_F(MainWindow, LoadProject) {
     TestProduct product;
     auto w = makeWindow();
     RecordingPrompt prompt;
@@ -313,7 +329,7 @@ TEST(WinBrevant, ToolBoxWidthFollowsTheFont) {
     EXPECT_EQ(WinBrevant::toolBoxWidthFor(24), 480);
 }
 
-TEST(WinBrevant, GripBarHidesAndShowsTheToolBox) {
+TEST_F(MainWindow, GripBarHidesAndShowsTheToolBox) {
     TestProduct product;
     auto w = makeWindow();
     w->show();
@@ -325,7 +341,7 @@ TEST(WinBrevant, GripBarHidesAndShowsTheToolBox) {
 }
 
 // The enabled states for the kinds of selection (2D shown).
-TEST(WinBrevant, RibbonStateTruthTable) {
+TEST_F(MainWindow, RibbonStateTruthTable) {
     TestProduct product;
     auto w = makeWindow();
     struct Row {
@@ -391,7 +407,7 @@ TEST(WinBrevant, RibbonStateTruthTable) {
     }
 }
 
-TEST(WinBrevant, SettingsSectionsSurviveTheirPlaceholders) {
+TEST_F(MainWindow, SettingsSectionsSurviveTheirPlaceholders) {
     TestProduct product;
     auto w = makeWindow();
     const QString in =
@@ -436,8 +452,9 @@ double differingShare(const QImage& a, const QImage& b) {
 }
 
 // The window as people see it, with a pinned font, saved beside the test
-// ("mainwindow.png") and compared with the reference picture.
-TEST(WinBrevant, ScreenshotMatchesTheReference) {
+// ("mainwindow.png") and compared with the reference picture (written anew
+// with GLIDORA_WRITE_REFERENCES).
+TEST_F(MainWindow, ScreenshotMatchesTheReference) {
     TestProduct product("<SEARCHVERSION>2</SEARCHVERSION><MODE3D>True</MODE3D>");
     test::ensureApplication();
     const QFont previous = QApplication::font();
@@ -447,10 +464,18 @@ TEST(WinBrevant, ScreenshotMatchesTheReference) {
     {
         auto w = makeWindow();
         w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        // The map view draws its first frame (the empty product's background).
+        w->win2D()->slotUpdate();
         QApplication::processEvents();
         const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shot.size(), QSize(1060, 807));
         shot.save(QStringLiteral("mainwindow.png"));
+        if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) {
+            shot.save(QString::fromUtf8(GLIDORA_TEST_DATA_DIR "/gui/mainwindow.png"));
+            QApplication::setFont(previous);
+            GTEST_SKIP() << "reference written";
+        }
         const QImage reference(QString::fromUtf8(GLIDORA_TEST_DATA_DIR "/gui/mainwindow.png"));
         ASSERT_FALSE(reference.isNull());
         EXPECT_LT(differingShare(shot, reference.convertToFormat(QImage::Format_RGB32)), 0.02);
@@ -460,29 +485,22 @@ TEST(WinBrevant, ScreenshotMatchesTheReference) {
 
 }  // namespace
 
-#include "UtilsLib/LocalSettings.h"
-#include "tools/demodata/DemoData.h"
+#include <QTest>
+
+#include "gui/WGlidora.h"
+#include "render/DispOpenGL.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
 // The window on the generated demo product with its default settings.
-TEST(WinBrevant, OnTheDemoProduct) {
-    test::ensureApplication();
-    QTemporaryDir dir;
-    demo::Options options;
-    options.size = 16;
-    options.registryFolder = dir.filePath("registry");
-    QString error;
-    ASSERT_TRUE(demo::writeProductFiles(dir.filePath("demo"), options, &error)) << error.toStdString();
-    LocalSettings::setFolder(QString());
-    Product product;
-    ASSERT_TRUE(product.readProductXml(dir.filePath("demo/") + demo::kProductArchive, true))
-        << Product::lastError().toStdString();
-    Product::setCurrent(&product);
+TEST_F(MainWindow, OnTheDemoProduct) {
+    const QString settings = test::DemoProduct::instance().folder() + QLatin1Char('/') +
+                             QLatin1String(demo::kDefaultSettingsStem) + QStringLiteral(".xml");
     ConfigManager* config = ConfigManager::instance();
     config->setMap2DGrid(0);
     config->setMap2DMassstab(0);
-    ASSERT_TRUE(config->readFile(dir.filePath("demo/") + demo::kDefaultSettingsStem + ".xml", false));
+    ASSERT_TRUE(config->readFile(settings, false));
     {
         WinBrevant w("Glidora Demo", "scene", "scene.cfg");
         EXPECT_EQ(w.size(), QSize(1060, 807));
@@ -498,10 +516,64 @@ TEST(WinBrevant, OnTheDemoProduct) {
         EXPECT_TRUE(w.tb_help_map_legend->isEnabled());
         EXPECT_TRUE(w.toolBox->indexOf(w.page_Suchen) >= 0);
         EXPECT_FALSE(w.tb_help_software_assist->isHidden());
+        // The 3D window built the demo product's own scene.
+        EXPECT_EQ(w.win3D()->parentWidget(), w.Fenster3D);
+        EXPECT_EQ(WGlidora::instance(), w.win3D()->view());
+        EXPECT_NE(w.win3D()->view()->terrainMediator(), nullptr);
         // The window part of the settings file reaches the window's sections.
-        EXPECT_TRUE(config->readFile(dir.filePath("demo/") + demo::kDefaultSettingsStem + ".xml", true));
+        EXPECT_TRUE(config->readFile(settings, true));
     }
-    Product::setCurrent(nullptr);
+}
+
+// Alt+Return turns the view stack to the 3D window, which shows the demo
+// hills from the start view of the settings; the picture is compared with
+// its reference (view3d_window.png). Alt+Return again returns to 2D.
+TEST_F(MainWindow, AltReturnShowsTheDemoHillsIn3D) {
+    const QString settings = test::DemoProduct::instance().folder() + QLatin1Char('/') +
+                             QLatin1String(demo::kDefaultSettingsStem) + QStringLiteral(".xml");
+    ConfigManager* config = ConfigManager::instance();
+    ASSERT_TRUE(config->readFile(settings, false));
+    config->setMap2DGrid(0);
+    config->setMap2DLink2D3D(0);
+    WinBrevant w("Glidora Demo", "scene", "scene.cfg");
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(w.is2DActive());
+    QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
+    ASSERT_TRUE(w.is3DActive());
+    EXPECT_EQ(w.tb_orient_place_3Dto2D->fullText(), "3D wie 2D\n");
+    EXPECT_TRUE(w.groupBox_orient_cam3d->isEnabled());
+    EXPECT_FALSE(w.groupBox_orient_move2d->isEnabled());
+
+    WGlidora* view = w.win3D()->view();
+    ASSERT_TRUE(view->isVisible());
+    w.win3D()->slotViewAll();
+    // Paint like the idle loop until the terrain has loaded.
+    int quiet = 0;
+    for (int i = 0; i < 3000 && quiet < 15; ++i) {
+        const bool busy = view->needsRepaint();
+        view->update();
+        QCoreApplication::processEvents();
+        QTest::qWait(2);
+        quiet = busy ? 0 : quiet + 1;
+    }
+    EXPECT_FALSE(view->needsRepaint());
+    view->showGadgets(false);
+    const QImage picture = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    view->showGadgets(true);
+    const QString path = QString::fromStdString(test::dataPath("gui/view3d_window.png"));
+    if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) {
+        picture.save(path);
+        GTEST_SKIP() << "reference written";
+    }
+    const QImage reference(path);
+    ASSERT_FALSE(reference.isNull());
+    EXPECT_LT(differingShare(picture, reference.convertToFormat(QImage::Format_RGB32)), 0.02);
+
+    QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_TRUE(w.is2DActive());
+    EXPECT_EQ(w.tb_orient_place_3Dto2D->fullText(), "2D wie 3D\n");
 }
 
 }  // namespace
