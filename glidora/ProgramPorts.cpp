@@ -20,6 +20,8 @@
 #include "terrain/pictures/TileFiles.h"
 #include "terrain/texture/TextureManager.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -133,6 +135,12 @@ bool ProgramStartPorts::createMainWindow(const QString& title, const QString& co
         QObject::connect(app, &LCApplication::sigMediumRemoved, window_, &WinBrevant::slotMediumRemoved);
     }
     guard_ = new CloseGuard(window_, adapters_->options, [w = window_] { w->slotSaveWins(); }, *this);
+    // "Beenden" (ribbon and menu) closes the window, which runs the stop
+    // sequence.
+    if (window_->tb_file_software_exit)
+        QObject::connect(window_->tb_file_software_exit, &QAbstractButton::clicked, window_, &QWidget::close);
+    if (window_->fileExitAction)
+        QObject::connect(window_->fileExitAction, &QAction::triggered, window_, &QWidget::close);
     return true;
 }
 

@@ -208,6 +208,16 @@ TEST_F(DemoStart, AllStepsRunInOrderAndEndWithCodeZero) {
     EXPECT_LT(at("project Tour.vxt"), at("event loop"));
 }
 
+TEST_F(DemoStart, AStartCameraWithoutUpVectorIsNone) {
+    Startup start(ports, idle, folder + "/glidora", {});
+    ASSERT_EQ(start.run(1, 35), -1);
+    ConfigManager::instance()->setStartUp(P3D(0, 0, 0));
+    ASSERT_NE(ConfigManager::instance()->getStartEye(), P3D(0, 0, 0));
+    ASSERT_EQ(start.run(36, 36), -1);
+    EXPECT_TRUE(ports.calls.contains("default camera"));
+    EXPECT_TRUE(ports.calls.filter(QRegularExpression("^camera ")).isEmpty());
+}
+
 TEST_F(DemoStart, UpdateOfferAsksAndStartsTheSupportTool) {
     // The support tool's folder with the stand-in plug-in and a tool that
     // leaves a marker, named by a trusted configuration file.
