@@ -44,3 +44,8 @@ private:
 [[maybe_unused]] ::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
 
 }  // namespace
+
+// The leak checker's scan of the threads crashes now and then on the Mesa
+// software driver's thread-local storage, as in the other GL test programs:
+// this one runs with the address checks but without leak detection.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
