@@ -60,9 +60,29 @@ fuzz: build-fuzz
 	$(FUZZ_DIR)/targets/fuzz_seeds $(FUZZ_DIR)/corpus
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/run-fuzz.sh $(FUZZ_DIR)
 
-run:
-	@echo "The application shell is not built yet: 'make run' arrives with it." >&2
-	@exit 1
+# `make run`: the program on the generated demo installation (its copy runs
+# there), built with optimisation and assertions, without sanitizers. Settings, registry,
+# caches and documents of the run stay below build/run/home.
+RUN_HOME := $(CURDIR)/$(RUN_DIR)/home
+RUN_DEMO := $(CURDIR)/$(RUN_DIR)/demo
+RUN_ENV  := HOME=$(RUN_HOME) XDG_CONFIG_HOME=$(RUN_HOME)/.config \
+            XDG_DATA_HOME=$(RUN_HOME)/.local/share XDG_CACHE_HOME=$(RUN_HOME)/.cache
+RUN_REGISTRY := $(RUN_HOME)/.config/Glidora/Glidora/registry.ini
+
+$(RUN_DIR)/build.ninja: | deps
+	cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g" \
+	  -DGLIDORA_TESTS=OFF -DGLIDORA_SANITIZE=OFF
+
+run: deps $(RUN_DIR)/build.ninja
+	cmake --build $(RUN_DIR) -j $(JOBS) --target glidora glidora-demodata
+	@if [ ! -f $(RUN_DEMO)/ProductsList.xml ] || [ ! -f $(RUN_REGISTRY) ]; then \
+	  echo "Generating the demo installation in $(RUN_DEMO) ..."; \
+	  mkdir -p $(RUN_HOME) && env $(RUN_ENV) $(RUN_DIR)/tools/glidora-demodata $(RUN_DEMO); \
+	fi
+	@# The program finds its own files beside itself, as in an installation.
+	cp -f $(RUN_DIR)/glidora/glidora $(RUN_DEMO)/glidora
+	cd $(RUN_DEMO) && env $(RUN_ENV) ./glidora
 
 clean:
 	rm -rf build

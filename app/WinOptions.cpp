@@ -303,34 +303,42 @@ void WinOptions::slotSmoothingMove(int) {}
 
 void WinOptions::slotSmoothingEdit() {}
 
-void WinOptions::slotNewStartPos() {
+bool WinOptions::storeStartView3D(OptionsPorts& ports) {
     P3D eye, poi, up;
-    if (ports_->camera3D(eye, poi, up)) {
-        ConfigManager& c = settings();
-        c.setStartEye(eye);
-        c.setStartPoi(poi);
-        c.setStartUp(up);
-        if (const Product* p = Product::current()) c.setStartData(p->getCurrentDataSet3D());
-        c.setChanged(true);
+    if (!ports.camera3D(eye, poi, up)) return false;
+    ConfigManager& c = *ConfigManager::instance();
+    c.setStartEye(eye);
+    c.setStartPoi(poi);
+    c.setStartUp(up);
+    if (const Product* p = Product::current()) c.setStartData(p->getCurrentDataSet3D());
+    c.setChanged(true);
+    return true;
+}
+
+bool WinOptions::storeStartView2D(OptionsPorts& ports) {
+    P3D pos;
+    if (!ports.cameraPosition2D(pos)) return false;
+    ConfigManager& c = *ConfigManager::instance();
+    const Product* p = Product::current();
+    CoordManager* coords = CoordManager::instance();
+    if (p && p->hasGeoBookmarks()) {
+        const P2D geo = coords->convert2DToGeo(pos.x, pos.y, true);
+        c.setStartView2DGeo(P3D(geo.x, geo.y, pos.z));
+    } else {
+        c.setStartView2D(coords->addOrigin3D(pos));
     }
+    if (p) c.setStartData2D(p->getCurrentDataSet2D());
+    c.setChanged(true);
+    return true;
+}
+
+void WinOptions::slotNewStartPos() {
+    storeStartView3D(*ports_);
     slotApply();
 }
 
 void WinOptions::slotNewStartPos2D() {
-    P3D pos;
-    if (ports_->cameraPosition2D(pos)) {
-        ConfigManager& c = settings();
-        const Product* p = Product::current();
-        CoordManager* coords = CoordManager::instance();
-        if (p && p->hasGeoBookmarks()) {
-            const P2D geo = coords->convert2DToGeo(pos.x, pos.y, true);
-            c.setStartView2DGeo(P3D(geo.x, geo.y, pos.z));
-        } else {
-            c.setStartView2D(coords->addOrigin3D(pos));
-        }
-        if (p) c.setStartData2D(p->getCurrentDataSet2D());
-        c.setChanged(true);
-    }
+    storeStartView2D(*ports_);
     slotApply();
 }
 

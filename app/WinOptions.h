@@ -66,6 +66,12 @@ public:
     const QString& customProxyHost() const { return m_customProxyHost; }
     int customProxyPort() const { return m_customProxyPort; }
 
+    // The current 3D camera (with the 3D data set) or 2D position (with the 2D
+    // data set; geographic when the product has geo bookmarks, else absolute
+    // map coordinates) as the start view; false without the view.
+    static bool storeStartView3D(OptionsPorts& ports);
+    static bool storeStartView2D(OptionsPorts& ports);
+
     // The leading decimal digits of a text; 0 when it does not begin with one.
     static int leadingInt(const QString& text);
 

@@ -29,6 +29,8 @@ PACKAGES=(
   designer-qt6 x11-utils
   # glmark2 calibrates the machine beside the terrain flight benchmark
   glmark2-x11
+  # pidstat measures the idle program's processor share
+  sysstat
   # German locale for the tests; clang and its runtime for the fuzz targets
   locales clang-14 libclang-rt-14-dev
   # fonts and text rendering in OpenGL

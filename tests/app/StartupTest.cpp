@@ -3,6 +3,7 @@
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
+#include "app/Updater.h"
 #include "app/VersionControl.h"
 #include "app/startup/IdleLoop.h"
 #include "app/startup/OpenGlInit.h"
@@ -14,10 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -202,6 +206,74 @@ TEST_F(DemoStart, AllStepsRunInOrderAndEndWithCodeZero) {
     EXPECT_LT(at("window layout"), at("product switch"));
     EXPECT_LT(at("product switch"), at("project Tour.vxt"));
     EXPECT_LT(at("project Tour.vxt"), at("event loop"));
+}
+
+TEST_F(DemoStart, AStartCameraWithoutUpVectorIsNone) {
+    Startup start(ports, idle, folder + "/glidora", {});
+    ASSERT_EQ(start.run(1, 35), -1);
+    ConfigManager::instance()->setStartUp(P3D(0, 0, 0));
+    ASSERT_NE(ConfigManager::instance()->getStartEye(), P3D(0, 0, 0));
+    ASSERT_EQ(start.run(36, 36), -1);
+    EXPECT_TRUE(ports.calls.contains("default camera"));
+    EXPECT_TRUE(ports.calls.filter(QRegularExpression("^camera ")).isEmpty());
+}
+
+TEST_F(DemoStart, UpdateOfferAsksAndStartsTheSupportTool) {
+    // The support tool's folder with the stand-in plug-in and a tool that
+    // leaves a marker, named by a trusted configuration file.
+    setTrustedOwner(::getuid());
+    const QString tool = ws.mkdir("tool"), conf = ws.path() + "/support-tool.conf";
+    {
+        QFile f(conf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("INSTDIR=" + tool + "\n").toUtf8());
+        QFile script(tool + "/LumicartaSystemInfo");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho started > \"$(dirname \"$0\")/../marker\"\n");
+    }
+    ::chmod(QFile::encodeName(conf).constData(), 0644);
+    ::chmod(QFile::encodeName(tool + "/LumicartaSystemInfo").constData(), 0755);
+    setSupportToolConfigFile(conf);
+
+    Startup start(ports, idle, folder + "/glidora", {});
+    ASSERT_EQ(start.run(1, 44), -1);
+    qputenv("GLIDORA_TEST_UPDATE_KEY", VersionControl::instance()->getRegistryKeyPath().toUtf8());
+    struct Case {
+        const char* what;
+        bool plugin, checkUpdates;
+        QMessageBox::StandardButton answer;
+        bool asks, starts;
+    };
+    const Case cases[] = {
+        {"no plug-in", false, true, QMessageBox::NoButton, false, false},
+        {"updates not checked", true, false, QMessageBox::NoButton, false, false},
+        {"No leaves the tool", true, true, QMessageBox::No, true, false},
+        {"Yes starts the tool", true, true, QMessageBox::Yes, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.plugin) {
+            QFile::copy(QStringLiteral(GLIDORA_TEST_UPDATER_PLUGIN), tool + "/libLCUpdater.so");
+            ::chmod(QFile::encodeName(tool + "/libLCUpdater.so").constData(), 0755);
+        } else {
+            QFile::remove(tool + "/libLCUpdater.so");
+        }
+        ConfigManager::instance()->setCheckUpdates(c.checkUpdates);
+        prompt.clear();
+        if (c.asks) prompt.answer(c.answer);
+        EXPECT_EQ(start.run(45, 45), -1);
+        ASSERT_EQ(prompt.boxes().size(), c.asks ? 1 : 0);
+        if (c.asks) {
+            EXPECT_EQ(prompt.boxes()[0].title, "Update");
+            EXPECT_TRUE(prompt.boxes()[0].text.startsWith("Es steht ein Update zum Download zur Verfügung."));
+        }
+        // A tool started by mistake needs a moment to leave its marker.
+        EXPECT_EQ(QTest::qWaitFor([&] { return QFileInfo::exists(ws.path() + "/marker"); }, c.starts ? 20000 : 500),
+                  c.starts);
+    }
+    qunsetenv("GLIDORA_TEST_UPDATE_KEY");
+    setSupportToolConfigFile(QString());
+    setTrustedOwner(0);
 }
 
 TEST_F(DemoStart, OldOpenGlAndMissingExtensionsDisableTheLookGroups) {

@@ -27,6 +27,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeTextFormatFiles,
         writeHac4File,
         writeOverlayFormats,
+        writeSplashPicture,
     };
     for (Part part : parts)
         if (!part(folder, options, error)) return false;

@@ -203,6 +203,9 @@ inline constexpr char kLevelTileSet2D[] = "Map2D/stufen.qtf";
 // this height, the wheel zooming towards the cursor.
 inline constexpr double kStartHeight2D = 12000.0;
 
+// The title picture of the start "titel_de.f3d" (DemoSplash.cpp).
+bool writeSplashPicture(const QString& folder, const Options& options, QString* error);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 

@@ -1,0 +1,253 @@
+#include "glidora/ProgramPorts.h"
+
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/SignPicture.h"
+#include "app/startup/LCApplication.h"
+#include "glidora/StopSequence.h"
+#include "gui/TiravelGUI/Win2D.h"
+#include "gui/TiravelGUI/Win3D.h"
+#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Viewer2D.h"
+#include "render/DispOpenGL.h"
+#include "render/Material.h"
+#include "render/overlay/CoordGrid.h"
+#include "render/overlay/ScaleInfo.h"
+#include "terrain/files/FileManager.h"
+#include "terrain/height/HeightModel.h"
+#include "terrain/height/HeightModelAdapter.h"
+#include "terrain/lod/QuadTreeMediator.h"
+#include "terrain/pictures/Scramblers.h"
+#include "terrain/pictures/TileFiles.h"
+#include "terrain/texture/TextureManager.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QCursor>
+#include <QGroupBox>
+#include <QIcon>
+
+// --- The product layer's ports over the real objects -----------------------------
+
+namespace {
+
+struct MainWindowAdapter : MainWindowPort {
+    void slotApplyOptions() override {
+        if (WinBrevant* w = WinBrevant::instance()) w->slotApplyOptions();
+    }
+};
+
+struct QuadTreeAdapter : QuadTreeMediatorPort {
+    QuadTreeMediator* mediator = nullptr;
+    void extendModelBBox(const BBox2D& box) override {
+        BBox2D b = mediator->getModelBBox2D();
+        b.add(box);
+        mediator->setModelBBox(b);
+    }
+    void extendBBox(const BBox2D& box) override {
+        BBox2D b = mediator->getBBox();
+        b.add(box);
+        mediator->setBBox(b);
+    }
+    void releaseTextures() override { mediator->releaseTextures(); }
+    void deleteSubtrees() override { mediator->deleteSubtrees(); }
+};
+
+struct Viewer2DAdapter : Viewer2DPort {
+    QuadTreeAdapter quadtree;
+    QuadTreeMediatorPort* getQuadTreeMediator() override {
+        Viewer2D* view = Viewer2D::instance();
+        quadtree.mediator = view ? view->quadTreeMediator() : nullptr;
+        return quadtree.mediator ? &quadtree : nullptr;
+    }
+};
+
+struct GeoObjectAdapter : GeoObjectPort {
+    void updateProjection() override { GeoObjectManager::instance()->updateProjection(); }
+};
+
+}  // namespace
+
+struct ProgramStartPorts::Adapters {
+    MainWindowAdapter main;
+    Viewer2DAdapter viewer2D;
+    GeoObjectAdapter geo;
+    HeightModelAdapter heights{HeightModel::instance()};
+    ProgramOptionsPorts options;
+};
+
+ProgramStartPorts::ProgramStartPorts() : adapters_(std::make_unique<Adapters>()) {
+    SystemPorts::setGeoObjects(&adapters_->geo);
+    SystemPorts::setHeightModel(&adapters_->heights);
+}
+
+ProgramStartPorts::~ProgramStartPorts() {
+    SystemPorts::setMainWindow(nullptr);
+    SystemPorts::setViewer2D(nullptr);
+    SystemPorts::setGeoObjects(nullptr);
+    SystemPorts::setHeightModel(nullptr);
+    SystemPorts::setView3D(nullptr);
+}
+
+OptionsPorts& ProgramStartPorts::optionsPorts() { return adapters_->options; }
+
+// --- Platform and engines -----------------------------------------------------
+
+void ProgramStartPorts::installTiffWarningHandler() { silenceTiffWarnings(); }
+
+void ProgramStartPorts::setTextureMemoryBudget(quint32 bytes) { ::setTextureMemoryBudget(int64_t(bytes)); }
+
+void ProgramStartPorts::buildTilePermutations(int seed, int size) {
+    RowPermutation::build(size, static_cast<uint32_t>(seed));
+}
+
+void ProgramStartPorts::setRasterCacheConfig(int key, long value) {
+    // Key 2 is the cache size; key 1 (caching on) is how the raster layer
+    // always works.
+    if (key == 2) setEcwCacheSize(value);
+}
+
+double ProgramStartPorts::openGLVersion() { return getOpenGLVersion(); }
+
+void ProgramStartPorts::createOverlays() {
+    ScaleInfo::instance();
+    CoordGrid::instance();
+}
+
+void ProgramStartPorts::setPictureSignTextureSize(int size) { setSignTextureSize(size); }
+
+// --- Main window and views ------------------------------------------------------
+
+bool ProgramStartPorts::createMainWindow(const QString& title, const QString& config3D, const QString& baseFolder,
+                                         bool* openGLFeatures) {
+    (void)openGLFeatures;  // the windows ask OpenGlInit themselves
+    window_ = new WinBrevant(title, config3D, baseFolder);
+    window_->setFocusPolicy(Qt::ClickFocus);
+    window_->setWindowIcon(QIcon(QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/lc_logo_32px.png")));
+    SystemPorts::setMainWindow(&adapters_->main);
+    SystemPorts::setViewer2D(&adapters_->viewer2D);
+    install3DPorts();
+    if (WinOptions* options = window_->optionsDialog()) options->setPorts(&adapters_->options);
+    if (auto* app = qobject_cast<LCApplication*>(QCoreApplication::instance())) {
+        QObject::connect(app, &LCApplication::sigMediumInserted, window_, &WinBrevant::slotMediumInserted);
+        QObject::connect(app, &LCApplication::sigMediumRemoved, window_, &WinBrevant::slotMediumRemoved);
+    }
+    guard_ = new CloseGuard(window_, adapters_->options, [w = window_] { w->slotSaveWins(); }, *this);
+    // "Beenden" (ribbon and menu) closes the window, which runs the stop
+    // sequence.
+    if (window_->tb_file_software_exit)
+        QObject::connect(window_->tb_file_software_exit, &QAbstractButton::clicked, window_, &QWidget::close);
+    if (window_->fileExitAction)
+        QObject::connect(window_->fileExitAction, &QAction::triggered, window_, &QWidget::close);
+    return true;
+}
+
+QWidget* ProgramStartPorts::mainWidget() { return window_; }
+
+Win2D* ProgramStartPorts::win2D() {
+    WinBrevant* w = WinBrevant::instance();
+    return w ? w->win2D() : nullptr;
+}
+
+Viewer2D* ProgramStartPorts::view2D() { return Viewer2D::instance(); }
+
+HeightUnderCursor* ProgramStartPorts::heightUnderCursor() {
+    Win2D* w = win2D();
+    return w ? &w->heightUnderCursor() : nullptr;
+}
+
+void ProgramStartPorts::loadWindowLayout() {
+    window_->slotLoadWins();
+    // Without a stored layout the window comes up maximized with both view
+    // windows shown in their frames, as the default layout has it (also
+    // where no window manager maximizes it).
+    if (!window_->isVisible()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window_->setGeometry(screen->availableGeometry());
+        for (QWidget* view : {static_cast<QWidget*>(window_->win2D()), static_cast<QWidget*>(window_->win3D())})
+            if (view && view->parentWidget()) view->show();
+        window_->showMaximized();
+    }
+}
+
+void ProgramStartPorts::disableLookGroups(const QString& toolTip) {
+    for (QGroupBox* group : {window_->printGroup(), window_->exportGroup()}) {
+        if (!group) continue;
+        group->setEnabled(false);
+        group->setToolTip(toolTip);
+    }
+}
+
+void ProgramStartPorts::connectProductSwitch() { window_->connectProductSwitch(); }
+
+void ProgramStartPorts::move2DCamera(double x, double y, double z) {
+    if (Viewer2D* view = view2D()) view->setCameraPosition(P3D(x, y, z));
+}
+
+void ProgramStartPorts::slotVantaPulsor() { window_->slotVantaPulsor(); }
+void ProgramStartPorts::slotPavorin2() { window_->slotPavorin2(); }
+void ProgramStartPorts::loadProject(const QString& file) { window_->loadProject(file); }
+void ProgramStartPorts::importFile(const QString& file) { window_->importFile(file); }
+
+// --- Idle tick: engines, geo objects and the 2D side ------------------------------
+
+bool ProgramIdlePorts::loadHeightModel(const std::string& basePath, const std::string& descriptor) {
+    HeightModel* model = HeightModel::instance();
+    model->setBasePath(basePath);
+    return model->readDescriptor(descriptor);
+}
+
+double ProgramIdlePorts::heightAt(double x, double y) { return HeightModel::instance()->getHeight(P2D(x, y)); }
+
+void ProgramIdlePorts::ensureEngines() {
+    MaterialManager::instance();
+    CTextureManager::instance();
+    GeoObjectManager::instance();
+}
+
+bool ProgramIdlePorts::geoChanged3D() { return GeoObjectManager::instance()->redraw3D; }
+void ProgramIdlePorts::clearGeoChanged3D() { GeoObjectManager::instance()->redraw3D = false; }
+bool ProgramIdlePorts::geoChanged2D() { return GeoObjectManager::instance()->redraw2D; }
+void ProgramIdlePorts::clearGeoChanged2D() { GeoObjectManager::instance()->redraw2D = false; }
+bool ProgramIdlePorts::updatePathSegments() { return GeoObjectManager::instance()->updatePathSegments(); }
+
+bool ProgramIdlePorts::hasMainWindow() { return WinBrevant::instance() != nullptr; }
+
+void ProgramIdlePorts::updateStatusText2D() {
+    if (Win2D* w = ProgramStartPorts::win2D()) w->updateStatusText();
+}
+
+bool ProgramIdlePorts::needsRepaint2D() {
+    Viewer2D* view = ProgramStartPorts::view2D();
+    return view && view->needsRepaint();
+}
+
+void ProgramIdlePorts::processPaint2D() {
+    if (Viewer2D* view = ProgramStartPorts::view2D()) view->slotProcessPaintGL();
+}
+
+void ProgramIdlePorts::updateDataLoadingLabel2D() {
+    if (Win2D* w = ProgramStartPorts::win2D()) w->updateDataLoadingLabel();
+}
+
+void ProgramIdlePorts::notifyRegionChanged2D() {
+    if (Viewer2D* view = ProgramStartPorts::view2D()) view->notifyRegionChanged();
+}
+
+void ProgramIdlePorts::updateOverlayRegion2D() {
+    if (Viewer2D* view = ProgramStartPorts::view2D()) view->updateOverlayRegion();
+}
+
+// --- Options dialog -------------------------------------------------------------------
+
+bool ProgramOptionsPorts::cameraPosition2D(P3D& position) {
+    Viewer2D* view = ProgramStartPorts::view2D();
+    if (!view) return false;
+    position = view->getCameraPosition();
+    return true;
+}
+
+void ProgramOptionsPorts::setWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+void ProgramOptionsPorts::unsetWaitCursor() { QApplication::restoreOverrideCursor(); }
