@@ -1,6 +1,8 @@
 // The 3D side of the program's adapters: the 3D view and window.
 #include "glidora/ProgramPorts.h"
 
+#include "gui/KorvanGUI/FlightManager.h"
+
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/WGlidora.h"
@@ -84,9 +86,11 @@ void ProgramIdlePorts::keepCameraAboveGround3D() {
     if (WGlidora* view = WGlidora::instance()) view->getGroundPoint();
 }
 
-// The flight along a line steps here once the flight manager is part of the
-// program; until then there is no flight to step.
-void ProgramIdlePorts::stepFlight() {}
+// One step of the flight along a line (it does nothing while no flight runs).
+void ProgramIdlePorts::stepFlight() {
+    FlightManager* flight = FlightManager::instance();
+    flight->doCameraFlight(flight->line());
+}
 
 void ProgramOptionsPorts::previewFieldOfView(int degrees) {
     WGlidora* view = WGlidora::instance();

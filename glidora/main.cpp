@@ -4,6 +4,7 @@
 // process ends from the main window's stop sequence (or with code 1 when the
 // start fails), never by returning from here.
 
+#include "GPSModels/GpsFormatHooksInstall.h"
 #include "app/startup/LCApplication.h"
 #include "app/startup/Startup.h"
 #include "glidora/ProgramPorts.h"
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Glidora"));
     QCoreApplication::setApplicationName(QStringLiteral("Glidora"));
     installTerrainDisplayHooks();
+    // The log and Magellan formats reach the NMEA parser and the Magellan
+    // files of the GPS layer through these hooks.
+    installGpsFormatHooks();
 
     auto* ports = new ProgramStartPorts;
     auto* idle = new ProgramIdlePorts;
