@@ -291,6 +291,7 @@ public:
     bool readsDataFromDvd() const { return READDATAFROMDVD; }
     int getSearchVersion() const { return SEARCHVERSION; }
     bool hasSearchPoi() const { return SEARCHPOI; }
+    void setSearchPoi(bool on) { SEARCHPOI = on; }
     bool reducesLineGpsExport() const { return REDUCELINEGPSEXPORT; }
     bool hasFalkCrossover() const { return FALKCROSSOVER; }
     bool hasNavibeGps() const { return NAVIBEGPS; }

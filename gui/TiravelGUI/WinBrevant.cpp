@@ -1,3 +1,4 @@
+#include "LCGeoObj/POI.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 
 #include "LCGeoObj/GeoObjectManager.h"

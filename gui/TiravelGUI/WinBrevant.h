@@ -32,6 +32,7 @@ class QPrinter;
 class ToolWindowPlaceholder;
 class WinAbout;
 class Win2D;
+class POI;
 class Win3D;
 class WSunlight;
 class WinPathFlight;
@@ -351,6 +352,11 @@ public slots:
     void slotCollapseQuadtree2D();
     // A 2D map position as a point of the 3D scene with its terrain height.
     P3D convertGKtoGL(P2D p);
+    // The search panels' marker at a geographic position (only for products
+    // with a search point); made on first use, outside the project's objects.
+    void showSearchMarker(double lon, double lat, bool visible);
+    void setSearchMarkerVisible(bool on);
+    POI* searchMarker() const { return searchMarker_.get(); }
     void addGeoObject(LCGeoObject*);
     void slotAktPosition(Camera);
     void slotActivatePicking(bool);
@@ -403,6 +409,7 @@ private:
     WinUpdater* updater_ = nullptr;
     WinOptions* options_ = nullptr;
     WSunlight* sunlight_ = nullptr;
+    std::unique_ptr<POI> searchMarker_;
     WinPathFlight* pathFlight_ = nullptr;
     // The date and time that place the 3D view's sun light.
     QDateTime lightTime_;

@@ -8,6 +8,8 @@
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "coords/CoordManager.h"
+#include "LCGeoObj/POI.h"
+#include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
@@ -56,6 +58,33 @@ void WinBrevant::slotIdleUpdate2D() { GeoObjectManager::instance()->redraw2D = t
 void WinBrevant::slotIdleUpdate3D() { GeoObjectManager::instance()->redraw3D = true; }
 
 P3D WinBrevant::convertGKtoGL(P2D p) { return win3D_->view()->map2DTo3D(p); }
+
+void WinBrevant::showSearchMarker(double lon, double lat, bool visible) {
+    const Product* product = Product::current();
+    if (!product || !product->hasSearchPoi()) return;
+    if (!searchMarker_) {
+        // Picture signs in both views; the pictures belong to the program.
+        searchMarker_ = std::make_unique<POI>(0, 0);
+        searchMarker_->setPicFileName(0, programDataFile(QStringLiteral("select.tif")));
+        searchMarker_->setPicFileName(1, programDataFile(QStringLiteral("pfeil.tif")));
+        searchMarker_->setBorderType(2, 0);
+        searchMarker_->setArrowType(0);
+        searchMarker_->setSignHeight(1, 10);
+        GeoObjectManager* objects = GeoObjectManager::instance();
+        searchMarker_->addDrawables(objects->display2D(), objects->display3D());
+    }
+    const P2D map = CoordManager::instance()->convertGeoTo2D(lon, lat, true);
+    const P3D scene = convertGKtoGL(map);
+    searchMarker_->setPosition3D(scene.x, scene.y, scene.z);
+    searchMarker_->setVisible(visible);
+}
+
+void WinBrevant::setSearchMarkerVisible(bool on) {
+    if (!searchMarker_) return;
+    searchMarker_->setVisible(on);
+    win3D_->view()->updateView();
+    if (Viewer2D* view = Viewer2D::instance()) view->repaint();
+}
 
 // The common start of a ribbon command: nothing while its button is
 // disabled, else its tab comes to the front.

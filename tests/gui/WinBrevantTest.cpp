@@ -14,6 +14,9 @@
 #include "tools/demodata/DemoData.h"
 
 #include <gtest/gtest.h>
+#include "LCGeoObj/GeoObjectManager.h"
+#include "coords/CoordManager.h"
+#include "LCGeoObj/POI.h"
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -587,6 +590,47 @@ TEST_F(MainWindow, AltReturnShowsTheDemoHillsIn3D) {
     QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
     EXPECT_TRUE(w.is2DActive());
     EXPECT_EQ(w.tb_orient_place_3Dto2D->fullText(), "2D wie 3D\n");
+}
+
+TEST_F(MainWindow, SearchMarkerInBothViews) {
+    auto w = makeWindow();
+    Product* product = Product::current();
+    ASSERT_NE(product, nullptr);
+    // Without the product's search point nothing is made.
+    product->setSearchPoi(false);
+    w->showSearchMarker(9.0, 48.0, true);
+    EXPECT_EQ(w->searchMarker(), nullptr);
+    w->setSearchMarkerVisible(true);  // no marker: nothing happens
+    product->setSearchPoi(true);
+    // The product's coordinate systems, as start-up sets them.
+    CoordManager* coords = CoordManager::instance();
+    coords->system2D = product->getCoordSystem();
+    coords->zone2D = product->getGKZone();
+    coords->system3D = product->getCoordSystem3D();
+    coords->zone3D = product->getGKZone3D();
+
+    // A place on the demo hills (map coordinates relative to the 2D origin).
+    const P2D local(demo::kAreaWest + 4000 - coords->origin2D.x, demo::kAreaSouth + 6000 - coords->origin2D.y);
+    const P2D geo = coords->convert2DToGeo(local.x, local.y, true);
+    w->showSearchMarker(geo.x, geo.y, true);
+    POI* marker = w->searchMarker();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(GeoObjectManager::instance()->count(), 0);  // not one of the project's objects
+    // At the 3D scene point of that map position (the 3D round trip keeps
+    // the place within a few centimetres).
+    EXPECT_NEAR(marker->geoPosition().x, geo.x, 1e-6);
+    EXPECT_NEAR(marker->geoPosition().y, geo.y, 1e-6);
+    const P3D scene = w->convertGKtoGL(local);
+    EXPECT_NEAR(marker->position3D().z, scene.z, 1e-6);
+    EXPECT_TRUE(marker->drawable2D()->visible);
+    EXPECT_TRUE(marker->picFileName(0, nullptr).endsWith("select.tif"));
+    EXPECT_TRUE(marker->picFileName(1, nullptr).endsWith("pfeil.tif"));
+    w->setSearchMarkerVisible(false);
+    EXPECT_FALSE(marker->drawable2D()->visible);
+    // A second search moves the same marker.
+    w->showSearchMarker(geo.x, geo.y, true);
+    EXPECT_EQ(w->searchMarker(), marker);
+    EXPECT_TRUE(marker->drawable3D()->visible);
 }
 
 }  // namespace

@@ -195,6 +195,9 @@ inline constexpr char kCameraMarkerPicture[] = "camera_tex.tif";
 inline constexpr char kPhotoIconPicture[] = "locr.tif";
 inline constexpr char kGlobePicture[] = "data/globe.tif";
 inline constexpr char kLocalPicture[] = "data/local.tif";
+// The search panels' marker: its 2D and its 3D picture.
+inline constexpr char kSearchMarker2D[] = "select.tif";
+inline constexpr char kSearchMarker3D[] = "pfeil.tif";
 bool writeView2DFiles(const QString& folder, const Options& options, QString* error);
 // The second 2D data set's map: a quadtree tile set of the demo area whose
 // tiles show their level's number (to watch the map's level of detail).

@@ -150,6 +150,8 @@ bool writeProductDescription(const QString& folder, const ProductSpec& desc, QSt
     // The 2D map shows its attribution and reports missing detail between
     // the levels 1 and 3 of its tiles.
     flag("DRAWCOPYRIGHT2D", true);
+    // The search panels mark what they found with a point of their own.
+    flag("SEARCHPOI", true);
     flag("MISSINGDATACONTROL2D", true);
     f.writeInt(QStringLiteral("MISSINGDATACONTROLMIN2D"), 1);
     f.writeInt(QStringLiteral("MISSINGDATACONTROLMAX2D"), 3);
