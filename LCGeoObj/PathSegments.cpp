@@ -58,7 +58,7 @@ bool Path::buildSegments() {
 }
 
 void Path::resetSegments() {
-    if (PathQuadTile* root = quadtree_->root()) root->collectDisplayLists(discardedLists_);
+    quadtree_->collectDisplayLists(discardedLists_);
     changedTiles_.clear();
     quadtree_->reset();
     closingPoint_.reset();
