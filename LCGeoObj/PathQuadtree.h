@@ -214,7 +214,8 @@ public:
     const BBox2D& box() const { return box_; }
     // Sets the tree's and the root's box (grid coordinates).
     void setBox(const BBox2D& box);
-    // Drops every tile and segment and starts a new root with the tree's box.
+    // Drops every tile and segment (kept for the next cut) and starts a new
+    // root with the tree's box.
     void reset();
     PathQuadTile* root() const { return root_; }
     // Appends the display lists of every segment of the tree.
@@ -259,7 +260,7 @@ private:
 
     int maxLevel_ = 0;
     BBox2D box_;
-    // Every tile and segment the tree ever made; the first tilesUsed_ and
+    // The tiles and segments the tree made; the first tilesUsed_ and
     // segmentsUsed_ are in use. A cut of a long line makes tens of thousands
     // of each, so a rebuild takes them over instead of freeing and making
     // them again.
