@@ -23,6 +23,20 @@ void LinkedPathPoint::setSegmentAt(int level, PathSegment* segment) {
 
 // --- PathSegment: neighbours and draw points ---------------------------------------------------
 
+void PathSegment::recycle() {
+    drawPoints.clear();
+    workPoints.clear();
+    sourcePoints.clear();
+    vertices.clear();
+    displayList = 0;
+    listCompiles = 0;
+    next_ = nullptr;
+    previous_ = nullptr;
+    tile_ = nullptr;
+    dirty_ = false;
+    listStale_ = false;
+}
+
 LinkedPathPoint* PathSegment::lastPointBefore() const {
     for (const PathSegment* s = previous_; s; s = s->previous_)
         if (!s->sourcePoints.empty()) return s->sourcePoints.back();
@@ -247,10 +261,21 @@ bool PathSegment::buildDrawPoints() {
 
 // --- PathQuadTile ---------------------------------------------------------------------------------
 
-PathQuadTile::PathQuadTile(const BBox2D& box, std::uint32_t key, int depth, PathQuadTile* parent)
-    : depth_(depth), key_(key), parent_(parent), box_(box) {}
+PathQuadTile::PathQuadTile(PathQuadtree& tree, const BBox2D& box, std::uint32_t key, int depth,
+                           PathQuadTile* parent)
+    : tree_(&tree), depth_(depth), key_(key), parent_(parent), box_(box) {}
 
 PathQuadTile::~PathQuadTile() = default;
+
+void PathQuadTile::recycle(const BBox2D& box, std::uint32_t key, int depth, PathQuadTile* parent) {
+    for (PathQuadTile*& c : children_) c = nullptr;
+    segments_.clear();
+    depth_ = depth;
+    key_ = key;
+    changed_ = false;
+    parent_ = parent;
+    box_ = box;
+}
 
 BBox2D PathQuadTile::childBox(int column, int row) const {
     const double hw = (box_.max.x - box_.min.x) / 2.0;
@@ -261,13 +286,13 @@ BBox2D PathQuadTile::childBox(int column, int row) const {
 
 PathQuadTile* PathQuadTile::child(int column, int row) {
     if (column < 0 || column > 1 || row < 0 || row > 1) return nullptr;
-    std::unique_ptr<PathQuadTile>& slot = children_[column * 2 + row];
+    PathQuadTile*& slot = children_[column * 2 + row];
     if (!slot)
-        slot = std::make_unique<PathQuadTile>(
+        slot = tree_->newTile(
             childBox(column, row),
             key_ * 4u + 2u * static_cast<std::uint32_t>(row) + static_cast<std::uint32_t>(column), depth_ + 1,
             this);
-    return slot.get();
+    return slot;
 }
 
 PathQuadTile* PathQuadTile::findByKey(std::uint32_t key, bool create) {
@@ -375,7 +400,7 @@ void PathQuadTile::dump(std::ostream& out, const std::string& indent) const {
     for (int i = 0; i < 4; ++i)
         if (children_[i]) last = i;
     for (int i = 0; i < 4; ++i) {
-        const PathQuadTile* c = children_[i].get();
+        const PathQuadTile* c = children_[i];
         if (!c) continue;
         out << indent << (i == last ? " *-" : " +-") << "(" << i / 2 << "," << i % 2 << "), Level "
             << c->depth_ << " , Segmente: " << c->segments_.size() << " - ";
@@ -388,14 +413,60 @@ void PathQuadTile::dump(std::ostream& out, const std::string& indent) const {
 
 // --- PathQuadtree -----------------------------------------------------------------------------------
 
-PathQuadtree::PathQuadtree() : root_(std::make_unique<PathQuadTile>(box_, 3u, 0, nullptr)) {}
+PathQuadtree::PathQuadtree() { root_ = newTile(box_, 3u, 0, nullptr); }
+
+PathQuadtree::~PathQuadtree() = default;
 
 void PathQuadtree::setBox(const BBox2D& box) {
     box_ = box;
     root_->setBox(box);
 }
 
-void PathQuadtree::reset() { root_ = std::make_unique<PathQuadTile>(box_, 3u, 0, nullptr); }
+void PathQuadtree::reset() {
+    // After a cut the pools keep at most twice what it used, so a line made
+    // shorter gives most of its storage back. (A reset of a tree without
+    // segments keeps them: it usually comes just before the next cut.)
+    if (segmentsUsed_ > 0) {
+        if (segments_.size() > 2 * segmentsUsed_) segments_.resize(2 * segmentsUsed_);
+        if (tiles_.size() > 2 * tilesUsed_) tiles_.resize(2 * tilesUsed_);
+    }
+    tilesUsed_ = 0;
+    segmentsUsed_ = 0;
+    root_ = newTile(box_, 3u, 0, nullptr);
+}
+
+PathQuadTile* PathQuadtree::newTile(const BBox2D& box, std::uint32_t key, int depth, PathQuadTile* parent) {
+    if (tilesUsed_ < tiles_.size()) {
+        PathQuadTile* t = tiles_[tilesUsed_++].get();
+        t->recycle(box, key, depth, parent);
+        return t;
+    }
+    tiles_.push_back(std::make_unique<PathQuadTile>(*this, box, key, depth, parent));
+    ++tilesUsed_;
+    return tiles_.back().get();
+}
+
+PathSegment* PathQuadtree::newSegment(PathQuadTile* t) {
+    PathSegment* s;
+    if (segmentsUsed_ < segments_.size()) {
+        s = segments_[segmentsUsed_++].get();
+        s->recycle();
+    } else {
+        segments_.push_back(std::make_unique<PathSegment>());
+        ++segmentsUsed_;
+        s = segments_.back().get();
+    }
+    s->setTile(t);
+    s->setDirty(true);
+    t->segments_.push_back(s);
+    t->setChanged(true);
+    return s;
+}
+
+void PathQuadtree::collectDisplayLists(std::vector<unsigned>& lists) const {
+    for (size_t i = 0; i < segmentsUsed_; ++i)
+        if (const unsigned list = segments_[i]->displayList; list != 0) lists.push_back(list);
+}
 
 int PathQuadtree::levelOfKey(std::uint32_t key) {
     if (key == 0) return 0;
@@ -430,20 +501,6 @@ PathQuadTile* PathQuadtree::tileAt(double x, double y, int level) {
     const std::uint32_t key = keyAt(x, y, level);
     return key == 0 ? nullptr : root_->findByKey(key, true);
 }
-
-namespace {
-
-PathSegment* newSegment(PathQuadTile* t) {
-    auto segment = std::make_unique<PathSegment>();
-    PathSegment* s = segment.get();
-    s->setTile(t);
-    s->setDirty(true);
-    t->addSegment(std::move(segment));
-    t->setChanged(true);
-    return s;
-}
-
-}  // namespace
 
 bool PathQuadtree::extendChain(LinkedPathPoint* previous, LinkedPathPoint* c, int level,
                                std::vector<PathSegment*>& finished) {

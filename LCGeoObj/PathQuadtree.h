@@ -25,6 +25,7 @@
 
 class PathDrawStyle;
 class PathQuadTile;
+class PathQuadtree;
 class PathSegment;
 
 class LinkedPathPoint : public PathPoint {
@@ -116,6 +117,11 @@ public:
     int listCompiles = 0;
 
 private:
+    friend class PathQuadtree;
+    // Back to the state of a new segment; the lists keep their storage for
+    // the next cut.
+    void recycle();
+
     PathSegment* next_ = nullptr;
     PathSegment* previous_ = nullptr;
     PathQuadTile* tile_ = nullptr;
@@ -123,9 +129,11 @@ private:
     bool listStale_ = false;
 };
 
+// Tiles and their segments are kept by their tree (PathQuadtree), which
+// hands them out again after a reset.
 class PathQuadTile {
 public:
-    PathQuadTile(const BBox2D& box, std::uint32_t key, int depth, PathQuadTile* parent);
+    PathQuadTile(PathQuadtree& tree, const BBox2D& box, std::uint32_t key, int depth, PathQuadTile* parent);
     virtual ~PathQuadTile();
     PathQuadTile(const PathQuadTile&) = delete;
     PathQuadTile& operator=(const PathQuadTile&) = delete;
@@ -133,7 +141,7 @@ public:
     // The child at (column, row), made when missing; null outside 0..1.
     PathQuadTile* child(int column, int row);
     PathQuadTile* existingChild(int column, int row) const {
-        return column < 0 || column > 1 || row < 0 || row > 1 ? nullptr : children_[column * 2 + row].get();
+        return column < 0 || column > 1 || row < 0 || row > 1 ? nullptr : children_[column * 2 + row];
     }
     // The tile of a key below (or at) this one; missing tiles on the way
     // are made when `create` is set, else the result is null. Null for key 0
@@ -148,8 +156,8 @@ public:
     PathQuadTile* parent() const { return parent_; }
     bool isChanged() const { return changed_; }
     void setChanged(bool on) { changed_ = on; }
-    void addSegment(std::unique_ptr<PathSegment> segment) { segments_.push_back(std::move(segment)); }
-    const std::vector<std::unique_ptr<PathSegment>>& segments() const { return segments_; }
+    // The segments in this tile, in the order they were cut (held by the tree).
+    const std::vector<PathSegment*>& segments() const { return segments_; }
 
     // A 200th of the tile's width.
     double simplifyTolerance() const { return box_.width() / 200.0; }
@@ -172,13 +180,18 @@ public:
     void dump(std::ostream& out, const std::string& indent) const;
 
 private:
+    friend class PathQuadtree;
+    // Back to the state of a new tile with these values; the segment list
+    // keeps its storage.
+    void recycle(const BBox2D& box, std::uint32_t key, int depth, PathQuadTile* parent);
     BBox2D childBox(int column, int row) const;
     // Liang-Barsky parameters of a-b against the box: entry and exit in 0..1
     // (clamped), and the edges crossed at the exit (dx, dy).
     void clip(const P2D& a, const P2D& b, double& tEnter, double& tExit, int& exitX, int& exitY) const;
 
-    std::unique_ptr<PathQuadTile> children_[4];  // column * 2 + row
-    std::vector<std::unique_ptr<PathSegment>> segments_;
+    PathQuadtree* tree_;
+    PathQuadTile* children_[4] = {nullptr, nullptr, nullptr, nullptr};  // column * 2 + row
+    std::vector<PathSegment*> segments_;
     int depth_ = 0;
     std::uint32_t key_ = 3;
     bool changed_ = false;
@@ -192,16 +205,21 @@ public:
     static constexpr int kMaxKeyLevel = 15;
 
     PathQuadtree();
-    virtual ~PathQuadtree() = default;
+    virtual ~PathQuadtree();
+    PathQuadtree(const PathQuadtree&) = delete;
+    PathQuadtree& operator=(const PathQuadtree&) = delete;
 
     int maxLevel() const { return maxLevel_; }
     void setMaxLevel(int level) { maxLevel_ = level; }
     const BBox2D& box() const { return box_; }
     // Sets the tree's and the root's box (grid coordinates).
     void setBox(const BBox2D& box);
-    // Drops every tile and segment and starts a new root with the tree's box.
+    // Drops every tile and segment (kept for the next cut) and starts a new
+    // root with the tree's box.
     void reset();
-    PathQuadTile* root() const { return root_.get(); }
+    PathQuadTile* root() const { return root_; }
+    // Appends the display lists of every segment of the tree.
+    void collectDisplayLists(std::vector<unsigned>& lists) const;
 
     // The key of the tile holding (x, y) at a level; 0 outside the tree or
     // its levels. A point on the east or south edge of the tree belongs to
@@ -234,7 +252,21 @@ public:
                      std::vector<PathSegment*>& finished);
 
 private:
+    friend class PathQuadTile;
+    // A tile or segment from the pools: a recycled one while any is left
+    // over from before the last reset, else a new one.
+    PathQuadTile* newTile(const BBox2D& box, std::uint32_t key, int depth, PathQuadTile* parent);
+    PathSegment* newSegment(PathQuadTile* tile);
+
     int maxLevel_ = 0;
     BBox2D box_;
-    std::unique_ptr<PathQuadTile> root_;
+    // The tiles and segments the tree made; the first tilesUsed_ and
+    // segmentsUsed_ are in use. A cut of a long line makes tens of thousands
+    // of each, so a rebuild takes them over instead of freeing and making
+    // them again.
+    std::vector<std::unique_ptr<PathQuadTile>> tiles_;
+    std::vector<std::unique_ptr<PathSegment>> segments_;
+    size_t tilesUsed_ = 0;
+    size_t segmentsUsed_ = 0;
+    PathQuadTile* root_ = nullptr;
 };

@@ -39,9 +39,13 @@ bool Path::buildSegments() {
         for (int level = deepest; level >= 0; --level)
             if (!broken[static_cast<size_t>(level)] && !tree.extendChain(previous, c, grid, level, finished))
                 broken[static_cast<size_t>(level)] = 1;
+        // A segment finished by c has all its points, and c is the first
+        // point after it: its draw points are made now, while its points
+        // are still in the cache.
+        for (PathSegment* s : finished) s->buildDrawPoints();
+        finished.clear();
         previous = c;
     }
-    for (PathSegment* s : finished) s->buildDrawPoints();
     if (!points_.empty())
         for (int level = 0; level <= deepest; ++level)
             if (PathSegment* s = points_.back()->segmentAt(level)) s->buildDrawPoints();
@@ -58,7 +62,7 @@ bool Path::buildSegments() {
 }
 
 void Path::resetSegments() {
-    if (PathQuadTile* root = quadtree_->root()) root->collectDisplayLists(discardedLists_);
+    quadtree_->collectDisplayLists(discardedLists_);
     changedTiles_.clear();
     quadtree_->reset();
     closingPoint_.reset();

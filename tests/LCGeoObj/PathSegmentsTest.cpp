@@ -6,6 +6,10 @@
 #include "tests/LCGeoObj/FakeTerrain.h"
 #include "tests/LCGeoObj/GeoTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
 #include <sstream>
 
 using namespace geotest;
@@ -241,4 +245,85 @@ TEST_F(PathSegmentsTest, DrapingRemembersTilesAndThinsCloseVertices) {
     gom()->setPathTerrain(nullptr);
     gom()->terrainTileChanged(key, 7);
     EXPECT_EQ(p->changedTileCount(), 2) << "nothing without a terrain";
+}
+
+namespace {
+
+// Every level's chain as text: per segment its tile, source point count and
+// draw points with their bridge values, and its state.
+std::string describeSegments(const Path& p, int levels) {
+    std::ostringstream out;
+    out.precision(17);
+    for (int level = 0; level <= levels; ++level) {
+        out << "level " << level << "\n";
+        for (const PathSegment* s = p.firstPointSegment(level); s; s = s->next()) {
+            out << s->tile()->key() << " " << s->tile()->segments().size() << " " << s->sourcePoints.size()
+                << " " << s->isDirty() << s->isListStale() << " " << s->displayList << " " << s->listCompiles
+                << " " << (s->previous() ? s->previous()->tile()->key() : 0u) << ":";
+            for (const PathPoint& d : s->drawPoints)
+                out << " (" << d.cached2DPosition().x << " " << d.cached2DPosition().y << " "
+                    << d.bridgeMode() << " " << d.bridgeHeight().value_or(-1.0) << ")";
+            out << "\n";
+        }
+        const PathSegment* last = p.lastPointSegment(level);
+        out << "last " << (last ? last->tile()->key() : 0u) << "\n";
+    }
+    return out.str();
+}
+
+// A walk of `count` 7 m steps from the middle of the tree whose heading
+// drifts, with a bridge over every 40th to 45th point.
+std::vector<PathPoint> wanderingLine(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> turn(-0.35, 0.35);
+    std::vector<PathPoint> points;
+    double x = 800.0, y = 800.0, heading = 0.5;
+    for (int i = 0; i < count; ++i) {
+        const int inBridge = i % 40;
+        if (inBridge >= 1 && inBridge <= 5) {
+            const int mode = inBridge == 1 ? 3 : inBridge == 5 ? 4 : 1;
+            points.push_back(bridgePoint(x, y, mode, 2.0 * inBridge));
+        } else {
+            points.push_back(pointAt(x, y));
+        }
+        heading += turn(random);
+        x = std::clamp(x + 7.0 * std::cos(heading), 10.0, 1590.0);
+        y = std::clamp(y + 7.0 * std::sin(heading), 10.0, 1590.0);
+    }
+    return points;
+}
+
+}  // namespace
+
+TEST_F(PathSegmentsTest, ACutAfterOthersEqualsAFreshCut) {
+    // One path cut again and again with other points (more, fewer, then an
+    // area) must give what a new path gives: the tiles and segments of an
+    // earlier cut are taken over and must carry nothing from it.
+    constexpr int kLevels = 6;
+    auto reused = std::make_unique<Path>(Path::kLine);
+    reused->setTerrainTree(kTree, kLevels);
+    struct Step {
+        int kind;
+        int points;
+        unsigned seed;
+    } steps[] = {
+        {Path::kLine, 1500, 1u}, {Path::kLine, 300, 2u}, {Path::kArea, 2500, 3u}, {Path::kLine, 1, 4u}};
+    for (const Step& step : steps) {
+        const std::vector<PathPoint> line = wanderingLine(step.points, step.seed);
+        auto fresh = std::make_unique<Path>(step.kind);
+        for (const PathPoint& q : line) fresh->addPoint(q, true);
+        fresh->setTerrainTree(kTree, kLevels);
+        ASSERT_TRUE(fresh->buildSegments());
+
+        reused->removeAllPoints();
+        reused->setPathDrawTypeValue(step.kind);
+        for (const PathPoint& q : line) reused->addPoint(q, true);
+        reused->update3D(false);
+        ASSERT_TRUE(reused->buildSegments());
+        const std::string expected = describeSegments(*fresh, kLevels);
+        EXPECT_EQ(describeSegments(*reused, kLevels), expected) << step.points << " points";
+        reused->update3D(false);
+        ASSERT_TRUE(reused->buildSegments());
+        EXPECT_EQ(describeSegments(*reused, kLevels), expected) << step.points << " points, cut twice";
+    }
 }
