@@ -267,6 +267,14 @@ void DelaunayMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& wh
 
 // ------------------------------------------------------------- bulk insertion
 
+namespace {
+inline bool isLiveStart(const MeshEl* e) { return e && !e->deleted && !e->isBorder && e->vertexCount() == 3; }
+inline double distanceSquared(const P2D& a, const P2D& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+}  // namespace
+
 std::vector<int> DelaunayMesh2D::insertionOrder(int n) {
     // Fixed pseudo-random order, the same on every run.
     kex::srand(1);
@@ -374,6 +382,37 @@ int DelaunayMesh2D::insert(const GrVertexArray& vertices) {
     auto entryOf = [&](int v) -> MeshEl* {
         return v >= 0 && v < vertexElList->count ? static_cast<MeshEl*>(vertexElList->items[v]) : nullptr;
     };
+    // A leaf at the tree's depth limit may hold far more vertices than a
+    // leaf is split at (hundreds along a dense boundary), and the walk from
+    // the head of its chain is then long. In such a leaf it starts from the
+    // nearest of the first few vertices of the chain instead; a point found
+    // strictly inside a triangle has that one triangle from any start. On
+    // an edge, on a vertex or outside, where the walk's end can depend on
+    // its start, and wherever the usual start would not serve, the usual
+    // location decides.
+    auto locate = [&](const P2D& p) {
+        if (lookAhead) {
+            const auto* cell = static_cast<const VertexQuadtree*>(vertexQuadtree->findCell(p));
+            if (cell && cell->count > VertexQuadtree::maxPoints && cell->isLeaf() &&
+                isLiveStart(entryOf(cell->first))) {
+                int nearest = cell->first;
+                double best = distanceSquared(pos(nearest), p);
+                int v = vertexQuadtree->nextVertex(nearest);
+                for (int k = 1; k < 8 && v >= 0; ++k, v = vertexQuadtree->nextVertex(v)) {
+                    const double d = distanceSquared(pos(v), p);
+                    if (d < best) {
+                        best = d;
+                        nearest = v;
+                    }
+                }
+                if (MeshEl* start = entryOf(nearest); isLiveStart(start)) {
+                    const MeshLocation found = walk(p, start, 0);
+                    if (found.kind == 1 && found.element) return found;
+                }
+            }
+        }
+        return getSurroundingEl(p, nullptr);
+    };
     for (int g = position; g < n;) {
         if (lookAhead) {
             if (g + 4 < n) __builtin_prefetch(values + static_cast<size_t>(offset + order[g + 4]) * stride);
@@ -396,7 +435,7 @@ int DelaunayMesh2D::insert(const GrVertexArray& vertices) {
         }
         const int w = offset + order[g];
         const P2D p = pos(w);
-        const MeshLocation where = getSurroundingEl(p, nullptr);
+        const MeshLocation where = locate(p);
         if (where.kind == 3) {
             KexError(4, "DelaunayMesh2D::insert()", "Can't insert vertex %d, vertex is coincident", order[g]);
             ++g;

@@ -5,6 +5,7 @@
 #include "tests/support/KexCapture.h"
 
 #include <cmath>
+#include <random>
 
 using namespace tritest;
 
@@ -17,6 +18,39 @@ TEST(DelaunayMesh2D, RandomPointsAreDelaunayAndValid) {
     EXPECT_EQ(mesh.checkDelaunay(0), 1);
     EXPECT_EQ(mesh.checkDelaunay(1), 1);
     EXPECT_EQ(liveTriangles(mesh).size(), edgeSet(mesh).size() - 400 + 1);
+    EXPECT_TRUE(cap.empty()) << (cap.empty() ? "" : cap.last().message);
+}
+
+// Insertion over the vertex search grid starts its walks elsewhere than the
+// plain location does; the mesh must come out the same, triangle for
+// triangle in list order, corners in the same order. The cluster fills
+// leaves at the tree's depth limit with long vertex chains; the second
+// array goes into the mesh already built.
+TEST(DelaunayMesh2D, InsertionOverTheSearchGridMatchesThePlainLocation) {
+    test::KexCapture cap;
+    std::mt19937 rng(20261217u);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    GrVertexArray first(0, 0, 2), second(0, 0, 2);
+    for (int i = 0; i < 2500; ++i) first.AddVert(P2D(400.0 + 30.0 * u(rng), 600.0 + 20.0 * u(rng)));
+    for (int i = 0; i < 600; ++i) first.AddVert(P2D(1000.0 * u(rng), 1000.0 * u(rng)));
+    for (int i = 0; i < 800; ++i) second.AddVert(P2D(405.0 + 20.0 * u(rng), 605.0 + 10.0 * u(rng)));
+    BBox2D box;
+    for (int i = 0; i < first.getNumVertices(); ++i) box.add(first.getP2D(i));
+
+    DelaunayMesh2D plain, searched;
+    searched.buildSearchGrid(box, 1);
+    for (DelaunayMesh2D* mesh : {&plain, &searched}) {
+        ASSERT_EQ(mesh->insert(first), 1);
+        ASSERT_EQ(mesh->insert(second), 1);
+    }
+    EXPECT_EQ(validate(searched), "");
+    EXPECT_EQ(searched.checkDelaunay(1), 1);
+    const auto a = liveTriangles(plain), b = liveTriangles(searched);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 2u * (first.getNumVertices() + second.getNumVertices()) - 200);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(a[i]->getVertex(k), b[i]->getVertex(k)) << "triangle " << i << " corner " << k;
     EXPECT_TRUE(cap.empty()) << (cap.empty() ? "" : cap.last().message);
 }
 
