@@ -61,51 +61,80 @@ HeightfieldDataPtr HeightfieldMRTile::deriveChild(const HeightfieldData& parent,
 
     const int oc = (quadrant == 1 || quadrant == 3) ? columns / 2 : 0;
     const int orow = (quadrant == 0 || quadrant == 1) ? rows / 2 : 0;
-    auto h = [&](int c, int r) { return ph->at(c, r); };
-    double lowest = ph->size() ? ph->data()[0] : 0.0;
+    // Child sample (c, r) lies on parent sample (oc + c / 2, orow + r / 2)
+    // when both are even; odd positions lie halfway to the next parent
+    // sample and take the mean of the samples around them. Row by row with
+    // the parent's rows at hand, heights first, then the normals.
+    const double* parentHeights = ph->data();
+    double* heights = child->heights->data();
+    double lowest = ph->size() ? parentHeights[0] : 0.0;
     if (lowest == noHeight) lowest = HUGE_VAL;
     double highest = 0.0;
     for (int r = 0; r < rows; ++r) {
+        const bool oddRow = r % 2;
+        const int pr = orow + r / 2, r1 = oddRow ? pr + 1 : pr;
+        const double* row0 = parentHeights + size_t(pr) * columns;
+        const double* row1 = parentHeights + size_t(r1) * columns;
+        double* out = heights + size_t(r) * columns;
         for (int c = 0; c < columns; ++c) {
-            const int pc = oc + c / 2, pr = orow + r / 2;
-            // The samples a cell uses; odd positions take the next one.
-            const int c1 = (c % 2) ? pc + 1 : pc;
-            const int r1 = (r % 2) ? pr + 1 : pr;
-            const double a = h(pc, pr), b = h(c1, pr), d = h(pc, r1), e = h(c1, r1);
+            const bool oddColumn = c % 2;
+            const int pc = oc + c / 2, c1 = oddColumn ? pc + 1 : pc;
+            const double a = row0[pc], b = row0[c1], d = row1[pc], e = row1[c1];
             double value;
             if (a == noHeight || b == noHeight || d == noHeight || e == noHeight) {
                 value = noHeight;
-            } else if (c % 2 == 0 && r % 2 == 0) {
+            } else if (!oddColumn && !oddRow) {
                 value = a;
-            } else if (r % 2 == 0) {
+            } else if (!oddRow) {
                 value = (a + b) / 2;
-            } else if (c % 2 == 0) {
+            } else if (!oddColumn) {
                 value = (a + d) / 2;
             } else {
                 value = ((d + e) / 2 + (a + b) / 2) / 2;
             }
-            child->heights->at(c, r) = value;
+            out[c] = value;
             if (value != noHeight) {
                 lowest = std::min(lowest, value);
                 highest = std::max(highest, value);
             }
-            if (pn) {
-                const V3D na = pn->at(pc, pr), nb = pn->at(c1, pr), nd = pn->at(pc, r1), ne = pn->at(c1, r1);
-                V3D n;
-                if (c % 2 == 0 && r % 2 == 0) {
-                    n = na;
-                } else if (r % 2 == 0) {
-                    n = V3D((na.x + nb.x) / 2, (na.y + nb.y) / 2, (na.z + nb.z) / 2);
-                } else if (c % 2 == 0) {
-                    n = V3D((na.x + nd.x) / 2, (na.y + nd.y) / 2, (na.z + nd.z) / 2);
-                } else {
-                    n = V3D(((nd.x + ne.x) / 2 + (na.x + nb.x) / 2) / 2,
-                            ((nd.y + ne.y) / 2 + (na.y + nb.y) / 2) / 2,
-                            ((nd.z + ne.z) / 2 + (na.z + nb.z) / 2) / 2);
+        }
+    }
+    if (pn) {
+        auto mean = [](const V3D& p, const V3D& q) {
+            return V3D((p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2);
+        };
+        auto unit = [](const V3D& n) {
+            const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+            return len > 0 ? V3D(n.x / len, n.y / len, n.z / len) : n;
+        };
+        const V3D* parentNormals = pn->data();
+        V3D* normals = child->normals->data();
+        for (int r = 0; r < rows; ++r) {
+            const bool oddRow = r % 2;
+            const int pr = orow + r / 2, r1 = oddRow ? pr + 1 : pr;
+            const V3D* row0 = parentNormals + size_t(pr) * columns;
+            const V3D* row1 = parentNormals + size_t(r1) * columns;
+            V3D* out = normals + size_t(r) * columns;
+            if (!oddRow) {
+                for (int c = 0; c < columns; ++c) {
+                    const int pc = oc + c / 2;
+                    out[c] = unit(c % 2 ? mean(row0[pc], row0[pc + 1]) : row0[pc]);
                 }
-                const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-                if (len > 0) n = V3D(n.x / len, n.y / len, n.z / len);
-                child->normals->at(c, r) = n;
+            } else {
+                for (int c = 0; c < columns; ++c) {
+                    const int pc = oc + c / 2;
+                    if (c % 2) {
+                        const V3D& na = row0[pc];
+                        const V3D& nb = row0[pc + 1];
+                        const V3D& nd = row1[pc];
+                        const V3D& ne = row1[pc + 1];
+                        out[c] = unit(V3D(((nd.x + ne.x) / 2 + (na.x + nb.x) / 2) / 2,
+                                          ((nd.y + ne.y) / 2 + (na.y + nb.y) / 2) / 2,
+                                          ((nd.z + ne.z) / 2 + (na.z + nb.z) / 2) / 2));
+                    } else {
+                        out[c] = unit(mean(row0[pc], row1[pc]));
+                    }
+                }
             }
         }
     }
