@@ -65,21 +65,27 @@ HeightfieldDataPtr HeightfieldMRTile::deriveChild(const HeightfieldData& parent,
     // when both are even; odd positions lie halfway to the next parent
     // sample and take the mean of the samples around them. Row by row with
     // the parent's rows at hand, heights first, then the normals.
-    const double* parentHeights = ph->data();
-    double* heights = child->heights->data();
-    double lowest = ph->size() ? parentHeights[0] : 0.0;
+    auto mean = [](const V3D& p, const V3D& q) {
+        return V3D((p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2);
+    };
+    auto unit = [](const V3D& n) {
+        const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        return len > 0 ? V3D(n.x / len, n.y / len, n.z / len) : n;
+    };
+    double lowest = ph->size() ? ph->data()[0] : 0.0;
     if (lowest == noHeight) lowest = HUGE_VAL;
     double highest = 0.0;
     for (int r = 0; r < rows; ++r) {
         const bool oddRow = r % 2;
         const int pr = orow + r / 2, r1 = oddRow ? pr + 1 : pr;
-        const double* row0 = parentHeights + size_t(pr) * columns;
-        const double* row1 = parentHeights + size_t(r1) * columns;
-        double* out = heights + size_t(r) * columns;
+        const size_t row0 = size_t(pr) * columns, row1 = size_t(r1) * columns, row = size_t(r) * columns;
+        const double* h0 = ph->data() + row0;
+        const double* h1 = ph->data() + row1;
+        double* out = child->heights->data() + row;
         for (int c = 0; c < columns; ++c) {
             const bool oddColumn = c % 2;
             const int pc = oc + c / 2, c1 = oddColumn ? pc + 1 : pc;
-            const double a = row0[pc], b = row0[c1], d = row1[pc], e = row1[c1];
+            const double a = h0[pc], b = h0[c1], d = h1[pc], e = h1[c1];
             double value;
             if (a == noHeight || b == noHeight || d == noHeight || e == noHeight) {
                 value = noHeight;
@@ -98,43 +104,21 @@ HeightfieldDataPtr HeightfieldMRTile::deriveChild(const HeightfieldData& parent,
                 highest = std::max(highest, value);
             }
         }
-    }
-    if (pn) {
-        auto mean = [](const V3D& p, const V3D& q) {
-            return V3D((p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2);
-        };
-        auto unit = [](const V3D& n) {
-            const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-            return len > 0 ? V3D(n.x / len, n.y / len, n.z / len) : n;
-        };
-        const V3D* parentNormals = pn->data();
-        V3D* normals = child->normals->data();
-        for (int r = 0; r < rows; ++r) {
-            const bool oddRow = r % 2;
-            const int pr = orow + r / 2, r1 = oddRow ? pr + 1 : pr;
-            const V3D* row0 = parentNormals + size_t(pr) * columns;
-            const V3D* row1 = parentNormals + size_t(r1) * columns;
-            V3D* out = normals + size_t(r) * columns;
-            if (!oddRow) {
-                for (int c = 0; c < columns; ++c) {
-                    const int pc = oc + c / 2;
-                    out[c] = unit(c % 2 ? mean(row0[pc], row0[pc + 1]) : row0[pc]);
-                }
+        if (!pn) continue;
+        const V3D* n0 = pn->data() + row0;
+        const V3D* n1 = pn->data() + row1;
+        V3D* normalsOut = child->normals->data() + row;
+        for (int c = 0; c < columns; ++c) {
+            const int pc = oc + c / 2;
+            if (c % 2 == 0) {
+                normalsOut[c] = unit(oddRow ? mean(n0[pc], n1[pc]) : n0[pc]);
+            } else if (!oddRow) {
+                normalsOut[c] = unit(mean(n0[pc], n0[pc + 1]));
             } else {
-                for (int c = 0; c < columns; ++c) {
-                    const int pc = oc + c / 2;
-                    if (c % 2) {
-                        const V3D& na = row0[pc];
-                        const V3D& nb = row0[pc + 1];
-                        const V3D& nd = row1[pc];
-                        const V3D& ne = row1[pc + 1];
-                        out[c] = unit(V3D(((nd.x + ne.x) / 2 + (na.x + nb.x) / 2) / 2,
-                                          ((nd.y + ne.y) / 2 + (na.y + nb.y) / 2) / 2,
-                                          ((nd.z + ne.z) / 2 + (na.z + nb.z) / 2) / 2));
-                    } else {
-                        out[c] = unit(mean(row0[pc], row1[pc]));
-                    }
-                }
+                const V3D &na = n0[pc], &nb = n0[pc + 1], &nd = n1[pc], &ne = n1[pc + 1];
+                normalsOut[c] = unit(V3D(((nd.x + ne.x) / 2 + (na.x + nb.x) / 2) / 2,
+                                         ((nd.y + ne.y) / 2 + (na.y + nb.y) / 2) / 2,
+                                         ((nd.z + ne.z) / 2 + (na.z + nb.z) / 2) / 2));
             }
         }
     }
