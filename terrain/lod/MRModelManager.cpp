@@ -170,6 +170,10 @@ BBox3D MRModelManager::tileBBox(uint32_t handle) const {
 }
 
 double MRModelManager::tileScreenError(uint32_t handle, Camera camera) const {
+    return tileScreenErrorSeenBy(handle, camera);
+}
+
+double MRModelManager::tileScreenErrorSeenBy(uint32_t handle, const Camera& camera) const {
     const MRTile* t = tile(handle);
     if (!t || t->box.isEmpty()) return 0.0;
     const P3D& eye = camera.EyePos;

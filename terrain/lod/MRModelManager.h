@@ -78,6 +78,9 @@ public:
     BBox3D tileBBox(uint32_t handle) const;
     // The tile's geometric error in pixels as seen by the camera.
     double tileScreenError(uint32_t handle, Camera camera) const;
+    // The same for a camera whose distance and pixel size are already
+    // computed (a copy made once per pass serves every tile).
+    double tileScreenErrorSeenBy(uint32_t handle, const Camera& updated) const;
     double tileHeightAt(uint32_t handle, double x, double y) const;
     void addPathSegment(uint32_t handle, const std::vector<DrapePoint>& piece,
                         std::vector<P3D>& vertices) const;

@@ -61,51 +61,64 @@ HeightfieldDataPtr HeightfieldMRTile::deriveChild(const HeightfieldData& parent,
 
     const int oc = (quadrant == 1 || quadrant == 3) ? columns / 2 : 0;
     const int orow = (quadrant == 0 || quadrant == 1) ? rows / 2 : 0;
-    auto h = [&](int c, int r) { return ph->at(c, r); };
+    // Child sample (c, r) lies on parent sample (oc + c / 2, orow + r / 2)
+    // when both are even; odd positions lie halfway to the next parent
+    // sample and take the mean of the samples around them. Row by row with
+    // the parent's rows at hand, heights first, then the normals.
+    auto mean = [](const V3D& p, const V3D& q) {
+        return V3D((p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2);
+    };
+    auto unit = [](const V3D& n) {
+        const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        return len > 0 ? V3D(n.x / len, n.y / len, n.z / len) : n;
+    };
     double lowest = ph->size() ? ph->data()[0] : 0.0;
     if (lowest == noHeight) lowest = HUGE_VAL;
     double highest = 0.0;
     for (int r = 0; r < rows; ++r) {
+        const bool oddRow = r % 2;
+        const int pr = orow + r / 2, r1 = oddRow ? pr + 1 : pr;
+        const size_t row0 = size_t(pr) * columns, row1 = size_t(r1) * columns, row = size_t(r) * columns;
+        const double* h0 = ph->data() + row0;
+        const double* h1 = ph->data() + row1;
+        double* out = child->heights->data() + row;
         for (int c = 0; c < columns; ++c) {
-            const int pc = oc + c / 2, pr = orow + r / 2;
-            // The samples a cell uses; odd positions take the next one.
-            const int c1 = (c % 2) ? pc + 1 : pc;
-            const int r1 = (r % 2) ? pr + 1 : pr;
-            const double a = h(pc, pr), b = h(c1, pr), d = h(pc, r1), e = h(c1, r1);
+            const bool oddColumn = c % 2;
+            const int pc = oc + c / 2, c1 = oddColumn ? pc + 1 : pc;
+            const double a = h0[pc], b = h0[c1], d = h1[pc], e = h1[c1];
             double value;
             if (a == noHeight || b == noHeight || d == noHeight || e == noHeight) {
                 value = noHeight;
-            } else if (c % 2 == 0 && r % 2 == 0) {
+            } else if (!oddColumn && !oddRow) {
                 value = a;
-            } else if (r % 2 == 0) {
+            } else if (!oddRow) {
                 value = (a + b) / 2;
-            } else if (c % 2 == 0) {
+            } else if (!oddColumn) {
                 value = (a + d) / 2;
             } else {
                 value = ((d + e) / 2 + (a + b) / 2) / 2;
             }
-            child->heights->at(c, r) = value;
+            out[c] = value;
             if (value != noHeight) {
                 lowest = std::min(lowest, value);
                 highest = std::max(highest, value);
             }
-            if (pn) {
-                const V3D na = pn->at(pc, pr), nb = pn->at(c1, pr), nd = pn->at(pc, r1), ne = pn->at(c1, r1);
-                V3D n;
-                if (c % 2 == 0 && r % 2 == 0) {
-                    n = na;
-                } else if (r % 2 == 0) {
-                    n = V3D((na.x + nb.x) / 2, (na.y + nb.y) / 2, (na.z + nb.z) / 2);
-                } else if (c % 2 == 0) {
-                    n = V3D((na.x + nd.x) / 2, (na.y + nd.y) / 2, (na.z + nd.z) / 2);
-                } else {
-                    n = V3D(((nd.x + ne.x) / 2 + (na.x + nb.x) / 2) / 2,
-                            ((nd.y + ne.y) / 2 + (na.y + nb.y) / 2) / 2,
-                            ((nd.z + ne.z) / 2 + (na.z + nb.z) / 2) / 2);
-                }
-                const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-                if (len > 0) n = V3D(n.x / len, n.y / len, n.z / len);
-                child->normals->at(c, r) = n;
+        }
+        if (!pn) continue;
+        const V3D* n0 = pn->data() + row0;
+        const V3D* n1 = pn->data() + row1;
+        V3D* normalsOut = child->normals->data() + row;
+        for (int c = 0; c < columns; ++c) {
+            const int pc = oc + c / 2;
+            if (c % 2 == 0) {
+                normalsOut[c] = unit(oddRow ? mean(n0[pc], n1[pc]) : n0[pc]);
+            } else if (!oddRow) {
+                normalsOut[c] = unit(mean(n0[pc], n0[pc + 1]));
+            } else {
+                const V3D &na = n0[pc], &nb = n0[pc + 1], &nd = n1[pc], &ne = n1[pc + 1];
+                normalsOut[c] = unit(V3D(((nd.x + ne.x) / 2 + (na.x + nb.x) / 2) / 2,
+                                         ((nd.y + ne.y) / 2 + (na.y + nb.y) / 2) / 2,
+                                         ((nd.z + ne.z) / 2 + (na.z + nb.z) / 2) / 2));
             }
         }
     }

@@ -178,9 +178,10 @@ bool QuadTreeMediator::tileDirty(const QuadNode* node) const {
 
 void QuadTreeMediator::textureCriterion(QuadNode* node) {
     Quad& q = node->quad();
-    BBox3D box(P3D(q.box.min.x - origin.x, q.box.min.y - origin.y, 0.0),
-               P3D(q.box.max.x - origin.x, q.box.max.y - origin.y, 0.0));
-    if (manager_ && q.tile && !manager_->isTileDirty(q.tile)) box = manager_->tileBBox(q.tile);
+    const MRTile* t = manager_ && q.tile ? manager_->tile(q.tile) : nullptr;
+    const BBox3D box = t && !t->dirty ? t->box
+                                      : BBox3D(P3D(q.box.min.x - origin.x, q.box.min.y - origin.y, 0.0),
+                                               P3D(q.box.max.x - origin.x, q.box.max.y - origin.y, 0.0));
 
     if (!cameras_.empty()) {
         bool bigger = false;
@@ -224,7 +225,10 @@ void QuadTreeMediator::textureCriterion(QuadNode* node) {
 void QuadTreeMediator::geometryCriterion(QuadNode* node) {
     Quad& q = node->quad();
     if (!manager_ || !q.tile || manager_->isTileDirty(q.tile)) return;
-    const double e = manager_->tileScreenError(q.tile, culling_);
+    // Within a pass the culling camera's copy made at its start serves every
+    // node; outside one, a fresh copy as before.
+    const double e = errorCamera_ ? manager_->tileScreenErrorSeenBy(q.tile, *errorCamera_)
+                                  : manager_->tileScreenError(q.tile, culling_);
     q.geometrySplit = e > errorThreshold;
     q.geometrySatisfied = !q.geometrySplit;
 }
@@ -275,6 +279,7 @@ void QuadTreeMediator::cameraChanged(Camera camera) {
     if (progressive) {
         if (hasDesc_) desc_.asynchronous = true;
         if (cameras_.empty()) readMatrices();
+        errorCamera_.emplace(culling_);
         root_->visit([this](QuadNode* n) {
             evaluateCriteria(n);
             return true;
@@ -284,6 +289,7 @@ void QuadTreeMediator::cameraChanged(Camera camera) {
             manager_->postDraw();
         }
         traverse();
+        errorCamera_.reset();
     } else {
         incomplete_ = true;
         if (hasDesc_) desc_.asynchronous = false;
@@ -328,8 +334,13 @@ void QuadTreeMediator::processNode(QuadNode* node) {
 
     if (modelChanged_ && manager_ && q.tile) manager_->invalidateTile(q.tile);
 
+    // The texture's state, asked of the texture manager once: nothing below
+    // loads or drops this node's texture.
+    const bool needsLoading = textureNeedsLoading(q);
+    auto loaded = [&] { return !needsLoading && CTextureManager::instance()->isTextureLocked(q.texture); };
+
     // Texture state.
-    if (textureNeedsLoading(q) && q.textureTooCoarse && !q.textureSatisfied) {
+    if (needsLoading && q.textureTooCoarse && !q.textureSatisfied) {
         bool wanted;
         if (manager_) {
             wanted = leaf && !tileEmpty(node) && d < maxDepth_ && manager_->isTileAvailable(q.tile);
@@ -362,7 +373,7 @@ void QuadTreeMediator::processNode(QuadNode* node) {
             bool collapse = mode == 0;
             if (!collapse) {
                 const bool outside = clipToFootprint && q.box.isDisjoint(footprint_);
-                collapse = textureLoaded(q) || outside;
+                collapse = loaded() || outside;
             }
             if (collapse) {
                 node->deleteChildren();
@@ -377,12 +388,12 @@ void QuadTreeMediator::processNode(QuadNode* node) {
     bool split = false;
     if (manager_) {
         const bool tileUsable = q.tile && !manager_->isTileDirty(q.tile) && !manager_->isTileEmpty(q.tile);
-        split = tileUsable && ((q.textureSplit && textureCriterionOn && textureLoaded(q)) ||
+        split = tileUsable && ((q.textureSplit && textureCriterionOn && loaded()) ||
                                (q.geometrySplit && geometryCriterionOn) || (q.forcedSplit && d > 0));
     } else if (mode == 2) {
         split = q.textureSplit;
     } else if (mode == 0) {
-        split = q.textureSplit && (textureLoaded(q) || !progressive || !waitForTexture);
+        split = q.textureSplit && (loaded() || !progressive || !waitForTexture);
     }
     if (split) splitNode(node);
 }
@@ -431,7 +442,8 @@ void QuadTreeMediator::refineImmediate(QuadNode* node) {
 // ------------------------------------------------------- neighbour levels
 
 int QuadTreeMediator::neighbourLevelDifference(QuadNode* node, int side) {
-    std::vector<int> path;
+    std::vector<int>& path = neighbourPath_;  // kept between calls: no allocation per node
+    path.clear();
     QuadNode* cur = node;
     while (cur->quad().quadrant >= 0 && onSide(cur->quad().quadrant, side)) {
         path.push_back(cur->quad().quadrant);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,10 @@ private:
     BBox2D box_;
     BBox2D footprint_;
     std::deque<QuadNode*> queue_;
+    // The culling camera as copied once per progressive pass, for the
+    // geometric criterion of every node in it.
+    std::optional<Camera> errorCamera_;
+    std::vector<int> neighbourPath_;
     bool modelChanged_ = false;
     bool incomplete_ = false;
     bool detailComplete_ = true;
