@@ -213,50 +213,41 @@ bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Optio
     // Every key of an entry is its first element of that name below the
     // entry, so NAME and COPYRIGHT come before the translations that reuse
     // these names.
-    XML_File d2 = f.addListElement(QStringLiteral("DATA2D"), 0);
-    d2.writeString(QStringLiteral("NAME"), QStringLiteral("Demokarte"));
-    d2.writeString(QStringLiteral("COPYRIGHT"), copyright);
-    writeTranslation(d2, 1033, QStringLiteral("Demo map"), copyrightEn);
-    d2.writeDouble(QStringLiteral("COORD_LU_X"), desc.west);
-    d2.writeDouble(QStringLiteral("COORD_LU_Y"), desc.south);
-    d2.writeDouble(QStringLiteral("COORD_RO_X"), desc.east);
-    d2.writeDouble(QStringLiteral("COORD_RO_Y"), desc.north);
-    d2.writeString(QStringLiteral("MAP_FILE"), desc.mapFile);
-    d2.writeDouble(QStringLiteral("MPP"), mpp);
-    d2.writeInt(QStringLiteral("MIN_DIST"), 100);
-    d2.writeInt(QStringLiteral("MAX_DIST"), 40000);
-    d2.writeInt(QStringLiteral("EXPORTLEVEL"), -1);
-    d2.writeString(QStringLiteral("MAPEXPORTCOPYRIGHT"), copyright);
-    d2.writeBool(QStringLiteral("MAPEXPORT"), false);
-    d2.writeBool(QStringLiteral("SHOWCOPYRIGHT"), true);
-    d2.writeInt(QStringLiteral("BACKGROUND_R"), 255);
-    d2.writeInt(QStringLiteral("BACKGROUND_G"), 255);
-    d2.writeInt(QStringLiteral("BACKGROUND_B"), 255);
-    d2.writeP3D(QStringLiteral("VIEWALLPOSITION"), P3D(width / 2, height / 2, width));
-
-    if (!desc.levelMapFile.isEmpty()) {
-        // The same area as a tile set whose tiles show their level, with a
-        // grey background and a narrower zoom range.
-        XML_File e = f.addListElement(QStringLiteral("DATA2D"), 1);
-        e.writeString(QStringLiteral("NAME"), QStringLiteral("Demokarte Kachelstufen"));
-        e.writeString(QStringLiteral("COPYRIGHT"), copyright);
-        writeTranslation(e, 1033, QStringLiteral("Demo map tile levels"), copyrightEn);
-        e.writeDouble(QStringLiteral("COORD_LU_X"), desc.west);
-        e.writeDouble(QStringLiteral("COORD_LU_Y"), desc.south);
-        e.writeDouble(QStringLiteral("COORD_RO_X"), desc.east);
-        e.writeDouble(QStringLiteral("COORD_RO_Y"), desc.north);
-        e.writeString(QStringLiteral("MAP_FILE"), desc.levelMapFile);
-        e.writeDouble(QStringLiteral("MPP"), mpp);
-        e.writeInt(QStringLiteral("MIN_DIST"), 200);
-        e.writeInt(QStringLiteral("MAX_DIST"), 30000);
-        e.writeInt(QStringLiteral("EXPORTLEVEL"), -1);
-        e.writeString(QStringLiteral("MAPEXPORTCOPYRIGHT"), copyright);
-        e.writeBool(QStringLiteral("MAPEXPORT"), false);
-        e.writeBool(QStringLiteral("SHOWCOPYRIGHT"), true);
-        e.writeInt(QStringLiteral("BACKGROUND_R"), 230);
-        e.writeInt(QStringLiteral("BACKGROUND_G"), 230);
-        e.writeInt(QStringLiteral("BACKGROUND_B"), 230);
-        e.writeP3D(QStringLiteral("VIEWALLPOSITION"), P3D(width / 2, height / 2, 0.8 * width));
+    struct Set2D {
+        const char* name;
+        const char* nameEn;
+        QString mapFile;
+        int minDist, maxDist, background;
+        double viewAllHeight;
+    };
+    std::vector<Set2D> sets{{"Demokarte", "Demo map", desc.mapFile, 100, 40000, 255, width}};
+    // The same area as a tile set whose tiles show their level, with a grey
+    // background and a narrower zoom range.
+    if (!desc.levelMapFile.isEmpty())
+        sets.push_back({"Demokarte Kachelstufen", "Demo map tile levels", desc.levelMapFile, 200, 30000, 230,
+                        0.8 * width});
+    for (int i = 0; i < int(sets.size()); ++i) {
+        const Set2D& set = sets[size_t(i)];
+        XML_File d2 = f.addListElement(QStringLiteral("DATA2D"), i);
+        d2.writeString(QStringLiteral("NAME"), QString::fromUtf8(set.name));
+        d2.writeString(QStringLiteral("COPYRIGHT"), copyright);
+        writeTranslation(d2, 1033, QString::fromUtf8(set.nameEn), copyrightEn);
+        d2.writeDouble(QStringLiteral("COORD_LU_X"), desc.west);
+        d2.writeDouble(QStringLiteral("COORD_LU_Y"), desc.south);
+        d2.writeDouble(QStringLiteral("COORD_RO_X"), desc.east);
+        d2.writeDouble(QStringLiteral("COORD_RO_Y"), desc.north);
+        d2.writeString(QStringLiteral("MAP_FILE"), set.mapFile);
+        d2.writeDouble(QStringLiteral("MPP"), mpp);
+        d2.writeInt(QStringLiteral("MIN_DIST"), set.minDist);
+        d2.writeInt(QStringLiteral("MAX_DIST"), set.maxDist);
+        d2.writeInt(QStringLiteral("EXPORTLEVEL"), -1);
+        d2.writeString(QStringLiteral("MAPEXPORTCOPYRIGHT"), copyright);
+        d2.writeBool(QStringLiteral("MAPEXPORT"), false);
+        d2.writeBool(QStringLiteral("SHOWCOPYRIGHT"), true);
+        d2.writeInt(QStringLiteral("BACKGROUND_R"), set.background);
+        d2.writeInt(QStringLiteral("BACKGROUND_G"), set.background);
+        d2.writeInt(QStringLiteral("BACKGROUND_B"), set.background);
+        d2.writeP3D(QStringLiteral("VIEWALLPOSITION"), P3D(width / 2, height / 2, set.viewAllHeight));
     }
 
     XML_File d3 = f.addListElement(QStringLiteral("DATA3D"), 0);
