@@ -25,7 +25,6 @@ class ConfigManager;
 class CoordManager;
 class Path;
 class Product;
-class XML_File;
 
 namespace demo {
 
@@ -104,8 +103,6 @@ bool writeStartCameras(const QString& folder, const Options& options, QString* e
 bool writeScene3DFiles(const QString& folder, const Options& options, QString* error);
 // The 3D start camera in model coordinates (the first of the list).
 Camera startCamera3D();
-// The second DATA3D entry of the data configuration (kSceneFile3DFog).
-void addSecondDataSet3D(XML_File& dataConfig, double mpp, const QString& copyright);
 // START_EYE, START_POI, START_UP (the start camera) and SCALEZ 100.
 void setStartView3D(ConfigManager& settings);
 

@@ -250,16 +250,27 @@ bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Optio
         d2.writeP3D(QStringLiteral("VIEWALLPOSITION"), P3D(width / 2, height / 2, set.viewAllHeight));
     }
 
-    XML_File d3 = f.addListElement(QStringLiteral("DATA3D"), 0);
-    d3.writeString(QStringLiteral("NAME"), QStringLiteral("Demogelände"));
-    d3.writeString(QStringLiteral("CONFIGFILENAME"), QLatin1String(kSceneFile3D));
-    d3.writeDouble(QStringLiteral("MPP"), mpp);
-    d3.writeDouble(QStringLiteral("MINEPSMESHQUALITY"), 0.5);
-    d3.writeDouble(QStringLiteral("MAXEPSMESHQUALITY"), 4.0);
-    d3.writeDouble(QStringLiteral("MINHEIGHT"), kMinHeight3D);
-    d3.writeString(QStringLiteral("COPYRIGHT"), copyright);
-    writeTranslation(d3, 1033, QStringLiteral("Demo terrain"), copyrightEn);
-    addSecondDataSet3D(f, mpp, copyright);
+    // The terrain and the same terrain in fog (its second scene file).
+    struct Set3D {
+        const char* name;
+        const char* nameEn;  // null: no translation
+        const char* scene;
+        double minHeight;
+    };
+    const Set3D sets3D[] = {{"Demogelände", "Demo terrain", kSceneFile3D, kMinHeight3D},
+                            {"Demogelände im Nebel", nullptr, kSceneFile3DFog, kMinHeightFog3D}};
+    for (int i = 0; i < 2; ++i) {
+        const Set3D& set = sets3D[i];
+        XML_File d3 = f.addListElement(QStringLiteral("DATA3D"), i);
+        d3.writeString(QStringLiteral("NAME"), QString::fromUtf8(set.name));
+        d3.writeString(QStringLiteral("CONFIGFILENAME"), QLatin1String(set.scene));
+        d3.writeDouble(QStringLiteral("MPP"), mpp);
+        d3.writeDouble(QStringLiteral("MINEPSMESHQUALITY"), 0.5);
+        d3.writeDouble(QStringLiteral("MAXEPSMESHQUALITY"), 4.0);
+        d3.writeDouble(QStringLiteral("MINHEIGHT"), set.minHeight);
+        d3.writeString(QStringLiteral("COPYRIGHT"), copyright);
+        if (set.nameEn) writeTranslation(d3, 1033, QString::fromUtf8(set.nameEn), copyrightEn);
+    }
 
     return writeArchive(f, scratch, folder + QLatin1Char('/') + QLatin1String(kDataConfigArchive),
                         "Dataconfig.xml", error);

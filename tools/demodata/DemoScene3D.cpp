@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
 #include "render/Camera.h"
 #include "tools/demodata/DemoData.h"
@@ -74,17 +73,6 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
 }
 
 }  // namespace
-
-void addSecondDataSet3D(XML_File& dataConfig, double mpp, const QString& copyright) {
-    XML_File d3 = dataConfig.addListElement(QStringLiteral("DATA3D"), 1);
-    d3.writeString(QStringLiteral("NAME"), QStringLiteral("Demogelände im Nebel"));
-    d3.writeString(QStringLiteral("CONFIGFILENAME"), QLatin1String(kSceneFile3DFog));
-    d3.writeDouble(QStringLiteral("MPP"), mpp);
-    d3.writeDouble(QStringLiteral("MINEPSMESHQUALITY"), 0.5);
-    d3.writeDouble(QStringLiteral("MAXEPSMESHQUALITY"), 4.0);
-    d3.writeDouble(QStringLiteral("MINHEIGHT"), kMinHeightFog3D);
-    d3.writeString(QStringLiteral("COPYRIGHT"), copyright);
-}
 
 void setStartView3D(ConfigManager& settings) {
     const Camera start = startCamera3D();
