@@ -8,6 +8,7 @@
 
 #include "UtilsLib/BlobFile.h"
 #include "tests/support/TestData.h"
+#include "tools/demodata/DemoData.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -39,6 +40,7 @@ QByteArray pngBytes(const QImage& image) {
 }
 
 TEST(SheetOverviewSheet, PixelAndMapPositions) {
+    test::ensureApplication();
     // Box x 1000..3000, y 5000..6000 on a 200 x 100 picture: 10 map units
     // per pixel, the picture's top row at y 6000.
     MapSheet s;
@@ -57,6 +59,7 @@ TEST(SheetOverviewSheet, PixelAndMapPositions) {
 }
 
 TEST(SheetOverviewSheet, FilesReadOrPassedOver) {
+    test::ensureApplication();
     test::TempDir dir;
     const QString folder = QString::fromStdString(dir.path());
     struct Case {
@@ -105,6 +108,7 @@ TEST(SheetOverviewSheet, FilesReadOrPassedOver) {
 }
 
 TEST(SheetOverviewSheet, FolderListsSmallestFileFirst) {
+    test::ensureApplication();
     test::TempDir dir;
     const QString folder = QString::fromStdString(dir.path());
     writeText(folder + QStringLiteral("/a_gross.txt"), sheetText("gross.png", 0) + QString(20, QLatin1Char('\n')));
@@ -121,6 +125,7 @@ TEST(SheetOverviewSheet, FolderListsSmallestFileFirst) {
 }
 
 TEST(SheetOverviewSheet, InstalledRegionsAreTinted) {
+    test::ensureApplication();
     test::TempDir dir;
     const QString archivePath = QString::fromStdString(dir.file("regionen.blob"));
     // West covers the left half, Ost the bottom right pixel; a black or a
@@ -193,6 +198,33 @@ TEST(SheetOverviewWindow, TabsFollowTheSheetKindsAndPicturesAreShown) {
 
     WinMap none(folder + QStringLiteral("/fehlt"));
     EXPECT_EQ(none.tabWidget->count(), 1) << "only the relief tab is left";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SheetOverviewWindow, DemoSheetsGiveEveryTab) {
+    test::ensureApplication();
+    test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path());
+    QString error;
+    ASSERT_TRUE(demo::writeViewAidFiles(folder, demo::Options(), &error)) << error.toStdString();
+    ASSERT_TRUE(demo::writeMapSheetFiles(folder, demo::Options(), &error)) << error.toStdString();
+    const QString sheetFolder = folder + QStringLiteral("/") + QLatin1String(demo::kOverviewFolder);
+    WinMap w(sheetFolder);
+    ASSERT_EQ(w.sheets().size(), 3u);
+    EXPECT_EQ(w.tabWidget->count(), 3);
+    // The region "West" in the mask archive.
+    const MapSheet* relief = nullptr;
+    for (const MapSheet& s : w.sheets())
+        if (s.kind == 0) relief = &s;
+    ASSERT_NE(relief, nullptr);
+    EXPECT_EQ(readRegionMasks(sheetFilePath(sheetFolder, relief->regionArchive), {QStringLiteral("West")}).size(),
+              1u);
+    // The sheet box is the overview picture's, in local 2D coordinates.
+    const QPoint centre = relief->pixelToMap(demo::kOverviewPictureWidth / 2.0, demo::kOverviewPictureHeight / 2.0);
+    EXPECT_EQ(centre, QPoint(int(demo::kAreaEast - demo::kAreaWest) / 2, int(demo::kAreaNorth - demo::kAreaSouth) / 2));
 }
 
 }  // namespace
