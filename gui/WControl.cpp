@@ -54,45 +54,45 @@ QIcon arrowIcon(Arrow kind, double degrees) {
     p.setBrush(fill);
     QPainterPath path;
     switch (kind) {
-    case Arrow::Straight:
-        path.moveTo(-12, -4);
-        path.lineTo(2, -4);
-        path.lineTo(2, -10);
-        path.lineTo(13, 0);
-        path.lineTo(2, 10);
-        path.lineTo(2, 4);
-        path.lineTo(-12, 4);
-        path.closeSubpath();
-        p.drawPath(path);
-        break;
-    case Arrow::Curved: {
-        // An arc bending from the lower left towards the head at the right.
-        QPen arc(fill, 5.0, Qt::SolidLine, Qt::FlatCap);
-        p.setPen(arc);
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(-12, -6, 22, 24), 90 * 16, 75 * 16);
-        p.drawArc(QRectF(-12, -6, 22, 24), 165 * 16, 30 * 16);
-        p.setPen(QPen(QColor(20, 40, 80), 1.0));
-        p.setBrush(fill);
-        path.moveTo(-1, -12);
-        path.lineTo(12, -6);
-        path.lineTo(-1, 1);
-        path.closeSubpath();
-        p.drawPath(path);
-        break;
-    }
-    case Arrow::Drive:
-        // A head in perspective: wide at the tail, narrow at the tip.
-        path.moveTo(-12, -10);
-        path.lineTo(0, -6);
-        path.lineTo(0, -11);
-        path.lineTo(13, 0);
-        path.lineTo(0, 11);
-        path.lineTo(0, 6);
-        path.lineTo(-12, 10);
-        path.closeSubpath();
-        p.drawPath(path);
-        break;
+        case Arrow::Straight:
+            path.moveTo(-12, -4);
+            path.lineTo(2, -4);
+            path.lineTo(2, -10);
+            path.lineTo(13, 0);
+            path.lineTo(2, 10);
+            path.lineTo(2, 4);
+            path.lineTo(-12, 4);
+            path.closeSubpath();
+            p.drawPath(path);
+            break;
+        case Arrow::Curved: {
+            // An arc bending from the lower left towards the head at the right.
+            QPen arc(fill, 5.0, Qt::SolidLine, Qt::FlatCap);
+            p.setPen(arc);
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(-12, -6, 22, 24), 90 * 16, 75 * 16);
+            p.drawArc(QRectF(-12, -6, 22, 24), 165 * 16, 30 * 16);
+            p.setPen(QPen(QColor(20, 40, 80), 1.0));
+            p.setBrush(fill);
+            path.moveTo(-1, -12);
+            path.lineTo(12, -6);
+            path.lineTo(-1, 1);
+            path.closeSubpath();
+            p.drawPath(path);
+            break;
+        }
+        case Arrow::Drive:
+            // A head in perspective: wide at the tail, narrow at the tip.
+            path.moveTo(-12, -10);
+            path.lineTo(0, -6);
+            path.lineTo(0, -11);
+            path.lineTo(13, 0);
+            path.lineTo(0, 11);
+            path.lineTo(0, 6);
+            path.lineTo(-12, 10);
+            path.closeSubpath();
+            p.drawPath(path);
+            break;
     }
     p.end();
     return QIcon(pixmap);
@@ -153,15 +153,15 @@ WControl::WControl(QWidget* parent, const char* name, Qt::WindowFlags flags)
         }
     }
     using Slot = void (WControl::*)();
-    const Slot pressed[10] = {&WControl::slotRotDown,   &WControl::slotRotUp,     &WControl::slotRotLeft,
-                              &WControl::slotRotRight,  &WControl::slotTransDown, &WControl::slotTransUp,
+    const Slot pressed[10] = {&WControl::slotRotDown,   &WControl::slotRotUp,      &WControl::slotRotLeft,
+                              &WControl::slotRotRight,  &WControl::slotTransDown,  &WControl::slotTransUp,
                               &WControl::slotTransLeft, &WControl::slotTransRight, &WControl::slotMoveFWD,
                               &WControl::slotMoveBack};
-    const Slot released[10] = {&WControl::slotRotDownRelease,    &WControl::slotRotUpRelease,
-                               &WControl::slotRotLeftRelease,    &WControl::slotRotRightRelease,
-                               &WControl::slotTransDownRelease,  &WControl::slotTransUpRelease,
-                               &WControl::slotTransLeftRelease,  &WControl::slotTransRightRelease,
-                               &WControl::slotMoveFWDRelease,    &WControl::slotMoveBackRelease};
+    const Slot released[10] = {&WControl::slotRotDownRelease,   &WControl::slotRotUpRelease,
+                               &WControl::slotRotLeftRelease,   &WControl::slotRotRightRelease,
+                               &WControl::slotTransDownRelease, &WControl::slotTransUpRelease,
+                               &WControl::slotTransLeftRelease, &WControl::slotTransRightRelease,
+                               &WControl::slotMoveFWDRelease,   &WControl::slotMoveBackRelease};
     for (int i = 0; i < 10; ++i) {
         connect(buttons_[i], &QToolButton::pressed, this, pressed[i]);
         connect(buttons_[i], &QToolButton::released, this, released[i]);
@@ -175,8 +175,9 @@ WControl::WControl(QWidget* parent, const char* name, Qt::WindowFlags flags)
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 5);
     grid->setColumnMinimumWidth(2, 100);
-    const char* names[5] = {QT_TR_NOOP("Kamera X"), QT_TR_NOOP("Kamera Y"), QT_TR_NOOP("Geländehöhe über Meer"),
-                            QT_TR_NOOP("Kamerahöhe über Grund"), QT_TR_NOOP("Blickrichtung")};
+    const char* names[5] = {QT_TR_NOOP("Kamera X"), QT_TR_NOOP("Kamera Y"),
+                            QT_TR_NOOP("Geländehöhe über Meer"), QT_TR_NOOP("Kamerahöhe über Grund"),
+                            QT_TR_NOOP("Blickrichtung")};
     const char* starts[5] = {"0h 0m 0'", "0h 0m 0'", "0 m", "0 m", "0°"};
     for (int r = 0; r < 5; ++r) {
         grid->addWidget(new QLabel(tr(names[r]), position), r + 1, 0);
@@ -197,7 +198,9 @@ WControl::WControl(QWidget* parent, const char* name, Qt::WindowFlags flags)
     row->addStrut(110);
 }
 
-QToolButton* WControl::button(int code) const { return code >= 1 && code <= 10 ? buttons_[code - 1] : nullptr; }
+QToolButton* WControl::button(int code) const {
+    return code >= 1 && code <= 10 ? buttons_[code - 1] : nullptr;
+}
 
 QLabel* WControl::valueLabel(int row) const { return row >= 0 && row < 5 ? values_[row] : nullptr; }
 
@@ -238,15 +241,15 @@ void WControl::slotMove() {
 
 bool WControl::event(QEvent* e) {
     switch (e->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        emit sigKeyEvent(e);
-        return true;
-    case QEvent::Shortcut:
-        emit sigAccelEvent(e);
-        return true;
-    default:
-        return EnhWidget::event(e);
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            emit sigKeyEvent(e);
+            return true;
+        case QEvent::Shortcut:
+            emit sigAccelEvent(e);
+            return true;
+        default:
+            return EnhWidget::event(e);
     }
 }
 

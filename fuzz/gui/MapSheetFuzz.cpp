@@ -8,7 +8,8 @@
 
 namespace {
 
-const char kRelief[] = "relief.png\n2\n3500000\n5410000\n3510000\n5400000\n512\n256\n0\nregionen.blob\n1 0 0 0.5\n";
+const char kRelief[] =
+    "relief.png\n2\n3500000\n5410000\n3510000\n5400000\n512\n256\n0\nregionen.blob\n1 0 0 0.5\n";
 const char kShort[] = "strassen.png\n1\n0.5\n10.5\n10\n-3\n5\n5\n2\n";
 
 }  // namespace

@@ -42,12 +42,14 @@ QPoint MapSheet::pixelToMap(double px, double py) const {
     if (!isValid()) return QPoint();
     const double x = px / width * (xMax - xMin) + xMin;
     const double y = (height - py) / height * (yMax - yMin) + yMin;
-    return QPoint(int(std::clamp(x, -2147483647.0, 2147483647.0)), int(std::clamp(y, -2147483647.0, 2147483647.0)));
+    return QPoint(int(std::clamp(x, -2147483647.0, 2147483647.0)),
+                  int(std::clamp(y, -2147483647.0, 2147483647.0)));
 }
 
 QPointF MapSheet::mapToPixel(double x, double y) const {
     if (!isValid()) return QPointF();
-    return QPointF(width * (x - xMin) / double(xMax - xMin), height - height * (y - yMin) / double(yMax - yMin));
+    return QPointF(width * (x - xMin) / double(xMax - xMin),
+                   height - height * (y - yMin) / double(yMax - yMin));
 }
 
 QString sheetFilePath(const QString& folder, const QString& name) {
@@ -97,19 +99,21 @@ std::vector<MapSheet> readMapSheets(const QString& folder) {
     std::vector<MapSheet> sheets;
     QDir dir(resolvePath(folder));
     if (!dir.exists()) {
-        qWarning("%s",
-                 qPrintable(QCoreApplication::translate("WinMap", "Das Verzeichnis %1 konnte nicht gefunden werden!")
-                                .arg(folder)));
+        qWarning("%s", qPrintable(QCoreApplication::translate(
+                                      "WinMap", "Das Verzeichnis %1 konnte nicht gefunden werden!")
+                                      .arg(folder)));
         return sheets;
     }
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.txt")},
-                                                  QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                                                  QDir::Size | QDir::Reversed);
+    const QFileInfoList files =
+        dir.entryInfoList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                          QDir::Size | QDir::Reversed);
     for (const QFileInfo& info : files) {
         MapSheet sheet;
         QString error;
-        if (readMapSheet(info.filePath(), sheet, &error)) sheets.push_back(sheet);
-        else qWarning("Map sheet %s passed over: %s", qPrintable(info.filePath()), qPrintable(error));
+        if (readMapSheet(info.filePath(), sheet, &error))
+            sheets.push_back(sheet);
+        else
+            qWarning("Map sheet %s passed over: %s", qPrintable(info.filePath()), qPrintable(error));
     }
     return sheets;
 }
@@ -117,7 +121,8 @@ std::vector<MapSheet> readMapSheets(const QString& folder) {
 std::vector<QImage> readRegionMasks(const QString& archivePath, const QStringList& regionNames) {
     std::vector<QImage> masks;
     BlobFile archive;
-    if (archivePath.isEmpty() || !archive.open(QFile::encodeName(archivePath).constData(), 0, 0)) return masks;
+    if (archivePath.isEmpty() || !archive.open(QFile::encodeName(archivePath).constData(), 0, 0))
+        return masks;
     for (const QString& name : regionNames) {
         const QByteArray entry = (name + QStringLiteral(".png")).toUtf8();
         if (!archive.findEntry(entry.constData())) continue;
@@ -145,7 +150,8 @@ void markRegions(QImage& picture, const std::vector<QImage>& masks, const float 
         for (int y = 0; y < h; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
             for (int x = 0; x < w; ++x)
-                if (qAlpha(line[x]) != 0 && (line[x] & 0xFFFFFFu) != 0) set[size_t(y) * picture.width() + x] = true;
+                if (qAlpha(line[x]) != 0 && (line[x] & 0xFFFFFFu) != 0)
+                    set[size_t(y) * picture.width() + x] = true;
         }
     }
     picture = picture.convertToFormat(QImage::Format_ARGB32);
@@ -158,7 +164,8 @@ void markRegions(QImage& picture, const std::vector<QImage>& masks, const float 
         for (int x = 0; x < picture.width(); ++x) {
             if (!set[size_t(y) * picture.width() + x]) continue;
             const QRgb p = line[x];
-            line[x] = qRgba(blend(qRed(p), tint[0]), blend(qGreen(p), tint[1]), blend(qBlue(p), tint[2]), 255);
+            line[x] =
+                qRgba(blend(qRed(p), tint[0]), blend(qGreen(p), tint[1]), blend(qBlue(p), tint[2]), 255);
         }
     }
 }

@@ -38,10 +38,14 @@ void WinMap::init(const QString& folder) {
 
 SurveyMap* WinMap::pictureOf(int kind) const {
     switch (kind) {
-    case 0: return lblRelief;
-    case 1: return lblSheetLines;
-    case 2: return lblRoads;
-    default: return nullptr;
+        case 0:
+            return lblRelief;
+        case 1:
+            return lblSheetLines;
+        case 2:
+            return lblRoads;
+        default:
+            return nullptr;
     }
 }
 

@@ -19,7 +19,9 @@ namespace {
 constexpr double kDegree = M_PI / 180.0;
 constexpr double kTiltLimit = 89.0;
 
-QString fixedText(double value, int decimals) { return QString::fromStdString(kex::num::fixed(value, decimals)); }
+QString fixedText(double value, int decimals) {
+    return QString::fromStdString(kex::num::fixed(value, decimals));
+}
 
 // The number at the start of a field (as atof reads it); false when there
 // is none.
@@ -121,7 +123,8 @@ void WMinCamera::applyToCamera() {
         eye.y = p.y;
     }
     double aboveGround = 0.0;
-    if (!fieldNumber(LineEdit_ez, aboveGround)) aboveGround = camera_.EyePos.z - groundHeight(camera_.EyePos.x, camera_.EyePos.y);
+    if (!fieldNumber(LineEdit_ez, aboveGround))
+        aboveGround = camera_.EyePos.z - groundHeight(camera_.EyePos.x, camera_.EyePos.y);
     eye.z = groundHeight(eye.x, eye.y) + aboveGround;
 
     double direction = direction_, tilt = tilt_;
@@ -170,8 +173,8 @@ void WMinCamera::keyPressEvent(QKeyEvent* e) {
 }
 
 void WMinCamera::slotMarkPosButton() {
-    const QString name = QStringLiteral("( ") + LineEdit_ex->text() + QStringLiteral(" / ") + LineEdit_ey->text() +
-                         QStringLiteral(" )");
+    const QString name = QStringLiteral("( ") + LineEdit_ex->text() + QStringLiteral(" / ") +
+                         LineEdit_ey->text() + QStringLiteral(" )");
     double lon = 0.0, lat = 0.0;
     if (!CoordManager::instance()->parseCoordinates(LineEdit_ex->text(), LineEdit_ey->text(), lon, lat)) {
         Prompt::warning(this, tr("Fehler"), tr("Die Position %1 ist ungültig.").arg(name));

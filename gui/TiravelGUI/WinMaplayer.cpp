@@ -27,7 +27,8 @@ WinMaplayer::WinMaplayer(QWidget* parent, Qt::WindowFlags flags) : QWidget(paren
     for (const MapCatalogEntry& map : catalog->maps(kService)) {
         if (map.unlisted) continue;
         auto* item = new QListWidgetItem(map.title, listWidget);
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable |
+                       Qt::ItemIsDragEnabled);
         item->setCheckState(Qt::Unchecked);
         catalog->setVisible(kService, map.title, false);
         inserted_ << map.title;
@@ -68,8 +69,10 @@ void WinMaplayer::itemChanged(QListWidgetItem* item) {
     if (!item || !catalog) return;
     const bool on = item->checkState() == Qt::Checked;
     ConfigManager* settings = ConfigManager::instance();
-    if (on) settings->removeUncheckedMapLayer(settingsName(item->text()));
-    else settings->addUncheckedMapLayer(settingsName(item->text()));
+    if (on)
+        settings->removeUncheckedMapLayer(settingsName(item->text()));
+    else
+        settings->addUncheckedMapLayer(settingsName(item->text()));
     if (catalog->setVisible(kService, item->text(), on)) emit signalUpdateTexture();
 }
 

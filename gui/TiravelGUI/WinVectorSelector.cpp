@@ -30,14 +30,18 @@ using Kind = TreeWidgetItemVectorElement::Kind;
 const GroupSpec kRouteGroups[] = {
     {QT_TRANSLATE_NOOP("WinVectorSelector", "Wanderwege / -touren (OSM)"),
      "wanderweg_allgemein.png",
-     {{QT_TRANSLATE_NOOP("WinVectorSelector", "Überregional"), Kind::StreetType, 16, "wanderweg_ueberregional.png"},
+     {{QT_TRANSLATE_NOOP("WinVectorSelector", "Überregional"), Kind::StreetType, 16,
+       "wanderweg_ueberregional.png"},
       {QT_TRANSLATE_NOOP("WinVectorSelector", "Regional"), Kind::StreetType, 15, "wanderweg_regional.png"},
-      {QT_TRANSLATE_NOOP("WinVectorSelector", "Lokal / Sonstige"), Kind::StreetType, 14, "wanderweg_lokal.png"}}},
+      {QT_TRANSLATE_NOOP("WinVectorSelector", "Lokal / Sonstige"), Kind::StreetType, 14,
+       "wanderweg_lokal.png"}}},
     {QT_TRANSLATE_NOOP("WinVectorSelector", "Radtouren / -wege (OSM)"),
      "radweg_allgemein.png",
-     {{QT_TRANSLATE_NOOP("WinVectorSelector", "Überregional"), Kind::StreetType, 19, "radweg_ueberregional.png"},
+     {{QT_TRANSLATE_NOOP("WinVectorSelector", "Überregional"), Kind::StreetType, 19,
+       "radweg_ueberregional.png"},
       {QT_TRANSLATE_NOOP("WinVectorSelector", "Regional"), Kind::StreetType, 18, "radweg_regional.png"},
-      {QT_TRANSLATE_NOOP("WinVectorSelector", "Lokal / Sonstige"), Kind::StreetType, 17, "radweg_lokal.png"}}},
+      {QT_TRANSLATE_NOOP("WinVectorSelector", "Lokal / Sonstige"), Kind::StreetType, 17,
+       "radweg_lokal.png"}}},
     {QT_TRANSLATE_NOOP("WinVectorSelector", "TAVO-Radwegenetze"),
      "tavo.png",
      {{QT_TRANSLATE_NOOP("WinVectorSelector", "Alle Radwege"), Kind::StreetType, 9, "tavo.png"},
@@ -51,8 +55,8 @@ const GroupSpec kRouteGroups[] = {
       {QT_TRANSLATE_NOOP("WinVectorSelector", "Landstraßen"), Kind::StreetType, 4, "landstrasse.png"},
       {QT_TRANSLATE_NOOP("WinVectorSelector", "Kreisstraßen, sonstige Straßen"), Kind::StreetType, 5,
        "sonsige-layer.png"},
-      {QT_TRANSLATE_NOOP("WinVectorSelector", "Straßen (innerorts), Feld- und Waldwege"), Kind::StreetType, 10,
-       "Strassen.png"},
+      {QT_TRANSLATE_NOOP("WinVectorSelector", "Straßen (innerorts), Feld- und Waldwege"), Kind::StreetType,
+       10, "Strassen.png"},
       {QT_TRANSLATE_NOOP("WinVectorSelector", "Fußwege, Treppen"), Kind::StreetType, 13, "treppe.png"},
       {QT_TRANSLATE_NOOP("WinVectorSelector", "Seilbahnen, Fähren"), Kind::StreetType, 6, "faehre.png"}}},
 };
@@ -61,7 +65,8 @@ const GroupSpec kLabelGroup = {
     QT_TRANSLATE_NOOP("WinVectorSelector", "Textschilder"),
     "oberkategorie-textschild.png",
     {{QT_TRANSLATE_NOOP("WinVectorSelector", "Städtenamen"), Kind::CityNames, 0, "textschild-stadt.png"},
-     {QT_TRANSLATE_NOOP("WinVectorSelector", "Straßennamen"), Kind::StreetNames, 0, "textschild-strassen.png"}}};
+     {QT_TRANSLATE_NOOP("WinVectorSelector", "Straßennamen"), Kind::StreetNames, 0,
+      "textschild-strassen.png"}}};
 
 QIcon featureIcon(const QString& name) {
     const QString path = programDataFile(QStringLiteral("Features/Icons/") + name);
@@ -92,7 +97,8 @@ QString tr(const char* text) { return QCoreApplication::translate("WinVectorSele
 QTreeWidgetItem* makeGroup(const GroupSpec& spec) {
     auto* group = makeItem(tr(spec.text), Kind::Group, 0, QString::fromLatin1(spec.icon));
     group->setData(0, Qt::UserRole, QString::fromUtf8(spec.text));
-    for (const ItemSpec& i : spec.items) makeItem(tr(i.text), i.kind, i.id, QString::fromLatin1(i.icon), group);
+    for (const ItemSpec& i : spec.items)
+        makeItem(tr(i.text), i.kind, i.id, QString::fromLatin1(i.icon), group);
     return group;
 }
 
@@ -127,8 +133,9 @@ void WinVectorSelector::rebuildTree() {
         poi->setData(0, Qt::UserRole, QStringLiteral("POI"));
         for (int c = 0; c < categories.count(); ++c) {
             const POICategory& category = categories.at(c);
-            auto* group = makeItem(QCoreApplication::translate("POI List", category.name.toUtf8().constData()),
-                                   Kind::Group, 0, category.imageName, poi);
+            auto* group =
+                makeItem(QCoreApplication::translate("POI List", category.name.toUtf8().constData()),
+                         Kind::Group, 0, category.imageName, poi);
             for (int s = 0; s < category.count(); ++s) {
                 const POICategory& sub = category.child(s);
                 makeItem(QCoreApplication::translate("POI List", sub.name.toUtf8().constData()),
@@ -160,11 +167,20 @@ void WinVectorSelector::updateTree(const QString& settings) {
         auto* item = static_cast<TreeWidgetItemVectorElement*>(*it);
         bool on = false;
         switch (item->kind) {
-        case Kind::PoiSubcategory: on = pois.contains(item->id); break;
-        case Kind::StreetType: on = streets.contains(item->id); break;
-        case Kind::CityNames: on = cities; break;
-        case Kind::StreetNames: on = streetNames; break;
-        default: continue;  // groups follow their items
+            case Kind::PoiSubcategory:
+                on = pois.contains(item->id);
+                break;
+            case Kind::StreetType:
+                on = streets.contains(item->id);
+                break;
+            case Kind::CityNames:
+                on = cities;
+                break;
+            case Kind::StreetNames:
+                on = streetNames;
+                break;
+            default:
+                continue;  // groups follow their items
         }
         item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
     }
@@ -178,16 +194,25 @@ QString WinVectorSelector::settingsText() const {
         const auto* item = static_cast<const TreeWidgetItemVectorElement*>(*it);
         if (item->checkState(0) != Qt::Checked) continue;
         switch (item->kind) {
-        case Kind::PoiSubcategory: pois << QString::number(item->id); break;
-        case Kind::StreetType: streets << QString::number(item->id); break;
-        case Kind::CityNames: cities = true; break;
-        case Kind::StreetNames: streetNames = true; break;
-        default: break;
+            case Kind::PoiSubcategory:
+                pois << QString::number(item->id);
+                break;
+            case Kind::StreetType:
+                streets << QString::number(item->id);
+                break;
+            case Kind::CityNames:
+                cities = true;
+                break;
+            case Kind::StreetNames:
+                streetNames = true;
+                break;
+            default:
+                break;
         }
     }
-    return pois.join(QLatin1Char(',')) + QLatin1Char(';') + streets.join(QLatin1Char(',')) + QLatin1Char(';') +
-           QLatin1Char(cities ? '1' : '0') + QLatin1Char(';') + QLatin1Char(streetNames ? '1' : '0') +
-           QLatin1Char(';');
+    return pois.join(QLatin1Char(',')) + QLatin1Char(';') + streets.join(QLatin1Char(',')) +
+           QLatin1Char(';') + QLatin1Char(cities ? '1' : '0') + QLatin1Char(';') +
+           QLatin1Char(streetNames ? '1' : '0') + QLatin1Char(';');
 }
 
 void WinVectorSelector::passToFeatures(const TreeWidgetItemVectorElement* item) {
@@ -195,11 +220,20 @@ void WinVectorSelector::passToFeatures(const TreeWidgetItemVectorElement* item) 
     if (!features) return;
     const bool on = item->checkState(0) == Qt::Checked;
     switch (item->kind) {
-    case Kind::PoiSubcategory: features->setPOITypeVisible(item->id, on); break;
-    case Kind::StreetType: features->setStreetTypeVisible(item->id, on); break;
-    case Kind::CityNames: features->setCityNamesVisible(on); break;
-    case Kind::StreetNames: features->setStreetNamesVisible(on); break;
-    default: break;
+        case Kind::PoiSubcategory:
+            features->setPOITypeVisible(item->id, on);
+            break;
+        case Kind::StreetType:
+            features->setStreetTypeVisible(item->id, on);
+            break;
+        case Kind::CityNames:
+            features->setCityNamesVisible(on);
+            break;
+        case Kind::StreetNames:
+            features->setStreetNamesVisible(on);
+            break;
+        default:
+            break;
     }
 }
 

@@ -12,9 +12,9 @@
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
 
+#include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -68,8 +68,8 @@ TEST_F(CameraDialog, ShowsDirectionTiltAndDials) {
     const Case cases[] = {
         {"due east, horizontal", V3D(1, 0, 0), "90.00", "0.00", 270000, 270000},
         {"north, 45 degrees down", V3D(0, 1, -1), "0.00", "-45.00", 180000, 315000},
-        {"south-west, 30 degrees up", V3D(-std::sqrt(0.5), -std::sqrt(0.5), std::tan(M_PI / 6)), "225.00", "30.00",
-         45000, 240000},
+        {"south-west, 30 degrees up", V3D(-std::sqrt(0.5), -std::sqrt(0.5), std::tan(M_PI / 6)), "225.00",
+         "30.00", 45000, 240000},
     };
     for (const Case& c : cases) {
         WMinCamera d;

@@ -12,10 +12,10 @@
 #include "gui/FeatureLayerPort.h"
 #include "gui/MapCatalog.h"
 
+#include <gtest/gtest.h>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTreeWidgetItemIterator>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
@@ -82,15 +82,17 @@ TEST_F(ChoosersVector, TreeOrderAndKinds) {
     QStringList groups;
     for (int i = 0; i < w.twSelectorList->topLevelItemCount(); ++i)
         groups << w.twSelectorList->topLevelItem(i)->text(0);
-    EXPECT_EQ(groups, QStringList({"Wanderwege / -touren (OSM)", "Radtouren / -wege (OSM)", "TAVO-Radwegenetze",
-                                   "Straßen", "POI", "Textschilder"}));
-    EXPECT_EQ(streetIdsInOrder(w), std::vector<int>({16, 15, 14, 19, 18, 17, 9, 11, 12, 2, 1, 3, 4, 5, 10, 13, 6}));
+    EXPECT_EQ(groups, QStringList({"Wanderwege / -touren (OSM)", "Radtouren / -wege (OSM)",
+                                   "TAVO-Radwegenetze", "Straßen", "POI", "Textschilder"}));
+    EXPECT_EQ(streetIdsInOrder(w),
+              std::vector<int>({16, 15, 14, 19, 18, 17, 9, 11, 12, 2, 1, 3, 4, 5, 10, 13, 6}));
     QTreeWidgetItem* poi = w.group("POI");
     ASSERT_EQ(poi->childCount(), 2);
     EXPECT_EQ(poi->child(0)->text(0), "Gastronomie");
     EXPECT_EQ(poi->child(0)->child(1)->text(0), "Café");
     EXPECT_EQ(static_cast<TreeWidgetItemVectorElement*>(poi->child(0)->child(1))->id, 102);
-    EXPECT_EQ(static_cast<TreeWidgetItemVectorElement*>(poi->child(1))->kind, TreeWidgetItemVectorElement::Group);
+    EXPECT_EQ(static_cast<TreeWidgetItemVectorElement*>(poi->child(1))->kind,
+              TreeWidgetItemVectorElement::Group);
     EXPECT_TRUE(features.poiTypes.empty() && features.streetTypes.empty()) << "building reports nothing";
 }
 

@@ -10,11 +10,11 @@
 #include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -70,7 +70,8 @@ TEST(SheetOverviewSheet, FilesReadOrPassedOver) {
     const Case cases[] = {
         {"sound", sheetText("relief.png", 0, "regionen.blob", "0.2 0.4 0.6 0.5"), true},
         {"without archive and tint lines", QStringLiteral("r.png\n1\n0\n10\n10\n0\n5\n5\n1\n"), true},
-        {"decimal numbers are cut", QStringLiteral("r.png\n1\n0.9\n10.7\n10\n-0.5\n5\n5\n2\n\n1 1 1 1\n"), true},
+        {"decimal numbers are cut", QStringLiteral("r.png\n1\n0.9\n10.7\n10\n-0.5\n5\n5\n2\n\n1 1 1 1\n"),
+         true},
         {"eight lines", QStringLiteral("r.png\n1\n0\n10\n10\n0\n5\n5\n"), false},
         {"a word for a number", QStringLiteral("r.png\n1\nlinks\n10\n10\n0\n5\n5\n1\n"), false},
         {"zero width", QStringLiteral("r.png\n1\n0\n10\n10\n0\n0\n5\n1\n"), false},
@@ -85,7 +86,8 @@ TEST(SheetOverviewSheet, FilesReadOrPassedOver) {
         QString error;
         EXPECT_EQ(readMapSheet(path, s, &error), c.ok) << c.name << ": " << error.toStdString();
     }
-    writeText(folder + QStringLiteral("/s.txt"), sheetText("relief.png", 0, "regionen.blob", "0.2 0.4 0.6 0.5"));
+    writeText(folder + QStringLiteral("/s.txt"),
+              sheetText("relief.png", 0, "regionen.blob", "0.2 0.4 0.6 0.5"));
     MapSheet s;
     ASSERT_TRUE(readMapSheet(folder + QStringLiteral("/s.txt"), s));
     EXPECT_EQ(s.picture, "relief.png");
@@ -111,9 +113,11 @@ TEST(SheetOverviewSheet, FolderListsSmallestFileFirst) {
     test::ensureApplication();
     test::TempDir dir;
     const QString folder = QString::fromStdString(dir.path());
-    writeText(folder + QStringLiteral("/a_gross.txt"), sheetText("gross.png", 0) + QString(20, QLatin1Char('\n')));
+    writeText(folder + QStringLiteral("/a_gross.txt"),
+              sheetText("gross.png", 0) + QString(20, QLatin1Char('\n')));
     writeText(folder + QStringLiteral("/b_klein.txt"), sheetText("klein.png", 1));
-    writeText(folder + QStringLiteral("/.versteckt.txt"), sheetText("versteckt.png", 2) + QStringLiteral("\n\n"));
+    writeText(folder + QStringLiteral("/.versteckt.txt"),
+              sheetText("versteckt.png", 2) + QStringLiteral("\n\n"));
     writeText(folder + QStringLiteral("/kaputt.txt"), QStringLiteral("x"));
     writeText(folder + QStringLiteral("/notiz.dat"), sheetText("notiz.png", 2));
     const std::vector<MapSheet> sheets = readMapSheets(folder);
@@ -220,11 +224,14 @@ TEST(SheetOverviewWindow, DemoSheetsGiveEveryTab) {
     for (const MapSheet& s : w.sheets())
         if (s.kind == 0) relief = &s;
     ASSERT_NE(relief, nullptr);
-    EXPECT_EQ(readRegionMasks(sheetFilePath(sheetFolder, relief->regionArchive), {QStringLiteral("West")}).size(),
-              1u);
+    EXPECT_EQ(
+        readRegionMasks(sheetFilePath(sheetFolder, relief->regionArchive), {QStringLiteral("West")}).size(),
+        1u);
     // The sheet box is the overview picture's, in local 2D coordinates.
-    const QPoint centre = relief->pixelToMap(demo::kOverviewPictureWidth / 2.0, demo::kOverviewPictureHeight / 2.0);
-    EXPECT_EQ(centre, QPoint(int(demo::kAreaEast - demo::kAreaWest) / 2, int(demo::kAreaNorth - demo::kAreaSouth) / 2));
+    const QPoint centre =
+        relief->pixelToMap(demo::kOverviewPictureWidth / 2.0, demo::kOverviewPictureHeight / 2.0);
+    EXPECT_EQ(centre, QPoint(int(demo::kAreaEast - demo::kAreaWest) / 2,
+                             int(demo::kAreaNorth - demo::kAreaSouth) / 2));
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include "gui/WControl.h"
 #include "tests/gui/GuiTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace {
 

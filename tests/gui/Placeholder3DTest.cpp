@@ -3,11 +3,11 @@
 #include "gui/TiravelGUI/Win3DDummy.h"
 #include "tests/gui/GuiTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 namespace {
 

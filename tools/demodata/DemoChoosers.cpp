@@ -32,7 +32,8 @@ struct SheetBox {
 
 SheetBox localBox() {
     const BBox2D b = overviewPictureBox();
-    return {int(b.min.x - kAreaWest), int(b.max.y - kAreaSouth), int(b.max.x - kAreaWest), int(b.min.y - kAreaSouth)};
+    return {int(b.min.x - kAreaWest), int(b.max.y - kAreaSouth), int(b.max.x - kAreaWest),
+            int(b.min.y - kAreaSouth)};
 }
 
 bool writeSheet(const QString& path, const char* picture, int level, int kind, const char* archive,
@@ -77,7 +78,8 @@ QImage roadPicture() {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(230, 120, 0), 3.0));
-    p.drawLine(pixelOf(kAreaWest - 5000.0, kAreaSouth + 2000.0), pixelOf(kAreaEast + 5000.0, kAreaNorth - 3000.0));
+    p.drawLine(pixelOf(kAreaWest - 5000.0, kAreaSouth + 2000.0),
+               pixelOf(kAreaEast + 5000.0, kAreaNorth - 3000.0));
     p.setPen(QPen(QColor(240, 200, 0), 2.0));
     p.drawLine(pixelOf(kAreaWest + 4000.0, kAreaSouth), pixelOf(kAreaWest + 6000.0, kAreaNorth));
     p.end();
@@ -89,7 +91,8 @@ QByteArray westMask() {
     QImage mask(kOverviewPictureWidth, kOverviewPictureHeight, QImage::Format_ARGB32);
     mask.fill(Qt::transparent);
     QPainter p(&mask);
-    p.fillRect(QRectF(pixelOf(kAreaWest, kAreaNorth), pixelOf((kAreaWest + kAreaEast) / 2, kAreaSouth)), Qt::white);
+    p.fillRect(QRectF(pixelOf(kAreaWest, kAreaNorth), pixelOf((kAreaWest + kAreaEast) / 2, kAreaSouth)),
+               Qt::white);
     p.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
