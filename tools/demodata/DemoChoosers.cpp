@@ -54,19 +54,16 @@ QPointF pixelOf(double x, double y) {
                    (b.max.y - y) / b.height() * kOverviewPictureHeight);
 }
 
-// Sheet lines every 2.5 km over the demo area, numbered.
+// Sheet lines every 2.5 km over the demo area. No numbers: the generator
+// runs without a GUI application, so without fonts.
 QImage gridPicture() {
     QImage image(kOverviewPictureWidth, kOverviewPictureHeight, QImage::Format_RGB32);
     image.fill(qRgb(245, 242, 230));
     QPainter p(&image);
     p.setPen(QPen(QColor(120, 40, 40), 1.0));
-    int number = 1;
     for (double y = kAreaNorth; y > kAreaSouth; y -= 2500.0)
-        for (double x = kAreaWest; x < kAreaEast; x += 2500.0) {
-            const QRectF r(pixelOf(x, y), pixelOf(x + 2500.0, y - 2500.0));
-            p.drawRect(r);
-            p.drawText(r, Qt::AlignCenter, QString::number(number++));
-        }
+        for (double x = kAreaWest; x < kAreaEast; x += 2500.0)
+            p.drawRect(QRectF(pixelOf(x, y), pixelOf(x + 2500.0, y - 2500.0)));
     p.end();
     return image;
 }
