@@ -22,6 +22,9 @@
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
+#include "gui/TiravelGUI/WinMaplayer.h"
+#include "gui/TiravelGUI/WinVectorSelector.h"
+#include "gui/TiravelGUI/WMinCamera.h"
 #include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
 #include "gui/WSunlight.h"
@@ -325,12 +328,29 @@ void WinBrevant::createToolWindows() {
     connect(mobile, SIGNAL(sigClose(bool)), this, SLOT(slotMobile(bool)));
     connect(mobile, SIGNAL(sigShow(bool)), this, SLOT(slotMobile(bool)));
     makeToolWindow(QStringLiteral("WinAssistant"), this, kDialog | Qt::WindowStaysOnTopHint);
-    makeToolWindow(QStringLiteral("WinVectorSelector"), nullptr, {}, page_Vektor);
-    ToolWindowPlaceholder* layers = makeToolWindow(QStringLiteral("WinMaplayer"), nullptr, {}, page_Map);
-    connect(layers, SIGNAL(signalUpdateTexture()), this, SLOT(slotCollapseQuadtree2D()));
-    connect(VersionControl::instance(), &VersionControl::sigSwitchProduct, layers,
-            &ToolWindowPlaceholder::slotSwitchProduct);
-    makeToolWindow(QStringLiteral("WMinCamera"), this, {});
+    // The layer choosers fill their tool-box pages.
+    auto fillPage = [](QWidget* panel, QWidget* page) {
+        auto* layout = new QHBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(panel);
+    };
+    vectorSelector_ = new WinVectorSelector();
+    fillPage(vectorSelector_, page_Vektor);
+    mapLayers_ = new WinMaplayer();
+    fillPage(mapLayers_, page_Map);
+    connect(mapLayers_, &WinMaplayer::signalUpdateTexture, this, &WinBrevant::slotCollapseQuadtree2D);
+    connect(VersionControl::instance(), &VersionControl::sigSwitchProduct, mapLayers_,
+            &WinMaplayer::slotSwitchProduct);
+    connect(VersionControl::instance(), &VersionControl::sigSwitchProduct, vectorSelector_,
+            &WinVectorSelector::slotSwitchProduct);
+    connect(options_, &WinOptions::sigApplyOptions, vectorSelector_, [this] {
+        vectorSelector_->updateTree(ConfigManager::instance()->getVectorSettings());
+        vectorSelector_->applyToFeatures();
+    });
+    cameraDialog_ = new WMinCamera(this);
+    cameraDialog_->setWindowIcon(windowIcon());
+    cameraDialog_->hide();
     makeToolWindow(QStringLiteral("WinCloudLogin"), this, {});
     ToolWindowPlaceholder* tours = makeToolWindow(QStringLiteral("TourList"), nullptr, {});
     splitter->addWidget(tours);
@@ -606,7 +626,7 @@ void WinBrevant::connectProductSwitch() {
             &ConfigManager::slotPreSwitchProduct);
     connect(s, &VersionControl::sigSwitchProduct, this, &WinBrevant::slotSwitchProduct);
     connect(s, &VersionControl::sigSwitchProduct, options_, &WinOptions::slotSwitchProduct);
-    for (const char* role : {"WinSearchV2", "WinSearchV5", "WinVectorSelector", "WinRouting"})
+    for (const char* role : {"WinSearchV2", "WinSearchV5", "WinRouting"})
         connect(s, SIGNAL(sigSwitchProduct()), toolWindow(QString::fromLatin1(role)),
                 SLOT(slotSwitchProduct()));
     connect(s, SIGNAL(sigPreSwitchProduct()), toolWindow(QStringLiteral("WinRouting")),

@@ -30,6 +30,9 @@ class QAbstractButton;
 class QMenu;
 class QPrinter;
 class ToolWindowPlaceholder;
+class WinMaplayer;
+class WinVectorSelector;
+class WMinCamera;
 class WinAbout;
 class Win2D;
 class POI;
@@ -146,6 +149,11 @@ public:
     QMenu* difficultyMenu() const { return difficultyMenu_; }
     QGroupBox* printGroup() const { return groupBox_look_print; }
     QGroupBox* exportGroup() const { return groupBox_look_export; }
+
+    // Layer choosers and camera dialog
+    WinVectorSelector* vectorSelector() const { return vectorSelector_; }
+    WinMaplayer* mapLayerChooser() const { return mapLayers_; }
+    WMinCamera* cameraDialog() const { return cameraDialog_; }
 
 signals:
     void sig2DPointPicked(P2D);
@@ -436,4 +444,9 @@ private:
     // The "PATHS" section of the file-format commands, kept unchanged.
     QDomElement pathsSettings_;
     QDomDocument pathsDocument_;
+
+    // Layer choosers and camera dialog
+    WinVectorSelector* vectorSelector_ = nullptr;
+    WinMaplayer* mapLayers_ = nullptr;
+    WMinCamera* cameraDialog_ = nullptr;
 };

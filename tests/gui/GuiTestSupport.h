@@ -15,3 +15,16 @@ inline QApplication* ensureApplication() {
 }
 
 }  // namespace test
+
+#include <QTimer>
+
+namespace test {
+
+// Runs what a timer's time-out runs, at once (tests drive the timers): the
+// timer is stopped first, as a single shot is when it fires.
+inline void fireTimer(QTimer* timer) {
+    timer->stop();
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+}
+
+}  // namespace test

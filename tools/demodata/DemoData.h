@@ -206,6 +206,14 @@ inline constexpr double kStartHeight2D = 12000.0;
 // The title picture of the start "titel_de.f3d" (DemoSplash.cpp).
 bool writeSplashPicture(const QString& folder, const Options& options, QString* error);
 
+// The layer choosers and the overview window (DemoChoosers.cpp): the
+// VECTORSETTINGS and MAPLAYER of the default settings, and the map sheets
+// (relief with the region "West" tinted, sheet grid, roads) in
+// kOverviewFolder. The sheets run after writeViewAidFiles (the relief is
+// the overview picture).
+void setChooserSettings(ConfigManager& settings);
+bool writeMapSheetFiles(const QString& folder, const Options& options, QString* error);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 

@@ -291,6 +291,7 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QStrin
     settings.setAutoSaveConfig(true);
     settings.setMap2DGrid(1);
     settings.setMap2DMassstab(1);
+    setChooserSettings(settings);
 
     const QString path =
         folder + QLatin1Char('/') + QLatin1String(kDefaultSettingsStem) + QStringLiteral(".xml");

@@ -1,0 +1,311 @@
+// The layer choosers. Vector layers: the tree from the feature data's
+// category list, the VECTORSETTINGS text both ways, and what reaches the
+// feature layer (a recording port). Map layers: the list from the map
+// catalogue (a recording catalogue), the first second with every layer off,
+// the stored state after it, check marks and the drag that reorders.
+#include "gui/TiravelGUI/WinMaplayer.h"
+#include "gui/TiravelGUI/WinVectorSelector.h"
+#include "tests/gui/GuiTestSupport.h"
+
+#include "LCGeoObj/GeoObjectManager.h"
+#include "app/ConfigManager.h"
+#include "gui/FeatureLayerPort.h"
+#include "gui/MapCatalog.h"
+
+#include <gtest/gtest.h>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// ------------------------------------------------------------ vector layers
+
+class RecordingFeatures : public FeatureLayerPort {
+public:
+    bool hasData = true;
+    std::map<int, bool> poiTypes, streetTypes;
+    int streetNames = -1, cityNames = -1;
+
+    bool poiCategories(POICategoryList& out) const override {
+        if (!hasData) return false;
+        POICategory food{1, QStringLiteral("Gastronomie"), QStringLiteral("essen.png"), {}};
+        food.children = {{101, QStringLiteral("Restaurant"), QStringLiteral("restaurant.png"), {}},
+                         {102, QStringLiteral("Café"), QStringLiteral("cafe.png"), {}}};
+        POICategory stay{2, QStringLiteral("Unterkunft"), QStringLiteral("bett.png"), {}};
+        stay.children = {{201, QStringLiteral("Hotel"), QStringLiteral("hotel.png"), {}}};
+        out.categories = {food, stay};
+        return true;
+    }
+    void setPOITypeVisible(int id, bool on) override { poiTypes[id] = on; }
+    void setStreetTypeVisible(int id, bool on) override { streetTypes[id] = on; }
+    void setStreetNamesVisible(bool on) override { streetNames = on; }
+    void setCityNamesVisible(bool on) override { cityNames = on; }
+};
+
+class ChoosersVector : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensureApplication();
+        ConfigManager::instance()->setDefaults();
+        setFeatureLayerPort(&features);
+        GeoObjectManager::instance()->redraw2D = false;
+    }
+    void TearDown() override { setFeatureLayerPort(nullptr); }
+
+    static std::vector<int> streetIdsInOrder(const WinVectorSelector& w) {
+        std::vector<int> ids;
+        for (QTreeWidgetItemIterator it(w.twSelectorList); *it; ++it) {
+            auto* item = static_cast<TreeWidgetItemVectorElement*>(*it);
+            if (item->kind == TreeWidgetItemVectorElement::StreetType) ids.push_back(item->id);
+        }
+        return ids;
+    }
+
+    RecordingFeatures features;
+};
+
+TEST_F(ChoosersVector, WithoutFeatureDataTheTreeIsEmptyAndTextsChangeNothing) {
+    features.hasData = false;
+    WinVectorSelector w;
+    EXPECT_EQ(w.twSelectorList->topLevelItemCount(), 0);
+    for (const char* text : {"", "101;2,3;1;0;", "101;2;1"}) w.updateTree(QString::fromLatin1(text));
+    EXPECT_EQ(w.settingsText(), ";;0;0;");
+    EXPECT_EQ(ConfigManager::instance()->getVectorSettings(), "") << "nothing stored";
+}
+
+TEST_F(ChoosersVector, TreeOrderAndKinds) {
+    WinVectorSelector w;
+    QStringList groups;
+    for (int i = 0; i < w.twSelectorList->topLevelItemCount(); ++i)
+        groups << w.twSelectorList->topLevelItem(i)->text(0);
+    EXPECT_EQ(groups, QStringList({"Wanderwege / -touren (OSM)", "Radtouren / -wege (OSM)",
+                                   "TAVO-Radwegenetze", "Straßen", "POI", "Textschilder"}));
+    EXPECT_EQ(streetIdsInOrder(w),
+              std::vector<int>({16, 15, 14, 19, 18, 17, 9, 11, 12, 2, 1, 3, 4, 5, 10, 13, 6}));
+    QTreeWidgetItem* poi = w.group("POI");
+    ASSERT_EQ(poi->childCount(), 2);
+    EXPECT_EQ(poi->child(0)->text(0), "Gastronomie");
+    EXPECT_EQ(poi->child(0)->child(1)->text(0), "Café");
+    EXPECT_EQ(static_cast<TreeWidgetItemVectorElement*>(poi->child(0)->child(1))->id, 102);
+    EXPECT_EQ(static_cast<TreeWidgetItemVectorElement*>(poi->child(1))->kind,
+              TreeWidgetItemVectorElement::Group);
+    EXPECT_TRUE(features.poiTypes.empty() && features.streetTypes.empty()) << "building reports nothing";
+}
+
+TEST_F(ChoosersVector, CheckingTheStreetGroupStoresItsIdsInTreeOrder) {
+    WinVectorSelector w;
+    w.group("Straßen")->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(ConfigManager::instance()->getVectorSettings(), ";2,1,3,4,5,10,13,6;0;0;");
+    EXPECT_TRUE(ConfigManager::instance()->isChanged());
+    EXPECT_TRUE(GeoObjectManager::instance()->redraw2D);
+    for (int id : {2, 1, 3, 4, 5, 10, 13, 6}) EXPECT_TRUE(features.streetTypes[id]) << id;
+    EXPECT_EQ(features.streetTypes.size(), 8u);
+    w.group("Textschilder")->child(0)->setCheckState(0, Qt::Checked);  // city names
+    EXPECT_EQ(ConfigManager::instance()->getVectorSettings(), ";2,1,3,4,5,10,13,6;1;0;");
+    EXPECT_EQ(features.cityNames, 1);
+    EXPECT_EQ(w.group("Textschilder")->checkState(0), Qt::PartiallyChecked);
+}
+
+TEST_F(ChoosersVector, SettingsTextSetsTheMarksWithoutStoringIt) {
+    struct Case {
+        const char* text;
+        const char* expected;  // the text the marks give back
+    };
+    const Case cases[] = {
+        {"101,201;2,3;1;0;", "101,201;2,3;1;0;"},
+        {";;0;1;", ";;0;1;"},
+        {"201, 999;16;0;0", "201;16;0;0;"},  // unknown ids and blanks pass
+        {"101;x,19;1;1;", "101;19;1;1;"},
+        {"101;2;1", "101;19;1;1;"},  // fewer than four fields: the marks stay
+    };
+    WinVectorSelector w;
+    for (const Case& c : cases) {
+        ConfigManager::instance()->setVectorSettings(QStringLiteral("stored"));
+        w.updateTree(QString::fromLatin1(c.text));
+        EXPECT_EQ(w.settingsText(), QString::fromLatin1(c.expected)) << c.text;
+        EXPECT_EQ(ConfigManager::instance()->getVectorSettings(), "stored") << c.text;
+    }
+    // The marks reached the feature layer all the same (the last text that
+    // had four fields).
+    EXPECT_TRUE(features.poiTypes[101]);
+    EXPECT_FALSE(features.poiTypes[201]);
+    EXPECT_TRUE(features.streetTypes[19]);
+    EXPECT_FALSE(features.streetTypes[16]);
+    EXPECT_EQ(features.cityNames, 1);
+    EXPECT_EQ(features.streetNames, 1);
+}
+
+TEST_F(ChoosersVector, ProductSwitchRebuildsAndAppliesTheStoredState) {
+    WinVectorSelector w;
+    ConfigManager::instance()->setVectorSettings(QStringLiteral("102;3;0;1;"));
+    features = RecordingFeatures();
+    GeoObjectManager::instance()->redraw2D = false;
+    w.slotSwitchProduct();
+    EXPECT_EQ(w.settingsText(), "102;3;0;1;");
+    // Every item's state went to the feature layer, on or off.
+    EXPECT_EQ(features.streetTypes.size(), 17u);
+    EXPECT_TRUE(features.streetTypes[3]);
+    EXPECT_FALSE(features.streetTypes[2]);
+    EXPECT_EQ(features.poiTypes.size(), 3u);
+    EXPECT_TRUE(features.poiTypes[102]);
+    EXPECT_EQ(features.streetNames, 1);
+    EXPECT_EQ(features.cityNames, 0);
+    EXPECT_TRUE(GeoObjectManager::instance()->redraw2D);
+}
+
+// --------------------------------------------------------------- map layers
+
+class RecordingCatalog : public MapCatalog {
+public:
+    std::vector<MapCatalogEntry> entries;
+    int orderCalls = 0;
+
+    std::vector<MapCatalogEntry> maps(const QString& service) const override {
+        return service == "2D.maptileservice" ? entries : std::vector<MapCatalogEntry>();
+    }
+    bool setMapOrder(const QString&, const QStringList& titles) override {
+        ++orderCalls;
+        if (titles.isEmpty()) return false;
+        std::vector<MapCatalogEntry> named, rest;
+        for (const QString& t : titles)
+            for (const MapCatalogEntry& e : entries)
+                if (e.title == t) named.push_back(e);
+        for (const MapCatalogEntry& e : entries)
+            if (!titles.contains(e.title)) rest.push_back(e);
+        named.insert(named.end(), rest.begin(), rest.end());
+        const bool changed = order(named) != order(entries);
+        entries = named;
+        return changed;
+    }
+    bool setVisible(const QString&, const QString& title, bool visible) override {
+        for (MapCatalogEntry& e : entries)
+            if (e.title == title && e.visible != visible) {
+                e.visible = visible;
+                return true;
+            }
+        return false;
+    }
+    void closeTileCache() override {}
+
+    QStringList order() const { return order(entries); }
+    static QStringList order(const std::vector<MapCatalogEntry>& list) {
+        QStringList titles;
+        for (const MapCatalogEntry& e : list) titles << e.title;
+        return titles;
+    }
+    bool visible(const QString& title) const {
+        for (const MapCatalogEntry& e : entries)
+            if (e.title == title) return e.visible;
+        return false;
+    }
+};
+
+class ChoosersMapLayers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensureApplication();
+        ConfigManager::instance()->setDefaults();
+        auto owned = std::make_unique<RecordingCatalog>();
+        catalog = owned.get();
+        // "Grenzen" is kept out of the list; "Luftbild" was unchecked.
+        catalog->entries = {{"Topokarte", false, true},
+                            {"Grenzen", true, true},
+                            {"Luftbild", false, true},
+                            {"Wanderkarte", false, true}};
+        previous_ = setMapCatalog(std::move(owned));
+        ConfigManager::instance()->addUncheckedMapLayer("Luftbild");
+        ConfigManager::instance()->setMapLayers({"Wanderkarte", "Topokarte"});
+    }
+    void TearDown() override { setMapCatalog(std::move(previous_)); }
+
+    static QStringList checkedTitles(const WinMaplayer& w) {
+        QStringList titles;
+        for (int i = 0; i < w.listWidget->count(); ++i)
+            if (w.listWidget->item(i)->checkState() == Qt::Checked) titles << w.listWidget->item(i)->text();
+        return titles;
+    }
+
+    RecordingCatalog* catalog = nullptr;
+    std::unique_ptr<MapCatalog> previous_;
+};
+
+TEST_F(ChoosersMapLayers, AllOffForTheFirstSecondThenTheStoredState) {
+    WinMaplayer w;
+    EXPECT_EQ(catalog->order(), QStringList({"Wanderkarte", "Topokarte", "Grenzen", "Luftbild"}));
+    EXPECT_EQ(w.layerTitles(), QStringList({"Wanderkarte", "Topokarte", "Luftbild"}));
+    EXPECT_TRUE(checkedTitles(w).isEmpty());
+    for (const char* t : {"Wanderkarte", "Topokarte", "Luftbild"}) EXPECT_FALSE(catalog->visible(t)) << t;
+    EXPECT_TRUE(catalog->visible("Grenzen")) << "a map outside the list is left alone";
+    EXPECT_TRUE(w.restoreTimer()->isActive());
+    EXPECT_EQ(w.restoreTimer()->interval(), 1000);
+
+    QSignalSpy texture(&w, &WinMaplayer::signalUpdateTexture);
+    test::fireTimer(w.restoreTimer());
+    EXPECT_EQ(checkedTitles(w), QStringList({"Wanderkarte", "Topokarte"}));
+    EXPECT_TRUE(catalog->visible("Wanderkarte"));
+    EXPECT_TRUE(catalog->visible("Topokarte"));
+    EXPECT_FALSE(catalog->visible("Luftbild"));
+    EXPECT_EQ(texture.count(), 2) << "one redraw per layer switched on";
+}
+
+TEST_F(ChoosersMapLayers, CheckMarksSwitchLayersAndKeepTheUncheckedListOnce) {
+    WinMaplayer w;
+    test::fireTimer(w.restoreTimer());
+    QSignalSpy texture(&w, &WinMaplayer::signalUpdateTexture);
+    QListWidgetItem* topo = w.listWidget->item(1);
+    ASSERT_EQ(topo->text(), "Topokarte");
+    topo->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(catalog->visible("Topokarte"));
+    EXPECT_EQ(texture.count(), 1);
+    w.itemChanged(topo);  // unchecked a second time
+    EXPECT_EQ(texture.count(), 1) << "no visibility change, no redraw";
+    const std::vector<std::string> unchecked = ConfigManager::instance()->getUncheckedMapLayers();
+    EXPECT_EQ(std::count(unchecked.begin(), unchecked.end(), "Topokarte"), 1);
+    w.listWidget->item(2)->setCheckState(Qt::Checked);  // Luftbild
+    EXPECT_TRUE(catalog->visible("Luftbild"));
+    EXPECT_FALSE(ConfigManager::instance()->isMapLayerUnchecked("Luftbild"));
+}
+
+TEST_F(ChoosersMapLayers, ADragStoresTheOrderAndRedraws) {
+    WinMaplayer w;
+    QSignalSpy texture(&w, &WinMaplayer::signalUpdateTexture);
+    // Luftbild dragged to the top.
+    ASSERT_TRUE(w.listWidget->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0));
+    EXPECT_EQ(w.layerTitles(), QStringList({"Luftbild", "Wanderkarte", "Topokarte"}));
+    EXPECT_EQ(ConfigManager::instance()->getMapLayers(),
+              std::vector<std::string>({"Luftbild", "Wanderkarte", "Topokarte"}));
+    EXPECT_EQ(catalog->order(), QStringList({"Luftbild", "Wanderkarte", "Topokarte", "Grenzen"}));
+    EXPECT_EQ(texture.count(), 1);
+}
+
+TEST_F(ChoosersMapLayers, ProductSwitchReordersAndAppliesTheMarks) {
+    WinMaplayer w;
+    test::fireTimer(w.restoreTimer());
+    // The new product's service: the maps in another order, all shown, and
+    // one the list does not know.
+    catalog->entries = {{"Luftbild", false, true}, {"Topokarte", false, true}, {"Neu", false, true}};
+    QSignalSpy texture(&w, &WinMaplayer::signalUpdateTexture);
+    w.slotSwitchProduct();
+    EXPECT_EQ(catalog->order(), QStringList({"Topokarte", "Luftbild", "Neu"}));
+    EXPECT_FALSE(catalog->visible("Luftbild"));
+    EXPECT_TRUE(catalog->visible("Topokarte"));
+    EXPECT_TRUE(catalog->visible("Neu"));
+    EXPECT_EQ(texture.count(), 1);
+    EXPECT_EQ(w.layerTitles(), QStringList({"Wanderkarte", "Topokarte", "Luftbild"})) << "the list is kept";
+}
+
+TEST(ChoosersMapLayersEmpty, WithoutATileServiceTheListStaysEmpty) {
+    test::ensureApplication();
+    std::unique_ptr<MapCatalog> previous = setMapCatalog(nullptr);
+    WinMaplayer w;
+    EXPECT_EQ(w.listWidget->count(), 0);
+    EXPECT_FALSE(w.restoreTimer()->isActive());
+    w.slotSwitchProduct();
+    setMapCatalog(std::move(previous));
+}
+
+}  // namespace
