@@ -36,6 +36,8 @@ class POI;
 class Win3D;
 class WSunlight;
 class WinPathFlight;
+class WPrintPath;
+class WPrintPoster;
 
 Q_DECLARE_OPAQUE_POINTER(Bookmark*)
 #ifndef GLIDORA_DRAWABLE_OPAQUE_POINTER
@@ -146,6 +148,11 @@ public:
     QMenu* difficultyMenu() const { return difficultyMenu_; }
     QGroupBox* printGroup() const { return groupBox_look_print; }
     QGroupBox* exportGroup() const { return groupBox_look_export; }
+
+    // Printing
+    QPrinter* printer() const { return printer_.get(); }
+    WPrintPath* printPathWindow() const { return printPath_; }
+    WPrintPoster* printPosterWindow() const { return printPoster_; }
 
 signals:
     void sig2DPointPicked(P2D);
@@ -398,6 +405,8 @@ private:
     // a ribbon tab or a form action of this window owns.
     void leaveKeysToRibbon(QWidget* view);
     bool startCommand(QAbstractButton* button, int tab);
+    // The shared printer and the page-strip and poster windows.
+    void createPrintWindows();
 
     QString titlePrefix_;
     QString scenePath_, sceneConfig_;
@@ -436,4 +445,8 @@ private:
     // The "PATHS" section of the file-format commands, kept unchanged.
     QDomElement pathsSettings_;
     QDomDocument pathsDocument_;
+
+    // Printing
+    WPrintPath* printPath_ = nullptr;
+    WPrintPoster* printPoster_ = nullptr;
 };
