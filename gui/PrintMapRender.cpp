@@ -14,6 +14,7 @@
 #include "gui/FeatureDrawList.h"
 #include "gui/PrintLayout.h"
 #include "gui/PrintPainting.h"
+#include "gui/SharedPrinter.h"
 #include "gui/TiravelGUI/ViewPictures.h"
 #include "gui/Viewer2D.h"
 #include "render/DispManager.h"
@@ -166,8 +167,8 @@ bool printPages(Viewer2D* view, QPrinter& printer, const PageJob& job, QWidget* 
     const bool ok = renderPages(view, painter, printer, QRect(0, 0, printer.width(), printer.height()), progress.get(),
                                 job, warnParent);
     view->resetQuadTree(false);
-    if (!ok) printer.abort();
-    painter.end();
+    if (ok) painter.end();
+    else sharedprinter::abortJob(printer, painter);
     progress->setValue(progress->maximum());
     progress->close();
     return ok;

@@ -1,6 +1,8 @@
 #include "gui/SharedPrinter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QPainter>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -33,6 +35,13 @@ void configure(QPrinter& p) {
 bool setup(QPrinter& p, QWidget* parent) {
     QPrintDialog dialog(&p, parent);
     return Prompt::exec(dialog) == QDialog::Accepted;
+}
+
+void abortJob(QPrinter& p, QPainter& painter) {
+    const bool pdf = p.outputFormat() == QPrinter::PdfFormat;
+    p.abort();
+    painter.end();
+    if (pdf && !p.outputFileName().isEmpty()) QFile::remove(p.outputFileName());
 }
 
 QString displayName(const QPrinter& p) {

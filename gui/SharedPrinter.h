@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -20,6 +21,10 @@ void configure(QPrinter& printer);
 // The system's print set-up dialog on the printer, through the prompt
 // interface; true when it was accepted.
 bool setup(QPrinter& printer, QWidget* parent);
+// Ends a failed or cancelled job: the job is aborted and the painter ended.
+// A PDF file cannot be aborted: the file this job began is removed, so that
+// no empty or partial document is left behind.
+void abortJob(QPrinter& printer, QPainter& painter);
 // The name shown for the printer: its name, or the PDF file it writes.
 QString displayName(const QPrinter& printer);
 // Printable width and height in millimetres (device pixels at the

@@ -423,8 +423,7 @@ void WinPrintDialog::slotPrint() {
         painter.end();
         progress->setValue(progress->maximum());
     } else {
-        p.abort();
-        painter.end();
+        sharedprinter::abortJob(p, painter);
     }
     progress->close();
     restoreSavedCamera();
