@@ -33,28 +33,28 @@ int fittingScales(double regionWidth, double regionHeight, double printableWidth
 
 double groundSize(double printableMm, double mmPerKm) { return printableMm / mmPerKm * 1000.0; }
 
+namespace {
+
+// An offset and length on one axis kept within [0, limit].
+void clampAxis(double& offset, double& length, double limit) {
+    offset = std::max(offset, 0.0);
+    if (offset + length <= limit) return;
+    if (length < limit) {
+        offset = limit - length;
+    } else {
+        offset = 0;
+        length = limit;
+    }
+}
+
+}  // namespace
+
 void clamp(Placement& p, double pw, double ph, double previewScale, bool fixedRatio, double ratio) {
     if (p.width > pw) p.width = previewScale > 0 ? int(pw * previewScale) / previewScale : pw;
     p.width = std::max(p.width, 4.0);
     p.height = std::max(p.height, 4.0);
-    p.left = std::max(p.left, 0.0);
-    p.top = std::max(p.top, 0.0);
-    if (p.left + p.width > pw) {
-        if (p.width < pw) {
-            p.left = pw - p.width;
-        } else {
-            p.left = 0;
-            p.width = pw;
-        }
-    }
-    if (p.top + p.height > ph) {
-        if (p.height < ph) {
-            p.top = ph - p.height;
-        } else {
-            p.top = 0;
-            p.height = ph;
-        }
-    }
+    clampAxis(p.left, p.width, pw);
+    clampAxis(p.top, p.height, ph);
     if (fixedRatio && ratio > 0) {
         p.width = std::min(p.width, ratio * p.height);
         p.height = std::min(p.height, p.width / ratio);

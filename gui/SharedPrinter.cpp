@@ -20,6 +20,16 @@ QPrinter* gPrinter = nullptr;
 
 QPrinter* printer() { return gPrinter; }
 
+QPrinter& printerOrDefault() {
+    if (gPrinter) return *gPrinter;
+    static QPrinter* own = [] {
+        auto* p = new QPrinter(QPrinter::PrinterResolution);
+        configure(*p);
+        return p;
+    }();
+    return *own;
+}
+
 void install(QPrinter* p) { gPrinter = p; }
 
 void configure(QPrinter& p) {

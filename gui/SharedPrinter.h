@@ -13,6 +13,9 @@ class QWidget;
 namespace sharedprinter {
 
 QPrinter* printer();
+// The installed printer, else one of the print windows' own (configured as
+// below) for a window used without a main window.
+QPrinter& printerOrDefault();
 // The caller keeps ownership; null removes it.
 void install(QPrinter* printer);
 // Without any printer on the system: PDF at 300 dpi into a file in the

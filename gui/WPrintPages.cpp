@@ -30,16 +30,7 @@ WPrintPages::WPrintPages(QWidget* parent, const char* name, const char* context)
     connect(buttonSettings, &QPushButton::clicked, this, &WPrintPages::slotPrinterSetup);
 }
 
-QPrinter& WPrintPages::printer() const {
-    QPrinter* shared = sharedprinter::printer();
-    if (shared) return *shared;
-    static QPrinter* own = [] {
-        auto* p = new QPrinter(QPrinter::PrinterResolution);
-        sharedprinter::configure(*p);
-        return p;
-    }();
-    return *own;
-}
+QPrinter& WPrintPages::printer() const { return sharedprinter::printerOrDefault(); }
 
 double WPrintPages::mmPerKm() const {
     const int i = comboScale->currentIndex();

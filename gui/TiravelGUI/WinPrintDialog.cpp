@@ -26,18 +26,6 @@ namespace {
 
 constexpr double kPi = 3.1415926535;
 
-
-// The dialog's own printer when the main window installed none (tests of
-// the dialog alone).
-QPrinter& fallbackPrinter() {
-    static QPrinter* printer = [] {
-        auto* p = new QPrinter(QPrinter::PrinterResolution);
-        sharedprinter::configure(*p);
-        return p;
-    }();
-    return *printer;
-}
-
 }  // namespace
 
 WinPrintDialog* WinPrintDialog::instance() {
@@ -80,10 +68,7 @@ WinPrintDialog::WinPrintDialog() : EnhDialog(nullptr) {
     connect(this, &EnhDialog::sigWidgetResize, this, &WinPrintDialog::slotWidgetResize);
 }
 
-QPrinter& WinPrintDialog::printer() const {
-    QPrinter* shared = sharedprinter::printer();
-    return shared ? *shared : fallbackPrinter();
-}
+QPrinter& WinPrintDialog::printer() const { return sharedprinter::printerOrDefault(); }
 
 void WinPrintDialog::readMetrics() {
     QPrinter& p = printer();
