@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <malloc.h>
+
 #include <random>
 
 #include "app/ConfigManager.h"
@@ -82,6 +84,9 @@ void BM_PrintMapToPdf(benchmark::State& state) {
         for (int y = 0; y < h; y += 7) std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)), w, qRgb(40, 80, 30));
         picture.save(png);
     }
+    // The demo installation freed much heap that the allocator keeps: it goes
+    // back to the system first, so that printing cannot hide in it.
+    malloc_trim(0);
     const std::size_t baseline = bench::residentBytes();
     bench::resetPeak();
     double ours = 0;

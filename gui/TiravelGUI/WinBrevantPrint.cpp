@@ -24,8 +24,18 @@ void WinBrevant::createPrintWindows() {
     printPoster_->hide();
     WinPrintDialog::install();
     viewpictures::PrintDialog hooks = viewpictures::printDialog();
-    hooks.openForLine = [this] { printPath_->open(); };
+    WPrintPath* path = printPath_;
+    hooks.openForLine = [path] { path->open(); };
     viewpictures::setPrintDialog(hooks);
+    // The printer and the page-strip window go with this window: nothing may
+    // reach them afterwards.
+    QPrinter* printer = printer_.get();
+    connect(this, &QObject::destroyed, [printer] {
+        if (sharedprinter::printer() == printer) sharedprinter::install(nullptr);
+        viewpictures::PrintDialog left = viewpictures::printDialog();
+        left.openForLine = nullptr;
+        viewpictures::setPrintDialog(left);
+    });
 }
 
 void WinBrevant::slot_look_print_this() {

@@ -15,6 +15,10 @@
 #include "gui/SharedPrinter.h"
 #include "gui/TiravelGUI/WinPrintDialog.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/PdfCheck.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -106,6 +110,28 @@ TEST_F(PrintDialogForm, ImageModeHidesTheScales) {
     EXPECT_NEAR(dialog->placement().width, dialog->printableWidth(), 1e-9);
     EXPECT_NEAR(dialog->placement().height, int(dialog->printableWidth() * 0.5), 1e-9);
     EXPECT_NEAR(dialog->placement().top, (dialog->printableHeight() - dialog->placement().height) / 2, 1e-9);
+}
+
+TEST_F(PrintDialogForm, ImageModePrintsThePictureWhereItIsPlaced) {
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "no poppler-utils";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("picture.pdf");
+    testPrinter().setOutputFileName(pdf);
+    QImage picture(1600, 900, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    dialog->openForImage(picture, false);
+    dialog->setPlacement({30, 40, 120, 67.5});
+    dialog->refresh();
+    const printlayout::Placement placed = dialog->placement();
+    dialog->slotPrint();
+    testPrinter().setOutputFileName(QStringLiteral("/dev/null"));
+    ASSERT_EQ(test::pdfPages(pdf), 1);
+    const QRect ink = test::inkBox(test::pdfPage(pdf, 1, 100, dir.filePath("page")));
+    const double mm = 25.4 / 100;
+    EXPECT_NEAR(ink.left() * mm, 6 + placed.left, 0.6);
+    EXPECT_NEAR(ink.top() * mm, 6 + placed.top, 0.6);
+    EXPECT_NEAR(ink.width() * mm, placed.width, 0.6);
+    EXPECT_NEAR(ink.height() * mm, placed.height, 0.6);
 }
 
 TEST_F(PrintDialogForm, MouseMovesAndResizesThePicture) {

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "View2DTestSupport.h"
+#include "tests/gui/PdfCheck.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
 #include "app/Prompt.h"
@@ -49,38 +50,6 @@ public:
 private:
     Prompt* previous_;
 };
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& file) {
-    const QString info = run("pdfinfo", {file});
-    for (const QString& line : info.split('\n'))
-        if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
-    return 0;
-}
-
-// Page n (from 1) at `dpi`, as pdftoppm draws it.
-QImage pdfPage(const QString& file, int n, int dpi, const QString& stem) {
-    run("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(n), "-l", QString::number(n), "-png",
-                     "-singlefile", file, stem});
-    return QImage(stem + ".png");
-}
-
-// The box of the pixels that are not white.
-QRect inkBox(const QImage& page) {
-    int x0 = page.width(), y0 = page.height(), x1 = -1, y1 = -1;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if (qRed(page.pixel(x, y)) < 245 || qGreen(page.pixel(x, y)) < 245 || qBlue(page.pixel(x, y)) < 245) {
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-            }
-    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
-}
 
 // Everything a print job may touch and must give back.
 struct ViewState {
@@ -171,7 +140,7 @@ protected:
     }
     void keepPage(const QString& name, int n) {
         // Kept for a look: build/test/tests/gui/print-*.png.
-        pdfPage(pdf, n, 40, QDir::current().filePath(name));
+        test::pdfPage(pdf, n, 40, QDir::current().filePath(name));
     }
     struct DrawList {
         BBox2D box;
@@ -206,19 +175,19 @@ TEST_F(PrintPdf, CtrlPAtOneTo25000GivesOnePageWithTheMapInTheChosenSize) {
     };
     win->APrint->trigger();
     EXPECT_EQ(prompt.shown, QStringList());
-    ASSERT_EQ(pdfPages(pdf), 1);
+    ASSERT_EQ(test::pdfPages(pdf), 1);
     // The map at 40 mm per km of the region the view showed.
     EXPECT_NEAR(region.width(), 4000, 40);
     EXPECT_NEAR(placed.width, region.width() / 1000 * 40, 1e-6);
     EXPECT_NEAR(placed.height, region.height() / 1000 * 40, 1e-6);
-    const QImage page = pdfPage(pdf, 1, 100, dir.filePath("page"));
-    const QRect ink = inkBox(page);
+    const QImage page = test::pdfPage(pdf, 1, 100, dir.filePath("page"));
+    const QRect ink = test::inkBox(page);
     const double mm = 25.4 / 100;
     EXPECT_NEAR(ink.width() * mm, placed.width, 1.0);
     EXPECT_NEAR(ink.height() * mm, placed.height, 1.0);
     EXPECT_NEAR(ink.left() * mm, kMargin + placed.left, 1.0);
     EXPECT_NEAR(ink.top() * mm, kMargin + placed.top, 1.0);
-    const QString text = run("pdftotext", {pdf, "-"});
+    const QString text = test::run("pdftotext", {pdf, "-"});
     EXPECT_TRUE(text.contains(dataAttributionText(1).simplified())) << text.toStdString();
     // The streets and points of the printed region at the printer's resolution.
     ASSERT_EQ(drawLists.size(), 1u);
@@ -280,7 +249,7 @@ TEST_F(PrintPdf, ExpandAndBack) {
         return dialog->result();
     };
     win->slotPrint();
-    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_EQ(test::pdfPages(pdf), 1);
     ViewState::of(view).expectSame(before, "after printing expanded");
     keepPage("print-expanded", 1);
 }
@@ -306,8 +275,8 @@ TEST_F(PrintPdf, PagesAlongTheZigZagTour) {
     EXPECT_EQ(window.labelPages->text(), QStringLiteral("%1 Seite(n)").arg(n));
     window.slotPrint();
     EXPECT_FALSE(window.isVisible());
-    ASSERT_EQ(pdfPages(pdf), n);
-    const QString text = run("pdftotext", {pdf, "-"});
+    ASSERT_EQ(test::pdfPages(pdf), n);
+    const QString text = test::run("pdftotext", {pdf, "-"});
     for (int i = 1; i <= n; ++i) EXPECT_TRUE(text.contains(QStringLiteral("(%1)").arg(i))) << i;
     EXPECT_TRUE(tour->isSelected());
     ViewState::of(view).expectSame(before, "after printing");
@@ -319,6 +288,15 @@ TEST_F(PrintPdf, PagesAlongTheZigZagTour) {
         EXPECT_EQ(drawLists[std::size_t(i)].dpi, 300);
     }
     keepPage("print-strip", 2);
+
+    // Without a render target: the warning, no document, everything as before.
+    viewpictures::setForceTargetFailure(true);
+    window.slotPrint();
+    viewpictures::setForceTargetFailure(false);
+    EXPECT_EQ(prompt.shown.last(), "Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen");
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(tour->isSelected());
+    ViewState::of(view).expectSame(before, "after a failure");
 }
 
 TEST_F(PrintPdf, PosterSheets) {
@@ -339,8 +317,8 @@ TEST_F(PrintPdf, PosterSheets) {
     EXPECT_EQ(window.rows(), 2);
     EXPECT_EQ(window.labelPages->text(), "4 Seite(n)");
     window.slotPrint();
-    ASSERT_EQ(pdfPages(pdf), 4);
-    const QString text = run("pdftotext", {pdf, "-"});
+    ASSERT_EQ(test::pdfPages(pdf), 4);
+    const QString text = test::run("pdftotext", {pdf, "-"});
     for (int i = 1; i <= 4; ++i) EXPECT_TRUE(text.contains(QStringLiteral("(%1)").arg(i))) << i;
     // Sheets 0 1 bottom, 2 3 top: the bar on sheet 2, left labels on 0 and 2,
     // bottom labels on 0 and 1; each sheet with the features of its own box.
@@ -357,7 +335,15 @@ TEST_F(PrintPdf, PosterSheets) {
     }
     ViewState::of(view).expectSame(before, "after printing");
     keepPage("print-poster", 3);
-    printer->setPageOrientation(QPageLayout::Portrait);
+
+    // Without a render target: the warning, no document, the scale bar, the
+    // grid labels and the view as before.
+    viewpictures::setForceTargetFailure(true);
+    window.slotPrint();
+    viewpictures::setForceTargetFailure(false);
+    EXPECT_EQ(prompt.shown, QStringList{"Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"});
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    ViewState::of(view).expectSame(before, "after a failure");
 }
 
 }  // namespace
