@@ -405,8 +405,6 @@ private:
     // a ribbon tab or a form action of this window owns.
     void leaveKeysToRibbon(QWidget* view);
     bool startCommand(QAbstractButton* button, int tab);
-    // The shared printer and the page-strip and poster windows.
-    void createPrintWindows();
 
     QString titlePrefix_;
     QString scenePath_, sceneConfig_;
@@ -447,6 +445,8 @@ private:
     QDomDocument pathsDocument_;
 
     // Printing
+    // The shared printer and the page-strip and poster windows.
+    void createPrintWindows();
     WPrintPath* printPath_ = nullptr;
     WPrintPoster* printPoster_ = nullptr;
 };
