@@ -15,9 +15,7 @@
 
 #include <cmath>
 
-namespace {
-
-QString attributionText(int which) {
+QString dataAttributionText(int which) {
     const Product* product = Product::current();
     if (!product) return QString();
     const char* text = nullptr;
@@ -35,14 +33,12 @@ QString attributionText(int which) {
     return text ? QString::fromLocal8Bit(text) : QString();
 }
 
-}  // namespace
-
 void ensureFileExtension(QString& path, const QString& ext) {
     if (!path.toUpper().endsWith(ext.toUpper())) path += ext;
 }
 
 QPixmap renderTextPixmap(const QPixmap& picture, int which) {
-    return renderTextPixmap(picture, attributionText(which));
+    return renderTextPixmap(picture, dataAttributionText(which));
 }
 
 QPixmap renderTextPixmap(const QPixmap& picture, const QString& text) {

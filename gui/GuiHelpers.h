@@ -23,6 +23,10 @@ void ensureFileExtension(QString& path, const QString& ext);
 // Empty when none has it.
 QString programDataFile(const QString& name);
 
+// The data attribution of the current product: which 0 the product's text,
+// 1 the current 2D data set's, 2 the current 3D data set's (empty without a
+// product).
+QString dataAttributionText(int which);
 // A copy of a view picture with the data attribution in white with a black
 // outline at its lower-left corner. which: 0 the product's attribution text,
 // 1 the current 2D data set's, 2 the current 3D data set's.

@@ -70,6 +70,7 @@ public:
     void setTextureOptions(int bilinear, bool mipmapping, bool trilinear, int scaleBar, int grid);
     void showAttribution();
     void setAttributionVisible(bool on);
+    bool attributionVisible() const { return attributionShown_; }
     void hideAttribution();
     void setBackgroundLoading(bool on);
     void setMetersPerPixel(double mpp) { metersPerPixel_ = mpp; }

@@ -31,6 +31,9 @@ PACKAGES=(
   glmark2-x11
   # pidstat measures the idle program's processor share
   sysstat
+  # printing: the tests read the PDF pages (pdfinfo, pdftotext, pdftoppm); img2pdf and vips are
+  # the print benchmark's peers
+  poppler-utils img2pdf libvips-tools
   # German locale for the tests; clang and its runtime for the fuzz targets
   locales clang-14 libclang-rt-14-dev
   # fonts and text rendering in OpenGL

@@ -92,5 +92,3 @@ void BM_PeerDesignerToFirstWindow(benchmark::State& state) {
 BENCHMARK(BM_PeerDesignerToFirstWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-BENCHMARK_MAIN();

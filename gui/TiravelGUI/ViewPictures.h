@@ -80,6 +80,8 @@ bool saveWithDialog(QWidget* parent, const char* context, QString& folder, QStri
 struct PrintDialog {
     std::function<void(const QImage&, bool)> openForImage;
     std::function<void(const QImage&, bool, const BBox2D&)> openForMap;
+    // The window that prints pages along the selected line.
+    std::function<void()> openForLine;
 };
 void setPrintDialog(PrintDialog dialog);
 const PrintDialog& printDialog();

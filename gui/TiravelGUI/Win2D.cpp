@@ -423,7 +423,13 @@ void Win2D::slotPrint() {
     dialog.openForMap(image, true, region);
 }
 
-void Win2D::slotPrintLine() {}
+void Win2D::slotPrintLine() {
+    const viewpictures::PrintDialog& dialog = viewpictures::printDialog();
+    if (!dialog.openForLine) return;
+    // A picture as a check that the offscreen rendering works at all.
+    if (renderToImage().isNull()) return;
+    dialog.openForLine();
+}
 
 // ------------------------------------------------------------ events
 

@@ -293,10 +293,7 @@ int WinBrevant::toolBoxWidthFor(int h) {
 
 void WinBrevant::createToolWindows() {
     const Product* product = Product::current();
-    printer_ = std::make_unique<QPrinter>(QPrinter::PrinterResolution);
-    makeToolWindow(QStringLiteral("WPrinter"), this, kDialog);
-    makeToolWindow(QStringLiteral("WPrintPath"), this, kDialog)->setWindowIcon(windowIcon());
-    makeToolWindow(QStringLiteral("WPrintPoster"), this, kDialog);
+    createPrintWindows();
     options_ = new WinOptions(this);
 
     const int width = toolBoxWidthFor(fontMetrics().height());

@@ -39,6 +39,8 @@ class POI;
 class Win3D;
 class WSunlight;
 class WinPathFlight;
+class WPrintPath;
+class WPrintPoster;
 
 Q_DECLARE_OPAQUE_POINTER(Bookmark*)
 #ifndef GLIDORA_DRAWABLE_OPAQUE_POINTER
@@ -154,6 +156,11 @@ public:
     WinVectorSelector* vectorSelector() const { return vectorSelector_; }
     WinMaplayer* mapLayerChooser() const { return mapLayers_; }
     WMinCamera* cameraDialog() const { return cameraDialog_; }
+
+    // Printing
+    QPrinter* printer() const { return printer_.get(); }
+    WPrintPath* printPathWindow() const { return printPath_; }
+    WPrintPoster* printPosterWindow() const { return printPoster_; }
 
 signals:
     void sig2DPointPicked(P2D);
@@ -449,4 +456,10 @@ private:
     WinVectorSelector* vectorSelector_ = nullptr;
     WinMaplayer* mapLayers_ = nullptr;
     WMinCamera* cameraDialog_ = nullptr;
+
+    // Printing
+    // The shared printer and the page-strip and poster windows.
+    void createPrintWindows();
+    WPrintPath* printPath_ = nullptr;
+    WPrintPoster* printPoster_ = nullptr;
 };

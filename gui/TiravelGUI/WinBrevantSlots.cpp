@@ -56,8 +56,6 @@ void WinBrevant::slot_look_tour_flight() {
     pathFlight_->showAtParent();
 }
 void WinBrevant::slot_look_tour_dia() {}
-void WinBrevant::slot_look_print_line() {}
-void WinBrevant::slot_look_print_poster() {}
 void WinBrevant::slot_orient_move2d_zoomin() {}
 void WinBrevant::slot_orient_move2d_zoomout() {}
 void WinBrevant::slot_orient_move2d_pan() {}

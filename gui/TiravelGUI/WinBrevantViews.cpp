@@ -94,11 +94,6 @@ bool WinBrevant::startCommand(QAbstractButton* button, int tab) {
     return true;
 }
 
-void WinBrevant::slot_look_print_this() {
-    if (!startCommand(tb_look_print_this, 1)) return;
-    is2DActive() ? win2D_->slotPrint() : win3D_->slotPrint();
-}
-
 void WinBrevant::slot_look_export_screenshot() {
     if (!startCommand(tb_look_export_screenshot, 1)) return;
     is2DActive() ? win2D_->slotSave() : win3D_->slotSave();

@@ -19,6 +19,7 @@
 #include "geometry/core/BBox2D.h"
 
 #include <memory>
+#include <vector>
 
 class Camera;
 class ConfigManager;
@@ -154,6 +155,16 @@ private:
     Product* previous_ = nullptr;
     std::unique_ptr<CoordManager> savedCoords_;
 };
+
+// Part (DemoPrint.cpp): a zig-zag tour across the demo area that printing
+// along a line lays out over several pages at 1:25 000, as the project
+// kPrintProject.
+inline constexpr char kPrintProject[] = "Projekte/Drucktour.vxt";
+// The tour's corners in metres from the demo area's south-west corner.
+std::vector<P2D> printTourCorners();
+// The tour as a line in the current 2D model (the coordinate service's).
+Path* makePrintTour();
+bool writePrintTour(const QString& folder, const Options& options, QString* error);
 
 // The demo tour as a line file and a coordinate list (kTextTour + ".pth" and
 // ".txt") in the demo product's import base folder (DemoTextFormats.cpp);
