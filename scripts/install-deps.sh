@@ -31,6 +31,8 @@ PACKAGES=(
   glmark2-x11
   # pidstat measures the idle program's processor share
   sysstat
+  # exiftool tags the test pictures and reads them back as the reference
+  libimage-exiftool-perl
   # German locale for the tests; clang and its runtime for the fuzz targets
   locales clang-14 libclang-rt-14-dev
   # fonts and text rendering in OpenGL
