@@ -2,6 +2,7 @@
 // tagged by exiftool, whose own reading of them is the reference; damaged and
 // hostile files are built byte by byte.
 #include "photos/ExifReader.h"
+#include "photos/PicturePosition.h"
 #include "tests/support/TestData.h"
 
 #include <QImage>
@@ -195,4 +196,25 @@ TEST(PhotosExifReader, HostileDataIsRefusedWithoutReadingOutside)
     test::writeFile(dir.file("kaputt.jpg"), std::string(past.begin(), past.end()));
     EXPECT_FALSE(reader.read(dir.file("kaputt.jpg"), tags));
     EXPECT_EQ(reader.lastError(), ExifReader::DamagedExif);
+}
+
+TEST(PhotosPicturePosition, SignsByReferenceAndPicturesWithoutPosition)
+{
+    test::TempDir dir;
+    const std::string sydney = taggedPicture(dir, "sydney.jpg", "JPG", "Big-endian");
+    double lon = 0, lat = 0;
+    ASSERT_TRUE(readPicturePosition(sydney, lon, lat));
+    EXPECT_NEAR(lat, -33.8597, 5e-5);
+    EXPECT_NEAR(lon, 151.2111, 5e-5);
+
+    // West of Greenwich; a picture with Exif data but no GPS directory.
+    const std::string west = taggedPicture(dir, "west.jpg", "JPG", "Little-endian");
+    ASSERT_TRUE(runExiftool({"-q", "-overwrite_original", "-GPSLongitudeRef=W", "-GPSLatitudeRef=N",
+                             QString::fromStdString(west)}));
+    ASSERT_TRUE(readPicturePosition(west, lon, lat));
+    EXPECT_NEAR(lon, -151.2111, 5e-5);
+    EXPECT_NEAR(lat, 33.8597, 5e-5);
+    ASSERT_TRUE(runExiftool({"-q", "-overwrite_original", "-gps:all=", QString::fromStdString(west)}));
+    EXPECT_FALSE(readPicturePosition(west, lon, lat));
+    EXPECT_FALSE(readPicturePosition(dir.file("fehlt.jpg"), lon, lat));
 }
