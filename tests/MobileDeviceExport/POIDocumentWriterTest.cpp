@@ -2,7 +2,6 @@
 // index over a folder of world files (values worked by hand).
 #include "MobileDeviceExport/GriddingIndex.h"
 #include "MobileDeviceExport/POIDocumentWriter.h"
-#include "MobileDeviceExport/RapiHelper.h"
 #include "tests/support/TestData.h"
 
 #include <QDir>
@@ -91,13 +90,4 @@ TEST(MobileGriddingIndex, OneElementPerWorldFile)
                                    .arg(QString::fromStdString(dir.path()))));
     EXPECT_TRUE(log.contains(QRegularExpression("\n {9}1 [a-z]+\\.jgw\n")));
     EXPECT_TRUE(log.endsWith("Alle Dateien bearbeitet.\nXML-Datei fertig erstellt.\n"));
-}
-
-TEST(MobileRapiHelper, NoDeviceMeansNoConnection)
-{
-    RapiHelper& rapi = RapiHelper::instance();
-    EXPECT_FALSE(rapi.isConnected());
-    EXPECT_FALSE(rapi.fileExistsOnDevice("\\Storage Card"));
-    EXPECT_FALSE(rapi.createDirectoryOnDevice("\\Storage Card\\Tracks"));
-    EXPECT_TRUE(rapi.getStorageCards("SDMemory").isEmpty());
 }

@@ -1,4 +1,4 @@
-#include "MobileDeviceExport/RapiHelper.h"
+#include "gui/RapiHelper.h"
 
 RapiHelper& RapiHelper::instance()
 {

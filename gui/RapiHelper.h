@@ -1,9 +1,10 @@
 #pragma once
-// Files and folders on a Windows CE device connected through the remote API.
-// That interface does not exist on this platform: the service reports no
-// connection, so every caller takes its "not connected" path. Tests install
-// a device double (for example one that maps "\Storage Card\..." onto a
-// temporary folder) with setDevice.
+// Files and folders on a Windows CE device connected through the remote API,
+// the process-wide service of the map export and of the object manager's
+// device transfers (kept here, below both). That interface does not exist on
+// this platform: the service reports no connection, so every caller takes its
+// "not connected" path. Tests install a device double (for example one that
+// maps "\Storage Card\..." onto a temporary folder) with setDevice.
 
 #include <QString>
 
