@@ -7,8 +7,12 @@
 #include "photos/PicturePosition.h"
 #include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/TestData.h"
+#include "tools/demodata/DemoData.h"
+#include "coords/CoordManager.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 
@@ -86,4 +90,35 @@ TEST(GeoPictures, PointsAtTheRecordedPositions)
     EXPECT_EQ(geopictures::importPictures(nullptr, [&](POI* p) { added.emplace_back(p); }), 0);
     EXPECT_EQ(prompt.boxes().size(), 1);  // the file chooser only
     setPicturePositionReader(nullptr);
+}
+
+// The generator's photos carry places of the demo area (exiftool reads the
+// same positions), and they become points there.
+TEST(GeoPictures, TheDemoPhotos)
+{
+    test::TempHome home;  // the import base lies in the documents folder
+    test::ensureApplication();
+    test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path());
+    QString error;
+    ASSERT_TRUE(demo::writeProductFiles(folder, demo::Options(), &error)) << error.toStdString();
+    ASSERT_TRUE(demo::writeDemoPhotos(folder, demo::Options(), &error)) << error.toStdString();
+    const QString photos = demo::importBaseFolder(folder) + "/Fotos";
+    const QStringList files = QDir(photos).entryList({"*.jpg"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files, QStringList({"Bachlauf.jpg", "Gipfelblick.jpg"}));
+    const demo::DemoAreaScope scope(folder);
+    for (const QString& f : files) {
+        double lon = 0, lat = 0;
+        const QString path = photos + "/" + f;
+        ASSERT_TRUE(readPicturePosition(path.toStdString(), lon, lat)) << f.toStdString();
+        QProcess p;
+        p.start("exiftool", {"-n", "-s3", "-GPSLatitude", "-GPSLongitude", path});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QStringList ref = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(ref.size(), 2);
+        EXPECT_NEAR(lat, ref[0].toDouble(), 1e-7);
+        EXPECT_NEAR(lon, ref[1].toDouble(), 1e-7);
+        const P2D at = CoordManager::instance()->convertGeoTo2D(lon, lat, true);
+        EXPECT_TRUE(at.x > 0 && at.x < 10000 && at.y > 0 && at.y < 10000) << at.x << " " << at.y;
+    }
 }

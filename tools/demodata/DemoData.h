@@ -206,6 +206,13 @@ inline constexpr double kStartHeight2D = 12000.0;
 // The title picture of the start "titel_de.f3d" (DemoSplash.cpp).
 bool writeSplashPicture(const QString& folder, const Options& options, QString* error);
 
+// Demo photos (DemoPhotos.cpp): two pictures with Exif and GPS tags at
+// places of the area in "<import base>/Fotos"; the picture of the demo
+// project's picture point; the APP1 segment of such a picture.
+bool writeDemoPhotos(const QString& folder, const Options& options, QString* error);
+bool writeDemoPicture(const QString& path, QString* error);
+QByteArray geotaggedJpegSegment(double lon, double lat, const QByteArray& taken);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 
