@@ -13,6 +13,7 @@
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestData.h"
+#include "tools/demodata/DemoData.h"
 
 #include <QDir>
 #include <QFile>
@@ -330,4 +331,47 @@ TEST_F(ContainerTest, PackCommandAsksAndKeepsTheProjectAsItWas)
     EXPECT_TRUE(pc::unpackContainer(nullptr, [&](const QString& f) { opened = f; }));
     EXPECT_EQ(opened, root() + "/neu/Paket.vxt");
     EXPECT_TRUE(QFileInfo(root() + "/neu/Paket.vxz.data/Foto.jpg").isFile());
+}
+
+// The demo photo tour packed and unpacked elsewhere opens with its pictures
+// from the data folder.
+TEST_F(ContainerTest, TheDemoPhotoTourTravels)
+{
+    test::TempHome home;
+    const QString demo = root() + "/demo";
+    QString error;
+    ASSERT_TRUE(demo::writeProductFiles(demo, demo::Options(), &error)) << error.toStdString();
+    ASSERT_TRUE(demo::writeDemoPhotos(demo, demo::Options(), &error)) << error.toStdString();
+    Product::setCurrent(product_.get());
+    ASSERT_TRUE(ProjectManager::instance()->openProject(demo + "/" + demo::kPhotoProject));
+    gom()->setAllSelected(true);
+    const QString container = root() + "/Fototour.vxz";
+    {
+        pc::Packer packer(container);
+        packer.collect(gom()->selectedObjects());
+        ASSERT_EQ(packer.entries().size(), 3u);  // two pictures and the description
+        ASSERT_EQ(packer.write(QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n") +
+                               ProjectManager::instance()->saveToString().toLatin1()),
+                  pc::Packer::Written);
+    }
+    QDir().mkpath(root() + "/woanders");
+    ASSERT_TRUE(QFile::rename(container, root() + "/woanders/Fototour.vxz"));
+    QDir(demo).removeRecursively();  // the originals are gone
+    const pc::UnpackResult r = pc::unpack(root() + "/woanders/Fototour.vxz", root() + "/woanders", nullptr);
+    ASSERT_EQ(r.result, pc::Unpacked::Done);
+    gom()->clear();
+    ASSERT_TRUE(ProjectManager::instance()->openProject(r.projectFile));
+    int pictures = 0;
+    for (LCGeoObject* o : gom()->allObjects()) {
+        auto* poi = dynamic_cast<POI*>(o);
+        if (!poi) continue;
+        const QFileInfo pic(poi->picFileName(0, nullptr));
+        EXPECT_TRUE(pic.isFile()) << pic.filePath().toStdString();
+        EXPECT_EQ(pic.canonicalPath(), QFileInfo(root() + "/woanders/Fototour.vxz.data").canonicalFilePath());
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 2);
+    auto* line = dynamic_cast<Path*>(gom()->findObjectByName("Fototour"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(QFileInfo(line->link()).isFile()) << line->link().toStdString();
 }

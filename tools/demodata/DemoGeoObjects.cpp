@@ -19,7 +19,6 @@
 #include "geometry/core/NumberText.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -165,22 +164,7 @@ bool writeDemoProject(const QString& folder, const QString& file, double formatV
     POI* annotation = makePoint(3, 2, kIdAnnotation, QStringLiteral("Hochwald"), 5200.0, 5600.0);
     annotation->setText(0, QStringLiteral("Hochwald"));
 
-    // The picture point shows a picture beside the project, and the tour
-    // links a description there (both travel in project containers).
-    const QString media = QFileInfo(file).absolutePath() + QStringLiteral("/Bilder");
-    if (!writeDemoPicture(media + QStringLiteral("/Aussicht.jpg"), error)) return false;
-    picture->setPicFileName(0, media + QStringLiteral("/Aussicht.jpg"));
-    picture->setPicFileName(1, media + QStringLiteral("/Aussicht.jpg"));
-    {
-        QSaveFile description(media + QStringLiteral("/Tourbeschreibung.txt"));
-        if (!description.open(QIODevice::WriteOnly) ||
-            description.write("Rundtour Hochwald: 12 km, 450 Hoehenmeter, Einkehr in der Huette am Sattel.\n") < 0 ||
-            !description.commit())
-            return fail(error, QStringLiteral("cannot write the tour description in %1").arg(media));
-    }
-
     Path* tour = makeTour(kIdText);
-    tour->setLink(media + QStringLiteral("/Tourbeschreibung.txt"));
     // The hut lies on the tour: the tour's point 20 follows the text point.
     text->setGeoPosition(tour->point(20)->geoPosition());
 

@@ -1,13 +1,19 @@
 // Demo photos: two pictures with a camera's Exif and GPS tags in the import
 // base folder ("Fotos"), at places inside the demo area, for the import of
-// geo-referenced pictures; the demo project's picture point shows a picture of
-// its own ("Projekte/Bilder/Aussicht.jpg") and the tour links a text file.
+// geo-referenced pictures; and the photo tour project "Projekte/Fototour.vxt",
+// whose picture points show pictures beside it ("Projekte/Bilder") and whose
+// line links a description there: a project to pack into a container.
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/POI.h"
+#include "LCGeoObj/Path.h"
+#include "LCGeoObj/ProjectManager.h"
 #include "app/Product.h"
 #include "coords/CoordManager.h"
 #include "tools/demodata/DemoData.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -169,7 +175,44 @@ bool writeDemoPhotos(const QString& folder, const Options&, QString* error)
                        exifSegment(geo.x, geo.y, p.taken), error))
             return false;
     }
-    return true;
+
+    // The photo tour: both pictures beside the project, a line between them
+    // that links a description.
+    const QString media = folder + QStringLiteral("/Projekte/Bilder");
+    QSaveFile description(media + QStringLiteral("/Tourbeschreibung.txt"));
+    QDir().mkpath(media);
+    if (!description.open(QIODevice::WriteOnly) ||
+        description.write("Fototour Hochwald: vom Gipfelblick hinunter zum Bachlauf, 7 km.\n") < 0 ||
+        !description.commit()) {
+        if (error) *error = QStringLiteral("cannot write the tour description in %1").arg(media);
+        return false;
+    }
+    GeoObjectManager* gom = GeoObjectManager::instance();
+    ProjectManager* pm = ProjectManager::instance();
+    pm->reset();
+    pm->newProject(QStringLiteral("Fototour Hochwald"));
+    auto* line = new Path(Path::kLine);
+    line->setName(QStringLiteral("Fototour"));
+    line->setLink(media + QStringLiteral("/Tourbeschreibung.txt"));
+    for (const Photo& p : photos) {
+        const QString picture = media + QLatin1Char('/') + QLatin1String(p.name);
+        if (!writeJpeg(picture, landscape(p.sky, p.hill), QByteArray(), error)) return false;
+        auto* poi = new POI(0, 0);
+        poi->setGeoPosition(CoordManager::instance()->convert2DToGeo(p.x, p.y, true));
+        poi->setName(QFileInfo(picture).completeBaseName());
+        poi->setPicFileName(0, picture);
+        poi->setPicFileName(1, picture);
+        gom->addObject(poi);
+        PathPoint point;
+        point.set2DPosition(p.x, p.y);
+        line->addPoint(point, true);
+    }
+    gom->addObject(line);
+    const QString file = folder + QStringLiteral("/Projekte/Fototour.vxt");
+    const bool ok = pm->saveProjectAs(file, 2.0);
+    pm->reset();
+    if (!ok && error) *error = QStringLiteral("cannot write %1").arg(file);
+    return ok;
 }
 
 }  // namespace demo
