@@ -93,4 +93,3 @@ BENCHMARK(BM_PeerDesignerToFirstWindow)->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
-BENCHMARK_MAIN();
