@@ -29,6 +29,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeOverlayFormats,
         writeSplashPicture,
         writeDemoPhotos,
+        writeObjectManagerProject,
     };
     for (Part part : parts)
         if (!part(folder, options, error)) return false;

@@ -25,6 +25,7 @@ class ConfigManager;
 class CoordManager;
 class Path;
 class Product;
+class XML_File;
 
 namespace demo {
 
@@ -214,6 +215,14 @@ bool writeSplashPicture(const QString& folder, const Options& options, QString* 
 bool writeDemoPhotos(const QString& folder, const Options& options, QString* error);
 bool writeDemoPicture(const QString& path, QString* error);
 QByteArray geotaggedJpegSegment(double lon, double lat, const QByteArray& taken);
+
+// The object manager's share (DemoObjectManager.cpp): the product keys of
+// its device submenus and photo upload (written with part 1), and the demo
+// project with its forest area locked.
+inline constexpr char kObjectManagerProject[] = "Projekte/Objektmanager.vxt";
+inline constexpr char kPhotoUploadHome[] = "https://fotos.glidora.example/";
+void writeObjectManagerProductKeys(XML_File& product);
+bool writeObjectManagerProject(const QString& folder, const Options& options, QString* error);
 
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
