@@ -1,5 +1,7 @@
 #include "UtilsLib/BlobFile.h"
 
+#include <zlib.h>
+
 #include "UtilsLib/BlobDirectory.h"
 #include "UtilsLib/BlobGzip.h"
 #include "UtilsLib/BlobObject.h"
@@ -429,6 +431,34 @@ bool BlobFile::setNameTableSize(int buckets) {
     return true;
 }
 
+bool BlobFile::writeDeflated(const unsigned char* bytes, size_t size, uint64_t offset, size_t limit,
+                             size_t& written) {
+    // A gzip stream (RFC 1952, deflate level 6) after the 4-byte length the
+    // caller writes at `offset`; false as soon as it reaches `limit` bytes.
+    written = 0;
+    if (size > UINT32_MAX) return false;
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    z.next_in = const_cast<unsigned char*>(bytes);
+    z.avail_in = static_cast<uInt>(size);
+    unsigned char out[1 << 16];
+    int rc = Z_OK;
+    bool ok = true;
+    while (rc == Z_OK) {
+        z.next_out = out;
+        z.avail_out = sizeof out;
+        rc = deflate(&z, Z_FINISH);
+        const size_t have = sizeof out - z.avail_out;
+        if (written + have >= limit || (have && !pwriteAll(out, have, offset + 4 + written))) {
+            ok = false;
+            break;
+        }
+        written += have;
+    }
+    deflateEnd(&z);
+    return ok && rc == Z_STREAM_END;
+}
+
 bool BlobFile::writeEntry(const char* name, const void* data, int size, bool encipher, bool compress) {
     if (fd_ < 0 || mode_ == 0 || size < 0 || !data) return false;
     if (!index_.hasNameTable()) index_.allocateNameTable(kDefaultBuckets);
@@ -440,8 +470,37 @@ bool BlobFile::writeEntry(const char* name, const void* data, int size, bool enc
     if (index_.records.size() >= 0xFFFFFFFEu) return false;
 
     const auto* bytes = static_cast<const unsigned char*>(data);
-    std::vector<unsigned char> payload;
     bool wantCompressed = kind_ >= 2 || (kind_ == 1 && compress);
+    if (!encipher) {
+        // Written straight from the caller's bytes: the deflated form goes to
+        // the file chunk by chunk and is kept only when it is more than 5
+        // bytes smaller, so an entry never needs a second copy in memory.
+        const uint64_t offset = dataEnd_;
+        if (offset + static_cast<uint64_t>(size) > kMaxOffset) return false;
+        size_t packed = 0;
+        const bool compressed = wantCompressed && size >= 50 &&
+                                writeDeflated(bytes, static_cast<size_t>(size), offset, static_cast<size_t>(size) - 5,
+                                              packed);
+        size_t stored = 0;
+        if (compressed) {
+            unsigned char head[4];
+            head[0] = static_cast<unsigned char>(packed);
+            head[1] = static_cast<unsigned char>(packed >> 8);
+            head[2] = static_cast<unsigned char>(packed >> 16);
+            head[3] = static_cast<unsigned char>(packed >> 24);
+            if (!pwriteAll(head, 4, offset)) return false;
+            stored = 4 + packed;
+        } else {
+            if (!pwriteAll(bytes, static_cast<size_t>(size), offset)) return false;
+            stored = static_cast<size_t>(size);
+        }
+        index_.records.push_back({static_cast<uint32_t>(offset), size, false, compressed});
+        if (name) index_.addName(key, static_cast<uint32_t>(index_.records.size()));
+        dataEnd_ = offset + stored;
+        dirty_ = true;
+        return true;
+    }
+    std::vector<unsigned char> payload;
     bool compressed = false;
     if (wantCompressed && size >= 50) {
         std::vector<unsigned char> packed;

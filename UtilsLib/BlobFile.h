@@ -116,6 +116,7 @@ private:
     bool readOldIndex(uint64_t pos);
     bool preadAll(void* buffer, size_t n, uint64_t offset) const;
     bool pwriteAll(const void* buffer, size_t n, uint64_t offset);
+    bool writeDeflated(const unsigned char* bytes, size_t size, uint64_t offset, size_t limit, size_t& written);
     void closeFile();
     void deselect();
 

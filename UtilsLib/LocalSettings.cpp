@@ -188,14 +188,16 @@ QList<RegistryValue> LocalSettings::machineValues(const QString& key) {
     QStringList names = settings.childKeys();
     std::sort(names.begin(), names.end());
     QList<RegistryValue> result;
-    for (const QString& name : names) result << decodeValue(name, settings.value(name));
+    // The key's default value (no name) is stored as "@", as .reg files write it.
+    for (const QString& name : names)
+        result << decodeValue(name == QLatin1String("@") ? QString() : name, settings.value(name));
     return result;
 }
 
 void LocalSettings::setMachineValue(const QString& key, const RegistryValue& value) {
     QSettings settings(filePath(), QSettings::IniFormat);
     settings.beginGroup(machineGroup(key));
-    settings.setValue(value.name, encodeValue(value));
+    settings.setValue(value.name.isEmpty() ? QStringLiteral("@") : value.name, encodeValue(value));
 }
 
 QVariant LocalSettings::value(const QString& name, const QVariant& defaultValue) {

@@ -40,7 +40,8 @@ public:
     // names (case-sensitive), so every reader sees the same order.
     static QStringList machineSubKeys(const QString& key);
     // Every value of a machine-wide key with its type, in the order of their
-    // names. In the file a plain string is a plain text; the other types are
+    // names; the key's default value (empty name) comes first and is kept as
+    // "@", as registry export files write it. In the file a plain string is a plain text; the other types are
     // kept as "@ByteArray(<type>:<payload>)" with the type "expand", "multi"
     // (items separated by NUL), "dword", "qword" (decimal) or "binary", and a
     // string list counts as a multi-string.

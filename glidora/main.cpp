@@ -8,6 +8,7 @@
 #include "app/startup/LCApplication.h"
 #include "app/startup/Startup.h"
 #include "glidora/ProgramPorts.h"
+#include "glidora/ServiceHooks.h"
 #include "glidora/TestHook.h"
 #include "render/GLFormat.h"
 #include "terrain/texture/TexData.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     // The log and Magellan formats reach the NMEA parser and the Magellan
     // files of the GPS layer through these hooks.
     installGpsFormatHooks();
+    // Photo positions and the training profile for the object manager.
+    installServiceHooks();
 
     auto* ports = new ProgramStartPorts;
     auto* idle = new ProgramIdlePorts;

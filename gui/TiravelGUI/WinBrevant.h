@@ -33,6 +33,7 @@ class ToolWindowPlaceholder;
 class WinMaplayer;
 class WinVectorSelector;
 class WMinCamera;
+class WinObject;
 class WinAbout;
 class Win2D;
 class POI;
@@ -161,6 +162,9 @@ public:
     QPrinter* printer() const { return printer_.get(); }
     WPrintPath* printPathWindow() const { return printPath_; }
     WPrintPoster* printPosterWindow() const { return printPoster_; }
+
+    // Object manager
+    WinObject* objectManager() const { return objectManager_; }
 
 signals:
     void sig2DPointPicked(P2D);
@@ -462,4 +466,7 @@ private:
     void createPrintWindows();
     WPrintPath* printPath_ = nullptr;
     WPrintPoster* printPoster_ = nullptr;
+
+    // Object manager
+    WinObject* objectManager_ = nullptr;
 };

@@ -30,6 +30,7 @@ TEST_F(LocalSettingsTest, SubKeysInNameOrder) {
 TEST_F(LocalSettingsTest, ValuesKeepTheirTypes) {
     const QString key = "SOFTWARE\\Maker\\Typed";
     const QList<RegistryValue> values = {
+        {"", RegistryValue::String, QString("C:\\Programme\\Standard")},  // the default value
         {"A_String", RegistryValue::String, QString("C:\\Karten, Wege")},
         {"B_Expand", RegistryValue::ExpandString, QString("%APPDATA%\\x")},
         {"C_Multi", RegistryValue::MultiString, QStringList({"eins", "zwei drei", ""})},
@@ -48,7 +49,7 @@ TEST_F(LocalSettingsTest, ValuesKeepTheirTypes) {
         EXPECT_EQ(back[i].data, values[i].data) << values[i].name.toStdString();
     }
     // The string values of a key are the plain strings only.
-    EXPECT_EQ(LocalSettings::machineStrings(key), QStringList({"C:\\Karten, Wege", ""}));
+    EXPECT_EQ(LocalSettings::machineStrings(key), QStringList({"C:\\Programme\\Standard", "C:\\Karten, Wege", ""}));
 }
 
 TEST_F(LocalSettingsTest, OtherSettings) {

@@ -4,19 +4,18 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "app/WinAbout.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/ProductTestSupport.h"
 #include "tests/gui/View2DTestSupport.h"
 #include "tools/demodata/DemoData.h"
 
 #include <gtest/gtest.h>
-#include "LCGeoObj/GeoObjectManager.h"
-#include "coords/CoordManager.h"
-#include "LCGeoObj/POI.h"
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -26,31 +25,15 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/POI.h"
+#include "coords/CoordManager.h"
 
 #include <memory>
 
 namespace {
 
-// A current product read from a description with the given keys.
-class TestProduct {
-public:
-    explicit TestProduct(const QString& keys = QString()) {
-        const QString path = dir.filePath("Product.xml");
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(("<Root FileFormat=\"Product-Config-File\">" + keys +
-                 "<PRODUCT>TEST</PRODUCT><NAME_LANG>Testkarte</NAME_LANG>"
-                 "<DATACONFIGFILENAME>Data.blob</DATACONFIGFILENAME>"
-                 "<REGISTRY_PATH>SOFTWARE\\Test\\P</REGISTRY_PATH><HASREGIONS>False</HASREGIONS></Root>")
-                    .toUtf8());
-        f.close();
-        EXPECT_TRUE(product.readProductXml(path, false)) << Product::lastError().toStdString();
-        Product::setCurrent(&product);
-    }
-    ~TestProduct() { Product::setCurrent(nullptr); }
-    QTemporaryDir dir;
-    Product product;
-};
+using test::TestProduct;
 
 // The main window holds the GL map views: its tests need a display
 // (xvfb-run) and the demo product's files, whose 3D scene the 3D window
@@ -100,7 +83,7 @@ TEST_F(MainWindow, StartState) {
     EXPECT_TRUE(w->productMenu()->actions().isEmpty());
     EXPECT_EQ(w->difficultyMenu()->actions().size(), 4);
     EXPECT_EQ(w->win3D()->parentWidget(), w->Fenster3D);
-    EXPECT_TRUE(w->toolWindow("WinObject")->modeAction("usePointDigiModusAction")->isChecked());
+    EXPECT_TRUE(w->objectManager()->usePointDigiModusAction->isChecked());
     ASSERT_NE(w->aboutBox(), nullptr);
     EXPECT_TRUE(w->aboutBox()->isHidden());
 }
@@ -273,7 +256,14 @@ TEST_F(MainWindow, PickingSelectionAndKeys) {
     EXPECT_TRUE(w->isSelectionMode());
 
     // Escape and Delete go to the object manager; other keys travel on.
-    QSignalSpy toObjects(w->toolWindow("WinObject"), &EnhWidget::sigKeyEvent);
+    struct KeyCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress) ++count;
+            return false;
+        }
+    } toObjects;
+    w->objectManager()->installEventFilter(&toObjects);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(w.get(), &escape);
     EXPECT_TRUE(escape.isAccepted());
@@ -282,7 +272,7 @@ TEST_F(MainWindow, PickingSelectionAndKeys) {
     QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(w.get(), &other);
     EXPECT_FALSE(other.isAccepted());
-    EXPECT_EQ(toObjects.count(), 2);
+    EXPECT_EQ(toObjects.count, 2);
 
     // Hiding the main window stops the views from reporting their visibility.
     w->show();
@@ -441,18 +431,7 @@ TEST_F(MainWindow, SettingsSectionsSurviveTheirPlaceholders) {
 namespace {
 
 // The share of pixels whose colour differs by more than a small amount.
-double differingShare(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 1.0;
-    qint64 differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 40 || std::abs(qGreen(p) - qGreen(q)) > 40 ||
-                std::abs(qBlue(p) - qBlue(q)) > 40)
-                ++differing;
-        }
-    return double(differing) / (double(a.width()) * a.height());
-}
+using test::differingShare;
 
 // The window as people see it, with a pinned font, saved beside the test
 // ("mainwindow.png") and compared with the reference picture (written anew
@@ -610,7 +589,8 @@ TEST_F(MainWindow, SearchMarkerInBothViews) {
     coords->zone3D = product->getGKZone3D();
 
     // A place on the demo hills (map coordinates relative to the 2D origin).
-    const P2D local(demo::kAreaWest + 4000 - coords->origin2D.x, demo::kAreaSouth + 6000 - coords->origin2D.y);
+    const P2D local(demo::kAreaWest + 4000 - coords->origin2D.x,
+                    demo::kAreaSouth + 6000 - coords->origin2D.y);
     const P2D geo = coords->convert2DToGeo(local.x, local.y, true);
     w->showSearchMarker(geo.x, geo.y, true);
     POI* marker = w->searchMarker();

@@ -30,6 +30,8 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeSplashPicture,
         writeMapSheetFiles,
         writePrintTour,
+        writeDemoPhotos,
+        writeObjectManagerProject,
     };
     for (Part part : parts)
         if (!part(folder, options, error)) return false;

@@ -26,6 +26,7 @@ class ConfigManager;
 class CoordManager;
 class Path;
 class Product;
+class XML_File;
 
 namespace demo {
 
@@ -50,6 +51,7 @@ inline constexpr char kHeightField3D[] = "Scene/demo.qthf";  // the scene's heig
 inline constexpr char kStartCameras3D[] = "Scene/demo.cam";  // the scene's CAMERAS list
 inline constexpr char kFlightCameras3D[] = "Scene/flight.cam";  // the terrain benchmark's flight
 inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";  // the demo project (part 3)
+inline constexpr char kPhotoProject[] = "Projekte/Fototour.vxt";  // pictures and a linked file
 
 // The second 3D data set's scene file (fog on), and MINHEIGHT of both.
 inline constexpr char kSceneFile3DFog[] = "Scene/nebel.cfg";
@@ -224,6 +226,22 @@ bool writeSplashPicture(const QString& folder, const Options& options, QString* 
 // the overview picture).
 void setChooserSettings(ConfigManager& settings);
 bool writeMapSheetFiles(const QString& folder, const Options& options, QString* error);
+
+// Demo photos (DemoPhotos.cpp): two pictures with Exif and GPS tags at
+// places of the area in "<import base>/Fotos" and the photo tour project
+// kPhotoProject (picture points with pictures beside it, a line linking a
+// description); a plain demo picture; the APP1 segment of a tagged picture.
+bool writeDemoPhotos(const QString& folder, const Options& options, QString* error);
+bool writeDemoPicture(const QString& path, QString* error);
+QByteArray geotaggedJpegSegment(double lon, double lat, const QByteArray& taken);
+
+// The object manager's share (DemoObjectManager.cpp): the product keys of
+// its device submenus and photo upload (written with part 1), and the demo
+// project with its forest area locked.
+inline constexpr char kObjectManagerProject[] = "Projekte/Objektmanager.vxt";
+inline constexpr char kPhotoUploadHome[] = "https://fotos.glidora.example/";
+void writeObjectManagerProductKeys(XML_File& product);
+bool writeObjectManagerProject(const QString& folder, const Options& options, QString* error);
 
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);

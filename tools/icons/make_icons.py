@@ -59,6 +59,8 @@ def inside_mark(mark, x, y, n):
         return 0.04 < u * u + v * v < 0.08
     if mark == "square":
         return abs(u) < 0.22 and abs(v) < 0.22 and not (abs(u) < 0.14 and abs(v) < 0.14)
+    if mark == "lock":  # a padlock: shackle over a body
+        return (-0.2 < u < 0.2 and 0.0 < v < 0.3) or (0.01 < u * u + (v + 0.02) ** 2 < 0.04 and v < 0.0)
     if mark == "triangle":
         return -0.22 < v < 0.22 and abs(u) < (v + 0.22) * 0.6
     return abs(u) < 0.2 and abs(v) < 0.2  # block
@@ -73,10 +75,22 @@ WORDS = [("loeschen", "cross"), ("beenden", "cross"), ("entfernen", "minus"), ("
 MARKS = ["disc", "ring", "square", "triangle", "block", "lines", "plus", "right"]
 
 
+# The object tree's icons: a mark for each kind of object; a locked object's
+# icon has its kind's colour and a padlock.
+TREE_MARKS = {"text_in_3d_ansicht_48.png": "lines", "bild_auf3d_48.png": "ring", "marker_48.png": "disc",
+              "text_auf_2d_48.png": "triangle", "draw_line_48.png": "line", "draw_poly_48.png": "square",
+              "routing_unlocked.png": "right", "ordner_zu_48.png": "block"}
+TREE_LOCKED = {"TextPOI+Lock.png": "text_in_3d_ansicht_48.png", "PicPOI+Lock.png": "bild_auf3d_48.png",
+               "Marker+Lock.png": "marker_48.png", "Annotation+Lock.png": "text_auf_2d_48.png",
+               "Line+Lock.png": "draw_line_48.png", "Poly+Lock.png": "draw_poly_48.png",
+               "routing_locked.png": "routing_unlocked.png", "locked.png": "unlocked.png"}
+
+
 def icon_pixels(name, n):
-    digest = hashlib.sha1(name.encode()).digest()
+    digest = hashlib.sha1(TREE_LOCKED.get(name, name).encode()).digest()
     low = name.lower()
-    mark = next((m for w, m in WORDS if w in low), MARKS[digest[1] % len(MARKS)])
+    mark = "lock" if name in TREE_LOCKED else TREE_MARKS.get(name) or next(
+        (m for w, m in WORDS if w in low), MARKS[digest[1] % len(MARKS)])
     base = hsv(digest[0] / 255.0, 0.55, 0.80)
     px = []
     r = n * 0.18

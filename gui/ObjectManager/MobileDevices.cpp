@@ -1,0 +1,178 @@
+#include "gui/ObjectManager/MobileDevices.h"
+
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/ImportExport/FormatFacades.h"
+#include "LCGeoObj/ImportExport/GPXFormatNavad.h"
+#include "LCGeoObj/LCGeoObject.h"
+#include "UtilsLib/FileNameSanitiser.h"
+#include "app/Prompt.h"
+#include "gui/RapiHelper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("WinMobileDeviceExportDialog", text); }
+
+QString join(const QString& root, const QString& rest)
+{
+    QString r = root;
+    if (!r.endsWith(QLatin1Char('/'))) r += QLatin1Char('/');
+    return r + QString(rest).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+}  // namespace
+
+QString noDeviceConnectionText() { return tr("Es konnte keine Verbindung zum mobilen Gerät hergestellt werden."); }
+
+WinMobileDeviceExportDialog::WinMobileDeviceExportDialog(QObject* parent) : QObject(parent) {}
+
+WinMobileDeviceExportDialog* WinMobileDeviceExportDialog::instance()
+{
+    static WinMobileDeviceExportDialog dialog;
+    return &dialog;
+}
+
+bool WinMobileDeviceExportDialog::startExport(int device, int mode, int parameter, QIODevice* buffer)
+{
+    if (mode == 2 && !RapiHelper::instance().isConnected()) {
+        Prompt::warning(nullptr, tr("Fehler"), noDeviceConnectionText());
+        return false;
+    }
+    requests_.append({device, mode, parameter, buffer});
+    return true;
+}
+
+QString WinMobileDeviceExportDialog::findDeviceFolder(const QString& sub, const QString& appFolder, bool allowFixed,
+                                                      const QString& marker)
+{
+    for (const MountedVolume& v : MountedVolumeProvider::current().volumes()) {
+        if (!v.removable && !allowFixed) continue;
+        const QString app = join(v.root, appFolder);
+        if (!QFileInfo(app).isDir()) continue;
+        if (!marker.isEmpty() && !QFileInfo::exists(join(v.root, marker))) continue;
+        if (sub.isEmpty()) return join(v.root, QString());
+        const QString folder = join(app, sub);
+        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) return QString();
+        return folder;
+    }
+    return QString();
+}
+
+QString WinMobileDeviceExportDialog::findRemovableDriveFolder(const QString& folder)
+{
+    for (const MountedVolume& v : MountedVolumeProvider::current().volumes())
+        if (v.removable && QFileInfo(join(v.root, folder)).isDir()) return join(v.root, folder);
+    return QString();
+}
+
+bool WinMobileDeviceExportDialog::exportSelectedLines(const QString& folder, int exportNumber, bool intoFolder)
+{
+    if (folder.isEmpty()) {
+        Prompt::warning(nullptr, tr("Fehler"), tr("Das Exportverzeichnis ist ungültig."));
+        return false;
+    }
+    QList<LCGeoObject*> lines;
+    for (LCGeoObject* o : GeoObjectManager::instance()->selectedObjects())
+        if (o && o->geoObjectType() == 1) lines << o;
+    if (lines.isEmpty()) {
+        Prompt::warning(nullptr, tr("Fehler"), tr("Sie müssen mindestens eine Linie auswählen, die exportiert werden soll."));
+        return false;
+    }
+    const QString suffix = exportNumber == 3 ? QStringLiteral(".pth") : QStringLiteral(".gpx");
+    QTemporaryDir temp;
+    for (LCGeoObject* line : lines) {
+        // Line names come from projects and files: a bare name in the folder.
+        const QString name = sanitiseFileName(line->name()) + suffix;
+        if (intoFolder) {
+            const QString path = joinInside(folder, name);
+            if (path.isEmpty()) return false;
+            if (QFileInfo::exists(path) &&
+                Prompt::question(nullptr, tr("Datei überschreiben?"),
+                                 tr("Eine Datei mit dem folgenden Dateinamen existiert bereits: %1\nWollen Sie diese "
+                                    "überschreiben?")
+                                     .arg(QDir::toNativeSeparators(path)),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+                return false;
+            if (!ExportFacade::instance()->exportObject(exportNumber, path, line)) return false;
+        } else {
+            if (!temp.isValid()) return false;
+            const QString path = temp.filePath(name);
+            if (!ExportFacade::instance()->exportObject(exportNumber, path, line)) return false;
+            QString target = folder;
+            if (!target.endsWith(QLatin1Char('\\'))) target += QLatin1Char('\\');
+            if (!RapiHelper::instance().copyToDevice(path, target + name)) return false;
+            QFile::remove(path);
+        }
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ browser
+
+PDAWidget::PDAWidget(QWidget* parent, Qt::WindowFlags flags, const QStringList& startPaths)
+    : QDialog(parent, flags), startPaths_(startPaths), list_(new QListWidget(this))
+{
+    resize(350, 480);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &PDAWidget::fileActivated);
+}
+
+bool PDAWidget::openDevice()
+{
+    RapiHelper& rapi = RapiHelper::instance();
+    if (!drive_ && !rapi.isConnected()) {
+        Prompt::warning(this, tr("Fehler"), noDeviceConnectionText());
+        return false;
+    }
+    folder_.clear();
+    if (drive_) {
+        for (const QString& p : startPaths_)
+            if (QFileInfo(p).isDir()) {
+                folder_ = p;
+                break;
+            }
+    } else {
+        QStringList paths = startPaths_;
+        if (paths.isEmpty())
+            paths = {QStringLiteral("\\Storage Card\\RoamlyPND\\Tracks"),
+                     QStringLiteral("\\Storage Card\\App\\RoamlyPND\\Tracks")};
+        for (const QString& p : paths)
+            if (rapi.fileExistsOnDevice(p)) {
+                folder_ = p;
+                break;
+            }
+    }
+    list_->clear();
+    if (drive_ && !folder_.isEmpty())
+        list_->addItems(QDir(folder_).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
+    show();
+    return true;
+}
+
+void PDAWidget::fileActivated(QListWidgetItem* item)
+{
+    if (!item || !item->text().endsWith(QLatin1String(".gpx"), Qt::CaseInsensitive)) return;
+    const QChar sep = drive_ ? QLatin1Char('/') : QLatin1Char('\\');
+    QString file = folder_.isEmpty() ? item->text()
+                                     : (folder_.endsWith(sep) ? folder_ : folder_ + sep) + item->text();
+    emit sigFileSelected(&file, drive_ ? Drive : Device);
+}
+
+SyncWidget::SyncWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+
+bool SyncWidget::openDevice()
+{
+    if (!RapiHelper::instance().isConnected()) {
+        Prompt::warning(this, tr("Fehler"), noDeviceConnectionText());
+        return false;
+    }
+    show();
+    return true;
+}

@@ -1,0 +1,280 @@
+// Transfers of lines to and from devices against fake drive roots and a
+// remote-API double that maps "\Storage Card\..." onto a temporary folder.
+#include "gui/ObjectManager/DeviceTransfers.h"
+
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/ImportExport/GPXFormatNavad.h"
+#include "LCGeoObj/POI.h"
+#include "LCGeoObj/Path.h"
+#include "LCGeoObj/ProjectManager.h"
+#include "app/Product.h"
+#include "app/Prompt.h"
+#include "gui/ObjectManager/MobileDevices.h"
+#include "gui/RapiHelper.h"
+#include "tests/LCGeoObj/DemoArea.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/TestData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeVolumes : public MountedVolumeProvider {
+public:
+    QList<MountedVolume> list;
+    QList<MountedVolume> volumes() const override { return list; }
+};
+
+// "\Storage Card\x\y" -> <root>/Storage Card/x/y.
+class CardDouble : public RapiDevice {
+public:
+    explicit CardDouble(QString root) : root_(std::move(root)) {}
+    QString local(const QString& path) const { return root_ + QString(path).replace('\\', '/'); }
+    bool fileExists(const QString& path) override { return QFileInfo::exists(local(path)); }
+    bool createDirectory(const QString& path) override { return QDir().mkdir(local(path)); }
+    QString storageFolder(const QString& profile) override
+    {
+        return profile == "PocketMory" ? QStringLiteral("SD Card") : QString();
+    }
+    bool copyFromDevice(const QString& deviceFile, const QString& pcFile) override
+    {
+        return QFile::copy(local(deviceFile), pcFile);
+    }
+    bool copyToDevice(const QString& pcFile, const QString& deviceFile) override
+    {
+        QFile::remove(local(deviceFile));
+        return QFile::copy(pcFile, local(deviceFile));
+    }
+
+private:
+    QString root_;
+};
+
+class TransferTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ensureApplication();
+        geotest::useDemoArea();
+        product_ = geotest::makeCurrentTestProduct(QString::fromStdString(productDir_.path()));
+        gom()->clear();
+        MountedVolumeProvider::install(&volumes_);
+    }
+    void TearDown() override
+    {
+        MountedVolumeProvider::install(nullptr);
+        RapiHelper::instance().setDevice(nullptr);
+        gom()->clear();
+        Product::setCurrent(nullptr);
+    }
+    static GeoObjectManager* gom() { return GeoObjectManager::instance(); }
+    QString volume(const QString& name, bool removable, const QStringList& folders)
+    {
+        const QString root = QString::fromStdString(dir_.path()) + "/" + name;
+        for (const QString& f : folders) QDir().mkpath(root + "/" + f);
+        QDir().mkpath(root);
+        volumes_.list.append({root, removable});
+        return root;
+    }
+    Path* selectedLine(const QString& name)
+    {
+        auto* line = new Path(Path::kLine);
+        for (int i = 0; i < 3; ++i) {
+            PathPoint p;
+            p.set2DPosition(1000.0 + 100 * i, 2000.0);
+            line->addPoint(p, true);
+        }
+        gom()->addObjectNamed(line, name);
+        line->setSelected(true);
+        return line;
+    }
+
+    test::TempDir dir_, productDir_;
+    FakeVolumes volumes_;
+    std::unique_ptr<Product> product_;
+};
+
+}  // namespace
+
+TEST_F(TransferTest, DriveFolderRulesPerDevice)
+{
+    const QString r1 = volume("stick", true, {"RoamlyPND"});
+    const QString f1 = volume("platte", false, {"App/RoamlyPND", "BikeNav"});
+    const QString r2 = volume("ibex", true, {"Navigator/Save/RecordedTracks", "GPXImport"});
+    using D = DeviceTransfers;
+    struct Case {
+        D::DriveDevice device;
+        bool import;
+        QString folder;
+    };
+    const Case cases[] = {
+        {D::Pnd, false, r1 + "/RoamlyPND/Tracks"},  // "Tracks" is created
+        {D::Becker, false, QString()},                // App\RoamlyPND only on a fixed drive
+        {D::Lowrance, true, QString()},
+        {D::Mando, false, f1 + "/App/RoamlyPND/Tracks"},
+        {D::Teasi, false, f1 + "/BikeNav/ImportedTrips"},
+        {D::Teasi, true, QString()},                  // the import wants a removable drive
+        {D::Ibex, false, r2 + "/GPXImport"},
+        {D::Ibex, true, r2 + "/Navigator/Save/RecordedTracks"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(D::driveFolder(c.device, c.import).toStdString(), c.folder.toStdString())
+            << c.device << " " << c.import;
+        if (!c.folder.isEmpty()) EXPECT_TRUE(QFileInfo(c.folder).isDir());
+    }
+}
+
+TEST_F(TransferTest, LinesToADriveAndBackThroughTheBrowser)
+{
+    const QString r1 = volume("pnd", true, {"RoamlyPND"});
+    selectedLine("Runde");
+    selectedLine("../Weg/nach:Hause");
+    auto* poi = new POI(1, 1);
+    gom()->addObjectNamed(poi, "Punkt");
+    poi->setSelected(true);
+    RecordingPrompt prompt;
+    DeviceTransfers t(nullptr);
+    t.exportLinesToDrive(DeviceTransfers::Pnd);
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, "Die Tour(en) wurde erfolgreich exportiert.");
+    const QStringList files = QDir(r1 + "/RoamlyPND/Tracks").entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(files.size(), 2);  // the lines only, both inside the folder
+    EXPECT_TRUE(files.contains("Runde.gpx"));
+    EXPECT_TRUE(files.contains(".._Weg_nach_Hause.gpx")) << files.join(" ").toStdString();
+    EXPECT_EQ(QDir(QString::fromStdString(dir_.path())).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"pnd"});
+
+    // No folder for Becker: the export dialog's message and the failure box.
+    prompt.clear();
+    t.exportLinesToDrive(DeviceTransfers::Becker);
+    ASSERT_EQ(prompt.boxes().size(), 2);
+    EXPECT_EQ(prompt.boxes()[0].text, "Das Exportverzeichnis ist ungültig.");
+    EXPECT_EQ(prompt.boxes()[1].text, "Die Tour(en) konnte nicht exportiert werden.");
+
+    // The import browser lists the track folder; a picked file (forward
+    // slashes) is imported as a new line.
+    gom()->clear();
+    prompt.clear();
+    t.importLineFromDrive(DeviceTransfers::Pnd);
+    ASSERT_EQ(t.browsers().size(), 1);
+    PDAWidget* browser = t.browsers().front();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->windowTitle(), "PND Tourimport");
+    EXPECT_EQ(browser->fileList()->count(), 1);  // hidden files are not listed
+    QString picked = r1 + "/RoamlyPND/Tracks/Runde.gpx";
+    t.pdaGpxSelected(&picked, PDAWidget::Drive);
+    EXPECT_EQ(gom()->count(), 1);
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, "Die Tour wurde erfolgreich importiert.");
+    QString missing = r1 + "/RoamlyPND/Tracks/fehlt.gpx";
+    t.pdaGpxSelected(&missing, PDAWidget::Drive);
+    EXPECT_EQ(prompt.boxes().back().text, "Die Tour konnte nicht importiert werden.");
+    browser->close();
+}
+
+TEST_F(TransferTest, GarminNavadAndIbexMessages)
+{
+    RecordingPrompt prompt;
+    DeviceTransfers t(nullptr);
+    QString importedFrom;
+    t.importFilesDialog = [&](const QString& folder) { importedFrom = folder; };
+    t.exportToGarmin();
+    t.importFromGarmin();
+    t.importIbex();
+    t.importNavad();
+    ASSERT_EQ(prompt.boxes().size(), 4);
+    EXPECT_TRUE(prompt.boxes()[0].text.endsWith("manuellen GPX-Export."));
+    EXPECT_TRUE(prompt.boxes()[1].text.endsWith("manuellen GPX-Import."));
+    EXPECT_EQ(prompt.boxes()[2].title, "Kein angeschlossenes Gerät gefunden");
+    EXPECT_TRUE(prompt.boxes()[3].text.startsWith("Es wurden kein angeschlossenes Navad-Device gefunden."));
+    EXPECT_TRUE(importedFrom.isEmpty());
+
+    const QString g = volume("garmin", true, {"Garmin/GPX"});
+    t.importFromGarmin();
+    EXPECT_EQ(importedFrom, g + "/Garmin/GPX");
+
+    // A line and a point for NAVAD: the separation warning, no file dialog.
+    selectedLine("Linie");
+    auto* poi = new POI(1, 1);
+    gom()->addObjectNamed(poi, "Punkt");
+    poi->setSelected(true);
+    prompt.clear();
+    t.exportNavad();
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_TRUE(prompt.boxes()[0].text.startsWith("Auf NAVAD-Geräte müssen Linien"));
+}
+
+TEST_F(TransferTest, WindowsCeDevicesThroughTheRemoteApi)
+{
+    RecordingPrompt prompt;
+    WinMobileDeviceExportDialog dialog;
+    DeviceTransfers t(nullptr, &dialog);
+    selectedLine("Runde");
+
+    // Not connected: the browser and the mode-2 map export say so.
+    t.importLineFromFalkDevice();
+    EXPECT_FALSE(t.startMapExport(1, 2));
+    ASSERT_EQ(prompt.boxes().size(), 2);
+    EXPECT_EQ(prompt.boxes()[0].text, noDeviceConnectionText());
+    EXPECT_EQ(prompt.boxes()[1].text, noDeviceConnectionText());
+
+    const QString root = QString::fromStdString(dir_.path()) + "/ce";
+    QDir().mkpath(root + "/Storage Card/App/RoamlyPND/Tracks");
+    QDir().mkpath(root + "/SD Card");
+    CardDouble card(root);
+    RapiHelper::instance().setDevice(&card);
+    prompt.clear();
+    t.exportLinesToFalkDevice();  // "\Storage Card\RoamlyPND\Tracks" is missing: the App folder
+    EXPECT_TRUE(QFileInfo::exists(root + "/Storage Card/App/RoamlyPND/Tracks/Runde.gpx"));
+    dialog.setDeviceCode(3);
+    t.exportLinesToFalkCrossover();
+    EXPECT_TRUE(QFileInfo::exists(root + "/SD Card/GPXTracks/Runde.gpx"));
+    EXPECT_EQ(dialog.deviceCode(), 3);
+    ASSERT_EQ(prompt.boxes().size(), 2);
+    EXPECT_EQ(prompt.boxes()[1].text, "Die Tour(en) wurde erfolgreich exportiert.");
+
+    // A track picked on the device is copied over and imported.
+    gom()->clear();
+    prompt.clear();
+    QString picked = "\\Storage Card\\App\\RoamlyPND\\Tracks\\Runde.gpx";
+    t.pdaGpxSelected(&picked, PDAWidget::Device);
+    EXPECT_EQ(gom()->count(), 1);
+    EXPECT_EQ(prompt.boxes().back().text, "Die Tour wurde erfolgreich importiert.");
+}
+
+TEST_F(TransferTest, MapExportStartersPassTheirCodes)
+{
+    RecordingPrompt prompt;
+    WinMobileDeviceExportDialog dialog;
+    DeviceTransfers t(nullptr, &dialog);
+    CardDouble card(QString::fromStdString(dir_.path()));
+    RapiHelper::instance().setDevice(&card);
+    for (const auto& row : DeviceTransfers::mapExports()) EXPECT_TRUE(t.startMapExport(row.device, row.mode));
+    ASSERT_EQ(dialog.exportRequests().size(), int(DeviceTransfers::mapExports().size()));
+    EXPECT_EQ(dialog.exportRequests()[3].device, 2);  // slotExportMapToFalkDevice
+    EXPECT_EQ(dialog.exportRequests()[3].mode, 2);
+
+    // Garmin only on a full edition with the flag.
+    dialog.clearExportRequests();
+    EXPECT_FALSE(t.startGarminMapExport());
+    const auto useProduct = [&](const char* flags) {
+        const QString file = QString::fromStdString(productDir_.file("Flags.xml"));
+        test::writeFile(file.toStdString(), std::string("<Root FileFormat=\"Product-Config-File\"><PRODUCT>TEST</PRODUCT>") +
+                                                flags + "</Root>");
+        auto p = std::make_unique<Product>();
+        EXPECT_TRUE(p->readProductXml(file, false));
+        Product::setCurrent(p.get());
+        product_ = std::move(p);
+    };
+    useProduct("<GARMINGPSMAPEXPORT>True</GARMINGPSMAPEXPORT>");
+    EXPECT_TRUE(t.startGarminMapExport());
+    useProduct("<GARMINGPSMAPEXPORT>True</GARMINGPSMAPEXPORT><GLIDORALITE>True</GLIDORALITE>");
+    EXPECT_FALSE(t.startGarminMapExport());
+    ASSERT_EQ(dialog.exportRequests().size(), 1);
+    EXPECT_EQ(dialog.exportRequests()[0].device, 7);
+    EXPECT_EQ(dialog.exportRequests()[0].mode, 3);
+}

@@ -1,0 +1,70 @@
+// The object manager's transfer commands reach their work: the map-export
+// starters pass their device and mode, the pairing windows start, and the
+// container commands answer an empty selection.
+#include "app/Prompt.h"
+#include "gui/ObjectManager/MobileDevices.h"
+#include "gui/ObjectManager/WinObject.h"
+#include "gui/RapiHelper.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/ObjectManagerSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class AnyDevice : public RapiDevice {
+public:
+    bool fileExists(const QString&) override { return false; }
+    bool createDirectory(const QString&) override { return false; }
+    QString storageFolder(const QString&) override { return QString(); }
+    bool copyFromDevice(const QString&, const QString&) override { return false; }
+    bool copyToDevice(const QString&, const QString&) override { return false; }
+};
+
+}  // namespace
+
+TEST(ObjMgrTransfers, CommandsReachTheirWork)
+{
+    test::ensureApplication();
+    objmgr_test::resetProject();
+    RecordingPrompt prompt;
+    auto w = std::make_unique<WinObject>();
+    WinMobileDeviceExportDialog* dialog = WinMobileDeviceExportDialog::instance();
+    dialog->clearExportRequests();
+
+    // Mode 2 needs a Windows CE device: without one the warning, no export.
+    w->slotExportMapToFalkDevice();
+    EXPECT_TRUE(dialog->exportRequests().isEmpty());
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    AnyDevice device;
+    RapiHelper::instance().setDevice(&device);
+    struct Row {
+        void (WinObject::*slot)();
+        int device, mode;
+    };
+    for (const Row& r : {Row{&WinObject::slotExportMapToFalkDevice, 2, 2}, Row{&WinObject::slot_Becker_Map2Mobile, 2, 3},
+                         Row{&WinObject::slotNavadMap2Mobile, 13, 3}, Row{&WinObject::slotLC2GoExportMapToPC, 1, 1}}) {
+        (w.get()->*r.slot)();
+        ASSERT_FALSE(dialog->exportRequests().isEmpty());
+        EXPECT_EQ(dialog->exportRequests().last().device, r.device);
+        EXPECT_EQ(dialog->exportRequests().last().mode, r.mode);
+    }
+    RapiHelper::instance().setDevice(nullptr);
+
+    w->slot_IPhoneConnect();
+    w->slot_AndroidConnect();
+    EXPECT_EQ(w->iPhoneConnect()->calls(), QStringList{"startConnect"});
+    EXPECT_EQ(w->androidConnect()->calls(), QStringList{"startConnect"});
+
+    prompt.clear();
+    w->slotPackContainer();
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, "Keine Objekte für den Export ausgewählt.");
+    prompt.clear();
+    w->slotExportTourForVantaPulsorII();
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].text, "Es muß ein Linienobjekt ausgewählt sein.");
+    dialog->clearExportRequests();
+}
