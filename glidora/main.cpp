@@ -11,6 +11,7 @@
 #include "glidora/TestHook.h"
 #include "render/GLFormat.h"
 #include "terrain/texture/TexData.h"
+#include "tiles/MapCatalogTiles.h"
 
 int main(int argc, char** argv) {
     prepareOpenGL();
@@ -22,11 +23,15 @@ int main(int argc, char** argv) {
     // The log and Magellan formats reach the NMEA parser and the Magellan
     // files of the GPS layer through these hooks.
     installGpsFormatHooks();
+    // The windows reach the map tiles' catalogue (and close its cache at the
+    // end) through it.
+    installMapCatalog();
 
     auto* ports = new ProgramStartPorts;
     auto* idle = new ProgramIdlePorts;
     TestHook::fromEnvironment(*idle);
-    auto* start = new Startup(*ports, *idle, QCoreApplication::applicationFilePath(), app->arguments().mid(1));
+    auto* start =
+        new Startup(*ports, *idle, QCoreApplication::applicationFilePath(), app->arguments().mid(1));
     const int code = start->run(1, Startup::kSteps);
     ports->exitProcess(code < 0 ? 0 : code);
     return code;

@@ -299,7 +299,7 @@ TEST_F(MainWindow, LoadProject) {
     EXPECT_FALSE(w->loadProject(QString()));
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].kind, RecordingPrompt::OpenFileBox);
-    EXPECT_EQ(prompt.boxes()[0].title, "Projekt Laden: ");
+    EXPECT_EQ(prompt.boxes()[0].title, "Projekt Laden: Wählen Sie bitte die Projektdatei");
     prompt.clear();
 
     // A broken file: the warning, no wait cursor left, an empty project.
