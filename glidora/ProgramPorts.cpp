@@ -22,11 +22,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCursor>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QIcon>
-#include <QScreen>
 
 // --- The product layer's ports over the real objects -----------------------------
 
@@ -119,8 +119,8 @@ void ProgramStartPorts::setPictureSignTextureSize(int size) { setSignTextureSize
 
 // --- Main window and views ------------------------------------------------------
 
-bool ProgramStartPorts::createMainWindow(const QString& title, const QString& config3D,
-                                         const QString& baseFolder, bool* openGLFeatures) {
+bool ProgramStartPorts::createMainWindow(const QString& title, const QString& config3D, const QString& baseFolder,
+                                         bool* openGLFeatures) {
     (void)openGLFeatures;  // the windows ask OpenGlInit themselves
     window_ = new WinBrevant(title, config3D, baseFolder);
     window_->setFocusPolicy(Qt::ClickFocus);

@@ -30,9 +30,7 @@ TestHook* TestHook::fromEnvironment(ProgramIdlePorts& idle) {
 }
 
 TestHook::TestHook(ProgramIdlePorts& idle, const QString& pictureFolder, int quitAfterSeconds)
-    : idle_(idle),
-      pictureFolder_(pictureFolder),
-      quitAfterMs_(quitAfterSeconds >= 0 ? quitAfterSeconds * 1000 : -1) {
+    : idle_(idle), pictureFolder_(pictureFolder), quitAfterMs_(quitAfterSeconds >= 0 ? quitAfterSeconds * 1000 : -1) {
     startedMs_ = QDateTime::currentMSecsSinceEpoch();
     connect(&timer_, &QTimer::timeout, this, &TestHook::poll);
     timer_.start(kPollMs);

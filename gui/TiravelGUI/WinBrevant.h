@@ -11,9 +11,9 @@
 #include "render/Camera.h"
 
 #include <QCursor>
-#include <QDateTime>
 #include <QDomDocument>
 #include <QList>
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 

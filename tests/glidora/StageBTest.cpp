@@ -45,8 +45,7 @@ public:
     StageView(bool is3D, QWidget* parent) : WGLQt(parent, is3D ? "view3D" : "view2D") {
         const BBox3D box(P3D(0, 0, 0), P3D(10000, 10000, 2000));
         Camera camera(P3D(5000, -3000, 2500), P3D(5000, 5000, 0), V3D(0, 0, 1), 45, 45, 256, 256);
-        if (!is3D)
-            camera = Camera(P3D(5000, 5000, 8000), P3D(5000, 5000, 7999), V3D(0, 1, 0), 45, 45, 256, 256);
+        if (!is3D) camera = Camera(P3D(5000, 5000, 8000), P3D(5000, 5000, 7999), V3D(0, 1, 0), 45, 45, 256, 256);
         camera.setClip(10.0f, 100000.0f);
         display_ = std::make_unique<DispOpenGL>(camera, 0);
         display_->setResolution(256, 256);
