@@ -11,6 +11,7 @@
 #include "gui/MapCatalog.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/TiravelGUI/WinSelectProjectFile.h"
 #include "tests/gui/MainWindowTestSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -309,6 +310,48 @@ TEST_F(ProjectHandling, RecentProjectMenu) {
     EXPECT_EQ(ProjectManager::instance()->fileName(), upper);
     window->slotMenuTriggered(window->recentMenu()->actions()[0]);
     EXPECT_EQ(ProjectManager::instance()->projectName(), "Neues Projekt");
+}
+
+TEST_F(ProjectHandling, PropertiesAndBrowser) {
+    ProjectManager* pm = ProjectManager::instance();
+    pm->newProject(QStringLiteral("Harz"));
+    pm->setDescription(QStringLiteral("<p>alt</p>"));
+    {
+        RecordingPrompt prompt;
+        prompt.answerDialog(QDialog::Rejected);
+        window->slotShowProjectProperties();
+        EXPECT_EQ(pm->projectName(), "Harz");
+        EXPECT_EQ(pm->description(), "<p>alt</p>") << "Cancel stores nothing";
+        prompt.answerDialog(QDialog::Accepted);
+        window->slotShowProjectProperties();
+        EXPECT_EQ(pm->projectName(), "Harz");
+        EXPECT_TRUE(pm->description().contains("alt"));
+        EXPECT_TRUE(pm->description().startsWith("<!DOCTYPE HTML")) << "stored as the editor's HTML";
+    }
+    // The browser: its tree starts at the working folder (no global
+    // product); opening a project file loads it and closes the browser.
+    const QString tour = file("Projekte/Touren/tour.vxt");
+    ASSERT_TRUE(QDir().mkpath(file("Projekte/Touren")));
+    pm->newProject(QStringLiteral("Tour"));
+    ASSERT_TRUE(pm->saveProjectAs(tour, 2.0));
+    pm->reset();
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    RecordingPrompt prompt;
+    window->slotBrowseProjects();
+    QDir::setCurrent(before);
+    WinSelectProjectFile* browser = window->projectBrowser();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].kind, RecordingPrompt::DialogBox);
+    QTreeWidgetItem* root = browser->twProjectTree->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_FALSE(browser->pbOpen->isEnabled());
+    browser->twProjectTree->setCurrentItem(root->child(0));
+    browser->slotOpen();
+    EXPECT_EQ(pm->fileName(), tour);
+    EXPECT_EQ(browser->result(), QDialog::Accepted);
 }
 
 class ProjectSwitch : public ProjectHandling {};
