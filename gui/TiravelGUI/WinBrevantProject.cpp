@@ -58,6 +58,12 @@ void callIfOffered(QObject* window, const char* signature, QGenericArgument argu
     QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection, argument);
 }
 
+// The routing panel drops its routed line and ends routing.
+void endRouting(QObject* routing) {
+    callIfOffered(routing, "loadRoutedPath(Path*)", Q_ARG(Path*, nullptr));
+    callIfOffered(routing, "slotEndRouting()");
+}
+
 }  // namespace
 
 // --- Title, undo, file dialogs -------------------------------------------------
@@ -125,8 +131,7 @@ int WinBrevant::closeProject() {
 bool WinBrevant::newProject() {
     if (!ProjectManager::instance()->fileName().isEmpty() && closeProject() == 0) return false;
     if (ToolWindowPlaceholder* routing = toolWindow(QStringLiteral("WinRouting"))) {
-        callIfOffered(routing, "loadRoutedPath(Path*)", Q_ARG(Path*, nullptr));
-        callIfOffered(routing, "slotEndRouting()");
+        endRouting(routing);
         toolBox->setCurrentWidget(page_Objekte);
     }
     ProjectManager::instance()->newProject(tr("Neues Projekt"));
@@ -144,10 +149,7 @@ bool WinBrevant::loadProject(const QString& name) {
         if (chosen.isEmpty()) return false;
         file = chosen.first();
     }
-    if (ToolWindowPlaceholder* routing = toolWindow(QStringLiteral("WinRouting"))) {
-        callIfOffered(routing, "loadRoutedPath(Path*)", Q_ARG(Path*, nullptr));
-        callIfOffered(routing, "slotEndRouting()");
-    }
+    endRouting(toolWindow(QStringLiteral("WinRouting")));
     toolBox->setCurrentWidget(page_Objekte);
     ProjectManager* project = ProjectManager::instance();
     if (!project->fileName().isEmpty()) {
@@ -169,7 +171,6 @@ bool WinBrevant::loadProject(const QString& name) {
     }
     unsetWaitCursor();
     rebuildTitle();
-    callIfOffered(toolWindow(QStringLiteral("WinObject")), "slotFocusAllObjects2D()");
     bool known = false;
     UserDatabase* db = UserDatabase::instance();
     for (LastProjectEntry* e : db->getLastProjects()) {
@@ -359,8 +360,6 @@ void WinBrevant::slotSelectProduct(QAction* chosen) {
     const bool localRouting = hasLocalRoutingData();
     ToolWindowPlaceholder* routing = toolWindow(QStringLiteral("WinRouting"));
     if (!routingHasParameters_) callIfOffered(routing, "showRoutingOptions()");
-    callIfOffered(routing, "setLocalOptionsVisible(bool)",
-                  Q_ARG(bool, localRouting && !routingHasParameters_));
     toolBox->setTabEnabled(toolBox->indexOf(page_OsmTour), localRouting);
     tb_file_collection_osmlist->setEnabled(localRouting);
 }
@@ -383,9 +382,7 @@ void WinBrevant::slotSwitchProduct() {
 
     ASearch->setEnabled(p->hasFeatures());
     AVector->setEnabled(p->hasFeatures());
-    if (p->hasFeatures()) {
-        callIfOffered(toolWindow(QStringLiteral("WinVectorSelector")), "refreshTree()");
-    } else {
+    if (!p->hasFeatures()) {
         ASearch->setChecked(false);
         AVector->setChecked(false);
     }

@@ -49,30 +49,16 @@ void WinProjectPropertiesDialog::setObjectCount(int count) {
 
 void WinProjectPropertiesDialog::focusEditor() { projectDescriptionTextBrowser->viewport()->setFocus(); }
 
-void WinProjectPropertiesDialog::slotUndo() {
-    projectDescriptionTextBrowser->undo();
+void WinProjectPropertiesDialog::editAndFocus(void (QTextEdit::*command)()) {
+    (projectDescriptionTextBrowser->*command)();
     focusEditor();
 }
 
-void WinProjectPropertiesDialog::slotRedo() {
-    projectDescriptionTextBrowser->redo();
-    focusEditor();
-}
-
-void WinProjectPropertiesDialog::slotCopy() {
-    projectDescriptionTextBrowser->copy();
-    focusEditor();
-}
-
-void WinProjectPropertiesDialog::slotCut() {
-    projectDescriptionTextBrowser->cut();
-    focusEditor();
-}
-
-void WinProjectPropertiesDialog::slotPaste() {
-    projectDescriptionTextBrowser->paste();
-    focusEditor();
-}
+void WinProjectPropertiesDialog::slotUndo() { editAndFocus(&QTextEdit::undo); }
+void WinProjectPropertiesDialog::slotRedo() { editAndFocus(&QTextEdit::redo); }
+void WinProjectPropertiesDialog::slotCopy() { editAndFocus(&QTextEdit::copy); }
+void WinProjectPropertiesDialog::slotCut() { editAndFocus(&QTextEdit::cut); }
+void WinProjectPropertiesDialog::slotPaste() { editAndFocus(&QTextEdit::paste); }
 
 void WinProjectPropertiesDialog::slotFontChanged(const QString& family) {
     projectDescriptionTextBrowser->setFontFamily(family);

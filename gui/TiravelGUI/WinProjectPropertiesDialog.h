@@ -40,4 +40,6 @@ public slots:
 
 private:
     void focusEditor();
+    // Runs an editing command of the editor and gives it the focus back.
+    void editAndFocus(void (QTextEdit::*command)());
 };

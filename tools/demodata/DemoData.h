@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "LCGeoObj/LCGUID.h"
 #include "geometry/core/BBox2D.h"
 #include "geometry/core/Points.h"
 
@@ -26,6 +27,8 @@ class Camera;
 class ConfigManager;
 class CoordManager;
 class Path;
+class PathPoint;
+class POI;
 class Product;
 
 namespace demo {
@@ -137,6 +140,9 @@ double asStored(double v);
 // metres from its south-west corner; needs the demo area's coordinate
 // service (DemoAreaScope).
 P2D geoAt(double east, double north);
+// A line point and a point object at such a position (the same needs).
+PathPoint pointAt(double east, double north);
+POI* makePoint(int type2D, int type3D, LCGUID id, const QString& name, double east, double north);
 
 // The editing demo (DemoEditProjects.cpp), below the output folder:
 //   kEditProject: three overlapping points, a locked line, two lines whose

@@ -35,13 +35,6 @@ enum : LCGUID {
     kIdOldPoint,
 };
 
-PathPoint pointAt(double east, double north) {
-    PathPoint p;
-    const P2D g = geoAt(east, north);
-    p.setGeoPosition(g.x, g.y);
-    return p;
-}
-
 Path* line(int kind, LCGUID id, const char* name, std::initializer_list<std::pair<double, double>> points) {
     auto* path = new Path(kind);
     path->setId(id);
@@ -50,19 +43,12 @@ Path* line(int kind, LCGUID id, const char* name, std::initializer_list<std::pai
     return path;
 }
 
-POI* point(int type2D, int type3D, LCGUID id, const char* name, double east, double north) {
-    auto* poi = new POI(type2D, type3D);
-    poi->setId(id);
-    poi->setName(QString::fromUtf8(name));
-    poi->setGeoPosition(geoAt(east, north));
-    return poi;
-}
-
 void addEditObjects(GeoObjectManager* gom) {
     // Three marker points a few metres apart: their signs overlap at every
     // zoom the map offers.
     for (int i = 0; i < 3; ++i)
-        gom->addObject(point(2, 2, kIdStack1 + i, kOverlapPoints[i], 6000.0 + 3.0 * i, 3000.0 + 2.0 * i));
+        gom->addObject(makePoint(2, 2, kIdStack1 + i, QString::fromUtf8(kOverlapPoints[i]), 6000.0 + 3.0 * i,
+                                 3000.0 + 2.0 * i));
 
     Path* locked =
         line(Path::kLine, kIdLocked, kLockedLine, {{1000, 8500}, {2500, 8700}, {4000, 8600}, {5500, 8900}});
@@ -74,7 +60,7 @@ void addEditObjects(GeoObjectManager* gom) {
     gom->addObject(line(Path::kLine, kIdEast, kMeetingLines[1], {{3000, 4200}, {3700, 4500}, {4400, 4400}}));
 
     // Point kLinkedPointIndex of the feeder follows the spring.
-    POI* spring = point(1, 1, kIdSpring, kLinkedPoint, 0.0, 0.0);
+    POI* spring = makePoint(1, 1, kIdSpring, QString::fromUtf8(kLinkedPoint), 0.0, 0.0);
     spring->setText(2, QString::fromUtf8(kLinkedPoint));
     auto* feeder = new Path(Path::kLine);
     feeder->setId(kIdFeeder);
@@ -110,7 +96,7 @@ void addEditObjects(GeoObjectManager* gom) {
 
 void addOldFormatObjects(GeoObjectManager* gom) {
     gom->addObject(line(Path::kLine, kIdOldLine, "Alter Weg", {{4000, 6000}, {4500, 6300}, {5000, 6100}}));
-    gom->addObject(point(2, 2, kIdOldPoint, "Alter Treffpunkt", 4500, 6400));
+    gom->addObject(makePoint(2, 2, kIdOldPoint, QStringLiteral("Alter Treffpunkt"), 4500, 6400));
 }
 
 bool writeProject(const QString& file, double version, const QString& name,
