@@ -76,6 +76,16 @@ QString Prompt::saveFileName(QWidget* parent, const QString& title, const QStrin
     return QFileDialog::getSaveFileName(parent, title, dir, filter);
 }
 
+QString Prompt::openFileName(QWidget* parent, const QString& title, const QString& dir,
+                             const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, title, dir, filter);
+}
+
+QString Prompt::saveFileNameAndFilter(QWidget* parent, const QString& title, const QString& dir,
+                                      const QString& filters, QString* selectedFilter) {
+    return QFileDialog::getSaveFileName(parent, title, dir, filters, selectedFilter);
+}
+
 QString Prompt::existingDirectory(QWidget* parent, const QString& title, const QString& dir) {
     return QFileDialog::getExistingDirectory(parent, title, dir,
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
@@ -115,8 +125,9 @@ int RecordingPrompt::execDialog(QDialog& dialog) {
 }
 
 QStringList RecordingPrompt::openFileNames(QWidget*, const QString& title, const QString& dir,
-                                           const QString&) {
+                                           const QString& filter) {
     boxes_.append(Box{OpenFileBox, title, dir, {}});
+    lastFilter_ = filter;
     return files_.isEmpty() ? QStringList() : files_.takeFirst();
 }
 
@@ -124,6 +135,25 @@ QString RecordingPrompt::saveFileName(QWidget*, const QString& title, const QStr
     boxes_.append(Box{SaveFileBox, title, dir, {}});
     const QStringList f = files_.isEmpty() ? QStringList() : files_.takeFirst();
     return f.isEmpty() ? QString() : f.first();
+}
+
+QString RecordingPrompt::openFileName(QWidget*, const QString& title, const QString& dir,
+                                      const QString& filter) {
+    boxes_.append(Box{OpenFileBox, title, dir, {}});
+    lastFilter_ = filter;
+    const QStringList f = files_.isEmpty() ? QStringList() : files_.takeFirst();
+    return f.isEmpty() ? QString() : f.first();
+}
+
+QString RecordingPrompt::saveFileNameAndFilter(QWidget* parent, const QString& title, const QString& dir,
+                                               const QString& filters, QString* selectedFilter) {
+    const QString file = saveFileName(parent, title, dir, filters);
+    lastFilter_ = filters;
+    if (!filters_.isEmpty()) {
+        const QString chosen = filters_.takeFirst();
+        if (selectedFilter) *selectedFilter = chosen;
+    }
+    return file;
 }
 
 QString RecordingPrompt::existingDirectory(QWidget*, const QString& title, const QString& dir) {

@@ -47,6 +47,13 @@ public:
                                       const QString& filter);
     virtual QString saveFileName(QWidget* parent, const QString& title, const QString& dir,
                                  const QString& filter);
+    // One existing file; empty when cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& title, const QString& dir,
+                                 const QString& filter);
+    // A file name to save under, from filters joined by ";;"; *selectedFilter
+    // is preselected on entry and the filter the user chose on return.
+    virtual QString saveFileNameAndFilter(QWidget* parent, const QString& title, const QString& dir,
+                                          const QString& filters, QString* selectedFilter);
     // A folder (directories only, links not resolved); empty when cancelled.
     virtual QString existingDirectory(QWidget* parent, const QString& title, const QString& dir);
     // A one-line text; *ok false when cancelled.
@@ -112,6 +119,11 @@ public:
     void answerDialog(int code) { dialogCodes_.append(code); }
     void answerFiles(const QStringList& files) { files_.append(files); }
     void answerText(const QString& text) { texts_.append(text); }
+    // The filter the next save chooser with filters returns (unanswered: the
+    // preselected one stays).
+    void answerFilter(const QString& filter) { filters_.append(filter); }
+    // The filter text offered by the last file chooser.
+    const QString& lastFilter() const { return lastFilter_; }
     const QList<Box>& boxes() const { return boxes_; }
     void clear() { boxes_.clear(); }
 
@@ -124,6 +136,10 @@ public:
                               const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& title, const QString& dir,
                          const QString& filter) override;
+    QString openFileName(QWidget* parent, const QString& title, const QString& dir,
+                         const QString& filter) override;
+    QString saveFileNameAndFilter(QWidget* parent, const QString& title, const QString& dir,
+                                  const QString& filters, QString* selectedFilter) override;
     QString inputText(QWidget* parent, const QString& title, const QString& label, const QString& text,
                       bool* ok) override;
     // Folders answer from the file queue (its first entry).
@@ -136,5 +152,7 @@ private:
     QList<int> dialogCodes_;
     QList<QStringList> files_;
     QStringList texts_;
+    QStringList filters_;
+    QString lastFilter_;
     QList<Box> boxes_;
 };

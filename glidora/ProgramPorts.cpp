@@ -3,7 +3,6 @@
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/SignPicture.h"
 #include "app/startup/LCApplication.h"
-#include "glidora/StopSequence.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/ObjectManager/WinObject.h"
@@ -135,13 +134,10 @@ bool ProgramStartPorts::createMainWindow(const QString& title, const QString& co
         QObject::connect(app, &LCApplication::sigMediumInserted, window_, &WinBrevant::slotMediumInserted);
         QObject::connect(app, &LCApplication::sigMediumRemoved, window_, &WinBrevant::slotMediumRemoved);
     }
-    guard_ = new CloseGuard(window_, adapters_->options, [w = window_] { w->slotSaveWins(); }, *this);
-    // "Beenden" (ribbon and menu) closes the window, which runs the stop
-    // sequence.
-    if (window_->tb_file_software_exit)
-        QObject::connect(window_->tb_file_software_exit, &QAbstractButton::clicked, window_, &QWidget::close);
-    if (window_->fileExitAction)
-        QObject::connect(window_->fileExitAction, &QAction::triggered, window_, &QWidget::close);
+    // The stop sequence (closing the window, "Beenden") stores the start
+    // views from the real cameras and ends through this port.
+    window_->setViewPorts(&adapters_->options);
+    WinBrevant::setExitFunction([this](int code) { exitProcess(code); });
     return true;
 }
 
@@ -167,7 +163,8 @@ void ProgramStartPorts::loadWindowLayout() {
     if (!window_->isVisible()) {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             window_->setGeometry(screen->availableGeometry());
-        for (QWidget* view : {static_cast<QWidget*>(window_->win2D()), static_cast<QWidget*>(window_->win3D())})
+        for (QWidget* view :
+             {static_cast<QWidget*>(window_->win2D()), static_cast<QWidget*>(window_->win3D())})
             if (view && view->parentWidget()) view->show();
         window_->showMaximized();
     }
@@ -200,7 +197,9 @@ bool ProgramIdlePorts::loadHeightModel(const std::string& basePath, const std::s
     return model->readDescriptor(descriptor);
 }
 
-double ProgramIdlePorts::heightAt(double x, double y) { return HeightModel::instance()->getHeight(P2D(x, y)); }
+double ProgramIdlePorts::heightAt(double x, double y) {
+    return HeightModel::instance()->getHeight(P2D(x, y));
+}
 
 void ProgramIdlePorts::ensureEngines() {
     MaterialManager::instance();

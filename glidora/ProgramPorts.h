@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class CloseGuard;
 class QOpenGLWidget;
 class Viewer2D;
 class Win2D;
@@ -64,7 +63,6 @@ private:
     struct Adapters;
     WinBrevant* window_ = nullptr;
     std::unique_ptr<Adapters> adapters_;
-    CloseGuard* guard_ = nullptr;
 };
 
 // One idle tick over the real views.

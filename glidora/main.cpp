@@ -12,6 +12,7 @@
 #include "glidora/TestHook.h"
 #include "render/GLFormat.h"
 #include "terrain/texture/TexData.h"
+#include "tiles/MapCatalogTiles.h"
 
 int main(int argc, char** argv) {
     prepareOpenGL();
@@ -25,11 +26,15 @@ int main(int argc, char** argv) {
     installGpsFormatHooks();
     // Photo positions and the training profile for the object manager.
     installServiceHooks();
+    // The windows reach the map tiles' catalogue (and close its cache at the
+    // end) through it.
+    installMapCatalog();
 
     auto* ports = new ProgramStartPorts;
     auto* idle = new ProgramIdlePorts;
     TestHook::fromEnvironment(*idle);
-    auto* start = new Startup(*ports, *idle, QCoreApplication::applicationFilePath(), app->arguments().mid(1));
+    auto* start =
+        new Startup(*ports, *idle, QCoreApplication::applicationFilePath(), app->arguments().mid(1));
     const int code = start->run(1, Startup::kSteps);
     ports->exitProcess(code < 0 ? 0 : code);
     return code;

@@ -11,11 +11,12 @@
 StartupPorts::~StartupPorts() = default;
 IdlePorts::~IdlePorts() = default;
 
-void StartupPorts::exitProcess(int code) {
-    // Buffered output first; no destructors and no static clean-up run.
+void endProcess(int code) {
     fflush(nullptr);
     ::_exit(code);
 }
+
+void StartupPorts::exitProcess(int code) { endProcess(code); }
 
 quint64 StartupPorts::physicalMemory() {
     const long pages = ::sysconf(_SC_PHYS_PAGES);

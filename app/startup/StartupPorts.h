@@ -42,6 +42,10 @@ struct RoutingStart {
     int fontRectX = 0, fontRectY = 0, fontRectWidth = 0, fontRectHeight = 0;
 };
 
+// Ends the process at once with the code: buffered output is flushed, no
+// destructor and no static clean-up runs.
+void endProcess(int code);
+
 class StartupPorts {
 public:
     virtual ~StartupPorts();

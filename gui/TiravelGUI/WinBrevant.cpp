@@ -185,6 +185,7 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     updateRibbonState();
 
     connect(recentMenu_, &QMenu::triggered, this, &WinBrevant::slotMenuTriggered);
+    updateRecentProjects();
     connect(GeoObjectManager::instance(), &GeoObjectManager::sigPathPointChanged, this,
             &WinBrevant::slotPointChanged);
     toolWindow(QStringLiteral("WinObjectProperties"));
@@ -665,40 +666,6 @@ void WinBrevant::updateRoutingButtons(const RouteOptions* routedLine) {
     tb_route_option_difficulty->setIcon(
         QIcon(QStringLiteral(":/Korvan_Icons/KorvanGUI/Icon/schwierigkeit%1_32.png").arg(o.difficulty)));
     tb_route_option_apply->setEnabled(!(routeOptions_ == appliedRouteOptions_));
-}
-
-bool WinBrevant::loadProject(const QString& name) {
-    QString file = name;
-    if (file.isEmpty()) {
-        const QStringList chosen = Prompt::current().openFileNames(
-            this, tr("Projekt Laden: "), lastProjectFolder_, tr("Projekte (*.vxt)"));
-        if (chosen.isEmpty()) return false;
-        file = chosen.first();
-    }
-    toolBox->setCurrentWidget(page_Objekte);
-    if (!ProjectManager::instance()->fileName().isEmpty()) setPickingMode(false);
-
-    setWaitCursor();
-    if (QtUndoStack* undo = QtUndoStack::instance()) undo->clear();
-    if (!ProjectManager::instance()->openProject(file)) {
-        unsetWaitCursor();
-        Prompt::warning(this, tr("Projekt laden"), tr("Fehler beim Laden des Projektes!"));
-        slotNewProject();
-        return false;
-    }
-    unsetWaitCursor();
-    setWindowTitle(titlePrefix_ + ProjectManager::instance()->windowTitleSuffix());
-    UserDatabase* db = UserDatabase::instance();
-    bool known = false;
-    for (LastProjectEntry* e : db->getLastProjects()) {
-        known = known || e->getFileName().toLower() == file.toLower();
-        delete e;
-    }
-    if (!known) {
-        LastProjectEntry entry(file);
-        db->addLastProject(&entry);
-    }
-    return true;
 }
 
 void WinBrevant::setRoutingNetwork(bool hasParameters, bool onlineOnly) {

@@ -21,7 +21,11 @@
 #include <memory>
 #include <vector>
 
+class LastProjectEntry;
+class OptionsPorts;
+class QCloseEvent;
 class WinOptions;
+class WinSelectProjectFile;
 class WinUpdater;
 class Bookmark;
 class DrawableObject;
@@ -398,6 +402,52 @@ public slots:
     void slotRouting(bool);
     void slotObjectProperties(bool);
 
+public:
+    // Project handling
+    // The save question's answers (askSaveProject).
+    enum SaveAnswer { kNoProject = 0, kGoOn = 1, kCancelled = 2, kSaveFailed = 3 };
+    // Asks for project files to open (one) or add (several); empty when
+    // cancelled. `titlePrefix` leads the dialog's title.
+    QStringList askProjectFiles(const QString& titlePrefix, bool multiple);
+    // Offers to save a modified project that holds objects: kNoProject
+    // without a project, kGoOn when saved, discarded or nothing to save,
+    // kCancelled, or kSaveFailed when the user chose to save and it failed.
+    int askSaveProject();
+    // 1 when the project was closed, 0 when it stays open.
+    int closeProject();
+    bool newProject();
+    bool saveProject();
+    bool saveProjectAs();
+    // Adds the objects of other project files; false when none was chosen.
+    bool addProjects();
+    // The stop sequence: 0 when the user cancelled (or saving failed); else
+    // the process ends through the exit function (1 when that came back).
+    int exitApplication();
+    // Rebuilds the recent-project entries and their menu.
+    void updateRecentProjects();
+    QMenu* recentMenu() const { return recentMenu_; }
+    // The files of the recent-project menu entries, in menu order.
+    QStringList recentProjectFiles() const;
+    QString lastProjectPath() const { return lastProjectPath_; }
+    // Asks for a data disc until data are found (products reading their data
+    // from a disc); false when the user cancelled.
+    bool askForDataDisc();
+    // Where the stop sequence reads the views' cameras for the start views
+    // (the program's adapters); without them no start view is stored.
+    void setViewPorts(OptionsPorts* ports) { viewPorts_ = ports; }
+    // Whether local routing data are installed (from the routing library;
+    // none installed: no local routing data).
+    static void setLocalRoutingProbe(std::function<bool()> probe);
+    // How the stop sequence ends the process (by default at once, without
+    // destructors); null restores the default. Tests record the code.
+    static void setExitFunction(std::function<void(int)> exitFunction);
+    // The stop sequence after the save question, for any main window: with
+    // AUTOSAVECONFIG the start views (AUTOSAVEVIEW, read through `views`
+    // when given), the window layout and the settings file; the remote tile
+    // cache closed; the process ended through the exit function.
+    static void finishProgram(OptionsPorts* views, const std::function<void()>& saveWindowLayout);
+    WinSelectProjectFile* projectBrowser() const { return projectBrowser_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -451,7 +501,6 @@ private:
     bool routingHasParameters_ = false;
     bool routingOnlineOnly_ = false;
     RouteOptions routeOptions_, appliedRouteOptions_;
-    QString lastProjectFolder_;
     // The "PATHS" section of the file-format commands, kept unchanged.
     QDomElement pathsSettings_;
     QDomDocument pathsDocument_;
@@ -469,4 +518,18 @@ private:
 
     // Object manager
     WinObject* objectManager_ = nullptr;
+
+    // Project handling
+    void closeEvent(QCloseEvent* event) override;
+    // The folder of the first file dialog: the settings' project folder,
+    // else the product's project base.
+    void initLastProjectPath();
+    void rebuildTitle();
+    void clearUndoStack();
+    QString lastProjectPath_;
+    bool lastPathInitialised_ = false;
+    std::vector<std::unique_ptr<LastProjectEntry>> recentEntries_;
+    QList<QAction*> recentActions_;
+    OptionsPorts* viewPorts_ = nullptr;
+    WinSelectProjectFile* projectBrowser_ = nullptr;
 };

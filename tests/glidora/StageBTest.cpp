@@ -14,7 +14,7 @@
 #include "app/startup/Startup.h"
 #include "app/startup/WLoading.h"
 #include "glidora/ProgramPorts.h"
-#include "glidora/StopSequence.h"
+#include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/WGLQt.h"
 #include "render/DispOpenGL.h"
 #include "render/Simple2D.h"
@@ -119,10 +119,34 @@ public:
     }
 };
 
+// Closing the test window runs the main window's stop sequence (no project
+// is open, so there is no question).
+class StageCloser : public QObject {
+public:
+    StageCloser(QWidget* window, OptionsPorts& views, std::function<void()> saveLayout)
+        : QObject(window), views_(views), saveLayout_(std::move(saveLayout)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) WinBrevant::finishProgram(&views_, saveLayout_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    OptionsPorts& views_;
+    std::function<void()> saveLayout_;
+};
+
 class StagePorts : public StartupPorts {
 public:
-    StagePorts() { views.window = &window; }
-    ~StagePorts() override { delete window; }
+    StagePorts() {
+        views.window = &window;
+        WinBrevant::setExitFunction([this](int code) { exitProcess(code); });
+    }
+    ~StagePorts() override {
+        WinBrevant::setExitFunction(nullptr);
+        delete window;
+    }
     void exitProcess(int code) override {
         exits << code;
         QCoreApplication::exit(code);
@@ -131,7 +155,7 @@ public:
     bool createMainWindow(const QString&, const QString&, const QString&, bool*) override {
         window = new StageWindow;
         window->show();
-        new CloseGuard(window, views, [this] { ++layoutSaves; }, *this);
+        new StageCloser(window, views, [this] { ++layoutSaves; });
         return true;
     }
     QWidget* mainWidget() override { return window; }

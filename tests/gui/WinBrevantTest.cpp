@@ -11,7 +11,7 @@
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "tests/gui/GuiTestSupport.h"
-#include "tests/gui/ProductTestSupport.h"
+#include "tests/gui/MainWindowTestSupport.h"
 #include "tests/gui/View2DTestSupport.h"
 #include "tools/demodata/DemoData.h"
 
@@ -33,28 +33,9 @@
 
 namespace {
 
+using test::makeWindow;
 using test::TestProduct;
-
-// The main window holds the GL map views: its tests need a display
-// (xvfb-run) and the demo product's files, whose 3D scene the 3D window
-// builds when the current product has no 3D data set of its own.
-class MainWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test::ensureGLApplication();
-        if (!test::haveDisplay()) GTEST_SKIP() << "no display";
-        ASSERT_TRUE(test::prepareDemo());
-    }
-};
-
-std::unique_ptr<WinBrevant> makeWindow() {
-    test::ensureGLApplication();
-    ConfigManager::instance()->setMap2DGrid(1);
-    ConfigManager::instance()->setMap2DMassstab(1);
-    ConfigManager::instance()->setShowTutorialOnStart(false);
-    return std::make_unique<WinBrevant>("Testkarte", QLatin1String(demo::kSceneFile3D),
-                                        test::DemoProduct::instance().folder());
-}
+class MainWindow : public test::MainWindowTest {};
 
 TEST(WinBrevant, EveryCommandSlotIsDeclared) { EXPECT_EQ(WinBrevant::missingSlots(), QStringList()); }
 
@@ -289,7 +270,7 @@ TEST_F(MainWindow, LoadProject) {
     EXPECT_FALSE(w->loadProject(QString()));
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].kind, RecordingPrompt::OpenFileBox);
-    EXPECT_EQ(prompt.boxes()[0].title, "Projekt Laden: ");
+    EXPECT_EQ(prompt.boxes()[0].title, "Projekt Laden: Wählen Sie bitte die Projektdatei");
     prompt.clear();
 
     // A broken file: the warning, no wait cursor left, an empty project.

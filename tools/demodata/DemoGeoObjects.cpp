@@ -26,6 +26,33 @@
 
 namespace demo {
 
+double asStored(double v) {
+    double out = v;
+    kex::num::parseDouble(kex::num::fixed(v, 10), out);
+    return out;
+}
+
+P2D geoAt(double east, double north) {
+    const P2D g =
+        CoordManager::instance()->convertSystemToGeo(kAreaWest + east, kAreaSouth + north, csGK, kGKZone);
+    return P2D(asStored(g.x), asStored(g.y));
+}
+
+PathPoint pointAt(double east, double north) {
+    PathPoint p;
+    const P2D g = geoAt(east, north);
+    p.setGeoPosition(g.x, g.y);
+    return p;
+}
+
+POI* makePoint(int type2D, int type3D, LCGUID id, const QString& name, double east, double north) {
+    auto* poi = new POI(type2D, type3D);
+    poi->setId(id);
+    poi->setName(name);
+    poi->setGeoPosition(geoAt(east, north));
+    return poi;
+}
+
 namespace {
 
 // Ids of the demo objects: fixed, so that every run writes the same file.
@@ -41,28 +68,6 @@ enum : LCGUID {
     kIdMarker,
     kIdAnnotation,
 };
-
-// A number as its file text reads it back.
-double asStored(double v) {
-    double out = v;
-    kex::num::parseDouble(kex::num::fixed(v, 10), out);
-    return out;
-}
-
-// The geographic position of a point of the demo area given in metres from
-// its south-west corner.
-P2D geoAt(double east, double north) {
-    const P2D g =
-        CoordManager::instance()->convertSystemToGeo(kAreaWest + east, kAreaSouth + north, csGK, kGKZone);
-    return P2D(asStored(g.x), asStored(g.y));
-}
-
-PathPoint pointAt(double east, double north) {
-    PathPoint p;
-    const P2D g = geoAt(east, north);
-    p.setGeoPosition(g.x, g.y);
-    return p;
-}
 
 // The tour: a loop round the hills with a bridge over a valley and a point
 // at the hut.
@@ -127,14 +132,6 @@ Path* makeRoute() {
     route->setRoutingParameter("Autobahn", 0);
     route->setRoutingParameter("Steigung", 15);
     return route;
-}
-
-POI* makePoint(int type2D, int type3D, LCGUID id, const QString& name, double east, double north) {
-    auto* poi = new POI(type2D, type3D);
-    poi->setId(id);
-    poi->setName(name);
-    poi->setGeoPosition(geoAt(east, north));
-    return poi;
 }
 
 bool fail(QString* error, const QString& text) {
