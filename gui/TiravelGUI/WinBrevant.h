@@ -33,6 +33,7 @@ class ToolWindowPlaceholder;
 class WinAbout;
 class Win2D;
 class POI;
+class Path;
 class Win3D;
 class WSunlight;
 class WinPathFlight;
@@ -379,6 +380,27 @@ public slots:
     void slotRouting(bool);
     void slotObjectProperties(bool);
 
+public:
+    // Ribbon commands and relays
+    // Hands the current routing options to the routing engine and computes
+    // the route again, unless they equal the options applied last (then
+    // true and nothing happens).
+    bool applyRoutingOptions();
+    // Gives the windows their icons: the program logo to this window, the
+    // about box, the mini camera and the tutorial assistant; fixed icons to
+    // the others.
+    void setIcon(QPixmap& logo);
+    // The routing engine lives in a later library, which installs these:
+    // applying options (RoutingOptions::applyTo, then RoutingEngine::rerouteAll)
+    // and the options stored with a routed line (RoutingOptions::fromPath).
+    struct RoutingHooks {
+        std::function<void(const RouteOptions&)> applyAndReroute;
+        std::function<bool(const Path*, RouteOptions*)> optionsOfPath;
+    };
+    static RoutingHooks& routingHooks();
+    // The height-profile window, made on first use.
+    QWidget* heightProfileWindow();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -436,4 +458,21 @@ private:
     // The "PATHS" section of the file-format commands, kept unchanged.
     QDomElement pathsSettings_;
     QDomDocument pathsDocument_;
+
+    // Ribbon commands and relays
+    // The object manager, its actions by name and its operations.
+    QObject* objectWindow() const;
+    QAction* objectAction(const char* name) const;
+    void uncheckObjectCreateActions();
+    // The line page of the property panel.
+    QObject* pathPropertiesPage() const;
+    // Shows the tool box when hidden and turns it to the page (when the
+    // page is one of its pages).
+    void showToolBoxPage(QWidget* page);
+    // The commands that only trigger an object-manager action.
+    void triggerObjectAction(QAbstractButton* button, int tab, const char* action, bool objectsPage);
+    void startPointCreation(QAbstractButton* button, int index, const char* action, bool need2D);
+    void startPathCreation(QAbstractButton* button, const char* action);
+    void setRouteType(QAbstractButton* button, bool on, int type, int optionButtons);
+    QPointer<QWidget> heightProfile_;
 };
