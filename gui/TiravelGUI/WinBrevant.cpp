@@ -638,7 +638,7 @@ void WinBrevant::updateRoutingButtons(const RouteOptions* routedLine) {
     tb_route_option_only_cycleways->setChecked(o.cyclewaysOnly);
     tb_route_option_slope->setChecked(o.slope);
     const QList<QAction*> levels = difficultyMenu_->actions();
-    if (o.difficulty >= 0 && o.difficulty < levels.size()) levels[o.difficulty]->setChecked(true);
+    for (qsizetype i = 0; i < levels.size(); ++i) levels[i]->setChecked(i == o.difficulty);
     tb_route_option_difficulty->setIcon(
         QIcon(QStringLiteral(":/Korvan_Icons/KorvanGUI/Icon/schwierigkeit%1_32.png").arg(o.difficulty)));
     tb_route_option_apply->setEnabled(!(routeOptions_ == appliedRouteOptions_));

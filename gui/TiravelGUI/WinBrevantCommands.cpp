@@ -44,7 +44,7 @@ QObject* WinBrevant::pathPropertiesPage() const {
 }
 
 void WinBrevant::showToolBoxPage(QWidget* page) {
-    if (!toolBox->isVisible()) slot_Scaler();
+    if (toolBox->isHidden()) slot_Scaler();
     if (toolBox->indexOf(page) >= 0) toolBox->setCurrentWidget(page);
 }
 

@@ -10,6 +10,7 @@
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/MainWindowTestSupport.h"
 #include "tests/gui/View2DTestSupport.h"
 #include "tools/demodata/DemoData.h"
 
@@ -31,47 +32,9 @@
 
 namespace {
 
-// A current product read from a description with the given keys.
-class TestProduct {
-public:
-    explicit TestProduct(const QString& keys = QString()) {
-        const QString path = dir.filePath("Product.xml");
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(("<Root FileFormat=\"Product-Config-File\">" + keys +
-                 "<PRODUCT>TEST</PRODUCT><NAME_LANG>Testkarte</NAME_LANG>"
-                 "<DATACONFIGFILENAME>Data.blob</DATACONFIGFILENAME>"
-                 "<REGISTRY_PATH>SOFTWARE\\Test\\P</REGISTRY_PATH><HASREGIONS>False</HASREGIONS></Root>")
-                    .toUtf8());
-        f.close();
-        EXPECT_TRUE(product.readProductXml(path, false)) << Product::lastError().toStdString();
-        Product::setCurrent(&product);
-    }
-    ~TestProduct() { Product::setCurrent(nullptr); }
-    QTemporaryDir dir;
-    Product product;
-};
-
-// The main window holds the GL map views: its tests need a display
-// (xvfb-run) and the demo product's files, whose 3D scene the 3D window
-// builds when the current product has no 3D data set of its own.
-class MainWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test::ensureGLApplication();
-        if (!test::haveDisplay()) GTEST_SKIP() << "no display";
-        ASSERT_TRUE(test::prepareDemo());
-    }
-};
-
-std::unique_ptr<WinBrevant> makeWindow() {
-    test::ensureGLApplication();
-    ConfigManager::instance()->setMap2DGrid(1);
-    ConfigManager::instance()->setMap2DMassstab(1);
-    ConfigManager::instance()->setShowTutorialOnStart(false);
-    return std::make_unique<WinBrevant>("Testkarte", QLatin1String(demo::kSceneFile3D),
-                                        test::DemoProduct::instance().folder());
-}
+using test::makeWindow;
+using test::TestProduct;
+class MainWindow : public test::MainWindowTest {};
 
 TEST(WinBrevant, EveryCommandSlotIsDeclared) { EXPECT_EQ(WinBrevant::missingSlots(), QStringList()); }
 
