@@ -30,6 +30,7 @@ class QAbstractButton;
 class QMenu;
 class QPrinter;
 class ToolWindowPlaceholder;
+class WinObject;
 class WinAbout;
 class Win2D;
 class POI;
@@ -147,6 +148,9 @@ public:
     QMenu* difficultyMenu() const { return difficultyMenu_; }
     QGroupBox* printGroup() const { return groupBox_look_print; }
     QGroupBox* exportGroup() const { return groupBox_look_export; }
+
+    // Object manager
+    WinObject* objectManager() const { return objectManager_; }
 
 signals:
     void sig2DPointPicked(P2D);
@@ -459,20 +463,19 @@ private:
     QDomElement pathsSettings_;
     QDomDocument pathsDocument_;
 
+    // Object manager
+    WinObject* objectManager_ = nullptr;
+
     // Ribbon commands and relays
-    // The object manager, its actions by name and its operations.
-    QObject* objectWindow() const;
-    QAction* objectAction(const char* name) const;
-    void uncheckObjectCreateActions();
     // The line page of the property panel.
     QObject* pathPropertiesPage() const;
     // Shows the tool box when hidden and turns it to the page (when the
     // page is one of its pages).
     void showToolBoxPage(QWidget* page);
     // The commands that only trigger an object-manager action.
-    void triggerObjectAction(QAbstractButton* button, int tab, const char* action, bool objectsPage);
-    void startPointCreation(QAbstractButton* button, int index, const char* action, bool need2D);
-    void startPathCreation(QAbstractButton* button, const char* action);
+    void triggerObjectAction(QAbstractButton* button, int tab, QAction* action, bool objectsPage);
+    void startPointCreation(QAbstractButton* button, int index, QAction* action, bool need2D);
+    void startPathCreation(QAbstractButton* button, QAction* action);
     void setRouteType(QAbstractButton* button, bool on, int type, int optionButtons);
     QPointer<QWidget> heightProfile_;
 };

@@ -10,6 +10,7 @@
 #include "gui/CloudLogin.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
@@ -23,24 +24,9 @@
 
 // --- Helpers -------------------------------------------------------------------
 
-QObject* WinBrevant::objectWindow() const { return toolWindow(QStringLiteral("WinObject")); }
-
-QAction* WinBrevant::objectAction(const char* name) const {
-    QObject* objects = objectWindow();
-    if (!objects) return nullptr;
-    if (auto* a = objects->findChild<QAction*>(QString::fromLatin1(name))) return a;
-    if (auto* placeholder = qobject_cast<ToolWindowPlaceholder*>(objects))
-        return placeholder->modeAction(QString::fromLatin1(name));
-    return nullptr;
-}
-
-void WinBrevant::uncheckObjectCreateActions() { callToolWindow(objectWindow(), "uncheckCreateActions"); }
-
 QObject* WinBrevant::pathPropertiesPage() const {
-    QObject* panel = toolWindow(QStringLiteral("WinObjectProperties"));
-    if (!panel) return nullptr;
-    if (QObject* page = panel->findChild<QObject*>(QStringLiteral("WinPathProperties"))) return page;
-    return panel;
+    ObjectPropertyPanel* panel = objectManager_->propertyPanel();
+    return panel ? panel->widget(ObjectPropertyPanel::PageLine) : nullptr;
 }
 
 void WinBrevant::showToolBoxPage(QWidget* page) {
@@ -48,9 +34,9 @@ void WinBrevant::showToolBoxPage(QWidget* page) {
     if (toolBox->indexOf(page) >= 0) toolBox->setCurrentWidget(page);
 }
 
-void WinBrevant::triggerObjectAction(QAbstractButton* button, int tab, const char* action, bool objectsPage) {
+void WinBrevant::triggerObjectAction(QAbstractButton* button, int tab, QAction* action, bool objectsPage) {
     if (!startCommand(button, tab)) return;
-    if (QAction* a = objectAction(action)) a->trigger();
+    action->trigger();
     if (objectsPage) toolBox->setCurrentWidget(page_Objekte);
 }
 
@@ -94,21 +80,23 @@ void WinBrevant::slot_file_collection_osmlist() {
 void WinBrevant::slot_file_formats_import() {
     if (!tb_file_formats_import->isEnabled()) return;
     checkRibbon(5, 0);
-    if (QAction* a = objectAction("fileImportAction")) a->trigger();
+    objectManager_->fileImportAction->trigger();
 }
 
 void WinBrevant::slot_file_formats_export() {
     if (!tb_file_formats_export->isEnabled()) return;
     checkRibbon(5, 0);
-    if (QAction* a = objectAction("fileExportAction")) a->trigger();
+    objectManager_->fileExportAction->trigger();
 }
 
 void WinBrevant::slot_file_container_unpack() {
-    triggerObjectAction(tb_file_container_unpack, 0, "datei_Projekt_Container_expand_Action", false);
+    triggerObjectAction(tb_file_container_unpack, 0, objectManager_->datei_Projekt_Container_expand_Action,
+                        false);
 }
 
 void WinBrevant::slot_file_container_pack() {
-    triggerObjectAction(tb_file_container_pack, 0, "datei_Projekt_Container_packing_Action", false);
+    triggerObjectAction(tb_file_container_pack, 0, objectManager_->datei_Projekt_Container_packing_Action,
+                        false);
 }
 
 void WinBrevant::slot_file_product_DVD() {
@@ -213,13 +201,7 @@ void WinBrevant::slot_create_object_routing() {
     if (Ribbon->indexOf(tab_Routing) >= 0) Ribbon->setCurrentWidget(tab_Routing);
     RenderBlocker& blocker = RenderBlocker::instance();
     blocker.block();
-    Path* path = nullptr;
-    QObject* objects = objectWindow();
-    if (objects && objects->metaObject()->indexOfMethod("createPath(int)") >= 0)
-        QMetaObject::invokeMethod(objects, "createPath", Qt::DirectConnection, Q_RETURN_ARG(Path*, path),
-                                  Q_ARG(int, 7));
-    else
-        callToolWindow(objects, "createPath", 7);
+    const Path* path = dynamic_cast<const Path*>(objectManager_->createPath(7));
     RouteOptions options;
     const RoutingHooks& hooks = routingHooks();
     if (path && hooks.optionsOfPath && hooks.optionsOfPath(path, &options))
@@ -234,83 +216,86 @@ void WinBrevant::slot_create_object_routing() {
 
 // Point creation: the ribbon button shows the object manager's creation
 // mode, which the object manager reports back (slot_textpoi_changed, ...).
-void WinBrevant::startPointCreation(QAbstractButton* button, int index, const char* action, bool need2D) {
+void WinBrevant::startPointCreation(QAbstractButton* button, int index, QAction* action, bool need2D) {
     if (!button->isEnabled()) return;
     const bool on = button->isChecked();
     checkRibbon(3);
     deselectAllCreate(index);
     updateRibbonState();
-    if (on) uncheckObjectCreateActions();
-    if (QAction* a = objectAction(action)) a->trigger();
+    if (on) objectManager_->uncheckCreateActions(nullptr);
+    action->trigger();
     toolBox->setCurrentWidget(page_Objekte);
     if (need2D) ensure2D();
 }
 
 void WinBrevant::slot_create_object_textpoi() {
-    startPointCreation(tb_create_object_textpoi, 1, "createTextPointAction", false);
+    startPointCreation(tb_create_object_textpoi, 1, objectManager_->createTextPointAction, false);
 }
 
 void WinBrevant::slot_create_object_picpoi() {
-    startPointCreation(tb_create_object_picpoi, 2, "createImagePointAction", false);
+    startPointCreation(tb_create_object_picpoi, 2, objectManager_->createImagePointAction, false);
 }
 
 void WinBrevant::slot_create_object_marker() {
-    startPointCreation(tb_create_object_marker, 3, "createMarkerPointAction", true);
+    startPointCreation(tb_create_object_marker, 3, objectManager_->createMarkerPointAction, true);
 }
 
 void WinBrevant::slot_create_object_annotation() {
-    startPointCreation(tb_create_object_annotation, 4, "createAnnotationAction", true);
+    startPointCreation(tb_create_object_annotation, 4, objectManager_->createAnnotationAction, true);
 }
 
-void WinBrevant::startPathCreation(QAbstractButton* button, const char* action) {
+void WinBrevant::startPathCreation(QAbstractButton* button, QAction* action) {
     if (!button->isEnabled()) return;
     deselectAllCreate(0);
     setCreateButtons(0);
     Ribbon->setCurrentWidget(tab_Linie);
-    if (QAction* a = objectAction(action)) a->trigger();
+    action->trigger();
     updateRibbonState();
     toolBox->setCurrentWidget(page_Objekte);
     ensure2D();
 }
 
-void WinBrevant::slot_create_object_line() { startPathCreation(tb_create_object_line, "createLineAction"); }
+void WinBrevant::slot_create_object_line() {
+    startPathCreation(tb_create_object_line, objectManager_->createLineAction);
+}
 
 void WinBrevant::slot_create_object_polygon() {
-    startPathCreation(tb_create_object_polygon, "createPolygonAction");
+    startPathCreation(tb_create_object_polygon, objectManager_->createPolygonAction);
 }
 
 void WinBrevant::slot_create_edit_undo() {
     if (!startCommand(tb_create_edit_undo, 3)) return;
-    if (QAction* a = objectAction("editUndoAction")) a->trigger();
+    objectManager_->editUndoAction->trigger();
     updateRibbonState();
 }
 
 void WinBrevant::slot_create_edit_delete() {
-    triggerObjectAction(tb_create_edit_delete, 3, "editDeleteObjectAction", true);
+    triggerObjectAction(tb_create_edit_delete, 3, objectManager_->editDeleteObjectAction, true);
 }
 
 void WinBrevant::slot_create_edit_duplicate() {
-    triggerObjectAction(tb_create_edit_duplicate, 3, "editCopyObjectAction", true);
+    triggerObjectAction(tb_create_edit_duplicate, 3, objectManager_->editCopyObjectAction, true);
 }
 
 void WinBrevant::slot_create_edit_convert() {
-    triggerObjectAction(tb_create_edit_convert, 3, "fileConvertPOIAction", true);
+    triggerObjectAction(tb_create_edit_convert, 3, objectManager_->fileConvertPOIAction, true);
 }
 
 void WinBrevant::slot_create_edit_zoom() {
-    triggerObjectAction(tb_create_edit_zoom, 3, is2DActive() ? "editFocus2DAction" : "editFocus3DAction",
+    triggerObjectAction(tb_create_edit_zoom, 3,
+                        is2DActive() ? objectManager_->editFocus2DAction : objectManager_->editFocus3DAction,
                         false);
 }
 
 void WinBrevant::slot_create_special_circle() {
     if (!startCommand(tb_create_special_circle, 3)) return;
-    callToolWindow(objectWindow(), "slotCircle");
+    objectManager_->slotCircle();
     toolBox->setCurrentWidget(page_Objekte);
 }
 
 void WinBrevant::slot_create_special_poi() {
     if (!startCommand(tb_create_special_poi, 3)) return;
-    callToolWindow(objectWindow(), "slotAddBearing");
+    objectManager_->slotAddBearing();
     toolBox->setCurrentWidget(page_Objekte);
 }
 
@@ -407,17 +392,17 @@ void WinBrevant::slot_transfer_mobile_devices_live() {
 void WinBrevant::slot_transfer_files_export() {
     if (!tb_transfer_files_export->isEnabled()) return;
     checkRibbon(5, 0);
-    if (QAction* a = objectAction("fileExportAction")) a->trigger();
+    objectManager_->fileExportAction->trigger();
 }
 
 void WinBrevant::slot_transfer_files_import() {
     if (!tb_transfer_files_import->isEnabled()) return;
     checkRibbon(5, 0);
-    if (QAction* a = objectAction("fileImportAction")) a->trigger();
+    objectManager_->fileImportAction->trigger();
 }
 
 void WinBrevant::slot_transfer_files_geopic() {
-    if (startCommand(tb_transfer_files_geopic, 5)) callToolWindow(objectWindow(), "slotImportGeoRef");
+    if (startCommand(tb_transfer_files_geopic, 5)) objectManager_->slotImportGeoRef();
 }
 
 void WinBrevant::slot_transfer_import_georef() {

@@ -10,6 +10,7 @@
 #include "app/Product.h"
 #include "app/WinAbout.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
@@ -43,7 +44,7 @@ void WinBrevant::slot_Ribbon_Changed(int index) {
         win2D_->ASelect->trigger();
         setOrientButtons(0);
     }
-    if (index != 3) uncheckObjectCreateActions();
+    if (index != 3) objectManager_->uncheckCreateActions(nullptr);
     PathEditLogic* lines = PathEditLogic::instance();
     if (index != 4 && lines->isAddModeActive()) lines->resetAddModes();
     updateRibbonState();
@@ -137,12 +138,7 @@ void WinBrevant::slotCollapseQuadtree2D() {
 }
 
 void WinBrevant::addGeoObject(LCGeoObject* object) {
-    QObject* objects = objectWindow();
-    if (objects && objects->metaObject()->indexOfMethod("addObjectUndoable(LCGeoObject*)") >= 0)
-        QMetaObject::invokeMethod(objects, "addObjectUndoable", Qt::DirectConnection,
-                                  Q_ARG(LCGeoObject*, object));
-    else
-        callToolWindow(objects, "addObjectUndoable");
+    if (objectManager_) objectManager_->addObjectUndoable(object);
 }
 
 // --- Picking and selection -------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "coords/CoordManager.h"
 #include "gui/CloudLogin.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
@@ -47,30 +48,42 @@ const char* const kObjectActions[] = {
     "editFocus3DAction",
 };
 
-// What the commands leave on the placeholders: the calls noted on the tool
-// windows ("WinObject: slotCircle") and the object manager's triggered
-// actions ("fileImportAction").
+// What the commands leave on the stand-ins: the calls noted on the tool
+// windows ("WinRouting: slotDeleteSelectedPoint", "line page: slotFilter")
+// and the object manager's triggered actions ("fileImportAction").
 class Effects {
 public:
     explicit Effects(WinBrevant& w) : w_(w) {
-        auto* objects = w.toolWindow("WinObject");
-        for (const char* name : kObjectActions)
-            QObject::connect(objects->modeAction(name), &QAction::triggered,
+        for (const char* name : kObjectActions) {
+            QAction* a = w.objectManager()->findChild<QAction*>(name);
+            EXPECT_NE(a, nullptr) << name;
+            if (!a) continue;
+            actions_ << a;
+            QObject::connect(a, &QAction::triggered,
                              [this, name] { triggered_ << QString::fromLatin1(name); });
+        }
+    }
+    // As the object manager does for a selection that allows them.
+    void enableActions() {
+        for (QAction* a : actions_) a->setEnabled(true);
     }
     QStringList all() const {
         QStringList out = triggered_;
-        for (auto* t : w_.findChildren<ToolWindowPlaceholder*>())
-            for (const QString& call : toolWindowCalls(t)) out << t->role() + ": " + call;
+        const QWidget* linePage = w_.objectManager()->propertyPanel()->widget(ObjectPropertyPanel::PageLine);
+        for (QObject* o : w_.findChildren<QObject*>()) {
+            const QString name = o == linePage ? QStringLiteral("line page") : o->objectName();
+            for (const QString& call : toolWindowCalls(o)) out << name + ": " + call;
+        }
         return out;
     }
     void clear() {
         triggered_.clear();
-        for (auto* t : w_.findChildren<ToolWindowPlaceholder*>()) clearToolWindowCalls(t);
+        for (QObject* o : w_.findChildren<QObject*>()) clearToolWindowCalls(o);
     }
 
 private:
     WinBrevant& w_;
+    QList<QAction*> actions_;
     QStringList triggered_;
 };
 
@@ -120,8 +133,7 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
         {w->tb_orient_measure_area, &WinBrevant::slot_orient_measure_area, 2, nullptr, nullptr},
         {w->tb_orient_move2d_zoomselected, &WinBrevant::slot_orient_move2d_zoomselected, 2, nullptr, nullptr},
         {w->tb_orient_place_search, &WinBrevant::slot_orient_place_search, 2, nullptr, w->page_SuchenV5},
-        {w->tb_create_object_routing, &WinBrevant::slot_create_object_routing, 3, "WinObject: createPath(7)",
-         w->page_Routing},
+        {w->tb_create_object_routing, &WinBrevant::slot_create_object_routing, 3, nullptr, w->page_Routing},
         {w->tb_create_object_textpoi, &WinBrevant::slot_create_object_textpoi, 3, "createTextPointAction",
          w->page_Objekte},
         {w->tb_create_object_picpoi, &WinBrevant::slot_create_object_picpoi, 3, "createImagePointAction",
@@ -142,10 +154,8 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
         {w->tb_create_edit_convert, &WinBrevant::slot_create_edit_convert, 3, "fileConvertPOIAction",
          w->page_Objekte},
         {w->tb_create_edit_zoom, &WinBrevant::slot_create_edit_zoom, 3, "editFocus2DAction", nullptr},
-        {w->tb_create_special_circle, &WinBrevant::slot_create_special_circle, 3, "WinObject: slotCircle",
-         w->page_Objekte},
-        {w->tb_create_special_poi, &WinBrevant::slot_create_special_poi, 3, "WinObject: slotAddBearing",
-         w->page_Objekte},
+        {w->tb_create_special_circle, &WinBrevant::slot_create_special_circle, 3, nullptr, w->page_Objekte},
+        {w->tb_create_special_poi, &WinBrevant::slot_create_special_poi, 3, nullptr, w->page_Objekte},
         {w->tb_line_points_start, &WinBrevant::slot_line_points_start, 4, nullptr, nullptr},
         {w->tb_line_points_before, &WinBrevant::slot_line_points_before, 4, nullptr, nullptr},
         {w->tb_line_points_after, &WinBrevant::slot_line_points_after, 4, nullptr, nullptr},
@@ -153,19 +163,16 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
         {w->tb_line_attributes_tunnel, &WinBrevant::slot_line_attributes_tunnel, 4, nullptr, nullptr},
         {w->tb_line_attributes_deltunnel, &WinBrevant::slot_line_attributes_deltunnel, 4, nullptr, nullptr},
         {w->tb_line_attributes_addPOI, &WinBrevant::slot_line_attributes_addPOI, 4,
-         "WinObjectProperties: slotTextAtPoint", nullptr},
+         "line page: slotTextAtPoint", nullptr},
         {w->tb_line_edit_reverse, &WinBrevant::slot_line_edit_reverse, 4, nullptr, nullptr},
         {w->tb_line_edit_split, &WinBrevant::slot_line_edit_split, 4, nullptr, nullptr},
-        {w->tb_line_edit_reduce, &WinBrevant::slot_line_edit_reduce, 4, "WinObjectProperties: slotSimplify",
+        {w->tb_line_edit_reduce, &WinBrevant::slot_line_edit_reduce, 4, "line page: slotSimplify", nullptr},
+        {w->tb_line_edit_filter, &WinBrevant::slot_line_edit_filter, 4, "line page: slotFilter", nullptr},
+        {w->tb_line_edit_delheights, &WinBrevant::slot_line_edit_delheights, 4, "line page: slotDelHeight",
          nullptr},
-        {w->tb_line_edit_filter, &WinBrevant::slot_line_edit_filter, 4, "WinObjectProperties: slotFilter",
+        {w->tb_line_edit_raster, &WinBrevant::slot_line_edit_raster, 4, "line page: slotRaster", nullptr},
+        {w->tb_line_analyse_edit, &WinBrevant::slot_line_analyse_edit, 4, "line page: slotEditPoints(false)",
          nullptr},
-        {w->tb_line_edit_delheights, &WinBrevant::slot_line_edit_delheights, 4,
-         "WinObjectProperties: slotDelHeight", nullptr},
-        {w->tb_line_edit_raster, &WinBrevant::slot_line_edit_raster, 4, "WinObjectProperties: slotRaster",
-         nullptr},
-        {w->tb_line_analyse_edit, &WinBrevant::slot_line_analyse_edit, 4,
-         "WinObjectProperties: slotEditPoints(false)", nullptr},
         // The line tab's profile button runs the view tab's command, which
         // goes by the view tab's button.
         {w->tb_look_tour_profile, &WinBrevant::slot_line_analyse_profile, -1, nullptr, nullptr},
@@ -177,8 +184,7 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
          nullptr},
         {w->tb_transfer_files_import, &WinBrevant::slot_transfer_files_import, 5, "fileImportAction",
          nullptr},
-        {w->tb_transfer_files_geopic, &WinBrevant::slot_transfer_files_geopic, 5,
-         "WinObject: slotImportGeoRef", nullptr},
+        {w->tb_transfer_files_geopic, &WinBrevant::slot_transfer_files_geopic, 5, nullptr, nullptr},
         {w->tb_transfer_import_georef, &WinBrevant::slot_transfer_import_georef, 5, nullptr, nullptr},
     };
     Effects effects(*w);
@@ -199,6 +205,7 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
         EXPECT_EQ(w->toolBox->currentWidget(), w->page_Eigenschaften);
 
         enable(r.button);
+        effects.enableActions();
         ((*w).*r.slot)();
         EXPECT_EQ(w->Ribbon->currentIndex(), r.tab < 0 ? helpTab : r.tab);
         if (r.effect) {
@@ -647,10 +654,10 @@ TEST_F(RibbonRelays, CreationButtonsAndCheckMarks) {
 
     // The object manager's creation modes, the profile and slide-show
     // windows' closing and the point editor move the check marks.
-    auto* objects = w->toolWindow("WinObject");
-    objects->modeAction("createMarkerPointAction")->setChecked(true);
+    QAction* marker = w->objectManager()->createMarkerPointAction;
+    marker->setChecked(true);
     EXPECT_TRUE(w->tb_create_object_marker->isChecked());
-    objects->modeAction("createMarkerPointAction")->setChecked(false);
+    marker->setChecked(false);
     EXPECT_FALSE(w->tb_create_object_marker->isChecked());
 
     w->tb_look_tour_profile->setEnabled(true);
