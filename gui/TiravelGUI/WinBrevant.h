@@ -472,8 +472,11 @@ private:
     // Shows the tool box when hidden and turns it to the page (when the
     // page is one of its pages).
     void showToolBoxPage(QWidget* page);
-    // The commands that only trigger an object-manager action.
-    void triggerObjectAction(QAbstractButton* button, int tab, QAction* action, bool objectsPage);
+    // The commands that only trigger an object-manager action: while the
+    // button is enabled, tab `tab` comes up (unless `keepTab` is shown), the
+    // action runs and, with objectsPage, the tool box shows the object list.
+    void triggerObjectAction(QAbstractButton* button, int tab, QAction* action, bool objectsPage,
+                             int keepTab = -1);
     void startPointCreation(QAbstractButton* button, int index, QAction* action, bool need2D);
     void startPathCreation(QAbstractButton* button, QAction* action);
     void setRouteType(QAbstractButton* button, bool on, int type, int optionButtons);

@@ -34,8 +34,10 @@ void WinBrevant::showToolBoxPage(QWidget* page) {
     if (toolBox->indexOf(page) >= 0) toolBox->setCurrentWidget(page);
 }
 
-void WinBrevant::triggerObjectAction(QAbstractButton* button, int tab, QAction* action, bool objectsPage) {
-    if (!startCommand(button, tab)) return;
+void WinBrevant::triggerObjectAction(QAbstractButton* button, int tab, QAction* action, bool objectsPage,
+                                     int keepTab) {
+    if (!button->isEnabled()) return;
+    checkRibbon(tab, keepTab);
     action->trigger();
     if (objectsPage) toolBox->setCurrentWidget(page_Objekte);
 }
@@ -76,17 +78,14 @@ void WinBrevant::slot_file_collection_osmlist() {
     if (startCommand(tb_file_collection_osmlist, 0)) slotOpenTourList();
 }
 
-// Import and export keep the "Datei" tab when they start from it.
+// Import and export keep the "Datei" tab when they start from it (also those
+// of the "Transfer" tab).
 void WinBrevant::slot_file_formats_import() {
-    if (!tb_file_formats_import->isEnabled()) return;
-    checkRibbon(5, 0);
-    objectManager_->fileImportAction->trigger();
+    triggerObjectAction(tb_file_formats_import, 5, objectManager_->fileImportAction, false, 0);
 }
 
 void WinBrevant::slot_file_formats_export() {
-    if (!tb_file_formats_export->isEnabled()) return;
-    checkRibbon(5, 0);
-    objectManager_->fileExportAction->trigger();
+    triggerObjectAction(tb_file_formats_export, 5, objectManager_->fileExportAction, false, 0);
 }
 
 void WinBrevant::slot_file_container_unpack() {
@@ -390,15 +389,11 @@ void WinBrevant::slot_transfer_mobile_devices_live() {
 }
 
 void WinBrevant::slot_transfer_files_export() {
-    if (!tb_transfer_files_export->isEnabled()) return;
-    checkRibbon(5, 0);
-    objectManager_->fileExportAction->trigger();
+    triggerObjectAction(tb_transfer_files_export, 5, objectManager_->fileExportAction, false, 0);
 }
 
 void WinBrevant::slot_transfer_files_import() {
-    if (!tb_transfer_files_import->isEnabled()) return;
-    checkRibbon(5, 0);
-    objectManager_->fileImportAction->trigger();
+    triggerObjectAction(tb_transfer_files_import, 5, objectManager_->fileImportAction, false, 0);
 }
 
 void WinBrevant::slot_transfer_files_geopic() {
