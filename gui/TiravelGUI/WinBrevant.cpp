@@ -813,13 +813,6 @@ void WinBrevant::setCreateButtons(int bits) {
     for (int i = 0; i < 4; ++i) buttons[i]->setChecked(bits & (1 << i));
 }
 
-// The grip bar beside the tool box shows and hides it.
-void WinBrevant::slot_Scaler() {
-    const bool show = toolBox->isHidden();
-    toolBox->setVisible(show);
-    resizeTools->setCursor(show ? rightCursor_ : leftCursor_);
-}
-
 // --- Events -------------------------------------------------------------------
 
 void WinBrevant::keyPressEvent(QKeyEvent* event) {

@@ -23,6 +23,7 @@
 #include "render/DrawableObject.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QSignalBlocker>
 
 namespace {
@@ -109,6 +110,16 @@ void WinBrevant::slotPathFlightClosed() {
 void WinBrevant::slotDiashowClosed() { tb_look_tour_dia->setChecked(false); }
 
 // --- Tool box --------------------------------------------------------------------
+
+// The grip bar beside the tool box shows and hides it; the layout settles
+// before and after the grip's cursor changes.
+void WinBrevant::slot_Scaler() {
+    const bool show = toolBox->isHidden();
+    toolBox->setVisible(show);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    resizeTools->setCursor(show ? rightCursor_ : leftCursor_);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
 
 void WinBrevant::slotOpenTourList() { showToolBoxPage(page_OsmTour); }
 
