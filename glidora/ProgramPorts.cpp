@@ -125,7 +125,8 @@ bool ProgramStartPorts::createMainWindow(const QString& title, const QString& co
     (void)openGLFeatures;  // the windows ask OpenGlInit themselves
     window_ = new WinBrevant(title, config3D, baseFolder);
     window_->setFocusPolicy(Qt::ClickFocus);
-    window_->setWindowIcon(QIcon(QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/lc_logo_32px.png")));
+    QPixmap logo(QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/lc_logo_32px.png"));
+    window_->setIcon(logo);
     SystemPorts::setMainWindow(&adapters_->main);
     SystemPorts::setViewer2D(&adapters_->viewer2D);
     install3DPorts();

@@ -662,7 +662,7 @@ void WinBrevant::updateRoutingButtons(const RouteOptions* routedLine) {
     tb_route_option_only_cycleways->setChecked(o.cyclewaysOnly);
     tb_route_option_slope->setChecked(o.slope);
     const QList<QAction*> levels = difficultyMenu_->actions();
-    if (o.difficulty >= 0 && o.difficulty < levels.size()) levels[o.difficulty]->setChecked(true);
+    for (qsizetype i = 0; i < levels.size(); ++i) levels[i]->setChecked(i == o.difficulty);
     tb_route_option_difficulty->setIcon(
         QIcon(QStringLiteral(":/Korvan_Icons/KorvanGUI/Icon/schwierigkeit%1_32.png").arg(o.difficulty)));
     tb_route_option_apply->setEnabled(!(routeOptions_ == appliedRouteOptions_));
@@ -795,13 +795,6 @@ void WinBrevant::setCreateButtons(int bits) {
     LCButton* buttons[] = {tb_create_object_textpoi, tb_create_object_picpoi, tb_create_object_marker,
                            tb_create_object_annotation};
     for (int i = 0; i < 4; ++i) buttons[i]->setChecked(bits & (1 << i));
-}
-
-// The grip bar beside the tool box shows and hides it.
-void WinBrevant::slot_Scaler() {
-    const bool show = toolBox->isHidden();
-    toolBox->setVisible(show);
-    resizeTools->setCursor(show ? rightCursor_ : leftCursor_);
 }
 
 // --- Events -------------------------------------------------------------------

@@ -41,6 +41,7 @@ class WinObject;
 class WinAbout;
 class Win2D;
 class POI;
+class Path;
 class Win3D;
 class WSunlight;
 class WinPathFlight;
@@ -448,6 +449,26 @@ public:
     static void finishProgram(OptionsPorts* views, const std::function<void()>& saveWindowLayout);
     WinSelectProjectFile* projectBrowser() const { return projectBrowser_; }
 
+    // Ribbon commands and relays
+    // Hands the current routing options to the routing engine and computes
+    // the route again, unless they equal the options applied last (then
+    // true and nothing happens).
+    bool applyRoutingOptions();
+    // Gives the windows their icons: the program logo to this window, the
+    // about box, the mini camera and the tutorial assistant; fixed icons to
+    // the others.
+    void setIcon(QPixmap& logo);
+    // The routing engine lives in a later library, which installs these:
+    // applying options (RoutingOptions::applyTo, then RoutingEngine::rerouteAll)
+    // and the options stored with a routed line (RoutingOptions::fromPath).
+    struct RoutingHooks {
+        std::function<void(const RouteOptions&)> applyAndReroute;
+        std::function<bool(const Path*, RouteOptions*)> optionsOfPath;
+    };
+    static RoutingHooks& routingHooks();
+    // The height-profile window, made on first use.
+    QWidget* heightProfileWindow();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -532,4 +553,20 @@ private:
     QList<QAction*> recentActions_;
     OptionsPorts* viewPorts_ = nullptr;
     WinSelectProjectFile* projectBrowser_ = nullptr;
+
+    // Ribbon commands and relays
+    // The line page of the property panel.
+    QObject* pathPropertiesPage() const;
+    // Shows the tool box when hidden and turns it to the page (when the
+    // page is one of its pages).
+    void showToolBoxPage(QWidget* page);
+    // The commands that only trigger an object-manager action: while the
+    // button is enabled, tab `tab` comes up (unless `keepTab` is shown), the
+    // action runs and, with objectsPage, the tool box shows the object list.
+    void triggerObjectAction(QAbstractButton* button, int tab, QAction* action, bool objectsPage,
+                             int keepTab = -1);
+    void startPointCreation(QAbstractButton* button, int index, QAction* action, bool need2D);
+    void startPathCreation(QAbstractButton* button, QAction* action);
+    void setRouteType(QAbstractButton* button, bool on, int type, int optionButtons);
+    QPointer<QWidget> heightProfile_;
 };

@@ -19,87 +19,12 @@ void WinBrevant::slotHarnickInternet() {}
 void WinBrevant::slotQVELFAQ() {}
 void WinBrevant::slotUpdateQVEL() {}
 void WinBrevant::slotAktPosition(Camera) {}
-void WinBrevant::slot_file_project_new() {}
-void WinBrevant::slot_file_project_open() {}
-void WinBrevant::slot_file_project_add() {}
-void WinBrevant::slot_file_project_save() {}
-void WinBrevant::slot_file_project_saveas() {}
 void WinBrevant::slot_file_project_last() {}
-void WinBrevant::slot_file_project_text() {}
-void WinBrevant::slot_file_formats_import() {}
-void WinBrevant::slot_file_formats_export() {}
-void WinBrevant::slot_file_container_unpack() {}
-void WinBrevant::slot_file_container_pack() {}
-void WinBrevant::slot_file_collection_osmlist() {}
-void WinBrevant::slot_file_collection_open() {}
 void WinBrevant::slot_file_product_switch() {}
-void WinBrevant::slot_file_product_DVD() {}
-void WinBrevant::slot_file_software_options() {}
-void WinBrevant::slot_file_software_exit() {}
 void WinBrevant::slot_look_map_select() {}
 void WinBrevant::slot_look_map_fullscreen() {}
 void WinBrevant::slot_look_map_light() {}
-void WinBrevant::slot_look_content_vector() {}
-void WinBrevant::slot_look_scale_grid() {}
-void WinBrevant::slot_look_scale_scalebar() {}
-void WinBrevant::slot_look_tour_profile() {}
-void WinBrevant::slot_look_tour_flight() {
-    if (!tb_look_tour_flight->isEnabled()) return;
-    Ribbon->setCurrentWidget(tab_Ansicht);
-    if (!pathFlight_) return;
-    if (!tb_look_tour_flight->isChecked()) {
-        pathFlight_->hide();
-        return;
-    }
-    ensure3D();
-    pathFlight_->showAtParent();
-}
-void WinBrevant::slot_look_tour_dia() {}
-void WinBrevant::slot_orient_move2d_zoomin() {}
-void WinBrevant::slot_orient_move2d_zoomout() {}
-void WinBrevant::slot_orient_move2d_pan() {}
-void WinBrevant::slot_orient_move2d_zoomselected() {}
-void WinBrevant::slot_orient_measure_length() {}
-void WinBrevant::slot_orient_measure_area() {}
-void WinBrevant::slot_orient_place_search() {}
 void WinBrevant::slot_orient_place_bookmarks() {}
-void WinBrevant::slot_create_object_routing() {}
-void WinBrevant::slot_create_object_line() {}
-void WinBrevant::slot_create_object_polygon() {}
-void WinBrevant::slot_create_object_textpoi() {}
-void WinBrevant::slot_create_object_picpoi() {}
-void WinBrevant::slot_create_object_marker() {}
-void WinBrevant::slot_create_object_annotation() {}
-void WinBrevant::slot_create_edit_undo() {}
-void WinBrevant::slot_create_edit_delete() {}
-void WinBrevant::slot_create_edit_duplicate() {}
-void WinBrevant::slot_create_edit_convert() {}
-void WinBrevant::slot_create_edit_zoom() {}
-void WinBrevant::slot_create_special_circle() {}
-void WinBrevant::slot_create_special_poi() {}
-void WinBrevant::slot_line_points_start() {}
-void WinBrevant::slot_line_points_before() {}
-void WinBrevant::slot_line_points_after() {}
-void WinBrevant::slot_line_points_end() {}
-void WinBrevant::slot_line_points_delete() {}
-void WinBrevant::slot_line_attributes_tunnel() {}
-void WinBrevant::slot_line_attributes_deltunnel() {}
-void WinBrevant::slot_line_attributes_addPOI() {}
-void WinBrevant::slot_line_edit_reverse() {}
-void WinBrevant::slot_line_edit_split() {}
-void WinBrevant::slot_line_edit_reduce() {}
-void WinBrevant::slot_line_edit_filter() {}
-void WinBrevant::slot_line_edit_delheights() {}
-void WinBrevant::slot_line_edit_raster() {}
-void WinBrevant::slot_line_analyse_edit() {}
-void WinBrevant::slot_line_analyse_profile() {}
-void WinBrevant::slot_transfer_mobile_devices() {}
-void WinBrevant::slot_transfer_mobile_devices_live() {}
-void WinBrevant::slot_transfer_files_import() {}
-void WinBrevant::slot_transfer_files_export() {}
-void WinBrevant::slot_transfer_files_geopic() {}
-void WinBrevant::slot_transfer_import_georef() {}
-void WinBrevant::slot_transfer_online_cloud(bool) {}
 void WinBrevant::slot_help_software_content() {}
 void WinBrevant::slot_help_software_assist() {}
 void WinBrevant::slot_help_map_legend() {}
@@ -113,26 +38,11 @@ void WinBrevant::slot_help_online_download() {}
 void WinBrevant::slot_help_online_supportdb() {}
 void WinBrevant::slot_help_online_booklet() {}
 void WinBrevant::slot_help_debug_tutid() {}
-void WinBrevant::slot_route_type_pedestrian(bool) {}
-void WinBrevant::slot_route_type_hiking(bool) {}
-void WinBrevant::slot_route_type_touring(bool) {}
-void WinBrevant::slot_route_type_racing(bool) {}
-void WinBrevant::slot_route_type_mtb(bool) {}
-void WinBrevant::slot_route_type_car(bool) {}
-void WinBrevant::slot_route_option_long_distance(bool) {}
-void WinBrevant::slot_route_option_traffic(bool) {}
-void WinBrevant::slot_route_option_only_cycleways(bool) {}
-void WinBrevant::slot_route_option_slope(bool) {}
-void WinBrevant::slot_route_option_apply() {}
 void WinBrevant::slot_look_content_layer() {}
 void WinBrevant::slot_transfer_online_locr() {}
 void WinBrevant::slot_help_online_VOO() {}
 void WinBrevant::slot_transfer_velmar_silvane() {}
 void WinBrevant::slot_route_option_difficulty() {}
-void WinBrevant::slot_route_option_difficulty_dontcare() {}
-void WinBrevant::slot_route_option_difficulty_easy() {}
-void WinBrevant::slot_route_option_difficulty_medium() {}
-void WinBrevant::slot_route_option_difficulty_hard() {}
 void WinBrevant::slotSaveWins() {}
 void WinBrevant::slotLoadWins() {}
 void WinBrevant::slotNormWins() {}
@@ -163,56 +73,6 @@ void WinBrevant::slot_Update_Bookmarks() {}
 void WinBrevant::slot_Bookmark_selected(QAction*) {}
 void WinBrevant::slot_lookAtBookmark(Bookmark*) {}
 void WinBrevant::slot_Assistent_closed() {}
-void WinBrevant::slot_Ribbon_Changed(int) {}
-void WinBrevant::slot_Path_Selected(bool) {}
-void WinBrevant::slotPointChanged(int) {}
-void WinBrevant::slot_PathPointChanged(int) {}
-void WinBrevant::slot_textpoi_changed(bool) {}
-void WinBrevant::slot_picpoi_changed(bool) {}
-void WinBrevant::slot_markerpoi_changed(bool) {}
-void WinBrevant::slot_annotation_changed(bool) {}
-void WinBrevant::deselectAllCreate(int) {}
-void WinBrevant::deselectAllEdit(int) {}
-void WinBrevant::slot_lpistart(bool) {}
-void WinBrevant::slot_lpibefore(bool) {}
-void WinBrevant::slot_lpiafter(bool) {}
-void WinBrevant::slot_lpiend(bool) {}
-void WinBrevant::slot_lpiupdate() {}
-void WinBrevant::slot_lineActionChanged() {}
-void WinBrevant::slot_modeActionChanged() {}
-void WinBrevant::slot_PathEdit_closed() {}
-void WinBrevant::slot_Profile_closed() {}
-void WinBrevant::slotPathFlightClosed() {
-    const QSignalBlocker quiet(tb_look_tour_flight);
-    tb_look_tour_flight->setChecked(false);
-}
-void WinBrevant::slotDiashowClosed() {}
-void WinBrevant::slotOpenTourList() {}
-void WinBrevant::slotToolboxCurrentChanged(QWidget*) {}
-void WinBrevant::addGeoObject(LCGeoObject*) {}
-void WinBrevant::slotActivatePicking(bool) {}
-void WinBrevant::slotActivateSelection(bool) {}
-void WinBrevant::slotGetPickedPoint2D(P2D) {}
-void WinBrevant::slotGetPickedPoint3D(P2D) {}
-void WinBrevant::slotGetSelectedDrawables2D(P2D, int) {}
-void WinBrevant::slotGetSelectedDrawables3D(P2D) {}
-void WinBrevant::slotCollapseQuadtree2D() {}
-void WinBrevant::slotGPS(bool) {}
-void WinBrevant::slotMobile(bool) {}
-void WinBrevant::slotLiveGPS(bool) {}
-void WinBrevant::slotLight(bool) {
-    if (sunlight_) sunlight_->show();
-}
-void WinBrevant::slotLightWinToggled(bool on) {
-    if (!on && sunlight_) sunlight_->hide();
-}
-void WinBrevant::slotHideLightWin() {
-    {
-        const QSignalBlocker quiet(win3D_->ALight);
-        win3D_->ALight->setChecked(false);
-    }
-    if (sunlight_) sunlight_->hide();
-}
 void WinBrevant::slotCamWin(bool) {}
 void WinBrevant::slotSearch(bool) {}
 void WinBrevant::slotObjects(bool) {}

@@ -1,0 +1,281 @@
+// The main window's relays: the ribbon's check marks follow the windows that
+// own the real actions, picks and drawable selections pass from the views to
+// the tool windows while their mode is on, and the tool windows are switched
+// on and off.
+
+#include "gui/TiravelGUI/WinBrevant.h"
+
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/PathEditLogic.h"
+#include "app/Product.h"
+#include "app/WinAbout.h"
+#include "gui/KorvanGUI/RibbonWidgets.h"
+#include "gui/ObjectManager/WinObject.h"
+#include "gui/TiravelGUI/ToolWindowCalls.h"
+#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/TiravelGUI/Win2D.h"
+#include "gui/TiravelGUI/Win3D.h"
+#include "gui/Viewer2D.h"
+#include "gui/WGlidora.h"
+#include "gui/WSunlight.h"
+#include "render/DispManager.h"
+#include "render/DispOpenGL.h"
+#include "render/DrawableObject.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QSignalBlocker>
+
+namespace {
+
+// Sets a check mark only when it differs, so no toggle signal runs for
+// nothing.
+void follow(QAbstractButton* button, bool on) {
+    if (button->isChecked() != on) button->setChecked(on);
+}
+
+}  // namespace
+
+// --- Ribbon tabs and check marks ---------------------------------------------------
+
+// Leaving a tab ends what its buttons started: 2D measuring and zooming,
+// point creation, adding line points.
+void WinBrevant::slot_Ribbon_Changed(int index) {
+    if (index != 2 && !win2D_->ASelect->isChecked()) {
+        win2D_->ASelect->trigger();
+        setOrientButtons(0);
+    }
+    if (index != 3) objectManager_->uncheckCreateActions(nullptr);
+    PathEditLogic* lines = PathEditLogic::instance();
+    if (index != 4 && lines->isAddModeActive()) lines->resetAddModes();
+    updateRibbonState();
+}
+
+void WinBrevant::slot_Path_Selected(bool) { updateRibbonState(); }
+void WinBrevant::slotPointChanged(int) { updateRibbonState(); }
+void WinBrevant::slot_PathPointChanged(int) { updateRibbonState(); }
+
+void WinBrevant::slot_textpoi_changed(bool on) { follow(tb_create_object_textpoi, on); }
+void WinBrevant::slot_picpoi_changed(bool on) { follow(tb_create_object_picpoi, on); }
+void WinBrevant::slot_markerpoi_changed(bool on) { follow(tb_create_object_marker, on); }
+void WinBrevant::slot_annotation_changed(bool on) { follow(tb_create_object_annotation, on); }
+
+// 1 text point, 2 picture point, 3 marker, 4 annotation; else none.
+void WinBrevant::deselectAllCreate(int index) {
+    setCreateButtons(index >= 1 && index <= 4 ? 1 << (index - 1) : 0);
+}
+
+void WinBrevant::deselectAllEdit(int) {}
+
+void WinBrevant::slot_lpistart(bool on) { follow(tb_line_points_start, on); }
+void WinBrevant::slot_lpibefore(bool on) { follow(tb_line_points_before, on); }
+void WinBrevant::slot_lpiafter(bool on) { follow(tb_line_points_after, on); }
+void WinBrevant::slot_lpiend(bool on) { follow(tb_line_points_end, on); }
+
+void WinBrevant::slot_lpiupdate() {
+    const PathEditLogic* lines = PathEditLogic::instance();
+    slot_lpiafter(lines->addAfterCurrent());
+    slot_lpibefore(lines->addBeforeCurrent());
+    slot_lpistart(lines->addAtBegin());
+    slot_lpiend(lines->addAtEnd());
+}
+
+void WinBrevant::slot_lineActionChanged() {
+    follow(tb_line_points_start, win2D_->actionAddPointAtBegin->isChecked());
+    follow(tb_line_points_end, win2D_->actionAddPointAtEnd->isChecked());
+    follow(tb_line_points_before, win2D_->actionAddPointBeforeCurrentPos->isChecked());
+    follow(tb_line_points_after, win2D_->actionAddPointAfterCurrentPos->isChecked());
+}
+
+void WinBrevant::slot_modeActionChanged() {
+    follow(tb_orient_move2d_pan, win2D_->APan->isChecked());
+    follow(tb_orient_move2d_zoomin, win2D_->AZoom->isChecked());
+    follow(tb_orient_move2d_zoomout, win2D_->AZoomOut->isChecked());
+    follow(tb_orient_measure_area, win2D_->AArea->isChecked());
+    follow(tb_orient_measure_length, win2D_->ADistance->isChecked());
+}
+
+void WinBrevant::slot_PathEdit_closed() { tb_line_analyse_edit->setChecked(false); }
+
+void WinBrevant::slot_Profile_closed() {
+    tb_line_analyse_profile->setChecked(false);
+    tb_look_tour_profile->setChecked(false);
+}
+
+void WinBrevant::slotPathFlightClosed() {
+    const QSignalBlocker quiet(tb_look_tour_flight);
+    tb_look_tour_flight->setChecked(false);
+}
+
+void WinBrevant::slotDiashowClosed() { tb_look_tour_dia->setChecked(false); }
+
+// --- Tool box --------------------------------------------------------------------
+
+// The grip bar beside the tool box shows and hides it; the layout settles
+// before and after the grip's cursor changes.
+void WinBrevant::slot_Scaler() {
+    const bool show = toolBox->isHidden();
+    toolBox->setVisible(show);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    resizeTools->setCursor(show ? rightCursor_ : leftCursor_);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void WinBrevant::slotOpenTourList() { showToolBoxPage(page_OsmTour); }
+
+// The object list ends routing: the routing tab goes with it.
+void WinBrevant::slotToolboxCurrentChanged(QWidget* page) {
+    if (page != page_Objekte) return;
+    callToolWindow(toolWindow(QStringLiteral("WinRouting")), "slotEndRouting");
+    hideRoutingTab();
+}
+
+// The height-profile window of the profile buttons; it reports its closing.
+QWidget* WinBrevant::heightProfileWindow() {
+    if (!heightProfile_) {
+        auto* profile = new ToolWindowPlaceholder(
+            QStringLiteral("WinProfile"), this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+        profile->hide();
+        connect(profile, &ToolWindowPlaceholder::closed, this, &WinBrevant::slot_Profile_closed);
+        heightProfile_ = profile;
+    }
+    return heightProfile_;
+}
+
+// --- Views -----------------------------------------------------------------------
+
+void WinBrevant::slotCollapseQuadtree2D() {
+    if (Viewer2D* view = win2D_->view()) view->resetQuadTree(true);
+}
+
+void WinBrevant::addGeoObject(LCGeoObject* object) {
+    if (objectManager_) objectManager_->addObjectUndoable(object);
+}
+
+// --- Picking and selection -------------------------------------------------------
+
+void WinBrevant::slotActivatePicking(bool on) { setPickingMode(on); }
+
+void WinBrevant::slotActivateSelection(bool on) { setSelectionMode(on); }
+
+void WinBrevant::slotGetPickedPoint2D(P2D p) {
+    if (!picking_) return;
+    if (Viewer2D* view = win2D_->view()) view->makeCurrent();
+    emit sig2DPointPicked(p);
+}
+
+// p is a window position of the 3D view; the pick's hit point is a point of
+// the 3D scene.
+void WinBrevant::slotGetPickedPoint3D(P2D p) {
+    if (!picking_) return;
+    WGlidora* view = win3D_->view();
+    if (!view || !view->display()) return;
+    view->makeCurrent();
+    if (DrawableObject* hit = view->display()->pick(p.x, p.y)) emit sig3DPointPicked(hit->getHitPoint());
+}
+
+void WinBrevant::slotGetSelectedDrawables2D(P2D p, int distance) {
+    if (!selection_) return;
+    DispManager* display = GeoObjectManager::instance()->display2D();
+    if (!display) return;
+    const std::vector<DrawableObject*> found = display->drawablesAt(p.x, p.y, distance);
+    if (!found.empty()) emit sigSelectedDrawables2D(found);
+}
+
+void WinBrevant::slotGetSelectedDrawables3D(P2D p) {
+    if (!selection_) return;
+    WGlidora* view = win3D_->view();
+    if (!view || !view->display()) return;
+    view->makeCurrent();
+    GeoObjectManager* objects = GeoObjectManager::instance();
+    objects->setPickMode3D(true);
+    DrawableObject* hit = view->display()->pick(p.x, p.y);
+    objects->setPickMode3D(false);
+    if (hit) emit sigSelectedDrawables3D(hit);
+}
+
+// --- Tool windows ----------------------------------------------------------------
+
+void WinBrevant::slotGPS(bool on) {
+    if (QWidget* gps = toolWindow(QStringLiteral("WinGPS_Assistent"))) {
+        callToolWindow(gps, "resetToFirstPage");
+        gps->setVisible(on);
+    }
+    AGPS->setChecked(on);
+}
+
+void WinBrevant::slotLiveGPS(bool on) {
+    if (QWidget* live = toolWindow(QStringLiteral("WinGPSMaus"))) live->setVisible(on);
+}
+
+// The lite edition has no device selector: it goes straight to the map
+// export.
+void WinBrevant::slotMobile(bool on) {
+    QWidget* selector = toolWindow(QStringLiteral("WinMobileSelect"));
+    const Product* product = Product::current();
+    if (!on) {
+        if (selector) selector->hide();
+    } else if (product && product->isGlidoraLite()) {
+        callToolWindow(toolWindow(QStringLiteral("WinMobileDeviceExportDialog")), "startExport", 2, 2, 0);
+    } else if (selector) {
+        callToolWindow(selector, "showDeviceChoice");
+        selector->show();
+    }
+    AMobile->setChecked(on);
+}
+
+void WinBrevant::slotLight(bool) {
+    if (sunlight_) sunlight_->show();
+}
+
+void WinBrevant::slotLightWinToggled(bool on) {
+    if (!on && sunlight_) sunlight_->hide();
+}
+
+void WinBrevant::slotHideLightWin() {
+    {
+        const QSignalBlocker quiet(win3D_->ALight);
+        win3D_->ALight->setChecked(false);
+    }
+    if (sunlight_) sunlight_->hide();
+}
+
+// --- Routing options -------------------------------------------------------------
+
+WinBrevant::RoutingHooks& WinBrevant::routingHooks() {
+    static RoutingHooks hooks;
+    return hooks;
+}
+
+bool WinBrevant::applyRoutingOptions() {
+    if (routeOptions_ == appliedRouteOptions_) return true;
+    if (const auto& apply = routingHooks().applyAndReroute) apply(routeOptions_);
+    callToolWindow(toolWindow(QStringLiteral("WinRouting")), "slotRefreshView");
+    tb_route_option_apply->setEnabled(false);
+    appliedRouteOptions_ = routeOptions_;
+    return false;
+}
+
+// --- Window icons ----------------------------------------------------------------
+
+void WinBrevant::setIcon(QPixmap& logo) {
+    const QIcon icon(logo);
+    setWindowIcon(icon);
+    if (about_) about_->setWindowIcon(icon);
+    for (const char* role : {"WMinCamera", "WinAssistant"})
+        if (QWidget* w = toolWindow(QString::fromLatin1(role))) w->setWindowIcon(icon);
+    const QString korvan = QStringLiteral(":/Korvan_Icons/KorvanGUI/Icon/");
+    const struct {
+        const char* role;
+        QString icon;
+    } fixed[] = {
+        {"WPrintPath", korvan + QStringLiteral("drucken_linie_32.png")},
+        {"WPrintPoster", korvan + QStringLiteral("drucken_poster_32.png")},
+        {"WinGPS_Assistent", QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/GPS.png")},
+        {"WinGPSMaus", korvan + QStringLiteral("positionsmarke_32.png")},
+        {"WinMobileSelect", korvan + QStringLiteral("assistent_starten_32.png")},
+    };
+    for (const auto& f : fixed)
+        if (QWidget* w = toolWindow(QString::fromLatin1(f.role))) w->setWindowIcon(QIcon(f.icon));
+    if (sunlight_) sunlight_->setWindowIcon(QIcon(korvan + QStringLiteral("beleuchtung_32.png")));
+}
