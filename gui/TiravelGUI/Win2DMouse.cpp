@@ -253,7 +253,9 @@ void Win2D::slotMapMouseEvent(int x, int y, int t) {
 
     switch (t) {
         case 2:
-            if (pressed_ == 0) {
+            // An armed line-point drag counts as pressed: the first move
+            // starts the drag wherever it lands, without picking anew.
+            if (pressed_ == 0 && !pointDragArmed_) {
                 if (gom->highlightRunning && !highlightBox_.contains(P2D(x, y))) fanOutCandidates(x, y, false);
                 pickObjectsAt(x, y);
                 if (fadeMarksNoted_) clearCoveringFade();
