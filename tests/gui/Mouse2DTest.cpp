@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -20,6 +23,7 @@
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
+#include "LCGeoObj/ProjectManager.h"
 #include "UtilsLib/QtUndoStack.h"
 #include "app/ConfigManager.h"
 #include "app/Prompt.h"
@@ -600,6 +604,38 @@ TEST_F(Mouse2D, ReadTheDistanceThenTheArea) {
     win->AArea->trigger();
     EXPECT_EQ(win->tool(), -1);
     EXPECT_EQ(view->areaPath().pointCount(), 0);
+}
+
+TEST_F(Mouse2D, DoubleClickOpensTheLinkOfASelectedObject) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Bilder"));
+    QFile picture(dir.filePath("Bilder/Gipfel.jpg"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("\xff\xd8\xff\xe0");
+    picture.close();
+    ASSERT_TRUE(ProjectManager::instance()->saveProjectAs(dir.filePath("Tour.vxt"), 2.0));
+    POI* poi = marker({200, 200}, "Gipfel");
+    poi->setLink(QStringLiteral("  Bilder/Gipfel.jpg "));
+    frame();
+    RecordingPrompt prompt;
+    prompt.answer(QMessageBox::No);
+    auto doubleClick = [this](QPoint p) {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(p), view->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &e);
+    };
+    // Not selected: nothing.
+    hover({200, 200});
+    doubleClick({200, 200});
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+    // Selected: the link, relative to the project's folder, after asking.
+    click({200, 200});
+    ASSERT_TRUE(poi->isSelected());
+    doubleClick({200, 200});
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_TRUE(prompt.boxes()[0].text.contains(QDir::toNativeSeparators(dir.filePath("Bilder/Gipfel.jpg"))))
+        << prompt.boxes()[0].text.toStdString();
+    ProjectManager::instance()->newProject(QString());
 }
 
 }  // namespace
