@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // The real path of a map-update entry below `realRoot`, or empty when the
@@ -63,6 +65,42 @@ std::shared_ptr<Map> MapTileService::getCurrentMap() const {
 std::vector<std::shared_ptr<Map>> MapTileService::getMaps() const {
     std::lock_guard guard(lock_);
     return maps_;
+}
+
+std::shared_ptr<Map> MapTileService::getMapByName(const std::string& title) const {
+    std::lock_guard guard(lock_);
+    for (const auto& m : maps_)
+        if (m->getTitle() == title) return m;
+    return nullptr;
+}
+
+bool MapTileService::setMapOrder(const std::vector<std::string>& titles) {
+    std::lock_guard guard(lock_);
+    std::vector<std::shared_ptr<Map>> ordered;
+    ordered.reserve(maps_.size());
+    for (const std::string& title : titles)
+        for (const auto& m : maps_)
+            if (m->getTitle() == title && std::find(ordered.begin(), ordered.end(), m) == ordered.end()) {
+                ordered.push_back(m);
+                break;
+            }
+    if (ordered.empty()) return false;
+    for (const auto& m : maps_)
+        if (std::find(ordered.begin(), ordered.end(), m) == ordered.end()) ordered.push_back(m);
+    if (ordered == maps_) return false;
+    maps_ = std::move(ordered);
+    changed_ = true;
+    return true;
+}
+
+bool MapTileService::isChanged() const {
+    std::lock_guard guard(lock_);
+    return changed_;
+}
+
+void MapTileService::setChanged(bool changed) {
+    std::lock_guard guard(lock_);
+    changed_ = changed;
 }
 
 bool MapTileService::renderTile(int, uint8_t*, const MapTileRequest&) { return false; }

@@ -51,8 +51,18 @@ public:
     void addMapAndSelect(const Maptype& type);
     // The current map; empty when none.
     std::shared_ptr<Map> getCurrentMap() const;
-    // The maps in the order they were added.
+    // The maps in drawing order (the order they were added unless
+    // setMapOrder changed it).
     std::vector<std::shared_ptr<Map>> getMaps() const;
+    // The map with that title; empty when none.
+    std::shared_ptr<Map> getMapByName(const std::string& title) const;
+    // Moves the maps named in `titles` into that order, the maps not named
+    // following in their old order; true, and the service marked changed,
+    // when the order changed. Unknown titles are passed over.
+    bool setMapOrder(const std::vector<std::string>& titles);
+    // Set by setMapOrder; cleared by whoever stores the order.
+    bool isChanged() const;
+    void setChanged(bool changed);
 
     // Reads a map-update file and removes the cached tiles it lists below the
     // remote tile cache folder. Line 1 names the map's cache folder (a plain
@@ -77,6 +87,7 @@ private:
     mutable std::mutex lock_;
     std::vector<std::shared_ptr<Map>> maps_;
     std::shared_ptr<Map> current_;
+    bool changed_ = false;
 };
 
 class MapTileServiceManager {

@@ -79,6 +79,12 @@ public:
     void setOption3(bool value) { option3_ = value; }
     // Shown in the layer list.
     void setListed(bool listed) { listed_ = listed; }
+    // Shows or hides the map layer; true when that changed the visibility.
+    bool setVisible(bool visible) {
+        if (visible_ == visible) return false;
+        visible_ = visible;
+        return true;
+    }
 
     const std::string& getKey() const { return key_; }
     const std::string& getTitle() const { return title_; }
@@ -108,6 +114,9 @@ public:
     int getOption2() const { return option2_; }
     bool getOption3() const { return option3_; }
     bool isListed() const { return listed_; }
+    // Kept out of the layer list.
+    bool isUnlisted() const { return !listed_; }
+    bool isVisible() const { return visible_; }
 
     // Reads the border from one file; on failure (missing or unreadable
     // file, a line that is not "x,y", fewer than three points) the type is
@@ -136,6 +145,7 @@ private:
     int option1_ = 1, option2_ = 0;
     bool option3_ = false;
     bool listed_ = false;
+    bool visible_ = true;
     std::vector<std::vector<P2D>> border_;
     bool borderLoaded_ = false;
 };

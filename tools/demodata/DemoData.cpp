@@ -18,6 +18,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeScene3DFiles,
         writeFlightCameras,
         writeGeoObjects,
+        writeEditProjects,
         writeDefaultSignPicture,
         writeViewAidFiles,
         writeImportFiles,

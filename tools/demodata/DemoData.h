@@ -15,8 +15,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "geometry/core/BBox2D.h"
+#include "geometry/core/Points.h"
 
 #include <memory>
 
@@ -44,11 +46,11 @@ inline constexpr char kSceneFile3D[] = "Scene/demo.cfg";  // the 3D data set's s
 inline constexpr char kHeightBase[] = "Height/";          // HEIGHTBASE, ends in "/"
 inline constexpr char kHeightMap[] = "heightmodel.cfg";   // HEIGHTMAP, below HEIGHTBASE
 // Files of part 2 that only the scene file names.
-inline constexpr char kTileSet3D[] = "Scene/demo.qtf";       // the scene's map texture
-inline constexpr char kHeightField3D[] = "Scene/demo.qthf";  // the scene's height field
-inline constexpr char kStartCameras3D[] = "Scene/demo.cam";  // the scene's CAMERAS list
+inline constexpr char kTileSet3D[] = "Scene/demo.qtf";          // the scene's map texture
+inline constexpr char kHeightField3D[] = "Scene/demo.qthf";     // the scene's height field
+inline constexpr char kStartCameras3D[] = "Scene/demo.cam";     // the scene's CAMERAS list
 inline constexpr char kFlightCameras3D[] = "Scene/flight.cam";  // the terrain benchmark's flight
-inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";  // the demo project (part 3)
+inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";     // the demo project (part 3)
 
 // The second 3D data set's scene file (fog on), and MINHEIGHT of both.
 inline constexpr char kSceneFile3DFog[] = "Scene/nebel.cfg";
@@ -127,6 +129,40 @@ bool writeGeoObjects(const QString& folder, const Options& options, QString* err
 // model is that of the demo area while it runs.
 bool writeDemoProject(const QString& folder, const QString& file, double formatVersion,
                       const QString& description, QString* error);
+
+// A number as its file text reads it back (10 decimals), so that reopened
+// and saved projects keep their bytes.
+double asStored(double v);
+// The geographic position (as stored) of a point of the demo area given in
+// metres from its south-west corner; needs the demo area's coordinate
+// service (DemoAreaScope).
+P2D geoAt(double east, double north);
+
+// The editing demo (DemoEditProjects.cpp), below the output folder:
+//   kEditProject: three overlapping points, a locked line, two lines whose
+//     ends meet, a line with a point linked to a text point, and a routed
+//     line of route type 4 (mountain bike);
+//   kOldFormatProject: a line and a point in file format 1.9;
+//   kEmptyProject: a project without objects;
+// and five recent projects of the demo product in the user database
+// (Product::getVendorDataDir), oldest first: kDemoProject, kEmptyProject,
+// kMissingProject (never written), kOldFormatProject, kEditProject. Needs
+// parts 1 and 3.
+inline constexpr char kEditProject[] = "Projekte/Bearbeiten.vxt";
+inline constexpr char kOldFormatProject[] = "Projekte/Altes Format.vxt";
+inline constexpr char kEmptyProject[] = "Projekte/Leer.vxt";
+inline constexpr char kMissingProject[] = "Projekte/Gelöscht.vxt";
+// Object names of kEditProject.
+inline constexpr char kOverlapPoints[3][16] = {"Stapel 1", "Stapel 2", "Stapel 3"};
+inline constexpr char kLockedLine[] = "Grenzweg";
+inline constexpr char kMeetingLines[2][16] = {"Weg West", "Weg Ost"};
+inline constexpr char kLinkedLine[] = "Zubringer";
+inline constexpr char kLinkedPoint[] = "Quelle";
+inline constexpr int kLinkedPointIndex = 2;  // the point of kLinkedLine tied to kLinkedPoint
+inline constexpr char kMtbRoute[] = "Trail zum Kamm";
+bool writeEditProjects(const QString& folder, const Options& options, QString* error);
+// The recent-project entries above, oldest first (absolute file names).
+QStringList editDemoRecentProjects(const QString& folder);
 
 // Part 4 (DemoImportFiles.cpp): exchange files of the demo tour in the demo
 // product's import base folder (below the user's documents): a GPX file with

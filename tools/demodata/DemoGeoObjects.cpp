@@ -26,6 +26,18 @@
 
 namespace demo {
 
+double asStored(double v) {
+    double out = v;
+    kex::num::parseDouble(kex::num::fixed(v, 10), out);
+    return out;
+}
+
+P2D geoAt(double east, double north) {
+    const P2D g =
+        CoordManager::instance()->convertSystemToGeo(kAreaWest + east, kAreaSouth + north, csGK, kGKZone);
+    return P2D(asStored(g.x), asStored(g.y));
+}
+
 namespace {
 
 // Ids of the demo objects: fixed, so that every run writes the same file.
@@ -41,21 +53,6 @@ enum : LCGUID {
     kIdMarker,
     kIdAnnotation,
 };
-
-// A number as its file text reads it back.
-double asStored(double v) {
-    double out = v;
-    kex::num::parseDouble(kex::num::fixed(v, 10), out);
-    return out;
-}
-
-// The geographic position of a point of the demo area given in metres from
-// its south-west corner.
-P2D geoAt(double east, double north) {
-    const P2D g =
-        CoordManager::instance()->convertSystemToGeo(kAreaWest + east, kAreaSouth + north, csGK, kGKZone);
-    return P2D(asStored(g.x), asStored(g.y));
-}
 
 PathPoint pointAt(double east, double north) {
     PathPoint p;
