@@ -24,6 +24,7 @@
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "gui/GuiHelpers.h"
 #include "gui/ObjectLinks.h"
 #include "gui/TiravelGUI/WinBrevant.h"
@@ -43,11 +44,15 @@ bool gCursorChangedByHover = false;
 GeoObjectManager* objects() { return GeoObjectManager::instance(); }
 
 // The object manager's window, reached through the main window.
-void disableObjectButtons() {
-    // The object manager's window is not part of the program yet.
+WinObject* objectWindow() {
+    WinBrevant* main = WinBrevant::instance();
+    return main ? main->objectManager() : nullptr;
 }
-void setObjectListMultiSelection(bool) {
-    // The object manager's window is not part of the program yet.
+void disableObjectButtons() {
+    if (WinObject* w = objectWindow()) w->slotDisableButtons();
+}
+void setObjectListMultiSelection(bool on) {
+    if (WinObject* w = objectWindow(); w && w->objectTree) w->objectTree->setMultiSelection(on);
 }
 
 void redraw3D() {
@@ -440,7 +445,12 @@ void Win2D::pressLeft(int x, int y) {
                 }
             } else if (object) {
                 if (!addToSelection_) deselectAll();
-                if (candidates_.size() > 1) {
+                // Only points are spread; where lines alone overlap the click
+                // selects the hovered one.
+                const std::vector<LCGeoObject*> hit = candidates();
+                const bool points =
+                    std::any_of(hit.begin(), hit.end(), [](LCGeoObject* o) { return objectKind(o) == 0; });
+                if (hit.size() > 1 && points) {
                     fanOutCandidates(x, y, true);
                 } else {
                     object->setSelected(true);

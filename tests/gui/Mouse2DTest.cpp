@@ -33,6 +33,7 @@
 #include "gui/Viewer2D.h"
 #include "render/DispManager.h"
 #include "tests/gui/View2DTestSupport.h"
+#include "tools/demodata/DemoData.h"
 
 namespace {
 
@@ -636,6 +637,139 @@ TEST_F(Mouse2D, DoubleClickOpensTheLinkOfASelectedObject) {
     EXPECT_TRUE(prompt.boxes()[0].text.contains(QDir::toNativeSeparators(dir.filePath("Bilder/Gipfel.jpg"))))
         << prompt.boxes()[0].text.toStdString();
     ProjectManager::instance()->newProject(QString());
+}
+
+// The generated editing project: its stacked points, its locked line, its
+// two lines whose ends meet and its line with a point linked to a point.
+class Mouse2DDemoProject : public Mouse2D {
+protected:
+    void SetUp() override {
+        Mouse2D::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const QString folder = test::DemoProduct::instance().folder();
+        QString error;
+        ASSERT_TRUE(demo::writeEditProjects(folder, demo::Options(), &error)) << error.toStdString();
+        ASSERT_TRUE(ProjectManager::instance()->openProject(folder + QLatin1Char('/') + demo::kEditProject));
+        frame();
+    }
+    void TearDown() override {
+        if (win) ProjectManager::instance()->newProject(QString());
+        Mouse2D::TearDown();
+    }
+    template <typename T>
+    T* named(const char* name) {
+        return dynamic_cast<T*>(gom()->findObjectByName(QString::fromUtf8(name)));
+    }
+    // The camera straight above a map position at height 1000.
+    void centreOn(const P2D& p) {
+        place(p.x, p.y, 1000);
+        frame(2);
+    }
+};
+
+TEST_F(Mouse2DDemoProject, DragALinePointAndUndo) {
+    auto* east = named<Path>(demo::kMeetingLines[1]);
+    ASSERT_NE(east, nullptr);
+    const P2D before = east->pointPosition(1);
+    centreOn(before);
+    selectLinePoint(east, 1);
+    drag(at(before), at(before) + QPoint(40, 30));
+    EXPECT_NEAR(east->pointPosition(1).x, before.x + 40 * pixel(), 1.0);
+    EXPECT_NEAR(east->pointPosition(1).y, before.y - 30 * pixel(), 1.0);
+    QtUndoStack::instance()->undo();
+    EXPECT_NEAR(east->pointPosition(1).x, before.x, 0.05);
+    EXPECT_NEAR(east->pointPosition(1).y, before.y, 0.05);
+}
+
+TEST_F(Mouse2DDemoProject, JoinTheMeetingLines) {
+    auto* west = named<Path>(demo::kMeetingLines[0]);
+    auto* east = named<Path>(demo::kMeetingLines[1]);
+    ASSERT_TRUE(west && east);
+    const int count = gom()->count();
+    const int n = west->pointCount() + east->pointCount() - 1;
+    const P2D end = west->pointPosition(west->pointCount() - 1);
+    centreOn(end);
+    RecordingPrompt prompt;
+    prompt.answer(QMessageBox::Yes);
+    // Where the lines meet a click selects one of them (nothing to spread).
+    click(at(end));
+    EXPECT_NE(west->isSelected(), east->isSelected());
+    EXPECT_FALSE(gom()->highlightRunning);
+    // The west line selected beside the junction, then its end point.
+    click(at(west->pointPosition(west->pointCount() - 2)));
+    ASSERT_TRUE(west->isSelected());
+    click(at(end));
+    ASSERT_EQ(west->selectedPoint(), west->pointCount() - 1);
+    ASSERT_FALSE(east->isSelected());
+    // Away and back onto the other line's first point.
+    hover(at(end));
+    QTest::mousePress(view, Qt::LeftButton, {}, at(end));
+    move(at(end) + QPoint(0, 30), Qt::LeftButton);
+    move(at(end), Qt::LeftButton);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at(end));
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].title, "Linien verbinden?");
+    EXPECT_EQ(gom()->count(), count - 1);
+    auto* joined = named<Path>(demo::kMeetingLines[0]);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->pointCount(), n);
+    EXPECT_EQ(named<Path>(demo::kMeetingLines[1]), nullptr);
+    EXPECT_EQ(QtUndoStack::instance()->undoText(), "Linie zusammengefügt");
+    QtUndoStack::instance()->undo();
+    EXPECT_EQ(gom()->count(), count);
+}
+
+TEST_F(Mouse2DDemoProject, TheLockedLineStays) {
+    auto* locked = named<Path>(demo::kLockedLine);
+    ASSERT_NE(locked, nullptr);
+    const QList<P2D> before = locked->pointPositions();
+    centreOn(before[1]);
+    click(at(before[1]));
+    ASSERT_TRUE(locked->isSelected());
+    click(at(before[1]));
+    drag(at(before[1]), at(before[1]) + QPoint(50, 50));
+    EXPECT_EQ(locked->pointPositions(), before);
+    EXPECT_EQ(win->dragState(), 4);
+}
+
+TEST_F(Mouse2DDemoProject, TheLinkedPointAsksBeforeItIsCut) {
+    auto* feeder = named<Path>(demo::kLinkedLine);
+    auto* spring = named<POI>(demo::kLinkedPoint);
+    ASSERT_TRUE(feeder && spring);
+    const int i = demo::kLinkedPointIndex;
+    ASSERT_TRUE(feeder->point(i)->hasLinkId());
+    const P2D at0 = feeder->pointPosition(i);
+    centreOn(at0);
+    RecordingPrompt prompt;
+    prompt.answer(QMessageBox::No);
+    // The line is picked beside the point, which lies on top of the line point.
+    const P2D beside = feeder->pointPosition(i - 1);
+    click(at(beside));
+    ASSERT_TRUE(feeder->isSelected());
+    feeder->setSelectedPoint(i, true);
+    drag(at(at0), at(at0) + QPoint(40, 0));
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].title, "Verbindung zu POI trennen?");
+    // "Nein": still linked, and the line point is back on the point.
+    EXPECT_TRUE(feeder->point(i)->hasLinkId());
+    EXPECT_NEAR(feeder->pointPosition(i).x, spring->position2D().x, 1e-6);
+    EXPECT_NEAR(feeder->pointPosition(i).y, spring->position2D().y, 1e-6);
+}
+
+TEST_F(Mouse2DDemoProject, TheStackedPointsSpreadAndOneIsPicked) {
+    std::vector<POI*> stack;
+    for (const char* name : demo::kOverlapPoints) stack.push_back(named<POI>(name));
+    for (POI* p : stack) ASSERT_NE(p, nullptr);
+    centreOn(stack[1]->position2D());
+    const QPoint p = at(stack[1]->position2D());
+    click(p);
+    ASSERT_TRUE(gom()->highlightRunning);
+    frame(8);
+    const BBox2D target = stack[2]->drawable2D()->hitBox;
+    EXPECT_FALSE(target.contains(P2D(world(p)))) << "spread away from the click";
+    click(at(P2D((target.min.x + target.max.x) / 2, (target.min.y + target.max.y) / 2)));
+    EXPECT_TRUE(stack[2]->isSelected());
+    EXPECT_FALSE(stack[0]->isSelected() || stack[1]->isSelected());
 }
 
 }  // namespace
