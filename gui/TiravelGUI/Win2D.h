@@ -193,6 +193,9 @@ private:
     bool addToSelection_ = false;
 
     // Mouse tools (Win2DMouse.cpp)
+    // On: the view's interaction mode and the tool (announced to the object
+    // window when asked); off: back to selecting when it was this tool.
+    void switchTool(bool on, int tool, int mode, bool announce);
     void pickObjectsAt(int x, int y);
     void deselectAll();
     void fanOutCandidates(int x, int y, bool open);

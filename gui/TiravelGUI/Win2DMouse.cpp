@@ -24,9 +24,9 @@
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
-#include "gui/ObjectManager/WinObject.h"
 #include "gui/GuiHelpers.h"
 #include "gui/ObjectLinks.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/TiravelGUI/WinLinePOIConnect.h"
 #include "gui/Viewer2D.h"
@@ -116,10 +116,12 @@ P2D findFreeOffset(const P2D& centre, const BBox2D* forbidden, const std::vector
 }
 
 bool compareFanOutOrder(const LCGeoObject* a, const LCGeoObject* b) {
-    const bool lineA = dynamic_cast<const Path*>(a) != nullptr, lineB = dynamic_cast<const Path*>(b) != nullptr;
+    const bool lineA = dynamic_cast<const Path*>(a) != nullptr,
+               lineB = dynamic_cast<const Path*>(b) != nullptr;
     if (lineA != lineB) return lineA;
     if (lineA) return false;
-    return largerSide(signBox(dynamic_cast<const POI*>(a))) < largerSide(signBox(dynamic_cast<const POI*>(b)));
+    return largerSide(signBox(dynamic_cast<const POI*>(a))) <
+           largerSide(signBox(dynamic_cast<const POI*>(b)));
 }
 
 void showMapToolTip(QWidget* view, const QPoint& position, const QString& text) {
@@ -168,48 +170,26 @@ void Win2D::repaintView() { view_->slotProcessPaintGL(); }
 
 // ------------------------------------------------------------ tool slots
 
-void Win2D::slotZoom(bool on) {
+void Win2D::switchTool(bool on, int tool, int mode, bool announce) {
     if (on) {
-        view_->setInteractionMode(0);
-        tool_ = 1;
-        emit sigActButtonPressed();
-    } else if (tool_ == 1) {
+        view_->setInteractionMode(mode);
+        tool_ = tool;
+        if (announce) emit sigActButtonPressed();
+    } else if (tool_ == tool) {
         tool_ = -1;
     }
     updateToolActions();
 }
 
-void Win2D::slotZoomOut(bool on) {
-    if (on) {
-        view_->setInteractionMode(0);
-        tool_ = 4;
-        emit sigActButtonPressed();
-    } else if (tool_ == 4) {
-        tool_ = -1;
-    }
-    updateToolActions();
-}
+void Win2D::slotZoom(bool on) { switchTool(on, 1, 0, true); }
 
-void Win2D::slotMove(bool on) {
-    if (on) {
-        view_->setInteractionMode(1);
-        tool_ = 0;
-        emit sigActButtonPressed();
-    } else if (tool_ == 0) {
-        tool_ = -1;
-    }
-    updateToolActions();
-}
+void Win2D::slotZoomOut(bool on) { switchTool(on, 4, 0, true); }
+
+void Win2D::slotMove(bool on) { switchTool(on, 0, 1, true); }
 
 void Win2D::slotDistance(bool on) {
-    if (on) {
-        pressed_ = 0;
-        view_->setInteractionMode(3);
-        tool_ = 2;
-    } else if (tool_ == 2) {
-        tool_ = -1;
-    }
-    updateToolActions();
+    if (on) pressed_ = 0;
+    switchTool(on, 2, 3, false);
 }
 
 void Win2D::slotArea(bool on) {
@@ -261,7 +241,8 @@ void Win2D::slotMapMouseEvent(int x, int y, int t) {
             // An armed line-point drag counts as pressed: the first move
             // starts the drag wherever it lands, without picking anew.
             if (pressed_ == 0 && !pointDragArmed_) {
-                if (gom->highlightRunning && !highlightBox_.contains(P2D(x, y))) fanOutCandidates(x, y, false);
+                if (gom->highlightRunning && !highlightBox_.contains(P2D(x, y)))
+                    fanOutCandidates(x, y, false);
                 pickObjectsAt(x, y);
                 if (fadeMarksNoted_) clearCoveringFade();
                 fadeCoveringPoints(false);
@@ -279,7 +260,8 @@ void Win2D::slotMapMouseEvent(int x, int y, int t) {
             // The information box about the map feature under a Shift click
             // needs the feature services, which the window does not reach.
             break;
-        default: break;
+        default:
+            break;
     }
     handleDragState(x, y, t);
 }
@@ -304,26 +286,37 @@ void Win2D::handleDragState(int x, int y, int t) {
     const bool move = t == 2, release = t == 1;
     switch (dragState_) {
         case 0:
-            if (move) dragZoomRect();
-            else if (release) finishZoomIn();
+            if (move)
+                dragZoomRect();
+            else if (release)
+                finishZoomIn();
             break;
         case 1:
-            if (move) dragZoomRect();
-            else if (release) finishZoomOut();
+            if (move)
+                dragZoomRect();
+            else if (release)
+                finishZoomOut();
             break;
         case 2:
-            if (move) updateDistanceMeasure();
-            else if (release) finishDistanceMeasure();
+            if (move)
+                updateDistanceMeasure();
+            else if (release)
+                finishDistanceMeasure();
             break;
         case 5:
-            if (move) dragObject(x, y);
-            else if (release) finishObjectDrag(x, y);
+            if (move)
+                dragObject(x, y);
+            else if (release)
+                finishObjectDrag(x, y);
             break;
         case 6:
-            if (move) dragSelectionRect();
-            else if (release) finishSelectionRect();
+            if (move)
+                dragSelectionRect();
+            else if (release)
+                finishSelectionRect();
             break;
-        default: break;
+        default:
+            break;
     }
     updateToolActions();
 }
@@ -411,7 +404,8 @@ void Win2D::hoverFeedback(int x, int y) {
 void Win2D::pressLeft(int x, int y) {
     GeoObjectManager* gom = objects();
     const Qt::KeyboardModifiers mods = view_->lastPressModifiers();
-    const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
+    const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier,
+               alt = mods & Qt::AltModifier;
     const QPoint window = pointerPosition();
     if ((dragState_ == 4 || dragState_ == 6) && dynamic_cast<POI*>(hovered_.get())) rememberGrabOffset(x, y);
     switch (tool_) {
@@ -495,8 +489,11 @@ void Win2D::pressLeft(int x, int y) {
             dragState_ = 3;
             addAreaPoint();
             break;
-        case 9: emit sig2DPointPicked(P2D(x, y)); break;
-        default: break;
+        case 9:
+            emit sig2DPointPicked(P2D(x, y));
+            break;
+        default:
+            break;
     }
 }
 
@@ -545,7 +542,8 @@ void Win2D::finishZoomOut() {
         const double hx = shown.width(), hy = shown.height();
         view_->zoomToRegion(cx - hx, cy - hy, cx + hx, cy + hy, false);
     } else {
-        view_->zoomToWindowRect(QRect(QPoint(zoomRect_[0], zoomRect_[1]), QPoint(zoomRect_[2], zoomRect_[3])));
+        view_->zoomToWindowRect(
+            QRect(QPoint(zoomRect_[0], zoomRect_[1]), QPoint(zoomRect_[2], zoomRect_[3])));
     }
     view_->setRectVisible(false);
     view_->notifyRegionChanged();
@@ -704,7 +702,8 @@ void Win2D::fanOutCandidates(int x, int y, bool open) {
         const float factor = o->highlightFactor();
         o->setHighlightRising(false);
         auto* p = dynamic_cast<POI*>(o);
-        if (p && wasRising && factor == 1.0f && p->drawable2D() && p->drawable2D()->isHit(x, y, 0.0)) found = p;
+        if (p && wasRising && factor == 1.0f && p->drawable2D() && p->drawable2D()->isHit(x, y, 0.0))
+            found = p;
     }
     if (!found) return;
     hovered_.reset(found);
@@ -769,8 +768,10 @@ bool Win2D::clickLinePoint(Path* line, int x, int y) {
     if (shiftOnly_ || ctrlOnly_) {
         // A click beside every point marks or unmarks nothing.
         if (k >= 0) {
-            if (shiftOnly_) line->markRange(k, previousSelectedPoint_);
-            else if (line->point(k)->isMarked()) line->toggleMark(k);
+            if (shiftOnly_)
+                line->markRange(k, previousSelectedPoint_);
+            else if (line->point(k)->isMarked())
+                line->toggleMark(k);
         }
         repaintView();
         return false;
@@ -838,12 +839,13 @@ void Win2D::finishObjectDrag(int x, int y) {
                                    ? dynamic_cast<POI*>(objects()->findObjectById(p->linkId()))
                                    : nullptr;
                 if (linked) {
-                    const QMessageBox::StandardButton answer = Prompt::question(
-                        this, tr("Verbindung zu POI trennen?"),
-                        tr("Wollen Sie die Verbindung zwischen\ndem aktuell verschobenen Linienpunkt und\ndem "
-                           "verknüpften POI ('%1') auftrennen?")
-                            .arg(linked->name()),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+                    const QMessageBox::StandardButton answer =
+                        Prompt::question(this, tr("Verbindung zu POI trennen?"),
+                                         tr("Wollen Sie die Verbindung zwischen\ndem aktuell verschobenen "
+                                            "Linienpunkt und\ndem "
+                                            "verknüpften POI ('%1') auftrennen?")
+                                             .arg(linked->name()),
+                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
                     if (answer == QMessageBox::Yes) p->clearLinkId();
                     const P2D at = linked->position2D();
                     p->set2DPosition(at.x, at.y);

@@ -145,7 +145,8 @@ TEST(SafeLink, RelativePathsResolveAgainstTheBaseFolder) {
     };
     for (const Case& c : cases) {
         recorder.urls.clear();
-        EXPECT_EQ(openLinkSafely(c.link, false, nullptr, c.base), c.opened.isEmpty() ? 0 : 1) << c.link.toStdString();
+        EXPECT_EQ(openLinkSafely(c.link, false, nullptr, c.base), c.opened.isEmpty() ? 0 : 1)
+            << c.link.toStdString();
         if (!c.opened.isEmpty()) {
             ASSERT_EQ(recorder.urls.size(), 1);
             EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(c.opened)) << c.link.toStdString();

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <chrono>
 #include <cmath>
@@ -27,9 +28,9 @@
 #include "UtilsLib/QtUndoStack.h"
 #include "app/ConfigManager.h"
 #include "app/Prompt.h"
+#include "coords/CoordManager.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/WinLinePOIConnect.h"
-#include "coords/CoordManager.h"
 #include "gui/Viewer2D.h"
 #include "render/DispManager.h"
 #include "tests/gui/View2DTestSupport.h"
@@ -47,14 +48,15 @@ TEST(Mouse2DReadouts, DistanceTexts) {
     struct Case {
         double metres;
         const char* text;
-    } cases[] = {{0.0, "0 m"},        {999.4, "999 m"},      {999.6, "1000 m"},
-                 {1000.0, "1.00 km"}, {1234.5, "1.23 km"},   {56789.0, "56.79 km"}};
+    } cases[] = {{0.0, "0 m"},        {999.4, "999 m"},    {999.6, "1000 m"},
+                 {1000.0, "1.00 km"}, {1234.5, "1.23 km"}, {56789.0, "56.79 km"}};
     // The locale's own numbers: decimal comma and the thousands dot in German.
     const QLocale locale;
     const QString group =
         locale.numberOptions() & QLocale::OmitGroupSeparator ? QString() : QString(locale.groupSeparator());
     for (const Case& c : cases)
-        EXPECT_EQ(Win2D::distanceText(c.metres), decimals(c.text).replace(QLatin1String("1000"), "1" + group + "000"))
+        EXPECT_EQ(Win2D::distanceText(c.metres),
+                  decimals(c.text).replace(QLatin1String("1000"), "1" + group + "000"))
             << c.metres;
 }
 
@@ -65,7 +67,10 @@ TEST(Mouse2DReadouts, AzimuthWrapsBeforeRounding) {
         double dx, dy;
         const char* shown;
     } cases[] = {
-        {0.0, 1.0, "0.0"},     {1.0, 0.0, "90.0"},  {0.0, -1.0, "180.0"}, {-1.0, 0.0, "270.0"},
+        {0.0, 1.0, "0.0"},
+        {1.0, 0.0, "90.0"},
+        {0.0, -1.0, "180.0"},
+        {-1.0, 0.0, "270.0"},
         // 359.96° is rounded to 360.0 after the wrap.
         {std::sin(359.96 * rad), std::cos(359.96 * rad), "360.0"},
         // So little west of north that adding 360 gives 360 in single precision.
@@ -74,8 +79,9 @@ TEST(Mouse2DReadouts, AzimuthWrapsBeforeRounding) {
     for (const Case& c : cases) {
         const QString message = Win2D::distanceMessage(1500.0, Win2D::azimuthDegrees(c.dx, c.dy), -12.34,
                                                        QStringLiteral("A"), QStringLiteral("B"));
-        EXPECT_EQ(message, QStringLiteral("Entfernung Luftlinie: %1; Azimuth: %2°; Höhenunterschied: %3 m. A → B")
-                               .arg(decimals("1.50 km"), decimals(c.shown), decimals("-12.3")))
+        EXPECT_EQ(message,
+                  QStringLiteral("Entfernung Luftlinie: %1; Azimuth: %2°; Höhenunterschied: %3 m. A → B")
+                      .arg(decimals("1.50 km"), decimals(c.shown), decimals("-12.3")))
             << c.dx << " " << c.dy;
     }
     EXPECT_EQ(Win2D::azimuthDegrees(-1e-7, 1.0), 0.0f);
@@ -144,15 +150,16 @@ TEST(Mouse2DFreeOffset, EndsForBoxesWithoutSize) {
 
 TEST(Mouse2DFreeOffset, FanOutOrder) {
     POI small(2, 2), large(2, 2), wide(2, 2);
-    small.drawable2D()->setHitBox(box(0, 0, 6, 8));   // larger side 8
-    large.drawable2D()->setHitBox(box(0, 0, 9, 9));   // 9
-    wide.drawable2D()->setHitBox(box(0, 0, 10, 4));   // 10
+    small.drawable2D()->setHitBox(box(0, 0, 6, 8));  // larger side 8
+    large.drawable2D()->setHitBox(box(0, 0, 9, 9));  // 9
+    wide.drawable2D()->setHitBox(box(0, 0, 10, 4));  // 10
     Path line(Path::kLine);
     struct Case {
         const LCGeoObject *a, *b;
         bool before;
-    } cases[] = {{&small, &large, true}, {&large, &small, false}, {&large, &wide, true}, {&wide, &small, false},
-                 {&small, &small, false}, {&line, &small, true},  {&wide, &line, false}, {&line, &line, false}};
+    } cases[] = {{&small, &large, true}, {&large, &small, false}, {&large, &wide, true},
+                 {&wide, &small, false}, {&small, &small, false}, {&line, &small, true},
+                 {&wide, &line, false},  {&line, &line, false}};
     for (const Case& c : cases) EXPECT_EQ(compareFanOutOrder(c.a, c.b), c.before);
 }
 
@@ -164,7 +171,8 @@ TEST(Mouse2DLinkDialog, FormAndAnswers) {
     EXPECT_EQ(dialog.windowTitle(), "Linie und Punkt verbinden?");
     EXPECT_EQ(dialog.checkBoxFixPathpointPosition->text(), "Linienposition beibehalten");
     EXPECT_FALSE(dialog.checkBoxFixPathpointPosition->isChecked());
-    EXPECT_EQ(dialog.buttonBoxLinePOIConnect->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(dialog.buttonBoxLinePOIConnect->standardButtons(),
+              QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     dialog.listWidgetLinePOIConnect->addItems({"Hütte", "Gipfel"});
     // A double-clicked name accepts; OK accepts; Cancel rejects.
     dialog.open();
@@ -229,10 +237,11 @@ protected:
         view = win->view();
         // The main window's answer to a pick: the 2D display's drawables
         // under the point, when there are any.
-        QObject::connect(win.get(), &Win2D::sigGetSelectedDrawables2D, win.get(), [this](P2D p, int distance) {
-            const std::vector<DrawableObject*> hits = gom()->display2D()->drawablesAt(p.x, p.y, distance);
-            if (!hits.empty()) win->slotGetSelectedDrawables2D(hits);
-        });
+        QObject::connect(
+            win.get(), &Win2D::sigGetSelectedDrawables2D, win.get(), [this](P2D p, int distance) {
+                const std::vector<DrawableObject*> hits = gom()->display2D()->drawablesAt(p.x, p.y, distance);
+                if (!hits.empty()) win->slotGetSelectedDrawables2D(hits);
+            });
         place(5000, 5000, 1000);
         frame();
     }
@@ -253,7 +262,8 @@ protected:
     double pixel() const { return 2.0 * eye().z / view->height(); }
     // The map position of a window pixel and back.
     P2D world(QPoint p) const {
-        return P2D(eye().x + (p.x() - view->width() / 2) * pixel(), eye().y - (p.y() - view->height() / 2) * pixel());
+        return P2D(eye().x + (p.x() - view->width() / 2) * pixel(),
+                   eye().y - (p.y() - view->height() / 2) * pixel());
     }
     QPoint at(const P2D& w) const {
         return QPoint(int(std::lround(view->width() / 2 + (w.x - eye().x) / pixel())),
@@ -535,6 +545,33 @@ TEST_F(Mouse2D, OverlappingPointsSpreadAndAClickPicksOne) {
     EXPECT_FALSE(gom()->highlightRunning);
 }
 
+TEST_F(Mouse2D, HoverFadesPointsOverSelectedObjects) {
+    POI* below = marker({300, 200}, "unten");
+    POI* above = marker({306, 204}, "oben");  // later, so drawn over the first
+    Path* road = line({{100, 400}, {250, 400}}, "Straße");
+    POI* onRoad = marker({180, 400}, "am Weg");
+    // Selected by the object list (a click on the two would spread them).
+    below->setSelected(true);
+    frame();
+    // Hovering the selected point fades the one over it and shows the hand
+    // and the point's name.
+    hover({300, 200});
+    EXPECT_EQ(win->hoveredObject(), below);
+    EXPECT_TRUE(above->drawable2D()->fadeOut);
+    EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(QToolTip::text(), "unten");
+    // Away from every object: no marks, the arrow again.
+    hover({600, 100});
+    EXPECT_FALSE(above->drawable2D()->fadeOut);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    // A selected line fades every later point on it.
+    click({120, 400});
+    ASSERT_TRUE(road->isSelected());
+    hover({600, 100});
+    EXPECT_TRUE(onRoad->drawable2D()->fadeOut);
+    EXPECT_FALSE(above->drawable2D()->fadeOut);
+}
+
 TEST_F(Mouse2D, SelectionRectangle) {
     POI* inside = marker({200, 200}, "innen");
     POI* outside = marker({500, 400}, "außen");
@@ -561,8 +598,10 @@ TEST_F(Mouse2D, ZoomClicks) {
     for (const Case& c : cases) {
         place(5000, 5000, 4000);
         frame();
-        if (c.in) win->AZoom->trigger();
-        else win->AZoomOut->trigger();
+        if (c.in)
+            win->AZoom->trigger();
+        else
+            win->AZoomOut->trigger();
         EXPECT_EQ(win->tool(), c.in ? 1 : 4);
         const QPoint p(200, 150);
         const P2D centre = world(p);
@@ -585,13 +624,15 @@ TEST_F(Mouse2D, ReadTheDistanceThenTheArea) {
     QTest::mousePress(view, Qt::LeftButton, {}, {200, 200});
     move({250, 200}, Qt::LeftButton);
     move({300, 200}, Qt::LeftButton);
-    const QString expected = QStringLiteral("Entfernung Luftlinie: %1 m; Azimuth: %2°").arg(std::lround(metres)).arg(
-        decimals("90.0"));
+    const QString expected = QStringLiteral("Entfernung Luftlinie: %1 m; Azimuth: %2°")
+                                 .arg(std::lround(metres))
+                                 .arg(decimals("90.0"));
     EXPECT_TRUE(win->statusMessage().startsWith(expected)) << win->statusMessage().toStdString();
     QTest::mouseRelease(view, Qt::LeftButton, {}, {300, 200});
     win->AArea->trigger();
     ASSERT_EQ(win->tool(), 3);
-    for (QPoint p : {QPoint(200, 200), QPoint(300, 200), QPoint(300, 300)}) QTest::mouseClick(view, Qt::LeftButton, {}, p);
+    for (QPoint p : {QPoint(200, 200), QPoint(300, 200), QPoint(300, 300)})
+        QTest::mouseClick(view, Qt::LeftButton, {}, p);
     QTest::mousePress(view, Qt::LeftButton, {}, {200, 300});
     // A square of 100 pixels: (metres)² in km², shown at once with a decimal point.
     const double km2 = metres * metres / 1e6;
@@ -599,7 +640,8 @@ TEST_F(Mouse2D, ReadTheDistanceThenTheArea) {
     EXPECT_NEAR(view->areaPath().area(), km2, 1e-3);
     QTest::mouseRelease(view, Qt::LeftButton, {}, {200, 300});
     // The next event shows the status line's own text in the locale's numbers.
-    EXPECT_TRUE(win->statusMessage().startsWith(QStringLiteral("Fläche: %1 km²").arg(decimals(QString::number(km2, 'f', 2).toUtf8().constData()))))
+    EXPECT_TRUE(win->statusMessage().startsWith(
+        QStringLiteral("Fläche: %1 km²").arg(decimals(QString::number(km2, 'f', 2).toUtf8().constData()))))
         << win->statusMessage().toStdString();
     // Switching the tool off hides the area line.
     win->AArea->trigger();
