@@ -272,10 +272,10 @@ void Win2D::handleDragState(int x, int y, int t) {
         fadeCoveringPoints(true);
     }
     if (t == 1) {
-        if (dragState_ != 5 && isUnlockedLine(hovered_.get()) && pressX_ != kNoPress) {
+        if (dragState_ != 5 && isUnlockedLine(hovered_.get()) && pressX_ != kNoPress)
             clickLinePoint(static_cast<Path*>(hovered_.get()), pressX_, pressY_);
-            pressX_ = pressY_ = kNoPress;
-        }
+        // A press position belongs to its own press only, also after a drag.
+        pressX_ = pressY_ = kNoPress;
         pointDragArmed_ = false;
     }
     if (t == 2 && pointDragArmed_) {
