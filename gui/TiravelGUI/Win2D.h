@@ -209,6 +209,10 @@ private:
     bool offerJoinLines(int x, int y, Path* a, Path* b);
     bool offerLinkLineToPoint(int x, int y, const std::vector<POI*>& points, Path* line, double height);
     static int objectKind(const LCGeoObject* object);
+    // The first move of a press turns the pressed flag from 1 to 2 and shows
+    // the hand; false while nothing is pressed. The rectangle's second
+    // corner (when given) follows the pointer.
+    bool followPointer(int* rect);
     void dragZoomRect();
     void finishZoomIn();
     void finishZoomOut();

@@ -499,15 +499,22 @@ void Win2D::pressLeft(int x, int y) {
 
 // ------------------------------------------------------------ zoom rectangle
 
-void Win2D::dragZoomRect() {
+bool Win2D::followPointer(int* rect) {
     if (pressed_ == 1) {
         pressed_ = 2;
         view_->setCursor(Qt::PointingHandCursor);
     }
-    if (pressed_ <= 0) return;
-    const QPoint p = pointerPosition();
-    zoomRect_[2] = p.x();
-    zoomRect_[3] = p.y();
+    if (pressed_ <= 0) return false;
+    if (rect) {
+        const QPoint p = pointerPosition();
+        rect[2] = p.x();
+        rect[3] = p.y();
+    }
+    return true;
+}
+
+void Win2D::dragZoomRect() {
+    if (!followPointer(zoomRect_)) return;
     view_->setRect(zoomRect_[0], zoomRect_[1], zoomRect_[2], zoomRect_[3]);
     view_->setRectVisible(true);
     repaintView();
@@ -554,11 +561,7 @@ void Win2D::finishZoomOut() {
 // ------------------------------------------------------------ measuring
 
 void Win2D::updateDistanceMeasure() {
-    if (pressed_ == 1) {
-        pressed_ = 2;
-        view_->setCursor(Qt::PointingHandCursor);
-    }
-    if (pressed_ <= 0) return;
+    if (!followPointer(nullptr)) return;
     const QPoint end = pointerPosition();
     view_->setDistanceLine(distanceStart_[0], distanceStart_[1], end.x(), end.y());
     view_->setDistanceLineVisible(true);
@@ -611,14 +614,7 @@ void Win2D::addAreaPoint() {
 // ------------------------------------------------------------ selection rectangle
 
 void Win2D::dragSelectionRect() {
-    if (pressed_ == 1) {
-        pressed_ = 2;
-        view_->setCursor(Qt::PointingHandCursor);
-    }
-    if (pressed_ <= 0) return;
-    const QPoint p = pointerPosition();
-    selectionRect_[2] = p.x();
-    selectionRect_[3] = p.y();
+    if (!followPointer(selectionRect_)) return;
     view_->setDashedRect(selectionRect_[0], selectionRect_[1], selectionRect_[2], selectionRect_[3]);
     view_->setDashedRectVisible(true);
     repaintView();
