@@ -58,7 +58,7 @@ bool isSafeLocalDocument(const QString& path) {
                                          "ELF");
 }
 
-int openLinkSafely(const QString& link, bool fromFile, QWidget* parent) {
+int openLinkSafely(const QString& link, bool fromFile, QWidget* parent, const QString& baseFolder) {
     const QString text = link.trimmed();
     if (text.isEmpty()) return 0;
     static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
@@ -80,8 +80,11 @@ int openLinkSafely(const QString& link, bool fromFile, QWidget* parent) {
             return 0;
         }
     } else {
-        if (!isSafeLocalDocument(text)) return 0;
-        url = QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+        QString path = text;
+        if (!baseFolder.isEmpty() && QFileInfo(path).isRelative()) path = QDir(baseFolder).filePath(path);
+        path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        if (!isSafeLocalDocument(path)) return 0;
+        url = QUrl::fromLocalFile(path);
     }
     if (fromFile) {
         const QString shown =

@@ -29,5 +29,8 @@ bool isSafeLocalDocument(const QString& path);
 // safe local documents (file: URLs or plain paths) are opened, through
 // QDesktopServices::openUrl; everything else is refused. fromFile: the link
 // was read from a file, so the user is asked first (Prompt::question) and a
-// "No" opens nothing. 1 when the desktop took the link, 0 otherwise.
-int openLinkSafely(const QString& link, bool fromFile, QWidget* parent = nullptr);
+// "No" opens nothing. A relative path is taken relative to `baseFolder` (the
+// project's folder) when one is given, else to the working folder; absolute
+// paths stay as they are. 1 when the desktop took the link, 0 otherwise.
+int openLinkSafely(const QString& link, bool fromFile, QWidget* parent = nullptr,
+                   const QString& baseFolder = QString());

@@ -138,6 +138,10 @@ public:
     const QCursor& zoomCursor() const { return zoomCursor_; }
     int lastPointerX() const { return pointerX_; }
     int lastPointerY() const { return pointerY_; }
+    // Button and keyboard modifiers of the last press.
+    Qt::KeyboardModifiers lastPressModifiers() const {
+        return Qt::KeyboardModifiers(pressButtons_ & int(Qt::KeyboardModifierMask));
+    }
 
     // The attribution's picture: white with the glyph coverage as alpha.
     static QImage renderTextTexture(const QString& text, const QFont& font);

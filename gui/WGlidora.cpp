@@ -21,9 +21,9 @@
 #include "LCGeoObj/ViewHooks.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
-#include "app/ShellOpen.h"
 #include "app/startup/OpenGlInit.h"
 #include "coords/CoordManager.h"
+#include "gui/ObjectLinks.h"
 #include "gui/Viewer2D.h"
 #include "render/DispOpenGL.h"
 #include "render/Light.h"
@@ -691,13 +691,7 @@ void WGlidora::slotGetSelectedDrawable3D(DrawableObject* drawable) {
     }
     // A link or picture of a project file: opened only through the safe
     // opener, after the user agreed.
-    QString target = object->link().trimmed();
-    if (target.isEmpty()) {
-        if (auto* poi = dynamic_cast<POI*>(object); poi && poi->drawType2D() == 0 && poi->drawable2D())
-            target = QString::fromLocal8Bit(poi->drawable2D()->picFileName().c_str()).trimmed();
-    }
-    if (target.isEmpty()) return;
-    openLinkSafely(target, true, this);
+    openGeoObjectLink(object, this);
 }
 
 // ------------------------------------------------------------ frames

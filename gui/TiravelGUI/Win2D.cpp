@@ -21,7 +21,9 @@
 #include "coords/CoordManager.h"
 #include "gui/GuiHelpers.h"
 #include "gui/TiravelGUI/ViewPictures.h"
+#include "gui/TiravelGUI/WinLinePOIConnect.h"
 #include "gui/TiravelGUI/Win3D.h"
+#include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Viewer2D.h"
 #include "render/DispOpenGL.h"
 #include "render/RenderTexture.h"
@@ -90,6 +92,8 @@ Win2D::Win2D(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags
     widget = view_;
 
     connect(view_, &Viewer2D::sigMapMouseEvent, this, &Win2D::slotMapMouseEvent);
+    if (WinBrevant* main = WinBrevant::instance())
+        connect(main, &WinBrevant::sigSelectedDrawables2D, this, &Win2D::slotGetSelectedDrawables2D);
     connect(view_, &Viewer2D::sigSwitchGlobalProduct, this, &Win2D::sigSwitchGlobalProduct);
     connect(AProfile, &QAction::triggered, this, &Win2D::slotWinProfile);
 
@@ -157,17 +161,6 @@ void Win2D::setPointPickMode(bool on) {
     updateToolActions();
 }
 
-void Win2D::slotZoom(bool on) { setTool(on ? 1 : -1, 0); }
-void Win2D::slotZoomOut(bool on) { setTool(on ? 4 : -1, 0); }
-void Win2D::slotMove(bool on) { setTool(on ? 0 : -1, on ? 1 : 0); }
-void Win2D::slotDistance(bool on) { setTool(on ? 2 : -1, on ? 3 : 0); }
-void Win2D::slotSelect(bool on) { setTool(on ? -1 : -1, 0); }
-
-void Win2D::slotArea(bool on) {
-    setTool(on ? 3 : -1, on ? 4 : 0);
-    view_->setAreaPathVisible(on);
-}
-
 void Win2D::setOverlaysVisible(bool on) {
     interactive_ = on;
     view_->setOverlaysVisible(on);
@@ -197,14 +190,6 @@ void Win2D::setCursorPosition(int x, int y) {
     height_.y = y;
 }
 
-void Win2D::slotMapMouseEvent(int x, int y, int t) {
-    // The tools of the mouse are not part of the window yet: the position
-    // is kept for the height look-up and the status line.
-    const P2D o = CoordManager::instance()->origin2D;
-    if (t == 2 || t == 0) setCursorPosition(int(x + o.x), int(y + o.y));
-    updateStatusText();
-}
-
 void Win2D::updateStatusText() {
     const int x = height_.x.load(), y = height_.y.load();
     const P2D geo = CoordManager::instance()->convert2DToGeo(x, y, false);
@@ -212,8 +197,15 @@ void Win2D::updateStatusText() {
     CoordManager::instance()->formatCoordinates(geo.x, geo.y, first, second, false);
     const bool known = height_.lastX.load() == x && height_.lastY.load() == y;
     cursorText_ = cursorText(first, second, known, height_.height.load());
-    if (view_->interactionMode() == 4) statusMessage_ = areaText(view_->areaPath().area());
-    else statusMessage_ = cursorText_;
+    if (view_->interactionMode() == 4) {
+        statusMessage_ = areaText(view_->areaPath().area());
+    } else if (pressed_ > 0 && view_->interactionMode() == 3) {
+        // The distance read-out shows the loading label itself.
+        updateDistanceMeasure();
+        return;
+    } else {
+        statusMessage_ = cursorText_;
+    }
     updateDataLoadingLabel();
 }
 

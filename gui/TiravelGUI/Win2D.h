@@ -11,8 +11,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "LCGeoObj/LCGeoObject.h"
 #include "app/startup/StartupPorts.h"
+#include "geometry/core/BBox2D.h"
 #include "geometry/core/Points.h"
 #include "gui/TiravelGUI/LoadingLabels.h"
 #include "gui/TiravelGUI/Ui_GUI_2D.h"
@@ -24,7 +28,10 @@ class DrawableObject;
 Q_DECLARE_OPAQUE_POINTER(DrawableObject*)
 #endif
 class LCGeoObject;
+class Path;
+class POI;
 class QLabel;
+class WinLinePOIConnect;
 class QMimeData;
 class Viewer2D;
 
@@ -105,14 +112,14 @@ public slots:
     void slotArea(bool on);
     void slotSelect(bool on);
     void slotMapMouseEvent(int x, int y, int t);
-    void slotGetSelectedDrawables2D(std::vector<DrawableObject*>) {}
+    void slotGetSelectedDrawables2D(std::vector<DrawableObject*> drawables);
     void slotSelectDatabasis(int i);
     void slotPathActive(bool) {}
     void slotRoundTrip(bool) {}
     void slotApplyOptions();
     void slotWinProfile() {}
     void slotBlinkData();
-    void slotObjectDeleted(LCGeoObject*) {}
+    void slotObjectDeleted(LCGeoObject* object);
     void slotPhotolayer(bool) {}
     void slotZoomOnSelection() {}
     void focusOn(P2D lu, P2D ro, bool exact);
@@ -130,6 +137,23 @@ public slots:
 public:
     int mouseMode() const { return tool_; }
     bool reportsVisibility() const { return !mainWindowHidden_; }
+
+    // Mouse tools
+    // The measuring read-outs of the status line: the distance line's text
+    // (below 1000 m in whole metres, else km with two decimals), the azimuth
+    // in degrees clockwise from grid north for a direction (dx, dy), in
+    // single precision with 360 wrapped to 0, and the whole message.
+    static QString distanceText(double metres);
+    static float azimuthDegrees(double dx, double dy);
+    static QString distanceMessage(double metres, float azimuth, double heightDifference, const QString& from,
+                                   const QString& to);
+    int dragState() const { return dragState_; }
+    int pressedFlag() const { return pressed_; }
+    LCGeoObject* hoveredObject() const { return hovered_.get(); }
+    std::vector<LCGeoObject*> candidates() const;
+    const BBox2D& highlightBox() const { return highlightBox_; }
+    // The line/point link dialog; null until first used.
+    WinLinePOIConnect* linkDialog() const { return linkDialog_.get(); }
 
 protected:
     bool event(QEvent* e) override;
@@ -167,4 +191,74 @@ private:
     QTimer blinkTimer_;
     bool ctrlHeld_ = false;
     bool addToSelection_ = false;
+
+    // Mouse tools (Win2DMouse.cpp)
+    // On: the view's interaction mode and the tool (announced to the object
+    // window when asked); off: back to selecting when it was this tool.
+    void switchTool(bool on, int tool, int mode, bool announce);
+    void pickObjectsAt(int x, int y);
+    void deselectAll();
+    void fanOutCandidates(int x, int y, bool open);
+    void fadeCoveringPoints(bool dragging);
+    void clearCoveringFade();
+    bool clickLinePoint(Path* line, int x, int y);
+    void rememberGrabOffset(int x, int y);
+    void dragObject(int x, int y);
+    void finishObjectDrag(int x, int y);
+    void offerConnections(int x, int y, double height);
+    bool offerJoinLines(int x, int y, Path* a, Path* b);
+    bool offerLinkLineToPoint(int x, int y, const std::vector<POI*>& points, Path* line, double height);
+    static int objectKind(const LCGeoObject* object);
+    // The first move of a press turns the pressed flag from 1 to 2 and shows
+    // the hand; false while nothing is pressed. The rectangle's second
+    // corner (when given) follows the pointer.
+    bool followPointer(int* rect);
+    void dragZoomRect();
+    void finishZoomIn();
+    void finishZoomOut();
+    void updateDistanceMeasure();
+    void finishDistanceMeasure();
+    void addAreaPoint();
+    void dragSelectionRect();
+    void finishSelectionRect();
+    void selectObjectsInBox(const P2D& a, const P2D& b);
+    void openObjectLink();
+    void pressLeft(int x, int y);
+    void hoverFeedback(int x, int y);
+    void handleDragState(int x, int y, int t);
+    // The view's window position of the last mouse event.
+    QPoint pointerPosition() const;
+    void repaintView();
+
+    int pressed_ = 0;
+    int zoomRect_[4] = {0, 0, 0, 0};
+    int selectionRect_[4] = {0, 0, 0, 0};
+    double distanceStart_[2] = {0.0, 0.0};
+    GeoObjectGuard hovered_;
+    std::vector<GeoObjectGuard> candidates_;
+    int previousSelectedPoint_ = -1;
+    int pressX_ = -10000, pressY_ = -10000;
+    bool pointDragArmed_ = false;
+    double grabOffset_[3] = {0.0, 0.0, 0.0};
+    P2D dragStart_;
+    bool dragStartStored_ = false;
+    bool ctrlOnly_ = false, shiftOnly_ = false, altOnly_ = false;
+    bool fadeMarksNoted_ = false;
+    BBox2D highlightBox_;
+    std::unique_ptr<WinLinePOIConnect> linkDialog_;
 };
+
+// The offset that moves box `box` clear of the forbidden box (when given)
+// and of every placed box, searched on rays from the box in steps of a fifth
+// of its smaller side (at least one map unit) at angles 0, 0.2, 0.4 ... rad;
+// with a positive minimum distance no corner and not the centre may come
+// closer to `centre` than it. The shortest ray wins, the first on a tie. Each
+// ray gives up after a fixed number of steps, so the search always ends.
+P2D findFreeOffset(const P2D& centre, const BBox2D* forbidden, const std::vector<BBox2D>& placed,
+                   const BBox2D& box, double minimumDistance);
+// The order in which overlapping objects are spread: lines first, then
+// points by the larger side of their sign's box, the smaller first.
+bool compareFanOutOrder(const LCGeoObject* a, const LCGeoObject* b);
+// A tooltip at a window position of the view; it hides as soon as the mouse
+// leaves the square of +-1 pixel around that position. An empty text hides it.
+void showMapToolTip(QWidget* view, const QPoint& position, const QString& text);

@@ -117,6 +117,44 @@ TEST(SafeLink, LinkFromAFileAsksFirst) {
     EXPECT_EQ(prompt.boxes().size(), 2);
 }
 
+TEST(SafeLink, RelativePathsResolveAgainstTheBaseFolder) {
+    apptest::Workspace ws;
+    const QString project = ws.path() + "/Projekte";
+    const QString elsewhere = ws.path() + "/anderswo";
+    QDir().mkpath(project + "/Bilder");
+    QDir().mkpath(elsewhere);
+    const QString photo = writeFile(project + "/Bilder/Gipfel.jpg", "\xff\xd8\xff\xe0");
+    const QString absolute = writeFile(elsewhere + "/Karte.pdf", "%PDF-1.4");
+    writeFile(elsewhere + "/Gipfel.jpg", "\xff\xd8\xff\xe0");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(elsewhere);
+    LinkRecorder recorder;
+    struct Case {
+        QString link, base;
+        QString opened;  // empty: refused
+    } cases[] = {
+        {"Bilder/Gipfel.jpg", project, photo},
+        {"./Bilder/Gipfel.jpg", project, photo},
+        {"../Bilder/Gipfel.jpg", project + "/Bilder", photo},
+        // Absolute paths stay as they are.
+        {absolute, project, absolute},
+        // Without a base folder the working folder counts.
+        {"Gipfel.jpg", QString(), elsewhere + "/Gipfel.jpg"},
+        {"Gipfel.jpg", project, QString()},
+        {"Bilder/fehlt.jpg", project, QString()},
+    };
+    for (const Case& c : cases) {
+        recorder.urls.clear();
+        EXPECT_EQ(openLinkSafely(c.link, false, nullptr, c.base), c.opened.isEmpty() ? 0 : 1)
+            << c.link.toStdString();
+        if (!c.opened.isEmpty()) {
+            ASSERT_EQ(recorder.urls.size(), 1);
+            EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(c.opened)) << c.link.toStdString();
+        }
+    }
+    QDir::setCurrent(before);
+}
+
 }  // namespace
 
 #include "SafeLinkTest.moc"

@@ -55,7 +55,6 @@ inline constexpr char kTileSet3D[] = "Scene/demo.qtf";          // the scene's m
 inline constexpr char kHeightField3D[] = "Scene/demo.qthf";     // the scene's height field
 inline constexpr char kStartCameras3D[] = "Scene/demo.cam";     // the scene's CAMERAS list
 inline constexpr char kFlightCameras3D[] = "Scene/flight.cam";  // the terrain benchmark's flight
-inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";  // the demo project (part 3)
 inline constexpr char kPhotoProject[] = "Projekte/Fototour.vxt";  // pictures and a linked file
 inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";     // the demo project (part 3)
 
