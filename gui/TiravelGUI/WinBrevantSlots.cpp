@@ -13,11 +13,6 @@
 #include "app/Updater.h"
 #include "app/WinOptions.h"
 
-void WinBrevant::slotVantaPulsor() {}
-void WinBrevant::slotPavorin2() {}
-void WinBrevant::slotHarnickInternet() {}
-void WinBrevant::slotQVELFAQ() {}
-void WinBrevant::slotUpdateQVEL() {}
 void WinBrevant::slotMenuTriggered(QAction*) {}
 void WinBrevant::slotAktPosition(Camera) {}
 void WinBrevant::slot_file_project_new() {}
@@ -38,7 +33,6 @@ void WinBrevant::slot_file_product_DVD() {}
 void WinBrevant::slot_file_software_options() {}
 void WinBrevant::slot_file_software_exit() {}
 void WinBrevant::slot_look_map_select() {}
-void WinBrevant::slot_look_map_fullscreen() {}
 void WinBrevant::slot_look_map_light() {}
 void WinBrevant::slot_look_content_vector() {}
 void WinBrevant::slot_look_scale_grid() {}
@@ -65,7 +59,6 @@ void WinBrevant::slot_orient_move2d_zoomselected() {}
 void WinBrevant::slot_orient_measure_length() {}
 void WinBrevant::slot_orient_measure_area() {}
 void WinBrevant::slot_orient_place_search() {}
-void WinBrevant::slot_orient_place_bookmarks() {}
 void WinBrevant::slot_create_object_routing() {}
 void WinBrevant::slot_create_object_line() {}
 void WinBrevant::slot_create_object_polygon() {}
@@ -103,19 +96,6 @@ void WinBrevant::slot_transfer_files_export() {}
 void WinBrevant::slot_transfer_files_geopic() {}
 void WinBrevant::slot_transfer_import_georef() {}
 void WinBrevant::slot_transfer_online_cloud(bool) {}
-void WinBrevant::slot_help_software_content() {}
-void WinBrevant::slot_help_software_assist() {}
-void WinBrevant::slot_help_map_legend() {}
-void WinBrevant::slot_help_product_info() {}
-void WinBrevant::slot_help_product_tool() {
-    if (tb_help_product_tool->isEnabled()) startSystemInfoTool();
-}
-void WinBrevant::slot_help_product_about() {}
-void WinBrevant::slot_help_online_tipps() {}
-void WinBrevant::slot_help_online_download() {}
-void WinBrevant::slot_help_online_supportdb() {}
-void WinBrevant::slot_help_online_booklet() {}
-void WinBrevant::slot_help_debug_tutid() {}
 void WinBrevant::slot_route_type_pedestrian(bool) {}
 void WinBrevant::slot_route_type_hiking(bool) {}
 void WinBrevant::slot_route_type_touring(bool) {}
@@ -129,7 +109,6 @@ void WinBrevant::slot_route_option_slope(bool) {}
 void WinBrevant::slot_route_option_apply() {}
 void WinBrevant::slot_look_content_layer() {}
 void WinBrevant::slot_transfer_online_locr() {}
-void WinBrevant::slot_help_online_VOO() {}
 void WinBrevant::slot_transfer_velmar_silvane() {}
 void WinBrevant::slot_route_option_difficulty() {}
 void WinBrevant::slot_route_option_difficulty_dontcare() {}
@@ -151,9 +130,6 @@ void WinBrevant::slotSwitchProduct() {}
 void WinBrevant::slotSwitchGlobalProduct(bool) {}
 void WinBrevant::slotMediumInserted(int) {}
 void WinBrevant::slotMediumRemoved(int) {}
-void WinBrevant::slotSaveWins() {}
-void WinBrevant::slotLoadWins() {}
-void WinBrevant::slotNormWins() {}
 void WinBrevant::slotOptions() {}
 void WinBrevant::slotApplyOptions() {
     if (options_) {
@@ -161,26 +137,6 @@ void WinBrevant::slotApplyOptions() {
         options_->applyCoordSubSystem();
     }
 }
-void WinBrevant::slotFullscreen2D(bool) {}
-void WinBrevant::slotFullscreen3D(bool) {}
-void WinBrevant::slotHelp() {}
-void WinBrevant::slotHelpSearch() {}
-void WinBrevant::slotHelpProduct() {}
-void WinBrevant::slotLegend() {}
-void WinBrevant::slotAbout() {}
-void WinBrevant::slotTipps() {}
-void WinBrevant::slotDownload() {}
-void WinBrevant::slotSupportUpdate() { startSystemInfoTool(); }
-void WinBrevant::slotBooklet() {}
-void WinBrevant::slotAssistant() {}
-void WinBrevant::copyCode() {}
-void WinBrevant::slotFocusOn(P2D, P2D) {}
-void WinBrevant::slot_Add_Bookmark() {}
-void WinBrevant::slot_Edit_Bookmarks() {}
-void WinBrevant::slot_Update_Bookmarks() {}
-void WinBrevant::slot_Bookmark_selected(QAction*) {}
-void WinBrevant::slot_lookAtBookmark(Bookmark*) {}
-void WinBrevant::slot_Assistent_closed() {}
 void WinBrevant::slot_Ribbon_Changed(int) {}
 void WinBrevant::slot_Path_Selected(bool) {}
 void WinBrevant::slotPointChanged(int) {}
