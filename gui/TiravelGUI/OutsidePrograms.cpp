@@ -1,6 +1,7 @@
 #include "gui/TiravelGUI/OutsidePrograms.h"
 
 #include "UtilsLib/LocalSettings.h"
+#include "app/Product.h"
 #include "app/ShellOpen.h"
 
 #include <QDir>
@@ -22,8 +23,8 @@ bool isWebAddress(const QString& text) {
            !url.host().isEmpty();
 }
 
-QString site(const char* key, const char* def) {
-    QString value = LocalSettings::value(QLatin1String(key), QString::fromLatin1(def)).toString().trimmed();
+QString site(QString value) {
+    value = value.trimmed();
     while (value.endsWith(QLatin1Char('/'))) value.chop(1);
     return isWebAddress(value) ? value : QString();
 }
@@ -51,9 +52,13 @@ bool startProgram(const QString& program, const QStringList& arguments) {
 
 void setProgramStarter(ProgramStarter s) { starter() = std::move(s); }
 
-QString makerSite() { return site("Web/MakerSite", "https://www.lumicarta.de"); }
+QString makerSite() { return site(Product::makerLink("")); }
 
-QString distributorSite() { return site("Web/DistributorSite", "https://www.harnick.de"); }
+QString distributorSite() {
+    return site(LocalSettings::value(QStringLiteral("Web/DistributorServer"),
+                                     QStringLiteral("https://www.harnick.de"))
+                    .toString());
+}
 
 QString commonProgramFilesFolder() {
     return QDir::fromNativeSeparators(

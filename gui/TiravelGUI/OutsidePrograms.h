@@ -9,7 +9,7 @@
 //   startProgram(installDir + "/Update.exe", {});        // an absolute path
 //
 // The web hosts and the folder of the common programs are settings
-// (LocalSettings "Web/MakerSite", "Web/DistributorSite",
+// (LocalSettings "Web/MakerServer", "Web/DistributorServer",
 // "Folders/CommonProgramFiles").
 
 #include <QString>

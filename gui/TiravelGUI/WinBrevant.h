@@ -169,9 +169,9 @@ public:
     // The user's layout file and the shipped default.
     QString userLayoutFile() const;
     static QString defaultLayoutFile();
-    // slotLoadWins and slotSaveWins with the files given.
-    void loadWins(const QString& userFile, const QString& defaultFile);
-    void saveWins(const QString& userFile);
+    // slotLoadWins and slotSaveWins for a window with the files given.
+    static void loadWins(QMainWindow* window, const QString& userFile, const QString& defaultFile);
+    static void saveWins(QMainWindow* window, const QString& userFile);
     bool isFullscreen2D() const { return fullscreen2D_; }
     bool isFullscreen3D() const { return fullscreen3D_; }
 
@@ -189,7 +189,7 @@ public:
     const std::vector<std::unique_ptr<Bookmark>>& bookmarks() const { return bookmarks_; }
     WinEditBookmarks* bookmarkEditor() const { return bookmarkEditor_; }
     // A 2D bookmark's eye as local map coordinates.
-    P3D bookmarkEyeToLocal(const P3D& eye) const;
+    static P3D bookmarkEyeToLocal(const P3D& eye);
 
     WinAssistant* assistant() const { return assistant_; }
     // The tutorial folder for the product's languages.

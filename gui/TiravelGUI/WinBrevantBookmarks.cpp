@@ -67,7 +67,7 @@ void WinBrevant::makeBookmarkEditor() {
 // set's global corners (with a margin) the origin is taken off, anywhere else
 // the point already is local. Eastings without a zone (UTM, Swiss and
 // Luxembourg grids) stay below 1,000,000 and are still global.
-P3D WinBrevant::bookmarkEyeToLocal(const P3D& eye) const {
+P3D WinBrevant::bookmarkEyeToLocal(const P3D& eye) {
     const CoordManager* coords = CoordManager::instance();
     const Product* p = Product::current();
     double minX, minY, maxX, maxY;

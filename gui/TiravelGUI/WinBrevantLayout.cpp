@@ -143,13 +143,13 @@ QString WinBrevant::userLayoutFile() const {
 // installation folder); never the working folder, which may be anything.
 QString WinBrevant::defaultLayoutFile() { return programDataFile(QStringLiteral("NormLayout.xml")); }
 
-void WinBrevant::loadWins(const QString& userFile, const QString& defaultFile) {
+void WinBrevant::loadWins(QMainWindow* window, const QString& userFile, const QString& defaultFile) {
     if (userFile.isEmpty()) {
-        if (!defaultFile.isEmpty()) loadLayout(defaultFile);
+        if (!defaultFile.isEmpty()) loadLayout(window, defaultFile);
         return;
     }
     if (QFileInfo::exists(userFile)) {
-        if (loadLayout(userFile)) return;
+        if (loadLayout(window, userFile)) return;
         // A broken user file is replaced by the default, but only when there
         // is a default to replace it with.
         if (defaultFile.isEmpty() || !QFileInfo(defaultFile).isFile()) return;
@@ -157,7 +157,7 @@ void WinBrevant::loadWins(const QString& userFile, const QString& defaultFile) {
         QFile::copy(defaultFile, userFile);
         QFile(userFile).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                        QFile::ReadOther);
-        loadLayout(userFile);
+        loadLayout(window, userFile);
         return;
     }
     QDir().mkpath(QFileInfo(userFile).absolutePath());
@@ -165,23 +165,23 @@ void WinBrevant::loadWins(const QString& userFile, const QString& defaultFile) {
     if (QFile::copy(defaultFile, userFile))
         QFile(userFile).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                        QFile::ReadOther);
-    loadLayout(defaultFile);
+    loadLayout(window, defaultFile);
 }
 
-void WinBrevant::saveWins(const QString& userFile) {
+void WinBrevant::saveWins(QMainWindow* window, const QString& userFile) {
     if (userFile.isEmpty()) return;
     QDir().mkpath(QFileInfo(userFile).absolutePath());
-    saveLayout(userFile);
+    saveLayout(window, userFile);
 }
 
-void WinBrevant::slotLoadWins() { loadWins(userLayoutFile(), defaultLayoutFile()); }
+void WinBrevant::slotLoadWins() { loadWins(this, userLayoutFile(), defaultLayoutFile()); }
 
 void WinBrevant::slotNormWins() {
     const QString file = defaultLayoutFile();
     if (!file.isEmpty()) loadLayout(file);
 }
 
-void WinBrevant::slotSaveWins() { saveWins(userLayoutFile()); }
+void WinBrevant::slotSaveWins() { saveWins(this, userLayoutFile()); }
 
 // --- Full screen ----------------------------------------------------------------
 

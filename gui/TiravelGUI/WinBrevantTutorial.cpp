@@ -8,6 +8,7 @@
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinAssistant.h"
 
 #include <QApplication>
@@ -41,6 +42,9 @@ void WinBrevant::makeAssistant() {
     assistant_ = new WinAssistant(
         this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint);
     assistant_->setWindowIcon(windowIcon());
+    // The 3D window carries its form's name in the tutorial links, as the
+    // 2D window does ("GUI_2D", "GUI_3D").
+    if (win3D_ && win3D_ != ownedWin3D_.get()) win3D_->setObjectName(QStringLiteral("GUI_3D"));
     assistant_->hide();
     AssistantHost host;
     host.root = this;

@@ -206,6 +206,19 @@ inline constexpr double kStartHeight2D = 12000.0;
 // The title picture of the start "titel_de.f3d" (DemoSplash.cpp).
 bool writeSplashPicture(const QString& folder, const Options& options, QString* error);
 
+// The main window's files (DemoWindows.cpp): the default window layout
+// "NormLayout.xml", the help files of both languages (kHelpFile + "_de.chm",
+// "_en.chm"), the legend picture kLegendPicture, the tutorial pages
+// "tutorial/<language>/index.htm" with links that guide the pointer, and the
+// bookmark database kBookmarkFolder + "/bookmark.dbc" with bookmarks of the
+// demo product (global and local map coordinates, a 3D view) and of the
+// UTM product kLiveKey.
+inline constexpr char kHelpFile[] = "Hilfe/glidora";
+inline constexpr char kLegendPicture[] = "Legende/legende.png";
+inline constexpr char kDownloadLink[] = "https://www.lumicarta.de/downloads/glidora-demo.html";
+inline constexpr char kBookmarkFolder[] = "UserData";
+bool writeWindowFiles(const QString& folder, const Options& options, QString* error);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 

@@ -178,6 +178,9 @@ bool writeProductDescription(const QString& folder, const ProductSpec& desc, QSt
     flag("HASOSMTOURLIST", true);
     flag("HASFILECOLLECTION", true);
     text("HELPFILEPRODUCT", QString());
+    text("HELPFILE", QLatin1String(kHelpFile));
+    text("LEGENDE", QLatin1String(kLegendPicture));
+    text("DOWNLOADLINK", QLatin1String(kDownloadLink));
     text("UPDATE_DEFINITION", QString());
     text("WINDOWLAYOUTFILENAME", QStringLiteral("WindowLayout"));
     flag("VIRTUALMAP", desc.virtualMap);
