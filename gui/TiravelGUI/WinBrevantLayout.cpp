@@ -235,3 +235,22 @@ void WinBrevant::slot_look_map_fullscreen() {
     else
         slotFullscreen3D(true);
 }
+
+// --- Settings to the views ------------------------------------------------------
+
+void WinBrevant::slotOptions() {
+    if (options_) Prompt::exec(*options_);
+}
+
+// The views, then the coordinate service take the settings. The vector layer
+// chooser and the feature manager's height scale are not part of this
+// program yet.
+void WinBrevant::slotApplyOptions() {
+    win3D_->slotApplyOptions();
+    win2D_->slotApplyOptions();
+    if (options_) {
+        options_->applyCoordSystem();
+        options_->applyCoordSubSystem();
+    }
+    emit sigApplyOptions();
+}

@@ -130,13 +130,6 @@ void WinBrevant::slotSwitchProduct() {}
 void WinBrevant::slotSwitchGlobalProduct(bool) {}
 void WinBrevant::slotMediumInserted(int) {}
 void WinBrevant::slotMediumRemoved(int) {}
-void WinBrevant::slotOptions() {}
-void WinBrevant::slotApplyOptions() {
-    if (options_) {
-        options_->applyCoordSystem();
-        options_->applyCoordSubSystem();
-    }
-}
 void WinBrevant::slot_Ribbon_Changed(int) {}
 void WinBrevant::slot_Path_Selected(bool) {}
 void WinBrevant::slotPointChanged(int) {}

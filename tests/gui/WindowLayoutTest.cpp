@@ -3,6 +3,7 @@
 #include "tests/gui/MainWindowTestSupport.h"
 
 #include <QFile>
+#include <QStatusBar>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -203,4 +204,27 @@ TEST_F(WindowLayoutMain, FullScreenKeepsTheOtherView) {
     EXPECT_FALSE(w->isFullscreen3D());
     EXPECT_EQ(win3D->parentWidget(), w->Fenster3D);
     EXPECT_FALSE(win2D->isWindow());
+}
+
+// The settings reach both views before the signal goes out, once.
+TEST_F(WindowLayoutMain, ApplyOptionsReachesTheViews) {
+    auto w = makeWindow();
+    w->show();
+    ConfigManager* config = ConfigManager::instance();
+    const bool shown = config->getMap2DShowState();
+    int signals = 0;
+    bool barAtSignal = false;
+    QObject::connect(w.get(), &WinBrevant::sigApplyOptions, [&] {
+        ++signals;
+        barAtSignal = w->win2D()->statusBar()->isVisible();
+    });
+    config->setMap2DShowState(true);
+    w->slotApplyOptions();
+    EXPECT_EQ(signals, 1);
+    EXPECT_TRUE(barAtSignal);
+    config->setMap2DShowState(false);
+    w->slotApplyOptions();
+    EXPECT_EQ(signals, 2);
+    EXPECT_FALSE(w->win2D()->statusBar()->isVisible());
+    config->setMap2DShowState(shown);
 }
