@@ -47,6 +47,15 @@ QRect screenRect(QWidget* w, QWidget* through) {
     return QRect(through->mapToGlobal(f.topLeft()), through->mapToGlobal(f.bottomRight()));
 }
 
+// A move to the header of a tab.
+PointerMove tabHeaderMove(QTabWidget* tabs, int index) {
+    PointerMove m;
+    QTabBar* bar = tabs->tabBar();
+    const QRect r = bar->tabRect(index);
+    m.target = QRect(bar->mapToGlobal(r.topLeft()), bar->mapToGlobal(r.bottomRight()));
+    return m;
+}
+
 // The number between a prefix and the first "/", or -1.
 int numberAfter(const QString& target, const char* prefix) {
     if (!startsWithCi(target, prefix)) return -1;
@@ -238,10 +247,7 @@ bool WinAssistant::guideTo(QObject* object, const QString& link, int ribbonTab, 
         }
         if (ribbon && ribbonTab >= 0 && ribbon->currentIndex() != ribbonTab) {
             if (ribbonTab >= ribbon->count()) return false;
-            PointerMove m;
-            QTabBar* bar = ribbon->tabBar();
-            const QRect r = bar->tabRect(ribbonTab);
-            m.target = QRect(bar->mapToGlobal(r.topLeft()), bar->mapToGlobal(r.bottomRight()));
+            PointerMove m = tabHeaderMove(ribbon, ribbonTab);
             m.selectTab = true;
             m.tabWidget = ribbon;
             m.tabIndex = ribbonTab;
@@ -250,10 +256,7 @@ bool WinAssistant::guideTo(QObject* object, const QString& link, int ribbonTab, 
         QTabWidget* tools = host_.toolBox;
         if (toolsTab >= 0 && tools && tools->currentIndex() != toolsTab) {
             if (toolsTab >= tools->count()) return false;
-            PointerMove m;
-            QTabBar* bar = tools->tabBar();
-            const QRect r = bar->tabRect(toolsTab);
-            m.target = QRect(bar->mapToGlobal(r.topLeft()), bar->mapToGlobal(r.bottomRight()));
+            PointerMove m = tabHeaderMove(tools, toolsTab);
             m.toolBoxIndex = toolsTab;
             moves_.append(m);
             if (link.endsWith(QLatin1String("qt_tabwidget_tabbar"), Qt::CaseInsensitive)) return true;

@@ -29,6 +29,13 @@ int languageCount() {
 
 QString productText(const char* text) { return text ? QString::fromLocal8Bit(text) : QString(); }
 
+// A page on the maker's web site; nothing when the site setting is no web
+// address.
+void openMakerPage(const char* path) {
+    const QString site = makerSite();
+    if (!site.isEmpty()) openWebPage(site + QLatin1String(path));
+}
+
 }  // namespace
 
 QString WinBrevant::helpFileName(const QString& base, int count, const QString& shortName) {
@@ -95,10 +102,7 @@ void WinBrevant::slotAbout() {
     about_->show();
 }
 
-void WinBrevant::slotTipps() {
-    const QString site = makerSite();
-    if (!site.isEmpty()) openWebPage(site + QStringLiteral("/service/tipps-tricks-vis-taro.html"));
-}
+void WinBrevant::slotTipps() { openMakerPage("/service/tipps-tricks-vis-taro.html"); }
 
 // DOWNLOADLINK is a text of the product files: only an http or https address
 // is opened.
@@ -106,10 +110,7 @@ void WinBrevant::slotDownload() {
     if (const Product* p = Product::current()) openWebPage(p->getDownloadLink());
 }
 
-void WinBrevant::slotBooklet() {
-    const QString site = makerSite();
-    if (!site.isEmpty()) openWebPage(site + QStringLiteral("/downloads/lc_products/Handbuch_VisTaro_V8.pdf"));
-}
+void WinBrevant::slotBooklet() { openMakerPage("/downloads/lc_products/Handbuch_VisTaro_V8.pdf"); }
 
 void WinBrevant::slotSupportUpdate() { startSystemInfoTool(); }
 
@@ -122,8 +123,7 @@ void WinBrevant::slotPavorin2() {}
 void WinBrevant::slotHarnickInternet() {
     const QString distributor = distributorSite();
     if (!distributor.isEmpty()) openWebPage(distributor + QLatin1Char('/'));
-    const QString maker = makerSite();
-    if (!maker.isEmpty()) openWebPage(maker + QStringLiteral("/service/faq.html"));
+    openMakerPage("/service/faq.html");
 }
 
 // The distributor's helpdesk program below the common program files, with
@@ -189,9 +189,7 @@ void WinBrevant::slot_help_online_download() {
 }
 
 void WinBrevant::slot_help_online_supportdb() {
-    if (!startCommand(tb_help_online_supportdb, 6)) return;
-    const QString site = makerSite();
-    if (!site.isEmpty()) openWebPage(site + QStringLiteral("/service/faq.html"));
+    if (startCommand(tb_help_online_supportdb, 6)) openMakerPage("/service/faq.html");
 }
 
 void WinBrevant::slot_help_online_booklet() {

@@ -129,6 +129,23 @@ protected:
         db = std::make_unique<UserDatabase>(dir.path());
         db->setProduct(Product::current()->getProduct());
     }
+    // The window on the test database, its 2D camera at (2000, 3000, 5000).
+    std::unique_ptr<WinBrevant> makeWindowAtCamera() {
+        auto w = makeWindow();
+        w->setBookmarkDatabase(db.get());
+        w->win2D()->view()->setCameraPosition(P3D(2000, 3000, 5000));
+        return w;
+    }
+    // Stores the current view under a name; the one stored bookmark.
+    std::unique_ptr<Bookmark> storeView(WinBrevant& w, const QString& name) {
+        NamePrompt prompt;
+        prompt.answerText(name);
+        w.slot_Add_Bookmark();
+        std::vector<Bookmark*> stored = db->getBookmarks();
+        EXPECT_EQ(stored.size(), 1u);
+        for (size_t i = 1; i < stored.size(); ++i) delete stored[i];
+        return std::unique_ptr<Bookmark>(stored.empty() ? nullptr : stored[0]);
+    }
     QTemporaryDir dir;
     std::unique_ptr<UserDatabase> db;
 };
@@ -162,21 +179,15 @@ TEST_F(BookmarksMain, MenuEntriesAndProposedName) {
 // A 2D view stored in global map coordinates (the demo product has no
 // GEOBOOKMARKS) comes back to the same camera position.
 TEST_F(BookmarksMain, GridBookmarkRoundTrip) {
-    auto w = makeWindow();
-    w->setBookmarkDatabase(db.get());
+    auto w = makeWindowAtCamera();
     Viewer2D* view = w->win2D()->view();
-    view->setCameraPosition(P3D(2000, 3000, 5000));
     const P3D camera = view->getCameraPosition();
-    NamePrompt prompt;
-    prompt.answerText(QStringLiteral("Hütte"));
-    w->slot_Add_Bookmark();
-    std::vector<Bookmark*> stored = db->getBookmarks();
-    ASSERT_EQ(stored.size(), 1u);
+    const std::unique_ptr<Bookmark> stored = storeView(*w, QStringLiteral("Hütte"));
+    ASSERT_TRUE(stored);
     // The demo area's origin is its lower-left corner.
-    EXPECT_DOUBLE_EQ(stored[0]->getEye().x, camera.x + 3500000);
-    EXPECT_DOUBLE_EQ(stored[0]->getEye().y, camera.y + 5400000);
-    EXPECT_EQ(stored[0]->getTarget(), Bookmark::Map2D);
-    for (Bookmark* b : stored) delete b;
+    EXPECT_DOUBLE_EQ(stored->getEye().x, camera.x + 3500000);
+    EXPECT_DOUBLE_EQ(stored->getEye().y, camera.y + 5400000);
+    EXPECT_EQ(stored->getTarget(), Bookmark::Map2D);
 
     view->setCameraPosition(P3D(8000, 8000, 9000));
     w->slot_Update_Bookmarks();
@@ -193,10 +204,8 @@ TEST_F(BookmarksMain, GridBookmarkRoundTrip) {
 // EPSG:31467 with its Helmert shift to WGS84 gives 9.026175484 E,
 // 48.764513325 N for 3502000 / 5403000) and comes back to the same place.
 TEST_F(BookmarksMain, GeoBookmarkRoundTrip) {
-    auto w = makeWindow();
-    w->setBookmarkDatabase(db.get());
+    auto w = makeWindowAtCamera();
     Viewer2D* view = w->win2D()->view();
-    view->setCameraPosition(P3D(2000, 3000, 5000));
     const P3D camera = view->getCameraPosition();
     ASSERT_EQ(camera.x, 2000);
 
@@ -218,23 +227,19 @@ TEST_F(BookmarksMain, GeoBookmarkRoundTrip) {
     coords->zone2D = 3;
     coords->origin2D = P2D(3500000, 5400000);
 
-    NamePrompt prompt;
-    prompt.answerText(QStringLiteral("Geo"));
-    w->slot_Add_Bookmark();
-    std::vector<Bookmark*> stored = db->getBookmarks();
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_NEAR(stored[0]->getEye().x, 9.026175484, 2e-5);
-    EXPECT_NEAR(stored[0]->getEye().y, 48.764513325, 2e-5);
-    EXPECT_EQ(stored[0]->getEye().z, camera.z);
+    const std::unique_ptr<Bookmark> stored = storeView(*w, QStringLiteral("Geo"));
+    ASSERT_TRUE(stored);
+    EXPECT_NEAR(stored->getEye().x, 9.026175484, 2e-5);
+    EXPECT_NEAR(stored->getEye().y, 48.764513325, 2e-5);
+    EXPECT_EQ(stored->getEye().z, camera.z);
 
     view->setCameraPosition(P3D(8000, 8000, 9000));
-    w->slot_lookAtBookmark(stored[0]);
+    w->slot_lookAtBookmark(stored.get());
     const P3D back = view->getCameraPosition();
     // The datum shift there and back is good to about a centimetre.
     EXPECT_NEAR(back.x, camera.x, 0.05);
     EXPECT_NEAR(back.y, camera.y, 0.05);
     EXPECT_EQ(back.z, camera.z);
-    for (Bookmark* b : stored) delete b;
     *coords = saved;
     Product::setCurrent(demo);
 }
@@ -269,4 +274,32 @@ TEST_F(BookmarksMain, ThreeDBookmarkKeepsUpAndFieldOfView) {
     EXPECT_EQ(cam.up.y, up.y);
     EXPECT_EQ(cam.up.z, up.z);
     EXPECT_EQ(cam.fovX, fov);
+}
+
+// The demo data's bookmarks: global and local map coordinates of the demo
+// area both land on the same map; the UTM product's bookmark is not listed.
+TEST_F(BookmarksMain, DemoBookmarksLandOnTheMap) {
+    const QString folder = test::DemoProduct::instance().folder();
+    QString error;
+    ASSERT_TRUE(demo::writeWindowFiles(folder, demo::Options(), &error)) << error.toStdString();
+    UserDatabase demoDb(folder + "/" + demo::kBookmarkFolder);
+    demoDb.setProduct(demo::kProductKey);
+    auto w = makeWindow();
+    w->setBookmarkDatabase(&demoDb);
+    w->slot_Update_Bookmarks();
+    EXPECT_EQ(menuTexts(w->bookmarkMenu()).mid(3),
+              QStringList({"Gipfel (global)", "Nordwesthang (lokal)", "Blick nach Norden"}));
+    Viewer2D* view = w->win2D()->view();
+    const struct {
+        const char* name;
+        P3D camera;
+    } cases[] = {{"Gipfel (global)", {6500, 7000, 3000}}, {"Nordwesthang (lokal)", {2500, 7500, 4000}}};
+    for (const auto& c : cases) {
+        view->setCameraPosition(P3D(100, 100, 20000));
+        w->slot_Bookmark_selected(menuEntry(w->bookmarkMenu(), QString::fromUtf8(c.name)));
+        const P3D at = view->getCameraPosition();
+        EXPECT_NEAR(at.x, c.camera.x, 1e-6) << c.name;
+        EXPECT_NEAR(at.y, c.camera.y, 1e-6) << c.name;
+        EXPECT_NEAR(at.z, c.camera.z, 1e-6) << c.name;
+    }
 }

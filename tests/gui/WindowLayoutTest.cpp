@@ -212,19 +212,19 @@ TEST_F(WindowLayoutMain, ApplyOptionsReachesTheViews) {
     w->show();
     ConfigManager* config = ConfigManager::instance();
     const bool shown = config->getMap2DShowState();
-    int signals = 0;
+    int emitted = 0;
     bool barAtSignal = false;
     QObject::connect(w.get(), &WinBrevant::sigApplyOptions, [&] {
-        ++signals;
+        ++emitted;
         barAtSignal = w->win2D()->statusBar()->isVisible();
     });
     config->setMap2DShowState(true);
     w->slotApplyOptions();
-    EXPECT_EQ(signals, 1);
+    EXPECT_EQ(emitted, 1);
     EXPECT_TRUE(barAtSignal);
     config->setMap2DShowState(false);
     w->slotApplyOptions();
-    EXPECT_EQ(signals, 2);
+    EXPECT_EQ(emitted, 2);
     EXPECT_FALSE(w->win2D()->statusBar()->isVisible());
     config->setMap2DShowState(shown);
 }

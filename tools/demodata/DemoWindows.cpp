@@ -23,14 +23,6 @@ bool fail(QString* error, const QString& text) {
     return false;
 }
 
-bool writeText(const QString& path, const QByteArray& bytes, QString* error) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return fail(error, QStringLiteral("cannot write %1").arg(path));
-    return true;
-}
-
 // The shipped layout: a visible, normal window at 11, 30 with 1267 x 870
 // pixels and no saved window state.
 bool writeNormLayout(const QString& folder, QString* error) {
@@ -148,11 +140,11 @@ bool writeWindowFiles(const QString& folder, const Options&, QString* error) {
     for (const char* language : {"de", "en"}) {
         const QString help = dir + QLatin1Char('/') + QLatin1String(kHelpFile) + QLatin1Char('_') +
                              QLatin1String(language) + QStringLiteral(".chm");
-        if (!writeText(help, "Glidora Demo help stand-in\n", error)) return false;
+        if (!writeBytes(help, "Glidora Demo help stand-in\n", error)) return false;
         const QString tutorial = dir + QStringLiteral("/tutorial/") + QLatin1String(language);
         const bool german = qstrcmp(language, "de") == 0;
-        if (!writeText(tutorial + QStringLiteral("/index.htm"), tutorialIndex(german), error) ||
-            !writeText(tutorial + QStringLiteral("/seite2.htm"), tutorialSecondPage(german), error))
+        if (!writeBytes(tutorial + QStringLiteral("/index.htm"), tutorialIndex(german), error) ||
+            !writeBytes(tutorial + QStringLiteral("/seite2.htm"), tutorialSecondPage(german), error))
             return false;
     }
     return writeBookmarks(dir, error);
