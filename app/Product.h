@@ -447,10 +447,10 @@ public:
     // The tile and height server with its scheme (the setting
     // "Web/TileServer", https by default).
     static QString getTileServer();
-
-protected:
     // An address on the maker's web server (the setting "Web/MakerServer").
     static QString makerLink(const char* path);
+
+protected:
 
 private:
     static void setLastError(const QString& text);

@@ -331,7 +331,7 @@ void WinBrevant::createToolWindows() {
     ToolWindowPlaceholder* mobile = makeToolWindow(QStringLiteral("WinMobileSelect"), this, kDialog);
     connect(mobile, SIGNAL(sigClose(bool)), this, SLOT(slotMobile(bool)));
     connect(mobile, SIGNAL(sigShow(bool)), this, SLOT(slotMobile(bool)));
-    makeToolWindow(QStringLiteral("WinAssistant"), this, kDialog | Qt::WindowStaysOnTopHint);
+    makeAssistant();
     // The layer choosers fill their tool-box pages.
     auto fillPage = [](QWidget* panel, QWidget* page) {
         auto* layout = new QHBoxLayout(page);
@@ -380,7 +380,7 @@ void WinBrevant::createToolWindows() {
     connect(pathFlight_, &WinPathFlight::sigClosed, this, &WinBrevant::slotPathFlightClosed);
     connect(makeToolWindow(QStringLiteral("WinDiashow"), this, kDialog), SIGNAL(sigClosed()), this,
             SLOT(slotDiashowClosed()));
-    makeToolWindow(QStringLiteral("WinEditBookmarks"), this, kDialog);
+    makeBookmarkEditor();
 }
 
 void WinBrevant::connectRibbonButtons() {
@@ -485,8 +485,6 @@ void WinBrevant::setUpMenus() {
             &WinBrevant::slot_markerpoi_changed);
     connect(objects->createAnnotationAction, &QAction::toggled, this,
             &WinBrevant::slot_annotation_changed);
-    connect(toolWindow(QStringLiteral("WinAssistant")), SIGNAL(sigClosed()), this,
-            SLOT(slot_Assistent_closed()));
     for (QAction* a : {win2D_->actionAddPointAfterCurrentPos, win2D_->actionAddPointBeforeCurrentPos,
                        win2D_->actionAddPointAtBegin, win2D_->actionAddPointAtEnd})
         connect(a, &QAction::changed, this, &WinBrevant::slot_lineActionChanged);

@@ -6,6 +6,7 @@
 
 #include "LCGeoObj/LCGeoObject.h"
 #include "UtilsLib/XML_File.h"
+#include "app/UserDatabase.h"
 #include "geometry/core/Points.h"
 #include "gui/TiravelGUI/Ui_GUI_Tiravel.h"
 #include "render/Camera.h"
@@ -47,6 +48,10 @@ class WSunlight;
 class WinPathFlight;
 class WPrintPath;
 class WPrintPoster;
+class UserDatabase;
+class WinAssistant;
+class WinEditBookmarks;
+class WLegend;
 
 Q_DECLARE_OPAQUE_POINTER(Bookmark*)
 #ifndef GLIDORA_DRAWABLE_OPAQUE_POINTER
@@ -170,6 +175,49 @@ public:
 
     // Object manager
     WinObject* objectManager() const { return objectManager_; }
+
+    // Window layouts, help, bookmarks and the tutorial assistant
+    // Reads a layout file and applies it to `window` (the main window when
+    // not given); false when the file is unreadable or has no MainWin.
+    bool loadLayout(const QString& file);
+    static bool loadLayout(QMainWindow* window, const QString& file);
+    // Writes the layout of `window` (atomically); false when it cannot.
+    bool saveLayout(const QString& file);
+    static bool saveLayout(QMainWindow* window, const QString& file);
+    static void readWindowGeometry(XML_File element, QMainWindow* window, QWidget* frame, QAction* action,
+                                   bool geometryOnly);
+    static void writeWindowGeometry(XML_File element, QWidget* window);
+    // The left edge a stored layout opens at: with exactly one screen, an
+    // edge at or beyond its width comes back by that width once.
+    static int layoutLeftEdge(int x, int screenCount, int primaryScreenWidth);
+    // The user's layout file and the shipped default.
+    QString userLayoutFile() const;
+    static QString defaultLayoutFile();
+    // slotLoadWins and slotSaveWins for a window with the files given.
+    static void loadWins(QMainWindow* window, const QString& userFile, const QString& defaultFile);
+    static void saveWins(QMainWindow* window, const QString& userFile);
+    bool isFullscreen2D() const { return fullscreen2D_; }
+    bool isFullscreen3D() const { return fullscreen3D_; }
+
+    // The help file of a base name for the product's languages.
+    static QString helpFileName(const QString& base, int languageCount, const QString& languageShortName);
+    // The legend file: LEGENDE itself for one language or a single legend.
+    static QString legendFileName(const QString& legend, int languageCount, bool singleLegend,
+                                  const QString& languageShortName);
+    WLegend* legendWindow() const { return legend_; }
+
+    // The bookmarks come from this database (null: the program's own).
+    void setBookmarkDatabase(UserDatabase* db) { bookmarkDb_ = db; }
+    UserDatabase* bookmarkDatabase() const;
+    QMenu* bookmarkMenu() const { return bookmarkMenu_; }
+    const std::vector<std::unique_ptr<Bookmark>>& bookmarks() const { return bookmarks_; }
+    WinEditBookmarks* bookmarkEditor() const { return bookmarkEditor_; }
+    // A 2D bookmark's eye as local map coordinates.
+    static P3D bookmarkEyeToLocal(const P3D& eye);
+
+    WinAssistant* assistant() const { return assistant_; }
+    // The tutorial folder for the product's languages.
+    static QString tutorialFolder(int languageCount, const QString& languageShortName);
 
 signals:
     void sig2DPointPicked(P2D);
@@ -569,4 +617,19 @@ private:
     void startPathCreation(QAbstractButton* button, QAction* action);
     void setRouteType(QAbstractButton* button, bool on, int type, int optionButtons);
     QPointer<QWidget> heightProfile_;
+
+    // Window layouts, help, bookmarks and the tutorial assistant
+    bool fullscreen2D_ = false;
+    bool fullscreen3D_ = false;
+    bool visible3DBefore2DFullscreen_ = false;
+    bool visible2DBefore3DFullscreen_ = false;
+    WLegend* legend_ = nullptr;
+    UserDatabase* bookmarkDb_ = nullptr;
+    std::vector<std::unique_ptr<Bookmark>> bookmarks_;
+    WinEditBookmarks* bookmarkEditor_ = nullptr;
+    WinAssistant* assistant_ = nullptr;
+    // Opens a help file with the desktop's viewer.
+    void openHelpFile(const QString& name);
+    void makeBookmarkEditor();
+    void makeAssistant();
 };

@@ -13,66 +13,15 @@
 #include "app/Updater.h"
 #include "app/WinOptions.h"
 
-void WinBrevant::slotVantaPulsor() {}
-void WinBrevant::slotPavorin2() {}
-void WinBrevant::slotHarnickInternet() {}
-void WinBrevant::slotQVELFAQ() {}
-void WinBrevant::slotUpdateQVEL() {}
 void WinBrevant::slotAktPosition(Camera) {}
 void WinBrevant::slot_file_project_last() {}
 void WinBrevant::slot_file_product_switch() {}
 void WinBrevant::slot_look_map_select() {}
-void WinBrevant::slot_look_map_fullscreen() {}
 void WinBrevant::slot_look_map_light() {}
-void WinBrevant::slot_orient_place_bookmarks() {}
-void WinBrevant::slot_help_software_content() {}
-void WinBrevant::slot_help_software_assist() {}
-void WinBrevant::slot_help_map_legend() {}
-void WinBrevant::slot_help_product_info() {}
-void WinBrevant::slot_help_product_tool() {
-    if (tb_help_product_tool->isEnabled()) startSystemInfoTool();
-}
-void WinBrevant::slot_help_product_about() {}
-void WinBrevant::slot_help_online_tipps() {}
-void WinBrevant::slot_help_online_download() {}
-void WinBrevant::slot_help_online_supportdb() {}
-void WinBrevant::slot_help_online_booklet() {}
-void WinBrevant::slot_help_debug_tutid() {}
 void WinBrevant::slot_look_content_layer() {}
 void WinBrevant::slot_transfer_online_locr() {}
-void WinBrevant::slot_help_online_VOO() {}
 void WinBrevant::slot_transfer_velmar_silvane() {}
 void WinBrevant::slot_route_option_difficulty() {}
-void WinBrevant::slotSaveWins() {}
-void WinBrevant::slotLoadWins() {}
-void WinBrevant::slotNormWins() {}
-void WinBrevant::slotOptions() {}
-void WinBrevant::slotApplyOptions() {
-    if (options_) {
-        options_->applyCoordSystem();
-        options_->applyCoordSubSystem();
-    }
-}
-void WinBrevant::slotFullscreen2D(bool) {}
-void WinBrevant::slotFullscreen3D(bool) {}
-void WinBrevant::slotHelp() {}
-void WinBrevant::slotHelpSearch() {}
-void WinBrevant::slotHelpProduct() {}
-void WinBrevant::slotLegend() {}
-void WinBrevant::slotAbout() {}
-void WinBrevant::slotTipps() {}
-void WinBrevant::slotDownload() {}
-void WinBrevant::slotSupportUpdate() { startSystemInfoTool(); }
-void WinBrevant::slotBooklet() {}
-void WinBrevant::slotAssistant() {}
-void WinBrevant::copyCode() {}
-void WinBrevant::slotFocusOn(P2D, P2D) {}
-void WinBrevant::slot_Add_Bookmark() {}
-void WinBrevant::slot_Edit_Bookmarks() {}
-void WinBrevant::slot_Update_Bookmarks() {}
-void WinBrevant::slot_Bookmark_selected(QAction*) {}
-void WinBrevant::slot_lookAtBookmark(Bookmark*) {}
-void WinBrevant::slot_Assistent_closed() {}
 void WinBrevant::slotCamWin(bool) {}
 void WinBrevant::slotSearch(bool) {}
 void WinBrevant::slotObjects(bool) {}

@@ -39,4 +39,21 @@ inline std::unique_ptr<WinBrevant> makeWindow() {
                                         DemoProduct::instance().folder());
 }
 
+// The main window on the demo product for the tests of its layouts, help,
+// bookmarks and tutorial commands.
+class DemoMainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureGLApplication();
+        if (!haveDisplay()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(prepareDemo());
+    }
+
+    static std::unique_ptr<WinBrevant> makeWindow() {
+        ConfigManager::instance()->setShowTutorialOnStart(false);
+        return std::make_unique<WinBrevant>("Testkarte", QLatin1String(demo::kSceneFile3D),
+                                            DemoProduct::instance().folder());
+    }
+};
+
 }  // namespace test

@@ -33,6 +33,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writePrintTour,
         writeDemoPhotos,
         writeObjectManagerProject,
+        writeWindowFiles,
     };
     for (Part part : parts)
         if (!part(folder, options, error)) return false;

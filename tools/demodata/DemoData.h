@@ -285,6 +285,23 @@ inline constexpr char kPhotoUploadHome[] = "https://fotos.glidora.example/";
 void writeObjectManagerProductKeys(XML_File& product);
 bool writeObjectManagerProject(const QString& folder, const Options& options, QString* error);
 
+// The main window's files (DemoWindows.cpp): the default window layout
+// "NormLayout.xml", the help files of both languages (kHelpFile + "_de.chm",
+// "_en.chm"), the legend picture kLegendPicture, the tutorial pages
+// "tutorial/<language>/index.htm" with links that guide the pointer, and the
+// bookmark database kBookmarkFolder + "/bookmark.dbc" with bookmarks of the
+// demo product (global and local map coordinates, a 3D view) and of the
+// UTM product kLiveKey.
+inline constexpr char kHelpFile[] = "Hilfe/glidora";
+inline constexpr char kLegendPicture[] = "Legende/legende.png";
+inline constexpr char kDownloadLink[] = "https://www.lumicarta.de/downloads/glidora-demo.html";
+inline constexpr char kBookmarkFolder[] = "UserData";
+bool writeWindowFiles(const QString& folder, const Options& options, QString* error);
+
+// Writes a file whole, creating its folder; false with a message in `error`
+// when it cannot.
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error);
+
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 

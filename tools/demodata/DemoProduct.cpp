@@ -51,6 +51,8 @@ bool fail(QString* error, const QString& text) {
     return false;
 }
 
+}  // namespace
+
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -58,6 +60,8 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
         return fail(error, QStringLiteral("cannot write %1").arg(path));
     return true;
 }
+
+namespace {
 
 // Closes an XML document opened for saving to `scratch` and packs its bytes
 // into a blob archive as its one entry (compressed).
@@ -179,6 +183,9 @@ bool writeProductDescription(const QString& folder, const ProductSpec& desc, QSt
     flag("HASOSMTOURLIST", true);
     flag("HASFILECOLLECTION", true);
     text("HELPFILEPRODUCT", QString());
+    text("HELPFILE", QLatin1String(kHelpFile));
+    text("LEGENDE", QLatin1String(kLegendPicture));
+    text("DOWNLOADLINK", QLatin1String(kDownloadLink));
     text("UPDATE_DEFINITION", QString());
     text("WINDOWLAYOUTFILENAME", QStringLiteral("WindowLayout"));
     flag("VIRTUALMAP", desc.virtualMap);

@@ -1,0 +1,183 @@
+#include "UtilsLib/LocalSettings.h"
+#include "app/Product.h"
+#include "gui/TiravelGUI/OutsidePrograms.h"
+#include "gui/TiravelGUI/SmallWidgets.h"
+#include "tests/gui/MainWindowTestSupport.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+// Takes the addresses the desktop would open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder() {
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~UrlRecorder() override {
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QStringList take() {
+        QStringList out;
+        out.swap(urls);
+        return out;
+    }
+    QStringList urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url.toString(); }
+};
+
+struct StartedProgram {
+    QString program;
+    QStringList arguments;
+};
+
+// A product of its own with the given keys, current while it lives.
+class KeyProduct {
+public:
+    explicit KeyProduct(const QByteArray& keys) : previous_(Product::current()) {
+        QFile f(dir_.filePath("Product.xml"));
+        f.open(QIODevice::WriteOnly);
+        f.write("<Root FileFormat=\"Product-Config-File\">" + keys +
+                "<PRODUCT>TEST</PRODUCT><REGISTRY_PATH>SOFTWARE\\Test\\P</REGISTRY_PATH>"
+                "<HASREGIONS>False</HASREGIONS></Root>");
+        f.close();
+        EXPECT_TRUE(product_.readProductXml(dir_.filePath("Product.xml"), false));
+        Product::setCurrent(&product_);
+    }
+    ~KeyProduct() { Product::setCurrent(previous_); }
+
+private:
+    QTemporaryDir dir_;
+    Product product_;
+    Product* previous_;
+};
+
+}  // namespace
+
+TEST(HelpCommands, FileNamesPerLanguage) {
+    EXPECT_EQ(WinBrevant::helpFileName("Hilfe/glidora", 1, "de"), "Hilfe/glidora");
+    EXPECT_EQ(WinBrevant::helpFileName("Hilfe/glidora", 2, "de"), "Hilfe/glidora_de.chm");
+    EXPECT_EQ(WinBrevant::helpFileName("Hilfe/glidora", 3, "en"), "Hilfe/glidora_en.chm");
+    EXPECT_EQ(WinBrevant::legendFileName("legende", 1, false, "de"), "legende");
+    EXPECT_EQ(WinBrevant::legendFileName("legende", 2, true, "de"), "legende");
+    EXPECT_EQ(WinBrevant::legendFileName("legende", 2, false, "en"), "legende_en.chm");
+}
+
+using HelpCommandsMain = test::DemoMainWindow;
+
+// Help files and web pages go to the desktop, each as one address: the help
+// file of the configured language from the installation, the maker's pages
+// on the configured host, and DOWNLOADLINK only as an http or https address.
+TEST_F(HelpCommandsMain, DocumentsAndPagesGoToTheDesktop) {
+    const QString folder = test::DemoProduct::instance().folder();
+    QString error;
+    ASSERT_TRUE(demo::writeWindowFiles(folder, demo::Options(), &error)) << error.toStdString();
+    auto w = makeWindow();
+    UrlRecorder urls;
+    ConfigManager* config = ConfigManager::instance();
+    const int language = config->getLanguageIndex();
+
+    config->setLanguageIndex(0);
+    w->tb_help_software_content->click();
+    EXPECT_EQ(w->Ribbon->currentIndex(), 6);
+    config->setLanguageIndex(1);
+    w->slotHelp();
+    config->setLanguageIndex(language);
+    const QString help = QUrl::fromLocalFile(folder + "/Hilfe/glidora").toString();
+    EXPECT_EQ(urls.take(), QStringList({help + "_de.chm", help + "_en.chm"}));
+
+    w->slotDownload();
+    w->slot_help_online_supportdb();
+    w->slotTipps();
+    w->slotBooklet();
+    EXPECT_EQ(urls.take(),
+              QStringList({"https://www.lumicarta.de/downloads/glidora-demo.html",
+                           "https://www.lumicarta.de/service/faq.html",
+                           "https://www.lumicarta.de/service/tipps-tricks-vis-taro.html",
+                           "https://www.lumicarta.de/downloads/lc_products/Handbuch_VisTaro_V8.pdf"}));
+
+    // Texts of the product files or the settings that are no web address
+    // open nothing.
+    for (const QByteArray& link : {QByteArray("file:///etc/passwd"), QByteArray("javascript:alert(1)"),
+                                   QByteArray("hh.exe &amp; calc.exe"), QByteArray("/usr/bin/xterm")}) {
+        KeyProduct product("<DOWNLOADLINK>" + link + "</DOWNLOADLINK>");
+        w->slotDownload();
+        EXPECT_EQ(urls.take(), QStringList()) << link.constData();
+    }
+    LocalSettings::setValue("Web/MakerServer", "file:///etc");
+    w->slot_help_online_supportdb();
+    LocalSettings::setValue("Web/MakerServer", "https://www.lumicarta.de");
+    EXPECT_EQ(urls.take(), QStringList());
+    {
+        // Old-style help and a missing help file start nothing.
+        KeyProduct product("<HELPFILE>hlp</HELPFILE>");
+        w->slotHelp();
+    }
+    {
+        KeyProduct product("<HELPFILE>/nirgends/hilfe.chm</HELPFILE>");
+        w->slotHelp();
+    }
+    EXPECT_EQ(urls.take(), QStringList());
+}
+
+// The distributor's programs start by absolute path with a list of
+// arguments; the updater closes the window only when it was started.
+TEST_F(HelpCommandsMain, ProgramsStartWithArgumentLists) {
+    auto w = makeWindow();
+    w->show();
+    QList<StartedProgram> started;
+    bool startWorks = false;
+    setProgramStarter([&](const QString& program, const QStringList& arguments) {
+        started.append({program, arguments});
+        return startWorks;
+    });
+    const QString install = Product::current()->getInstallDir();
+    LocalSettings::setValue("Folders/CommonProgramFiles", "/opt/gemeinsam/");
+    w->slotQVELFAQ();
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0].program, "/opt/gemeinsam/Harnick Data Service/Helpdesk.exe");
+    EXPECT_EQ(started[0].arguments, QStringList({"-v", "", "-did", "", "-c", install + "/helpdesk.cfg"}));
+    // A relative folder is no place to start a program from.
+    LocalSettings::setValue("Folders/CommonProgramFiles", "gemeinsam");
+    w->slotQVELFAQ();
+    EXPECT_EQ(started.size(), 1);
+    LocalSettings::setValue("Folders/CommonProgramFiles", "/opt");
+
+    w->slotUpdateQVEL();
+    ASSERT_EQ(started.size(), 2);
+    EXPECT_EQ(started[1].program, install + "/Update.exe");
+    EXPECT_TRUE(started[1].arguments.isEmpty());
+    EXPECT_TRUE(w->isVisible());
+    startWorks = true;
+    w->slotUpdateQVEL();
+    EXPECT_FALSE(w->isVisible());
+    setProgramStarter({});
+}
+
+// The legend picture window is made once and reloads on every request.
+TEST_F(HelpCommandsMain, LegendWindowIsReused) {
+    const QString folder = test::DemoProduct::instance().folder();
+    QString error;
+    ASSERT_TRUE(demo::writeWindowFiles(folder, demo::Options(), &error)) << error.toStdString();
+    auto w = makeWindow();
+    EXPECT_EQ(w->legendWindow(), nullptr);
+    w->slot_help_map_legend();
+    WLegend* legend = w->legendWindow();
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->isVisible());
+    EXPECT_EQ(legend->windowTitle(), "Legende");
+    legend->hide();
+    w->slotLegend();
+    EXPECT_EQ(w->legendWindow(), legend);
+    EXPECT_TRUE(legend->isVisible());
+}
+
+#include "HelpCommandsTest.moc"
