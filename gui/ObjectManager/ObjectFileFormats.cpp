@@ -18,7 +18,7 @@ struct SuffixRow {
 
 // First match wins; both tables are searched in this order.
 constexpr SuffixRow kImportSuffixes[] = {
-    {"gpx", 0}, {"kml", 2}, {"kmz", 10}, {"ovl", 1}, {"xol", 6},  {"pth", 3},
+    {"gpx", 0}, {"kml", 2}, {"kmz", 10}, {"ovl", 1},  {"xol", 6},  {"pth", 3},
     {"txt", 5}, {"sgn", 4}, {"crs", 9},  {"tcx", 11}, {"log", 12},
 };
 
@@ -26,8 +26,8 @@ constexpr int kExportAsciiGeographic = 4;
 constexpr int kExportAsciiLuref = 5;
 
 constexpr SuffixRow kExportSuffixes[] = {
-    {"gpx", 0}, {"kml", 2}, {"kmz", 9},  {"ovl", 1},  {"xol", 6},
-    {"pth", 3}, {"txt", kExportAsciiGeographic}, {"sgn", 8}, {"crs", 7}, {"tcx", 10},
+    {"gpx", 0}, {"kml", 2}, {"kmz", 9},  {"ovl", 1}, {"xol", 6}, {"pth", 3}, {"txt", kExportAsciiGeographic},
+    {"sgn", 8}, {"crs", 7}, {"tcx", 10},
 };
 
 template <std::size_t N>
@@ -130,49 +130,71 @@ struct CodeText {
 };
 
 constexpr CodeText kImportSentences[] = {
-    {10, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Import der folgenden Datei konnte nicht beendet werden, da keine Objekte selektiert wurden.")},
+    {10,
+     QT_TRANSLATE_NOOP(
+         "WinObject",
+         "Der Import der folgenden Datei konnte nicht beendet werden, da keine Objekte selektiert wurden.")},
     {11, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Import der folgenden Datei konnte nicht beendet werden, da keine passenden Objekte selektiert wurden.")},
+                           "Der Import der folgenden Datei konnte nicht beendet werden, da keine passenden "
+                           "Objekte selektiert wurden.")},
     {12, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Import der folgenden Datei konnte nicht beendet werden, da zu viele Objekte selektiert wurden.")},
+                           "Der Import der folgenden Datei konnte nicht beendet werden, da zu viele Objekte "
+                           "selektiert wurden.")},
     {20, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Import der folgenden Datei konnte nicht beendet werden, da die Datei nicht geöffnet werden konnte.")},
+                           "Der Import der folgenden Datei konnte nicht beendet werden, da die Datei nicht "
+                           "geöffnet werden konnte.")},
     {21, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Import der folgenden Datei konnte nicht beendet werden, da die Datei nicht gelesen werden konnte.")},
+                           "Der Import der folgenden Datei konnte nicht beendet werden, da die Datei nicht "
+                           "gelesen werden konnte.")},
     {22, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Import der folgenden Datei konnte nicht beendet werden, da die Datei nicht geschrieben werden konnte.")},
+                           "Der Import der folgenden Datei konnte nicht beendet werden, da die Datei nicht "
+                           "geschrieben werden konnte.")},
     {23, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Import der folgenden Datei konnte nicht beendet werden, da die Datei das falsche Format besitzt.")},
+                           "Der Import der folgenden Datei konnte nicht beendet werden, da die Datei das "
+                           "falsche Format besitzt.")},
     {24, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Import der folgenden Datei konnte nicht beendet werden, da während des Imports ein Fehler auftrat.")},
+                           "Der Import der folgenden Datei konnte nicht beendet werden, da während des "
+                           "Imports ein Fehler auftrat.")},
     {30, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Import der folgenden Datei konnte nicht beendet werden, da nicht genügend Speicher zur Verfügung stand.")},
-    {50, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Import der folgenden Datei konnte nicht beendet werden, da irgendein Fehler auftrat.")},
+                           "Der Import der folgenden Datei konnte nicht beendet werden, da nicht genügend "
+                           "Speicher zur Verfügung stand.")},
+    {50, QT_TRANSLATE_NOOP(
+             "WinObject",
+             "Der Import der folgenden Datei konnte nicht beendet werden, da irgendein Fehler auftrat.")},
 };
 
 constexpr CodeText kExportSentences[] = {
-    {10, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Export der folgenden Datei konnte nicht beendet werden, da keine Objekte selektiert wurden.")},
+    {10,
+     QT_TRANSLATE_NOOP(
+         "WinObject",
+         "Der Export der folgenden Datei konnte nicht beendet werden, da keine Objekte selektiert wurden.")},
     {11, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Export der folgenden Datei konnte nicht beendet werden, da keine passenden Objekte selektiert wurden.")},
+                           "Der Export der folgenden Datei konnte nicht beendet werden, da keine passenden "
+                           "Objekte selektiert wurden.")},
     {12, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Export der folgenden Datei konnte nicht beendet werden, da zu viele Objekte selektiert wurden.")},
+                           "Der Export der folgenden Datei konnte nicht beendet werden, da zu viele Objekte "
+                           "selektiert wurden.")},
     {20, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Export der folgenden Datei konnte nicht beendet werden, da die Datei nicht geöffnet werden konnte.")},
+                           "Der Export der folgenden Datei konnte nicht beendet werden, da die Datei nicht "
+                           "geöffnet werden konnte.")},
     {21, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Export der folgenden Datei konnte nicht beendet werden, da die Datei nicht gelesen werden konnte.")},
+                           "Der Export der folgenden Datei konnte nicht beendet werden, da die Datei nicht "
+                           "gelesen werden konnte.")},
     {22, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Export der folgenden Datei konnte nicht beendet werden, da die Datei nicht geschrieben werden konnte.")},
+                           "Der Export der folgenden Datei konnte nicht beendet werden, da die Datei nicht "
+                           "geschrieben werden konnte.")},
     {23, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Export der folgenden Datei konnte nicht beendet werden, da die Datei das falsche Format besitzt.")},
+                           "Der Export der folgenden Datei konnte nicht beendet werden, da die Datei das "
+                           "falsche Format besitzt.")},
     {24, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Export der folgenden Datei konnte nicht beendet werden, da während des Exports ein Fehler auftrat.")},
+                           "Der Export der folgenden Datei konnte nicht beendet werden, da während des "
+                           "Exports ein Fehler auftrat.")},
     {30, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Export der folgenden Datei konnte nicht beendet werden, da nicht genügend Speicher zur Verfügung stand.")},
-    {50, QT_TRANSLATE_NOOP("WinObject",
-                          "Der Export der folgenden Datei konnte nicht beendet werden, da irgendein Fehler auftrat.")},
+                           "Der Export der folgenden Datei konnte nicht beendet werden, da nicht genügend "
+                           "Speicher zur Verfügung stand.")},
+    {50, QT_TRANSLATE_NOOP(
+             "WinObject",
+             "Der Export der folgenden Datei konnte nicht beendet werden, da irgendein Fehler auftrat.")},
 };
 
 }  // namespace
@@ -188,8 +210,8 @@ QString failureMessage(int code, bool import, const QString& file) {
 }
 
 QString toFileName(const QString& name) {
-    static const QString allowed =
-        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890-.#~'$!_ äöüÄÖÜß()[]{}@");
+    static const QString allowed = QStringLiteral(
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890-.#~'$!_ äöüÄÖÜß()[]{}@");
     QString out;
     out.reserve(name.size());
     // Character by character: a pair of surrogates is one character.

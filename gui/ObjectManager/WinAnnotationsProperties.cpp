@@ -53,9 +53,8 @@ struct LinkTarget {
 
 LinkTarget targetOf(const QString& link) {
     if (link.startsWith(QLatin1Char('.')) || link.startsWith(QLatin1Char('/'))) {
-        const QString path = QDir::cleanPath(link.startsWith(QLatin1Char('.'))
-                                                 ? QDir::currentPath() + QLatin1Char('/') + link
-                                                 : link);
+        const QString path = QDir::cleanPath(
+            link.startsWith(QLatin1Char('.')) ? QDir::currentPath() + QLatin1Char('/') + link : link);
         return {QUrl::fromLocalFile(path).toString(), path};
     }
     const QUrl url(link, QUrl::TolerantMode);
@@ -81,10 +80,12 @@ void WinAnnotationsProperties::setLinkOpener(LinkOpener opener) { linkOpener() =
 WinAnnotationsProperties::WinAnnotationsProperties(QWidget* parent)
     : QWidget(parent), linkFolder_(Product::getDocumentsDir()) {
     setupUi(this);
-    connect(annotationsPOITab, &QTabWidget::currentChanged, this, &WinAnnotationsProperties::slotFillCurrentTab);
+    connect(annotationsPOITab, &QTabWidget::currentChanged, this,
+            &WinAnnotationsProperties::slotFillCurrentTab);
     connect(linkPushButton, &QPushButton::clicked, this, &WinAnnotationsProperties::slotLinkPushButton);
     // editingFinished covers both Return and the loss of focus.
-    connect(nameLineEdit, &QLineEdit::editingFinished, this, &WinAnnotationsProperties::slotObjectNameChanged);
+    connect(nameLineEdit, &QLineEdit::editingFinished, this,
+            &WinAnnotationsProperties::slotObjectNameChanged);
     connect(linkLineEdit, &QLineEdit::editingFinished, this, &WinAnnotationsProperties::slotLinkChanged);
     connect(textLineEdit, &QLineEdit::editingFinished, this,
             qOverload<>(&WinAnnotationsProperties::slotTextChanged));
@@ -186,8 +187,8 @@ void WinAnnotationsProperties::setEnabled(bool enabled) {
 void WinAnnotationsProperties::slotLinkPushButton() {
     POI* poi = object();
     if (!poi) return;
-    const QString file = Prompt::current().openFileNames(this, tr("Wähle eine Verknüpfung"), linkFolder_, QString())
-                             .value(0);
+    const QString file =
+        Prompt::current().openFileNames(this, tr("Wähle eine Verknüpfung"), linkFolder_, QString()).value(0);
     if (file.isEmpty()) return;
     linkFolder_ = QFileInfo(file).absolutePath();
     linkLineEdit->setText(file);
