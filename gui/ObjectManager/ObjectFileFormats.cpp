@@ -5,7 +5,12 @@
 
 #include <span>
 
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/LCGeoObject.h"
+#include "app/ConfigManager.h"
+#include "app/Product.h"
+#include "app/Prompt.h"
 
 namespace objectfiles {
 
@@ -222,6 +227,86 @@ QString toFileName(const QString& name) {
             out += QLatin1Char('_');
     }
     return out.simplified();
+}
+
+namespace {
+
+QString text(const char* source) { return QCoreApplication::translate("WinObject", source); }
+
+}  // namespace
+
+bool importFiles(QWidget* parent, const QStringList& files, int format,
+                 const std::function<void()>& afterFile) {
+    ImportFacade* facade = ImportFacade::instance();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& file = files.at(i);
+        if (!facade->import(format >= 0 ? format : importFormatFor(file), file)) {
+            const QString message = failureMessage(facade->lastError(), true, file);
+            const QString title = text(QT_TRANSLATE_NOOP("WinObject", "Fehler beim Import"));
+            if (files.size() > 1 && i + 1 < files.size()) {
+                const QString question =
+                    message + QLatin1Char(' ') +
+                    text(QT_TRANSLATE_NOOP("WinObject",
+                                           "Wollen Sie mit dem Import der restlichen Dateien fortfahren?"));
+                if (Prompt::critical(parent, title, question,
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                     QMessageBox::Yes) != QMessageBox::Yes)
+                    return false;
+            } else {
+                Prompt::critical(parent, title, message, QMessageBox::Ok);
+            }
+        }
+        ConfigManager::instance()->setImportDir(QFileInfo(file).absolutePath());
+        GeoObjectManager::instance()->sendSigObjectListChanged();
+        if (afterFile) afterFile();
+    }
+    return true;
+}
+
+bool importWithDialog(QWidget* parent, const QString& startFolder, const QString& filter, int format,
+                      const std::function<void()>& afterFile) {
+    const QStringList files = Prompt::current().openFileNames(
+        parent,
+        text(QT_TRANSLATE_NOOP("WinObject", "Dateiimport: Bitte wählen Sie eine oder mehrere Dateien aus.")),
+        startFolder, filter);
+    return importFiles(parent, files, format, afterFile);
+}
+
+QString importStartFolder() {
+    QString folder = ConfigManager::instance()->getImportDir();
+    if (folder.isEmpty() && Product::current()) folder = Product::current()->getImportBase();
+    return folder;
+}
+
+QString exportStartFolder() {
+    QString folder = ConfigManager::instance()->getExportDir();
+    if (folder.isEmpty() && Product::current()) folder = Product::current()->getExportBase();
+    return folder;
+}
+
+bool exportSelection(QWidget* parent, const LCGeoObject* current) {
+    const QList<LCGeoObject*> selected = GeoObjectManager::instance()->selectedObjects();
+    const QString filter = exportFilter(selected, current);
+    if (filter.isEmpty()) {
+        Prompt::information(
+            parent, text(QT_TRANSLATE_NOOP("WinObject", "Keine Objekte selektiert")),
+            text(QT_TRANSLATE_NOOP("WinObject", "Sie haben keine Objekte in der Objektliste ausgewählt.")),
+            QMessageBox::Ok);
+        return false;
+    }
+    const QString start = exportStartFolder() + QLatin1Char('/') + toFileName(selected.first()->name());
+    const QString file = Prompt::current().saveFileName(
+        parent, text(QT_TRANSLATE_NOOP("WinObject", "Dateiexport: Bitte geben Sie einen Dateinamen an.")),
+        start, filter);
+    if (file.isEmpty()) return false;
+    ExportFacade* facade = ExportFacade::instance();
+    if (!facade->exportAll(exportFormatFor(file), file)) {
+        Prompt::critical(parent, text(QT_TRANSLATE_NOOP("WinObject", "Fehler beim Export")),
+                         failureMessage(facade->lastError(), false, file), QMessageBox::Ok);
+        return false;
+    }
+    ConfigManager::instance()->setExportDir(QFileInfo(file).absolutePath());
+    return true;
 }
 
 }  // namespace objectfiles

@@ -6,8 +6,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class LCGeoObject;
+class QWidget;
 
 namespace objectfiles {
 
@@ -38,5 +42,34 @@ QString failureMessage(int code, bool import, const QString& file);
 // Every character outside the allowed set becomes "_", then runs of white
 // space shrink to one blank and the ends are trimmed.
 QString toFileName(const QString& name);
+
+// --- The runs of the commands -------------------------------------------------
+// Boxes and file dialogs go through the prompt interface, with `parent` as
+// their parent; texts are those of the object manager ("WinObject").
+
+// Imports the files in order, each with the format its suffix selects (or
+// `format` for every file when it is not negative). A failure is reported
+// naming the file; while further files wait, the user is asked whether to go
+// on, and any answer but Yes stops the run at once. After every file that
+// was not stopped at, failed or not, its folder becomes the last import
+// folder, GeoObjectManager announces the changed list and `afterFile` runs.
+// False when the user stopped.
+bool importFiles(QWidget* parent, const QStringList& files, int format,
+                 const std::function<void()>& afterFile);
+
+// Asks for files in a multi-selection dialog that opens in `startFolder`
+// with the given filter and imports them as importFiles does.
+bool importWithDialog(QWidget* parent, const QString& startFolder, const QString& filter, int format,
+                      const std::function<void()>& afterFile);
+
+// The last import and export folders, else the current product's import and
+// export base folders.
+QString importStartFolder();
+QString exportStartFolder();
+
+// Writes the objects selected in GeoObjectManager to a file the user names;
+// `current` is the object whose page the object manager shows. True when a
+// file was written.
+bool exportSelection(QWidget* parent, const LCGeoObject* current);
 
 }  // namespace objectfiles
