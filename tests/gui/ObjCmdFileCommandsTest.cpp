@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -253,6 +254,87 @@ TEST_F(ObjCmdFileRuns, ExportChoosesTheWriterByNameAndFolder) {
         ASSERT_EQ(prompt.boxes().size(), 1);
         EXPECT_EQ(prompt.boxes().at(0).text, start + QStringLiteral("/"));
     }
+}
+
+}  // namespace
+
+#include "LCGeoObj/ProjectManager.h"
+#include "tools/demodata/DemoData.h"
+
+namespace {
+
+// The demo project written through every writer the export offers and read
+// back through the import: the tour (or, for sign files, the hut) comes
+// back with its points in place.
+TEST(ObjCmdFileRoundTrips, DemoProjectThroughEveryWriter) {
+    home();
+    test::ensureApplication();
+    QTemporaryDir folder;
+    QString error;
+    ASSERT_TRUE(demo::writeProductFiles(folder.path(), demo::Options(), &error)) << error.toStdString();
+    ASSERT_TRUE(demo::writeGeoObjects(folder.path(), demo::Options(), &error)) << error.toStdString();
+    demo::DemoAreaScope scope(folder.path());
+    ASSERT_TRUE(scope.hasProduct());
+    GeoObjectManager* gom = GeoObjectManager::instance();
+    const QString project = folder.path() + QLatin1Char('/') + QLatin1String(demo::kDemoProject);
+    QDir().mkpath(folder.path() + QStringLiteral("/out/luref"));
+
+    const struct {
+        const char* file;
+        bool line;
+    } cases[] = {
+        {"tour.gpx", true}, {"tour.kml", true},    {"tour.kmz", true},       {"tour.ovl", true},
+        {"tour.pth", true}, {"tour.txt", true},    {"luref/tour.txt", true}, {"tour.crs", true},
+        {"tour.tcx", true}, {"huette.sgn", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(ProjectManager::instance()->openProject(project));
+        auto* tour = dynamic_cast<Path*>(gom->findObjectByName(QStringLiteral("Rundtour Hochwald")));
+        auto* hut = dynamic_cast<POI*>(gom->findObjectByName(QStringLiteral("Hütte am Sattel")));
+        ASSERT_TRUE(tour && hut);
+        LCGeoObject* chosen = c.line ? static_cast<LCGeoObject*>(tour) : hut;
+        gom->setAllSelected(false);
+        chosen->setSelected(true);
+        const int points = tour->pointCount();
+        const P2D first = c.line ? tour->point(0)->geoPosition() : hut->geoPosition();
+        const P2D last = tour->point(points - 1)->geoPosition();
+
+        const QString file = folder.path() + QStringLiteral("/out/") + QLatin1String(c.file);
+        RecordingPrompt prompt;
+        prompt.answerFiles({file});
+        // Sign files ask for their federal state when written and read.
+        prompt.answerDialog(QDialog::Accepted);
+        prompt.answerDialog(QDialog::Accepted);
+        ASSERT_TRUE(exportSelection(nullptr, chosen)) << prompt.boxes().last().text.toStdString();
+        gom->clear();
+        ASSERT_TRUE(importFiles(nullptr, {file}, -1, {}));
+        for (const auto& box : prompt.boxes())
+            EXPECT_GE(box.kind, static_cast<int>(RecordingPrompt::ColorBox)) << box.text.toStdString();
+
+        // Positions come back within about a metre (the coarsest writers
+        // round to 1e-5 degrees or to whole metres).
+        const double tolerance = 2e-5;
+        bool found = false;
+        for (LCGeoObject* o : gom->allObjects()) {
+            if (c.line) {
+                auto* line = dynamic_cast<Path*>(o);
+                if (!line || line->pointCount() != points) continue;
+                EXPECT_NEAR(line->point(0)->geoPosition().x, first.x, tolerance);
+                EXPECT_NEAR(line->point(0)->geoPosition().y, first.y, tolerance);
+                EXPECT_NEAR(line->point(points - 1)->geoPosition().x, last.x, tolerance);
+                EXPECT_NEAR(line->point(points - 1)->geoPosition().y, last.y, tolerance);
+            } else {
+                auto* point = dynamic_cast<POI*>(o);
+                if (!point) continue;
+                EXPECT_NEAR(point->geoPosition().x, first.x, tolerance);
+                EXPECT_NEAR(point->geoPosition().y, first.y, tolerance);
+            }
+            found = true;
+        }
+        EXPECT_TRUE(found);
+    }
+    ProjectManager::instance()->reset();
 }
 
 }  // namespace
