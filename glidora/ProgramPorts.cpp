@@ -6,6 +6,7 @@
 #include "glidora/StopSequence.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Viewer2D.h"
 #include "render/DispOpenGL.h"
@@ -214,6 +215,11 @@ void ProgramIdlePorts::clearGeoChanged2D() { GeoObjectManager::instance()->redra
 bool ProgramIdlePorts::updatePathSegments() { return GeoObjectManager::instance()->updatePathSegments(); }
 
 bool ProgramIdlePorts::hasMainWindow() { return WinBrevant::instance() != nullptr; }
+
+void ProgramIdlePorts::selectObjectsOfSelectedItems() {
+    if (WinBrevant* w = WinBrevant::instance())
+        if (WinObject* objects = w->objectManager()) objects->objectTree->selectObjectsOfSelectedItems();
+}
 
 void ProgramIdlePorts::updateStatusText2D() {
     if (Win2D* w = ProgramStartPorts::win2D()) w->updateStatusText();

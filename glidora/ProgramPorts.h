@@ -90,6 +90,7 @@ public:
     bool updatePathSegments() override;
 
     bool hasMainWindow() override;
+    void selectObjectsOfSelectedItems() override;
     void updateStatusText2D() override;
     bool needsRepaint2D() override;
     void processPaint2D() override;

@@ -20,6 +20,7 @@
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/Viewer2D.h"
@@ -127,7 +128,7 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     about_->setWindowIcon(windowIcon());
 
     // Tool windows among each other.
-    ToolWindowPlaceholder* objects = toolWindow(QStringLiteral("WinObject"));
+    WinObject* objects = objectManager_;
     ToolWindowPlaceholder* routing = toolWindow(QStringLiteral("WinRouting"));
     ToolWindowPlaceholder* diashow = toolWindow(QStringLiteral("WinDiashow"));
     connect(objects, SIGNAL(sigPathActive(bool)), win3D_, SLOT(slotPathActive(bool)));
@@ -304,10 +305,15 @@ void WinBrevant::createToolWindows() {
     auto* splitterLayout = new QVBoxLayout(page_Objekte);
     splitterLayout->setContentsMargins(0, 0, 0, 0);
     splitterLayout->addWidget(splitter);
-    ToolWindowPlaceholder* objects = makeToolWindow(QStringLiteral("WinObject"), nullptr, Qt::Tool);
-    splitter->addWidget(objects);
-    objects->show();
+    objectManager_ = new WinObject(nullptr, Qt::Tool);
+    splitter->addWidget(objectManager_);
+    objectManager_->menuBar()->hide();
+    objectManager_->CreateToolbar->hide();
+    objectManager_->EditToolbar->hide();
+    objectManager_->show();
     makeToolWindow(QStringLiteral("WinObjectProperties"), nullptr, {}, page_Eigenschaften);
+    // The object manager's property panel stands below the panel placeholder.
+    page_Eigenschaften->layout()->addWidget(objectManager_->propertyPanel());
     makeToolWindow(QStringLiteral("WinSearchV2"), nullptr, {}, page_Suchen);
     makeToolWindow(QStringLiteral("WinSearchV5"), nullptr, {}, page_SuchenV5);
     makeToolWindow(QStringLiteral("WinOsmTour"), nullptr, {}, page_OsmTour);
@@ -450,16 +456,16 @@ void WinBrevant::setUpMenus() {
             [this](int i) { slotToolboxCurrentChanged(toolBox->widget(i)); });
     connect(resizeTools, &QPushButton::clicked, this, &WinBrevant::slot_Scaler);
     connect(Ribbon, &QTabWidget::currentChanged, this, &WinBrevant::slot_Ribbon_Changed);
-    ToolWindowPlaceholder* objects = toolWindow(QStringLiteral("WinObject"));
-    connect(objects, SIGNAL(sigPathActive(bool)), this, SLOT(slot_Path_Selected(bool)));
-    objects->modeAction(QStringLiteral("usePointDigiModusAction"))->setChecked(true);
-    connect(objects->modeAction(QStringLiteral("createTextPointAction")), &QAction::toggled, this,
+    WinObject* objects = objectManager_;
+    connect(objects, &WinObject::sigPathActive, this, &WinBrevant::slot_Path_Selected);
+    objects->usePointDigiModusAction->setChecked(true);
+    connect(objects->createTextPointAction, &QAction::toggled, this,
             &WinBrevant::slot_textpoi_changed);
-    connect(objects->modeAction(QStringLiteral("createImagePointAction")), &QAction::toggled, this,
+    connect(objects->createImagePointAction, &QAction::toggled, this,
             &WinBrevant::slot_picpoi_changed);
-    connect(objects->modeAction(QStringLiteral("createMarkerPointAction")), &QAction::toggled, this,
+    connect(objects->createMarkerPointAction, &QAction::toggled, this,
             &WinBrevant::slot_markerpoi_changed);
-    connect(objects->modeAction(QStringLiteral("createAnnotationAction")), &QAction::toggled, this,
+    connect(objects->createAnnotationAction, &QAction::toggled, this,
             &WinBrevant::slot_annotation_changed);
     connect(toolWindow(QStringLiteral("WinAssistant")), SIGNAL(sigClosed()), this,
             SLOT(slot_Assistent_closed()));
@@ -621,7 +627,7 @@ void WinBrevant::refreshDataSources() {
 }
 
 void WinBrevant::importFile(const QString& file) {
-    if (ToolWindowPlaceholder* objects = toolWindow(QStringLiteral("WinObject"))) objects->importFile(file);
+    if (objectManager_) objectManager_->importFile(file);
 }
 
 void WinBrevant::updateRoutingButtons(const RouteOptions* routedLine) {
@@ -822,7 +828,7 @@ void WinBrevant::keyPressEvent(QKeyEvent* event) {
         // The object manager sits inside this window: a key it leaves
         // unhandled travels back up to here and must not be sent again.
         if (forwardingKey_) return;
-        if (ToolWindowPlaceholder* objects = toolWindow(QStringLiteral("WinObject"))) {
+        if (WinObject* objects = objectManager_) {
             forwardingKey_ = true;
             QApplication::sendEvent(objects, event);
             forwardingKey_ = false;

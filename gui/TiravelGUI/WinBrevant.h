@@ -30,6 +30,7 @@ class QAbstractButton;
 class QMenu;
 class QPrinter;
 class ToolWindowPlaceholder;
+class WinObject;
 class WinAbout;
 class Win2D;
 class POI;
@@ -146,6 +147,9 @@ public:
     QMenu* difficultyMenu() const { return difficultyMenu_; }
     QGroupBox* printGroup() const { return groupBox_look_print; }
     QGroupBox* exportGroup() const { return groupBox_look_export; }
+
+    // Object manager
+    WinObject* objectManager() const { return objectManager_; }
 
 signals:
     void sig2DPointPicked(P2D);
@@ -436,4 +440,7 @@ private:
     // The "PATHS" section of the file-format commands, kept unchanged.
     QDomElement pathsSettings_;
     QDomDocument pathsDocument_;
+
+    // Object manager
+    WinObject* objectManager_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "app/WinAbout.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
@@ -100,7 +101,7 @@ TEST_F(MainWindow, StartState) {
     EXPECT_TRUE(w->productMenu()->actions().isEmpty());
     EXPECT_EQ(w->difficultyMenu()->actions().size(), 4);
     EXPECT_EQ(w->win3D()->parentWidget(), w->Fenster3D);
-    EXPECT_TRUE(w->toolWindow("WinObject")->modeAction("usePointDigiModusAction")->isChecked());
+    EXPECT_TRUE(w->objectManager()->usePointDigiModusAction->isChecked());
     ASSERT_NE(w->aboutBox(), nullptr);
     EXPECT_TRUE(w->aboutBox()->isHidden());
 }
@@ -273,7 +274,14 @@ TEST_F(MainWindow, PickingSelectionAndKeys) {
     EXPECT_TRUE(w->isSelectionMode());
 
     // Escape and Delete go to the object manager; other keys travel on.
-    QSignalSpy toObjects(w->toolWindow("WinObject"), &EnhWidget::sigKeyEvent);
+    struct KeyCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress) ++count;
+            return false;
+        }
+    } toObjects;
+    w->objectManager()->installEventFilter(&toObjects);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(w.get(), &escape);
     EXPECT_TRUE(escape.isAccepted());
@@ -282,7 +290,7 @@ TEST_F(MainWindow, PickingSelectionAndKeys) {
     QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(w.get(), &other);
     EXPECT_FALSE(other.isAccepted());
-    EXPECT_EQ(toObjects.count(), 2);
+    EXPECT_EQ(toObjects.count, 2);
 
     // Hiding the main window stops the views from reporting their visibility.
     w->show();

@@ -1,0 +1,232 @@
+#pragma once
+// The panels and windows around the object manager whose own subsystems are
+// not part of the program yet: the property panel with its twelve pages, the
+// routing panel, the height-profile window, the photo upload, the two pairing
+// windows, the cloud tour list and the GPS mouse window. Each stand-in offers
+// what the object manager calls of the real one and records those calls, so
+// the object manager is wired once; the real panel replaces its stand-in.
+// Page 4 of the property panel is the real annotation page
+// (ObjectPropertyPanel::setAnnotationPage).
+
+#include "geometry/core/Points.h"
+
+#include <QHash>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class LCGeoObject;
+class Path;
+class POI;
+
+// What the object manager asks of a property page. The stand-in pages record
+// the calls; the annotation page implements the ones it has.
+class ObjectPropertyPage {
+public:
+    virtual ~ObjectPropertyPage() = default;
+    virtual void setObject(LCGeoObject* object) {
+        record(QStringLiteral("setObject"));
+        object_ = object;
+    }
+    virtual void clearObject() {
+        record(QStringLiteral("clearObject"));
+        object_ = nullptr;
+    }
+    virtual LCGeoObject* object() const { return object_; }
+    // Activates the input widget or the creation mode of a newly made object.
+    virtual void activateWidget() { record(QStringLiteral("activateWidget")); }
+    virtual void resetPickButton() { record(QStringLiteral("resetPickButton")); }
+    virtual void updateCoordinates() { record(QStringLiteral("updateCoordinates")); }
+    // Line, area and routing-path pages.
+    virtual void deactivateEditing() { record(QStringLiteral("deactivateEditing")); }
+    virtual void clearNewObjectFlag() { record(QStringLiteral("clearNewObjectFlag")); }
+    virtual void refreshPointEditor() { record(QStringLiteral("refreshPointEditor")); }
+    virtual void resetAddModes() { record(QStringLiteral("resetAddModes")); }
+    virtual void slotEditPoints(bool on) { record(QStringLiteral("slotEditPoints(%1)").arg(on)); }
+    virtual void activateCreation(bool on) { record(QStringLiteral("activateCreation(%1)").arg(on)); }
+    virtual void slotDeleteSelectedWaypoint() { record(QStringLiteral("slotDeleteSelectedWaypoint")); }
+    virtual void slotLabelSelectedWaypoint() { record(QStringLiteral("slotLabelSelectedWaypoint")); }
+    // List pages (8 lines, 9 points).
+    virtual void setObjects(const std::vector<LCGeoObject*>& objects) {
+        record(QStringLiteral("setObjects(%1)").arg(objects.size()));
+    }
+
+    QStringList calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
+
+protected:
+    void record(const QString& call) { calls_.append(call); }
+
+private:
+    QStringList calls_;
+    LCGeoObject* object_ = nullptr;
+};
+
+// A stand-in page: an empty widget with a title that records calls.
+class PlaceholderPage : public QWidget, public ObjectPropertyPage {
+    Q_OBJECT
+public:
+    PlaceholderPage(int index, QWidget* parent = nullptr);
+    int index() const { return index_; }
+
+private:
+    int index_;
+};
+
+// The property panel: a page stack of twelve pages (0 empty, 1 picture point,
+// 2 text point, 3 marker, 4 annotation, 5 line, 6 area, 7 folder, 8 list of
+// lines, 9 list of points, 10 mixed selection, 11 routing path).
+class ObjectPropertyPanel : public QStackedWidget {
+    Q_OBJECT
+public:
+    enum Page {
+        PageEmpty = 0,
+        PagePicturePoint = 1,
+        PageTextPoint = 2,
+        PageMarker = 3,
+        PageAnnotation = 4,
+        PageLine = 5,
+        PageArea = 6,
+        PageFolder = 7,
+        PageLineList = 8,
+        PagePointList = 9,
+        PageMixed = 10,
+        PageRoutingPath = 11,
+        PageCount = 12
+    };
+
+    explicit ObjectPropertyPanel(QWidget* parent = nullptr);
+
+    // The page interface at that index (a stand-in, or the annotation page).
+    ObjectPropertyPage* page(int index) const;
+    // Puts the real annotation page in place of the stand-in at index 4; the
+    // panel takes ownership of the widget.
+    void setAnnotationPage(QWidget* widget, ObjectPropertyPage* page);
+    // Shows the page of that index and records it.
+    void showPage(int index);
+    QList<int> shownPages() const { return shownPages_; }
+    void clearCalls();
+
+signals:
+    void sigResetPickMode();
+    void sigObjectChanged(quint64 id);
+
+private:
+    ObjectPropertyPage* pages_[PageCount] = {};
+    QList<int> shownPages_;
+};
+
+// The routing panel.
+class RoutingPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit RoutingPanel(QWidget* parent = nullptr) : QWidget(parent) {}
+    void endPointPicking(bool resetTool) {
+        calls_.append(QStringLiteral("endPointPicking(%1)").arg(resetTool));
+    }
+    void loadRoutedPath(Path*) { calls_.append(QStringLiteral("loadRoutedPath")); }
+    // Whether the panel is taking a picked point at this moment.
+    bool isTakingPoint() const { return takingPoint_; }
+    void setTakingPoint(bool on) { takingPoint_ = on; }
+    // The routing engine's current route path and its selected flag points.
+    bool hasSelectedFlagPoint() const { return selectedFlagPoint_; }
+    void setSelectedFlagPoint(bool on) { selectedFlagPoint_ = on; }
+    void removeSelectedPoint() { calls_.append(QStringLiteral("removeSelectedPoint")); }
+    QStringList calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
+
+public slots:
+    void slotClickedEndRouting() { calls_.append(QStringLiteral("slotClickedEndRouting")); }
+
+private:
+    QStringList calls_;
+    bool takingPoint_ = false;
+    bool selectedFlagPoint_ = false;
+};
+
+// The height-profile window.
+class ProfileWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProfileWindow(QWidget* parent = nullptr) : QWidget(parent) {}
+    void showProfile(Path* path) {
+        calls_.append(path ? QStringLiteral("showProfile") : QStringLiteral("showProfile(null)"));
+    }
+    QStringList calls() const { return calls_; }
+
+signals:
+    void sigAddMarker(P2D position, float distance);
+
+private:
+    QStringList calls_;
+};
+
+// The photo upload dialog (made per command).
+class PhotoUploadDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit PhotoUploadDialog(QWidget* parent = nullptr) : QWidget(parent) {}
+    // Fills the dialog from the saved photo-service login and shows it.
+    void loadSettings() { calls_.append(QStringLiteral("loadSettings")); }
+    QStringList calls() const { return calls_; }
+
+signals:
+    void sigUpdatePhotolayerRequestCache(const std::vector<P2D>& positions);
+
+private:
+    QStringList calls_;
+};
+
+// The iPhone or Android pairing window.
+class PairingWindow : public QWidget {
+    Q_OBJECT
+public:
+    PairingWindow(const QString& kind, QWidget* parent = nullptr);
+    QString kind() const { return kind_; }
+    void startConnect() { calls_.append(QStringLiteral("startConnect")); }
+    QStringList calls() const { return calls_; }
+
+private:
+    QString kind_;
+    QStringList calls_;
+};
+
+// The cloud tour list's registry of lines offered for dragging: a drag
+// carries only opaque ids, which the object tree looks up here. Ids are
+// random, never reused while the program runs, and mean nothing to another
+// process.
+class CloudTourRegistry {
+public:
+    static CloudTourRegistry& instance();
+    // Registers a line (the registry keeps its own copy); its id.
+    quint64 add(const Path& line);
+    void remove(quint64 id);
+    void clear();
+    // The registered line of that id; null when unknown.
+    const Path* line(quint64 id) const;
+
+private:
+    QHash<quint64, std::shared_ptr<Path>> lines_;
+};
+
+// The cloud tour list.
+class TourListPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TourListPanel(QWidget* parent = nullptr) : QWidget(parent) {}
+    CloudTourRegistry& registry() { return CloudTourRegistry::instance(); }
+};
+
+// The GPS mouse window: after it changed the selection it tells the object
+// manager (WinObject::slotSelectionChangedExternal).
+class GpsMouseWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit GpsMouseWindow(QWidget* parent = nullptr) : QWidget(parent) {}
+
+signals:
+    void sigSelectionChanged();
+};
