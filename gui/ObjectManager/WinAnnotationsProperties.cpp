@@ -128,6 +128,10 @@ void WinAnnotationsProperties::activateWidget() {
 
 void WinAnnotationsProperties::resetPickButton() { choosePositionButton->setChecked(false); }
 
+void WinAnnotationsProperties::updateCoordinates() {
+    if (POI* poi = object()) coordWidget->setCoordinate(poi->geoPosition().x, poi->geoPosition().y);
+}
+
 void WinAnnotationsProperties::fill(int tab) {
     if (!object()) return;
     filling_ = true;

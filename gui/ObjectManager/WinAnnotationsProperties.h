@@ -13,7 +13,9 @@
 
 #include "LCGeoObj/LCGUID.h"
 #include "LCGeoObj/LCGeoObject.h"
+#include "LCGeoObj/POI.h"
 #include "geometry/core/Points.h"
+#include "gui/ObjectManager/ObjectPanels.h"
 
 #include "ui_GUI_AnnotationsProperties.h"
 
@@ -21,9 +23,10 @@
 
 #include <functional>
 
-class POI;
 
-class WinAnnotationsProperties : public QWidget, public Ui::GUI_AnnotationsProperties {
+class WinAnnotationsProperties : public QWidget,
+                                 public ObjectPropertyPage,
+                                 public Ui::GUI_AnnotationsProperties {
     Q_OBJECT
 public:
     explicit WinAnnotationsProperties(QWidget* parent = nullptr);
@@ -36,12 +39,14 @@ public:
     static void setLinkOpener(LinkOpener opener);
 
     // A null object, or one that is no point, is ignored.
-    void setObject(LCGeoObject* object);
-    void clearObject();
-    POI* object() const;
+    void setObject(LCGeoObject* object) override;
+    void clearObject() override;
+    POI* object() const override;
     // Tab 1 current, keyboard focus on the text field.
-    void activateWidget();
-    void resetPickButton();
+    void activateWidget() override;
+    void resetPickButton() override;
+    // Shows the object's geographic position in the coordinate widget.
+    void updateCoordinates() override;
     bool isPicking() const { return picking_; }
 
 signals:
