@@ -5,24 +5,30 @@
 #include "LCGeoObj/Path.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
+#include "gui/TiravelGUI/ViewPictures.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/WGlidora.h"
 #include "render/DispOpenGL.h"
+#include "render/ProjectiveCamera.h"
+#include "render/RenderTexture.h"
+#include "render/TrAction.h"
+#include "render/gadgets/CameraGadget.h"
+#include "render/gadgets/OverviewMap.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 
 namespace {
-
-bool gForceRenderTargetFailure = false;
 
 const Product* product() { return Product::current(); }
 
 }  // namespace
 
-void WinObject::setForceRenderTargetFailure(bool on) { gForceRenderTargetFailure = on; }
+void WinObject::setForceRenderTargetFailure(bool on) { viewpictures::setForceTargetFailure(on); }
 
 WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
     setupUi(this);
@@ -227,13 +233,185 @@ void WinObject::slotErstellenShow() {
 
 std::vector<LCGeoObject*> WinObject::selectedListObjects() const { return objectTree->selectedObjects(); }
 
-void WinObject::renderView3D(QImage& image, int, int, COGLCamera*) { image = QImage(); }
+// ---- off-screen picture of the 3D view -------------------------------------------
 
-void WinObject::fillContextMenu() {}
-void WinObject::slotContextMenu(QContextMenuEvent*) {}
-void WinObject::keyPressEvent(QKeyEvent* event) { event->ignore(); }
-void WinObject::stopRoutingPicking() {}
-QPair<QString, QString> WinObject::programInfo() const { return {}; }
+void WinObject::renderView3D(QImage& image, int width, int height, COGLCamera* camera) {
+    image = QImage();
+    WGlidora* view = WGlidora::instance();
+    DispOpenGL* display = WGlidora::display3D();
+    if (!view || !display || width < 1 || height < 1) return;
+    view->makeCurrent();
+    const int oldWidth = display->windowWidth, oldHeight = display->windowHeight;
+    display->setResolution(width, height);
+
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    OffscreenAction3D action;
+    action.init(display, &painter, width, height, 0, 0, nullptr);
+    RenderTexture target(width, height, false, false);
+    if (viewpictures::targetFailureForced() ||
+        !target.Initialize(true, true, true, true, true, 8, 8, 8, 8, 1)) {
+        painter.end();
+        viewpictures::warnTargetFailure(this, "WinObject");
+        display->setResolution(oldWidth, oldHeight);
+        return;
+    }
+    // The gadgets do not belong in the picture; each gets back the
+    // visibility it had.
+    CameraGadget* gadget = view->cameraGadget();
+    OverviewMap* overview = view->overviewMap();
+    const bool gadgetVisible = gadget && gadget->visible;
+    const bool overviewVisible = overview && overview->visible;
+    view->showGadgets(false);
+    target.BeginCapture();
+    action.renderTarget = &target;
+    display->addAction(&action);
+    display->display();
+    if (camera) {
+        camera->readGLMatrices();
+        camera->halfWidth = width / 2;
+        camera->halfHeight = height / 2;
+    }
+    display->removeAction(&action);
+    target.EndCapture();
+    if (gadget) gadget->setVisible(gadgetVisible);
+    if (overview) overview->setVisible(overviewVisible);
+    painter.end();
+    display->setResolution(oldWidth, oldHeight);
+    image = pixmap.toImage();
+}
+// ---- context menu ------------------------------------------------------------------
+
+void WinObject::fillContextMenu() {
+    contextMenu_->clear();
+    const int n = static_cast<int>(objectTree->selectedItems().size());
+    LCGeoObject* current = currentObject_;
+    const bool lineLike = current && current->geoObjectType() == 1;
+    const bool locked = current && current->isLocked();
+    const QString korvan = QStringLiteral(":/Korvan_Icons/KorvanGUI/Icon/");
+    const QString tiravel = QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/");
+    auto add = [this](const QString& icon, const QString& text, void (WinObject::*slot)()) {
+        QAction* a = contextMenu_->addAction(QIcon(icon), text);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    if (lineLike && static_cast<Path*>(current)->pathDrawType() == 7)
+        add(korvan + QStringLiteral("routing_32.png"), tr("Routing bearbeiten"), &WinObject::slotEditRouting)
+            ->setEnabled(!locked);
+    add(korvan + QStringLiteral("2D_32.png"), tr("Zeige Objekt(e) in 2D", nullptr, n),
+        &WinObject::slotFocusObject2D);
+    const Product* p = product();
+    if (n == 1 && p && p->isMode3D())
+        add(korvan + QStringLiteral("3D_32.png"), tr("Zeige Objekt in 3D"), &WinObject::slotFocusObject3D);
+    add(korvan + QStringLiteral("loeschen_32.png"), tr("Objekt(e) löschen", nullptr, n),
+        &WinObject::slotDelSelected);
+    if (current) {
+        add(korvan + QStringLiteral("umwandeln_32.png"), tr("Objekt umwandeln"), &WinObject::slotConvertPOI)
+            ->setEnabled(!locked);
+        add(korvan + QStringLiteral("duplizieren_32.png"), tr("Objekt duplizieren"),
+            &WinObject::slotCopyObject);
+        if (lineLike)
+            add(korvan + QStringLiteral("hoenprofil_32.png"), tr("Höhenprofil"), &WinObject::slotOpenProfile);
+    }
+    if (n > 0) contextMenu_->addSeparator();
+    add(tiravel + QStringLiteral("createFolder.png"), tr("Ordner erstellen"), &WinObject::slotAddFolder);
+    contextMenu_->addSeparator();
+    add(tiravel + QStringLiteral("locked.png"), tr("Selektierte(s) Objekt(e) sperren", nullptr, n),
+        &WinObject::slotLockSelected);
+    add(tiravel + QStringLiteral("unlocked.png"), tr("Selektierte(s) Objekt(e) entsperren", nullptr, n),
+        &WinObject::slotUnlockSelected);
+    add(tiravel + QStringLiteral("unsichtbar.png"), tr("Selektierte(s) Objekt(e) ausblenden", nullptr, n),
+        &WinObject::slotHideSelected);
+    add(tiravel + QStringLiteral("sichtbar.png"), tr("Selektierte(s) Objekt(e) einblenden", nullptr, n),
+        &WinObject::slotShowSelected);
+    if (!objectTree->isEmpty()) {
+        contextMenu_->addSeparator();
+        add(tiravel + QStringLiteral("locked.png"), tr("Alle Objekte sperren"), &WinObject::slotLockAll);
+        add(tiravel + QStringLiteral("unlocked.png"), tr("Alle Objekte entsperren"),
+            &WinObject::slotUnlockAll);
+        add(tiravel + QStringLiteral("unsichtbar.png"), tr("Alle Objekte ausblenden"),
+            &WinObject::slotHideAll);
+        add(tiravel + QStringLiteral("sichtbar.png"), tr("Alle Objekte einblenden"), &WinObject::slotShowAll);
+    }
+}
+
+void WinObject::slotContextMenu(QContextMenuEvent* event) {
+    fillContextMenu();
+    contextMenu_->exec(event ? event->globalPos() : QCursor::pos());
+}
+
+// ---- keys ----------------------------------------------------------------------------
+
+void WinObject::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    LCGeoObject* current = currentObject_;
+    const bool editableLine = current && current->geoObjectType() == 1 && !current->isLocked();
+    const int kind = editableLine ? static_cast<Path*>(current)->pathDrawType() : 0;
+    const bool atMostOne = GeoObjectManager::instance()->selectedObjects().size() <= 1;
+    event->ignore();
+    if (key == Qt::Key_Escape) {
+        event->accept();
+        stopRoutingPicking();
+        uncheckCreateActions(nullptr);
+        deactivatePageEditing();
+    } else if (key == Qt::Key_Delete && mods == Qt::ShiftModifier) {
+        event->accept();
+        slotDeleteObjects();
+    } else if (key == Qt::Key_Delete) {
+        if (!atMostOne) return;
+        if (kind == 5 || kind == 6) {
+            propertyPanel_->page(kind == 5 ? ObjectPropertyPanel::PageLine : ObjectPropertyPanel::PageArea)
+                ->slotDeleteSelectedWaypoint();
+            event->accept();
+        }
+        if (routingPanel_->hasSelectedFlagPoint()) routingPanel_->removeSelectedPoint();
+    } else if (key == Qt::Key_Enter && mods == Qt::ControlModifier) {
+        if (atMostOne && (kind == 5 || kind == 6)) {
+            propertyPanel_->page(kind == 5 ? ObjectPropertyPanel::PageLine : ObjectPropertyPanel::PageArea)
+                ->slotLabelSelectedWaypoint();
+            event->accept();
+        }
+    } else if (key == Qt::Key_A && mods == Qt::ControlModifier) {
+        event->accept();
+        slotSelectAll();
+    } else if (key == Qt::Key_ScrollLock && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        event->accept();
+        const auto [title, text] = programInfo();
+        showInformation(title, text);
+    }
+}
+
+void WinObject::stopRoutingPicking() {
+    bool routingCurrent = false;
+    if (routingPageCurrent_)
+        routingCurrent = routingPageCurrent_();
+    else if (WinBrevant* main = WinBrevant::instance())
+        routingCurrent = main->toolBox->currentWidget() == main->page_Routing;
+    if (routingCurrent && !routingPanel_->isTakingPoint()) routingPanel_->slotClickedEndRouting();
+}
+
+// ---- program information -------------------------------------------------------------
+
+QPair<QString, QString> WinObject::programInfo() const {
+    const Product* p = product();
+    QString text;
+    text += tr("Produkt: ") + QString::fromUtf8(p && p->getProdName() ? p->getProdName() : "") +
+            QLatin1Char('\n');
+    text += tr("Glidora-Pfad: ") + (p ? p->getInstallDir() : QCoreApplication::applicationDirPath()) +
+            QLatin1Char('\n');
+    text += tr("User-Daten-Pfad: ") + Product::getAppDataDir() + QLatin1Char('\n');
+    text += tr("Registry-Key des Produktes: ") + (p ? p->getRegistryPath() : QString()) + QLatin1Char('\n');
+    text += tr("Anzahl Objekte im ObjektManager: ") +
+            QString::number(GeoObjectManager::instance()->objectCount()) + QLatin1Char('\n');
+    text += tr("OpenGL-Version gemeldet: ") + QString::number(getOpenGLVersion(), 'g', 6) + QLatin1Char('\n');
+    text += p && p->hasFeatures() ? tr("Verwendet Features.\n") : tr("Verwendet keine Features.\n");
+    text += tr("Datensätze in 2D: ") + QString::number(p ? p->getNumDataSets2D() : 0) +
+            tr("   und in 3D : ") + QString::number(p ? p->getNumDataSets3D() : 0) + QLatin1Char('\n');
+    return {tr("Interne Programminfos"), text};
+}
+
 void WinObject::showInformation(const QString& title, const QString& text) {
     Prompt::information(this, title, text);
 }

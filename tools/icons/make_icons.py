@@ -59,12 +59,14 @@ def inside_mark(mark, x, y, n):
         return 0.04 < u * u + v * v < 0.08
     if mark == "square":
         return abs(u) < 0.22 and abs(v) < 0.22 and not (abs(u) < 0.14 and abs(v) < 0.14)
+    if mark == "lock":  # a padlock: shackle over a body
+        return (-0.2 < u < 0.2 and 0.0 < v < 0.3) or (0.01 < u * u + (v + 0.02) ** 2 < 0.04 and v < 0.0)
     if mark == "triangle":
         return -0.22 < v < 0.22 and abs(u) < (v + 0.22) * 0.6
     return abs(u) < 0.2 and abs(v) < 0.2  # block
 
 
-WORDS = [("loeschen", "cross"), ("beenden", "cross"), ("entfernen", "minus"), ("verkleinern", "minus"),
+WORDS = [("lock", "lock"), ("loeschen", "cross"), ("beenden", "cross"), ("entfernen", "minus"), ("verkleinern", "minus"),
          ("vergroessern", "plus"), ("hinzu", "plus"), ("neu", "plus"), ("einfuegen", "plus"),
          ("rechts", "right"), ("links", "left"), ("rueckgaengig", "left"), ("linie", "line"),
          ("liste", "lines"), ("tabelle", "lines"), ("beschreibung", "lines"), ("text", "lines"),
