@@ -667,7 +667,10 @@ void WinObject::slotUndoAction() {
     if (QtUndoStack* stack = undoStack()) stack->undo();
 }
 
-void WinObject::slotUndoOccured(LCGUID) {
+void WinObject::slotUndoOccured(LCGUID id) {
+    // The item shows the restored name; a stale text would be taken as a
+    // rename at the item's next change.
+    objectTree->slotObjectChanged(id);
     for (int page : {ObjectPropertyPanel::PageLine, ObjectPropertyPanel::PageRoutingPath})
         if (ObjectPropertyPage* p = panelPage(this, page)) p->refreshPointEditor();
     emit sigUpdate2D();
