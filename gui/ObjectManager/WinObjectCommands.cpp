@@ -323,7 +323,13 @@ LCGeoObject* WinObject::removeObjectByName(const QString& name) {
     return o;
 }
 
-void WinObject::slotSelectAll() { objectTree->selectAll(true); }
+void WinObject::slotSelectAll() {
+    // Without a current item the selection handler would show "nothing" and
+    // clear the selection again: the first item becomes current first.
+    if (!objectTree->currentItem() && objectTree->topLevelItemCount() > 0)
+        objectTree->setCurrentItem(objectTree->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+    objectTree->selectAll(true);
+}
 
 // --- Lock, unlock, hide, show ---------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "app/ConfigManager.h"
 #include "app/Prompt.h"
 #include "gui/ObjectManager/ObjectFileFormats.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TempHome.h"
@@ -168,6 +169,47 @@ TEST_F(ObjCmdFileRuns, SuffixDecidesAndUnknownSuffixesReadAsGpx) {
     EXPECT_EQ(prompt.boxes().at(0).text, QStringLiteral("/start"));
     EXPECT_EQ(prompt.boxes().at(1).kind, Prompt::Critical);
     EXPECT_EQ(names(), QStringList({"Verkleidet"}));
+}
+
+TEST_F(ObjCmdFileRuns, WindowCommandsAnnounceEveryFile) {
+    WinObject window;
+    QSignalSpy update2D(&window, &WinObject::sigUpdate2D);
+    QSignalSpy update3D(&window, &WinObject::sigUpdate3D);
+    // A file named on the command line that fails: its box, its folder
+    // remembered, the views told.
+    {
+        RecordingPrompt prompt;
+        window.importFile(write("cli/kaputt.gpx", "<kml/>"));
+        ASSERT_EQ(prompt.boxes().size(), 1);
+        EXPECT_EQ(prompt.boxes().at(0).buttons, QMessageBox::Ok);
+        EXPECT_EQ(ConfigManager::instance()->getImportDir(), dir_.path() + QStringLiteral("/cli"));
+        EXPECT_GE(update2D.count(), 1);
+        EXPECT_GE(update3D.count(), 1);
+        window.importFile(QString());
+        EXPECT_EQ(prompt.boxes().size(), 1);
+    }
+    // The import command opens in the last import folder and reads what
+    // was chosen; the tree shows it.
+    {
+        RecordingPrompt prompt;
+        prompt.answerFiles(
+            {write("b/eins.gpx", gpxWaypoint("Eins")), write("b/zwei.GPX", gpxWaypoint("Zwei"))});
+        window.slotImport();
+        ASSERT_GE(prompt.boxes().size(), 1);
+        EXPECT_EQ(prompt.boxes().at(0).kind, RecordingPrompt::OpenFileBox);
+        EXPECT_EQ(prompt.boxes().at(0).text, dir_.path() + QStringLiteral("/cli"));
+        EXPECT_EQ(prompt.boxes().size(), 1);
+        EXPECT_EQ(names(), QStringList({"Eins", "Zwei"}));
+        EXPECT_EQ(window.objectTree->itemCount(), 2);
+    }
+    // A cancelled dialog ends the command quietly.
+    {
+        RecordingPrompt prompt;
+        update2D.clear();
+        window.slotImport();
+        EXPECT_EQ(prompt.boxes().size(), 1);
+        EXPECT_EQ(update2D.count(), 0);
+    }
 }
 
 Path* addLine(const QString& name) {
