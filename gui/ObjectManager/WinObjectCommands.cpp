@@ -280,6 +280,7 @@ void WinObject::slotDeleteObjects() {
     std::vector<GeoObjectGuard> guards;
     guards.reserve(objects.size());
     for (LCGeoObject* o : objects) guards.emplace_back(o);
+    const GeoObjectGuard current(currentObject_);
     GeoObjectManager* gom = GeoObjectManager::instance();
     for (const GeoObjectGuard& guard : guards) {
         LCGeoObject* o = guard.get();
@@ -292,6 +293,11 @@ void WinObject::slotDeleteObjects() {
             clearPropertyPages();
         }
         delete o;
+    }
+    // The current object may have gone with a deleted folder.
+    if (currentObject_ && !current.get()) {
+        currentObject_ = nullptr;
+        clearPropertyPages();
     }
     selectionHandling_ = true;
     objectTree->clearSelection();

@@ -13,7 +13,7 @@
 #include "gui/ObjectManager/WinAnnotationsProperties.h"
 #include "gui/ObjectManager/WinLockButton.h"
 #include "tests/gui/GuiTestSupport.h"
-#include "tests/support/TempHome.h"
+#include "tests/gui/ObjCmdTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +29,7 @@
 
 namespace {
 
-test::TempHome& home() {
-    static test::TempHome h;
-    return h;
-}
+using objcmdtest::home;
 
 class ObjCmdAnnotationPage : public ::testing::Test {
 protected:

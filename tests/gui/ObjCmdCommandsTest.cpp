@@ -14,7 +14,7 @@
 #include "gui/ObjectManager/WinObject.h"
 #include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/GuiTestSupport.h"
-#include "tests/support/TempHome.h"
+#include "tests/gui/ObjCmdTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,7 @@
 
 namespace {
 
-test::TempHome& home() {
-    static test::TempHome h;
-    return h;
-}
+using objcmdtest::home;
 
 class ObjCmdCommands : public ::testing::Test {
 protected:
@@ -233,8 +230,12 @@ TEST_F(ObjCmdCommands, DeletingAFolderWithItsSelectedChildAndTheLastObjects) {
     ObjectContainer* f = addFolder("Ordner");
     POI* inside = addPoint("Innen", f);
     listChanged();
-    click(f);
-    itemOf(inside)->setSelected(true);
+    // The child was shown last; the folder joins the selection and becomes
+    // the current item, so the child stays the current object.
+    click(inside);
+    itemOf(f)->setSelected(true);
+    tree()->setCurrentItem(itemOf(f), 0, QItemSelectionModel::NoUpdate);
+    ASSERT_EQ(window->currentObject(), inside);
     window->slotDeleteObjects();
     EXPECT_EQ(gom()->count(), 0);
     EXPECT_TRUE(tree()->isEmpty());

@@ -14,7 +14,7 @@
 #include "gui/ObjectManager/WinObject.h"
 #include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/GuiTestSupport.h"
-#include "tests/support/TempHome.h"
+#include "tests/gui/ObjCmdTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +28,7 @@ namespace {
 
 using namespace objectfiles;
 
-test::TempHome& home() {
-    static test::TempHome h;
-    return h;
-}
+using objcmdtest::home;
 
 const QString kWrongFormat = QStringLiteral(
     "Der Import der folgenden Datei konnte nicht beendet werden, da die Datei das falsche Format besitzt.");
