@@ -329,13 +329,7 @@ LCGeoObject* WinObject::removeObjectByName(const QString& name) {
     return o;
 }
 
-void WinObject::slotSelectAll() {
-    // Without a current item the selection handler would show "nothing" and
-    // clear the selection again: the first item becomes current first.
-    if (!objectTree->currentItem() && objectTree->topLevelItemCount() > 0)
-        objectTree->setCurrentItem(objectTree->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
-    objectTree->selectAll(true);
-}
+void WinObject::slotSelectAll() { objectTree->selectAll(true); }
 
 // --- Lock, unlock, hide, show ---------------------------------------------------------------
 
@@ -459,7 +453,16 @@ static void handleSelection(WinObject* w) {
     ObjectListView* tree = w->objectTree;
     for (QTreeWidgetItem* item : tree->allItems())
         if (LCGeoObject* o = ObjectListView::objectOfItem(item)) o->setSelected(item->isSelected());
-    if (tree->selectedItems().isEmpty()) tree->setCurrentItem(nullptr);
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    if (selected.isEmpty()) {
+        tree->setCurrentItem(nullptr);
+    } else if (!tree->currentItem()) {
+        // Items selected by the program (select all, a selection made
+        // elsewhere) with no current item: "no current item" would show
+        // nothing and clear the selection again, so the first selected
+        // item becomes current.
+        tree->setCurrentItem(selected.first(), 0, QItemSelectionModel::NoUpdate);
+    }
     QTreeWidgetItem* current = tree->currentItem();
     const bool currentSelected = current && current->isSelected();
     if (WinBrevant* main = mainWindow())
@@ -481,7 +484,7 @@ static void handleSelection(WinObject* w) {
         resetFlight();
         emit w->sigUpdate2D();
         emit w->sigUpdate3D();
-    } else if (tree->selectedItems().size() > 1) {
+    } else if (selected.size() > 1) {
         w->showSelectionInPanel();
         emit w->sigPathActive(false);
     } else {
