@@ -130,6 +130,22 @@ TEST_F(ObjCmdCommands, PointKindFollowsTheCheckedAction) {
     EXPECT_EQ(gom()->count(), 0);
 }
 
+TEST_F(ObjCmdCommands, DistanceMarkerShowsKilometresInTheUsersLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    window->slotMarkDistPos(P2D(1200.0, 3400.0), 2500.0f);
+    QLocale::setDefault(before);
+    ASSERT_EQ(gom()->count(), 1);
+    auto* marker = dynamic_cast<POI*>(gom()->object(0));
+    ASSERT_TRUE(marker);
+    bool ok = false;
+    EXPECT_EQ(marker->text(0, &ok), QStringLiteral("2,50 km"));
+    EXPECT_EQ(marker->name(), QStringLiteral("Markierung"));
+    EXPECT_EQ(marker->drawType2D(), 1);
+    EXPECT_EQ(marker->position2D(), P2D(1200.0, 3400.0));
+    EXPECT_EQ(undo->undoText(), QStringLiteral("Objekt erstellt"));
+}
+
 TEST_F(ObjCmdCommands, NewObjectsLandNextToTheCurrentItem) {
     // A, F (B, C), D
     POI* a = addPoint("A");
