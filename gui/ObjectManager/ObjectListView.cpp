@@ -74,12 +74,13 @@ int iconIndex(const LCGeoObject* object) {
 
 bool isFolder(const LCGeoObject* object) { return object && object->geoObjectType() == 2; }
 
+// Two points larger; a font given in pixels grows by as many pixels.
 void enlargeFont(QTreeWidgetItem* item) {
     QFont font = item->font(0);
     if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() + 2);
-    else
-        font.setPointSizeF(QApplication::font().pointSizeF() + 2);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() + qRound(2 * 96.0 / 72.0));
     item->setFont(0, font);
 }
 
@@ -105,7 +106,7 @@ void ObjectListViewItem::setObject(QTreeWidgetItem* item, LCGeoObject* object) {
     if (isFolder(object)) {
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
                        Qt::ItemIsDropEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled |
-                       Qt::ItemIsAutoTristate);
+                       Qt::ItemIsUserTristate);
     } else {
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
                        Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);

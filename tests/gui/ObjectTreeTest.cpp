@@ -79,6 +79,7 @@ TEST_F(ObjMgrTree, ItemsShowKindLockAndVisibility) {
     // Folders take drops and show no check box of their own.
     EXPECT_TRUE(item("d")->flags() & Qt::ItemIsDropEnabled);
     EXPECT_FALSE(item("l")->flags() & Qt::ItemIsDropEnabled);
+    EXPECT_FALSE(item("d")->data(0, Qt::CheckStateRole).isValid());
     const QImage locked = item("l")->icon(0).pixmap(16, 16).toImage();
     gom->findObjectByName("l")->setLocked(false);
     tree->refreshAllItems();

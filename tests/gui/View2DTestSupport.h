@@ -85,7 +85,8 @@ private:
             return;
         }
         ConfigManager::instance()->readFile(
-            folder() + QLatin1Char('/') + QLatin1String(demo::kDefaultSettingsStem) + QStringLiteral(".xml"), false);
+            folder() + QLatin1Char('/') + QLatin1String(demo::kDefaultSettingsStem) + QStringLiteral(".xml"),
+            false);
         installTerrainDisplayHooks();
         activate(0);
     }

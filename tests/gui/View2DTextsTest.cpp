@@ -36,7 +36,8 @@ TEST(Win2DTexts, StatusLine) {
         if (c.km2 == 0.05) {
             EXPECT_EQ(value, german() ? "0,05" : "0.05");
         }
-        EXPECT_EQ(Win2D::areaText(c.km2), QStringLiteral("Fläche: %1 %2").arg(value, QString::fromUtf8(c.unit)))
+        EXPECT_EQ(Win2D::areaText(c.km2),
+                  QStringLiteral("Fläche: %1 %2").arg(value, QString::fromUtf8(c.unit)))
             << c.km2;
     }
     const char* names[] = {"GK", "GEO", "UTM", "LUREF", "CH1903", "BMN", "None", "None"};
@@ -55,7 +56,8 @@ TEST(FeatureInfo2D, RouteTooltips) {
         RouteInfo2D route;
         const char* text;
     } cases[] = {
-        {{14, "E1", "Europaweg", "", "", "", "", ""}, "<p>Wanderweg <b>\"Europaweg\"</b></p>Kürzel: E1<br><br><br>"},
+        {{14, "E1", "Europaweg", "", "", "", "", ""},
+         "<p>Wanderweg <b>\"Europaweg\"</b></p>Kürzel: E1<br><br><br>"},
         // A one-character name shows no quoted name; the label line is always there.
         {{19, "", "X", "", "", "", "", ""}, "<p>Überregionale Radweg</p>Kürzel: <br><br><br>"},
         {{7, "R4", "Ruhrtal", "Am Fluss", "Verein", "Essen", "Hagen", "rot"},
@@ -172,7 +174,8 @@ TEST(QuadTreeSplit, ChildKeysAndBoxes) {
 TEST(WGLQt, NoContextMessages) {
     EXPECT_EQ(WGLQt::noContextMessage(false, true),
               "Error: No OpenGL rendering context. The system hasn't got any OpenGL support.");
-    EXPECT_EQ(WGLQt::noContextMessage(true, false), "Error: No OpenGL rendering context. Try to use double buffering.");
+    EXPECT_EQ(WGLQt::noContextMessage(true, false),
+              "Error: No OpenGL rendering context. Try to use double buffering.");
     EXPECT_EQ(WGLQt::noContextMessage(true, true), "Error: No OpenGL rendering context.");
 }
 

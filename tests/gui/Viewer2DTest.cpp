@@ -13,25 +13,25 @@
 #include <QLockFile>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QStatusBar>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
 
-#include "View2DTestSupport.h"
-#include "tests/support/TestData.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
+#include "View2DTestSupport.h"
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
-#include "tests/gui/GuiTestSupport.h"
 #include "gui/GuiHelpers.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "render/DispManager.h"
 #include "render/gadgets/OverviewMap.h"
 #include "render/viewer2d/Map2DViewer.h"
 #include "terrain/lod/QuadTreeMediator.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -48,7 +48,6 @@ private:
     QLockFile lock_;
 };
 
-
 constexpr int kW = 640, kH = 480;
 constexpr double kPixel = 2 * 1000.0 / kH;  // at height 1000
 
@@ -59,8 +58,8 @@ void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::M
 }
 
 void wheel(QWidget* w, QPoint p, int delta) {
-    QWheelEvent e(QPointF(p), w->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent e(QPointF(p), w->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(w, &e);
 }
 
@@ -120,7 +119,8 @@ TEST_F(View2D, DemoMapAppearsLikeItsReference) {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const QRgb a = picture.pixel(x, y), b = reference.pixel(x, y);
-            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            sum +=
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
         }
     EXPECT_LT(sum / (3.0 * kW * kH), 4.0);
     // The area (10 km = 10000 / (2 · 12000 / 640) = 267 px wide) is map, not background.
@@ -133,7 +133,9 @@ TEST_F(View2D, PixelToWorldAndRegion) {
     struct Case {
         int px, py;
         double x, y;
-    } cases[] = {{0, 0, 100 - 320 * kPixel, 1200}, {640, 480, 100 + 320 * kPixel, -800}, {320, 240, 100, 200},
+    } cases[] = {{0, 0, 100 - 320 * kPixel, 1200},
+                 {640, 480, 100 + 320 * kPixel, -800},
+                 {320, 240, 100, 200},
                  {321, 241, 100 + kPixel, 200 - kPixel}};
     for (const Case& c : cases) {
         float x, y;
@@ -172,12 +174,12 @@ TEST_F(View2D, ZoomToRegion) {
         bool exact;
         double ex, ey, ez;
     } cases[] = {
-        {0, 0, 10, 10, false, 5, 5 - 100.0 / 480, 100},                     // the MIN_DIST floor
+        {0, 0, 10, 10, false, 5, 5 - 100.0 / 480, 100},                          // the MIN_DIST floor
         {-160000, 5000, 160000, 5000, false, 0, 5000 - 240000.0 / 480, 240000},  // above 115200
         {-120000, 5000, 120000, 5000, false, 0, 5000 - 112500.0 / 480, 112500},  // 90000 plus 25 %
-        {1000, 1000, 3000, 2000, false, 2000, 1500 - 937.5 / 480, 937.5},  // 25 % margin
-        {1000, 1000, 3000, 2000, true, 2000, 1500 - 750.0 / 480, 750},     // exact
-        {29000, -21000, 31000, -19000, false, 15000, -5000, 1250},         // clamped 5000 beyond
+        {1000, 1000, 3000, 2000, false, 2000, 1500 - 937.5 / 480, 937.5},        // 25 % margin
+        {1000, 1000, 3000, 2000, true, 2000, 1500 - 750.0 / 480, 750},           // exact
+        {29000, -21000, 31000, -19000, false, 15000, -5000, 1250},               // clamped 5000 beyond
         {29000, -21000, 31000, -19000, true, 30000, -20000 - 1000.0 / 480, 1000},
         {0, 0, 10, 10, true, 5, 5 - 5.0 / 480, 5},
     };
@@ -195,7 +197,10 @@ TEST_F(View2D, ZoomToWindowRect) {
     struct Case {
         int x1, x2;
         double z, expected;
-    } cases[] = {{100, 100, 1000, 1000}, {0, 320, 1000, 2000}, {0, 640, 1000, 1000}, {0, 1, 1000, 40000},
+    } cases[] = {{100, 100, 1000, 1000},
+                 {0, 320, 1000, 2000},
+                 {0, 640, 1000, 1000},
+                 {0, 1, 1000, 40000},
                  {0, 6400, 500, 100}};
     for (const Case& c : cases) {
         place(50, 60, c.z);
@@ -373,12 +378,18 @@ TEST_F(Window2D, KeysPanAndZoom) {
         Qt::KeyboardModifiers mods;
         double dx, dy, z;
     } cases[] = {
-        {Qt::Key_Up, Qt::NoModifier, 0, 10 * py, 1000},      {Qt::Key_Down, Qt::NoModifier, 0, -10 * py, 1000},
-        {Qt::Key_Right, Qt::NoModifier, 10 * px, 0, 1000},   {Qt::Key_Left, Qt::NoModifier, -10 * px, 0, 1000},
-        {Qt::Key_Up, Qt::ShiftModifier, 0, py, 1000},        {Qt::Key_Left, Qt::ShiftModifier, -px, 0, 1000},
-        {Qt::Key_PageUp, Qt::NoModifier, 0, 0, 1000 - 320},  {Qt::Key_PageDown, Qt::NoModifier, 0, 0, 1000 + 320},
-        {Qt::Key_PageUp, Qt::ShiftModifier, 0, 0, 1000 - 0.8}, {Qt::Key_Down, Qt::ControlModifier, 0, 0, 1320},
-        {Qt::Key_Home, Qt::NoModifier, 0, 0, 100},           {Qt::Key_End, Qt::NoModifier, 0, 0, 48000},
+        {Qt::Key_Up, Qt::NoModifier, 0, 10 * py, 1000},
+        {Qt::Key_Down, Qt::NoModifier, 0, -10 * py, 1000},
+        {Qt::Key_Right, Qt::NoModifier, 10 * px, 0, 1000},
+        {Qt::Key_Left, Qt::NoModifier, -10 * px, 0, 1000},
+        {Qt::Key_Up, Qt::ShiftModifier, 0, py, 1000},
+        {Qt::Key_Left, Qt::ShiftModifier, -px, 0, 1000},
+        {Qt::Key_PageUp, Qt::NoModifier, 0, 0, 1000 - 320},
+        {Qt::Key_PageDown, Qt::NoModifier, 0, 0, 1000 + 320},
+        {Qt::Key_PageUp, Qt::ShiftModifier, 0, 0, 1000 - 0.8},
+        {Qt::Key_Down, Qt::ControlModifier, 0, 0, 1320},
+        {Qt::Key_Home, Qt::NoModifier, 0, 0, 100},
+        {Qt::Key_End, Qt::NoModifier, 0, 0, 48000},
     };
     for (const Case& c : cases) {
         place(3000, 4000, 1000);
@@ -398,8 +409,8 @@ class ScriptedPrompt : public Prompt {
 public:
     ScriptedPrompt() { Prompt::install(this); }
     ~ScriptedPrompt() override { Prompt::install(nullptr); }
-    QMessageBox::StandardButton show(Kind, QWidget*, const QString&, const QString& text, QMessageBox::StandardButtons,
-                                     QMessageBox::StandardButton) override {
+    QMessageBox::StandardButton show(Kind, QWidget*, const QString&, const QString& text,
+                                     QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
         shown << text;
         return QMessageBox::Ok;
     }
@@ -550,7 +561,8 @@ TEST_F(Window2D, StatusLineAndPictureCommands) {
         win->show();
         EXPECT_EQ(win->ACopy->isEnabled(), c.enabled);
         EXPECT_EQ(win->APrint->toolTip(), c.enabled ? "Drucken (Strg+P)" : "Druck deaktiviert.");
-        EXPECT_EQ(win->ASave->toolTip(), c.enabled ? "Als Bilddatei speichern (F8)" : "Speichern deaktiviert.");
+        EXPECT_EQ(win->ASave->toolTip(),
+                  c.enabled ? "Als Bilddatei speichern (F8)" : "Speichern deaktiviert.");
     }
     Win2D::setOpenGLFacts(nullptr, nullptr);
 }
@@ -578,8 +590,9 @@ TEST(View2DNoGL, ChildWithoutOpenGLExitsWithTheMessage) {
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 1);
-    EXPECT_TRUE(QString::fromLocal8Bit(child.readAllStandardError())
-                    .contains("Error: No OpenGL rendering context. The system hasn't got any OpenGL support.\n"));
+    EXPECT_TRUE(
+        QString::fromLocal8Bit(child.readAllStandardError())
+            .contains("Error: No OpenGL rendering context. The system hasn't got any OpenGL support.\n"));
 }
 
 }  // namespace

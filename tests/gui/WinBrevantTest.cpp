@@ -15,9 +15,6 @@
 #include "tools/demodata/DemoData.h"
 
 #include <gtest/gtest.h>
-#include "LCGeoObj/GeoObjectManager.h"
-#include "coords/CoordManager.h"
-#include "LCGeoObj/POI.h"
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -27,6 +24,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/POI.h"
+#include "coords/CoordManager.h"
 
 #include <memory>
 
@@ -449,18 +449,7 @@ TEST_F(MainWindow, SettingsSectionsSurviveTheirPlaceholders) {
 namespace {
 
 // The share of pixels whose colour differs by more than a small amount.
-double differingShare(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 1.0;
-    qint64 differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 40 || std::abs(qGreen(p) - qGreen(q)) > 40 ||
-                std::abs(qBlue(p) - qBlue(q)) > 40)
-                ++differing;
-        }
-    return double(differing) / (double(a.width()) * a.height());
-}
+using test::differingShare;
 
 // The window as people see it, with a pinned font, saved beside the test
 // ("mainwindow.png") and compared with the reference picture (written anew
@@ -618,7 +607,8 @@ TEST_F(MainWindow, SearchMarkerInBothViews) {
     coords->zone3D = product->getGKZone3D();
 
     // A place on the demo hills (map coordinates relative to the 2D origin).
-    const P2D local(demo::kAreaWest + 4000 - coords->origin2D.x, demo::kAreaSouth + 6000 - coords->origin2D.y);
+    const P2D local(demo::kAreaWest + 4000 - coords->origin2D.x,
+                    demo::kAreaSouth + 6000 - coords->origin2D.y);
     const P2D geo = coords->convert2DToGeo(local.x, local.y, true);
     w->showSearchMarker(geo.x, geo.y, true);
     POI* marker = w->searchMarker();

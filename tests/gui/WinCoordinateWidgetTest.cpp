@@ -2,9 +2,9 @@
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/GermanLocale.h"
 
+#include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
@@ -139,12 +139,13 @@ TEST_F(WinCoordinateWidgetTest, WidgetsFollowTheDisplaySystemAndUnregister) {
 
 TEST_F(WinCoordinateWidgetTest, TextValidator) {
     QValidatorNumbersAndSpaces v;
-    struct Case { const char* text; QValidator::State state; };
+    struct Case {
+        const char* text;
+        QValidator::State state;
+    };
     const Case cases[] = {
-        {"", QValidator::Acceptable},
-        {"32U NV 12345", QValidator::Acceptable},
-        {"-9.5", QValidator::Acceptable},
-        {"3512345,5", QValidator::Invalid},
+        {"", QValidator::Acceptable},       {"32U NV 12345", QValidator::Acceptable},
+        {"-9.5", QValidator::Acceptable},   {"3512345,5", QValidator::Invalid},
         {"9\xC2\xB0", QValidator::Invalid},
     };
     for (const Case& c : cases) {

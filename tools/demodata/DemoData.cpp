@@ -28,6 +28,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeHac4File,
         writeOverlayFormats,
         writeSplashPicture,
+        writeObjectManagerProject,
     };
     for (Part part : parts)
         if (!part(folder, options, error)) return false;

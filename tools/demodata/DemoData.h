@@ -25,6 +25,7 @@ class ConfigManager;
 class CoordManager;
 class Path;
 class Product;
+class XML_File;
 
 namespace demo {
 
@@ -205,6 +206,14 @@ inline constexpr double kStartHeight2D = 12000.0;
 
 // The title picture of the start "titel_de.f3d" (DemoSplash.cpp).
 bool writeSplashPicture(const QString& folder, const Options& options, QString* error);
+
+// The object manager's share (DemoObjectManager.cpp): the product keys of
+// its device submenus and photo upload (written with part 1), and the demo
+// project with its forest area locked.
+inline constexpr char kObjectManagerProject[] = "Projekte/Objektmanager.vxt";
+inline constexpr char kPhotoUploadHome[] = "https://fotos.glidora.example/";
+void writeObjectManagerProductKeys(XML_File& product);
+bool writeObjectManagerProject(const QString& folder, const Options& options, QString* error);
 
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);

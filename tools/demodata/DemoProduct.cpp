@@ -168,6 +168,7 @@ bool writeProductDescription(const QString& folder, const ProductSpec& desc, QSt
     text("GLOBALCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\") + desc.prodName + QStringLiteral("\\"));
     flag("READDATAFROMDVD", desc.readFromDvd);
     flag("PHOTOLAYER", false);
+    writeObjectManagerProductKeys(f);
     flag("MODE3D", true);
     flag("HASREGIONS", desc.hasRegions);
     // What the main window offers.

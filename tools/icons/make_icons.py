@@ -66,7 +66,7 @@ def inside_mark(mark, x, y, n):
     return abs(u) < 0.2 and abs(v) < 0.2  # block
 
 
-WORDS = [("lock", "lock"), ("loeschen", "cross"), ("beenden", "cross"), ("entfernen", "minus"), ("verkleinern", "minus"),
+WORDS = [("loeschen", "cross"), ("beenden", "cross"), ("entfernen", "minus"), ("verkleinern", "minus"),
          ("vergroessern", "plus"), ("hinzu", "plus"), ("neu", "plus"), ("einfuegen", "plus"),
          ("rechts", "right"), ("links", "left"), ("rueckgaengig", "left"), ("linie", "line"),
          ("liste", "lines"), ("tabelle", "lines"), ("beschreibung", "lines"), ("text", "lines"),
@@ -75,10 +75,22 @@ WORDS = [("lock", "lock"), ("loeschen", "cross"), ("beenden", "cross"), ("entfer
 MARKS = ["disc", "ring", "square", "triangle", "block", "lines", "plus", "right"]
 
 
+# The object tree's icons: a mark for each kind of object; a locked object's
+# icon has its kind's colour and a padlock.
+TREE_MARKS = {"text_in_3d_ansicht_48.png": "lines", "bild_auf3d_48.png": "ring", "marker_48.png": "disc",
+              "text_auf_2d_48.png": "triangle", "draw_line_48.png": "line", "draw_poly_48.png": "square",
+              "routing_unlocked.png": "right", "ordner_zu_48.png": "block"}
+TREE_LOCKED = {"TextPOI+Lock.png": "text_in_3d_ansicht_48.png", "PicPOI+Lock.png": "bild_auf3d_48.png",
+               "Marker+Lock.png": "marker_48.png", "Annotation+Lock.png": "text_auf_2d_48.png",
+               "Line+Lock.png": "draw_line_48.png", "Poly+Lock.png": "draw_poly_48.png",
+               "routing_locked.png": "routing_unlocked.png", "locked.png": "unlocked.png"}
+
+
 def icon_pixels(name, n):
-    digest = hashlib.sha1(name.encode()).digest()
+    digest = hashlib.sha1(TREE_LOCKED.get(name, name).encode()).digest()
     low = name.lower()
-    mark = next((m for w, m in WORDS if w in low), MARKS[digest[1] % len(MARKS)])
+    mark = "lock" if name in TREE_LOCKED else TREE_MARKS.get(name) or next(
+        (m for w, m in WORDS if w in low), MARKS[digest[1] % len(MARKS)])
     base = hsv(digest[0] / 255.0, 0.55, 0.80)
     px = []
     r = n * 0.18

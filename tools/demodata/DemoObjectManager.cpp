@@ -1,0 +1,51 @@
+// The object manager's share of the demo data: the product keys that open
+// its device submenus (the Xplova and Garmin ones) and its photo upload, and
+// the demo project once more with its forest area locked, so that the object
+// manager shows every kind of object, folders and a locked item.
+
+#include "tools/demodata/DemoData.h"
+
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/LCGeoObject.h"
+#include "LCGeoObj/ProjectManager.h"
+#include "UtilsLib/XML_File.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace demo {
+
+void writeObjectManagerProductKeys(XML_File& product) {
+    product.writeBool(QStringLiteral("FALKCROSSOVER"), true);
+    product.writeBool(QStringLiteral("GARMINGPSMAPEXPORT"), true);
+    product.writeString(QStringLiteral("LOCRHOME"), QLatin1String(kPhotoUploadHome));
+}
+
+bool writeObjectManagerProject(const QString& folder, const Options&, QString* error) {
+    auto fail = [error](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    const DemoAreaScope area(folder);
+    if (!area.hasProduct()) return fail(QStringLiteral("cannot read the demo product in %1").arg(folder));
+    ProjectManager* pm = ProjectManager::instance();
+    pm->reset();
+    const QString source = folder + QLatin1Char('/') + QLatin1String(kDemoProject);
+    const QString target = folder + QLatin1Char('/') + QLatin1String(kObjectManagerProject);
+    bool ok = pm->readProject(source, false);
+    QString text = QStringLiteral("cannot read %1").arg(source);
+    if (ok) {
+        LCGeoObject* forest = GeoObjectManager::instance()->findObjectByName(QStringLiteral("Waldgebiet Nord"));
+        ok = forest != nullptr;
+        text = QStringLiteral("the demo project lacks its forest area");
+        if (ok) {
+            forest->setLocked(true);
+            ok = QDir().mkpath(QFileInfo(target).absolutePath()) && pm->saveProjectAs(target, 2.0);
+            text = QStringLiteral("cannot write %1").arg(target);
+        }
+    }
+    pm->reset();
+    return ok || fail(text);
+}
+
+}  // namespace demo
