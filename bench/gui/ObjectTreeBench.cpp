@@ -7,24 +7,16 @@
 #include "LCGeoObj/ObjectContainer.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
+#include "bench/gui/ViewBenchSupport.h"
 #include "gui/ObjectManager/ObjectListView.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTreeWidget>
 
 #include <vector>
 
 namespace {
-
-QApplication* application() {
-    static int argc = 1;
-    static char name[] = "bench_gui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
 
 // The project: n objects of every kind in turn, one in fifty a folder
 // holding the next four objects.
@@ -40,13 +32,27 @@ void fillProject(int n) {
             o = new ObjectContainer(1);
         } else {
             switch (i % 7) {
-            case 0: o = new POI(0, 0); break;
-            case 1: o = new POI(1, 1); break;
-            case 2: o = new POI(2, 2); break;
-            case 3: o = new POI(3, 2); break;
-            case 4: o = new Path(Path::kLine); break;
-            case 5: o = new Path(Path::kArea); break;
-            default: o = new Path(Path::kRouting); break;
+                case 0:
+                    o = new POI(0, 0);
+                    break;
+                case 1:
+                    o = new POI(1, 1);
+                    break;
+                case 2:
+                    o = new POI(2, 2);
+                    break;
+                case 3:
+                    o = new POI(3, 2);
+                    break;
+                case 4:
+                    o = new Path(Path::kLine);
+                    break;
+                case 5:
+                    o = new Path(Path::kArea);
+                    break;
+                default:
+                    o = new Path(Path::kRouting);
+                    break;
             }
         }
         o->setName(QStringLiteral("Objekt %1").arg(i));
@@ -60,7 +66,7 @@ void fillProject(int n) {
 }
 
 void BM_ObjectTreeRebuild(benchmark::State& state) {
-    application();
+    bench::viewApplication();
     fillProject(int(state.range(0)));
     ObjectListView tree;
     for (auto _ : state) {
@@ -75,7 +81,7 @@ void BM_ObjectTreeRebuild(benchmark::State& state) {
 BENCHMARK(BM_ObjectTreeRebuild)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ObjectTreeRebuildOverItsItems(benchmark::State& state) {
-    application();
+    bench::viewApplication();
     fillProject(int(state.range(0)));
     ObjectListView tree;
     tree.rebuild();
@@ -97,7 +103,7 @@ void fillBare(QTreeWidgetItem* parent, QTreeWidget& tree, const QList<LCGeoObjec
 }
 
 void BM_BareTreeWidget(benchmark::State& state) {
-    application();
+    bench::viewApplication();
     fillProject(int(state.range(0)));
     const QList<LCGeoObject*> objects = GeoObjectManager::instance()->objects();
     ObjectListView::createIcons();

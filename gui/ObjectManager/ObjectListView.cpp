@@ -112,7 +112,8 @@ void ObjectListViewItem::setObject(QTreeWidgetItem* item, LCGeoObject* object) {
                        Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         item->setCheckState(0, object->isVisible() ? Qt::Checked : Qt::Unchecked);
     }
-    if (item->treeWidget()) item->setSelected(object->isSelected());
+    if (item->treeWidget() && item->isSelected() != object->isSelected())
+        item->setSelected(object->isSelected());
     item->setIcon(0, ObjectListView::iconFor(object));
     if (auto* own = dynamic_cast<ObjectListViewItem*>(item)) own->object_ = object;
 }
@@ -148,30 +149,47 @@ void ObjectListView::rebuild() {
     const bool wasUpdating = updating_;
     updating_ = true;
     GeoObjectManager* gom = GeoObjectManager::instance();
+    // New items are filled before they join the tree and join it together,
+    // so that the tree's model reports each only once.
+    QList<QTreeWidgetItem*> added;
     int i = 0;
     for (; i < gom->count(); ++i) {  // the count is read again after every object
         LCGeoObject* object = gom->object(i);
-        QTreeWidgetItem* item = i < topLevelItemCount() ? topLevelItem(i) : new ObjectListViewItem(this);
+        QTreeWidgetItem* item = nullptr;
+        if (i < topLevelItemCount()) {
+            item = topLevelItem(i);
+        } else {
+            item = new ObjectListViewItem(static_cast<QTreeWidgetItem*>(nullptr));
+            added.append(item);
+        }
         ObjectListViewItem::setObject(item, object);
         rebuildChildren(item, isFolder(object) ? static_cast<ObjectContainer*>(object) : nullptr);
     }
     while (topLevelItemCount() > i) delete takeTopLevelItem(topLevelItemCount() - 1);
+    addTopLevelItems(added);
     syncSelectionFromObjects();
     updating_ = wasUpdating;
 }
 
 void ObjectListView::rebuildChildren(QTreeWidgetItem* item, ObjectContainer* folder) {
+    QList<QTreeWidgetItem*> added;
     int i = 0;
     if (folder) {
         for (; i < folder->childCount(); ++i) {
             LCGeoObject* child = folder->child(i);
-            QTreeWidgetItem* childItem =
-                i < item->childCount() ? item->child(i) : new ObjectListViewItem(item);
+            QTreeWidgetItem* childItem = nullptr;
+            if (i < item->childCount()) {
+                childItem = item->child(i);
+            } else {
+                childItem = new ObjectListViewItem(static_cast<QTreeWidgetItem*>(nullptr));
+                added.append(childItem);
+            }
             ObjectListViewItem::setObject(childItem, child);
             rebuildChildren(childItem, isFolder(child) ? static_cast<ObjectContainer*>(child) : nullptr);
         }
     }
     while (item->childCount() > i) delete item->takeChild(item->childCount() - 1);
+    item->addChildren(added);
 }
 
 QTreeWidgetItem* ObjectListView::createItem(QTreeWidgetItem* parent, int index, LCGeoObject* object) {
@@ -282,7 +300,9 @@ void ObjectListView::syncSelectionFromObjects() {
     writeBack_ = false;
     for (QTreeWidgetItem* item : allItems()) {
         LCGeoObject* object = objectOfItem(item);
-        setItemSelected(item, object && object->isSelected());
+        const bool on = object && object->isSelected();
+        // An item already deselected needs nothing (a selected one becomes current).
+        if (on || item->isSelected()) setItemSelected(item, on);
     }
     writeBack_ = true;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Small fixtures of the object manager's tests: a project of named objects
-// built from a compact text, the lists written back as text, and a current
-// product with given product-file keys.
+// built from a compact text and the lists written back as text.
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/ObjectContainer.h"
@@ -10,6 +9,7 @@
 #include "UtilsLib/QtUndoStack.h"
 #include "app/Product.h"
 #include "gui/ObjectManager/ObjectListView.h"
+#include "tests/gui/ProductTestSupport.h"
 
 #include <QFile>
 #include <QStringList>
@@ -121,25 +121,6 @@ inline QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& name) {
     return nullptr;
 }
 
-// A current product read from a description with the given keys.
-class ProductWithKeys {
-public:
-    explicit ProductWithKeys(const QString& keys = QString()) {
-        const QString path = dir.filePath(QStringLiteral("Product.xml"));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("<Root FileFormat=\"Product-Config-File\">" + keys +
-                 "<PRODUCT>TEST</PRODUCT><PRODNAME>Testkarte</PRODNAME><NAME_LANG>Testkarte</NAME_LANG>"
-                 "<DATACONFIGFILENAME>Data.blob</DATACONFIGFILENAME>"
-                 "<REGISTRY_PATH>SOFTWARE\\Test\\P</REGISTRY_PATH><HASREGIONS>False</HASREGIONS></Root>")
-                    .toUtf8());
-        f.close();
-        EXPECT_TRUE(product.readProductXml(path, false)) << Product::lastError().toStdString();
-        Product::setCurrent(&product);
-    }
-    ~ProductWithKeys() { Product::setCurrent(nullptr); }
-    QTemporaryDir dir;
-    Product product;
-};
+using ProductWithKeys = test::TestProduct;
 
 }  // namespace objmgr_test

@@ -18,6 +18,7 @@
 #include "UtilsLib/LocalSettings.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
+#include "coords/CoordManager.h"
 #include "gui/Viewer2D.h"
 #include "render/GLFormat.h"
 #include "terrain/texture/TexData.h"
@@ -104,6 +105,15 @@ inline bool prepareDemo() {
     if (!demo.ok()) return false;
     demo.activate(0);
     return true;
+}
+
+// The demo product's first 3D data set current and both views in its
+// Gauss-Krueger zone (the 3D window tests build on it).
+inline void useDemoCoordinates3D() {
+    Product::current()->setCurrentDataSet3D(0);
+    CoordManager* cm = CoordManager::instance();
+    cm->system2D = cm->system3D = csGK;
+    cm->zone2D = cm->zone3D = demo::kGKZone;
 }
 
 // Paints the view like the idle tick until nothing loads any more (and 15

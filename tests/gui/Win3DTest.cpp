@@ -47,10 +47,7 @@ protected:
         test::ensureGLApplication();
         if (!test::haveDisplay()) GTEST_SKIP() << "no display";
         ASSERT_TRUE(test::prepareDemo());
-        Product::current()->setCurrentDataSet3D(0);
-        CoordManager* cm = CoordManager::instance();
-        cm->system2D = cm->system3D = csGK;
-        cm->zone2D = cm->zone3D = demo::kGKZone;
+        test::useDemoCoordinates3D();
         config()->setScaleZ(100);
         config()->setMap2DLink2D3D(0);
         win = std::make_unique<Win3D>(QString(), QString());

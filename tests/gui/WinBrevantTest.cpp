@@ -11,6 +11,7 @@
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/ProductTestSupport.h"
 #include "tests/gui/View2DTestSupport.h"
 #include "tools/demodata/DemoData.h"
 
@@ -32,26 +33,7 @@
 
 namespace {
 
-// A current product read from a description with the given keys.
-class TestProduct {
-public:
-    explicit TestProduct(const QString& keys = QString()) {
-        const QString path = dir.filePath("Product.xml");
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(("<Root FileFormat=\"Product-Config-File\">" + keys +
-                 "<PRODUCT>TEST</PRODUCT><NAME_LANG>Testkarte</NAME_LANG>"
-                 "<DATACONFIGFILENAME>Data.blob</DATACONFIGFILENAME>"
-                 "<REGISTRY_PATH>SOFTWARE\\Test\\P</REGISTRY_PATH><HASREGIONS>False</HASREGIONS></Root>")
-                    .toUtf8());
-        f.close();
-        EXPECT_TRUE(product.readProductXml(path, false)) << Product::lastError().toStdString();
-        Product::setCurrent(&product);
-    }
-    ~TestProduct() { Product::setCurrent(nullptr); }
-    QTemporaryDir dir;
-    Product product;
-};
+using test::TestProduct;
 
 // The main window holds the GL map views: its tests need a display
 // (xvfb-run) and the demo product's files, whose 3D scene the 3D window

@@ -515,7 +515,7 @@ TEST_F(ObjMgrWindow, EscapeEndsRoutingPicking) {
 }
 
 TEST_F(ObjMgrWindow, InformationBoxCountsTheObjects) {
-    ProductWithKeys product("<FEATURES>False</FEATURES>");
+    ProductWithKeys product("<PRODNAME>Testkarte</PRODNAME><FEATURES>False</FEATURES>");
     RecordingPrompt prompt;
     for (const char* project : {"", "L:a D:F ( T:b )"}) {
         resetProject();
