@@ -443,7 +443,9 @@ TEST_F(ObjMgrWindow, KeysByState) {
          {},
          {},
          {}},
-        {"Ctrl+A", {}, nullptr, false, false, Qt::Key_A, Qt::ControlModifier, true, {}, {}, {}},
+        // Selecting all runs the selection handler, which clears the line pages' new-object flag.
+        {"Ctrl+A", {}, nullptr, false, false, Qt::Key_A, Qt::ControlModifier, true, {"clearNewObjectFlag"},
+         {"clearNewObjectFlag"}, {}},
         {"Ctrl+Shift+A",
          {},
          nullptr,
@@ -497,7 +499,10 @@ TEST_F(ObjMgrWindow, EscapeEndsRoutingPicking) {
     const struct {
         bool routingCurrent, taking;
         QStringList calls;
-    } cases[] = {{true, false, {"slotClickedEndRouting"}}, {true, true, {}}, {false, false, {}}};
+    } cases[] = {// Unchecking the creation actions always ends the routing panel's point picking.
+                 {true, false, {"slotClickedEndRouting", "endPointPicking(0)"}},
+                 {true, true, {"endPointPicking(0)"}},
+                 {false, false, {"endPointPicking(0)"}}};
     for (const auto& c : cases) {
         w->setRoutingPageCurrent([&c] { return c.routingCurrent; });
         w->routingPanel()->setTakingPoint(c.taking);
