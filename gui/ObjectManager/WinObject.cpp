@@ -10,17 +10,11 @@
 #include "gui/WGlidora.h"
 #include "render/DispOpenGL.h"
 #include "render/ProjectiveCamera.h"
-#include "render/RenderTexture.h"
-#include "render/TrAction.h"
-#include "render/gadgets/CameraGadget.h"
-#include "render/gadgets/OverviewMap.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 
 namespace {
 
@@ -237,49 +231,9 @@ std::vector<LCGeoObject*> WinObject::selectedListObjects() const { return object
 
 void WinObject::renderView3D(QImage& image, int width, int height, COGLCamera* camera) {
     image = QImage();
-    WGlidora* view = WGlidora::instance();
-    DispOpenGL* display = WGlidora::display3D();
-    if (!view || !display || width < 1 || height < 1) return;
-    view->makeCurrent();
-    const int oldWidth = display->windowWidth, oldHeight = display->windowHeight;
-    display->setResolution(width, height);
-
-    QPixmap pixmap(width, height);
-    pixmap.fill(Qt::white);
-    QPainter painter(&pixmap);
-    OffscreenAction3D action;
-    action.init(display, &painter, width, height, 0, 0, nullptr);
-    RenderTexture target(width, height, false, false);
-    if (viewpictures::targetFailureForced() ||
-        !target.Initialize(true, true, true, true, true, 8, 8, 8, 8, 1)) {
-        painter.end();
-        viewpictures::warnTargetFailure(this, "WinObject");
-        display->setResolution(oldWidth, oldHeight);
-        return;
-    }
-    // The gadgets do not belong in the picture; each gets back the
-    // visibility it had.
-    CameraGadget* gadget = view->cameraGadget();
-    OverviewMap* overview = view->overviewMap();
-    const bool gadgetVisible = gadget && gadget->visible;
-    const bool overviewVisible = overview && overview->visible;
-    view->showGadgets(false);
-    target.BeginCapture();
-    action.renderTarget = &target;
-    display->addAction(&action);
-    display->display();
-    if (camera) {
-        camera->readGLMatrices();
-        camera->halfWidth = width / 2;
-        camera->halfHeight = height / 2;
-    }
-    display->removeAction(&action);
-    target.EndCapture();
-    if (gadget) gadget->setVisible(gadgetVisible);
-    if (overview) overview->setVisible(overviewVisible);
-    painter.end();
-    display->setResolution(oldWidth, oldHeight);
-    image = pixmap.toImage();
+    if (width < 1 || height < 1) return;
+    image = viewpictures::render3DView(WGlidora::instance(), WGlidora::display3D(), width, height, this, "WinObject",
+                                       camera);
 }
 // ---- context menu ------------------------------------------------------------------
 

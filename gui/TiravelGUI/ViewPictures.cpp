@@ -1,16 +1,23 @@
 #include "gui/TiravelGUI/ViewPictures.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QPainter>
 
 #include "app/Prompt.h"
 #include "app/startup/OpenGlInit.h"
 #include "gui/GuiHelpers.h"
+#include "gui/WGlidora.h"
 #include "render/DispOpenGL.h"
+#include "render/ProjectiveCamera.h"
 #include "render/RenderTexture.h"
 #include "render/TrAction.h"
+#include "render/gadgets/CameraGadget.h"
+#include "render/gadgets/OverviewMap.h"
 
 namespace viewpictures {
 
@@ -41,6 +48,52 @@ void drawFrameInto(DispManager* display, OffscreenAction* action, RenderTexture&
     display->display();
     display->removeAction(action);
     target.EndCapture();
+}
+
+QImage render3DView(WGlidora* view, DispOpenGL* display, int width, int height, QWidget* parent,
+                    const char* context, COGLCamera* camera) {
+    if (!view || !display) return QImage();
+    view->makeCurrent();
+    const int oldWidth = display->windowWidth, oldHeight = display->windowHeight;
+    const int w = width > 0 ? width : std::max(1, oldWidth);
+    const int h = height > 0 ? height : std::max(1, oldHeight);
+    const bool resized = w != oldWidth || h != oldHeight;
+    if (resized) display->setResolution(w, h);
+    QPixmap pixmap(w, h);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    OffscreenAction3D action;
+    action.init(display, &painter, w, h, 0, 0, nullptr);
+    RenderTexture target(w, h, false, false);
+    if (targetFailureForced() || !target.Initialize(true, true, true, false, false, 8, 8, 8, 8)) {
+        painter.end();
+        warnTargetFailure(parent, context);
+        if (resized) display->setResolution(oldWidth, oldHeight);
+        return QImage();
+    }
+    // The gadgets do not belong in the picture; each gets back the
+    // visibility it had.
+    CameraGadget* gadget = view->cameraGadget();
+    OverviewMap* overview = view->overviewMap();
+    const bool gadgetVisible = gadget && gadget->visible;
+    const bool overviewVisible = overview && overview->visible;
+    view->showGadgets(false);
+    target.BeginCapture();
+    action.renderTarget = &target;
+    display->addAction(&action);
+    display->display();
+    if (camera) {
+        camera->readGLMatrices();
+        camera->halfWidth = w / 2;
+        camera->halfHeight = h / 2;
+    }
+    display->removeAction(&action);
+    target.EndCapture();
+    if (gadget) gadget->setVisible(gadgetVisible);
+    if (overview) overview->setVisible(overviewVisible);
+    painter.end();
+    if (resized) display->setResolution(oldWidth, oldHeight);
+    return pixmap.toImage();
 }
 
 QPixmap stamped(const QImage& picture, int which) {

@@ -13,11 +13,14 @@
 #include <functional>
 #include <initializer_list>
 
+class COGLCamera;
 class DispManager;
+class DispOpenGL;
 class OffscreenAction;
 class QAction;
 class QWidget;
 class RenderTexture;
+class WGlidora;
 
 namespace viewpictures {
 
@@ -32,6 +35,13 @@ void warnTargetFailure(QWidget* parent, const char* context);
 // Draws one frame of the display through the action into the target
 // (begun and ended around the frame).
 void drawFrameInto(DispManager* display, OffscreenAction* action, RenderTexture& target);
+// The 3D view drawn off screen at width x height (its display's own size for
+// 0) without its gadgets, which get back the visibility they had; the
+// display's size is restored. With `camera` the render's matrices and half
+// sizes are read into it. A null picture, after the warning, when the target
+// cannot be made.
+QImage render3DView(WGlidora* view, DispOpenGL* display, int width, int height, QWidget* parent,
+                    const char* context, COGLCamera* camera = nullptr);
 // A view picture with the attribution of the current data set stamped in
 // (which: 1 the 2D, 2 the 3D data set; see renderTextPixmap); null for a
 // null picture.

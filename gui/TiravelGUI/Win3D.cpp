@@ -480,25 +480,7 @@ void Win3D::slotOpenPopupMenu() {
 
 QImage Win3D::captureView() {
     if (!display_) return QImage();
-    view_->makeCurrent();
-    const int w = std::max(1, display_->windowWidth), h = std::max(1, display_->windowHeight);
-    QPixmap pixmap(w, h);
-    pixmap.fill(Qt::white);
-    QPainter painter(&pixmap);
-    OffscreenAction3D action;
-    action.init(display_, &painter, w, h, 0, 0, nullptr);
-    RenderTexture target(w, h, false, false);
-    if (viewpictures::targetFailureForced() ||
-        !target.Initialize(true, true, true, false, false, 8, 8, 8, 8)) {
-        painter.end();
-        viewpictures::warnTargetFailure(this, kContext);
-        return QImage();
-    }
-    view_->showGadgets(false);
-    viewpictures::drawFrameInto(display_, &action, target);
-    view_->showGadgets(true);
-    painter.end();
-    return pixmap.toImage();
+    return viewpictures::render3DView(view_, display_, 0, 0, this, kContext);
 }
 
 QPixmap Win3D::stampedPicture() { return viewpictures::stamped(captureView(), 2); }

@@ -232,6 +232,7 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
 // Import and export leave the "Datei" tab in front when started from it.
 TEST_F(RibbonCommands, ImportAndExportStayOnTheFileTab) {
     TestProduct product;
+    RecordingPrompt prompt;  // the object manager's file choosers are cancelled
     auto w = makeWindow();
     using Slot = void (WinBrevant::*)();
     const Slot commands[] = {&WinBrevant::slot_file_formats_import, &WinBrevant::slot_file_formats_export,
