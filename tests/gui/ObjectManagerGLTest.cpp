@@ -7,7 +7,10 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
+#include "UtilsLib/LocalSettings.h"
+#include "gui/ObjectManager/TourExport.h"
 #include "gui/ObjectManager/WinObject.h"
+#include "services/TrainingProfile.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/WGlidora.h"
 #include "render/DispOpenGL.h"
@@ -17,6 +20,8 @@
 #include "tests/gui/ObjectManagerSupport.h"
 #include "tools/demodata/DemoData.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -129,3 +134,53 @@ TEST_F(ObjMgrRender3D, AFailingTargetWarnsOnceAndGivesNoPicture) {
 }
 
 }  // namespace
+
+// The tour export for the training software on the demo terrain: a line of
+// 1,234.5 m across the middle of the view gives four files, 124 height
+// samples on the terrain and positions inside the picture.
+TEST_F(ObjMgrRender3D, TourExportOnTheDemoTerrain) {
+    QTemporaryDir settings, install;
+    LocalSettings::setFolder(settings.path());
+    LocalSettings::setMachineValue(tourexport::registryKey(), RegistryValue{QString(), RegistryValue::String,
+                                                                            install.path()});
+    setProfileSimplifier(&profileSimplifyForTraining);
+    objmgr_test::resetProject();
+    auto* line = new Path(Path::kLine);
+    const P3D mid = poi;
+    for (double x : {0.0, 600.0, 1234.5}) {
+        PathPoint p;
+        p.set2DPosition(mid.x - 600.0 + x, mid.y);
+        line->addPoint(p, true);
+    }
+    line->pointsChanged();
+    GeoObjectManager::instance()->addObject(line);
+    line->setSelected(true);
+    RecordingPrompt prompt;
+    prompt.answerText(QStringLiteral("Demotour"));
+    objects->slotExportTourForVantaPulsorII();
+    for (const auto& box : prompt.boxes())
+        if (box.kind < RecordingPrompt::ColorBox) ADD_FAILURE() << box.text.toStdString();  // no message
+    const QString base = install.path() + QStringLiteral("/ActionMap/Demotour");
+    QFile ohp(base + ".OHP"), pm(base + ".PM");
+    ASSERT_TRUE(ohp.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(pm.open(QIODevice::ReadOnly));
+    const QList<QByteArray> heights = ohp.readAll().split('\n'), positions = pm.readAll().split('\n');
+    ASSERT_EQ(heights.size(), 125);
+    ASSERT_EQ(positions.size(), 125);
+    int inside = 0;
+    for (int k = 0; k < 124; ++k) {
+        const QList<QByteArray> h = heights[k].trimmed().split(' ');
+        ASSERT_EQ(h.size(), 2);
+        EXPECT_EQ(h[0].toInt(), 10 * k);
+        EXPECT_GT(h[1].toInt(), 0) << k;  // on the terrain
+        const QList<QByteArray> p = positions[k].trimmed().split(' ');
+        ASSERT_EQ(p.size(), 2);
+        inside += p[0].toInt() > 0 && p[0].toInt() < 525 && p[1].toInt() > 0 && p[1].toInt() < 350;
+    }
+    EXPECT_EQ(inside, 124);
+    EXPECT_EQ(QImage(base + ".jpg").size(), QSize(525, 350));
+    EXPECT_TRUE(QFileInfo(base + ".FHP").isFile());
+    setProfileSimplifier(nullptr);
+    LocalSettings::setFolder(QString());
+    objmgr_test::resetProject();
+}
