@@ -205,15 +205,20 @@ void DeviceTransfers::importIbex()
     if (!files.isEmpty() && importFiles) importFiles(files);
 }
 
-void DeviceTransfers::importNavad()
+QString DeviceTransfers::navadFolder()
 {
     const QString folder = GPXFormatNavad::deviceMapsFolder();
-    if (folder.isEmpty()) {
+    if (folder.isEmpty())
         Prompt::warning(window_, tr("Warnung"),
                         tr("Es wurden kein angeschlossenes Navad-Device gefunden.\nBitte verbinden Sie das Gerät mit dem "
                            "PC und schalten Sie es ein."));
-        return;
-    }
+    return folder;
+}
+
+void DeviceTransfers::importNavad()
+{
+    const QString folder = navadFolder();
+    if (folder.isEmpty()) return;
     const QStringList files = Prompt::current().openFileNames(
         window_, tr("Wählen Sie die GPX-Datei im 'Trails'-Verzeichnis der gewünschten Karte"), folder,
         trFilter("GPX-Datei") + QStringLiteral(" (*.gpx)"));
@@ -252,13 +257,8 @@ void DeviceTransfers::exportNavad()
         Prompt::information(window_, tr("Hinweis"),
                             tr("Wählen Sie als Verzeichnis zunächst die gewünschte\nKartengrundlage und dort dann den "
                                "'Places'-Ordner."));
-    const QString folder = GPXFormatNavad::deviceMapsFolder();
-    if (folder.isEmpty()) {
-        Prompt::warning(window_, tr("Warnung"),
-                        tr("Es wurden kein angeschlossenes Navad-Device gefunden.\nBitte verbinden Sie das Gerät mit dem "
-                           "PC und schalten Sie es ein."));
-        return;
-    }
+    const QString folder = navadFolder();
+    if (folder.isEmpty()) return;
     const QString file = Prompt::current().saveFileName(window_, tr("Wählen Sie einen Dateinamen"), folder,
                                                          trFilter("GPX-Datei") + QStringLiteral(" (*.gpx)"));
     if (file.isEmpty()) return;

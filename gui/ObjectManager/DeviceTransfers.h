@@ -79,6 +79,8 @@ private:
     void openBrowser(const QString& title, bool drive, const QStringList& startPaths);
     QString falkDeviceFolder() const;
     QString crossoverFolder() const;
+    // The NAVAD device's map folder; empty (after the warning) without a device.
+    QString navadFolder();
 
     QWidget* window_;
     WinMobileDeviceExportDialog* dialog_;

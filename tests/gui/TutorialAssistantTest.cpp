@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -143,6 +144,8 @@ TEST_F(TutorialAssistantMain, MainWindowIdentifiers) {
 TEST_F(TutorialAssistantMain, TwoGlidesToAButtonOnAnotherTab) {
     auto w = makeWindow();
     w->show();
+    // Controls under the pointer are found only once the window is on screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     WinAssistant* assistant = w->assistant();
     ASSERT_NE(assistant, nullptr);
     assistant->timer()->stop();
@@ -175,6 +178,8 @@ TEST_F(TutorialAssistantMain, TwoGlidesToAButtonOnAnotherTab) {
 TEST_F(TutorialAssistantMain, WrongLinksMoveNothing) {
     auto w = makeWindow();
     w->show();
+    // Controls under the pointer are found only once the window is on screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     WinAssistant* assistant = w->assistant();
     assistant->timer()->stop();
     w->Ribbon->setCurrentIndex(1);
@@ -195,6 +200,8 @@ TEST_F(TutorialAssistantMain, WrongLinksMoveNothing) {
 TEST_F(TutorialAssistantMain, GuidesToTheThreeDView) {
     auto w = makeWindow();
     w->show();
+    // Controls under the pointer are found only once the window is on screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     WinAssistant* assistant = w->assistant();
     assistant->timer()->stop();
     ASSERT_TRUE(w->is2DActive());
@@ -225,6 +232,8 @@ TEST_F(TutorialAssistantMain, PagesAndHistory) {
     ASSERT_TRUE(demo::writeWindowFiles(folder, demo::Options(), &error)) << error.toStdString();
     auto w = makeWindow();
     w->show();
+    // Controls under the pointer are found only once the window is on screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     ConfigManager::instance()->setLanguageIndex(0);
     EXPECT_EQ(WinBrevant::tutorialFolder(2, "de"), "tutorial/de");
     EXPECT_EQ(WinBrevant::tutorialFolder(1, "de"), "tutorial");
