@@ -6,7 +6,5 @@
 
 // clang-format off
 void WinObject::slotConvertPOI() {}
-void WinObject::slotAddBearing() {}
-void WinObject::slotCircle() {}
 void WinObject::slotDisableButtons() { uncheckCreateActions(nullptr); }
 // clang-format on
