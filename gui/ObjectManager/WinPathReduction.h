@@ -1,0 +1,49 @@
+#pragma once
+// "Linienvereinfachung": thins out one plain line of the project to fewer
+// points, chosen by the number of points that remain or by the largest
+// deviation allowed (metres). The points are ranked once per chosen line
+// (Douglas-Peucker over a queue of ranges); keeping the first N ranked points
+// is the reduction. One undo step ("Linie vereinfachen").
+
+#include "gui/ObjectManager/LineTools.h"
+#include "ui_GUI_PathReduction.h"
+
+#include <QDialog>
+#include <QPair>
+#include <QVector>
+
+class Path;
+
+class WinPathReduction : public QDialog, public Ui_GUI_PathReduction {
+    Q_OBJECT
+public:
+    WinPathReduction(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+
+    // Every plain line of the project; preselects the first selected one.
+    // False for an empty list.
+    bool fillPathList();
+    void updateForLine();
+    void rankPoints(Path* line);
+    const std::vector<linetools::PointRank>& ranking() const { return ranking_; }
+    Path* chosenLine() const;
+
+public slots:
+    void slotSelectionChanged(int index);
+    void slotBefore();
+    void slotAfter();
+    void slotNumChanged(int value);
+    void slotNumChangedSpin(int value);
+    void slotErrorChanged(int value);
+    void slotErrorChangedSpin(int value);
+    void slotAccept();
+    void slotReject();
+
+private:
+    void showDeviationFor(int number);
+    void showNumberFor(int deviation);
+
+    QVector<QPair<QString, Path*>> lines_;
+    int chosen_ = 0;
+    std::vector<linetools::PointRank> ranking_;
+    bool guard_ = false;
+};
