@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -308,15 +309,20 @@ int ProjTexMesh::writeExtendedInfo(FILE* file, int /*binary*/) {
     const int nv = vertexCount();
     for (int v = 0; v < nv; ++v) {
         const int count = pool ? vertexRecordCount(v) : 0;
-        text += "      Vertex " + std::to_string(v) + " - Number " + std::to_string(count) + "\n";
+        // The number written is that of the records that follow: a vertex
+        // whose stored count runs past the end of its chain (read from a
+        // damaged file) must still be read back as written.
+        std::string records;
+        int written = 0;
         int i = vertexHead(v);
-        for (int s = 0; s < count && validRecord(i); ++s, i = pool[i].next) {
+        for (int s = 0; s < count && validRecord(i); ++s, i = pool[i].next, ++written) {
             const TexCoordRecord& r = pool[i];
-            text += "         PicNo " + std::to_string(r.picNo) + "    (" + toC_Str(r.coord[0]).c_str() +
-                    ", " + toC_Str(r.coord[1]).c_str() + ", " + toC_Str(r.coord[2]).c_str() + ", " +
-                    toC_Str(r.coord[3]).c_str() + ") " + toC_Str(r.dist[0]).c_str() + " " +
-                    toC_Str(r.dist[1]).c_str() + "\n";
+            records += "         PicNo " + std::to_string(r.picNo) + "    (" + toC_Str(r.coord[0]).c_str() +
+                       ", " + toC_Str(r.coord[1]).c_str() + ", " + toC_Str(r.coord[2]).c_str() + ", " +
+                       toC_Str(r.coord[3]).c_str() + ") " + toC_Str(r.dist[0]).c_str() + " " +
+                       toC_Str(r.dist[1]).c_str() + "\n";
         }
+        text += "      Vertex " + std::to_string(v) + " - Number " + std::to_string(written) + "\n" + records;
         if (text.size() > 65536) {
             if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) return 0;
             text.clear();
@@ -395,6 +401,9 @@ int ProjTexMesh::readExtendedInfo(FILE* file, int /*binary*/) {
             TexCoordRecord r;
             bool ok = next(true, words) && words.size() >= 8;
             for (int j = 0; ok && j < 7; ++j) ok = toNumber(words[size_t(j + 1)], f[j]);
+            // The coordinates and distances are kept as floats: a value beyond
+            // their range would come back as an infinity no file can hold.
+            for (int j = 1; ok && j < 7; ++j) ok = std::isfinite(static_cast<float>(f[j]));
             // The picture number must be an int.
             if (!ok || !truncatedInt(f[0], r.picNo)) {
                 KexError(4, where, "Read error in texture coordinates of vertex %d", v);

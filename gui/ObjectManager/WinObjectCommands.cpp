@@ -4,6 +4,7 @@
 // and the small slots that hand over to other windows.
 
 #include "gui/ObjectManager/WinObject.h"
+#include "gui/ObjectManager/UndoSteps.h"
 
 #include "LCGeoObj/Commands.h"
 #include "LCGeoObj/GeoObjectManager.h"
@@ -47,14 +48,7 @@ QtUndoStack* undoStack() { return QtUndoStack::instance(QCoreApplication::instan
 
 // Undoable changes of the object list: the snapshot of the whole list
 // before the change, pushed before the objects change.
-void pushListStep(const QString& text) {
-    auto* command = new CmdGomChanged(text);
-    command->setBefore(GeoObjectManager::instance()->createMemento());
-    if (QtUndoStack* stack = undoStack())
-        stack->push(command);
-    else
-        delete command;
-}
+void pushListStep(const QString& text) { pushObjectListStep(text); }
 
 QString listText(const char* text) { return QCoreApplication::translate("Objektfenster", text); }
 

@@ -1,9 +1,8 @@
 #include "gui/ObjectManager/WinPathReduction.h"
 
-#include "LCGeoObj/Commands.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
-#include "UtilsLib/QtUndoStack.h"
+#include "gui/ObjectManager/UndoSteps.h"
 
 #include <QCoreApplication>
 
@@ -145,13 +144,7 @@ void WinPathReduction::slotErrorChangedSpin(int value)
 
 void WinPathReduction::slotAccept()
 {
-    GeoObjectManager* gom = GeoObjectManager::instance();
-    auto* step = new CmdGomChanged(QCoreApplication::translate("WinPathReduction", "Linie vereinfachen"));
-    step->setBefore(gom->createMemento());
-    if (QtUndoStack* stack = QtUndoStack::instance(QCoreApplication::instance()))
-        stack->push(step);
-    else
-        delete step;
+    pushObjectListStep(QCoreApplication::translate("WinPathReduction", "Linie vereinfachen"));
     if (Path* line = chosenLine()) {
         const int n = line->pointCount();
         std::vector<bool> keep(static_cast<size_t>(n), false);

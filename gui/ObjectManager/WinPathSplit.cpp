@@ -1,9 +1,8 @@
 #include "gui/ObjectManager/WinPathSplit.h"
 
-#include "LCGeoObj/Commands.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
-#include "UtilsLib/QtUndoStack.h"
+#include "gui/ObjectManager/UndoSteps.h"
 #include "gui/ObjectManager/LineTools.h"
 
 #include <QCoreApplication>
@@ -35,12 +34,7 @@ void WinPathSplit::splitLine(Path* line)
     threshold() = lineEditThreshold->text().toDouble();
     const QString base = line->name();
     GeoObjectManager* gom = GeoObjectManager::instance();
-    auto* step = new CmdGomChanged(QCoreApplication::translate("Objektfenster", "Linie aufgeteilt"));
-    step->setBefore(gom->createMemento());
-    if (QtUndoStack* stack = QtUndoStack::instance(QCoreApplication::instance()))
-        stack->push(step);
-    else
-        delete step;
+    pushObjectListStep(QCoreApplication::translate("Objektfenster", "Linie aufgeteilt"));
 
     std::vector<P2D> points;
     for (int i = 0; i < line->pointCount(); ++i) points.push_back(line->pointPosition(i));

@@ -154,3 +154,37 @@ TEST(ProjTexMesh, PictureNumberOutsideTheIntRangeIsRefused) {
         }
     }
 }
+
+// Coordinates and distances beyond a float's range would be kept as
+// infinities that the writer cannot write readably: the block is refused, and
+// what is read is written so that it reads back.
+TEST(ProjTexMesh, CoordinatesBeyondTheFloatRangeAreRefused) {
+    const std::string fixture = test::readFile(test::dataPath("geometry/projtex-picture-number-huge.mesh"));
+    const size_t at = fixture.find("PicNo 1e300 ");
+    ASSERT_NE(at, std::string::npos);
+    const size_t open = fixture.find('(', at);
+    ASSERT_NE(open, std::string::npos);
+    test::TempDir dir;
+    const std::string path = dir.file("p.mesh");
+    for (const char* value : {"-1e300", "3.5e38", "1e-300", "0.25"}) {
+        SCOPED_TRACE(value);
+        std::string text = fixture;
+        text.replace(at, 11, "PicNo 7");
+        const size_t paren = text.find('(', at);
+        const size_t comma = text.find(',', paren);
+        text.replace(paren + 1, comma - paren - 1, value);
+        test::writeFile(path, text);
+        test::KexCapture cap;
+        ProjTexMesh m;
+        const bool fits = std::string(value) != "-1e300" && std::string(value) != "3.5e38";
+        ASSERT_EQ(m.read(path.c_str()), fits ? 0 : 256);
+        if (!fits) continue;
+        const std::string out = dir.file("out.mesh");
+        for (int binary = 0; binary < 2; ++binary) {
+            ASSERT_TRUE(m.write(out.c_str(), binary));
+            ProjTexMesh again;
+            EXPECT_EQ(again.read(out.c_str()), 0) << binary;
+            EXPECT_EQ(pictures(again, 0), std::vector<int>{7});
+        }
+    }
+}
