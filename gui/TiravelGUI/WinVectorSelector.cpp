@@ -11,23 +11,23 @@
 
 namespace {
 
-struct ItemSpec {
+struct ItemRow {
     const char* text;
     int kind;
     int id;
     const char* icon;
 };
 
-struct GroupSpec {
+struct GroupRow {
     const char* text;
     const char* icon;
-    std::vector<ItemSpec> items;
+    std::vector<ItemRow> items;
 };
 
 using Kind = TreeWidgetItemVectorElement::Kind;
 
 // The groups before the points of interest.
-const GroupSpec kRouteGroups[] = {
+const GroupRow kRouteGroups[] = {
     {QT_TRANSLATE_NOOP("WinVectorSelector", "Wanderwege / -touren (OSM)"),
      "wanderweg_allgemein.png",
      {{QT_TRANSLATE_NOOP("WinVectorSelector", "Überregional"), Kind::StreetType, 16,
@@ -61,7 +61,7 @@ const GroupSpec kRouteGroups[] = {
       {QT_TRANSLATE_NOOP("WinVectorSelector", "Seilbahnen, Fähren"), Kind::StreetType, 6, "faehre.png"}}},
 };
 
-const GroupSpec kLabelGroup = {
+const GroupRow kLabelGroup = {
     QT_TRANSLATE_NOOP("WinVectorSelector", "Textschilder"),
     "oberkategorie-textschild.png",
     {{QT_TRANSLATE_NOOP("WinVectorSelector", "Städtenamen"), Kind::CityNames, 0, "textschild-stadt.png"},
@@ -94,10 +94,10 @@ TreeWidgetItemVectorElement* makeItem(const QString& text, int kind, int id, con
 
 QString tr(const char* text) { return QCoreApplication::translate("WinVectorSelector", text); }
 
-QTreeWidgetItem* makeGroup(const GroupSpec& spec) {
-    auto* group = makeItem(tr(spec.text), Kind::Group, 0, QString::fromLatin1(spec.icon));
-    group->setData(0, Qt::UserRole, QString::fromUtf8(spec.text));
-    for (const ItemSpec& i : spec.items)
+QTreeWidgetItem* makeGroup(const GroupRow& row) {
+    auto* group = makeItem(tr(row.text), Kind::Group, 0, QString::fromLatin1(row.icon));
+    group->setData(0, Qt::UserRole, QString::fromUtf8(row.text));
+    for (const ItemRow& i : row.items)
         makeItem(tr(i.text), i.kind, i.id, QString::fromLatin1(i.icon), group);
     return group;
 }
@@ -127,7 +127,7 @@ void WinVectorSelector::rebuildTree() {
     FeatureLayerPort* features = featureLayerPort();
     if (features && features->poiCategories(categories)) {
         QList<QTreeWidgetItem*> groups;
-        for (const GroupSpec& g : kRouteGroups) groups << makeGroup(g);
+        for (const GroupRow& g : kRouteGroups) groups << makeGroup(g);
         auto* poi = makeItem(tr(QT_TRANSLATE_NOOP("WinVectorSelector", "POI")), Kind::Group, 0,
                              QStringLiteral("poi.png"));
         poi->setData(0, Qt::UserRole, QStringLiteral("POI"));

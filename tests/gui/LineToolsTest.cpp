@@ -1,7 +1,7 @@
-// The arithmetic of the line tools and the special points, with the worked
+// The arithmetic of the line tools, the point at a bearing and the circle area, with the worked
 // examples of each tool (hand-worked values).
 #include "gui/ObjectManager/LineTools.h"
-#include "gui/ObjectManager/SpecialPoints.h"
+#include "gui/ObjectManager/BearingCircle.h"
 
 #include "coords/CoordManager.h"
 #include "tests/LCGeoObj/DemoArea.h"
@@ -11,7 +11,7 @@
 #include <cmath>
 
 namespace lt = linetools;
-namespace sp = specialpoints;
+namespace sp = bearingcircle;
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST(LineToolsSplit, PiecesAtGaps)
     EXPECT_EQ(lt::splitPieces(straight(3), 0.0).size(), 0u);   // single points make no piece
 }
 
-TEST(SpecialPointsMath, BearingDialAndCircle)
+TEST(BearingCircleMath, BearingDialAndCircle)
 {
     struct Typed {
         int typed, bearing;
@@ -130,7 +130,9 @@ TEST(SpecialPointsMath, BearingDialAndCircle)
     for (const Typed& t : {Typed{370, 10, true}, Typed{360, 0, true}, Typed{45, 45, true}, Typed{-5, 0, false}}) {
         int b = 0;
         EXPECT_EQ(sp::typedBearing(t.typed, b), t.ok) << t.typed;
-        if (t.ok) EXPECT_EQ(b, t.bearing) << t.typed;
+        if (t.ok) {
+            EXPECT_EQ(b, t.bearing) << t.typed;
+        }
     }
     EXPECT_EQ(sp::bearingFromDial(180), 0);
     EXPECT_EQ(sp::bearingFromDial(0), 180);

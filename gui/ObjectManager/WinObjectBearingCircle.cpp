@@ -1,15 +1,15 @@
-// The object manager's special points: a text point at a true bearing and
-// distance from the current point, and an area round it. Each new object is
-// one undo step ("Objekt erstellt").
+// The object manager's point at a bearing and circle area: a text point at a
+// true bearing and distance from the current point, and an area round it.
+// Each new object is one undo step ("Objekt erstellt").
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
-#include "gui/ObjectManager/SpecialPoints.h"
+#include "gui/ObjectManager/BearingCircle.h"
 #include "gui/ObjectManager/WinObject.h"
-#include "gui/ObjectManager/WinSpecialPoints.h"
+#include "gui/ObjectManager/WinBearingCircle.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void WinObject::slotAddBearing()
     const P2D geo = cm->convert2DToGeo(p.x, p.y, true);
     const P2D north = cm->convertGeoTo2D(geo.x, geo.y + 1.0, true);
     auto* point = new POI(1, 1);
-    point->setPosition2D(specialpoints::pointAtBearing(p, north, bearing, distance));
+    point->setPosition2D(bearingcircle::pointAtBearing(p, north, bearing, distance));
     point->setName(tr("Peilung"));
     const QString text = tr("%1°,%2m").arg(bearing).arg(distance);
     point->setText(0, text);
@@ -55,7 +55,7 @@ void WinObject::slotCircle()
     POI* current = currentPoint();
     if (!current) return;
     auto* area = new Path(Path::kArea);
-    for (const P2D& q : specialpoints::circleOutline(current->position2D(), r, f)) {
+    for (const P2D& q : bearingcircle::circleOutline(current->position2D(), r, f)) {
         PathPoint p;
         p.set2DPosition(q.x, q.y);
         area->addPoint(p, true);

@@ -1,7 +1,7 @@
-// The dialogs of the special points and the object manager's commands: a
+// The bearing and circle dialogs and the object manager's commands: a
 // text point at a true bearing, a circle area round the current point.
 #include "gui/ObjectManager/WinObject.h"
-#include "gui/ObjectManager/WinSpecialPoints.h"
+#include "gui/ObjectManager/WinBearingCircle.h"
 
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
@@ -15,7 +15,7 @@
 
 #include <memory>
 
-TEST(SpecialPointsDialogs, TypedValuesSteerDialAndSliders)
+TEST(BearingCircleDialogs, TypedValuesSteerDialAndSliders)
 {
     test::ensureApplication();
     WinBearing bearing;
@@ -49,7 +49,7 @@ TEST(SpecialPointsDialogs, TypedValuesSteerDialAndSliders)
     EXPECT_EQ(circle.radius(), 10.0f);
 }
 
-TEST(SpecialPointsDialogs, CommandsMakeOnePointOrAreaAsOneStep)
+TEST(BearingCircleDialogs, CommandsMakeOnePointOrAreaAsOneStep)
 {
     test::ensureApplication();
     geotest::useDemoArea();

@@ -1,12 +1,12 @@
 #pragma once
-// The arithmetic of the object manager's special points: a point at a true
-// bearing and distance from another, and the outline of a circle area.
+// The arithmetic of two object manager commands: a point at a true bearing
+// and distance from another, and the outline of a circle area.
 
 #include "geometry/core/Points.h"
 
 #include <vector>
 
-namespace specialpoints {
+namespace bearingcircle {
 
 // The bearing dial: bearing b = v + 180 for v < 180, else v - 180 (and back).
 int bearingFromDial(int dialValue);
@@ -24,4 +24,4 @@ P2D pointAtBearing(const P2D& p, const P2D& northOfP, double bearingDegrees, dou
 int circlePointCount(float radius, float detail);
 std::vector<P2D> circleOutline(const P2D& c, float radius, float detail);
 
-}  // namespace specialpoints
+}  // namespace bearingcircle

@@ -1,5 +1,5 @@
 #pragma once
-// The dialogs of the object manager's special points: "Ort anpeilen" (a point
+// The dialogs of two object manager commands: "Ort anpeilen" (a point
 // at a true bearing and distance from the current point) and
 // "Umkreisfläche um aktuellen POI" (an area round the current point). The
 // text fields only steer the dial and the sliders, whose values are used.

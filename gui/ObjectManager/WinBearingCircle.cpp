@@ -1,6 +1,6 @@
-#include "gui/ObjectManager/WinSpecialPoints.h"
+#include "gui/ObjectManager/WinBearingCircle.h"
 
-#include "gui/ObjectManager/SpecialPoints.h"
+#include "gui/ObjectManager/BearingCircle.h"
 
 #include <QCloseEvent>
 
@@ -26,7 +26,7 @@ void WinBearing::initValues()
 
 void WinBearing::values(int& bearing, int& distance) const
 {
-    bearing = specialpoints::bearingFromDial(dial->value());
+    bearing = bearingcircle::bearingFromDial(dial->value());
     distance = sliderDist->value();
 }
 
@@ -35,12 +35,12 @@ void WinBearing::slotAngleEdited(const QString& text)
     bool ok = false;
     const int typed = text.toInt(&ok, 10);
     int bearing = 0;
-    if (ok && specialpoints::typedBearing(typed, bearing)) dial->setValue(specialpoints::dialFromBearing(bearing));
+    if (ok && bearingcircle::typedBearing(typed, bearing)) dial->setValue(bearingcircle::dialFromBearing(bearing));
 }
 
 void WinBearing::slotAngle(int dialValue)
 {
-    editAngle->setText(QString::number(specialpoints::bearingFromDial(dialValue)));
+    editAngle->setText(QString::number(bearingcircle::bearingFromDial(dialValue)));
 }
 
 void WinBearing::slotDistEdited(const QString& text)

@@ -1,8 +1,8 @@
-#include "gui/ObjectManager/SpecialPoints.h"
+#include "gui/ObjectManager/BearingCircle.h"
 
 #include <cmath>
 
-namespace specialpoints {
+namespace bearingcircle {
 
 int bearingFromDial(int v) { return v < 180 ? v + 180 : v - 180; }
 int dialFromBearing(int b) { return b < 180 ? b + 180 : b - 180; }
@@ -43,4 +43,4 @@ std::vector<P2D> circleOutline(const P2D& c, float radius, float detail)
     return out;
 }
 
-}  // namespace specialpoints
+}  // namespace bearingcircle
