@@ -7,6 +7,7 @@
 #include "LCGeoObj/ViewHooks.h"
 #include "UtilsLib/BlobFile.h"
 #include "app/ConfigManager.h"
+#include "app/DataDiscs.h"
 #include "app/Prompt.h"
 
 #include <QCoreApplication>
@@ -134,17 +135,6 @@ QString projectEntryName(const QString& containerPath)
     QString name = QFileInfo(containerPath).fileName();
     if (!name.isEmpty()) name[name.size() - 1] = QLatin1Char('t');
     return name;
-}
-
-bool isUtf8(const QByteArray& bytes)
-{
-    // Invalid sequences come back as U+FFFD, so the bytes change.
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
-}
-
-QString decodeText(const QByteArray& bytes)
-{
-    return isUtf8(bytes) ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 }
 
 bool isSafeEntryName(const QString& name)
@@ -291,7 +281,7 @@ UnpackResult unpack(const QString& containerPath, const QString& targetFolder, Q
     list.truncate(list.indexOf('\0') < 0 ? list.size() : list.indexOf('\0'));
     std::vector<StoredName> names;
     for (const QByteArray& part : list.split('|'))
-        if (!part.isEmpty()) names.push_back({part, decodeText(part)});
+        if (!part.isEmpty()) names.push_back({part, decode8Bit(part)});
     if (names.empty()) return out;
 
     // Every name is checked before anything is written: the project file lies
@@ -371,7 +361,7 @@ UnpackResult unpack(const QString& containerPath, const QString& targetFolder, Q
         out.result = Unpacked::Damaged;
         return out;
     }
-    if (!isUtf8(text)) text = QString::fromLatin1(text).toUtf8();
+    text = decode8Bit(text).toUtf8();
     if (!writeSelected(blob, static_cast<int>(text.size()), targets.front(), &text)) {
         out.result = Unpacked::CannotWrite;
         return out;

@@ -98,10 +98,6 @@ bool extractEntry(BlobFile* container, const QString& entryName, const QString& 
 // A name that stays inside the folder it is unpacked into: relative, "/"
 // separated, no empty, "." or ".." parts, no backslash, no drive letter.
 bool isSafeEntryName(const QString& name);
-// The 8-bit texts of a container as text: UTF-8 when they are valid UTF-8,
-// else Latin-1 (containers of older versions).
-QString decodeText(const QByteArray& bytes);
-bool isUtf8(const QByteArray& bytes);
 
 // The result of unpacking into a folder.
 enum class Unpacked { Done, NotAContainer, Damaged, UnsafeNames, Cancelled, CannotWrite };
