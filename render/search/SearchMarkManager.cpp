@@ -100,6 +100,10 @@ SearchMarkManager* SearchMarkManager::instance() {
 SearchMarkManager::SearchMarkManager() {
     placeDesign.icon = "Features/Icons/suchmarke.png";
     addressDesign.icon = "Features/Icons/house.png";
+    streetDesign.setWidth(0, 10.0);
+    streetDesign.selectLevel(0);
+    streetDesign.setFillColor(RGBAColor(1.0f, 0.0f, 0.0f, 1.0f));
+    streetDesign.setBorderColor(RGBAColor(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
 void SearchMarkManager::setPoiDesignSource(PoiDesignSource source) { poiDesignSource() = std::move(source); }
@@ -160,19 +164,10 @@ void SearchMarkManager::draw(const DispManager* display) {
     const Camera* camera = display ? &display->camera : camera2D_;
     if (!camera) return;
 
-    // Streets: the border line under the filled line.
+    // Streets first, under the symbols, each set up with the marks' design.
     for (const StreetMark& street : streetMarks) {
-        if (street.shape.points.empty()) continue;
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_LIGHTING);
-        for (int pass = 0; pass < 2; ++pass) {
-            const RGBAColor& c = pass == 0 ? streetDesign.border : streetDesign.fill;
-            glLineWidth(pass == 0 ? streetDesign.width + 2.0f : streetDesign.width);
-            glColor4f(c.r, c.g, c.b, c.a);
-            glBegin(street.shape.points.size() == 1 ? GL_POINTS : GL_LINE_STRIP);
-            for (const P2D& p : street.shape.points) glVertex3d(p.x, p.y, 0.5);
-            glEnd();
-        }
+        StreetShape::applyDesign(&streetDesign);
+        street.shape.draw(&streetDesign);
     }
 
     const double alpha = placeDesign.opacity;
@@ -204,18 +199,21 @@ QString SearchMarkManager::mouseEvent(const P2D& point) const {
     }
     const int rows = static_cast<int>(camera2D_->yRes);
     const double tolerance = rows > 0 ? kStreetPixels * camera2D_->EyePos.z / rows : 0.0;
+    // Street shapes hold map coordinates (the origin not subtracted), the
+    // pointer is local.
+    const P2D at = cm->addOrigin(point);
     for (const StreetMark& street : streetMarks) {
-        const std::vector<P2D>& pts = street.shape.points;
+        const std::vector<P2D>& pts = street.shape.pointList();
         if (pts.empty()) continue;
         // The box is widened by the tolerance: a straight east-west or
         // north-south street has a box without height or width.
-        const BBox2D box = street.shape.bounds();
-        if (point.x < box.min.x - tolerance || point.x > box.max.x + tolerance ||
-            point.y < box.min.y - tolerance || point.y > box.max.y + tolerance)
+        const BBox2D box = street.shape.bbox();
+        if (at.x < box.min.x - tolerance || at.x > box.max.x + tolerance || at.y < box.min.y - tolerance ||
+            at.y > box.max.y + tolerance)
             continue;
-        double distance = pts.size() == 1 ? std::hypot(point.x - pts[0].x, point.y - pts[0].y) : HUGE_VAL;
+        double distance = pts.size() == 1 ? std::hypot(at.x - pts[0].x, at.y - pts[0].y) : HUGE_VAL;
         for (size_t i = 1; i < pts.size(); ++i)
-            distance = std::min(distance, segmentDistance(point, pts[i - 1], pts[i]));
+            distance = std::min(distance, segmentDistance(at, pts[i - 1], pts[i]));
         if (distance < tolerance) return street.label;
     }
     return {};

@@ -13,6 +13,8 @@
 
 #include "render/DrawableObject.h"
 #include "render/search/SearchMarkRecords.h"
+#include "render/streets/StreetDesign.h"
+#include "render/streets/StreetShape.h"
 
 class Camera;
 class DispManager;
@@ -37,7 +39,7 @@ public:
     void addPlaceMark(const marks::SearchResultV6& mark) { placeMarks.push_back(mark); }
     void addAddressMark(const marks::SearchResultV6& mark) { addressMarks.push_back(mark); }
     void addFeatureMark(const marks::SearchMark& mark) { featureMarks.push_back(mark); }
-    void addStreetMark(const marks::StreetShape& shape, const QString& label) {
+    void addStreetMark(const StreetShape& shape, const QString& label) {
         streetMarks.push_back({label, shape});
     }
     void clearPlaceMarks() { placeMarks.clear(); }
@@ -64,13 +66,14 @@ public:
 
     struct StreetMark {
         QString label;
-        marks::StreetShape shape;
+        StreetShape shape;
     };
     std::vector<marks::SearchResultV6> placeMarks;
     std::vector<StreetMark> streetMarks;
     std::vector<marks::SearchMark> featureMarks;
     std::vector<marks::SearchResultV6> addressMarks;
-    marks::StreetDesign streetDesign;
+    // Width 10 at level 0 (selected), red filled, black border.
+    StreetDesign streetDesign;
     marks::FeaturePOIDesign placeDesign;
     marks::FeaturePOIDesign addressDesign;
 

@@ -1,16 +1,15 @@
 #pragma once
 // The records the search marks are drawn from, in the least form the marks
 // need: the place and address results and the point-of-interest marks of
-// the place search, the street shapes of the vector features and the
-// designs they are drawn with. The search and feature libraries (above the
-// display engine) fill them from their own records.
+// the place search and the icon designs of points. The search and feature
+// libraries (above the display engine) fill them from their own records;
+// streets come as StreetShape with a StreetDesign (render/streets).
 
 #include <QString>
 
 #include <string>
 #include <vector>
 
-#include "geometry/core/BBox2D.h"
 #include "geometry/core/Points.h"
 #include "geometry/core/RGBAColor.h"
 
@@ -32,22 +31,6 @@ struct SearchMark {
     double longitude = 0.0;
     double latitude = 0.0;
     int poiSubtype = 0;
-};
-
-// A street's polyline in local 2D map coordinates.
-struct StreetShape {
-    std::vector<P2D> points;
-    BBox2D bounds() const {
-        BBox2D box;
-        for (const P2D& p : points) box.add(p);
-        return box;
-    }
-};
-
-struct StreetDesign {
-    float width = 10.0f;  // pixels at the selected zoom level
-    RGBAColor fill{1.0f, 0.0f, 0.0f, 1.0f};
-    RGBAColor border{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 // The icon design of a kind of point: its picture (relative names below the

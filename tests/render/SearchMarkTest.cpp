@@ -53,9 +53,9 @@ TEST_F(SearchMarks, ToolTips) {
                               10.0, 50.0));
     marks.addAddressMark(result(0, "Am Bach 1", 10.3, 50.0));
     marks.addFeatureMark({QStringLiteral("Aussichtsturm"), 10.6, 50.0, 7});
-    marks.addStreetMark({{{11.0, 50.0}, {11.5, 50.0}}}, QStringLiteral("Lindenallee"));
-    marks.addStreetMark({{{12.0, 50.0}}}, QStringLiteral("Einzelpunkt"));
-    marks.addStreetMark({}, QStringLiteral("Leer"));
+    marks.addStreetMark(StreetShape{{11.0, 50.0}, {11.5, 50.0}}, QStringLiteral("Lindenallee"));
+    marks.addStreetMark(StreetShape{P2D(12.0, 50.0)}, QStringLiteral("Einzelpunkt"));
+    marks.addStreetMark(StreetShape(), QStringLiteral("Leer"));
 
     const QString place = QStringLiteral("3 Überlingen");
     struct Case {
@@ -83,6 +83,15 @@ TEST_F(SearchMarks, ToolTips) {
     marks.clearAddressMarks();
     marks.clearFeatureMarks();
     marks.clearStreetMarks();
+    EXPECT_EQ(marks.mouseEvent(P2D(11.2, 50.0)), QString());
+}
+
+// Street shapes hold map coordinates while the pointer is local: with an
+// origin the tool tip is found at the local place of the street.
+TEST_F(SearchMarks, StreetToolTipWithAnOrigin) {
+    CoordManager::instance()->origin2D = P2D(1.0, 0.0);
+    marks.addStreetMark(StreetShape{{11.0, 50.0}, {11.5, 50.0}}, QStringLiteral("Lindenallee"));
+    EXPECT_EQ(marks.mouseEvent(P2D(10.2, 50.009)), QStringLiteral("Lindenallee"));
     EXPECT_EQ(marks.mouseEvent(P2D(11.2, 50.0)), QString());
 }
 

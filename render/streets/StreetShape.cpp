@@ -1,0 +1,292 @@
+#include "render/streets/StreetShape.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <queue>
+
+#include "coords/CoordManager.h"
+#include "render/streets/StreetDesign.h"
+
+namespace {
+
+StreetShape::Style& style() {
+    static StreetShape::Style current;
+    return current;
+}
+
+float readFloat(const std::uint8_t* p) {
+    std::uint32_t bits = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                         std::uint32_t(p[3]) << 24;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void writeFloat(std::vector<std::uint8_t>& out, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+}
+
+std::uint8_t colourByte(float component) {
+    const double v = std::clamp(static_cast<double>(component), 0.0, 1.0) * 255.0 + 0.5;
+    return static_cast<std::uint8_t>(v);
+}
+
+// Distance of p from the segment a-b; segments shorter than 1 count as
+// their start point.
+double spanDistance(const P2D& p, const P2D& a, const P2D& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = std::hypot(dx, dy);
+    if (len < 1.0) return std::hypot(p.x - a.x, p.y - a.y);
+    const double ux = dx / len, uy = dy / len;
+    const double t = (p.x - a.x) * ux + (p.y - a.y) * uy;
+    if (t < 0.0) return std::hypot(p.x - a.x, p.y - a.y);
+    if (t > len) return std::hypot(p.x - b.x, p.y - b.y);
+    return std::hypot(p.x - (a.x + t * ux), p.y - (a.y + t * uy));
+}
+
+}  // namespace
+
+StreetShape::StreetShape(std::initializer_list<P2D> points) {
+    for (const P2D& p : points) addPoint(p);
+}
+
+P2D StreetShape::point(int i) const {
+    if (i < 0 || i >= pointCount()) return P2D(0, 0);
+    return points_[static_cast<size_t>(i)];
+}
+
+void StreetShape::addPoint(const P2D& p) {
+    points_.push_back(p);
+    box_.add(p);
+    length_ = -1.0;
+}
+
+void StreetShape::fromBlob(const void* data, size_t length) {
+    if (!data || length < 1) return;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    size_t first = 0, count = 0;
+    if (bytes[0] == 0) {
+        if (length < 5) return;
+        const std::int32_t announced =
+            static_cast<std::int32_t>(std::uint32_t(bytes[1]) | std::uint32_t(bytes[2]) << 8 |
+                                      std::uint32_t(bytes[3]) << 16 | std::uint32_t(bytes[4]) << 24);
+        if (announced < 1) return;
+        first = 5;
+        // The count is honoured only as far as the blob reaches.
+        count = std::min(static_cast<size_t>(announced), (length - first) / 8);
+    } else if (bytes[0] == 1) {
+        first = 1;
+        count = (length - first) / 8;
+    } else {
+        return;
+    }
+    points_.reserve(points_.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = bytes + first + 8 * i;
+        addPoint(P2D(readFloat(p), readFloat(p + 4)));
+    }
+}
+
+std::vector<std::uint8_t> StreetShape::toBlob() const {
+    std::vector<std::uint8_t> out;
+    out.reserve(1 + 8 * points_.size());
+    out.push_back(1);
+    for (const P2D& p : points_) {
+        writeFloat(out, static_cast<float>(p.x));
+        writeFloat(out, static_cast<float>(p.y));
+    }
+    return out;
+}
+
+double StreetShape::length() const {
+    if (length_ >= -0.001) return length_;
+    length_ = 0.0;
+    if (points_.size() < 2) return 0.0;
+    cumulative_.clear();
+    cumulative_.reserve(points_.size());
+    double sum = 0.0;
+    cumulative_.push_back(0.0);
+    for (size_t i = 1; i < points_.size(); ++i) {
+        sum += std::hypot(points_[i].x - points_[i - 1].x, points_[i].y - points_[i - 1].y);
+        cumulative_.push_back(sum);
+    }
+    length_ = sum;
+    return sum;
+}
+
+P2D StreetShape::pointAtDistance(double d) const {
+    if (points_.empty()) return P2D(0, 0);
+    if (d < 0.0) return points_.front();
+    const double total = length();
+    if (d >= total) return points_.back();
+    if (points_.size() >= 5) {
+        size_t lo = 0, hi = points_.size() - 1;
+        double flo = 0.0, fhi = total;
+        while (hi - lo > 1) {
+            const size_t mid = (lo + hi) / 2;
+            const double at = cumulative_[mid];
+            if (std::fabs(d - at) < 0.01) return points_[mid];
+            if (d < at) {
+                hi = mid;
+                fhi = at;
+            } else {
+                lo = mid;
+                flo = at;
+            }
+        }
+        if (std::fabs(fhi - flo) < 0.01) return points_[lo];
+        const double t = (d - flo) / (fhi - flo);
+        return P2D(points_[lo].x * (1 - t) + points_[hi].x * t, points_[lo].y * (1 - t) + points_[hi].y * t);
+    }
+    double run = 0.0;
+    for (size_t i = 1; i < points_.size(); ++i) {
+        const P2D& a = points_[i - 1];
+        const P2D& b = points_[i];
+        const double seg = std::hypot(b.x - a.x, b.y - a.y);
+        if (seg <= 0.0001) continue;
+        if (d <= run + seg) {
+            const double t = (d - run) / seg;
+            return P2D(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+        }
+        run += seg;
+    }
+    return P2D(0, 0);
+}
+
+void StreetShape::appendShape(const StreetShape& other) {
+    for (size_t i = 1; i < other.points_.size(); ++i) {
+        points_.push_back(other.points_[i]);
+        box_.add(other.points_[i]);
+    }
+    length_ = -1.0;
+}
+
+void StreetShape::prependShape(const StreetShape& other) {
+    if (other.points_.size() < 2) return;
+    points_.insert(points_.begin(), other.points_.begin(), other.points_.end() - 1);
+    for (size_t i = 0; i + 1 < other.points_.size(); ++i) box_.add(other.points_[i]);
+    length_ = -1.0;
+}
+
+void StreetShape::reverse() {
+    std::reverse(points_.begin(), points_.end());
+    length_ = -1.0;
+}
+
+void StreetShape::simplify(double tolerance) {
+    if (points_.size() < 3) return;
+    if (length() < tolerance) {
+        const P2D first = points_.front(), last = points_.back();
+        points_ = {first, last};
+        length_ = -1.0;
+        return;
+    }
+    if (tolerance < 0.01) return;
+
+    struct Span {
+        size_t from, to, farthest;
+        double distance;
+        bool operator<(const Span& o) const { return distance < o.distance; }
+    };
+    auto spanOf = [this](size_t from, size_t to) {
+        Span span{from, to, from, 0.0};
+        for (size_t i = from + 1; i < to; ++i) {
+            const double d = spanDistance(points_[i], points_[from], points_[to]);
+            if (d > span.distance) {
+                span.distance = d;
+                span.farthest = i;
+            }
+        }
+        return span;
+    };
+    std::vector<bool> keep(points_.size(), false);
+    keep.front() = keep.back() = true;
+    std::priority_queue<Span> queue;
+    queue.push(spanOf(0, points_.size() - 1));
+    while (!queue.empty()) {
+        const Span span = queue.top();
+        queue.pop();
+        if (!(span.distance > 0.0 && span.distance > tolerance)) continue;
+        keep[span.farthest] = true;
+        queue.push(spanOf(span.from, span.farthest));
+        queue.push(spanOf(span.farthest, span.to));
+    }
+    std::vector<P2D> kept;
+    for (size_t i = 0; i < points_.size(); ++i)
+        if (keep[i]) kept.push_back(points_[i]);
+    points_.swap(kept);
+    length_ = -1.0;
+}
+
+StreetShape::Style StreetShape::styleOf(const StreetDesign& design) {
+    Style s;
+    s.origin = CoordManager::instance()->origin2D;
+    s.outerWidth = design.width(-1);
+    s.border = design.hasBorder();
+    s.innerWidth = std::max(1.0, s.outerWidth >= 4.0 ? s.outerWidth - 2.0 : s.outerWidth);
+    if (s.outerWidth < 4.0) s.border = false;
+    const RGBAColor& f = design.fillColor();
+    const RGBAColor& b = design.borderColor();
+    const float fc[4] = {f.r, f.g, f.b, f.a}, bc[4] = {b.r, b.g, b.b, b.a};
+    for (int i = 0; i < 4; ++i) {
+        s.fill[i] = colourByte(fc[i]);
+        s.borderColour[i] = colourByte(bc[i]);
+    }
+    return s;
+}
+
+const StreetShape::Style& StreetShape::currentStyle() { return style(); }
+
+void StreetShape::applyDesign(const StreetDesign* design) {
+    if (!design) {
+        std::cerr << "Fehlendes Design für Shape!" << std::endl;
+        return;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_COLOR_MATERIAL);
+    style() = styleOf(*design);
+}
+
+void StreetShape::draw(const StreetDesign* design) const {
+    if (!design) {
+        std::cerr << "Fehlendes Design für Shape!" << std::endl;
+        return;
+    }
+    if (points_.size() < 2) {
+        std::cerr << "Fehler im Blob: Da lag ein Shape mit " << points_.size() << " Punkten vor !"
+                  << std::endl;
+        return;
+    }
+    const Style& s = style();
+    auto vertices = [&](GLenum mode) {
+        glBegin(mode);
+        for (const P2D& p : points_) glVertex2d(p.x - s.origin.x, p.y - s.origin.y);
+        glEnd();
+    };
+    if (s.border) {
+        glColor4ubv(s.borderColour);
+        glLineWidth(static_cast<GLfloat>(s.outerWidth));
+        vertices(GL_LINE_STRIP);
+        glPointSize(static_cast<GLfloat>(s.outerWidth - 1.0));
+        vertices(GL_POINTS);
+    }
+    glColor4ubv(s.fill);
+    glLineWidth(static_cast<GLfloat>(s.innerWidth));
+    vertices(GL_LINE_STRIP);
+    if (s.innerWidth > 2.1) {
+        glPointSize(static_cast<GLfloat>(s.innerWidth));
+        vertices(GL_POINTS);
+        glPointSize(1.0f);
+    }
+}
