@@ -63,7 +63,8 @@ QDateTime PathPoint::timeFromText(const QString& text, const QDateTime& like) {
     if (!time.isValid() || !date.isValid()) return {};
     if (!like.isValid()) return QDateTime(date, time, Qt::LocalTime);
     if (like.timeSpec() == Qt::TimeZone) return QDateTime(date, time, like.timeZone());
-    return QDateTime(date, time, like.timeSpec(), like.timeSpec() == Qt::OffsetFromUTC ? like.offsetFromUtc() : 0);
+    return QDateTime(date, time, like.timeSpec(),
+                     like.timeSpec() == Qt::OffsetFromUTC ? like.offsetFromUtc() : 0);
 }
 
 PathPoint::PathPoint(const PathPoint& other) { *this = other; }
