@@ -221,8 +221,8 @@ TEST_F(PathPointEditTest, ValuesOfNewRowsAreReadBackInTheirShownForm) {
     Path* tour = line({at(100, 200), timed});
     table.setPath(tour);
     EXPECT_EQ(row(0), "3500100|5400200|---|---");
-    timed.set2DPosition(200, 200);
-    tour->addPoint(timed);  // reported with -1: the table grows by a row
+    timed.set2DPosition(200.4, 199.7);  // shown rounded to metres
+    tour->addPoint(timed);              // reported with -1: the table grows by a row
     ASSERT_EQ(table.tableWidget->rowCount(), 3);
     EXPECT_EQ(row(2), "3500200|5400200|455.5|9:05:07, Montag, 3.8.2026");
 
@@ -238,8 +238,10 @@ TEST_F(PathPointEditTest, ValuesOfNewRowsAreReadBackInTheirShownForm) {
     EXPECT_EQ(tour->point(2)->height(), 812.25);
     EXPECT_EQ(tour->point(2)->getDateTime(), QDateTime(QDate(2027, 12, 31), QTime(23, 59, 1), Qt::UTC));
     EXPECT_EQ(row(2), "3500200|5400200|812.25|23:59:01, Freitag, 31.12.2027");
-    // The value edits are moves of the point where it is, one step.
-    EXPECT_NEAR(tour->pointPosition(2).x, 200.0, 1e-6);
+    // The value edits are moves of the point to where it is, not to its
+    // rounded texts; one step.
+    EXPECT_NEAR(tour->pointPosition(2).x, 200.4, 1e-6);
+    EXPECT_NEAR(tour->pointPosition(2).y, 199.7, 1e-6);
     ASSERT_EQ(steps(), 1);
     objmgr_test::undoStack()->undo();
     EXPECT_EQ(tour->point(2)->height(), 455.5);
