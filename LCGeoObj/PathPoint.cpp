@@ -6,6 +6,10 @@
 #include "UtilsLib/XML_File.h"
 #include "coords/CoordManager.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
 #include <algorithm>
 #include <cstring>
 
@@ -22,6 +26,46 @@ std::uint32_t lowBits(double v) {
 }
 
 }  // namespace
+
+// --- Time text -----------------------------------------------------------------------------------------
+
+namespace {
+
+const QLocale& german() {
+    static const QLocale locale(QLocale::German, QLocale::Germany);
+    return locale;
+}
+
+}  // namespace
+
+QString PathPoint::timeText(const QDateTime& t) {
+    if (!t.isValid()) return QString();
+    return german().toString(t, QStringLiteral("h:mm:ss, dddd, d.M.yyyy"));
+}
+
+QDateTime PathPoint::timeFromText(const QString& text, const QDateTime& like) {
+    static const QRegularExpression timePart(QStringLiteral("^([0-9]{1,2}):([0-9]{2}):([0-9]{2})$"));
+    static const QRegularExpression datePart(QStringLiteral("^([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4})$"));
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2 && parts.size() != 3) return {};
+    const QRegularExpressionMatch t = timePart.match(parts.front().trimmed());
+    const QRegularExpressionMatch d = datePart.match(parts.back().trimmed());
+    if (!t.hasMatch() || !d.hasMatch()) return {};
+    if (parts.size() == 3) {
+        const QString weekday = parts[1].trimmed();
+        bool known = false;
+        for (int day = 1; day <= 7 && !known; ++day)
+            known = weekday.compare(german().dayName(day, QLocale::LongFormat), Qt::CaseInsensitive) == 0;
+        if (!known) return {};
+    }
+    const QTime time(t.captured(1).toInt(), t.captured(2).toInt(), t.captured(3).toInt());
+    const QDate date(d.captured(3).toInt(), d.captured(2).toInt(), d.captured(1).toInt());
+    if (!time.isValid() || !date.isValid()) return {};
+    if (!like.isValid()) return QDateTime(date, time, Qt::LocalTime);
+    if (like.timeSpec() == Qt::TimeZone) return QDateTime(date, time, like.timeZone());
+    return QDateTime(date, time, like.timeSpec(),
+                     like.timeSpec() == Qt::OffsetFromUTC ? like.offsetFromUtc() : 0);
+}
 
 PathPoint::PathPoint(const PathPoint& other) { *this = other; }
 

@@ -50,6 +50,17 @@ public:
 
     QDateTime getDateTime() const { return time_; }
     void setDateTime(const QDateTime& t) { time_ = t; }
+    // The time stamp as the point table shows it, "h:mm:ss, dddd, d.M.yyyy"
+    // with the German weekday name ("9:05:07, Montag, 3.8.2026"); empty for a
+    // point without time.
+    QString timeText() const { return timeText(time_); }
+    static QString timeText(const QDateTime& t);
+    // Reads a text of that form back (blanks around the parts and a missing
+    // weekday are allowed; a weekday that does not fit the date is ignored,
+    // the date decides). The result has the time zone of `like` (local time
+    // when `like` is invalid); an invalid date-time when the text is not
+    // such a time.
+    static QDateTime timeFromText(const QString& text, const QDateTime& like = {});
     QString link() const { return link_; }
     void setLink(const QString& link) { link_ = link; }
 
