@@ -114,8 +114,6 @@ TEST(ConvertDialog, OffersTheDestinationsOfEachKind) {
 
 namespace {
 
-using objcmdtest::home;
-
 // Answers the convert dialog: records the offered entries, chooses the
 // entry with the given text and accepts (or answers `code`).
 class ConvertPrompt : public RecordingPrompt {
@@ -139,23 +137,8 @@ public:
     QStringList offered;
 };
 
-class ConvertObjects : public ::testing::Test {
+class ConvertObjects : public objcmdtest::WindowTest {
 protected:
-    void SetUp() override {
-        home();
-        test::ensureApplication();
-        geotest::useDemoArea();
-        undo = QtUndoStack::instance(qApp);
-        gom()->clear();
-        undo->clear();
-        window = std::make_unique<WinObject>();
-    }
-    void TearDown() override {
-        window.reset();
-        undo->clear();
-        gom()->clear();
-    }
-    static GeoObjectManager* gom() { return GeoObjectManager::instance(); }
     int steps() const { return undo->stack()->count(); }
     QTreeWidgetItem* itemOf(LCGeoObject* o) const { return window->objectTree->findItemOfObject(o); }
     POI* addPoint(int type2D, int type3D, const QString& name, ObjectContainer* folder = nullptr) {
@@ -186,8 +169,6 @@ protected:
         window->slotConvertPOI();
     }
 
-    QtUndoStack* undo = nullptr;
-    std::unique_ptr<WinObject> window;
     ConvertPrompt prompt;
 };
 
