@@ -202,7 +202,13 @@ void POI::changeKind(int type2D, int type3D) {
     int index = folder ? folder->indexOfChild(this) : gom->indexOf(this);
     removeDrawables();
     gom->removeObject(this);
+    applySignTypes(type2D, type3D);
+    // Back at its place in its folder or the top-level list.
+    if (index < 0) index = oldPriority;
+    gom->insertObject(this, index, folder);
+}
 
+void POI::applySignTypes(int type2D, int type3D) {
     if (sign2D_ || type2D == 4) {
         if (type2D == 4)
             sign2D_.reset();
@@ -244,9 +250,6 @@ void POI::changeKind(int type2D, int type3D) {
             sign3D_->picFileName = s.picFileName();
         }
     }
-    // Back at its place in its folder or the top-level list.
-    if (index < 0) index = oldPriority;
-    gom->insertObject(this, index, folder);
 }
 
 // --- Positions --------------------------------------------------------------------------------
@@ -764,6 +767,16 @@ POIMemento POI::createMemento() const {
 
 bool POI::restoreMemento(const POIMemento& m) {
     const bool typesDiffer = drawType2D() != m.type2D || drawType3D() != m.type3D;
+    // A sign the snapshot has and the point lost since (a change of kind
+    // drops the 3D sign of a marker or an annotation) is made again, and
+    // shown where the point's signs are shown.
+    if ((m.type2D != 4 && !sign2D_) || (m.type3D != 2 && !sign3D_)) {
+        GeoObjectManager* gom = GeoObjectManager::instance();
+        const bool managed = gom->findObjectById(id()) == this;
+        removeDrawables();
+        applySignTypes(m.type2D, m.type3D);
+        if (managed) addDrawables(gom->display2D(), gom->display3D());
+    }
     setTextColor(2, m.textColor);
     setBorderColor(2, m.borderColor);
     setArrowColor(m.arrowColor);

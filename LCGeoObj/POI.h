@@ -179,6 +179,9 @@ private:
     // Derives position3D from the geographic position and the terrain under
     // position2D, and updates the signs.
     void updateDerived3D();
+    // Gives the signs these types; a sign the types need and the point lacks
+    // is made from the other sign's properties (2D type 4, 3D type 2: none).
+    void applySignTypes(int type2D, int type3D);
     // The geographic position from a model position under the UTM rule.
     void takeGeoFromModel(const P2D& geo, int system, int zone);
     template <typename Apply>

@@ -8,7 +8,8 @@
 //
 // Files: WinObject.cpp (window, context menu, keys, off-screen 3D picture),
 // WinObjectCommands.cpp (object commands), WinObjectFiles.cpp (import and
-// export), WinObjectSlots.cpp (the slots whose commands are not built yet).
+// export), WinObjectConvert.cpp (converting the current object to another
+// kind), WinObjectSlots.cpp (the slots whose commands are not built yet).
 
 #include "LCGeoObj/LCGUID.h"
 #include "geometry/core/Points.h"

@@ -5,6 +5,5 @@
 #include "gui/ObjectManager/WinObject.h"
 
 // clang-format off
-void WinObject::slotConvertPOI() {}
 void WinObject::slotDisableButtons() { uncheckCreateActions(nullptr); }
 // clang-format on

@@ -6,6 +6,7 @@
 #include "LCGeoObj/ViewHooks.h"
 #include "app/ConfigManager.h"
 #include "coords/CoordManager.h"
+#include "render/DispOpenGL.h"
 
 using namespace geotest;
 
@@ -294,4 +295,29 @@ TEST_F(POITest, ChangingTheKindKeepsThePlace) {
     EXPECT_EQ(p->drawable2D(), nullptr);
     EXPECT_EQ(p->drawType3D(), 0);
     EXPECT_EQ(gom()->indexOf(before), 0);
+}
+
+TEST_F(POITest, UndoingAKindChangeBringsBackTheDroppedSign) {
+    DispOpenGL d2(0), d3(1);  // no GL context is needed to hold drawables
+    gom()->setDisplay2D(&d2);
+    gom()->setDisplay3D(&d3);
+    auto* p = new POI(0, 0);
+    gom()->addObject(p);
+    p->setText(2, QStringLiteral("Blick"));
+    const GOMMemento before = gom()->createMemento();
+    p->changeKind(3, 2);  // an annotation has no 3D sign
+    ASSERT_EQ(p->drawable3D(), nullptr);
+
+    gom()->restoreMemento(before);
+    EXPECT_EQ(p->drawType2D(), 0);
+    EXPECT_EQ(p->drawType3D(), 0);
+    ASSERT_NE(p->drawable3D(), nullptr);
+    EXPECT_EQ(p->drawable3D()->getDispManager(), &d3);
+    EXPECT_EQ(p->drawable2D()->getDispManager(), &d2);
+    bool ok = false;
+    EXPECT_EQ(p->text(1, &ok), "Blick");
+    EXPECT_TRUE(ok);
+    gom()->clear();
+    gom()->setDisplay2D(nullptr);
+    gom()->setDisplay3D(nullptr);
 }

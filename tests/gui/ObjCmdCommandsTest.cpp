@@ -25,25 +25,8 @@
 
 namespace {
 
-using objcmdtest::home;
-
-class ObjCmdCommands : public ::testing::Test {
+class ObjCmdCommands : public objcmdtest::WindowTest {
 protected:
-    void SetUp() override {
-        home();
-        test::ensureApplication();
-        geotest::useDemoArea();
-        undo = QtUndoStack::instance(qApp);
-        gom()->clear();
-        undo->clear();
-        window = std::make_unique<WinObject>();
-    }
-    void TearDown() override {
-        window.reset();
-        undo->clear();
-        gom()->clear();
-    }
-    static GeoObjectManager* gom() { return GeoObjectManager::instance(); }
     // Steps done (undone ones not counted).
     int steps() const { return undo->stack()->index(); }
     ObjectListView* tree() const { return window->objectTree; }
@@ -72,9 +55,6 @@ protected:
         for (LCGeoObject* o : objects) out << o->name();
         return out;
     }
-
-    QtUndoStack* undo = nullptr;
-    std::unique_ptr<WinObject> window;
 };
 
 TEST_F(ObjCmdCommands, ClicksMakeTextPointsOneStepEach) {
