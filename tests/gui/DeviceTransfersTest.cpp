@@ -124,7 +124,9 @@ TEST_F(TransferTest, DriveFolderRulesPerDevice)
     for (const Case& c : cases) {
         EXPECT_EQ(D::driveFolder(c.device, c.import).toStdString(), c.folder.toStdString())
             << c.device << " " << c.import;
-        if (!c.folder.isEmpty()) EXPECT_TRUE(QFileInfo(c.folder).isDir());
+        if (!c.folder.isEmpty()) {
+            EXPECT_TRUE(QFileInfo(c.folder).isDir());
+        }
     }
 }
 
