@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
 
 #include <algorithm>
 
@@ -17,6 +19,11 @@ void LineListDialog::attachLineChooser(QComboBox* combo, QAbstractButton* before
             &LineListDialog::slotSelectionChanged);
     connect(before_, &QAbstractButton::clicked, this, &LineListDialog::slotBefore);
     connect(after_, &QAbstractButton::clicked, this, &LineListDialog::slotAfter);
+}
+
+void LineListDialog::coupleBothWays(QSlider* slider, QSpinBox* spin) {
+    connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
+    connect(spin, qOverload<int>(&QSpinBox::valueChanged), slider, &QSlider::setValue);
 }
 
 Path* LineListDialog::chosenLine() const {

@@ -2,7 +2,8 @@
 // The common part of the line dialogs that work on one plain line of the
 // project: the list of every plain line (in the object manager's depth-first
 // order, parallel to the form's combo box), the chosen entry and the buttons
-// that step to the previous and the next line.
+// that step to the previous and the next line; and the coupling of a slider
+// with its spin box that their forms use.
 
 #include <QDialog>
 #include <QPair>
@@ -12,6 +13,8 @@
 class Path;
 class QAbstractButton;
 class QComboBox;
+class QSlider;
+class QSpinBox;
 
 class LineListDialog : public QDialog {
     Q_OBJECT
@@ -34,6 +37,8 @@ protected:
     explicit LineListDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {}) : QDialog(parent, flags) {}
     // Called once after the form is built: the form's chooser row.
     void attachLineChooser(QComboBox* combo, QAbstractButton* before, QAbstractButton* after);
+    // A slider and its spin box always show the same value.
+    static void coupleBothWays(QSlider* slider, QSpinBox* spin);
     // The combo box's entry becomes the chosen one; the step buttons follow.
     void updateStepButtons();
     // Runs whenever another entry is chosen (after filling too).

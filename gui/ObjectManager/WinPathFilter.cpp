@@ -23,11 +23,8 @@ std::vector<P2D> positionsOf(const Path* line) {
 WinPathFilter::WinPathFilter(QWidget*, Qt::WindowFlags) : LineListDialog(nullptr) {
     setupUi(this);
     attachLineChooser(comboLineName, buttonBefore, buttonAfter);
-    // Each slider with its spin box, both ways.
-    connect(sliderEpsilon, &QSlider::valueChanged, spinEpsilon, &QSpinBox::setValue);
-    connect(spinEpsilon, qOverload<int>(&QSpinBox::valueChanged), sliderEpsilon, &QSlider::setValue);
-    connect(sliderRunden, &QSlider::valueChanged, spinRunden, &QSpinBox::setValue);
-    connect(spinRunden, qOverload<int>(&QSpinBox::valueChanged), sliderRunden, &QSlider::setValue);
+    coupleBothWays(sliderEpsilon, spinEpsilon);
+    coupleBothWays(sliderRunden, spinRunden);
     connect(buttonAccept, &QPushButton::clicked, this, &WinPathFilter::slotAccept);
     connect(buttonCancel, &QPushButton::clicked, this, &WinPathFilter::slotReject);
 }

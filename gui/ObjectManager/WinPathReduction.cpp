@@ -17,11 +17,8 @@ WinPathReduction::WinPathReduction(QWidget* parent, Qt::WindowFlags flags) : Lin
     connect(sliderNumPoints, &QSlider::sliderMoved, this, &WinPathReduction::slotNumChanged);
     connect(spinNumPoints, qOverload<int>(&QSpinBox::valueChanged), this,
             &WinPathReduction::slotNumChangedSpin);
-    // Each slider with its spin box, both ways.
-    connect(sliderNumPoints, &QSlider::valueChanged, spinNumPoints, &QSpinBox::setValue);
-    connect(spinNumPoints, qOverload<int>(&QSpinBox::valueChanged), sliderNumPoints, &QSlider::setValue);
-    connect(sliderMaxError, &QSlider::valueChanged, spinMaxError, &QSpinBox::setValue);
-    connect(spinMaxError, qOverload<int>(&QSpinBox::valueChanged), sliderMaxError, &QSlider::setValue);
+    coupleBothWays(sliderNumPoints, spinNumPoints);
+    coupleBothWays(sliderMaxError, spinMaxError);
     connect(buttonAccept, &QPushButton::clicked, this, &WinPathReduction::slotAccept);
     connect(buttonCancel, &QPushButton::clicked, this, &WinPathReduction::slotReject);
 }
