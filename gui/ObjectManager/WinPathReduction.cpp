@@ -8,67 +8,23 @@
 
 #include <cmath>
 
-WinPathReduction::WinPathReduction(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
-{
+WinPathReduction::WinPathReduction(QWidget* parent, Qt::WindowFlags flags) : LineListDialog(parent, flags) {
     setupUi(this);
-    connect(comboLineName, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &WinPathReduction::slotSelectionChanged);
-    connect(buttonBefore, &QPushButton::clicked, this, &WinPathReduction::slotBefore);
-    connect(buttonAfter, &QPushButton::clicked, this, &WinPathReduction::slotAfter);
+    attachLineChooser(comboLineName, buttonBefore, buttonAfter);
     connect(sliderMaxError, &QSlider::sliderMoved, this, &WinPathReduction::slotErrorChanged);
-    connect(spinMaxError, qOverload<int>(&QSpinBox::valueChanged), this, &WinPathReduction::slotErrorChangedSpin);
+    connect(spinMaxError, qOverload<int>(&QSpinBox::valueChanged), this,
+            &WinPathReduction::slotErrorChangedSpin);
     connect(sliderNumPoints, &QSlider::sliderMoved, this, &WinPathReduction::slotNumChanged);
-    connect(spinNumPoints, qOverload<int>(&QSpinBox::valueChanged), this, &WinPathReduction::slotNumChangedSpin);
-    // Each slider with its spin box, both ways.
-    connect(sliderNumPoints, &QSlider::valueChanged, spinNumPoints, &QSpinBox::setValue);
-    connect(spinNumPoints, qOverload<int>(&QSpinBox::valueChanged), sliderNumPoints, &QSlider::setValue);
-    connect(sliderMaxError, &QSlider::valueChanged, spinMaxError, &QSpinBox::setValue);
-    connect(spinMaxError, qOverload<int>(&QSpinBox::valueChanged), sliderMaxError, &QSlider::setValue);
+    connect(spinNumPoints, qOverload<int>(&QSpinBox::valueChanged), this,
+            &WinPathReduction::slotNumChangedSpin);
+    coupleBothWays(sliderNumPoints, spinNumPoints);
+    coupleBothWays(sliderMaxError, spinMaxError);
     connect(buttonAccept, &QPushButton::clicked, this, &WinPathReduction::slotAccept);
     connect(buttonCancel, &QPushButton::clicked, this, &WinPathReduction::slotReject);
 }
 
-Path* WinPathReduction::chosenLine() const
-{
-    return chosen_ >= 0 && chosen_ < lines_.size() ? lines_[chosen_].second : nullptr;
-}
-
-bool WinPathReduction::fillPathList()
-{
-    lines_.clear();
-    {
-        const QSignalBlocker block(comboLineName);
-        comboLineName->clear();
-        for (LCGeoObject* o : GeoObjectManager::instance()->allObjects())
-            if (o && o->geoObjectType() == 1 && static_cast<Path*>(o)->pathDrawType() == 5) {
-                lines_.append({o->name(), static_cast<Path*>(o)});
-                comboLineName->addItem(o->name());
-            }
-    }
-    if (lines_.isEmpty()) return false;
-    int index = 0;
-    for (LCGeoObject* o : GeoObjectManager::instance()->selectedObjects()) {
-        const auto it = std::find_if(lines_.begin(), lines_.end(), [o](const auto& e) { return e.second == o; });
-        if (it != lines_.end()) {
-            index = static_cast<int>(it - lines_.begin());
-            break;
-        }
-    }
-    {
-        const QSignalBlocker block(comboLineName);
-        comboLineName->setCurrentIndex(index);
-    }
-    updateForLine();
-    return true;
-}
-
-void WinPathReduction::slotSelectionChanged(int) { updateForLine(); }
-
-void WinPathReduction::updateForLine()
-{
-    chosen_ = comboLineName->currentIndex();
-    buttonBefore->setEnabled(chosen_ > 0);
-    buttonAfter->setEnabled(chosen_ < lines_.size() - 1);
+void WinPathReduction::updateForLine() {
+    updateStepButtons();
     Path* line = chosenLine();
     if (!line) return;
     rankPoints(line);
@@ -80,7 +36,8 @@ void WinPathReduction::updateForLine()
     spinNumPoints->setRange(std::min(n, 2), n);
     sliderNumPoints->setValue(n);
     spinNumPoints->setValue(n);
-    const int maxError = choosable ? static_cast<int>(ranking_[2].deviation + 1.99) : static_cast<int>(length + 0.99);
+    const int maxError =
+        choosable ? static_cast<int>(ranking_[2].deviation + 1.99) : static_cast<int>(length + 0.99);
     sliderMaxError->setRange(0, maxError);
     spinMaxError->setRange(0, maxError);
     sliderMaxError->setValue(0);
@@ -90,19 +47,14 @@ void WinPathReduction::updateForLine()
         w->setEnabled(choosable);
 }
 
-void WinPathReduction::rankPoints(Path* line)
-{
+void WinPathReduction::rankPoints(Path* line) {
     std::vector<P2D> points;
     for (int i = 0; i < line->pointCount(); ++i) points.push_back(line->pointPosition(i));
     ranking_ = linetools::rankPoints(points, line->length());
 }
 
-void WinPathReduction::slotBefore() { comboLineName->setCurrentIndex(comboLineName->currentIndex() - 1); }
-void WinPathReduction::slotAfter() { comboLineName->setCurrentIndex(comboLineName->currentIndex() + 1); }
-
 // A number of points N shows the deviation of the N-th ranked point.
-void WinPathReduction::showDeviationFor(int v)
-{
+void WinPathReduction::showDeviationFor(int v) {
     if (v < 1 || v > static_cast<int>(ranking_.size())) return;
     const int deviation = static_cast<int>(ranking_[static_cast<size_t>(v - 1)].deviation);
     guard_ = true;
@@ -111,8 +63,7 @@ void WinPathReduction::showDeviationFor(int v)
 }
 
 // A deviation d gives the number of ranked points whose deviation is at least d.
-void WinPathReduction::showNumberFor(int v)
-{
+void WinPathReduction::showNumberFor(int v) {
     const int k = linetools::pointsForDeviation(ranking_, v);
     if (k == 0) return;
     guard_ = true;
@@ -120,30 +71,25 @@ void WinPathReduction::showNumberFor(int v)
     guard_ = false;
 }
 
-void WinPathReduction::slotNumChanged(int value)
-{
+void WinPathReduction::slotNumChanged(int value) {
     radioByNumPoints->setChecked(true);
     showDeviationFor(value);
 }
 
-void WinPathReduction::slotNumChangedSpin(int value)
-{
+void WinPathReduction::slotNumChangedSpin(int value) {
     if (!guard_) showDeviationFor(value);
 }
 
-void WinPathReduction::slotErrorChanged(int value)
-{
+void WinPathReduction::slotErrorChanged(int value) {
     radioByError->setChecked(true);
     showNumberFor(value);
 }
 
-void WinPathReduction::slotErrorChangedSpin(int value)
-{
+void WinPathReduction::slotErrorChangedSpin(int value) {
     if (!guard_) showNumberFor(value);
 }
 
-void WinPathReduction::slotAccept()
-{
+void WinPathReduction::slotAccept() {
     pushObjectListStep(QCoreApplication::translate("WinPathReduction", "Linie vereinfachen"));
     if (Path* line = chosenLine()) {
         const int n = line->pointCount();

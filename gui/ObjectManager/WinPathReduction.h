@@ -5,32 +5,23 @@
 // (Douglas-Peucker over a queue of ranges); keeping the first N ranked points
 // is the reduction. One undo step ("Linie vereinfachen").
 
+#include "gui/ObjectManager/LineListDialog.h"
 #include "gui/ObjectManager/LineTools.h"
 #include "ui_GUI_PathReduction.h"
 
-#include <QDialog>
-#include <QPair>
-#include <QVector>
-
 class Path;
 
-class WinPathReduction : public QDialog, public Ui_GUI_PathReduction {
+class WinPathReduction : public LineListDialog, public Ui_GUI_PathReduction {
     Q_OBJECT
 public:
     WinPathReduction(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
-    // Every plain line of the project; preselects the first selected one.
-    // False for an empty list.
-    bool fillPathList();
-    void updateForLine();
+    // Ranks the chosen line and sets the ranges of both choices.
+    void updateForLine() override;
     void rankPoints(Path* line);
     const std::vector<linetools::PointRank>& ranking() const { return ranking_; }
-    Path* chosenLine() const;
 
 public slots:
-    void slotSelectionChanged(int index);
-    void slotBefore();
-    void slotAfter();
     void slotNumChanged(int value);
     void slotNumChangedSpin(int value);
     void slotErrorChanged(int value);
@@ -42,8 +33,6 @@ private:
     void showDeviationFor(int number);
     void showNumberFor(int deviation);
 
-    QVector<QPair<QString, Path*>> lines_;
-    int chosen_ = 0;
     std::vector<linetools::PointRank> ranking_;
     bool guard_ = false;
 };
