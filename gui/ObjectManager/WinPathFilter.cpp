@@ -42,15 +42,17 @@ void WinPathFilter::roundLine(Path* line, double theta) {
     pushObjectListStep(QCoreApplication::translate("WinPathFilter", "Linie abrunden"));
     if (line->pointCount() < 3) return;
     std::vector<P2D> points = positionsOf(line);
-    // The new points carry their position only.
-    for (const linetools::Insertion& insertion : linetools::roundCorners(points, theta)) {
+    // The new points carry their position only. They go in without the
+    // line being recomputed per point (that made rounding a long track
+    // quadratic); the line is recomputed once at the end.
+    const std::vector<linetools::Insertion> insertions = linetools::roundCorners(points, theta);
+    for (const linetools::Insertion& insertion : insertions) {
         PathPoint point;
         point.set2DPosition(insertion.position.x, insertion.position.y);
-        if (insertion.afterCorner)
-            line->insertPointAfter(insertion.index - 1, point);
-        else
-            line->insertPointAt(insertion.index, point);
+        // index is the new point's own index, before or after its corner.
+        line->insertPointAfter(insertion.index - 1, point, true);
     }
+    if (!insertions.empty()) line->pointsChanged();
 }
 
 void WinPathFilter::slotAccept() {
