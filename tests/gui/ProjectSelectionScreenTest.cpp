@@ -138,29 +138,21 @@ TEST(ProjectSelectionScreen, DemoToursWithPreviewPage) {
     QApplication::processEvents();
 
     const QImage shot = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    shot.save(QStringLiteral("projectselection.png"));
-    // The page's picture is drawn: its sun (255, 230, 90), a disc of radius
-    // 18, is nowhere else in the dialog.
+    // The page's picture is drawn: its sun, a disc of radius 18 (about 1000
+    // pixels), in a colour nowhere else in the dialog.
     int sun = 0;
     for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) sun += shot.pixel(x, y) == qRgb(255, 230, 90);
+        for (int x = 0; x < shot.width(); ++x) sun += shot.pixel(x, y) == demo::kTourSunColour;
     EXPECT_GT(sun, 800) << "the preview shows its picture";
     const QVariant picture =
         dialog.browser()->document()->resource(QTextDocument::ImageResource, QUrl("Almrunde.png"));
     EXPECT_EQ(picture.value<QPixmap>().size(), QSize(demo::kTourPictureWidth, demo::kTourPictureHeight))
         << "the picture loads from the page's folder";
 
-    const QString referenceFile = QString::fromUtf8(GLIDORA_TEST_DATA_DIR "/gui/projectselection.png");
-    if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) {
-        shot.save(referenceFile);
-    } else {
-        const QImage reference(referenceFile);
-        ASSERT_FALSE(reference.isNull());
-        EXPECT_LT(test::differingShare(shot, reference.convertToFormat(QImage::Format_RGB32)), 0.02);
-    }
+    EXPECT_LT(test::differingFromReference(shot, QStringLiteral("projectselection.png")), 0.02);
 }
 
-// A double click on a folder only folds it; on a tour it loads the project
+// A double click on a folder only unfolds it; on a tour it loads the project
 // through the main window and closes the dialog.
 TEST(ProjectSelectionScreen, DoubleClickLoadsADemoTour) {
     test::ensureGLApplication();

@@ -96,7 +96,7 @@ QImage tourPicture(const Tour& tour) {
     sky.setColorAt(1, tour.skyLow);
     p.fillRect(image.rect(), sky);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 230, 90));
+    p.setBrush(QColor::fromRgb(kTourSunColour));
     p.drawEllipse(QPointF(w * 0.82, h * 0.2), 18, 18);
 
     const QPointF peaks[] = {{0, h * 0.62},         {w * 0.18, h * 0.3},  {w * 0.3, h * 0.45},

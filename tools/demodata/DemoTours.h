@@ -25,9 +25,11 @@ inline constexpr char kAlpineTours[2][16] = {"Almrunde", "Gratweg"};
 inline constexpr char kBackupTour[] = "tour.backup.vxt";
 inline constexpr char kUpperCaseTour[] = "X.VXT";
 inline constexpr char kTourNotes[] = "Hinweise.txt";
-// The pages' pictures.
+// The pages' pictures, and their sun: a disc of radius 18 pixels in this
+// colour (a QRgb), found nowhere else in them.
 inline constexpr int kTourPictureWidth = 400;
 inline constexpr int kTourPictureHeight = 220;
+inline constexpr unsigned kTourSunColour = 0xFFFFE65A;
 
 bool writeTourProjects(const QString& folder, const Options& options, QString* error);
 
