@@ -90,7 +90,11 @@ WGlidora::~WGlidora() {
     }
     // The hook reaches this view only.
     if (display_) ViewHooks::current().map2DTo3DPoint = nullptr;
-    if (GeoObjectManager* gom = GeoObjectManager::instance(); gom && mediator_) gom->setTerrain3D(nullptr);
+    if (GeoObjectManager* gom = GeoObjectManager::instance()) {
+        if (mediator_) gom->setTerrain3D(nullptr);
+        // The object list hands this display to the objects added later.
+        if (display_ && gom->display3D() == display_) gom->setDisplay3D(nullptr);
+    }
     makeCurrent();
     removeOverviewMap();
     deleteTerrain();

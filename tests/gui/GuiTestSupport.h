@@ -32,6 +32,19 @@ inline double differingShare(const QImage& a, const QImage& b) {
     return double(differing) / (double(a.width()) * a.height());
 }
 
+// differingShare of a window's shot and its reference picture
+// tests/data/gui/<name> (1 when the reference is missing). The shot is saved
+// as <name> in the working folder, to be looked at; with
+// GLIDORA_WRITE_REFERENCES set it becomes the reference instead (to be
+// looked at before it is kept) and the share is 0.
+inline double differingFromReference(const QImage& shot, const QString& name) {
+    const QImage picture = shot.convertToFormat(QImage::Format_RGB32);
+    picture.save(name);
+    const QString referenceFile = QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/") + name;
+    if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) return picture.save(referenceFile) ? 0.0 : 1.0;
+    return differingShare(picture, QImage(referenceFile).convertToFormat(QImage::Format_RGB32));
+}
+
 }  // namespace test
 
 #include <QTimer>

@@ -69,16 +69,9 @@ TEST(ObjMgrScreen, DemoProjectInTheMainWindow) {
         EXPECT_EQ(kinds, QSet<QString>({"00", "01", "02", "03", "15", "16+", "17", "2"}));
         QApplication::processEvents();
 
-        const QImage shot = objects->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        shot.save(QStringLiteral("objectmanager.png"));
-        const QString referenceFile = QString::fromUtf8(GLIDORA_TEST_DATA_DIR "/gui/objectmanager.png");
-        if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) {
-            shot.save(referenceFile);
-        } else {
-            const QImage reference(referenceFile);
-            ASSERT_FALSE(reference.isNull());
-            EXPECT_LT(test::differingShare(shot, reference.convertToFormat(QImage::Format_RGB32)), 0.02);
-        }
+        EXPECT_LT(
+            test::differingFromReference(objects->grab().toImage(), QStringLiteral("objectmanager.png")),
+            0.02);
     }
     QApplication::setFont(previous);
 }

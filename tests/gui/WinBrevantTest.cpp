@@ -296,6 +296,20 @@ TEST_F(MainWindow, LoadProject) {
     EXPECT_EQ(w->toolBox->currentWidget(), w->page_Objekte);
 }
 
+// The object list keeps no display of the views once the window is gone:
+// objects added afterwards (a later window's project, the demo generator)
+// would be handed to freed displays.
+TEST_F(MainWindow, ObjectListForgetsTheViewsOfAClosedWindow) {
+    GeoObjectManager* gom = GeoObjectManager::instance();
+    {
+        const auto w = test::makeWindow();
+        EXPECT_NE(gom->display2D(), nullptr);
+        EXPECT_NE(gom->display3D(), nullptr);
+    }
+    EXPECT_EQ(gom->display2D(), nullptr);
+    EXPECT_EQ(gom->display3D(), nullptr);
+}
+
 TEST(WinBrevant, ToolBoxWidthFollowsTheFont) {
     EXPECT_EQ(WinBrevant::toolBoxWidthFor(16), 390);
     EXPECT_EQ(WinBrevant::toolBoxWidthFor(13), 390);

@@ -1,4 +1,5 @@
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoTours.h"
 
 #include <QDir>
 
@@ -34,6 +35,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeDemoPhotos,
         writeObjectManagerProject,
         writeWindowFiles,
+        writeTourProjects,
     };
     for (Part part : parts)
         if (!part(folder, options, error)) return false;

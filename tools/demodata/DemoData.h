@@ -21,12 +21,14 @@
 #include "geometry/core/BBox2D.h"
 #include "geometry/core/Points.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class Camera;
 class ConfigManager;
 class CoordManager;
+class GeoObjectManager;
 class Path;
 class PathPoint;
 class POI;
@@ -146,6 +148,13 @@ P2D geoAt(double east, double north);
 // A line point and a point object at such a position (the same needs).
 PathPoint pointAt(double east, double north);
 POI* makePoint(int type2D, int type3D, LCGUID id, const QString& name, double east, double north);
+
+// A project file of the given format version and project name holding the
+// objects `fill` adds to the emptied object list (none when `fill` is
+// empty); the project is emptied again afterwards. Needs a current product
+// (DemoAreaScope). False with a message in `error` when it cannot be written.
+bool writeProject(const QString& file, double version, const QString& name,
+                  const std::function<void(GeoObjectManager*)>& fill, QString* error);
 
 // The editing demo (DemoEditProjects.cpp), below the output folder:
 //   kEditProject: three overlapping points, a locked line, two lines whose

@@ -15,7 +15,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <functional>
 
 namespace demo {
 
@@ -99,6 +98,8 @@ void addOldFormatObjects(GeoObjectManager* gom) {
     gom->addObject(makePoint(2, 2, kIdOldPoint, QStringLiteral("Alter Treffpunkt"), 4500, 6400));
 }
 
+}  // namespace
+
 bool writeProject(const QString& file, double version, const QString& name,
                   const std::function<void(GeoObjectManager*)>& fill, QString* error) {
     ProjectManager* pm = ProjectManager::instance();
@@ -110,8 +111,6 @@ bool writeProject(const QString& file, double version, const QString& name,
     pm->reset();
     return ok;
 }
-
-}  // namespace
 
 QStringList editDemoRecentProjects(const QString& folder) {
     QStringList files;
