@@ -212,6 +212,31 @@ bool CoordManager::geoToGrid(int system, int zone, double lon, double lat, doubl
 
 bool CoordManager::gridToGeo(int system, int zone, double x, double y, double& lon, double& lat,
                              double bmnStrip) {
+    if (system == csBMN && bmnStrip == 0.0) bmnStrip = bmnStripFromEasting(x);
+    if (!gridToGeoOnce(system, zone, x, y, lon, lat, bmnStrip)) return false;
+    if (system != csGK && system != csLUREF && system != csCH1903 && system != csBMN) return true;
+    // The backward datum sets are not the exact inverses of the forward ones
+    // (about a centimetre apart), so grid -> geographic -> grid moved a point
+    // every time and points drifted with each save and load or undo. One
+    // correction makes this the inverse of geoToGrid: the grid error e of the
+    // first answer is fed back, inverse(x + e), whose forward image is x to
+    // well under a micrometre. Far outside a zone the projection's series
+    // themselves part by metres; there the backward chain stays as it is.
+    double fx, fy;
+    if (!geoToGrid(system, zone, lon, lat, fx, fy, bmnStrip) || !std::isfinite(fx) || !std::isfinite(fy))
+        return true;
+    if (std::fabs(fx - x) > 0.5 || std::fabs(fy - y) > 0.5) return true;
+    double lon2, lat2;
+    if (gridToGeoOnce(system, zone, 2.0 * x - fx, 2.0 * y - fy, lon2, lat2, bmnStrip) && std::isfinite(lon2) &&
+        std::isfinite(lat2)) {
+        lon = lon2;
+        lat = lat2;
+    }
+    return true;
+}
+
+bool CoordManager::gridToGeoOnce(int system, int zone, double x, double y, double& lon, double& lat,
+                                 double bmnStrip) {
     if (!zoneFits(zone)) return false;
     GeoConverter gc;
     switch (system) {
@@ -237,7 +262,7 @@ bool CoordManager::gridToGeo(int system, int zone, double x, double y, double& l
             return true;
         case csBMN:
             gc.setBMNToWGS84();
-            gc.bmnToGeo(bmnStrip != 0.0 ? bmnStrip : bmnStripFromEasting(x), x, y, lat, lon);
+            gc.bmnToGeo(bmnStrip, x, y, lat, lon);
             return true;
         case csMERCATOR:
             gc.mercatorToGeo(y, x, lat, lon);

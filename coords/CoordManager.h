@@ -146,12 +146,17 @@ public:
 
 private:
     // Forward and inverse chains of one system; false for a value that is no
-    // coordinate system or a zone beyond +-1000000. `bmnStrip` selects the BMN meridian (0: from the
-    // longitude).
+    // coordinate system or a zone beyond +-1000000. `bmnStrip` selects the BMN
+    // meridian (0: from the longitude going to the grid, from the easting
+    // coming from it). gridToGeo is the inverse of geoToGrid (corrected for
+    // the datum sets that are not exact inverses); gridToGeoOnce is the
+    // backward chain alone.
     static bool geoToGrid(int system, int zone, double lon, double lat, double& x, double& y,
                           double bmnStrip);
     static bool gridToGeo(int system, int zone, double x, double y, double& lon, double& lat,
                           double bmnStrip);
+    static bool gridToGeoOnce(int system, int zone, double x, double y, double& lon, double& lat,
+                              double bmnStrip);
 
     QString labelX_;
     QString labelY_;

@@ -36,15 +36,18 @@ TEST(CoordManager, ResetAndSingleton) {
     EXPECT_EQ(cm.labelY(), "Y: ");
 }
 
+// Grid -> geographic is the inverse of geographic -> grid, also where the
+// datum's backward set is not the exact inverse of its forward set (about a
+// centimetre apart): a round trip comes back within a millimetre.
 TEST(CoordManager, EverySystemForwardAndBack) {
     CoordManager cm;
     struct Case { int system; int zone; P2D geo; double tolerance; };
     const Case cases[] = {
-        {csGK, kZoneUnset, {9.4, 50.0}, 0.02},     {csGK, 4, {10.6, 50.0}, 0.02},
+        {csGK, kZoneUnset, {9.4, 50.0}, 0.001},     {csGK, 4, {10.6, 50.0}, 0.001},
         {csUTM, kZoneUnset, {9.4, 50.0}, 0.001},   {csUTM, 33, {14.2, 52.0}, 0.001},
-        {csLUREF, kZoneUnset, {6.1, 49.6}, 0.02},  {csCH1903, kZoneUnset, {8.5, 47.3}, 0.02},
-        {csBMN, kZoneUnset, {13.0, 47.5}, 0.02},   {csBMN, 28, {10.5, 47.2}, 0.02},
-        {csBMN, 34, {16.2, 48.2}, 0.02},           {csMERCATOR, kZoneUnset, {13.4, 52.5}, 0.001},
+        {csLUREF, kZoneUnset, {6.1, 49.6}, 0.001},  {csCH1903, kZoneUnset, {8.5, 47.3}, 0.001},
+        {csBMN, kZoneUnset, {13.0, 47.5}, 0.001},   {csBMN, 28, {10.5, 47.2}, 0.001},
+        {csBMN, 34, {16.2, 48.2}, 0.001},           {csMERCATOR, kZoneUnset, {13.4, 52.5}, 0.001},
         {csMERCATORMETRIC, kZoneUnset, {-70.0, -33.0}, 0.001}, {csGEO, kZoneUnset, {7.0, 46.0}, 0.0},
     };
     for (const Case& c : cases) {
@@ -68,7 +71,7 @@ TEST(CoordManager, ZonesFromValues) {
     gc.setGKToWGS84();
     double lat, lon;
     gc.gkToGeo(12, 3512345, 5400000, lat, lon);
-    EXPECT_DOUBLE_EQ(b.x, lon);
+    EXPECT_DOUBLE_EQ(b.x, lon);  // so far out of the zone the backward chain is not corrected
     EXPECT_LT(b.x, 0.0);  // far west of 12 degrees
 
     const P2D z3 = cm.convertGeoToSystem(9.4, 50.0, csGK, kZoneUnset);
@@ -88,7 +91,16 @@ TEST(CoordManager, ModelsAndOrigins) {
     const P2D grid = cm.convertGeoTo2D(9.2, 49.8, false);
     EXPECT_NEAR(grid.x - model.x, 3500000, 1e-6);
     const P2D back = cm.convert2DToGeo(model.x, model.y, true);
-    EXPECT_LT(groundDistance(P2D(9.2, 49.8), back), 0.02);
+    EXPECT_LT(groundDistance(P2D(9.2, 49.8), back), 0.001);
+    // Points go to geographic and back on every save and load and every undo
+    // step: a hundred round trips must not move them (they drifted 1.1 cm a
+    // trip, 1.09 m after a hundred).
+    P2D m = model;
+    for (int i = 0; i < 100; ++i) {
+        const P2D g = cm.convert2DToGeo(m.x, m.y, true);
+        m = cm.convertGeoTo2D(g.x, g.y, true);
+    }
+    EXPECT_LT(std::hypot(m.x - model.x, m.y - model.y), 1e-4);
 
     cm.system2D = csGEO;
     EXPECT_DOUBLE_EQ(cm.convert2DToGeo(9.0, 50.0, true).x, 9.0);  // origin ignored
