@@ -145,6 +145,11 @@ bool MRModelManager::isTileAvailable(uint32_t handle) const {
     return t ? t->available : true;
 }
 
+bool MRModelManager::isTileLoading(uint32_t handle) const {
+    const MRTile* t = tile(handle);
+    return t && t->loading();
+}
+
 void MRModelManager::setNeighbourLevels(uint32_t handle, int west, int east, int north, int south) {
     if (MRTile* t = tile(handle)) {
         t->wantedLevels[0] = west;
@@ -175,7 +180,12 @@ double MRModelManager::tileScreenError(uint32_t handle, Camera camera) const {
 
 double MRModelManager::tileScreenErrorSeenBy(uint32_t handle, const Camera& camera) const {
     const MRTile* t = tile(handle);
-    if (!t || t->box.isEmpty()) return 0.0;
+    return t ? tileScreenErrorSeenBy(*t, camera) : 0.0;
+}
+
+double MRModelManager::tileScreenErrorSeenBy(const MRTile& tile, const Camera& camera) {
+    const MRTile* t = &tile;
+    if (t->box.isEmpty()) return 0.0;
     const P3D& eye = camera.EyePos;
     const double p = camera.pixelWidth;
     const double d = camera.distance;

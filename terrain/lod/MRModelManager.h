@@ -73,6 +73,8 @@ public:
     bool isTileEmpty(uint32_t handle) const;
     void setTileEmpty(uint32_t handle, bool empty);
     bool isTileAvailable(uint32_t handle) const;
+    // The tile's grid was asked for and has not arrived.
+    bool isTileLoading(uint32_t handle) const;
     void setNeighbourLevels(uint32_t handle, int west, int east, int north, int south);
     void getNeighbourLevels(uint32_t handle, int& west, int& east, int& north, int& south) const;
     BBox3D tileBBox(uint32_t handle) const;
@@ -81,6 +83,7 @@ public:
     // The same for a camera whose distance and pixel size are already
     // computed (a copy made once per pass serves every tile).
     double tileScreenErrorSeenBy(uint32_t handle, const Camera& updated) const;
+    static double tileScreenErrorSeenBy(const MRTile& tile, const Camera& updated);
     double tileHeightAt(uint32_t handle, double x, double y) const;
     void addPathSegment(uint32_t handle, const std::vector<DrapePoint>& piece,
                         std::vector<P3D>& vertices) const;
@@ -93,6 +96,10 @@ public:
     void addPendingFuture(const CTileFileResource::Future& future);
     // Frees the data of every pending future that has completed.
     void collectPendingFutures();
+    // Hands the model the grids asked for since the last call (one request).
+    void sendRequests() {
+        if (model_) model_->sendDerivedRequests();
+    }
     size_t pendingFutureCount() const { return pending_.size(); }
     void setHeightScale(double scale);
     double heightScale() const { return heightScale_; }
