@@ -158,7 +158,7 @@ bool HeightfieldMRTile::update() {
                 available = false;
                 return false;
             }
-            takeData(std::move(derived), false);
+            takeData(std::move(derived), true);
             return true;
         }
     }
@@ -175,7 +175,7 @@ bool HeightfieldMRTile::update() {
             if (record && record->valid) {
                 // Stored tiles come in model coordinates; refined grids
                 // already have their parent's local ones.
-                takeData(std::move(record), !derived);
+                takeData(std::move(record), derived);
                 return true;
             }
             // A record that is not a height tile (a failed or dropped
@@ -199,15 +199,17 @@ bool HeightfieldMRTile::update() {
     return false;
 }
 
-void HeightfieldMRTile::takeData(HeightfieldDataPtr record, bool toLocal) {
+void HeightfieldMRTile::takeData(HeightfieldDataPtr record, bool refined) {
     data_ = std::move(record);
-    if (toLocal) {
+    if (!refined) {
         const double ox = manager ? manager->originX() : 0.0, oy = manager ? manager->originY() : 0.0;
         data_->box = BBox3D(P3D(data_->box.min.x - ox, data_->box.min.y - oy, data_->box.min.z),
                             P3D(data_->box.max.x - ox, data_->box.max.y - oy, data_->box.max.z));
     }
     computeBounds();
-    empty = data_->empty;
+    // A refined grid keeps the empty mark its node set while it was on its
+    // way (outside the model's area), as when it was refined at once.
+    empty = refined ? empty || data_->empty : data_->empty;
     dirty = false;
 }
 

@@ -84,8 +84,8 @@ public:
 protected:
     void drapeSegment(const DrapePoint& p0, const DrapePoint& p1, bool first, std::vector<P3D>& out) const;
     // Takes a grid that has arrived (a stored tile's box moved to local
-    // coordinates) and computes the bounds from it.
-    void takeData(HeightfieldDataPtr record, bool toLocal);
+    // coordinates; a refined grid's already is) and computes the bounds.
+    void takeData(HeightfieldDataPtr record, bool refined);
 
     HeightfieldDataPtr data_;
     CTileFileResource::Future future_;

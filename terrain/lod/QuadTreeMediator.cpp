@@ -343,9 +343,23 @@ void QuadTreeMediator::traverse() {
         incomplete_ = true;
     queue_.clear();
     processNode(root_);
+    // The nodes and tiles of a pass are rarely still in the caches after the
+    // drawing between two passes: those a few places ahead in the queue are
+    // fetched while the current one is processed.
+    constexpr size_t kNodeAhead = 4, kTileAhead = 2;
     while (!queue_.empty()) {
         QuadNode* n = queue_.front();
         queue_.pop_front();
+        if (queue_.size() > kNodeAhead) {
+            const char* ahead = reinterpret_cast<const char*>(queue_[kNodeAhead]);
+            for (size_t line = 0; line < sizeof(QuadNode); line += 64) __builtin_prefetch(ahead + line);
+        }
+        if (manager_ && queue_.size() > kTileAhead) {
+            if (const MRTile* t = manager_->tile(queue_[kTileAhead]->quad().tile)) {
+                __builtin_prefetch(&t->box);
+                __builtin_prefetch(&t->dirty);
+            }
+        }
         processNode(n);
     }
 }
