@@ -18,8 +18,17 @@ int Manager::open(void*) { return activate(THR_NEW_LWP | THR_JOINABLE, 1); }
 
 // ------------------------------------------------------------ MRModelManager
 
-bool MRModelManager::NoCase::operator()(const std::string& a, const std::string& b) const {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
+size_t MRModelManager::NoCaseHash::operator()(const std::string& name) const {
+    size_t h = 1469598103934665603ull;  // FNV-1a over the lower-case bytes
+    for (unsigned char c : name) {
+        h ^= size_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool MRModelManager::NoCaseEqual::operator()(const std::string& a, const std::string& b) const {
+    return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
 MRModelManager::MRModelManager() = default;

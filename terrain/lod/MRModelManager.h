@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/core/BBox3D.h"
@@ -117,13 +118,18 @@ public:
     size_t tileCount() const { return names_.size(); }
 
 private:
-    struct NoCase {
+    // Names compare without regard to case (ASCII); hashed, as every split
+    // looks up four of them.
+    struct NoCaseHash {
+        size_t operator()(const std::string& name) const;
+    };
+    struct NoCaseEqual {
         bool operator()(const std::string& a, const std::string& b) const;
     };
     std::vector<std::unique_ptr<MRTile>> tiles_;
     std::vector<uint32_t> checks_;
     std::vector<uint32_t> free_;
-    std::map<std::string, uint32_t, NoCase> names_;
+    std::unordered_map<std::string, uint32_t, NoCaseHash, NoCaseEqual> names_;
     HeightfieldMRModel* model_ = nullptr;
     double heightScale_ = 1.0;
     int budget_ = -1;

@@ -372,13 +372,18 @@ void QuadTreeMediator::processNode(QuadNode* node) {
 
     if (modelChanged_ && manager_ && q.tile) manager_->invalidateTile(q.tile);
 
-    // The texture's state, asked of the texture manager once: nothing below
-    // loads or drops this node's texture.
-    const bool needsLoading = textureNeedsLoading(q);
-    auto loaded = [&] { return !needsLoading && CTextureManager::instance()->isTextureLocked(q.texture); };
+    // The texture's state, asked of the texture manager at most once and
+    // only where a decision needs it (the question reaches the GL driver):
+    // nothing below loads or drops this node's texture.
+    int needsLoadingState = -1;
+    auto needsLoading = [&] {
+        if (needsLoadingState < 0) needsLoadingState = textureNeedsLoading(q) ? 1 : 0;
+        return needsLoadingState == 1;
+    };
+    auto loaded = [&] { return !needsLoading() && CTextureManager::instance()->isTextureLocked(q.texture); };
 
     // Texture state.
-    if (needsLoading && q.textureTooCoarse && !q.textureSatisfied) {
+    if (q.textureTooCoarse && !q.textureSatisfied && needsLoading()) {
         bool wanted;
         if (manager_) {
             wanted = leaf && !tileEmpty(node) && d < maxDepth_ && manager_->isTileAvailable(q.tile);
@@ -502,9 +507,9 @@ int QuadTreeMediator::neighbourLevelDifference(QuadNode* node, int side) {
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         if (!neighbour->hasChildren()) break;
         bool allReady = true;
-        for (int i = 0; i < 4; ++i) {
-            const QuadNode* c = neighbour->child(i);
-            allReady = allReady && (tileReady(c) || tileEmpty(c));
+        for (int i = 0; allReady && i < 4; ++i) {
+            const MRTile* t = manager_ ? manager_->tile(neighbour->child(i)->quad().tile) : nullptr;
+            allReady = t && (t->ready || t->empty);
         }
         if (!allReady) break;
         neighbour = neighbour->child(mirrored(*it, side));
@@ -518,12 +523,10 @@ void QuadTreeMediator::updateNeighbourLevels() {
     if (!manager_ || !root_) return;
     root_->quad().forcedSplit = false;
     root_->visit([this](QuadNode* n) {
-        if (!n->quad().tile || !tileReady(n)) return false;
-        if (n->depth() > 0) {
-            int levels[4];
-            for (int side = 0; side < 4; ++side) levels[side] = neighbourLevelDifference(n, side);
-            manager_->setNeighbourLevels(n->quad().tile, levels[0], levels[1], levels[2], levels[3]);
-        }
+        MRTile* t = manager_->tile(n->quad().tile);
+        if (!t || !t->ready) return false;
+        if (n->depth() > 0)
+            for (int side = 0; side < 4; ++side) t->wantedLevels[side] = neighbourLevelDifference(n, side);
         return true;
     });
 }
