@@ -9,13 +9,13 @@
 
 #include "UtilsLib/BlobSourceList.h"
 #include "UtilsLib/XML_File.h"
-#include "app/mapservices/RemoteTiles.h"
 #include "coords/CoordManager.h"
 #include "geometry/core/NumberText.h"
 #include "terrain/core/ArchiveList.h"
 #include "terrain/core/DataPath.h"
 #include "terrain/core/TextWords.h"
 #include "terrain/files/FileKind.h"
+#include "app/mapservices/RemoteTiles.h"
 #include "terrain/tileservices/QuadIndex.h"
 
 void HeightfieldData::freePayload() {
@@ -161,19 +161,15 @@ uint16_t u16At(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 void CTileFileResource::readHeightfieldHeader(XML_File& xml, HeightfieldHeader& v) {
     const P3D zero(0, 0, 0);
-    v.modelBox = BBox3D(xml.readP3D(QStringLiteral("ModelBBoxMin"), zero),
-                        xml.readP3D(QStringLiteral("ModelBBoxMax"), zero));
-    v.quadtreeBox = BBox3D(xml.readP3D(QStringLiteral("QTBBoxMin"), zero),
-                           xml.readP3D(QStringLiteral("QTBBoxMax"), zero));
+    v.modelBox = BBox3D(xml.readP3D(QStringLiteral("ModelBBoxMin"), zero), xml.readP3D(QStringLiteral("ModelBBoxMax"), zero));
+    v.quadtreeBox = BBox3D(xml.readP3D(QStringLiteral("QTBBoxMin"), zero), xml.readP3D(QStringLiteral("QTBBoxMax"), zero));
     v.noHeightValue = xml.readDouble(QStringLiteral("NoHeightValue"), 0.0);
     v.maxQTDepth = xml.readInt(QStringLiteral("MaxQTDepth"), 0);
     v.realQTDepth = xml.readInt(QStringLiteral("RealQTDepth"), v.maxQTDepth);
     v.coordSystem = coordSystemFromString(xml.readString(QStringLiteral("CoordSystem"), QString()).trimmed());
     v.zone = xml.readInt(QStringLiteral("Zone"), 0);
-    v.heightsFloat =
-        xml.readString(QStringLiteral("HeightFormat"), QString()).trimmed() == QLatin1String("float");
-    v.normalsFloat =
-        xml.readString(QStringLiteral("NormalFormat"), QString()).trimmed() == QLatin1String("float");
+    v.heightsFloat = xml.readString(QStringLiteral("HeightFormat"), QString()).trimmed() == QLatin1String("float");
+    v.normalsFloat = xml.readString(QStringLiteral("NormalFormat"), QString()).trimmed() == QLatin1String("float");
 }
 
 CHeightfieldTileFileResource::CHeightfieldTileFileResource() { reset(); }
@@ -266,8 +262,7 @@ CTileFileResource::Data CHeightfieldTileFileResource::loadTile(const TileFileReq
         auto grid = std::make_unique<C2DList<double>>(columns, rows);
         double* out = grid->data();
         for (int64_t i = 0; i < cells; ++i)
-            out[i] = header_.heightsFloat ? double(floatAt(&bytes[size_t(i) * 4]))
-                                          : double(u16At(&bytes[size_t(i) * 2]));
+            out[i] = header_.heightsFloat ? double(floatAt(&bytes[size_t(i) * 4])) : double(u16At(&bytes[size_t(i) * 2]));
         data->heights = std::move(grid);
     }
     if (hr->normalsWanted) {
@@ -284,8 +279,7 @@ CTileFileResource::Data CHeightfieldTileFileResource::loadTile(const TileFileReq
             double c[3];
             for (int j = 0; j < 3; ++j) {
                 const size_t at = size_t(i * 3 + j) * normalBytes;
-                c[j] = header_.normalsFloat ? double(floatAt(&bytes[at]))
-                                            : double(int(u16At(&bytes[at])) - 32768);
+                c[j] = header_.normalsFloat ? double(floatAt(&bytes[at])) : double(int(u16At(&bytes[at])) - 32768);
             }
             V3D n(c[0], c[1], c[2]);
             const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
@@ -357,14 +351,9 @@ CTileFileResource::Data CHeightfieldImageTileFileResource::loadTile(const TileFi
 std::unique_ptr<CTileFileResource> createHeightfieldTileResource(const std::string& name) {
     std::unique_ptr<CTileFileResource> r;
     switch (fileKindOf(name)) {
-        case kKindQthf:
-            r = createHeightfieldTileFileResource();
-            break;
-        case kKindQthi:
-            r = createHeightfieldImageTileFileResource();
-            break;
-        default:
-            return nullptr;
+        case kKindQthf: r = createHeightfieldTileFileResource(); break;
+        case kKindQthi: r = createHeightfieldImageTileFileResource(); break;
+        default: return nullptr;
     }
     r->setFileName(name);
     return r;
