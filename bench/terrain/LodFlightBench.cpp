@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "render/DispManager.h"
@@ -99,8 +100,16 @@ int countNodes(const QuadNode* n) {
     return count;
 }
 
+// The calling thread's processor time: the pass without the time other
+// programs on the machine take the processor away from it.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 struct FlightFigures {
-    double passSeconds = 0, drawSeconds = 0, nodes = 0, frameSeconds = 0;
+    double passSeconds = 0, passCpuSeconds = 0, drawSeconds = 0, nodes = 0, frameSeconds = 0;
     long tileLoads = 0, textureLoads = 0;
 };
 
@@ -150,7 +159,9 @@ void BM_TerrainFlight(benchmark::State& state) {
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 glEnable(GL_DEPTH_TEST);
                 const auto passStart = std::chrono::steady_clock::now();
+                const double passCpuStart = threadSeconds();
                 terrain.cameraChanged(camera);
+                f.passCpuSeconds += threadSeconds() - passCpuStart;
                 f.passSeconds +=
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - passStart).count();
                 f.nodes += countNodes(terrain.root());
@@ -202,6 +213,8 @@ void BM_TerrainFlight(benchmark::State& state) {
     auto& c = state.counters;
     c["pass_us_per_1000_nodes"] =
         1e6 * (loading.passSeconds + compiled.passSeconds) / ((loading.nodes + compiled.nodes) / 1000.0);
+    c["pass_cpu_us_per_1000_nodes"] = 1e6 * (loading.passCpuSeconds + compiled.passCpuSeconds) /
+                                      ((loading.nodes + compiled.nodes) / 1000.0);
     c["static_pass_us_per_1000_nodes"] = staticReadBack / runs;
     c["static_pass_us_per_1000_nodes_no_readback"] = staticGiven / runs;
     c["nodes_per_frame"] = (loading.nodes + compiled.nodes) / (2.0 * kFrames * runs);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geometry/core/BBox3D.h"
 #include "terrain/core/Handle.h"
@@ -42,6 +43,16 @@ public:
     // Sends a tile request for the named tile; false (and no future) without
     // a file. Tests replace it to serve tiles of their own.
     virtual bool requestTile(const std::string& tileName, CTileFileResource::Future& future);
+    // Asks for the grid of one quadrant ('0'..'3') of a parent grid. With a
+    // file the file's workers refine it and the future completes later (an
+    // answer that is not a height tile: the grid cannot be refined); the
+    // requests wait for sendDerivedRequests, which hands them over in one
+    // go. Without a file the grid is refined here and the future is complete
+    // on return.
+    virtual bool requestDerivedTile(std::shared_ptr<const HeightfieldData> parent, int quadrant,
+                                    CTileFileResource::Future& future);
+    void sendDerivedRequests();
+    size_t unsentDerivedRequests() const { return unsent_.size(); }
 
     FileHandle fileHandle() const { return file_; }
     double noHeightValue() const { return noHeight_; }
@@ -54,7 +65,14 @@ public:
     void setHeader(const BBox3D& modelBox, const BBox3D& quadtreeBox, double noHeight, int maxDepth,
                    int realDepth);
 
+    struct DerivedItem {
+        std::shared_ptr<const HeightfieldData> parent;  // read only while shared
+        int quadrant = -1;
+        CTileFileResource::Future future;
+    };
+
 private:
+    std::vector<DerivedItem> unsent_;
     FileHandle file_;
     double noHeight_ = 0.0;
     int maxDepth_ = 0;

@@ -18,8 +18,17 @@ int Manager::open(void*) { return activate(THR_NEW_LWP | THR_JOINABLE, 1); }
 
 // ------------------------------------------------------------ MRModelManager
 
-bool MRModelManager::NoCase::operator()(const std::string& a, const std::string& b) const {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
+size_t MRModelManager::NoCaseHash::operator()(const std::string& name) const {
+    size_t h = 1469598103934665603ull;  // FNV-1a over the lower-case bytes
+    for (unsigned char c : name) {
+        h ^= size_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool MRModelManager::NoCaseEqual::operator()(const std::string& a, const std::string& b) const {
+    return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
 MRModelManager::MRModelManager() = default;
@@ -145,6 +154,11 @@ bool MRModelManager::isTileAvailable(uint32_t handle) const {
     return t ? t->available : true;
 }
 
+bool MRModelManager::isTileLoading(uint32_t handle) const {
+    const MRTile* t = tile(handle);
+    return t && t->loading();
+}
+
 void MRModelManager::setNeighbourLevels(uint32_t handle, int west, int east, int north, int south) {
     if (MRTile* t = tile(handle)) {
         t->wantedLevels[0] = west;
@@ -175,7 +189,12 @@ double MRModelManager::tileScreenError(uint32_t handle, Camera camera) const {
 
 double MRModelManager::tileScreenErrorSeenBy(uint32_t handle, const Camera& camera) const {
     const MRTile* t = tile(handle);
-    if (!t || t->box.isEmpty()) return 0.0;
+    return t ? tileScreenErrorSeenBy(*t, camera) : 0.0;
+}
+
+double MRModelManager::tileScreenErrorSeenBy(const MRTile& tile, const Camera& camera) {
+    const MRTile* t = &tile;
+    if (t->box.isEmpty()) return 0.0;
     const P3D& eye = camera.EyePos;
     const double p = camera.pixelWidth;
     const double d = camera.distance;

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/core/BBox3D.h"
@@ -73,6 +74,8 @@ public:
     bool isTileEmpty(uint32_t handle) const;
     void setTileEmpty(uint32_t handle, bool empty);
     bool isTileAvailable(uint32_t handle) const;
+    // The tile's grid was asked for and has not arrived.
+    bool isTileLoading(uint32_t handle) const;
     void setNeighbourLevels(uint32_t handle, int west, int east, int north, int south);
     void getNeighbourLevels(uint32_t handle, int& west, int& east, int& north, int& south) const;
     BBox3D tileBBox(uint32_t handle) const;
@@ -81,6 +84,7 @@ public:
     // The same for a camera whose distance and pixel size are already
     // computed (a copy made once per pass serves every tile).
     double tileScreenErrorSeenBy(uint32_t handle, const Camera& updated) const;
+    static double tileScreenErrorSeenBy(const MRTile& tile, const Camera& updated);
     double tileHeightAt(uint32_t handle, double x, double y) const;
     void addPathSegment(uint32_t handle, const std::vector<DrapePoint>& piece,
                         std::vector<P3D>& vertices) const;
@@ -93,6 +97,10 @@ public:
     void addPendingFuture(const CTileFileResource::Future& future);
     // Frees the data of every pending future that has completed.
     void collectPendingFutures();
+    // Hands the model the grids asked for since the last call (one request).
+    void sendRequests() {
+        if (model_) model_->sendDerivedRequests();
+    }
     size_t pendingFutureCount() const { return pending_.size(); }
     void setHeightScale(double scale);
     double heightScale() const { return heightScale_; }
@@ -110,13 +118,18 @@ public:
     size_t tileCount() const { return names_.size(); }
 
 private:
-    struct NoCase {
+    // Names compare without regard to case (ASCII); hashed, as every split
+    // looks up four of them.
+    struct NoCaseHash {
+        size_t operator()(const std::string& name) const;
+    };
+    struct NoCaseEqual {
         bool operator()(const std::string& a, const std::string& b) const;
     };
     std::vector<std::unique_ptr<MRTile>> tiles_;
     std::vector<uint32_t> checks_;
     std::vector<uint32_t> free_;
-    std::map<std::string, uint32_t, NoCase> names_;
+    std::unordered_map<std::string, uint32_t, NoCaseHash, NoCaseEqual> names_;
     HeightfieldMRModel* model_ = nullptr;
     double heightScale_ = 1.0;
     int budget_ = -1;

@@ -26,6 +26,7 @@ void HeightfieldMRTile::reset() {
     MRTile::reset();
     data_.reset();
     pending_ = false;
+    derivedPending_ = false;
     noHeight_ = -1.0;
     halfSpacing_ = 1.0;
 }
@@ -137,20 +138,29 @@ bool HeightfieldMRTile::update() {
     HeightfieldMRModel* model = manager ? manager->model() : nullptr;
     if (model) noHeight_ = model->noHeightValue();
 
-    if (parentData) {
+    if (parentData && !pending_) {
+        // Below the stored levels the grid is refined from the parent's,
+        // asked for like a stored tile: the parent stays on screen until it
+        // comes (at once when the model refines it here).
         const int quadrant = name.empty() ? -1 : name[0] - '0';
-        HeightfieldDataPtr derived = deriveChild(*parentData, quadrant, noHeight_);
+        HeightfieldDataPtr parent = std::move(parentData);
         parentData.reset();
-        if (!derived) {
-            // A grid that cannot be refined: the parent stays on screen.
-            available = false;
-            return false;
+        CTileFileResource::Future future;
+        if (model && model->requestDerivedTile(parent, quadrant, future)) {
+            future_ = future;
+            pending_ = true;
+            derivedPending_ = true;
+            if (!future_.ready()) return true;
+        } else {
+            HeightfieldDataPtr derived = deriveChild(*parent, quadrant, noHeight_);
+            if (!derived) {
+                // A grid that cannot be refined: the parent stays on screen.
+                available = false;
+                return false;
+            }
+            takeData(std::move(derived), true);
+            return true;
         }
-        data_ = std::move(derived);
-        computeBounds();
-        empty = data_->empty;
-        dirty = false;
-        return true;
     }
 
     if (pending_) {
@@ -159,20 +169,20 @@ bool HeightfieldMRTile::update() {
             future_.get(answer);
             future_ = CTileFileResource::Future();
             pending_ = false;
+            const bool derived = derivedPending_;
+            derivedPending_ = false;
             auto record = std::dynamic_pointer_cast<HeightfieldData>(answer);
             if (record && record->valid) {
-                data_ = std::move(record);
-                const double ox = manager ? manager->originX() : 0.0, oy = manager ? manager->originY() : 0.0;
-                data_->box = BBox3D(P3D(data_->box.min.x - ox, data_->box.min.y - oy, data_->box.min.z),
-                                    P3D(data_->box.max.x - ox, data_->box.max.y - oy, data_->box.max.z));
-                computeBounds();
-                empty = data_->empty;
-                dirty = false;
+                // Stored tiles come in model coordinates; refined grids
+                // already have their parent's local ones.
+                takeData(std::move(record), derived);
                 return true;
             }
             // A record that is not a height tile (a failed or dropped
-            // request) says nothing more will come.
+            // request, a grid that cannot be refined) says nothing more
+            // will come: the parent stays on screen.
             available = record ? record->available : false;
+            if (derived) available = false;
             if (answer) answer->freePayload();
         }
         return false;
@@ -187,6 +197,20 @@ bool HeightfieldMRTile::update() {
         }
     }
     return false;
+}
+
+void HeightfieldMRTile::takeData(HeightfieldDataPtr record, bool refined) {
+    data_ = std::move(record);
+    if (!refined) {
+        const double ox = manager ? manager->originX() : 0.0, oy = manager ? manager->originY() : 0.0;
+        data_->box = BBox3D(P3D(data_->box.min.x - ox, data_->box.min.y - oy, data_->box.min.z),
+                            P3D(data_->box.max.x - ox, data_->box.max.y - oy, data_->box.max.z));
+    }
+    computeBounds();
+    // A refined grid keeps the empty mark its node set while it was on its
+    // way (outside the model's area), as when it was refined at once.
+    empty = refined ? empty || data_->empty : data_->empty;
+    dirty = false;
 }
 
 void HeightfieldMRTile::computeBounds() {
@@ -213,6 +237,7 @@ void HeightfieldMRTile::unload() {
         }
         future_ = CTileFileResource::Future();
         pending_ = false;
+        derivedPending_ = false;
     }
     dirty = true;
 }

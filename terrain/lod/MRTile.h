@@ -38,6 +38,8 @@ public:
     virtual double heightAt(double x, double y, bool clamp) const = 0;
     virtual void addPathSegment(const std::vector<DrapePoint>& piece, std::vector<P3D>& vertices) const = 0;
     virtual HeightfieldDataPtr data() const { return nullptr; }
+    // A requested grid has not arrived yet.
+    virtual bool loading() const { return false; }
 
     double geometricError = 0.0;
     int builtLevels[4] = {-1, -1, -1, -1};  // west, east, north, south
@@ -72,6 +74,7 @@ public:
     double halfSampleSpacing() const { return halfSpacing_; }
     double noHeightValue() const { return noHeight_; }
     bool requestPending() const { return pending_; }
+    bool loading() const override { return pending_; }
 
     // The child grid of one quadrant ('0' north-west .. '3' south-east) of a
     // parent grid; null when the parent cannot be refined (no heights, or
@@ -80,10 +83,14 @@ public:
 
 protected:
     void drapeSegment(const DrapePoint& p0, const DrapePoint& p1, bool first, std::vector<P3D>& out) const;
+    // Takes a grid that has arrived (a stored tile's box moved to local
+    // coordinates; a refined grid's already is) and computes the bounds.
+    void takeData(HeightfieldDataPtr record, bool refined);
 
     HeightfieldDataPtr data_;
     CTileFileResource::Future future_;
     bool pending_ = false;
+    bool derivedPending_ = false;  // the pending answer is a refined grid
     double noHeight_ = -1.0;
     double halfSpacing_ = 1.0;
 };

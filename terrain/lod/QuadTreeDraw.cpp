@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "terrain/texture/TextureManager.h"
 
 namespace {
+// Collapsed subtrees freed by one draw at least.
+constexpr size_t kMergedPerDraw = 8;
+
 // The outline of an axis-parallel rectangle at height z.
 void outline(double x0, double y0, double x1, double y1, double z) {
     glBegin(GL_LINE_LOOP);
@@ -51,6 +55,9 @@ bool QuadTreeMediator::prepareTextureScale() {
 void QuadTreeMediator::draw() {
     while (glGetError() != GL_NO_ERROR) {
     }
+    // Nodes the last collapses took out are not drawn any more: free a share
+    // of them (at least a quarter of those waiting, so none waits long).
+    if (!merged_.empty()) releaseMergedNodes(std::max<size_t>(kMergedPerDraw, (merged_.size() + 3) / 4));
     if (!visible || !root_) return;
     if (!prepareTextureScale()) return;
 

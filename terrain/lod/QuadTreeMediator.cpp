@@ -59,6 +59,7 @@ QuadTreeMediator::QuadTreeMediator(MRModelManager* manager, QuadNode* root) : ma
 }
 
 QuadTreeMediator::~QuadTreeMediator() {
+    releaseMergedNodes();
     delete root_;
     root_ = nullptr;
 }
@@ -177,8 +178,12 @@ bool QuadTreeMediator::tileDirty(const QuadNode* node) const {
 // ------------------------------------------------------------ criteria
 
 void QuadTreeMediator::textureCriterion(QuadNode* node) {
+    const Quad& q = node->quad();
+    textureCriterion(node, manager_ && q.tile ? manager_->tile(q.tile) : nullptr);
+}
+
+void QuadTreeMediator::textureCriterion(QuadNode* node, const MRTile* t) {
     Quad& q = node->quad();
-    const MRTile* t = manager_ && q.tile ? manager_->tile(q.tile) : nullptr;
     const BBox3D box = t && !t->dirty ? t->box
                                       : BBox3D(P3D(q.box.min.x - origin.x, q.box.min.y - origin.y, 0.0),
                                                P3D(q.box.max.x - origin.x, q.box.max.y - origin.y, 0.0));
@@ -223,11 +228,16 @@ void QuadTreeMediator::textureCriterion(QuadNode* node) {
 }
 
 void QuadTreeMediator::geometryCriterion(QuadNode* node) {
+    const Quad& q = node->quad();
+    geometryCriterion(node, manager_ && q.tile ? manager_->tile(q.tile) : nullptr);
+}
+
+void QuadTreeMediator::geometryCriterion(QuadNode* node, const MRTile* t) {
     Quad& q = node->quad();
-    if (!manager_ || !q.tile || manager_->isTileDirty(q.tile)) return;
+    if (!manager_ || !t || t->dirty) return;
     // Within a pass the culling camera's copy made at its start serves every
     // node; outside one, a fresh copy as before.
-    const double e = errorCamera_ ? manager_->tileScreenErrorSeenBy(q.tile, *errorCamera_)
+    const double e = errorCamera_ ? MRModelManager::tileScreenErrorSeenBy(*t, *errorCamera_)
                                   : manager_->tileScreenError(q.tile, culling_);
     q.geometrySplit = e > errorThreshold;
     q.geometrySatisfied = !q.geometrySplit;
@@ -235,14 +245,15 @@ void QuadTreeMediator::geometryCriterion(QuadNode* node) {
 
 void QuadTreeMediator::evaluateCriteria(QuadNode* node) {
     Quad& q = node->quad();
+    const MRTile* t = manager_ && q.tile ? manager_->tile(q.tile) : nullptr;
     if (textureCriterionOn) {
-        textureCriterion(node);
+        textureCriterion(node, t);
     } else {
         q.textureSatisfied = true;
         q.textureSplit = false;
     }
     if (manager_ && geometryCriterionOn) {
-        geometryCriterion(node);
+        geometryCriterion(node, t);
     } else {
         q.geometrySatisfied = true;
         q.geometrySplit = false;
@@ -258,7 +269,7 @@ BBox2D QuadTreeMediator::computeVisibleFootprint(const Camera& camera) const {
                   P2D(ex + std::abs(hx) + origin.x, ey + std::abs(hy) + origin.y));
 }
 
-void QuadTreeMediator::cameraChanged(Camera camera) {
+void QuadTreeMediator::cameraChanged(const Camera& camera) {
     culling_.setCamera(camera);
     culling_.glCamera.halfWidth = int(camera.xRes) / 2;
     culling_.glCamera.halfHeight = int(camera.yRes) / 2;
@@ -268,11 +279,15 @@ void QuadTreeMediator::cameraChanged(Camera camera) {
     auto readMatrices = [&]() {
         if (!readGLMatrices) return;
         if (camera.nearClip <= 0 || camera.farClip <= camera.nearClip) {
+            // Copied only when the clip values must be filled in.
+            Camera clipped(camera);
             double nearDistance, farDistance;
-            displayDepthRange(camera, nearDistance, farDistance);
-            camera.setClip(float(nearDistance), float(farDistance));
+            displayDepthRange(clipped, nearDistance, farDistance);
+            clipped.setClip(float(nearDistance), float(farDistance));
+            clipped.applyGL();
+        } else {
+            camera.applyGL();
         }
-        camera.applyGL();
         culling_.updateFromGL();
     };
 
@@ -280,10 +295,17 @@ void QuadTreeMediator::cameraChanged(Camera camera) {
         if (hasDesc_) desc_.asynchronous = true;
         if (cameras_.empty()) readMatrices();
         errorCamera_.emplace(culling_);
-        root_->visit([this](QuadNode* n) {
-            evaluateCriteria(n);
-            return true;
-        });
+        // With a manager a node's decisions read only its own criteria, and
+        // nothing the traversal does before reaching a node changes them:
+        // the traversal evaluates each node as it comes (one walk over the
+        // nodes instead of two). Without one a node also reads its
+        // children's, so all are evaluated first.
+        if (!manager_) {
+            root_->visit([this](QuadNode* n) {
+                evaluateCriteria(n);
+                return true;
+            });
+        }
         if (manager_) {
             manager_->preDraw();
             manager_->postDraw();
@@ -301,6 +323,7 @@ void QuadTreeMediator::cameraChanged(Camera camera) {
         updateTileFlags(root_);
         root_->quad().forcedSplit = false;
         updateNeighbourLevels();
+        manager_->sendRequests();
     }
 }
 
@@ -320,9 +343,23 @@ void QuadTreeMediator::traverse() {
         incomplete_ = true;
     queue_.clear();
     processNode(root_);
+    // The nodes and tiles of a pass are rarely still in the caches after the
+    // drawing between two passes: those a few places ahead in the queue are
+    // fetched while the current one is processed.
+    constexpr size_t kNodeAhead = 4, kTileAhead = 2;
     while (!queue_.empty()) {
         QuadNode* n = queue_.front();
         queue_.pop_front();
+        if (queue_.size() > kNodeAhead) {
+            const char* ahead = reinterpret_cast<const char*>(queue_[kNodeAhead]);
+            for (size_t line = 0; line < sizeof(QuadNode); line += 64) __builtin_prefetch(ahead + line);
+        }
+        if (manager_ && queue_.size() > kTileAhead) {
+            if (const MRTile* t = manager_->tile(queue_[kTileAhead]->quad().tile)) {
+                __builtin_prefetch(&t->box);
+                __builtin_prefetch(&t->dirty);
+            }
+        }
         processNode(n);
     }
 }
@@ -331,16 +368,22 @@ void QuadTreeMediator::processNode(QuadNode* node) {
     Quad& q = node->quad();
     const int d = node->depth();
     const bool leaf = !node->hasChildren();
+    if (manager_) evaluateCriteria(node);
 
     if (modelChanged_ && manager_ && q.tile) manager_->invalidateTile(q.tile);
 
-    // The texture's state, asked of the texture manager once: nothing below
-    // loads or drops this node's texture.
-    const bool needsLoading = textureNeedsLoading(q);
-    auto loaded = [&] { return !needsLoading && CTextureManager::instance()->isTextureLocked(q.texture); };
+    // The texture's state, asked of the texture manager at most once and
+    // only where a decision needs it (the question reaches the GL driver):
+    // nothing below loads or drops this node's texture.
+    int needsLoadingState = -1;
+    auto needsLoading = [&] {
+        if (needsLoadingState < 0) needsLoadingState = textureNeedsLoading(q) ? 1 : 0;
+        return needsLoadingState == 1;
+    };
+    auto loaded = [&] { return !needsLoading() && CTextureManager::instance()->isTextureLocked(q.texture); };
 
     // Texture state.
-    if (needsLoading && q.textureTooCoarse && !q.textureSatisfied) {
+    if (q.textureTooCoarse && !q.textureSatisfied && needsLoading()) {
         bool wanted;
         if (manager_) {
             wanted = leaf && !tileEmpty(node) && d < maxDepth_ && manager_->isTileAvailable(q.tile);
@@ -364,6 +407,8 @@ void QuadTreeMediator::processNode(QuadNode* node) {
         if (d > realDataDepth && node->parent()) parentData = manager_->tileData(node->parent()->quad().tile);
         if (!q.tile) q.tile = manager_->openTile(0, q.name(), parentData);
         if (manager_->isTileDirty(q.tile)) manager_->updateTile(q.tile);
+        // A grid on its way (stored or refined) is still to be shown.
+        if (manager_->isTileLoading(q.tile) && !manager_->isTileEmpty(q.tile)) incomplete_ = true;
     }
 
     if (!leaf) {
@@ -376,7 +421,8 @@ void QuadTreeMediator::processNode(QuadNode* node) {
                 collapse = loaded() || outside;
             }
             if (collapse) {
-                node->deleteChildren();
+                // Not drawn from now on; freed by the following draws.
+                node->detachChildren(merged_);
                 return;
             }
         }
@@ -399,6 +445,7 @@ void QuadTreeMediator::processNode(QuadNode* node) {
 }
 
 void QuadTreeMediator::splitNode(QuadNode* node) {
+    if (!merged_.empty()) releaseMergedChildrenOf(node);
     node->split();
     const int d = node->depth();
     for (int i = 0; i < 4; ++i) {
@@ -460,9 +507,9 @@ int QuadTreeMediator::neighbourLevelDifference(QuadNode* node, int side) {
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         if (!neighbour->hasChildren()) break;
         bool allReady = true;
-        for (int i = 0; i < 4; ++i) {
-            const QuadNode* c = neighbour->child(i);
-            allReady = allReady && (tileReady(c) || tileEmpty(c));
+        for (int i = 0; allReady && i < 4; ++i) {
+            const MRTile* t = manager_ ? manager_->tile(neighbour->child(i)->quad().tile) : nullptr;
+            allReady = t && (t->ready || t->empty);
         }
         if (!allReady) break;
         neighbour = neighbour->child(mirrored(*it, side));
@@ -476,12 +523,10 @@ void QuadTreeMediator::updateNeighbourLevels() {
     if (!manager_ || !root_) return;
     root_->quad().forcedSplit = false;
     root_->visit([this](QuadNode* n) {
-        if (!n->quad().tile || !tileReady(n)) return false;
-        if (n->depth() > 0) {
-            int levels[4];
-            for (int side = 0; side < 4; ++side) levels[side] = neighbourLevelDifference(n, side);
-            manager_->setNeighbourLevels(n->quad().tile, levels[0], levels[1], levels[2], levels[3]);
-        }
+        MRTile* t = manager_->tile(n->quad().tile);
+        if (!t || !t->ready) return false;
+        if (n->depth() > 0)
+            for (int side = 0; side < 4; ++side) t->wantedLevels[side] = neighbourLevelDifference(n, side);
         return true;
     });
 }
@@ -547,7 +592,28 @@ bool QuadTreeMediator::tileNameAt(const P2D& point, int depth, std::string& name
 // ------------------------------------------------------------ upkeep
 
 void QuadTreeMediator::deleteSubtrees() {
+    releaseMergedNodes();
     if (root_) root_->deleteChildren();
+}
+
+void QuadTreeMediator::releaseMergedNodes(size_t most) {
+    for (; most > 0 && !merged_.empty(); --most) {
+        QuadNode* gone = merged_.front();
+        merged_.pop_front();
+        delete gone;  // its subtree, textures and tiles
+    }
+}
+
+void QuadTreeMediator::releaseMergedChildrenOf(const QuadNode* node) {
+    const uint64_t key = node->quad().key;
+    for (auto it = merged_.begin(); it != merged_.end();) {
+        if ((*it)->quad().key >> 2 == key) {
+            delete *it;
+            it = merged_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void QuadTreeMediator::releaseTexturesBelow(QuadNode* node) {
@@ -566,6 +632,7 @@ void QuadTreeMediator::releaseTexturesBelow(QuadNode* node) {
 }
 
 void QuadTreeMediator::releaseTextures() {
+    releaseMergedNodes();
     if (root_) releaseTexturesBelow(root_);
 }
 

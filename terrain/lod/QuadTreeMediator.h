@@ -11,6 +11,7 @@
 // textured quads at height 0). Nothing here waits for data: the views poll
 // isIncomplete() and repaint while it is set.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "terrain/lod/Quad.h"
 
 class MRModelManager;
+class MRTile;
 class QuadTreeLog;
 
 // Marks an object that connects other objects.
@@ -41,7 +43,7 @@ public:
     ~QuadTreeMediator() override;
 
     // ---------------------------------------------------------- passes
-    void cameraChanged(Camera camera);
+    void cameraChanged(const Camera& camera);
     void draw() override;
     void preDraw() override;
     void postDraw() override;
@@ -68,6 +70,12 @@ public:
     // ------------------------------------------------------ tree upkeep
     void deleteSubtrees();
     void releaseTextures();
+    // Collapses take nodes out of the tree at once; their textures and tiles
+    // are freed later, at most `most` subtrees (oldest first) per call. Each
+    // draw frees a share; a split frees its node's former children first
+    // (they hold the names its new children take).
+    void releaseMergedNodes(size_t most = SIZE_MAX);
+    size_t mergedNodeCount() const { return merged_.size(); }
 
     // ------------------------------------------------------ state
     bool isIncomplete() const { return incomplete_; }
@@ -151,6 +159,10 @@ private:
     bool tileEmpty(const QuadNode* node) const;
     bool tileDirty(const QuadNode* node) const;
     void releaseTexturesBelow(QuadNode* node);
+    void releaseMergedChildrenOf(const QuadNode* node);
+    // The criteria with the node's tile looked up once (null: none).
+    void textureCriterion(QuadNode* node, const MRTile* tile);
+    void geometryCriterion(QuadNode* node, const MRTile* tile);
 
     // Draw pass.
     bool prepareTextureScale();
@@ -175,6 +187,8 @@ private:
     BBox2D box_;
     BBox2D footprint_;
     std::deque<QuadNode*> queue_;
+    // Subtrees taken out by collapses, not drawn any more, waiting to be freed.
+    std::deque<QuadNode*> merged_;
     // The culling camera as copied once per progressive pass, for the
     // geometric criterion of every node in it.
     std::optional<Camera> errorCamera_;

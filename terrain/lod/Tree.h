@@ -33,6 +33,16 @@ public:
             c = nullptr;
         }
     }
+    // Takes the four children out of the tree, to be deleted by the caller
+    // (they keep their subtrees and still name this node as their parent).
+    template <class Out>
+    void detachChildren(Out& out) {
+        if (!hasChildren()) return;
+        for (auto*& c : children_) {
+            out.push_back(c);
+            c = nullptr;
+        }
+    }
 
     // Calls f(node) for this node and, depth first, for the children of
     // every node for which f answers true.

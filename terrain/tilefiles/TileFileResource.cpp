@@ -136,7 +136,7 @@ CTileFileResource::Future CTileFileResource::requestTile(std::unique_ptr<TileFil
 }
 
 CTileFileResource::Data CTileFileResource::loadTileOrEmpty(const TileFileRequest* request) {
-    Data d = loadTile(request);
+    Data d = request->producesItself() ? request->produce() : loadTile(request);
     return d ? d : std::make_shared<TileFileData>();
 }
 

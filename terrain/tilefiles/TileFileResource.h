@@ -22,12 +22,18 @@
 class BlobSourceList;
 class RemoteConnection;
 class XML_File;
+struct TileFileData;
 
 struct TileFileRequest {
     virtual ~TileFileRequest() = default;
     virtual int typeId() const { return 1; }
     // 0 may be dropped while the queue is long; any other value is served.
     int priority = 0;
+    // A request that computes its answer from data it carries (a grid refined
+    // from its parent's) answers here, on the worker, without the file; null
+    // for requests the file answers.
+    virtual std::shared_ptr<TileFileData> produce() const { return nullptr; }
+    virtual bool producesItself() const { return false; }
 };
 
 struct HeightfieldFileRequest : TileFileRequest {

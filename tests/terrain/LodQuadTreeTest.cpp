@@ -88,7 +88,125 @@ TEST(LodQuadTree, PassesRefineNearTheCameraUpToTheMaximumDepthAndSettle) {
     // forced marks of the last close view are gone.
     t.settle(farCamera(), 2);
     EXPECT_EQ(lodtest::deepest(root), 1);
+    // The collapsed nodes' tiles go when the drawing frees them.
+    EXPECT_GT(t.manager.tileCount(), 5u);
+    t.mediator.releaseMergedNodes();
     EXPECT_EQ(t.manager.tileCount(), 5u);
+}
+
+// Every node of the live tree has its own tile, found under its name.
+void expectLiveTiles(const Terrain& t, const QuadNode* n) {
+    const Quad& q = n->quad();
+    ASSERT_NE(t.manager.tile(q.tile), nullptr) << q.name();
+    EXPECT_TRUE(t.manager.hasTile(q.name())) << q.name();
+    if (n->hasChildren())
+        for (int i = 0; i < 4; ++i) expectLiveTiles(t, n->child(i));
+}
+size_t nodeCount(const QuadNode* n) {
+    size_t count = 1;
+    if (n->hasChildren())
+        for (int i = 0; i < 4; ++i) count += nodeCount(n->child(i));
+    return count;
+}
+
+TEST(LodQuadTree, RefinedGridsArriveOnLaterPassesAndSettleTheSameTree) {
+    Terrain reference;
+    reference.settle(lowCamera());
+    const std::string shape = lodtest::leaves(reference.mediator.root());
+
+    // The refinements wait as on a file's workers: each pass only asks, the
+    // grids come between passes, and meanwhile the parent stays the leaf
+    // that is shown.
+    Terrain t;
+    t.model.holdDerived = true;
+    bool sawWaiting = false;
+    for (int i = 0; i < 30; ++i) {
+        lodtest::pass(t.mediator, lowCamera());
+        if (!t.model.heldDerived.empty()) {
+            sawWaiting = true;
+            // A node whose children's grids are all on their way is not
+            // split further and answers heights itself.
+            t.mediator.root()->visit([&](QuadNode* n) {
+                if (!n->hasChildren()) return false;
+                bool waiting = true;
+                for (int c = 0; c < 4; ++c) {
+                    waiting = waiting && t.manager.isTileLoading(n->child(c)->quad().tile);
+                    EXPECT_TRUE(!t.manager.isTileLoading(n->child(c)->quad().tile) ||
+                                !n->child(c)->hasChildren());
+                }
+                if (waiting) {
+                    const BBox2D& b = n->quad().box;
+                    double h = -1;
+                    EXPECT_TRUE(t.mediator.getHeightAt(b.min.x + 1, b.min.y + 1, h));
+                    EXPECT_DOUBLE_EQ(h, 100.0 * std::min(2, int(n->depth())));
+                }
+                return true;
+            });
+        }
+        t.model.releaseDerived();
+    }
+    EXPECT_TRUE(sawWaiting);
+    EXPECT_TRUE(t.model.heldDerived.empty());
+    EXPECT_EQ(lodtest::leaves(t.mediator.root()), shape);
+    EXPECT_EQ(t.manager.tileCount(), reference.manager.tileCount());
+    // Grids that cannot be refined leave the parent on screen for good.
+    Terrain odd;
+    odd.model.holdDerived = true;
+    for (int i = 0; i < 10 && odd.model.heldDerived.empty(); ++i) lodtest::pass(odd.mediator, lowCamera());
+    ASSERT_FALSE(odd.model.heldDerived.empty());
+    CTileFileResource::Future refused = odd.model.heldDerived.front().future;
+    odd.model.heldDerived.erase(odd.model.heldDerived.begin());
+    refused.set(std::make_shared<TileFileData>());
+    odd.model.releaseDerived();
+    lodtest::pass(odd.mediator, lowCamera());
+    int unavailable = 0;
+    odd.mediator.root()->visit([&](QuadNode* n) {
+        const uint32_t tile = n->quad().tile;
+        if (!odd.manager.isTileAvailable(tile)) {
+            ++unavailable;
+            EXPECT_TRUE(odd.manager.isTileDirty(tile));
+            EXPECT_FALSE(odd.manager.isTileLoading(tile));
+            EXPECT_FALSE(n->hasChildren());
+        }
+        return true;
+    });
+    EXPECT_EQ(unavailable, 1);
+}
+
+TEST(LodQuadTree, CollapsedNodesAreFreedLaterAndNeverWhileInTheTree) {
+    Terrain t;
+    t.settle(lowCamera());
+    const size_t nearNodes = nodeCount(t.mediator.root());
+    const size_t nearTiles = t.manager.tileCount();
+    ASSERT_EQ(nearTiles, nearNodes);
+    // Collapsing takes the nodes out of the tree; their tiles stay until
+    // they are freed, a share at a time.
+    t.settle(farCamera(), 2);
+    const size_t farNodes = nodeCount(t.mediator.root());
+    ASSERT_LT(farNodes, nearNodes);
+    EXPECT_GT(t.mediator.mergedNodeCount(), 0u);
+    EXPECT_EQ(t.manager.tileCount(), nearTiles);
+    expectLiveTiles(t, t.mediator.root());
+    t.mediator.releaseMergedNodes(1);
+    EXPECT_LT(t.manager.tileCount(), nearTiles);
+    expectLiveTiles(t, t.mediator.root());
+
+    // Back to the near view before the rest is freed: the new children take
+    // the names of the ones waiting, which are freed first; freeing the
+    // others later touches nothing in the tree.
+    t.settle(lowCamera());
+    expectLiveTiles(t, t.mediator.root());
+    t.mediator.releaseMergedNodes();
+    EXPECT_EQ(t.mediator.mergedNodeCount(), 0u);
+    expectLiveTiles(t, t.mediator.root());
+    EXPECT_EQ(t.manager.tileCount(), nodeCount(t.mediator.root()));
+    EXPECT_EQ(nodeCount(t.mediator.root()), nearNodes);
+    // Emptying the tree frees what still waits.
+    t.settle(farCamera(), 2);
+    EXPECT_GT(t.mediator.mergedNodeCount(), 0u);
+    t.mediator.deleteSubtrees();
+    EXPECT_EQ(t.mediator.mergedNodeCount(), 0u);
+    EXPECT_EQ(t.manager.tileCount(), 1u);
 }
 
 TEST(LodQuadTree, TheMaximumDepthIsNeverPassed) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/Camera.h"
 #include "terrain/lod/MRModelManager.h"
@@ -94,9 +95,29 @@ public:
         held.erase(it);
     }
 
+    // Refined grids: at once, or (holdDerived) kept like a file's workers
+    // would until the test completes them.
+    bool requestDerivedTile(std::shared_ptr<const HeightfieldData> parent, int quadrant,
+                            CTileFileResource::Future& future) override {
+        if (!holdDerived) return HeightfieldMRModel::requestDerivedTile(std::move(parent), quadrant, future);
+        heldDerived.push_back({std::move(parent), quadrant, future});
+        return true;
+    }
+    // Completes every held refinement, as the workers would between frames.
+    void releaseDerived() {
+        for (auto& item : heldDerived) {
+            CTileFileResource::Data grid =
+                HeightfieldMRTile::deriveChild(*item.parent, item.quadrant, noHeightValue());
+            item.future.set(grid ? grid : std::make_shared<TileFileData>());
+        }
+        heldDerived.clear();
+    }
+
     bool hold = false;
     int requests = 0;
     std::map<std::string, CTileFileResource::Future> held;
+    bool holdDerived = false;
+    std::vector<DerivedItem> heldDerived;
 
 private:
     BBox2D root_;
