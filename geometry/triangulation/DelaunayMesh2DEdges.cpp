@@ -3,7 +3,6 @@
 // constraint, removing a vertex inside a straight constrained line, splitting
 // an edge by a run of points, and a constrained grid.
 
-#include "geometry/core/Heap.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/Line2D.h"
 #include "geometry/core/RobustPredicates.h"
@@ -241,16 +240,79 @@ int DelaunayMesh2D::findPocketInnerVertex(TriangulationState& state) {
 }
 
 namespace {
+
 struct PocketCandidate {
     double distance;
     int position;
 };
-int comparePocketCandidates(const void* a, const void* b) {
-    const auto* x = static_cast<const PocketCandidate*>(a);
-    const auto* y = static_cast<const PocketCandidate*>(b);
-    if (x->distance == y->distance) return 0;
-    return x->distance < y->distance ? -1 : 1;
-}
+
+// The candidates of one pocket triangle, farthest from the base first: a
+// binary heap whose sifts are those of the kit's Heap (geometry/core/Heap.h)
+// with the same comparison, so that candidates at equal distances come in
+// the same order as there. Among points on one circle the first one taken
+// stays, so the order decides the triangles of cocircular pockets.
+class PocketHeap {
+public:
+    void clear() { size = 0; }
+    bool empty() const { return size == 0; }
+    void reserve(std::size_t n) {
+        if (items.size() < n) items.resize(n);
+    }
+    void push(const PocketCandidate& c) {
+        items[size++] = c;
+        if (size > 1) siftUp(size - 1);
+    }
+    PocketCandidate pop() {
+        const PocketCandidate result = items[0];
+        items[0] = items[--size];
+        siftDown(0);
+        return result;
+    }
+
+private:
+    static int order(const PocketCandidate& x, const PocketCandidate& y) {
+        if (x.distance == y.distance) return 0;
+        return x.distance < y.distance ? -1 : 1;
+    }
+    void siftUp(int i) {
+        const PocketCandidate x = items[i];
+        while (i > 0) {
+            const int parent = (i - 1) / 2;
+            if (order(items[parent], x) > 0) break;
+            items[i] = items[parent];
+            i = parent;
+        }
+        items[i] = x;
+    }
+    void siftDown(int i) {
+        if (size == 0) return;
+        const PocketCandidate x = items[i];
+        while (i < size / 2) {
+            int c = 2 * i + 1;
+            if (c + 1 < size && order(items[c], items[c + 1]) < 0) ++c;
+            if (order(x, items[c]) >= 0) break;
+            items[i] = items[c];
+            i = c;
+        }
+        items[i] = x;
+    }
+
+    std::vector<PocketCandidate> items;
+    int size = 0;
+};
+
+// Work storage of the pocket filling, kept between the calls of a thread:
+// a polygon's edges are forced in one after another, tens of thousands of
+// pockets in a row.
+struct PocketWork {
+    std::vector<EdgeRef> ring;
+    std::vector<int> d;
+    std::vector<P2D> at;
+    std::vector<std::pair<int, int>> pending;
+    std::vector<MeshEl3*> order;
+    PocketHeap heap;
+};
+
 }  // namespace
 
 int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* newElements,
@@ -259,17 +321,23 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     const int m = state.boundaryList.count;
     const int s = state.vertexB;
     if (m < 3 || s <= 0 || s >= m) return 0;
-    std::vector<EdgeRef> ring(static_cast<size_t>(m));
-    std::vector<int> d(static_cast<size_t>(m));
+    thread_local PocketWork work;
+    std::vector<EdgeRef>& ring = work.ring;
+    std::vector<int>& d = work.d;
+    std::vector<P2D>& at = work.at;
+    ring.resize(static_cast<size_t>(m));
+    d.resize(static_cast<size_t>(m));
+    at.resize(static_cast<size_t>(m));
     for (int i = 0; i < m; ++i) {
         ring[i] = *static_cast<EdgeRef*>(state.boundaryList.items[i]);
         d[i] = startVertex(ring[i]);
+        at[i] = pos(d[i]);
     }
     const int want = orientation == 1 ? 1 : -1;
-    PointerArray created;
-    created.growStep = m;
-    std::deque<std::pair<int, int>> pending;
-    std::vector<MeshEl3*> order;
+    std::vector<std::pair<int, int>>& pending = work.pending;
+    std::vector<MeshEl3*>& order = work.order;
+    pending.clear();
+    order.clear();
     MeshEl3* t0 = makeTriangle(d[0], d[s], -1);
     MeshEl3* t1 = makeTriangle(d[s], d[0], -1);
     link(t0, 0, t1, 0, 1);
@@ -277,7 +345,8 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     order.push_back(t1);
     pending.emplace_back(0, s);
     pending.emplace_back(s, 0);
-    std::vector<PocketCandidate> pool(static_cast<size_t>(m));
+    PocketHeap& heap = work.heap;
+    heap.reserve(static_cast<size_t>(m));
     size_t next = 0;
     while (next < order.size()) {
         MeshEl3* t = order[next];
@@ -288,46 +357,48 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
         if ((first + 1) % m == end) {
             chosen = first;
         } else {
-            const P2D ps = pos(d[start]), pe = pos(d[end]);
+            const P2D ps = at[start], pe = at[end];
             // Signed distance from the base line (the kit's Line2D sign:
             // positive right of ps->pe), also for a base shorter than 1e-6.
             const double baseLength = distance(ps, pe);
             auto baseDistance = [&](const P2D& x) {
                 return ((pe.y - ps.y) * (x.x - ps.x) + (ps.x - pe.x) * (x.y - ps.y)) / baseLength;
             };
-            Heap heap(comparePocketCandidates, m);
-            int used = 0;
+            heap.clear();
             for (int c = first; c != end; c = (c + 1) % m) {
-                const double dist = baseDistance(pos(d[c]));
-                if (triSide(ps, pe, pos(d[c])) != want) continue;
-                pool[used] = {std::fabs(dist), c};
-                heap.push(&pool[used]);
-                ++used;
+                const double dist = baseDistance(at[c]);
+                if (triSide(ps, pe, at[c]) != want) continue;
+                heap.push({std::fabs(dist), c});
             }
-            if (heap.getSize() == 0) {
+            if (heap.empty()) {
                 chosen = first;
             } else {
-                auto* best = static_cast<PocketCandidate*>(heap.pop());
-                chosen = best->position;
+                chosen = heap.pop().position;
                 // Reach of the circumcircle on the candidates' side, measured
                 // from the base line.
                 // (With a margin for the rounding of the circle: a candidate
                 // beyond the reach is never inside, the exact test decides.)
+                // It is worked out when the next candidate needs it.
                 auto reach = [&](int c) {
                     P2D centre;
                     double radius = 0.0;
-                    kex::circumcircle(ps, pe, pos(d[c]), centre, radius);
+                    kex::circumcircle(ps, pe, at[c], centre, radius);
                     const double along = baseDistance(centre) * (want == 1 ? 1.0 : -1.0);
                     return along + radius * (1.0 + 1e-9) +
                            1e-15 * (std::fabs(centre.x) + std::fabs(centre.y));
                 };
-                double limit = reach(chosen);
-                while (heap.getSize() > 0) {
-                    auto* cand = static_cast<PocketCandidate*>(heap.pop());
-                    if (cand->distance > limit) break;
-                    if (triInCircle(ps, pe, pos(d[chosen]), orientation, pos(d[cand->position])) == 1) {
-                        chosen = cand->position;
+                double limit = 0.0;
+                bool limitKnown = false;
+                while (!heap.empty()) {
+                    const PocketCandidate cand = heap.pop();
+                    if (!limitKnown) {
                         limit = reach(chosen);
+                        limitKnown = true;
+                    }
+                    if (cand.distance > limit) break;
+                    if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
+                        chosen = cand.position;
+                        limitKnown = false;
                     }
                 }
             }
@@ -350,13 +421,13 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             pending.emplace_back(chosen, end);
         }
     }
-    for (MeshEl3* t : order) created.append(t);
     ++pendingCompactions;
     deleteElements(&state.elementList, 0);
-    appendElements(created);
-    for (int i = 0; i < created.count; ++i) pointVerticesTo(static_cast<MeshEl*>(created.items[i]));
+    for (MeshEl3* t : order) elementList().append(t);
+    for (MeshEl3* t : order) pointVerticesTo(t);
     if (removedElements) removedElements->appendAll(state.elementList);
-    if (newElements) newElements->appendAll(created);
+    if (newElements)
+        for (MeshEl3* t : order) newElements->append(t);
     return 1;
 }
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <random>
@@ -429,6 +430,150 @@ TEST(ConstrDelMesh2D, FromMeshOverTheGridKeepsTheTriangles) {
             EXPECT_EQ(triangles, triangleSet(reference));
             EXPECT_EQ(triangles, cgalInside(*polygon));
             EXPECT_GE(triangles.size(), static_cast<size_t>(c.outer - 2));
+        }
+    }
+}
+
+namespace {
+
+// The pipeline of the domain triangulations on a polygon mesh (its elements
+// are the loops): the vertices inserted over the quadtree, the loop edges
+// forced in, the triangles outside the loops removed.
+void triangulateLoops(ConstrDelMesh2D& mesh, const Mesh2D& polygon, int parity) {
+    const GrVertexArray& va = *polygon.getVertexArray();
+    BBox2D box;
+    for (int i = 0; i < va.getNumVertices(); ++i) box.add(va.getP2D(i));
+    mesh.buildSearchGrid(box, 1);
+    mesh.insert(va);
+    mesh.buildVertexElList();
+    for (int e = 0; e < polygon.elementCount(); ++e) {
+        const MeshEl* loop = polygon.element(e);
+        const int n = loop->vertexCount();
+        for (int k = 0; k < n; ++k)
+            mesh.insertEdge(loop->getVertex(k), loop->getVertex((k + 1) % n), nullptr, nullptr, nullptr);
+    }
+    PointerArray loops = polygon.copyElementList();
+    mesh.removeOutsideTriangles(va, loops, parity);
+}
+
+// A square lattice (each cell cocircular) with its outline as the outer
+// loop, a hole whose edges cut the cells at slants, and two square holes
+// touching at a corner.
+std::unique_ptr<Mesh2D> latticePolygonMesh(int n) {
+    auto* va = new GrVertexArray(0, 0, 2);
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) va->AddVert(P2D(i, j));
+    auto at = [n](int i, int j) { return j * (n + 1) + i; };
+    std::vector<int> outline;
+    for (int i = 0; i < n; ++i) outline.push_back(at(i, 0));
+    for (int j = 0; j < n; ++j) outline.push_back(at(n, j));
+    for (int i = n; i > 0; --i) outline.push_back(at(i, n));
+    for (int j = n; j > 0; --j) outline.push_back(at(0, j));
+    const std::vector<std::vector<int>> loops{outline,
+                                              {at(3, 3), at(4, 9), at(9, 12), at(11, 4)},
+                                              {at(13, 13), at(13, 16), at(16, 16), at(16, 13)},
+                                              {at(16, 16), at(16, 18), at(18, 18), at(18, 16)}};
+    auto m = std::make_unique<Mesh2D>();
+    m->setVertexArray(va);
+    for (const auto& l : loops) m->elementList().append(new MeshElN(l.data(), static_cast<int>(l.size())));
+    m->establishNeighbourInfos(0);
+    return m;
+}
+
+// The 36 lattice points on the circle of radius 65 in the order of their
+// angle, triangulated, then chords forced in: every pocket of a chord is
+// cocircular with its base, so which of two points at the same distance
+// from a base is taken first decides the triangles.
+void chordsOfLatticeCircle(ConstrDelMesh2D& mesh, const std::vector<std::pair<int, int>>& chords) {
+    std::vector<P2D> points;
+    for (int x = -65; x <= 65; ++x)
+        for (int y = -65; y <= 65; ++y)
+            if (x * x + y * y == 65 * 65) points.push_back(P2D(x, y));
+    std::sort(points.begin(), points.end(),
+              [](const P2D& a, const P2D& b) { return std::atan2(a.y, a.x) < std::atan2(b.y, b.x); });
+    GrVertexArray va(0, 0, 2);
+    for (const P2D& p : points) va.AddVert(p);
+    mesh.buildSearchGrid(BBox2D(P2D(-65, -65), P2D(65, 65)), 1);
+    mesh.insert(va);
+    mesh.buildVertexElList();
+    for (const auto& [a, b] : chords) mesh.insertEdge(a, b, nullptr, nullptr, nullptr);
+}
+
+// FNV-1a over the live elements in list order (corners, edge flags and the
+// neighbours' edge numbers) and then the border elements in order.
+std::uint64_t meshFingerprint(TriangleMesh2D& m) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](long long v) {
+        h ^= static_cast<std::uint64_t>(v);
+        h *= 1099511628211ull;
+    };
+    auto element = [&](MeshEl* e) {
+        mix(e->vertexCount());
+        for (int k = 0; k < e->vertexCount(); ++k) {
+            mix(e->getVertex(k));
+            mix(e->getNeighbour(k).flag);
+            mix(e->getNeighbour(k).edge);
+        }
+    };
+    for (MeshEl* e : liveTriangles(m)) element(e);
+    mix(-1);
+    PointerArray& borders = m.borderList();
+    for (int i = 0; i < borders.count; ++i)
+        if (auto* e = static_cast<MeshEl*>(borders.items[i])) element(e);
+    return h;
+}
+
+}  // namespace
+
+// The pocket filling takes the candidates of a base in a fixed order; on
+// cocircular points that order picks the triangles. Fingerprints recorded
+// with the filler as it was before it kept its work storage between calls.
+TEST(ConstrDelMesh2D, ChordsOfCocircularPointsKeepTheirTriangles) {
+    const struct {
+        std::vector<std::pair<int, int>> chords;
+        std::uint64_t fingerprint;
+    } cases[] = {{{{19, 2}, {25, 30}, {10, 4}}, 0x6e5a19df44287620ull},
+                 {{{34, 32}, {19, 6}, {35, 30}}, 0xfd6a369249eb097eull}};
+    for (const auto& c : cases) {
+        test::KexCapture quiet;
+        ConstrDelMesh2D mesh;
+        chordsOfLatticeCircle(mesh, c.chords);
+        EXPECT_EQ(validate(mesh), "");
+        EXPECT_EQ(meshFingerprint(mesh), c.fingerprint);
+    }
+}
+
+// Polygons with holes through insertion, forced loop edges and outside
+// removal: the same elements in the same order, the same corners, flags and
+// border elements as before the faster paths (fingerprints recorded then),
+// and inside the loops CGAL's constrained Delaunay triangles. The lattice
+// has two holes touching at a corner and cocircular cells.
+TEST(ConstrDelMesh2D, PolygonPipelineKeepsElementsAndBorders) {
+    const struct {
+        const char* name;
+        int parity;
+        std::uint64_t fingerprint;
+        std::size_t triangles;
+    } cases[] = {{"jagged star", 0, 0x8ef56918246b3876ull, 3174},
+                 {"star with holes", 0, 0xa59be974397aaea2ull, 5803},
+                 {"lattice", 0, 0xbee5c275f18dcca0ull, 681},
+                 {"jagged star", 1, 0x6f79ae6980dbcf8full, 2248},
+                 {"star with holes", 1, 0xfb9e5cd569f9946aull, 1679},
+                 {"lattice", 1, 0x90210fcc01290326ull, 119}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", parity " << c.parity);
+        test::KexCapture quiet;
+        const std::string name = c.name;
+        auto polygon = name == "lattice"       ? latticePolygonMesh(20)
+                       : name == "jagged star" ? starPolygonMesh(2000, 4, 60, 500, 250.0, 3301)
+                                               : starPolygonMesh(600, 7, 25, 3000, 40.0, 3302);
+        ConstrDelMesh2D mesh;
+        triangulateLoops(mesh, *polygon, c.parity);
+        EXPECT_EQ(validate(mesh), "");
+        EXPECT_EQ(liveTriangles(mesh).size(), c.triangles);
+        EXPECT_EQ(meshFingerprint(mesh), c.fingerprint);
+        if (c.parity == 0 && name != "lattice") {
+            EXPECT_EQ(triangleSet(mesh), cgalInside(*polygon));
         }
     }
 }
