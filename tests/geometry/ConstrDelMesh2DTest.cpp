@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -436,10 +437,10 @@ TEST(ConstrDelMesh2D, FromMeshOverTheGridKeepsTheTriangles) {
 
 namespace {
 
-// The pipeline of the domain triangulations on a polygon mesh (its elements
-// are the loops): the vertices inserted over the quadtree, the loop edges
-// forced in, the triangles outside the loops removed.
-void triangulateLoops(ConstrDelMesh2D& mesh, const Mesh2D& polygon, int parity) {
+// The first steps of the domain triangulations on a polygon mesh (its
+// elements are the loops): the vertices inserted over the quadtree and the
+// loop edges forced in.
+void forceLoops(ConstrDelMesh2D& mesh, const Mesh2D& polygon) {
     const GrVertexArray& va = *polygon.getVertexArray();
     BBox2D box;
     for (int i = 0; i < va.getNumVertices(); ++i) box.add(va.getP2D(i));
@@ -452,8 +453,13 @@ void triangulateLoops(ConstrDelMesh2D& mesh, const Mesh2D& polygon, int parity) 
         for (int k = 0; k < n; ++k)
             mesh.insertEdge(loop->getVertex(k), loop->getVertex((k + 1) % n), nullptr, nullptr, nullptr);
     }
+}
+
+// Then the triangles outside the loops removed.
+void triangulateLoops(ConstrDelMesh2D& mesh, const Mesh2D& polygon, int parity) {
+    forceLoops(mesh, polygon);
     PointerArray loops = polygon.copyElementList();
-    mesh.removeOutsideTriangles(va, loops, parity);
+    mesh.removeOutsideTriangles(*polygon.getVertexArray(), loops, parity);
 }
 
 // A square lattice (each cell cocircular) with its outline as the outer
@@ -574,6 +580,75 @@ TEST(ConstrDelMesh2D, PolygonPipelineKeepsElementsAndBorders) {
         EXPECT_EQ(meshFingerprint(mesh), c.fingerprint);
         if (c.parity == 0 && name != "lattice") {
             EXPECT_EQ(triangleSet(mesh), cgalInside(*polygon));
+        }
+    }
+}
+
+namespace {
+
+// The removal of outside triangles as the rule describes its last step: the
+// triangles deleted, neighbour links and border elements rebuilt from
+// scratch, the flags of the remaining edges put back and the vertex table
+// rebuilt. `keep` names the triangles to keep by their corners.
+void removeByRebuild(ConstrDelMesh2D& mesh, const std::vector<std::array<int, 3>>& keep) {
+    std::map<std::pair<int, int>, int> flags;
+    PointerArray outside;
+    for (MeshEl* t : liveTriangles(mesh)) {
+        std::array<int, 3> corners{t->getVertex(0), t->getVertex(1), t->getVertex(2)};
+        for (int i = 0; i < 3; ++i)
+            if (const int f = t->getNeighbour(i).flag)
+                flags[std::minmax(corners[i], corners[(i + 1) % 3])] = f;
+        std::sort(corners.begin(), corners.end());
+        if (!std::binary_search(keep.begin(), keep.end(), corners)) outside.append(t);
+    }
+    mesh.deleteElements(&outside, 2);
+    mesh.establishNeighbourInfos(0);
+    for (MeshEl* t : liveTriangles(mesh))
+        for (int i = 0; i < 3; ++i)
+            if (const auto f = flags.find(std::minmax(t->getVertex(i), t->getVertex((i + 1) % 3))); f != flags.end())
+                t->linkEdgeFlag(i, f->second);
+    mesh.buildVertexElList();
+}
+
+// Each vertex's entry of the vertex table as a position in the element list.
+std::vector<int> vertexEntries(ConstrDelMesh2D& mesh) {
+    std::vector<int> out;
+    for (int v = 0; v < mesh.vertexCount(); ++v) out.push_back(mesh.elementList().indexOf(mesh.vertexElement(v)));
+    return out;
+}
+
+}  // namespace
+
+// The removal keeps the links the triangles have and builds the border from
+// them where the mesh allows; the result must be the rebuild's, element for
+// element, with the same border loops, flags and vertex table. Loops apart,
+// touching at a vertex (the border would pass it twice) and the inverse
+// parity (kept triangles on the convex hull and between the loops), with
+// constrained edges inside the kept part.
+TEST(ConstrDelMesh2D, OutsideRemovalLinksAsTheRebuildDoes) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        for (int parity = 0; parity < 2; ++parity) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", parity " << parity);
+            test::KexCapture quiet;
+            auto polygon = seed == 6   ? latticePolygonMesh(20)
+                           : seed == 5 ? SquareWithHole(300).polygonMesh()
+                                       : starPolygonMesh(200 + 150 * seed, seed % 4, 20 + 10 * seed, 400,
+                                                         40.0 * seed, 500 + seed);
+            ConstrDelMesh2D mesh;
+            forceLoops(mesh, *polygon);
+            // A constrained edge between two points off the loops.
+            const int last = polygon->getVertexArray()->getNumVertices() - 1;
+            ASSERT_GT(mesh.insertEdge(last, last - 1, nullptr, nullptr, nullptr), 0);
+            ConstrDelMesh2D described(mesh);
+            ASSERT_EQ(meshFingerprint(described), meshFingerprint(mesh));
+            described.buildVertexElList();
+            PointerArray loops = polygon->copyElementList();
+            mesh.removeOutsideTriangles(*polygon->getVertexArray(), loops, parity);
+            ASSERT_EQ(validate(mesh), "");
+            removeByRebuild(described, triangleSet(mesh));
+            EXPECT_EQ(meshFingerprint(mesh), meshFingerprint(described));
+            EXPECT_EQ(mesh.borderList().count, described.borderList().count);
+            EXPECT_EQ(vertexEntries(mesh), vertexEntries(described));
         }
     }
 }
