@@ -32,6 +32,25 @@ inline void linkRef(MeshEl* a, int i, const EdgeRef& r) { link(a, i, r.elem, r.e
 
 inline int startVertex(const EdgeRef& r) { return r.elem->getVertex(r.edge); }
 
+// Whether kex::segmentsMeet would answer 1 (the segments cross at one point
+// inside both): the ends of each strictly on both sides of the other's
+// line, which also rules out touching.
+inline bool crossStrictly(const P2D& p, const P2D& q, const P2D& r, const P2D& s) {
+    if (kex::samePosition(p, q) || kex::samePosition(r, s)) return false;
+    return kex::orient2d(p, q, r) * kex::orient2d(p, q, s) < 0 && kex::orient2d(r, s, p) * kex::orient2d(r, s, q) < 0;
+}
+
+// kex::segmentsMeet, answering 0 at once where r and s lie strictly on one
+// side of the line pq (then neither touches the other segment: a point of
+// one strictly inside the other would put r and s on both sides of the line
+// or on it). Most of the edges tested around a vertex and beside a forced
+// edge are such.
+inline int segmentsMeetOrApart(const P2D& p, const P2D& q, const P2D& r, const P2D& s) {
+    if (!kex::samePosition(p, q) && !kex::samePosition(r, s) && kex::orient2d(p, q, r) * kex::orient2d(p, q, s) > 0)
+        return 0;
+    return kex::segmentsMeet(p, q, r, s);
+}
+
 // Writes the mesh for diagnosis to a new file with an unpredictable name in
 // the temporary folder; the name is reported.
 void writeDiagnosticMesh(Mesh& mesh, const char* where) {
@@ -103,11 +122,8 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
         return 0;
     }
-    PointerArray computed;
-    if (!aroundA) {
-        computed = elementsAroundVertex(a, nullptr);
-        aroundA = &computed;
-    }
+    PointerArray computed = aroundA ? PointerArray() : elementsAroundVertex(a, nullptr);
+    if (!aroundA) aroundA = &computed;
     if (aroundA->count == 0) {
         KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
         return 0;
@@ -131,7 +147,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
             return 1;
         }
         const P2D pk = pos(K), pm = pos(M);
-        const int hit = kex::segmentsMeet(pa, pb, pk, pm);
+        const int hit = segmentsMeetOrApart(pa, pb, pk, pm);
         if (hit == 0) continue;
         if (hit == 2) {
             if (kex::onSegment(pa, pb, pk)) {
@@ -157,8 +173,12 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     if (n.flag) return splitAtCrossing(a, b, h, J, newElements, removedElements);
 
     TriangulationState state(2);
-    std::vector<EdgeRef*> rightSide;  // stack R (side of K)
-    std::vector<EdgeRef*> leftSide;   // queue S (side of M)
+    // Kept between calls (an edge after another along a polygon); the calls
+    // this one makes start only once it is done with them.
+    thread_local std::vector<EdgeRef*> rightSide;  // stack R (side of K)
+    thread_local std::vector<EdgeRef*> leftSide;   // queue S (side of M)
+    rightSide.clear();
+    leftSide.clear();
     rightSide.push_back(h->neighbourRef((J + 2) % 3));
     leftSide.push_back(h->neighbourRef((J + 1) % 3));
     state.elementList.append(h);
@@ -172,6 +192,10 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
             return 0;
         }
         state.elementList.append(w);
+        // One of the other two neighbours is entered next, the other borders
+        // the pockets: both are read soon.
+        __builtin_prefetch(w->neighbourRef((we + 1) % 3)->elem);
+        __builtin_prefetch(w->neighbourRef((we + 2) % 3)->elem);
         const int nn = w->getVertex((we + 2) % 3);
         if (nn == b) {
             leftSide.push_back(w->neighbourRef((we + 2) % 3));
@@ -180,10 +204,10 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         }
         const P2D pk = pos(w->getVertex((we + 1) % 3)), pn = pos(nn), pm = pos(w->getVertex(we));
         int next = -1;
-        if (kex::segmentsMeet(pa, pb, pk, pn) == 1) {
+        if (crossStrictly(pa, pb, pk, pn)) {
             leftSide.push_back(w->neighbourRef((we + 2) % 3));
             next = (we + 1) % 3;
-        } else if (kex::segmentsMeet(pa, pb, pn, pm) == 1) {
+        } else if (crossStrictly(pa, pb, pn, pm)) {
             rightSide.push_back(w->neighbourRef((we + 1) % 3));
             next = (we + 2) % 3;
         } else {
@@ -328,6 +352,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     ring.resize(static_cast<size_t>(m));
     d.resize(static_cast<size_t>(m));
     at.resize(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) __builtin_prefetch(static_cast<EdgeRef*>(state.boundaryList.items[i])->elem);
     for (int i = 0; i < m; ++i) {
         ring[i] = *static_cast<EdgeRef*>(state.boundaryList.items[i]);
         d[i] = startVertex(ring[i]);
@@ -839,6 +864,7 @@ int DelaunayMesh2D::insertPointsOnEdge(const P2D* points, int* vertices, int cou
     const int m = state.boundaryList.count;
     std::vector<EdgeRef> ring(static_cast<size_t>(m));
     std::vector<int> r(static_cast<size_t>(m + 1));
+    for (int i = 0; i < m; ++i) __builtin_prefetch(static_cast<EdgeRef*>(state.boundaryList.items[i])->elem);
     for (int i = 0; i < m; ++i) {
         ring[i] = *static_cast<EdgeRef*>(state.boundaryList.items[i]);
         r[i] = startVertex(ring[i]);

@@ -13,16 +13,6 @@
 #include <deque>
 #include <unordered_map>
 
-// ------------------------------------------------------------- predicates
-
-int triSide(const P2D& p, const P2D& q, const P2D& r) { return -kex::orient2d(p, q, r); }
-
-int triInCircle(const P2D& a, const P2D& b, const P2D& c, int o, const P2D& p) {
-    const int s = kex::incircle(a, b, c, p);
-    if (s == 0) return 2;
-    return (o == 1 ? s < 0 : s > 0) ? 1 : 0;
-}
-
 namespace {
 
 inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag = 0) {
