@@ -180,7 +180,11 @@ protected:
     void setVertexEl(int v, MeshEl* e);
     void pointVerticesTo(MeshEl* e);
     // The triangle's three positions.
-    void trianglePoints(const MeshEl* e, P2D& a, P2D& b, P2D& c) const;
+    void trianglePoints(const MeshEl* e, P2D& a, P2D& b, P2D& c) const {
+        a = pos(e->getVertex(0));
+        b = pos(e->getVertex(1));
+        c = pos(e->getVertex(2));
+    }
     // Point test against a triangle (Tr2D::contains answers: 0, 1, 2, 3).
     int classify(const MeshEl* e, const P2D& p) const;
     // Kind 2 location refined: edge by the line tests, vertex by equality.
