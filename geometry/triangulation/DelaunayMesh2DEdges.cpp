@@ -3,6 +3,7 @@
 // constraint, removing a vertex inside a straight constrained line, splitting
 // an edge by a run of points, and a constrained grid.
 
+#include "geometry/core/Heap.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/Line2D.h"
 #include "geometry/core/RobustPredicates.h"
@@ -301,59 +302,37 @@ struct PocketCandidate {
     int position;
 };
 
-// The candidates of one pocket triangle, farthest from the base first: a
-// binary heap whose sifts are those of the kit's Heap (geometry/core/Heap.h)
-// with the same comparison, so that candidates at equal distances come in
-// the same order as there. Among points on one circle the first one taken
-// stays, so the order decides the triangles of cocircular pockets.
-class PocketHeap {
+int comparePocketCandidates(const void* a, const void* b) {
+    const auto* x = static_cast<const PocketCandidate*>(a);
+    const auto* y = static_cast<const PocketCandidate*>(b);
+    if (x->distance == y->distance) return 0;
+    return x->distance < y->distance ? -1 : 1;
+}
+
+// The candidates of one pocket triangle in the kit's heap, farthest from the
+// base first (among points on one circle the first one taken stays, so the
+// heap's order decides the triangles of cocircular pockets); the heap and
+// the candidates' storage serve one triangle after another.
+class PocketHeap : public Heap {
 public:
-    void clear() { size = 0; }
+    PocketHeap() : Heap(comparePocketCandidates) {}
+    void clear() {
+        size = 0;
+        used = 0;
+    }
     bool empty() const { return size == 0; }
     void reserve(std::size_t n) {
-        if (items.size() < n) items.resize(n);
+        if (pool.size() < n) pool.resize(n);
     }
     void push(const PocketCandidate& c) {
-        items[size++] = c;
-        if (size > 1) siftUp(size - 1);
+        pool[used] = c;
+        Heap::push(&pool[used++]);
     }
-    PocketCandidate pop() {
-        const PocketCandidate result = items[0];
-        items[0] = items[--size];
-        siftDown(0);
-        return result;
-    }
+    PocketCandidate pop() { return *static_cast<PocketCandidate*>(Heap::pop()); }
 
 private:
-    static int order(const PocketCandidate& x, const PocketCandidate& y) {
-        if (x.distance == y.distance) return 0;
-        return x.distance < y.distance ? -1 : 1;
-    }
-    void siftUp(int i) {
-        const PocketCandidate x = items[i];
-        while (i > 0) {
-            const int parent = (i - 1) / 2;
-            if (order(items[parent], x) > 0) break;
-            items[i] = items[parent];
-            i = parent;
-        }
-        items[i] = x;
-    }
-    void siftDown(int i) {
-        if (size == 0) return;
-        const PocketCandidate x = items[i];
-        while (i < size / 2) {
-            int c = 2 * i + 1;
-            if (c + 1 < size && order(items[c], items[c + 1]) < 0) ++c;
-            if (order(x, items[c]) >= 0) break;
-            items[i] = items[c];
-            i = c;
-        }
-        items[i] = x;
-    }
-
-    std::vector<PocketCandidate> items;
-    int size = 0;
+    std::vector<PocketCandidate> pool;
+    std::size_t used = 0;
 };
 
 // Work storage of the pocket filling, kept between the calls of a thread:
