@@ -123,39 +123,9 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
         return 0;
     }
-    // Without a given list, the triangles around a in the order of
-    // PolygonalMesh::elementsAroundVertex, in storage kept between calls
-    // (the calls this one makes start only once it is done with it).
-    thread_local std::vector<MeshEl*> around;
-    if (!aroundA) {
-        around.clear();
-        MeshEl* start = nullptr;
-        if (vertexElList)
-            start = vertexElement(a);
-        else
-            for (int i = 0; i < elements.count && !start; ++i) {
-                auto* e = static_cast<MeshEl*>(elements.items[i]);
-                if (isLive(e) && e->indexOfVertex(a) >= 0) start = e;
-            }
-        if (start && start->indexOfVertex(a) >= 0) {
-            around.push_back(start);
-            const int limit = elements.count + 1;
-            MeshEl* cur = neighbourBeforeVertex(a, start);
-            for (int steps = 0; cur && cur != start && steps++ < limit; cur = neighbourBeforeVertex(a, cur))
-                around.push_back(cur);
-            if (cur != start) {
-                // Open fan: the triangles after a come first, the farthest first.
-                const std::size_t before = around.size();
-                cur = neighbourAfterVertex(a, start);
-                for (int steps = 0; cur && cur != start && steps++ < limit; cur = neighbourAfterVertex(a, cur))
-                    around.push_back(cur);
-                std::rotate(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(before), around.end());
-                std::reverse(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() - before));
-            }
-        }
-    }
-    const int aroundCount = aroundA ? aroundA->count : static_cast<int>(around.size());
-    auto aroundAt = [&](int i) { return aroundA ? static_cast<MeshEl*>(aroundA->items[i]) : around[i]; };
+    PointerArray computed = aroundA ? PointerArray() : elementsAroundVertex(a, nullptr);
+    if (!aroundA) aroundA = &computed;
+    const int aroundCount = aroundA->count;
     if (aroundCount == 0) {
         KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
         return 0;
@@ -164,7 +134,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     MeshEl* h = nullptr;
     int J = -1;
     for (int idx = 0; idx < aroundCount; ++idx) {
-        MeshEl* e = aroundAt(idx);
+        auto* e = static_cast<MeshEl*>(aroundA->items[idx]);
         if (!e || e->deleted || e->isBorder) continue;
         const int ia = e->indexOfVertex(a);
         if (ia < 0) continue;
