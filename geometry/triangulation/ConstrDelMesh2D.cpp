@@ -1,5 +1,6 @@
 #include "geometry/triangulation/ConstrDelMesh2D.h"
 
+#include "geometry/core/HashTable.h"
 #include "geometry/core/KexError.h"
 #include "geometry/core/RobustPredicates.h"
 #include "geometry/core/Tr2D.h"
@@ -142,12 +143,22 @@ int ConstrDelMesh2D::fromTriangulation(const Mesh2D& mesh)
 
 // ---------------------------------------------------------------- outside triangles
 
+// The live elements of the element list with three corners, in list order,
+// read in one pass: the element, its list position, its corners and its
+// neighbour references (entry 3i + k for corner and edge k of triangle i).
+struct ConstrDelMesh2D::LiveTriangles {
+    std::vector<MeshEl*> triangle;
+    std::vector<int> listIndex;
+    std::vector<int> corner;
+    std::vector<EdgeRef> ref;
+    bool onlyTriangles = true;  // no live border element or polygon in the list
+};
+
 namespace {
 
 struct Centroid {
     double x, y;
-    MeshEl* triangle;
-    int listIndex;  // position in the element list
+    int live;  // entry in the live triangles
 };
 
 // Flags by undirected edge key, in one flat array (open addressing).
@@ -208,6 +219,13 @@ private:
     bool any = false;
 };
 
+// The bucket of a vertex key in the pairing table of
+// PolygonalMesh::establishNeighbourInfos (the same rule as there).
+inline std::uint32_t pairingBucket(int key, std::uint32_t buckets) {
+    const std::uint32_t a = key < 0 ? 0u - static_cast<std::uint32_t>(key) : static_cast<std::uint32_t>(key);
+    return a % buckets;
+}
+
 } // namespace
 
 void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, const PointerArray& loops, int parity)
@@ -236,16 +254,32 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
     }
     std::sort(edges.begin(), edges.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.yLow < b.yLow; });
 
+    LiveTriangles live;
+    live.triangle.reserve(elements.count);
+    live.listIndex.reserve(elements.count);
+    live.corner.reserve(3 * static_cast<std::size_t>(elements.count));
+    live.ref.reserve(3 * static_cast<std::size_t>(elements.count));
     std::vector<Centroid> centroids;
     centroids.reserve(elements.count);
     for (int i = 0; i < elements.count; ++i) {
         auto* t = static_cast<MeshEl*>(elements.items[i]);
-        if (!t || t->deleted || t->vertexCount() != 3)
+        if (!t || t->deleted)
             continue;
-        const P2D a = getVertex(t->getVertex(0));
-        const P2D b = getVertex(t->getVertex(1));
-        const P2D c = getVertex(t->getVertex(2));
-        centroids.push_back({(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, t, i});
+        if (t->vertexCount() != 3 || t->isBorder)
+            live.onlyTriangles = false;
+        if (t->vertexCount() != 3)
+            continue;
+        const int corners[3] = {t->getVertex(0), t->getVertex(1), t->getVertex(2)};
+        const P2D a = getVertex(corners[0]);
+        const P2D b = getVertex(corners[1]);
+        const P2D c = getVertex(corners[2]);
+        centroids.push_back({(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, static_cast<int>(live.triangle.size())});
+        live.triangle.push_back(t);
+        live.listIndex.push_back(i);
+        for (int k = 0; k < 3; ++k) {
+            live.corner.push_back(corners[k]);
+            live.ref.push_back(t->getNeighbour(k));
+        }
     }
     std::sort(centroids.begin(), centroids.end(), [](const Centroid& a, const Centroid& b) { return a.y < b.y; });
 
@@ -257,21 +291,30 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
     const std::vector<int> right = countEdgesRight(edges, points);
     PointerArray outside;
     outside.growStep = std::max(20, static_cast<int>(centroids.size()));
+    std::vector<char> isOutside(live.triangle.size(), 0);
     for (std::size_t i = 0; i < centroids.size(); ++i) {
         const int count = parity + right[i];
-        if (count % 2 == 0) outside.append(centroids[i].triangle);
+        if (count % 2 == 0) {
+            outside.append(live.triangle[centroids[i].live]);
+            isOutside[centroids[i].live] = 1;
+        }
     }
 
     isConvex = 0;
     if (outside.count == 0)
         return;
+    if (removeKeepingLinks(live, isOutside, outside)) {
+        if (vertexElList)
+            buildVertexElList();
+        return;
+    }
     // Rebuilding the neighbour links below clears every edge flag: the
     // constrained edges are noted first and flagged again afterwards.
     // The triangles are read in list order (their order in memory); where
     // the two sides of an edge disagree, the flag of the triangle with the
     // later centroid in the scan holds.
     std::vector<int> rank(static_cast<std::size_t>(elements.count), -1);
-    for (std::size_t i = 0; i < centroids.size(); ++i) rank[centroids[i].listIndex] = static_cast<int>(i);
+    for (std::size_t i = 0; i < centroids.size(); ++i) rank[live.listIndex[centroids[i].live]] = static_cast<int>(i);
     std::size_t flagged = 0;
     for (int i = 0; i < elements.count; ++i)
         if (rank[i] >= 0)
@@ -301,6 +344,169 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
     }
     if (vertexElList)
         buildVertexElList();
+}
+
+// Where every live element is a triangle, no directed edge occurs twice,
+// every triangle edge refers to the triangle holding the reverse edge (with
+// the same flag) or, where no triangle holds it, to a border element, and
+// the remaining triangles meet the new border at no vertex more than once,
+// the rebuild from scratch (establishNeighbourInfos, then the flags put
+// back) pairs the edges exactly as they are linked already, keeps every
+// flag, and makes border elements of the edges left facing a removed
+// triangle or the old border. Those border elements are built here from
+// the links, in the rebuild's order: it files every unpaired edge of the
+// remaining list under its end vertex in a table of
+// HashTable::bucketCountFor(n) buckets (n the number of edges), the later
+// edge first within a bucket, and starts each border loop at its first
+// edge in that order, the loops in the order of their starts; a loop runs
+// against the triangles, each vertex is the end of the edge it links.
+bool ConstrDelMesh2D::removeKeepingLinks(const LiveTriangles& live, const std::vector<char>& isOutside,
+                                         const PointerArray& outside)
+{
+    const int count = static_cast<int>(live.triangle.size());
+    if (!live.onlyTriangles || !vertexArray || count == 0 || outside.count >= count)
+        return false;
+    const int nv = vertexArray->getNumVertices();
+    const int halfEdges = 3 * count;
+    const std::vector<int>& corner = live.corner;
+    // Edge r runs from corner r to the next corner of its triangle.
+    auto endOf = [&corner](int r) { return corner[r % 3 == 2 ? r - 2 : r + 1]; };
+
+    // The edges by start vertex, each vertex's edges ordered by end vertex.
+    std::vector<int> first(static_cast<std::size_t>(nv) + 1, 0);
+    for (const int c : corner) {
+        if (c < 0 || c >= nv)
+            return false;
+        ++first[static_cast<std::size_t>(c) + 1];
+    }
+    for (int v = 0; v < nv; ++v) first[v + 1] += first[v];
+    std::vector<std::pair<int, int>> leaving(static_cast<std::size_t>(halfEdges));  // (end, edge)
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (int r = 0; r < halfEdges; ++r) leaving[fill[corner[r]]++] = {endOf(r), r};
+    }
+    for (int v = 0; v < nv; ++v) {
+        const auto from = leaving.begin() + first[v], to = leaving.begin() + first[v + 1];
+        if (to - from > 1) {
+            std::sort(from, to);
+            for (auto p = from + 1; p < to; ++p)
+                if (p->first == (p - 1)->first)
+                    return false;  // a directed edge twice
+        }
+    }
+    auto reverseOf = [&](int r) {
+        const int b = endOf(r), a = corner[r];
+        const auto from = leaving.begin() + first[b], to = leaving.begin() + first[b + 1];
+        const auto p = std::lower_bound(from, to, std::pair<int, int>(a, -1));
+        return p != to && p->first == a ? p->second : -1;
+    };
+
+    std::vector<const MeshEl*> oldBorder;
+    for (int i = 0; i < borderElements.count; ++i) oldBorder.push_back(static_cast<const MeshEl*>(borderElements.items[i]));
+    std::sort(oldBorder.begin(), oldBorder.end());
+
+    // The links must be those the pairing finds; the edges of remaining
+    // triangles that face a removed triangle or the border become border
+    // edges, at most one leaving and one reaching each vertex.
+    std::vector<int> borderEdges;
+    std::vector<int> leavingBorder(static_cast<std::size_t>(nv), -1), reachingBorder(static_cast<std::size_t>(nv), -1);
+    for (int r = 0; r < halfEdges; ++r) {
+        const EdgeRef& ref = live.ref[r];
+        const int back = reverseOf(r);
+        if (back >= 0) {
+            if (ref.elem != live.triangle[back / 3] || ref.edge != back % 3 || ref.flag != live.ref[back].flag)
+                return false;
+        } else if (!ref.elem || !std::binary_search(oldBorder.begin(), oldBorder.end(), ref.elem)) {
+            return false;
+        }
+        if (isOutside[r / 3] || (back >= 0 && !isOutside[back / 3]))
+            continue;
+        const int a = corner[r], b = endOf(r);
+        if (leavingBorder[a] >= 0 || reachingBorder[b] >= 0)
+            return false;
+        leavingBorder[a] = static_cast<int>(borderEdges.size());
+        reachingBorder[b] = static_cast<int>(borderEdges.size());
+        borderEdges.push_back(r);
+    }
+    for (const int r : borderEdges)
+        if (reachingBorder[corner[r]] < 0 || leavingBorder[endOf(r)] < 0)
+            return false;
+
+    // Positions in the list that remains, the pairing table's order of the
+    // border edges, and the loops: the edge after r is the border edge that
+    // reaches r's start.
+    std::vector<int> position(static_cast<std::size_t>(count), -1);
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+        if (!isOutside[i])
+            position[i] = kept++;
+    const std::uint32_t buckets = static_cast<std::uint32_t>(HashTable::bucketCountFor(3 * kept));
+    auto before = [&](int r, int s) {  // r filed before s
+        const std::uint32_t br = pairingBucket(endOf(r), buckets), bs = pairingBucket(endOf(s), buckets);
+        if (br != bs)
+            return br < bs;
+        return 3 * position[r / 3] + r % 3 > 3 * position[s / 3] + s % 3;
+    };
+    struct Loop {
+        int start;   // first edge of the loop
+        int offset;  // its place in `ring`
+        int length;
+    };
+    std::vector<Loop> borderLoops;
+    std::vector<int> ring;
+    ring.reserve(borderEdges.size());
+    std::vector<char> taken(borderEdges.size(), 0);
+    for (std::size_t e = 0; e < borderEdges.size(); ++e) {
+        if (taken[e])
+            continue;
+        Loop loop{borderEdges[e], static_cast<int>(ring.size()), 0};
+        for (int x = static_cast<int>(e); !taken[x]; x = reachingBorder[corner[borderEdges[x]]]) {
+            taken[x] = 1;
+            ring.push_back(borderEdges[x]);
+            if (before(borderEdges[x], loop.start))
+                loop.start = borderEdges[x];
+            ++loop.length;
+        }
+        borderLoops.push_back(loop);
+    }
+    std::sort(borderLoops.begin(), borderLoops.end(),
+              [&](const Loop& a, const Loop& b) { return before(a.start, b.start); });
+
+    // The border's orientation follows the last remaining element.
+    int lastKept = count - 1;
+    while (isOutside[lastKept]) --lastKept;
+    const int o = live.triangle[lastKept]->orientation;
+    const int borderOrientation = o == 1 ? 2 : o == 2 ? 1 : 0;
+
+    deleteElements(&outside, 2);
+    for (int i = borderElements.count - 1; i >= 0; --i)
+        deleteMeshEl(static_cast<MeshEl*>(borderElements.items[i]));
+    borderElements.count = 0;
+    for (const Loop& loop : borderLoops) {
+        MeshEl* border = newMeshElN(loop.length);
+        if (!border) {
+            KexError(7, "PolygonalMesh::establishNeighbourInfos", "Out of memory");
+            return true;
+        }
+        border->isBorder = 1;
+        border->orientation = borderOrientation;
+        int at = loop.offset;
+        while (ring[at] != loop.start) ++at;
+        for (int q = 0; q < loop.length; ++q) {
+            const int r = ring[loop.offset + (at - loop.offset + q) % loop.length];
+            MeshEl* t = live.triangle[r / 3];
+            const int flag = live.ref[r].flag;
+            border->setVertex(q, endOf(r));
+            border->setNeighbour(q, r % 3, t, flag);
+            t->setNeighbour(r % 3, q, border, flag);
+        }
+        if (!borderElements.append(border)) {
+            KexError(7, "PolygonalMesh::establishNeighbourInfos", "Out of memory");
+            deleteMeshEl(border);
+            return true;
+        }
+    }
+    return true;
 }
 
 void ConstrDelMesh2D::removeOutside(const Mesh2D& mesh, int parity)

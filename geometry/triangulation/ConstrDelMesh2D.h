@@ -12,6 +12,8 @@
 
 #include "geometry/triangulation/DelaunayMesh2D.h"
 
+#include <vector>
+
 class GrVertexArray;
 class Mesh2D;
 
@@ -71,7 +73,13 @@ public:
     void smoothBorderNeighbours(int passes);
 
 private:
+    struct LiveTriangles;
     void dropAll();
+    // The removal step of removeOutsideTriangles for a mesh whose neighbour
+    // references are complete and consistent: the links stay, the border is
+    // built from them. false, with nothing changed, for any other mesh.
+    bool removeKeepingLinks(const LiveTriangles& live, const std::vector<char>& isOutside,
+                            const PointerArray& outside);
     // The averaging of vertex v, starting in the triangle start: moves v to
     // the centre of its neighbours when its star closes, else leaves it.
     void smoothVertex(MeshEl* start, int position);

@@ -33,6 +33,25 @@ inline void linkRef(MeshEl* a, int i, const EdgeRef& r) { link(a, i, r.elem, r.e
 
 inline int startVertex(const EdgeRef& r) { return r.elem->getVertex(r.edge); }
 
+// Whether kex::segmentsMeet would answer 1 (the segments cross at one point
+// inside both): the ends of each strictly on both sides of the other's
+// line, which also rules out touching.
+inline bool crossStrictly(const P2D& p, const P2D& q, const P2D& r, const P2D& s) {
+    if (kex::samePosition(p, q) || kex::samePosition(r, s)) return false;
+    return kex::orient2d(p, q, r) * kex::orient2d(p, q, s) < 0 && kex::orient2d(r, s, p) * kex::orient2d(r, s, q) < 0;
+}
+
+// kex::segmentsMeet, answering 0 at once where r and s lie strictly on one
+// side of the line pq (then neither touches the other segment: a point of
+// one strictly inside the other would put r and s on both sides of the line
+// or on it). Most of the edges tested around a vertex and beside a forced
+// edge are such.
+inline int segmentsMeetOrApart(const P2D& p, const P2D& q, const P2D& r, const P2D& s) {
+    if (!kex::samePosition(p, q) && !kex::samePosition(r, s) && kex::orient2d(p, q, r) * kex::orient2d(p, q, s) > 0)
+        return 0;
+    return kex::segmentsMeet(p, q, r, s);
+}
+
 // Writes the mesh for diagnosis to a new file with an unpredictable name in
 // the temporary folder; the name is reported.
 void writeDiagnosticMesh(Mesh& mesh, const char* where) {
@@ -104,19 +123,17 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
         return 0;
     }
-    PointerArray computed;
-    if (!aroundA) {
-        computed = elementsAroundVertex(a, nullptr);
-        aroundA = &computed;
-    }
-    if (aroundA->count == 0) {
+    PointerArray computed = aroundA ? PointerArray() : elementsAroundVertex(a, nullptr);
+    if (!aroundA) aroundA = &computed;
+    const int aroundCount = aroundA->count;
+    if (aroundCount == 0) {
         KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
         return 0;
     }
     const P2D pa = pos(a), pb = pos(b);
     MeshEl* h = nullptr;
     int J = -1;
-    for (int idx = 0; idx < aroundA->count; ++idx) {
+    for (int idx = 0; idx < aroundCount; ++idx) {
         auto* e = static_cast<MeshEl*>(aroundA->items[idx]);
         if (!e || e->deleted || e->isBorder) continue;
         const int ia = e->indexOfVertex(a);
@@ -132,7 +149,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
             return 1;
         }
         const P2D pk = pos(K), pm = pos(M);
-        const int hit = kex::segmentsMeet(pa, pb, pk, pm);
+        const int hit = segmentsMeetOrApart(pa, pb, pk, pm);
         if (hit == 0) continue;
         if (hit == 2) {
             if (kex::onSegment(pa, pb, pk)) {
@@ -143,7 +160,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
                 e->linkEdgeFlag((j + 1) % 3, 1);
                 return insertEdgeAt(M, b, newElements, removedElements, nullptr);
             }
-            if (idx == aroundA->count - 1) break;
+            if (idx == aroundCount - 1) break;
         }
         h = e;
         J = j;
@@ -158,8 +175,12 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     if (n.flag) return splitAtCrossing(a, b, h, J, newElements, removedElements);
 
     TriangulationState state(2);
-    std::vector<EdgeRef*> rightSide;  // stack R (side of K)
-    std::vector<EdgeRef*> leftSide;   // queue S (side of M)
+    // Kept between calls (an edge after another along a polygon); the calls
+    // this one makes start only once it is done with them.
+    thread_local std::vector<EdgeRef*> rightSide;  // stack R (side of K)
+    thread_local std::vector<EdgeRef*> leftSide;   // queue S (side of M)
+    rightSide.clear();
+    leftSide.clear();
     rightSide.push_back(h->neighbourRef((J + 2) % 3));
     leftSide.push_back(h->neighbourRef((J + 1) % 3));
     state.elementList.append(h);
@@ -173,6 +194,10 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
             return 0;
         }
         state.elementList.append(w);
+        // One of the other two neighbours is entered next, the other borders
+        // the pockets: both are read soon.
+        __builtin_prefetch(w->neighbourRef((we + 1) % 3)->elem);
+        __builtin_prefetch(w->neighbourRef((we + 2) % 3)->elem);
         const int nn = w->getVertex((we + 2) % 3);
         if (nn == b) {
             leftSide.push_back(w->neighbourRef((we + 2) % 3));
@@ -181,10 +206,10 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         }
         const P2D pk = pos(w->getVertex((we + 1) % 3)), pn = pos(nn), pm = pos(w->getVertex(we));
         int next = -1;
-        if (kex::segmentsMeet(pa, pb, pk, pn) == 1) {
+        if (crossStrictly(pa, pb, pk, pn)) {
             leftSide.push_back(w->neighbourRef((we + 2) % 3));
             next = (we + 1) % 3;
-        } else if (kex::segmentsMeet(pa, pb, pn, pm) == 1) {
+        } else if (crossStrictly(pa, pb, pn, pm)) {
             rightSide.push_back(w->neighbourRef((we + 1) % 3));
             next = (we + 2) % 3;
         } else {
@@ -241,16 +266,57 @@ int DelaunayMesh2D::findPocketInnerVertex(TriangulationState& state) {
 }
 
 namespace {
+
 struct PocketCandidate {
     double distance;
     int position;
 };
+
 int comparePocketCandidates(const void* a, const void* b) {
     const auto* x = static_cast<const PocketCandidate*>(a);
     const auto* y = static_cast<const PocketCandidate*>(b);
     if (x->distance == y->distance) return 0;
     return x->distance < y->distance ? -1 : 1;
 }
+
+// The candidates of one pocket triangle in the kit's heap, farthest from the
+// base first (among points on one circle the first one taken stays, so the
+// heap's order decides the triangles of cocircular pockets); the heap and
+// the candidates' storage serve one triangle after another.
+class PocketHeap : public Heap {
+public:
+    PocketHeap() : Heap(comparePocketCandidates) {}
+    void clear() {
+        size = 0;
+        used = 0;
+    }
+    bool empty() const { return size == 0; }
+    void reserve(std::size_t n) {
+        if (pool.size() < n) pool.resize(n);
+    }
+    void push(const PocketCandidate& c) {
+        pool[used] = c;
+        Heap::push(&pool[used++]);
+    }
+    PocketCandidate pop() { return *static_cast<PocketCandidate*>(Heap::pop()); }
+
+private:
+    std::vector<PocketCandidate> pool;
+    std::size_t used = 0;
+};
+
+// Work storage of the pocket filling, kept between the calls of a thread:
+// a polygon's edges are forced in one after another, tens of thousands of
+// pockets in a row.
+struct PocketWork {
+    std::vector<EdgeRef> ring;
+    std::vector<int> d;
+    std::vector<P2D> at;
+    std::vector<std::pair<int, int>> pending;
+    std::vector<MeshEl3*> order;
+    PocketHeap heap;
+};
+
 }  // namespace
 
 int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* newElements,
@@ -259,17 +325,24 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     const int m = state.boundaryList.count;
     const int s = state.vertexB;
     if (m < 3 || s <= 0 || s >= m) return 0;
-    std::vector<EdgeRef> ring(static_cast<size_t>(m));
-    std::vector<int> d(static_cast<size_t>(m));
+    thread_local PocketWork work;
+    std::vector<EdgeRef>& ring = work.ring;
+    std::vector<int>& d = work.d;
+    std::vector<P2D>& at = work.at;
+    ring.resize(static_cast<size_t>(m));
+    d.resize(static_cast<size_t>(m));
+    at.resize(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) __builtin_prefetch(static_cast<EdgeRef*>(state.boundaryList.items[i])->elem);
     for (int i = 0; i < m; ++i) {
         ring[i] = *static_cast<EdgeRef*>(state.boundaryList.items[i]);
         d[i] = startVertex(ring[i]);
+        at[i] = pos(d[i]);
     }
     const int want = orientation == 1 ? 1 : -1;
-    PointerArray created;
-    created.growStep = m;
-    std::deque<std::pair<int, int>> pending;
-    std::vector<MeshEl3*> order;
+    std::vector<std::pair<int, int>>& pending = work.pending;
+    std::vector<MeshEl3*>& order = work.order;
+    pending.clear();
+    order.clear();
     MeshEl3* t0 = makeTriangle(d[0], d[s], -1);
     MeshEl3* t1 = makeTriangle(d[s], d[0], -1);
     link(t0, 0, t1, 0, 1);
@@ -277,7 +350,8 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     order.push_back(t1);
     pending.emplace_back(0, s);
     pending.emplace_back(s, 0);
-    std::vector<PocketCandidate> pool(static_cast<size_t>(m));
+    PocketHeap& heap = work.heap;
+    heap.reserve(static_cast<size_t>(m));
     size_t next = 0;
     while (next < order.size()) {
         MeshEl3* t = order[next];
@@ -288,46 +362,48 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
         if ((first + 1) % m == end) {
             chosen = first;
         } else {
-            const P2D ps = pos(d[start]), pe = pos(d[end]);
+            const P2D ps = at[start], pe = at[end];
             // Signed distance from the base line (the kit's Line2D sign:
             // positive right of ps->pe), also for a base shorter than 1e-6.
             const double baseLength = distance(ps, pe);
             auto baseDistance = [&](const P2D& x) {
                 return ((pe.y - ps.y) * (x.x - ps.x) + (ps.x - pe.x) * (x.y - ps.y)) / baseLength;
             };
-            Heap heap(comparePocketCandidates, m);
-            int used = 0;
+            heap.clear();
             for (int c = first; c != end; c = (c + 1) % m) {
-                const double dist = baseDistance(pos(d[c]));
-                if (triSide(ps, pe, pos(d[c])) != want) continue;
-                pool[used] = {std::fabs(dist), c};
-                heap.push(&pool[used]);
-                ++used;
+                const double dist = baseDistance(at[c]);
+                if (triSide(ps, pe, at[c]) != want) continue;
+                heap.push({std::fabs(dist), c});
             }
-            if (heap.getSize() == 0) {
+            if (heap.empty()) {
                 chosen = first;
             } else {
-                auto* best = static_cast<PocketCandidate*>(heap.pop());
-                chosen = best->position;
+                chosen = heap.pop().position;
                 // Reach of the circumcircle on the candidates' side, measured
                 // from the base line.
                 // (With a margin for the rounding of the circle: a candidate
                 // beyond the reach is never inside, the exact test decides.)
+                // It is worked out when the next candidate needs it.
                 auto reach = [&](int c) {
                     P2D centre;
                     double radius = 0.0;
-                    kex::circumcircle(ps, pe, pos(d[c]), centre, radius);
+                    kex::circumcircle(ps, pe, at[c], centre, radius);
                     const double along = baseDistance(centre) * (want == 1 ? 1.0 : -1.0);
                     return along + radius * (1.0 + 1e-9) +
                            1e-15 * (std::fabs(centre.x) + std::fabs(centre.y));
                 };
-                double limit = reach(chosen);
-                while (heap.getSize() > 0) {
-                    auto* cand = static_cast<PocketCandidate*>(heap.pop());
-                    if (cand->distance > limit) break;
-                    if (triInCircle(ps, pe, pos(d[chosen]), orientation, pos(d[cand->position])) == 1) {
-                        chosen = cand->position;
+                double limit = 0.0;
+                bool limitKnown = false;
+                while (!heap.empty()) {
+                    const PocketCandidate cand = heap.pop();
+                    if (!limitKnown) {
                         limit = reach(chosen);
+                        limitKnown = true;
+                    }
+                    if (cand.distance > limit) break;
+                    if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
+                        chosen = cand.position;
+                        limitKnown = false;
                     }
                 }
             }
@@ -350,13 +426,13 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             pending.emplace_back(chosen, end);
         }
     }
-    for (MeshEl3* t : order) created.append(t);
     ++pendingCompactions;
     deleteElements(&state.elementList, 0);
-    appendElements(created);
-    for (int i = 0; i < created.count; ++i) pointVerticesTo(static_cast<MeshEl*>(created.items[i]));
+    for (MeshEl3* t : order) elementList().append(t);
+    for (MeshEl3* t : order) pointVerticesTo(t);
     if (removedElements) removedElements->appendAll(state.elementList);
-    if (newElements) newElements->appendAll(created);
+    if (newElements)
+        for (MeshEl3* t : order) newElements->append(t);
     return 1;
 }
 
@@ -768,6 +844,7 @@ int DelaunayMesh2D::insertPointsOnEdge(const P2D* points, int* vertices, int cou
     const int m = state.boundaryList.count;
     std::vector<EdgeRef> ring(static_cast<size_t>(m));
     std::vector<int> r(static_cast<size_t>(m + 1));
+    for (int i = 0; i < m; ++i) __builtin_prefetch(static_cast<EdgeRef*>(state.boundaryList.items[i])->elem);
     for (int i = 0; i < m; ++i) {
         ring[i] = *static_cast<EdgeRef*>(state.boundaryList.items[i]);
         r[i] = startVertex(ring[i]);

@@ -1,12 +1,10 @@
 #include "geometry/triangulation/ParityScan.h"
 
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <queue>
 
 namespace {
@@ -21,43 +19,6 @@ inline bool ended(const ScanEdge& e, double y) { return e.yUp - y < 1e-6; }
 inline bool rightOf(const ScanEdge& e, const ScanPoint& p) { return xAt(e, p.y) - p.x > 1e-6; }
 
 // ---------------------------------------------------------------- ordered sweep
-
-// The active edges from left to right at the current height, with the rank
-// of each node, so that the edges right of a point are counted by one
-// descent. Keys are edge numbers; -1 stands for the point being counted.
-struct SweepState {
-    const std::vector<ScanEdge>* edges;
-    double y = 0.0;
-    ScanPoint point{0.0, 0.0};
-    double band = 0.0;  // below this, two x values may differ by rounding only
-};
-
-class SweepLess {
-public:
-    SweepLess() = default;
-    explicit SweepLess(const SweepState* s) : state(s) {}
-
-    bool operator()(int a, int b) const {
-        const std::vector<ScanEdge>& e = *state->edges;
-        if (a < 0) return rightOf(e[b], state->point);  // the point lies left of b
-        if (b < 0) return !rightOf(e[a], state->point);
-        const double y = state->y;
-        const double xa = xAt(e[a], y), xb = xAt(e[b], y);
-        if (std::fabs(xa - xb) > state->band) return xa < xb;
-        // Meeting at this height (a shared vertex, one edge starting on the
-        // other): the order above decides, where the lower one ends.
-        const double top = std::min(e[a].yUp, e[b].yUp);
-        const double ta = xAt(e[a], top), tb = xAt(e[b], top);
-        if (std::fabs(ta - tb) > state->band) return ta < tb;
-        return a < b;
-    }
-
-private:
-    const SweepState* state = nullptr;
-};
-
-using ActiveTree = __gnu_pbds::tree<int, __gnu_pbds::null_type, SweepLess, __gnu_pbds::rb_tree_tag,
-                                    __gnu_pbds::tree_order_statistics_node_update>;
 
 // Sign of the orientation of r against p->q: +1, -1, or 0 when rounding
 // could have decided it (Shewchuk's first error bound).
@@ -88,6 +49,180 @@ bool mayCross(const ScanEdge& a, const ScanEdge& b) {
     return o1 != o2 && o3 != o4;
 }
 
+// An active edge with its geometry at hand: the searches read the entries
+// themselves, not the edge list. `slope` gives a quick x at a height, within
+// a few units in the last place of the rule's; the counts themselves use the
+// rule's x.
+struct ActiveEdge {
+    ScanEdge e;
+    double slope;
+    int id;
+    double quickX(double y) const { return e.xUp - slope * (e.yUp - y); }
+};
+
+// The active edges from left to right at the current height, in blocks of
+// at most kBlock entries (a two-level list: the directory of blocks is
+// short, each block small enough to shift on insertion).
+class ActiveList {
+public:
+    static constexpr int kBlock = 64;
+
+    // A place in the list: block number and entry within it.
+    struct Place {
+        int block;
+        int entry;
+    };
+
+    explicit ActiveList(double bandWidth) : band(bandWidth) {}
+
+    int size() const { return total; }
+    const ActiveEdge& at(Place p) const { return blocks[p.block].items->items[p.entry]; }
+    Place begin() const { return {0, 0}; }
+    bool valid(Place p) const { return p.block < static_cast<int>(blocks.size()); }
+    Place next(Place p) const {
+        if (++p.entry < blocks[p.block].count) return p;
+        return {p.block + 1, 0};
+    }
+    // The place before p; false at the first entry.
+    bool previous(Place& p) const {
+        if (p.entry > 0) {
+            --p.entry;
+            return true;
+        }
+        if (p.block == 0) return false;
+        --p.block;
+        p.entry = blocks[p.block].count - 1;
+        return true;
+    }
+    // The number of entries before p.
+    int rank(Place p) const {
+        int n = p.entry;
+        for (int b = 0; b < p.block; ++b) n += blocks[b].count;
+        return n;
+    }
+
+    // The order of two active edges at height y: by x, and where they meet
+    // there (a shared vertex, one starting on the other), by x at the lower
+    // of their upper ends; else by number.
+    bool less(const ActiveEdge& a, const ActiveEdge& b, double y) const {
+        const double xa = a.quickX(y), xb = b.quickX(y);
+        if (std::fabs(xa - xb) > band) return xa < xb;
+        const double top = std::min(a.e.yUp, b.e.yUp);
+        const double ta = a.quickX(top), tb = b.quickX(top);
+        if (std::fabs(ta - tb) > band) return ta < tb;
+        return a.id < b.id;
+    }
+
+    // The first place whose entry does not satisfy `before` (entries that
+    // satisfy it come first).
+    template <typename Before>
+    Place partition(Before before) const {
+        int lo = 0, hi = static_cast<int>(blocks.size());
+        while (lo < hi) {  // the first block whose last entry does not satisfy it
+            const int mid = (lo + hi) / 2;
+            if (before(blocks[mid].items->items[blocks[mid].count - 1]))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo == static_cast<int>(blocks.size())) return {lo, 0};
+        const ActiveEdge* items = blocks[lo].items->items;
+        int l = 0, h = blocks[lo].count;
+        while (l < h) {
+            const int mid = (l + h) / 2;
+            if (before(items[mid]))
+                l = mid + 1;
+            else
+                h = mid;
+        }
+        return {lo, l};
+    }
+
+    // Inserts the edge at its place at height y; the place.
+    Place insert(const ActiveEdge& a, double y) {
+        Place p = partition([&](const ActiveEdge& x) { return less(x, a, y); });
+        if (blocks.empty()) {
+            blocks.push_back({newBlock(), 0});
+            p = {0, 0};
+        } else if (p.block == static_cast<int>(blocks.size())) {
+            p = {p.block - 1, blocks[p.block - 1].count};
+        }
+        if (blocks[p.block].count == kBlock) {
+            // Split: the upper half goes into a new block after it.
+            const int half = kBlock / 2;
+            Slot upper{newBlock(), kBlock - half};
+            ActiveEdge* items = blocks[p.block].items->items;
+            std::copy(items + half, items + kBlock, upper.items->items);
+            blocks[p.block].count = half;
+            blocks.insert(blocks.begin() + p.block + 1, upper);
+            if (p.entry > half) {
+                ++p.block;
+                p.entry -= half;
+            }
+        }
+        Slot& b = blocks[p.block];
+        ActiveEdge* items = b.items->items;
+        std::copy_backward(items + p.entry, items + b.count, items + b.count + 1);
+        items[p.entry] = a;
+        ++b.count;
+        ++total;
+        return p;
+    }
+
+    // Removes the entry at p; the place of the entry that followed it.
+    Place erase(Place p) {
+        Slot& b = blocks[p.block];
+        ActiveEdge* items = b.items->items;
+        std::copy(items + p.entry + 1, items + b.count, items + p.entry);
+        --b.count;
+        --total;
+        if (b.count == 0) {
+            spare.push_back(b.items);
+            blocks.erase(blocks.begin() + p.block);
+            return {p.block, 0};
+        }
+        if (p.entry == b.count) return {p.block + 1, 0};
+        return p;
+    }
+
+    // The place of edge `id`, whose quick x at height y is x; searched
+    // around x, then everywhere. Not found: the end.
+    Place find(int id, double x, double y, double window) const {
+        Place p = partition([&](const ActiveEdge& e) { return e.quickX(y) < x - window; });
+        for (; valid(p) && at(p).quickX(y) <= x + window; p = next(p))
+            if (at(p).id == id) return p;
+        for (p = begin(); valid(p); p = next(p))
+            if (at(p).id == id) return p;
+        return p;
+    }
+
+private:
+    struct Block {
+        ActiveEdge items[kBlock];
+    };
+    // A block and its entry count, side by side in the directory.
+    struct Slot {
+        Block* items;
+        int count;
+    };
+
+    Block* newBlock() {
+        if (!spare.empty()) {
+            Block* b = spare.back();
+            spare.pop_back();
+            return b;
+        }
+        storage.push_back(std::make_unique<Block>());
+        return storage.back().get();
+    }
+
+    double band;
+    std::vector<Slot> blocks;
+    std::vector<Block*> spare;
+    std::vector<std::unique_ptr<Block>> storage;
+    int total = 0;
+};
+
 // The ordered sweep; false when the order of the active edges cannot be
 // trusted (the caller then tests every active edge).
 bool sweepCounts(const std::vector<ScanEdge>& edges, const std::vector<ScanPoint>& points,
@@ -96,74 +231,74 @@ bool sweepCounts(const std::vector<ScanEdge>& edges, const std::vector<ScanPoint
     for (const ScanEdge& e : edges)
         largest = std::max({largest, std::fabs(e.xLow), std::fabs(e.xUp), std::fabs(e.xUp - e.xLow)});
     for (const ScanPoint& p : points) largest = std::max(largest, std::fabs(p.x));
-    SweepState state{&edges};
-    // Well above the rounding of xAt and of x - p.x (a few units in the last
-    // place of the largest magnitude).
-    state.band = 64.0 * DBL_EPSILON * (largest + 1.0);
-    ActiveTree active{SweepLess(&state)};
-    std::vector<ActiveTree::point_iterator> where(edges.size());
-    std::vector<int> pending;  // started, but the point is still below their lower end
-    auto byUpper = [&](int a, int b) { return edges[a].yUp > edges[b].yUp; };
-    std::priority_queue<int, std::vector<int>, decltype(byUpper)> ending(byUpper);
+    // Well above the rounding of xAt, of the quick x and of x - p.x (a few
+    // units in the last place of the largest magnitude).
+    const double band = 64.0 * DBL_EPSILON * (largest + 1.0);
+    ActiveList active(band);
+    std::vector<int> pending;               // started, but the point is still below their lower end
+    using Ending = std::pair<double, int>;  // upper y, edge
+    std::priority_queue<Ending, std::vector<Ending>, std::greater<Ending>> ending;
 
+    auto entry = [&](int e) {
+        const ScanEdge& s = edges[e];
+        return ActiveEdge{s, (s.xUp - s.xLow) / (s.yUp - s.yLow), e};
+    };
     // Checks the pair of neighbours around a change of the order.
-    auto neighboursApart = [&](ActiveTree::iterator left, ActiveTree::iterator right) {
-        return left == active.end() || right == active.end() || !mayCross(edges[*left], edges[*right]);
+    auto apart = [&](ActiveList::Place left, ActiveList::Place right) {
+        return !active.valid(right) || !mayCross(active.at(left).e, active.at(right).e);
     };
-    auto insertActive = [&](int e) {
-        const auto placed = active.insert(e).first;
-        where[e] = placed;
-        auto before = placed, after = placed;
-        ++after;
-        if (before != active.begin()) {
-            --before;
-            if (!neighboursApart(before, placed)) return false;
-        }
-        return neighboursApart(placed, after);
+    auto insertActive = [&](int e, double y) {
+        const ActiveList::Place placed = active.insert(entry(e), y);
+        ActiveList::Place before = placed;
+        if (active.previous(before) && !apart(before, placed)) return false;
+        return apart(placed, active.next(placed));
     };
-    auto eraseActive = [&](int e) {
-        const auto it = ActiveTree::iterator(where[e]);
-        auto after = it;
-        ++after;
-        auto before = active.end();
-        if (it != active.begin()) {
-            before = it;
-            --before;
-        }
-        active.erase(it);
-        return neighboursApart(before, after);
+    auto eraseActive = [&](int e, double y) {
+        // Searched at the edge's upper end when the point lies above it:
+        // every active edge reaches that height, where their order holds.
+        const ActiveEdge a = entry(e);
+        const double h = std::min(y, a.e.yUp);
+        const ActiveList::Place found = active.find(e, a.quickX(h), h, 4.0 * band);
+        if (!active.valid(found)) return false;
+        ActiveList::Place before = found;
+        const bool hasBefore = active.previous(before);
+        const ActiveList::Place after = active.erase(found);
+        if (!hasBefore) return true;
+        // The entry before keeps its place unless its block emptied, which
+        // the erased entry's block only can.
+        before = after;
+        if (!active.previous(before)) return true;
+        return apart(before, after);
     };
 
     std::size_t next = 0;
     counts.assign(points.size(), 0);
     for (std::size_t i = 0; i < points.size(); ++i) {
         const ScanPoint& p = points[i];
-        state.y = p.y;
-        state.point = p;
         // Ended edges leave; those that started join, ordered only once the
         // point has reached their lower end (below it their x extends the
         // edge beyond its end, where the order of the edges does not hold).
         auto dropEnded = [&] {
-            while (!ending.empty() && ended(edges[ending.top()], p.y)) {
-                const int e = ending.top();
+            while (!ending.empty() && ended(edges[ending.top().second], p.y)) {
+                const int e = ending.top().second;
                 ending.pop();
                 if (const auto it = std::find(pending.begin(), pending.end(), e); it != pending.end())
                     pending.erase(it);
-                else if (!eraseActive(e))
+                else if (!eraseActive(e, p.y))
                     return false;
             }
             return true;
         };
         if (!dropEnded()) return false;
         while (next < edges.size() && started(edges[next], p.y)) {
-            ending.push(static_cast<int>(next));
+            ending.push({edges[next].yUp, static_cast<int>(next)});
             pending.push_back(static_cast<int>(next));
             ++next;
         }
         if (!dropEnded()) return false;
         for (std::size_t k = 0; k < pending.size();) {
             if (p.y >= edges[pending[k]].yLow) {
-                if (!insertActive(pending[k])) return false;
+                if (!insertActive(pending[k], p.y)) return false;
                 pending[k] = pending.back();
                 pending.pop_back();
             } else {
@@ -173,22 +308,20 @@ bool sweepCounts(const std::vector<ScanEdge>& edges, const std::vector<ScanPoint
 
         int count = 0;
         for (const int e : pending) count += rightOf(edges[e], p) ? 1 : 0;
-        // The edges from the first one the descent finds right of the point
-        // on; around that place, edges whose x is within rounding of the
-        // point's threshold are tested one by one.
-        const int size = static_cast<int>(active.size());
-        const int k = static_cast<int>(active.order_of_key(-1));
-        count += size - k;
-        const double threshold = p.x + 1e-6, window = 2.0 * state.band;
-        auto it = active.find_by_order(k);
-        for (auto left = it; left != active.begin();) {
-            --left;
-            if (xAt(edges[*left], p.y) <= threshold - window) break;
-            count += rightOf(edges[*left], p) ? 1 : 0;
+        // The edges from the first one found right of the point on; around
+        // that place, edges whose x is within rounding of the point's
+        // threshold are tested one by one by the rule.
+        const double threshold = p.x + 1e-6, window = 2.0 * band;
+        const ActiveList::Place k =
+            active.partition([&](const ActiveEdge& a) { return a.quickX(p.y) <= threshold; });
+        count += active.size() - active.rank(k);
+        for (ActiveList::Place left = k; active.previous(left);) {
+            if (xAt(active.at(left).e, p.y) <= threshold - window) break;
+            count += rightOf(active.at(left).e, p) ? 1 : 0;
         }
-        for (auto right = it; right != active.end(); ++right) {
-            if (xAt(edges[*right], p.y) > threshold + window) break;
-            count -= rightOf(edges[*right], p) ? 0 : 1;
+        for (ActiveList::Place right = k; active.valid(right); right = active.next(right)) {
+            if (xAt(active.at(right).e, p.y) > threshold + window) break;
+            count -= rightOf(active.at(right).e, p) ? 0 : 1;
         }
         counts[i] = count;
     }

@@ -13,16 +13,6 @@
 #include <deque>
 #include <unordered_map>
 
-// ------------------------------------------------------------- predicates
-
-int triSide(const P2D& p, const P2D& q, const P2D& r) { return -kex::orient2d(p, q, r); }
-
-int triInCircle(const P2D& a, const P2D& b, const P2D& c, int o, const P2D& p) {
-    const int s = kex::incircle(a, b, c, p);
-    if (s == 0) return 2;
-    return (o == 1 ? s < 0 : s > 0) ? 1 : 0;
-}
-
 namespace {
 
 inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag = 0) {
@@ -89,13 +79,16 @@ void TriangleMesh2D::setVertexEl(int v, MeshEl* e) {
 void TriangleMesh2D::pointVerticesTo(MeshEl* e) {
     if (!vertexElList) return;
     const int n = e->vertexCount();
-    for (int k = 0; k < n; ++k) vertexElList->setAt(e->getVertex(k), e);
-}
-
-void TriangleMesh2D::trianglePoints(const MeshEl* e, P2D& a, P2D& b, P2D& c) const {
-    a = pos(e->getVertex(0));
-    b = pos(e->getVertex(1));
-    c = pos(e->getVertex(2));
+    for (int k = 0; k < n; ++k) {
+        // PointerArray::setAt, its slot already there.
+        const int v = e->getVertex(k);
+        if (static_cast<unsigned>(v) < static_cast<unsigned>(vertexElList->count)) {
+            vertexElList->items[v] = e;
+            vertexElList->sorted = 0;
+        } else {
+            vertexElList->setAt(v, e);
+        }
+    }
 }
 
 int TriangleMesh2D::classify(const MeshEl* e, const P2D& p) const {

@@ -36,6 +36,7 @@
 #include "geometry/core/PointerArray.h"
 #include "geometry/core/Points.h"
 #include "geometry/core/Quadtree.h"
+#include "geometry/core/RobustPredicates.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh2D.h"
 #include "geometry/meshes/MeshElement.h"
@@ -179,7 +180,11 @@ protected:
     void setVertexEl(int v, MeshEl* e);
     void pointVerticesTo(MeshEl* e);
     // The triangle's three positions.
-    void trianglePoints(const MeshEl* e, P2D& a, P2D& b, P2D& c) const;
+    void trianglePoints(const MeshEl* e, P2D& a, P2D& b, P2D& c) const {
+        a = pos(e->getVertex(0));
+        b = pos(e->getVertex(1));
+        c = pos(e->getVertex(2));
+    }
     // Point test against a triangle (Tr2D::contains answers: 0, 1, 2, 3).
     int classify(const MeshEl* e, const P2D& p) const;
     // Kind 2 location refined: edge by the line tests, vertex by equality.
@@ -195,8 +200,13 @@ private:
 };
 
 // Shared side test, exact: -1 when r lies left of p->q, +1 right of it, 0 on
-// the line (the answers of Line2D::side, without its tolerance).
-int triSide(const P2D& p, const P2D& q, const P2D& r);
+// the line (the answers of Line2D::side, without its tolerance). Inline: the
+// insertion, the walks and the pocket filling call it in their inner loops.
+inline int triSide(const P2D& p, const P2D& q, const P2D& r) { return -kex::orient2d(p, q, r); }
 // Exact: 1 strictly inside the circumcircle of (a, b, c) given in orientation
 // code o, 2 exactly on it, 0 outside.
-int triInCircle(const P2D& a, const P2D& b, const P2D& c, int o, const P2D& p);
+inline int triInCircle(const P2D& a, const P2D& b, const P2D& c, int o, const P2D& p) {
+    const int s = kex::incircle(a, b, c, p);
+    if (s == 0) return 2;
+    return (o == 1 ? s < 0 : s > 0) ? 1 : 0;
+}

@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -429,6 +431,224 @@ TEST(ConstrDelMesh2D, FromMeshOverTheGridKeepsTheTriangles) {
             EXPECT_EQ(triangles, triangleSet(reference));
             EXPECT_EQ(triangles, cgalInside(*polygon));
             EXPECT_GE(triangles.size(), static_cast<size_t>(c.outer - 2));
+        }
+    }
+}
+
+namespace {
+
+// The first steps of the domain triangulations on a polygon mesh (its
+// elements are the loops): the vertices inserted over the quadtree and the
+// loop edges forced in.
+void forceLoops(ConstrDelMesh2D& mesh, const Mesh2D& polygon) {
+    const GrVertexArray& va = *polygon.getVertexArray();
+    BBox2D box;
+    for (int i = 0; i < va.getNumVertices(); ++i) box.add(va.getP2D(i));
+    mesh.buildSearchGrid(box, 1);
+    mesh.insert(va);
+    mesh.buildVertexElList();
+    for (int e = 0; e < polygon.elementCount(); ++e) {
+        const MeshEl* loop = polygon.element(e);
+        const int n = loop->vertexCount();
+        for (int k = 0; k < n; ++k)
+            mesh.insertEdge(loop->getVertex(k), loop->getVertex((k + 1) % n), nullptr, nullptr, nullptr);
+    }
+}
+
+// Then the triangles outside the loops removed.
+void triangulateLoops(ConstrDelMesh2D& mesh, const Mesh2D& polygon, int parity) {
+    forceLoops(mesh, polygon);
+    PointerArray loops = polygon.copyElementList();
+    mesh.removeOutsideTriangles(*polygon.getVertexArray(), loops, parity);
+}
+
+// A square lattice (each cell cocircular) with its outline as the outer
+// loop, a hole whose edges cut the cells at slants, and two square holes
+// touching at a corner.
+std::unique_ptr<Mesh2D> latticePolygonMesh(int n) {
+    auto* va = new GrVertexArray(0, 0, 2);
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) va->AddVert(P2D(i, j));
+    auto at = [n](int i, int j) { return j * (n + 1) + i; };
+    std::vector<int> outline;
+    for (int i = 0; i < n; ++i) outline.push_back(at(i, 0));
+    for (int j = 0; j < n; ++j) outline.push_back(at(n, j));
+    for (int i = n; i > 0; --i) outline.push_back(at(i, n));
+    for (int j = n; j > 0; --j) outline.push_back(at(0, j));
+    const std::vector<std::vector<int>> loops{outline,
+                                              {at(3, 3), at(4, 9), at(9, 12), at(11, 4)},
+                                              {at(13, 13), at(13, 16), at(16, 16), at(16, 13)},
+                                              {at(16, 16), at(16, 18), at(18, 18), at(18, 16)}};
+    auto m = std::make_unique<Mesh2D>();
+    m->setVertexArray(va);
+    for (const auto& l : loops) m->elementList().append(new MeshElN(l.data(), static_cast<int>(l.size())));
+    m->establishNeighbourInfos(0);
+    return m;
+}
+
+// The 36 lattice points on the circle of radius 65 in the order of their
+// angle, triangulated, then chords forced in: every pocket of a chord is
+// cocircular with its base, so which of two points at the same distance
+// from a base is taken first decides the triangles.
+void chordsOfLatticeCircle(ConstrDelMesh2D& mesh, const std::vector<std::pair<int, int>>& chords) {
+    std::vector<P2D> points;
+    for (int x = -65; x <= 65; ++x)
+        for (int y = -65; y <= 65; ++y)
+            if (x * x + y * y == 65 * 65) points.push_back(P2D(x, y));
+    std::sort(points.begin(), points.end(),
+              [](const P2D& a, const P2D& b) { return std::atan2(a.y, a.x) < std::atan2(b.y, b.x); });
+    GrVertexArray va(0, 0, 2);
+    for (const P2D& p : points) va.AddVert(p);
+    mesh.buildSearchGrid(BBox2D(P2D(-65, -65), P2D(65, 65)), 1);
+    mesh.insert(va);
+    mesh.buildVertexElList();
+    for (const auto& [a, b] : chords) mesh.insertEdge(a, b, nullptr, nullptr, nullptr);
+}
+
+// FNV-1a over the live elements in list order (corners, edge flags and the
+// neighbours' edge numbers) and then the border elements in order.
+std::uint64_t meshFingerprint(TriangleMesh2D& m) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](long long v) {
+        h ^= static_cast<std::uint64_t>(v);
+        h *= 1099511628211ull;
+    };
+    auto element = [&](MeshEl* e) {
+        mix(e->vertexCount());
+        for (int k = 0; k < e->vertexCount(); ++k) {
+            mix(e->getVertex(k));
+            mix(e->getNeighbour(k).flag);
+            mix(e->getNeighbour(k).edge);
+        }
+    };
+    for (MeshEl* e : liveTriangles(m)) element(e);
+    mix(-1);
+    PointerArray& borders = m.borderList();
+    for (int i = 0; i < borders.count; ++i)
+        if (auto* e = static_cast<MeshEl*>(borders.items[i])) element(e);
+    return h;
+}
+
+}  // namespace
+
+// The pocket filling takes the candidates of a base in a fixed order; on
+// cocircular points that order picks the triangles. Fingerprints recorded
+// with the filler as it was before it kept its work storage between calls.
+TEST(ConstrDelMesh2D, ChordsOfCocircularPointsKeepTheirTriangles) {
+    const struct {
+        std::vector<std::pair<int, int>> chords;
+        std::uint64_t fingerprint;
+    } cases[] = {{{{19, 2}, {25, 30}, {10, 4}}, 0x6e5a19df44287620ull},
+                 {{{34, 32}, {19, 6}, {35, 30}}, 0xfd6a369249eb097eull}};
+    for (const auto& c : cases) {
+        test::KexCapture quiet;
+        ConstrDelMesh2D mesh;
+        chordsOfLatticeCircle(mesh, c.chords);
+        EXPECT_EQ(validate(mesh), "");
+        EXPECT_EQ(meshFingerprint(mesh), c.fingerprint);
+    }
+}
+
+// Polygons with holes through insertion, forced loop edges and outside
+// removal: the same elements in the same order, the same corners, flags and
+// border elements as before the faster paths (fingerprints recorded then),
+// and inside the loops CGAL's constrained Delaunay triangles. The lattice
+// has two holes touching at a corner and cocircular cells.
+TEST(ConstrDelMesh2D, PolygonPipelineKeepsElementsAndBorders) {
+    const struct {
+        const char* name;
+        int parity;
+        std::uint64_t fingerprint;
+        std::size_t triangles;
+    } cases[] = {{"jagged star", 0, 0x8ef56918246b3876ull, 3174},
+                 {"star with holes", 0, 0xa59be974397aaea2ull, 5803},
+                 {"lattice", 0, 0xbee5c275f18dcca0ull, 681},
+                 {"jagged star", 1, 0x6f79ae6980dbcf8full, 2248},
+                 {"star with holes", 1, 0xfb9e5cd569f9946aull, 1679},
+                 {"lattice", 1, 0x90210fcc01290326ull, 119}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", parity " << c.parity);
+        test::KexCapture quiet;
+        const std::string name = c.name;
+        auto polygon = name == "lattice"       ? latticePolygonMesh(20)
+                       : name == "jagged star" ? starPolygonMesh(2000, 4, 60, 500, 250.0, 3301)
+                                               : starPolygonMesh(600, 7, 25, 3000, 40.0, 3302);
+        ConstrDelMesh2D mesh;
+        triangulateLoops(mesh, *polygon, c.parity);
+        EXPECT_EQ(validate(mesh), "");
+        EXPECT_EQ(liveTriangles(mesh).size(), c.triangles);
+        EXPECT_EQ(meshFingerprint(mesh), c.fingerprint);
+        if (c.parity == 0 && name != "lattice") {
+            EXPECT_EQ(triangleSet(mesh), cgalInside(*polygon));
+        }
+    }
+}
+
+namespace {
+
+// The removal of outside triangles as the rule describes its last step: the
+// triangles deleted, neighbour links and border elements rebuilt from
+// scratch, the flags of the remaining edges put back and the vertex table
+// rebuilt. `keep` names the triangles to keep by their corners.
+void removeByRebuild(ConstrDelMesh2D& mesh, const std::vector<std::array<int, 3>>& keep) {
+    std::map<std::pair<int, int>, int> flags;
+    PointerArray outside;
+    for (MeshEl* t : liveTriangles(mesh)) {
+        std::array<int, 3> corners{t->getVertex(0), t->getVertex(1), t->getVertex(2)};
+        for (int i = 0; i < 3; ++i)
+            if (const int f = t->getNeighbour(i).flag)
+                flags[std::minmax(corners[i], corners[(i + 1) % 3])] = f;
+        std::sort(corners.begin(), corners.end());
+        if (!std::binary_search(keep.begin(), keep.end(), corners)) outside.append(t);
+    }
+    mesh.deleteElements(&outside, 2);
+    mesh.establishNeighbourInfos(0);
+    for (MeshEl* t : liveTriangles(mesh))
+        for (int i = 0; i < 3; ++i)
+            if (const auto f = flags.find(std::minmax(t->getVertex(i), t->getVertex((i + 1) % 3))); f != flags.end())
+                t->linkEdgeFlag(i, f->second);
+    mesh.buildVertexElList();
+}
+
+// Each vertex's entry of the vertex table as a position in the element list.
+std::vector<int> vertexEntries(ConstrDelMesh2D& mesh) {
+    std::vector<int> out;
+    for (int v = 0; v < mesh.vertexCount(); ++v) out.push_back(mesh.elementList().indexOf(mesh.vertexElement(v)));
+    return out;
+}
+
+}  // namespace
+
+// The removal keeps the links the triangles have and builds the border from
+// them where the mesh allows; the result must be the rebuild's, element for
+// element, with the same border loops, flags and vertex table. Loops apart,
+// touching at a vertex (the border would pass it twice) and the inverse
+// parity (kept triangles on the convex hull and between the loops), with
+// constrained edges inside the kept part.
+TEST(ConstrDelMesh2D, OutsideRemovalLinksAsTheRebuildDoes) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        for (int parity = 0; parity < 2; ++parity) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", parity " << parity);
+            test::KexCapture quiet;
+            auto polygon = seed == 6   ? latticePolygonMesh(20)
+                           : seed == 5 ? SquareWithHole(300).polygonMesh()
+                                       : starPolygonMesh(200 + 150 * seed, seed % 4, 20 + 10 * seed, 400,
+                                                         40.0 * seed, 500 + seed);
+            ConstrDelMesh2D mesh;
+            forceLoops(mesh, *polygon);
+            // A constrained edge between two points off the loops.
+            const int last = polygon->getVertexArray()->getNumVertices() - 1;
+            ASSERT_GT(mesh.insertEdge(last, last - 1, nullptr, nullptr, nullptr), 0);
+            ConstrDelMesh2D described(mesh);
+            ASSERT_EQ(meshFingerprint(described), meshFingerprint(mesh));
+            described.buildVertexElList();
+            PointerArray loops = polygon->copyElementList();
+            mesh.removeOutsideTriangles(*polygon->getVertexArray(), loops, parity);
+            ASSERT_EQ(validate(mesh), "");
+            removeByRebuild(described, triangleSet(mesh));
+            EXPECT_EQ(meshFingerprint(mesh), meshFingerprint(described));
+            EXPECT_EQ(mesh.borderList().count, described.borderList().count);
+            EXPECT_EQ(vertexEntries(mesh), vertexEntries(described));
         }
     }
 }
