@@ -43,7 +43,7 @@ TEST(TextLabelCache, KeyHashWeighsEarlyCharactersMore) {
 
 TEST(TextLabelCache, EvictsTheLeastRecentLabelOfTheDrawingViewFirst) {
     std::vector<unsigned int> deleted;
-    TextLabelCache cache([&](unsigned int name) { deleted.push_back(name); });
+    TextLabelCache cache([&](const TextLabelTexture& e) { deleted.push_back(e.textureName); });
     // 531 labels fit without an eviction; every one is drawn again once, in
     // order, so label 0 is the least recent.
     for (int i = 0; i <= TextLabelCache::kCapacity; ++i) cache.insert(label(kViewA, i));
@@ -67,7 +67,7 @@ TEST(TextLabelCache, EvictsTheLeastRecentLabelOfTheDrawingViewFirst) {
 
 TEST(TextLabelCache, TexturesOfAnotherViewWaitForThatView) {
     std::vector<unsigned int> deleted;
-    TextLabelCache cache([&](unsigned int name) { deleted.push_back(name); });
+    TextLabelCache cache([&](const TextLabelTexture& e) { deleted.push_back(e.textureName); });
     // View B's label is the least recent (stamp 0, inserted first); among the
     // equal stamps of A's labels ...
     cache.insert(label(kViewB, 5000));
@@ -89,7 +89,7 @@ TEST(TextLabelCache, TexturesOfAnotherViewWaitForThatView) {
 
 TEST(TextLabelCache, EqualStampsGiveUpTheDrawingViewsLabelFirst) {
     std::vector<unsigned int> deleted;
-    TextLabelCache cache([&](unsigned int name) { deleted.push_back(name); });
+    TextLabelCache cache([&](const TextLabelTexture& e) { deleted.push_back(e.textureName); });
     // Every entry keeps stamp 0 (never looked up): B's labels come first in
     // the set, yet A's own label is evicted when A inserts.
     for (int i = 0; i < 300; ++i) cache.insert(label(kViewB, i));
@@ -103,7 +103,7 @@ TEST(TextLabelCache, EqualStampsGiveUpTheDrawingViewsLabelFirst) {
 
 TEST(TextLabelCache, AViewThatGoesAwayTakesItsEntries) {
     std::vector<unsigned int> deleted;
-    TextLabelCache cache([&](unsigned int name) { deleted.push_back(name); });
+    TextLabelCache cache([&](const TextLabelTexture& e) { deleted.push_back(e.textureName); });
     for (int i = 0; i < 3; ++i) cache.insert(label(kViewA, i));
     cache.insert(label(kViewB, 7));
     cache.dropContext(kViewA, false);  // not current: its textures die with it
@@ -189,12 +189,20 @@ TEST_F(TextLabelsGL, TexturesFitTheTextAndOnlyHeavyLabelsGoWithoutMipmaps) {
     ASSERT_LE(metrics.height(), 64.0);
     EXPECT_EQ(entry->textureWidth, 64);
     EXPECT_EQ(entry->textureHeight, 64);
+    // In the shared texture the picture takes a slot within those 64 x 64,
+    // on the 16-texel grid that keeps its mipmaps its own.
+    EXPECT_GT(entry->slotWidth, metrics.horizontalAdvance(p.text));
+    EXPECT_LE(entry->slotWidth, 64);
+    EXPECT_GT(entry->slotHeight, metrics.height());
+    EXPECT_LE(entry->slotHeight, 64);
+    EXPECT_EQ(entry->slotX % 16, 0);
+    EXPECT_EQ(entry->slotY % 16, 0);
     GLint width = 0, levelOne = 0;
     glBindTexture(GL_TEXTURE_2D, entry->textureName);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &levelOne);
-    EXPECT_EQ(width, 64);
-    EXPECT_EQ(levelOne, 32);  // mipmapped
+    EXPECT_EQ(width, entry->pageWidth);
+    EXPECT_EQ(levelOne, entry->pageWidth / 2);  // mipmapped
     GLint minFilter = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
