@@ -5,10 +5,8 @@
 #include <QRgb>
 
 #include <algorithm>
+#include <cstring>
 
-#ifndef GL_BGRA
-#define GL_BGRA 0x80E1
-#endif
 #ifndef GL_TEXTURE_MAX_LEVEL
 #define GL_TEXTURE_MAX_LEVEL 0x813D
 #endif
@@ -37,21 +35,47 @@ private:
     GLint alignment_ = 4, rowLength_ = 0, bound_ = 0;
 };
 
-// Straight (not premultiplied) BGRA bytes of a premultiplied ARGB32 picture,
-// as the labels are blended with the source alpha.
-const uchar* straight(const QImage& picture, std::vector<QRgb>& buffer) {
-    const qsizetype n = qsizetype(picture.width()) * picture.height();
-    buffer.resize(static_cast<size_t>(n));
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        QRgb* out = buffer.data() + static_cast<size_t>(y) * picture.width();
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb p = in[x];
-            const int a = qAlpha(p);
-            out[x] = a == 255 || a == 0 ? p : qUnpremultiply(p);
+// Straight (not premultiplied) RGBA bytes of premultiplied ARGB32 texels, as
+// the labels are blended with the source alpha (RGBA uploads faster than
+// QImage's own BGRA order on the software rasteriser; little-endian texels).
+void straighten(const QRgb* in, std::size_t count, std::vector<QRgb>& out) {
+    out.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        QRgb p = in[i];
+        if (p == 0) {
+            out[i] = 0;
+            continue;
+        }
+        const uint a = qAlpha(p);
+        if (a != 255) p = qUnpremultiply(p);
+        out[i] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    }
+}
+
+// The next mipmap level of premultiplied texels of even sides: each texel the
+// mean of a 2 x 2 block, truncated (as QImage's smooth halving).
+void halve(const QRgb* in, int width, int height, std::vector<QRgb>& out) {
+    const int w = width / 2, h = height / 2;
+    out.resize(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* r0 = in + static_cast<std::size_t>(2 * y) * width;
+        const QRgb* r1 = r0 + width;
+        QRgb* o = out.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const QRgb a = r0[2 * x], b = r0[2 * x + 1], c = r1[2 * x], d = r1[2 * x + 1];
+            if ((a | b | c | d) == 0) {
+                o[x] = 0;
+                continue;
+            }
+            QRgb v = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                v |= ((((a >> shift) & 0xffu) + ((b >> shift) & 0xffu) + ((c >> shift) & 0xffu) +
+                       ((d >> shift) & 0xffu)) >>
+                      2)
+                     << shift;
+            o[x] = v;
         }
     }
-    return reinterpret_cast<const uchar*>(buffer.data());
 }
 
 }  // namespace
@@ -69,8 +93,8 @@ int TextLabelAtlas::createPage(QOpenGLContext* context, bool mipmapped, int widt
     const std::vector<uchar> zeros(static_cast<size_t>(width) * height * 4, 0);
     const int levels = mipmapped ? kMipLevels : 1;
     for (int l = 0; l < levels; ++l)
-        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, std::max(1, width >> l), std::max(1, height >> l), 0, GL_BGRA,
-                     GL_UNSIGNED_BYTE, zeros.data());
+        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, std::max(1, width >> l), std::max(1, height >> l), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &name);
         return -1;
@@ -113,12 +137,13 @@ bool TextLabelAtlas::place(Page& page, int width, int height, TextLabelSlot& slo
 bool TextLabelAtlas::allocate(QOpenGLContext* context, bool mipmapped, int width, int height,
                               TextLabelSlot& slot) {
     slot = TextLabelSlot();
-    width = roundUp(std::max(width, 1), kAlign);
-    height = roundUp(std::max(height, 1), kAlign);
-    GLint limit = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    const QSize size = slotSize(width, height);
+    width = size.width();
+    height = size.height();
+    if (maxTextureSize_ == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    const int limit = maxTextureSize_;
     if (width > limit || height > limit) return false;
-    const int side = std::min(kPageSide, static_cast<int>(limit));
+    const int side = std::min(kPageSide, limit);
     slot.width = width;
     slot.height = height;
     if (width > side || height > side) {
@@ -147,23 +172,50 @@ bool TextLabelAtlas::allocate(QOpenGLContext* context, bool mipmapped, int width
     return true;
 }
 
-void TextLabelAtlas::upload(const TextLabelSlot& slot, const QImage& picture) {
+QSize TextLabelAtlas::slotSize(int width, int height) {
+    return QSize(roundUp(std::max(width, 1), kAlign), roundUp(std::max(height, 1), kAlign));
+}
+
+void TextLabelAtlas::makeLevels(const QImage& picture, bool mipmapped, Levels& levels) {
+    levels.clear();
+    const QImage base = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int width = base.width(), height = base.height();
+    // Level 0 straight from the picture (32-bit lines have no padding).
+    const QRgb* texels = reinterpret_cast<const QRgb*>(base.constBits());
+    std::vector<QRgb> level, next;
+    const int count = mipmapped ? kMipLevels : 1;
+    for (int l = 0; l < count && width > 0 && height > 0; ++l) {
+        // Each level halved from the one before.
+        if (l > 0) {
+            halve(texels, width, height, next);
+            level.swap(next);
+            texels = level.data();
+            width /= 2;
+            height /= 2;
+        }
+        levels.emplace_back();
+        straighten(texels, static_cast<std::size_t>(width) * height, levels.back());
+    }
+}
+
+void TextLabelAtlas::uploadLevels(const TextLabelSlot& slot, const Levels& levels) {
     auto it = pages_.find(slot.page);
-    if (it == pages_.end() || picture.isNull()) return;
+    if (it == pages_.end()) return;
     const Page& page = it->second;
     UnpackState unpack;
     glBindTexture(GL_TEXTURE_2D, page.name);
-    std::vector<QRgb> buffer;
-    QImage level = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int levels = page.mipmapped ? kMipLevels : 1;
-    for (int l = 0; l < levels; ++l) {
-        // Each level scaled down from the one before, smoothly.
-        if (l > 0)
-            level = level.scaled(level.width() / 2, level.height() / 2, Qt::IgnoreAspectRatio,
-                                 Qt::SmoothTransformation);
-        glTexSubImage2D(GL_TEXTURE_2D, l, slot.x >> l, slot.y >> l, level.width(), level.height(), GL_BGRA,
-                        GL_UNSIGNED_BYTE, straight(level, buffer));
-    }
+    const int count = std::min(static_cast<int>(levels.size()), page.mipmapped ? kMipLevels : 1);
+    for (int l = 0; l < count; ++l)
+        glTexSubImage2D(GL_TEXTURE_2D, l, slot.x >> l, slot.y >> l, slot.width >> l, slot.height >> l,
+                        GL_RGBA, GL_UNSIGNED_BYTE, levels[static_cast<std::size_t>(l)].data());
+}
+
+void TextLabelAtlas::upload(const TextLabelSlot& slot, const QImage& picture) {
+    auto it = pages_.find(slot.page);
+    if (it == pages_.end() || picture.size() != QSize(slot.width, slot.height)) return;
+    Levels levels;
+    makeLevels(picture, it->second.mipmapped, levels);
+    uploadLevels(slot, levels);
 }
 
 void TextLabelAtlas::clear(const Page& page, int x, int y, int width, int height) {
@@ -173,7 +225,7 @@ void TextLabelAtlas::clear(const Page& page, int x, int y, int width, int height
     const int levels = page.mipmapped ? kMipLevels : 1;
     for (int l = 0; l < levels; ++l)
         glTexSubImage2D(GL_TEXTURE_2D, l, x >> l, y >> l, std::max(1, width >> l), std::max(1, height >> l),
-                        GL_BGRA, GL_UNSIGNED_BYTE, zeros.data());
+                        GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
 }
 
 void TextLabelAtlas::free(const TextLabelSlot& slot) {
@@ -253,8 +305,8 @@ bool TextLabelAtlas::mipmapped(int page) const {
 }
 
 int TextLabelAtlas::pageCount(QOpenGLContext* context) const {
-    return static_cast<int>(
-        std::count_if(pages_.begin(), pages_.end(), [context](const auto& p) { return p.second.context == context; }));
+    return static_cast<int>(std::count_if(pages_.begin(), pages_.end(),
+                                          [context](const auto& p) { return p.second.context == context; }));
 }
 
 int TextLabelAtlas::slotCount(int page) const {

@@ -17,6 +17,8 @@
 // GUI thread only. allocate/release/upload need the slot's context current.
 
 #include <QImage>
+#include <QRgb>
+#include <QSize>
 
 #include <map>
 #include <vector>
@@ -44,6 +46,15 @@ public:
     // Uploads a premultiplied ARGB32 picture of the slot's size (with its
     // mipmaps on a mipmapped page) into the slot.
     void upload(const TextLabelSlot& slot, const QImage& picture);
+
+    // The same in two steps, the first one free of GL (any thread): the
+    // texels of a picture's levels (straight RGBA; level 0 only without
+    // mipmaps), then their upload into the slot.
+    using Levels = std::vector<std::vector<QRgb>>;
+    static void makeLevels(const QImage& picture, bool mipmapped, Levels& levels);
+    void uploadLevels(const TextLabelSlot& slot, const Levels& levels);
+    // The size a slot takes for a picture of width x height texels.
+    static QSize slotSize(int width, int height);
     // Frees a slot of the current context (cleared at once, or when the
     // hold ends).
     void release(const TextLabelSlot& slot);
@@ -88,4 +99,5 @@ private:
     int nextId_ = 0;
     bool held_ = false;
     std::vector<TextLabelSlot> heldSlots_;
+    int maxTextureSize_ = 0;
 };

@@ -7,9 +7,13 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
+#include <QSize>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <unordered_map>
 
 #include "coords/CoordManager.h"
 
@@ -63,6 +67,50 @@ QFont styledFont(const QFont& base, bool italic, int weight, int stretch) {
     return font;
 }
 
+// A label picture still to be made: measured on the GUI thread, painted and
+// turned into texels on any thread, then uploaded and cached.
+struct NewPicture {
+    std::size_t label = 0;  // the first label of the batch that shows it
+    QFont font;
+    double w = 0.0, h = 0.0;  // text extent in pixels
+    int tw = 0, th = 0;       // the picture's power-of-two sides
+    QSize slot;
+    TextLabelAtlas::Levels levels;
+};
+
+void paintPicture(NewPicture& p, const TextLabelParams& label) {
+    QImage picture(p.slot, QImage::Format_ARGB32_Premultiplied);
+    picture.setDotsPerMeterX(kDotsPerMeter);
+    picture.setDotsPerMeterY(kDotsPerMeter);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setFont(p.font);
+        painter.setPen(label.textColour);
+        painter.drawText(QRect(0, 0, p.tw - 1, p.th - 1), Qt::AlignLeft | Qt::AlignTop, label.text);
+    }
+    // Mipmapped unless heavy (weight 99): the weight is part of the key.
+    TextLabelAtlas::makeLevels(picture, label.weight <= 98, p.levels);
+}
+
+// Runs f(0) .. f(n - 1), on several threads when there is enough to do.
+template <class F>
+void forEachIndex(std::size_t n, F f) {
+    const std::size_t threads = std::min<std::size_t>({std::thread::hardware_concurrency(), 8, n / 8});
+    if (threads < 2) {
+        for (std::size_t i = 0; i < n; ++i) f(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) f(i);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+}
+
 }  // namespace
 
 TextLabelRenderer* TextLabelRenderer::instance() {
@@ -107,65 +155,6 @@ void TextLabelRenderer::watchContext(QOpenGLContext* context) {
         Qt::DirectConnection);
 }
 
-TextLabelTexture* TextLabelRenderer::textureFor(QOpenGLContext* context, const TextLabelParams& label) {
-    if (TextLabelTexture* hit =
-            cache_->lookup(context, label.text, label.textColour, label.italic, label.weight, label.stretch))
-        return hit;
-
-    const QFont font = styledFont(font_, label.italic, label.weight, label.stretch);
-    QImage& device = const_cast<QImage&>(measureDevice());
-    const QFontMetricsF metrics(font, &device);
-    double w = metrics.horizontalAdvance(label.text);
-    const double h = metrics.height();
-    if (label.italic) w += h / 2.0;
-    const int tw = textureSide(w);
-    const int th = textureSide(h);
-    // The slot holds the text and a few transparent texels right of and
-    // below it (what filtering at the quad's edges reads), within tw x th.
-    const int slotWidth = std::min(tw, static_cast<int>(std::ceil(w)) + kGutter);
-    const int slotHeight = std::min(th, static_cast<int>(std::ceil(h)) + kGutter);
-    TextLabelSlot slot;
-    if (!atlas_.allocate(context, label.weight <= 98, slotWidth, slotHeight, slot)) return nullptr;
-
-    QImage picture(slot.width, slot.height, QImage::Format_ARGB32_Premultiplied);
-    picture.setDotsPerMeterX(kDotsPerMeter);
-    picture.setDotsPerMeterY(kDotsPerMeter);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setFont(font);
-        painter.setPen(label.textColour);
-        painter.drawText(QRect(0, 0, tw - 1, th - 1), Qt::AlignLeft | Qt::AlignTop, label.text);
-    }
-    // Mipmapped unless heavy (weight 99): the weight is part of the key.
-    atlas_.upload(slot, picture);
-
-    const double hScale = label.size * kScale / 100.0;
-    TextLabelTexture entry;
-    entry.context = context;
-    entry.text = label.text;
-    entry.textColour = label.textColour;
-    entry.italic = label.italic;
-    entry.weight = label.weight;
-    entry.stretch = label.stretch;
-    entry.uMax = w / tw;
-    entry.vMax = h / th;
-    entry.quadWidth = (w / 18.0) * label.size * kScale / (0.85 * hScale);
-    entry.quadHeight = label.size * (h / 18.0) * kScale / (0.85 * hScale);
-    entry.textureName = atlas_.textureName(slot.page);
-    entry.textureWidth = tw;
-    entry.textureHeight = th;
-    entry.atlasPage = slot.page;
-    entry.slotX = slot.x;
-    entry.slotY = slot.y;
-    entry.slotWidth = slot.width;
-    entry.slotHeight = slot.height;
-    entry.pageWidth = atlas_.pageWidth(slot.page);
-    entry.pageHeight = atlas_.pageHeight(slot.page);
-    watchContext(context);
-    return cache_->insert(entry);
-}
-
 void TextLabelRenderer::drawLabel(const TextLabelParams& label) { draw(&label, 1); }
 
 void TextLabelRenderer::drawLabels(const std::vector<TextLabelParams>& labels) {
@@ -187,31 +176,118 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
         unsigned int texture;
         float left, right, top, bottom;  // picture in page texture coordinates
     };
-    std::vector<Item> items;
-    items.reserve(count);
-    atlas_.hold(true);
-    for (std::size_t i = 0; i < count; ++i) {
+    std::vector<Item> items(count);
+    std::vector<char> ready(count, 0);
+    auto use = [&](std::size_t i, const TextLabelTexture& entry) {
         const TextLabelParams& label = labels[i];
         const double length = std::hypot(label.dx, label.dy);
-        if (length < 0.0001 || label.size < 0.001) continue;
-        const TextLabelTexture* entry = textureFor(context, label);
-        if (!entry) continue;
-        Item item;
+        Item& item = items[i];
         item.label = &label;
         item.x = static_cast<float>(label.x - origin.x);
         item.y = static_cast<float>(label.y - origin.y);
         item.angle = static_cast<float>(std::atan2(label.dy / length, label.dx / length) * 180.0 / kPi);
         item.scale = static_cast<float>(label.size * kScale / 100.0);
-        item.p = entry->quadWidth;
-        item.q = entry->quadHeight;
-        item.page = entry->atlasPage;
-        item.texture = entry->textureName;
-        const double pw = entry->pageWidth, ph = entry->pageHeight;
-        item.left = static_cast<float>(entry->slotX / pw);
-        item.right = static_cast<float>((entry->slotX + entry->uMax * entry->textureWidth) / pw);
-        item.top = static_cast<float>(entry->slotY / ph);
-        item.bottom = static_cast<float>((entry->slotY + entry->vMax * entry->textureHeight) / ph);
-        items.push_back(item);
+        item.p = entry.quadWidth;
+        item.q = entry.quadHeight;
+        item.page = entry.atlasPage;
+        item.texture = entry.textureName;
+        const double pw = entry.pageWidth, ph = entry.pageHeight;
+        item.left = static_cast<float>(entry.slotX / pw);
+        item.right = static_cast<float>((entry.slotX + entry.uMax * entry.textureWidth) / pw);
+        item.top = static_cast<float>(entry.slotY / ph);
+        item.bottom = static_cast<float>((entry.slotY + entry.vMax * entry.textureHeight) / ph);
+        ready[i] = 1;
+    };
+    atlas_.hold(true);
+    // Cached labels are taken at once; new ones are measured here, painted
+    // together (on several threads when there are many), then uploaded and
+    // cached in the order of the batch. A label met twice is made once.
+    std::vector<NewPicture> pictures;
+    std::vector<std::pair<std::size_t, std::size_t>> repeats;  // (label, picture)
+    std::unordered_map<QString, std::size_t> pending;
+    QImage& device = const_cast<QImage&>(measureDevice());
+    for (std::size_t i = 0; i < count; ++i) {
+        const TextLabelParams& label = labels[i];
+        if (std::hypot(label.dx, label.dy) < 0.0001 || label.size < 0.001) continue;
+        if (const TextLabelTexture* hit = cache_->lookup(context, label.text, label.textColour, label.italic,
+                                                         label.weight, label.stretch)) {
+            use(i, *hit);
+            continue;
+        }
+        const QString key = QStringLiteral("%1/%2/%3/%4/%5")
+                                .arg(label.textColour.rgba())
+                                .arg(int(label.italic))
+                                .arg(label.weight)
+                                .arg(label.stretch)
+                                .arg(label.text);
+        if (auto it = pending.find(key); it != pending.end()) {
+            repeats.emplace_back(i, it->second);
+            continue;
+        }
+        NewPicture picture;
+        picture.label = i;
+        picture.font = styledFont(font_, label.italic, label.weight, label.stretch);
+        const QFontMetricsF metrics(picture.font, &device);
+        picture.w = metrics.horizontalAdvance(label.text);
+        picture.h = metrics.height();
+        if (label.italic) picture.w += picture.h / 2.0;
+        picture.tw = textureSide(picture.w);
+        picture.th = textureSide(picture.h);
+        // The slot holds the text and a few transparent texels right of and
+        // below it (what filtering at the quad's edges reads), within tw x th.
+        picture.slot = TextLabelAtlas::slotSize(std::min(picture.tw, int(std::ceil(picture.w)) + kGutter),
+                                                std::min(picture.th, int(std::ceil(picture.h)) + kGutter));
+        pending.emplace(key, pictures.size());
+        pictures.push_back(std::move(picture));
+    }
+    forEachIndex(pictures.size(),
+                 [&](std::size_t k) { paintPicture(pictures[k], labels[pictures[k].label]); });
+    std::vector<const TextLabelTexture*> made(pictures.size(), nullptr);
+    std::vector<TextLabelTexture> madeCopies(pictures.size());
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        NewPicture& picture = pictures[k];
+        const TextLabelParams& label = labels[picture.label];
+        TextLabelSlot slot;
+        if (!atlas_.allocate(context, label.weight <= 98, picture.slot.width(), picture.slot.height(), slot))
+            continue;
+        atlas_.uploadLevels(slot, picture.levels);
+        picture.levels.clear();
+        const double hScale = label.size * kScale / 100.0;
+        TextLabelTexture entry;
+        entry.context = context;
+        entry.text = label.text;
+        entry.textColour = label.textColour;
+        entry.italic = label.italic;
+        entry.weight = label.weight;
+        entry.stretch = label.stretch;
+        entry.uMax = picture.w / picture.tw;
+        entry.vMax = picture.h / picture.th;
+        entry.quadWidth = (picture.w / 18.0) * label.size * kScale / (0.85 * hScale);
+        entry.quadHeight = label.size * (picture.h / 18.0) * kScale / (0.85 * hScale);
+        entry.textureName = atlas_.textureName(slot.page);
+        entry.textureWidth = picture.tw;
+        entry.textureHeight = picture.th;
+        entry.atlasPage = slot.page;
+        entry.slotX = slot.x;
+        entry.slotY = slot.y;
+        entry.slotWidth = slot.width;
+        entry.slotHeight = slot.height;
+        entry.pageWidth = atlas_.pageWidth(slot.page);
+        entry.pageHeight = atlas_.pageHeight(slot.page);
+        watchContext(context);
+        // A later insert may evict this one (new entries keep stamp 0): the
+        // batch draws from a copy, its slot held until the end.
+        madeCopies[k] = *cache_->insert(entry);
+        made[k] = &madeCopies[k];
+        use(picture.label, madeCopies[k]);
+    }
+    for (const auto& [i, k] : repeats)
+        if (made[k]) use(i, *made[k]);
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (ready[i]) items[kept++] = items[i];
+        items.resize(kept);
     }
     if (items.empty()) {
         atlas_.hold(false);
@@ -268,7 +344,8 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
                          label.textColour);
             glPopMatrix();
         }
-        auto page = std::find_if(pages.begin(), pages.end(), [&](const auto& e) { return e.first == item.texture; });
+        auto page =
+            std::find_if(pages.begin(), pages.end(), [&](const auto& e) { return e.first == item.texture; });
         if (page == pages.end()) page = pages.insert(pages.end(), {item.texture, {}});
         std::vector<float>& v = page->second;
         const double radians = item.angle * kPi / 180.0;

@@ -78,9 +78,6 @@ public:
 
 private:
     TextLabelRenderer();
-    // The entry of the label in the current context, painted and uploaded
-    // when it is not cached yet; null when it cannot be made.
-    TextLabelTexture* textureFor(QOpenGLContext* context, const TextLabelParams& label);
     void watchContext(QOpenGLContext* context);
     void draw(const TextLabelParams* labels, std::size_t count);
 
