@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #ifndef GL_TEXTURE_MAX_LEVEL
 #define GL_TEXTURE_MAX_LEVEL 0x813D
@@ -95,7 +96,11 @@ int TextLabelAtlas::createPage(QOpenGLContext* context, bool mipmapped, int widt
     for (int l = 0; l < levels; ++l)
         glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, std::max(1, width >> l), std::max(1, height >> l), 0,
                      GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
-    if (glGetError() != GL_NO_ERROR) {
+    // Out of memory leaves the level without texels (asked of the texture,
+    // not of glGetError, which may hold another drawing's error).
+    GLint made = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &made);
+    if (made != width) {
         glDeleteTextures(1, &name);
         return -1;
     }
@@ -208,6 +213,57 @@ void TextLabelAtlas::uploadLevels(const TextLabelSlot& slot, const Levels& level
     for (int l = 0; l < count; ++l)
         glTexSubImage2D(GL_TEXTURE_2D, l, slot.x >> l, slot.y >> l, slot.width >> l, slot.height >> l,
                         GL_RGBA, GL_UNSIGNED_BYTE, levels[static_cast<std::size_t>(l)].data());
+}
+
+void TextLabelAtlas::uploadAll(std::vector<std::pair<TextLabelSlot, const Levels*>> pictures) {
+    std::sort(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first.page, a.first.y, a.first.x) < std::tie(b.first.page, b.first.y, b.first.x);
+    });
+    std::vector<QRgb> staging;
+    for (std::size_t begin = 0; begin < pictures.size();) {
+        // A run of slots side by side on one shelf goes up in one piece per
+        // level; below a lower slot (and only there) the run's rectangle
+        // holds free, transparent texels of the shelf.
+        const TextLabelSlot& first = pictures[begin].first;
+        std::size_t end = begin + 1;
+        int right = first.x + first.width, height = first.height;
+        while (end < pictures.size() && pictures[end].first.page == first.page &&
+               pictures[end].first.y == first.y && pictures[end].first.x == right) {
+            right += pictures[end].first.width;
+            height = std::max(height, pictures[end].first.height);
+            ++end;
+        }
+        if (end == begin + 1) {
+            uploadLevels(first, *pictures[begin].second);
+            begin = end;
+            continue;
+        }
+        auto it = pages_.find(first.page);
+        if (it == pages_.end()) {
+            begin = end;
+            continue;
+        }
+        const Page& page = it->second;
+        UnpackState unpack;
+        glBindTexture(GL_TEXTURE_2D, page.name);
+        for (int l = 0; l < (page.mipmapped ? kMipLevels : 1); ++l) {
+            const int w = (right - first.x) >> l, h = height >> l;
+            staging.assign(static_cast<std::size_t>(w) * h, 0u);
+            for (std::size_t k = begin; k < end; ++k) {
+                const TextLabelSlot& slot = pictures[k].first;
+                const Levels& levels = *pictures[k].second;
+                if (static_cast<std::size_t>(l) >= levels.size()) continue;
+                const int sw = slot.width >> l, sh = slot.height >> l, x0 = (slot.x - first.x) >> l;
+                const QRgb* in = levels[static_cast<std::size_t>(l)].data();
+                for (int y = 0; y < sh; ++y)
+                    std::memcpy(staging.data() + static_cast<std::size_t>(y) * w + x0,
+                                in + static_cast<std::size_t>(y) * sw, static_cast<std::size_t>(sw) * 4);
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, l, first.x >> l, first.y >> l, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                            staging.data());
+        }
+        begin = end;
+    }
 }
 
 void TextLabelAtlas::upload(const TextLabelSlot& slot, const QImage& picture) {

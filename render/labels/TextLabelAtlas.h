@@ -21,6 +21,7 @@
 #include <QSize>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 class QOpenGLContext;
@@ -53,6 +54,8 @@ public:
     using Levels = std::vector<std::vector<QRgb>>;
     static void makeLevels(const QImage& picture, bool mipmapped, Levels& levels);
     void uploadLevels(const TextLabelSlot& slot, const Levels& levels);
+    // Uploads many slots' levels, neighbours on a shelf in one piece.
+    void uploadAll(std::vector<std::pair<TextLabelSlot, const Levels*>> pictures);
     // The size a slot takes for a picture of width x height texels.
     static QSize slotSize(int width, int height);
     // Frees a slot of the current context (cleared at once, or when the

@@ -244,14 +244,14 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
                  [&](std::size_t k) { paintPicture(pictures[k], labels[pictures[k].label]); });
     std::vector<const TextLabelTexture*> made(pictures.size(), nullptr);
     std::vector<TextLabelTexture> madeCopies(pictures.size());
+    std::vector<std::pair<TextLabelSlot, const TextLabelAtlas::Levels*>> uploads;
     for (std::size_t k = 0; k < pictures.size(); ++k) {
         NewPicture& picture = pictures[k];
         const TextLabelParams& label = labels[picture.label];
         TextLabelSlot slot;
         if (!atlas_.allocate(context, label.weight <= 98, picture.slot.width(), picture.slot.height(), slot))
             continue;
-        atlas_.uploadLevels(slot, picture.levels);
-        picture.levels.clear();
+        uploads.emplace_back(slot, &picture.levels);
         const double hScale = label.size * kScale / 100.0;
         TextLabelTexture entry;
         entry.context = context;
@@ -281,6 +281,7 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
         made[k] = &madeCopies[k];
         use(picture.label, madeCopies[k]);
     }
+    atlas_.uploadAll(std::move(uploads));
     for (const auto& [i, k] : repeats)
         if (made[k]) use(i, *made[k]);
     {
