@@ -90,6 +90,11 @@ BBox3D Viewer2D::modelBoxOf(const Product& p) {
 Viewer2D::Viewer2D(QWidget* parent, const char* name, const BBox3D& modelBox)
     : Wid2D(parent, name), modelBox_(modelBox) {
     overlaysOn_ = true;
+    // The map picture is opaque. The drawables blend with the source alpha
+    // and leave partial alpha where they draw (text edges, the grid's label
+    // boxes); in a framebuffer with an alpha channel Qt would show those
+    // pixels translucent, and thin texts come out faint and broken.
+    setTextureFormat(GL_RGB8);
     ensureContextOrExit();
 
     // Camera, display and navigation.

@@ -1,6 +1,7 @@
 // 500 map labels per frame through the label texture cache - in steady state
 // and on the first draw, when every label is painted and uploaded - beside
-// QPainter drawing the same texts directly on a QOpenGLPaintDevice.
+// QPainter drawing the same texts directly on a QOpenGLPaintDevice. A frame's
+// labels go in one batch (drawLabels); one by one (drawLabel) for comparison.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -66,6 +67,11 @@ struct LabelScene {
     }
     void drawCached() const {
         project();
+        TextLabelRenderer::instance()->drawLabels(texts);
+        glFinish();
+    }
+    void drawOneByOne() const {
+        project();
         for (const TextLabelParams& p : texts) TextLabelRenderer::instance()->drawLabel(p);
         glFinish();
     }
@@ -85,6 +91,18 @@ void BM_Labels500Cached(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLabels);
 }
 BENCHMARK(BM_Labels500Cached)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_Labels500CachedOneByOne(benchmark::State& state) {
+    LabelScene scene;
+    if (!scene.ok) {
+        state.SkipWithError("no offscreen target");
+        return;
+    }
+    scene.drawOneByOne();
+    for (auto _ : state) scene.drawOneByOne();
+    state.SetItemsProcessed(state.iterations() * kLabels);
+}
+BENCHMARK(BM_Labels500CachedOneByOne)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_Labels500FirstDraw(benchmark::State& state) {
     LabelScene scene;

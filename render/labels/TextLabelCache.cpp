@@ -1,7 +1,5 @@
 #include "render/labels/TextLabelCache.h"
 
-#include <GL/gl.h>
-
 #include <limits>
 
 std::uint32_t textLabelHash(const QString& text) {
@@ -23,11 +21,6 @@ std::size_t TextLabelCache::KeyHash::operator()(const Key& key) const {
     return std::hash<const void*>()(key.context) ^ (std::size_t(key.hash) * 0x9e3779b97f4a7c15ull);
 }
 
-TextLabelCache::TextLabelCache()
-    : TextLabelCache([](unsigned int name) {
-          if (name != 0) glDeleteTextures(1, &name);
-      }) {}
-
 TextLabelCache::TextLabelCache(TextureDeleter deleter) : deleter_(std::move(deleter)) {
     entries_.reserve(1024);
     entries_.max_load_factor(1.0f);
@@ -41,7 +34,7 @@ TextLabelCache::Key TextLabelCache::keyOf(QOpenGLContext* context, const QString
 void TextLabelCache::purge(QOpenGLContext* context) {
     for (auto it = deletions_.begin(); it != deletions_.end();) {
         if (it->context == context) {
-            deleter_(it->textureName);
+            deleter_(*it);
             it = deletions_.erase(it);
         } else {
             ++it;
@@ -84,7 +77,7 @@ void TextLabelCache::evictOne(QOpenGLContext* context) {
     }
     if (victim == entries_.end()) return;
     if (victim->first.context == context)
-        deleter_(victim->second.textureName);
+        deleter_(victim->second);
     else
         deletions_.push_back(victim->second);
     entries_.erase(victim);
@@ -108,7 +101,7 @@ TextLabelTexture* TextLabelCache::insert(const TextLabelTexture& entry) {
 void TextLabelCache::dropContext(QOpenGLContext* context, bool contextCurrent) {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->first.context == context) {
-            if (contextCurrent) deleter_(it->second.textureName);
+            if (contextCurrent) deleter_(it->second);
             it = entries_.erase(it);
         } else {
             ++it;
@@ -116,7 +109,7 @@ void TextLabelCache::dropContext(QOpenGLContext* context, bool contextCurrent) {
     }
     for (auto it = deletions_.begin(); it != deletions_.end();) {
         if (it->context == context) {
-            if (contextCurrent) deleter_(it->textureName);
+            if (contextCurrent) deleter_(*it);
             it = deletions_.erase(it);
         } else {
             ++it;

@@ -1,9 +1,10 @@
 #pragma once
 // The texture cache of the text labels. Every distinct label (text, colour and
-// style) is rendered once per GL context into a texture; the cache keeps
-// about 530 of them and evicts the least recently used one first. Textures of
-// another context than the current one are never deleted at once: they wait
-// on a deletion list until their context draws a label again (or goes away).
+// style) is rendered once per GL context into a picture in a shared texture
+// (TextLabelAtlas); the cache keeps about 530 of them and evicts the least
+// recently used one first. Pictures of another context than the current one
+// are never freed at once: they wait on a deletion list until their context
+// draws a label again (or goes away).
 //
 // GUI thread only; the use counter and the cache are not locked.
 
@@ -31,11 +32,17 @@ struct TextLabelTexture {
     double quadHeight = 0.0;
     double uMax = 0.0;  // used fraction of the texture
     double vMax = 0.0;
-    unsigned int textureName = 0;
+    unsigned int textureName = 0;  // the atlas page holding the picture
     int stamp = 0;
-    // The texture's size in texels (for the views' statistics and the tests).
+    // The label picture's size in texels: powers of two that hold the text
+    // (uMax, vMax are fractions of them).
     int textureWidth = 0;
     int textureHeight = 0;
+    // Where the picture lies: its atlas slot (the text at the slot's top left
+    // corner, top row first) and the page's size.
+    int atlasPage = -1;
+    int slotX = 0, slotY = 0, slotWidth = 0, slotHeight = 0;
+    int pageWidth = 0, pageHeight = 0;
 };
 
 // The key hash of a label text: the sum over i of (1 + 10 (L - i)) c(i), with
@@ -47,11 +54,10 @@ public:
     // Above this many entries an insert evicts one first.
     static constexpr int kCapacity = 530;
 
-    // Deletes one texture name of the current context (glDeleteTextures by
-    // default; the tests count instead).
-    using TextureDeleter = std::function<void(unsigned int)>;
+    // Frees the picture of an entry of the current context (the renderer
+    // gives its atlas slot back; the tests count instead).
+    using TextureDeleter = std::function<void(const TextLabelTexture&)>;
 
-    TextLabelCache();
     explicit TextLabelCache(TextureDeleter deleter);
     TextLabelCache(const TextLabelCache&) = delete;
     TextLabelCache& operator=(const TextLabelCache&) = delete;
@@ -66,7 +72,7 @@ public:
     // stored entry.
     TextLabelTexture* insert(const TextLabelTexture& entry);
     // Forgets every entry and waiting deletion of a context that goes away;
-    // the textures are deleted when that context is current, else left to
+    // their pictures are freed when that context is current, else left to
     // the context's own end.
     void dropContext(QOpenGLContext* context, bool contextCurrent);
 

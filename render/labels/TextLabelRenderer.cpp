@@ -7,22 +7,26 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
+#include <QSize>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <unordered_map>
 
 #include "coords/CoordManager.h"
 
 #ifndef GL_ARRAY_BUFFER
 #define GL_ARRAY_BUFFER 0x8892
 #endif
-#ifndef GL_TEXTURE_MAX_LEVEL
-#define GL_TEXTURE_MAX_LEVEL 0x813D
-#endif
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+
+// Transparent texels kept right of and below a label's text in its slot.
+constexpr int kGutter = 4;
 
 // Labels are measured and painted at 96 dots per inch, whatever the screen:
 // 24 points are 32 pixels everywhere, so placement and drawing agree.
@@ -63,6 +67,50 @@ QFont styledFont(const QFont& base, bool italic, int weight, int stretch) {
     return font;
 }
 
+// A label picture still to be made: measured on the GUI thread, painted and
+// turned into texels on any thread, then uploaded and cached.
+struct NewPicture {
+    std::size_t label = 0;  // the first label of the batch that shows it
+    QFont font;
+    double w = 0.0, h = 0.0;  // text extent in pixels
+    int tw = 0, th = 0;       // the picture's power-of-two sides
+    QSize slot;
+    TextLabelAtlas::Levels levels;
+};
+
+void paintPicture(NewPicture& p, const TextLabelParams& label) {
+    QImage picture(p.slot, QImage::Format_ARGB32_Premultiplied);
+    picture.setDotsPerMeterX(kDotsPerMeter);
+    picture.setDotsPerMeterY(kDotsPerMeter);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setFont(p.font);
+        painter.setPen(label.textColour);
+        painter.drawText(QRect(0, 0, p.tw - 1, p.th - 1), Qt::AlignLeft | Qt::AlignTop, label.text);
+    }
+    // Mipmapped unless heavy (weight 99): the weight is part of the key.
+    TextLabelAtlas::makeLevels(picture, label.weight <= 98, p.levels);
+}
+
+// Runs f(0) .. f(n - 1), on several threads when there is enough to do.
+template <class F>
+void forEachIndex(std::size_t n, F f) {
+    const std::size_t threads = std::min<std::size_t>({std::thread::hardware_concurrency(), 8, n / 8});
+    if (threads < 2) {
+        for (std::size_t i = 0; i < n; ++i) f(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) f(i);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+}
+
 }  // namespace
 
 TextLabelRenderer* TextLabelRenderer::instance() {
@@ -70,7 +118,11 @@ TextLabelRenderer* TextLabelRenderer::instance() {
     return renderer;
 }
 
-TextLabelRenderer::TextLabelRenderer() : font_(QStringLiteral("Arial"), 24), cache_(new TextLabelCache) {}
+TextLabelRenderer::TextLabelRenderer()
+    : font_(QStringLiteral("Arial"), 24), cache_(new TextLabelCache([this](const TextLabelTexture& entry) {
+          atlas_.release(
+              TextLabelSlot{entry.atlasPage, entry.slotX, entry.slotY, entry.slotWidth, entry.slotHeight});
+      })) {}
 
 int TextLabelRenderer::textureSide(double extent) {
     const int wanted = static_cast<int>(extent);
@@ -94,109 +146,156 @@ void TextLabelRenderer::watchContext(QOpenGLContext* context) {
     connect(
         context, &QOpenGLContext::aboutToBeDestroyed, this,
         [this, context] {
-            cache_->dropContext(context, QOpenGLContext::currentContext() == context);
+            const bool current = QOpenGLContext::currentContext() == context;
+            // The pages go first: the entries then have nothing left to free.
+            atlas_.dropContext(context, current);
+            cache_->dropContext(context, current);
             watched_.erase(context);
         },
         Qt::DirectConnection);
 }
 
-TextLabelTexture* TextLabelRenderer::textureFor(QOpenGLContext* context, const TextLabelParams& label) {
-    if (TextLabelTexture* hit =
-            cache_->lookup(context, label.text, label.textColour, label.italic, label.weight, label.stretch))
-        return hit;
+void TextLabelRenderer::drawLabel(const TextLabelParams& label) { draw(&label, 1); }
 
-    const QFont font = styledFont(font_, label.italic, label.weight, label.stretch);
-    QImage& device = const_cast<QImage&>(measureDevice());
-    const QFontMetricsF metrics(font, &device);
-    double w = metrics.horizontalAdvance(label.text);
-    const double h = metrics.height();
-    if (label.italic) w += h / 2.0;
-    const int tw = textureSide(w);
-    const int th = textureSide(h);
-
-    QImage picture(tw, th, QImage::Format_ARGB32_Premultiplied);
-    picture.setDotsPerMeterX(kDotsPerMeter);
-    picture.setDotsPerMeterY(kDotsPerMeter);
-    QColor clear = label.textColour;
-    clear.setAlpha(0);
-    picture.fill(clear);
-    {
-        QPainter painter(&picture);
-        painter.setFont(font);
-        painter.setPen(label.textColour);
-        painter.drawText(QRect(0, 0, tw - 1, th - 1), Qt::AlignLeft | Qt::AlignTop, label.text);
-    }
-    // The first row goes to the top of the texture (t = 1).
-    const QImage upload = picture.convertToFormat(QImage::Format_RGBA8888).mirrored();
-
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    if (name == 0) return nullptr;
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, upload.constBits());
-    if (label.weight > 98) {
-        // Drawn without mipmaps: only the base level exists.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    } else {
-        // The weight is part of the key, so the levels are built once here
-        // instead of at every draw. They are scaled down from the painted
-        // (premultiplied) picture: generating them on the GL side renders
-        // into the texture, which on the software rasteriser flushes the
-        // frame drawn so far for every new label (500 new labels: 4.4 s
-        // instead of 0.26 s).
-        QImage level = picture;
-        for (int l = 1; level.width() > 1 || level.height() > 1; ++l) {
-            level = level.scaled(std::max(1, level.width() / 2), std::max(1, level.height() / 2),
-                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            const QImage data = level.convertToFormat(QImage::Format_RGBA8888).mirrored();
-            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA, data.width(), data.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         data.constBits());
-        }
-    }
-
-    const double hScale = label.size * kScale / 100.0;
-    TextLabelTexture entry;
-    entry.context = context;
-    entry.text = label.text;
-    entry.textColour = label.textColour;
-    entry.italic = label.italic;
-    entry.weight = label.weight;
-    entry.stretch = label.stretch;
-    entry.uMax = w / tw;
-    entry.vMax = h / th;
-    entry.quadWidth = (w / 18.0) * label.size * kScale / (0.85 * hScale);
-    entry.quadHeight = label.size * (h / 18.0) * kScale / (0.85 * hScale);
-    entry.textureName = name;
-    entry.textureWidth = tw;
-    entry.textureHeight = th;
-    watchContext(context);
-    return cache_->insert(entry);
+void TextLabelRenderer::drawLabels(const std::vector<TextLabelParams>& labels) {
+    draw(labels.data(), labels.size());
 }
 
-void TextLabelRenderer::drawLabel(const TextLabelParams& label) {
+void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
     QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (!context) return;
-    const double length = std::hypot(label.dx, label.dy);
-    if (length < 0.0001 || label.size < 0.001) return;
-    if (font_.family().isEmpty()) return;
-
+    if (!context || count == 0 || font_.family().isEmpty()) return;
     const P2D origin = CoordManager::instance()->origin2D;
-    const double dx = label.dx / length, dy = label.dy / length;
-    const double hScale = label.size * kScale / 100.0;
 
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslatef(static_cast<float>(label.x - origin.x), static_cast<float>(label.y - origin.y), 0.0f);
-    glRotatef(static_cast<float>(std::atan2(dy, dx) * 180.0 / kPi), 0.0f, 0.0f, 1.0f);
-    glScalef(static_cast<float>(hScale), static_cast<float>(hScale), static_cast<float>(hScale));
-
-    TextLabelTexture* entry = textureFor(context, label);
-    if (!entry) {
-        glPopMatrix();
+    // 1. Every label's picture, painted and uploaded when it is new. Slots
+    // freed meanwhile (evictions) stay reserved until the batch has drawn.
+    struct Item {
+        const TextLabelParams* label;
+        float x, y, angle, scale;  // as the model-view takes them
+        double p, q;               // quad width and height
+        int page;
+        unsigned int texture;
+        float left, right, top, bottom;  // picture in page texture coordinates
+    };
+    std::vector<Item> items(count);
+    std::vector<char> ready(count, 0);
+    auto use = [&](std::size_t i, const TextLabelTexture& entry) {
+        const TextLabelParams& label = labels[i];
+        const double length = std::hypot(label.dx, label.dy);
+        Item& item = items[i];
+        item.label = &label;
+        item.x = static_cast<float>(label.x - origin.x);
+        item.y = static_cast<float>(label.y - origin.y);
+        item.angle = static_cast<float>(std::atan2(label.dy / length, label.dx / length) * 180.0 / kPi);
+        item.scale = static_cast<float>(label.size * kScale / 100.0);
+        item.p = entry.quadWidth;
+        item.q = entry.quadHeight;
+        item.page = entry.atlasPage;
+        item.texture = entry.textureName;
+        const double pw = entry.pageWidth, ph = entry.pageHeight;
+        item.left = static_cast<float>(entry.slotX / pw);
+        item.right = static_cast<float>((entry.slotX + entry.uMax * entry.textureWidth) / pw);
+        item.top = static_cast<float>(entry.slotY / ph);
+        item.bottom = static_cast<float>((entry.slotY + entry.vMax * entry.textureHeight) / ph);
+        ready[i] = 1;
+    };
+    atlas_.hold(true);
+    // Cached labels are taken at once; new ones are measured here, painted
+    // together (on several threads when there are many), then uploaded and
+    // cached in the order of the batch. A label met twice is made once.
+    std::vector<NewPicture> pictures;
+    std::vector<std::pair<std::size_t, std::size_t>> repeats;  // (label, picture)
+    std::unordered_map<QString, std::size_t> pending;
+    QImage& device = const_cast<QImage&>(measureDevice());
+    for (std::size_t i = 0; i < count; ++i) {
+        const TextLabelParams& label = labels[i];
+        if (std::hypot(label.dx, label.dy) < 0.0001 || label.size < 0.001) continue;
+        if (const TextLabelTexture* hit = cache_->lookup(context, label.text, label.textColour, label.italic,
+                                                         label.weight, label.stretch)) {
+            use(i, *hit);
+            continue;
+        }
+        const QString key = QStringLiteral("%1/%2/%3/%4/%5")
+                                .arg(label.textColour.rgba())
+                                .arg(int(label.italic))
+                                .arg(label.weight)
+                                .arg(label.stretch)
+                                .arg(label.text);
+        if (auto it = pending.find(key); it != pending.end()) {
+            repeats.emplace_back(i, it->second);
+            continue;
+        }
+        NewPicture picture;
+        picture.label = i;
+        picture.font = styledFont(font_, label.italic, label.weight, label.stretch);
+        const QFontMetricsF metrics(picture.font, &device);
+        picture.w = metrics.horizontalAdvance(label.text);
+        picture.h = metrics.height();
+        if (label.italic) picture.w += picture.h / 2.0;
+        picture.tw = textureSide(picture.w);
+        picture.th = textureSide(picture.h);
+        // The slot holds the text and a few transparent texels right of and
+        // below it (what filtering at the quad's edges reads), within tw x th.
+        picture.slot = TextLabelAtlas::slotSize(std::min(picture.tw, int(std::ceil(picture.w)) + kGutter),
+                                                std::min(picture.th, int(std::ceil(picture.h)) + kGutter));
+        pending.emplace(key, pictures.size());
+        pictures.push_back(std::move(picture));
+    }
+    forEachIndex(pictures.size(),
+                 [&](std::size_t k) { paintPicture(pictures[k], labels[pictures[k].label]); });
+    std::vector<const TextLabelTexture*> made(pictures.size(), nullptr);
+    std::vector<TextLabelTexture> madeCopies(pictures.size());
+    std::vector<std::pair<TextLabelSlot, const TextLabelAtlas::Levels*>> uploads;
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        NewPicture& picture = pictures[k];
+        const TextLabelParams& label = labels[picture.label];
+        TextLabelSlot slot;
+        if (!atlas_.allocate(context, label.weight <= 98, picture.slot.width(), picture.slot.height(), slot))
+            continue;
+        uploads.emplace_back(slot, &picture.levels);
+        const double hScale = label.size * kScale / 100.0;
+        TextLabelTexture entry;
+        entry.context = context;
+        entry.text = label.text;
+        entry.textColour = label.textColour;
+        entry.italic = label.italic;
+        entry.weight = label.weight;
+        entry.stretch = label.stretch;
+        entry.uMax = picture.w / picture.tw;
+        entry.vMax = picture.h / picture.th;
+        entry.quadWidth = (picture.w / 18.0) * label.size * kScale / (0.85 * hScale);
+        entry.quadHeight = label.size * (picture.h / 18.0) * kScale / (0.85 * hScale);
+        entry.textureName = atlas_.textureName(slot.page);
+        entry.textureWidth = picture.tw;
+        entry.textureHeight = picture.th;
+        entry.atlasPage = slot.page;
+        entry.slotX = slot.x;
+        entry.slotY = slot.y;
+        entry.slotWidth = slot.width;
+        entry.slotHeight = slot.height;
+        entry.pageWidth = atlas_.pageWidth(slot.page);
+        entry.pageHeight = atlas_.pageHeight(slot.page);
+        watchContext(context);
+        // A later insert may evict this one (new entries keep stamp 0): the
+        // batch draws from a copy, its slot held until the end.
+        madeCopies[k] = *cache_->insert(entry);
+        made[k] = &madeCopies[k];
+        use(picture.label, madeCopies[k]);
+    }
+    atlas_.uploadAll(std::move(uploads));
+    for (const auto& [i, k] : repeats)
+        if (made[k]) use(i, *made[k]);
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (ready[i]) items[kept++] = items[i];
+        items.resize(kept);
+    }
+    if (items.empty()) {
+        atlas_.hold(false);
         return;
     }
 
+    // 2. One state set-up.
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_NORMALIZE);
@@ -204,37 +303,78 @@ void TextLabelRenderer::drawLabel(const TextLabelParams& label) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
 
-    const double p = entry->quadWidth, q = entry->quadHeight;
-    // A transparent box without frame lines shows nothing: it is left out.
-    if (label.backColour.alpha() > 0 || label.frameCount > 0)
-        drawLabelBox(-0.15 * q, -0.05 * q, p + 0.15 * q, 1.05 * q, label.frameCount, label.backColour,
-                     label.textColour);
-
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, entry->textureName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    label.weight > 98 ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    const double u = entry->uMax, v0 = 1.0 - entry->vMax;
-    glBegin(GL_QUADS);
-    if (dx > 0.0) {
-        glTexCoord2d(0.0, v0), glVertex2d(0.0, 0.0);
-        glTexCoord2d(u, v0), glVertex2d(p, 0.0);
-        glTexCoord2d(u, 1.0), glVertex2d(p, q);
-        glTexCoord2d(0.0, 1.0), glVertex2d(0.0, q);
-    } else {
-        // Pointing left: the text is turned by half a turn and reads upright.
-        glTexCoord2d(u, 1.0), glVertex2d(0.0, 0.0);
-        glTexCoord2d(0.0, 1.0), glVertex2d(p, 0.0);
-        glTexCoord2d(0.0, v0), glVertex2d(p, q);
-        glTexCoord2d(u, v0), glVertex2d(0.0, q);
+    // 3. The text quads, x y s t per corner, one array per page; a label
+    // with a box first draws the texts before it, then its box.
+    std::vector<std::pair<unsigned int, std::vector<float>>> pages;
+    auto flush = [&] {
+        bool any = false;
+        for (auto& [texture, vertices] : pages) {
+            if (vertices.empty()) continue;
+            if (!any) {
+                glEnable(GL_TEXTURE_2D);
+                glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+                glEnableClientState(GL_VERTEX_ARRAY);
+                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                any = true;
+            }
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), vertices.data());
+            glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(float), vertices.data() + 2);
+            glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices.size() / 4));
+            vertices.clear();
+        }
+        if (!any) return;
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_TEXTURE_2D);
+    };
+    for (const Item& item : items) {
+        const TextLabelParams& label = *item.label;
+        const double p = item.p, q = item.q;
+        // A transparent box without frame lines shows nothing: it is left out.
+        if (label.backColour.alpha() > 0 || label.frameCount > 0) {
+            flush();
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            glTranslatef(item.x, item.y, 0.0f);
+            glRotatef(item.angle, 0.0f, 0.0f, 1.0f);
+            glScalef(item.scale, item.scale, item.scale);
+            drawLabelBox(-0.15 * q, -0.05 * q, p + 0.15 * q, 1.05 * q, label.frameCount, label.backColour,
+                         label.textColour);
+            glPopMatrix();
+        }
+        auto page =
+            std::find_if(pages.begin(), pages.end(), [&](const auto& e) { return e.first == item.texture; });
+        if (page == pages.end()) page = pages.insert(pages.end(), {item.texture, {}});
+        std::vector<float>& v = page->second;
+        const double radians = item.angle * kPi / 180.0;
+        const double c = std::cos(radians) * item.scale, s = std::sin(radians) * item.scale;
+        auto corner = [&](double cx, double cy, float u, float t) {
+            v.push_back(static_cast<float>(item.x + (c * cx - s * cy)));
+            v.push_back(static_cast<float>(item.y + (s * cx + c * cy)));
+            v.push_back(u);
+            v.push_back(t);
+        };
+        if (label.dx > 0.0) {
+            corner(0.0, 0.0, item.left, item.bottom);
+            corner(p, 0.0, item.right, item.bottom);
+            corner(p, q, item.right, item.top);
+            corner(0.0, q, item.left, item.top);
+        } else {
+            // Pointing left: the text is turned by half a turn and reads upright.
+            corner(0.0, 0.0, item.right, item.top);
+            corner(p, 0.0, item.left, item.top);
+            corner(p, q, item.left, item.bottom);
+            corner(0.0, q, item.right, item.bottom);
+        }
     }
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
+    flush();
+    glPopClientAttrib();
+    glBindTexture(GL_TEXTURE_2D, 0);
     glEnable(GL_DEPTH_TEST);
-    glPopMatrix();
+    atlas_.hold(false);
 }
 
 void drawLabelBox(double x0, double y0, double x1, double y1, int frameCount, const QColor& boxColour,

@@ -3,8 +3,10 @@
 // OpenGL view at a map position, turned along a direction, scaled with the
 // map, optionally on a bevelled background box with frame lines. Each
 // distinct label is painted once with QPainter into a transparent picture
-// whose sides are powers of two, uploaded as a texture of the current GL
-// context, cached (TextLabelCache) and then drawn as one textured quad.
+// whose sides are powers of two, uploaded into a shared texture of the
+// current GL context (TextLabelAtlas), cached (TextLabelCache) and then drawn
+// as a textured quad. drawLabels draws a frame's labels in one batch: one
+// vertex array per atlas page under a single state set-up.
 //
 // A process-wide singleton with one font ("Arial" 24, which fontconfig
 // resolves to Liberation Sans); it also measures labels for the placement
@@ -14,15 +16,19 @@
 //   label.x = 3504200; label.y = 5406300; label.dx = 1; label.size = 40;
 //   label.text = QStringLiteral("Hauptstraße");
 //   TextLabelRenderer::instance()->drawLabel(label);
+//   TextLabelRenderer::instance()->drawLabels(labelsOfTheFrame);
 
 #include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
+#include "render/labels/TextLabelAtlas.h"
 #include "render/labels/TextLabelCache.h"
 
 class QOpenGLContext;
@@ -54,24 +60,29 @@ public:
     // context, for |(dx, dy)| < 0.0001, size < 0.001 or without the font. The
     // depth test is off while it draws and on afterwards.
     void drawLabel(const TextLabelParams& label);
+    // Draws the labels in their order as drawLabel does one by one, in one
+    // batch: the texts between two background boxes go in one draw call per
+    // atlas page (texts of different pages that overlap may blend in
+    // another order).
+    void drawLabels(const std::vector<TextLabelParams>& labels);
     // Width W/18 size k and height H/18 size k f of the text in the label
     // font, f = 1.1 for style 2, 1.05 for style 1, 1 otherwise.
     void measureText(const QString& text, double size, double& width, double& height, int style) const;
 
     const QFont& font() const { return font_; }
     TextLabelCache& cache() { return *cache_; }
+    TextLabelAtlas& atlas() { return atlas_; }
     // The texture side for a text extent in pixels: 16, doubled while below
     // the extent's integer part.
     static int textureSide(double extent);
 
 private:
     TextLabelRenderer();
-    // The entry of the label in the current context, painted and uploaded
-    // when it is not cached yet; null when it cannot be made.
-    TextLabelTexture* textureFor(QOpenGLContext* context, const TextLabelParams& label);
     void watchContext(QOpenGLContext* context);
+    void draw(const TextLabelParams* labels, std::size_t count);
 
     QFont font_;
+    TextLabelAtlas atlas_;
     std::unique_ptr<TextLabelCache> cache_;
     std::unordered_set<QOpenGLContext*> watched_;
 };

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QOpenGLContext>
+#include <QRect>
 
 #include <cmath>
 #include <vector>
@@ -43,7 +44,7 @@ TEST(TextLabelCache, KeyHashWeighsEarlyCharactersMore) {
 
 TEST(TextLabelCache, EvictsTheLeastRecentLabelOfTheDrawingViewFirst) {
     std::vector<unsigned int> deleted;
-    TextLabelCache cache([&](unsigned int name) { deleted.push_back(name); });
+    TextLabelCache cache([&](const TextLabelTexture& e) { deleted.push_back(e.textureName); });
     // 531 labels fit without an eviction; every one is drawn again once, in
     // order, so label 0 is the least recent.
     for (int i = 0; i <= TextLabelCache::kCapacity; ++i) cache.insert(label(kViewA, i));
@@ -67,7 +68,7 @@ TEST(TextLabelCache, EvictsTheLeastRecentLabelOfTheDrawingViewFirst) {
 
 TEST(TextLabelCache, TexturesOfAnotherViewWaitForThatView) {
     std::vector<unsigned int> deleted;
-    TextLabelCache cache([&](unsigned int name) { deleted.push_back(name); });
+    TextLabelCache cache([&](const TextLabelTexture& e) { deleted.push_back(e.textureName); });
     // View B's label is the least recent (stamp 0, inserted first); among the
     // equal stamps of A's labels ...
     cache.insert(label(kViewB, 5000));
@@ -89,7 +90,7 @@ TEST(TextLabelCache, TexturesOfAnotherViewWaitForThatView) {
 
 TEST(TextLabelCache, EqualStampsGiveUpTheDrawingViewsLabelFirst) {
     std::vector<unsigned int> deleted;
-    TextLabelCache cache([&](unsigned int name) { deleted.push_back(name); });
+    TextLabelCache cache([&](const TextLabelTexture& e) { deleted.push_back(e.textureName); });
     // Every entry keeps stamp 0 (never looked up): B's labels come first in
     // the set, yet A's own label is evicted when A inserts.
     for (int i = 0; i < 300; ++i) cache.insert(label(kViewB, i));
@@ -103,7 +104,7 @@ TEST(TextLabelCache, EqualStampsGiveUpTheDrawingViewsLabelFirst) {
 
 TEST(TextLabelCache, AViewThatGoesAwayTakesItsEntries) {
     std::vector<unsigned int> deleted;
-    TextLabelCache cache([&](unsigned int name) { deleted.push_back(name); });
+    TextLabelCache cache([&](const TextLabelTexture& e) { deleted.push_back(e.textureName); });
     for (int i = 0; i < 3; ++i) cache.insert(label(kViewA, i));
     cache.insert(label(kViewB, 7));
     cache.dropContext(kViewA, false);  // not current: its textures die with it
@@ -142,6 +143,29 @@ TEST(TextLabels, ArialIsLiberationSansAndStyleTwoMeasuresHigher) {
     font.setPixelSize(32);
     const double pixels = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Kirchweg"));
     EXPECT_NEAR(w0, pixels / 18.0 * 50.0 / 23.9, 0.02 * w0);
+}
+
+// The two labels of the reference picture labels.png: a framed one on a box
+// and an italic one pointing down left.
+std::vector<TextLabelParams> referenceScene() {
+    TextLabelParams p;
+    p.text = QStringLiteral("Feldweg");
+    p.textColour = QColor(30, 30, 160);
+    p.backColour = QColor(255, 240, 160, 255);
+    p.frameCount = 1;
+    p.size = 220;
+    p.x = 12;
+    p.y = 12;
+    TextLabelParams second = p;
+    second.text = QStringLiteral("Bachstraße");
+    second.dx = -0.5;
+    second.dy = -0.2;
+    second.x = 250;
+    second.y = 120;
+    second.italic = true;
+    second.backColour = QColor(0, 0, 0, 0);
+    second.frameCount = 0;
+    return {p, second};
 }
 
 class TextLabelsGL : public ::testing::Test {
@@ -189,12 +213,20 @@ TEST_F(TextLabelsGL, TexturesFitTheTextAndOnlyHeavyLabelsGoWithoutMipmaps) {
     ASSERT_LE(metrics.height(), 64.0);
     EXPECT_EQ(entry->textureWidth, 64);
     EXPECT_EQ(entry->textureHeight, 64);
+    // In the shared texture the picture takes a slot within those 64 x 64,
+    // on the 16-texel grid that keeps its mipmaps its own.
+    EXPECT_GT(entry->slotWidth, metrics.horizontalAdvance(p.text));
+    EXPECT_LE(entry->slotWidth, 64);
+    EXPECT_GT(entry->slotHeight, metrics.height());
+    EXPECT_LE(entry->slotHeight, 64);
+    EXPECT_EQ(entry->slotX % 16, 0);
+    EXPECT_EQ(entry->slotY % 16, 0);
     GLint width = 0, levelOne = 0;
     glBindTexture(GL_TEXTURE_2D, entry->textureName);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &levelOne);
-    EXPECT_EQ(width, 64);
-    EXPECT_EQ(levelOne, 32);  // mipmapped
+    EXPECT_EQ(width, entry->pageWidth);
+    EXPECT_EQ(levelOne, entry->pageWidth / 2);  // mipmapped
     GLint minFilter = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
@@ -292,21 +324,97 @@ TEST_F(TextLabelsGL, ALabelPointingLeftReadsUpright) {
 
     // The picture of both: frame, box and the text in its colour.
     glClear(GL_COLOR_BUFFER_BIT);
-    p.size = 220;
-    p.x = 12;
-    p.y = 12;
-    renderer->drawLabel(p);
-    TextLabelParams second = p;
-    second.text = QStringLiteral("Bachstraße");
-    second.dx = -0.5;
-    second.dy = -0.2;
-    second.x = 250;
-    second.y = 120;
-    second.italic = true;
-    second.backColour = QColor(0, 0, 0, 0);
-    second.frameCount = 0;
-    renderer->drawLabel(second);
+    for (const TextLabelParams& label : referenceScene()) renderer->drawLabel(label);
     EXPECT_TRUE(test::matchesReference(target.image(), "labels.png", 24));
+}
+
+TEST_F(TextLabelsGL, ABatchDrawsTheReferenceAndSurvivesEvictionsOfItsOwnLabels) {
+    TextLabelRenderer* renderer = TextLabelRenderer::instance();
+    renderer->drawLabels(referenceScene());
+    EXPECT_TRUE(test::matchesReference(target.image(), "labels.png", 24));
+
+    // Twice as many new labels in one batch as the cache keeps: the first
+    // 531 keep stamp 0, and each later one evicts one of them, so the two
+    // visible labels at the front are evicted while the batch runs - yet
+    // they draw whole. The extra labels lie outside the view.
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    renderer->cache().dropContext(context, true);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<TextLabelParams> batch = referenceScene();
+    for (int i = 0; i < 2 * TextLabelCache::kCapacity + 2; ++i) {
+        TextLabelParams extra;
+        extra.text = QStringLiteral("Weg %1").arg(i);
+        extra.size = 50;
+        extra.x = 1000 + i;
+        extra.y = 1000;
+        batch.push_back(extra);
+    }
+    renderer->drawLabels(batch);
+    EXPECT_TRUE(test::matchesReference(target.image(), "labels.png", 24));
+    EXPECT_EQ(renderer->cache().size(), TextLabelCache::kCapacity + 1);
+    for (int i : {0, 1})
+        EXPECT_FALSE(renderer->cache().contains(context, batch[i].text, batch[i].textColour, batch[i].italic,
+                                                batch[i].weight, batch[i].stretch));
+}
+
+TEST_F(TextLabelsGL, AtlasSlotsAreAlignedApartClearedWhenFreedAndPagesReused) {
+    TextLabelAtlas atlas;
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    auto texels = [&](const TextLabelSlot& slot, int level) {
+        const int side = atlas.pageWidth(slot.page) >> level;
+        std::vector<QRgb> page(static_cast<size_t>(side) * side);
+        glBindTexture(GL_TEXTURE_2D, atlas.textureName(slot.page));
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, page.data());
+        std::vector<QRgb> out;
+        for (int y = slot.y >> level; y < (slot.y + slot.height) >> level; ++y)
+            for (int x = slot.x >> level; x < (slot.x + slot.width) >> level; ++x)
+                out.push_back(page[static_cast<size_t>(y) * side + x]);
+        return out;
+    };
+    // A 40 x 20 picture takes a 48 x 32 slot; pictures of a page never overlap.
+    std::vector<TextLabelSlot> taken(3);
+    for (TextLabelSlot& slot : taken) ASSERT_TRUE(atlas.allocate(context, true, 40, 20, slot));
+    EXPECT_EQ(taken[0].width, 48);
+    EXPECT_EQ(taken[0].height, 32);
+    EXPECT_EQ(atlas.pageCount(context), 1);
+    for (size_t i = 0; i < taken.size(); ++i) {
+        EXPECT_EQ(taken[i].x % 16, 0);
+        EXPECT_EQ(taken[i].y % 16, 0);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(
+                QRect(taken[i].x, taken[i].y, 48, 32).intersects(QRect(taken[j].x, taken[j].y, 48, 32)));
+    }
+    // A half-transparent red picture: every level of the slot holds the
+    // straight colour, bytes R G B A = 255 0 0 128 (the transparent
+    // neighbours never mix in down to level 4).
+    QImage red(48, 32, QImage::Format_ARGB32_Premultiplied);
+    red.fill(QColor(255, 0, 0, 128));
+    atlas.upload(taken[1], red);
+    for (int level = 0; level < TextLabelAtlas::kMipLevels; ++level)
+        for (QRgb t : texels(taken[1], level)) ASSERT_EQ(t, 0x800000ffu) << level;
+    // Freed, the slot is transparent again; the empty page stays for reuse.
+    atlas.release(taken[1]);
+    for (QRgb t : texels(taken[1], 0)) ASSERT_EQ(t, 0u);
+    atlas.release(taken[0]);
+    atlas.release(taken[2]);
+    EXPECT_EQ(atlas.slotCount(taken[0].page), 0);
+    TextLabelSlot again;
+    ASSERT_TRUE(atlas.allocate(context, true, 40, 20, again));
+    EXPECT_EQ(again.page, taken[0].page);
+    // Without mipmaps another page; larger than a page: a page of its own,
+    // gone with its picture.
+    TextLabelSlot heavy, huge;
+    ASSERT_TRUE(atlas.allocate(context, false, 40, 20, heavy));
+    EXPECT_NE(heavy.page, again.page);
+    EXPECT_FALSE(atlas.mipmapped(heavy.page));
+    ASSERT_TRUE(atlas.allocate(context, true, TextLabelAtlas::kPageSide + 1, 16, huge));
+    EXPECT_EQ(atlas.pageWidth(huge.page), TextLabelAtlas::kPageSide + 16);
+    EXPECT_EQ(atlas.pageCount(context), 3);
+    atlas.release(huge);
+    EXPECT_EQ(atlas.pageCount(context), 2);
+    atlas.dropContext(context, true);
+    EXPECT_EQ(atlas.pageCount(context), 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace
