@@ -273,8 +273,12 @@ void CoordGrid::draw(const DispManager* display) {
         }
         // h.
         glEnd();
-        drawLabels();
     }
+    // The labels once, after the last zone: drawn after every zone, the
+    // earlier zones' labels came out again on top of themselves (darker) and
+    // a northing met in two zones showed at both places, though its list
+    // keeps one label.
+    drawLabels();
 
     lastStep_ = step;
     doneLeft_.swap(left_);

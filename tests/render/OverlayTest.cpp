@@ -216,3 +216,39 @@ TEST_F(Overlays, MissingFontGivesOneMessageAndNothingDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view across the border of Gauss-Krueger zones 3 and 4 (10.5 degrees
+// east) shows the labels of both zones, each once: drawn after every zone,
+// the first zone's white label boxes (70 % white) were blended twice and
+// came out at 91 % (232 of 255).
+TEST_F(Overlays, GridLabelsAcrossTwoZonesAreDrawnOnce) {
+    const int width = 400, height = 200;
+    test::GLTarget target(width, height);
+    ASSERT_TRUE(target.ok());
+    const P2D border = CoordManager::instance()->convertGeoTo2D(10.5, 48.8, true);
+    ConfigManager* cfg = ConfigManager::instance();
+    const QColor savedColour = cfg->getGridColor();
+    cfg->setGridColor(Qt::black);
+    CoordGrid grid;
+    Camera camera = downCamera(border.x, border.y, heightFor(50, height), width, height);
+    grid.setCamera(&camera);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    grid.draw();
+    glFinish();
+    cfg->setGridColor(savedColour);
+    ASSERT_FALSE(grid.lastLeftLabels().empty());
+    const QImage image = target.image();
+    // The left edge above the bottom labels (which meet each other at the
+    // zone border and the left labels in the corner).
+    int brightest = 0;
+    for (int y = 0; y < height - 60; ++y)
+        for (int x = 0; x < 60; ++x) brightest = std::max(brightest, qRed(image.pixel(x, y)));
+    EXPECT_GE(brightest, 170) << "the label boxes are drawn";
+    EXPECT_LE(brightest, 190) << "and blended once";
+}
+
+}  // namespace
