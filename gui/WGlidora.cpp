@@ -76,6 +76,10 @@ double heightScaleSetting() {
 // ------------------------------------------------------------ construction
 
 WGlidora::WGlidora(QWidget* parent, const char* name) : WGLQt(parent, name) {
+    // An opaque picture: blended signs, labels and gadgets leave partial
+    // alpha where they draw, which Qt would show see-through (as in the 2D
+    // view).
+    setTextureFormat(GL_RGB8);
     setMouseTracking(true);
     resize(640, 480);
     setMinimumSize(500, 300);
