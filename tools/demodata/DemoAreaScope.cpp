@@ -5,7 +5,9 @@
 namespace demo {
 
 DemoAreaScope::DemoAreaScope(const QString& folder)
-    : previous_(Product::current()), savedCoords_(std::make_unique<CoordManager>(*CoordManager::instance())) {
+    : folder_(folder),
+      previous_(Product::current()),
+      savedCoords_(std::make_unique<CoordManager>(*CoordManager::instance())) {
     if (!previous_) {
         own_ = std::make_unique<Product>();
         if (own_->readProductXml(folder + QLatin1Char('/') + QLatin1String(kProductArchive), true))
@@ -28,5 +30,9 @@ DemoAreaScope::~DemoAreaScope() {
 }
 
 bool DemoAreaScope::hasProduct() const { return Product::current() != nullptr; }
+
+bool DemoAreaScope::hasProduct(QString* error) const {
+    return hasProduct() || fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder_));
+}
 
 }  // namespace demo

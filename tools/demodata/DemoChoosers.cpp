@@ -19,11 +19,6 @@ namespace demo {
 
 namespace {
 
-bool fail(QString* error, const QString& text) {
-    if (error) *error = text;
-    return false;
-}
-
 // The sheets cover the overview picture's box in local 2D map coordinates
 // (the area's south-west corner is the 2D origin).
 struct SheetBox {

@@ -37,6 +37,13 @@ class XML_File;
 
 namespace demo {
 
+// Writes the text into *error (when one is given) and answers false: the
+// parts' way of giving up with a message.
+inline bool fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
 // Product and registry.
 inline constexpr char kProductKey[] = "GLIDORA_DEMO";
 inline constexpr char kProductListName[] = "Glidora Demo";
@@ -53,12 +60,12 @@ inline constexpr char kSceneFile3D[] = "Scene/demo.cfg";  // the 3D data set's s
 inline constexpr char kHeightBase[] = "Height/";          // HEIGHTBASE, ends in "/"
 inline constexpr char kHeightMap[] = "heightmodel.cfg";   // HEIGHTMAP, below HEIGHTBASE
 // Files of part 2 that only the scene file names.
-inline constexpr char kTileSet3D[] = "Scene/demo.qtf";          // the scene's map texture
-inline constexpr char kHeightField3D[] = "Scene/demo.qthf";     // the scene's height field
-inline constexpr char kStartCameras3D[] = "Scene/demo.cam";     // the scene's CAMERAS list
-inline constexpr char kFlightCameras3D[] = "Scene/flight.cam";  // the terrain benchmark's flight
+inline constexpr char kTileSet3D[] = "Scene/demo.qtf";            // the scene's map texture
+inline constexpr char kHeightField3D[] = "Scene/demo.qthf";       // the scene's height field
+inline constexpr char kStartCameras3D[] = "Scene/demo.cam";       // the scene's CAMERAS list
+inline constexpr char kFlightCameras3D[] = "Scene/flight.cam";    // the terrain benchmark's flight
 inline constexpr char kPhotoProject[] = "Projekte/Fototour.vxt";  // pictures and a linked file
-inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";     // the demo project (part 3)
+inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";       // the demo project (part 3)
 
 // The second 3D data set's scene file (fog on), and MINHEIGHT of both.
 inline constexpr char kSceneFile3DFog[] = "Scene/nebel.cfg";
@@ -200,10 +207,12 @@ public:
     DemoAreaScope(const DemoAreaScope&) = delete;
     DemoAreaScope& operator=(const DemoAreaScope&) = delete;
     // False when there was no current product and the demo product could
-    // not be read.
+    // not be read; the second form then says so in *error.
     bool hasProduct() const;
+    bool hasProduct(QString* error) const;
 
 private:
+    QString folder_;
     std::unique_ptr<Product> own_;
     Product* previous_ = nullptr;
     std::unique_ptr<CoordManager> savedCoords_;

@@ -121,10 +121,7 @@ QStringList editDemoRecentProjects(const QString& folder) {
 
 bool writeEditProjects(const QString& folder, const Options&, QString* error) {
     const DemoAreaScope scope(folder);
-    if (!scope.hasProduct()) {
-        if (error) *error = QStringLiteral("cannot read the demo product in %1").arg(folder);
-        return false;
-    }
+    if (!scope.hasProduct(error)) return false;
     const QString dir = QDir(folder).absolutePath() + QLatin1Char('/');
     if (!writeProject(dir + QLatin1String(kEditProject), 2.0, QStringLiteral("Bearbeiten"), addEditObjects,
                       error) ||

@@ -134,19 +134,13 @@ Path* makeRoute() {
     return route;
 }
 
-bool fail(QString* error, const QString& text) {
-    if (error) *error = text;
-    return false;
-}
-
 }  // namespace
 
 bool writeDemoProject(const QString& folder, const QString& file, double formatVersion,
                       const QString& description, QString* error) {
     // The product gives the version text of the file.
     const DemoAreaScope scope(folder);
-    if (!scope.hasProduct())
-        return fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
+    if (!scope.hasProduct(error)) return false;
     GeoObjectManager* gom = GeoObjectManager::instance();
     ProjectManager* pm = ProjectManager::instance();
     pm->reset();

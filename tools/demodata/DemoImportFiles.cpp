@@ -27,11 +27,6 @@ namespace demo {
 
 namespace {
 
-bool failWith(QString* error, const QString& text) {
-    if (error) *error = text;
-    return false;
-}
-
 // A picture of the view point: a sky over green hills.
 bool writeViewPicture(const QString& file) {
     QImage image(320, 200, QImage::Format_RGB32);
@@ -53,9 +48,8 @@ QString importBaseFolder(const QString& folder) {
 
 bool writeImportFiles(const QString& folder, const Options&, QString* error) {
     const QString base = importBaseFolder(folder);
-    if (base.isEmpty())
-        return failWith(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
-    if (!QDir().mkpath(base)) return failWith(error, QStringLiteral("cannot create %1").arg(base));
+    if (base.isEmpty()) return fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
+    if (!QDir().mkpath(base)) return fail(error, QStringLiteral("cannot create %1").arg(base));
 
     const DemoAreaScope scope(folder);
     ProjectManager* pm = ProjectManager::instance();

@@ -15,12 +15,8 @@
 namespace demo {
 
 bool writeKmzTour(const QString& folder, const Options&, QString* error) {
-    auto fail = [error](const QString& text) {
-        if (error) *error = text;
-        return false;
-    };
     const DemoAreaScope area(folder);
-    if (!area.hasProduct()) return fail(QStringLiteral("cannot read the demo product in %1").arg(folder));
+    if (!area.hasProduct(error)) return false;
 
     ProjectManager* pm = ProjectManager::instance();
     GeoObjectManager* gom = GeoObjectManager::instance();
@@ -39,7 +35,7 @@ bool writeKmzTour(const QString& folder, const Options&, QString* error) {
         text = QStringLiteral("cannot write %1 (code %2)").arg(file).arg(kml.errorCode);
     }
     pm->reset();
-    return ok || fail(text);
+    return ok || fail(error, text);
 }
 
 }  // namespace demo

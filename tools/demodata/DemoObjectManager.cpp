@@ -22,12 +22,8 @@ void writeObjectManagerProductKeys(XML_File& product) {
 }
 
 bool writeObjectManagerProject(const QString& folder, const Options&, QString* error) {
-    auto fail = [error](const QString& text) {
-        if (error) *error = text;
-        return false;
-    };
     const DemoAreaScope area(folder);
-    if (!area.hasProduct()) return fail(QStringLiteral("cannot read the demo product in %1").arg(folder));
+    if (!area.hasProduct(error)) return false;
     ProjectManager* pm = ProjectManager::instance();
     pm->reset();
     const QString source = folder + QLatin1Char('/') + QLatin1String(kDemoProject);
@@ -35,7 +31,8 @@ bool writeObjectManagerProject(const QString& folder, const Options&, QString* e
     bool ok = pm->readProject(source, false);
     QString text = QStringLiteral("cannot read %1").arg(source);
     if (ok) {
-        LCGeoObject* forest = GeoObjectManager::instance()->findObjectByName(QStringLiteral("Waldgebiet Nord"));
+        LCGeoObject* forest =
+            GeoObjectManager::instance()->findObjectByName(QStringLiteral("Waldgebiet Nord"));
         ok = forest != nullptr;
         text = QStringLiteral("the demo project lacks its forest area");
         if (ok) {
@@ -45,7 +42,7 @@ bool writeObjectManagerProject(const QString& folder, const Options&, QString* e
         }
     }
     pm->reset();
-    return ok || fail(text);
+    return ok || fail(error, text);
 }
 
 }  // namespace demo

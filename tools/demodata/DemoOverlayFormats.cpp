@@ -34,11 +34,6 @@ std::string sentence(const std::string& body) {
     return kex::num::formatC("$%s*%02X\r\n", body.c_str(), sum);
 }
 
-bool failWith(QString* error, const QString& text) {
-    if (error) *error = text;
-    return false;
-}
-
 }  // namespace
 
 QByteArray nmeaRecording(const Path& line) {
@@ -60,7 +55,7 @@ QByteArray nmeaRecording(const Path& line) {
 bool writeOverlayFormats(const QString& folder, const Options&, QString* error) {
     const QString base = importBaseFolder(folder);
     if (base.isEmpty() || !QDir().mkpath(base))
-        return failWith(error, QStringLiteral("no import base folder for %1").arg(folder));
+        return fail(error, QStringLiteral("no import base folder for %1").arg(folder));
     const DemoAreaScope scope(folder);
     ProjectManager* pm = ProjectManager::instance();
     GeoObjectManager* gom = GeoObjectManager::instance();
@@ -70,18 +65,18 @@ bool writeOverlayFormats(const QString& folder, const Options&, QString* error) 
         ok ? dynamic_cast<Path*>(gom->findObjectByName(QStringLiteral("Rundtour Hochwald"))) : nullptr;
     if (!tour) {
         pm->reset();
-        return failWith(error, QStringLiteral("the demo project lacks its tour"));
+        return fail(error, QStringLiteral("the demo project lacks its tour"));
     }
     gom->setAllSelected(false);
     tour->setSelected(true);
     OVLFormat ovl;
     ok = ovl.exportAll(QDir(base).filePath(QStringLiteral("Demo Hochwald.ovl")));
-    if (!ok) failWith(error, QStringLiteral("cannot write the overlay (%1)").arg(ovl.errorCode));
+    if (!ok) fail(error, QStringLiteral("cannot write the overlay (%1)").arg(ovl.errorCode));
     if (ok) {
         QSaveFile log(QDir(base).filePath(QStringLiteral("Demo Hochwald.log")));
         const QByteArray bytes = nmeaRecording(*tour);
         ok = log.open(QIODevice::WriteOnly) && log.write(bytes) == bytes.size() && log.commit();
-        if (!ok) failWith(error, QStringLiteral("cannot write the NMEA recording"));
+        if (!ok) fail(error, QStringLiteral("cannot write the NMEA recording"));
     }
     pm->reset();
     return ok;

@@ -32,10 +32,7 @@ Path* makePrintTour() {
 
 bool writePrintTour(const QString& folder, const Options&, QString* error) {
     const DemoAreaScope scope(folder);
-    if (!scope.hasProduct()) {
-        if (error) *error = QStringLiteral("cannot read the demo product in %1").arg(folder);
-        return false;
-    }
+    if (!scope.hasProduct(error)) return false;
     ProjectManager* pm = ProjectManager::instance();
     pm->reset();
     pm->newProject(QStringLiteral("Drucktour"));

@@ -46,11 +46,6 @@ struct ProductSpec {
     bool startInfo = true;
 };
 
-bool fail(QString* error, const QString& text) {
-    if (error) *error = text;
-    return false;
-}
-
 }  // namespace
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {

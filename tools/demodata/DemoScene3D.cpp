@@ -18,11 +18,6 @@ namespace demo {
 
 namespace {
 
-bool fail(QString* error, const QString& text) {
-    if (error) *error = text;
-    return false;
-}
-
 // The parts of a scene file; `fog` switches fog on in the second data set.
 QByteArray sceneText(bool fog) {
     QByteArray s;

@@ -17,12 +17,8 @@ namespace demo {
 
 bool writeTextFormatFiles(const QString& folder, const Options&, QString* error) {
     const QString base = importBaseFolder(folder);
-    auto fail = [error](const QString& text) {
-        if (error) *error = text;
-        return false;
-    };
-    if (base.isEmpty()) return fail(QStringLiteral("cannot read the demo product in %1").arg(folder));
-    if (!QDir().mkpath(base)) return fail(QStringLiteral("cannot create %1").arg(base));
+    if (base.isEmpty()) return fail(error, QStringLiteral("cannot read the demo product in %1").arg(folder));
+    if (!QDir().mkpath(base)) return fail(error, QStringLiteral("cannot create %1").arg(base));
 
     const DemoAreaScope scope(folder);
     ProjectManager* pm = ProjectManager::instance();
@@ -33,9 +29,9 @@ bool writeTextFormatFiles(const QString& folder, const Options&, QString* error)
         tour = dynamic_cast<Path*>(
             GeoObjectManager::instance()->findObjectByName(QStringLiteral("Rundtour Hochwald")));
         ok = tour != nullptr;
-        if (!ok) fail(QStringLiteral("the demo project lacks its tour"));
+        if (!ok) fail(error, QStringLiteral("the demo project lacks its tour"));
     } else {
-        fail(QStringLiteral("cannot read the demo project"));
+        fail(error, QStringLiteral("cannot read the demo project"));
     }
     if (ok) {
         PTHFormat pth;
@@ -43,7 +39,7 @@ bool writeTextFormatFiles(const QString& folder, const Options&, QString* error)
                               QDir(base).filePath(QString::fromLatin1(kTextTour) + QStringLiteral(".pth"))) &&
              ASCIIFormat::writePath(
                  QDir(base).filePath(QString::fromLatin1(kTextTour) + QStringLiteral(".txt")), tour, csGEO);
-        if (!ok) fail(QStringLiteral("cannot write the line file or the coordinate list"));
+        if (!ok) fail(error, QStringLiteral("cannot write the line file or the coordinate list"));
     }
     pm->reset();
     return ok;

@@ -173,10 +173,7 @@ bool copyFile(const QString& from, const QString& to, QString* error) {
 
 bool writeTourProjects(const QString& folder, const Options&, QString* error) {
     const DemoAreaScope scope(folder);
-    if (!scope.hasProduct()) {
-        if (error) *error = QStringLiteral("cannot read the demo product in %1").arg(folder);
-        return false;
-    }
+    if (!scope.hasProduct(error)) return false;
     const QString dir =
         QDir(folder).absolutePath() + QLatin1Char('/') + QLatin1String(kAlpineFolder) + QLatin1Char('/');
     QStringList projects;

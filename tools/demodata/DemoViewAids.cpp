@@ -19,11 +19,6 @@ namespace demo {
 
 namespace {
 
-bool fail(QString* error, const QString& text) {
-    if (error) *error = text;
-    return false;
-}
-
 // The overview picture's colour at a Gauss-Krueger position: height tints
 // with hill shading inside the demo area, a pale plain around it.
 QRgb overviewColour(double x, double y) {

@@ -18,11 +18,6 @@ namespace demo {
 
 namespace {
 
-bool fail(QString* error, const QString& text) {
-    if (error) *error = text;
-    return false;
-}
-
 // The shipped layout: a visible, normal window at 11, 30 with 1267 x 870
 // pixels and no saved window state.
 bool writeNormLayout(const QString& folder, QString* error) {
