@@ -314,8 +314,25 @@ struct PocketWork {
     std::vector<P2D> at;
     std::vector<std::pair<int, int>> pending;
     std::vector<MeshEl3*> order;
+    std::vector<PocketCandidate> candidates;
     PocketHeap heap;
 };
+
+// Sorts the candidates farthest first, the order in which the heap hands
+// them out when no two distances are equal; false when two are equal (or a
+// distance is not a number): the heap's own order then decides.
+bool sortFarthestFirst(std::vector<PocketCandidate>& c) {
+    const std::size_t n = c.size();
+    for (std::size_t i = 1; i < n; ++i) {
+        const PocketCandidate x = c[i];
+        std::size_t j = i;
+        for (; j > 0 && c[j - 1].distance < x.distance; --j) c[j] = c[j - 1];
+        c[j] = x;
+    }
+    for (std::size_t i = 1; i < n; ++i)
+        if (!(c[i - 1].distance > c[i].distance)) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -352,6 +369,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     pending.emplace_back(s, 0);
     PocketHeap& heap = work.heap;
     heap.reserve(static_cast<size_t>(m));
+    work.candidates.reserve(static_cast<size_t>(m));
     size_t next = 0;
     while (next < order.size()) {
         MeshEl3* t = order[next];
@@ -369,16 +387,26 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             auto baseDistance = [&](const P2D& x) {
                 return ((pe.y - ps.y) * (x.x - ps.x) + (ps.x - pe.x) * (x.y - ps.y)) / baseLength;
             };
-            heap.clear();
-            for (int c = first; c != end; c = (c + 1) % m) {
-                const double dist = baseDistance(at[c]);
+            std::vector<PocketCandidate>& candidates = work.candidates;
+            candidates.clear();
+            for (int c = first; c != end; c = c + 1 == m ? 0 : c + 1) {
                 if (triSide(ps, pe, at[c]) != want) continue;
-                heap.push({std::fabs(dist), c});
+                candidates.push_back({std::fabs(baseDistance(at[c])), c});
             }
-            if (heap.empty()) {
+            // Most triangles have a handful of candidates with distinct
+            // distances: sorted, they come in the heap's order without it.
+            std::size_t taken = 0;
+            const bool sorted = sortFarthestFirst(candidates);
+            if (!sorted) {
+                heap.clear();
+                for (const PocketCandidate& c : candidates) heap.push(c);
+            }
+            auto more = [&] { return sorted ? taken < candidates.size() : !heap.empty(); };
+            auto pop = [&] { return sorted ? candidates[taken++] : heap.pop(); };
+            if (candidates.empty()) {
                 chosen = first;
             } else {
-                chosen = heap.pop().position;
+                chosen = pop().position;
                 // Reach of the circumcircle on the candidates' side, measured
                 // from the base line.
                 // (With a margin for the rounding of the circle: a candidate
@@ -394,8 +422,8 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                 };
                 double limit = 0.0;
                 bool limitKnown = false;
-                while (!heap.empty()) {
-                    const PocketCandidate cand = heap.pop();
+                while (more()) {
+                    const PocketCandidate cand = pop();
                     if (!limitKnown) {
                         limit = reach(chosen);
                         limitKnown = true;
