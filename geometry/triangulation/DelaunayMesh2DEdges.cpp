@@ -110,6 +110,31 @@ int DelaunayMesh2D::splitAtCrossing(int a, int b, MeshEl* crossed, int edge, Poi
     return insertEdgeAt(c, b, newElements, removedElements, nullptr);
 }
 
+bool DelaunayMesh2D::innerVertexStar(int v, std::vector<void*>& out) const {
+    out.clear();
+    if (!vertexElList) return false;
+    auto* start = static_cast<MeshEl*>(vertexElList->get(v));
+    if (!start || start->isBorder) return false;
+    // Away from the border every element is one of the mesh's triangles
+    // (MeshEl3), as the walk takes them; the element before a triangle
+    // around v lies across the edge that ends at v.
+    auto before = [v](MeshEl* e) -> MeshEl* {
+        const auto* t = static_cast<const MeshEl3*>(e);
+        const int k = t->indexOfVertex(v);
+        if (k < 0) return nullptr;
+        MeshEl* n = t->refs[k == 0 ? 2 : k - 1].elem;
+        return n && !n->isBorder ? n : nullptr;
+    };
+    if (static_cast<const MeshEl3*>(start)->indexOfVertex(v) < 0) return false;
+    out.push_back(start);
+    const int limit = elements.count + 1;
+    MeshEl* cur = before(start);
+    for (int steps = 0; cur && cur != start && steps++ < limit; cur = before(cur)) out.push_back(cur);
+    // Open at the border: the full list puts the elements after the start
+    // first.
+    return cur == start;
+}
+
 int DelaunayMesh2D::insertEdge(int a, int b, PointerArray* newElements, PointerArray* removedElements,
                                PointerArray* aroundA) {
     return insertEdgeAt(a, b, newElements, removedElements, aroundA);
@@ -123,9 +148,25 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
         return 0;
     }
-    PointerArray computed = aroundA ? PointerArray() : elementsAroundVertex(a, nullptr);
-    if (!aroundA) aroundA = &computed;
-    const int aroundCount = aroundA->count;
+    // The triangles around a as elementsAroundVertex lists them; around an
+    // inner vertex read straight from the triangles into storage kept
+    // between the calls (the recursive calls below start only once this
+    // list is done with).
+    thread_local std::vector<void*> aroundBuffer;
+    PointerArray computed;
+    void* const* aroundItems = nullptr;
+    int aroundCount = 0;
+    if (aroundA) {
+        aroundItems = aroundA->items;
+        aroundCount = aroundA->count;
+    } else if (innerVertexStar(a, aroundBuffer)) {
+        aroundItems = aroundBuffer.data();
+        aroundCount = static_cast<int>(aroundBuffer.size());
+    } else {
+        computed = elementsAroundVertex(a, nullptr);
+        aroundItems = computed.items;
+        aroundCount = computed.count;
+    }
     if (aroundCount == 0) {
         KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
         return 0;
@@ -134,7 +175,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     MeshEl* h = nullptr;
     int J = -1;
     for (int idx = 0; idx < aroundCount; ++idx) {
-        auto* e = static_cast<MeshEl*>(aroundA->items[idx]);
+        auto* e = static_cast<MeshEl*>(aroundItems[idx]);
         if (!e || e->deleted || e->isBorder) continue;
         const int ia = e->indexOfVertex(a);
         if (ia < 0) continue;
