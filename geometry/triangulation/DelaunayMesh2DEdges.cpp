@@ -31,6 +31,12 @@ inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag) {
 
 inline void linkRef(MeshEl* a, int i, const EdgeRef& r) { link(a, i, r.elem, r.edge, r.flag); }
 
+// link for two of the mesh's own triangles, their references set directly.
+inline void linkTriangles(MeshEl3* a, int i, MeshEl3* b, int j, int flag) {
+    a->refs[i].assign(j, b, flag);
+    b->refs[j].assign(i, a, flag);
+}
+
 inline int startVertex(const EdgeRef& r) { return r.elem->getVertex(r.edge); }
 
 // Whether kex::segmentsMeet would answer 1 (the segments cross at one point
@@ -403,7 +409,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     order.clear();
     MeshEl3* t0 = makeTriangle(d[0], d[s], -1);
     MeshEl3* t1 = makeTriangle(d[s], d[0], -1);
-    link(t0, 0, t1, 0, 1);
+    linkTriangles(t0, 0, t1, 0, 1);
     order.push_back(t0);
     order.push_back(t1);
     pending.emplace_back(0, s);
@@ -482,7 +488,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             linkRef(t, 2, ring[start]);
         } else {
             MeshEl3* nt = makeTriangle(d[start], d[chosen], -1);
-            link(nt, 0, t, 2, 0);
+            linkTriangles(nt, 0, t, 2, 0);
             order.push_back(nt);
             pending.emplace_back(start, chosen);
         }
@@ -490,7 +496,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             linkRef(t, 1, ring[chosen]);
         } else {
             MeshEl3* nt = makeTriangle(d[chosen], d[end], -1);
-            link(nt, 0, t, 1, 0);
+            linkTriangles(nt, 0, t, 1, 0);
             order.push_back(nt);
             pending.emplace_back(chosen, end);
         }
