@@ -442,23 +442,14 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             }
             // Most triangles have a handful of candidates with distinct
             // distances: sorted, they come in the heap's order without it.
-            std::size_t taken = 0;
             const bool sorted = sortFarthestFirst(candidates);
-            if (!sorted) {
-                heap.clear();
-                for (const PocketCandidate& c : candidates) heap.push(c);
-            }
-            auto more = [&] { return sorted ? taken < candidates.size() : !heap.empty(); };
-            auto pop = [&] { return sorted ? candidates[taken++] : heap.pop(); };
             if (candidates.empty()) {
                 chosen = first;
             } else {
-                chosen = pop().position;
                 // Reach of the circumcircle on the candidates' side, measured
                 // from the base line.
                 // (With a margin for the rounding of the circle: a candidate
                 // beyond the reach is never inside, the exact test decides.)
-                // It is worked out when the next candidate needs it.
                 auto reach = [&](int c) {
                     P2D centre;
                     double radius = 0.0;
@@ -467,18 +458,45 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                     return along + radius * (1.0 + 1e-9) +
                            1e-15 * (std::fabs(centre.x) + std::fabs(centre.y));
                 };
-                double limit = 0.0;
-                bool limitKnown = false;
-                while (more()) {
-                    const PocketCandidate cand = pop();
-                    if (!limitKnown) {
-                        limit = reach(chosen);
-                        limitKnown = true;
+                if (sorted) {
+                    // The candidates after a choice come nearer and nearer:
+                    // when the first of them lies beyond the choice's reach,
+                    // the search ends with that choice; otherwise none does.
+                    // So the reach is needed only where a candidate would
+                    // replace the choice.
+                    chosen = candidates[0].position;
+                    double firstAfter = 0.0;
+                    bool firstKnown = false;
+                    for (std::size_t k = 1; k < candidates.size(); ++k) {
+                        const PocketCandidate& cand = candidates[k];
+                        if (!firstKnown) {
+                            firstAfter = cand.distance;
+                            firstKnown = true;
+                        }
+                        if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
+                            if (firstAfter > reach(chosen)) break;
+                            chosen = cand.position;
+                            firstKnown = false;
+                        }
                     }
-                    if (cand.distance > limit) break;
-                    if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
-                        chosen = cand.position;
-                        limitKnown = false;
+                } else {
+                    heap.clear();
+                    for (const PocketCandidate& c : candidates) heap.push(c);
+                    chosen = heap.pop().position;
+                    // The reach is worked out when the next candidate needs it.
+                    double limit = 0.0;
+                    bool limitKnown = false;
+                    while (!heap.empty()) {
+                        const PocketCandidate cand = heap.pop();
+                        if (!limitKnown) {
+                            limit = reach(chosen);
+                            limitKnown = true;
+                        }
+                        if (cand.distance > limit) break;
+                        if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
+                            chosen = cand.position;
+                            limitKnown = false;
+                        }
                     }
                 }
             }
