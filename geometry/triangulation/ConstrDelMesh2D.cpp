@@ -261,7 +261,12 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
     live.ref.reserve(3 * static_cast<std::size_t>(elements.count));
     std::vector<Centroid> centroids;
     centroids.reserve(elements.count);
+    // The list holds the triangles that edge insertion replaced as well:
+    // elements are fetched a few places ahead.
+    constexpr int ahead = 16;
     for (int i = 0; i < elements.count; ++i) {
+        if (i + ahead < elements.count)
+            __builtin_prefetch(elements.items[i + ahead]);
         auto* t = static_cast<MeshEl*>(elements.items[i]);
         if (!t || t->deleted)
             continue;
