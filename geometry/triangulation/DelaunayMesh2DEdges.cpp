@@ -417,14 +417,16 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     PocketHeap& heap = work.heap;
     heap.reserve(static_cast<size_t>(m));
     work.candidates.reserve(static_cast<size_t>(m));
+    // The ring position after i (positions run from 0 to m - 1).
+    auto nextOnRing = [m](int i) { return i + 1 == m ? 0 : i + 1; };
     size_t next = 0;
     while (next < order.size()) {
         MeshEl3* t = order[next];
         const auto [start, end] = pending[next];
         ++next;
-        const int first = (start + 1) % m;
+        const int first = nextOnRing(start);
         int chosen = -1;
-        if ((first + 1) % m == end) {
+        if (nextOnRing(first) == end) {
             chosen = first;
         } else {
             const P2D ps = at[start], pe = at[end];
@@ -502,7 +504,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             }
         }
         t->v[2] = d[chosen];
-        if ((start + 1) % m == chosen) {
+        if (nextOnRing(start) == chosen) {
             linkRef(t, 2, ring[start]);
         } else {
             MeshEl3* nt = makeTriangle(d[start], d[chosen], -1);
@@ -510,7 +512,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             order.push_back(nt);
             pending.emplace_back(start, chosen);
         }
-        if ((chosen + 1) % m == end) {
+        if (nextOnRing(chosen) == end) {
             linkRef(t, 1, ring[chosen]);
         } else {
             MeshEl3* nt = makeTriangle(d[chosen], d[end], -1);
