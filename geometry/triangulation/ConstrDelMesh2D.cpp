@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -270,11 +271,16 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
         auto* t = static_cast<MeshEl*>(elements.items[i]);
         if (!t || t->deleted)
             continue;
-        if (t->vertexCount() != 3 || t->isBorder)
+        // The mesh's own triangles are read directly, other elements through
+        // their interface.
+        const auto* own = typeid(*t) == typeid(MeshEl3) ? static_cast<const MeshEl3*>(t) : nullptr;
+        const int n = own ? 3 : t->vertexCount();
+        if (n != 3 || t->isBorder)
             live.onlyTriangles = false;
-        if (t->vertexCount() != 3)
+        if (n != 3)
             continue;
-        const int corners[3] = {t->getVertex(0), t->getVertex(1), t->getVertex(2)};
+        const int corners[3] = {own ? own->v[0] : t->getVertex(0), own ? own->v[1] : t->getVertex(1),
+                                own ? own->v[2] : t->getVertex(2)};
         const P2D a = getVertex(corners[0]);
         const P2D b = getVertex(corners[1]);
         const P2D c = getVertex(corners[2]);
@@ -283,7 +289,7 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
         live.listIndex.push_back(i);
         for (int k = 0; k < 3; ++k) {
             live.corner.push_back(corners[k]);
-            live.ref.push_back(t->getNeighbour(k));
+            live.ref.push_back(own ? own->refs[k] : t->getNeighbour(k));
         }
     }
     std::sort(centroids.begin(), centroids.end(), [](const Centroid& a, const Centroid& b) { return a.y < b.y; });
