@@ -399,7 +399,18 @@ bool ConstrDelMesh2D::removeKeepingLinks(const LiveTriangles& live, const std::v
     for (int v = 0; v < nv; ++v) {
         const auto from = leaving.begin() + first[v], to = leaving.begin() + first[v + 1];
         if (to - from > 1) {
-            std::sort(from, to);
+            // A handful of edges per vertex, all different (their numbers
+            // differ): sorted in place by insertion.
+            if (to - from <= 16) {
+                for (auto p = from + 1; p < to; ++p) {
+                    const std::pair<int, int> x = *p;
+                    auto q = p;
+                    for (; q > from && x < *(q - 1); --q) *q = *(q - 1);
+                    *q = x;
+                }
+            } else {
+                std::sort(from, to);
+            }
             for (auto p = from + 1; p < to; ++p)
                 if (p->first == (p - 1)->first)
                     return false;  // a directed edge twice

@@ -221,9 +221,11 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     EdgeRef n = h->getNeighbour(J);
     if (n.flag) return splitAtCrossing(a, b, h, J, newElements, removedElements);
 
-    TriangulationState state(2);
     // Kept between calls (an edge after another along a polygon); the calls
     // this one makes start only once it is done with them.
+    thread_local TriangulationState state;
+    state.reset();
+    state.mode = 2;
     thread_local std::vector<EdgeRef*> rightSide;  // stack R (side of K)
     thread_local std::vector<EdgeRef*> leftSide;   // queue S (side of M)
     rightSide.clear();
