@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -261,15 +262,25 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
     live.ref.reserve(3 * static_cast<std::size_t>(elements.count));
     std::vector<Centroid> centroids;
     centroids.reserve(elements.count);
+    // The list holds the triangles that edge insertion replaced as well:
+    // elements are fetched a few places ahead.
+    constexpr int ahead = 16;
     for (int i = 0; i < elements.count; ++i) {
+        if (i + ahead < elements.count)
+            __builtin_prefetch(elements.items[i + ahead]);
         auto* t = static_cast<MeshEl*>(elements.items[i]);
         if (!t || t->deleted)
             continue;
-        if (t->vertexCount() != 3 || t->isBorder)
+        // The mesh's own triangles are read directly, other elements through
+        // their interface.
+        const auto* own = typeid(*t) == typeid(MeshEl3) ? static_cast<const MeshEl3*>(t) : nullptr;
+        const int n = own ? 3 : t->vertexCount();
+        if (n != 3 || t->isBorder)
             live.onlyTriangles = false;
-        if (t->vertexCount() != 3)
+        if (n != 3)
             continue;
-        const int corners[3] = {t->getVertex(0), t->getVertex(1), t->getVertex(2)};
+        const int corners[3] = {own ? own->v[0] : t->getVertex(0), own ? own->v[1] : t->getVertex(1),
+                                own ? own->v[2] : t->getVertex(2)};
         const P2D a = getVertex(corners[0]);
         const P2D b = getVertex(corners[1]);
         const P2D c = getVertex(corners[2]);
@@ -278,7 +289,7 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
         live.listIndex.push_back(i);
         for (int k = 0; k < 3; ++k) {
             live.corner.push_back(corners[k]);
-            live.ref.push_back(t->getNeighbour(k));
+            live.ref.push_back(own ? own->refs[k] : t->getNeighbour(k));
         }
     }
     std::sort(centroids.begin(), centroids.end(), [](const Centroid& a, const Centroid& b) { return a.y < b.y; });
@@ -388,7 +399,18 @@ bool ConstrDelMesh2D::removeKeepingLinks(const LiveTriangles& live, const std::v
     for (int v = 0; v < nv; ++v) {
         const auto from = leaving.begin() + first[v], to = leaving.begin() + first[v + 1];
         if (to - from > 1) {
-            std::sort(from, to);
+            // A handful of edges per vertex, all different (their numbers
+            // differ): sorted in place by insertion.
+            if (to - from <= 16) {
+                for (auto p = from + 1; p < to; ++p) {
+                    const std::pair<int, int> x = *p;
+                    auto q = p;
+                    for (; q > from && x < *(q - 1); --q) *q = *(q - 1);
+                    *q = x;
+                }
+            } else {
+                std::sort(from, to);
+            }
             for (auto p = from + 1; p < to; ++p)
                 if (p->first == (p - 1)->first)
                     return false;  // a directed edge twice

@@ -243,7 +243,11 @@ void DelaunayMesh2D::getInsertionRegion(const P2D& point, const MeshLocation& wh
             region.boundaryList.append(r);
             continue;
         }
-        if (inCircle(x, point) == 1) {
+        // Inside the mesh every element that is not a border element is a
+        // triangle of the mesh's own kind (MeshEl3): its corners are read
+        // directly, as the walk reads them.
+        const auto* t = static_cast<const MeshEl3*>(x);
+        if (triInCircle(pos(t->v[0]), pos(t->v[1]), pos(t->v[2]), orientation, point) == 1) {
             take(x);
             EdgeRef* left = x->neighbourRef((k + 1) % 3);
             EdgeRef* right = x->neighbourRef((k + 2) % 3);

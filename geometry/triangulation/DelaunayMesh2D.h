@@ -126,6 +126,9 @@ protected:
     int inCircle(const MeshEl* t, const P2D& p) const;
     int insertEdgeAt(int a, int b, PointerArray* newElements, PointerArray* removedElements,
                      PointerArray* aroundA);
+    // The triangles around vertex v in elementsAroundVertex's order when v
+    // has a table entry and its star closes; false otherwise.
+    bool innerVertexStar(int v, std::vector<void*>& out) const;
     int splitAtCrossing(int a, int b, MeshEl* crossed, int edge, PointerArray* newElements,
                         PointerArray* removedElements);
     void compactAfterEdge();

@@ -31,6 +31,12 @@ inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag) {
 
 inline void linkRef(MeshEl* a, int i, const EdgeRef& r) { link(a, i, r.elem, r.edge, r.flag); }
 
+// link for two of the mesh's own triangles, their references set directly.
+inline void linkTriangles(MeshEl3* a, int i, MeshEl3* b, int j, int flag) {
+    a->refs[i].assign(j, b, flag);
+    b->refs[j].assign(i, a, flag);
+}
+
 inline int startVertex(const EdgeRef& r) { return r.elem->getVertex(r.edge); }
 
 // Whether kex::segmentsMeet would answer 1 (the segments cross at one point
@@ -110,6 +116,31 @@ int DelaunayMesh2D::splitAtCrossing(int a, int b, MeshEl* crossed, int edge, Poi
     return insertEdgeAt(c, b, newElements, removedElements, nullptr);
 }
 
+bool DelaunayMesh2D::innerVertexStar(int v, std::vector<void*>& out) const {
+    out.clear();
+    if (!vertexElList) return false;
+    auto* start = static_cast<MeshEl*>(vertexElList->get(v));
+    if (!start || start->isBorder) return false;
+    // Away from the border every element is one of the mesh's triangles
+    // (MeshEl3), as the walk takes them; the element before a triangle
+    // around v lies across the edge that ends at v.
+    auto before = [v](MeshEl* e) -> MeshEl* {
+        const auto* t = static_cast<const MeshEl3*>(e);
+        const int k = t->indexOfVertex(v);
+        if (k < 0) return nullptr;
+        MeshEl* n = t->refs[k == 0 ? 2 : k - 1].elem;
+        return n && !n->isBorder ? n : nullptr;
+    };
+    if (static_cast<const MeshEl3*>(start)->indexOfVertex(v) < 0) return false;
+    out.push_back(start);
+    const int limit = elements.count + 1;
+    MeshEl* cur = before(start);
+    for (int steps = 0; cur && cur != start && steps++ < limit; cur = before(cur)) out.push_back(cur);
+    // Open at the border: the full list puts the elements after the start
+    // first.
+    return cur == start;
+}
+
 int DelaunayMesh2D::insertEdge(int a, int b, PointerArray* newElements, PointerArray* removedElements,
                                PointerArray* aroundA) {
     return insertEdgeAt(a, b, newElements, removedElements, aroundA);
@@ -123,9 +154,25 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
         return 0;
     }
-    PointerArray computed = aroundA ? PointerArray() : elementsAroundVertex(a, nullptr);
-    if (!aroundA) aroundA = &computed;
-    const int aroundCount = aroundA->count;
+    // The triangles around a as elementsAroundVertex lists them; around an
+    // inner vertex read straight from the triangles into storage kept
+    // between the calls (the recursive calls below start only once this
+    // list is done with).
+    thread_local std::vector<void*> aroundBuffer;
+    PointerArray computed;
+    void* const* aroundItems = nullptr;
+    int aroundCount = 0;
+    if (aroundA) {
+        aroundItems = aroundA->items;
+        aroundCount = aroundA->count;
+    } else if (innerVertexStar(a, aroundBuffer)) {
+        aroundItems = aroundBuffer.data();
+        aroundCount = static_cast<int>(aroundBuffer.size());
+    } else {
+        computed = elementsAroundVertex(a, nullptr);
+        aroundItems = computed.items;
+        aroundCount = computed.count;
+    }
     if (aroundCount == 0) {
         KexError(1, "DelaunayMesh2D::insertEdge", "No intersection found");
         return 0;
@@ -134,7 +181,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     MeshEl* h = nullptr;
     int J = -1;
     for (int idx = 0; idx < aroundCount; ++idx) {
-        auto* e = static_cast<MeshEl*>(aroundA->items[idx]);
+        auto* e = static_cast<MeshEl*>(aroundItems[idx]);
         if (!e || e->deleted || e->isBorder) continue;
         const int ia = e->indexOfVertex(a);
         if (ia < 0) continue;
@@ -174,9 +221,11 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     EdgeRef n = h->getNeighbour(J);
     if (n.flag) return splitAtCrossing(a, b, h, J, newElements, removedElements);
 
-    TriangulationState state(2);
     // Kept between calls (an edge after another along a polygon); the calls
     // this one makes start only once it is done with them.
+    thread_local TriangulationState state;
+    state.reset();
+    state.mode = 2;
     thread_local std::vector<EdgeRef*> rightSide;  // stack R (side of K)
     thread_local std::vector<EdgeRef*> leftSide;   // queue S (side of M)
     rightSide.clear();
@@ -314,8 +363,25 @@ struct PocketWork {
     std::vector<P2D> at;
     std::vector<std::pair<int, int>> pending;
     std::vector<MeshEl3*> order;
+    std::vector<PocketCandidate> candidates;
     PocketHeap heap;
 };
+
+// Sorts the candidates farthest first, the order in which the heap hands
+// them out when no two distances are equal; false when two are equal (or a
+// distance is not a number): the heap's own order then decides.
+bool sortFarthestFirst(std::vector<PocketCandidate>& c) {
+    const std::size_t n = c.size();
+    for (std::size_t i = 1; i < n; ++i) {
+        const PocketCandidate x = c[i];
+        std::size_t j = i;
+        for (; j > 0 && c[j - 1].distance < x.distance; --j) c[j] = c[j - 1];
+        c[j] = x;
+    }
+    for (std::size_t i = 1; i < n; ++i)
+        if (!(c[i - 1].distance > c[i].distance)) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -345,21 +411,24 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     order.clear();
     MeshEl3* t0 = makeTriangle(d[0], d[s], -1);
     MeshEl3* t1 = makeTriangle(d[s], d[0], -1);
-    link(t0, 0, t1, 0, 1);
+    linkTriangles(t0, 0, t1, 0, 1);
     order.push_back(t0);
     order.push_back(t1);
     pending.emplace_back(0, s);
     pending.emplace_back(s, 0);
     PocketHeap& heap = work.heap;
     heap.reserve(static_cast<size_t>(m));
+    work.candidates.reserve(static_cast<size_t>(m));
+    // The ring position after i (positions run from 0 to m - 1).
+    auto nextOnRing = [m](int i) { return i + 1 == m ? 0 : i + 1; };
     size_t next = 0;
     while (next < order.size()) {
         MeshEl3* t = order[next];
         const auto [start, end] = pending[next];
         ++next;
-        const int first = (start + 1) % m;
+        const int first = nextOnRing(start);
         int chosen = -1;
-        if ((first + 1) % m == end) {
+        if (nextOnRing(first) == end) {
             chosen = first;
         } else {
             const P2D ps = at[start], pe = at[end];
@@ -369,21 +438,22 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             auto baseDistance = [&](const P2D& x) {
                 return ((pe.y - ps.y) * (x.x - ps.x) + (ps.x - pe.x) * (x.y - ps.y)) / baseLength;
             };
-            heap.clear();
-            for (int c = first; c != end; c = (c + 1) % m) {
-                const double dist = baseDistance(at[c]);
+            std::vector<PocketCandidate>& candidates = work.candidates;
+            candidates.clear();
+            for (int c = first; c != end; c = c + 1 == m ? 0 : c + 1) {
                 if (triSide(ps, pe, at[c]) != want) continue;
-                heap.push({std::fabs(dist), c});
+                candidates.push_back({std::fabs(baseDistance(at[c])), c});
             }
-            if (heap.empty()) {
+            // Most triangles have a handful of candidates with distinct
+            // distances: sorted, they come in the heap's order without it.
+            const bool sorted = sortFarthestFirst(candidates);
+            if (candidates.empty()) {
                 chosen = first;
             } else {
-                chosen = heap.pop().position;
                 // Reach of the circumcircle on the candidates' side, measured
                 // from the base line.
                 // (With a margin for the rounding of the circle: a candidate
                 // beyond the reach is never inside, the exact test decides.)
-                // It is worked out when the next candidate needs it.
                 auto reach = [&](int c) {
                     P2D centre;
                     double radius = 0.0;
@@ -392,36 +462,63 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                     return along + radius * (1.0 + 1e-9) +
                            1e-15 * (std::fabs(centre.x) + std::fabs(centre.y));
                 };
-                double limit = 0.0;
-                bool limitKnown = false;
-                while (!heap.empty()) {
-                    const PocketCandidate cand = heap.pop();
-                    if (!limitKnown) {
-                        limit = reach(chosen);
-                        limitKnown = true;
+                if (sorted) {
+                    // The candidates after a choice come nearer and nearer:
+                    // when the first of them lies beyond the choice's reach,
+                    // the search ends with that choice; otherwise none does.
+                    // So the reach is needed only where a candidate would
+                    // replace the choice.
+                    chosen = candidates[0].position;
+                    double firstAfter = 0.0;
+                    bool firstKnown = false;
+                    for (std::size_t k = 1; k < candidates.size(); ++k) {
+                        const PocketCandidate& cand = candidates[k];
+                        if (!firstKnown) {
+                            firstAfter = cand.distance;
+                            firstKnown = true;
+                        }
+                        if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
+                            if (firstAfter > reach(chosen)) break;
+                            chosen = cand.position;
+                            firstKnown = false;
+                        }
                     }
-                    if (cand.distance > limit) break;
-                    if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
-                        chosen = cand.position;
-                        limitKnown = false;
+                } else {
+                    heap.clear();
+                    for (const PocketCandidate& c : candidates) heap.push(c);
+                    chosen = heap.pop().position;
+                    // The reach is worked out when the next candidate needs it.
+                    double limit = 0.0;
+                    bool limitKnown = false;
+                    while (!heap.empty()) {
+                        const PocketCandidate cand = heap.pop();
+                        if (!limitKnown) {
+                            limit = reach(chosen);
+                            limitKnown = true;
+                        }
+                        if (cand.distance > limit) break;
+                        if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
+                            chosen = cand.position;
+                            limitKnown = false;
+                        }
                     }
                 }
             }
         }
         t->v[2] = d[chosen];
-        if ((start + 1) % m == chosen) {
+        if (nextOnRing(start) == chosen) {
             linkRef(t, 2, ring[start]);
         } else {
             MeshEl3* nt = makeTriangle(d[start], d[chosen], -1);
-            link(nt, 0, t, 2, 0);
+            linkTriangles(nt, 0, t, 2, 0);
             order.push_back(nt);
             pending.emplace_back(start, chosen);
         }
-        if ((chosen + 1) % m == end) {
+        if (nextOnRing(chosen) == end) {
             linkRef(t, 1, ring[chosen]);
         } else {
             MeshEl3* nt = makeTriangle(d[chosen], d[end], -1);
-            link(nt, 0, t, 1, 0);
+            linkTriangles(nt, 0, t, 1, 0);
             order.push_back(nt);
             pending.emplace_back(chosen, end);
         }

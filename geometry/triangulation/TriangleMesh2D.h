@@ -179,6 +179,18 @@ protected:
     MeshEl* makeBorder(int n, int orientationCode);
     void setVertexEl(int v, MeshEl* e);
     void pointVerticesTo(MeshEl* e);
+    // The same for one of the mesh's own triangles, its corners read directly.
+    void pointVerticesTo(MeshEl3* t) {
+        if (!vertexElList) return;
+        for (const int v : t->v) {
+            if (static_cast<unsigned>(v) < static_cast<unsigned>(vertexElList->count)) {
+                vertexElList->items[v] = t;
+                vertexElList->sorted = 0;
+            } else {
+                vertexElList->setAt(v, t);
+            }
+        }
+    }
     // The triangle's three positions.
     void trianglePoints(const MeshEl* e, P2D& a, P2D& b, P2D& c) const {
         a = pos(e->getVertex(0));

@@ -17,6 +17,12 @@ inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag) {
     b->setNeighbour(j, i, a, flag);
 }
 
+// link for two of the mesh's own triangles, their references set directly.
+inline void linkTriangles(MeshEl3* a, int i, MeshEl3* b, int j, int flag) {
+    a->refs[i].assign(j, b, flag);
+    b->refs[j].assign(i, a, flag);
+}
+
 inline int liveCount(const PointerArray& list) {
     for (int i = 0; i < list.count; ++i) {
         auto* e = static_cast<MeshEl*>(list.items[i]);
@@ -213,7 +219,7 @@ int TriangleMesh2D::retriangulateRegionInPlace(int vertex, TriangulationState& r
         if (label >= 0) t->label = label;
         link(t, 0, e, b, refs[k].flag);
         if (prev)
-            link(t, 1, prev, 2, flagOf(eb));
+            linkTriangles(t, 1, prev, 2, flagOf(eb));
         else
             firstTri = t;
         if (changed) changed->append(t);
@@ -227,7 +233,7 @@ int TriangleMesh2D::retriangulateRegionInPlace(int vertex, TriangulationState& r
     }
     if (vertexElList) setVertexEl(vertex, prev);
     if (!region.startElement) {
-        link(prev, 2, firstTri, 1, flagOf(firstTri->v[1]));
+        linkTriangles(prev, 2, firstTri, 1, flagOf(firstTri->v[1]));
     } else {
         MeshEl* old = region.startElement;
         MeshEl* border = rebuildBorder(old, region, vertex, firstTri, prev);

@@ -5,7 +5,10 @@
 #include "tests/support/KexCapture.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace tritest;
 
@@ -32,7 +35,46 @@ int vertexAt(TriangleMesh2D& m, const P2D& p) {
     return -1;
 }
 
+// The star of a vertex as edge insertion reads it from the links.
+struct StarView : DelaunayMesh2D {
+    using DelaunayMesh2D::innerVertexStar;
+};
+
 }  // namespace
+
+// Around every inner vertex the triangles read from the links come in the
+// order elementsAroundVertex lists them (edge insertion takes the first one
+// its edge leaves through); vertices on the border are left to that list.
+// Forced edges first, so pocket triangles are among them.
+TEST(DelaunayEdges, StarReadFromLinksListsTheTrianglesAroundAVertexInOrder) {
+    test::KexCapture quiet;
+    StarView mesh;
+    ASSERT_EQ(mesh.insert(randomPoints(400, 17)), 1);
+    mesh.buildVertexElList();
+    for (const auto& [a, b] : {std::pair{3, 250}, std::pair{17, 390}, std::pair{100, 101}})
+        ASSERT_EQ(mesh.insertEdge(a, b, nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(validate(mesh), "");
+    std::set<int> onBorder;
+    for (int i = 0; i < mesh.borderList().count; ++i) {
+        auto* b = static_cast<MeshEl*>(mesh.borderList().items[i]);
+        for (int k = 0; k < b->vertexCount(); ++k) onBorder.insert(b->getVertex(k));
+    }
+    const int n = mesh.getVertexArray()->getNumVertices();
+    int inner = 0;
+    std::vector<void*> star;
+    for (int v = 0; v < n; ++v) {
+        const PointerArray listed = mesh.elementsAroundVertex(v, nullptr);
+        if (!mesh.innerVertexStar(v, star)) {
+            EXPECT_EQ(onBorder.count(v), 1u) << v;
+            continue;
+        }
+        ++inner;
+        EXPECT_EQ(onBorder.count(v), 0u) << v;
+        ASSERT_EQ(static_cast<int>(star.size()), listed.count) << v;
+        for (int i = 0; i < listed.count; ++i) EXPECT_EQ(star[i], listed.items[i]) << v << " " << i;
+    }
+    EXPECT_EQ(inner + static_cast<int>(onBorder.size()), n);
+}
 
 TEST(DelaunayEdges, EdgeAcrossRandomMeshIsConstrainedOnBothSides) {
     test::KexCapture cap;
