@@ -522,13 +522,80 @@ int QuadTreeMediator::neighbourLevelDifference(QuadNode* node, int side) {
 void QuadTreeMediator::updateNeighbourLevels() {
     if (!manager_ || !root_) return;
     root_->quad().forcedSplit = false;
-    root_->visit([this](QuadNode* n) {
-        MRTile* t = manager_->tile(n->quad().tile);
-        if (!t || !t->ready) return false;
-        if (n->depth() > 0)
-            for (int side = 0; side < 4; ++side) t->wantedLevels[side] = neighbourLevelDifference(n, side);
+    // The walks of neighbourLevelDifference, top-down: a child on the side's
+    // edge of its parent walks its parent's way one level further up (the
+    // parent's path and its own quadrant) and, where the parent's descent
+    // went all the way down again, one level further down; any other child
+    // starts at its sibling across. A walk marks the nodes on its way while
+    // its count exceeds the allowed difference; as a child's count at each
+    // node of the way is its parent's plus one, it marks at most two nodes
+    // its parent's walk has not: the one where its count first exceeds the
+    // difference and (only for a difference below -1) the one it newly
+    // descended to.
+    const int most = maxNeighbourDifference;
+    auto childrenReady = [this](const QuadNode* n) {
+        for (int i = 0; i < 4; ++i) {
+            const MRTile* t = manager_->tile(n->child(i)->quad().tile);
+            if (!t || !(t->ready || t->empty)) return false;
+        }
         return true;
-    });
+    };
+    std::vector<NeighbourWalks>& stack = neighbourStack_;
+    stack.clear();
+    stack.push_back(NeighbourWalks{root_, {}});
+    while (!stack.empty()) {
+        const NeighbourWalks w = stack.back();
+        stack.pop_back();
+        QuadNode* n = w.node;
+        MRTile* t = manager_->tile(n->quad().tile);
+        if (!t || !t->ready) continue;
+        for (int side = 0; n->depth() > 0 && side < 4; ++side) {
+            const NeighbourWalk& s = w.sides[side];
+            if (!s.start) {
+                t->wantedLevels[side] = -1;
+                continue;
+            }
+            t->wantedLevels[side] = s.climbed - s.descended;
+            if (s.climbed == 0) {
+                if (0 > most) {
+                    s.start->quad().forcedSplit = true;
+                    s.neighbour->quad().forcedSplit = true;
+                }
+                continue;
+            }
+            // The step at which the count first exceeds the difference.
+            const int first = s.climbed - 1 - most;
+            if (first >= 0 && first <= s.descended) {
+                QuadNode* m = s.neighbour;
+                for (int up = s.descended; up > first; --up) m = m->parent();
+                m->quad().forcedSplit = true;
+                if (first == 0) s.start->quad().forcedSplit = true;
+            }
+            if (s.descended == s.climbed && s.descended < first) s.neighbour->quad().forcedSplit = true;
+        }
+        if (!n->hasChildren()) continue;
+        for (int q = 3; q >= 0; --q) {
+            NeighbourWalks c{n->child(q), {}};
+            for (int side = 0; side < 4; ++side) {
+                const NeighbourWalk& p = w.sides[side];
+                NeighbourWalk& s = c.sides[side];
+                if (!onSide(q, side)) {
+                    s.start = c.node;
+                    s.neighbour = n->child(across(q, side));
+                    continue;
+                }
+                if (!p.start) continue;  // along the root's edge: no neighbour
+                s = p;
+                // A descent that stopped short stays where it stopped.
+                if (s.descended == s.climbed && s.neighbour->hasChildren() && childrenReady(s.neighbour)) {
+                    s.neighbour = s.neighbour->child(mirrored(q, side));
+                    ++s.descended;
+                }
+                ++s.climbed;
+            }
+            stack.push_back(c);
+        }
+    }
 }
 
 // ------------------------------------------------------------ queries

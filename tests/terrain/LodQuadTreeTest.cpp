@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terrain/lod/MRModelManager.h"
@@ -385,6 +386,22 @@ TEST(LodQuadTree, AFlightPassesThroughTheRecordedTrees) {
     EXPECT_EQ(deepest, 7);
     EXPECT_GT(forcedPasses, 5);
     EXPECT_EQ(log, test::readFile(test::dataPath("terrain/lod-flight-passes.txt")));
+}
+
+TEST(LodQuadTree, ForcedMarksFollowTheNeighbourWalkForEveryAllowedDifference) {
+    // Below 0 every walk marks each node on its way (the first passes do).
+    for (const auto [most, passes] : {std::pair{-2, 8}, {-1, 8}, {0, 40}, {1, 40}, {3, 40}}) {
+        SCOPED_TRACE(most);
+        Flight f;
+        f.mediator.maxNeighbourDifference = most;
+        std::mt19937 wobble(7);
+        for (int i = 0; i < passes; ++i) {
+            lodtest::pass(f.mediator, Flight::camera(i, 40, wobble));
+            expectNeighbourWalk(f, i);
+            f.arrive();
+            f.mediator.releaseMergedNodes(64);
+        }
+    }
 }
 
 TEST(LodQuadTree, HeightQueriesDescendOnlyThroughReadyTiles) {
