@@ -328,9 +328,21 @@ void QuadTreeMediator::cameraChanged(const Camera& camera) {
 }
 
 void QuadTreeMediator::updateTileFlags(QuadNode* node) {
+    // Each node marks its children's tiles, while they are at hand, and notes
+    // whether all four are ready or empty (what the neighbour walks ask).
+    manager_->markTileReady(node->quad().tile);
     node->visit([this](QuadNode* n) {
-        manager_->markTileReady(n->quad().tile);
-        n->quad().forcedSplit = false;
+        Quad& q = n->quad();
+        q.forcedSplit = false;
+        if (n->hasChildren()) {
+            bool all = true;
+            for (int i = 0; i < 4; ++i) {
+                MRTile* t = manager_->tile(n->child(i)->quad().tile);
+                if (t) t->ready = !t->dirty;
+                all = all && t && (t->ready || t->empty);
+            }
+            q.childrenTilesReady = all;
+        }
         return true;
     });
 }
@@ -532,14 +544,8 @@ void QuadTreeMediator::updateNeighbourLevels() {
     // its parent's walk has not: the one where its count first exceeds the
     // difference and (only for a difference below -1) the one it newly
     // descended to.
+    // The children's readiness is the one updateTileFlags has just noted.
     const int most = maxNeighbourDifference;
-    auto childrenReady = [this](const QuadNode* n) {
-        for (int i = 0; i < 4; ++i) {
-            const MRTile* t = manager_->tile(n->child(i)->quad().tile);
-            if (!t || !(t->ready || t->empty)) return false;
-        }
-        return true;
-    };
     std::vector<NeighbourWalks>& stack = neighbourStack_;
     stack.clear();
     stack.push_back(NeighbourWalks{root_, {}});
@@ -587,7 +593,8 @@ void QuadTreeMediator::updateNeighbourLevels() {
                 if (!p.start) continue;  // along the root's edge: no neighbour
                 s = p;
                 // A descent that stopped short stays where it stopped.
-                if (s.descended == s.climbed && s.neighbour->hasChildren() && childrenReady(s.neighbour)) {
+                if (s.descended == s.climbed && s.neighbour->hasChildren() &&
+                    s.neighbour->quad().childrenTilesReady) {
                     s.neighbour = s.neighbour->child(mirrored(q, side));
                     ++s.descended;
                 }
