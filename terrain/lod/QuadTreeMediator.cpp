@@ -244,8 +244,12 @@ void QuadTreeMediator::geometryCriterion(QuadNode* node, const MRTile* t) {
 }
 
 void QuadTreeMediator::evaluateCriteria(QuadNode* node) {
+    const Quad& q = node->quad();
+    evaluateCriteria(node, manager_ && q.tile ? manager_->tile(q.tile) : nullptr);
+}
+
+void QuadTreeMediator::evaluateCriteria(QuadNode* node, const MRTile* t) {
     Quad& q = node->quad();
-    const MRTile* t = manager_ && q.tile ? manager_->tile(q.tile) : nullptr;
     if (textureCriterionOn) {
         textureCriterion(node, t);
     } else {
@@ -380,9 +384,12 @@ void QuadTreeMediator::processNode(QuadNode* node) {
     Quad& q = node->quad();
     const int d = node->depth();
     const bool leaf = !node->hasChildren();
-    if (manager_) evaluateCriteria(node);
+    // The node's tile, looked up once (null: none yet, or no manager); what
+    // the manager's questions about it answer is read from it directly.
+    MRTile* t = manager_ && q.tile ? manager_->tile(q.tile) : nullptr;
+    if (manager_) evaluateCriteria(node, t);
 
-    if (modelChanged_ && manager_ && q.tile) manager_->invalidateTile(q.tile);
+    if (modelChanged_ && t) t->invalidate();
 
     // The texture's state, asked of the texture manager at most once and
     // only where a decision needs it (the question reaches the GL driver):
@@ -398,7 +405,7 @@ void QuadTreeMediator::processNode(QuadNode* node) {
     if (q.textureTooCoarse && !q.textureSatisfied && needsLoading()) {
         bool wanted;
         if (manager_) {
-            wanted = leaf && !tileEmpty(node) && d < maxDepth_ && manager_->isTileAvailable(q.tile);
+            wanted = leaf && !(t && t->empty) && d < maxDepth_ && (!t || t->available);
         } else if (mode == 2) {
             bool childrenSatisfied = !leaf;
             for (int i = 0; !leaf && i < 4; ++i)
@@ -414,13 +421,16 @@ void QuadTreeMediator::processNode(QuadNode* node) {
         detailComplete_ = false;
 
     // Tile.
-    if (manager_ && (!q.tile || manager_->isTileDirty(q.tile))) {
+    if (manager_ && (!t || t->dirty)) {
         HeightfieldDataPtr parentData;
         if (d > realDataDepth && node->parent()) parentData = manager_->tileData(node->parent()->quad().tile);
-        if (!q.tile) q.tile = manager_->openTile(0, q.name(), parentData);
-        if (manager_->isTileDirty(q.tile)) manager_->updateTile(q.tile);
+        if (!q.tile) {
+            q.tile = manager_->openTile(0, q.name(), parentData);
+            t = manager_->tile(q.tile);
+        }
+        if (t && t->dirty) manager_->updateTile(q.tile);
         // A grid on its way (stored or refined) is still to be shown.
-        if (manager_->isTileLoading(q.tile) && !manager_->isTileEmpty(q.tile)) incomplete_ = true;
+        if (t && t->loading() && !t->empty) incomplete_ = true;
     }
 
     if (!leaf) {
@@ -445,7 +455,7 @@ void QuadTreeMediator::processNode(QuadNode* node) {
     if (d >= maxDepth_) return;
     bool split = false;
     if (manager_) {
-        const bool tileUsable = q.tile && !manager_->isTileDirty(q.tile) && !manager_->isTileEmpty(q.tile);
+        const bool tileUsable = t && !t->dirty && !t->empty;
         split = tileUsable && ((q.textureSplit && textureCriterionOn && loaded()) ||
                                (q.geometrySplit && geometryCriterionOn) || (q.forcedSplit && d > 0));
     } else if (mode == 2) {

@@ -146,6 +146,7 @@ public:
 private:
     friend class QuadTreeDrawPass;
     void evaluateCriteria(QuadNode* node);
+    void evaluateCriteria(QuadNode* node, const MRTile* tile);
     void traverse();
     void processNode(QuadNode* node);
     void splitNode(QuadNode* node);
