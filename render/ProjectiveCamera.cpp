@@ -101,8 +101,9 @@ bool COGLCamera::projectBox(const BBox3D& box, int& x0, int& y0, int& x1, int& y
         if (c4[3][i] < 0.0f) behind |= 1u << i;
 
     if (behind == 0 || behind == 0xFFu) {
-        // normalised() of each corner, its bounds kept in float: the values
-        // are floats, and so are the sentinel and the comparisons' order.
+        // normalised() of each corner and their bounds, kept in float: every
+        // value is a float (the sentinel 2^31 too), so the bounds and the
+        // comparisons come out as in double.
         float n[3][8];
         for (int k = 0; k < 3; ++k)
             for (int i = 0; i < 8; ++i) {
