@@ -80,28 +80,61 @@ P3D COGLCamera::project(double x, double y, double z) const {
 }
 
 bool COGLCamera::projectBox(const BBox3D& box, int& x0, int& y0, int& x1, int& y1) const {
-    Clip clip[8];
-    P3D n[8];
-    unsigned behind = 0;
-    for (int i = 0; i < 8; ++i) {
-        const P3D corner = box.corner(i);
-        clip[i] = transform(combined, corner.x, corner.y, corner.z);
-        if (clip[i].w < 0.0f) behind |= 1u << i;
-        n[i] = normalised(clip[i]);
+    // The corners in the order of BBox3D::corner. Each clip coordinate is
+    // the sum transform() forms, m[r] x + m[4 + r] y + m[8 + r] z + m[12 + r]
+    // in that order, from products taken once per coordinate value; the
+    // divisions run over all corners at once. The same floats as corner by
+    // corner.
+    constexpr int kX[8] = {0, 1, 1, 0, 0, 1, 1, 0}, kY[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+    const float xs[2] = {static_cast<float>(box.min.x), static_cast<float>(box.max.x)};
+    const float ys[2] = {static_cast<float>(box.min.y), static_cast<float>(box.max.y)};
+    const float zs[2] = {static_cast<float>(box.min.z), static_cast<float>(box.max.z)};
+    float c4[4][8];  // x, y, z, w of each corner
+    for (int r = 0; r < 4; ++r) {
+        const float px[2] = {combined[r] * xs[0], combined[r] * xs[1]};
+        const float py[2] = {combined[4 + r] * ys[0], combined[4 + r] * ys[1]};
+        const float pz[2] = {combined[8 + r] * zs[0], combined[8 + r] * zs[1]};
+        for (int i = 0; i < 8; ++i) c4[r][i] = px[kX[i]] + py[kY[i]] + pz[i >> 2] + combined[12 + r];
     }
+    unsigned behind = 0;
+    for (int i = 0; i < 8; ++i)
+        if (c4[3][i] < 0.0f) behind |= 1u << i;
 
     if (behind == 0 || behind == 0xFFu) {
-        Bounds b;
-        for (const P3D& p : n) b.add(p);
-        if (b.min.x >= 1.0 || b.min.y >= 1.0 || b.min.z >= 1.0) return false;
-        x0 = toPixel(halfWidth, b.min.x);
-        y0 = toPixel(halfHeight, b.min.y);
-        if (b.max.x > -1.0 && b.max.y > -1.0 && b.max.z > -1.0) {
-            x1 = toPixel(halfWidth, b.max.x);
-            y1 = toPixel(halfHeight, b.max.y);
+        // normalised() of each corner and their bounds, kept in float: every
+        // value is a float (the sentinel 2^31 too), so the bounds and the
+        // comparisons come out as in double.
+        float n[3][8];
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 8; ++i) {
+                const float q = c4[k][i] / c4[3][i];
+                n[k][i] = c4[3][i] == 0.0f ? static_cast<float>(kSentinel) : q;
+            }
+        float lo[3], hi[3];
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = HUGE_VALF;
+            hi[k] = -HUGE_VALF;
+            for (int i = 0; i < 8; ++i) {
+                lo[k] = std::min(lo[k], n[k][i]);
+                hi[k] = std::max(hi[k], n[k][i]);
+            }
+        }
+        if (lo[0] >= 1.0f || lo[1] >= 1.0f || lo[2] >= 1.0f) return false;
+        x0 = toPixel(halfWidth, lo[0]);
+        y0 = toPixel(halfHeight, lo[1]);
+        if (hi[0] > -1.0f && hi[1] > -1.0f && hi[2] > -1.0f) {
+            x1 = toPixel(halfWidth, hi[0]);
+            y1 = toPixel(halfHeight, hi[1]);
             return true;
         }
         return false;
+    }
+
+    Clip clip[8];
+    P3D n[8];
+    for (int i = 0; i < 8; ++i) {
+        clip[i] = {c4[0][i], c4[1][i], c4[2][i], c4[3][i]};
+        n[i] = normalised(clip[i]);
     }
 
     // Part of the box lies behind the eye: its edges are cut just before and

@@ -25,6 +25,7 @@ Quad::Quad(Quad&& o) noexcept
       geometrySplit(o.geometrySplit),
       geometrySatisfied(o.geometrySatisfied),
       forcedSplit(o.forcedSplit),
+      childrenTilesReady(o.childrenTilesReady),
       texture(o.texture),
       textureLockedOnce(o.textureLockedOnce),
       tile(o.tile),

@@ -60,6 +60,8 @@ public:
     bool textureSplit = false, textureSatisfied = false, textureTooCoarse = false;
     bool geometrySplit = false, geometrySatisfied = true;
     bool forcedSplit = false;
+    // Set by each camera pass: the four children's tiles are ready or empty.
+    bool childrenTilesReady = false;
     TextureHandle texture;
     bool textureLockedOnce = false;
     uint32_t tile = 0;

@@ -244,8 +244,12 @@ void QuadTreeMediator::geometryCriterion(QuadNode* node, const MRTile* t) {
 }
 
 void QuadTreeMediator::evaluateCriteria(QuadNode* node) {
+    const Quad& q = node->quad();
+    evaluateCriteria(node, manager_ && q.tile ? manager_->tile(q.tile) : nullptr);
+}
+
+void QuadTreeMediator::evaluateCriteria(QuadNode* node, const MRTile* t) {
     Quad& q = node->quad();
-    const MRTile* t = manager_ && q.tile ? manager_->tile(q.tile) : nullptr;
     if (textureCriterionOn) {
         textureCriterion(node, t);
     } else {
@@ -328,9 +332,21 @@ void QuadTreeMediator::cameraChanged(const Camera& camera) {
 }
 
 void QuadTreeMediator::updateTileFlags(QuadNode* node) {
+    // Each node marks its children's tiles, while they are at hand, and notes
+    // whether all four are ready or empty (what the neighbour walks ask).
+    manager_->markTileReady(node->quad().tile);
     node->visit([this](QuadNode* n) {
-        manager_->markTileReady(n->quad().tile);
-        n->quad().forcedSplit = false;
+        Quad& q = n->quad();
+        q.forcedSplit = false;
+        if (n->hasChildren()) {
+            bool all = true;
+            for (int i = 0; i < 4; ++i) {
+                MRTile* t = manager_->tile(n->child(i)->quad().tile);
+                if (t) t->ready = !t->dirty;
+                all = all && t && (t->ready || t->empty);
+            }
+            q.childrenTilesReady = all;
+        }
         return true;
     });
 }
@@ -368,9 +384,12 @@ void QuadTreeMediator::processNode(QuadNode* node) {
     Quad& q = node->quad();
     const int d = node->depth();
     const bool leaf = !node->hasChildren();
-    if (manager_) evaluateCriteria(node);
+    // The node's tile, looked up once (null: none yet, or no manager); what
+    // the manager's questions about it answer is read from it directly.
+    MRTile* t = manager_ && q.tile ? manager_->tile(q.tile) : nullptr;
+    if (manager_) evaluateCriteria(node, t);
 
-    if (modelChanged_ && manager_ && q.tile) manager_->invalidateTile(q.tile);
+    if (modelChanged_ && t) t->invalidate();
 
     // The texture's state, asked of the texture manager at most once and
     // only where a decision needs it (the question reaches the GL driver):
@@ -386,7 +405,7 @@ void QuadTreeMediator::processNode(QuadNode* node) {
     if (q.textureTooCoarse && !q.textureSatisfied && needsLoading()) {
         bool wanted;
         if (manager_) {
-            wanted = leaf && !tileEmpty(node) && d < maxDepth_ && manager_->isTileAvailable(q.tile);
+            wanted = leaf && !(t && t->empty) && d < maxDepth_ && (!t || t->available);
         } else if (mode == 2) {
             bool childrenSatisfied = !leaf;
             for (int i = 0; !leaf && i < 4; ++i)
@@ -402,13 +421,16 @@ void QuadTreeMediator::processNode(QuadNode* node) {
         detailComplete_ = false;
 
     // Tile.
-    if (manager_ && (!q.tile || manager_->isTileDirty(q.tile))) {
+    if (manager_ && (!t || t->dirty)) {
         HeightfieldDataPtr parentData;
         if (d > realDataDepth && node->parent()) parentData = manager_->tileData(node->parent()->quad().tile);
-        if (!q.tile) q.tile = manager_->openTile(0, q.name(), parentData);
-        if (manager_->isTileDirty(q.tile)) manager_->updateTile(q.tile);
+        if (!q.tile) {
+            q.tile = manager_->openTile(0, q.name(), parentData);
+            t = manager_->tile(q.tile);
+        }
+        if (t && t->dirty) manager_->updateTile(q.tile);
         // A grid on its way (stored or refined) is still to be shown.
-        if (manager_->isTileLoading(q.tile) && !manager_->isTileEmpty(q.tile)) incomplete_ = true;
+        if (t && t->loading() && !t->empty) incomplete_ = true;
     }
 
     if (!leaf) {
@@ -433,7 +455,7 @@ void QuadTreeMediator::processNode(QuadNode* node) {
     if (d >= maxDepth_) return;
     bool split = false;
     if (manager_) {
-        const bool tileUsable = q.tile && !manager_->isTileDirty(q.tile) && !manager_->isTileEmpty(q.tile);
+        const bool tileUsable = t && !t->dirty && !t->empty;
         split = tileUsable && ((q.textureSplit && textureCriterionOn && loaded()) ||
                                (q.geometrySplit && geometryCriterionOn) || (q.forcedSplit && d > 0));
     } else if (mode == 2) {
@@ -522,13 +544,75 @@ int QuadTreeMediator::neighbourLevelDifference(QuadNode* node, int side) {
 void QuadTreeMediator::updateNeighbourLevels() {
     if (!manager_ || !root_) return;
     root_->quad().forcedSplit = false;
-    root_->visit([this](QuadNode* n) {
+    // The walks of neighbourLevelDifference, top-down: a child on the side's
+    // edge of its parent walks its parent's way one level further up (the
+    // parent's path and its own quadrant) and, where the parent's descent
+    // went all the way down again, one level further down; any other child
+    // starts at its sibling across. A walk marks the nodes on its way while
+    // its count exceeds the allowed difference; as a child's count at each
+    // node of the way is its parent's plus one, it marks at most two nodes
+    // its parent's walk has not: the one where its count first exceeds the
+    // difference and (only for a difference below -1) the one it newly
+    // descended to.
+    // The children's readiness is the one updateTileFlags has just noted.
+    const int most = maxNeighbourDifference;
+    std::vector<NeighbourWalks>& stack = neighbourStack_;
+    stack.clear();
+    stack.push_back(NeighbourWalks{root_, {}});
+    while (!stack.empty()) {
+        const NeighbourWalks w = stack.back();
+        stack.pop_back();
+        QuadNode* n = w.node;
         MRTile* t = manager_->tile(n->quad().tile);
-        if (!t || !t->ready) return false;
-        if (n->depth() > 0)
-            for (int side = 0; side < 4; ++side) t->wantedLevels[side] = neighbourLevelDifference(n, side);
-        return true;
-    });
+        if (!t || !t->ready) continue;
+        for (int side = 0; n->depth() > 0 && side < 4; ++side) {
+            const NeighbourWalk& s = w.sides[side];
+            if (!s.start) {
+                t->wantedLevels[side] = -1;
+                continue;
+            }
+            t->wantedLevels[side] = s.climbed - s.descended;
+            if (s.climbed == 0) {
+                if (0 > most) {
+                    s.start->quad().forcedSplit = true;
+                    s.neighbour->quad().forcedSplit = true;
+                }
+                continue;
+            }
+            // The step at which the count first exceeds the difference.
+            const int first = s.climbed - 1 - most;
+            if (first >= 0 && first <= s.descended) {
+                QuadNode* m = s.neighbour;
+                for (int up = s.descended; up > first; --up) m = m->parent();
+                m->quad().forcedSplit = true;
+                if (first == 0) s.start->quad().forcedSplit = true;
+            }
+            if (s.descended == s.climbed && s.descended < first) s.neighbour->quad().forcedSplit = true;
+        }
+        if (!n->hasChildren()) continue;
+        for (int q = 3; q >= 0; --q) {
+            NeighbourWalks c{n->child(q), {}};
+            for (int side = 0; side < 4; ++side) {
+                const NeighbourWalk& p = w.sides[side];
+                NeighbourWalk& s = c.sides[side];
+                if (!onSide(q, side)) {
+                    s.start = c.node;
+                    s.neighbour = n->child(across(q, side));
+                    continue;
+                }
+                if (!p.start) continue;  // along the root's edge: no neighbour
+                s = p;
+                // A descent that stopped short stays where it stopped.
+                if (s.descended == s.climbed && s.neighbour->hasChildren() &&
+                    s.neighbour->quad().childrenTilesReady) {
+                    s.neighbour = s.neighbour->child(mirrored(q, side));
+                    ++s.descended;
+                }
+                ++s.climbed;
+            }
+            stack.push_back(c);
+        }
+    }
 }
 
 // ------------------------------------------------------------ queries

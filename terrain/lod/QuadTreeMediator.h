@@ -146,6 +146,7 @@ public:
 private:
     friend class QuadTreeDrawPass;
     void evaluateCriteria(QuadNode* node);
+    void evaluateCriteria(QuadNode* node, const MRTile* tile);
     void traverse();
     void processNode(QuadNode* node);
     void splitNode(QuadNode* node);
@@ -193,6 +194,20 @@ private:
     // geometric criterion of every node in it.
     std::optional<Camera> errorCamera_;
     std::vector<int> neighbourPath_;
+    // One walk of updateNeighbourLevels from a node to its neighbour on a
+    // side: where it turned (null: the node lies on the root's edge), the
+    // node it reached and the levels it climbed and descended (as many as
+    // it climbed while nothing stopped it).
+    struct NeighbourWalk {
+        QuadNode* start = nullptr;
+        QuadNode* neighbour = nullptr;
+        int climbed = 0, descended = 0;
+    };
+    struct NeighbourWalks {
+        QuadNode* node;
+        NeighbourWalk sides[4];
+    };
+    std::vector<NeighbourWalks> neighbourStack_;
     bool modelChanged_ = false;
     bool incomplete_ = false;
     bool detailComplete_ = true;

@@ -4,7 +4,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <ostream>
+#include <random>
 
 #include "render/DispOpenGL.h"
 #include "render/ProjectiveCamera.h"
@@ -65,6 +69,91 @@ TEST(COGLCamera, ProjectBoxCases) {
     EXPECT_FALSE(c.projectBox(BBox3D(P3D(-30, -1, -11), P3D(-20, 1, -10)), x0, y0, x1, y1));
     EXPECT_EQ(x0, -900);  // -30 * 0.75 / 10 * 400
     EXPECT_EQ(x1, 7);
+}
+
+// The rectangle corner by corner as the header describes it: each corner
+// through the combined matrix (float, terms summed in index order), divided
+// by w (2^31 where w is 0), the bounds of the points; boxes reaching behind
+// the eye are left to the hand-worked cases above.
+struct Rect {
+    bool in;
+    int x0, y0, x1, y1;
+    bool operator==(const Rect&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Rect& r) {
+        return out << r.in << " (" << r.x0 << ", " << r.y0 << ") (" << r.x1 << ", " << r.y1 << ")";
+    }
+};
+std::optional<Rect> cornerByCorner(const COGLCamera& c, const BBox3D& box) {
+    const float* m = c.combined;
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    int behind = 0;
+    for (int i = 0; i < 8; ++i) {
+        const P3D p = box.corner(i);
+        const float v[3] = {float(p.x), float(p.y), float(p.z)};
+        float clip[4];
+        for (int r = 0; r < 4; ++r) clip[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r];
+        behind += clip[3] < 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const double n = clip[3] == 0.0f ? 2147483648.0 : double(clip[k] / clip[3]);
+            lo[k] = std::min(lo[k], n);
+            hi[k] = std::max(hi[k], n);
+        }
+    }
+    if (behind != 0 && behind != 8) return std::nullopt;
+    auto pixel = [](int half, double n) { return int(std::clamp(half * n, -2147483647.0, 2147483647.0)); };
+    Rect r{false, 7, 7, 7, 7};
+    if (lo[0] >= 1.0 || lo[1] >= 1.0 || lo[2] >= 1.0) return r;
+    r.x0 = pixel(c.halfWidth, lo[0]);
+    r.y0 = pixel(c.halfHeight, lo[1]);
+    if (hi[0] > -1.0 && hi[1] > -1.0 && hi[2] > -1.0) {
+        r.in = true;
+        r.x1 = pixel(c.halfWidth, hi[0]);
+        r.y1 = pixel(c.halfHeight, hi[1]);
+    }
+    return r;
+}
+
+TEST(COGLCamera, ProjectBoxGivesTheRectangleOfItsCorners) {
+    // A tilted view of terrain-like boxes (seeded), some behind the eye,
+    // many at the edges of the view; and boxes reaching up to the eye plane
+    // (w 0) of the untilted camera.
+    const COGLCamera straight = perspectiveCamera();
+    COGLCamera tilted = straight;
+    // Turned by 0.4 about z, then tilted by 0.6 about x, 40 units away.
+    const double ct = std::cos(0.6), st = std::sin(0.6), cy = std::cos(0.4), sy = std::sin(0.4);
+    const double rotation[3][3] = {{cy, -sy, 0}, {ct * sy, ct * cy, -st}, {st * sy, st * cy, ct}};
+    float view[16] = {};
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col) view[4 * col + r] = float(rotation[r][col]);
+    view[12] = -3.5f;
+    view[13] = 1.25f;
+    view[14] = -40.0f;
+    view[15] = 1;
+    tilted.setMatrices(tilted.projection, view);
+    // Half sizes of 2^28 pixels show every float the corners differ in.
+    COGLCamera fine = tilted;
+    fine.halfWidth = fine.halfHeight = 1 << 28;
+    std::mt19937 random(8119);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (random() / 4294967296.0); };
+    int compared = 0, inside = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const P3D a(uniform(-60, 60), uniform(-60, 60), uniform(-60, 30));
+        const P3D size(uniform(0, 20), uniform(0, 20), uniform(0, 4));
+        BBox3D box(a, P3D(a.x + size.x, a.y + size.y, a.z + size.z));
+        const bool onEyePlane = i % 50 == 0;
+        if (onEyePlane) box = BBox3D(P3D(a.x / 20, a.y / 20, -size.z / 2), P3D(a.x / 20 + 1, a.y / 20 + 1, 0.0));
+        const COGLCamera& c = onEyePlane ? straight : (i % 2 ? fine : tilted);
+        const std::optional<Rect> expected = cornerByCorner(c, box);
+        if (!expected) continue;
+        Rect got{false, 7, 7, 7, 7};
+        got.in = c.projectBox(box, got.x0, got.y0, got.x1, got.y1);
+        ASSERT_EQ(got, *expected) << i;
+        ++compared;
+        inside += got.in;
+    }
+    EXPECT_GT(compared, 10000);
+    EXPECT_GT(inside, 1000);
+    EXPECT_LT(inside, compared - 1000);
 }
 
 TEST(ProjectiveCamera, AssignKeepsTheCapturedMatrices) {

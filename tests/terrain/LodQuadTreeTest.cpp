@@ -1,7 +1,16 @@
 // The terrain quadtree without a GL context: camera passes over fake tiles
 // with a hand-made camera, neighbour levels and forced splits, height
-// queries, tile names, missing detail and the texture requests' rectangles.
+// queries, tile names, missing detail and the texture requests' rectangles;
+// a flight whose passes must keep giving the recorded trees.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "terrain/lod/MRModelManager.h"
 #include "terrain/lod/QuadTreeLog.h"
@@ -249,6 +258,150 @@ TEST(LodQuadTree, ANeighbourThreeLevelsCoarserIsForcedAndSplitsNextPass) {
     EXPECT_EQ(w, -1);  // wanted levels are set; built ones follow at drawing
     lodtest::pass(t.mediator, farCamera());
     EXPECT_TRUE(west->hasChildren());
+}
+
+// A flight over hills: the camera comes in low, turns, climbs away and
+// comes back, stored tiles and refined grids arriving one pass after they
+// are asked for. Rough hills give every level a different error, so that
+// neighbours end up several levels apart and forced splits happen.
+struct Flight {
+    Flight()
+        : model(kRoot, 9, 2, 7, 40.0,
+                [](double x, double y, int) {
+                    return 300.0 + 180.0 * std::sin(x / 97.0) * std::cos(y / 131.0) +
+                           60.0 * std::sin((x + y) / 23.0);
+                }),
+          mediator(&manager, new QuadNode(Quad(kRoot), 0, nullptr)) {
+        manager.setModel(&model);
+        mediator.setBBox(kRoot);
+        mediator.setModelBBox(BBox2D(P2D(0, 0), P2D(1000, 1010)));
+        mediator.setMaxDepth(7);
+        mediator.maxTextureDepth = 7;
+        mediator.realDataDepth = 2;
+        mediator.textureTileWidth = mediator.textureTileHeight = 256;
+        mediator.detailDepthMin = 2;
+        mediator.detailDepthMax = 4;
+        model.hold = true;
+        model.holdDerived = true;
+    }
+    // The camera of frame i of n: a fixed path with a seeded wobble.
+    static Camera camera(int i, int n, std::mt19937& wobble) {
+        const double t = double(i) / (n - 1);
+        const double a = 2 * M_PI * t;
+        const double height = 60 + 900 * std::pow(std::sin(M_PI * t), 4);
+        const P3D eye(512 + 420 * std::cos(a) + double(wobble() % 17), 512 + 380 * std::sin(1.5 * a),
+                      height + double(wobble() % 13));
+        const P3D at(512 + 200 * std::cos(a + 0.8), 512 + 200 * std::sin(1.5 * a + 0.8), 250);
+        return Camera(eye, at, V3D(0, 0, 1), 30, 22.5, 800, 600);
+    }
+    void arrive() {
+        std::vector<std::string> names;
+        for (const auto& [name, future] : model.held) names.push_back(name);
+        for (const auto& name : names) model.release(name);
+        model.releaseDerived();
+    }
+    // One line per pass: the flags, the node count and a digest of every
+    // node's name, tile state, forced mark and wanted neighbour levels.
+    std::string record(int pass) {
+        uint64_t digest = 1469598103934665603ull;
+        auto add = [&](uint64_t v) {
+            for (int b = 0; b < 8; ++b, v >>= 8) digest = (digest ^ (v & 0xff)) * 1099511628211ull;
+        };
+        int nodes = 0;
+        mediator.root()->visit([&](QuadNode* n) {
+            ++nodes;
+            const Quad& q = n->quad();
+            add(q.key);
+            add(q.forcedSplit);
+            if (const MRTile* t = manager.tile(q.tile)) {
+                add(uint64_t(t->ready) | uint64_t(t->dirty) << 1 | uint64_t(t->empty) << 2);
+                for (int side = 0; side < 4; ++side) add(uint64_t(int64_t(t->wantedLevels[side])));
+            }
+            return true;
+        });
+        char line[96];
+        std::snprintf(line, sizeof line, "%d %d %d %d %zu %016llx\n", pass, int(mediator.isIncomplete()),
+                      int(mediator.isDetailComplete()), nodes, mediator.mergedNodeCount(),
+                      static_cast<unsigned long long>(digest));
+        return line;
+    }
+    FakeModel model;
+    MRModelManager manager;
+    QuadTreeMediator mediator;
+};
+
+// The forced marks and wanted levels a pass leaves equal those of the walk
+// from each node to its neighbour on every side (neighbourLevelDifference).
+void expectNeighbourWalk(Flight& f, int pass) {
+    std::vector<QuadNode*> visited;
+    std::vector<bool> forced;
+    f.mediator.root()->visit([&](QuadNode* n) {
+        forced.push_back(n->quad().forcedSplit);
+        n->quad().forcedSplit = false;
+        return true;
+    });
+    std::vector<std::array<int, 4>> levels;
+    f.mediator.root()->visit([&](QuadNode* n) {
+        const MRTile* t = f.manager.tile(n->quad().tile);
+        if (!t || !t->ready) return false;
+        if (n->depth() > 0) {
+            visited.push_back(n);
+            levels.push_back({t->wantedLevels[0], t->wantedLevels[1], t->wantedLevels[2], t->wantedLevels[3]});
+        }
+        return true;
+    });
+    for (size_t i = 0; i < visited.size(); ++i)
+        for (int side = 0; side < 4; ++side)
+            EXPECT_EQ(f.mediator.neighbourLevelDifference(visited[i], side), levels[i][size_t(side)])
+                << "pass " << pass << " node " << visited[i]->quad().name() << " side " << side;
+    size_t k = 0;
+    f.mediator.root()->visit([&](QuadNode* n) {
+        EXPECT_EQ(n->quad().forcedSplit, forced[k]) << "pass " << pass << " node " << n->quad().name();
+        n->quad().forcedSplit = forced[k++];
+        return true;
+    });
+}
+
+TEST(LodQuadTree, AFlightPassesThroughTheRecordedTrees) {
+    constexpr int kPasses = 90;
+    Flight f;
+    std::mt19937 wobble(19);
+    std::string log;
+    int forcedPasses = 0, deepest = 0;
+    for (int i = 0; i < kPasses; ++i) {
+        lodtest::pass(f.mediator, Flight::camera(i, kPasses, wobble));
+        log += f.record(i);
+        bool forced = false;
+        f.mediator.root()->visit([&](QuadNode* n) {
+            forced = forced || n->quad().forcedSplit;
+            deepest = std::max(deepest, int(n->depth()));
+            return true;
+        });
+        forcedPasses += forced;
+        expectNeighbourWalk(f, i);
+        f.arrive();
+        f.mediator.releaseMergedNodes(64);
+    }
+    // The flight reaches the deepest level and forces splits on the way.
+    EXPECT_EQ(deepest, 7);
+    EXPECT_GT(forcedPasses, 5);
+    EXPECT_EQ(log, test::readFile(test::dataPath("terrain/lod-flight-passes.txt")));
+}
+
+TEST(LodQuadTree, ForcedMarksFollowTheNeighbourWalkForEveryAllowedDifference) {
+    // Below 0 every walk marks each node on its way (the first passes do).
+    for (const auto [most, passes] : {std::pair{-2, 8}, {-1, 8}, {0, 40}, {1, 40}, {3, 40}}) {
+        SCOPED_TRACE(most);
+        Flight f;
+        f.mediator.maxNeighbourDifference = most;
+        std::mt19937 wobble(7);
+        for (int i = 0; i < passes; ++i) {
+            lodtest::pass(f.mediator, Flight::camera(i, 40, wobble));
+            expectNeighbourWalk(f, i);
+            f.arrive();
+            f.mediator.releaseMergedNodes(64);
+        }
+    }
 }
 
 TEST(LodQuadTree, HeightQueriesDescendOnlyThroughReadyTiles) {
