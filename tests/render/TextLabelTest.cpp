@@ -362,10 +362,12 @@ TEST_F(TextLabelsGL, AtlasSlotsAreAlignedApartClearedWhenFreedAndPagesReused) {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     auto texels = [&](const TextLabelSlot& slot, int level) {
         const int side = atlas.pageWidth(slot.page) >> level;
-        std::vector<QRgb> page(static_cast<size_t>(side) * side);
+        std::vector<unsigned char> page(static_cast<size_t>(side) * side);
         glBindTexture(GL_TEXTURE_2D, atlas.textureName(slot.page));
-        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, page.data());
-        std::vector<QRgb> out;
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_ALPHA, GL_UNSIGNED_BYTE, page.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        std::vector<unsigned char> out;
         for (int y = slot.y >> level; y < (slot.y + slot.height) >> level; ++y)
             for (int x = slot.x >> level; x < (slot.x + slot.width) >> level; ++x)
                 out.push_back(page[static_cast<size_t>(y) * side + x]);
@@ -384,17 +386,17 @@ TEST_F(TextLabelsGL, AtlasSlotsAreAlignedApartClearedWhenFreedAndPagesReused) {
             EXPECT_FALSE(
                 QRect(taken[i].x, taken[i].y, 48, 32).intersects(QRect(taken[j].x, taken[j].y, 48, 32)));
     }
-    // A half-transparent red picture: every level of the slot holds the
-    // straight colour, bytes R G B A = 255 0 0 128 (the transparent
-    // neighbours never mix in down to level 4).
+    // The pages hold coverage: a half-transparent red picture leaves alpha
+    // 128 in every level of the slot (the transparent neighbours never mix
+    // in down to level 4).
     QImage red(48, 32, QImage::Format_ARGB32_Premultiplied);
     red.fill(QColor(255, 0, 0, 128));
     atlas.upload(taken[1], red);
     for (int level = 0; level < TextLabelAtlas::kMipLevels; ++level)
-        for (QRgb t : texels(taken[1], level)) ASSERT_EQ(t, 0x800000ffu) << level;
+        for (unsigned char t : texels(taken[1], level)) ASSERT_EQ(t, 128) << level;
     // Freed, the slot is transparent again; the empty page stays for reuse.
     atlas.release(taken[1]);
-    for (QRgb t : texels(taken[1], 0)) ASSERT_EQ(t, 0u);
+    for (unsigned char t : texels(taken[1], 0)) ASSERT_EQ(t, 0);
     atlas.release(taken[0]);
     atlas.release(taken[2]);
     EXPECT_EQ(atlas.slotCount(taken[0].page), 0);
