@@ -98,7 +98,8 @@ void makePicture(NewPicture& p, const TextLabelParams& label) {
     picture.setDotsPerMeterY(kDotsPerMeter);
     picture.fill(Qt::transparent);
     {
-        // Coverage only: the colour (with its alpha) comes with the quad.
+        // Coverage only: the colour (with its alpha) comes with the quad
+        // (painting into an alpha-only image takes Qt's slower path).
         QPainter painter(&picture);
         painter.setFont(p.font);
         painter.setPen(Qt::black);
