@@ -328,6 +328,46 @@ TEST_F(TextLabelsGL, ALabelPointingLeftReadsUpright) {
     EXPECT_TRUE(test::matchesReference(target.image(), "labels.png", 24));
 }
 
+TEST_F(TextLabelsGL, TextEdgesBlendTheTextColourAndItsAlphaOnce) {
+    // Text and box share the blue channel (160): wherever the text's edges
+    // are filtered and blended, blue stays 160 - an edge that mixed in the
+    // colour of the transparent texels around the text would darken it.
+    // Half-transparent text over the box: a fully covered pixel is half way
+    // between box and text, red (255 + 30) / 2; its alpha taken twice would
+    // leave it at 255 - 225 / 4.
+    TextLabelRenderer* renderer = TextLabelRenderer::instance();
+    struct Case {
+        int alpha;
+        int darkestRed;
+    };
+    for (const Case& c : {Case{255, 30}, Case{128, 142}}) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        TextLabelParams p;
+        p.text = QStringLiteral("Kammweg");
+        p.size = 360;  // about one texel a pixel: the stems cover whole pixels
+        p.x = 20;
+        p.y = 30;
+        p.textColour = QColor(30, 30, 160, c.alpha);
+        p.backColour = QColor(255, 240, 160, 255);
+        renderer->drawLabels({p});
+        const TextLabelTexture* entry = cached(p);
+        ASSERT_NE(entry, nullptr);
+        const double scale = p.size * TextLabelRenderer::kScale / 100.0;
+        const QImage picture = target.image();
+        const int x0 = int(p.x) + 1, x1 = int(p.x + entry->quadWidth * scale) - 1;
+        const int top = 128 - int(p.y + entry->quadHeight * scale) + 1, bottom = 128 - int(p.y) - 1;
+        int darkest = 255, blueOff = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const QRgb px = picture.pixel(x, y);
+                darkest = std::min(darkest, qRed(px));
+                blueOff = std::max(blueOff, std::abs(qBlue(px) - 160));
+            }
+        EXPECT_LE(blueOff, 2) << c.alpha;
+        EXPECT_NEAR(darkest, c.darkestRed, 4) << c.alpha;
+    }
+}
+
 TEST_F(TextLabelsGL, ABatchDrawsTheReferenceAndSurvivesEvictionsOfItsOwnLabels) {
     TextLabelRenderer* renderer = TextLabelRenderer::instance();
     renderer->drawLabels(referenceScene());
