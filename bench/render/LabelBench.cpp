@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -49,6 +50,13 @@ std::vector<TextLabelParams> labels() {
 
 struct LabelScene {
     LabelScene() : target(kWidth, kHeight), texts(labels()) {
+        // The allocator as in a program that has run a while: once a large
+        // block has been freed, glibc serves blocks up to its size (at most
+        // 32 MiB) from the heap instead of fresh mappings. Without it the
+        // QPainter peer's per-frame buffers of several MiB fault in new
+        // pages every frame - or not, depending on what ran before it.
+        void* volatile block = std::malloc(30u << 20);
+        std::free(block);
         ok = target.Initialize() && target.BeginCapture();
         CoordManager::instance()->origin2D = P2D(0.0, 0.0);
     }

@@ -23,7 +23,7 @@ public:
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment_);
         glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength_);
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
     ~UnpackState() {
@@ -36,46 +36,17 @@ private:
     GLint alignment_ = 4, rowLength_ = 0, bound_ = 0;
 };
 
-// Straight (not premultiplied) RGBA bytes of premultiplied ARGB32 texels, as
-// the labels are blended with the source alpha (RGBA uploads faster than
-// QImage's own BGRA order on the software rasteriser; little-endian texels).
-void straighten(const QRgb* in, std::size_t count, std::vector<QRgb>& out) {
-    out.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        QRgb p = in[i];
-        if (p == 0) {
-            out[i] = 0;
-            continue;
-        }
-        const uint a = qAlpha(p);
-        if (a != 255) p = qUnpremultiply(p);
-        out[i] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
-    }
-}
-
-// The next mipmap level of premultiplied texels of even sides: each texel the
+// The next mipmap level of coverage bytes of even sides: each texel the
 // mean of a 2 x 2 block, truncated (as QImage's smooth halving).
-void halve(const QRgb* in, int width, int height, std::vector<QRgb>& out) {
+void halve(const uchar* in, int width, int height, std::vector<uchar>& out) {
     const int w = width / 2, h = height / 2;
     out.resize(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
-        const QRgb* r0 = in + static_cast<std::size_t>(2 * y) * width;
-        const QRgb* r1 = r0 + width;
-        QRgb* o = out.data() + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const QRgb a = r0[2 * x], b = r0[2 * x + 1], c = r1[2 * x], d = r1[2 * x + 1];
-            if ((a | b | c | d) == 0) {
-                o[x] = 0;
-                continue;
-            }
-            QRgb v = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-                v |= ((((a >> shift) & 0xffu) + ((b >> shift) & 0xffu) + ((c >> shift) & 0xffu) +
-                       ((d >> shift) & 0xffu)) >>
-                      2)
-                     << shift;
-            o[x] = v;
-        }
+        const uchar* r0 = in + static_cast<std::size_t>(2 * y) * width;
+        const uchar* r1 = r0 + width;
+        uchar* o = out.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x)
+            o[x] = static_cast<uchar>((r0[2 * x] + r0[2 * x + 1] + r1[2 * x] + r1[2 * x + 1]) >> 2);
     }
 }
 
@@ -91,11 +62,11 @@ int TextLabelAtlas::createPage(QOpenGLContext* context, bool mipmapped, int widt
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmapped ? kMipLevels - 1 : 0);
     // Cleared: filtering at a label's edge reads transparent neighbours.
-    const std::vector<uchar> zeros(static_cast<size_t>(width) * height * 4, 0);
+    const std::vector<uchar> zeros(static_cast<size_t>(width) * height, 0);
     const int levels = mipmapped ? kMipLevels : 1;
     for (int l = 0; l < levels; ++l)
-        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, std::max(1, width >> l), std::max(1, height >> l), 0,
-                     GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+        glTexImage2D(GL_TEXTURE_2D, l, GL_ALPHA8, std::max(1, width >> l), std::max(1, height >> l), 0,
+                     GL_ALPHA, GL_UNSIGNED_BYTE, zeros.data());
     // Out of memory leaves the level without texels (asked of the texture,
     // not of glGetError, which may hold another drawing's error).
     GLint made = 0;
@@ -183,23 +154,30 @@ QSize TextLabelAtlas::slotSize(int width, int height) {
 
 void TextLabelAtlas::makeLevels(const QImage& picture, bool mipmapped, Levels& levels) {
     levels.clear();
-    const QImage base = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage base = picture.format() == QImage::Format_Alpha8
+                            ? picture
+                            : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     int width = base.width(), height = base.height();
-    // Level 0 straight from the picture (32-bit lines have no padding).
-    const QRgb* texels = reinterpret_cast<const QRgb*>(base.constBits());
-    std::vector<QRgb> level, next;
-    const int count = mipmapped ? kMipLevels : 1;
-    for (int l = 0; l < count && width > 0 && height > 0; ++l) {
-        // Each level halved from the one before.
-        if (l > 0) {
-            halve(texels, width, height, next);
-            level.swap(next);
-            texels = level.data();
-            width /= 2;
-            height /= 2;
+    if (width <= 0 || height <= 0) return;
+    // Level 0: the picture's alpha.
+    levels.emplace_back(static_cast<std::size_t>(width) * height);
+    uchar* out = levels.back().data();
+    for (int y = 0; y < height; ++y) {
+        if (base.format() == QImage::Format_Alpha8) {
+            std::memcpy(out + static_cast<std::size_t>(y) * width, base.constScanLine(y),
+                        static_cast<std::size_t>(width));
+            continue;
         }
-        levels.emplace_back();
-        straighten(texels, static_cast<std::size_t>(width) * height, levels.back());
+        const QRgb* line = reinterpret_cast<const QRgb*>(base.constScanLine(y));
+        for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y) * width + x] = uchar(qAlpha(line[x]));
+    }
+    // Each further level halved from the one before.
+    for (int l = 1; l < (mipmapped ? kMipLevels : 1) && width >= 2 && height >= 2; ++l) {
+        std::vector<uchar> next;
+        halve(levels.back().data(), width, height, next);
+        levels.push_back(std::move(next));
+        width /= 2;
+        height /= 2;
     }
 }
 
@@ -212,14 +190,14 @@ void TextLabelAtlas::uploadLevels(const TextLabelSlot& slot, const Levels& level
     const int count = std::min(static_cast<int>(levels.size()), page.mipmapped ? kMipLevels : 1);
     for (int l = 0; l < count; ++l)
         glTexSubImage2D(GL_TEXTURE_2D, l, slot.x >> l, slot.y >> l, slot.width >> l, slot.height >> l,
-                        GL_RGBA, GL_UNSIGNED_BYTE, levels[static_cast<std::size_t>(l)].data());
+                        GL_ALPHA, GL_UNSIGNED_BYTE, levels[static_cast<std::size_t>(l)].data());
 }
 
 void TextLabelAtlas::uploadAll(std::vector<std::pair<TextLabelSlot, const Levels*>> pictures) {
     std::sort(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) {
         return std::tie(a.first.page, a.first.y, a.first.x) < std::tie(b.first.page, b.first.y, b.first.x);
     });
-    std::vector<QRgb> staging;
+    std::vector<uchar> staging;
     for (std::size_t begin = 0; begin < pictures.size();) {
         // A run of slots side by side on one shelf goes up in one piece per
         // level; below a lower slot (and only there) the run's rectangle
@@ -248,18 +226,18 @@ void TextLabelAtlas::uploadAll(std::vector<std::pair<TextLabelSlot, const Levels
         glBindTexture(GL_TEXTURE_2D, page.name);
         for (int l = 0; l < (page.mipmapped ? kMipLevels : 1); ++l) {
             const int w = (right - first.x) >> l, h = height >> l;
-            staging.assign(static_cast<std::size_t>(w) * h, 0u);
+            staging.assign(static_cast<std::size_t>(w) * h, 0);
             for (std::size_t k = begin; k < end; ++k) {
                 const TextLabelSlot& slot = pictures[k].first;
                 const Levels& levels = *pictures[k].second;
                 if (static_cast<std::size_t>(l) >= levels.size()) continue;
                 const int sw = slot.width >> l, sh = slot.height >> l, x0 = (slot.x - first.x) >> l;
-                const QRgb* in = levels[static_cast<std::size_t>(l)].data();
+                const uchar* in = levels[static_cast<std::size_t>(l)].data();
                 for (int y = 0; y < sh; ++y)
                     std::memcpy(staging.data() + static_cast<std::size_t>(y) * w + x0,
-                                in + static_cast<std::size_t>(y) * sw, static_cast<std::size_t>(sw) * 4);
+                                in + static_cast<std::size_t>(y) * sw, static_cast<std::size_t>(sw));
             }
-            glTexSubImage2D(GL_TEXTURE_2D, l, first.x >> l, first.y >> l, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+            glTexSubImage2D(GL_TEXTURE_2D, l, first.x >> l, first.y >> l, w, h, GL_ALPHA, GL_UNSIGNED_BYTE,
                             staging.data());
         }
         begin = end;
@@ -277,11 +255,11 @@ void TextLabelAtlas::upload(const TextLabelSlot& slot, const QImage& picture) {
 void TextLabelAtlas::clear(const Page& page, int x, int y, int width, int height) {
     UnpackState unpack;
     glBindTexture(GL_TEXTURE_2D, page.name);
-    const std::vector<uchar> zeros(static_cast<size_t>(width) * height * 4, 0);
+    const std::vector<uchar> zeros(static_cast<size_t>(width) * height, 0);
     const int levels = page.mipmapped ? kMipLevels : 1;
     for (int l = 0; l < levels; ++l)
         glTexSubImage2D(GL_TEXTURE_2D, l, x >> l, y >> l, std::max(1, width >> l), std::max(1, height >> l),
-                        GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+                        GL_ALPHA, GL_UNSIGNED_BYTE, zeros.data());
 }
 
 void TextLabelAtlas::free(const TextLabelSlot& slot) {

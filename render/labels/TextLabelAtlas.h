@@ -4,9 +4,13 @@
 // a slot with sub-image uploads, so all labels of a frame draw from one or
 // two textures.
 //
+// A page holds the pictures' coverage only (one alpha byte per texel); the
+// text colour comes with the quad's vertices. A quarter of the texels' bytes
+// to paint, halve, upload and - on every frame - to sample.
+//
 // Slots start and end on multiples of 16 texels. A mipmapped page has the
 // levels 0..4 only: down to level 4 every slot's texels stay its own, so a
-// label's mipmaps never take colour from a neighbour. Texels outside a live
+// label's mipmaps never take coverage from a neighbour. Texels outside a live
 // slot are transparent (pages start cleared, a freed slot is cleared), which
 // is what filtering at a label's edge sees, as with a texture of its own.
 //
@@ -17,7 +21,6 @@
 // GUI thread only. allocate/release/upload need the slot's context current.
 
 #include <QImage>
-#include <QRgb>
 #include <QSize>
 
 #include <map>
@@ -44,14 +47,14 @@ public:
     // Reserves a slot of at least width x height texels in a page of the
     // current context with or without mipmaps; false when GL cannot hold it.
     bool allocate(QOpenGLContext* context, bool mipmapped, int width, int height, TextLabelSlot& slot);
-    // Uploads a premultiplied ARGB32 picture of the slot's size (with its
-    // mipmaps on a mipmapped page) into the slot.
+    // Uploads the alpha of a picture of the slot's size (with its mipmaps on
+    // a mipmapped page) into the slot.
     void upload(const TextLabelSlot& slot, const QImage& picture);
 
     // The same in two steps, the first one free of GL (any thread): the
-    // texels of a picture's levels (straight RGBA; level 0 only without
-    // mipmaps), then their upload into the slot.
-    using Levels = std::vector<std::vector<QRgb>>;
+    // alpha bytes of a picture's levels (level 0 only without mipmaps), then
+    // their upload into the slot.
+    using Levels = std::vector<std::vector<unsigned char>>;
     static void makeLevels(const QImage& picture, bool mipmapped, Levels& levels);
     void uploadLevels(const TextLabelSlot& slot, const Levels& levels);
     // Uploads many slots' levels, neighbours on a shelf in one piece.

@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -67,8 +71,8 @@ QFont styledFont(const QFont& base, bool italic, int weight, int stretch) {
     return font;
 }
 
-// A label picture still to be made: measured on the GUI thread, painted and
-// turned into texels on any thread, then uploaded and cached.
+// A label picture still to be made: measured, painted and turned into
+// texels on any thread, then uploaded and cached on the GUI thread.
 struct NewPicture {
     std::size_t label = 0;  // the first label of the batch that shows it
     QFont font;
@@ -78,38 +82,120 @@ struct NewPicture {
     TextLabelAtlas::Levels levels;
 };
 
-void paintPicture(NewPicture& p, const TextLabelParams& label) {
+void makePicture(NewPicture& p, const TextLabelParams& label) {
+    const QFontMetricsF metrics(p.font, const_cast<QImage*>(&measureDevice()));
+    p.w = metrics.horizontalAdvance(label.text);
+    p.h = metrics.height();
+    if (label.italic) p.w += p.h / 2.0;
+    p.tw = TextLabelRenderer::textureSide(p.w);
+    p.th = TextLabelRenderer::textureSide(p.h);
+    // The slot holds the text and a few transparent texels right of and
+    // below it (what filtering at the quad's edges reads), within tw x th.
+    p.slot = TextLabelAtlas::slotSize(std::min(p.tw, int(std::ceil(p.w)) + kGutter),
+                                      std::min(p.th, int(std::ceil(p.h)) + kGutter));
     QImage picture(p.slot, QImage::Format_ARGB32_Premultiplied);
     picture.setDotsPerMeterX(kDotsPerMeter);
     picture.setDotsPerMeterY(kDotsPerMeter);
     picture.fill(Qt::transparent);
     {
+        // Coverage only: the colour (with its alpha) comes with the quad
+        // (painting into an alpha-only image takes Qt's slower path).
         QPainter painter(&picture);
         painter.setFont(p.font);
-        painter.setPen(label.textColour);
+        painter.setPen(Qt::black);
         painter.drawText(QRect(0, 0, p.tw - 1, p.th - 1), Qt::AlignLeft | Qt::AlignTop, label.text);
     }
     // Mipmapped unless heavy (weight 99): the weight is part of the key.
     TextLabelAtlas::makeLevels(picture, label.weight <= 98, p.levels);
 }
 
-// Runs f(0) .. f(n - 1), on several threads when there is enough to do.
-template <class F>
-void forEachIndex(std::size_t n, F f) {
-    const std::size_t threads = std::min<std::size_t>({std::thread::hardware_concurrency(), 8, n / 8});
-    if (threads < 2) {
-        for (std::size_t i = 0; i < n; ++i) f(i);
-        return;
+// Helper threads that stay for the next batch: Qt keeps its font engines
+// and their rendered glyphs per thread, so a thread of its own for every
+// batch would load the font and render every glyph anew.
+class PictureWorkers {
+public:
+    static PictureWorkers& instance() {
+        static PictureWorkers* workers = new PictureWorkers;  // lives until the program ends
+        return *workers;
     }
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < n;) f(i);
-    };
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
-}
+
+    // Runs f(0) .. f(n - 1), on several threads when there is enough to do.
+    void forEachIndex(std::size_t n, const std::function<void(std::size_t)>& f) {
+        if (threads_.empty() || n < 16) {
+            for (std::size_t i = 0; i < n; ++i) f(i);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &f;
+            count_ = n;
+            next_ = 0;
+            busy_ = threads_.size();
+            ++generation_;
+        }
+        wake_.notify_all();
+        work(f, n);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    PictureWorkers() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned helpers = std::min(cores, 8u) > 1 ? std::min(cores, 8u) - 1 : 0;
+        for (unsigned t = 0; t < helpers; ++t) threads_.emplace_back([this] { loop(); });
+    }
+
+    void work(const std::function<void(std::size_t)>& f, std::size_t n) {
+        for (std::size_t i; (i = next_.fetch_add(1)) < n;) f(i);
+    }
+
+    void loop() {
+        std::uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(std::size_t)>* job = nullptr;
+            std::size_t n = 0;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return generation_ != seen; });
+                seen = generation_;
+                job = job_;
+                n = count_;
+            }
+            work(*job, n);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(std::size_t)>* job_ = nullptr;
+    std::size_t count_ = 0;
+    std::atomic<std::size_t> next_{0};
+    std::size_t busy_ = 0;
+    std::uint64_t generation_ = 0;
+};
+
+// What makes two labels of a batch the same picture.
+struct PictureKey {
+    QString text;
+    QRgb colour;
+    bool italic;
+    int weight, stretch;
+    bool operator==(const PictureKey& o) const {
+        return colour == o.colour && italic == o.italic && weight == o.weight && stretch == o.stretch &&
+               text == o.text;
+    }
+};
+struct PictureKeyHash {
+    std::size_t operator()(const PictureKey& k) const {
+        return qHash(k.text) ^ (std::size_t(k.colour) * 0x9e3779b97f4a7c15ull) ^
+               (std::size_t(k.weight * 2 + k.italic) << 20) ^ std::size_t(k.stretch);
+    }
+};
 
 }  // namespace
 
@@ -199,13 +285,12 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
         ready[i] = 1;
     };
     atlas_.hold(true);
-    // Cached labels are taken at once; new ones are measured here, painted
+    // Cached labels are taken at once; new ones are measured and painted
     // together (on several threads when there are many), then uploaded and
     // cached in the order of the batch. A label met twice is made once.
     std::vector<NewPicture> pictures;
     std::vector<std::pair<std::size_t, std::size_t>> repeats;  // (label, picture)
-    std::unordered_map<QString, std::size_t> pending;
-    QImage& device = const_cast<QImage&>(measureDevice());
+    std::unordered_map<PictureKey, std::size_t, PictureKeyHash> pending;
     for (std::size_t i = 0; i < count; ++i) {
         const TextLabelParams& label = labels[i];
         if (std::hypot(label.dx, label.dy) < 0.0001 || label.size < 0.001) continue;
@@ -214,34 +299,20 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
             use(i, *hit);
             continue;
         }
-        const QString key = QStringLiteral("%1/%2/%3/%4/%5")
-                                .arg(label.textColour.rgba())
-                                .arg(int(label.italic))
-                                .arg(label.weight)
-                                .arg(label.stretch)
-                                .arg(label.text);
-        if (auto it = pending.find(key); it != pending.end()) {
+        auto [it, added] = pending.try_emplace(
+            PictureKey{label.text, label.textColour.rgba(), label.italic, label.weight, label.stretch},
+            pictures.size());
+        if (!added) {
             repeats.emplace_back(i, it->second);
             continue;
         }
         NewPicture picture;
         picture.label = i;
         picture.font = styledFont(font_, label.italic, label.weight, label.stretch);
-        const QFontMetricsF metrics(picture.font, &device);
-        picture.w = metrics.horizontalAdvance(label.text);
-        picture.h = metrics.height();
-        if (label.italic) picture.w += picture.h / 2.0;
-        picture.tw = textureSide(picture.w);
-        picture.th = textureSide(picture.h);
-        // The slot holds the text and a few transparent texels right of and
-        // below it (what filtering at the quad's edges reads), within tw x th.
-        picture.slot = TextLabelAtlas::slotSize(std::min(picture.tw, int(std::ceil(picture.w)) + kGutter),
-                                                std::min(picture.th, int(std::ceil(picture.h)) + kGutter));
-        pending.emplace(key, pictures.size());
         pictures.push_back(std::move(picture));
     }
-    forEachIndex(pictures.size(),
-                 [&](std::size_t k) { paintPicture(pictures[k], labels[pictures[k].label]); });
+    PictureWorkers::instance().forEachIndex(
+        pictures.size(), [&](std::size_t k) { makePicture(pictures[k], labels[pictures[k].label]); });
     std::vector<const TextLabelTexture*> made(pictures.size(), nullptr);
     std::vector<TextLabelTexture> madeCopies(pictures.size());
     std::vector<std::pair<TextLabelSlot, const TextLabelAtlas::Levels*>> uploads;
@@ -305,29 +376,42 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
     glDisable(GL_DEPTH_TEST);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
 
-    // 3. The text quads, x y s t per corner, one array per page; a label
-    // with a box first draws the texts before it, then its box.
-    std::vector<std::pair<unsigned int, std::vector<float>>> pages;
+    // 3. The text quads, x y s t and the text colour per corner, one array
+    // per page; the pages hold coverage, which the texture environment's
+    // modulation turns into the colour's alpha. A label with a box first
+    // draws the texts before it, then its box.
+    struct Vertex {
+        float x, y, s, t;
+        unsigned char rgba[4];
+    };
+    std::vector<std::pair<unsigned int, std::vector<Vertex>>> pages;
+    GLint envMode = GL_MODULATE;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
     auto flush = [&] {
         bool any = false;
         for (auto& [texture, vertices] : pages) {
             if (vertices.empty()) continue;
             if (!any) {
                 glEnable(GL_TEXTURE_2D);
-                glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+                glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
                 glEnableClientState(GL_VERTEX_ARRAY);
                 glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                glEnableClientState(GL_COLOR_ARRAY);
                 any = true;
             }
             glBindTexture(GL_TEXTURE_2D, texture);
-            glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), vertices.data());
-            glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(float), vertices.data() + 2);
-            glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices.size() / 4));
+            glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices.data()->x);
+            glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices.data()->s);
+            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), vertices.data()->rgba);
+            glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices.size()));
             vertices.clear();
         }
         if (!any) return;
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);  // the colour array leaves the current colour undefined
         glDisable(GL_TEXTURE_2D);
     };
     for (const Item& item : items) {
@@ -348,14 +432,17 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
         auto page =
             std::find_if(pages.begin(), pages.end(), [&](const auto& e) { return e.first == item.texture; });
         if (page == pages.end()) page = pages.insert(pages.end(), {item.texture, {}});
-        std::vector<float>& v = page->second;
+        std::vector<Vertex>& v = page->second;
         const double radians = item.angle * kPi / 180.0;
         const double c = std::cos(radians) * item.scale, s = std::sin(radians) * item.scale;
+        const QRgb colour = label.textColour.rgba();
         auto corner = [&](double cx, double cy, float u, float t) {
-            v.push_back(static_cast<float>(item.x + (c * cx - s * cy)));
-            v.push_back(static_cast<float>(item.y + (s * cx + c * cy)));
-            v.push_back(u);
-            v.push_back(t);
+            v.push_back(Vertex{static_cast<float>(item.x + (c * cx - s * cy)),
+                               static_cast<float>(item.y + (s * cx + c * cy)),
+                               u,
+                               t,
+                               {static_cast<unsigned char>(qRed(colour)), static_cast<unsigned char>(qGreen(colour)),
+                                static_cast<unsigned char>(qBlue(colour)), static_cast<unsigned char>(qAlpha(colour))}});
         };
         if (label.dx > 0.0) {
             corner(0.0, 0.0, item.left, item.bottom);

@@ -4,9 +4,10 @@
 // map, optionally on a bevelled background box with frame lines. Each
 // distinct label is painted once with QPainter into a transparent picture
 // whose sides are powers of two, uploaded into a shared texture of the
-// current GL context (TextLabelAtlas), cached (TextLabelCache) and then drawn
-// as a textured quad. drawLabels draws a frame's labels in one batch: one
-// vertex array per atlas page under a single state set-up.
+// current GL context (TextLabelAtlas, which keeps the picture's coverage),
+// cached (TextLabelCache) and then drawn as a textured quad in the text
+// colour. drawLabels draws a frame's labels in one batch: one vertex array
+// per atlas page under a single state set-up.
 //
 // A process-wide singleton with one font ("Arial" 24, which fontconfig
 // resolves to Liberation Sans); it also measures labels for the placement

@@ -328,6 +328,46 @@ TEST_F(TextLabelsGL, ALabelPointingLeftReadsUpright) {
     EXPECT_TRUE(test::matchesReference(target.image(), "labels.png", 24));
 }
 
+TEST_F(TextLabelsGL, TextEdgesBlendTheTextColourAndItsAlphaOnce) {
+    // Text and box share the blue channel (160): wherever the text's edges
+    // are filtered and blended, blue stays 160 - an edge that mixed in the
+    // colour of the transparent texels around the text would darken it.
+    // Half-transparent text over the box: a fully covered pixel is half way
+    // between box and text, red (255 + 30) / 2; its alpha taken twice would
+    // leave it at 255 - 225 / 4.
+    TextLabelRenderer* renderer = TextLabelRenderer::instance();
+    struct Case {
+        int alpha;
+        int darkestRed;
+    };
+    for (const Case& c : {Case{255, 30}, Case{128, 142}}) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        TextLabelParams p;
+        p.text = QStringLiteral("Kammweg");
+        p.size = 360;  // about one texel a pixel: the stems cover whole pixels
+        p.x = 20;
+        p.y = 30;
+        p.textColour = QColor(30, 30, 160, c.alpha);
+        p.backColour = QColor(255, 240, 160, 255);
+        renderer->drawLabels({p});
+        const TextLabelTexture* entry = cached(p);
+        ASSERT_NE(entry, nullptr);
+        const double scale = p.size * TextLabelRenderer::kScale / 100.0;
+        const QImage picture = target.image();
+        const int x0 = int(p.x) + 1, x1 = int(p.x + entry->quadWidth * scale) - 1;
+        const int top = 128 - int(p.y + entry->quadHeight * scale) + 1, bottom = 128 - int(p.y) - 1;
+        int darkest = 255, blueOff = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const QRgb px = picture.pixel(x, y);
+                darkest = std::min(darkest, qRed(px));
+                blueOff = std::max(blueOff, std::abs(qBlue(px) - 160));
+            }
+        EXPECT_LE(blueOff, 2) << c.alpha;
+        EXPECT_NEAR(darkest, c.darkestRed, 4) << c.alpha;
+    }
+}
+
 TEST_F(TextLabelsGL, ABatchDrawsTheReferenceAndSurvivesEvictionsOfItsOwnLabels) {
     TextLabelRenderer* renderer = TextLabelRenderer::instance();
     renderer->drawLabels(referenceScene());
@@ -362,10 +402,12 @@ TEST_F(TextLabelsGL, AtlasSlotsAreAlignedApartClearedWhenFreedAndPagesReused) {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     auto texels = [&](const TextLabelSlot& slot, int level) {
         const int side = atlas.pageWidth(slot.page) >> level;
-        std::vector<QRgb> page(static_cast<size_t>(side) * side);
+        std::vector<unsigned char> page(static_cast<size_t>(side) * side);
         glBindTexture(GL_TEXTURE_2D, atlas.textureName(slot.page));
-        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, page.data());
-        std::vector<QRgb> out;
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_ALPHA, GL_UNSIGNED_BYTE, page.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        std::vector<unsigned char> out;
         for (int y = slot.y >> level; y < (slot.y + slot.height) >> level; ++y)
             for (int x = slot.x >> level; x < (slot.x + slot.width) >> level; ++x)
                 out.push_back(page[static_cast<size_t>(y) * side + x]);
@@ -384,17 +426,17 @@ TEST_F(TextLabelsGL, AtlasSlotsAreAlignedApartClearedWhenFreedAndPagesReused) {
             EXPECT_FALSE(
                 QRect(taken[i].x, taken[i].y, 48, 32).intersects(QRect(taken[j].x, taken[j].y, 48, 32)));
     }
-    // A half-transparent red picture: every level of the slot holds the
-    // straight colour, bytes R G B A = 255 0 0 128 (the transparent
-    // neighbours never mix in down to level 4).
+    // The pages hold coverage: a half-transparent red picture leaves alpha
+    // 128 in every level of the slot (the transparent neighbours never mix
+    // in down to level 4).
     QImage red(48, 32, QImage::Format_ARGB32_Premultiplied);
     red.fill(QColor(255, 0, 0, 128));
     atlas.upload(taken[1], red);
     for (int level = 0; level < TextLabelAtlas::kMipLevels; ++level)
-        for (QRgb t : texels(taken[1], level)) ASSERT_EQ(t, 0x800000ffu) << level;
+        for (unsigned char t : texels(taken[1], level)) ASSERT_EQ(t, 128) << level;
     // Freed, the slot is transparent again; the empty page stays for reuse.
     atlas.release(taken[1]);
-    for (QRgb t : texels(taken[1], 0)) ASSERT_EQ(t, 0u);
+    for (unsigned char t : texels(taken[1], 0)) ASSERT_EQ(t, 0);
     atlas.release(taken[0]);
     atlas.release(taken[2]);
     EXPECT_EQ(atlas.slotCount(taken[0].page), 0);
