@@ -85,16 +85,25 @@ TEST(MaterialManager, RemovedStaleAndZeroHandlesAreRejectedEverywhere) {
 }
 
 TEST(MaterialManager, CheckValueWrapsFrom65535ToOneAndNeverGivesZero) {
+    // The check counter is process-wide (the terrain's tiles share it), so
+    // the run starts wherever earlier tests left it: 65,536 allocations in a
+    // row step it by one each time and pass 65535 -> 1 exactly once.
     MaterialManager mm;
-    std::uint32_t h = 0;
-    for (int i = 1; i <= 65535; ++i) {
+    std::uint32_t h = 0, previous = 0;
+    int wraps = 0;
+    for (int i = 0; i < 65536; ++i) {
         h = mm.findOrCreate("m");
-        ASSERT_EQ(h >> 16, static_cast<std::uint32_t>(i));
-        mm.remove(h);
+        const std::uint32_t check = h >> 16;
+        ASSERT_NE(check, 0u);
+        ASSERT_EQ(h & 0xFFFF, 0u);  // the freed slot is taken again
+        if (i > 0) {
+            ASSERT_EQ(check, previous == 65535 ? 1u : previous + 1);
+            wraps += previous == 65535;
+        }
+        previous = check;
+        if (i < 65535) mm.remove(h);
     }
-    h = mm.findOrCreate("m");  // the 65536th allocation
-    EXPECT_EQ(h >> 16, 1u);
-    EXPECT_EQ(h & 0xFFFF, 0u);
+    EXPECT_EQ(wraps, 1);
     EXPECT_NE(mm.get(h), nullptr);
 }
 
