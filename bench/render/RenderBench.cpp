@@ -3,6 +3,8 @@
 // scene in one buffer, bench_render_osmesa).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSupport.h"
+
 #include <GL/gl.h>
 
 #include <QApplication>
@@ -183,12 +185,9 @@ BENCHMARK(BM_PosterTiled)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The display engine's benchmarks draw through Qt's OpenGL contexts: the
+// application object comes before them and stays to the end.
+void bench::prepareProgram(int& argc, char** argv) {
     prepareOpenGL();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    new QApplication(argc, argv);
 }

@@ -196,6 +196,7 @@ std::optional<std::size_t> freshProcessBytes(const char* name, long argument) {
 
 int main(int argc, char** argv) {
     if (const int probed = bench::runProbeFromCommandLine(argc, argv); probed >= 0) return probed;
+    if (bench::prepareProgram) bench::prepareProgram(argc, argv);
 
     // At least three repetitions unless the command line sets a number.
     std::vector<char*> args(argv, argv + argc);

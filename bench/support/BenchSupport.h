@@ -32,6 +32,11 @@ bool registerProbe(const char* name, Probe probe);
 // measured once per program run and remembered.
 std::optional<std::size_t> freshProcessBytes(const char* name, long argument);
 
+// A program that needs something before its benchmarks run (an application
+// object, a display) defines this; main() calls it first, with the command
+// line, and what it makes must live until the program ends.
+void prepareProgram(int& argc, char** argv) __attribute__((weak));
+
 }  // namespace bench
 
 // Registers `function` (std::size_t function(long)) under `name` at start-up.
