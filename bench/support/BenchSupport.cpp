@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +70,12 @@ using Run = benchmark::BenchmarkReporter::Run;
 
 // Console output with the fastest repetition and the median of each
 // benchmark; the single repetitions, mean, deviation and variation are left
-// out. A benchmark that failed or ran once is shown as it ran.
+// out. A benchmark that failed or ran once is shown as it ran. The
+// repetitions of a program's benchmarks run interleaved in random order, so
+// that a benchmark and its peer meet the same drift of a shared machine;
+// the table is printed at the end in the order the benchmarks were
+// registered (each beside its peer), a line on standard error telling
+// meanwhile which benchmark has finished.
 class MinMedianReporter : public benchmark::ConsoleReporter {
 public:
     using ConsoleReporter::ConsoleReporter;
@@ -100,23 +106,38 @@ public:
                 pending.clear();
             }
         }
-        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+        hold(shown);
     }
 
     void Finalize() override {
         std::vector<Run> shown;
         flush(shown);
-        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+        hold(shown);
+        std::stable_sort(held.begin(), held.end(), [](const Run& a, const Run& b) {
+            return std::make_pair(a.family_index, a.per_family_instance_index) <
+                   std::make_pair(b.family_index, b.per_family_instance_index);
+        });
+        if (!held.empty()) ConsoleReporter::ReportRuns(held);
         ConsoleReporter::Finalize();
     }
 
 private:
+    void hold(const std::vector<Run>& shown) {
+        std::string last;
+        for (const Run& run : shown) {
+            if (run.run_name.str() != last) std::fprintf(stderr, "  finished %s\n", run.run_name.str().c_str());
+            last = run.run_name.str();
+        }
+        held.insert(held.end(), shown.begin(), shown.end());
+    }
+
     void flush(std::vector<Run>& shown) {
         shown.insert(shown.end(), pending.begin(), pending.end());
         pending.clear();
     }
 
     std::vector<Run> pending;  // repetitions waiting for their aggregates
+    std::vector<Run> held;     // rows of the table, printed at the end
 };
 
 bool hasFlag(int argc, char** argv, const char* prefix) {
@@ -202,6 +223,10 @@ int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     char repetitions[] = "--benchmark_repetitions=3";
     if (!bench::hasFlag(argc, argv, "--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
+    // Repetitions interleaved in random order unless the command line says.
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    if (!bench::hasFlag(argc, argv, "--benchmark_enable_random_interleaving"))
+        args.insert(args.begin() + 1, interleaving);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());

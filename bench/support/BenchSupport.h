@@ -5,6 +5,9 @@
 // - Repetitions: every benchmark runs at least three times (unless a run
 //   asks for more with --benchmark_repetitions) and the console shows, per
 //   benchmark, the fastest repetition ("_min") and the median ("_median").
+//   The repetitions of all benchmarks of a program run interleaved in random
+//   order (--benchmark_enable_random_interleaving=false runs them one
+//   benchmark after the other), and the table comes at the end.
 // - Memory: figures are taken in a fresh process of the same program, so
 //   that memory an earlier benchmark left with the allocator or the slot
 //   pool cannot make them smaller. A probe builds what it measures and

@@ -1,6 +1,8 @@
 #include "geometry/triangulation/TriangulateGrid2D.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 
@@ -44,7 +46,8 @@ TriangulateGrid2D::TriangulateGrid2D(const TriangulateGrid2D& parent, int c0, in
       gridColumns(parent.gridColumns),
       gridRows(parent.gridRows),
       ownsCells(false),
-      ownsEdgeCells(false) {
+      ownsEdgeCells(false),
+      edgeChanges(parent.edgeChanges) {
     const P2D min(parent.box.min.x + (coveredMinColumn - parent.coveredMinColumn) * cellWidth,
                   parent.box.min.y + (coveredMinRow - parent.coveredMinRow) * cellHeight);
     const P2D max(parent.box.max.x - (parent.coveredColumnEnd - coveredColumnEnd) * cellWidth,
@@ -251,7 +254,9 @@ void TriangulateGrid2D::registerEdge(TriangulateEdge* e) {
     const TriangulateNode* v = nodeAt(e->b);
     if (!u || !v) return;
     const BBox2D ends(u->p, v->p);
-    const TriangulateEdgeEntry entry{ends.min, ends.max, e};
+    const TriangulateEdgeEntry entry{ends.min, ends.max, e,
+                                     static_cast<unsigned char>((u->p.x > v->p.x ? 1 : 0) | (u->p.y > v->p.y ? 2 : 0))};
+    ++*edgeChanges;
     walkCells(u->p, v->p, [&](int c, int r) {
         if (!edgeCells) {
             edgeCells = new TriangulateEdgeList**[gridColumns]();
@@ -273,6 +278,7 @@ void TriangulateGrid2D::unregisterEdge(TriangulateEdge* e) {
     const TriangulateNode* u = nodeAt(e->a);
     const TriangulateNode* v = nodeAt(e->b);
     if (!u || !v || !edgeCells) return;
+    ++*edgeChanges;
     walkCells(u->p, v->p, [&](int c, int r) {
         if (TriangulateEdgeList* list = edgesAt(c, r)) {
             auto at = std::find_if(list->begin(), list->end(),
@@ -293,6 +299,37 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
                                          int& onConstraint) {
     onConstraint = 0;
     if (!a || !b || constraints.count == 0 || !edgeCells) return false;
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    std::uint64_t h = bits(a->p.x) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ bits(a->p.y)) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ bits(b->p.x)) * 0x165667B19E3779F9ull;
+    h = (h ^ bits(b->p.y)) * 0x9E3779B97F4A7C15ull;
+    if (!answers.empty()) {
+        const ConstraintAnswer& known = answers[static_cast<std::size_t>(h >> 40) & (answers.size() - 1)];
+        if (known.edgeChanges == *edgeChanges && known.a.x == a->p.x && known.a.y == a->p.y &&
+            known.b.x == b->p.x && known.b.y == b->p.y) {
+            onConstraint = known.onConstraint;
+            return known.crossing;
+        }
+    }
+    bool examined = false;
+    const bool crossing = testConstrained(a, b, onConstraint, examined);
+    if (examined) {
+        if (answers.empty()) {
+            // About one slot per node of the covered cells, 64 to 4096.
+            const long covered = static_cast<long>(coveredColumnEnd - coveredMinColumn) * (coveredRowEnd - coveredMinRow);
+            std::size_t slots = 64;
+            while (slots < 4096 && static_cast<long>(slots) < 5 * covered) slots <<= 1;
+            answers.resize(slots);
+        }
+        answers[static_cast<std::size_t>(h >> 40) & (answers.size() - 1)] =
+            ConstraintAnswer{a->p, b->p, *edgeChanges, crossing, static_cast<signed char>(onConstraint)};
+    }
+    return crossing;
+}
+
+bool TriangulateGrid2D::testConstrained(const TriangulateNode* a, const TriangulateNode* b, int& onConstraint,
+                                        bool& examined) const {
     bool crossing = false;
     const BBox2D abBox(a->p, b->p);
     // The box with the tolerance of the box tests: an entry is apart when
@@ -302,26 +339,20 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
     Line2D abLine;  // set when the first edge gets past the box test
     bool abLineSet = false;
     // An edge meeting the segment passes through a cell the segment passes
-    // through; an edge listed in several of them gives the same answer each
-    // time, so it is tested once. The box filed beside it in the cell's
-    // list turns most edges away without reading the edge.
-    thread_local unsigned long long tests = 0;
-    const unsigned long long test = ++tests;
+    // through. The box filed beside it in the cell's list turns most edges
+    // away, and its ends are read from the entry; an edge listed in several
+    // of the cells may be tested again and gives the same answer.
     walkCells(a->p, b->p, [&](int c, int r) {
         const TriangulateEdgeList* list = edgesAt(c, r);
         if (!list) return false;
+        examined = true;
         for (const TriangulateEdgeEntry& entry : *list) {
             if (entry.boxMin.x > reachMax.x) break;  // and so all that follow
             // Combined without short-circuit: most entries are apart, in
             // no predictable direction.
             if ((entry.boxMin.y > reachMax.y) | (reachMin.x > entry.boxMax.x) | (reachMin.y > entry.boxMax.y))
                 continue;
-            TriangulateEdge* e = entry.edge;
-            if (e->lastTest == test) continue;
-            e->lastTest = test;
-            const TriangulateNode* u = nodeAt(e->a);
-            const TriangulateNode* v = nodeAt(e->b);
-            if (!u || !v || BBox2D(u->p, v->p).isDisjoint(abBox)) continue;
+            const P2D u = entry.endA(), v = entry.endB();
             // Both ends well on one side of the line through a and b: the
             // edge neither crosses the segment nor lies on its line (a margin
             // far above the rounding of the line's value; the exact test
@@ -335,25 +366,25 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
             }
             double du = 0.0, dv = 0.0;
             if (!abLine.isNull()) {
-                du = abLine.evaluate(u->p);
-                dv = abLine.evaluate(v->p);
+                du = abLine.evaluate(u);
+                dv = abLine.evaluate(v);
                 if ((du > 2e-6 && dv > 2e-6) || (du < -2e-6 && dv < -2e-6)) continue;
             }
             // An edge sharing an end position with the segment (the loop
             // edges at a loop vertex): they meet at that end (code 2), or
             // overlap when the edge's other end is on the segment's line
             // (code 3), as the exact test would find.
-            const bool uShared = kex::samePosition(u->p, a->p) || kex::samePosition(u->p, b->p);
-            const bool vShared = kex::samePosition(v->p, a->p) || kex::samePosition(v->p, b->p);
-            if ((uShared || vShared) && !kex::samePosition(u->p, v->p) && !kex::samePosition(a->p, b->p)) {
-                const P2D& far = uShared ? v->p : u->p;
+            const bool uShared = kex::samePosition(u, a->p) || kex::samePosition(u, b->p);
+            const bool vShared = kex::samePosition(v, a->p) || kex::samePosition(v, b->p);
+            if ((uShared || vShared) && !kex::samePosition(u, v) && !kex::samePosition(a->p, b->p)) {
+                const P2D& far = uShared ? v : u;
                 if (!abLine.isNull() && std::fabs(uShared ? dv : du) > 2e-6) continue;
                 if (kex::orient2d(a->p, b->p, far) != 0) continue;
-                if (kex::onSegment(u->p, v->p, a->p) && kex::onSegment(u->p, v->p, b->p)) onConstraint = 1;
+                if (kex::onSegment(u, v, a->p) && kex::onSegment(u, v, b->p)) onConstraint = 1;
                 continue;
             }
-            const int code = kex::segmentsMeet(u->p, v->p, a->p, b->p);
-            if (code == 3 && kex::onSegment(u->p, v->p, a->p) && kex::onSegment(u->p, v->p, b->p))
+            const int code = kex::segmentsMeet(u, v, a->p, b->p);
+            if (code == 3 && kex::onSegment(u, v, a->p) && kex::onSegment(u, v, b->p))
                 onConstraint = 1;
             else if (code == 1)
                 crossing = true;

@@ -33,6 +33,13 @@ struct TriangulateCell {
 struct TriangulateEdgeEntry {
     P2D boxMin, boxMax;
     TriangulateEdge* edge = nullptr;
+    // The corners of the box that are the edge's ends (its ends are two
+    // opposite corners): bit 0 set when end a has the larger x, bit 1 when
+    // it has the larger y. A test reads the ends here, not from the nodes.
+    unsigned char corners = 0;
+
+    P2D endA() const { return P2D(corners & 1 ? boxMax.x : boxMin.x, corners & 2 ? boxMax.y : boxMin.y); }
+    P2D endB() const { return P2D(corners & 1 ? boxMin.x : boxMax.x, corners & 2 ? boxMin.y : boxMax.y); }
 };
 using TriangulateEdgeList = std::vector<TriangulateEdgeEntry>;
 
@@ -127,4 +134,24 @@ private:
 
     bool ownsCells = true;
     bool ownsEdgeCells = false;
+
+    // The answer of a constraint test depends only on the two positions and
+    // the constrained edges; the front asks the same segment many times (a
+    // candidate is tested again from the neighbouring front edges), so the
+    // answers of the segments that had edges to look at are kept in a small
+    // direct-mapped table, sized by the cells the structure covers. The
+    // number of changes of the constrained edges is shared by a structure
+    // and its sub-structures (they share the cells): an answer counts only
+    // while that number is the one it was found with.
+    struct ConstraintAnswer {
+        P2D a, b;
+        unsigned long long edgeChanges = ~0ull;
+        bool crossing = false;
+        signed char onConstraint = 0;
+    };
+    std::vector<ConstraintAnswer> answers;  // a power of two of them, made on first use
+    unsigned long long ownEdgeChanges = 0;
+    unsigned long long* edgeChanges = &ownEdgeChanges;  // the root structure's count
+    bool testConstrained(const TriangulateNode* a, const TriangulateNode* b, int& onConstraint,
+                         bool& examined) const;
 };

@@ -90,10 +90,6 @@ struct TriangulateCandidate {
 struct TriangulateEdge {
     int a = 0;
     int b = 0;
-    // Kept by the bucket grid, which files the edge in every cell it passes:
-    // the number of the last constraint test that looked at it (each test
-    // looks once).
-    unsigned long long lastTest = 0;
 
     TriangulateEdge() = default;
     TriangulateEdge(int va, int vb) : a(va), b(vb) {}

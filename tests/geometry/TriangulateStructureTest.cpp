@@ -672,4 +672,70 @@ TEST_P(Variants, SplitOnAnUnknownAxisMakesNothing) {
     EXPECT_EQ(s->chooseSplit(axis, next, value), GetParam() == Kind::Grid ? 0 : 1);
 }
 
+
+// The grid's constraint test against the unaccelerated list's on a jagged
+// loop with points inside and out: every segment asked twice (the grid keeps
+// recent answers), then again after edges were added to the grid, where a
+// kept answer must not outlive the edges it was found with.
+TEST(GridConstraints, AnswersMatchTheListBeforeAndAfterEdgesAreAdded) {
+    std::vector<P2D> pts;
+    kex::srand(41);
+    const int loop = 90;
+    for (int i = 0; i < loop; ++i) {
+        const double phi = 2.0 * M_PI * i / loop, r = 100.0 + (kex::rand() % 1000) / 100.0;
+        pts.emplace_back(r * std::cos(phi), r * std::sin(phi));
+    }
+    for (int i = 0; i < 150; ++i)
+        pts.emplace_back((kex::rand() % 24000) / 100.0 - 120.0, (kex::rand() % 24000) / 100.0 - 120.0);
+    const int n = static_cast<int>(pts.size());
+    const auto va = vertices(pts);
+    std::vector<int> ring(loop);
+    for (int i = 0; i < loop; ++i) ring[i] = i;
+    MeshElN ringElement(ring.data(), loop);
+    // Added later: a chord across the loop and an edge along a loop edge.
+    MeshElN chord(0, loop / 2), along(3, 4);
+    PointerArray before, after;
+    before.append(&ringElement);
+    after.append(&ringElement);
+    after.append(&chord);
+    after.append(&along);
+    TriangulateGrid2D grid(*va, before);
+    TriangulateNone2D listBefore(*va, before), listAfter(*va, after);
+
+    std::vector<std::pair<int, int>> segments;
+    for (int k = 0; k < 600; ++k) {
+        const int a = kex::rand() % n, b = kex::rand() % n;
+        if (a != b) segments.emplace_back(a, b);
+    }
+    for (int i = 0; i + 1 < loop; i += 7) segments.emplace_back(i, i + 1);  // along loop edges
+    segments.emplace_back(0, loop / 2);
+    segments.emplace_back(4, 3);
+
+    auto compare = [&](TriangulateNone2D& list, const char* stage) {
+        int crossing = 0;
+        for (int round = 0; round < 2; ++round)
+            for (std::size_t k = 0; k < segments.size(); ++k) {
+                const auto [a, b] = segments[round == 0 ? k : segments.size() - 1 - k];
+                int onGrid = 9, onList = 9;
+                const bool g = grid.checkConstrained(grid.nodeAt(a), grid.nodeAt(b), onGrid);
+                const bool l = list.checkConstrained(list.nodeAt(a), list.nodeAt(b), onList);
+                if (g != l || onGrid != onList) {
+                    ADD_FAILURE() << stage << " round " << round << ": " << a << "-" << b << " grid " << g << "/"
+                                  << onGrid << ", list " << l << "/" << onList;
+                    return -1;
+                }
+                crossing += g;
+            }
+        return crossing;
+    };
+    test::KexCapture cap;
+    const int blockedBefore = compare(listBefore, "before");
+    grid.addConstraint(0, loop / 2);
+    grid.addConstraint(3, 4);
+    const int blockedAfter = compare(listAfter, "after");
+    // The fixture means something: segments blocked, more once the chord is in.
+    EXPECT_GT(blockedBefore, 50);
+    EXPECT_GT(blockedAfter, blockedBefore);
+}
+
 }  // namespace
