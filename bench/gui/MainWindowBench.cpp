@@ -3,6 +3,8 @@
 
 #include "app/ConfigManager.h"
 #include "app/Product.h"
+#include "bench/gui/ViewBenchSupport.h"
+#include "bench/support/BenchSupport.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 
 #include <benchmark/benchmark.h>
@@ -10,45 +12,24 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <memory>
 
 namespace {
 
-QApplication* application() {
-    static int argc = 1;
-    static char name[] = "bench_gui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
-
-// A product with the flags of the demo product.
-Product* benchProduct() {
-    static QTemporaryDir dir;
-    static Product product;
-    static bool read = [] {
-        const QString path = dir.filePath("Product.xml");
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(
-            "<Root FileFormat=\"Product-Config-File\"><PRODUCT>BENCH</PRODUCT><NAME_LANG>Bench</NAME_LANG>"
-            "<MODE3D>True</MODE3D><SEARCHVERSION>2</SEARCHVERSION>"
-            "<DATACONFIGFILENAME>Data.blob</DATACONFIGFILENAME>"
-            "<REGISTRY_PATH>SOFTWARE\\Bench\\P</REGISTRY_PATH><HASREGIONS>False</HASREGIONS></Root>");
-        f.close();
-        return product.readProductXml(path, false);
-    }();
-    return read ? &product : nullptr;
-}
-
 void BM_MainWindowToFirstFrame(benchmark::State& state) {
-    application();
-    Product::setCurrent(benchProduct());
+    // The demo installation, written once for the repetitions; the window
+    // gets its 3D scene and folder as the program's start-up passes them.
+    static bench::DemoInstallation demo(2048, true);
+    if (!demo.ok) return state.SkipWithError(demo.error.toStdString().c_str());
+    const DataSet3D* set = demo.product.getDataSet3D(0);
+    if (!set) return state.SkipWithError("demo product without a 3D data set");
+    Product::setCurrent(&demo.product);
     ConfigManager::instance()->setShowTutorialOnStart(false);
+    const QString base = demo.folder + QLatin1Char('/');
+    const QString scene = base + set->configFileName;
     for (auto _ : state) {
-        auto w = std::make_unique<WinBrevant>("Bench", "scene", "scene.cfg");
+        auto w = std::make_unique<WinBrevant>("Bench", scene, base);
         w->show();
         w->repaint();  // the first frame, painted now
         QApplication::processEvents();
@@ -92,3 +73,8 @@ void BM_PeerDesignerToFirstWindow(benchmark::State& state) {
 BENCHMARK(BM_PeerDesignerToFirstWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// The view and print benchmarks make the demo installations they draw the
+// current product and remove them again: this program's benchmarks run in
+// the order they were registered.
+bool bench::keepsRegistrationOrder() { return true; }

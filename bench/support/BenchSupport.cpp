@@ -223,9 +223,11 @@ int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     char repetitions[] = "--benchmark_repetitions=3";
     if (!bench::hasFlag(argc, argv, "--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
-    // Repetitions interleaved in random order unless the command line says.
+    // Repetitions interleaved in random order unless the command line or
+    // the program says otherwise.
     char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    if (!bench::hasFlag(argc, argv, "--benchmark_enable_random_interleaving"))
+    const bool ordered = bench::keepsRegistrationOrder && bench::keepsRegistrationOrder();
+    if (!ordered && !bench::hasFlag(argc, argv, "--benchmark_enable_random_interleaving"))
         args.insert(args.begin() + 1, interleaving);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);

@@ -6,8 +6,9 @@
 //   asks for more with --benchmark_repetitions) and the console shows, per
 //   benchmark, the fastest repetition ("_min") and the median ("_median").
 //   The repetitions of all benchmarks of a program run interleaved in random
-//   order (--benchmark_enable_random_interleaving=false runs them one
-//   benchmark after the other), and the table comes at the end.
+//   order (--benchmark_enable_random_interleaving=false, or a program that
+//   keeps its registration order, runs them one benchmark after the other),
+//   and the table comes at the end.
 // - Memory: figures are taken in a fresh process of the same program, so
 //   that memory an earlier benchmark left with the allocator or the slot
 //   pool cannot make them smaller. A probe builds what it measures and
@@ -39,6 +40,12 @@ std::optional<std::size_t> freshProcessBytes(const char* name, long argument);
 // object, a display) defines this; main() calls it first, with the command
 // line, and what it makes must live until the program ends.
 void prepareProgram(int& argc, char** argv) __attribute__((weak));
+
+// A program whose benchmarks depend on the order they were registered in
+// (one leaves the current product, folder or settings the next one uses)
+// defines this to answer true: its repetitions then run one benchmark
+// after the other unless the command line asks otherwise.
+bool keepsRegistrationOrder() __attribute__((weak));
 
 }  // namespace bench
 

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The idle measurement of `make bench`: a figure above its limit, or a
+# measurement that failed, must not stop the benchmarks after it, so it is
+# noted in a file and reported once they have run.
+#
+#   bench-idle.sh measure VERDICT PROGRAM GENERATOR SECONDS LIMIT WARMUP
+#   bench-idle.sh verdict VERDICT
+set -uo pipefail
+
+mode=$1
+verdict=$2
+case "$mode" in
+  measure)
+    rm -f "$verdict"
+    bash "$(dirname "$0")/idle-cpu.sh" "$3" "$4" "$5" "$6" "$7"
+    rc=$?
+    # 77: skipped (no display or no pidstat), which is no failure.
+    if [ "$rc" -ne 0 ] && [ "$rc" -ne 77 ]; then echo "$rc" > "$verdict"; fi
+    exit 0
+    ;;
+  verdict)
+    if [ -f "$verdict" ]; then
+      echo "idle program: above its limit or not measured (see its line before the benchmarks)"
+      exit 1
+    fi
+    ;;
+  *)
+    echo "bench-idle.sh: unknown mode $mode" >&2
+    exit 2
+    ;;
+esac
