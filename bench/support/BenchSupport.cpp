@@ -125,7 +125,8 @@ private:
     void hold(const std::vector<Run>& shown) {
         std::string last;
         for (const Run& run : shown) {
-            if (run.run_name.str() != last) std::fprintf(stderr, "  finished %s\n", run.run_name.str().c_str());
+            if (run.run_name.str() != last)
+                std::fprintf(stderr, "  finished %s\n", run.run_name.str().c_str());
             last = run.run_name.str();
         }
         held.insert(held.end(), shown.begin(), shown.end());

@@ -34,6 +34,11 @@ public:
     // grow step above i when needed; a negative index is refused (false).
     int setAt(int i, void* p);
     void* get(int i) const { return i < 0 || i >= count ? nullptr : items[i]; }
+    // For a pass over the array at entry i: asks the processor for the
+    // object `ahead` entries further on (the objects lie anywhere in memory).
+    void fetchAhead(int i, int ahead = 16) const {
+        if (i + ahead < count) __builtin_prefetch(items[i + ahead]);
+    }
     int appendAll(const PointerArray& other);
     int shrink();
     void sort(CompareFunc cmp);

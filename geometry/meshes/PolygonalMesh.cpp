@@ -921,8 +921,7 @@ void PolygonalMesh::deleteElements(const PointerArray* list, int mode)
     if (vertexElList && (mode & 0xFFFF) == 2) {
         // entries must not keep pointing at elements deleted below
         for (int i = 0; i < vertexElList->count; ++i) {
-            if (i + 16 < vertexElList->count)
-                __builtin_prefetch(vertexElList->items[i + 16]);
+            vertexElList->fetchAhead(i);
             const MeshEl* e = static_cast<const MeshEl*>(vertexElList->items[i]);
             if (e && e->deleted)
                 vertexElList->items[i] = nullptr;
@@ -931,9 +930,7 @@ void PolygonalMesh::deleteElements(const PointerArray* list, int mode)
     PointerArray live(0);
     live.growStep = elements.growStep;
     for (int i = 0; i < elements.count; ++i) {
-        // Elements are read one after another but lie anywhere in memory.
-        if (i + 16 < elements.count)
-            __builtin_prefetch(elements.items[i + 16]);
+        elements.fetchAhead(i);
         MeshEl* e = static_cast<MeshEl*>(elements.items[i]);
         if (isLive(e))
             live.append(e);
@@ -1043,8 +1040,7 @@ void PolygonalMesh::buildVertexElList()
         vertexElList->growStep = std::max(elements.count, 100);
     }
     for (int i = 0; i < elements.count; ++i) {
-        if (i + 16 < elements.count)
-            __builtin_prefetch(elements.items[i + 16]);
+        elements.fetchAhead(i);
         MeshEl* e = static_cast<MeshEl*>(elements.items[i]);
         if (!isLive(e))
             continue;

@@ -264,10 +264,8 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
     centroids.reserve(elements.count);
     // The list holds the triangles that edge insertion replaced as well:
     // elements are fetched a few places ahead.
-    constexpr int ahead = 16;
     for (int i = 0; i < elements.count; ++i) {
-        if (i + ahead < elements.count)
-            __builtin_prefetch(elements.items[i + ahead]);
+        elements.fetchAhead(i);
         auto* t = static_cast<MeshEl*>(elements.items[i]);
         if (!t || t->deleted)
             continue;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "geometry/core/KexError.h"
@@ -254,8 +254,9 @@ void TriangulateGrid2D::registerEdge(TriangulateEdge* e) {
     const TriangulateNode* v = nodeAt(e->b);
     if (!u || !v) return;
     const BBox2D ends(u->p, v->p);
-    const TriangulateEdgeEntry entry{ends.min, ends.max, e,
-                                     static_cast<unsigned char>((u->p.x > v->p.x ? 1 : 0) | (u->p.y > v->p.y ? 2 : 0))};
+    const TriangulateEdgeEntry entry{
+        ends.min, ends.max, e,
+        static_cast<unsigned char>((u->p.x > v->p.x ? 1 : 0) | (u->p.y > v->p.y ? 2 : 0))};
     ++*edgeChanges;
     walkCells(u->p, v->p, [&](int c, int r) {
         if (!edgeCells) {
@@ -304,8 +305,9 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
     h = (h ^ bits(a->p.y)) * 0xC2B2AE3D27D4EB4Full;
     h = (h ^ bits(b->p.x)) * 0x165667B19E3779F9ull;
     h = (h ^ bits(b->p.y)) * 0x9E3779B97F4A7C15ull;
+    const auto slot = [&] { return static_cast<std::size_t>(h >> 40) & (answers.size() - 1); };
     if (!answers.empty()) {
-        const ConstraintAnswer& known = answers[static_cast<std::size_t>(h >> 40) & (answers.size() - 1)];
+        const ConstraintAnswer& known = answers[slot()];
         if (known.edgeChanges == *edgeChanges && known.a.x == a->p.x && known.a.y == a->p.y &&
             known.b.x == b->p.x && known.b.y == b->p.y) {
             onConstraint = known.onConstraint;
@@ -317,12 +319,13 @@ bool TriangulateGrid2D::checkConstrained(const TriangulateNode* a, const Triangu
     if (examined) {
         if (answers.empty()) {
             // About one slot per node of the covered cells, 64 to 4096.
-            const long covered = static_cast<long>(coveredColumnEnd - coveredMinColumn) * (coveredRowEnd - coveredMinRow);
+            const long covered =
+                static_cast<long>(coveredColumnEnd - coveredMinColumn) * (coveredRowEnd - coveredMinRow);
             std::size_t slots = 64;
             while (slots < 4096 && static_cast<long>(slots) < 5 * covered) slots <<= 1;
             answers.resize(slots);
         }
-        answers[static_cast<std::size_t>(h >> 40) & (answers.size() - 1)] =
+        answers[slot()] =
             ConstraintAnswer{a->p, b->p, *edgeChanges, crossing, static_cast<signed char>(onConstraint)};
     }
     return crossing;

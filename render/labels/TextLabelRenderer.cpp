@@ -436,13 +436,10 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
         const double radians = item.angle * kPi / 180.0;
         const double c = std::cos(radians) * item.scale, s = std::sin(radians) * item.scale;
         const QRgb colour = label.textColour.rgba();
+        const unsigned char r = qRed(colour), g = qGreen(colour), b = qBlue(colour), a = qAlpha(colour);
         auto corner = [&](double cx, double cy, float u, float t) {
             v.push_back(Vertex{static_cast<float>(item.x + (c * cx - s * cy)),
-                               static_cast<float>(item.y + (s * cx + c * cy)),
-                               u,
-                               t,
-                               {static_cast<unsigned char>(qRed(colour)), static_cast<unsigned char>(qGreen(colour)),
-                                static_cast<unsigned char>(qBlue(colour)), static_cast<unsigned char>(qAlpha(colour))}});
+                               static_cast<float>(item.y + (s * cx + c * cy)), u, t, {r, g, b, a}});
         };
         if (label.dx > 0.0) {
             corner(0.0, 0.0, item.left, item.bottom);

@@ -136,8 +136,10 @@ bool MRModelManager::isTileReady(uint32_t handle) const {
     return t && t->ready;
 }
 
-void MRModelManager::markTileReady(uint32_t handle) {
-    if (MRTile* t = tile(handle)) t->ready = !t->dirty;
+MRTile* MRModelManager::markTileReady(uint32_t handle) {
+    MRTile* t = tile(handle);
+    if (t) t->ready = !t->dirty;
+    return t;
 }
 
 bool MRModelManager::isTileEmpty(uint32_t handle) const {

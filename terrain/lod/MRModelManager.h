@@ -70,7 +70,8 @@ public:
     void releaseTile(uint32_t handle);
     bool isTileDirty(uint32_t handle) const;
     bool isTileReady(uint32_t handle) const;
-    void markTileReady(uint32_t handle);
+    // ready := not dirty; answers the tile (null when the handle has none).
+    MRTile* markTileReady(uint32_t handle);
     bool isTileEmpty(uint32_t handle) const;
     void setTileEmpty(uint32_t handle, bool empty);
     bool isTileAvailable(uint32_t handle) const;

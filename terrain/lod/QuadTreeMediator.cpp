@@ -341,8 +341,7 @@ void QuadTreeMediator::updateTileFlags(QuadNode* node) {
         if (n->hasChildren()) {
             bool all = true;
             for (int i = 0; i < 4; ++i) {
-                MRTile* t = manager_->tile(n->child(i)->quad().tile);
-                if (t) t->ready = !t->dirty;
+                const MRTile* t = manager_->markTileReady(n->child(i)->quad().tile);
                 all = all && t && (t->ready || t->empty);
             }
             q.childrenTilesReady = all;

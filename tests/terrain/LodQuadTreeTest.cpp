@@ -390,7 +390,7 @@ TEST(LodQuadTree, AFlightPassesThroughTheRecordedTrees) {
 
 TEST(LodQuadTree, ForcedMarksFollowTheNeighbourWalkForEveryAllowedDifference) {
     // Below 0 every walk marks each node on its way (the first passes do).
-    for (const auto [most, passes] : {std::pair{-2, 8}, {-1, 8}, {0, 40}, {1, 40}, {3, 40}}) {
+    for (const auto& [most, passes] : {std::pair{-2, 8}, {-1, 8}, {0, 40}, {1, 40}, {3, 40}}) {
         SCOPED_TRACE(most);
         Flight f;
         f.mediator.maxNeighbourDifference = most;
