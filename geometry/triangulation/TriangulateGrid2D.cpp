@@ -349,12 +349,17 @@ bool TriangulateGrid2D::testConstrained(const TriangulateNode* a, const Triangul
         const TriangulateEdgeList* list = edgesAt(c, r);
         if (!list) return false;
         examined = true;
+        // The list is read with everything it needs in locals: a store to a
+        // flag through a reference would make the compiler read the
+        // captured values again for every entry.
+        const P2D pa = a->p, pb = b->p;
+        const double maxX = reachMax.x, maxY = reachMax.y, minX = reachMin.x, minY = reachMin.y;
+        bool crossed = false, on = false;
         for (const TriangulateEdgeEntry& entry : *list) {
-            if (entry.boxMin.x > reachMax.x) break;  // and so all that follow
+            if (entry.boxMin.x > maxX) break;  // and so all that follow
             // Combined without short-circuit: most entries are apart, in
             // no predictable direction.
-            if ((entry.boxMin.y > reachMax.y) | (reachMin.x > entry.boxMax.x) | (reachMin.y > entry.boxMax.y))
-                continue;
+            if ((entry.boxMin.y > maxY) | (minX > entry.boxMax.x) | (minY > entry.boxMax.y)) continue;
             const P2D u = entry.endA(), v = entry.endB();
             // Both ends well on one side of the line through a and b: the
             // edge neither crosses the segment nor lies on its line (a margin
@@ -363,8 +368,8 @@ bool TriangulateGrid2D::testConstrained(const TriangulateNode* a, const Triangul
             if (!abLineSet) {
                 // The line is normalised (values are distances) only for
                 // ends more than 1e-6 apart: closer ends go without the filter.
-                const double dx = b->p.x - a->p.x, dy = b->p.y - a->p.y;
-                if (dx * dx + dy * dy > 1e-12) abLine.set(a->p, b->p);
+                const double dx = pb.x - pa.x, dy = pb.y - pa.y;
+                if (dx * dx + dy * dy > 1e-12) abLine.set(pa, pb);
                 abLineSet = true;
             }
             double du = 0.0, dv = 0.0;
@@ -377,21 +382,23 @@ bool TriangulateGrid2D::testConstrained(const TriangulateNode* a, const Triangul
             // edges at a loop vertex): they meet at that end (code 2), or
             // overlap when the edge's other end is on the segment's line
             // (code 3), as the exact test would find.
-            const bool uShared = kex::samePosition(u, a->p) || kex::samePosition(u, b->p);
-            const bool vShared = kex::samePosition(v, a->p) || kex::samePosition(v, b->p);
-            if ((uShared || vShared) && !kex::samePosition(u, v) && !kex::samePosition(a->p, b->p)) {
+            const bool uShared = kex::samePosition(u, pa) || kex::samePosition(u, pb);
+            const bool vShared = kex::samePosition(v, pa) || kex::samePosition(v, pb);
+            if ((uShared || vShared) && !kex::samePosition(u, v) && !kex::samePosition(pa, pb)) {
                 const P2D& far = uShared ? v : u;
                 if (!abLine.isNull() && std::fabs(uShared ? dv : du) > 2e-6) continue;
-                if (kex::orient2d(a->p, b->p, far) != 0) continue;
-                if (kex::onSegment(u, v, a->p) && kex::onSegment(u, v, b->p)) onConstraint = 1;
+                if (kex::orient2d(pa, pb, far) != 0) continue;
+                if (kex::onSegment(u, v, pa) && kex::onSegment(u, v, pb)) on = true;
                 continue;
             }
-            const int code = kex::segmentsMeet(u, v, a->p, b->p);
-            if (code == 3 && kex::onSegment(u, v, a->p) && kex::onSegment(u, v, b->p))
-                onConstraint = 1;
+            const int code = constraintMeeting(u, v, pa, pb);
+            if (code == 3)
+                on = true;
             else if (code == 1)
-                crossing = true;
+                crossed = true;
         }
+        if (on) onConstraint = 1;
+        if (crossed) crossing = true;
         return false;
     });
     if (onConstraint == 1 && crossing) {

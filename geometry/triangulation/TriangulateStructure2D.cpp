@@ -266,6 +266,14 @@ int TriangulateStructure2D::decideSplit(int c, int r, int threshold, short& axis
 
 // ---------------------------------------------------------------- constraints and visibility
 
+int TriangulateStructure2D::constraintMeeting(const P2D& u, const P2D& v, const P2D& a, const P2D& b) {
+    if (kex::samePosition(u, v) || kex::samePosition(a, b)) return 0;
+    const int o1 = kex::orient2d(u, v, a), o2 = kex::orient2d(u, v, b);
+    if (o1 == 0 && o2 == 0) return kex::onSegment(u, v, a) && kex::onSegment(u, v, b) ? 3 : 0;
+    if (o1 * o2 >= 0) return 0;  // one side, or an end on the line: they do not cross
+    return kex::orient2d(a, b, u) * kex::orient2d(a, b, v) < 0 ? 1 : 0;
+}
+
 bool TriangulateStructure2D::constraintTest(const TriangulateNode* a, const TriangulateNode* b,
                                             int& onConstraint, bool indexFilter) {
     onConstraint = 0;
@@ -285,8 +293,8 @@ bool TriangulateStructure2D::constraintTest(const TriangulateNode* a, const Tria
         } else if (BBox2D(u->p, v->p).isDisjoint(abBox)) {
             continue;
         }
-        const int code = kex::segmentsMeet(u->p, v->p, a->p, b->p);
-        if (code == 3 && kex::onSegment(u->p, v->p, a->p) && kex::onSegment(u->p, v->p, b->p))
+        const int code = constraintMeeting(u->p, v->p, a->p, b->p);
+        if (code == 3)
             onConstraint = 1;
         else if (code == 1)
             crossing = true;
@@ -460,7 +468,10 @@ TriangulateNode* TriangulateStructure2D::getThird(TriangulateNode* a, Triangulat
     for (;;) {
         const int closed = circleDirections(square.min, square.max, w, left, right, down, up);
         growCandidates(queue, w, line, a, b, left, right, down, up);
-        filterCandidates(queue, a, b);
+        // With constraints (mode 0) the scan tests every node inside the
+        // circle itself and passes over the others: filtering the front of
+        // the queue here would only test nodes the scan never takes.
+        if (mode != 0) filterCandidates(queue, a, b);
         scan();
         if (closed == 4) break;
     }

@@ -223,6 +223,13 @@ protected:
     // The base constraint test; a constrained edge is looked at when its box
     // meets the box of a-b, or with indexFilter when its column and row
     // ranges overlap those of a and b.
+    // What the constraint tests need of kex::segmentsMeet for a constrained
+    // edge u-v and a segment a-b: 1 where they cross at one point inside
+    // both, 3 where they are collinear and a-b lies on u-v, 0 otherwise
+    // (touching and other overlaps count for nothing there). The same exact
+    // orientations decide; the second pair and the end tests are made only
+    // where the first pair leaves the answer open.
+    static int constraintMeeting(const P2D& u, const P2D& v, const P2D& a, const P2D& b);
     bool constraintTest(const TriangulateNode* a, const TriangulateNode* b, int& onConstraint,
                         bool indexFilter);
 

@@ -1,4 +1,5 @@
 #include "geometry/core/KexRandom.h"
+#include "geometry/core/RobustPredicates.h"
 #include "geometry/core/Tr2D.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh2D.h"
@@ -672,6 +673,68 @@ TEST_P(Variants, SplitOnAnUnknownAxisMakesNothing) {
     EXPECT_EQ(s->chooseSplit(axis, next, value), GetParam() == Kind::Grid ? 0 : 1);
 }
 
+namespace {
+
+// Opens the structures' meeting rule for constrained edges to the test.
+struct MeetingRule : TriangulateNone2D {
+    using TriangulateStructure2D::constraintMeeting;
+};
+
+// What the constraint tests made of the general segment predicate: a crossing
+// (1) counts, and a collinear meeting (3) counts when both ends of a-b lie on
+// u-v; touching and other overlaps count for nothing.
+int meetingFromSegmentsMeet(const P2D& u, const P2D& v, const P2D& a, const P2D& b) {
+    const int code = kex::segmentsMeet(u, v, a, b);
+    if (code == 3) return kex::onSegment(u, v, a) && kex::onSegment(u, v, b) ? 3 : 0;
+    return code == 1 ? 1 : 0;
+}
+
+}  // namespace
+
+// The constraint tests decide with a shortened rule; it must answer as the
+// general predicate does, above all in the degenerate cases: ends on the
+// other segment, shared ends, collinear pieces inside, overlapping and apart,
+// points instead of segments. Small integer coordinates make such cases
+// common among the random ones.
+TEST(GridConstraints, MeetingRuleAnswersAsTheSegmentPredicate) {
+    const P2D o(0, 0), e(4, 0), f(4, 4), g(0, 4);
+    const struct {
+        P2D u, v, a, b;
+        int expected;
+    } cases[] = {
+        {o, f, e, g, 1},                    // cross inside both
+        {o, e, P2D(2, 0), P2D(2, 3), 0},    // a on u-v: touching
+        {o, e, P2D(2, -1), P2D(2, 3), 1},   // crosses
+        {o, e, e, f, 0},                    // shared end
+        {o, e, P2D(1, 0), P2D(3, 0), 3},    // collinear, inside
+        {o, e, o, e, 3},                    // the same edge
+        {o, e, P2D(3, 0), P2D(6, 0), 0},    // collinear, overlapping
+        {o, e, P2D(5, 0), P2D(6, 0), 0},    // collinear, apart
+        {o, o, P2D(-1, -1), P2D(1, 1), 0},  // the edge a point
+        {o, e, P2D(2, 0), P2D(2, 0), 0},    // the segment a point on the edge
+        {o, f, P2D(1, 2), P2D(3, 2), 1},    // crosses at (2, 2)
+        {o, f, P2D(1, 2), P2D(2, 2), 0},    // ends on the edge
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MeetingRule::constraintMeeting(c.u, c.v, c.a, c.b), c.expected)
+            << c.u.x << "," << c.u.y << " " << c.v.x << "," << c.v.y << " / " << c.a.x << "," << c.a.y << " "
+            << c.b.x << "," << c.b.y;
+        EXPECT_EQ(meetingFromSegmentsMeet(c.u, c.v, c.a, c.b), c.expected);
+    }
+    kex::srand(53);
+    auto point = [] { return P2D(kex::rand() % 5, kex::rand() % 5); };
+    int counts[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 20000; ++k) {
+        const P2D u = point(), v = point(), a = point(), b = point();
+        const int expected = meetingFromSegmentsMeet(u, v, a, b);
+        ++counts[expected];
+        ASSERT_EQ(MeetingRule::constraintMeeting(u, v, a, b), expected)
+            << u.x << "," << u.y << " " << v.x << "," << v.y << " / " << a.x << "," << a.y << " " << b.x
+            << "," << b.y;
+    }
+    EXPECT_GT(counts[1], 100);  // the random cases reach every answer
+    EXPECT_GT(counts[3], 100);
+}
 
 // The grid's constraint test against the unaccelerated list's on a jagged
 // loop with points inside and out: every segment asked twice (the grid keeps
