@@ -31,8 +31,8 @@ inline QApplication* viewApplication() {
     return app;
 }
 
-// The demo product of `size` pixels a side (product files and terrain; with3D
-// also the 3D scene files) in a temporary folder, current while it lives,
+// The demo product of `size` pixels a side (product files, terrain and the
+// views' overview maps; with3D also the 3D scene files) in a temporary folder, current while it lives,
 // with its first 2D and 3D data sets.
 class DemoInstallation {
 public:
@@ -43,7 +43,8 @@ public:
         options.size = size;
         LocalSettings::setFolder(dir_.filePath("registry"));
         if (!demo::writeProductFiles(folder, options, &error) ||
-            !demo::writeTerrainFiles(folder, options, &error))
+            !demo::writeTerrainFiles(folder, options, &error) ||
+            !demo::writeViewAidFiles(folder, options, &error))
             return;
         if (with3D && (!demo::writeStartCameras(folder, options, &error) ||
                        !demo::writeScene3DFiles(folder, options, &error)))
