@@ -494,13 +494,14 @@ void QuadTreeMediator::splitNode(QuadNode* node) {
     node->split();
     node->quad().childrenTilesReady = true;  // until a child's tile says otherwise
     const int d = node->depth();
+    // Below the stored levels the children refine this node's grid.
+    HeightfieldDataPtr parentData;
+    if (manager_ && d + 1 > realDataDepth) parentData = manager_->tileData(node->quad().tile);
     for (int i = 0; i < 4; ++i) {
         QuadNode* child = node->child(i);
         Quad& c = child->quad();
         c.manager = manager_;
         if (manager_) {
-            HeightfieldDataPtr parentData;
-            if (d + 1 > realDataDepth) parentData = manager_->tileData(node->quad().tile);
             c.tile = manager_->openTile(0, c.name(), parentData);
             if (c.box.isDisjoint(modelBox_))
                 manager_->setTileEmpty(c.tile, true);
