@@ -46,15 +46,15 @@ private:
     size_t live_ = 0;
 };
 
-// Class-specific allocation through the pool of T: objects of exactly T's
+// A class's own operator new and delete through the pool of T: objects of exactly T's
 // size take a slot, those of a larger derived type the general heap.
-#define GLIDORA_SLOT_POOL_ALLOCATION(T)                                                            \
-    static void* operator new(size_t size) {                                                      \
-        return size == sizeof(T) ? SlotPool::of<T>().allocate() : ::operator new(size);           \
-    }                                                                                              \
-    static void operator delete(void* p, size_t size) {                                           \
-        if (size == sizeof(T))                                                                     \
-            SlotPool::of<T>().deallocate(p);                                                       \
-        else                                                                                       \
-            ::operator delete(p, size);                                                            \
+#define GLIDORA_SLOT_POOL_ALLOCATION(T)                                                 \
+    static void* operator new(size_t size) {                                            \
+        return size == sizeof(T) ? SlotPool::of<T>().allocate() : ::operator new(size); \
+    }                                                                                   \
+    static void operator delete(void* p, size_t size) {                                 \
+        if (size == sizeof(T))                                                          \
+            SlotPool::of<T>().deallocate(p);                                            \
+        else                                                                            \
+            ::operator delete(p, size);                                                 \
     }
