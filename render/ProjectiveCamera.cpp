@@ -80,44 +80,51 @@ P3D COGLCamera::project(double x, double y, double z) const {
 }
 
 bool COGLCamera::projectBox(const BBox3D& box, int& x0, int& y0, int& x1, int& y1) const {
-    // The corners in the order of BBox3D::corner. Each clip coordinate is
-    // the sum transform() forms, m[r] x + m[4 + r] y + m[8 + r] z + m[12 + r]
-    // in that order, from products taken once per coordinate value; the
+    // The corners in the order of BBox3D::corner, four at a time: corners
+    // 0-3 lie at the lower z, 4-7 at the upper. Each clip coordinate is the
+    // sum transform() forms, m[r] x + m[4 + r] y + m[8 + r] z + m[12 + r] in
+    // that order, from products taken once per coordinate value; the
     // divisions run over all corners at once. The same floats as corner by
-    // corner.
-    constexpr int kX[8] = {0, 1, 1, 0, 0, 1, 1, 0}, kY[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+    // corner (every lane is one IEEE operation of the scalar sum).
+    using F4 = float __attribute__((vector_size(16)));
     const float xs[2] = {static_cast<float>(box.min.x), static_cast<float>(box.max.x)};
     const float ys[2] = {static_cast<float>(box.min.y), static_cast<float>(box.max.y)};
     const float zs[2] = {static_cast<float>(box.min.z), static_cast<float>(box.max.z)};
-    float c4[4][8];  // x, y, z, w of each corner
+    F4 low[4], high[4];  // x, y, z, w of corners 0-3 and 4-7
     for (int r = 0; r < 4; ++r) {
-        const float px[2] = {combined[r] * xs[0], combined[r] * xs[1]};
-        const float py[2] = {combined[4 + r] * ys[0], combined[4 + r] * ys[1]};
-        const float pz[2] = {combined[8 + r] * zs[0], combined[8 + r] * zs[1]};
-        for (int i = 0; i < 8; ++i) c4[r][i] = px[kX[i]] + py[kY[i]] + pz[i >> 2] + combined[12 + r];
+        const float px0 = combined[r] * xs[0], px1 = combined[r] * xs[1];
+        const float py0 = combined[4 + r] * ys[0], py1 = combined[4 + r] * ys[1];
+        const F4 xy = F4{px0, px1, px1, px0} + F4{py0, py0, py1, py1};
+        const float pz0 = combined[8 + r] * zs[0], pz1 = combined[8 + r] * zs[1];
+        const float m = combined[12 + r];
+        low[r] = (xy + pz0) + m;
+        high[r] = (xy + pz1) + m;
     }
     unsigned behind = 0;
-    for (int i = 0; i < 8; ++i)
-        if (c4[3][i] < 0.0f) behind |= 1u << i;
+    for (int i = 0; i < 4; ++i) {
+        if (low[3][i] < 0.0f) behind |= 1u << i;
+        if (high[3][i] < 0.0f) behind |= 1u << (i + 4);
+    }
 
     if (behind == 0 || behind == 0xFFu) {
         // normalised() of each corner and their bounds, kept in float: every
         // value is a float (the sentinel 2^31 too), so the bounds and the
-        // comparisons come out as in double.
-        float n[3][8];
-        for (int k = 0; k < 3; ++k)
-            for (int i = 0; i < 8; ++i) {
-                const float q = c4[k][i] / c4[3][i];
-                n[k][i] = c4[3][i] == 0.0f ? static_cast<float>(kSentinel) : q;
-            }
+        // comparisons come out as in double. A bound takes a value only when
+        // it is smaller (larger), as std::min (std::max) does, so a NaN never
+        // enters it.
+        const F4 sentinel = F4{} + static_cast<float>(kSentinel);
+        const F4 zero{};
         float lo[3], hi[3];
         for (int k = 0; k < 3; ++k) {
-            lo[k] = HUGE_VALF;
-            hi[k] = -HUGE_VALF;
-            for (int i = 0; i < 8; ++i) {
-                lo[k] = std::min(lo[k], n[k][i]);
-                hi[k] = std::max(hi[k], n[k][i]);
-            }
+            const F4 nl = low[3] == zero ? sentinel : low[k] / low[3];
+            const F4 nh = high[3] == zero ? sentinel : high[k] / high[3];
+            F4 l = F4{} + HUGE_VALF, h = F4{} - HUGE_VALF;
+            l = nl < l ? nl : l;
+            l = nh < l ? nh : l;
+            h = nl > h ? nl : h;
+            h = nh > h ? nh : h;
+            lo[k] = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
+            hi[k] = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
         }
         if (lo[0] >= 1.0f || lo[1] >= 1.0f || lo[2] >= 1.0f) return false;
         x0 = toPixel(halfWidth, lo[0]);
@@ -130,6 +137,12 @@ bool COGLCamera::projectBox(const BBox3D& box, int& x0, int& y0, int& x1, int& y
         return false;
     }
 
+    float c4[4][8];
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; i < 4; ++i) {
+            c4[r][i] = low[r][i];
+            c4[r][i + 4] = high[r][i];
+        }
     Clip clip[8];
     P3D n[8];
     for (int i = 0; i < 8; ++i) {

@@ -54,12 +54,6 @@ int MRModelManager::svc() {
     }
 }
 
-MRTile* MRModelManager::tile(uint32_t handle) const {
-    const uint32_t index = handle & 0xffff, check = handle >> 16;
-    if (check == 0 || index >= tiles_.size() || checks_[index] != check) return nullptr;
-    return tiles_[index].get();
-}
-
 uint32_t MRModelManager::findOrCreateTile(const std::string& name) {
     auto it = names_.find(name);
     if (it != names_.end()) return it->second;

@@ -91,8 +91,13 @@ public:
                         std::vector<P3D>& vertices) const;
     HeightfieldDataPtr tileData(uint32_t handle) const;
     bool hasTile(const std::string& name) const;
-    // The tile object of a handle; null when the handle finds none.
-    MRTile* tile(uint32_t handle) const;
+    // The tile object of a handle; null when the handle finds none. Inline:
+    // every camera pass asks it several times per node.
+    MRTile* tile(uint32_t handle) const {
+        const uint32_t index = handle & 0xffff, check = handle >> 16;
+        if (check == 0 || index >= tiles_.size() || checks_[index] != check) return nullptr;
+        return tiles_[index].get();
+    }
 
     // --------------------------------------------------- shared settings
     void addPendingFuture(const CTileFileResource::Future& future);

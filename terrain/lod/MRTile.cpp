@@ -147,10 +147,10 @@ bool HeightfieldMRTile::update() {
         parentData.reset();
         CTileFileResource::Future future;
         if (model && model->requestDerivedTile(parent, quadrant, future)) {
-            future_ = future;
+            future_.emplace(future);
             pending_ = true;
             derivedPending_ = true;
-            if (!future_.ready()) return true;
+            if (!future_->ready()) return true;
         } else {
             HeightfieldDataPtr derived = deriveChild(*parent, quadrant, noHeight_);
             if (!derived) {
@@ -164,10 +164,10 @@ bool HeightfieldMRTile::update() {
     }
 
     if (pending_) {
-        if (future_.ready()) {
+        if (future_->ready()) {
             CTileFileResource::Data answer;
-            future_.get(answer);
-            future_ = CTileFileResource::Future();
+            future_->get(answer);
+            future_.reset();
             pending_ = false;
             const bool derived = derivedPending_;
             derivedPending_ = false;
@@ -191,7 +191,7 @@ bool HeightfieldMRTile::update() {
     if (model && !name.empty()) {
         CTileFileResource::Future future;
         if (model->requestTile(name, future)) {
-            future_ = future;
+            future_.emplace(future);
             pending_ = true;
             return true;
         }
@@ -228,14 +228,14 @@ void HeightfieldMRTile::unload() {
         data_.reset();
         reset();
     } else if (pending_) {
-        if (future_.ready()) {
+        if (future_->ready()) {
             CTileFileResource::Data answer;
-            future_.get(answer);
+            future_->get(answer);
             if (answer) answer->freePayload();
         } else if (manager) {
-            manager->addPendingFuture(future_);
+            manager->addPendingFuture(*future_);
         }
-        future_ = CTileFileResource::Future();
+        future_.reset();
         pending_ = false;
         derivedPending_ = false;
     }

@@ -8,12 +8,14 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "geometry/core/BBox3D.h"
 #include "geometry/core/Points.h"
 #include "terrain/lod/DrapePoint.h"
+#include "terrain/lod/SlotPool.h"
 #include "terrain/tilefiles/TileFileResource.h"
 
 class MRModelManager;
@@ -41,18 +43,20 @@ public:
     // A requested grid has not arrived yet.
     virtual bool loading() const { return false; }
 
+    // What a camera pass reads of every tile comes first: within the tile's
+    // first two cache lines.
     double geometricError = 0.0;
-    int builtLevels[4] = {-1, -1, -1, -1};  // west, east, north, south
-    int wantedLevels[4] = {-1, -1, -1, -1};
-    MRModelManager* manager = nullptr;
-    int kind = 0;
-    std::string name;
-    HeightfieldDataPtr parentData;
     BBox3D box;
     bool dirty = true;
     bool ready = false;
     bool empty = false;
     bool available = true;
+    int wantedLevels[4] = {-1, -1, -1, -1};
+    int builtLevels[4] = {-1, -1, -1, -1};  // west, east, north, south
+    MRModelManager* manager = nullptr;
+    int kind = 0;
+    std::string name;
+    HeightfieldDataPtr parentData;
 };
 
 class HeightfieldMRTile : public MRTile {
@@ -88,7 +92,9 @@ protected:
     void takeData(HeightfieldDataPtr record, bool refined);
 
     HeightfieldDataPtr data_;
-    CTileFileResource::Future future_;
+    // Held only while a grid is on its way: a future made without a value
+    // costs a lock and a condition of its own.
+    std::optional<CTileFileResource::Future> future_;
     bool pending_ = false;
     bool derivedPending_ = false;  // the pending answer is a refined grid
     double noHeight_ = -1.0;
@@ -99,6 +105,8 @@ class OGLHeightfieldMRTile : public HeightfieldMRTile {
 public:
     OGLHeightfieldMRTile() = default;
     ~OGLHeightfieldMRTile() override;
+    // From a pool of their own, like the quadtree's nodes.
+    GLIDORA_SLOT_POOL_ALLOCATION(OGLHeightfieldMRTile)
     void draw() override;
     void unload() override;
     void invalidate() override;

@@ -14,11 +14,10 @@ Quad::Quad(const BBox2D& area) : box(area), textureBox(area) {
 }
 
 Quad::Quad(Quad&& o) noexcept
-    : box(o.box),
-      textureBox(o.textureBox),
-      centre(o.centre),
+    : key(o.key),
       quadrant(o.quadrant),
-      key(o.key),
+      tile(o.tile),
+      texture(o.texture),
       textureSplit(o.textureSplit),
       textureSatisfied(o.textureSatisfied),
       textureTooCoarse(o.textureTooCoarse),
@@ -26,9 +25,10 @@ Quad::Quad(Quad&& o) noexcept
       geometrySatisfied(o.geometrySatisfied),
       forcedSplit(o.forcedSplit),
       childrenTilesReady(o.childrenTilesReady),
-      texture(o.texture),
       textureLockedOnce(o.textureLockedOnce),
-      tile(o.tile),
+      box(o.box),
+      textureBox(o.textureBox),
+      centre(o.centre),
       manager(o.manager),
       coverage(o.coverage),
       asynchronous(o.asynchronous),

@@ -52,19 +52,21 @@ public:
     bool requestTexture(const QuadTextureParams& params, bool markOnly = false);
     bool bindTexture();
 
-    BBox2D box;
-    BBox2D textureBox;
-    P2D centre{0, 0};
-    int quadrant = -1;
+    // What a camera pass reads of every node comes first, up to the box's
+    // corners: within the node's first two cache lines.
     uint64_t key = 3;
+    int quadrant = -1;
+    uint32_t tile = 0;
+    TextureHandle texture;
     bool textureSplit = false, textureSatisfied = false, textureTooCoarse = false;
     bool geometrySplit = false, geometrySatisfied = true;
     bool forcedSplit = false;
     // Set by each camera pass: the four children's tiles are ready or empty.
     bool childrenTilesReady = false;
-    TextureHandle texture;
     bool textureLockedOnce = false;
-    uint32_t tile = 0;
+    BBox2D box;
+    BBox2D textureBox;
+    P2D centre{0, 0};
     MRModelManager* manager = nullptr;
     int coverage = 2;
     double stencil[4] = {0, 1, 0, 1};  // s0, s1, t0, t1

@@ -184,9 +184,12 @@ void QuadTreeMediator::textureCriterion(QuadNode* node) {
 
 void QuadTreeMediator::textureCriterion(QuadNode* node, const MRTile* t) {
     Quad& q = node->quad();
-    const BBox3D box = t && !t->dirty ? t->box
-                                      : BBox3D(P3D(q.box.min.x - origin.x, q.box.min.y - origin.y, 0.0),
-                                               P3D(q.box.max.x - origin.x, q.box.max.y - origin.y, 0.0));
+    // The tile's box where it has one (read in place), else the node's area.
+    std::optional<BBox3D> flat;
+    if (!t || t->dirty)
+        flat.emplace(P3D(q.box.min.x - origin.x, q.box.min.y - origin.y, 0.0),
+                     P3D(q.box.max.x - origin.x, q.box.max.y - origin.y, 0.0));
+    const BBox3D& box = flat ? *flat : t->box;
 
     if (!cameras_.empty()) {
         bool bigger = false;
@@ -324,10 +327,21 @@ void QuadTreeMediator::cameraChanged(const Camera& camera) {
     }
 
     if (manager_) {
-        updateTileFlags(root_);
+        // The progressive traversal has noted the tiles' flags node by node.
+        if (!progressive) updateTileFlags(root_);
         root_->quad().forcedSplit = false;
         updateNeighbourLevels();
         manager_->sendRequests();
+    }
+}
+
+void QuadTreeMediator::noteTileFlags(QuadNode* node) {
+    Quad& q = node->quad();
+    q.forcedSplit = false;
+    const MRTile* t = manager_->markTileReady(q.tile);
+    if (QuadNode* parent = node->parent()) {
+        Quad& p = parent->quad();
+        p.childrenTilesReady = p.childrenTilesReady && t && (t->ready || t->empty);
     }
 }
 
@@ -357,7 +371,12 @@ void QuadTreeMediator::traverse() {
     if ((manager_ && (!rq.tile || !tileReady(root_))) || !rq.texture || textureNeedsLoading(rq))
         incomplete_ = true;
     queue_.clear();
+    // Each node's tile flags are noted right after its visit: nothing later
+    // in the pass changes its tile, and it is still in the caches. Its
+    // parent, visited before it, gathers whether all four children's tiles
+    // are ready or empty.
     processNode(root_);
+    if (manager_) noteTileFlags(root_);
     // The nodes and tiles of a pass are rarely still in the caches after the
     // drawing between two passes: those a few places ahead in the queue are
     // fetched while the current one is processed.
@@ -366,8 +385,10 @@ void QuadTreeMediator::traverse() {
         QuadNode* n = queue_.front();
         queue_.pop_front();
         if (queue_.size() > kNodeAhead) {
-            const char* ahead = reinterpret_cast<const char*>(queue_[kNodeAhead]);
-            for (size_t line = 0; line < sizeof(QuadNode); line += 64) __builtin_prefetch(ahead + line);
+            // The links and the pass's fields, up to the box's corners.
+            const QuadNode* ahead = queue_[kNodeAhead];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->quad().box.max);
         }
         if (manager_ && queue_.size() > kTileAhead) {
             if (const MRTile* t = manager_->tile(queue_[kTileAhead]->quad().tile)) {
@@ -376,6 +397,7 @@ void QuadTreeMediator::traverse() {
             }
         }
         processNode(n);
+        if (manager_) noteTileFlags(n);
     }
 }
 
@@ -400,8 +422,9 @@ void QuadTreeMediator::processNode(QuadNode* node) {
     };
     auto loaded = [&] { return !needsLoading() && CTextureManager::instance()->isTextureLocked(q.texture); };
 
-    // Texture state.
-    if (q.textureTooCoarse && !q.textureSatisfied && needsLoading()) {
+    // Texture state: whether the node wants its texture first, whether it
+    // still needs loading only then.
+    if (q.textureTooCoarse && !q.textureSatisfied) {
         bool wanted;
         if (manager_) {
             wanted = leaf && !(t && t->empty) && d < maxDepth_ && (!t || t->available);
@@ -413,7 +436,7 @@ void QuadTreeMediator::processNode(QuadNode* node) {
         } else {
             wanted = d < maxTextureDepth;
         }
-        if (wanted && textureLoadable(q)) incomplete_ = true;
+        if (wanted && needsLoading() && textureLoadable(q)) incomplete_ = true;
     }
     if (q.textureTooCoarse && d >= detailDepthMin && d < detailDepthMax &&
         (!q.texture || !textureLoadable(q)))
@@ -447,6 +470,7 @@ void QuadTreeMediator::processNode(QuadNode* node) {
                 return;
             }
         }
+        q.childrenTilesReady = true;  // until a child's tile says otherwise
         for (int i = 0; i < 4; ++i) queue_.push_back(node->child(i));
         return;
     }
@@ -455,8 +479,8 @@ void QuadTreeMediator::processNode(QuadNode* node) {
     bool split = false;
     if (manager_) {
         const bool tileUsable = t && !t->dirty && !t->empty;
-        split = tileUsable && ((q.textureSplit && textureCriterionOn && loaded()) ||
-                               (q.geometrySplit && geometryCriterionOn) || (q.forcedSplit && d > 0));
+        split = tileUsable && ((q.geometrySplit && geometryCriterionOn) || (q.forcedSplit && d > 0) ||
+                               (q.textureSplit && textureCriterionOn && loaded()));
     } else if (mode == 2) {
         split = q.textureSplit;
     } else if (mode == 0) {
@@ -468,14 +492,16 @@ void QuadTreeMediator::processNode(QuadNode* node) {
 void QuadTreeMediator::splitNode(QuadNode* node) {
     if (!merged_.empty()) releaseMergedChildrenOf(node);
     node->split();
+    node->quad().childrenTilesReady = true;  // until a child's tile says otherwise
     const int d = node->depth();
+    // Below the stored levels the children refine this node's grid.
+    HeightfieldDataPtr parentData;
+    if (manager_ && d + 1 > realDataDepth) parentData = manager_->tileData(node->quad().tile);
     for (int i = 0; i < 4; ++i) {
         QuadNode* child = node->child(i);
         Quad& c = child->quad();
         c.manager = manager_;
         if (manager_) {
-            HeightfieldDataPtr parentData;
-            if (d + 1 > realDataDepth) parentData = manager_->tileData(node->quad().tile);
             c.tile = manager_->openTile(0, c.name(), parentData);
             if (c.box.isDisjoint(modelBox_))
                 manager_->setTileEmpty(c.tile, true);
@@ -484,7 +510,9 @@ void QuadTreeMediator::splitNode(QuadNode* node) {
         } else {
             incomplete_ = true;
         }
-        evaluateCriteria(child);
+        // With a manager the child's visit evaluates it (nothing before
+        // reads its criteria or changes its tile).
+        if (!manager_) evaluateCriteria(child);
         queue_.push_back(child);
     }
 }

@@ -152,6 +152,9 @@ private:
     void splitNode(QuadNode* node);
     void refineImmediate(QuadNode* node);
     void updateTileFlags(QuadNode* node);
+    // After a node's visit: its tile's ready mark, its forced mark cleared,
+    // and its share of its parent's children-ready flag.
+    void noteTileFlags(QuadNode* node);
     void updateNeighbourLevels();
     bool textureLoaded(const Quad& q) const;        // locked and loaded
     bool textureNeedsLoading(const Quad& q) const;  // missing or not loaded

@@ -1,21 +1,26 @@
 #pragma once
 // A quadtree node holding a payload: no children or exactly four, in the
 // order north-west, north-east, south-west, south-east. Deleting a node
-// deletes its children first.
+// deletes its children first. Nodes take their memory from a pool of their
+// own, with the links a walk follows in their first cache line.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "terrain/lod/SlotPool.h"
+
 template <class T>
 class Tree {
 public:
     Tree(T payload, uint16_t depth, Tree* parent)
-        : payload_(std::move(payload)), depth_(depth), parent_(parent) {}
+        : parent_(parent), depth_(depth), payload_(std::move(payload)) {}
     Tree(const Tree&) = delete;
     Tree& operator=(const Tree&) = delete;
     virtual ~Tree() { deleteChildren(); }
+
+    GLIDORA_SLOT_POOL_ALLOCATION(Tree)
 
     virtual Tree* createChild(T payload, uint16_t depth, Tree* parent) {
         return new Tree(std::move(payload), depth, parent);
@@ -65,8 +70,8 @@ public:
     const T& quad() const { return payload_; }
 
 private:
-    T payload_;
-    uint16_t depth_ = 0;
-    Tree* parent_ = nullptr;
     std::array<Tree*, 4> children_{nullptr, nullptr, nullptr, nullptr};
+    Tree* parent_ = nullptr;
+    uint16_t depth_ = 0;
+    T payload_;
 };
