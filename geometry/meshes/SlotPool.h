@@ -159,3 +159,25 @@ private:
 };
 
 }  // namespace kex
+
+// A class's own operator new and delete through the slot pool of its size in
+// whole cache lines, so that its objects begin on a line (the chunks are
+// aligned to their size): for objects a walk visits many of, with what it
+// reads in their first lines. Objects of a larger derived type take the
+// general heap; sanitizer builds keep the plain heap for all.
+#ifdef GLIDORA_PLAIN_ELEMENTS
+#define KEX_SLOT_POOL_ALLOCATION(T)
+#else
+#define KEX_SLOT_POOL_ALLOCATION(T)                                                          \
+    static void* operator new(std::size_t size) {                                           \
+        if (size != sizeof(T)) return ::operator new(size);                                 \
+        if (void* p = kex::SlotPool<(sizeof(T) + 63) / 64 * 64>::allocate()) return p;      \
+        throw std::bad_alloc();                                                             \
+    }                                                                                       \
+    static void operator delete(void* p, std::size_t size) noexcept {                       \
+        if (size == sizeof(T))                                                              \
+            kex::SlotPool<(sizeof(T) + 63) / 64 * 64>::release(p);                          \
+        else                                                                                \
+            ::operator delete(p, size);                                                     \
+    }
+#endif

@@ -15,7 +15,7 @@
 #include "geometry/core/BBox3D.h"
 #include "geometry/core/Points.h"
 #include "terrain/lod/DrapePoint.h"
-#include "terrain/lod/SlotPool.h"
+#include "geometry/meshes/SlotPool.h"
 #include "terrain/tilefiles/TileFileResource.h"
 
 class MRModelManager;
@@ -105,8 +105,8 @@ class OGLHeightfieldMRTile : public HeightfieldMRTile {
 public:
     OGLHeightfieldMRTile() = default;
     ~OGLHeightfieldMRTile() override;
-    // From a pool of their own, like the quadtree's nodes.
-    GLIDORA_SLOT_POOL_ALLOCATION(OGLHeightfieldMRTile)
+    // From the slot pool of their size, like the quadtree's nodes.
+    KEX_SLOT_POOL_ALLOCATION(OGLHeightfieldMRTile)
     void draw() override;
     void unload() override;
     void invalidate() override;

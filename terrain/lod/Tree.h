@@ -1,15 +1,15 @@
 #pragma once
 // A quadtree node holding a payload: no children or exactly four, in the
 // order north-west, north-east, south-west, south-east. Deleting a node
-// deletes its children first. Nodes take their memory from a pool of their
-// own, with the links a walk follows in their first cache line.
+// deletes its children first. Nodes take their memory from the slot pool of
+// their size, with the links a walk follows in their first cache line.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "terrain/lod/SlotPool.h"
+#include "geometry/meshes/SlotPool.h"
 
 template <class T>
 class Tree {
@@ -20,7 +20,7 @@ public:
     Tree& operator=(const Tree&) = delete;
     virtual ~Tree() { deleteChildren(); }
 
-    GLIDORA_SLOT_POOL_ALLOCATION(Tree)
+    KEX_SLOT_POOL_ALLOCATION(Tree)
 
     virtual Tree* createChild(T payload, uint16_t depth, Tree* parent) {
         return new Tree(std::move(payload), depth, parent);
