@@ -450,16 +450,18 @@ TEST_F(TextLabelsGL, QuadsCutToTheirCoverageAndPinnedDetailDrawWhatTheWholePictu
         const char* text;
         double size, degrees;
         bool italic, perspective;
+        int weight;
     };
     const Case cases[] = {
-        {"Wiesenweg 12", kHalf, 30, false, false},   // a whole level
-        {"Bachstraße", 220, 200, false, false},      // between 0 and 1, pointing left
-        {"Am Hang", 90, -70, false, false},          // about level 2
-        {"Ufer", 40, 0, false, false},               // beyond level 3
-        {"Kammweg", 400, 10, false, false},          // magnified
-        {"Seeweg", 150, 45, true, false},            // italic
-        {"   ", 200, 0, false, false},               // no coverage at all
-        {"Bergweg", 160, 15, false, true},           // under a perspective projection
+        {"Wiesenweg 12", kHalf, 30, false, false, 50},  // a whole level
+        {"Bachstraße", 220, 200, false, false, 50},     // between 0 and 1, pointing left
+        {"Am Hang", 90, -70, false, false, 50},         // about level 2
+        {"Ufer", 40, 0, false, false, 50},              // beyond level 3
+        {"Kammweg", 400, 10, false, false, 50},         // magnified
+        {"Seeweg", 150, 45, true, false, 50},           // italic
+        {"Hochweg", 150, 20, false, false, 99},         // heavy: no mipmaps
+        {"   ", 200, 0, false, false, 50},              // no coverage at all
+        {"Bergweg", 160, 15, false, true, 50},          // under a perspective projection
     };
     TextLabelRenderer* renderer = TextLabelRenderer::instance();
     for (const Case& c : cases) {
@@ -479,6 +481,7 @@ TEST_F(TextLabelsGL, QuadsCutToTheirCoverageAndPinnedDetailDrawWhatTheWholePictu
         p.text = QString::fromUtf8(c.text);
         p.size = c.size;
         p.italic = c.italic;
+        p.weight = c.weight;
         p.x = 30;
         p.y = 40;
         p.dx = std::cos(c.degrees * 3.141592653589793 / 180.0);
