@@ -43,6 +43,9 @@ struct TextLabelTexture {
     int atlasPage = -1;
     int slotX = 0, slotY = 0, slotWidth = 0, slotHeight = 0;
     int pageWidth = 0, pageHeight = 0;
+    // The texels with coverage: [inkLeft, inkRight) x [inkTop, inkBottom)
+    // from the slot's top left corner; empty when the picture shows nothing.
+    int inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
 };
 
 // The key hash of a label text: the sum over i of (1 + 10 (L - i)) c(i), with

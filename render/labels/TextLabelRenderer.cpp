@@ -7,6 +7,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
+#include <QRect>
 #include <QSize>
 
 #include <algorithm>
@@ -80,7 +81,27 @@ struct NewPicture {
     int tw = 0, th = 0;       // the picture's power-of-two sides
     QSize slot;
     TextLabelAtlas::Levels levels;
+    QRect ink;  // texels with coverage in level 0
 };
+
+// The smallest rectangle of a slot-sized coverage level that holds every
+// texel above zero (empty when there is none).
+QRect inkBounds(const std::vector<unsigned char>& texels, int width, int height) {
+    int left = width, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = texels.data() + static_cast<std::size_t>(y) * width;
+        int first = 0;
+        while (first < width && row[first] == 0) ++first;
+        if (first == width) continue;
+        int last = width - 1;
+        while (row[last] == 0) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 void makePicture(NewPicture& p, const TextLabelParams& label) {
     const QFontMetricsF metrics(p.font, const_cast<QImage*>(&measureDevice()));
@@ -107,6 +128,35 @@ void makePicture(NewPicture& p, const TextLabelParams& label) {
     }
     // Mipmapped unless heavy (weight 99): the weight is part of the key.
     TextLabelAtlas::makeLevels(picture, label.weight <= 98, p.levels);
+    if (!p.levels.empty()) p.ink = inkBounds(p.levels.front(), p.slot.width(), p.slot.height());
+}
+
+// Window pixels are taken per map unit alike in every direction when the
+// current projection is affine: the larger of the map distances that one
+// pixel step along x and along y spans. 0 for a perspective projection (the
+// level of detail then varies over a quad) or a degenerate one.
+double mapUnitsPerPixel() {
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // Element (row, column) of projection x modelview (column-major).
+    auto at = [&](int row, int column) {
+        double sum = 0.0;
+        for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * modelview[column * 4 + k];
+        return sum;
+    };
+    // Labels lie at z = 0: w depends on x and y unless the projection is affine.
+    const double w = at(3, 3);
+    if (at(3, 0) != 0.0 || at(3, 1) != 0.0 || w == 0.0) return 0.0;
+    // Window pixels per map unit: [a b; c d].
+    const double sx = viewport[2] / (2.0 * w), sy = viewport[3] / (2.0 * w);
+    const double a = at(0, 0) * sx, b = at(0, 1) * sx, c = at(1, 0) * sy, d = at(1, 1) * sy;
+    const double det = a * d - b * c;
+    if (!std::isfinite(det) || det == 0.0) return 0.0;
+    // The columns of the inverse, (d, -c) / det and (-b, a) / det.
+    return std::max(std::hypot(d, c), std::hypot(b, a)) / std::abs(det);
 }
 
 // Helper threads that stay for the next batch: Qt keeps its font engines
@@ -252,15 +302,21 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
     if (!context || count == 0 || font_.family().isEmpty()) return;
     const P2D origin = CoordManager::instance()->origin2D;
 
+    // The level of detail of a label's picture follows from its size when a
+    // window pixel spans the same map distance all over the view.
+    const double perPixel = mapUnitsPerPixel();
+
     // 1. Every label's picture, painted and uploaded when it is new. Slots
     // freed meanwhile (evictions) stay reserved until the batch has drawn.
     struct Item {
         const TextLabelParams* label;
         float x, y, angle, scale;  // as the model-view takes them
         double p, q;               // quad width and height
-        int page;
         unsigned int texture;
-        float left, right, top, bottom;  // picture in page texture coordinates
+        float lod;                 // the picture's level of detail; < 0: GL's own per pixel
+        bool shown;                // any coverage within the quad
+        double x0, x1, y0, y1;     // the part of the quad drawn, y up from its bottom
+        float left, right, top, bottom;  // that part in page texture coordinates
     };
     std::vector<Item> items(count);
     std::vector<char> ready(count, 0);
@@ -275,13 +331,41 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
         item.scale = static_cast<float>(label.size * kScale / 100.0);
         item.p = entry.quadWidth;
         item.q = entry.quadHeight;
-        item.page = entry.atlasPage;
         item.texture = entry.textureName;
+        // The picture: w x h texels from the slot's top left corner.
+        const double w = entry.uMax * entry.textureWidth, h = entry.vMax * entry.textureHeight;
+        // log2 of the level-0 texels per window pixel (GL's lambda), alike over
+        // the whole quad: pinned, GL neither estimates it per pixel nor blends
+        // in a second level where it is a whole number. Below 0 the picture is
+        // magnified, above the last level that level is taken: both as GL does.
+        const bool mipmapped = atlas_.mipmapped(entry.atlasPage);
+        int level = mipmapped ? TextLabelAtlas::kMipLevels - 1 : 0;  // the coarsest one GL may read
+        item.lod = -1.0f;
+        if (mipmapped && perPixel > 0.0 && w > 0.0) {
+            const double texel = label.size * kScale / 100.0 * entry.quadWidth / w;  // map units
+            const double lod = std::clamp(std::log2(perPixel / texel), 0.0, TextLabelAtlas::kMipLevels - 1.0);
+            item.lod = static_cast<float>(std::round(lod * 256.0) / 256.0);
+            level = static_cast<int>(std::ceil(item.lod));
+        }
+        // Only the part of the quad where filtering can reach a covered texel
+        // is drawn (the rest would blend nothing): a texel of level L spans
+        // 2^L texels of level 0, and bilinear filtering weighs it up to 1.5
+        // of its own widths from its start; a finer level reaches less far.
+        const double f = static_cast<double>(1 << level);
+        const double x0 = std::max(0.0, (std::floor(entry.inkLeft / f) - 0.5) * f);
+        const double x1 = std::min(w, (std::floor((entry.inkRight - 1) / f) + 1.5) * f);
+        const double y0 = std::max(0.0, (std::floor(entry.inkTop / f) - 0.5) * f);
+        const double y1 = std::min(h, (std::floor((entry.inkBottom - 1) / f) + 1.5) * f);
+        item.shown = entry.inkRight > entry.inkLeft && x0 < x1 && y0 < y1;
+        item.x0 = x0 / w * item.p;
+        item.x1 = x1 / w * item.p;
+        item.y0 = (h - y1) / h * item.q;
+        item.y1 = (h - y0) / h * item.q;
         const double pw = entry.pageWidth, ph = entry.pageHeight;
-        item.left = static_cast<float>(entry.slotX / pw);
-        item.right = static_cast<float>((entry.slotX + entry.uMax * entry.textureWidth) / pw);
-        item.top = static_cast<float>(entry.slotY / ph);
-        item.bottom = static_cast<float>((entry.slotY + entry.vMax * entry.textureHeight) / ph);
+        item.left = static_cast<float>((entry.slotX + x0) / pw);
+        item.right = static_cast<float>((entry.slotX + x1) / pw);
+        item.top = static_cast<float>((entry.slotY + y0) / ph);
+        item.bottom = static_cast<float>((entry.slotY + y1) / ph);
         ready[i] = 1;
     };
     atlas_.hold(true);
@@ -345,6 +429,12 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
         entry.slotHeight = slot.height;
         entry.pageWidth = atlas_.pageWidth(slot.page);
         entry.pageHeight = atlas_.pageHeight(slot.page);
+        if (!picture.ink.isEmpty()) {
+            entry.inkLeft = picture.ink.left();
+            entry.inkTop = picture.ink.top();
+            entry.inkRight = picture.ink.right() + 1;
+            entry.inkBottom = picture.ink.bottom() + 1;
+        }
         watchContext(context);
         // A later insert may evict this one (new entries keep stamp 0): the
         // batch draws from a copy, its slot held until the end.
@@ -377,29 +467,45 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
 
     // 3. The text quads, x y s t and the text colour per corner, one array
-    // per page; the pages hold coverage, which the texture environment's
-    // modulation turns into the colour's alpha. A label with a box first
-    // draws the texts before it, then its box.
+    // per page and level of detail; the pages hold coverage, which the
+    // texture environment's modulation turns into the colour's alpha. A
+    // label's corners share its colour: flat shading spares interpolating
+    // it. A label with a box first draws the texts before it, then its box.
     struct Vertex {
         float x, y, s, t;
         unsigned char rgba[4];
     };
-    std::vector<std::pair<unsigned int, std::vector<Vertex>>> pages;
-    GLint envMode = GL_MODULATE;
+    struct Group {
+        unsigned int texture;
+        float lod;
+        std::vector<Vertex> vertices;
+    };
+    std::vector<Group> groups;
+    std::vector<unsigned int> pinned;  // pages whose level of detail is pinned
+    GLint envMode = GL_MODULATE, shadeModel = GL_SMOOTH;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
     auto flush = [&] {
         bool any = false;
-        for (auto& [texture, vertices] : pages) {
+        for (Group& group : groups) {
+            std::vector<Vertex>& vertices = group.vertices;
             if (vertices.empty()) continue;
             if (!any) {
                 glEnable(GL_TEXTURE_2D);
                 glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+                glShadeModel(GL_FLAT);
                 glEnableClientState(GL_VERTEX_ARRAY);
                 glEnableClientState(GL_TEXTURE_COORD_ARRAY);
                 glEnableClientState(GL_COLOR_ARRAY);
                 any = true;
             }
-            glBindTexture(GL_TEXTURE_2D, texture);
+            glBindTexture(GL_TEXTURE_2D, group.texture);
+            if (group.lod >= 0.0f) {
+                glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_LOD, group.lod);
+                glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, group.lod);
+                if (std::find(pinned.begin(), pinned.end(), group.texture) == pinned.end())
+                    pinned.push_back(group.texture);
+            }
             glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices.data()->x);
             glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices.data()->s);
             glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), vertices.data()->rgba);
@@ -410,6 +516,7 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);
+        glShadeModel(static_cast<GLenum>(shadeModel));
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);  // the colour array leaves the current colour undefined
         glDisable(GL_TEXTURE_2D);
@@ -429,10 +536,12 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
                          label.textColour);
             glPopMatrix();
         }
-        auto page =
-            std::find_if(pages.begin(), pages.end(), [&](const auto& e) { return e.first == item.texture; });
-        if (page == pages.end()) page = pages.insert(pages.end(), {item.texture, {}});
-        std::vector<Vertex>& v = page->second;
+        if (!item.shown) continue;
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+            return g.texture == item.texture && g.lod == item.lod;
+        });
+        if (group == groups.end()) group = groups.insert(groups.end(), Group{item.texture, item.lod, {}});
+        std::vector<Vertex>& v = group->vertices;
         const double radians = item.angle * kPi / 180.0;
         const double c = std::cos(radians) * item.scale, s = std::sin(radians) * item.scale;
         const QRgb colour = label.textColour.rgba();
@@ -442,19 +551,26 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
                                static_cast<float>(item.y + (s * cx + c * cy)), u, t, {r, g, b, a}});
         };
         if (label.dx > 0.0) {
-            corner(0.0, 0.0, item.left, item.bottom);
-            corner(p, 0.0, item.right, item.bottom);
-            corner(p, q, item.right, item.top);
-            corner(0.0, q, item.left, item.top);
+            corner(item.x0, item.y0, item.left, item.bottom);
+            corner(item.x1, item.y0, item.right, item.bottom);
+            corner(item.x1, item.y1, item.right, item.top);
+            corner(item.x0, item.y1, item.left, item.top);
         } else {
-            // Pointing left: the text is turned by half a turn and reads upright.
-            corner(0.0, 0.0, item.right, item.top);
-            corner(p, 0.0, item.left, item.top);
-            corner(p, q, item.left, item.bottom);
-            corner(0.0, q, item.right, item.bottom);
+            // Pointing left: the text is turned by half a turn about the
+            // quad's centre and reads upright.
+            corner(p - item.x1, q - item.y1, item.right, item.top);
+            corner(p - item.x0, q - item.y1, item.left, item.top);
+            corner(p - item.x0, q - item.y0, item.left, item.bottom);
+            corner(p - item.x1, q - item.y0, item.right, item.bottom);
         }
     }
     flush();
+    // The pages keep GL's own level of detail between batches.
+    for (unsigned int texture : pinned) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_LOD, -1000.0f);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, 1000.0f);
+    }
     glPopClientAttrib();
     glBindTexture(GL_TEXTURE_2D, 0);
     glEnable(GL_DEPTH_TEST);

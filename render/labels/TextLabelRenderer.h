@@ -6,8 +6,11 @@
 // whose sides are powers of two, uploaded into a shared texture of the
 // current GL context (TextLabelAtlas, which keeps the picture's coverage),
 // cached (TextLabelCache) and then drawn as a textured quad in the text
-// colour. drawLabels draws a frame's labels in one batch: one vertex array
-// per atlas page under a single state set-up.
+// colour - only the part of it where the picture has coverage. drawLabels
+// draws a frame's labels in one batch: one vertex array per atlas page and
+// level of detail under a single state set-up. Under an affine projection a
+// label's level of detail is worked out from its size and pinned (GL would
+// find the same for every pixel of the quad, only slower).
 //
 // A process-wide singleton with one font ("Arial" 24, which fontconfig
 // resolves to Liberation Sans); it also measures labels for the placement
@@ -63,8 +66,8 @@ public:
     void drawLabel(const TextLabelParams& label);
     // Draws the labels in their order as drawLabel does one by one, in one
     // batch: the texts between two background boxes go in one draw call per
-    // atlas page (texts of different pages that overlap may blend in
-    // another order).
+    // atlas page and level of detail (texts of different pages or sizes that
+    // overlap may blend in another order).
     void drawLabels(const std::vector<TextLabelParams>& labels);
     // Width W/18 size k and height H/18 size k f of the text in the label
     // font, f = 1.1 for style 2, 1.05 for style 1, 1 otherwise.

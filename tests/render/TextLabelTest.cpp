@@ -397,6 +397,137 @@ TEST_F(TextLabelsGL, ABatchDrawsTheReferenceAndSurvivesEvictionsOfItsOwnLabels) 
                                                 batch[i].weight, batch[i].stretch));
 }
 
+// A label as the whole picture on one textured quad, GL choosing the level
+// of detail for every pixel: translated, turned and scaled by the model-view
+// matrix, the picture's corners at (0, 0), (P, 0), (P, Q) and (0, Q).
+void drawWholePicture(const TextLabelParams& p, const TextLabelTexture& e) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(static_cast<float>(p.x), static_cast<float>(p.y), 0.0f);
+    glRotatef(static_cast<float>(std::atan2(p.dy, p.dx) * 180.0 / 3.141592653589793), 0.0f, 0.0f, 1.0f);
+    const auto h = static_cast<float>(p.size * TextLabelRenderer::kScale / 100.0);
+    glScalef(h, h, h);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, e.textureName);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4ub(static_cast<GLubyte>(p.textColour.red()), static_cast<GLubyte>(p.textColour.green()),
+               static_cast<GLubyte>(p.textColour.blue()), static_cast<GLubyte>(p.textColour.alpha()));
+    const double pw = e.pageWidth, ph = e.pageHeight;
+    const double left = e.slotX / pw, right = (e.slotX + e.uMax * e.textureWidth) / pw;
+    const double top = e.slotY / ph, bottom = (e.slotY + e.vMax * e.textureHeight) / ph;
+    const double P = e.quadWidth, Q = e.quadHeight;
+    glBegin(GL_QUADS);
+    if (p.dx > 0.0) {
+        glTexCoord2d(left, bottom), glVertex2d(0, 0);
+        glTexCoord2d(right, bottom), glVertex2d(P, 0);
+        glTexCoord2d(right, top), glVertex2d(P, Q);
+        glTexCoord2d(left, top), glVertex2d(0, Q);
+    } else {
+        glTexCoord2d(right, top), glVertex2d(0, 0);
+        glTexCoord2d(left, top), glVertex2d(P, 0);
+        glTexCoord2d(left, bottom), glVertex2d(P, Q);
+        glTexCoord2d(right, bottom), glVertex2d(0, Q);
+    }
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glColor4f(1, 1, 1, 1);
+    glPopMatrix();
+}
+
+TEST_F(TextLabelsGL, QuadsCutToTheirCoverageAndPinnedDetailDrawWhatTheWholePictureDraws) {
+    // The renderer draws only the part of a quad where filtering reaches a
+    // covered texel and names the level of detail itself; GL drawing the
+    // whole picture, choosing the level per pixel, must give the same
+    // picture. A cut into the text, or a level off by one, shows as a
+    // difference of well over 30 at the strokes; Mesa's own estimate of the
+    // level is a little coarser than the exact one the renderer names.
+    constexpr double kHalf = 18.0 * 0.85 / TextLabelRenderer::kScale / 2.0;  // 16-pixel text: level 1
+    struct Case {
+        const char* text;
+        double size, degrees;
+        bool italic, perspective;
+        int weight;
+    };
+    const Case cases[] = {
+        {"Wiesenweg 12", kHalf, 30, false, false, 50},  // a whole level
+        {"Bachstraße", 220, 200, false, false, 50},     // between 0 and 1, pointing left
+        {"Am Hang", 90, -70, false, false, 50},         // about level 2
+        {"Ufer", 40, 0, false, false, 50},              // beyond level 3
+        {"Kammweg", 400, 10, false, false, 50},         // magnified
+        {"Seeweg", 150, 45, true, false, 50},           // italic
+        {"Hochweg", 150, 20, false, false, 99},         // heavy: no mipmaps
+        {"   ", 200, 0, false, false, 50},              // no coverage at all
+        {"Bergweg", 160, 15, false, true, 50},          // under a perspective projection
+    };
+    TextLabelRenderer* renderer = TextLabelRenderer::instance();
+    for (const Case& c : cases) {
+        if (c.perspective) {
+            // The map plane tilted away: the level of detail varies over a quad.
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glFrustum(-1, 1, -0.5, 0.5, 1, 100);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glTranslatef(0, 0, -2);
+            glRotatef(-40, 1, 0, 0);
+            glScalef(1 / 64.0f, 1 / 64.0f, 1 / 64.0f);
+            glTranslatef(-128, -64, 0);
+        }
+        TextLabelParams p;
+        p.text = QString::fromUtf8(c.text);
+        p.size = c.size;
+        p.italic = c.italic;
+        p.weight = c.weight;
+        p.x = 30;
+        p.y = 40;
+        p.dx = std::cos(c.degrees * 3.141592653589793 / 180.0);
+        p.dy = std::sin(c.degrees * 3.141592653589793 / 180.0);
+        if (p.dx <= 0.0) p.x = 200;
+        p.textColour = QColor(30, 30, 160);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->drawLabels({p});
+        const QImage drawn = target.image();
+        const TextLabelTexture* entry = cached(p);
+        ASSERT_NE(entry, nullptr) << c.text;
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawWholePicture(p, *entry);
+        const QImage whole = target.image();
+        EXPECT_LE(test::maxChannelDifference(drawn, whole), 12) << c.text;
+        // The text is in view (and there is none in the empty label).
+        QImage blank(whole.size(), whole.format());
+        blank.fill(Qt::white);
+        EXPECT_EQ(test::maxChannelDifference(whole, blank) > 60, !p.text.trimmed().isEmpty()) << c.text;
+    }
+}
+
+TEST_F(TextLabelsGL, ABatchLeavesThePagesLevelOfDetailAndTheShadeModelAsItFoundThem) {
+    TextLabelRenderer* renderer = TextLabelRenderer::instance();
+    TextLabelParams p;
+    p.text = QStringLiteral("Lindenweg");
+    p.size = 150;
+    for (GLenum model : {GL_SMOOTH, GL_FLAT}) {
+        glShadeModel(model);
+        renderer->drawLabels({p});
+        GLint shade = 0;
+        glGetIntegerv(GL_SHADE_MODEL, &shade);
+        EXPECT_EQ(shade, static_cast<GLint>(model));
+    }
+    glShadeModel(GL_SMOOTH);
+    const TextLabelTexture* entry = cached(p);
+    ASSERT_NE(entry, nullptr);
+    GLfloat minLod = 0, maxLod = 0;
+    glBindTexture(GL_TEXTURE_2D, entry->textureName);
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MIN_LOD, &minLod);
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, &maxLod);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(minLod, -1000.0f);
+    EXPECT_EQ(maxLod, 1000.0f);
+}
+
 TEST_F(TextLabelsGL, AtlasSlotsAreAlignedApartClearedWhenFreedAndPagesReused) {
     TextLabelAtlas atlas;
     QOpenGLContext* context = QOpenGLContext::currentContext();
