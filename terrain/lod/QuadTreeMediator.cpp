@@ -184,12 +184,9 @@ void QuadTreeMediator::textureCriterion(QuadNode* node) {
 
 void QuadTreeMediator::textureCriterion(QuadNode* node, const MRTile* t) {
     Quad& q = node->quad();
-    // The tile's box where it has one (read in place), else the node's area.
-    std::optional<BBox3D> flat;
-    if (!t || t->dirty)
-        flat.emplace(P3D(q.box.min.x - origin.x, q.box.min.y - origin.y, 0.0),
-                     P3D(q.box.max.x - origin.x, q.box.max.y - origin.y, 0.0));
-    const BBox3D& box = flat ? *flat : t->box;
+    const BBox3D box = t && !t->dirty ? t->box
+                                      : BBox3D(P3D(q.box.min.x - origin.x, q.box.min.y - origin.y, 0.0),
+                                               P3D(q.box.max.x - origin.x, q.box.max.y - origin.y, 0.0));
 
     if (!cameras_.empty()) {
         bool bigger = false;
@@ -346,20 +343,12 @@ void QuadTreeMediator::noteTileFlags(QuadNode* node) {
 }
 
 void QuadTreeMediator::updateTileFlags(QuadNode* node) {
-    // Each node marks its children's tiles, while they are at hand, and notes
-    // whether all four are ready or empty (what the neighbour walks ask).
-    manager_->markTileReady(node->quad().tile);
+    // The whole tree from the root, parents before their children: a node
+    // with children starts out with their tiles ready, and each child's note
+    // corrects that.
     node->visit([this](QuadNode* n) {
-        Quad& q = n->quad();
-        q.forcedSplit = false;
-        if (n->hasChildren()) {
-            bool all = true;
-            for (int i = 0; i < 4; ++i) {
-                const MRTile* t = manager_->markTileReady(n->child(i)->quad().tile);
-                all = all && t && (t->ready || t->empty);
-            }
-            q.childrenTilesReady = all;
-        }
+        if (n->hasChildren()) n->quad().childrenTilesReady = true;
+        noteTileFlags(n);
         return true;
     });
 }
@@ -581,7 +570,7 @@ void QuadTreeMediator::updateNeighbourLevels() {
     // its parent's walk has not: the one where its count first exceeds the
     // difference and (only for a difference below -1) the one it newly
     // descended to.
-    // The children's readiness is the one updateTileFlags has just noted.
+    // The children's readiness is the one the pass has just noted.
     const int most = maxNeighbourDifference;
     std::vector<NeighbourWalks>& stack = neighbourStack_;
     stack.clear();

@@ -151,6 +151,8 @@ private:
     void processNode(QuadNode* node);
     void splitNode(QuadNode* node);
     void refineImmediate(QuadNode* node);
+    // noteTileFlags over the whole tree (node: the root), for passes that
+    // do not visit every node.
     void updateTileFlags(QuadNode* node);
     // After a node's visit: its tile's ready mark, its forced mark cleared,
     // and its share of its parent's children-ready flag.
