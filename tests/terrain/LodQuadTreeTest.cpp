@@ -218,6 +218,50 @@ TEST(LodQuadTree, CollapsedNodesAreFreedLaterAndNeverWhileInTheTree) {
     EXPECT_EQ(t.manager.tileCount(), 1u);
 }
 
+// Passes that do not visit every node (the immediate ones) note the tile
+// flags over the whole tree afterwards: every tile's ready mark follows its
+// state, and every parent knows whether all four children's tiles are ready
+// or empty - also while refined grids are still on their way.
+void expectTileFlags(const Terrain& t, const QuadNode* n) {
+    // Nodes the immediate refinement split for their textures have no tile.
+    if (const MRTile* tile = t.manager.tile(n->quad().tile))
+        EXPECT_EQ(tile->ready, !tile->dirty) << n->quad().name();
+    if (!n->hasChildren()) return;
+    bool all = true;
+    for (int i = 0; i < 4; ++i) {
+        const MRTile* c = t.manager.tile(n->child(i)->quad().tile);
+        all = all && c && (c->ready || c->empty);
+        expectTileFlags(t, n->child(i));
+    }
+    EXPECT_EQ(n->quad().childrenTilesReady, all) << n->quad().name();
+}
+
+TEST(LodQuadTree, ImmediatePassesNoteEveryNodesTileFlags) {
+    Terrain t;
+    // A tree with tiles from progressive passes, then immediate passes over it.
+    t.settle(lowCamera(), 3);
+    t.mediator.progressive = false;
+    int ready = 0, notReady = 0;
+    for (int i = 0; i < 4; ++i) {
+        // Flags left wrong by anything before: the pass sets every one.
+        t.mediator.root()->visit([&](QuadNode* n) {
+            n->quad().childrenTilesReady = !n->quad().childrenTilesReady;
+            if (MRTile* tile = t.manager.tile(n->quad().tile)) tile->ready = !tile->ready;
+            return true;
+        });
+        lodtest::pass(t.mediator, lowCamera());
+        expectTileFlags(t, t.mediator.root());
+        t.mediator.root()->visit([&](QuadNode* n) {
+            if (n->hasChildren()) ++(n->quad().childrenTilesReady ? ready : notReady);
+            return true;
+        });
+    }
+    EXPECT_GT(lodtest::deepest(t.mediator.root()), 2);
+    // Both answers occur: parents of tiled children and of untiled ones.
+    EXPECT_GT(ready, 0);
+    EXPECT_GT(notReady, 0);
+}
+
 TEST(LodQuadTree, TheMaximumDepthIsNeverPassed) {
     for (int maxDepth : {0, 1, 3}) {
         Terrain t(maxDepth);
