@@ -559,60 +559,41 @@ void drain(List& list, Node* const& front, void* (List::*take)())
 
 PtrQueue::PtrQueue(const PtrQueue& other)
 {
-    appendItems(*this, other.head_);
+    *this = other;
 }
 
 PtrQueue& PtrQueue::operator=(const PtrQueue& other)
 {
     if (this != &other) {
         clear();
-        appendItems(*this, other.head_);
+        for (int i = 0; i < other.count; ++i)
+            if (!append(other.ring_[(other.head_ + i) & (other.capacity_ - 1)]))
+                break;
     }
     return *this;
 }
 
 PtrQueue::~PtrQueue()
 {
-    clear();
+    std::free(ring_);
 }
 
-int PtrQueue::append(void* item)
+bool PtrQueue::grow()
 {
-    PtrQueueNode* node = pool_.get();
-    if (!node)
-        return 0;
-    node->item = item;
-    if (tail_)
-        tail_->next = node;
-    else
-        head_ = node;
-    tail_ = node;
-    ++count;
-    return 1;
-}
-
-void* PtrQueue::takeFirst()
-{
-    PtrQueueNode* node = head_;
-    if (!node)
-        return nullptr;
-    head_ = node->next;
-    if (!head_)
-        tail_ = nullptr;
-    void* item = node->item;
-    pool_.put(node);
-    --count;
-    return item;
-}
-
-void* PtrQueue::first() const
-{
-    return head_ ? head_->item : nullptr;
-}
-
-void PtrQueue::clear()
-{
-    drain(*this, head_, &PtrQueue::takeFirst);
+    if (capacity_ > (1 << 29))
+        return false;
+    const int capacity = capacity_ == 0 ? 16 : 2 * capacity_;
+    auto** ring = static_cast<void**>(std::malloc(static_cast<std::size_t>(capacity) * sizeof(void*)));
+    if (!ring)
+        return false;
+    // Unrolled into the new ring from its start.
+    for (int i = 0; i < count; ++i)
+        ring[i] = ring_[(head_ + i) & (capacity_ - 1)];
+    std::free(ring_);
+    ring_ = ring;
+    head_ = 0;
+    capacity_ = capacity;
+    return true;
 }
 
 // -------------------------------------------------------------------- PtrStack

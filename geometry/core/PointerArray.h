@@ -189,7 +189,8 @@ struct PtrList2Node {
     void* item = nullptr;
 };
 
-// First in, first out.
+// First in, first out: a ring of slots that doubles when full (the hot
+// searches append and take in tight loops, so both are inline).
 class PtrQueue {
 public:
     PtrQueue() = default;
@@ -197,17 +198,37 @@ public:
     PtrQueue& operator=(const PtrQueue& other);
     ~PtrQueue();
 
-    int append(void* item);
-    void* takeFirst();
-    void* first() const;
-    void clear();
+    int append(void* item)
+    {
+        if (count == capacity_ && !grow())
+            return 0;
+        ring_[(head_ + count) & (capacity_ - 1)] = item;
+        ++count;
+        return 1;
+    }
+    void* takeFirst()
+    {
+        if (count == 0)
+            return nullptr;
+        void* item = ring_[head_];
+        head_ = (head_ + 1) & (capacity_ - 1);
+        --count;
+        return item;
+    }
+    void* first() const { return count > 0 ? ring_[head_] : nullptr; }
+    void clear()
+    {
+        head_ = 0;
+        count = 0;
+    }
 
     int count = 0;
 
 private:
-    NodePool<PtrQueueNode, &PtrQueueNode::next> pool_;
-    PtrQueueNode* head_ = nullptr;
-    PtrQueueNode* tail_ = nullptr;
+    bool grow();
+    void** ring_ = nullptr;
+    int head_ = 0;
+    int capacity_ = 0;  // 0 or a power of two
 };
 
 // Last in, first out.

@@ -61,7 +61,9 @@ int segmentsMeet(const P2D& p, const P2D& q, const P2D& r, const P2D& s);
 bool circumcircle(const P2D& a, const P2D& b, const P2D& c, P2D& centre, double& radius);
 
 // Exact equality of both coordinates.
-inline bool samePosition(const P2D& a, const P2D& b) { return a.x == b.x && a.y == b.y; }
+// Both comparisons are made (no branch on the first): the answer is mostly
+// no, and in hot loops the branch mispredicts.
+inline bool samePosition(const P2D& a, const P2D& b) { return (a.x == b.x) & (a.y == b.y); }
 
 // ---- the floating-point filters, inline: they decide almost every call
 // (the mesh operations call them in their innermost loops).
@@ -77,7 +79,7 @@ inline constexpr double unitRoundoff = 1.0 / 9007199254740992.0;  // 2^-53
 inline constexpr double orientBound = (3.0 + 16.0 * unitRoundoff) * unitRoundoff;
 inline constexpr double incircleBound = (10.0 + 96.0 * unitRoundoff) * unitRoundoff;
 
-inline int signOf(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
+inline int signOf(double v) { return static_cast<int>(v > 0.0) - static_cast<int>(v < 0.0); }
 
 }  // namespace predicates
 
@@ -86,10 +88,12 @@ inline int orient2d(const P2D& a, const P2D& b, const P2D& c) {
     const double left = (a.x - c.x) * (b.y - c.y);
     const double right = (a.y - c.y) * (b.x - c.x);
     const double det = left - right;
-    // Opposite signs (or a zero) cannot cancel: the sign is certain.
-    if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || left == 0.0) return signOf(det);
-    const double bound = orientBound * std::fabs(left + right);
-    if (det > bound || -det > bound) return signOf(det);
+    // The bound on the sum of the magnitudes decides every case with one
+    // comparison: terms of opposite signs (or one zero) cannot cancel, and
+    // their difference then exceeds it; with equal signs it is the bound of
+    // the rounded difference. A zero left term is exact, as is the answer.
+    const double bound = orientBound * (std::fabs(left) + std::fabs(right));
+    if ((std::fabs(det) > bound) | (left == 0.0)) return signOf(det);
     return orient2dExact(a, b, c);
 }
 
@@ -109,7 +113,7 @@ inline int incircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d) {
                              blift * (std::fabs(ca1) + std::fabs(ca2)) +
                              clift * (std::fabs(ab1) + std::fabs(ab2));
     const double bound = incircleBound * magnitude;
-    if (det > bound || -det > bound) return signOf(det);
+    if (std::fabs(det) > bound) return signOf(det);
     return incircleExact(a, b, c, d);
 }
 

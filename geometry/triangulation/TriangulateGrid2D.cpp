@@ -253,10 +253,7 @@ void TriangulateGrid2D::registerEdge(TriangulateEdge* e) {
     const TriangulateNode* u = nodeAt(e->a);
     const TriangulateNode* v = nodeAt(e->b);
     if (!u || !v) return;
-    const BBox2D ends(u->p, v->p);
-    const TriangulateEdgeEntry entry{
-        ends.min, ends.max, e,
-        static_cast<unsigned char>((u->p.x > v->p.x ? 1 : 0) | (u->p.y > v->p.y ? 2 : 0))};
+    const TriangulateEdgeEntry entry{u->p, v->p, e};
     ++*edgeChanges;
     walkCells(u->p, v->p, [&](int c, int r) {
         if (!edgeCells) {
@@ -268,8 +265,8 @@ void TriangulateGrid2D::registerEdge(TriangulateEdge* e) {
         // Kept in the order of the boxes' left sides, so that a test stops
         // at the first box beginning right of its own.
         TriangulateEdgeList& list = *edgeCells[c][r];
-        list.insert(std::upper_bound(list.begin(), list.end(), entry.boxMin.x,
-                                     [](double x, const TriangulateEdgeEntry& y) { return x < y.boxMin.x; }),
+        list.insert(std::upper_bound(list.begin(), list.end(), entry.left(),
+                                     [](double x, const TriangulateEdgeEntry& y) { return x < y.left(); }),
                     entry);
         return false;
     });
@@ -340,7 +337,8 @@ bool TriangulateGrid2D::testConstrained(const TriangulateNode* a, const Triangul
     const P2D reachMax(abBox.max.x + 1e-6, abBox.max.y + 1e-6),
         reachMin(abBox.min.x - 1e-6, abBox.min.y - 1e-6);
     Line2D abLine;  // set when the first edge gets past the box test
-    bool abLineSet = false;
+    bool lineSet = false, lineValid = false;
+    bool endsOnLine = false;  // a and b evaluate to the line within the margin
     // An edge meeting the segment passes through a cell the segment passes
     // through. The box filed beside it in the cell's list turns most edges
     // away, and its ends are read from the entry; an edge listed in several
@@ -355,47 +353,79 @@ bool TriangulateGrid2D::testConstrained(const TriangulateNode* a, const Triangul
         const P2D pa = a->p, pb = b->p;
         const double maxX = reachMax.x, maxY = reachMax.y, minX = reachMin.x, minY = reachMin.y;
         bool crossed = false, on = false;
-        for (const TriangulateEdgeEntry& entry : *list) {
-            if (entry.boxMin.x > maxX) break;  // and so all that follow
-            // Combined without short-circuit: most entries are apart, in
-            // no predictable direction.
-            if ((entry.boxMin.y > maxY) | (minX > entry.boxMax.x) | (minY > entry.boxMax.y)) continue;
-            const P2D u = entry.endA(), v = entry.endB();
+        auto look = [&](const TriangulateEdgeEntry& entry) {
+            const P2D u = entry.u, v = entry.v;
             // Both ends well on one side of the line through a and b: the
             // edge neither crosses the segment nor lies on its line (a margin
             // far above the rounding of the line's value; the exact test
             // decides everything else).
-            if (!abLineSet) {
+            if (!lineSet) {
                 // The line is normalised (values are distances) only for
                 // ends more than 1e-6 apart: closer ends go without the filter.
                 const double dx = pb.x - pa.x, dy = pb.y - pa.y;
-                if (dx * dx + dy * dy > 1e-12) abLine.set(pa, pb);
-                abLineSet = true;
+                lineValid = dx * dx + dy * dy > 1e-12;
+                if (lineValid) {
+                    abLine.set(pa, pb);
+                    endsOnLine =
+                        std::max(std::fabs(abLine.evaluate(pa)), std::fabs(abLine.evaluate(pb))) < 2e-6;
+                }
+                lineSet = true;
             }
             double du = 0.0, dv = 0.0;
-            if (!abLine.isNull()) {
+            if (lineValid) {
                 du = abLine.evaluate(u);
                 dv = abLine.evaluate(v);
-                if ((du > 2e-6 && dv > 2e-6) || (du < -2e-6 && dv < -2e-6)) continue;
+                if (((du > 2e-6) & (dv > 2e-6)) | ((du < -2e-6) & (dv < -2e-6))) return;
+                // Ends well on either side: neither is at a or b (whose
+                // values are below the margin), the edge is off the line, and
+                // the orientations of a and b to the edge decide alone (the
+                // margin settles those of the edge's ends to a-b).
+                if ((std::fabs(du) > 2e-6) & (std::fabs(dv) > 2e-6) & endsOnLine) {
+                    if (kex::orient2d(u, v, pa) * kex::orient2d(u, v, pb) < 0) crossed = true;
+                    return;
+                }
             }
             // An edge sharing an end position with the segment (the loop
             // edges at a loop vertex): they meet at that end (code 2), or
             // overlap when the edge's other end is on the segment's line
             // (code 3), as the exact test would find.
-            const bool uShared = kex::samePosition(u, pa) || kex::samePosition(u, pb);
-            const bool vShared = kex::samePosition(v, pa) || kex::samePosition(v, pb);
+            const bool uShared = kex::samePosition(u, pa) | kex::samePosition(u, pb);
+            const bool vShared = kex::samePosition(v, pa) | kex::samePosition(v, pb);
             if ((uShared || vShared) && !kex::samePosition(u, v) && !kex::samePosition(pa, pb)) {
                 const P2D& far = uShared ? v : u;
-                if (!abLine.isNull() && std::fabs(uShared ? dv : du) > 2e-6) continue;
-                if (kex::orient2d(pa, pb, far) != 0) continue;
+                if (lineValid && std::fabs(uShared ? dv : du) > 2e-6) return;
+                if (kex::orient2d(pa, pb, far) != 0) return;
                 if (kex::onSegment(u, v, pa) && kex::onSegment(u, v, pb)) on = true;
-                continue;
+                return;
             }
             const int code = constraintMeeting(u, v, pa, pb);
             if (code == 3)
                 on = true;
             else if (code == 1)
                 crossed = true;
+        };
+        // The boxes are compared in blocks without a branch per entry (about
+        // a third of them meet the segment's box, in no predictable order):
+        // the places of those that meet are noted, then looked at in list
+        // order.
+        const TriangulateEdgeEntry* const entries = list->data();
+        const std::size_t count = list->size();
+        constexpr std::size_t block = 32;
+        bool beyond = false;
+        for (std::size_t first = 0; first < count && !beyond; first += block) {
+            const std::size_t last = std::min(count, first + block);
+            unsigned char meets[block];
+            std::size_t met = 0;
+            for (std::size_t k = first; k < last; ++k) {
+                const TriangulateEdgeEntry& entry = entries[k];
+                if (entry.left() > maxX) {  // and so all that follow
+                    beyond = true;
+                    break;
+                }
+                meets[met] = static_cast<unsigned char>(k - first);
+                met += !entry.apart(minX, minY, maxX, maxY);
+            }
+            for (std::size_t m = 0; m < met; ++m) look(entries[first + meets[m]]);
         }
         if (on) onConstraint = 1;
         if (crossed) crossing = true;

@@ -10,6 +10,7 @@
 
 #include "geometry/triangulation/TriangulateStructure2D.h"
 
+#include <algorithm>
 #include <vector>
 
 struct TriangulateBucket {
@@ -26,20 +27,21 @@ struct TriangulateCell {
     bool ownInUse = false;
 };
 
-// A constrained edge as a cell lists it: with the box of its two ends, so
-// that a test along a segment reads the cell's list in order and looks at an
-// edge itself only when the boxes meet. A cell's list is ordered by the
-// boxes' left sides.
+// A constrained edge as a cell lists it: with the positions of its two ends,
+// so that a test along a segment reads the cell's list in order and compares
+// the edge's box (made from the ends, without branches) before it looks at
+// the edge itself. A cell's list is ordered by the boxes' left sides.
 struct TriangulateEdgeEntry {
-    P2D boxMin, boxMax;
+    P2D u, v;  // the positions of the edge's ends a and b
     TriangulateEdge* edge = nullptr;
-    // The corners of the box that are the edge's ends (its ends are two
-    // opposite corners): bit 0 set when end a has the larger x, bit 1 when
-    // it has the larger y. A test reads the ends here, not from the nodes.
-    unsigned char corners = 0;
 
-    P2D endA() const { return P2D(corners & 1 ? boxMax.x : boxMin.x, corners & 2 ? boxMax.y : boxMin.y); }
-    P2D endB() const { return P2D(corners & 1 ? boxMin.x : boxMax.x, corners & 2 ? boxMin.y : boxMax.y); }
+    double left() const { return std::min(u.x, v.x); }
+    // Whether the box of the ends begins beyond (maxX, maxY) or ends before
+    // (minX, minY); all four compared without short-circuit.
+    bool apart(double minX, double minY, double maxX, double maxY) const {
+        return (std::min(u.x, v.x) > maxX) | (std::min(u.y, v.y) > maxY) | (minX > std::max(u.x, v.x)) |
+               (minY > std::max(u.y, v.y));
+    }
 };
 using TriangulateEdgeList = std::vector<TriangulateEdgeEntry>;
 

@@ -134,7 +134,11 @@ TriangulateStructure2D::TriangulateStructure2D(const TriangulateStructure2D& par
 TriangulateStructure2D::~TriangulateStructure2D() {
     const int firstNode = ownsNodes ? 0 : sharedNodeCount;
     const int firstEdge = ownsNodes ? 0 : sharedConstraintCount;
-    for (int i = firstNode; i < nodes.count; ++i) delete nodeOf(nodes.items[i]);
+    const TriangulateNode* blockEnd = nodeBlock.get() + nodeBlockSize;
+    for (int i = firstNode; i < nodes.count; ++i) {
+        TriangulateNode* n = nodeOf(nodes.items[i]);
+        if (!(n >= nodeBlock.get() && n < blockEnd)) delete n;
+    }
     for (int i = firstEdge; i < constraints.count; ++i)
         delete static_cast<TriangulateEdge*>(constraints.items[i]);
     if (borrowedNodes) {
@@ -178,9 +182,10 @@ void TriangulateStructure2D::loadVertices(const GrVertexArray& vertices) {
         box.add(points[static_cast<std::size_t>(i)]);
         nodes.append(nullptr);
     }
-    // The nodes are made cell by cell of a coarse grid (column by column),
-    // so that nodes near each other lie near each other in memory: the
-    // searches walk them by neighbourhood, not by index.
+    // The nodes lie in one block, cell by cell of a coarse grid (column by
+    // column), so that nodes near each other lie near each other in memory:
+    // the searches walk them by neighbourhood, not by index. (Made one by
+    // one, they would take whatever slots earlier work freed, in any order.)
     const int side = std::max(1, static_cast<int>(std::sqrt(n / 5.0) + 0.5));
     const double w = box.width(), h = box.height();
     auto cellOf = [&](const P2D& p) {
@@ -199,10 +204,27 @@ void TriangulateStructure2D::loadVertices(const GrVertexArray& vertices) {
     for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
     std::vector<int> order(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(start[static_cast<std::size_t>(cellIndex[static_cast<std::size_t>(i)])]++)] = i;
-    for (int i : order) nodes.items[i] = new TriangulateNode(i, points[static_cast<std::size_t>(i)]);
+    nodeBlock.reset(new TriangulateNode[static_cast<std::size_t>(n)]);
+    nodeBlockSize = n;
+    for (int k = 0; k < n; ++k) {
+        const int i = order[static_cast<std::size_t>(k)];
+        TriangulateNode& node = nodeBlock[static_cast<std::size_t>(k)];
+        node.index = i;
+        node.p = points[static_cast<std::size_t>(i)];
+        nodes.items[i] = &node;
+    }
 }
 
 void TriangulateStructure2D::addConstraints(const PointerArray& elements) {
+    // Room for all of them at once: the list grows by its step, and a step
+    // of a few dozen would copy it again and again for long loops.
+    long edges = 0;
+    for (int i = 0; i < elements.count; ++i) {
+        const MeshEl* el = static_cast<const MeshEl*>(elements.items[i]);
+        const int n = el ? el->vertexCount() : 0;
+        edges += n < 2 ? 0 : (n == 2 ? 1 : n);
+    }
+    if (edges > constraints.growStep && edges < (1L << 30)) constraints.growStep = static_cast<int>(edges);
     for (int i = 0; i < elements.count; ++i) {
         const MeshEl* el = static_cast<const MeshEl*>(elements.items[i]);
         if (!el) continue;
@@ -232,15 +254,18 @@ bool TriangulateStructure2D::takeNode(PtrQueue& queue, TriangulateNode* n, const
 
 bool TriangulateStructure2D::takeCandidate(PtrQueue& queue, TriangulateNode* n, const Line2D& line,
                                            const TriangulateNode* a, const TriangulateNode* b) {
+    // Nodes clearly on the left go first (about half of those looked at);
+    // a node at the position of a or b is on the line, never among them.
+    if (line.side(n->p) == -1) return false;
     if (n == a || n == b) return false;
     // A vertex at the position of an edge end is a duplicate: it drops out.
-    if (mode == 0 && (kex::samePosition(n->p, a->p) || kex::samePosition(n->p, b->p))) {
+    if (mode == 0 && (kex::samePosition(n->p, a->p) | kex::samePosition(n->p, b->p))) {
         removeNode(n);
         return false;
     }
     // Strictly right of a->b, decided exactly; the line's 1e-6 test only
-    // turns away the nodes clearly on the left.
-    if (line.side(n->p) == -1 || kex::orient2d(a->p, b->p, n->p) >= 0) return false;
+    // turned away the nodes clearly on the left.
+    if (kex::orient2d(a->p, b->p, n->p) >= 0) return false;
     n->mark = 0;
     queue.append(n);
     return true;
@@ -265,14 +290,6 @@ int TriangulateStructure2D::decideSplit(int c, int r, int threshold, short& axis
 }
 
 // ---------------------------------------------------------------- constraints and visibility
-
-int TriangulateStructure2D::constraintMeeting(const P2D& u, const P2D& v, const P2D& a, const P2D& b) {
-    if (kex::samePosition(u, v) || kex::samePosition(a, b)) return 0;
-    const int o1 = kex::orient2d(u, v, a), o2 = kex::orient2d(u, v, b);
-    if (o1 == 0 && o2 == 0) return kex::onSegment(u, v, a) && kex::onSegment(u, v, b) ? 3 : 0;
-    if (o1 * o2 >= 0) return 0;  // one side, or an end on the line: they do not cross
-    return kex::orient2d(a, b, u) * kex::orient2d(a, b, v) < 0 ? 1 : 0;
-}
 
 bool TriangulateStructure2D::constraintTest(const TriangulateNode* a, const TriangulateNode* b,
                                             int& onConstraint, bool indexFilter) {
@@ -418,9 +435,111 @@ void TriangulateStructure2D::filterConstrained(PtrQueue& queue, TriangulateNode*
 
 // ---------------------------------------------------------------- searches
 
+bool TriangulateStructure2D::thirdInCircleOrder(TriangulateNode* a, TriangulateNode* b,
+                                                TriangulateNode*& third) {
+    third = nullptr;
+    std::vector<CircleCandidate>& candidates = circleCandidates;
+    candidates.clear();
+    // For p right of a->b: the centre of the circle through a, b and p is
+    // m + order * (dy, -dx), m the midpoint of a-b; the circles through a
+    // and b are nested on the right side in this order.
+    const double dx = b->p.x - a->p.x, dy = b->p.y - a->p.y;
+    const double mx = a->p.x + dx / 2.0, my = a->p.y + dy / 2.0;
+    const double halfSquared = (dx * dx + dy * dy) / 4.0;
+    bool finite = true;
+    PtrQueue queue;
+    auto drain = [&]() {
+        while (queue.count > 0) {
+            TriangulateNode* n = nodeOf(queue.takeFirst());
+            const double qx = n->p.x - mx, qy = n->p.y - my;
+            const double order = (qx * qx + qy * qy - halfSquared) / (2.0 * (qx * dy - qy * dx));
+            finite = finite && std::isfinite(order);
+            candidates.push_back(CircleCandidate{order, n, -1});
+        }
+    };
+    // The untested candidate of the least order below `limit`, or -1.
+    auto nextUntested = [&](double limit) {
+        int best = -1;
+        double least = limit;
+        for (int i = 0; i < static_cast<int>(candidates.size()); ++i) {
+            const CircleCandidate& x = candidates[static_cast<std::size_t>(i)];
+            if (x.usable < 0 && x.order < least) {
+                best = i;
+                least = x.order;
+            }
+        }
+        return best;
+    };
+    auto ask = [&](int k) {
+        CircleCandidate& x = candidates[static_cast<std::size_t>(k)];
+        x.usable = candidateUsable(x.n, a, b) ? 1 : 0;
+        return x.usable == 1;
+    };
+
+    TriangulateCandidate w;
+    windowOf(w, a, b);
+    const Line2D line = lineThrough(a->p, b->p);
+    collectCandidates(queue, line, w, a, b);
+    drain();
+    int left, right, down, up;
+    // The usable candidate of the least order among those collected, the
+    // window growing as the scan's does until there is one.
+    int c = -1;
+    for (;;) {
+        if (!finite) return false;
+        for (int k = nextUntested(HUGE_VAL); k >= 0 && c < 0; k = nextUntested(HUGE_VAL))
+            if (ask(k)) c = k;
+        if (c >= 0) break;
+        const int closed = lineDirections(line, w, left, right, down, up);
+        if (closed == 4) return true;  // no usable candidate at all
+        growCandidates(queue, w, line, a, b, left, right, down, up);
+        drain();
+    }
+    auto squareAround = [&](int k) {
+        Circ2D circle;
+        kex::circumcircle(a->p, b->p, candidates[static_cast<std::size_t>(k)].n->p, circle.centre,
+                          circle.radius);
+        return squareOf(circle);
+    };
+    BBox2D square = squareAround(c);
+    for (;;) {
+        for (int k = nextUntested(candidates[static_cast<std::size_t>(c)].order); k >= 0;
+             k = nextUntested(candidates[static_cast<std::size_t>(c)].order)) {
+            if (!ask(k)) continue;
+            c = k;
+            square = squareAround(c);
+        }
+        const int closed = circleDirections(square.min, square.max, w, left, right, down, up);
+        if (closed == 4) break;
+        growCandidates(queue, w, line, a, b, left, right, down, up);
+        drain();
+        if (!finite) return false;
+    }
+    // Decided exactly: no other candidate inside or on the circle unless it
+    // failed the constraint tests, and none within a hair of it in the
+    // order (there the scan's order and its rounding could choose another).
+    const CircleCandidate& best = candidates[static_cast<std::size_t>(c)];
+    for (const CircleCandidate& x : candidates) {
+        if (x.n == best.n) continue;
+        if (std::fabs(x.order - best.order) <= 1e-9 * (1.0 + std::fabs(best.order))) return false;
+        if (x.usable != 0 && kex::incircle(a->p, b->p, best.n->p, x.n->p) <= 0) return false;
+    }
+    best.n->mark = 1;
+    third = best.n;
+    return true;
+}
+
 TriangulateNode* TriangulateStructure2D::getThird(TriangulateNode* a, TriangulateNode* b, int& flag1,
                                                   int& flag2) {
     if (!a || !b) return nullptr;
+    if (mode == 0 && constraints.count > 0) {
+        TriangulateNode* third = nullptr;
+        if (thirdInCircleOrder(a, b, third)) {
+            flag1 = 0;
+            flag2 = 0;
+            return third;
+        }
+    }
     PtrQueue queue;
     TriangulateCandidate w;
     windowOf(w, a, b);

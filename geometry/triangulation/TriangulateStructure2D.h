@@ -14,10 +14,14 @@
 // Reports go through KexError at level 4 ("Cocircular vertices detected",
 // "Intersection detected"); they are not failures, the search goes on.
 
+#include <memory>
+#include <vector>
+
 #include "geometry/core/BBox2D.h"
 #include "geometry/core/Line2D.h"
 #include "geometry/core/PointerArray.h"
 #include "geometry/core/Points.h"
+#include "geometry/core/RobustPredicates.h"
 #include "geometry/meshes/MeshElement.h"
 
 class GrVertexArray;
@@ -200,6 +204,11 @@ public:
     BBox2D box;
 
 protected:
+    // The nodes made by loadVertices, in one block in the order of a coarse
+    // grid's cells; nodes made later are allocated one by one.
+    std::unique_ptr<TriangulateNode[]> nodeBlock;
+    int nodeBlockSize = 0;
+
     // Sub-structure form: shares the parent's nodes and constraint records.
     explicit TriangulateStructure2D(const TriangulateStructure2D& parent, int subStructure);
 
@@ -229,7 +238,13 @@ protected:
     // (touching and other overlaps count for nothing there). The same exact
     // orientations decide; the second pair and the end tests are made only
     // where the first pair leaves the answer open.
-    static int constraintMeeting(const P2D& u, const P2D& v, const P2D& a, const P2D& b);
+    static int constraintMeeting(const P2D& u, const P2D& v, const P2D& a, const P2D& b) {
+        if (kex::samePosition(u, v) || kex::samePosition(a, b)) return 0;
+        const int o1 = kex::orient2d(u, v, a), o2 = kex::orient2d(u, v, b);
+        if (o1 == 0 && o2 == 0) return kex::onSegment(u, v, a) && kex::onSegment(u, v, b) ? 3 : 0;
+        if (o1 * o2 >= 0) return 0;  // one side, or an end on the line: they do not cross
+        return kex::orient2d(a, b, u) * kex::orient2d(a, b, v) < 0 ? 1 : 0;
+    }
     bool constraintTest(const TriangulateNode* a, const TriangulateNode* b, int& onConstraint,
                         bool indexFilter);
 
@@ -245,6 +260,24 @@ protected:
     void appendConstraint(TriangulateEdge* e);
 
 private:
+    // A candidate of thirdInCircleOrder: where the centre of the circle
+    // through a, b and the node lies along the right normal of a-b (the
+    // smaller, the less the circle reaches to the right), and whether the
+    // node passes the constraint tests (-1 not asked yet).
+    struct CircleCandidate {
+        double order;
+        TriangulateNode* n;
+        signed char usable;
+    };
+    std::vector<CircleCandidate> circleCandidates;  // kept between calls for its storage
+    // getThird for a point set with constrained edges: asks the constraint
+    // tests only of candidates whose circles reach less far than the best
+    // usable one so far, instead of every candidate that the scan meets
+    // inside the current circle (the tests are the costly part). Where no
+    // other candidate lies within a hair of the answer's circle (so that no
+    // order of the scan matters), the answer is the scan's; otherwise it
+    // answers false and the scan decides.
+    bool thirdInCircleOrder(TriangulateNode* a, TriangulateNode* b, TriangulateNode*& third);
     void filterCandidates(PtrQueue& queue, TriangulateNode* a, TriangulateNode* b);
     void filterSameLoop(PtrQueue& queue, const TriangulateNode* a);
     void filterVisible(PtrQueue& queue, TriangulateNode* a, TriangulateNode* b);

@@ -584,6 +584,43 @@ TEST(ConstrDelMesh2D, PolygonPipelineKeepsElementsAndBorders) {
     }
 }
 
+// The construction from a mesh picks each front edge's third point by the
+// circle order of the candidates (the constraint tests asked only of those
+// that could win) where the choice is clear, and by the scan otherwise: the
+// same elements in the same order as with the scan alone (fingerprints
+// recorded with the scan alone), inside the loops CGAL's triangles. The
+// lattice is cocircular throughout (the scan decides there); the shifted
+// star has map coordinates of the size of a projected grid's.
+TEST(ConstrDelMesh2D, FromMeshKeepsElementsInOrder) {
+    const struct {
+        const char* name;
+        std::uint64_t fingerprint;
+    } cases[] = {{"jagged star", 0xd104ed2d9c0461daull},
+                 {"star with holes", 0x71d6178c5b313821ull},
+                 {"lattice", 0x7bb6940c782dabebull},
+                 {"shifted star", 0x41848bc96d38fb96ull}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::KexCapture quiet;
+        const std::string name = c.name;
+        auto polygon = name == "lattice"           ? latticePolygonMesh(20)
+                       : name == "jagged star"     ? starPolygonMesh(1500, 4, 60, 400, 250.0, 3401)
+                       : name == "star with holes" ? starPolygonMesh(600, 7, 25, 2500, 40.0, 3402)
+                                                   : starPolygonMesh(800, 3, 30, 900, 60.0, 3403);
+        if (name == "shifted star") {
+            GrVertexArray& va = *polygon->getVertexArray();
+            for (int i = 0; i < va.getNumVertices(); ++i) {
+                const P2D p = va.getP2D(i);
+                va.setP2D(i, P2D(p.x + 512345.0, p.y + 5312345.0));
+            }
+        }
+        ConstrDelMesh2D mesh(*polygon, 1, 2);
+        EXPECT_EQ(validate(mesh), "");
+        EXPECT_EQ(meshFingerprint(mesh), c.fingerprint);
+        if (name != "lattice") EXPECT_EQ(triangleSet(mesh), cgalInside(*polygon));
+    }
+}
+
 namespace {
 
 // The removal of outside triangles as the rule describes its last step: the

@@ -6,7 +6,7 @@
 
 namespace {
 
-int objects[200];
+int objects[512];
 void* P(int i) { return &objects[i]; }
 
 int compareSlots(const void* a, const void* b)
@@ -232,7 +232,7 @@ TEST(PtrContainers, QueueStackAndList)
     EXPECT_EQ(q.takeFirst(), P(1));
     EXPECT_EQ(q.first(), P(2));
     EXPECT_EQ(q.count, 2);
-    q.append(P(4));  // reuses the pooled node
+    q.append(P(4));
     EXPECT_EQ(qc.count, 3);
     EXPECT_EQ(qc.takeFirst(), P(1));
     qc = q;
@@ -245,6 +245,23 @@ TEST(PtrContainers, QueueStackAndList)
     EXPECT_EQ(q.first(), nullptr);
     q.append(P(5));
     EXPECT_EQ(q.takeFirst(), P(5));
+
+    // Growth while the ring has wrapped keeps the order, also in a copy.
+    PtrQueue ring;
+    int next = 0, expected = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (int k = 0; k < 5 + round % 7; ++k)
+            ring.append(P(next++));
+        for (int k = 0; k < 3 + round % 5 && ring.count > 0; ++k)
+            ASSERT_EQ(ring.takeFirst(), P(expected++));
+    }
+    PtrQueue ringCopy(ring);
+    EXPECT_EQ(ringCopy.count, next - expected);
+    while (ring.count > 0) {
+        EXPECT_EQ(ringCopy.takeFirst(), P(expected));
+        ASSERT_EQ(ring.takeFirst(), P(expected++));
+    }
+    EXPECT_EQ(expected, next);
 
     PtrStack s;
     for (int i = 1; i <= 3; ++i)
