@@ -292,10 +292,13 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
 }
 
 int DelaunayMesh2D::findPocketInnerVertex(TriangulationState& state) {
+    // A handful of crossed triangles: searched in place.
+    void* const* crossed = state.elementList.items;
+    void* const* crossedEnd = crossed + state.elementList.count;
     bool dropped = false;
     for (int i = state.boundaryList.count - 1; i >= 0; --i) {
         auto* r = static_cast<EdgeRef*>(state.boundaryList.items[i]);
-        if (state.elementList.indexOf(r->elem) >= 0) {
+        if (std::find(crossed, crossedEnd, static_cast<void*>(r->elem)) != crossedEnd) {
             state.boundaryList.removeAt(i);
             dropped = true;
         }
@@ -440,9 +443,24 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             };
             std::vector<PocketCandidate>& candidates = work.candidates;
             candidates.clear();
+            // The numerator of the base distance is the orientation
+            // determinant of (ps, pe, x) with ps as origin, negated: where
+            // the floating-point filter leaves its sign certain, that sign
+            // is triSide's answer and the quotient is the distance.
+            const double ex = pe.x - ps.x, ey = pe.y - ps.y;
             for (int c = first; c != end; c = c + 1 == m ? 0 : c + 1) {
-                if (triSide(ps, pe, at[c]) != want) continue;
-                candidates.push_back({std::fabs(baseDistance(at[c])), c});
+                const P2D& x = at[c];
+                const double along = ey * (x.x - ps.x), across = ex * (x.y - ps.y);
+                const double numerator = along - across;
+                int side;
+                if ((along > 0.0 && across <= 0.0) || (along < 0.0 && across >= 0.0) || along == 0.0)
+                    side = numerator > 0.0 ? 1 : (numerator < 0.0 ? -1 : 0);
+                else if (std::fabs(numerator) > kex::predicates::orientBound * std::fabs(along + across))
+                    side = numerator > 0.0 ? 1 : -1;
+                else
+                    side = triSide(ps, pe, x);
+                if (side != want) continue;
+                candidates.push_back({std::fabs(numerator / baseLength), c});
             }
             // Most triangles have a handful of candidates with distinct
             // distances: sorted, they come in the heap's order without it.
@@ -462,6 +480,15 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                     return along + radius * (1.0 + 1e-9) +
                            1e-15 * (std::fabs(centre.x) + std::fabs(centre.y));
                 };
+                // Where the triangle of the base and c is far from flat, the
+                // circle is computed to a few 1e-12 of its radius, well inside
+                // the reach's margin: the reach then exceeds c's own distance
+                // (c lies on the circle), so no nearer candidate is beyond it.
+                auto reachExceedsOwnDistance = [&](int c) {
+                    const double cx = at[c].x - ps.x, cy = at[c].y - ps.y;
+                    const double twiceArea = std::fabs(ex * cy - ey * cx);
+                    return twiceArea >= 0x1p-13 * (ex * ex + ey * ey + cx * cx + cy * cy);
+                };
                 if (sorted) {
                     // The candidates after a choice come nearer and nearer:
                     // when the first of them lies beyond the choice's reach,
@@ -478,7 +505,8 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                             firstKnown = true;
                         }
                         if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
-                            if (firstAfter > reach(chosen)) break;
+                            // (firstAfter is below the choice's own distance.)
+                            if (!reachExceedsOwnDistance(chosen) && firstAfter > reach(chosen)) break;
                             chosen = cand.position;
                             firstKnown = false;
                         }
