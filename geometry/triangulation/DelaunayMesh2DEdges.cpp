@@ -39,6 +39,17 @@ inline void linkTriangles(MeshEl3* a, int i, MeshEl3* b, int j, int flag) {
 
 inline int startVertex(const EdgeRef& r) { return r.elem->getVertex(r.edge); }
 
+// PointerArray::append where a free slot is at hand, written in place (the
+// array's owner may set its slots and count within the capacity).
+inline void appendInPlace(PointerArray& list, void* p) {
+    if (list.count < list.capacity) {
+        list.items[list.count++] = p;
+        list.sorted = 0;
+    } else {
+        list.append(p);
+    }
+}
+
 // Whether kex::segmentsMeet would answer 1 (the segments cross at one point
 // inside both): the ends of each strictly on both sides of the other's
 // line, which also rules out touching.
@@ -232,7 +243,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     leftSide.clear();
     rightSide.push_back(h->neighbourRef((J + 2) % 3));
     leftSide.push_back(h->neighbourRef((J + 1) % 3));
-    state.elementList.append(h);
+    appendInPlace(state.elementList, h);
     int through = -1;  // a vertex on the segment where the walk ended
     MeshEl* w = n.elem;
     int we = n.edge;
@@ -242,7 +253,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
             KexError(4, "DelaunayMesh2D::insertEdge()", "Cannot insert edge, edge crosses border");
             return 0;
         }
-        state.elementList.append(w);
+        appendInPlace(state.elementList, w);
         // One of the other two neighbours is entered next, the other borders
         // the pockets: both are read soon.
         __builtin_prefetch(w->neighbourRef((we + 1) % 3)->elem);
@@ -273,8 +284,8 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         we = across.edge;
     }
     if (guard < 0) return 0;
-    for (EdgeRef* r : leftSide) state.boundaryList.append(r);
-    for (auto it = rightSide.rbegin(); it != rightSide.rend(); ++it) state.boundaryList.append(*it);
+    for (EdgeRef* r : leftSide) appendInPlace(state.boundaryList, r);
+    for (auto it = rightSide.rbegin(); it != rightSide.rend(); ++it) appendInPlace(state.boundaryList, *it);
     state.vertexA = 0;
     state.vertexB = static_cast<int>(leftSide.size());
 
@@ -553,7 +564,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     }
     ++pendingCompactions;
     deleteElements(&state.elementList, 0);
-    for (MeshEl3* t : order) elementList().append(t);
+    for (MeshEl3* t : order) appendInPlace(elementList(), t);
     for (MeshEl3* t : order) pointVerticesTo(t);
     if (removedElements) removedElements->appendAll(state.elementList);
     if (newElements)
