@@ -473,9 +473,6 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                 if (side != want) continue;
                 candidates.push_back({std::fabs(numerator / baseLength), c});
             }
-            // Most triangles have a handful of candidates with distinct
-            // distances: sorted, they come in the heap's order without it.
-            const bool sorted = sortFarthestFirst(candidates);
             if (candidates.empty()) {
                 chosen = first;
             } else {
@@ -491,54 +488,96 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                     return along + radius * (1.0 + 1e-9) +
                            1e-15 * (std::fabs(centre.x) + std::fabs(centre.y));
                 };
-                // Where the triangle of the base and c is far from flat, the
-                // circle is computed to a few 1e-12 of its radius, well inside
-                // the reach's margin: the reach then exceeds c's own distance
-                // (c lies on the circle), so no nearer candidate is beyond it.
+                // Where the angle at ps between the base and c is not tiny (its
+                // sine at least 2^-13), the circle is computed to within about
+                // 1e-11 of its radius, well inside the reach's margin: the
+                // reach then exceeds c's own distance (c lies on the circle),
+                // so no candidate nearer than c is beyond it.
                 auto reachExceedsOwnDistance = [&](int c) {
                     const double cx = at[c].x - ps.x, cy = at[c].y - ps.y;
-                    const double twiceArea = std::fabs(ex * cy - ey * cx);
-                    return twiceArea >= 0x1p-13 * (ex * ex + ey * ey + cx * cx + cy * cy);
+                    const double twiceArea = ex * cy - ey * cx;
+                    return twiceArea * twiceArea >= 0x1p-26 * (ex * ex + ey * ey) * (cx * cx + cy * cy);
                 };
-                if (sorted) {
-                    // The candidates after a choice come nearer and nearer:
-                    // when the first of them lies beyond the choice's reach,
-                    // the search ends with that choice; otherwise none does.
-                    // So the reach is needed only where a candidate would
-                    // replace the choice.
-                    chosen = candidates[0].position;
-                    double firstAfter = 0.0;
-                    bool firstKnown = false;
-                    for (std::size_t k = 1; k < candidates.size(); ++k) {
-                        const PocketCandidate& cand = candidates[k];
-                        if (!firstKnown) {
-                            firstAfter = cand.distance;
-                            firstKnown = true;
-                        }
-                        if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
-                            // (firstAfter is below the choice's own distance.)
-                            if (!reachExceedsOwnDistance(chosen) && firstAfter > reach(chosen)) break;
-                            chosen = cand.position;
-                            firstKnown = false;
+                // The search below takes the candidates farthest first and
+                // moves to each one strictly inside the circle through the
+                // base and its choice, and no candidate lies beyond a choice's
+                // reach. Through the base the circles are nested on the
+                // candidates' side, so it ends with the smallest circle and,
+                // among the candidates on that one, the one it meets first:
+                // the farthest, unless two lie equally far. Where every
+                // distance is a number and every candidate's reach exceeds
+                // its distance, that candidate is found in one pass over them
+                // in ring order; where two on the smallest circle lie equally
+                // far, the order of the search decides and it runs as it is.
+                bool direct = true;
+                std::size_t best = 0;
+                bool tied = false;
+                for (std::size_t k = 0; k < candidates.size() && direct; ++k) {
+                    const PocketCandidate& cand = candidates[k];
+                    if (!(cand.distance == cand.distance) || !reachExceedsOwnDistance(cand.position)) {
+                        direct = false;
+                    } else if (k > 0) {
+                        const int inside =
+                            triInCircle(ps, pe, at[candidates[best].position], orientation, at[cand.position]);
+                        if (inside == 1) {
+                            best = k;
+                            tied = false;
+                        } else if (inside == 2) {
+                            if (cand.distance > candidates[best].distance) {
+                                best = k;
+                                tied = false;
+                            } else if (cand.distance == candidates[best].distance) {
+                                tied = true;
+                            }
                         }
                     }
+                }
+                if (direct && !tied) {
+                    chosen = candidates[best].position;
                 } else {
-                    heap.clear();
-                    for (const PocketCandidate& c : candidates) heap.push(c);
-                    chosen = heap.pop().position;
-                    // The reach is worked out when the next candidate needs it.
-                    double limit = 0.0;
-                    bool limitKnown = false;
-                    while (!heap.empty()) {
-                        const PocketCandidate cand = heap.pop();
-                        if (!limitKnown) {
-                            limit = reach(chosen);
-                            limitKnown = true;
+                    // Most triangles have a handful of candidates with distinct
+                    // distances: sorted, they come in the heap's order without it.
+                    const bool sorted = sortFarthestFirst(candidates);
+                    if (sorted) {
+                        // The candidates after a choice come nearer and nearer:
+                        // when the first of them lies beyond the choice's reach,
+                        // the search ends with that choice; otherwise none does.
+                        // So the reach is needed only where a candidate would
+                        // replace the choice.
+                        chosen = candidates[0].position;
+                        double firstAfter = 0.0;
+                        bool firstKnown = false;
+                        for (std::size_t k = 1; k < candidates.size(); ++k) {
+                            const PocketCandidate& cand = candidates[k];
+                            if (!firstKnown) {
+                                firstAfter = cand.distance;
+                                firstKnown = true;
+                            }
+                            if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
+                                // (firstAfter is below the choice's own distance.)
+                                if (!reachExceedsOwnDistance(chosen) && firstAfter > reach(chosen)) break;
+                                chosen = cand.position;
+                                firstKnown = false;
+                            }
                         }
-                        if (cand.distance > limit) break;
-                        if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
-                            chosen = cand.position;
-                            limitKnown = false;
+                    } else {
+                        heap.clear();
+                        for (const PocketCandidate& c : candidates) heap.push(c);
+                        chosen = heap.pop().position;
+                        // The reach is worked out when the next candidate needs it.
+                        double limit = 0.0;
+                        bool limitKnown = false;
+                        while (!heap.empty()) {
+                            const PocketCandidate cand = heap.pop();
+                            if (!limitKnown) {
+                                limit = reach(chosen);
+                                limitKnown = true;
+                            }
+                            if (cand.distance > limit) break;
+                            if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
+                                chosen = cand.position;
+                                limitKnown = false;
+                            }
                         }
                     }
                 }
