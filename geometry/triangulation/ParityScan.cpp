@@ -312,7 +312,8 @@ bool sweepCounts(const std::vector<ScanEdge>& edges, const std::vector<ScanPoint
         // point has reached their lower end (below it their x extends the
         // edge beyond its end, where the order of the edges does not hold).
         auto dropEnded = [&] {
-            while (!ending.empty() && ended(edges[ending.top().second], p.y)) {
+            // (The queue holds each edge's upper y: the edge is not read.)
+            while (!ending.empty() && ending.top().first - p.y < 1e-6) {
                 const int e = ending.top().second;
                 ending.pop();
                 if (const auto it = std::find(pending.begin(), pending.end(), e); it != pending.end())
