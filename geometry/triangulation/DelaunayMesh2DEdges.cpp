@@ -31,6 +31,12 @@ inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag) {
 
 inline void linkRef(MeshEl* a, int i, const EdgeRef& r) { link(a, i, r.elem, r.edge, r.flag); }
 
+// linkRef from one of the mesh's own triangles: its side set directly.
+inline void linkRefFrom(MeshEl3* t, int i, const EdgeRef& r) {
+    t->refs[i].assign(r.edge, r.elem, r.flag);
+    r.elem->setNeighbour(r.edge, i, t, r.flag);
+}
+
 // link for two of the mesh's own triangles, their references set directly.
 inline void linkTriangles(MeshEl3* a, int i, MeshEl3* b, int j, int flag) {
     a->refs[i].assign(j, b, flag);
@@ -585,7 +591,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
         }
         t->v[2] = d[chosen];
         if (nextOnRing(start) == chosen) {
-            linkRef(t, 2, ring[start]);
+            linkRefFrom(t, 2, ring[start]);
         } else {
             MeshEl3* nt = makeTriangle(d[start], d[chosen], -1);
             linkTriangles(nt, 0, t, 2, 0);
@@ -593,7 +599,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             pending.emplace_back(start, chosen);
         }
         if (nextOnRing(chosen) == end) {
-            linkRef(t, 1, ring[chosen]);
+            linkRefFrom(t, 1, ring[chosen]);
         } else {
             MeshEl3* nt = makeTriangle(d[chosen], d[end], -1);
             linkTriangles(nt, 0, t, 1, 0);
