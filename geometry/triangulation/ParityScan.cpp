@@ -94,11 +94,17 @@ public:
         p.entry = blocks[p.block].count - 1;
         return true;
     }
-    // The number of entries before p.
+    // The number of entries before p (the blocks counted from the nearer
+    // end of the list).
     int rank(Place p) const {
-        int n = p.entry;
-        for (int b = 0; b < p.block; ++b) n += blocks[b].count;
-        return n;
+        const int n = static_cast<int>(blocks.size());
+        int sum = 0;
+        if (p.block <= n / 2) {
+            for (int b = 0; b < p.block; ++b) sum += blocks[b].count;
+            return sum + p.entry;
+        }
+        for (int b = p.block; b < n; ++b) sum += blocks[b].count;
+        return total - sum + p.entry;
     }
 
     // The order of two active edges at height y: by x, and where they meet
