@@ -429,26 +429,10 @@ bool ConstrDelMesh2D::removeKeepingLinks(const LiveTriangles& live, const std::v
     // triangles that face a removed triangle or the border become border
     // edges, at most one leaving and one reaching each vertex.
     std::vector<int> borderEdges;
-    // The reverse of every edge first: each lookup reads the table at a
-    // place of its own, fetched some edges ahead (its range's start twice
-    // as far ahead); the check then reads the reverse's triangle and link,
-    // fetched ahead as well.
-    constexpr int kAhead = 16;
-    std::vector<int> reverse(static_cast<std::size_t>(halfEdges));
-    for (int r = 0; r < halfEdges; ++r) {
-        if (r + 2 * kAhead < halfEdges) __builtin_prefetch(&first[endOf(r + 2 * kAhead)]);
-        if (r + kAhead < halfEdges) __builtin_prefetch(&leaving[first[endOf(r + kAhead)]]);
-        reverse[r] = reverseOf(r);
-    }
     std::vector<int> leavingBorder(static_cast<std::size_t>(nv), -1), reachingBorder(static_cast<std::size_t>(nv), -1);
     for (int r = 0; r < halfEdges; ++r) {
-        if (r + kAhead < halfEdges)
-            if (const int ahead = reverse[r + kAhead]; ahead >= 0) {
-                __builtin_prefetch(&live.triangle[ahead / 3]);
-                __builtin_prefetch(&live.ref[ahead]);
-            }
         const EdgeRef& ref = live.ref[r];
-        const int back = reverse[r];
+        const int back = reverseOf(r);
         if (back >= 0) {
             if (ref.elem != live.triangle[back / 3] || ref.edge != back % 3 || ref.flag != live.ref[back].flag)
                 return false;
