@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -609,7 +610,20 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     }
     ++pendingCompactions;
     deleteElements(&state.elementList, 0);
-    for (MeshEl3* t : order) appendInPlace(elementList(), t);
+    PointerArray& list = elementList();
+    if (list.count + static_cast<long long>(order.size()) > list.capacity) {
+        // Grown by its step alone, the list would be copied once per step
+        // as the edges of a polygon go in, each a few triangles: here it
+        // grows by its length instead (its step stays as it was).
+        const int step = list.growStep;
+        const long long wanted = std::max<long long>({step, list.count, static_cast<long long>(order.size())});
+        list.growStep = static_cast<int>(std::min<long long>(wanted, INT_MAX - static_cast<long long>(list.capacity)));
+        if (list.growStep < step) list.growStep = step;
+        for (MeshEl3* t : order) appendInPlace(list, t);
+        list.growStep = step;
+    } else {
+        for (MeshEl3* t : order) appendInPlace(list, t);
+    }
     for (MeshEl3* t : order) pointVerticesTo(t);
     if (removedElements) removedElements->appendAll(state.elementList);
     if (newElements)
