@@ -313,8 +313,27 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
     if (outside.count == 0)
         return;
     if (removeKeepingLinks(live, isOutside, outside)) {
-        if (vertexElList)
-            buildVertexElList();
+        // The vertex table as buildVertexElList fills it from the list that
+        // remains (the live triangles in list order without the removed
+        // ones), from the corners read above.
+        if (vertexElList) {
+            PointerArray& table = *vertexElList;
+            for (std::size_t i = 0; i < live.triangle.size(); ++i) {
+                if (isOutside[i])
+                    continue;
+                for (int k = 0; k < 3; ++k) {
+                    const int v = live.corner[3 * i + k];
+                    if (v < 0)
+                        continue;
+                    if (v < table.count) {
+                        table.items[v] = live.triangle[i];
+                        table.sorted = 0;
+                    } else {
+                        table.setAt(v, live.triangle[i]);
+                    }
+                }
+            }
+        }
         return;
     }
     // Rebuilding the neighbour links below clears every edge flag: the
