@@ -340,6 +340,7 @@ namespace {
 struct PocketCandidate {
     double distance;
     int position;
+    bool notFlat;  // the angle at the base's start is not tiny (see below)
 };
 
 int comparePocketCandidates(const void* a, const void* b) {
@@ -466,9 +467,11 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             // the floating-point filter leaves its sign certain, that sign
             // is triSide's answer and the quotient is the distance.
             const double ex = pe.x - ps.x, ey = pe.y - ps.y;
+            const double flatBound = 0x1p-26 * (ex * ex + ey * ey);
             for (int c = first; c != end; c = c + 1 == m ? 0 : c + 1) {
                 const P2D& x = at[c];
-                const double along = ey * (x.x - ps.x), across = ex * (x.y - ps.y);
+                const double cx = x.x - ps.x, cy = x.y - ps.y;
+                const double along = ey * cx, across = ex * cy;
                 const double numerator = along - across;
                 int side;
                 if ((along > 0.0 && across <= 0.0) || (along < 0.0 && across >= 0.0) || along == 0.0)
@@ -478,7 +481,9 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                 else
                     side = triSide(ps, pe, x);
                 if (side != want) continue;
-                candidates.push_back({std::fabs(numerator / baseLength), c});
+                // (The numerator is twice the area of (ps, pe, x), negated.)
+                candidates.push_back({std::fabs(numerator / baseLength), c,
+                                      numerator * numerator >= flatBound * (cx * cx + cy * cy)});
             }
             if (candidates.empty()) {
                 chosen = first;
@@ -500,10 +505,11 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                 // 1e-11 of its radius, well inside the reach's margin: the
                 // reach then exceeds c's own distance (c lies on the circle),
                 // so no candidate nearer than c is beyond it.
+                // (notFlat of its candidate entry.)
                 auto reachExceedsOwnDistance = [&](int c) {
                     const double cx = at[c].x - ps.x, cy = at[c].y - ps.y;
                     const double twiceArea = ex * cy - ey * cx;
-                    return twiceArea * twiceArea >= 0x1p-26 * (ex * ex + ey * ey) * (cx * cx + cy * cy);
+                    return twiceArea * twiceArea >= flatBound * (cx * cx + cy * cy);
                 };
                 // The search below takes the candidates farthest first and
                 // moves to each one strictly inside the circle through the
@@ -521,7 +527,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                 bool tied = false;
                 for (std::size_t k = 0; k < candidates.size() && direct; ++k) {
                     const PocketCandidate& cand = candidates[k];
-                    if (!(cand.distance == cand.distance) || !reachExceedsOwnDistance(cand.position)) {
+                    if (!(cand.distance == cand.distance) || !cand.notFlat) {
                         direct = false;
                     } else if (k > 0) {
                         const int inside =
