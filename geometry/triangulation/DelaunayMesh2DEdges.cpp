@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -310,13 +311,20 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
 }
 
 int DelaunayMesh2D::findPocketInnerVertex(TriangulationState& state) {
-    // A handful of crossed triangles: searched in place.
+    // A handful of crossed triangles: searched in place, where a mask of
+    // bits of their addresses does not already rule the element out.
     void* const* crossed = state.elementList.items;
     void* const* crossedEnd = crossed + state.elementList.count;
+    auto bitOf = [](const void* p) {
+        const auto a = reinterpret_cast<std::uintptr_t>(p);
+        return std::uint64_t{1} << ((a ^ (a >> 6) ^ (a >> 12)) & 63);
+    };
+    std::uint64_t mask = 0;
+    for (void* const* e = crossed; e != crossedEnd; ++e) mask |= bitOf(*e);
     bool dropped = false;
     for (int i = state.boundaryList.count - 1; i >= 0; --i) {
         auto* r = static_cast<EdgeRef*>(state.boundaryList.items[i]);
-        if (std::find(crossed, crossedEnd, static_cast<void*>(r->elem)) != crossedEnd) {
+        if ((mask & bitOf(r->elem)) && std::find(crossed, crossedEnd, static_cast<void*>(r->elem)) != crossedEnd) {
             state.boundaryList.removeAt(i);
             dropped = true;
         }
