@@ -262,6 +262,8 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
     live.ref.reserve(3 * static_cast<std::size_t>(elements.count));
     std::vector<Centroid> centroids;
     centroids.reserve(elements.count);
+    // getVertex, read inline.
+    auto cornerAt = [this](int v) { return vertexArray ? pos(v) : P2D(0.0, 0.0); };
     // The list holds the triangles that edge insertion replaced as well:
     // elements are fetched a few places ahead.
     for (int i = 0; i < elements.count; ++i) {
@@ -279,9 +281,9 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
             continue;
         const int corners[3] = {own ? own->v[0] : t->getVertex(0), own ? own->v[1] : t->getVertex(1),
                                 own ? own->v[2] : t->getVertex(2)};
-        const P2D a = getVertex(corners[0]);
-        const P2D b = getVertex(corners[1]);
-        const P2D c = getVertex(corners[2]);
+        const P2D a = cornerAt(corners[0]);
+        const P2D b = cornerAt(corners[1]);
+        const P2D c = cornerAt(corners[2]);
         centroids.push_back({(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, static_cast<int>(live.triangle.size())});
         live.triangle.push_back(t);
         live.listIndex.push_back(i);
@@ -313,8 +315,27 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
     if (outside.count == 0)
         return;
     if (removeKeepingLinks(live, isOutside, outside)) {
-        if (vertexElList)
-            buildVertexElList();
+        // The vertex table as buildVertexElList fills it from the list that
+        // remains (the live triangles in list order without the removed
+        // ones), from the corners read above.
+        if (vertexElList) {
+            PointerArray& table = *vertexElList;
+            for (std::size_t i = 0; i < live.triangle.size(); ++i) {
+                if (isOutside[i])
+                    continue;
+                for (int k = 0; k < 3; ++k) {
+                    const int v = live.corner[3 * i + k];
+                    if (v < 0)
+                        continue;
+                    if (v < table.count) {
+                        table.items[v] = live.triangle[i];
+                        table.sorted = 0;
+                    } else {
+                        table.setAt(v, live.triangle[i]);
+                    }
+                }
+            }
+        }
         return;
     }
     // Rebuilding the neighbour links below clears every edge flag: the

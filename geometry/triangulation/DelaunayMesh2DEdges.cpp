@@ -14,7 +14,9 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -31,6 +33,12 @@ inline void link(MeshEl* a, int i, MeshEl* b, int j, int flag) {
 
 inline void linkRef(MeshEl* a, int i, const EdgeRef& r) { link(a, i, r.elem, r.edge, r.flag); }
 
+// linkRef from one of the mesh's own triangles: its side set directly.
+inline void linkRefFrom(MeshEl3* t, int i, const EdgeRef& r) {
+    t->refs[i].assign(r.edge, r.elem, r.flag);
+    r.elem->setNeighbour(r.edge, i, t, r.flag);
+}
+
 // link for two of the mesh's own triangles, their references set directly.
 inline void linkTriangles(MeshEl3* a, int i, MeshEl3* b, int j, int flag) {
     a->refs[i].assign(j, b, flag);
@@ -38,6 +46,17 @@ inline void linkTriangles(MeshEl3* a, int i, MeshEl3* b, int j, int flag) {
 }
 
 inline int startVertex(const EdgeRef& r) { return r.elem->getVertex(r.edge); }
+
+// PointerArray::append where a free slot is at hand, written in place (the
+// array's owner may set its slots and count within the capacity).
+inline void appendInPlace(PointerArray& list, void* p) {
+    if (list.count < list.capacity) {
+        list.items[list.count++] = p;
+        list.sorted = 0;
+    } else {
+        list.append(p);
+    }
+}
 
 // Whether kex::segmentsMeet would answer 1 (the segments cross at one point
 // inside both): the ends of each strictly on both sides of the other's
@@ -232,7 +251,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     leftSide.clear();
     rightSide.push_back(h->neighbourRef((J + 2) % 3));
     leftSide.push_back(h->neighbourRef((J + 1) % 3));
-    state.elementList.append(h);
+    appendInPlace(state.elementList, h);
     int through = -1;  // a vertex on the segment where the walk ended
     MeshEl* w = n.elem;
     int we = n.edge;
@@ -242,7 +261,7 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
             KexError(4, "DelaunayMesh2D::insertEdge()", "Cannot insert edge, edge crosses border");
             return 0;
         }
-        state.elementList.append(w);
+        appendInPlace(state.elementList, w);
         // One of the other two neighbours is entered next, the other borders
         // the pockets: both are read soon.
         __builtin_prefetch(w->neighbourRef((we + 1) % 3)->elem);
@@ -273,8 +292,8 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         we = across.edge;
     }
     if (guard < 0) return 0;
-    for (EdgeRef* r : leftSide) state.boundaryList.append(r);
-    for (auto it = rightSide.rbegin(); it != rightSide.rend(); ++it) state.boundaryList.append(*it);
+    for (EdgeRef* r : leftSide) appendInPlace(state.boundaryList, r);
+    for (auto it = rightSide.rbegin(); it != rightSide.rend(); ++it) appendInPlace(state.boundaryList, *it);
     state.vertexA = 0;
     state.vertexB = static_cast<int>(leftSide.size());
 
@@ -292,10 +311,20 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
 }
 
 int DelaunayMesh2D::findPocketInnerVertex(TriangulationState& state) {
+    // A handful of crossed triangles: searched in place, where a mask of
+    // bits of their addresses does not already rule the element out.
+    void* const* crossed = state.elementList.items;
+    void* const* crossedEnd = crossed + state.elementList.count;
+    auto bitOf = [](const void* p) {
+        const auto a = reinterpret_cast<std::uintptr_t>(p);
+        return std::uint64_t{1} << ((a ^ (a >> 6) ^ (a >> 12)) & 63);
+    };
+    std::uint64_t mask = 0;
+    for (void* const* e = crossed; e != crossedEnd; ++e) mask |= bitOf(*e);
     bool dropped = false;
     for (int i = state.boundaryList.count - 1; i >= 0; --i) {
         auto* r = static_cast<EdgeRef*>(state.boundaryList.items[i]);
-        if (state.elementList.indexOf(r->elem) >= 0) {
+        if ((mask & bitOf(r->elem)) && std::find(crossed, crossedEnd, static_cast<void*>(r->elem)) != crossedEnd) {
             state.boundaryList.removeAt(i);
             dropped = true;
         }
@@ -319,6 +348,7 @@ namespace {
 struct PocketCandidate {
     double distance;
     int position;
+    bool notFlat;  // the angle at the base's start is not tiny (see below)
 };
 
 int comparePocketCandidates(const void* a, const void* b) {
@@ -440,13 +470,29 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             };
             std::vector<PocketCandidate>& candidates = work.candidates;
             candidates.clear();
+            // The numerator of the base distance is the orientation
+            // determinant of (ps, pe, x) with ps as origin, negated: where
+            // the floating-point filter leaves its sign certain, that sign
+            // is triSide's answer and the quotient is the distance.
+            const double ex = pe.x - ps.x, ey = pe.y - ps.y;
+            const double flatBound = 0x1p-26 * (ex * ex + ey * ey);
             for (int c = first; c != end; c = c + 1 == m ? 0 : c + 1) {
-                if (triSide(ps, pe, at[c]) != want) continue;
-                candidates.push_back({std::fabs(baseDistance(at[c])), c});
+                const P2D& x = at[c];
+                const double cx = x.x - ps.x, cy = x.y - ps.y;
+                const double along = ey * cx, across = ex * cy;
+                const double numerator = along - across;
+                int side;
+                if ((along > 0.0 && across <= 0.0) || (along < 0.0 && across >= 0.0) || along == 0.0)
+                    side = numerator > 0.0 ? 1 : (numerator < 0.0 ? -1 : 0);
+                else if (std::fabs(numerator) > kex::predicates::orientBound * std::fabs(along + across))
+                    side = numerator > 0.0 ? 1 : -1;
+                else
+                    side = triSide(ps, pe, x);
+                if (side != want) continue;
+                // (The numerator is twice the area of (ps, pe, x), negated.)
+                candidates.push_back({std::fabs(numerator / baseLength), c,
+                                      numerator * numerator >= flatBound * (cx * cx + cy * cy)});
             }
-            // Most triangles have a handful of candidates with distinct
-            // distances: sorted, they come in the heap's order without it.
-            const bool sorted = sortFarthestFirst(candidates);
             if (candidates.empty()) {
                 chosen = first;
             } else {
@@ -462,44 +508,97 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
                     return along + radius * (1.0 + 1e-9) +
                            1e-15 * (std::fabs(centre.x) + std::fabs(centre.y));
                 };
-                if (sorted) {
-                    // The candidates after a choice come nearer and nearer:
-                    // when the first of them lies beyond the choice's reach,
-                    // the search ends with that choice; otherwise none does.
-                    // So the reach is needed only where a candidate would
-                    // replace the choice.
-                    chosen = candidates[0].position;
-                    double firstAfter = 0.0;
-                    bool firstKnown = false;
-                    for (std::size_t k = 1; k < candidates.size(); ++k) {
-                        const PocketCandidate& cand = candidates[k];
-                        if (!firstKnown) {
-                            firstAfter = cand.distance;
-                            firstKnown = true;
-                        }
-                        if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
-                            if (firstAfter > reach(chosen)) break;
-                            chosen = cand.position;
-                            firstKnown = false;
+                // Where the angle at ps between the base and c is not tiny (its
+                // sine at least 2^-13), the circle is computed to within about
+                // 1e-11 of its radius, well inside the reach's margin: the
+                // reach then exceeds c's own distance (c lies on the circle),
+                // so no candidate nearer than c is beyond it.
+                // (notFlat of its candidate entry.)
+                auto reachExceedsOwnDistance = [&](int c) {
+                    const double cx = at[c].x - ps.x, cy = at[c].y - ps.y;
+                    const double twiceArea = ex * cy - ey * cx;
+                    return twiceArea * twiceArea >= flatBound * (cx * cx + cy * cy);
+                };
+                // The search below takes the candidates farthest first and
+                // moves to each one strictly inside the circle through the
+                // base and its choice, and no candidate lies beyond a choice's
+                // reach. Through the base the circles are nested on the
+                // candidates' side, so it ends with the smallest circle and,
+                // among the candidates on that one, the one it meets first:
+                // the farthest, unless two lie equally far. Where every
+                // distance is a number and every candidate's reach exceeds
+                // its distance, that candidate is found in one pass over them
+                // in ring order; where two on the smallest circle lie equally
+                // far, the order of the search decides and it runs as it is.
+                bool direct = true;
+                std::size_t best = 0;
+                bool tied = false;
+                for (std::size_t k = 0; k < candidates.size() && direct; ++k) {
+                    const PocketCandidate& cand = candidates[k];
+                    if (!(cand.distance == cand.distance) || !cand.notFlat) {
+                        direct = false;
+                    } else if (k > 0) {
+                        const int inside =
+                            triInCircle(ps, pe, at[candidates[best].position], orientation, at[cand.position]);
+                        if (inside == 1) {
+                            best = k;
+                            tied = false;
+                        } else if (inside == 2) {
+                            if (cand.distance > candidates[best].distance) {
+                                best = k;
+                                tied = false;
+                            } else if (cand.distance == candidates[best].distance) {
+                                tied = true;
+                            }
                         }
                     }
+                }
+                if (direct && !tied) {
+                    chosen = candidates[best].position;
                 } else {
-                    heap.clear();
-                    for (const PocketCandidate& c : candidates) heap.push(c);
-                    chosen = heap.pop().position;
-                    // The reach is worked out when the next candidate needs it.
-                    double limit = 0.0;
-                    bool limitKnown = false;
-                    while (!heap.empty()) {
-                        const PocketCandidate cand = heap.pop();
-                        if (!limitKnown) {
-                            limit = reach(chosen);
-                            limitKnown = true;
+                    // Most triangles have a handful of candidates with distinct
+                    // distances: sorted, they come in the heap's order without it.
+                    const bool sorted = sortFarthestFirst(candidates);
+                    if (sorted) {
+                        // The candidates after a choice come nearer and nearer:
+                        // when the first of them lies beyond the choice's reach,
+                        // the search ends with that choice; otherwise none does.
+                        // So the reach is needed only where a candidate would
+                        // replace the choice.
+                        chosen = candidates[0].position;
+                        double firstAfter = 0.0;
+                        bool firstKnown = false;
+                        for (std::size_t k = 1; k < candidates.size(); ++k) {
+                            const PocketCandidate& cand = candidates[k];
+                            if (!firstKnown) {
+                                firstAfter = cand.distance;
+                                firstKnown = true;
+                            }
+                            if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
+                                // (firstAfter is below the choice's own distance.)
+                                if (!reachExceedsOwnDistance(chosen) && firstAfter > reach(chosen)) break;
+                                chosen = cand.position;
+                                firstKnown = false;
+                            }
                         }
-                        if (cand.distance > limit) break;
-                        if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
-                            chosen = cand.position;
-                            limitKnown = false;
+                    } else {
+                        heap.clear();
+                        for (const PocketCandidate& c : candidates) heap.push(c);
+                        chosen = heap.pop().position;
+                        // The reach is worked out when the next candidate needs it.
+                        double limit = 0.0;
+                        bool limitKnown = false;
+                        while (!heap.empty()) {
+                            const PocketCandidate cand = heap.pop();
+                            if (!limitKnown) {
+                                limit = reach(chosen);
+                                limitKnown = true;
+                            }
+                            if (cand.distance > limit) break;
+                            if (triInCircle(ps, pe, at[chosen], orientation, at[cand.position]) == 1) {
+                                chosen = cand.position;
+                                limitKnown = false;
+                            }
                         }
                     }
                 }
@@ -507,7 +606,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
         }
         t->v[2] = d[chosen];
         if (nextOnRing(start) == chosen) {
-            linkRef(t, 2, ring[start]);
+            linkRefFrom(t, 2, ring[start]);
         } else {
             MeshEl3* nt = makeTriangle(d[start], d[chosen], -1);
             linkTriangles(nt, 0, t, 2, 0);
@@ -515,7 +614,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
             pending.emplace_back(start, chosen);
         }
         if (nextOnRing(chosen) == end) {
-            linkRef(t, 1, ring[chosen]);
+            linkRefFrom(t, 1, ring[chosen]);
         } else {
             MeshEl3* nt = makeTriangle(d[chosen], d[end], -1);
             linkTriangles(nt, 0, t, 1, 0);
@@ -525,7 +624,20 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     }
     ++pendingCompactions;
     deleteElements(&state.elementList, 0);
-    for (MeshEl3* t : order) elementList().append(t);
+    PointerArray& list = elementList();
+    if (list.count + static_cast<long long>(order.size()) > list.capacity) {
+        // Grown by its step alone, the list would be copied once per step
+        // as the edges of a polygon go in, each a few triangles: here it
+        // grows by its length instead (its step stays as it was).
+        const int step = list.growStep;
+        const long long wanted = std::max<long long>({step, list.count, static_cast<long long>(order.size())});
+        list.growStep = static_cast<int>(std::min<long long>(wanted, INT_MAX - static_cast<long long>(list.capacity)));
+        if (list.growStep < step) list.growStep = step;
+        for (MeshEl3* t : order) appendInPlace(list, t);
+        list.growStep = step;
+    } else {
+        for (MeshEl3* t : order) appendInPlace(list, t);
+    }
     for (MeshEl3* t : order) pointVerticesTo(t);
     if (removedElements) removedElements->appendAll(state.elementList);
     if (newElements)

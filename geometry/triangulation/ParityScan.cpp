@@ -94,11 +94,17 @@ public:
         p.entry = blocks[p.block].count - 1;
         return true;
     }
-    // The number of entries before p.
+    // The number of entries before p (the blocks counted from the nearer
+    // end of the list).
     int rank(Place p) const {
-        int n = p.entry;
-        for (int b = 0; b < p.block; ++b) n += blocks[b].count;
-        return n;
+        const int n = static_cast<int>(blocks.size());
+        int sum = 0;
+        if (p.block <= n / 2) {
+            for (int b = 0; b < p.block; ++b) sum += blocks[b].count;
+            return sum + p.entry;
+        }
+        for (int b = p.block; b < n; ++b) sum += blocks[b].count;
+        return total - sum + p.entry;
     }
 
     // The order of two active edges at height y: by x, and where they meet
@@ -120,7 +126,7 @@ public:
         int lo = 0, hi = static_cast<int>(blocks.size());
         while (lo < hi) {  // the first block whose last entry does not satisfy it
             const int mid = (lo + hi) / 2;
-            if (before(blocks[mid].items->items[blocks[mid].count - 1]))
+            if (before(blocks[mid].last))
                 lo = mid + 1;
             else
                 hi = mid;
@@ -138,11 +144,39 @@ public:
         return {lo, l};
     }
 
+    // A place where entries that satisfy `before` end, for the searches
+    // whose answer does not depend on which such place they start from (an
+    // entry sought by its number, a count corrected around the place): the
+    // same halving, but each step moves by a selected offset rather than
+    // by a branch, which the data decides at random. For a predicate that
+    // holds on a prefix of the list, partition's place.
+    template <typename Before>
+    Place boundary(Before before) const {
+        int lo = 0;
+        for (int n = static_cast<int>(blocks.size()); n > 1;) {
+            const int half = n / 2;
+            lo += before(blocks[lo + half - 1].last) ? half : 0;
+            n -= half;
+        }
+        if (blocks.empty() || before(blocks[lo].last)) {
+            if (lo + 1 >= static_cast<int>(blocks.size())) return {static_cast<int>(blocks.size()), 0};
+            ++lo;
+        }
+        const ActiveEdge* items = blocks[lo].items->items;
+        int l = 0;
+        for (int n = blocks[lo].count; n > 1;) {
+            const int half = n / 2;
+            l += before(items[l + half - 1]) ? half : 0;
+            n -= half;
+        }
+        return {lo, l + (before(items[l]) ? 1 : 0)};
+    }
+
     // Inserts the edge at its place at height y; the place.
     Place insert(const ActiveEdge& a, double y) {
         Place p = partition([&](const ActiveEdge& x) { return less(x, a, y); });
         if (blocks.empty()) {
-            blocks.push_back({newBlock(), 0});
+            blocks.push_back({newBlock(), 0, a});
             p = {0, 0};
         } else if (p.block == static_cast<int>(blocks.size())) {
             p = {p.block - 1, blocks[p.block - 1].count};
@@ -150,10 +184,11 @@ public:
         if (blocks[p.block].count == kBlock) {
             // Split: the upper half goes into a new block after it.
             const int half = kBlock / 2;
-            Slot upper{newBlock(), kBlock - half};
             ActiveEdge* items = blocks[p.block].items->items;
+            Slot upper{newBlock(), kBlock - half, items[kBlock - 1]};
             std::copy(items + half, items + kBlock, upper.items->items);
             blocks[p.block].count = half;
+            blocks[p.block].last = items[half - 1];
             blocks.insert(blocks.begin() + p.block + 1, upper);
             if (p.entry > half) {
                 ++p.block;
@@ -165,6 +200,7 @@ public:
         std::copy_backward(items + p.entry, items + b.count, items + b.count + 1);
         items[p.entry] = a;
         ++b.count;
+        b.last = items[b.count - 1];
         ++total;
         return p;
     }
@@ -181,6 +217,7 @@ public:
             blocks.erase(blocks.begin() + p.block);
             return {p.block, 0};
         }
+        b.last = items[b.count - 1];
         if (p.entry == b.count) return {p.block + 1, 0};
         return p;
     }
@@ -188,7 +225,7 @@ public:
     // The place of edge `id`, whose quick x at height y is x; searched
     // around x, then everywhere. Not found: the end.
     Place find(int id, double x, double y, double window) const {
-        Place p = partition([&](const ActiveEdge& e) { return e.quickX(y) < x - window; });
+        Place p = boundary([&](const ActiveEdge& e) { return e.quickX(y) < x - window; });
         for (; valid(p) && at(p).quickX(y) <= x + window; p = next(p))
             if (at(p).id == id) return p;
         for (p = begin(); valid(p); p = next(p))
@@ -200,10 +237,12 @@ private:
     struct Block {
         ActiveEdge items[kBlock];
     };
-    // A block and its entry count, side by side in the directory.
+    // A block, its entry count and a copy of its last entry, side by side
+    // in the directory: the search over the blocks reads the directory only.
     struct Slot {
         Block* items;
         int count;
+        ActiveEdge last;
     };
 
     Block* newBlock() {
@@ -279,7 +318,8 @@ bool sweepCounts(const std::vector<ScanEdge>& edges, const std::vector<ScanPoint
         // point has reached their lower end (below it their x extends the
         // edge beyond its end, where the order of the edges does not hold).
         auto dropEnded = [&] {
-            while (!ending.empty() && ended(edges[ending.top().second], p.y)) {
+            // (The queue holds each edge's upper y: the edge is not read.)
+            while (!ending.empty() && ending.top().first - p.y < 1e-6) {
                 const int e = ending.top().second;
                 ending.pop();
                 if (const auto it = std::find(pending.begin(), pending.end(), e); it != pending.end())
@@ -313,7 +353,7 @@ bool sweepCounts(const std::vector<ScanEdge>& edges, const std::vector<ScanPoint
         // threshold are tested one by one by the rule.
         const double threshold = p.x + 1e-6, window = 2.0 * band;
         const ActiveList::Place k =
-            active.partition([&](const ActiveEdge& a) { return a.quickX(p.y) <= threshold; });
+            active.boundary([&](const ActiveEdge& a) { return a.quickX(p.y) <= threshold; });
         count += active.size() - active.rank(k);
         for (ActiveList::Place left = k; active.previous(left);) {
             if (xAt(active.at(left).e, p.y) <= threshold - window) break;

@@ -689,3 +689,53 @@ TEST(ConstrDelMesh2D, OutsideRemovalLinksAsTheRebuildDoes) {
         }
     }
 }
+
+namespace {
+
+// A 40 x 10 rectangle whose lower edge passes between points a hair above
+// and below it (inside and outside the loop); forced in, the edge leaves
+// pockets whose points lie nearly on their bases, and so do the bases cut
+// off within them.
+std::unique_ptr<Mesh2D> hairlinePolygonMesh(double hair, unsigned seed) {
+    auto* va = new GrVertexArray(0, 0, 2);
+    for (P2D p : {P2D(0, 0), P2D(40, 0), P2D(40, 10), P2D(0, 10)}) va->AddVert(p);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int k = 0; k < 40; ++k) {
+        const double side = u(rng) < 0.5 ? -1.0 : 1.0;
+        va->AddVert(P2D(k + 0.2 + 0.6 * u(rng), side * hair * (1.0 + u(rng))));
+    }
+    for (int k = 0; k < 30; ++k) va->AddVert(P2D(1.0 + 38.0 * u(rng), 1.0 + 8.0 * u(rng)));
+    auto m = std::make_unique<Mesh2D>();
+    m->setVertexArray(va);
+    const int loop[] = {0, 1, 2, 3};
+    m->elementList().append(new MeshElN(loop, 4));
+    m->establishNeighbourInfos(0);
+    return m;
+}
+
+}  // namespace
+
+// Pockets whose points lie nearly on the base (the circles through them are
+// computed least accurately): CGAL's triangles inside the loop, and the same
+// elements in the same order, corners, flags and borders as before the
+// pocket filling chose its vertex in one pass (fingerprints recorded then).
+TEST(ConstrDelMesh2D, HairlinePocketsKeepTheirTriangles) {
+    const struct {
+        double hair;
+        unsigned seed;
+        std::uint64_t fingerprint;
+    } cases[] = {{1e-4, 41, 0xd80cb6a66b73c7bfull},
+                 {1e-5, 42, 0x6d26765d20b74ca9ull},
+                 {3e-3, 43, 0xddcfbf9149c05758ull}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hair " << c.hair);
+        test::KexCapture quiet;
+        auto polygon = hairlinePolygonMesh(c.hair, c.seed);
+        ConstrDelMesh2D mesh;
+        triangulateLoops(mesh, *polygon, 0);
+        EXPECT_EQ(validate(mesh), "");
+        EXPECT_EQ(triangleSet(mesh), cgalInside(*polygon));
+        EXPECT_EQ(meshFingerprint(mesh), c.fingerprint);
+    }
+}
