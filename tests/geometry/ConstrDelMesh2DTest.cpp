@@ -617,7 +617,9 @@ TEST(ConstrDelMesh2D, FromMeshKeepsElementsInOrder) {
         ConstrDelMesh2D mesh(*polygon, 1, 2);
         EXPECT_EQ(validate(mesh), "");
         EXPECT_EQ(meshFingerprint(mesh), c.fingerprint);
-        if (name != "lattice") EXPECT_EQ(triangleSet(mesh), cgalInside(*polygon));
+        if (name != "lattice") {
+            EXPECT_EQ(triangleSet(mesh), cgalInside(*polygon));
+        }
     }
 }
 
