@@ -17,7 +17,6 @@ namespace {
 
 TriangulateNode* nodeOf(void* p) { return static_cast<TriangulateNode*>(p); }
 
-// The bounding square of a circle.
 // The bounding square of a circle, widened by a little more than the
 // rounding error of its construction, so that window growth and the box test
 // never cut off a node that the exact circle test would take.
@@ -25,6 +24,14 @@ BBox2D squareOf(const Circ2D& c) {
     const double slack = 1e-9 * c.radius + 1e-15 * (std::fabs(c.centre.x) + std::fabs(c.centre.y));
     const V2D r(c.radius + slack, c.radius + slack);
     return BBox2D(c.centre - r, c.centre + r);
+}
+
+// The search square around the circle through a, b and c (c off their
+// line, so the circle exists).
+BBox2D squareThrough(const TriangulateNode* a, const TriangulateNode* b, const TriangulateNode* c) {
+    Circ2D circle;
+    kex::circumcircle(a->p, b->p, c->p, circle.centre, circle.radius);
+    return squareOf(circle);
 }
 
 // The normalised line from p to q (as Line2D::set), also for points closer
@@ -495,19 +502,13 @@ bool TriangulateStructure2D::thirdInCircleOrder(TriangulateNode* a, TriangulateN
         growCandidates(queue, w, line, a, b, left, right, down, up);
         drain();
     }
-    auto squareAround = [&](int k) {
-        Circ2D circle;
-        kex::circumcircle(a->p, b->p, candidates[static_cast<std::size_t>(k)].n->p, circle.centre,
-                          circle.radius);
-        return squareOf(circle);
-    };
-    BBox2D square = squareAround(c);
+    BBox2D square = squareThrough(a, b, candidates[static_cast<std::size_t>(c)].n);
     for (;;) {
         for (int k = nextUntested(candidates[static_cast<std::size_t>(c)].order); k >= 0;
              k = nextUntested(candidates[static_cast<std::size_t>(c)].order)) {
             if (!ask(k)) continue;
             c = k;
-            square = squareAround(c);
+            square = squareThrough(a, b, candidates[static_cast<std::size_t>(c)].n);
         }
         const int closed = circleDirections(square.min, square.max, w, left, right, down, up);
         if (closed == 4) break;
@@ -557,14 +558,7 @@ TriangulateNode* TriangulateStructure2D::getThird(TriangulateNode* a, Triangulat
 
     TriangulateNode* c = nodeOf(queue.takeFirst());
     c->mark = 1;
-    // The search square around the circle through a, b and c (c is off
-    // their line, so the circle exists).
-    auto squareThrough = [&](const TriangulateNode* t) {
-        Circ2D circle;
-        kex::circumcircle(a->p, b->p, t->p, circle.centre, circle.radius);
-        return squareOf(circle);
-    };
-    BBox2D square = squareThrough(c);
+    BBox2D square = squareThrough(a, b, c);
 
     // Every queued node inside or on the current circle replaces c, unless it
     // has already served as a candidate. (a, b, c) turns clockwise (c lies
@@ -580,7 +574,7 @@ TriangulateNode* TriangulateStructure2D::getThird(TriangulateNode* a, Triangulat
             }
             c = n;
             c->mark = 1;
-            square = squareThrough(c);
+            square = squareThrough(a, b, c);
         }
     };
     scan();
