@@ -159,6 +159,7 @@ public:
         if (slave_ >= 0) ::close(slave_);
     }
     bool ok() const { return master_ >= 0; }
+    int slave() const { return slave_; }
     void send(const QByteArray& bytes) const {
         const QByteArray line = bytes + "\r\n";
         ASSERT_EQ(::write(master_, line.constData(), size_t(line.size())), line.size());
@@ -278,6 +279,47 @@ TEST_F(NMEAGPSTest, NewSettingsWhileReadingReopenThePort) {
     EXPECT_TRUE(gps_.isTracking());
     EXPECT_TRUE(gps_.setPort(1, 4800, 8, 0, 0)) << "not reading: only stored";
     EXPECT_FALSE(gps_.receiver().isRunning());
+}
+
+TEST_F(NMEAGPSTest, LineSettingsOnTheTerminal) {
+    // Stop-bit codes as the settings store them: 0 one, 1 one and a half
+    // (two stop-bit times, as a UART gives 1.5 with 5 data bits), 2 two.
+    // A pseudo terminal keeps 8 data bits without parity whatever is asked,
+    // so only the stop bits, the speed and the read time-out show here.
+    const struct {
+        int baud, dataBits, stopBits, parity;
+        bool twoStops;
+        speed_t speed;
+    } accepted[] = {{4800, 8, 0, 0, false, B4800},
+                    {9600, 7, 1, 1, true, B9600},
+                    {115200, 5, 2, 2, true, B115200},
+                    {38400, 6, 0, 2, false, B38400}};
+    for (const auto& a : accepted) {
+        SerialPort port;
+        ASSERT_TRUE(port.open(SerialPortMap::device(1), SerialPort::Access::ReadOnly, a.baud, a.dataBits,
+                              a.stopBits, a.parity))
+            << a.baud;
+        termios tio{};
+        ASSERT_EQ(tcgetattr(pty_.slave(), &tio), 0);
+        EXPECT_EQ((tio.c_cflag & CSTOPB) != 0, a.twoStops) << a.baud;
+        EXPECT_EQ(cfgetispeed(&tio), a.speed) << a.baud;
+        // A read returns after one second when nothing arrived.
+        EXPECT_EQ(tio.c_cc[VMIN], 0);
+        EXPECT_EQ(tio.c_cc[VTIME], 10);
+    }
+
+    // Port numbers: the variable first, else the devices present in order.
+    qputenv("GLIDORA_SERIAL_PORTS", "1=/dev/pts/4, 2=/path/link,x=/nowhere");
+    EXPECT_EQ(SerialPortMap::device(1), QStringLiteral("/dev/pts/4"));
+    EXPECT_EQ(SerialPortMap::device(2), QStringLiteral("/path/link"));
+    EXPECT_EQ(SerialPortMap::device(3), SerialPortMap::presentDevices().value(2));
+    EXPECT_EQ(SerialPortMap::device(0), QString());
+    SerialPort notATerminal;
+    test::TempDir dir;
+    test::writeFile(dir.file("plain"), "$GPGGA\r\n");
+    EXPECT_FALSE(notATerminal.open(QString::fromStdString(dir.file("plain")), SerialPort::Access::ReadOnly, 4800,
+                                   8, 0, 0));
+    EXPECT_FALSE(notATerminal.isOpen());
 }
 
 TEST_F(NMEAGPSTest, LineSettingsTheTerminalRefuses) {
