@@ -1,5 +1,5 @@
 // Pictures whose header claims far more pixels than their data can hold are
-// refused before a pixel is allocated.
+// refused before a pixel is allocated (JPEG, PNG and TIFF).
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -49,6 +49,31 @@ std::vector<uint8_t> pngClaimingHugeSize() {
     return bytes;
 }
 
+// A small LZW TIFF whose directory claims 20000 x 20000 pixels (a raster of
+// 1.6 GB, below the general cap).
+std::vector<uint8_t> tiffClaimingHugeSize(const std::string& path) {
+    const tt::Pixels src = tt::ramp(16, 16);
+    if (!tt::writeTiff(path, src)) return {};
+    const std::string text = test::readFile(path);
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    if (bytes.size() < 8 || bytes[0] != 'I' || bytes[1] != 'I') return {};
+    auto u16 = [&](size_t at) { return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8; };
+    const size_t ifd = u16(4) | size_t(u16(6)) << 16;
+    if (ifd + 2 > bytes.size()) return {};
+    int patched = 0;
+    for (size_t e = 0, n = u16(ifd); e < n && ifd + 2 + 12 * (e + 1) <= bytes.size(); ++e) {
+        const size_t at = ifd + 2 + 12 * e;
+        const uint32_t tag = u16(at), type = u16(at + 2);
+        if ((tag == 256 || tag == 257) && (type == 3 || type == 4)) {
+            bytes[at + 8] = uint8_t(20000 & 0xff);
+            bytes[at + 9] = uint8_t(20000 >> 8);
+            if (type == 4) bytes[at + 10] = bytes[at + 11] = 0;
+            ++patched;
+        }
+    }
+    return patched == 2 ? bytes : std::vector<uint8_t>{};
+}
+
 }  // namespace
 
 TEST(OversizedPictures, RefusedBeforeAllocating) {
@@ -56,6 +81,9 @@ TEST(OversizedPictures, RefusedBeforeAllocating) {
     test::TempDir dir;
     const std::vector<uint8_t> jpeg = jpegClaimingHugeSize();
     const std::vector<uint8_t> png = pngClaimingHugeSize();
+    const std::vector<uint8_t> tiff = tiffClaimingHugeSize(dir.file("klein.tif"));
+    ASSERT_FALSE(tiff.empty());
+    test::writeFile(dir.file("gross.tif"), std::string(tiff.begin(), tiff.end()));
     ASSERT_FALSE(jpeg.empty());
     ASSERT_FALSE(png.empty());
     EXPECT_LT(jpeg.size(), 1000u);
@@ -77,6 +105,8 @@ TEST(OversizedPictures, RefusedBeforeAllocating) {
          }},
         {"PNG from memory", [&] { return bool(readPngImage(png.data(), png.size(), true)); }},
         {"PNG file", [&] { return bool(readPngFile(dir.file("gross.png"), false, true)); }},
+        {"TIFF from memory", [&] { return bool(readTiffFromMemory(tiff.data(), tiff.size())); }},
+        {"TIFF file", [&] { return bool(readTiffPicture(dir.file("gross.tif"), true)); }},
     };
     for (const Case& c : cases) {
         test::AllocationWatch watch;
