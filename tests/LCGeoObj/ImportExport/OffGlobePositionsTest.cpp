@@ -84,6 +84,14 @@ TEST_F(OffGlobePositionsTest, ReadersRefuseThem) {
         {"CRS: a point at nan", 9, "a.crs",
          "<Course><Name>c</Name>" + crsPoint("nan", "10") + crsPoint("48", "10") + "</Course>", 0, "L c 1"},
         {"ASCII: latitude 91", 5, "a.txt", "91.0,10.0\r\n48.0,10.0\r\n", 24, ""},
+        {"ASCII: LUREF easting 1e308", 5, "b.txt", "1e308,100000\r\n48.0,10.0\r\n", 24, ""},
+        {"TCX: longitude inf, height inf", 11, "a.tcx",
+         "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">"
+         "<Courses><Course><Name>c</Name><Track><Trackpoint><Position><LatitudeDegrees>48</LatitudeDegrees>"
+         "<LongitudeDegrees>inf</LongitudeDegrees></Position></Trackpoint><Trackpoint><Position>"
+         "<LatitudeDegrees>48</LatitudeDegrees><LongitudeDegrees>10</LongitudeDegrees></Position>"
+         "<AltitudeMeters>inf</AltitudeMeters></Trackpoint></Track></Course></Courses></TrainingCenterDatabase>",
+         0, "L c 1"},
     };
     for (const Case& c : cases) {
         gom()->clear();
