@@ -511,7 +511,8 @@ bool ExifWriter::write(const std::string& input, const std::string& output, cons
     const auto fail = [&](int code) {
         error_ = code;
         out.close();
-        std::remove(output.c_str());
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(output, ignored)) std::remove(output.c_str());
         return false;
     };
     Output o{out};
