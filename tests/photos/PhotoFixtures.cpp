@@ -177,6 +177,28 @@ Tiff gpsWithoutCoordinates()
     return t;
 }
 
+Tiff allLists()
+{
+    Tiff t(LittleEndian);
+    t.u16(3);  // IFD0 at 8
+    t.entryBytes(271, 2, 3, {'G', 'l', 0});
+    t.entry(34665, 4, 1, 68);
+    t.entry(34853, 4, 1, 86);
+    t.u32(50);
+    t.u16(1);  // IFD1 at 50
+    t.entryShort(259, 6);
+    t.u32(0);
+    t.u16(1);  // Exif at 68
+    t.entryShort(41987, 1);
+    t.u32(0);
+    t.u16(2);  // GPS at 86
+    t.entryBytes(1, 2, 2, {'N', 0});
+    t.entry(2, 5, 3, 116);
+    t.u32(0);
+    t.rationals({48, 1, 7, 1, 3000, 100});
+    return t;
+}
+
 Tiff datedTiff(const std::string& date)
 {
     Tiff t(LittleEndian);

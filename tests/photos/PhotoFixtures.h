@@ -54,6 +54,9 @@ Tiff completeGps(ByteOrder o);
 Tiff emptyGps();
 // A GPS directory with tags 0, 1 and 3 only.
 Tiff gpsWithoutCoordinates();
+// IFD0 (Make "Gl") with IFD1 (Compression 6) behind it, an Exif directory
+// (White Balance 1) and a GPS directory (latitude 48° 7' 30" N only).
+Tiff allLists();
 // An Exif directory with DateTimeOriginal only ("2012:07:15 14:03:59").
 Tiff datedTiff(const std::string& date);
 // IFD0 with one ImageDescription of `count` bytes: data of 26 + count bytes.
