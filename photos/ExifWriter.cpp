@@ -554,8 +554,10 @@ bool ExifWriter::write(const std::string& input, const std::string& output, cons
                     // of the result can parse it.
                     TagTable ignored;
                     ExifReader check;
-                    check.readData(payload.data() + 6, payload.size() - 6, ignored);
-                    if (payload.size() < 8 || check.lastError() != ExifReader::NoError) return fail(DamagedExif);
+                    const bool tiff = payload.size() >= 8 && payload[6] == payload[7]
+                                      && (payload[6] == 'I' || payload[6] == 'M');
+                    if (tiff) check.readData(payload.data() + 6, payload.size() - 6, ignored);
+                    if (!tiff || check.lastError() != ExifReader::NoError) return fail(DamagedExif);
                 }
                 if (!o.put({0xFF, uint8_t(code), len[0], len[1]}) || !o.put(payload.data(), payload.size()))
                     return fail(WriteFailed);
