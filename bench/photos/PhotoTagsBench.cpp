@@ -4,7 +4,8 @@
 // one rename) beside `exiv2 -M"set Exif.GPSInfo.GPSLatitude ..."`. Targets:
 // reading at most 1.0x and geotagging at most 1.5x exiv2's time per file; the
 // geotagging's peak memory below 1 MB + 64 KB (the writer streams the image
-// data in 64 KB blocks, never a whole picture).
+// data in 64 KB blocks, never a whole picture). Times are wall-clock times:
+// exiv2 runs in processes of its own.
 #include <benchmark/benchmark.h>
 
 #include "app/Prompt.h"
@@ -89,7 +90,7 @@ struct Pictures {
 Pictures* makePictures(int count)
 {
     auto* s = new Pictures;
-    QImage img(2600, 2000, QImage::Format_RGB32);
+    QImage img(3400, 2600, QImage::Format_RGB32);
     QRandomGenerator random(42);
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -151,7 +152,7 @@ void BM_ReadGpsAndDate(benchmark::State& state)
         }
     perFile(state);
 }
-BENCHMARK(BM_ReadGpsAndDate)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadGpsAndDate)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_ReadGpsAndDate_exiv2(benchmark::State& state)
 {
@@ -165,7 +166,7 @@ void BM_ReadGpsAndDate_exiv2(benchmark::State& state)
             if (!runExiv2({QStringLiteral("-pt"), file})) state.SkipWithError("exiv2 failed");
     perFile(state);
 }
-BENCHMARK(BM_ReadGpsAndDate_exiv2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadGpsAndDate_exiv2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_Geotag(benchmark::State& state)
 {
@@ -180,7 +181,7 @@ void BM_Geotag(benchmark::State& state)
     perFile(state);
     if (const auto peak = bench::freshProcessBytes("geotag", 0)) state.counters["peak_KB"] = double(*peak) / 1024.0;
 }
-BENCHMARK(BM_Geotag)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Geotag)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_Geotag_exiv2(benchmark::State& state)
 {
@@ -197,7 +198,7 @@ void BM_Geotag_exiv2(benchmark::State& state)
                 state.SkipWithError("exiv2 failed");
     perFile(state);
 }
-BENCHMARK(BM_Geotag_exiv2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Geotag_exiv2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The memory geotagging takes: kProbeFiles pictures one after the other.
 std::size_t geotagPeak(long)
