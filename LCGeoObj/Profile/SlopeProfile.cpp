@@ -119,19 +119,23 @@ double SlopeProfile::extremeBetween(Extreme kind, double a, double b) const {
         s = (y1 - y0) / (x1 - x0);
         return true;
     };
+    const int n = pointCount();
     const int ua = upperIndex(a), lb = lowerIndex(b);
-    // The start: from a to the next point, else the first step of the wanted
-    // sign before b.
+    // The steps that start at the points ua to lb; none when a and b lie
+    // between the same two points.
+    auto steps = [&](auto&& visit) {
+        double s = 0.0;
+        for (int j = ua; j <= lb && j + 1 < n; ++j)
+            if (stepSlope(point(j).x, point(j).y, point(j + 1).x, point(j + 1).y, s)) visit(s);
+    };
+    // The part step from a to the next point, then the whole steps (the first
+    // of the wanted sign starts the search when the part step has none).
     double s = 0.0;
     if (stepSlope(a, heightAt(a), point(ua).x, point(ua).y, s)) compete(s);
-    for (int j = ua; !found && j < lb; ++j)
-        if (stepSlope(point(j).x, point(j).y, point(j + 1).x, point(j + 1).y, s)) compete(s);
-    if (ua < lb) {
-        for (int j = ua; j < lb; ++j)
-            if (stepSlope(point(j).x, point(j).y, point(j + 1).x, point(j + 1).y, s)) compete(s);
-    } else if (stepSlope(point(lb).x, point(lb).y, b, heightAt(b), s)) {
+    if (ua <= lb && ua + 1 < n)
+        steps(compete);
+    else if (stepSlope(point(lb).x, point(lb).y, b, heightAt(b), s))
         compete(s);
-    }
     return current * 100.0;
 }
 
