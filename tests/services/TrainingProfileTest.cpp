@@ -2,6 +2,7 @@
 // (hand-worked averages; the search's bounds and its progress lines).
 #include "services/TrainingProfile.h"
 
+#include "geometry/core/NumberText.h"
 #include "geometry/meshes/Mesh2D.h"
 
 #include <gtest/gtest.h>
@@ -143,8 +144,8 @@ TEST(ServicesTrainingProfile, StandardOutputOfTheSearch)
         EXPECT_EQ(std::stoi(m[1].str()), expected);
         // Every candidate has fewer points than wanted, so each round takes
         // it and the factor shrinks by 0.9: 0.81 in round 2, 0.9^n in round n.
-        EXPECT_NEAR(std::stod(m[3].str()), std::pow(0.9, expected), 6e-6) << expected;
-        const double next = std::stod(m[2].str());
+        EXPECT_NEAR(kex::num::atofC(m[3].str().c_str()), std::pow(0.9, expected), 6e-6) << expected;
+        const double next = kex::num::atofC(m[2].str().c_str());
         if (expected > 2) EXPECT_LE(next, eps);
         eps = next;
     }
