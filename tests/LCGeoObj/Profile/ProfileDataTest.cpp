@@ -16,6 +16,10 @@ using namespace geotest;
 
 namespace {
 
+// Test lines lie 100 km south of the demo area, away from any height model
+// another test may have left behind.
+constexpr double kLineY = -100000.0;
+
 // One node of a test line along x (y fixed), with the values it carries.
 struct Node {
     double x;
@@ -29,7 +33,7 @@ protected:
     Path* line(const std::vector<Node>& nodes) {
         auto* p = new Path(Path::kLine);
         for (const Node& n : nodes) {
-            PathPoint q = pointAt(n.x, 4000.0);
+            PathPoint q = pointAt(n.x, y_);
             if (n.height) q.setHeight(*n.height);
             if (n.slope) q.setInclination(*n.slope);
             if (n.speed) q.setSpeed(*n.speed);
@@ -53,6 +57,7 @@ protected:
         for (int i = 0; i < d.getPointCount(); ++i) out.push_back(d.getPoint(i)->height());
         return out;
     }
+    double y_ = kLineY;
     static QDateTime at(int day, int h, int m, int s) {
         return QDateTime(QDate(2026, 3, day), QTime(h, m, s), Qt::UTC);
     }
@@ -272,6 +277,7 @@ TEST_F(ProfileDataTest, LookUpsByDistanceAndTime) {
     EXPECT_EQ(data->getDistanceAtTime(0.0), 0.0);
     EXPECT_NEAR(data->getHeightAt(17.5), 25.0, 1e-9);
     EXPECT_NEAR(data->getPositionAt(17.5).x, 17.5, 1e-9);
+    EXPECT_NEAR(data->getPositionAt(17.5).y, kLineY, 1e-9);
     EXPECT_NEAR(data->getValueAt(25.0, true, ProfileHeight, false), 25.0, 1e-9);
     EXPECT_EQ(data->getValueAt(25.1, false, ProfileHeight, false), 0.0);
     EXPECT_EQ(data->getValueAt(41.0, true, ProfileHeight, false), 0.0);
@@ -326,7 +332,7 @@ TEST_F(ProfileDataTest, UpdateRecomputesOnlyOnChange) {
     EXPECT_TRUE(data.update());
     EXPECT_FALSE(data.update());
     // An edit of the line's points.
-    p->movePoint(1, 60.0, 4000.0);
+    p->movePoint(1, 60.0, kLineY);
     EXPECT_TRUE(data.update());
     EXPECT_NEAR(data.getLength(), 60.0, 1e-6);
 }
@@ -415,6 +421,7 @@ std::string ProfileTerrainTest::error;
 TEST_F(ProfileTerrainTest, HeightsFromTheHeightModel) {
     ASSERT_TRUE(written) << error;
     ASSERT_TRUE(loaded);
+    y_ = 4000.0;
     auto data = profile(line({{3000.0}, {3100.0}, {3150.0, 777.0}}));
     ASSERT_TRUE(data->hasHeights());
     ASSERT_EQ(data->getPointCount(), 1 + 6 + 3);
