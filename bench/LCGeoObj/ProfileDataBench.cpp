@@ -5,6 +5,7 @@
 // of its own repeats) and reported as the peer's time per update.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -88,8 +89,11 @@ void BM_NumpyConvolveThreeSeries(benchmark::State& state) {
         "    for v in s:\n"
         "        np.convolve(v, k, mode='same') / np.convolve(np.ones_like(v), k, mode='same')\n"
         "print(min(timeit.repeat(run, number=1, repeat=20)))\n");
+    // The system's python3, which the numpy package serves.
+    const QString system = QStringLiteral("/usr/bin/python3");
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, series.fileName()});
+    python.start(QFile::exists(system) ? system : QStringLiteral("python3"),
+                 {QStringLiteral("-c"), script, series.fileName()});
     if (!python.waitForFinished(120000) || python.exitCode() != 0) {
         state.SkipWithError("python3 with numpy is not available");
         return;
