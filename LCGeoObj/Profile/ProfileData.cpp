@@ -317,7 +317,10 @@ void ProfileData::computeSpeeds() {
 
 void ProfileData::computeTimes() {
     if (hasTimes_ || !hasPositions_ || !hasSpeeds_ || points_.empty()) return;
-    const QDateTime start(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime);
+    // Midnight of 2000-01-01 in local time, held with its fixed offset from
+    // UTC: adding seconds to that needs no time-zone look-up per point.
+    const QDateTime local(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime);
+    const QDateTime start(local.date(), local.time(), Qt::OffsetFromUTC, local.offsetFromUtc());
     double running = speeds_[kFlat] > 0.001 ? speeds_[kFlat] : 5.0;
     double elapsed = 0.0;
     points_.front()->setDateTime(start);
