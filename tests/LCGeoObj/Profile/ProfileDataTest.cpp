@@ -335,6 +335,13 @@ TEST_F(ProfileDataTest, UpdateRecomputesOnlyOnChange) {
     p->movePoint(1, 60.0, kLineY);
     EXPECT_TRUE(data.update());
     EXPECT_NEAR(data.getLength(), 60.0, 1e-6);
+    // A node added since the last update: the node arrays still hold one
+    // entry per node, the new one empty until the profile is updated.
+    p->addPoint(pointAt(70.0, kLineY), true);
+    std::unique_ptr<double[]> km(data.getAxisValues(false, true));
+    ASSERT_TRUE(km);
+    EXPECT_NEAR(km[1], 0.06, 1e-9);
+    EXPECT_EQ(km[2], 0.0);
 }
 
 TEST_F(ProfileDataTest, SpeedsFromTimeStampsAcrossMidnightAndDays) {
