@@ -14,7 +14,9 @@ double planeDistance(const P2D& a, const P2D& b) { return std::hypot(b.x - a.x, 
 // The height model's grid position of a point.
 P2D gridPosition(PathPoint& p) { return CoordManager::instance()->addOrigin(p.get2DPosition()); }
 
-double heightOrModel(PathPoint& p) { return p.hasHeight() ? p.height() : HeightModel::instance()->getHeight(gridPosition(p)); }
+double heightOrModel(PathPoint& p) {
+    return p.hasHeight() ? p.height() : HeightModel::instance()->getHeight(gridPosition(p));
+}
 
 // A speed that cannot be zero in a divisor of a pace (minutes per km).
 double paceOf(double metresPerSecond) { return 1000.0 / (60.0 * metresPerSecond + 0.0001); }
@@ -71,8 +73,9 @@ PathPoint* ProfileData::getPoint(int index) const {
 }
 
 int ProfileData::getAvailableSeries() const {
-    return (hasHeights_ ? ProfileHeight : 0) | (hasSlopes_ ? ProfileSlope : 0) | (hasSpeeds_ ? ProfileSpeed : 0) |
-           (hasPulses_ ? ProfilePulse : 0) | (hasWatts_ ? ProfilePower : 0) | (hasRPMs_ ? ProfileCadence : 0);
+    return (hasHeights_ ? ProfileHeight : 0) | (hasSlopes_ ? ProfileSlope : 0) |
+           (hasSpeeds_ ? ProfileSpeed : 0) | (hasPulses_ ? ProfilePulse : 0) |
+           (hasWatts_ ? ProfilePower : 0) | (hasRPMs_ ? ProfileCadence : 0);
 }
 
 double ProfileData::distanceBetween(int a, int b) const {
@@ -118,7 +121,8 @@ bool ProfileData::update() {
 }
 
 void ProfileData::detectSeries() {
-    hasPositions_ = hasTimes_ = hasHeights_ = hasSlopes_ = hasSpeeds_ = hasPulses_ = hasWatts_ = hasRPMs_ = false;
+    hasPositions_ = hasTimes_ = hasHeights_ = hasSlopes_ = hasSpeeds_ = hasPulses_ = hasWatts_ = hasRPMs_ =
+        false;
     for (int i = 0; i < path_->pointCount(); ++i) {
         const PathPoint* p = path_->point(i);
         // Any set geographic position counts, wherever on the globe it lies.
@@ -453,7 +457,8 @@ void ProfileData::computeTotals() {
     if (totalTime_ > 0.0) avgSpeed_ = length3D_ / totalTime_;
 }
 
-// --- Look-ups -------------------------------------------------------------------------------------------------
+// --- Look-ups
+// -------------------------------------------------------------------------------------------------
 
 PathPoint ProfileData::getPointAt(double distance) {
     if (points_.empty()) return PathPoint();
@@ -481,7 +486,8 @@ double ProfileData::getWattAt(double distance) { return getPointAt(distance).wat
 double ProfileData::getRPMAt(double distance) { return getPointAt(distance).rpm(); }
 
 double ProfileData::elapsedSeconds(int i) const {
-    return static_cast<double>(points_.front()->getDateTime().secsTo(points_[static_cast<size_t>(i)]->getDateTime()));
+    return static_cast<double>(
+        points_.front()->getDateTime().secsTo(points_[static_cast<size_t>(i)]->getDateTime()));
 }
 
 double ProfileData::getDistanceAtTime(double minutes) const {
@@ -526,13 +532,20 @@ double ProfileData::getValueAt(double position, bool timeAxis, int series, bool 
         return 0.0;
     }
     switch (series) {
-    case ProfileHeight: return getHeightAt(d);
-    case ProfileSlope: return getSlopeAt(d);
-    case ProfileSpeed: return pace ? paceOf(getSpeedAt(d)) : getSpeedAt(d);
-    case ProfilePulse: return getPulseAt(d);
-    case ProfilePower: return getWattAt(d);
-    case ProfileCadence: return getRPMAt(d);
-    default: return 0.0;
+        case ProfileHeight:
+            return getHeightAt(d);
+        case ProfileSlope:
+            return getSlopeAt(d);
+        case ProfileSpeed:
+            return pace ? paceOf(getSpeedAt(d)) : getSpeedAt(d);
+        case ProfilePulse:
+            return getPulseAt(d);
+        case ProfilePower:
+            return getWattAt(d);
+        case ProfileCadence:
+            return getRPMAt(d);
+        default:
+            return 0.0;
     }
 }
 
@@ -564,14 +577,20 @@ double* ProfileData::getSeriesValues(int series, bool pace, bool nodesOnly) cons
     if (points_.empty()) return nullptr;
     const auto at = [this](int i) -> const PathPoint& { return *points_[static_cast<size_t>(i)]; };
     switch (series) {
-    case ProfileHeight: return collect(nodesOnly, [&](int i) { return at(i).height(); });
-    case ProfileSlope: return collect(nodesOnly, [&](int i) { return at(i).inclination() * 100.0; });
-    case ProfileSpeed:
-        if (pace) return collect(nodesOnly, [&](int i) { return 1.0 / (0.06 * at(i).speed() + 0.0001); });
-        return collect(nodesOnly, [&](int i) { return at(i).speed() * 3.6; });
-    case ProfilePulse: return collect(nodesOnly, [&](int i) { return at(i).pulse(); });
-    case ProfilePower: return collect(nodesOnly, [&](int i) { return at(i).watt(); });
-    case ProfileCadence: return collect(nodesOnly, [&](int i) { return at(i).rpm(); });
-    default: return nullptr;
+        case ProfileHeight:
+            return collect(nodesOnly, [&](int i) { return at(i).height(); });
+        case ProfileSlope:
+            return collect(nodesOnly, [&](int i) { return at(i).inclination() * 100.0; });
+        case ProfileSpeed:
+            if (pace) return collect(nodesOnly, [&](int i) { return 1.0 / (0.06 * at(i).speed() + 0.0001); });
+            return collect(nodesOnly, [&](int i) { return at(i).speed() * 3.6; });
+        case ProfilePulse:
+            return collect(nodesOnly, [&](int i) { return at(i).pulse(); });
+        case ProfilePower:
+            return collect(nodesOnly, [&](int i) { return at(i).watt(); });
+        case ProfileCadence:
+            return collect(nodesOnly, [&](int i) { return at(i).rpm(); });
+        default:
+            return nullptr;
     }
 }

@@ -164,8 +164,8 @@ private:
     double maxWatt_ = 0.0, minWatt_ = 0.0, avgWatt_ = 0.0;
     double maxRPM_ = 0.0, minRPM_ = 0.0, avgRPM_ = 0.0;
     double speeds_[5] = {-1.0, -1.0, -1.0, -1.0, -1.0};
-    bool hasPositions_ = false, hasTimes_ = false, hasHeights_ = false, hasSlopes_ = false, hasSpeeds_ = false,
-         hasPulses_ = false, hasWatts_ = false, hasRPMs_ = false;
+    bool hasPositions_ = false, hasTimes_ = false, hasHeights_ = false, hasSlopes_ = false,
+         hasSpeeds_ = false, hasPulses_ = false, hasWatts_ = false, hasRPMs_ = false;
     std::vector<std::unique_ptr<PathPoint>> points_;
     // Projected positions and distances from the first point, in step with
     // the points.

@@ -199,9 +199,7 @@ QStringList ProfileTexts::overviewHeaders(bool pace) {
 QStringList ProfileTexts::overviewValues(const ProfileData& d, bool pace, const QLocale& locale) {
     const QString none = QStringLiteral("-");
     auto when = [&](bool has, double v, int decimals) { return has ? number(locale, v, decimals) : none; };
-    auto speed = [&](double v) {
-        return when(d.hasSpeeds(), pace ? 1000.0 / v / 60.0 : v * kKmhSingle, 1);
-    };
+    auto speed = [&](double v) { return when(d.hasSpeeds(), pace ? 1000.0 / v / 60.0 : v * kKmhSingle, 1); };
     const bool h = d.hasHeights();
     return {
         number(locale, d.getLength() / 1000.0, 3),

@@ -166,7 +166,8 @@ double SlopeProfile::smoothedHeight(int i, double share) const {
 double SlopeProfile::ascent() const {
     const double share = ConfigManager::instance()->getSmoothing() / 100.0;
     double up = 0.0;
-    for (int i = 1; i < pointCount(); ++i) up += std::max(0.0, smoothedHeight(i, share) - smoothedHeight(i - 1, share));
+    for (int i = 1; i < pointCount(); ++i)
+        up += std::max(0.0, smoothedHeight(i, share) - smoothedHeight(i - 1, share));
     return up;
 }
 

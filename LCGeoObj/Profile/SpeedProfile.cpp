@@ -166,5 +166,6 @@ QString SpeedProfileList::speedText(double v, bool pace, const QLocale& locale) 
 }
 
 QString SpeedProfileList::speedUnit(bool pace) {
-    return pace ? QCoreApplication::translate("WinProfile", "Min/km") : QCoreApplication::translate("WinProfile", "km/h");
+    return pace ? QCoreApplication::translate("WinProfile", "Min/km")
+                : QCoreApplication::translate("WinProfile", "km/h");
 }

@@ -64,7 +64,8 @@ public:
     // A speed the user typed in km/h or (pace) minutes per kilometre: read in
     // C notation, else in `locale`; false (speed untouched) when it cannot be
     // read or lies outside 0.1 .. 600 km/h or 0.1 .. 16.65 min/km.
-    static bool parseTypedSpeed(const QString& text, bool pace, const QLocale& locale, double& metresPerSecond);
+    static bool parseTypedSpeed(const QString& text, bool pace, const QLocale& locale,
+                                double& metresPerSecond);
     // A speed (m/s) as its edit shows it: km/h with 1 decimal, or minutes per
     // kilometre with 2.
     static QString speedText(double metresPerSecond, bool pace, const QLocale& locale);

@@ -111,8 +111,11 @@ TEST_F(ProfileDataTest, ResamplesBelowTwentyMetresKeepingTheNodes) {
 TEST_F(ProfileDataTest, BridgeHeightsRunFromStartToEnd) {
     // A run 3, 1, 4 over 200 m from 100 m to 140 m; the interior node's own
     // height does not count.
-    auto run = profile(line({{0.0, 90.0}, {100.0, 100.0, {}, {}, {}, 3}, {200.0, 500.0, {}, {}, {}, 1},
-                             {300.0, 140.0, {}, {}, {}, 4}, {400.0, 150.0}}));
+    auto run = profile(line({{0.0, 90.0},
+                             {100.0, 100.0, {}, {}, {}, 3},
+                             {200.0, 500.0, {}, {}, {}, 1},
+                             {300.0, 140.0, {}, {}, {}, 4},
+                             {400.0, 150.0}}));
     ASSERT_EQ(run->getPointCount(), 1 + 4 * 6);
     const std::vector<double> h = heights(*run);
     // Points every 100/6 m: the run starts at index 6 and ends at 18.
@@ -126,8 +129,8 @@ TEST_F(ProfileDataTest, BridgeHeightsRunFromStartToEnd) {
     EXPECT_NEAR(h[21], 145.0, 1e-9);
 
     // A run without an end is left alone.
-    auto open = profile(line({{0.0, 100.0, {}, {}, {}, 3}, {100.0, 500.0, {}, {}, {}, 1},
-                              {200.0, 140.0, {}, {}, {}, 1}}));
+    auto open = profile(
+        line({{0.0, 100.0, {}, {}, {}, 3}, {100.0, 500.0, {}, {}, {}, 1}, {200.0, 140.0, {}, {}, {}, 1}}));
     EXPECT_NEAR(heights(*open)[3], 300.0, 1e-9);
     EXPECT_NEAR(heights(*open)[9], 320.0, 1e-9);
 }
@@ -215,8 +218,9 @@ TEST_F(ProfileDataTest, SmoothingSpreadsASpikeByTheGaussianWeights) {
     EXPECT_NEAR(h10[6], 0.0, 1e-12);
 
     // Window 30 m: r = 1/6 ... 5/6.
-    const double g[5] = {(1.0 / 3) * entry(16) + (2.0 / 3) * entry(17), (2.0 / 3) * entry(33) + (1.0 / 3) * entry(34),
-                         entry(50), (1.0 / 3) * entry(66) + (2.0 / 3) * entry(67),
+    const double g[5] = {(1.0 / 3) * entry(16) + (2.0 / 3) * entry(17),
+                         (2.0 / 3) * entry(33) + (1.0 / 3) * entry(34), entry(50),
+                         (1.0 / 3) * entry(66) + (2.0 / 3) * entry(67),
                          (2.0 / 3) * entry(83) + (1.0 / 3) * entry(84)};
     double sum = 1.0;
     for (double w : g) sum += 2.0 * w;
@@ -267,7 +271,8 @@ TEST_F(ProfileDataTest, Totals) {
 
 TEST_F(ProfileDataTest, LookUpsByDistanceAndTime) {
     const QDateTime t0 = at(2, 10, 0, 0);
-    auto data = profile(line({{0.0, 0.0, {}, {}, {}, 0, t0}, {10.0, 10.0, {}, {}, {}, 0, t0.addSecs(10)},
+    auto data = profile(line({{0.0, 0.0, {}, {}, {}, 0, t0},
+                              {10.0, 10.0, {}, {}, {}, 0, t0.addSecs(10)},
                               {25.0, 40.0, {}, {}, {}, 0, t0.addSecs(40)}}));
     EXPECT_DOUBLE_EQ(data->getTimeAtDistance(0.025), 40.0 / 60.0);
     EXPECT_DOUBLE_EQ(data->getDistanceAtTime(40.0 / 60.0), 25.0);

@@ -43,20 +43,20 @@ TEST(SpeedProfile, TypedSpeedBounds) {
     };
     const double kmh = static_cast<double>(3.6f);
     const Case cases[] = {
-        {"0.1", false, true, true, 0.1 / kmh},     {"0.09", false, false, false, 0},
-        {"600", false, true, true, 600 / kmh},     {"600.1", false, false, false, 0},
-        {"12.5", false, true, true, 12.5 / kmh},   {"12,5", false, false, true, 12.5 / kmh},
-        {"6", true, true, true, 100.0 / 36.0},     {"17", true, false, false, 0},
-        {"16.66", true, false, false, 0},          {"16.65", true, true, true, 100.0 / (16.65 * 6)},
-        {"0.0999", true, false, false, 0},         {"", false, false, false, 0},
-        {"zehn", false, false, false, 0},          {"nan", false, false, false, 0},
+        {"0.1", false, true, true, 0.1 / kmh},   {"0.09", false, false, false, 0},
+        {"600", false, true, true, 600 / kmh},   {"600.1", false, false, false, 0},
+        {"12.5", false, true, true, 12.5 / kmh}, {"12,5", false, false, true, 12.5 / kmh},
+        {"6", true, true, true, 100.0 / 36.0},   {"17", true, false, false, 0},
+        {"16.66", true, false, false, 0},        {"16.65", true, true, true, 100.0 / (16.65 * 6)},
+        {"0.0999", true, false, false, 0},       {"", false, false, false, 0},
+        {"zehn", false, false, false, 0},        {"nan", false, false, false, 0},
         {"-5", false, false, false, 0},
     };
     for (const Case& k : cases) {
         for (bool german : {false, true}) {
             double v = -1.0;
-            const bool taken =
-                SpeedProfileList::parseTypedSpeed(QString::fromUtf8(k.text), k.pace, german ? kGerman : kC, v);
+            const bool taken = SpeedProfileList::parseTypedSpeed(QString::fromUtf8(k.text), k.pace,
+                                                                 german ? kGerman : kC, v);
             EXPECT_EQ(taken, german ? k.german : k.c) << k.text << " " << german;
             if (taken)
                 EXPECT_NEAR(v, k.speed, 1e-9) << k.text;
@@ -92,7 +92,8 @@ TEST_F(SpeedProfileTest, FileRoundTrip) {
     const SpeedProfileList written = sample();
     ASSERT_TRUE(written.saveTo(path));
     // Written in one piece: nothing else is left in the folder.
-    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files), QStringList{"SpeedProfiles.xml"});
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files),
+              QStringList{"SpeedProfiles.xml"});
     const std::string text = test::readFile(path.toStdString());
     EXPECT_NE(text.find("Lumicarta_SpeedProfile_Data"), std::string::npos);
     for (const char* key : {"<Current>", "<Speed0>", "<SpeedM10>", "<count>", "<Profile_1>", "<Name>"})
@@ -105,7 +106,8 @@ TEST_F(SpeedProfileTest, FileRoundTrip) {
     for (size_t p = 0; p < 2; ++p) {
         EXPECT_EQ(read.profiles[p].name, written.profiles[p].name);
         // The file keeps ten decimals.
-        for (int i = 0; i < 5; ++i) EXPECT_NEAR(read.profiles[p].speeds[i], written.profiles[p].speeds[i], 1e-10);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(read.profiles[p].speeds[i], written.profiles[p].speeds[i], 1e-10);
     }
 }
 
