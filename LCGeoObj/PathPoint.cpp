@@ -93,6 +93,7 @@ PathPoint& PathPoint::operator=(const PathPoint& o) {
     hasRPM_ = o.hasRPM_;
     hasLinkId_ = o.hasLinkId_;
     marked_ = o.marked_;
+    flags_ = o.flags_;
     // The cached 2D position is taken when it was made for the current
     // projection (a new point has none of its own to compare with).
     if (o.projectionCurrent()) {

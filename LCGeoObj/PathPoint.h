@@ -99,6 +99,11 @@ public:
     bool isMarked() const { return marked_; }
     void setMarked(bool on) { marked_ = on; }
 
+    // A word of flags for the owner of a copy (not saved, not interpolated:
+    // the profile data marks its points that coincide with nodes).
+    int flags() const { return flags_; }
+    void setFlags(int flags) { flags_ = flags; }
+
     // 0 none, 1 interior, 2 junction, 3 start, 4 end.
     int bridgeMode() const { return bridgeMode_; }
     void setBridgeMode(int mode) { bridgeMode_ = mode; }
@@ -141,6 +146,7 @@ private:
          hasRPM_ = false;
     bool hasLinkId_ = false;
     bool marked_ = false;
+    int flags_ = 0;
     int projSystem_ = -1;
     std::uint8_t projZone_ = 255;
 };

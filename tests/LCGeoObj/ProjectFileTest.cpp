@@ -84,10 +84,12 @@ TEST_F(ProjectFileTest, DemoProjectReopensAndSavesUnchanged) {
         const char* file;
         QMessageBox::StandardButton answer;
         double version;
+        int objects;
     };
-    const Case cases[] = {{"demo-2.0.vxt", QMessageBox::NoButton, 2.0},
-                          {"demo-1.5.vxt", QMessageBox::No, 1.5},
-                          {"demo-cdata.vxt", QMessageBox::NoButton, 2.0}};
+    // The generated projects hold the two height-profile lines as well.
+    const Case cases[] = {{"demo-2.0.vxt", QMessageBox::NoButton, 2.0, 12},
+                          {"demo-1.5.vxt", QMessageBox::No, 1.5, 12},
+                          {"demo-cdata.vxt", QMessageBox::NoButton, 2.0, 10}};
     for (const Case& c : cases) {
         RecordingPrompt prompt;
         if (c.answer != QMessageBox::NoButton) prompt.answer(c.answer);
@@ -95,7 +97,7 @@ TEST_F(ProjectFileTest, DemoProjectReopensAndSavesUnchanged) {
         const QString file = copyFixture(c.file);
         ASSERT_TRUE(pm()->openProject(file)) << c.file;
         EXPECT_EQ(pm()->formatVersion(), c.version);
-        EXPECT_EQ(gom()->objectCount(), 10) << c.file;
+        EXPECT_EQ(gom()->objectCount(), c.objects) << c.file;
         EXPECT_FALSE(pm()->isModified());
         ASSERT_TRUE(pm()->saveProject()) << c.file;
         EXPECT_EQ(test::readFile(file.toStdString()), fixture(c.file)) << c.file;
@@ -236,8 +238,8 @@ TEST_F(ProjectFileTest, HostileFilesFailCleanly) {
     const Case cases[] = {
         {"not well-formed", demo.substr(0, demo.size() / 2)},
         {"not XML", "\x01\x02 kein XML"},
-        {"records beyond", replaced("<count>12</count>", "<count>13</count>")},
-        {"2e9 records", replaced("<count>12</count>", "<count>2000000000</count>")},
+        {"records beyond", replaced("<count>14</count>", "<count>15</count>")},
+        {"2e9 records", replaced("<count>14</count>", "<count>2000000000</count>")},
         {"2e9 points", replaced("<count>36</count>", "<count>2000000000</count>")},
         {"2e9 routing points", replaced("<RoutingPointCount>3</RoutingPointCount>",
                                         "<RoutingPointCount>2000000000</RoutingPointCount>")},
@@ -252,7 +254,7 @@ TEST_F(ProjectFileTest, HostileFilesFailCleanly) {
         test::writeFile(file.toStdString(), c.text);
         pm()->reset();
         EXPECT_FALSE(pm()->openProject(file)) << c.name;
-        EXPECT_LE(gom()->objectCount(), 10) << c.name;
+        EXPECT_LE(gom()->objectCount(), 12) << c.name;
     }
     // Missing and unreadable files.
     pm()->reset();

@@ -19,6 +19,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeScene3DFiles,
         writeFlightCameras,
         writeGeoObjects,
+        writeSpeedProfiles,
         writeEditProjects,
         writeDefaultSignPicture,
         writeViewAidFiles,

@@ -136,6 +136,16 @@ bool writeFlightCameras(const QString& folder, const Options& options, QString* 
 // Part 3 (DemoGeoObjects.cpp): the demo project kDemoProject on the demo
 // area, written with ProjectManager in the current format.
 bool writeGeoObjects(const QString& folder, const Options& options, QString* error);
+// The demo project's lines for the height profile: one with time stamps,
+// heights, pulse, power and cadence, one with heights only.
+inline constexpr char kCycleTourName[] = "Radtour Nordkamm";
+inline constexpr char kRidgeWalkName[] = "Höhenweg Südgrat";
+
+// The user's speed profiles of the height profile window ("SpeedProfiles.xml"
+// in the demo product's user configuration folder): current speeds and two
+// named profiles (DemoProfiles.cpp). Needs part 1.
+inline constexpr char kSpeedProfileNames[2][16] = {"Wandern", "Radfahren"};
+bool writeSpeedProfiles(const QString& folder, const Options& options, QString* error);
 
 // The demo project's objects, written as a project file of the given format
 // version and description. It needs the demo product's version text: without

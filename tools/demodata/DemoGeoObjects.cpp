@@ -1,7 +1,8 @@
 // Part 3 of the demo data: a project on the demo area with a tour crossing a
 // bridge, a forest area, a routed line with its routing points and options,
-// a folder inside a folder, one point object of each kind and a tour point
-// tied to a text point.
+// a folder inside a folder, one point object of each kind, a tour point
+// tied to a text point, and for the height profile a bike ride with all its
+// measured values and a walk with heights only.
 //
 // Every geographic position is a value that reads back from its file text to
 // the same number, so that opening and saving the project again writes the
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -67,6 +69,8 @@ enum : LCGUID {
     kIdText,
     kIdMarker,
     kIdAnnotation,
+    kIdCycleTour,
+    kIdRidgeWalk,
 };
 
 // The tour: a loop round the hills with a bridge over a valley and a point
@@ -92,6 +96,51 @@ Path* makeTour(LCGUID hutId) {
     tour->setBridge();
     tour->clearMarks();
     return tour;
+}
+
+// A bike ride east across the north of the area with everything a training
+// computer records: time stamps, heights, pulse, power and cadence. The
+// rider slows on climbs, where pulse and power rise.
+Path* makeCycleTour() {
+    auto* tour = new Path(Path::kLine);
+    tour->setId(kIdCycleTour);
+    tour->setName(QString::fromUtf8(kCycleTourName));
+    const QDateTime start(QDate(2026, 7, 4), QTime(7, 30), Qt::UTC);
+    const int n = 60;
+    double east = 1500.0, north = 8800.0, seconds = 0.0;
+    double height = 380.0;
+    for (int i = 0; i < n; ++i) {
+        const double nextEast = 1500.0 + 120.0 * i;
+        const double nextNorth = 8800.0 + 300.0 * std::sin(i / 8.0);
+        const double nextHeight = 380.0 + 60.0 * std::sin(i / 9.0) + 15.0 * std::sin(i / 3.0);
+        const double step = std::hypot(nextEast - east, nextNorth - north);
+        const double slope = step > 0.0 ? (nextHeight - height) / step : 0.0;
+        const double speed = std::clamp(7.0 - 45.0 * slope, 2.5, 12.0);
+        seconds += step / speed;
+        east = nextEast, north = nextNorth, height = nextHeight;
+        PathPoint p = pointAt(east, north);
+        p.setDateTime(start.addSecs(static_cast<qint64>(std::lround(seconds))));
+        p.setHeight(asStored(height));
+        p.setPulse(std::round(std::clamp(128.0 + 400.0 * slope + 6.0 * std::sin(i / 5.0), 95.0, 185.0)));
+        p.setWatt(std::round(std::clamp(160.0 + 1800.0 * slope, 0.0, 480.0)));
+        p.setRPM(std::round(86.0 + 6.0 * std::sin(i / 4.0) - (slope > 0.04 ? 10.0 : 0.0)));
+        tour->addPoint(p, true);
+    }
+    return tour;
+}
+
+// A walk along a ridge with heights only: the profile derives slopes,
+// speeds and times from the chosen speed profile.
+Path* makeRidgeWalk() {
+    auto* walk = new Path(Path::kLine);
+    walk->setId(kIdRidgeWalk);
+    walk->setName(QString::fromUtf8(kRidgeWalkName));
+    for (int i = 0; i < 25; ++i) {
+        PathPoint p = pointAt(6000.0 + 80.0 * i, 900.0 + 25.0 * (i % 4));
+        p.setHeight(asStored(560.0 + 45.0 * std::sin(i / 4.0) + 4.0 * i));
+        walk->addPoint(p, true);
+    }
+    return walk;
 }
 
 Path* makeArea() {
@@ -179,6 +228,8 @@ bool writeDemoProject(const QString& folder, const QString& file, double formatV
     gom->addObject(picture);
     gom->addObject(text);
     gom->addObject(annotation);
+    gom->addObject(makeCycleTour());
+    gom->addObject(makeRidgeWalk());
     tour->updateLinkedPOIs();
 
     bool ok = QDir().mkpath(QFileInfo(file).absolutePath());
