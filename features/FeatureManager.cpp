@@ -230,6 +230,7 @@ bool FeatureManager::openDatabase() {
     }
     connection_->execute("PRAGMA cache_size = 200000;");
     prepareStatements();
+    designs();  // made here, before any loader thread asks for it
     runHooks(0);
     return true;
 }
@@ -294,6 +295,7 @@ void FeatureManager::closeDatabase() {
 
 bool FeatureManager::createDatabase(const QString& file) {
     closeDatabase();
+    QDir().mkpath(QFileInfo(file).absolutePath());
     QFile::remove(file);
     auto conn = std::make_unique<SQLiteConnection>();
     conn->setPath(file.toUtf8().constData());
@@ -799,16 +801,25 @@ void FeatureManager::startLoader() {
 }
 
 void FeatureManager::stopLoader() {
-    keepRunning_ = false;
+    {
+        std::lock_guard<std::mutex> lock(sleepLock_);
+        keepRunning_ = false;
+    }
+    wake_.notify_all();
     if (loader_.joinable()) loader_.join();
     insideLoop_ = false;
 }
 
 void FeatureManager::loaderLoop() {
     insideLoop_ = true;
+    // The pause between loads; a stop ends it at once.
+    auto rest = [this] {
+        std::unique_lock<std::mutex> lock(sleepLock_);
+        wake_.wait_for(lock, kLoaderSleep, [this] { return !keepRunning_.load(); });
+    };
     while (keepRunning_.load()) {
         if (paused_.load()) {
-            std::this_thread::sleep_for(kLoaderSleep);
+            rest();
             continue;
         }
         TreeID next;
@@ -827,12 +838,18 @@ void FeatureManager::loaderLoop() {
         if (found) {
             FeatureSet temporary(next, this);
             temporary.loadCell();
-            std::lock_guard<std::mutex> lock(managerLock_);
-            const auto cell = cells_.find(next);
-            if (cell != cells_.end()) cell->second.set->adoptLists(temporary);
+            bool adopted = false;
+            {
+                std::lock_guard<std::mutex> lock(managerLock_);
+                const auto cell = cells_.find(next);
+                if (cell != cells_.end()) {
+                    cell->second.set->adoptLists(temporary);
+                    adopted = true;
+                }
+            }
+            if (adopted && cellLoaded_) cellLoaded_(next);
         }
-        if (!keepRunning_.load()) break;
-        std::this_thread::sleep_for(kLoaderSleep);
+        rest();
     }
     insideLoop_ = false;
 }

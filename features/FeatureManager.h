@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -242,6 +243,7 @@ public:
     void evictAllCells();
 
     const std::set<TreeID>& wantedCells() const { return wanted2D_; }
+    void setWantedCells(const std::set<TreeID>& cells) { wanted2D_ = cells; }
     const std::set<TreeID>& drawList() const { return drawList_; }
     void setDrawList(const std::set<TreeID>& cells) { drawList_ = cells; }
     const std::set<TreeID>& wantedCells3D() const { return wanted3D_; }
@@ -254,6 +256,8 @@ public:
     // Clears the keep-running flag and waits until the thread left its loop.
     void stopLoader();
     bool isLoaderRunning() const { return insideLoop_.load(); }
+    // Called on the loader thread after a cell's content was handed over.
+    void setCellLoadedCallback(std::function<void(TreeID)> callback) { cellLoaded_ = std::move(callback); }
 
 private:
     struct CellEntry {
@@ -320,6 +324,9 @@ private:
     std::atomic<bool> insideLoop_{false};
     std::atomic<bool> paused_{false};
     std::thread loader_;
+    std::mutex sleepLock_;
+    std::condition_variable wake_;
+    std::function<void(TreeID)> cellLoaded_;
     std::set<TreeID> wanted2D_, drawList_, wanted3D_, drawList3D_;
     std::atomic<bool> viewChanged_{false};
     std::atomic<bool> viewComplete_{false};
