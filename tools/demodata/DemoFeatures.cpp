@@ -120,8 +120,9 @@ Tags street(const char* highway, const std::string& name) {
 
 bool writeFeatureOsm(const QString& path, const Options& options, QString* error) {
     Town town;
-    // The grid: 6 x 6 streets 200 m apart (4 x 4 at small sizes).
-    const int n = options.size < 256 ? 4 : 6;
+    // The grid: 6 x 6 streets 200 m apart.
+    (void)options;
+    const int n = 6;
     const double half = (n - 1) * 100.0;
     const char* eastWest[] = {"Hauptstra\xC3\x9F" "e", "M\xC3\xBCllerweg", "St. Peter's Weg", "100%-Gasse",
                               "Weg_am_Bach", "\xC3\x84hrenfeldstra\xC3\x9F" "e"};
@@ -158,9 +159,11 @@ bool writeFeatureOsm(const QString& path, const Options& options, QString* error
     town.way({{-half, -half}, {-d45, -d45}}, street("secondary", "S\xC3\xBC" "dwestdiagonale"));
 
     // One street of each remaining type, south of the grid and beyond.
-    town.way({{-half, -half}, {-half - 200, -half - 300}, {-half - 400, -half - 350}}, street("footway", "Parkweg"));
-    town.way({{ring + 100, -200}, {ring + 600, -300}, {ring + 900, -700}}, street("track", ""));
-    town.way({{half, -half}, {half + 300, -half - 200}, {d45 + 100, -d45}}, street("cycleway", "Radweg Ost"));
+    const long long parkway =
+        town.way({{-half, -half}, {-half - 200, -half - 300}, {-half - 400, -half - 350}}, street("footway", "Parkweg"));
+    const long long track = town.way({{ring + 100, -200}, {ring + 600, -300}, {ring + 900, -700}}, street("track", ""));
+    const long long cycleway =
+        town.way({{half, -half}, {half + 300, -half - 200}, {d45 + 100, -d45}}, street("cycleway", "Radweg Ost"));
     town.way({{0, -half}, {0, -half - 150}}, street("service", ""));
     town.way({{-100, -100}, {100, -100}, {100, 100}}, street("pedestrian", "Marktplatz"));
     town.way({{ring + 400, -3000}, {ring + 500, 0}, {ring + 400, 3000}}, street("trunk", "Umgehung B 42"));
@@ -222,6 +225,14 @@ bool writeFeatureOsm(const QString& path, const Options& options, QString* error
     town.relation({a, b, c, d}, {{"type", "route"}, {"route", "hiking"}, {"network", "lwn"}, {"ref", "BW"},
                                  {"name", "Bachweg"}, {"name:de", "B"}, {"description", "Am Glidbach entlang"},
                                  {"symbol", "blauer Punkt"}});
+    // One relation of each other route type over ways of the town.
+    town.relation({cycleway}, {{"type", "route"}, {"route", "bicycle"}, {"network", "ncn"}, {"ref", "D9"},
+                               {"name", "Radfernweg D9"}});
+    town.relation({parkway}, {{"type", "route"}, {"route", "hiking"}, {"network", "nwn"}, {"ref", "E1"},
+                              {"name", "Fernwanderweg E1"}});
+    town.relation({track}, {{"type", "route"}, {"route", "hiking"}, {"network", "rwn"}, {"ref", "TW"},
+                            {"name", "Talweg"}});
+    town.relation({c}, {{"type", "route"}, {"route", "mtb"}, {"ref", "MTB"}, {"name", "Trailrunde"}});
     return writeBytes(path, QByteArray::fromStdString(town.xml()), error);
 }
 

@@ -469,7 +469,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     cfg += "POIMINLEVEL\n" + std::to_string(std::max(0, defLevel - 2)) + "\n";
     cfg += "CITYMAXLEVEL\n" + std::to_string(defLevel) + "\nCITYLEVELS\nBEGIN\n";
     for (int level = 0; level <= defLevel; ++level)
-        cfg += std::to_string(std::clamp(level - defLevel + 5, 1, 5)) + "\n";
+        cfg += std::to_string(std::clamp(level - defLevel + 6, 2, 5)) + "\n";
     cfg += "END\nPOI3D\n3000 30 40\nCITY3D\n8000 60 60\n";
     for (int level = std::max(0, defLevel - 2); level <= defLevel; ++level)
         cfg += "VIEWDIST3D\n" + std::to_string(level) + " " + shortest(rootWidth / std::pow(2.0, level) * 3) + "\n";
