@@ -8,11 +8,9 @@
 #include "app/startup/LCApplication.h"
 #include "app/startup/Startup.h"
 #include "glidora/ProgramPorts.h"
-#include "glidora/ServiceHooks.h"
 #include "glidora/TestHook.h"
 #include "render/GLFormat.h"
 #include "terrain/texture/TexData.h"
-#include "tiles/MapCatalogTiles.h"
 
 int main(int argc, char** argv) {
     prepareOpenGL();
@@ -24,11 +22,6 @@ int main(int argc, char** argv) {
     // The log and Magellan formats reach the NMEA parser and the Magellan
     // files of the GPS layer through these hooks.
     installGpsFormatHooks();
-    // Photo positions and the training profile for the object manager.
-    installServiceHooks();
-    // The windows reach the map tiles' catalogue (and close its cache at the
-    // end) through it.
-    installMapCatalog();
 
     auto* ports = new ProgramStartPorts;
     auto* idle = new ProgramIdlePorts;

@@ -2,6 +2,7 @@
 
 #include "LCGeoObj/POI.h"
 #include "app/Prompt.h"
+#include "photos/PicturePosition.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,26 +12,18 @@
 
 namespace {
 
-PicturePositionReader& positionReader()
-{
-    static PicturePositionReader reader;
-    return reader;
-}
-
 QString tr(const char* text) { return QCoreApplication::translate("WinObject", text); }
 
 }  // namespace
-
-void setPicturePositionReader(PicturePositionReader reader) { positionReader() = std::move(reader); }
 
 namespace geopictures {
 
 POI* picturePointFromFile(const QString& file)
 {
     const QFileInfo info(file);
-    if (file.isEmpty() || !info.isFile() || !info.isReadable() || !positionReader()) return nullptr;
+    if (file.isEmpty() || !info.isFile() || !info.isReadable()) return nullptr;
     P2D lonLat;
-    if (!positionReader()(info.absoluteFilePath(), lonLat)) return nullptr;
+    if (!readPicturePosition(info.absoluteFilePath().toStdString(), lonLat.x, lonLat.y)) return nullptr;
     auto poi = std::make_unique<POI>(0, 0);
     poi->setGeoPosition(lonLat);
     poi->setName(info.fileName());

@@ -2,10 +2,6 @@
 // Photos taken with a GPS-equipped camera become picture points at their
 // recorded position, one point per picture, named after the file, showing
 // the picture and linking to it.
-//
-// The position reader lives in the photo library, which comes after this
-// one: the program installs it (setPicturePositionReader); without a reader
-// no picture has a position.
 
 #include "geometry/core/Points.h"
 
@@ -16,10 +12,6 @@
 
 class POI;
 class QWidget;
-
-// Longitude and latitude (degrees) of a picture; false when it has none.
-using PicturePositionReader = std::function<bool(const QString& file, P2D& lonLat)>;
-void setPicturePositionReader(PicturePositionReader reader);
 
 namespace geopictures {
 

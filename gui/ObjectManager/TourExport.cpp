@@ -10,6 +10,7 @@
 #include "geometry/meshes/Mesh2D.h"
 #include "render/Camera.h"
 #include "render/ProjectiveCamera.h"
+#include "services/TrainingProfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,12 +22,6 @@
 #include <memory>
 
 namespace {
-
-ProfileSimplifier& simplifier()
-{
-    static ProfileSimplifier s;
-    return s;
-}
 
 QString tr(const char* text) { return QCoreApplication::translate("WinObject", text); }
 
@@ -54,8 +49,6 @@ struct WaitCursor {
 };
 
 }  // namespace
-
-void setProfileSimplifier(ProfileSimplifier s) { simplifier() = std::move(s); }
 
 namespace tourexport {
 
@@ -206,9 +199,9 @@ bool exportTour(QWidget* parent, Path* line, const QString& tourName, const View
         return false;
     }
 
-    if (!simplifier()) return true;
     float slope = 0.0f;
-    std::unique_ptr<Mesh2D> course(simplifier()(&raw, slope, 1, 250, 0.0f, static_cast<int>(length / 300.0)));
+    std::unique_ptr<Mesh2D> course(
+        profileSimplifyForTraining(&raw, slope, 1, 250, 0.0f, static_cast<int>(length / 300.0)));
     if (!course || course->vertexCount() <= 2) return true;
     QStringList smoothLines;
     for (const P2D& p : resampleProfile(*course))

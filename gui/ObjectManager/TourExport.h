@@ -28,12 +28,6 @@ class Path;
 class Polygon2D;
 class QWidget;
 
-// The profile simplification of the training bridge (services library, which
-// comes after this one); the program installs it. Arguments and result as
-// profileSimplifyForTraining(profile, maxSlope, mode, wanted, tolerance, window).
-using ProfileSimplifier = std::function<Mesh2D*(Polygon2D*, float&, int, int, float, int)>;
-void setProfileSimplifier(ProfileSimplifier simplifier);
-
 namespace tourexport {
 
 // What the export needs of the 3D view.

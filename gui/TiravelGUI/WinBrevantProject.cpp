@@ -15,7 +15,7 @@
 #include "app/startup/StartupPorts.h"
 #include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
-#include "gui/MapCatalog.h"
+#include "tiles/MapCatalog.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
@@ -453,7 +453,7 @@ void WinBrevant::finishProgram(OptionsPorts* views, const std::function<void()>&
         if (saveWindowLayout) saveWindowLayout();
         config->save(true);
     }
-    if (MapCatalog* catalog = mapCatalog()) catalog->closeTileCache();
+    mapcatalog::closeTileCache();
     if (exitFunction())
         exitFunction()(0);
     else

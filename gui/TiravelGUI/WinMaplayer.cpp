@@ -4,7 +4,7 @@
 
 #include "app/ConfigManager.h"
 #include "app/Product.h"
-#include "gui/MapCatalog.h"
+#include "tiles/MapCatalog.h"
 
 namespace {
 
@@ -20,17 +20,16 @@ WinMaplayer::WinMaplayer(QWidget* parent, Qt::WindowFlags flags) : QWidget(paren
     restore_.setInterval(kRestoreDelayMs);
     connect(&restore_, &QTimer::timeout, this, &WinMaplayer::slotUpdateLayers);
 
-    MapCatalog* catalog = mapCatalog();
-    if (!catalog || catalog->maps(kService).empty()) return;
+    if (mapcatalog::maps(kService).empty()) return;
     applyStoredOrder();
     emit signalUpdateTexture();
-    for (const MapCatalogEntry& map : catalog->maps(kService)) {
+    for (const MapCatalogEntry& map : mapcatalog::maps(kService)) {
         if (map.unlisted) continue;
         auto* item = new QListWidgetItem(map.title, listWidget);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable |
                        Qt::ItemIsDragEnabled);
         item->setCheckState(Qt::Unchecked);
-        catalog->setVisible(kService, map.title, false);
+        mapcatalog::setVisible(kService, map.title, false);
         inserted_ << map.title;
     }
     restore_.start();
@@ -50,8 +49,7 @@ bool WinMaplayer::applyStoredOrder() {
     QStringList order;
     for (const std::string& name : ConfigManager::instance()->getMapLayers())
         order << QString::fromLocal8Bit(name.c_str());
-    MapCatalog* catalog = mapCatalog();
-    return catalog && !order.isEmpty() && catalog->setMapOrder(kService, order);
+    return !order.isEmpty() && mapcatalog::setMapOrder(kService, order);
 }
 
 void WinMaplayer::slotUpdateLayers() {
@@ -65,15 +63,14 @@ void WinMaplayer::slotUpdateLayers() {
 }
 
 void WinMaplayer::itemChanged(QListWidgetItem* item) {
-    MapCatalog* catalog = mapCatalog();
-    if (!item || !catalog) return;
+    if (!item) return;
     const bool on = item->checkState() == Qt::Checked;
     ConfigManager* settings = ConfigManager::instance();
     if (on)
         settings->removeUncheckedMapLayer(settingsName(item->text()));
     else
         settings->addUncheckedMapLayer(settingsName(item->text()));
-    if (catalog->setVisible(kService, item->text(), on)) emit signalUpdateTexture();
+    if (mapcatalog::setVisible(kService, item->text(), on)) emit signalUpdateTexture();
 }
 
 void WinMaplayer::slotOrderChanged() {
@@ -81,22 +78,20 @@ void WinMaplayer::slotOrderChanged() {
     std::vector<std::string> order;
     for (const QString& t : titles) order.push_back(settingsName(t));
     ConfigManager::instance()->setMapLayers(order);
-    if (MapCatalog* catalog = mapCatalog()) catalog->setMapOrder(kService, titles);
+    mapcatalog::setMapOrder(kService, titles);
     emit signalUpdateTexture();
 }
 
 void WinMaplayer::slotSwitchProduct() {
-    MapCatalog* catalog = mapCatalog();
-    if (!catalog) return;
     applyStoredOrder();
     QStringList offered;
-    for (const MapCatalogEntry& map : catalog->maps(kService))
+    for (const MapCatalogEntry& map : mapcatalog::maps(kService))
         if (!map.unlisted) offered << map.title;
     bool changed = false;
     for (int i = 0; i < listWidget->count(); ++i) {
         QListWidgetItem* item = listWidget->item(i);
         if (!offered.contains(item->text())) continue;
-        changed = catalog->setVisible(kService, item->text(), item->checkState() == Qt::Checked) || changed;
+        changed = mapcatalog::setVisible(kService, item->text(), item->checkState() == Qt::Checked) || changed;
     }
     if (changed) emit signalUpdateTexture();
 }

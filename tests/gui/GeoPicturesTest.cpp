@@ -56,9 +56,6 @@ TEST(GeoPictures, PointsAtTheRecordedPositions)
 {
     test::ensureApplication();
     geotest::useDemoArea();
-    setPicturePositionReader([](const QString& file, P2D& lonLat) {
-        return readPicturePosition(file.toStdString(), lonLat.x, lonLat.y);
-    });
     test::TempDir dir;
     const QString sydney = picture(dir, "sydney.jpg", {"-DateTimeOriginal=2012:07:15 14:03:59", "-GPSLatitude=33 51 35", "-GPSLatitudeRef=S",
                                                        "-GPSLongitude=151 12 40", "-GPSLongitudeRef=E"});
@@ -89,7 +86,6 @@ TEST(GeoPictures, PointsAtTheRecordedPositions)
     prompt.clear();
     EXPECT_EQ(geopictures::importPictures(nullptr, [&](POI* p) { added.emplace_back(p); }), 0);
     EXPECT_EQ(prompt.boxes().size(), 1);  // the file chooser only
-    setPicturePositionReader(nullptr);
 }
 
 // The generator's photos carry places of the demo area (exiftool reads the

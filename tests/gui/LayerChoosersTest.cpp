@@ -1,7 +1,7 @@
 // The layer choosers. Vector layers: the tree from the feature data's
 // category list, the VECTORSETTINGS text both ways, and what reaches the
 // feature layer (a recording port). Map layers: the list from the map
-// catalogue (a recording catalogue), the first second with every layer off,
+// catalogue (a tile service of the test's own), the first second with every layer off,
 // the stored state after it, check marks and the drag that reorders.
 #include "gui/TiravelGUI/WinMaplayer.h"
 #include "gui/TiravelGUI/WinVectorSelector.h"
@@ -10,7 +10,8 @@
 #include "LCGeoObj/GeoObjectManager.h"
 #include "app/ConfigManager.h"
 #include "gui/FeatureLayerPort.h"
-#include "gui/MapCatalog.h"
+#include "app/Product.h"
+#include "app/mapservices/MapTileService.h"
 
 #include <gtest/gtest.h>
 #include <QListWidget>
@@ -159,49 +160,44 @@ TEST_F(ChoosersVector, ProductSwitchRebuildsAndAppliesTheStoredState) {
 
 // --------------------------------------------------------------- map layers
 
-class RecordingCatalog : public MapCatalog {
+// The 2D tile service of the product, with maps of the given titles.
+class TestTileService {
 public:
-    std::vector<MapCatalogEntry> entries;
-    int orderCalls = 0;
+    struct Map {
+        const char* title;
+        bool unlisted;
+    };
+    explicit TestTileService(std::initializer_list<Map> maps) { reset(maps); }
+    ~TestTileService() { MapTileServiceManager::instance().removeService(kService); }
+    TestTileService(const TestTileService&) = delete;
+    TestTileService& operator=(const TestTileService&) = delete;
 
-    std::vector<MapCatalogEntry> maps(const QString& service) const override {
-        return service == "2D.maptileservice" ? entries : std::vector<MapCatalogEntry>();
+    // A new service in its place (as after a product switch).
+    void reset(std::initializer_list<Map> maps) {
+        service_ = std::make_shared<MapTileService>();
+        for (const Map& m : maps) {
+            Maptype t;
+            t.setKey(std::string("key") + m.title);
+            t.setTitle(m.title);
+            t.setListed(!m.unlisted);
+            service_->addMap(t);
+        }
+        MapTileServiceManager::instance().removeService(kService);
+        EXPECT_TRUE(MapTileServiceManager::instance().registerService(kService, service_));
     }
-    bool setMapOrder(const QString&, const QStringList& titles) override {
-        ++orderCalls;
-        if (titles.isEmpty()) return false;
-        std::vector<MapCatalogEntry> named, rest;
-        for (const QString& t : titles)
-            for (const MapCatalogEntry& e : entries)
-                if (e.title == t) named.push_back(e);
-        for (const MapCatalogEntry& e : entries)
-            if (!titles.contains(e.title)) rest.push_back(e);
-        named.insert(named.end(), rest.begin(), rest.end());
-        const bool changed = order(named) != order(entries);
-        entries = named;
-        return changed;
-    }
-    bool setVisible(const QString&, const QString& title, bool visible) override {
-        for (MapCatalogEntry& e : entries)
-            if (e.title == title && e.visible != visible) {
-                e.visible = visible;
-                return true;
-            }
-        return false;
-    }
-    void closeTileCache() override {}
-
-    QStringList order() const { return order(entries); }
-    static QStringList order(const std::vector<MapCatalogEntry>& list) {
+    QStringList order() const {
         QStringList titles;
-        for (const MapCatalogEntry& e : list) titles << e.title;
+        for (const auto& map : service_->getMaps()) titles << QString::fromStdString(map->getTitle());
         return titles;
     }
-    bool visible(const QString& title) const {
-        for (const MapCatalogEntry& e : entries)
-            if (e.title == title) return e.visible;
-        return false;
+    bool visible(const char* title) const {
+        const auto map = service_->getMapByName(title);
+        return map && map->isVisible();
     }
+
+private:
+    static constexpr const char* kService = Product::kMapService2D;
+    std::shared_ptr<MapTileService> service_;
 };
 
 class ChoosersMapLayers : public ::testing::Test {
@@ -209,18 +205,13 @@ protected:
     void SetUp() override {
         test::ensureApplication();
         ConfigManager::instance()->setDefaults();
-        auto owned = std::make_unique<RecordingCatalog>();
-        catalog = owned.get();
         // "Grenzen" is kept out of the list; "Luftbild" was unchecked.
-        catalog->entries = {{"Topokarte", false, true},
-                            {"Grenzen", true, true},
-                            {"Luftbild", false, true},
-                            {"Wanderkarte", false, true}};
-        previous_ = setMapCatalog(std::move(owned));
+        catalog = std::make_unique<TestTileService>(std::initializer_list<TestTileService::Map>{
+            {"Topokarte", false}, {"Grenzen", true}, {"Luftbild", false}, {"Wanderkarte", false}});
         ConfigManager::instance()->addUncheckedMapLayer("Luftbild");
         ConfigManager::instance()->setMapLayers({"Wanderkarte", "Topokarte"});
     }
-    void TearDown() override { setMapCatalog(std::move(previous_)); }
+    void TearDown() override { catalog.reset(); }
 
     static QStringList checkedTitles(const WinMaplayer& w) {
         QStringList titles;
@@ -229,8 +220,7 @@ protected:
         return titles;
     }
 
-    RecordingCatalog* catalog = nullptr;
-    std::unique_ptr<MapCatalog> previous_;
+    std::unique_ptr<TestTileService> catalog;
 };
 
 TEST_F(ChoosersMapLayers, AllOffForTheFirstSecondThenTheStoredState) {
@@ -287,7 +277,7 @@ TEST_F(ChoosersMapLayers, ProductSwitchReordersAndAppliesTheMarks) {
     test::fireTimer(w.restoreTimer());
     // The new product's service: the maps in another order, all shown, and
     // one the list does not know.
-    catalog->entries = {{"Luftbild", false, true}, {"Topokarte", false, true}, {"Neu", false, true}};
+    catalog->reset({{"Luftbild", false}, {"Topokarte", false}, {"Neu", false}});
     QSignalSpy texture(&w, &WinMaplayer::signalUpdateTexture);
     w.slotSwitchProduct();
     EXPECT_EQ(catalog->order(), QStringList({"Topokarte", "Luftbild", "Neu"}));
@@ -300,12 +290,12 @@ TEST_F(ChoosersMapLayers, ProductSwitchReordersAndAppliesTheMarks) {
 
 TEST(ChoosersMapLayersEmpty, WithoutATileServiceTheListStaysEmpty) {
     test::ensureApplication();
-    std::unique_ptr<MapCatalog> previous = setMapCatalog(nullptr);
+    MapTileServiceManager::instance().removeService(Product::kMapService2D);
     WinMaplayer w;
     EXPECT_EQ(w.listWidget->count(), 0);
     EXPECT_FALSE(w.restoreTimer()->isActive());
     w.slotSwitchProduct();
-    setMapCatalog(std::move(previous));
+    EXPECT_EQ(w.listWidget->count(), 0);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "UtilsLib/LocalSettings.h"
 #include "gui/ObjectManager/TourExport.h"
 #include "gui/ObjectManager/WinObject.h"
-#include "services/TrainingProfile.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/WGlidora.h"
 #include "render/DispOpenGL.h"
@@ -143,7 +142,6 @@ TEST_F(ObjMgrRender3D, TourExportOnTheDemoTerrain) {
     LocalSettings::setFolder(settings.path());
     LocalSettings::setMachineValue(tourexport::registryKey(), RegistryValue{QString(), RegistryValue::String,
                                                                             install.path()});
-    setProfileSimplifier(&profileSimplifyForTraining);
     objmgr_test::resetProject();
     auto* line = new Path(Path::kLine);
     const P3D mid = poi;
@@ -180,7 +178,6 @@ TEST_F(ObjMgrRender3D, TourExportOnTheDemoTerrain) {
     EXPECT_EQ(inside, 124);
     EXPECT_EQ(QImage(base + ".jpg").size(), QSize(525, 350));
     EXPECT_TRUE(QFileInfo(base + ".FHP").isFile());
-    setProfileSimplifier(nullptr);
     LocalSettings::setFolder(QString());
     objmgr_test::resetProject();
 }

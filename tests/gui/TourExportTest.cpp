@@ -10,7 +10,6 @@
 #include "geometry/meshes/Mesh2D.h"
 #include "render/Camera.h"
 #include "render/ProjectiveCamera.h"
-#include "services/TrainingProfile.h"
 #include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TestData.h"
@@ -126,15 +125,8 @@ protected:
         QDir().mkpath(install_);
         LocalSettings::setMachineValue(te::registryKey(),
                                        RegistryValue{QString(), RegistryValue::String, QString(install_).replace('/', '\\')});
-        setProfileSimplifier([](Polygon2D* p, float& slope, int mode, int wanted, float tol, int window) {
-            return profileSimplifyForTraining(p, slope, mode, wanted, tol, window);
-        });
     }
-    void TearDown() override
-    {
-        setProfileSimplifier(nullptr);
-        LocalSettings::setFolder(QString());
-    }
+    void TearDown() override { LocalSettings::setFolder(QString()); }
     test::TempDir dir_, settings_;
     QString install_;
 };

@@ -8,12 +8,13 @@
 #include "app/Prompt.h"
 #include "app/UserDatabase.h"
 #include "app/WinOptions.h"
-#include "gui/MapCatalog.h"
+#include "app/mapservices/RemoteTiles.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/TiravelGUI/WinSelectProjectFile.h"
 #include "tests/gui/MainWindowTestSupport.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +31,6 @@ namespace {
 using test::TestProduct;
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-// Records that the tile cache was closed.
-struct RecordingCatalog : MapCatalog {
-    int* closes;
-    explicit RecordingCatalog(int* c) : closes(c) {}
-    std::vector<MapCatalogEntry> maps(const QString&) const override { return {}; }
-    bool setMapOrder(const QString&, const QStringList&) override { return false; }
-    bool setVisible(const QString&, const QString&, bool) override { return false; }
-    void closeTileCache() override { ++*closes; }
-};
 
 struct FixedViews : OptionsPorts {
     bool camera3D(P3D& eye, P3D& poi, P3D& up) override {
@@ -129,13 +120,14 @@ TEST_F(ProjectHandling, StopSequence) {
     ASSERT_FALSE(settings.isEmpty());
     FixedViews views;
     window->setViewPorts(&views);
-    int closes = 0;
-    auto previousCatalog = setMapCatalog(std::make_unique<RecordingCatalog>(&closes));
+    test::TempDir tileCache;
+    RemoteTileCacheManager& cache = RemoteTileCacheManager::instance();
+    cache.setCacheDir(tileCache.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(settings);
         exits.clear();
-        closes = 0;
+        ASSERT_TRUE(cache.isDatabaseOpen() || cache.openDatabase());
         ConfigManager* config = ConfigManager::instance();
         config->setAutoSaveConfig(c.autoSave);
         config->setAutoSaveView(true);
@@ -167,7 +159,7 @@ TEST_F(ProjectHandling, StopSequence) {
         if (c.saveFails) expected << "Projekt speichern";
         EXPECT_EQ(titles, expected);
         EXPECT_EQ(exits, c.ends ? std::vector<int>{0} : std::vector<int>{});
-        EXPECT_EQ(closes, c.ends ? 1 : 0) << "the tile cache closes at the end only";
+        EXPECT_EQ(cache.isDatabaseOpen(), !c.ends) << "the tile cache closes at the end only";
         EXPECT_EQ(window->isVisible(), !c.ends);
         EXPECT_EQ(QFile::exists(settings), c.settingsWritten);
         if (c.project && !c.saveFails) {
@@ -179,7 +171,8 @@ TEST_F(ProjectHandling, StopSequence) {
             EXPECT_EQ(stored.getStartEye().z, 900.0) << "the 3D camera became the start view";
         }
     }
-    setMapCatalog(std::move(previousCatalog));
+    cache.closeDatabase();
+    cache.setCacheDir("");
 }
 
 TEST_F(ProjectHandling, ExitCommandAnswersZeroWhenCancelled) {

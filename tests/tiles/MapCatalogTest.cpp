@@ -1,6 +1,6 @@
 // The windows' map catalogue on the application's tile services: order,
 // visibility, the unlisted flag, and the tile cache closed at the end.
-#include "tiles/MapCatalogTiles.h"
+#include "tiles/MapCatalog.h"
 
 #include "app/mapservices/MapTileService.h"
 #include "app/mapservices/RemoteTiles.h"
@@ -18,7 +18,6 @@ const QString kService = QStringLiteral("tilestest.maptileservice");
 class TilesCatalog : public ::testing::Test {
 protected:
     void SetUp() override {
-        installMapCatalog();
         service = std::make_shared<MapTileService>();
         for (const char* title : {"A", "B", "C", "D"}) {
             Maptype t;
@@ -31,29 +30,23 @@ protected:
     }
     void TearDown() override {
         MapTileServiceManager::instance().removeService(kService.toStdString());
-        setMapCatalog(nullptr);
     }
     QStringList titles() const {
         QStringList out;
-        for (const MapCatalogEntry& e : mapCatalog()->maps(kService)) out << e.title;
+        for (const MapCatalogEntry& e : mapcatalog::maps(kService)) out << e.title;
         return out;
     }
     std::shared_ptr<MapTileService> service;
 };
 
-TEST(TilesCatalogInstall, NothingInstalledMeansNoCatalogue) {
-    setMapCatalog(nullptr);
-    EXPECT_EQ(mapCatalog(), nullptr);
-    installMapCatalog();
-    ASSERT_NE(mapCatalog(), nullptr);
-    EXPECT_TRUE(mapCatalog()->maps(QStringLiteral("no.such.service")).empty());
-    EXPECT_FALSE(mapCatalog()->setMapOrder(QStringLiteral("no.such.service"), {QStringLiteral("A")}));
-    EXPECT_FALSE(mapCatalog()->setVisible(QStringLiteral("no.such.service"), QStringLiteral("A"), false));
-    setMapCatalog(nullptr);
+TEST(TilesCatalogAlone, AnUnknownServiceHasNoMaps) {
+    EXPECT_TRUE(mapcatalog::maps(QStringLiteral("no.such.service")).empty());
+    EXPECT_FALSE(mapcatalog::setMapOrder(QStringLiteral("no.such.service"), {QStringLiteral("A")}));
+    EXPECT_FALSE(mapcatalog::setVisible(QStringLiteral("no.such.service"), QStringLiteral("A"), false));
 }
 
 TEST_F(TilesCatalog, EntriesInDrawingOrderWithTheUnlistedFlag) {
-    const auto maps = mapCatalog()->maps(kService);
+    const auto maps = mapcatalog::maps(kService);
     ASSERT_EQ(maps.size(), 4u);
     EXPECT_EQ(titles(), QStringList({"A", "B", "C", "D"}));
     EXPECT_FALSE(maps[0].unlisted);
@@ -79,7 +72,7 @@ TEST_F(TilesCatalog, MapOrder) {
         SCOPED_TRACE(c.order.join(',').toStdString());
         service->setMapOrder({"A", "B", "C", "D"});
         service->setChanged(false);
-        EXPECT_EQ(mapCatalog()->setMapOrder(kService, c.order), c.changed);
+        EXPECT_EQ(mapcatalog::setMapOrder(kService, c.order), c.changed);
         EXPECT_EQ(titles(), c.after);
         EXPECT_EQ(service->isChanged(), c.changed);
     }
@@ -88,23 +81,21 @@ TEST_F(TilesCatalog, MapOrder) {
 }
 
 TEST_F(TilesCatalog, VisibilityReportsChangesOnly) {
-    EXPECT_TRUE(mapCatalog()->setVisible(kService, QStringLiteral("B"), false));
-    EXPECT_FALSE(mapCatalog()->setVisible(kService, QStringLiteral("B"), false));
-    EXPECT_FALSE(mapCatalog()->maps(kService)[1].visible);
-    EXPECT_FALSE(mapCatalog()->setVisible(kService, QStringLiteral("X"), false));
-    EXPECT_TRUE(mapCatalog()->setVisible(kService, QStringLiteral("B"), true));
+    EXPECT_TRUE(mapcatalog::setVisible(kService, QStringLiteral("B"), false));
+    EXPECT_FALSE(mapcatalog::setVisible(kService, QStringLiteral("B"), false));
+    EXPECT_FALSE(mapcatalog::maps(kService)[1].visible);
+    EXPECT_FALSE(mapcatalog::setVisible(kService, QStringLiteral("X"), false));
+    EXPECT_TRUE(mapcatalog::setVisible(kService, QStringLiteral("B"), true));
 }
 
-TEST(TilesCatalogInstall, ClosesTheTileCacheDatabase) {
+TEST(TilesCatalogAlone, ClosesTheTileCacheDatabase) {
     QTemporaryDir dir;
     auto& cache = RemoteTileCacheManager::instance();
     cache.setCacheDir(dir.path().toStdString());
     ASSERT_TRUE(cache.openDatabase());
-    installMapCatalog();
-    mapCatalog()->closeTileCache();
+    mapcatalog::closeTileCache();
     EXPECT_FALSE(cache.isDatabaseOpen());
-    mapCatalog()->closeTileCache();  // closing twice is harmless
-    setMapCatalog(nullptr);
+    mapcatalog::closeTileCache();  // closing twice is harmless
     cache.setCacheDir("");
 }
 
