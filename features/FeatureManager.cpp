@@ -633,6 +633,7 @@ void FeatureManager::setLoaderPaused(bool paused) {
 }
 
 void FeatureManager::updateDrawList(const BBox2D& box, int dpi) {
+    if (drawListCalled_) drawListCalled_(box, dpi);
     if (dpi <= 0 || bbox_.width() <= 0) return;
     const double threshold = std::max(box.width(), box.height()) * 96.0 / dpi;
     int count = 0;

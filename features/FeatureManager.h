@@ -230,6 +230,8 @@ public:
     void setLoaderPaused(bool paused);
     bool isLoaderPaused() const { return paused_.load(); }
     void updateDrawList(const BBox2D& box, int dpi);
+    // Told of every updateDrawList (box, dpi), before it computes the list.
+    void setDrawListCallback(std::function<void(const BBox2D&, int)> callback) { drawListCalled_ = std::move(callback); }
     void setViewBox(const BBox2D& box);
     BBox2D viewBox() const { return viewBox_; }
     void requestCells();
@@ -327,6 +329,7 @@ private:
     std::mutex sleepLock_;
     std::condition_variable wake_;
     std::function<void(TreeID)> cellLoaded_;
+    std::function<void(const BBox2D&, int)> drawListCalled_;
     std::set<TreeID> wanted2D_, drawList_, wanted3D_, drawList3D_;
     std::atomic<bool> viewChanged_{false};
     std::atomic<bool> viewComplete_{false};
