@@ -310,3 +310,23 @@ TEST(FeatureCell, CategoriesAndRouteRelations) {
         EXPECT_FALSE(m.routeRelationInfo(42, "R2", t));
     }
 }
+
+TEST(FeatureCell, PathsIgnoreLetterCase) {
+    // The product spells its folders and files otherwise than the program.
+    test::TempDir dir;
+    test::putFile(dir.path(), "FEATURES/Features.CFG", "BBOX\n0 0 1024 1024\nPOIMINLEVEL\n0\n");
+    {
+        FeatureManager builder(false);
+        ASSERT_TRUE(builder.createDatabase(QString::fromStdString(dir.path() + "/FEATURES/FeatureData.DBC")));
+        ASSERT_TRUE(builder.connection()->execute(poi(1, kNorthEast).c_str()));
+        builder.closeDatabase();
+    }
+    FeatureManager m(false);
+    m.setDataFolder(QString::fromStdString(dir.path()));
+    ASSERT_TRUE(m.readConfig());
+    EXPECT_EQ(m.poiMinLevel(), 0);
+    ASSERT_TRUE(m.openDatabase());
+    FeatureSet set(TreeID(kNorthEast), &m);
+    set.loadCell();
+    EXPECT_EQ(poiIds(set), (std::vector<int>{1}));
+}
