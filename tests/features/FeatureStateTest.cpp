@@ -162,6 +162,8 @@ TEST(FeatureManagerSwitch, ReloadTakesOverTheNextProduct) {
     ASSERT_TRUE(m.readConfig());
     m.setStreetNamesVisible(true);
     m.setStreetTypeVisible(3, true);
+    m.setNeedsRedraw(true);
+    m.setNeedsRedraw3D(true);
 
     // b has no features.cfg: nothing opens, no loader, carried values stay.
     m.setDataFolder(QString::fromStdString(b.path()));
@@ -169,6 +171,7 @@ TEST(FeatureManagerSwitch, ReloadTakesOverTheNextProduct) {
     EXPECT_EQ(calls, "router-detach search-close router-reload ");
     EXPECT_FALSE(m.isLoaderRunning());
     EXPECT_FALSE(m.streetNamesVisible());
+    EXPECT_FALSE(m.needsRedraw() || m.needsRedraw3D());
     EXPECT_TRUE(m.isStreetTypeVisible(3));  // the type map keeps its entries
     FeatureHighway street;
     street.setType(3);
