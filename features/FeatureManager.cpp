@@ -318,8 +318,9 @@ bool FeatureManager::createDatabase(const QString& file) {
         "route_to TEXT, reference TEXT, description TEXT, description_de TEXT, operator TEXT, "
         "operator_de TEXT, osmcsymbol TEXT)",
         "CREATE TABLE RelationMember (relation_Id INTEGER, ref INTEGER)",
-        "CREATE TABLE RelationBBox (relation_Id INTEGER PRIMARY KEY, MinX REAL, MinY REAL, MaxX REAL, "
-        "MaxY REAL)",
+        // Several rectangles per relation.
+        "CREATE TABLE RelationBBox (relation_Id INTEGER, minx REAL, miny REAL, maxx REAL, maxy REAL)",
+        "CREATE INDEX RelationBBoxRelation ON RelationBBox (relation_Id)",
         // One query per cell: every cell statement finds its rows by index.
         "CREATE INDEX FeatureShapesTree ON FeatureShapes (TreeID)",
         "CREATE INDEX FeaturePOITree ON FeaturePOI (TreeID)",

@@ -115,6 +115,9 @@ TEST_F(DemoFeatures, CellLoadsMatchTheDatabase) {
     ASSERT_FALSE(shapes.empty());
     EXPECT_EQ(sqlite(database(), QStringLiteral("SELECT COUNT(*) FROM FeaturePOI")), QStringList{QStringLiteral("10")});
     EXPECT_EQ(sqlite(database(), QStringLiteral("SELECT COUNT(*) FROM FeatureCity")), QStringList{QStringLiteral("5")});
+    // A rectangle per member way: the ring's four quarters, the hiking route's four pieces.
+    EXPECT_EQ(sqlite(database(), QStringLiteral("SELECT relation_Id, COUNT(*) FROM RelationBBox GROUP BY relation_Id")),
+              (QStringList{"1|4", "2|4", "3|1", "4|1", "5|1", "6|1"}));
 
     // Every cell with shapes: the same number of streets in the load.
     const std::vector<int> order = {1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 9, 11, 12, 14, 15, 16, 17, 18, 19};

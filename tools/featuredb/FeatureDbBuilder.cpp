@@ -351,7 +351,6 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         insertRoute->bindInt(0, int(r.id));
         for (int i = 0; i < 16; ++i) insertRoute->bindText(i + 1, latin1(tag(r.tags, keys[i])).c_str());
         insertRoute->execute();
-        BBox2D box;
         const std::string ref = tag(r.tags, "ref").empty() ? tag(r.tags, "name") : tag(r.tags, "ref");
         for (const OsmMember& m : r.members) {
             if (m.type != 'w') continue;
@@ -361,11 +360,8 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
             insertMember->execute();
             const auto s = shapes.find(m.ref);
             if (s == shapes.end()) continue;
-            box.add(s->second.bbox());
-            addShape(s->second, type);
-            addNames(s->second, ref, type, m.ref);
-        }
-        if (box.width() >= 0) {
+            // One rectangle per member way.
+            const BBox2D box = s->second.bbox();
             insertBox->reset();
             insertBox->bindInt(0, int(r.id));
             insertBox->bindDouble(1, box.min.x);
@@ -373,6 +369,8 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
             insertBox->bindDouble(3, box.max.x);
             insertBox->bindDouble(4, box.max.y);
             insertBox->execute();
+            addShape(s->second, type);
+            addNames(s->second, ref, type, m.ref);
         }
     }
 
