@@ -32,8 +32,15 @@ unsigned char xorOf(const QByteArray& bytes, qsizetype from, qsizetype to) {
     return sum;
 }
 
-// Names and comments as written: no line breaks.
-QString flat(const QString& text) { return importexport::oneLine(text); }
+// Names and comments as written: no line breaks, and none of the characters
+// that would end the field (","), start the checksum ("*") or a sentence
+// ("$"); each becomes a blank.
+QString flat(const QString& text) {
+    QString t = importexport::oneLine(text);
+    for (QChar& c : t)
+        if (c == u',' || c == u'*' || c == u'$') c = u' ';
+    return t;
+}
 
 int altitudeInt(const GPSPoint& p) {
     if (!p.hasAltitude || !std::isfinite(p.altitude)) return 0;
@@ -100,6 +107,10 @@ Record readRecord(const MagellanFormat& format) {
     int last = 0;  // 1 latitude, 2 longitude: what a HEMI turns around
     for (int i = 0; i < format.fieldCount(); ++i) {
         const QString name = format.fieldName(i);
+        // An empty name or message still makes a waypoint (with a fallback
+        // name); any other empty field tells nothing and is passed over.
+        if (name == u"NAME" || name == u"MSG") r.hasText = true;
+        if (!format.fieldPresent(i)) continue;
         if (name == u"LAT") {
             r.lat = format.fieldDegrees(i), r.hasLat = true, last = 1;
         } else if (name == u"LON") {
@@ -141,7 +152,7 @@ bool waypointOf(const Record& r, const QString& fallbackName, GPSWaypoint& w) {
 void readWaypointLines(const QStringList& lines, qsizetype first, MagellanFormat& format,
                        const QString& fallbackName, std::vector<GPSWaypoint>* out) {
     for (qsizetype i = first; i < lines.size(); ++i) {
-        if (!format.parseSentence(lines.at(i)) || format.fieldCount() == 0) continue;
+        if (!format.parseSentence(lines.at(i)) || !format.anyFieldPresent()) continue;
         GPSWaypoint w;
         if (waypointOf(readRecord(format), fallbackName, w)) out->push_back(w);
     }
@@ -302,8 +313,16 @@ bool MagellanFile::readTracks(const QString& fileName, std::vector<GPSTrack>* ou
     const qsizetype first = findFormat(lines, format, kTrackFormat);
     GPSTrack current(QStringLiteral("Track"));
     for (qsizetype i = first; i < lines.size(); ++i) {
-        if (!format.parseSentence(lines.at(i)) || format.fieldCount() == 0) continue;
-        const Record r = readRecord(format);
+        if (!format.parseSentence(lines.at(i)) || !format.anyFieldPresent()) continue;
+        Record r = readRecord(format);
+        if (!r.hasDate) {
+            // Our own files add the date after the declared fields.
+            const QStringList extra = format.undeclaredFields();
+            if (!extra.isEmpty()) {
+                r.date = MagellanFormat::dateOf(extra.first());
+                r.hasDate = r.date.isValid();
+            }
+        }
         if (!r.name.isEmpty() && r.name != current.name) {
             if (!current.name.isEmpty() && !current.points.empty()) out->push_back(std::move(current));
             current = GPSTrack(r.name);
@@ -326,7 +345,7 @@ bool MagellanFile::readRoutes(const QString& fileName, std::vector<GPSRoute>* ou
     std::vector<GPSWaypoint> waypoints;
     qsizetype current = -1;  // index into *out
     for (qsizetype i = first; i < lines.size(); ++i) {
-        if (!format.parseSentence(lines.at(i)) || format.fieldCount() == 0) continue;
+        if (!format.parseSentence(lines.at(i)) || !format.anyFieldPresent()) continue;
         const QString type = format.sentenceType();
         const Record r = readRecord(format);
         if (type == u"WPL") {
@@ -336,6 +355,7 @@ bool MagellanFile::readRoutes(const QString& fileName, std::vector<GPSRoute>* ou
             // Fields in format order: NAME selects the route, the waypoint
             // names after it add to it.
             for (int f = 0; f < format.fieldCount(); ++f) {
+                if (!format.fieldPresent(f)) continue;
                 const QString field = format.fieldName(f);
                 const QString text = format.fieldText(f);
                 if (field == u"NAME") {

@@ -8,9 +8,11 @@
 // are written as degrees times 100 plus minutes ("%.4f") with their
 // hemisphere letter, as units and other programs read them; the readers also
 // take the older form of negative values with "N" and "E". Texts are 8-bit
-// (Latin-1); line breaks in names and comments are written as blanks so they
-// cannot start sentences of their own. Track times are UTC, as the units keep
-// them.
+// (Latin-1); line breaks and the characters ",", "*" and "$" in names and
+// comments are written as blanks so they can neither shift the later fields
+// nor start sentences of their own. Track times are UTC, as the units keep
+// them; the date follows the declared fields of a track sentence, where the
+// track reader finds it again. Two-digit years of 50 and less are 20yy.
 //
 // Readers append to the given list, skip lines they cannot use and fail
 // only when the file cannot be opened.

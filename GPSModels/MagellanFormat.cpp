@@ -1,5 +1,6 @@
 #include "GPSModels/MagellanFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/core/NumberText.h"
@@ -56,11 +57,21 @@ bool MagellanFormat::parseSentence(const QString& line) {
     const int index = int(types_.indexOf(type));
     if (index < 0) return false;
     current_ = index;
-    const int declared = int(fields_.at(index).size());
-    fieldCount_ = declared;
-    for (int k = 1; k <= declared && k < lineFields_.size(); ++k)
-        if (lineFields_.at(k).isEmpty()) fieldCount_ = k - 1;
+    fieldCount_ = int(std::min<qsizetype>(fields_.at(index).size(), lineFields_.size() - 1));
     return true;
+}
+
+bool MagellanFormat::fieldPresent(int i) const { return readable(i) && !lineFields_.at(i + 1).isEmpty(); }
+
+bool MagellanFormat::anyFieldPresent() const {
+    for (int i = 0; i < fieldCount_; ++i)
+        if (fieldPresent(i)) return true;
+    return false;
+}
+
+QStringList MagellanFormat::undeclaredFields() const {
+    if (current_ < 0) return {};
+    return lineFields_.mid(fields_.at(current_).size() + 1);
 }
 
 QString MagellanFormat::sentenceType() const { return current_ >= 0 ? types_.at(current_) : QString(); }
@@ -84,12 +95,17 @@ double MagellanFormat::fieldDegrees(int i) const {
     return d + (v - 100.0 * d) / 60.0;
 }
 
-QDate MagellanFormat::fieldDate(int i) const {
-    if (!readable(i)) return QDate();
-    const QString t = fieldText(i);
-    return QDate(1900 + intOf(QStringView(t).mid(4, 2)), intOf(QStringView(t).mid(2, 2)),
+QDate MagellanFormat::dateOf(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.size() != 6) return QDate();
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return QDate();
+    const int year = intOf(QStringView(t).mid(4, 2));
+    return QDate(year <= 50 ? 2000 + year : 1900 + year, intOf(QStringView(t).mid(2, 2)),
                  intOf(QStringView(t).mid(0, 2)));
 }
+
+QDate MagellanFormat::fieldDate(int i) const { return readable(i) ? dateOf(fieldText(i)) : QDate(); }
 
 QTime MagellanFormat::fieldTime(int i) const {
     if (!readable(i)) return QTime();

@@ -25,8 +25,17 @@ public:
     bool parseSentence(const QString& line);
 
     QString sentenceType() const;
-    // The number of readable fields of the current sentence.
+    // The number of declared fields the current sentence has. An empty
+    // field among them is unreadable by itself (fieldPresent); the others
+    // are read.
     int fieldCount() const { return fieldCount_; }
+    // Field i is readable and not empty.
+    bool fieldPresent(int i) const;
+    // Whether any field of the current sentence is present.
+    bool anyFieldPresent() const;
+    // The fields of the line after the declared ones (the date our track
+    // files add to their sentences).
+    QStringList undeclaredFields() const;
 
     // Field i (from 0) of the current type; empty, 0, a null date or an
     // invalid time outside 0 .. fieldCount() - 1.
@@ -36,8 +45,10 @@ public:
     float fieldFloat(int i) const;
     // "4807.0380" (degrees times 100 plus minutes) as decimal degrees.
     double fieldDegrees(int i) const;
-    // "ddMMyy", years 1900 to 1999.
+    // "ddMMyy"; a two-digit year of 50 or less is 20yy, a larger one 19yy.
     QDate fieldDate(int i) const;
+    // The same conversion of a text; null unless it is six digits.
+    static QDate dateOf(const QString& text);
     // "hhmmss.ss".
     QTime fieldTime(int i) const;
 

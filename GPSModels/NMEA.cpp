@@ -95,7 +95,76 @@ int hexDigit(char c) { return c > '9' ? c - 55 : c - '0'; }
 }  // namespace
 
 NMEA::NMEA() = default;
-NMEA::~NMEA() = default;
+
+NMEA::~NMEA() {
+    running_ = false;
+    wait();
+    link_.reset();
+}
+
+bool NMEA::openPort(int port, int baud, int dataBits, int stopBits, int parity) {
+    if (link_ && !closePort()) return false;
+    auto serial = std::make_unique<SerialPort>();
+    if (!serial->open(SerialPortMap::device(port), SerialPort::Access::ReadOnly, baud, dataBits, stopBits,
+                      parity))
+        return false;
+    link_ = std::move(serial);
+    return true;
+}
+
+void NMEA::openLink(std::unique_ptr<SerialLink> link) {
+    closePort();
+    link_ = std::move(link);
+}
+
+bool NMEA::closePort() {
+    running_ = false;
+    wait();
+    if (!link_) return true;
+    if (!link_->close()) return false;
+    link_.reset();
+    return true;
+}
+
+void NMEA::startThread() {
+    if (isRunning()) return;
+    running_ = true;
+    start(QThread::InheritPriority);
+}
+
+void NMEA::run() {
+    while (running_) {
+        if (readSentence())
+            parseAvailable();
+        else if (running_)
+            msleep(200);
+    }
+}
+
+bool NMEA::readSentence() {
+    if (!link_) return false;
+    QByteArray buffer;
+    buffer.reserve(kMaxSentence);
+    bool inSentence = false;
+    for (;;) {
+        char c = 0;
+        if (link_->readByte(&c) != 1) return false;
+        if (c == '$') {
+            buffer.clear();
+            buffer.append(c);
+            inSentence = true;
+        } else if (inSentence && (c == '\r' || buffer.size() >= kMaxSentence)) {
+            // A carriage return ends the sentence; so does the byte after
+            // the longest sentence kept, which is dropped.
+            sentence_ = QString::fromLatin1(buffer);
+            inSentence = false;
+        } else if (inSentence) {
+            buffer.append(c);
+        }
+        if (!running_) return false;
+        if (!inSentence) return true;
+    }
+}
 
 void NMEA::setSentence(const QString& text) { sentence_ = text; }
 

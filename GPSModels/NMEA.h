@@ -13,18 +13,53 @@
 //   if (nmea.parseAvailable() == 1 && nmea.latitude(&lat)) ...
 //
 // Times are UTC as the receiver sends them. Speeds are kilometres per hour.
+//
+// As a receiver, NMEA reads a serial port in its own thread: openPort() in
+// the GUI thread, startThread(), then the getters from any thread; the
+// reader thread is the only writer of the state. closePort() ends the thread
+// (within one read time-out of 1,000 ms) before the port is closed. The
+// state survives closing and reopening.
 
 #include <QMutex>
 #include <QString>
+#include <QThread>
 
+#include <atomic>
+#include <memory>
+
+#include "GPSModels/SerialPort.h"
 #include "LCGeoObj/ImportExport/GpsFormatHooks.h"
 
-class NMEA : public NmeaSentenceParser {
+class NMEA : public QThread, public NmeaSentenceParser {
 public:
+    // The longest sentence kept; longer ones are cut there.
+    static constexpr int kMaxSentence = 4096;
+
     NMEA();
+    // Stops the reader thread and closes the port.
     ~NMEA() override;
     NMEA(const NMEA&) = delete;
     NMEA& operator=(const NMEA&) = delete;
+
+    // Closes an open port first (ending the thread), then opens serial port
+    // number `port` (SerialPortMap) read-only and exclusively with the line
+    // settings. False leaves no port. The thread is not started.
+    bool openPort(int port, int baud, int dataBits, int stopBits, int parity);
+    // The same with a byte source of the caller's (tests, fuzzing).
+    void openLink(std::unique_ptr<SerialLink> link);
+    // Ends the thread, closes the port and forgets it; false (port kept)
+    // when the system refuses to close it.
+    bool closePort();
+    bool hasPort() const { return link_ != nullptr; }
+    // Starts the reader thread unless it runs.
+    void startThread();
+    // Clears the run flag without waiting.
+    void requestStop() { running_ = false; }
+
+    // Reads bytes until a sentence is complete (true), a byte outside any
+    // sentence was read (true), nothing arrived or the read failed (false),
+    // or the run flag was cleared (false).
+    bool readSentence();
 
     // The text the next parseAvailable() parses.
     void setSentence(const QString& text) override;
@@ -48,6 +83,11 @@ public:
     // The checksum test alone (see parseAvailable).
     static bool checksumPasses(const QByteArray& sentence);
 
+protected:
+    // While the run flag is set: read a sentence and parse it, or pause
+    // 200 ms when nothing arrived.
+    void run() override;
+
 private:
     void parseGGA(const QByteArray& s);
     void parseRMC(const QByteArray& s);
@@ -55,6 +95,8 @@ private:
 
     QString sentence_;
     mutable QMutex mutex_;
+    std::unique_ptr<SerialLink> link_;
+    std::atomic<bool> running_{false};
 
     double longitude_ = 0.0, latitude_ = 0.0, altitude_ = 0.0, speed_ = 0.0, course_ = 0.0;
     int satellites_ = 0;

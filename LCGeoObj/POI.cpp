@@ -1,4 +1,5 @@
 #include "LCGeoObj/POI.h"
+#include "LCGeoObj/GeoPositionCheck.h"
 
 #include "GPSModels/GPSRecords.h"
 #include "LCGeoObj/Commands.h"
@@ -816,11 +817,13 @@ bool POI::restoreMemento(const POIMemento& m) {
 
 void POI::save(XML_File& e) {
     LCGeoObject::save(e);
-    e.writeP2D(QStringLiteral("GeoPosition"), geoPosition_);
+    // A position off the globe is left out (the file gets no "nan"); so is
+    // a height that is not finite.
+    if (geocheck::validPosition(geoPosition_)) e.writeP2D(QStringLiteral("GeoPosition"), geoPosition_);
     e.writeInt(QStringLiteral("DrawType2D"), drawType2D());
     e.writeInt(QStringLiteral("DrawType3D"), drawType3D());
     if (!dateTime_.isNull()) e.writeDateTime(QStringLiteral("DateTime"), dateTime_);
-    if (heightSet_) e.writeDouble(QStringLiteral("Height"), height_);
+    if (heightSet_ && geocheck::finite(height_)) e.writeDouble(QStringLiteral("Height"), height_);
     if (sign2D_) {
         XML_File s = e.addElement(QStringLiteral("POIDrawable2D"));
         sign2D_->save(s);
@@ -841,6 +844,9 @@ bool POI::load(XML_File& element) {
     XML_File h = e.getElement(QStringLiteral("Height"), true);
     double value = 0.0;
     if (h.isValid() && kex::num::parseDouble(h.text().toStdString(), value)) setHeight(value);
+    // A position off the globe or a height that is not a number: the record
+    // is refused (the project then reads as incomplete).
+    if (!geocheck::validPoint(*this)) return false;
     int type2D = e.readInt(QStringLiteral("DrawType2D"), -1);
     if (type2D == -1) return false;
     if (type2D < 0 || type2D > 3) type2D = 4;

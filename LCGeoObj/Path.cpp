@@ -1,4 +1,5 @@
 #include "LCGeoObj/Path.h"
+#include "LCGeoObj/GeoPositionCheck.h"
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/RetiredLists.h"
@@ -636,9 +637,18 @@ void Path::save(XML_File& e) {
     e.writeInt(QStringLiteral("PathDrawType"), kind_ == kRouting ? kLine : kind_);
     XML_File list = e.addElement(QStringLiteral("PathPoints"));
     list.setCheckUniqueNames(false);
-    list.writeInt(QStringLiteral("count"), pointCount());
-    for (int i = 0; i < pointCount(); ++i) {
-        XML_File entry = list.addListElement(QStringLiteral("Point"), i);
+    // Points off the globe (never read from a file, but a conversion may
+    // give them) are left out: the file gets no "nan".
+    auto onGlobe = [this](int i) {
+        const PathPoint& p = *points_[static_cast<size_t>(i)];
+        return geocheck::validPosition(p.longitude(), p.latitude());
+    };
+    int kept = 0;
+    for (int i = 0; i < pointCount(); ++i) kept += onGlobe(i) ? 1 : 0;
+    list.writeInt(QStringLiteral("count"), kept);
+    for (int i = 0, written = 0; i < pointCount(); ++i) {
+        if (!onGlobe(i)) continue;
+        XML_File entry = list.addListElement(QStringLiteral("Point"), written++);
         points_[static_cast<size_t>(i)]->save(entry);
     }
     if (drawable2D_) {
@@ -690,6 +700,7 @@ bool Path::load(XML_File& element) {
         if (!entry.isValid()) return false;
         PathPoint p;
         p.load(entry);
+        if (!geocheck::validPoint(p)) return false;
         addPoint(p, true);
     }
     XML_File d2 = e.getElement(QStringLiteral("PathDrawable2D"), true);

@@ -1,4 +1,5 @@
 #include "LCGeoObj/PathPoint.h"
+#include "LCGeoObj/GeoPositionCheck.h"
 
 #include "GPSModels/GPSRecords.h"
 #include "LCGeoObj/GeoObjectManager.h"
@@ -249,12 +250,16 @@ void PathPoint::save(XML_File& e) const {
     e.writeP2D(QStringLiteral("GeoPosition"), P2D(lon_, lat_));
     if (!link_.isEmpty()) e.writeString(QStringLiteral("Link"), link_);
     if (!time_.isNull()) e.writeDateTime(QStringLiteral("DateTime"), time_);
-    if (hasHeight_) e.writeDouble(QStringLiteral("Height"), height_);
-    if (hasInclination_) e.writeDouble(QStringLiteral("Inclination"), inclination_);
-    if (hasSpeed_) e.writeDouble(QStringLiteral("Speed"), speed_);
-    if (hasPulse_) e.writeDouble(QStringLiteral("Pulse"), pulse_);
-    if (hasWatt_) e.writeDouble(QStringLiteral("Watt"), watt_);
-    if (hasRPM_) e.writeDouble(QStringLiteral("RPM"), rpm_);
+    // Values that are not finite are left out like unset ones.
+    auto value = [&e](const char* key, double v, bool has) {
+        if (has && geocheck::finite(v)) e.writeDouble(QLatin1String(key), v);
+    };
+    value("Height", height_, hasHeight_);
+    value("Inclination", inclination_, hasInclination_);
+    value("Speed", speed_, hasSpeed_);
+    value("Pulse", pulse_, hasPulse_);
+    value("Watt", watt_, hasWatt_);
+    value("RPM", rpm_, hasRPM_);
     if (hasLinkId_) e.writeUInt64(QStringLiteral("LinkID"), linkId_);
     if (bridgeMode_ != 0) e.writeInt(QStringLiteral("BridgeMode"), bridgeMode_);
 }

@@ -71,6 +71,21 @@ CappedXmlReader::CappedXmlReader(const QByteArray& data, const XmlCaps& caps, bo
     reader_.addData(QByteArray());
 }
 
+CappedXmlReader::CappedXmlReader(QIODevice* device, const XmlCaps& caps, bool namespaceProcessing)
+    : caps_(caps), streamed_(true) {
+    reader_.setNamespaceProcessing(namespaceProcessing);
+    reader_.setEntityExpansionLimit(1024);
+    if (!device || !device->isReadable()) {
+        fail(XmlReadError::ReadFailed, QStringLiteral("device not readable"));
+        return;
+    }
+    if (!device->isSequential() && device->size() - device->pos() > caps_.maxBytes) {
+        fail(XmlReadError::TooLarge, QStringLiteral("document larger than %1 bytes").arg(caps_.maxBytes));
+        return;
+    }
+    reader_.setDevice(device);
+}
+
 void CappedXmlReader::fail(XmlReadError error, const QString& text) {
     if (!result_.ok()) return;
     result_.error = error;
@@ -85,6 +100,11 @@ bool CappedXmlReader::atEnd() const { return hasError() || reader_.atEnd(); }
 QXmlStreamReader::TokenType CappedXmlReader::readNext() {
     if (hasError()) return QXmlStreamReader::Invalid;
     const QXmlStreamReader::TokenType t = reader_.readNext();
+    // A device of unknown size: every character is at least one byte.
+    if (streamed_ && reader_.characterOffset() > caps_.maxBytes) {
+        fail(XmlReadError::TooLarge, QStringLiteral("document larger than %1 bytes").arg(caps_.maxBytes));
+        return QXmlStreamReader::Invalid;
+    }
     switch (t) {
         case QXmlStreamReader::Invalid:
             if (reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
@@ -146,9 +166,9 @@ QString XmlSaxHandler::attribute(const QXmlStreamAttributes& attributes, QString
     return QString();
 }
 
-XmlReadResult runXmlSax(const QByteArray& data, XmlSaxHandler& handler, const XmlCaps& caps,
-                        bool namespaceProcessing) {
-    CappedXmlReader reader(data, caps, namespaceProcessing);
+namespace {
+
+XmlReadResult drive(CappedXmlReader& reader, XmlSaxHandler& handler, bool namespaceProcessing) {
     QXmlStreamReader& s = reader.stream();
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
@@ -172,6 +192,20 @@ XmlReadResult runXmlSax(const QByteArray& data, XmlSaxHandler& handler, const Xm
         }
     }
     return reader.result();
+}
+
+}  // namespace
+
+XmlReadResult runXmlSax(const QByteArray& data, XmlSaxHandler& handler, const XmlCaps& caps,
+                        bool namespaceProcessing) {
+    CappedXmlReader reader(data, caps, namespaceProcessing);
+    return drive(reader, handler, namespaceProcessing);
+}
+
+XmlReadResult runXmlSaxStreamed(QIODevice& device, XmlSaxHandler& handler, const XmlCaps& caps,
+                                bool namespaceProcessing) {
+    CappedXmlReader reader(&device, caps, namespaceProcessing);
+    return drive(reader, handler, namespaceProcessing);
 }
 
 XmlReadResult runXmlSax(QIODevice& device, XmlSaxHandler& handler, const XmlCaps& caps,

@@ -68,6 +68,11 @@ public:
     // written ("gpxtpx:hr"); with namespace processing the stream also
     // resolves namespaceUri() (and an undeclared prefix is an error).
     CappedXmlReader(const QByteArray& data, const XmlCaps& caps, bool namespaceProcessing = false);
+    // Reads the device piece by piece (the document is never held whole);
+    // the device must stay open while the reader lives. A device larger
+    // than caps.maxBytes is refused at once when its size is known, else
+    // when that many characters have been read.
+    CappedXmlReader(QIODevice* device, const XmlCaps& caps, bool namespaceProcessing = false);
     CappedXmlReader(const CappedXmlReader&) = delete;
     CappedXmlReader& operator=(const CappedXmlReader&) = delete;
 
@@ -92,6 +97,7 @@ private:
     int depth_ = 0;
     qint64 elements_ = 0;
     bool sawRoot_ = false;
+    bool streamed_ = false;  // reading a device: its length is checked while reading
 };
 
 // Receives the parts of a document in order. Returning false stops the
@@ -127,6 +133,11 @@ XmlReadResult runXmlSax(QIODevice& device, XmlSaxHandler& handler, const XmlCaps
                         bool namespaceProcessing = false);
 XmlReadResult runXmlSaxFile(const QString& path, XmlSaxHandler& handler, const XmlCaps& caps = {},
                             bool namespaceProcessing = false);
+// As runXmlSax, reading the device piece by piece instead of whole: for
+// large documents whose handlers keep only what they build. An open device
+// that cannot be read gives ReadFailed.
+XmlReadResult runXmlSaxStreamed(QIODevice& device, XmlSaxHandler& handler, const XmlCaps& caps = {},
+                                bool namespaceProcessing = false);
 
 // The text without the characters XML 1.0 does not allow (control characters
 // other than tab, line feed and carriage return, unpaired surrogates,

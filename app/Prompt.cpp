@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QPushButton>
 
 namespace {
 
@@ -60,6 +61,22 @@ QMessageBox::StandardButton MessageBoxPrompt::show(Kind kind, QWidget* parent, c
     return QMessageBox::critical(parent, title, text, buttons, defaultButton);
 }
 
+int Prompt::chooseButton(Kind kind, QWidget* parent, const QString& title, const QString& text,
+                         const QStringList& buttons, int defaultIndex, int escapeIndex) {
+    static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Information,
+                                              QMessageBox::Question, QMessageBox::Critical};
+    QMessageBox box(icons[kind >= Warning && kind <= Critical ? kind : Question], title, text,
+                    QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> added;
+    for (const QString& b : buttons) added.append(box.addButton(b, QMessageBox::AcceptRole));
+    if (defaultIndex >= 0 && defaultIndex < added.size())
+        box.setDefaultButton(static_cast<QPushButton*>(added[defaultIndex]));
+    if (escapeIndex >= 0 && escapeIndex < added.size()) box.setEscapeButton(added[escapeIndex]);
+    box.exec();
+    const int chosen = static_cast<int>(added.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : escapeIndex;
+}
+
 QColor Prompt::chooseColor(QWidget* parent, const QColor& initial, const QString& title) {
     return QColorDialog::getColor(initial, parent, title);
 }
@@ -110,6 +127,13 @@ QMessageBox::StandardButton RecordingPrompt::show(Kind kind, QWidget*, const QSt
          {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Cancel, QMessageBox::No})
         if (buttons.testFlag(b)) return b;
     return QMessageBox::NoButton;
+}
+
+int RecordingPrompt::chooseButton(Kind kind, QWidget*, const QString& title, const QString& text,
+                                  const QStringList& buttons, int defaultIndex, int) {
+    boxes_.append(Box{kind, title, text, {}});
+    lastButtons_ = buttons;
+    return choices_.isEmpty() ? defaultIndex : choices_.takeFirst();
 }
 
 QColor RecordingPrompt::chooseColor(QWidget*, const QColor&, const QString& title) {

@@ -60,6 +60,17 @@ public:
     virtual QString inputText(QWidget* parent, const QString& title, const QString& label,
                               const QString& text, bool* ok);
 
+    // A box with buttons of its own texts: the index of the button chosen.
+    // defaultIndex is the default button; escapeIndex answers Escape and a
+    // box closed otherwise.
+    virtual int chooseButton(Kind kind, QWidget* parent, const QString& title, const QString& text,
+                             const QStringList& buttons, int defaultIndex, int escapeIndex);
+
+    static int choose(Kind kind, QWidget* parent, const QString& title, const QString& text,
+                      const QStringList& buttons, int defaultIndex = 0, int escapeIndex = -1) {
+        return current().chooseButton(kind, parent, title, text, buttons, defaultIndex,
+                                      escapeIndex < 0 ? static_cast<int>(buttons.size()) - 1 : escapeIndex);
+    }
     static QColor color(QWidget* parent, const QColor& initial, const QString& title = QString()) {
         return current().chooseColor(parent, initial, title);
     }
@@ -122,6 +133,10 @@ public:
     // The filter the next save chooser with filters returns (unanswered: the
     // preselected one stays).
     void answerFilter(const QString& filter) { filters_.append(filter); }
+    // The index the next box with buttons of its own answers (unanswered:
+    // its default button); the button texts of the last such box.
+    void answerChoice(int index) { choices_.append(index); }
+    const QStringList& lastButtons() const { return lastButtons_; }
     // The filter text offered by the last file chooser.
     const QString& lastFilter() const { return lastFilter_; }
     const QList<Box>& boxes() const { return boxes_; }
@@ -142,6 +157,8 @@ public:
                                   const QString& filters, QString* selectedFilter) override;
     QString inputText(QWidget* parent, const QString& title, const QString& label, const QString& text,
                       bool* ok) override;
+    int chooseButton(Kind kind, QWidget* parent, const QString& title, const QString& text,
+                     const QStringList& buttons, int defaultIndex, int escapeIndex) override;
     // Folders answer from the file queue (its first entry).
     QString existingDirectory(QWidget* parent, const QString& title, const QString& dir) override;
 
@@ -153,6 +170,8 @@ private:
     QList<QStringList> files_;
     QStringList texts_;
     QStringList filters_;
+    QList<int> choices_;
+    QStringList lastButtons_;
     QString lastFilter_;
     QList<Box> boxes_;
 };

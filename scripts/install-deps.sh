@@ -36,8 +36,9 @@ PACKAGES=(
   # printing: the tests read the PDF pages (pdfinfo, pdftotext, pdftoppm); img2pdf and vips are
   # the print benchmark's peers
   poppler-utils img2pdf libvips-tools
-  # exiftool tags the test pictures and reads them back as the reference
-  libimage-exiftool-perl
+  # exiftool tags the test pictures and reads them back as the reference; exiv2 is the peer of
+  # the photo tag benchmark
+  libimage-exiftool-perl exiv2
   # German locale for the tests; clang and its runtime for the fuzz targets
   locales clang-14 libclang-rt-14-dev
   # fonts and text rendering in OpenGL

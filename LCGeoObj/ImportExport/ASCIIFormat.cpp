@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/GeoPositionCheck.h"
 #include "LCGeoObj/ImportExport/ExportSupport.h"
 #include "LCGeoObj/ImportExport/SelectedLines.h"
 #include "LCGeoObj/Path.h"
@@ -113,13 +114,13 @@ bool ASCIIFormat::readPath(const QString& file, Path* line) {
         if (!splitPair(text, separator, firstText, secondText)) return false;
         const double first = numberOrZero(firstText);
         const double second = numberOrZero(secondText);
+        if (first >= 360.0 && !geocheck::validGrid(first, second)) return false;
+        const P2D geo =
+            first < 360.0 ? P2D(second, first) : cm->convertSystemToGeo(first, second, csLUREF, kZoneUnset);
+        // A position off the globe makes the file unreadable.
+        if (!geocheck::validPosition(geo)) return false;
         PathPoint point;
-        if (first < 360.0) {
-            point.setGeoPosition(second, first);
-        } else {
-            const P2D geo = cm->convertSystemToGeo(first, second, csLUREF, kZoneUnset);
-            point.setGeoPosition(geo.x, geo.y);
-        }
+        point.setGeoPosition(geo.x, geo.y);
         line->addPoint(point, true);
     }
     line->pointsChanged();
@@ -155,12 +156,15 @@ bool ASCIIFormat::writePath(const QString& file, Path* line, int mode) {
     std::string text;
     for (int i = 0; i < line->pointCount(); ++i) {
         const PathPoint& p = *line->point(i);
+        // A point off the globe is left out: the file gets no "nan".
+        if (!geocheck::validPosition(p.longitude(), p.latitude())) continue;
         double x = p.latitude(), y = p.longitude();
         if (mode != csGEO) {
             const P2D grid = cm->convertGeoToSystem(p.longitude(), p.latitude(), mode, kZoneUnset);
             x = grid.x;
             y = grid.y;
         }
+        if (!geocheck::finite(x) || !geocheck::finite(y)) continue;
         kex::num::appendFixed(text, x, 8);
         text += ',';
         kex::num::appendFixed(text, y, 8);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/GeoPositionCheck.h"
 #include "LCGeoObj/ImportExport/ExportSupport.h"
 #include "LCGeoObj/Path.h"
 #include "UtilsLib/CappedXmlReader.h"
@@ -62,9 +63,11 @@ QString decodeEntities(const QString& text) {
     return out;
 }
 
+// Unconvertible texts count as 0; "inf" and "nan" stay what they are, so
+// the checks of positions and heights refuse them.
 double numberOrZero(const QString& text) {
     double v = 0.0;
-    if (!kex::num::parseDouble(text.toStdString(), v) || !std::isfinite(v)) return 0.0;
+    if (!kex::num::parseDouble(text.toStdString(), v)) return 0.0;
     return v;
 }
 
@@ -175,7 +178,8 @@ bool CRSFormat::scan(const QString& text, QList<Course>& courses, int& code) {
             if (tag == u"TIME") {
                 p.setDateTime(parseTime(value));
             } else if (tag == u"ALTITUDEMETERS") {
-                p.setHeight(numberOrZero(value));
+                const double height = numberOrZero(value);
+                if (geocheck::finite(height)) p.setHeight(height);
             } else if (tag == u"POSITION") {
                 latRead = lonRead = false;
                 state = kPosition;
@@ -191,7 +195,7 @@ bool CRSFormat::scan(const QString& text, QList<Course>& courses, int& code) {
             if (latRead && lonRead) {
                 Course& c = courses.last();
                 // A position off the globe is no position.
-                if (std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0) {
+                if (geocheck::validPosition(lon, lat)) {
                     c.points[current].setGeoPosition(lon, lat);
                     c.positioned[current] = true;
                 }
@@ -254,7 +258,9 @@ bool CRSFormat::exportAll(const QString& file) {
     const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
     for (LCGeoObject* o : objects) {
         Path* path = dynamic_cast<Path*>(o);
-        if (!path || path->pointCount() < 2) continue;
+        // A line with a point off the globe is left out whole: its length
+        // and times would not be numbers either.
+        if (!path || path->pointCount() < 2 || !geocheck::validPositions(*path)) continue;
         const double length = path->length();
         const int last = path->pointCount() - 1;
         bool hasTimes = path->point(0)->getDateTime().isValid();
@@ -313,8 +319,9 @@ bool CRSFormat::exportAll(const QString& file) {
             s += QStringLiteral("              <LongitudeDegrees>") + degrees(p.longitude()) +
                  QStringLiteral("</LongitudeDegrees>\n");
             s += QStringLiteral("            </Position>\n");
-            s += QStringLiteral("            <AltitudeMeters>") + number10(importexport::pointHeight(p)) +
-                 QStringLiteral("</AltitudeMeters>\n");
+            if (const double height = importexport::pointHeight(p); geocheck::finite(height))
+                s += QStringLiteral("            <AltitudeMeters>") + number10(height) +
+                     QStringLiteral("</AltitudeMeters>\n");
             s += QStringLiteral("            <DistanceMeters>") + number10(distance) +
                  QStringLiteral("</DistanceMeters>\n");
             s += QStringLiteral("            <SensorState>Absent</SensorState>\n");

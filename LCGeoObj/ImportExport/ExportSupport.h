@@ -18,7 +18,7 @@ namespace importexport {
 // Largest files the readers take; larger ones are refused with code 21.
 inline constexpr qint64 kGpxMaxBytes = qint64(256) << 20;
 inline constexpr qint64 kCrsMaxBytes = qint64(128) << 20;
-inline constexpr qint64 kTcxMaxBytes = qint64(64) << 20;
+inline constexpr qint64 kTcxMaxBytes = qint64(512) << 20;  // read piece by piece
 inline constexpr qint64 kOvlMaxBytes = qint64(64) << 20;
 inline constexpr qint64 kXolMaxBytes = qint64(64) << 20;
 inline constexpr qint64 kLogMaxBytes = qint64(256) << 20;  // refused with code 20

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/GeoPositionCheck.h"
 #include "LCGeoObj/ImportExport/ExportSupport.h"
 #include "LCGeoObj/ImportExport/GPXFormatPrivate.h"
 #include "LCGeoObj/POI.h"
@@ -149,7 +150,7 @@ bool GPXFormatPrivate::readLatLon(const QXmlStreamAttributes& a, double& lon, do
     if (!kex::num::parseDouble(latText.toLatin1().toStdString(), lat)) return false;
     if (!kex::num::parseDouble(lonText.toLatin1().toStdString(), lon)) return false;
     // Positions outside the globe (and non-finite texts) are not usable.
-    return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0;
+    return geocheck::validPosition(lon, lat);
 }
 
 QString GPXFormatPrivate::resolveNamespace(QStringView qualifiedName) const {
@@ -429,6 +430,7 @@ void writeNumber(QXmlStreamWriter& w, const char* name, double value, int decima
 }
 
 void writeEle(QXmlStreamWriter& w, bool stored, double height) {
+    if (!geocheck::finite(height)) return;
     if (stored || height != 0.0) writeNumber(w, "ele", height, 1);
 }
 
@@ -438,7 +440,7 @@ void writePathPoint(QXmlStreamWriter& w, const char* element, PathPoint& p, bool
     w.writeAttribute(QStringLiteral("lon"), QString::fromStdString(kex::num::fixed(p.longitude(), 9)));
     writeEle(w, p.hasHeight(), importexport::pointHeight(p));
     if (p.getDateTime().isValid()) w.writeTextElement(QStringLiteral("time"), utcText(p.getDateTime()));
-    if (withPulse && p.hasPulse()) {
+    if (withPulse && p.hasPulse() && geocheck::finite(p.pulse())) {
         w.writeStartElement(QStringLiteral("extensions"));
         w.writeStartElement(QStringLiteral("gpxtpx:TrackPointExtension"));
         writeNumber(w, "gpxtpx:hr", p.pulse(), 0);
@@ -492,6 +494,8 @@ bool GPXFormat::writeDocument(const QString& file, const QList<LCGeoObject*>& ob
     QSet<QString> usedPhotoNames;
     for (POI* poi : std::as_const(points)) {
         const P2D geo = poi->geoPosition();
+        // Positions off the globe are left out: the file gets no "nan".
+        if (!geocheck::validPosition(geo)) continue;
         w.writeStartElement(QStringLiteral("wpt"));
         w.writeAttribute(QStringLiteral("lat"), QString::fromStdString(kex::num::fixed(geo.y, 9)));
         w.writeAttribute(QStringLiteral("lon"), QString::fromStdString(kex::num::fixed(geo.x, 9)));
@@ -520,8 +524,11 @@ bool GPXFormat::writeDocument(const QString& file, const QList<LCGeoObject*>& ob
         w.writeStartElement(route ? QStringLiteral("rte") : QStringLiteral("trk"));
         w.writeTextElement(QStringLiteral("name"), xmlLegalText(path->name()));
         if (!route) w.writeStartElement(QStringLiteral("trkseg"));
-        for (int i = 0; i < path->pointCount(); ++i)
-            writePathPoint(w, route ? "rtept" : "trkpt", *path->point(i), !route);
+        for (int i = 0; i < path->pointCount(); ++i) {
+            PathPoint& p = *path->point(i);
+            if (geocheck::validPosition(p.longitude(), p.latitude()))
+                writePathPoint(w, route ? "rtept" : "trkpt", p, !route);
+        }
         if (!route) w.writeEndElement();
         w.writeEndElement();
     }

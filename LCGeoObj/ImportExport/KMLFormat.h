@@ -29,12 +29,14 @@ class QTextStream;
 
 class KMLFormat : public BaseFormat {
 public:
-    // Caps of the reader: a KML file or one archive entry, all entries of an
-    // archive together, and the element tree.
-    static constexpr qint64 kMaxDocumentBytes = qint64(64) << 20;
+    // Caps of the reader: a KML file (read piece by piece, so as large as
+    // real exports get), all entries of an archive together (each entry is
+    // unpacked into memory, so it is held to that cap too), and the element
+    // tree (placemarks are dropped once built: the count bounds time only).
+    static constexpr qint64 kMaxDocumentBytes = qint64(512) << 20;
     static constexpr qint64 kMaxArchiveBytes = qint64(256) << 20;
     static constexpr int kMaxDepth = 256;
-    static constexpr qint64 kMaxElements = 1'000'000;
+    static constexpr qint64 kMaxElements = 64'000'000;
 
     bool exportAll(const QString& file) override;
     bool import(const QString& file) override;

@@ -5,7 +5,10 @@
 #include "LCGeoObj/LCGeoObject.h"
 #include "UtilsLib/ZipArchiveReader.h"
 
+#include <QBuffer>
 #include <QFile>
+
+#include <cctype>
 
 namespace {
 
@@ -19,21 +22,40 @@ XmlCaps kmlCaps() {
 
 enum class DocResult { Built, NotXml, WrongRoot };
 
-// Parses one document and builds its objects into the context. The root
-// must be a `kml` element (a prefix allowed).
-DocResult readDocument(const QByteArray& data, KmlBuildContext& ctx) {
-    KmlNodeStore store;
-    KmlFormatQtXmlHandler handler(store);
-    if (!runXmlSax(data, handler, kmlCaps()).ok()) return DocResult::NotXml;
-    if (store.root < 0 || XmlSaxHandler::localName(store.element(store.root)->name) != QLatin1String("kml"))
-        return DocResult::WrongRoot;
-    buildKmlObjects(store, ctx);
-    return DocResult::Built;
+// Whether the file holds nothing but white space (read again from the start,
+// piece by piece).
+bool onlyBlanks(QFile& in) {
+    if (!in.seek(0)) return false;
+    char chunk[65536];
+    for (;;) {
+        const qint64 n = in.read(chunk, sizeof chunk);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        for (qint64 i = 0; i < n; ++i)
+            if (!std::isspace(static_cast<unsigned char>(chunk[i]))) return false;
+    }
 }
 
 void discard(KmlBuildContext& ctx) {
     for (LCGeoObject* o : ctx.created) delete o;
     ctx.created.clear();
+}
+
+// Reads one document from the device piece by piece and adds its objects to
+// the context; a document that fails adds nothing. The root must be a `kml`
+// element (a prefix allowed).
+DocResult readDocument(QIODevice& device, KmlBuildContext& ctx) {
+    KmlNodeStore store;
+    KmlBuildContext built;
+    KmlFormatQtXmlHandler handler(store, built);
+    const XmlReadResult r = runXmlSaxStreamed(device, handler, kmlCaps());
+    if (!r.ok() || handler.wrongRoot()) {
+        discard(built);
+        return r.ok() ? DocResult::WrongRoot : DocResult::NotXml;
+    }
+    buildKmlObjects(store, built);
+    ctx.created.insert(ctx.created.end(), built.created.begin(), built.created.end());
+    return DocResult::Built;
 }
 
 }  // namespace
@@ -51,7 +73,7 @@ bool KMLFormat::import(const QString& file) {
     KmlBuildContext ctx;
     if (isZipArchive(file)) {
         ZipCaps caps;
-        caps.maxEntryBytes = kMaxDocumentBytes;
+        caps.maxEntryBytes = kMaxArchiveBytes;
         caps.maxTotalBytes = kMaxArchiveBytes;
         ZipArchiveReader zip(caps);
         if (!zip.openFile(file)) {
@@ -79,7 +101,9 @@ bool KMLFormat::import(const QString& file) {
                 }
                 continue;
             }
-            if (readDocument(data, ctx) == DocResult::Built) ++built;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::ReadOnly);
+            if (readDocument(buffer, ctx) == DocResult::Built) ++built;
         }
         if (built == 0) {
             discard(ctx);
@@ -87,16 +111,19 @@ bool KMLFormat::import(const QString& file) {
             return false;
         }
     } else {
-        QByteArray data;
-        const XmlReadResult r = readCappedBytes(file, kMaxDocumentBytes, data);
-        if (!r.ok()) {
-            errorCode = r.error == XmlReadError::OpenFailed ? kCannotOpen : kCannotRead;
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            errorCode = kCannotOpen;
             return false;
         }
-        switch (readDocument(data, ctx)) {
+        if (in.size() > kMaxDocumentBytes) {
+            errorCode = kCannotRead;
+            return false;
+        }
+        switch (readDocument(in, ctx)) {
             case DocResult::NotXml:
                 discard(ctx);
-                errorCode = data.trimmed().isEmpty() ? kNothingSuitable : kCannotRead;
+                errorCode = onlyBlanks(in) ? kNothingSuitable : kCannotRead;
                 return false;
             case DocResult::WrongRoot:
                 discard(ctx);

@@ -1,6 +1,7 @@
 // The writing half of KMLFormat: the KML document and the KMZ archive.
 #include "LCGeoObj/ImportExport/KMLFormat.h"
 
+#include "LCGeoObj/GeoPositionCheck.h"
 #include "LCGeoObj/ImportExport/ExportSupport.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
@@ -30,7 +31,7 @@ QString heightText(double v) { return number(kex::num::general(v, 6)); }
 
 QString tuple(double lon, double lat, bool hasHeight, double height) {
     return coordinate(lon) + QLatin1Char(',') + coordinate(lat) + QLatin1Char(',') +
-           heightText(hasHeight ? height : 0.0);
+           heightText(hasHeight && geocheck::finite(height) ? height : 0.0);
 }
 
 // "a.jpg", "a_1.jpg", "a_2.jpg", ... the first not yet taken (case folded).
@@ -89,6 +90,8 @@ int KMLFormat::writeKml(QTextStream& out, QStringList& pictures, const QList<LCG
         auto* poi = dynamic_cast<POI*>(object);
         if (!poi) continue;
         const P2D geo = poi->geoPosition();
+        // Positions off the globe are left out: the file gets no "nan".
+        if (!geocheck::validPosition(geo)) continue;
         bool has2D = false;
         const QString text = poi->text(0, &has2D);
         bool colourOk = false;
@@ -148,6 +151,7 @@ int KMLFormat::writeKml(QTextStream& out, QStringList& pictures, const QList<LCG
         const QString indent(area ? 15 : 8, QLatin1Char(' '));
         auto writePoint = [&](int i) {
             const PathPoint* p = path->point(i);
+            if (!geocheck::validPosition(p->longitude(), p->latitude())) return;
             out << indent << tuple(p->longitude(), p->latitude(), p->hasHeight(), p->height()) << nl;
         };
         if (area) {

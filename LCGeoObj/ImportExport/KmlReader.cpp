@@ -1,5 +1,6 @@
 #include "LCGeoObj/ImportExport/KmlReader.h"
 
+#include "LCGeoObj/GeoPositionCheck.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "geometry/core/NumberText.h"
@@ -136,6 +137,7 @@ void KmlFormatPlacemark::buildGeometry(const KmlNodeStore& store, int geometry, 
         double x = 0, y = 0, z = 0;
         bool hasZ = false;
         if (!store.element(geometry)->pointCoordinates(store, geometry, x, y, z, &hasZ)) return;
+        if (!geocheck::validPosition(x, y)) return;  // off the globe: no point
         auto* poi = new POI(1, 1);
         poi->setGeoPosition(P2D(x, y));
         if (hasZ) poi->setHeight(z);
@@ -152,8 +154,8 @@ void KmlFormatPlacemark::buildGeometry(const KmlNodeStore& store, int geometry, 
         for (const QString& t : tuples) {
             double x = 0, y = 0, z = 0;
             bool hasZ = false;
-            if (!KmlTokenizer::numbers(t, x, y, z, &hasZ))
-                continue;  // a tuple without two numbers gives no point
+            // A tuple without two numbers, or off the globe, gives no point.
+            if (!KmlTokenizer::numbers(t, x, y, z, &hasZ) || !geocheck::validPosition(x, y)) continue;
             PathPoint p;
             p.setGeoPosition(x, y);
             if (hasZ) p.setHeight(z);
@@ -244,6 +246,9 @@ bool KmlTokenizer::numbers(const QString& text, double& x, double& y, double& z,
 bool KmlFormatQtXmlHandler::startElement(const QString& qualifiedName,
                                          const QXmlStreamAttributes& attributes) {
     const int index = static_cast<int>(store_.nodes.size());
+    if (current_ < 0 && store_.root < 0 && XmlSaxHandler::localName(qualifiedName) != QLatin1String("kml"))
+        wrongRoot_ = true;
+    if (qualifiedName == QLatin1String("Placemark")) ++openPlacemarks_;
     KmlNode node;
     node.element = KmlElementFactories::create(qualifiedName);
     node.element->name = qualifiedName;
@@ -261,14 +266,31 @@ bool KmlFormatQtXmlHandler::startElement(const QString& qualifiedName,
 }
 
 bool KmlFormatQtXmlHandler::characters(const QString& text) {
-    if (current_ >= 0) store_.element(current_)->text += text;
+    if (current_ < 0) return true;
+    // The blanks between the children of a container are not kept: they
+    // would grow with the document.
+    if (!store_.nodes[static_cast<std::size_t>(current_)].children.empty() && text.trimmed().isEmpty())
+        return true;
+    store_.element(current_)->text += text;
     return true;
 }
 
 bool KmlFormatQtXmlHandler::endElement(const QString&) {
     if (current_ < 0) return true;
-    store_.element(current_)->elementClosed(store_, current_);
-    current_ = store_.nodes[static_cast<std::size_t>(current_)].parent;
+    const int closed = current_;
+    store_.element(closed)->elementClosed(store_, closed);
+    current_ = store_.nodes[static_cast<std::size_t>(closed)].parent;
+    if (store_.element(closed)->name != QLatin1String("Placemark") || --openPlacemarks_ > 0) return true;
+    // An outermost placemark: built now, then its nodes (all after it in
+    // the store, since it was the last element still open among them) go.
+    if (!wrongRoot_) store_.element(closed)->build(store_, closed, built_);
+    if (current_ >= 0)
+        store_.nodes[static_cast<std::size_t>(current_)].children.pop_back();
+    else
+        store_.root = -1;
+    store_.nodes.resize(static_cast<std::size_t>(closed));
+    for (auto it = store_.styles.begin(); it != store_.styles.end();)
+        it = it.value() >= closed ? store_.styles.erase(it) : std::next(it);
     return true;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// The reading side of KMLFormat: a SAX handler copies the whole element tree
-// of a document into a node store; after a successful parse a build pass
-// walks the tree from the root and makes text points and lines of the
-// placemarks. The build pass keeps its own work stack, so no depth of nesting
+// The reading side of KMLFormat: a SAX handler copies the element tree of a
+// document into a node store, reading the file piece by piece; each
+// placemark is built into text points and lines as soon as its end tag is
+// read, and its elements are dropped then, so a document of a hundred
+// thousand placemarks is never held whole. A placemark inside another one is
+// built with it (that is, not at all: only the outer one's own geometry
+// counts). The build pass keeps its own work stack, so no depth of nesting
 // reaches the call stack. Text is kept as Unicode.
 
 #include "UtilsLib/CappedXmlReader.h"
@@ -125,17 +128,24 @@ public:
     static bool numbers(const QString& text, double& x, double& y, double& z, bool* hasZ = nullptr);
 };
 
-// Fills a node store from the SAX driver.
+// Fills a node store from the SAX driver and builds every placemark that is
+// not inside another one into `built` when it closes, then drops its nodes.
+// A document whose root is not a `kml` element (a prefix allowed) builds
+// nothing (wrongRoot() tells).
 class KmlFormatQtXmlHandler : public XmlSaxHandler {
 public:
-    explicit KmlFormatQtXmlHandler(KmlNodeStore& store) : store_(store) {}
+    KmlFormatQtXmlHandler(KmlNodeStore& store, KmlBuildContext& built) : store_(store), built_(built) {}
     bool startElement(const QString& name, const QXmlStreamAttributes& attributes) override;
     bool endElement(const QString& name) override;
     bool characters(const QString& text) override;
+    bool wrongRoot() const { return wrongRoot_; }
 
 private:
     KmlNodeStore& store_;
+    KmlBuildContext& built_;
     int current_ = -1;
+    int openPlacemarks_ = 0;
+    bool wrongRoot_ = false;
 };
 
 // Runs the build pass over a parsed store: every placemark below the root,

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/GeoPositionCheck.h"
 #include "LCGeoObj/ImportExport/ExportSupport.h"
 #include "LCGeoObj/ImportExport/GpsFormatHooks.h"
 #include "LCGeoObj/Path.h"
@@ -28,8 +29,8 @@ namespace {
 // The height, speed and time stamp the parser knows for a point.
 void takeValues(NmeaSentenceParser& parser, PathPoint& point) {
     double value = 0.0;
-    if (parser.altitude(&value)) point.setHeight(value);
-    if (parser.speed(&value)) point.setSpeed(value / 3.6);  // km/h -> m/s
+    if (parser.altitude(&value) && geocheck::finite(value)) point.setHeight(value);
+    if (parser.speed(&value) && geocheck::finite(value)) point.setSpeed(value / 3.6);  // km/h -> m/s
     int h = 0, m = 0, s = 0, day = 0, month = 0, year = 0;
     if (parser.dateTime(&h, &m, &s) && parser.fixDateTime(&day, &month, &year)) {
         // NMEA times are UTC.
@@ -62,7 +63,8 @@ void LOGFormat::readRecording(const QByteArray& bytes, NmeaSentenceParser& parse
             parser.setSentence(QString::fromLatin1(bytes.constData() + from, length));
             if (parser.parseAvailable() != 1) continue;
             double lon = 0.0, lat = 0.0;
-            if (!parser.longitude(&lon) || !parser.latitude(&lat)) continue;
+            if (!parser.longitude(&lon) || !parser.latitude(&lat) || !geocheck::validPosition(lon, lat))
+                continue;
             if (std::hypot(lon - lastLon, lat - lastLat) <= kSamePosition) {
                 // A further sentence of the last point's fix (the GGA after
                 // the RMC, say) brings the values of that fix to it, rather

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/GeoPositionCheck.h"
 #include "LCGeoObj/ImportExport/GpsFormatHooks.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
@@ -195,6 +196,21 @@ LCGeoObject* objectOf(const GPSWaypoint& w) { return new POI(w); }
 LCGeoObject* objectOf(const GPSTrack& t) { return new Path(t); }
 LCGeoObject* objectOf(const GPSRoute& r) { return new Path(r); }
 
+// Records off the globe are refused: a waypoint is left out, a track or
+// route loses the point.
+bool usable(const GPSPoint& p) {
+    return geocheck::validPosition(p.longitude, p.latitude) &&
+           (!p.hasAltitude || geocheck::finite(p.altitude));
+}
+template <typename Line>
+bool keepLine(Line& line) {
+    std::erase_if(line.points, [](const GPSPoint& p) { return !usable(p); });
+    return true;
+}
+bool keepRecord(GPSWaypoint& w) { return usable(w); }
+bool keepRecord(GPSTrack& t) { return keepLine(t); }
+bool keepRecord(GPSRoute& r) { return keepLine(r); }
+
 // Hands the list to one writer of the Magellan files; false without them.
 template <typename Record>
 bool writeWith(bool (MagellanFileAccess::*write)(const QString&, const std::vector<Record>*),
@@ -210,7 +226,8 @@ bool readWith(bool (MagellanFileAccess::*read)(const QString&, std::vector<Recor
     std::vector<Record> list;
     MagellanFileAccess* f = files();
     if (!f || !(f->*read)(fileName, &list)) return false;
-    for (const Record& r : list) GeoObjectManager::instance()->addObject(objectOf(r));
+    for (Record& r : list)
+        if (keepRecord(r)) GeoObjectManager::instance()->addObject(objectOf(r));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/GeoPositionCheck.h"
 #include "LCGeoObj/ImportExport/ExportSupport.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
@@ -33,7 +34,7 @@ const ColourRow kColours[] = {
 };
 
 QString coordinate(double v) {
-    return QString::fromStdString(kex::num::fixed(std::isfinite(v) ? v : 0.0, 6));
+    return QString::fromStdString(kex::num::fixed(geocheck::finite(v) ? v : 0.0, 6));
 }
 
 // The leading integer of a value ("3+" is 3); 0 without one.
@@ -51,8 +52,9 @@ int leadingInteger(const QString& value) {
 double number(const QString& value) {
     const QByteArray latin = value.toLatin1();
     double v = 0.0;
+    // "inf" and "nan" stay what they are: the position check refuses them.
     kex::num::scanDouble(std::string_view(latin.constData(), size_t(latin.size())), v);
-    return std::isfinite(v) ? v : 0.0;
+    return v;
 }
 
 bool isKey(const QString& key, const char* name) {
@@ -69,6 +71,7 @@ struct Symbol {
     std::unique_ptr<POI> poi;
     std::unique_ptr<Path> path;
     double lon = 0.0;
+    bool offGlobe = false;  // a point object placed off the globe is refused
 };
 
 }  // namespace
@@ -139,7 +142,10 @@ bool OVLFormat::import(const QString& file) {
                 s.lon = number(value);
             } else if (isKey(key, "YKOORD")) {
                 const double lat = number(value);
-                if (s.poi) {
+                if (!geocheck::validPosition(s.lon, lat)) {
+                    // A line leaves the point out; a point object is refused.
+                    if (s.poi) s.offGlobe = true;
+                } else if (s.poi) {
                     s.poi->setGeoPosition(P2D(s.lon, lat));
                 } else {
                     PathPoint p;
@@ -169,7 +175,7 @@ bool OVLFormat::import(const QString& file) {
         if (s.path) {
             s.path->pointsChanged();
             created.push_back(std::move(s.path));
-        } else {
+        } else if (!s.offGlobe) {
             created.push_back(std::move(s.poi));
         }
     }
@@ -201,6 +207,8 @@ bool OVLFormat::exportAll(const QString& file) {
     };
     for (LCGeoObject* object : objects) {
         if (auto* poi = dynamic_cast<POI*>(object)) {
+            // Positions off the globe are left out like unknown kinds.
+            if (!geocheck::validPosition(poi->geoPosition())) continue;
             const int type = poi->drawType2D();
             bool ok = false;
             if (type == 0) {
@@ -257,12 +265,16 @@ bool OVLFormat::exportAll(const QString& file) {
                   << QStringLiteral("Col=%1%2").arg(col).arg(area ? "" : "+") << QStringLiteral("Zoom=1")
                   << QStringLiteral("Size=102");
             lines << (area ? QStringLiteral("Area=2") : QStringLiteral("Art=1"));
-            lines << QStringLiteral("Punkte=%1").arg(path->pointCount());
+            QStringList coordinates;
+            int written = 0;
             for (int k = 0; k < path->pointCount(); ++k) {
                 const P2D p = path->point(k)->geoPosition();
-                lines << QStringLiteral("XKoord%1=").arg(k) + coordinate(p.x)
-                      << QStringLiteral("YKoord%1=").arg(k) + coordinate(p.y);
+                if (!geocheck::validPosition(p)) continue;
+                coordinates << QStringLiteral("XKoord%1=").arg(written) + coordinate(p.x)
+                            << QStringLiteral("YKoord%1=").arg(written) + coordinate(p.y);
+                ++written;
             }
+            lines << QStringLiteral("Punkte=%1").arg(written) << coordinates;
         }
     }
     const Product* product = Product::current();

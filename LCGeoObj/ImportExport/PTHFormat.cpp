@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/GeoPositionCheck.h"
 #include "LCGeoObj/ImportExport/CodePage1252.h"
 #include "LCGeoObj/ImportExport/ExportSupport.h"
 #include "LCGeoObj/ImportExport/SelectedLines.h"
@@ -22,9 +23,11 @@ namespace {
 
 constexpr char kHeader[] = "# Path2D file format V1.0 - Lumicarta";
 
+// Unconvertible texts count as 0; "inf" and "nan" stay what they are, so
+// the position check refuses them.
 double numberOrZero(const QString& text) {
     double v = 0.0;
-    if (!kex::num::parseDouble(text.toStdString(), v) || !std::isfinite(v)) return 0.0;
+    if (!kex::num::parseDouble(text.toStdString(), v)) return 0.0;
     return v;
 }
 
@@ -106,12 +109,21 @@ bool PTHFormat::readPath(const QString& file, Path* line) {
             northing = numberOrZero(rest);
             rest.clear();
         }
+        if (!geocheck::finite(easting) || !geocheck::finite(northing)) {
+            dropTexts();
+            return false;
+        }
         // Zones far beyond the globe's 120 give positions off it, not
         // overflows.
         const int zone = int(std::clamp(std::trunc(easting / 1e6), -1000.0, 1000.0));
         P2D geo = converter.gkZoneToGeo(zone, easting, northing);
         // Zones west of Greenwich have central meridians up to 357 degrees.
         if (geo.x > 180.0 && geo.x <= 540.0) geo.x -= 360.0;
+        // A position off the globe makes the file unreadable.
+        if (!geocheck::validPosition(geo)) {
+            dropTexts();
+            return false;
+        }
         PathPoint point;
         point.setGeoPosition(geo.x, geo.y);
         const int index = line->addPoint(point, true);
@@ -177,11 +189,12 @@ bool PTHFormat::writePath(const QString& file, Path* line) {
         return false;
     }
     GeoObjectManager* gom = GeoObjectManager::instance();
-    QByteArray text = kHeader;
-    text += "\nPathsize: " + QByteArray::number(line->pointCount());
-    text += "\nselectedPoint: " + QByteArray::number(line->selectedPoint());
+    QByteArray points;
+    int written = 0;
     for (int i = 0; i < line->pointCount(); ++i) {
         const PathPoint& p = *line->point(i);
+        // A point off the globe is left out: the file gets no "nan".
+        if (!geocheck::validPosition(p.longitude(), p.latitude())) continue;
         // Meridians west of Greenwich are written as 180..357 degrees (zones
         // 60..119), so that every easting holds its zone in its millions.
         const int cm = centralMeridian(p.longitude());
@@ -191,6 +204,9 @@ bool PTHFormat::writePath(const QString& file, Path* line) {
         double easting = 0.0, northing = 0.0;
         converter.geoToGK(signedCm, p.latitude(), p.longitude(), easting, northing);
         if (signedCm < 0) easting += 120e6;
+        if (!geocheck::finite(easting) || !geocheck::finite(northing)) continue;
+        ++written;
+        QByteArray& text = points;
         text += '\n';
         text += QByteArray::fromStdString(kex::num::fixed(easting, 2));
         text += " \t ";
@@ -203,6 +219,10 @@ bool PTHFormat::writePath(const QString& file, Path* line) {
         text += '\t';
         text += codepage1252::fromUnicode(oneLine(sign));
     }
+    QByteArray text = kHeader;
+    text += "\nPathsize: " + QByteArray::number(written);
+    text += "\nselectedPoint: " + QByteArray::number(line->selectedPoint());
+    text += points;
     int code = 0;
     if (!importexport::writeAndCommit(out, text, code)) {
         errorCode = kReadWriteError;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/GeoPositionCheck.h"
 #include "LCGeoObj/ImportExport/CodePage1252.h"
 #include "LCGeoObj/ImportExport/ExportSupport.h"
 #include "LCGeoObj/ImportExport/SignGrid.h"
@@ -92,7 +93,8 @@ int readInt(const QByteArray& bytes, qsizetype& at) {
     return v;
 }
 
-std::string fixed6(double v) { return kex::num::fixed(v, 6); }
+// A value that is not finite is written as 0: the file gets no "nan".
+std::string fixed6(double v) { return kex::num::fixed(geocheck::finite(v) ? v : 0.0, 6); }
 
 }  // namespace
 
@@ -194,6 +196,8 @@ bool SGNFormat::writeSigns(const QString& file, const QList<POI*>& points, const
     std::string text;
     int index = 0;
     for (POI* poi : points) {
+        // A point off the globe has no place on a sign tile.
+        if (!geocheck::validPosition(poi->geoPosition())) continue;
         const int kind = poi->drawType2D();
         QString signText;
         if (kind == 1 || kind == 3)

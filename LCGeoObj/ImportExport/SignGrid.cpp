@@ -1,5 +1,7 @@
 #include "LCGeoObj/ImportExport/SignGrid.h"
 
+#include "LCGeoObj/GeoPositionCheck.h"
+
 #include <cmath>
 
 #include "coords/GeoConverter.h"
@@ -33,6 +35,8 @@ bool SignGrid::sign2Geo(double x, double y, double& l, double& b) const {
     converter.setGKToWGS84();
     double lat = 0.0, lon = 0.0;
     converter.gkToGeo(int(r.cm), easting, northing, lat, lon);
+    // Northings far off the tile give positions off the globe.
+    if (!geocheck::validPosition(lon, lat)) return false;
     l = lon;
     b = lat;
     return true;

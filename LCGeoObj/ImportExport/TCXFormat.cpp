@@ -1,6 +1,6 @@
 #include "LCGeoObj/ImportExport/TCXFormat.h"
 
-#include <QDomDocument>
+#include <QFile>
 #include <QSaveFile>
 #include <QTimeZone>
 #include <QXmlStreamWriter>
@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/GeoPositionCheck.h"
 #include "LCGeoObj/ImportExport/ExportSupport.h"
+#include "LCGeoObj/ImportExport/TcxTree.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "geometry/core/NumberText.h"
@@ -22,20 +24,19 @@ namespace {
 
 // Descendants of a name in document order.
 template <typename F>
-void forEachBelow(const QDomElement& e, const QString& name, F f) {
-    const QDomNodeList list = e.elementsByTagName(name);
-    for (int i = 0; i < list.size(); ++i) f(list.item(i).toElement());
+void forEachBelow(const TcxElement& e, const QString& name, F f) {
+    for (const TcxElement& d : e.elementsByTagName(name)) f(d);
 }
 
 // Direct children of a name.
 template <typename F>
-void forEachChild(const QDomElement& e, const QString& name, F f) {
-    for (QDomElement c = e.firstChildElement(name); !c.isNull(); c = c.nextSiblingElement(name)) f(c);
+void forEachChild(const TcxElement& e, const QString& name, F f) {
+    for (TcxElement c = e.firstChildElement(name); !c.isNull(); c = c.nextSiblingElement(name)) f(c);
 }
 
-bool insideMultiSport(const QDomElement& e) {
-    for (QDomNode n = e.parentNode(); !n.isNull(); n = n.parentNode())
-        if (n.isElement() && n.toElement().tagName() == u"MultiSportSession") return true;
+bool insideMultiSport(const TcxElement& e) {
+    for (TcxElement n = e.parentElement(); !n.isNull(); n = n.parentElement())
+        if (n.tagName() == u"MultiSportSession") return true;
     return false;
 }
 
@@ -76,20 +77,25 @@ QString TCXFormat::timeText(const QDateTime& t) {
 }
 
 bool TCXFormat::import(const QString& file) {
-    QByteArray bytes;
-    XmlReadResult r = readCappedBytes(file, caps_.maxBytes, bytes);
-    if (!r.ok()) {
-        errorCode = r.error == XmlReadError::OpenFailed ? 20 : r.error == XmlReadError::TooLarge ? 21 : 24;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        errorCode = 20;
         return false;
     }
-    QDomDocument doc;
-    r = readCappedDom(bytes, doc, caps_, false);
-    bytes = QByteArray();
+    if (in.size() > caps_.maxBytes) {
+        errorCode = 21;
+        return false;
+    }
+    // Read piece by piece into a tree that keeps each track point as a few
+    // values: a large recording is never held whole.
+    TcxTree tree;
+    const XmlReadResult r = tree.read(in, caps_, tcxns::kVersion2);
+    in.close();
     if (!r.ok()) {
         errorCode = importexport::codeOfReadError(r, 24);
         return false;
     }
-    const QDomElement root = doc.documentElement();
+    const TcxElement root(&tree, tree.root);
     if (root.tagName() != u"TrainingCenterDatabase") {
         errorCode = 23;
         return false;
@@ -117,56 +123,56 @@ void TCXFormat::addLine(Path* line) {
     }
 }
 
-void TCXFormat::readVersion2(const QDomElement& root) {
-    forEachBelow(root, QStringLiteral("Course"), [&](const QDomElement& c) { readCourse(c); });
-    forEachBelow(root, QStringLiteral("Activities"), [&](const QDomElement& activities) {
+void TCXFormat::readVersion2(const TcxElement& root) {
+    forEachBelow(root, QStringLiteral("Course"), [&](const TcxElement& c) { readCourse(c); });
+    forEachBelow(root, QStringLiteral("Activities"), [&](const TcxElement& activities) {
         // Activities of a multisport session are read once, under the
         // session's names.
-        forEachBelow(activities, QStringLiteral("Activity"), [&](const QDomElement& a) {
+        forEachBelow(activities, QStringLiteral("Activity"), [&](const TcxElement& a) {
             if (!insideMultiSport(a)) readActivity(a, QString());
         });
         forEachBelow(activities, QStringLiteral("MultiSportSession"),
-                     [&](const QDomElement& s) { readMultiSportSession(s); });
+                     [&](const TcxElement& s) { readMultiSportSession(s); });
     });
     emit GeoObjectManager::instance()->sigObjectListChanged();
     errorCode = 0;
 }
 
-void TCXFormat::readCourse(const QDomElement& course) {
+void TCXFormat::readCourse(const TcxElement& course) {
     Path* line = new Path(Path::kLine);
-    const QDomNodeList names = course.elementsByTagName(QStringLiteral("Name"));
-    line->setName(names.isEmpty() ? QString() : names.item(0).toElement().text());
-    forEachBelow(course, QStringLiteral("Track"), [&](const QDomElement& t) { readTrackpoints(t, *line); });
+    const std::vector<TcxElement> names = course.elementsByTagName(QStringLiteral("Name"));
+    line->setName(names.empty() ? QString() : names.front().text());
+    forEachBelow(course, QStringLiteral("Track"), [&](const TcxElement& t) { readTrackpoints(t, *line); });
     addLine(line);
-    forEachBelow(course, QStringLiteral("CoursePoint"), [&](const QDomElement& p) { readCoursePoint(p); });
+    forEachBelow(course, QStringLiteral("CoursePoint"), [&](const TcxElement& p) { readCoursePoint(p); });
 }
 
-void TCXFormat::readActivity(const QDomElement& activity, const QString& prefix) {
+void TCXFormat::readActivity(const TcxElement& activity, const QString& prefix) {
     const QString name = prefix + activity.attribute(QStringLiteral("Sport"));
-    forEachBelow(activity, QStringLiteral("Lap"), [&](const QDomElement& lap) { readLap(lap, name); });
+    forEachBelow(activity, QStringLiteral("Lap"), [&](const TcxElement& lap) { readLap(lap, name); });
 }
 
-void TCXFormat::readLap(const QDomElement& lap, const QString& name) {
+void TCXFormat::readLap(const TcxElement& lap, const QString& name) {
     Path* line = new Path(Path::kLine);
     line->setName(name + u'_' + lap.attribute(QStringLiteral("StartTime")));
-    forEachBelow(lap, QStringLiteral("Track"), [&](const QDomElement& t) { readTrackpoints(t, *line); });
+    forEachBelow(lap, QStringLiteral("Track"), [&](const TcxElement& t) { readTrackpoints(t, *line); });
     addLine(line);
 }
 
-void TCXFormat::readMultiSportSession(const QDomElement& session) {
-    const QDomElement first = session.firstChildElement();
+void TCXFormat::readMultiSportSession(const TcxElement& session) {
+    const TcxElement first = session.firstChildElement();
     if (first.isNull()) return;
     const QString id = first.tagName() == u"Id" ? first.text() : QString();
     const QString prefix = QStringLiteral("MultiSport_") + id + u'_';
-    const QDomElement second = first.nextSiblingElement();
+    const TcxElement second = first.nextSiblingElement();
     if (second.isNull()) return;
     if (second.tagName() == u"FirstSport")
         readActivity(second.firstChildElement(), prefix + QStringLiteral("FirstSport_"));
-    const QDomNodeList next = session.elementsByTagName(QStringLiteral("NextSport"));
-    for (int n = 0; n < next.size(); ++n) {
-        QDomElement child = next.item(n).toElement().firstChildElement();
+    const std::vector<TcxElement> next = session.elementsByTagName(QStringLiteral("NextSport"));
+    for (std::size_t n = 0; n < next.size(); ++n) {
+        TcxElement child = next[n].firstChildElement();
         if (child.isNull()) return;
-        const QString number = QStringLiteral("_") + QString::number(n);
+        const QString number = QStringLiteral("_") + QString::number(qulonglong(n));
         if (child.tagName() == u"Transition") {
             readLap(child, prefix + number + QStringLiteral("_Transition"));
             child = child.nextSiblingElement();
@@ -177,50 +183,47 @@ void TCXFormat::readMultiSportSession(const QDomElement& session) {
     }
 }
 
-void TCXFormat::readTrackpoints(const QDomElement& element, Path& line) {
-    QString time, lat, lon, height, pulse, cadence;
-    forEachBelow(element, QStringLiteral("Trackpoint"), [&](const QDomElement& tp) {
-        for (QDomElement c = tp.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-            const QString tag = c.tagName();
-            if (tag == u"Time") {
-                time = c.text();
-            } else if (tag == u"Position") {
-                lat = c.firstChildElement(QStringLiteral("LatitudeDegrees")).text();
-                lon = c.firstChildElement(QStringLiteral("LongitudeDegrees")).text();
-            } else if (tag == u"AltitudeMeters") {
-                height = c.text();
-            } else if (tag == u"HeartRateBpm") {
-                pulse = isVersion2 ? c.firstChildElement(QStringLiteral("Value")).text() : c.text();
-            } else if (tag == u"Cadence") {
-                cadence = c.text();
-            }
-        }
-        double la = 0.0, lo = 0.0;
-        if (!finiteNumber(lat, la)) return;
-        if (!finiteNumber(lon, lo)) lo = 0.0;
-        // A position off the globe is left out like an unreadable latitude.
-        if (std::fabs(la) > 90.0 || std::fabs(lo) > 180.0) return;
+void TCXFormat::readTrackpoints(const TcxElement& element, Path& line) {
+    // The values a track point lacks are taken over from the track point
+    // before (within this element).
+    TcxSample held;
+    held.lat = held.lon = held.height = std::nan("");
+    forEachBelow(element, QStringLiteral("Trackpoint"), [&](const TcxElement& tp) {
+        const TcxSample* s = tp.sample();
+        if (!s) return;
+        if (s->has & TcxSample::kTime) held.time = s->time;
+        if (s->has & TcxSample::kPosition) held.lat = s->lat, held.lon = s->lon;
+        if (s->has & TcxSample::kHeight) held.height = s->height;
+        if (s->has & TcxSample::kPulse) held.pulse = s->pulse, held.pulseOk = s->pulseOk;
+        if (s->has & TcxSample::kCadence) held.cadence = s->cadence, held.cadenceOk = s->cadenceOk;
+        // A latitude that is not a finite number leaves the point out; an
+        // unreadable longitude counts as 0, one that is not finite leaves it
+        // out as does a position off the globe.
+        if (std::isnan(held.lat)) return;
+        const double lo = std::isnan(held.lon) ? 0.0 : held.lon;
+        if (!geocheck::validPosition(lo, held.lat)) return;
         PathPoint p;
-        p.setGeoPosition(lo, la);
-        double h = 0.0;
-        if (finiteNumber(height, h)) p.setHeight(h);
-        bool ok = false;
-        const int bpm = pulse.toInt(&ok, 10);
-        if (ok) p.setPulse(bpm);
-        const int rpm = cadence.toInt(&ok, 10);
-        if (ok) p.setRPM(rpm);
-        const QDateTime t = parseTime(time);
-        if (t.isValid()) p.setDateTime(t);
+        p.setGeoPosition(lo, held.lat);
+        if (!std::isnan(held.height)) p.setHeight(held.height);
+        if (held.pulseOk) p.setPulse(held.pulse);
+        if (held.cadenceOk) p.setRPM(held.cadence);
+        if (held.time.isValid()) p.setDateTime(held.time);
         line.addPoint(p, true);
     });
 }
 
-void TCXFormat::readCoursePoint(const QDomElement& coursePoint) {
+void TCXFormat::readCoursePoint(const TcxElement& coursePoint) {
     double lat = 0.0, lon = 0.0;
-    const QDomElement position = coursePoint.firstChildElement(QStringLiteral("Position"));
+    const TcxElement position = coursePoint.firstChildElement(QStringLiteral("Position"));
     if (!finiteNumber(position.firstChildElement(QStringLiteral("LatitudeDegrees")).text(), lat)) return;
-    if (!finiteNumber(position.firstChildElement(QStringLiteral("LongitudeDegrees")).text(), lon)) lon = 0.0;
-    if (std::fabs(lat) > 90.0 || std::fabs(lon) > 180.0) return;
+    const QString lonText = position.firstChildElement(QStringLiteral("LongitudeDegrees")).text();
+    if (!finiteNumber(lonText, lon)) {
+        // Unreadable counts as 0; a number that is not finite leaves the point out.
+        bool ok = false;
+        if (lonText.toDouble(&ok) != 0.0 || ok) return;
+        lon = 0.0;
+    }
+    if (!geocheck::validPosition(lon, lat)) return;
     const QString name = coursePoint.firstChildElement(QStringLiteral("Name")).text();
     POI* poi = new POI(1, 1);
     poi->setGeoPosition(P2D(lon, lat));
@@ -230,17 +233,17 @@ void TCXFormat::readCoursePoint(const QDomElement& coursePoint) {
     GeoObjectManager::instance()->addObject(poi);
 }
 
-void TCXFormat::readVersion1(const QDomElement& root) {
-    forEachBelow(root, QStringLiteral("Courses"), [&](const QDomElement& courses) {
+void TCXFormat::readVersion1(const TcxElement& root) {
+    forEachBelow(root, QStringLiteral("Courses"), [&](const TcxElement& courses) {
         forEachBelow(courses, QStringLiteral("CourseFolder"),
-                     [&](const QDomElement& f) { readCourseFolder(f); });
+                     [&](const TcxElement& f) { readCourseFolder(f); });
     });
-    forEachBelow(root, QStringLiteral("History"), [&](const QDomElement& h) { readHistory(h); });
+    forEachBelow(root, QStringLiteral("History"), [&](const TcxElement& h) { readHistory(h); });
     errorCode = 0;
 }
 
-void TCXFormat::readCourseFolder(const QDomElement& folder) {
-    for (QDomElement c = folder.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+void TCXFormat::readCourseFolder(const TcxElement& folder) {
+    for (TcxElement c = folder.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         if (c.tagName() == u"Course")
             readVersion1Course(c);
         else if (c.tagName() == u"Folder")
@@ -248,9 +251,9 @@ void TCXFormat::readCourseFolder(const QDomElement& folder) {
     }
 }
 
-void TCXFormat::readVersion1Course(const QDomElement& course) {
+void TCXFormat::readVersion1Course(const TcxElement& course) {
     Path* line = nullptr;
-    for (QDomElement c = course.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+    for (TcxElement c = course.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         const QString tag = c.tagName();
         if (tag == u"Name") {
             delete line;
@@ -265,8 +268,8 @@ void TCXFormat::readVersion1Course(const QDomElement& course) {
     if (line) addLine(line);
 }
 
-void TCXFormat::readHistory(const QDomElement& history) {
-    for (QDomElement c = history.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+void TCXFormat::readHistory(const TcxElement& history) {
+    for (TcxElement c = history.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         const QString tag = c.tagName();
         if (tag == u"Running" || tag == u"Biking" || tag == u"Other")
             readHistoryFolder(c, tag);
@@ -275,8 +278,8 @@ void TCXFormat::readHistory(const QDomElement& history) {
     }
 }
 
-void TCXFormat::readHistoryFolder(const QDomElement& folder, const QString& sport) {
-    for (QDomElement c = folder.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+void TCXFormat::readHistoryFolder(const TcxElement& folder, const QString& sport) {
+    for (TcxElement c = folder.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         if (c.tagName() == u"Folder")
             readHistoryFolder(c, sport);
         else if (c.tagName() == u"Run")
@@ -284,12 +287,12 @@ void TCXFormat::readHistoryFolder(const QDomElement& folder, const QString& spor
     }
 }
 
-void TCXFormat::readRun(const QDomElement& run, const QString& prefix) {
-    forEachChild(run, QStringLiteral("Lap"), [&](const QDomElement& lap) { readLap(lap, prefix); });
+void TCXFormat::readRun(const TcxElement& run, const QString& prefix) {
+    forEachChild(run, QStringLiteral("Lap"), [&](const TcxElement& lap) { readLap(lap, prefix); });
 }
 
-void TCXFormat::readMultiSportFolder(const QDomElement& folder) {
-    for (QDomElement c = folder.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+void TCXFormat::readMultiSportFolder(const TcxElement& folder) {
+    for (TcxElement c = folder.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         if (c.tagName() == u"Folder")
             readMultiSportFolder(c);
         else if (c.tagName() == u"MultiSportSession")
@@ -297,8 +300,8 @@ void TCXFormat::readMultiSportFolder(const QDomElement& folder) {
     }
 }
 
-void TCXFormat::readVersion1MultiSportSession(const QDomElement& session) {
-    for (QDomElement c = session.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+void TCXFormat::readVersion1MultiSportSession(const TcxElement& session) {
+    for (TcxElement c = session.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         if (c.tagName() == u"FirstSport")
             readFirstSport(c);
         else if (c.tagName() == u"NextSport")
@@ -306,19 +309,19 @@ void TCXFormat::readVersion1MultiSportSession(const QDomElement& session) {
     }
 }
 
-void TCXFormat::readFirstSport(const QDomElement& sport) {
+void TCXFormat::readFirstSport(const TcxElement& sport) {
     const QString prefix = QStringLiteral("Multisport_") + sport.attribute(QStringLiteral("Sport"));
-    forEachChild(sport, QStringLiteral("Run"), [&](const QDomElement& run) { readRun(run, prefix); });
+    forEachChild(sport, QStringLiteral("Run"), [&](const TcxElement& run) { readRun(run, prefix); });
 }
 
-void TCXFormat::readNextSport(const QDomElement& sport) {
+void TCXFormat::readNextSport(const TcxElement& sport) {
     // A transition is a lap: read as a line like the transitions of version 2.
     forEachChild(sport, QStringLiteral("Transition"),
-                 [&](const QDomElement& t) { readLap(t, QStringLiteral("Multisport_Transition")); });
+                 [&](const TcxElement& t) { readLap(t, QStringLiteral("Multisport_Transition")); });
     readFirstSport(sport);
 }
 
-void TCXFormat::readTrackAsPath(const QDomElement& element, const QString& name) {
+void TCXFormat::readTrackAsPath(const TcxElement& element, const QString& name) {
     Path* line = new Path(Path::kLine);
     line->setName(name);
     readTrackpoints(element, *line);
@@ -360,7 +363,9 @@ bool TCXFormat::exportAll(const QString& file) {
     GeoObjectManager* gom = GeoObjectManager::instance();
     for (LCGeoObject* o : objects) {
         Path* path = dynamic_cast<Path*>(o);
-        if (!path) continue;
+        // A line with a point off the globe is left out whole: its distances
+        // and times would not be numbers either.
+        if (!path || !geocheck::validPositions(*path)) continue;
         w.writeStartElement(QStringLiteral("Course"));
         text("Name", path->name());
         w.writeStartElement(QStringLiteral("Track"));
@@ -380,8 +385,9 @@ bool TCXFormat::exportAll(const QString& file) {
             w.writeStartElement(QStringLiteral("Trackpoint"));
             text("Time", timeText(t));
             position(p.latitude(), p.longitude());
-            text("AltitudeMeters", significant6(importexport::pointHeight(p)));
-            if (p.hasPulse()) {
+            if (const double height = importexport::pointHeight(p); geocheck::finite(height))
+                text("AltitudeMeters", significant6(height));
+            if (p.hasPulse() && geocheck::finite(p.pulse())) {
                 const int bpm = int(std::clamp(p.pulse(), 0.0, 255.0));
                 if (bpm != 0) {
                     w.writeStartElement(QStringLiteral("HeartRateBpm"));
@@ -391,7 +397,8 @@ bool TCXFormat::exportAll(const QString& file) {
                     w.writeEndElement();
                 }
             }
-            if (p.hasRPM()) text("Cadence", QString::number(int(std::clamp(p.rpm(), 0.0, 254.0))));
+            if (p.hasRPM() && geocheck::finite(p.rpm()))
+                text("Cadence", QString::number(int(std::clamp(p.rpm(), 0.0, 254.0))));
             w.writeEndElement();
         }
         w.writeEndElement();  // Track
@@ -399,13 +406,14 @@ bool TCXFormat::exportAll(const QString& file) {
             PathPoint& p = *path->point(i);
             if (!p.hasLinkId()) continue;
             POI* poi = dynamic_cast<POI*>(gom->findObjectById(p.linkId()));
-            if (!poi) continue;
+            if (!poi || !geocheck::validPosition(poi->geoPosition())) continue;
             w.writeStartElement(QStringLiteral("CoursePoint"));
             text("Name", poi->name().left(10));
             text("Time", poi->dateTime().isValid() ? timeText(poi->dateTime())
                                                    : QStringLiteral("2000-01-01T00:00:00"));
             position(poi->geoPosition().y, poi->geoPosition().x);
-            text("AltitudeMeters", significant6(importexport::pointHeight(p)));
+            if (const double height = importexport::pointHeight(p); geocheck::finite(height))
+                text("AltitudeMeters", significant6(height));
             text("PointType", QStringLiteral("Generic"));
             w.writeEndElement();
         }

@@ -1,8 +1,9 @@
 #pragma once
 // TCX files (TrainingCenterDatabase version 1 and 2).
 //
-// Reading: the document is checked by the capped XML reader and parsed into
-// a DOM (no namespace processing); courses become lines whose course points
+// Reading: the document is read piece by piece through the capped XML reader
+// into a compact element tree (TcxTree.h; no namespace processing), walked
+// like a DOM by element names; courses become lines whose course points
 // become text points, every lap of an activity becomes one line. Codes: 20
 // the file cannot be opened, 21 larger than the caps allow, 24 not
 // well-formed, 23 the root is not TrainingCenterDatabase of version 1 or 2.
@@ -14,10 +15,10 @@
 // The text has the layout of a DOM printed with an indent of one blank.
 
 #include <QDateTime>
-#include <QDomElement>
 #include <QString>
 
 #include "LCGeoObj/ImportExport/BaseFormat.h"
+#include "LCGeoObj/ImportExport/TcxTree.h"
 #include "UtilsLib/CappedXmlReader.h"
 
 class Path;
@@ -44,24 +45,24 @@ public:
     bool isVersion2 = false;
 
     // Reading steps (each adds what it builds to GeoObjectManager).
-    void readVersion2(const QDomElement& root);
-    void readCourse(const QDomElement& course);
-    void readActivity(const QDomElement& activity, const QString& prefix);
-    void readLap(const QDomElement& lap, const QString& name);
-    void readMultiSportSession(const QDomElement& session);
-    void readTrackpoints(const QDomElement& element, Path& line);
-    void readCoursePoint(const QDomElement& coursePoint);
-    void readVersion1(const QDomElement& root);
-    void readCourseFolder(const QDomElement& folder);
-    void readVersion1Course(const QDomElement& course);
-    void readHistory(const QDomElement& history);
-    void readHistoryFolder(const QDomElement& folder, const QString& sport);
-    void readRun(const QDomElement& run, const QString& prefix);
-    void readMultiSportFolder(const QDomElement& folder);
-    void readVersion1MultiSportSession(const QDomElement& session);
-    void readFirstSport(const QDomElement& sport);
-    void readNextSport(const QDomElement& sport);
-    void readTrackAsPath(const QDomElement& element, const QString& name);
+    void readVersion2(const TcxElement& root);
+    void readCourse(const TcxElement& course);
+    void readActivity(const TcxElement& activity, const QString& prefix);
+    void readLap(const TcxElement& lap, const QString& name);
+    void readMultiSportSession(const TcxElement& session);
+    void readTrackpoints(const TcxElement& element, Path& line);
+    void readCoursePoint(const TcxElement& coursePoint);
+    void readVersion1(const TcxElement& root);
+    void readCourseFolder(const TcxElement& folder);
+    void readVersion1Course(const TcxElement& course);
+    void readHistory(const TcxElement& history);
+    void readHistoryFolder(const TcxElement& folder, const QString& sport);
+    void readRun(const TcxElement& run, const QString& prefix);
+    void readMultiSportFolder(const TcxElement& folder);
+    void readVersion1MultiSportSession(const TcxElement& session);
+    void readFirstSport(const TcxElement& sport);
+    void readNextSport(const TcxElement& sport);
+    void readTrackAsPath(const TcxElement& element, const QString& name);
 
 private:
     // Adds the line when it has points, else deletes it.

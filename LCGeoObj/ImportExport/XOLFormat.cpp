@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/GeoPositionCheck.h"
 #include "LCGeoObj/ImportExport/ExportSupport.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
@@ -29,15 +30,20 @@ QList<QDomElement> children(const QDomElement& parent, const char* name) {
 QList<P2D> pointsBelow(const QDomElement& element) {
     QList<P2D> out;
     for (const QDomElement& points : children(element, "points"))
-        for (const QDomElement& point : children(points, "point")) out << XOLFormat::readPoint(point);
+        for (const QDomElement& point : children(points, "point")) {
+            // A point off the globe is left out (a shape missing corners is
+            // then refused whole).
+            const P2D p = XOLFormat::readPoint(point);
+            if (geocheck::validPosition(p)) out << p;
+        }
     return out;
 }
 
 QString latin1(const QString& text) { return QString::fromLatin1(text.toLatin1()); }
 
 double attributeNumber(const QDomElement& e, const char* name) {
-    const double v = e.attribute(QLatin1String(name)).toDouble();
-    return std::isfinite(v) ? v : 0.0;
+    // "inf" and "nan" stay what they are: the position check refuses them.
+    return e.attribute(QLatin1String(name)).toDouble();
 }
 
 Path* area(const QString& name, const QString& fallback, const QString& comment, const RGBAColor& colour,
@@ -65,10 +71,9 @@ bool XOLFormat::exportAll(const QString&) {
 }
 
 P2D XOLFormat::readPoint(const QDomElement& point) {
-    const P2D geo = CoordManager::instance()->convertSystemToGeo(
-        attributeNumber(point, "x"), attributeNumber(point, "y"), csCH1903, kZoneUnset);
-    if (!std::isfinite(geo.x) || !std::isfinite(geo.y)) return P2D(0.0, 0.0);
-    return geo;
+    const double x = attributeNumber(point, "x"), y = attributeNumber(point, "y");
+    if (!geocheck::validGrid(x, y)) return P2D(std::nan(""), std::nan(""));
+    return CoordManager::instance()->convertSystemToGeo(x, y, csCH1903, kZoneUnset);
 }
 
 RGBAColor XOLFormat::parseColour(const QString& text) {
@@ -149,7 +154,9 @@ bool XOLFormat::import(const QString& file) {
                             text = e.text();
                         }
                     }
-                    if (text.isEmpty() || position.x <= 0.01 || position.y <= 0.01) continue;
+                    if (text.isEmpty() || !geocheck::validPosition(position) || position.x <= 0.01 ||
+                        position.y <= 0.01)
+                        continue;
                     auto* poi = new POI(3, 2);
                     poi->setTextColor(0, lineColour);
                     poi->setFrameColor(0, parseColour(shape.attribute(QStringLiteral("fillColor"))));

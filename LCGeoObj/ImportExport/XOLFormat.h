@@ -29,6 +29,8 @@ public:
 
     // The "x" (easting) and "y" (northing) attributes in CH1903 metres as
     // WGS84 (longitude, latitude); a missing or unreadable value counts as 0.
+    // Values off the grid give a position off the globe (not finite or out
+    // of range), which the reader leaves out.
     static P2D readPoint(const QDomElement& point);
     // "RRGGBB" or "#RRGGBB", opaque; a shorter text gives opaque black.
     static RGBAColor parseColour(const QString& text);

@@ -30,6 +30,13 @@ GLIDORA_FUZZ_SEEDS(seeds) {
     seeds.add("dated.log",
               "$PMGNFMT,%TRK,LAT,HEMI,LON,HEMI,ALT,UNIT,TIME,VALID,NAME,DATE\n"
               "$PMGNTRK,4807.0380,S,1131.0020,W,1000,F,101500.00,A,A,150624\n");
+    // Empty fields between read ones, and the date after the declared fields.
+    seeds.add("empty.upt",
+              "$PMGNFMT,%WPL,LAT,HEMI,LON,HEMI,ALT,UNIT,NAME,MSG,ICON,CHKSUM,%META,ASCII\n"
+              "$PMGNWPL,4807.0380,N,1131.0020,E,,M,,Brunnen,a\n");
+    seeds.add("undeclared-date.log",
+              "$PMGNFMT,%TRK,LAT,HEMI,LON,HEMI,ALT,UNIT,TIME,VALID,NAME,%META,ASCII\n"
+              "$PMGNTRK,4807.0380,N,1131.0020,E,,M,101500.00,A,,010150\n");
 }
 
 GLIDORA_FUZZ_TARGET(data, size) {

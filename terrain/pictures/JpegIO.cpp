@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -56,9 +57,43 @@ bool writeWholeFile(const std::string& name, const uint8_t* data, size_t size) {
     return file.commit();
 }
 
-// Decodes from a prepared source (file or memory): the picture's components,
-// rows top first unless `bottomFirst`.
-std::optional<PicImage> decode(void (*setSource)(j_decompress_ptr, void*), void* source, bool bottomFirst) {
+// The size of an open file; -1 when unknown.
+int64_t fileSize(FILE* f) {
+    struct stat st {};
+    return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
+}
+
+// Whether the header's picture size is backed by the data (checked before
+// any pixel is allocated). Huffman coding spends at least one bit on every
+// 8x8 block of every component (the code of its DC value), so a file of
+// `encodedBytes` holds at most 8 x encodedBytes blocks of its largest
+// component: a few hundred bytes claiming 26000 x 26000 pixels are refused.
+// Arithmetic coding has no such bound; its pictures keep the general cap.
+// Reports the refusal on stderr.
+bool sizeBackedByData(const jpeg_decompress_struct& c, int64_t encodedBytes, const char* what) {
+    if (encodedBytes < 0 || c.arith_code || c.num_components <= 0) return true;
+    int hMax = 1, vMax = 1;
+    for (int i = 0; i < c.num_components; ++i) {
+        hMax = std::max(hMax, c.comp_info[i].h_samp_factor);
+        vMax = std::max(vMax, c.comp_info[i].v_samp_factor);
+    }
+    int64_t blocks = 0;
+    for (int i = 0; i < c.num_components; ++i) {
+        const int64_t w = (int64_t(c.image_width) * c.comp_info[i].h_samp_factor + 8 * hMax - 1) / (8 * hMax);
+        const int64_t h = (int64_t(c.image_height) * c.comp_info[i].v_samp_factor + 8 * vMax - 1) / (8 * vMax);
+        blocks = std::max(blocks, w * h);
+    }
+    if (blocks <= encodedBytes * 8) return true;
+    std::fprintf(stderr, "%s: JPEG picture of %u x %u pixels refused: %lld bytes of data cannot hold it\n", what,
+                 unsigned(c.image_width), unsigned(c.image_height), static_cast<long long>(encodedBytes));
+    return false;
+}
+
+// Decodes from a prepared source (file or memory) of `encodedBytes` bytes
+// (-1 when unknown): the picture's components, rows top first unless
+// `bottomFirst`.
+std::optional<PicImage> decode(void (*setSource)(j_decompress_ptr, void*), void* source, int64_t encodedBytes,
+                               bool bottomFirst) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     cinfo.err = &err.pub;
@@ -70,9 +105,10 @@ std::optional<PicImage> decode(void (*setSource)(j_decompress_ptr, void*), void*
         setSource(&cinfo, source);
         jpeg_read_header(&cinfo, TRUE);
         if (cinfo.num_components != 1) cinfo.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&cinfo);
+        const bool backed = sizeBackedByData(cinfo, encodedBytes, "JPEG reader");
+        if (backed) jpeg_start_decompress(&cinfo);
         const int64_t bytes = int64_t(cinfo.output_width) * cinfo.output_height * cinfo.output_components;
-        if (bytes > 0 && bytes <= kMaxPictureBytes) {
+        if (backed && bytes > 0 && bytes <= kMaxPictureBytes) {
             out.width = int(cinfo.output_width);
             out.height = int(cinfo.output_height);
             out.channels = cinfo.output_components;
@@ -197,7 +233,7 @@ int64_t compressToFixed(const PicImage& p, int first, int end, int quality, int6
 std::optional<PicImage> readJpegFile(const std::string& name, bool flip) {
     FILE* f = std::fopen(resolveExistingPath(name).c_str(), "rb");
     if (!f) return std::nullopt;
-    auto p = decode(fileSource, f, flip);
+    auto p = decode(fileSource, f, fileSize(f), flip);
     std::fclose(f);
     return p;
 }
@@ -205,7 +241,7 @@ std::optional<PicImage> readJpegFile(const std::string& name, bool flip) {
 std::optional<PicImage> readJpegFromMemory(const uint8_t* bytes, size_t size, bool topFirst) {
     if (!bytes || size == 0) return std::nullopt;
     MemoryBytes m{bytes, size};
-    return decode(memorySource, &m, !topFirst);
+    return decode(memorySource, &m, int64_t(size), !topFirst);
 }
 
 std::optional<PicImage> readJpegFromMemoryBottomUp(const uint8_t* bytes, size_t size) {
@@ -257,9 +293,10 @@ bool decodeJpegRegion(const std::string& path, int format, uint8_t* buffer, int 
             cinfo.scale_denom = std::min(cinfo.image_width / unsigned(w), cinfo.image_height / unsigned(h));
         }
         cinfo.out_color_space = format == 0 ? JCS_EXT_RGBA : colour ? JCS_RGB : JCS_GRAYSCALE;
-        jpeg_start_decompress(&cinfo);
+        const bool backed = sizeBackedByData(cinfo, fileSize(f), "JPEG region reader");
+        if (backed) jpeg_start_decompress(&cinfo);
         const int ow = int(cinfo.output_width), oh = int(cinfo.output_height), oc = cinfo.output_components;
-        if (int64_t(ow) * oh * oc <= kMaxPictureBytes) {
+        if (backed && int64_t(ow) * oh * oc <= kMaxPictureBytes) {
             if (ow == w && oh == h) {
                 ByteRowConverter convert = byteConverterFor(oc, channels);
                 if (oc != channels) line.resize(size_t(ow) * oc);

@@ -1,4 +1,5 @@
 #include <png.h>
+#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -28,10 +29,34 @@ void silentWarning(png_structp, png_const_charp) {}
 // Errors end the decode through the jump, without a message.
 void silentError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-// Reads the rows of an opened PNG into a picture; the transformations are
-// set by the caller. Rows go to `place(j)` for file row j.
+// The size of an open file; -1 when unknown.
+int64_t fileSize(FILE* f) {
+    struct stat st {};
+    return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
+}
+
+// Whether the header's picture size is backed by the data (checked before
+// any pixel is allocated): zlib packs at most 1032 bytes into one, so a file
+// of `encodedBytes` holds at most 1032 x encodedBytes bytes of rows. Reports
+// the refusal on stderr.
+bool sizeBackedByData(png_structp png, png_infop info, int64_t encodedBytes) {
+    if (encodedBytes < 0) return true;
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    // The rows as stored (before any transformation), without filter bytes.
+    const double stored = double(png_get_rowbytes(png, info)) * double(h);
+    if (stored <= double(encodedBytes) * 1032.0) return true;
+    std::fprintf(stderr, "PNG reader: picture of %u x %u pixels refused: %lld bytes of data cannot hold it\n",
+                 unsigned(w), unsigned(h), static_cast<long long>(encodedBytes));
+    return false;
+}
+
+// Reads the rows of an opened PNG of `encodedBytes` bytes (-1 when unknown)
+// into a picture; the transformations are set by the caller. Rows go to
+// `place(j)` for file row j.
 template <class Place>
-bool readRows(png_structp png, png_infop info, PicImage& out, std::vector<png_bytep>& rows, Place place) {
+bool readRows(png_structp png, png_infop info, int64_t encodedBytes, PicImage& out, std::vector<png_bytep>& rows,
+              Place place) {
+    if (!sizeBackedByData(png, info, encodedBytes)) return false;
     png_read_update_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     const int channels = png_get_channels(png, info);
@@ -75,7 +100,7 @@ std::optional<PicImage> readPngFile(const std::string& name, bool permuted, bool
         // 16-bit samples are brought down to 8 bits.
         if (depth == 16) png_set_strip_16(png);
         png_set_interlace_handling(png);
-        ok = readRows(png, info, out, rows, [&](int j, int h) {
+        ok = readRows(png, info, fileSize(f), out, rows, [&](int j, int h) {
             const int placed = permuted ? RowPermutation::map(h, j) : j;
             return topFirst ? placed : h - 1 - placed;
         });
@@ -112,7 +137,7 @@ std::optional<PicImage> readPngImage(const uint8_t* bytes, size_t size, bool top
             if (depth == 16) png_set_strip_16(png);
         }
         png_set_interlace_handling(png);
-        ok = readRows(png, info, out, rows, [&](int j, int h) { return topFirst ? j : h - 1 - j; });
+        ok = readRows(png, info, int64_t(size), out, rows, [&](int j, int h) { return topFirst ? j : h - 1 - j; });
         out.grey = grey16;
         ok = ok && out.channels == (grey16 ? 2 : 3);
     }

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -24,8 +25,39 @@ void copyChannels(const uint32_t* raster, size_t count, int channels, uint8_t* o
     }
 }
 
-// Reads an open TIFF as a raster with rows bottom first.
-std::optional<PicImage> readOpenTiff(TIFF* tif) {
+// Whether the picture size of an open TIFF is backed by its `encodedBytes`
+// bytes (-1 when unknown), checked before any pixel is allocated: each
+// compression packs at most so many bytes of samples into one (stored rows
+// 1, PackBits 64, Deflate 1032, LZW 3641, JPEG one 8 x 8 block of every
+// sample per bit). Other compressions are not bounded here. Reports the
+// refusal on stderr.
+bool sizeBackedByData(TIFF* tif, uint32_t w, uint32_t h, int64_t encodedBytes) {
+    if (encodedBytes < 0) return true;
+    uint16_t compression = COMPRESSION_NONE, spp = 1, bps = 8;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+    double ratio = 0.0;
+    switch (compression) {
+        case COMPRESSION_NONE: ratio = 1.0; break;
+        case COMPRESSION_PACKBITS: ratio = 64.0; break;
+        case COMPRESSION_DEFLATE:
+        case COMPRESSION_ADOBE_DEFLATE: ratio = 1032.0; break;
+        case COMPRESSION_LZW: ratio = 3641.0; break;
+        case COMPRESSION_JPEG:
+        case COMPRESSION_OJPEG: ratio = 512.0 * std::max<int>(1, spp); break;
+        default: return true;
+    }
+    const double stored = double(w) * double(h) * std::max<int>(1, spp) * std::max<int>(1, bps) / 8.0;
+    if (stored <= double(encodedBytes) * ratio) return true;
+    std::fprintf(stderr, "TIFF reader: picture of %u x %u pixels refused: %lld bytes of data cannot hold it\n",
+                 unsigned(w), unsigned(h), static_cast<long long>(encodedBytes));
+    return false;
+}
+
+// Reads an open TIFF of `encodedBytes` bytes (-1 when unknown) as a raster
+// with rows bottom first.
+std::optional<PicImage> readOpenTiff(TIFF* tif, int64_t encodedBytes) {
     uint32_t w = 0, h = 0;
     uint16_t spp = 1, bps = 8, planar = PLANARCONFIG_CONTIG, extraCount = 0;
     uint16_t* extra = nullptr;
@@ -36,6 +68,7 @@ std::optional<PicImage> readOpenTiff(TIFF* tif) {
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
     if (w == 0 || h == 0 || int64_t(w) * h * 4 > kMaxPictureBytes) return std::nullopt;
+    if (!sizeBackedByData(tif, w, h, encodedBytes)) return std::nullopt;
     if (spp == 4 && extraCount == 0 && bps == 8 && planar == PLANARCONFIG_CONTIG &&
         TIFFScanlineSize(tif) == tmsize_t(w) * 4) {
         auto p = makePicture(int(w), int(h), 4);
@@ -91,7 +124,9 @@ std::optional<PicImage> readTiffPicture(const std::string& name, bool flip) {
     if (!fileIsReadable(path)) return std::nullopt;
     TIFF* tif = TIFFOpen(path.c_str(), "r");
     if (!tif) return std::nullopt;
-    auto p = readOpenTiff(tif);
+    struct stat st {};
+    const int64_t size = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
+    auto p = readOpenTiff(tif, size);
     TIFFClose(tif);
     if (p && flip) p->flipRows();
     return p;
@@ -107,7 +142,7 @@ std::optional<PicImage> readTiffFromMemory(const uint8_t* bytes, size_t size) {
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     std::optional<PicImage> p;
-    if (w > 0 && h > 0 && int64_t(w) * h * 4 <= kMaxPictureBytes) {
+    if (w > 0 && h > 0 && int64_t(w) * h * 4 <= kMaxPictureBytes && sizeBackedByData(tif, w, h, int64_t(size))) {
         std::vector<uint32_t> raster(size_t(w) * h);
         if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
             p = makePicture(int(w), int(h), 3);

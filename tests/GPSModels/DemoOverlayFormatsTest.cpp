@@ -2,6 +2,8 @@
 // with the readers: the tour's points within each format's precision.
 #include <QDir>
 
+#include <cmath>
+
 #include "GPSModels/GpsFormatHooksInstall.h"
 #include "LCGeoObj/ImportExport/LOGFormat.h"
 #include "LCGeoObj/ImportExport/OVLFormat.h"
@@ -52,6 +54,18 @@ TEST_F(DemoOverlayFormatsTest, TheTourComesBack) {
         EXPECT_NEAR(p.latitude(), e.latitude(), 1e-6) << i;
         EXPECT_NEAR(p.height(), e.height(), 0.05) << i;
         EXPECT_EQ(p.getDateTime(), e.getDateTime()) << i;
+        // The recorded speed is the way from the point before over its time
+        // (the first point: to the next), worked out here on a local plane.
+        const PathPoint& from = expected[size_t(i > 0 ? i - 1 : 0)];
+        const PathPoint& to = expected[size_t(i > 0 ? i : 1)];
+        const double seconds = double(from.getDateTime().msecsTo(to.getDateTime())) / 1000.0;
+        if (seconds <= 0.0) continue;
+        const double north = (to.latitude() - from.latitude()) * M_PI / 180.0 * 6371008.8;
+        const double east = (to.longitude() - from.longitude()) * M_PI / 180.0 * 6371008.8 *
+                            std::cos((to.latitude() + from.latitude()) / 2.0 * M_PI / 180.0);
+        ASSERT_TRUE(p.hasSpeed()) << i;
+        const double metresPerSecond = std::hypot(north, east) / seconds;
+        EXPECT_NEAR(p.speed(), metresPerSecond, 0.01 + 0.005 * metresPerSecond) << i;
     }
 }
 

@@ -1,7 +1,7 @@
 // Magellan text files: the sentences as written (checked against the
 // published example line and checksums computed here), reading them back
-// through their declared layout, the built-in layouts, the quirks the
-// format keeps (commas in names, dates only when declared), and track files
+// through their declared layout, the built-in layouts, names with field
+// separators, dates of our own track files, empty fields, and track files
 // named after tracks that stay in the chosen folder.
 #include "GPSModels/MagellanFile.h"
 #include "GPSModels/MagellanFormat.h"
@@ -113,12 +113,12 @@ TEST_F(MagellanFileTest, CoordinatesHemispheresAndUnits) {
     EXPECT_EQ(back[1].name(), QStringLiteral("WP"));
     EXPECT_NEAR(back[2].latitude, -33.5, 2e-6) << "written negative, read back the same";
     EXPECT_NEAR(back[2].longitude, -70.25, 2e-6);
-    // A comma in a name is written as it is and shifts the fields on reading.
-    EXPECT_EQ(back[3].name(), QStringLiteral("A"));
-    EXPECT_EQ(back[3].comment(), QStringLiteral("B"));
+    // A comma in a name is written as a blank and shifts nothing.
+    EXPECT_EQ(back[3].name(), QStringLiteral("A B"));
+    EXPECT_FALSE(back[3].hasComment);
 }
 
-TEST_F(MagellanFileTest, TracksKeepTimesOfDayButNotDates) {
+TEST_F(MagellanFileTest, TracksKeepTimesAndDates) {
     GPSTrack track(QStringLiteral("Runde"));
     GPSTrackPoint a(11.5167, 48.1173, 545.4);
     a.setTime(QDateTime(QDate(2013, 6, 1), QTime(10, 15, 30, 250), Qt::OffsetFromUTC, 7200));
@@ -146,11 +146,12 @@ TEST_F(MagellanFileTest, TracksKeepTimesOfDayButNotDates) {
     ASSERT_EQ(back[0].points.size(), 2u);
     const GPSTrackPoint& p = back[0].points[0];
     EXPECT_TRUE(p.hasTime);
-    EXPECT_FALSE(p.time().date().isValid());
-    EXPECT_EQ(p.time().time(), QTime(8, 15, 30, 250));
+    // The date after the declared fields comes back with the time.
+    EXPECT_EQ(p.time(), QDateTime(QDate(2013, 6, 1), QTime(8, 15, 30, 250), Qt::UTC));
     EXPECT_EQ(p.altitude, 545.0);
 
-    // A layout that declares DATE reads it, in the twentieth century.
+    // A layout that declares DATE reads it; two-digit years of 50 and less
+    // are this century's.
     write("dated.log",
           "garbage first\n$PMGNFMT,%TRK,LAT,HEMI,LON,HEMI,ALT,UNIT,TIME,VALID,NAME,DATE\n"
           "$PMGNTRK,4807.0380,N,1131.0020,E,0,M,101500.00,A,A,150624\n"
@@ -161,7 +162,7 @@ TEST_F(MagellanFileTest, TracksKeepTimesOfDayButNotDates) {
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].points.size(), 2u);
     EXPECT_EQ(back[1].name, QStringLiteral("B"));
-    EXPECT_EQ(back[0].points[0].time(), QDateTime(QDate(1924, 6, 15), QTime(10, 15), Qt::UTC));
+    EXPECT_EQ(back[0].points[0].time(), QDateTime(QDate(2024, 6, 15), QTime(10, 15), Qt::UTC));
 
     // Without any "$PMGN" line: one empty track.
     write("none.log", "nothing here\n");
@@ -256,9 +257,12 @@ TEST(MagellanFormatTest, FieldsByDeclaredName) {
     EXPECT_DOUBLE_EQ(f.fieldDegrees(0), 48.125);
     EXPECT_EQ(f.fieldText(3), QString());
     EXPECT_EQ(f.fieldInt(-1), 0);
-    // An empty field ends the readable ones before it.
+    // An empty field is unreadable by itself; the ones after it are read.
     ASSERT_TRUE(f.parseSentence(QStringLiteral("$PMGNWPL,4807.5,,Hans")));
-    EXPECT_EQ(f.fieldCount(), 1);
+    EXPECT_EQ(f.fieldCount(), 3);
+    EXPECT_FALSE(f.fieldPresent(1));
+    EXPECT_TRUE(f.fieldPresent(2));
+    EXPECT_EQ(f.fieldText(2), QStringLiteral("Hans"));
     EXPECT_FALSE(f.parseFormatLine(QStringLiteral("$PMGNFMT,LAT,%WPL")));
     EXPECT_FALSE(f.parseSentence(QStringLiteral("$PMGNWPL,4807.5,N,Hans")));
     ASSERT_TRUE(f.parseFormatLine(QStringLiteral("$PMGNFMT,%T,TIME,DATE")));
@@ -269,6 +273,63 @@ TEST(MagellanFormatTest, FieldsByDeclaredName) {
     ASSERT_TRUE(f.parseSentence(QStringLiteral("$PMGNT,00001e+30,311299")));
     EXPECT_FALSE(f.fieldTime(0).isValid()) << "seconds beyond a minute";
     EXPECT_TRUE(f.fieldDate(2).isNull());
+}
+
+// An empty field loses only itself: a waypoint without a name keeps its
+// message as its name, a track point without altitude keeps its time and
+// track; two-digit years on both sides of the pivot; separators in texts.
+TEST_F(MagellanFileTest, EmptyFieldsYearsAndSeparators) {
+    write("empty.upt",
+          "$PMGNFMT,%WPL,LAT,HEMI,LON,HEMI,ALT,UNIT,NAME,MSG,ICON,CHKSUM,%META,ASCII\n"
+          "$PMGNWPL,4807.0380,N,1131.0020,E,520,M,,Brunnen,a\n"
+          "$PMGNWPL,4807.0380,N,1131.0020,E,,M,Ohne Hoehe,,a\n"
+          "$PMGNCMD,END\n");
+    std::vector<GPSWaypoint> w;
+    ASSERT_TRUE(file()->readWaypoints(path("empty.upt"), &w));
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].name(), QStringLiteral("Brunnen"));
+    EXPECT_EQ(w[0].comment(), QStringLiteral("Brunnen"));
+    EXPECT_EQ(w[0].altitude, 520.0);
+    EXPECT_FALSE(w[1].hasAltitude);
+    EXPECT_EQ(w[1].name(), QStringLiteral("Ohne Hoehe"));
+
+    write("empty.log",
+          "$PMGNFMT,%TRK,LAT,HEMI,LON,HEMI,ALT,UNIT,TIME,VALID,NAME,DATE\n"
+          "$PMGNTRK,4807.0380,N,1131.0020,E,,M,101500.50,A,Runde,010150\n"
+          "$PMGNTRK,4807.0380,N,1131.0020,E,12,M,101501.00,A,Runde,010151\n");
+    std::vector<GPSTrack> t;
+    ASSERT_TRUE(file()->readTracks(path("empty.log"), &t));
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].name, QStringLiteral("Runde"));
+    ASSERT_EQ(t[0].points.size(), 2u);
+    EXPECT_FALSE(t[0].points[0].hasAltitude);
+    EXPECT_EQ(t[0].points[0].time(), QDateTime(QDate(2050, 1, 1), QTime(10, 15, 0, 500), Qt::UTC));
+    EXPECT_EQ(t[0].points[1].time().date(), QDate(1951, 1, 1));
+
+    // Field separators, checksum and sentence starts in texts become blanks.
+    GPSWaypoint odd(QStringLiteral("A,B*C$D"), 11.5167, 48.1173, 520.7);
+    odd.setComment(QStringLiteral("x,y"));
+    std::vector<GPSWaypoint> list{odd};
+    ASSERT_TRUE(file()->writeWaypoints(path("odd.upt"), &list));
+    EXPECT_TRUE(read("odd.upt").contains(QStringLiteral("$PMGNWPL,4807.0380,N,1131.0020,E,520,M,A B C D,x y,a*")));
+    GPSTrack track(QStringLiteral("T,1"));
+    track.addPoint(GPSTrackPoint(1, 2));
+    GPSRoute route(QStringLiteral("R*"));
+    route.addWaypoint(GPSWaypoint(QStringLiteral("W,1"), 1, 2));
+    std::vector<GPSTrack> tracks{track};
+    std::vector<GPSRoute> routes{route};
+    ASSERT_TRUE(file()->writeTracks(path("odd.log"), &tracks));
+    ASSERT_TRUE(file()->writeRoutes(path("odd.rte"), &routes));
+    t.clear();
+    std::vector<GPSRoute> r;
+    ASSERT_TRUE(file()->readTracks(path("odd.log"), &t));
+    ASSERT_TRUE(file()->readRoutes(path("odd.rte"), &r));
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].name, QStringLiteral("T 1"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].name, QStringLiteral("R "));
+    ASSERT_EQ(r[0].points.size(), 1u);
+    EXPECT_EQ(r[0].points[0].name(), QStringLiteral("W 1"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "LCGeoObj/POI.h"
 #include "app/Prompt.h"
+#include "photos/GeoImage.h"
 #include "photos/PicturePosition.h"
 #include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -116,5 +117,20 @@ TEST(GeoPictures, TheDemoPhotos)
         EXPECT_NEAR(lon, ref[1].toDouble(), 1e-7);
         const P2D at = CoordManager::instance()->convertGeoTo2D(lon, lat, true);
         EXPECT_TRUE(at.x > 0 && at.x < 10000 && at.y > 0 && at.y < 10000) << at.x << " " << at.y;
+    }
+    // Photos to geotag along the demo tour (from 09:00 UTC a point every
+    // 150 s): no position, taken on the tour's time stamps.
+    const QString untagged = photos + "/Ohne GPS";
+    const QStringList plain = QDir(untagged).entryList({"*.jpg"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(plain, QStringList({"Abstieg.jpg", "Aufstieg.jpg", "Rast am Grat.jpg"}));
+    const QDateTime tourStart(QDate(2026, 6, 21), QTime(9, 0), Qt::UTC);
+    for (const QString& f : plain) {
+        const QString path = untagged + "/" + f;
+        double lon = 0, lat = 0;
+        EXPECT_FALSE(readPicturePosition(path.toStdString(), lon, lat)) << f.toStdString();
+        TagTable tags;
+        ExifReader().read(path.toStdString(), tags);
+        const qint64 seconds = tourStart.secsTo(imageCaptureTime(tags, path));
+        EXPECT_TRUE(seconds > 0 && seconds < 36 * 150 && seconds % 150 == 0) << f.toStdString() << " " << seconds;
     }
 }

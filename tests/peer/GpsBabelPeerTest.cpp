@@ -357,6 +357,8 @@ TEST_F(GpsBabelPeerTest, MagellanFilesBothWays) {
     for (int i = 0; i < 3; ++i) {
         const Fix& f = kFixes[i];
         waypoints.emplace_back(QStringLiteral("P%1").arg(i + 1), f.lon, f.lat, f.ele);
+        // A comma in a comment would shift GPSBabel's fields: written as a blank.
+        waypoints.back().setComment(QStringLiteral("am Weg, links"));
         route.addWaypoint(waypoints.back());
         GPSTrackPoint p(f.lon, f.lat, f.ele);
         p.setTime(f.time);
@@ -387,13 +389,15 @@ TEST_F(GpsBabelPeerTest, MagellanFilesBothWays) {
             EXPECT_NEAR((*rows)[i]["Longitude"].toDouble(), kFixes[i].lon, 2e-6) << i;
         }
         EXPECT_EQ(w[i]["Name"], QStringLiteral("\"P%1\"").arg(i + 1));
+        EXPECT_EQ(w[i]["Description"], QStringLiteral("\"am Weg  links\""));
         EXPECT_EQ(r[i]["Name"], QStringLiteral("\"P%1\"").arg(i + 1));
         EXPECT_NEAR(w[i]["Altitude"].toDouble(), std::trunc(kFixes[i].ele), 1e-9) << i;
-        EXPECT_EQ(t[i]["Time"], kFixes[i].time.toString(QStringLiteral("HH:mm:ss"))) << i;
+        EXPECT_EQ(t[i]["Time"], kFixes[i].time.toUTC().toString(QStringLiteral("HH:mm:ss"))) << i;
+        EXPECT_EQ(t[i]["Date"], kFixes[i].time.toUTC().toString(QStringLiteral("yyyy/MM/dd"))) << i;
     }
 
-    // GPSBabel's track file read by us: positions, heights and times of day
-    // (its layout declares no date).
+    // GPSBabel's track file read by us: positions, heights, times and the
+    // dates it puts after the declared fields.
     const QString csv = write("fixes.csv", csvOfFixes());
     babel({"-t", "-i", "unicsv,utc=0", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "magellan", "-F",
            path("babel.log")});
@@ -406,7 +410,7 @@ TEST_F(GpsBabelPeerTest, MagellanFilesBothWays) {
         EXPECT_NEAR(p.latitude, kFixes[i].lat, 1e-5) << i;
         EXPECT_NEAR(p.longitude, kFixes[i].lon, 1e-5) << i;
         EXPECT_NEAR(p.altitude, std::round(kFixes[i].ele), 1.0) << i;
-        EXPECT_EQ(p.time().time(), kFixes[i].time.time()) << i;
+        EXPECT_EQ(p.time(), kFixes[i].time) << i;
     }
 }
 

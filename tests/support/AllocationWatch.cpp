@@ -14,13 +14,25 @@ namespace {
 
 std::atomic<bool> watching{false};
 std::atomic<size_t> largestBlock{0};
+std::atomic<size_t> heapAtStart{0};
+std::atomic<size_t> heapPeak{0};
 
 #ifdef GLIDORA_HAVE_ASAN
+}  // namespace
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+namespace {
+
+void raiseTo(std::atomic<size_t>& value, size_t to) {
+    size_t seen = value.load(std::memory_order_relaxed);
+    while (to > seen && !value.compare_exchange_weak(seen, to, std::memory_order_relaxed)) {
+    }
+}
+
 void onMalloc(const volatile void*, size_t size) {
     if (!watching.load(std::memory_order_relaxed)) return;
-    size_t seen = largestBlock.load(std::memory_order_relaxed);
-    while (size > seen && !largestBlock.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-    }
+    raiseTo(largestBlock, size);
+    // The block being handed out may not be counted yet.
+    raiseTo(heapPeak, __sanitizer_get_current_allocated_bytes() + size);
 }
 
 void onFree(const volatile void*) {}
@@ -46,11 +58,19 @@ bool AllocationWatch::available() {
 
 AllocationWatch::AllocationWatch() {
     largestBlock = 0;
+#ifdef GLIDORA_HAVE_ASAN
+    if (available()) heapAtStart = heapPeak = __sanitizer_get_current_allocated_bytes();
+#endif
     watching = available();
 }
 
 AllocationWatch::~AllocationWatch() { watching = false; }
 
 size_t AllocationWatch::largest() const { return largestBlock.load(); }
+
+size_t AllocationWatch::peakGrowth() const {
+    const size_t start = heapAtStart.load(), peak = heapPeak.load();
+    return peak > start ? peak - start : 0;
+}
 
 }  // namespace test

@@ -1,8 +1,10 @@
 #pragma once
 // Watches the heap while in scope: the largest single block requested by any
-// thread. Shows that a reader sizes nothing by a count it has not yet backed
-// with data. Needs the AddressSanitizer runtime of the test build (its malloc
-// hooks); without it available() is false and largest() stays 0.
+// thread, and how far the heap in use grew above its size when the watch
+// began. Shows that a reader sizes nothing by a count it has not yet backed
+// with data, and what a reader needs at most for a file. Needs the
+// AddressSanitizer runtime of the test build (its malloc hooks and heap
+// statistics); without it available() is false and both stay 0.
 
 #include <cstddef>
 
@@ -17,6 +19,8 @@ public:
 
     static bool available();
     size_t largest() const;
+    // The peak of the heap in use (all threads) minus its size at the start.
+    size_t peakGrowth() const;
 };
 
 }  // namespace test

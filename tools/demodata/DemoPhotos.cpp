@@ -1,6 +1,7 @@
 // Demo photos: two pictures with a camera's Exif and GPS tags in the import
 // base folder ("Fotos"), at places inside the demo area, for the import of
-// geo-referenced pictures; and the photo tour project "Projekte/Fototour.vxt",
+// geo-referenced pictures; three without GPS data ("Fotos/Ohne GPS") taken
+// along the demo tour, for geotagging; and the photo tour project "Projekte/Fototour.vxt",
 // whose picture points show pictures beside it ("Projekte/Bilder") and whose
 // line links a description there: a project to pack into a container.
 #include "LCGeoObj/GeoObjectManager.h"
@@ -108,6 +109,24 @@ QByteArray exifSegment(double lon, double lat, const QByteArray& taken)
     return segment;
 }
 
+// The APP1 segment of a camera without GPS receiver: IFD0 (Make) and the
+// Exif directory (date taken).
+QByteArray dateOnlySegment(const QByteArray& taken)
+{
+    const QList<Entry> exif = {{36867, 2, 20, ascii(taken)}};
+    const QList<Entry> ifd0 = {{271, 2, 8, ascii("Glidora")}, {34665, 4, 1, {}}};
+    const quint32 ifd0At = 8;
+    const quint32 exifAt = ifd0At + quint32(directory(ifd0, ifd0At, {0}).size());
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    tiff += directory(ifd0, ifd0At, {exifAt}) + directory(exif, exifAt);
+    QByteArray segment("\xFF\xE1", 2);
+    const int length = tiff.size() + 8;
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    segment += QByteArray("Exif\0\0", 6) + tiff;
+    return segment;
+}
+
 QImage landscape(const QColor& sky, const QColor& hill)
 {
     QImage img(320, 240, QImage::Format_RGB32);
@@ -175,6 +194,18 @@ bool writeDemoPhotos(const QString& folder, const Options&, QString* error)
                        exifSegment(geo.x, geo.y, p.taken), error))
             return false;
     }
+
+    // Three photos of a camera without GPS, taken on time stamps of the
+    // demo tour "Rundtour Hochwald" (from 2026-06-21 09:00 UTC a point every
+    // 150 s: its points 4, 14 and 30), to be geotagged along it.
+    const Photo untagged[] = {
+        {"Aufstieg.jpg", 0.0, 0.0, "2026:06:21 09:10:00", QColor(140, 180, 225), QColor(80, 130, 60)},
+        {"Rast am Grat.jpg", 0.0, 0.0, "2026:06:21 09:35:00", QColor(170, 200, 235), QColor(90, 110, 70)},
+        {"Abstieg.jpg", 0.0, 0.0, "2026:06:21 10:15:00", QColor(210, 180, 150), QColor(60, 100, 50)}};
+    for (const Photo& p : untagged)
+        if (!writeJpeg(base + QStringLiteral("/Ohne GPS/") + QLatin1String(p.name), landscape(p.sky, p.hill),
+                       dateOnlySegment(p.taken), error))
+            return false;
 
     // The photo tour: both pictures beside the project, a line between them
     // that links a description.

@@ -474,9 +474,6 @@ TEST_F(KmlTest, HostileFilesFailWithTheirCodesAndAddNothing) {
         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
         "<kml><Placemark><name>&d;</name><Point><coordinates>7,50</coordinates></Point></Placemark></kml>";
     const std::string good = "<kml>" + point + "</kml>";
-    std::string oversize = "<kml>" + point + "<!--";
-    oversize.append(static_cast<std::size_t>(KMLFormat::kMaxDocumentBytes), ' ');
-    oversize += "--></kml>";
     // Five entries of 60 MiB each, a good document first: the total cap ends
     // the import and the document read before it is dropped too.
     std::vector<test::ZipItem> items{test::deflatedItem("a.kml", good)};
@@ -496,7 +493,6 @@ TEST_F(KmlTest, HostileFilesFailWithTheirCodesAndAddNothing) {
         {"truncated", good.substr(0, good.size() - 8), 21},
         {"wrong root", "<gpx>" + point + "</gpx>", 23},
         {"empty", "", 11},
-        {"oversize", oversize, 21},
         {"zip bomb", test::buildZip({test::zeroBomb("doc.kml", 100u << 20)}), 21},
         {"climbing entry", test::buildZip({test::deflatedItem("../x", good)}), 21},
         {"bombs below the entry cap pass the total", manyBombs, 21},
@@ -512,8 +508,15 @@ TEST_F(KmlTest, HostileFilesFailWithTheirCodesAndAddNothing) {
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(gom()->count(), 0);
     }
-    EXPECT_EQ(lists.count(), 0);
+    // A file beyond the cap (sparse: the cap is large) is refused unread.
+    const std::string big = dir_.file("big.kml");
+    test::writeFile(big, good);
+    ASSERT_TRUE(QFile::resize(q(big), KMLFormat::kMaxDocumentBytes + 1));
     int code = -1;
+    EXPECT_FALSE(importFile(big, &code));
+    EXPECT_EQ(code, 21);
+    EXPECT_EQ(gom()->count(), 0);
+    EXPECT_EQ(lists.count(), 0);
     EXPECT_FALSE(importFile(dir_.file("missing.kml"), &code));
     EXPECT_EQ(code, 20);
 }

@@ -1,0 +1,138 @@
+// exiftool as the outside reader and writer of what geotagging writes: on
+// every picture of the fixture table exiftool must read the position we
+// wrote, find no new fault in the file, and the picture must decode to the
+// same pixels; positions and dates exiftool writes we must read. Skipped
+// when exiftool is not installed.
+#include "app/Prompt.h"
+#include "photos/GeoImage.h"
+#include "photos/Geotag.h"
+#include "tests/photos/PhotoFixtures.h"
+#include "tests/support/TestData.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace photofix;
+
+namespace {
+
+bool haveExiftool() { return !QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty(); }
+
+QString exiftool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("exiftool"), args);
+    if (!p.waitForFinished(60000)) return QStringLiteral("<exiftool did not finish>");
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+
+// The faults `exiftool -validate` finds in a file: its warnings without the
+// summary line and without "Missing required ... tag", which names tags the
+// picture never had (a JFIF picture has no IFD0 with resolutions; geotagging
+// adds the GPS data only).
+QSet<QString> validationWarnings(const std::string& file)
+{
+    QSet<QString> warnings;
+    const QStringList lines =
+        exiftool({"-validate", "-warning", "-a", "-s", QString::fromStdString(file)}).split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        if (line.startsWith(QLatin1String("Warning")) && !line.contains(QLatin1String("Validate"))
+            && !line.contains(QLatin1String("Missing required")))
+            warnings << line;
+    return warnings;
+}
+
+struct Fixture {
+    const char* name;
+    Bytes bytes;
+};
+
+std::vector<Fixture> fixtures()
+{
+    const Bytes jfif = qtJpeg(40, 30);
+    const auto exif = [&](const Tiff& t) { return withSegments(jfif, {exifSegment(t.b)}); };
+    return {
+        {"jfif.jpg", jfif},
+        {"app0-app2.jpg", withSegments(jfif, {app2Segment()})},
+        {"ifd0-tags.jpg", exif(exifWithTags(LittleEndian, true))},
+        {"exif-last.jpg", exif(exifWithTags(LittleEndian, false))},
+        {"big-endian.jpg", exif(exifWithTags(BigEndian, true))},
+        {"complete-gps.jpg", exif(completeGps(LittleEndian))},
+        {"complete-gps-be.jpg", exif(completeGps(BigEndian))},
+        {"gps-without-coordinates.jpg", exif(gpsWithoutCoordinates())},
+        {"odd.jpg", exif(describedTiff(965))},
+        {"even.jpg", exif(describedTiff(966))},
+        {"near-64k.jpg", exif(describedTiff(65300))},
+        {"strips-le.tif", stripTiff(LittleEndian).b},
+        {"strips-be.tif", stripTiff(BigEndian).b},
+    };
+}
+
+struct Position {
+    double lon, lat;  // dyadic: degrees, minutes and seconds in hundredths are exact
+};
+
+}  // namespace
+
+TEST(PhotosGeotagPeer, ExiftoolReadsWhatWeWrite)
+{
+    if (!haveExiftool()) GTEST_SKIP() << "exiftool is not installed";
+    test::TempDir dir;
+    RecordingPrompt prompt;
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(f.name);
+        const std::string path = dir.file(f.name);
+        test::writeFile(path, str(f.bytes));
+        const QSet<QString> before = validationWarnings(path);
+        const QImage pixels(QString::fromStdString(path));
+        ASSERT_FALSE(pixels.isNull());
+        // A new position, then another one over it.
+        for (const Position& p : {Position{8.515625, 47.375}, Position{-70.640625, -33.859375}}) {
+            ASSERT_TRUE(writeGeotag(QString::fromStdString(path), toLongitude(p.lon), toLatitude(p.lat)))
+                << (prompt.boxes().isEmpty() ? QString() : prompt.boxes().last().text).toStdString();
+            const QStringList read = exiftool({"-n", "-s3", "-GPSLatitude", "-GPSLongitude", "-GPSLatitudeRef",
+                                               "-GPSLongitudeRef", QString::fromStdString(path)})
+                                         .split(QLatin1Char('\n'));
+            ASSERT_EQ(read.size(), 4) << read.join(QLatin1Char('|')).toStdString();
+            // exiftool signs south and west in its numeric latitude/longitude.
+            EXPECT_NEAR(read[0].toDouble(), p.lat, 1e-6);
+            EXPECT_NEAR(read[1].toDouble(), p.lon, 1e-6);
+            EXPECT_EQ(read[2], p.lat < 0 ? "S" : "N");
+            EXPECT_EQ(read[3], p.lon < 0 ? "W" : "E");
+            const QSet<QString> added = validationWarnings(path) - before;
+            EXPECT_TRUE(added.isEmpty()) << QStringList(added.values()).join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(QImage(QString::fromStdString(path)), pixels);
+        }
+    }
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST(PhotosGeotagPeer, WeReadWhatExiftoolWrites)
+{
+    if (!haveExiftool()) GTEST_SKIP() << "exiftool is not installed";
+    test::TempDir dir;
+    for (const Fixture& f : fixtures()) {
+        // exiftool splits Exif data grown past one segment over several
+        // (a form of its own, which no other reader knows).
+        if (std::string(f.name) == "near-64k.jpg") continue;
+        SCOPED_TRACE(f.name);
+        const std::string path = dir.file(f.name);
+        test::writeFile(path, str(f.bytes));
+        const QString written = exiftool({"-q", "-overwrite_original", "-GPSLatitude=12.5", "-GPSLatitudeRef=S",
+                                          "-GPSLongitude=100.25", "-GPSLongitudeRef=W",
+                                          "-DateTimeOriginal=2019:11:02 23:59:58", QString::fromStdString(path)});
+        ASSERT_FALSE(written.contains(QLatin1String("Error"))) << written.toStdString();
+        GeoImageList list;
+        ASSERT_TRUE(list.addImage(QString::fromStdString(path)));
+        const GeoImage& image = list.at(0);
+        EXPECT_EQ(image.latitude.ref, 'S');
+        EXPECT_NEAR(image.latitude.value, 12.5, 1e-9);
+        EXPECT_EQ(image.longitude.ref, 'W');
+        EXPECT_NEAR(image.longitude.value, 100.25, 1e-9);
+        EXPECT_EQ(image.captureTime, QDateTime(QDate(2019, 11, 2), QTime(23, 59, 58), Qt::UTC));
+    }
+}
