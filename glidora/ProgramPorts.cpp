@@ -3,6 +3,9 @@
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/SignPicture.h"
 #include "app/startup/LCApplication.h"
+#include "features/FeatureDesignManager.h"
+#include "features/FeatureManager.h"
+#include "render/search/SearchMarkManager.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/ObjectManager/WinObject.h"
@@ -117,6 +120,18 @@ void ProgramStartPorts::createOverlays() {
 }
 
 void ProgramStartPorts::setPictureSignTextureSize(int size) { setSignTextureSize(size); }
+
+void ProgramStartPorts::startFeatures(int language, bool keepCategoryNames) {
+    FeatureManager* features = FeatureManager::instance();
+    if (language >= 0) features->setLanguage(language);
+    features->setCategoryNamesRead(keepCategoryNames);
+    features->readConfig(QStringLiteral("features/features.cfg"));
+    features->openDatabase();
+    // The search marks draw points of interest with the features' icons.
+    SearchMarkManager::setPoiDesignSource([](int subType) -> const marks::FeaturePOIDesign* {
+        return FeatureDesignManager::instance()->poiDesign(subType);
+    });
+}
 
 // --- Main window and views ------------------------------------------------------
 

@@ -28,6 +28,7 @@ public:
 
     void createOverlays() override;
     void setPictureSignTextureSize(int size) override;
+    void startFeatures(int language, bool keepCategoryNames) override;
 
     bool createMainWindow(const QString& title, const QString& config3D, const QString& baseFolder,
                           bool* openGLFeatures) override;

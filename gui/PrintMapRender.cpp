@@ -11,7 +11,7 @@
 #include "app/Product.h"
 #include "app/startup/IdleLoop.h"
 #include "coords/CoordManager.h"
-#include "gui/FeatureDrawList.h"
+#include "features/FeatureManager.h"
 #include "gui/PrintLayout.h"
 #include "gui/PrintPainting.h"
 #include "gui/SharedPrinter.h"
@@ -40,6 +40,7 @@ PrintViewState::PrintViewState(Viewer2D* view) : view_(view) {
 }
 
 PrintViewState::~PrintViewState() {
+    if (featuresPaused_) FeatureManager::instance()->setLoaderPaused(false);
     CoordGrid* grid = CoordGrid::instance();
     grid->showLeftLabels = leftLabels_;
     grid->showBottomLabels = bottomLabels_;
@@ -58,6 +59,11 @@ PrintViewState::~PrintViewState() {
 
 void PrintViewState::quiet() {
     IdleLoop::paused = true;
+    // The features of a printed area are loaded completely at once.
+    if (!featuresPaused_) {
+        FeatureManager::instance()->setLoaderPaused(true);
+        featuresPaused_ = true;
+    }
     if (!view_) return;
     view_->setQuadTreeFlag(0);
     view_->setBackgroundLoading(false);
@@ -135,7 +141,7 @@ bool renderPages(Viewer2D* view, QPainter& painter, QPrinter& printer, const QRe
         const BBox2D& page = job.pages[std::size_t(k)];
         const CoordManager* coords = CoordManager::instance();
         // Every page gets the streets and points of interest of its own box.
-        featuredraw::updateDrawList(BBox2D(coords->addOrigin(page.min), coords->addOrigin(page.max)), dpi);
+        FeatureManager::instance()->updateDrawList(BBox2D(coords->addOrigin(page.min), coords->addOrigin(page.max)), dpi);
         Camera camera = view->display->camera;
         placeCamera(camera, page);
         view->display->setCamera(camera);

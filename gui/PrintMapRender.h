@@ -46,6 +46,7 @@ private:
     int quadTreeFlag_ = 0;
     int scaleBar_ = 0;
     bool leftLabels_ = true, bottomLabels_ = true;
+    bool featuresPaused_ = false;
 };
 
 class MapPrintTarget {

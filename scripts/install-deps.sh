@@ -17,6 +17,8 @@ PACKAGES=(
   libsqlite3-dev sqlite3 libjsoncpp-dev libcrypto++-dev libmagick++-dev
   libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libminizip-dev libopenjp2-7-dev
   libace-dev libboost-dev libboost-filesystem-dev libboost-thread-dev libboost-date-time-dev
+  # the feature database builder reads OpenStreetMap XML; osmium-tool checks written files
+  libosmium2-dev libexpat1-dev libbz2-dev osmium-tool
   # OpenGL helpers; OSMesa is the off-screen peer of the poster benchmark
   libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev libosmesa6-dev libpolyclipping-dev
   # side-by-side peers of the benchmarks and reference checks in tests

@@ -16,6 +16,7 @@
 #include "app/WinAbout.h"
 #include "app/WinOptions.h"
 #include "app/WinUpdater.h"
+#include "features/FeatureManager.h"
 #include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/TiravelGUI/RibbonTable.h"
@@ -618,6 +619,8 @@ void WinBrevant::writeWindowSettings(XML_File section) {
 
 void WinBrevant::connectProductSwitch() {
     VersionControl* s = VersionControl::instance();
+    // The feature data follows the product first; the windows then read it.
+    connect(s, &VersionControl::sigSwitchProduct, this, [] { FeatureManager::instance()->reload(); });
     for (QObject* o : {static_cast<QObject*>(win2D_), static_cast<QObject*>(win3D_)}) {
         connect(s, SIGNAL(sigSwitchProduct()), o, SLOT(slotSwitchProduct()));
         connect(s, SIGNAL(sigPreSwitchProduct()), o, SLOT(slotPreSwitchProduct()));

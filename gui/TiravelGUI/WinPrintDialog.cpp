@@ -12,7 +12,7 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
-#include "gui/FeatureDrawList.h"
+#include "features/FeatureManager.h"
 #include "gui/GuiHelpers.h"
 #include "gui/PrintMapRender.h"
 #include "gui/PrintPainting.h"
@@ -304,7 +304,7 @@ bool WinPrintDialog::renderExpanded(const BBox2D& region, QImage& out) {
     view->display->setResolution(pixelSize_.width(), pixelSize_.height());
     view->display->setCamera(expandedCamera_);
     state.quiet();
-    featuredraw::updateDrawList(region, int(dpiX_ * 0.01));
+    FeatureManager::instance()->updateDrawList(region, int(dpiX_ * 0.01));
     MapPrintTarget target(view);
     if (!target.create(this, "WinPrintDialog")) return false;
     const bool ok = target.render(painter, QRect(QPoint(0, 0), pixelSize_), nullptr);
@@ -366,7 +366,7 @@ bool WinPrintDialog::renderMap(QPainter& painter, const QRect& rect, QProgressDi
     }
     view->resetQuadTree(true);
     state.quiet();
-    featuredraw::updateDrawList(region_, dpiX_);
+    FeatureManager::instance()->updateDrawList(region_, dpiX_);
     MapPrintTarget target(view);
     if (!target.create(this, "WinPrintDialog")) return false;
     const bool ok = target.render(painter, rect, progress);

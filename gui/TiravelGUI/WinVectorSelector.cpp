@@ -1,12 +1,14 @@
 #include "gui/TiravelGUI/WinVectorSelector.h"
 
+#include <QFileInfo>
+
 #include <QCoreApplication>
 #include <QSet>
 #include <QTreeWidgetItemIterator>
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "app/ConfigManager.h"
-#include "gui/FeatureLayerPort.h"
+#include "features/FeatureManager.h"
 #include "gui/GuiHelpers.h"
 
 namespace {
@@ -68,7 +70,11 @@ const GroupRow kLabelGroup = {
      {QT_TRANSLATE_NOOP("WinVectorSelector", "Straßennamen"), Kind::StreetNames, 0,
       "textschild-strassen.png"}}};
 
+// An icon of the product's feature data, else of the program's.
 QIcon featureIcon(const QString& name) {
+    if (name.isEmpty()) return QIcon();
+    const QString product = FeatureManager::instance()->dataPath(QStringLiteral("Features/icons/") + name);
+    if (QFileInfo(product).isFile()) return QIcon(product);
     const QString path = programDataFile(QStringLiteral("Features/Icons/") + name);
     return path.isEmpty() ? QIcon() : QIcon(path);
 }
@@ -123,23 +129,23 @@ WinVectorSelector::WinVectorSelector(QWidget* parent, Qt::WindowFlags flags) : Q
 void WinVectorSelector::rebuildTree() {
     updating_ = true;
     twSelectorList->clear();
-    POICategoryList categories;
-    FeatureLayerPort* features = featureLayerPort();
-    if (features && features->poiCategories(categories)) {
+    FeatureManager* features = FeatureManager::instance();
+    if (features->connection()) {
+        const POICategoryList& categories = features->poiCategories();
         QList<QTreeWidgetItem*> groups;
         for (const GroupRow& g : kRouteGroups) groups << makeGroup(g);
         auto* poi = makeItem(tr(QT_TRANSLATE_NOOP("WinVectorSelector", "POI")), Kind::Group, 0,
                              QStringLiteral("poi.png"));
         poi->setData(0, Qt::UserRole, QStringLiteral("POI"));
         for (int c = 0; c < categories.count(); ++c) {
-            const POICategory& category = categories.at(c);
+            const POICategory& category = *categories.at(c);
             auto* group =
                 makeItem(QCoreApplication::translate("POI List", category.name.toUtf8().constData()),
                          Kind::Group, 0, category.imageName, poi);
             for (int s = 0; s < category.count(); ++s) {
-                const POICategory& sub = category.child(s);
+                const POICategory& sub = *category.child(s);
                 makeItem(QCoreApplication::translate("POI List", sub.name.toUtf8().constData()),
-                         Kind::PoiSubcategory, sub.id, sub.imageName, group);
+                         Kind::PoiSubcategory, sub.subType, sub.imageName, group);
             }
         }
         groups << poi << makeGroup(kLabelGroup);
@@ -216,8 +222,7 @@ QString WinVectorSelector::settingsText() const {
 }
 
 void WinVectorSelector::passToFeatures(const TreeWidgetItemVectorElement* item) {
-    FeatureLayerPort* features = featureLayerPort();
-    if (!features) return;
+    FeatureManager* features = FeatureManager::instance();
     const bool on = item->checkState(0) == Qt::Checked;
     switch (item->kind) {
         case Kind::PoiSubcategory:

@@ -36,11 +36,11 @@ private:
     static constexpr int kMaxLevel = 30;
 
     std::vector<double> widths_;
-    int selectedLevel_ = 0;
-    int cachedLevel_ = -1;
+    int selectedLevel_ = -1;
+    int cachedLevel_ = -2;
     double cachedWidth_ = 0.0;
     double widthFactor_ = 1.0;
     RGBAColor fill_{1.0f, 1.0f, 1.0f, 1.0f};
-    RGBAColor border_{1.0f, 1.0f, 1.0f, 1.0f};
+    RGBAColor border_{0.0f, 0.0f, 0.0f, 1.0f};
     bool hasBorder_ = false;
 };

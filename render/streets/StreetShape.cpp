@@ -37,19 +37,6 @@ std::uint8_t colourByte(float component) {
     return static_cast<std::uint8_t>(v);
 }
 
-// Distance of p from the segment a-b; segments shorter than 1 count as
-// their start point.
-double spanDistance(const P2D& p, const P2D& a, const P2D& b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len = std::hypot(dx, dy);
-    if (len < 1.0) return std::hypot(p.x - a.x, p.y - a.y);
-    const double ux = dx / len, uy = dy / len;
-    const double t = (p.x - a.x) * ux + (p.y - a.y) * uy;
-    if (t < 0.0) return std::hypot(p.x - a.x, p.y - a.y);
-    if (t > len) return std::hypot(p.x - b.x, p.y - b.y);
-    return std::hypot(p.x - (a.x + t * ux), p.y - (a.y + t * uy));
-}
-
 }  // namespace
 
 StreetShape::StreetShape(std::initializer_list<P2D> points) {
@@ -194,15 +181,40 @@ void StreetShape::simplify(double tolerance) {
         double distance;
         bool operator<(const Span& o) const { return distance < o.distance; }
     };
+    // The farthest interior point of a span, by squared distance: from the
+    // segment between its ends, or from its start when the ends lie closer
+    // than 1; beyond an end, from that end.
     auto spanOf = [this](size_t from, size_t to) {
         Span span{from, to, from, 0.0};
+        const P2D a = points_[from], b = points_[to];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double len = std::sqrt(dx * dx + dy * dy);
+        const bool point = len < 1.0;
+        const double ux = point ? 0.0 : dx / len, uy = point ? 0.0 : dy / len;
+        double best = 0.0;
         for (size_t i = from + 1; i < to; ++i) {
-            const double d = spanDistance(points_[i], points_[from], points_[to]);
-            if (d > span.distance) {
-                span.distance = d;
+            const double px = points_[i].x - a.x, py = points_[i].y - a.y;
+            double d2;
+            if (point) {
+                d2 = px * px + py * py;
+            } else {
+                const double t = px * ux + py * uy;
+                if (t < 0.0) {
+                    d2 = px * px + py * py;
+                } else if (t > len) {
+                    const double qx = points_[i].x - b.x, qy = points_[i].y - b.y;
+                    d2 = qx * qx + qy * qy;
+                } else {
+                    const double c = px * uy - py * ux;
+                    d2 = c * c;
+                }
+            }
+            if (d2 > best) {
+                best = d2;
                 span.farthest = i;
             }
         }
+        span.distance = std::sqrt(best);
         return span;
     };
     std::vector<bool> keep(points_.size(), false);

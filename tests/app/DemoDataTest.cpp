@@ -58,8 +58,9 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     EXPECT_EQ(p.getGKZone(), 3);
     EXPECT_EQ(p.getCoordSystem3D(), csGK);
     EXPECT_TRUE(p.isMode3D());
-    EXPECT_FALSE(p.hasRegions() || p.readsDataFromDvd() || p.hasFeatures() || p.hasPhotoLayer() ||
-                 p.isVirtualMap() || p.isCompoundMap());
+    EXPECT_FALSE(p.hasRegions() || p.readsDataFromDvd() || p.hasPhotoLayer() || p.isVirtualMap() ||
+                 p.isCompoundMap());
+    EXPECT_TRUE(p.hasFeatures());  // the demo town
     EXPECT_EQ(p.getNumLanguages(), 2);
     EXPECT_STREQ(p.getHeightBase(), demo::kHeightBase);
     ASSERT_EQ(p.getNumDataSets2D(), 2);

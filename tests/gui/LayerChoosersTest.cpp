@@ -1,6 +1,6 @@
 // The layer choosers. Vector layers: the tree from the feature data's
 // category list, the VECTORSETTINGS text both ways, and what reaches the
-// feature layer (a recording port). Map layers: the list from the map
+// feature layer (the program's feature manager on a small feature product). Map layers: the list from the map
 // catalogue (a tile service of the test's own), the first second with every layer off,
 // the stored state after it, check marks and the drag that reorders.
 #include "gui/TiravelGUI/WinMaplayer.h"
@@ -9,7 +9,10 @@
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "app/ConfigManager.h"
-#include "gui/FeatureLayerPort.h"
+#include "features/Feature.h"
+#include "features/FeatureManager.h"
+#include "UtilsLib/SQLiteConnection.h"
+#include "tests/support/TestData.h"
 #include "app/Product.h"
 #include "app/mapservices/MapTileService.h"
 
@@ -18,44 +21,53 @@
 #include <QSignalSpy>
 #include <QTreeWidgetItemIterator>
 
+#include <QDir>
+
 #include <algorithm>
+#include <set>
 #include <map>
 
 namespace {
 
 // ------------------------------------------------------------ vector layers
 
-class RecordingFeatures : public FeatureLayerPort {
-public:
-    bool hasData = true;
-    std::map<int, bool> poiTypes, streetTypes;
-    int streetNames = -1, cityNames = -1;
+void writeFeatureConfig(const std::string& folder, const std::string& text) {
+    QDir().mkpath(QString::fromStdString(folder + "/features"));
+    test::writeFile(folder + "/features/features.cfg", text);
+}
 
-    bool poiCategories(POICategoryList& out) const override {
-        if (!hasData) return false;
-        POICategory food{1, QStringLiteral("Gastronomie"), QStringLiteral("essen.png"), {}};
-        food.children = {{101, QStringLiteral("Restaurant"), QStringLiteral("restaurant.png"), {}},
-                         {102, QStringLiteral("Café"), QStringLiteral("cafe.png"), {}}};
-        POICategory stay{2, QStringLiteral("Unterkunft"), QStringLiteral("bett.png"), {}};
-        stay.children = {{201, QStringLiteral("Hotel"), QStringLiteral("hotel.png"), {}}};
-        out.categories = {food, stay};
-        return true;
+// A feature product with two categories of points of interest, made the
+// program's feature data for a test.
+class FeatureProduct {
+public:
+    FeatureProduct() {
+        writeFeatureConfig(dir.path(), "BBOX\n0 0 1000 1000\n");
+        FeatureManager builder(false);
+        builder.createDatabase(QString::fromStdString(dir.path() + "/Features/FeatureData.dbc"));
+        builder.connection()->execute(
+            "INSERT INTO POICategory VALUES (1, 1, 0, 'Gastronomie', 'essen.png'), (2, 1, 101, 'Restaurant', "
+            "'restaurant.png'), (3, 1, 102, 'Caf\xE9', 'cafe.png'), (4, 2, 0, 'Unterkunft', 'bett.png'), "
+            "(5, 2, 201, 'Hotel', 'hotel.png')");
+        builder.closeDatabase();
     }
-    void setPOITypeVisible(int id, bool on) override { poiTypes[id] = on; }
-    void setStreetTypeVisible(int id, bool on) override { streetTypes[id] = on; }
-    void setStreetNamesVisible(bool on) override { streetNames = on; }
-    void setCityNamesVisible(bool on) override { cityNames = on; }
+    test::TempDir dir;
 };
+
+// Switches the program's feature data to a folder (a product switch).
+void useFeatureData(const std::string& folder) {
+    FeatureManager::instance()->setDataFolder(QString::fromStdString(folder));
+    FeatureManager::instance()->reload();
+}
 
 class ChoosersVector : public ::testing::Test {
 protected:
     void SetUp() override {
         test::ensureApplication();
         ConfigManager::instance()->setDefaults();
-        setFeatureLayerPort(&features);
+        useFeatureData(product.dir.path());
         GeoObjectManager::instance()->redraw2D = false;
     }
-    void TearDown() override { setFeatureLayerPort(nullptr); }
+    void TearDown() override { useFeatureData(empty.path()); }
 
     static std::vector<int> streetIdsInOrder(const WinVectorSelector& w) {
         std::vector<int> ids;
@@ -65,12 +77,20 @@ protected:
         }
         return ids;
     }
+    // Whether the feature layer draws streets of the type.
+    static bool streetShown(int type) {
+        FeatureHighway street;
+        street.setType(type);
+        return FeatureManager::instance()->isFeatureVisible(&street);
+    }
+    static bool poiShown(int subType) { return FeatureManager::instance()->isPOITypeVisible(subType); }
 
-    RecordingFeatures features;
+    FeatureProduct product;
+    test::TempDir empty;
 };
 
 TEST_F(ChoosersVector, WithoutFeatureDataTheTreeIsEmptyAndTextsChangeNothing) {
-    features.hasData = false;
+    useFeatureData(empty.path());
     WinVectorSelector w;
     EXPECT_EQ(w.twSelectorList->topLevelItemCount(), 0);
     for (const char* text : {"", "101;2,3;1;0;", "101;2;1"}) w.updateTree(QString::fromLatin1(text));
@@ -94,7 +114,8 @@ TEST_F(ChoosersVector, TreeOrderAndKinds) {
     EXPECT_EQ(static_cast<TreeWidgetItemVectorElement*>(poi->child(0)->child(1))->id, 102);
     EXPECT_EQ(static_cast<TreeWidgetItemVectorElement*>(poi->child(1))->kind,
               TreeWidgetItemVectorElement::Group);
-    EXPECT_TRUE(features.poiTypes.empty() && features.streetTypes.empty()) << "building reports nothing";
+    for (int id : {101, 102, 201}) EXPECT_FALSE(poiShown(id)) << "building reports nothing";
+    for (int id : streetIdsInOrder(w)) EXPECT_FALSE(streetShown(id)) << id;
 }
 
 TEST_F(ChoosersVector, CheckingTheStreetGroupStoresItsIdsInTreeOrder) {
@@ -103,11 +124,11 @@ TEST_F(ChoosersVector, CheckingTheStreetGroupStoresItsIdsInTreeOrder) {
     EXPECT_EQ(ConfigManager::instance()->getVectorSettings(), ";2,1,3,4,5,10,13,6;0;0;");
     EXPECT_TRUE(ConfigManager::instance()->isChanged());
     EXPECT_TRUE(GeoObjectManager::instance()->redraw2D);
-    for (int id : {2, 1, 3, 4, 5, 10, 13, 6}) EXPECT_TRUE(features.streetTypes[id]) << id;
-    EXPECT_EQ(features.streetTypes.size(), 8u);
+    for (int id : streetIdsInOrder(w))
+        EXPECT_EQ(streetShown(id), (std::set<int>{2, 1, 3, 4, 5, 10, 13, 6}.count(id) == 1)) << id;
     w.group("Textschilder")->child(0)->setCheckState(0, Qt::Checked);  // city names
     EXPECT_EQ(ConfigManager::instance()->getVectorSettings(), ";2,1,3,4,5,10,13,6;1;0;");
-    EXPECT_EQ(features.cityNames, 1);
+    EXPECT_TRUE(FeatureManager::instance()->cityNamesVisible());
     EXPECT_EQ(w.group("Textschilder")->checkState(0), Qt::PartiallyChecked);
 }
 
@@ -132,29 +153,32 @@ TEST_F(ChoosersVector, SettingsTextSetsTheMarksWithoutStoringIt) {
     }
     // The marks reached the feature layer all the same (the last text that
     // had four fields).
-    EXPECT_TRUE(features.poiTypes[101]);
-    EXPECT_FALSE(features.poiTypes[201]);
-    EXPECT_TRUE(features.streetTypes[19]);
-    EXPECT_FALSE(features.streetTypes[16]);
-    EXPECT_EQ(features.cityNames, 1);
-    EXPECT_EQ(features.streetNames, 1);
+    EXPECT_TRUE(poiShown(101));
+    EXPECT_FALSE(poiShown(201));
+    EXPECT_TRUE(streetShown(19));
+    EXPECT_FALSE(streetShown(16));
+    EXPECT_TRUE(FeatureManager::instance()->cityNamesVisible());
+    EXPECT_TRUE(FeatureManager::instance()->streetNamesVisible());
 }
 
 TEST_F(ChoosersVector, ProductSwitchRebuildsAndAppliesTheStoredState) {
     WinVectorSelector w;
     ConfigManager::instance()->setVectorSettings(QStringLiteral("102;3;0;1;"));
-    features = RecordingFeatures();
+    // States the stored text turns off.
+    FeatureManager* features = FeatureManager::instance();
+    features->setPOITypeVisible(101, true);
+    features->setStreetTypeVisible(2, true);
+    features->setCityNamesVisible(true);
     GeoObjectManager::instance()->redraw2D = false;
     w.slotSwitchProduct();
     EXPECT_EQ(w.settingsText(), "102;3;0;1;");
     // Every item's state went to the feature layer, on or off.
-    EXPECT_EQ(features.streetTypes.size(), 17u);
-    EXPECT_TRUE(features.streetTypes[3]);
-    EXPECT_FALSE(features.streetTypes[2]);
-    EXPECT_EQ(features.poiTypes.size(), 3u);
-    EXPECT_TRUE(features.poiTypes[102]);
-    EXPECT_EQ(features.streetNames, 1);
-    EXPECT_EQ(features.cityNames, 0);
+    for (int id : streetIdsInOrder(w)) EXPECT_EQ(streetShown(id), id == 3) << id;
+    EXPECT_TRUE(poiShown(102));
+    EXPECT_FALSE(poiShown(101));
+    EXPECT_FALSE(poiShown(201));
+    EXPECT_TRUE(features->streetNamesVisible());
+    EXPECT_FALSE(features->cityNamesVisible());
     EXPECT_TRUE(GeoObjectManager::instance()->redraw2D);
 }
 

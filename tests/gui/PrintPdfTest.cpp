@@ -20,7 +20,7 @@
 #include "app/Prompt.h"
 #include "app/startup/IdleLoop.h"
 #include "coords/CoordManager.h"
-#include "gui/FeatureDrawList.h"
+#include "features/FeatureManager.h"
 #include "gui/GuiHelpers.h"
 #include "gui/SharedPrinter.h"
 #include "gui/TiravelGUI/ViewPictures.h"
@@ -118,13 +118,13 @@ protected:
         printer->setOutputFileName(pdf);
         sharedprinter::install(printer.get());
         WinPrintDialog::install();
-        featuredraw::setUpdateDrawList([this](const BBox2D& box, int dpi) {
+        FeatureManager::instance()->setDrawListCallback([this](const BBox2D& box, int dpi) {
             drawLists.push_back({box, dpi, ConfigManager::instance()->getMap2DMassstab(),
                                  CoordGrid::instance()->showLeftLabels, CoordGrid::instance()->showBottomLabels});
         });
     }
     void TearDown() override {
-        featuredraw::setUpdateDrawList({});
+        FeatureManager::instance()->setDrawListCallback({});
         viewpictures::setForceTargetFailure(false);
         viewpictures::setPrintDialog({});
         sharedprinter::install(nullptr);

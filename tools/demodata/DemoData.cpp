@@ -37,6 +37,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeObjectManagerProject,
         writeWindowFiles,
         writeTourProjects,
+        writeFeatureFiles,
     };
     for (Part part : parts)
         if (!part(folder, options, error)) return false;

@@ -333,6 +333,14 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error);
 // Every part in order.
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
 
+// The vector features (DemoFeatures.cpp): an invented town inside the area
+// as an OpenStreetMap file (kFeatureOsm, kept for other tools), built into
+// the product's feature files by the feature database builder.
+inline constexpr char kFeatureOsm[] = "Features/demo.osm";
+bool writeFeatureFiles(const QString& folder, const Options& options, QString* error);
+// Only the OpenStreetMap file of the town.
+bool writeFeatureOsm(const QString& path, const Options& options, QString* error);
+
 // A set of installed products for the tests of the product list and the
 // product switch, beside each other below one folder:
 //   - the demo product (part 1), whose product list names all four and which

@@ -44,6 +44,8 @@ struct ProductSpec {
     bool regionLists = false;
     int fieldOfView = 45;
     bool startInfo = true;
+    // The vector features of the demo town (writeFeatureFiles).
+    bool features = false;
 };
 
 }  // namespace
@@ -145,7 +147,7 @@ bool writeProductDescription(const QString& folder, const ProductSpec& desc, QSt
     text("VERSION_TEXT", QStringLiteral("8.0"));
     f.writeDouble(QStringLiteral("MINHEIGHT"), 0.0);
     text("REGISTRY_PATH", desc.registryPath);
-    flag("FEATURES", false);
+    flag("FEATURES", desc.features);
     // The 2D map shows its attribution and reports missing detail between
     // the levels 1 and 3 of its tiles.
     flag("DRAWCOPYRIGHT2D", true);
@@ -384,6 +386,7 @@ bool writeProductFiles(const QString& folder, const Options& options, QString* e
     if (!options.registryFolder.isEmpty()) LocalSettings::setFolder(options.registryFolder);
     ProductSpec demo;
     demo.levelMapFile = QLatin1String(kLevelTileSet2D);
+    demo.features = true;
     return writeProduct(dir, demo, options, error) && writeProductList(dir, {demo}, error);
 }
 

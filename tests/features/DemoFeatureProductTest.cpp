@@ -1,0 +1,205 @@
+// The demo town built into a product folder: the OpenStreetMap file passes
+// osmium's check, and cell loads deliver what the sqlite3 program counts in
+// the written database.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <map>
+
+#include "features/Feature.h"
+#include "features/FeatureDesignManager.h"
+#include "features/FeatureManager.h"
+#include "features/FeatureSet.h"
+#include "tests/features/FeatureFixture.h"
+#include "tools/demodata/DemoData.h"
+#include "UtilsLib/SQLiteConnection.h"
+
+namespace {
+
+// The product is built once for all tests of the suite.
+class DemoFeatures : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new test::TempDir;
+        demo::Options options;
+        options.size = 64;
+        QString error;
+        ok_ = demo::writeFeatureFiles(folder(), options, &error);
+        error_ = error.toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(ok_) << error_; }
+
+    static QString folder() { return QString::fromStdString(dir_->path()); }
+    static QString database() { return folder() + QStringLiteral("/Features/FeatureData.dbc"); }
+
+    // Rows of a query as the sqlite3 program prints them ("a|b").
+    static QStringList sqlite(const QString& file, const QString& sql) {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {file, sql});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) return {QStringLiteral("sqlite3 failed")};
+        return QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // TreeID -> count of a grouped query.
+    static std::map<std::uint32_t, int> counts(const QString& file, const QString& table) {
+        std::map<std::uint32_t, int> out;
+        for (const QString& row : sqlite(file, QStringLiteral("SELECT TreeID, COUNT(*) FROM %1 GROUP BY TreeID").arg(table)))
+            out[row.section(QLatin1Char('|'), 0, 0).toUInt()] = row.section(QLatin1Char('|'), 1, 1).toInt();
+        return out;
+    }
+    static std::unique_ptr<FeatureManager> open(const QString& product) {
+        auto m = std::make_unique<FeatureManager>(false);
+        m->setDataFolder(product);
+        EXPECT_TRUE(m->readConfig());
+        EXPECT_TRUE(m->openDatabase());
+        return m;
+    }
+
+    static test::TempDir* dir_;
+    static bool ok_;
+    static std::string error_;
+};
+
+test::TempDir* DemoFeatures::dir_ = nullptr;
+bool DemoFeatures::ok_ = false;
+std::string DemoFeatures::error_;
+
+int countKind(const FeatureSet& set, int kind) {
+    int n = 0;
+    for (int i = 0; i < set.listCount(); ++i)
+        for (int j = 0; j < set.list(i)->size(); ++j)
+            if (set.list(i)->at(j)->featureType() == kind) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(DemoFeatures, OsmFileIsDeterministicAndValid) {
+    const QString again = folder() + QStringLiteral("/again.osm");
+    demo::Options options;
+    options.size = 64;
+    ASSERT_TRUE(demo::writeFeatureOsm(again, options, nullptr));
+    const QString first = folder() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm);
+    EXPECT_EQ(test::readFile(first.toStdString()), test::readFile(again.toStdString()));
+    if (QStandardPaths::findExecutable(QStringLiteral("osmium")).isEmpty()) GTEST_SKIP() << "osmium not installed";
+    auto info = [&](const char* key) {
+        QProcess p;
+        p.start(QStringLiteral("osmium"), {QStringLiteral("fileinfo"), QStringLiteral("-e"), QStringLiteral("-g"),
+                                           QLatin1String(key), first});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput().trimmed().toStdString();
+    };
+    EXPECT_EQ(info("file.format"), "XML");
+    EXPECT_EQ(info("data.objects_ordered"), "yes");
+    EXPECT_EQ(info("data.multiple_versions"), "no");
+    EXPECT_EQ(info("data.count.relations"), "6");
+    EXPECT_EQ(info("data.count.ways"), "33");
+}
+
+TEST_F(DemoFeatures, CellLoadsMatchTheDatabase) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) GTEST_SKIP() << "sqlite3 not installed";
+    auto m = open(folder());
+    EXPECT_FALSE(m->hasSecondSchema());
+    const auto shapes = counts(database(), QStringLiteral("FeatureShapes"));
+    const auto pois = counts(database(), QStringLiteral("FeaturePOI"));
+    ASSERT_FALSE(shapes.empty());
+    EXPECT_EQ(sqlite(database(), QStringLiteral("SELECT COUNT(*) FROM FeaturePOI")), QStringList{QStringLiteral("10")});
+    EXPECT_EQ(sqlite(database(), QStringLiteral("SELECT COUNT(*) FROM FeatureCity")), QStringList{QStringLiteral("5")});
+    // A rectangle per member way: the ring's four quarters, the hiking route's four pieces.
+    EXPECT_EQ(sqlite(database(), QStringLiteral("SELECT relation_Id, COUNT(*) FROM RelationBBox GROUP BY relation_Id")),
+              (QStringList{"1|4", "2|4", "3|1", "4|1", "5|1", "6|1"}));
+
+    // Every cell with shapes: the same number of streets in the load.
+    const std::vector<int> order = {1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 9, 11, 12, 14, 15, 16, 17, 18, 19};
+    std::set<int> typesSeen;
+    for (const auto& [code, n] : shapes) {
+        const TreeID id(code);
+        FeatureSet set(id, m.get());
+        set.loadCell();
+        EXPECT_EQ(countKind(set, Feature::KindHighway), n) << std::hex << code;
+        size_t at = 0;
+        for (int i = 0; i < set.listCount(); ++i) {
+            const Feature* f = set.list(i)->at(0);
+            if (!f || f->featureType() != Feature::KindHighway) continue;
+            const int type = static_cast<const FeatureHighway*>(f)->type();
+            typesSeen.insert(type);
+            while (at < order.size() && order[at] != type) ++at;
+            EXPECT_LT(at, order.size()) << "type " << type << " out of order in " << std::hex << code;
+        }
+        // POIs are stored in the finest cells: a cell at or below the POI
+        // level finds exactly its own.
+        if (id.level() == m->defaultLevel()) {
+            const auto p = pois.find(code);
+            EXPECT_EQ(countKind(set, Feature::KindPOI), p == pois.end() ? 0 : p->second);
+        }
+    }
+    EXPECT_EQ(typesSeen.size(), 19u);  // the town has every street type
+
+    // The root holds all places of its levels and no POIs.
+    FeatureSet root(TreeID::root(), m.get());
+    root.loadCell();
+    EXPECT_EQ(countKind(root, Feature::KindPOI), 0);
+    EXPECT_EQ(QString::number(countKind(root, Feature::KindCity)),
+              sqlite(database(), QStringLiteral("SELECT COUNT(*) FROM FeatureCity WHERE AdminLevel <= %1")
+                                     .arg(m->cityLevel(0))).value(0));
+    EXPECT_GT(countKind(root, Feature::KindCity), 0);
+}
+
+TEST_F(DemoFeatures, SecondDatabaseDoublesTheRows) {
+    test::TempDir other;
+    const QString product = QString::fromStdString(other.path());
+    for (const char* f : {"features/features.cfg", "Features/FeatureData.dbc", "Features/designs.cfg"}) {
+        std::filesystem::create_directories(std::filesystem::path(other.path() + "/" + f).parent_path());
+        ASSERT_TRUE(QFile::copy(folder() + QLatin1Char('/') + QLatin1String(f), product + QLatin1Char('/') + QLatin1String(f)));
+    }
+    ASSERT_TRUE(QFile::copy(database(), product + QStringLiteral("/Features/FeatureData2.dbc")));
+    auto single = open(folder());
+    auto twice = open(product);
+    ASSERT_TRUE(twice->hasSecondSchema());
+    const TreeID centre = twice->treeIdAt(twice->bbox().min.x + twice->bbox().width() / 2,
+                                          twice->bbox().min.y + twice->bbox().height() / 2, twice->defaultLevel());
+    FeatureSet a(centre, single.get()), b(centre, twice.get());
+    a.loadCell();
+    b.loadCell();
+    EXPECT_GT(countKind(a, Feature::KindHighway), 0);
+    EXPECT_EQ(countKind(b, Feature::KindHighway), 2 * countKind(a, Feature::KindHighway));
+    EXPECT_EQ(countKind(b, Feature::KindPOI), 2 * countKind(a, Feature::KindPOI));
+    EXPECT_EQ(countKind(b, Feature::KindCity), countKind(a, Feature::KindCity));  // no second place table read
+}
+
+TEST_F(DemoFeatures, NamesCategoriesAndRoutes) {
+    auto m = open(folder());
+    EXPECT_TRUE(m->designs().streetDesign(19) != nullptr);  // designs.cfg is complete
+    const POICategoryList& categories = m->poiCategories();
+    ASSERT_EQ(categories.count(), 3);
+    EXPECT_EQ(categories.nameOfSubType(202), QString::fromUtf8("B\xC3\xA4" "ckerei"));
+    for (int i = 0; i < categories.count(); ++i)
+        for (int j = 0; j < categories.at(i)->count(); ++j)
+            EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/Features/icons/") + categories.at(i)->child(j)->imageName));
+    std::unique_ptr<SQLDataSet> rows(m->connection()->query("SELECT COUNT(*) FROM StreetNames WHERE Name IN "
+                                                            "('Hauptstra\xDF" "e', 'St. Peter''s Weg', '100%-Gasse', "
+                                                            "'Weg_am_Bach', '\xC4hrenfeldstra\xDF" "e')"));
+    EXPECT_EQ(rows->getInt(0), 5);
+    rows.reset(m->connection()->query("SELECT MIN(ref) FROM RelationMember WHERE relation_Id = 1"));
+    const int ringWay = rows->getInt(0);
+    rows.reset();
+    RouteRelationText t;
+    ASSERT_TRUE(m->routeRelationInfo(ringWay, "GR", t));
+    EXPECT_EQ(t.name, "Glidorfer Ring");
+    rows.reset(m->connection()->query("SELECT MIN(ref) FROM RelationMember WHERE relation_Id = 2"));
+    const int hikingWay = rows->getInt(0);
+    rows.reset();
+    ASSERT_TRUE(m->routeRelationInfo(hikingWay, "BW", t));
+    EXPECT_EQ(t.name, "Bachweg");  // name:de has one character
+    EXPECT_EQ(t.description, "Am Glidbach entlang");
+}

@@ -1,0 +1,489 @@
+#include "tools/featuredb/FeatureDbBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <osmium/handler.hpp>
+#include <osmium/io/any_input.hpp>
+#include <osmium/visitor.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "app/Product.h"
+#include "coords/CoordManager.h"
+#include "features/Feature.h"
+#include "features/FeatureManager.h"
+#include "features/FeatureSet.h"
+#include "geometry/core/NumberText.h"
+#include "render/streets/StreetShape.h"
+#include "UtilsLib/SQLiteConnection.h"
+
+namespace featuredb {
+namespace {
+
+// ------------------------------------------------------------------ reading
+
+class Collector : public osmium::handler::Handler {
+public:
+    explicit Collector(OsmData& data) : data_(data) {}
+    static Tags tagsOf(const osmium::TagList& list) {
+        Tags tags;
+        for (const osmium::Tag& t : list) tags[t.key()] = t.value();
+        return tags;
+    }
+    void node(const osmium::Node& n) {
+        if (!n.location().valid()) return;
+        OsmNode o;
+        o.id = n.id();
+        o.lon = n.location().lon();
+        o.lat = n.location().lat();
+        o.tags = tagsOf(n.tags());
+        data_.nodes[o.id] = std::move(o);
+    }
+    void way(const osmium::Way& w) {
+        OsmWay o;
+        o.id = w.id();
+        for (const osmium::NodeRef& r : w.nodes()) o.nodes.push_back(r.ref());
+        o.tags = tagsOf(w.tags());
+        data_.ways.push_back(std::move(o));
+    }
+    void relation(const osmium::Relation& r) {
+        OsmRelation o;
+        o.id = r.id();
+        for (const osmium::RelationMember& m : r.members())
+            o.members.push_back(OsmMember{osmium::item_type_to_char(m.type()), m.ref(), m.role()});
+        o.tags = tagsOf(r.tags());
+        data_.relations.push_back(std::move(o));
+    }
+
+private:
+    OsmData& data_;
+};
+
+std::string tag(const Tags& tags, const char* key) {
+    const auto it = tags.find(key);
+    return it == tags.end() ? std::string() : it->second;
+}
+
+// Texts of the database are Latin-1.
+std::string latin1(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()).toLatin1().toStdString(); }
+
+// ------------------------------------------------------------- categories
+
+struct Category {
+    int type;
+    int subType;
+    const char* name;  // UTF-8
+    const char* image;
+    const char* key;
+    const char* value;
+    QColor colour;
+};
+
+const Category kCategories[] = {
+    {1, 0, "Essen und Trinken", "essen.png", "", "", QColor(200, 60, 40)},
+    {1, 101, "Restaurant", "restaurant.png", "amenity", "restaurant", QColor(200, 60, 40)},
+    {1, 102, "Caf\xC3\xA9", "cafe.png", "amenity", "cafe", QColor(160, 90, 40)},
+    {1, 103, "Biergarten", "biergarten.png", "amenity", "biergarten", QColor(220, 170, 30)},
+    {2, 0, "Einkaufen", "einkaufen.png", "", "", QColor(40, 90, 200)},
+    {2, 201, "Supermarkt", "supermarkt.png", "shop", "supermarket", QColor(40, 90, 200)},
+    {2, 202, "B\xC3\xA4" "ckerei", "baeckerei.png", "shop", "bakery", QColor(180, 120, 60)},
+    {3, 0, "Freizeit", "freizeit.png", "", "", QColor(40, 150, 60)},
+    {3, 301, "Museum", "museum.png", "tourism", "museum", QColor(120, 60, 160)},
+    {3, 302, "Aussichtspunkt", "aussicht.png", "tourism", "viewpoint", QColor(40, 150, 60)},
+    {3, 303, "Spielplatz", "spielplatz.png", "leisure", "playground", QColor(240, 120, 160)},
+};
+
+const Category* categoryOf(const Tags& tags) {
+    for (const Category& c : kCategories)
+        if (c.subType && tag(tags, c.key) == c.value) return &c;
+    return nullptr;
+}
+
+int adminLevelOf(const std::string& place) {
+    if (place == "city") return 1;
+    if (place == "town") return 2;
+    if (place == "village") return 3;
+    if (place == "suburb" || place == "quarter") return 4;
+    if (place == "hamlet" || place == "neighbourhood") return 5;
+    return 0;
+}
+
+// The street type of a route relation (14-19), 0 for other relations.
+int routeTypeOf(const Tags& tags) {
+    if (tag(tags, "type") != "route") return 0;
+    const std::string route = tag(tags, "route"), network = tag(tags, "network");
+    if (route == "bicycle") return network == "icn" || network == "ncn" ? 14 : 15;
+    if (route == "hiking" || route == "foot") return network == "iwn" || network == "nwn" ? 16 : network == "rwn" ? 17 : 18;
+    if (route == "mtb") return 19;
+    return 0;
+}
+
+// Style of a street type: outer width at the finest level, fill colour.
+struct StreetStyle {
+    double width;
+    const char* fill;
+    int minLevelBelowDefault;  // the coarsest level it is drawn at: DEFLEVEL minus this
+};
+
+const StreetStyle kStyles[20] = {
+    {0, "", 0},
+    {2, "0.6 0.4 0.3", 1},    // 1 path
+    {3, "0.7 0.55 0.3", 1},   // 2 track
+    {3, "0.3 0.4 0.9", 1},    // 3 cycleway
+    {4, "1 1 1", 1},          // 4 service
+    {5, "0.9 0.9 0.85", 2},   // 5 pedestrian
+    {6, "1 1 1", 2},          // 6 residential
+    {6, "1 1 0.95", 2},       // 7 unclassified
+    {8, "1 1 0.6", 3},        // 8 tertiary
+    {9, "1 0.85 0.4", 4},     // 9 secondary
+    {4, "0.5 0.7 1", 4},      // 10 waterway
+    {10, "1 0.7 0.3", 5},     // 11 primary
+    {12, "0.9 0.3 0.3", 12},  // 12 trunk, motorway
+    {4, "0.4 0.4 0.4", 5},    // 13 railway
+    {5, "1 0.5 0.1", 5},      // 14 cycle route, national
+    {5, "1 0.2 0", 4},        // 15 cycle route, regional
+    {5, "1 0.1 0.1", 5},      // 16 hiking route, national
+    {5, "0.7 0.6 1", 4},      // 17 hiking route, regional
+    {5, "0.75 0.55 1", 3},    // 18 hiking route, local
+    {5, "0.9 0.5 1", 4},      // 19 other routes
+};
+
+bool writeText(const QString& path, const std::string& text, QString* error) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path + QStringLiteral(".tmp"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        if (error) *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    f.close();
+    QFile::remove(path);
+    return f.rename(path);
+}
+
+bool writeIcon(const QString& path, const QColor& colour) {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(3, 3, 26, 26), 6, 6);
+    p.setBrush(Qt::white);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(16, 16), 5, 5);
+    p.end();
+    return image.save(path, "PNG");
+}
+
+}  // namespace
+
+bool readOsmFile(const QString& path, OsmData& data, QString* error) {
+    try {
+        osmium::io::Reader reader{QFile::encodeName(path).toStdString()};
+        Collector collector(data);
+        osmium::apply(reader, collector);
+        reader.close();
+    } catch (const std::exception& e) {
+        if (error) *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    return true;
+}
+
+int streetTypeOf(const Tags& tags) {
+    const std::string h = tag(tags, "highway");
+    if (h == "path" || h == "footway" || h == "steps" || h == "bridleway") return 1;
+    if (h == "track") return 2;
+    if (h == "cycleway") return 3;
+    if (h == "service") return 4;
+    if (h == "pedestrian" || h == "living_street") return 5;
+    if (h == "residential") return 6;
+    if (h == "unclassified" || h == "road") return 7;
+    if (h == "tertiary" || h == "tertiary_link") return 8;
+    if (h == "secondary" || h == "secondary_link") return 9;
+    if (h == "primary" || h == "primary_link") return 11;
+    if (h == "trunk" || h == "trunk_link" || h == "motorway" || h == "motorway_link") return 12;
+    const std::string w = tag(tags, "waterway");
+    if (w == "river" || w == "stream" || w == "canal") return 10;
+    const std::string r = tag(tags, "railway");
+    if (r == "rail" || r == "light_rail" || r == "tram") return 13;
+    return 0;
+}
+
+bool productGrid(const QString& productFolder, int& coordSystem, int& zone) {
+    Product product;
+    if (!product.readProductXml(QDir(productFolder).filePath(QStringLiteral("Product.xml.blob")), true)) return false;
+    coordSystem = product.getCoordSystem();
+    zone = product.getGKZone();
+    return true;
+}
+
+bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error) {
+    auto fail = [&](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    const QDir folder(productFolder);
+    CoordManager coords;
+    std::map<std::int64_t, P2D> grid;
+    BBox2D extent;
+    for (const auto& [id, n] : data.nodes) {
+        const P2D p = coords.convertGeoToSystem(n.lon, n.lat, options.coordSystem, options.zone);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        grid[id] = p;
+        extent.add(p);
+    }
+    if (grid.empty()) return fail(QStringLiteral("no nodes with positions"));
+
+    // A square root box around the data, widened a little.
+    const double side = std::max(extent.width(), extent.height()) * 1.05 + 200.0;
+    const P2D centre((extent.min.x + extent.max.x) / 2, (extent.min.y + extent.max.y) / 2);
+    const BBox2D root(P2D(centre.x - side / 2, centre.y - side / 2), P2D(centre.x + side / 2, centre.y + side / 2));
+    // The finest cells about 400 m wide, at most the asked level.
+    const int defLevel = std::clamp(int(std::lround(std::log2(side / 400.0))), 1, options.defaultLevel);
+
+    // Way polylines in the grid.
+    std::map<std::int64_t, StreetShape> shapes;
+    for (const OsmWay& w : data.ways) {
+        StreetShape s;
+        for (std::int64_t ref : w.nodes) {
+            const auto it = grid.find(ref);
+            if (it != grid.end()) s.addPoint(it->second);
+        }
+        if (s.pointCount() >= 2) shapes.emplace(w.id, std::move(s));
+    }
+
+    FeatureManager builder(false);
+    builder.setBBox(root);
+    const QString dbPath = folder.filePath(QStringLiteral("Features/FeatureData.dbc"));
+    if (!builder.createDatabase(dbPath + QStringLiteral(".tmp"))) return fail(QStringLiteral("cannot create %1").arg(dbPath));
+    SQLiteConnection* db = builder.connection();
+    db->execute("BEGIN");
+
+    std::map<TreeID, std::unique_ptr<FeatureSet>> cells;
+    auto cell = [&](TreeID id) -> FeatureSet& {
+        auto& slot = cells[id];
+        if (!slot) slot = std::make_unique<FeatureSet>(id, &builder);
+        return *slot;
+    };
+    const double rootWidth = root.width();
+    auto addShape = [&](const StreetShape& shape, int type) {
+        for (int level = std::max(0, defLevel - kStyles[type].minLevelBelowDefault); level <= defLevel; ++level) {
+            StreetShape simplified(shape);
+            simplified.simplify(rootWidth / std::pow(2.0, level) / 512.0);
+            for (TreeID id : builder.treeIdsInBox(shape.bbox(), level)) {
+                if (!id.isValid() || builder.cellBox(id).isDisjoint(shape.bbox())) continue;
+                auto* h = new FeatureHighway;
+                h->setType(type);
+                h->setShape(new StreetShape(simplified));
+                h->setStoreFlag(Feature::New);
+                cell(id).addFeature(h);
+            }
+        }
+    };
+
+    // Street names and their label positions, one feature per way and cell.
+    std::map<std::string, int> nameIds;
+    auto nameId = [&](const std::string& name) {
+        auto [it, added] = nameIds.emplace(latin1(name), int(nameIds.size()) + 1);
+        (void)added;
+        return it->second;
+    };
+    auto addNames = [&](const StreetShape& shape, const std::string& name, int subType, std::int64_t wayId) {
+        if (name.empty()) return;
+        const int id = nameId(name);
+        const double length = shape.length();
+        std::map<TreeID, FeatureStreetName*> pieces;
+        for (double d = std::min(75.0, length / 2); d < length; d += 150.0) {
+            const P2D at = shape.pointAtDistance(d);
+            const P2D a = shape.pointAtDistance(d - 5), b = shape.pointAtDistance(d + 5);
+            const TreeID tid = builder.treeIdAt(at.x, at.y, defLevel);
+            if (!tid.isValid()) continue;
+            FeatureStreetName*& f = pieces[tid];
+            if (!f) {
+                f = new FeatureStreetName;
+                f->setNameId(id);
+                f->setSubType(subType);
+                f->setOsmId(int(wayId));
+                auto* names = new FeatureStreetNameData;
+                names->addName(latin1(name).c_str());
+                f->setData(names);
+                f->setStoreFlag(Feature::New);
+            }
+            auto* p = new SimpleNamePosition;
+            p->setAnchor(at.x, at.y);
+            p->setDirection(b.x - a.x, b.y - a.y);
+            p->setAlignment(5);
+            f->addPosition(p);
+        }
+        for (auto& [tid, f] : pieces) cell(tid).addFeature(f);
+    };
+
+    for (const OsmWay& w : data.ways) {
+        const int type = streetTypeOf(w.tags);
+        const auto s = shapes.find(w.id);
+        if (!type || s == shapes.end()) continue;
+        addShape(s->second, type);
+        addNames(s->second, tag(w.tags, "name"), type, w.id);
+    }
+
+    // Route relations: their ways once more in the route's type, labelled
+    // with the route's reference.
+    std::unique_ptr<SQLPreparedCommand> insertRoute(db->prepare(
+        "INSERT INTO RouteRelations (relation_Id, type, route, network, area, name, name_de, symbol, wikisymbol, "
+        "route_from, route_to, reference, description, description_de, operator, operator_de, osmcsymbol) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> insertMember(db->prepare("INSERT INTO RelationMember VALUES (?,?)"));
+    std::unique_ptr<SQLPreparedCommand> insertBox(db->prepare("INSERT INTO RelationBBox VALUES (?,?,?,?,?)"));
+    for (const OsmRelation& r : data.relations) {
+        const int type = routeTypeOf(r.tags);
+        if (!type || !insertRoute || !insertMember || !insertBox) continue;
+        const char* keys[] = {"type", "route", "network", "area", "name", "name:de", "symbol", "wiki:symbol", "from",
+                              "to", "ref", "description", "description:de", "operator", "operator:de",
+                              "osmc:symbol"};
+        insertRoute->reset();
+        insertRoute->bindInt(0, int(r.id));
+        for (int i = 0; i < 16; ++i) insertRoute->bindText(i + 1, latin1(tag(r.tags, keys[i])).c_str());
+        insertRoute->execute();
+        const std::string ref = tag(r.tags, "ref").empty() ? tag(r.tags, "name") : tag(r.tags, "ref");
+        for (const OsmMember& m : r.members) {
+            if (m.type != 'w') continue;
+            insertMember->reset();
+            insertMember->bindInt(0, int(r.id));
+            insertMember->bindInt(1, int(m.ref));
+            insertMember->execute();
+            const auto s = shapes.find(m.ref);
+            if (s == shapes.end()) continue;
+            // One rectangle per member way.
+            const BBox2D box = s->second.bbox();
+            insertBox->reset();
+            insertBox->bindInt(0, int(r.id));
+            insertBox->bindDouble(1, box.min.x);
+            insertBox->bindDouble(2, box.min.y);
+            insertBox->bindDouble(3, box.max.x);
+            insertBox->bindDouble(4, box.max.y);
+            insertBox->execute();
+            addShape(s->second, type);
+            addNames(s->second, ref, type, m.ref);
+        }
+    }
+
+    // POIs and places, in the finest cell of their position.
+    std::unique_ptr<SQLPreparedCommand> poiDetails(db->prepare(
+        "UPDATE FeaturePOI SET Name=?, StreetName=?, StreetNum=?, StreetSide=?, VanityCity=?, Phone=?, "
+        "Population=?, X=?, Y=?, AREA_ID=0 WHERE FeatureID=?"));
+    std::vector<std::pair<int, const OsmNode*>> details;
+    int nextId = 1;
+    for (const auto& [id, n] : data.nodes) {
+        const auto g = grid.find(id);
+        if (g == grid.end()) continue;
+        const TreeID tid = builder.treeIdAt(g->second.x, g->second.y, defLevel);
+        if (!tid.isValid()) continue;
+        if (const Category* c = categoryOf(n.tags)) {
+            auto* p = new FeaturePOI;
+            p->setId(nextId);
+            p->setPoiType(c->type);
+            p->setPoiSubType(c->subType);
+            p->setPosition(g->second.x, g->second.y, 0);
+            p->setStoreFlag(Feature::New);
+            cell(tid).addFeature(p);
+            details.emplace_back(nextId++, &n);
+        } else if (const int admin = adminLevelOf(tag(n.tags, "place"))) {
+            auto* c = new FeatureCity;
+            c->setId(nextId++);
+            c->setAdminLevel(admin);
+            c->setName(latin1(tag(n.tags, "name")).c_str());
+            c->setPosition(g->second.x, g->second.y, 0);
+            c->setStoreFlag(Feature::New);
+            cell(tid).addFeature(c);
+        }
+    }
+    for (auto& [id, set] : cells) {
+        (void)id;
+        set->storeAll();
+    }
+    for (const auto& [id, n] : details) {
+        if (!poiDetails) break;
+        poiDetails->reset();
+        const std::string texts[] = {tag(n->tags, "name"), tag(n->tags, "addr:street"),
+                                     tag(n->tags, "addr:housenumber"), "", tag(n->tags, "addr:city"),
+                                     tag(n->tags, "phone")};
+        for (int i = 0; i < 6; ++i) poiDetails->bindText(i, latin1(texts[i]).c_str());
+        int population = 0;
+        kex::num::parseInt(tag(n->tags, "population"), population);
+        poiDetails->bindInt(6, population);
+        poiDetails->bindDouble(7, n->lon);
+        poiDetails->bindDouble(8, n->lat);
+        poiDetails->bindInt(9, id);
+        poiDetails->execute();
+    }
+
+    // Street names, categories.
+    std::unique_ptr<SQLPreparedCommand> insertName(db->prepare("INSERT INTO StreetNames VALUES (?,?)"));
+    for (const auto& [name, id] : nameIds) {
+        insertName->reset();
+        insertName->bindInt(0, id);
+        insertName->bindText(1, name.c_str());
+        insertName->execute();
+    }
+    std::unique_ptr<SQLPreparedCommand> insertCategory(db->prepare("INSERT INTO POICategory VALUES (?,?,?,?,?)"));
+    QDir().mkpath(folder.filePath(QStringLiteral("Features/icons")));
+    int categoryId = 1;
+    for (const Category& c : kCategories) {
+        insertCategory->reset();
+        insertCategory->bindInt(0, categoryId++);
+        insertCategory->bindInt(1, c.type);
+        insertCategory->bindInt(2, c.subType);
+        insertCategory->bindText(3, latin1(c.name).c_str());
+        insertCategory->bindText(4, c.image);
+        insertCategory->execute();
+        if (!writeIcon(folder.filePath(QStringLiteral("Features/icons/") + QLatin1String(c.image)), c.colour))
+            return fail(QStringLiteral("cannot write the icon %1").arg(QLatin1String(c.image)));
+    }
+    insertRoute.reset();
+    insertMember.reset();
+    insertBox.reset();
+    poiDetails.reset();
+    insertName.reset();
+    insertCategory.reset();
+    cells.clear();
+    if (!db->execute("COMMIT")) return fail(QStringLiteral("cannot write %1").arg(dbPath));
+    builder.closeDatabase();
+    QFile::remove(dbPath);
+    if (!QFile::rename(dbPath + QStringLiteral(".tmp"), dbPath)) return fail(QStringLiteral("cannot write %1").arg(dbPath));
+
+    // features.cfg: the square root box and levels fitting its size.
+    using kex::num::shortest;
+    std::string cfg = "BBOX\n" + shortest(root.min.x) + " " + shortest(root.min.y) + " " + shortest(root.max.x) +
+                      " " + shortest(root.max.y) + "\n";
+    cfg += "MAXCACHED\n500\nDEFLEVEL\n" + std::to_string(defLevel) + "\n";
+    cfg += "STREETNAMELEVEL\n" + std::to_string(std::max(0, defLevel - 1)) + "\n";
+    cfg += "POIMINLEVEL\n" + std::to_string(std::max(0, defLevel - 2)) + "\n";
+    cfg += "CITYMAXLEVEL\n" + std::to_string(defLevel) + "\nCITYLEVELS\nBEGIN\n";
+    for (int level = 0; level <= defLevel; ++level)
+        cfg += std::to_string(std::clamp(level - defLevel + 6, 2, 5)) + "\n";
+    cfg += "END\nPOI3D\n3000 30 40\nCITY3D\n8000 60 60\n";
+    for (int level = std::max(0, defLevel - 2); level <= defLevel; ++level)
+        cfg += "VIEWDIST3D\n" + std::to_string(level) + " " + shortest(rootWidth / std::pow(2.0, level) * 3) + "\n";
+    if (!writeText(folder.filePath(QStringLiteral("features/features.cfg")), cfg, error)) return false;
+
+    // designs.cfg: the street types 1-19, widths growing towards the finest level.
+    std::string designs = "# street styles by type; widths by cell level\n";
+    for (int type = 1; type <= 19; ++type) {
+        designs += "STREET\n" + std::to_string(type) + "\n";
+        for (int level = 0; level <= 14; ++level) {
+            const double w = kStyles[type].width * std::pow(0.8, std::max(0, defLevel - level));
+            designs += "WIDTH\n" + std::to_string(level) + " " + kex::num::fixed(std::max(1.0, w), 2) + "\n";
+        }
+        designs += std::string("BACKCOLOR\n") + kStyles[type].fill + "\nBORDERCOLOR\n0.3 0.3 0.3\nEND\n-\n";
+    }
+    return writeText(folder.filePath(QStringLiteral("Features/designs.cfg")), designs, error);
+}
+
+}  // namespace featuredb

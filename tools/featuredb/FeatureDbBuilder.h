@@ -1,0 +1,73 @@
+#pragma once
+// The feature database builder: reads an OpenStreetMap XML file and writes
+// the vector features of a product into its folder:
+//   features/features.cfg        the settings with a square BBOX around the data
+//   Features/FeatureData.dbc     shapes per drawing level, street names and their
+//                                label positions, POIs, places, POI categories,
+//                                route relations with members and boxes
+//   Features/designs.cfg         the styles of the street types 1-19
+//   Features/icons/              the category icons
+// Positions are converted to the product's grid (coordinate system and zone).
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace featuredb {
+
+using Tags = std::map<std::string, std::string>;  // UTF-8 as in the file
+
+struct OsmNode {
+    std::int64_t id = 0;
+    double lon = 0.0, lat = 0.0;
+    Tags tags;
+};
+
+struct OsmWay {
+    std::int64_t id = 0;
+    std::vector<std::int64_t> nodes;
+    Tags tags;
+};
+
+struct OsmMember {
+    char type = 'w';  // 'n', 'w' or 'r'
+    std::int64_t ref = 0;
+    std::string role;
+};
+
+struct OsmRelation {
+    std::int64_t id = 0;
+    std::vector<OsmMember> members;
+    Tags tags;
+};
+
+struct OsmData {
+    std::map<std::int64_t, OsmNode> nodes;
+    std::vector<OsmWay> ways;
+    std::vector<OsmRelation> relations;
+};
+
+// Reads an OSM file (XML, also compressed) with libosmium. False with a
+// message when it cannot be read.
+bool readOsmFile(const QString& path, OsmData& data, QString* error);
+
+struct BuildOptions {
+    int coordSystem = 0;  // csGK
+    int zone = 3;
+    int defaultLevel = 12;
+};
+
+// The street type (1-19) of a way's tags; 0 for a way that is no street.
+int streetTypeOf(const Tags& tags);
+
+// Writes the feature files of the product folder (replacing older ones).
+bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error);
+
+// The product's grid from its description (Product.xml.blob in the folder);
+// false when it cannot be read.
+bool productGrid(const QString& productFolder, int& coordSystem, int& zone);
+
+}  // namespace featuredb
