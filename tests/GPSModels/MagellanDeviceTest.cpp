@@ -278,7 +278,9 @@ TEST(MagellanLibraryTest, OnlyTheProgramsLibraryFolderIsUsed) {
         EXPECT_EQ(model.takeErrorText(), QStringLiteral("DLL konnte nicht geladen werden."));
     }
     // By default the program's folder: the test program's lib/ holds the stand-in.
-    if (QCoreApplication::instance()) EXPECT_TRUE(GPSMagellan().libraryLoaded());
+    if (QCoreApplication::instance()) {
+        EXPECT_TRUE(GPSMagellan().libraryLoaded());
+    }
 }
 
 }  // namespace
