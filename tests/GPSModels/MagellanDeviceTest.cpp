@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "fakes/FakeMagellan.h"
+#include "vendorfakes/FakeMagellan.h"
 
 namespace {
 
