@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QProcess>
+
 #include <memory>
 
 #include "NavibeEmulator.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -361,5 +365,38 @@ TEST(NavibeLinkTest, AnOverlongLineEndsAtTheLimit) {
     EXPECT_EQ(link.receive(1000).size(), NavibeLink::kMaxLine);
     EXPECT_EQ(link.receive(1000), QByteArray("$BG728,0,16,4"));
 }
+
+#ifdef NAVIBE_EMU_PROGRAM
+// The emulator program on a pseudo terminal, reached through the serial
+// port layer with the real time-outs and reply windows.
+TEST(NavibeEmuTest, TransfersOverAPseudoTerminal) {
+    test::TempDir dir;
+    const QString link = QString::fromStdString(dir.file("navibe"));
+    QProcess emu;
+    emu.start(QStringLiteral(NAVIBE_EMU_PROGRAM), {QStringLiteral("--points"), QStringLiteral("30"),
+                                                   QStringLiteral("--marks"), QStringLiteral("0,10"), link});
+    ASSERT_TRUE(emu.waitForStarted(20000));
+    ASSERT_TRUE(emu.waitForReadyRead(20000));
+    EXPECT_EQ(emu.readLine().trimmed(), QByteArray("ready"));
+    qputenv("GLIDORA_SERIAL_PORTS", ("1=" + link).toLocal8Bit());
+
+    GPSNavibe model;
+    std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
+    ASSERT_NE(tracks, nullptr);
+    ASSERT_EQ(tracks->size(), 2u);
+    EXPECT_EQ(tracks->at(0).points.size(), 10u);
+    EXPECT_EQ(tracks->at(1).points.size(), 20u);
+    ASSERT_TRUE(model.sendWaypoints({GPSWaypoint(QStringLiteral("A"), 120.12345, -33.5)}));
+    std::unique_ptr<std::vector<GPSWaypoint>> waypoints(model.loadAllWaypoints());
+    ASSERT_NE(waypoints, nullptr);
+    ASSERT_EQ(waypoints->size(), 4u);
+    EXPECT_DOUBLE_EQ(waypoints->at(0).longitude, 120.123);
+
+    qunsetenv("GLIDORA_SERIAL_PORTS");
+    emu.terminate();
+    EXPECT_TRUE(emu.waitForFinished(20000));
+    EXPECT_FALSE(QFileInfo::exists(link));
+}
+#endif
 
 }  // namespace
