@@ -125,7 +125,6 @@ void NavibeLink::send(const QByteArray& command) {
     if (!link_) return;
     const QByteArray line = framed(command);
     std::printf(" >> %s", line.constData());
-    std::fflush(stdout);
     qint64 done = 0;
     while (done < line.size()) {
         const qint64 n = link_->write(line.constData() + done, line.size() - done);
