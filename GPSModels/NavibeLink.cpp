@@ -86,7 +86,9 @@ bool NavibeLink::close() {
 
 bool NavibeLink::readLine() {
     if (!link_) return false;
-    for (;;) {
+    // Bytes between lines (the line feed after each carriage return) are
+    // dropped in the same call, so they never use up a reply window.
+    for (int dropped = 0;;) {
         char c = 0;
         if (link_->readByte(&c) != 1) return false;
         if (c == '$') {
@@ -99,8 +101,8 @@ bool NavibeLink::readLine() {
             return true;
         } else if (inLine_) {
             partial_.append(c);
-        } else {
-            return true;  // a byte outside a line
+        } else if (++dropped >= kMaxLine) {
+            return true;  // a stream without lines: give the caller its turn
         }
     }
 }

@@ -53,8 +53,9 @@ public:
     bool close();
     bool isOpen() const { return link_ != nullptr; }
 
-    // One line or one dropped byte from the port; false when a read timed
-    // out or failed. A line holds at most kMaxLine bytes.
+    // One line from the port, dropping the bytes before its '$'; false when
+    // a read timed out or failed. A line holds at most kMaxLine bytes; after
+    // kMaxLine bytes outside any line it returns true without one.
     bool readLine();
     QByteArray takeLine();
     // Appends checksum and line end to the command (which ends with '*').

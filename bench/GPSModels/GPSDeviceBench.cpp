@@ -83,7 +83,6 @@ void BM_NavibeDownload(benchmark::State& state) {
     NavibeEmulator unit;
     unit.setTrack(int(state.range(0)), {0, 1000, 3000});
     GPSNavibe model;
-    model.timing = NavibeTiming{1, 1, 1};
     model.opener = [&unit](int, int, int) -> std::unique_ptr<SerialLink> {
         return std::make_unique<EmulatorLink>(unit);
     };

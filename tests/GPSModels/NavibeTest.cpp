@@ -39,7 +39,8 @@ private:
 class NavibeTest : public ::testing::Test {
 protected:
     NavibeTest() {
-        model.timing = NavibeTiming{2, 2, 2};
+        // Short windows: a silent unit costs 50 ms per attempt, not 100 or 300.
+        model.timing = NavibeTiming{50, 50, 50};
         model.opener = [this](int, int, int) -> std::unique_ptr<SerialLink> {
             ++opens;
             if (refuseOpen) return nullptr;
