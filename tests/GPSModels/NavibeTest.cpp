@@ -181,6 +181,17 @@ TEST_F(NavibeTest, TrackPointsAreRetriedOnAReopenedPortAndNeverSkipped) {
     }
 }
 
+TEST_F(NavibeTest, AUnitFilledFromAGpxFileKeepsItsSegments) {
+    ASSERT_TRUE(unit.loadFile(test::dataPath("GPSModels/navibe-two-segments.gpx")));
+    std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
+    ASSERT_NE(tracks, nullptr);
+    ASSERT_EQ(tracks->size(), 2u);
+    EXPECT_EQ(tracks->at(0).points.size(), 2u);
+    ASSERT_EQ(tracks->at(1).points.size(), 1u);
+    EXPECT_DOUBLE_EQ(tracks->at(1).points[0].longitude, 151.2153);
+    EXPECT_DOUBLE_EQ(tracks->at(1).points[0].latitude, -33.8568);
+}
+
 TEST_F(NavibeTest, ATrackCountWithoutReplyIsNoUnitRatherThanAnEmptyOne) {
     unit.setTrack(5, {0});
     unit.inject(Fault::Silence, 16);
