@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
         } else if (a == "--upper") {
             unit.upperCaseChecksums = true;
         } else if (a == "--fault" && hasValue) {
-            const std::string spec = argv[++i];
-            const std::string kind = spec.substr(0, spec.find(':'));
+            const std::string option = argv[++i];
+            const std::string kind = option.substr(0, option.find(':'));
             NavibeEmulator::Fault fault;
             if (kind == "silence") fault = NavibeEmulator::Fault::Silence;
             else if (kind == "short") fault = NavibeEmulator::Fault::Short;
@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
             else if (kind == "checksum") fault = NavibeEmulator::Fault::WrongChecksum;
             else if (kind == "unreadable") fault = NavibeEmulator::Fault::Unreadable;
             else return usage();
-            std::vector<int> rest = spec.find(':') == std::string::npos ? std::vector<int>{}
-                                                                        : numbers(spec.substr(spec.find(':') + 1));
+            std::vector<int> rest = option.find(':') == std::string::npos ? std::vector<int>{}
+                                                                        : numbers(option.substr(option.find(':') + 1));
             unit.inject(fault, rest.size() > 0 ? rest[0] : -1, -1, rest.size() > 1 ? rest[1] : -1);
         } else if (!a.empty() && a[0] == '-') {
             return usage();
