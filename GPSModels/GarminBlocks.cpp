@@ -33,35 +33,40 @@ std::vector<std::pair<qsizetype, qsizetype>> partsOf(qsizetype n, int maxPoints,
 class Builder {
 public:
     Builder() { field("100"); }
-    void field(const QByteArray& text) {
-        QByteArray clean = text;
-        clean.replace(QByteArray(1, '\0'), QByteArray());  // a NUL would end the field early
-        block_ += clean;
-        block_ += '\0';
+    void field(QByteArrayView text) {
+        for (char c : text)
+            if (c != '\0') block_.push_back(c);  // a NUL would end the field early
+        block_.push_back('\0');
     }
     void text(const QString& s) { field(s.toLatin1()); }
-    void number(double v) { field(QByteArray::fromStdString(kex::num::fixed(v, 6))); }
-    void end() { block_ += '\0'; }
+    void number(double v) {
+        kex::num::appendFixed(block_, v, 6);
+        block_.push_back('\0');
+    }
+    void end() { block_.push_back('\0'); }
     // The block as the transport gets it: the final empty field closes it.
     QByteArray finish() {
         end();
-        return block_;
+        return QByteArray(block_.data(), qsizetype(block_.size()));
     }
 
 private:
-    QByteArray block_;
+    std::string block_;
 };
+
+// A field within the block; its NUL follows it there.
+using Field = QByteArrayView;
 
 class Reader {
 public:
     Reader(const char* data, qsizetype length) : data_(data), length_(data ? length : 0) {}
     // The next field; false when its NUL is not within the block.
-    bool field(QByteArray& out) {
+    bool field(Field& out) {
         if (pos_ >= length_) return false;
         const void* nul = std::memchr(data_ + pos_, 0, size_t(length_ - pos_));
         if (!nul) return false;
         const qsizetype end = static_cast<const char*>(nul) - data_;
-        out = QByteArray(data_ + pos_, end - pos_);
+        out = Field(data_ + pos_, end - pos_);
         pos_ = end + 1;
         return true;
     }
@@ -72,24 +77,70 @@ private:
     qsizetype pos_ = 0;
 };
 
-QString latin(const QByteArray& b) { return QString::fromLatin1(b); }
+QString latin(Field f) { return QString::fromLatin1(f); }
 
-bool coordinate(const QByteArray& f, double& out) {
+bool coordinate(Field f, double& out) {
     double v = 0;
-    if (!kex::num::parseDouble(std::string_view(f.constData(), size_t(f.size())), v) || !std::isfinite(v))
-        return false;
+    if (!kex::num::parseDouble(std::string_view(f.data(), size_t(f.size())), v) || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
 
-double loose(const QByteArray& f) { return kex::num::atofC(f.constData()); }
+// As the C library reads a number: what does not read is 0. The field's
+// NUL ends the text.
+double loose(Field f) { return kex::num::atofC(f.data()); }
+
+// Fixed-width decimal digits; -1 when any is not a digit.
+int digits(Field f, qsizetype at, qsizetype n) {
+    int v = 0;
+    for (qsizetype i = at; i < at + n; ++i) {
+        const char c = f[i];
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// Local times of the points of one block. Asking the system for the local
+// offset costs microseconds, so it is asked once per hour of the points;
+// the times carry that offset. An hour whose start is not a plain local
+// time (a change to or from summer time) is converted point by point.
+class LocalTimes {
+public:
+    // "yyyyMMdd" and "hhmmss"; invalid when they do not read.
+    QDateTime operator()(Field date, Field time) {
+        if (date.size() != 8 || time.size() != 6) return QDateTime();
+        const int y = digits(date, 0, 4), mo = digits(date, 4, 2), d = digits(date, 6, 2);
+        const int h = digits(time, 0, 2), mi = digits(time, 2, 2), sec = digits(time, 4, 2);
+        if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || sec < 0) return QDateTime();
+        const QDate day(y, mo, d);
+        const QTime clock(h, mi, sec);
+        if (!day.isValid() || !clock.isValid()) return QDateTime();
+        if (day != day_ || h != hour_) {
+            day_ = day;
+            hour_ = h;
+            const QDateTime start(day, QTime(h, 0));
+            plain_ = start.isValid() && start.time() == QTime(h, 0) &&
+                     QDateTime(day, QTime(h, 59, 59)).offsetFromUtc() == start.offsetFromUtc();
+            offset_ = start.offsetFromUtc();
+        }
+        if (!plain_) return QDateTime(day, clock);
+        return QDateTime(day, clock, Qt::OffsetFromUTC, offset_);
+    }
+
+private:
+    QDate day_;
+    int hour_ = -1;
+    bool plain_ = false;
+    int offset_ = 0;
+};
 
 // The first field: the version, or why there is none.
 GarminBlocks::ReadResult version(Reader& r, int expected, bool emptyMeansNone) {
-    QByteArray v;
+    Field v;
     if (!r.field(v)) return GarminBlocks::ReadResult::Incomplete;
     if (v.isEmpty() && emptyMeansNone) return GarminBlocks::ReadResult::Empty;
-    if (std::strtol(v.constData(), nullptr, 10) != expected) return GarminBlocks::ReadResult::WrongVersion;
+    if (std::strtol(v.data(), nullptr, 10) != expected) return GarminBlocks::ReadResult::WrongVersion;
     return GarminBlocks::ReadResult::Ok;
 }
 
@@ -164,22 +215,28 @@ ReadResult readTracks(const char* block, qsizetype length, std::vector<GPSTrack>
     Reader r(block, length);
     if (const ReadResult v = version(r, 300, true); v != ReadResult::Ok) return v;
     std::vector<GPSTrack> tracks;
+    const GPSTrackPoint blank;
+    LocalTimes localTimes;
     for (;;) {
-        QByteArray name;
+        Field name;
         if (!r.field(name)) return ReadResult::Incomplete;
         if (name.isEmpty()) break;
         GPSTrack track(latin(name));
         for (;;) {
-            QByteArray f[7];
+            Field f[7];
             if (!r.field(f[0])) return ReadResult::Incomplete;
             if (f[0].isEmpty()) break;
             for (int i = 1; i < 7; ++i)
                 if (!r.field(f[i])) return ReadResult::Incomplete;
             double lon = 0, lat = 0;
             if (!coordinate(f[2], lon) || !coordinate(f[3], lat)) return ReadResult::Incomplete;
-            GPSTrackPoint p(lon, lat, loose(f[4]));
-            const QDateTime when(QDate::fromString(latin(f[0]), QStringLiteral("yyyyMMdd")),
-                                 QTime::fromString(latin(f[1]), QStringLiteral("hhmmss")));
+            // A copy of one point: a new one would ask the clock each time.
+            GPSTrackPoint p = blank;
+            p.longitude = lon;
+            p.latitude = lat;
+            p.altitude = loose(f[4]);
+            p.hasAltitude = true;
+            const QDateTime when = localTimes(f[0], f[1]);
             if (when.isValid()) p.setTime(when);
             const double heartRate = loose(f[5]), cadence = loose(f[6]);
             if (heartRate > 0) {
@@ -203,12 +260,12 @@ ReadResult readRoutes(const char* block, qsizetype length, std::vector<GPSRoute>
     if (const ReadResult v = version(r, 100, true); v != ReadResult::Ok) return v;
     std::vector<GPSRoute> routes;
     for (;;) {
-        QByteArray name;
+        Field name;
         if (!r.field(name)) return ReadResult::Incomplete;
         if (name.isEmpty()) break;
         GPSRoute route(latin(name));
         for (;;) {
-            QByteArray f[4];
+            Field f[4];
             if (!r.field(f[0])) return ReadResult::Incomplete;
             if (f[0].isEmpty()) break;
             for (int i = 1; i < 4; ++i)
@@ -228,7 +285,7 @@ ReadResult readWaypoints(const char* block, qsizetype length, std::vector<GPSWay
     if (const ReadResult v = version(r, 100, false); v != ReadResult::Ok) return v;
     std::vector<GPSWaypoint> waypoints;
     for (;;) {
-        QByteArray f[4];
+        Field f[4];
         if (!r.field(f[0])) return ReadResult::Incomplete;
         if (f[0].isEmpty()) break;
         for (int i = 1; i < 4; ++i)

@@ -44,7 +44,7 @@ QByteArray unitBlock(int n) {
 void BM_GarminBuildTrackBlock(benchmark::State& state) {
     const std::vector<GPSTrack> tracks{track(int(state.range(0)))};
     for (auto _ : state) benchmark::DoNotOptimize(GarminBlocks::tracksBlock(tracks, 500, true));
-    state.counters["ns/point"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+    state.counters["per point"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
                                                                                  benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GarminBuildTrackBlock)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -57,7 +57,7 @@ void BM_GarminParseTrackBlock(benchmark::State& state) {
             state.SkipWithError("block not read");
         benchmark::DoNotOptimize(out);
     }
-    state.counters["ns/point"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+    state.counters["per point"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
                                                                                  benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GarminParseTrackBlock)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -90,9 +90,8 @@ void BM_NavibeDownload(benchmark::State& state) {
         std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
         if (!tracks || tracks->size() != 3) state.SkipWithError("download failed");
     }
-    state.counters["us/point"] = benchmark::Counter(double(state.range(0)) / 1e3,
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per point"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                                  benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_NavibeDownload)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

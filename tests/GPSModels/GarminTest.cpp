@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <map>
 #include <memory>
 #include <set>
@@ -303,6 +304,35 @@ TEST_F(GarminTest, TrackPointsFromTheUnit) {
     EXPECT_FALSE(p[2].hasHeartRate);
     EXPECT_TRUE(p[2].hasCadence);
     EXPECT_EQ(fake->freed, 1);
+}
+
+TEST(GarminBlocksTest, TrackTimesAreLocalAcrossSummerTimeChanges) {
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const char* times[][2] = {{"20240331", "015959"}, {"20240331", "030000"}, {"20240331", "033000"},
+                              {"20241027", "023000"}, {"20241027", "031500"}, {"20240715", "120000"}};
+    QByteArray block = fields({"300", "T"});
+    for (const auto& t : times) block += fields({t[0], t[1], "1", "2", "3", "0", "0"});
+    block += fields({"", ""});
+    std::vector<GPSTrack> tracks;
+    ASSERT_EQ(GarminBlocks::readTracks(block.constData(), block.size(), tracks), GarminBlocks::ReadResult::Ok);
+    ASSERT_EQ(tracks.at(0).points.size(), std::size(times));
+    for (size_t i = 0; i < std::size(times); ++i) {
+        const QDateTime expected(QDate::fromString(QString::fromLatin1(times[i][0]), QStringLiteral("yyyyMMdd")),
+                                 QTime::fromString(QString::fromLatin1(times[i][1]), QStringLiteral("hhmmss")));
+        const QDateTime got = tracks[0].points[i].time();
+        EXPECT_EQ(got.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch()) << i;
+        EXPECT_EQ(got.time(), expected.time()) << i;
+        EXPECT_EQ(got.offsetFromUtc(), expected.offsetFromUtc()) << i;
+    }
+    EXPECT_EQ(tracks[0].points[0].time().offsetFromUtc(), 3600);  // the zone is in effect
+    EXPECT_EQ(tracks[0].points[5].time().offsetFromUtc(), 7200);
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
 }
 
 TEST_F(GarminTest, DamagedOrEmptyBlocksGiveNothing) {
