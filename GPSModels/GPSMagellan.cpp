@@ -13,7 +13,9 @@ namespace {
 QString text(const char* source) { return QCoreApplication::translate("GPSMagellan", source); }
 
 // A zero-terminated field that may fill its whole width.
-QString fieldText(const char* field, size_t width) { return QString::fromLatin1(field, qsizetype(strnlen(field, width))); }
+QString fieldText(const char* field, size_t width) {
+    return QString::fromLatin1(field, qsizetype(strnlen(field, width)));
+}
 
 // The text cut to `keep` characters, zero-terminated in the field.
 template <size_t N>
@@ -182,21 +184,36 @@ bool GPSMagellan::supportsTracking() { return false; }
 
 QString GPSMagellan::codeText(int code) {
     switch (code) {
-    case -1: return text("Waypoint-Datei nicht gefunden.");
-    case -2: return text("Waypoint-Datei beschädigt.");
-    case -3: return text("Kein GPS gefunden.");
-    case -5: return text("Das angeschlossene GPS ist fehlerhaft.");
-    case -7: return text("Fehlerhafter Aufruf der DLL.");
-    case -9: return text("Geforderter Dateityp wird nicht unterstützt.");
-    case -21: return text("Breitengrad außerhalb der erlaubten Spanne von -90 bis +90.");
-    case -22: return text("Längengrad außerhalb der erlaubten Spanne von -180 bis +180.");
-    case -23: return text("Wegpunktname enthält unerlaubte Zeichen.");
-    case -24: return text("Kommentar zum Wegpunkt enthält nicht erlaubte Zeichen.");
-    case -25: return text("Höhe des Wepunktes außerhalb der erlaubten Spanne von -199 bis 12192.");
-    case -26: return text("Wegpunktname ist nicht eindeutig.");
-    case -41: return text("Sinnloser Wegpunktindex in einer Route.");
-    case -44: return text("Eine Route enthält einen Punkt gleich zwei mal direkt nebeneinander.");
-    default: return text("Unbekannter Fehler aufgetreten.");
+        case -1:
+            return text("Waypoint-Datei nicht gefunden.");
+        case -2:
+            return text("Waypoint-Datei beschädigt.");
+        case -3:
+            return text("Kein GPS gefunden.");
+        case -5:
+            return text("Das angeschlossene GPS ist fehlerhaft.");
+        case -7:
+            return text("Fehlerhafter Aufruf der DLL.");
+        case -9:
+            return text("Geforderter Dateityp wird nicht unterstützt.");
+        case -21:
+            return text("Breitengrad außerhalb der erlaubten Spanne von -90 bis +90.");
+        case -22:
+            return text("Längengrad außerhalb der erlaubten Spanne von -180 bis +180.");
+        case -23:
+            return text("Wegpunktname enthält unerlaubte Zeichen.");
+        case -24:
+            return text("Kommentar zum Wegpunkt enthält nicht erlaubte Zeichen.");
+        case -25:
+            return text("Höhe des Wepunktes außerhalb der erlaubten Spanne von -199 bis 12192.");
+        case -26:
+            return text("Wegpunktname ist nicht eindeutig.");
+        case -41:
+            return text("Sinnloser Wegpunktindex in einer Route.");
+        case -44:
+            return text("Eine Route enthält einen Punkt gleich zwei mal direkt nebeneinander.");
+        default:
+            return text("Unbekannter Fehler aufgetreten.");
     }
 }
 
@@ -207,9 +224,9 @@ bool GPSMagellan::haveLibrary() {
 }
 
 bool GPSMagellan::transfer(bool upload, MagellanTransfer& t) {
-    const int result = upload ? upload_(port, baud, magellanGetWaypoint, magellanGetRoute, magellanReportProgress, &t)
-                              : download_(port, baud, magellanPutWaypoint, magellanPutRoute,
-                                          magellanReportProgress, &t);
+    const int result =
+        upload ? upload_(port, baud, magellanGetWaypoint, magellanGetRoute, magellanReportProgress, &t)
+               : download_(port, baud, magellanPutWaypoint, magellanPutRoute, magellanReportProgress, &t);
     std::fflush(stdout);
     if (result == 0) return true;
     lastError = codeText(result);
@@ -255,7 +272,8 @@ std::vector<GPSWaypoint> GPSMagellan::waypointsOf(const MagellanTransfer& t) {
 
 GPSTrack GPSMagellan::trackOf(const MagellanTrackStore& store) {
     GPSTrack track(QStringLiteral("Track"));
-    for (const MagellanTrackRecord& r : store.points) track.addPoint(GPSTrackPoint(r.longitude, r.latitude, r.altitude));
+    for (const MagellanTrackRecord& r : store.points)
+        track.addPoint(GPSTrackPoint(r.longitude, r.latitude, r.altitude));
     return track;
 }
 
@@ -304,7 +322,8 @@ bool GPSMagellan::sendTracks(const std::vector<GPSTrack>& tracks) {
     if (!haveLibrary()) return false;
     for (const GPSTrack& track : tracks) {
         size_t limit = track.points.size();
-        if (distributeTrackPoints && maxTrackPoints >= 0 && limit > size_t(maxTrackPoints)) limit = size_t(maxTrackPoints);
+        if (distributeTrackPoints && maxTrackPoints >= 0 && limit > size_t(maxTrackPoints))
+            limit = size_t(maxTrackPoints);
         if (!uploadTrack(track, limit)) return false;
     }
     return true;
@@ -335,8 +354,10 @@ std::vector<GPSWaypoint>* GPSMagellan::loadAllWaypoints() {
 bool GPSMagellan::sendRoutes(const std::vector<GPSRoute>& routes) {
     if (!haveLibrary()) return false;
     size_t total = 0;
-    for (const GPSRoute& r : routes) total += std::min<size_t>(r.points.size(), MagellanTransfer::kRoutePoints);
-    if (routes.size() > size_t(MagellanTransfer::kRouteCapacity) || total > size_t(MagellanTransfer::kWaypointCapacity)) {
+    for (const GPSRoute& r : routes)
+        total += std::min<size_t>(r.points.size(), MagellanTransfer::kRoutePoints);
+    if (routes.size() > size_t(MagellanTransfer::kRouteCapacity) ||
+        total > size_t(MagellanTransfer::kWaypointCapacity)) {
         lastError = text("Zu viele Routen oder Wegpunkte für das Gerät.");
         return false;
     }

@@ -81,7 +81,8 @@ QString latin(Field f) { return QString::fromLatin1(f); }
 
 bool coordinate(Field f, double& out) {
     double v = 0;
-    if (!kex::num::parseDouble(std::string_view(f.data(), size_t(f.size())), v) || !std::isfinite(v)) return false;
+    if (!kex::num::parseDouble(std::string_view(f.data(), size_t(f.size())), v) || !std::isfinite(v))
+        return false;
     out = v;
     return true;
 }

@@ -69,14 +69,17 @@ namespace {
 // The texts of a failed read; true when the block was read.
 bool accept(GarminBlocks::ReadResult r, const char* emptyText, QString& error) {
     switch (r) {
-    case GarminBlocks::ReadResult::Ok: return true;
-    case GarminBlocks::ReadResult::Empty: error = text(emptyText); return false;
-    case GarminBlocks::ReadResult::WrongVersion:
-        error = text("Diese Version des Garmin-Protokolls kann nicht gelesen werden.");
-        return false;
-    case GarminBlocks::ReadResult::Incomplete:
-        error = text("Die Daten des Garmin-GPS sind unvollständig.");
-        return false;
+        case GarminBlocks::ReadResult::Ok:
+            return true;
+        case GarminBlocks::ReadResult::Empty:
+            error = text(emptyText);
+            return false;
+        case GarminBlocks::ReadResult::WrongVersion:
+            error = text("Diese Version des Garmin-Protokolls kann nicht gelesen werden.");
+            return false;
+        case GarminBlocks::ReadResult::Incomplete:
+            error = text("Die Daten des Garmin-GPS sind unvollständig.");
+            return false;
     }
     return false;
 }
@@ -89,8 +92,8 @@ std::vector<GPSTrack>* GarminGPS::loadAllTracks() {
     if (!block) return nullptr;
     BlockGuard guard(*transport_, block);
     std::vector<GPSTrack> tracks;
-    if (!accept(GarminBlocks::readTracks(block, length, tracks), "Es wurden keine Tracks auf dem Gerät gefunden.",
-                lastError))
+    if (!accept(GarminBlocks::readTracks(block, length, tracks),
+                "Es wurden keine Tracks auf dem Gerät gefunden.", lastError))
         return nullptr;
     return new std::vector<GPSTrack>(std::move(tracks));
 }
@@ -101,8 +104,8 @@ std::vector<GPSRoute>* GarminGPS::loadAllRoutes() {
     if (!block) return nullptr;
     BlockGuard guard(*transport_, block);
     std::vector<GPSRoute> routes;
-    if (!accept(GarminBlocks::readRoutes(block, length, routes), "Es wurden keine Routen auf dem Gerät gefunden.",
-                lastError))
+    if (!accept(GarminBlocks::readRoutes(block, length, routes),
+                "Es wurden keine Routen auf dem Gerät gefunden.", lastError))
         return nullptr;
     return new std::vector<GPSRoute>(std::move(routes));
 }

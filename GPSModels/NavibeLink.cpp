@@ -21,7 +21,8 @@ int hexValue(char c) {
 
 bool number(const QByteArray& field, double& out) {
     double v = 0;
-    if (!kex::num::parseDouble(std::string_view(field.constData(), size_t(field.size())), v) || !std::isfinite(v))
+    if (!kex::num::parseDouble(std::string_view(field.constData(), size_t(field.size())), v) ||
+        !std::isfinite(v))
         return false;
     out = v;
     return true;
@@ -43,7 +44,8 @@ QTime timeOfDay(const QByteArray& f) {
 QDate dateOf(const QByteArray& f) {
     if (f.size() != 6) return QDate();
     int month = 0, day = 0, year = 0;
-    if (!integer(f.mid(0, 2), month) || !integer(f.mid(2, 2), day) || !integer(f.mid(4, 2), year)) return QDate();
+    if (!integer(f.mid(0, 2), month) || !integer(f.mid(2, 2), day) || !integer(f.mid(4, 2), year))
+        return QDate();
     return QDate(2000 + year, month, day);
 }
 
@@ -117,7 +119,8 @@ QByteArray NavibeLink::framed(const QByteArray& command) {
     const qsizetype star = command.indexOf('*');
     const qsizetype end = star < 0 ? command.size() : star;
     unsigned sum = 0;
-    for (qsizetype i = command.startsWith('$') ? 1 : 0; i < end; ++i) sum ^= static_cast<unsigned char>(command[i]);
+    for (qsizetype i = command.startsWith('$') ? 1 : 0; i < end; ++i)
+        sum ^= static_cast<unsigned char>(command[i]);
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02x", sum & 0xffu);
     return command + digits + "\r\n";
@@ -226,7 +229,8 @@ bool NavibeLink::writeRoutePoint(int slot, double longitude, double latitude) {
     double sentLat = 0, sentLon = 0;
     number(latText, sentLat);
     number(lonText, sentLon);
-    const QByteArray command = "$BG728,1,15," + QByteArray::number(slot) + "," + latText + "," + lonText + "*";
+    const QByteArray command =
+        "$BG728,1,15," + QByteArray::number(slot) + "," + latText + "," + lonText + "*";
     for (int attempt = 0; attempt < 10; ++attempt) {
         const QList<QByteArray> f = replyFields(exchange(command, timing_.shortReplyMs));
         double lat = 0, lon = 0;

@@ -167,8 +167,8 @@ std::vector<GPSWaypoint> SuuntoGPS::routePointsOf(const SuuntoRoutePoint* record
     std::vector<GPSWaypoint> points;
     points.reserve(size_t(std::max(n, 0)));
     for (int i = 0; i < n; ++i)
-        points.emplace_back(nameOf(records[i].name, 20), records[i].longitude / 1e7, records[i].latitude / 1e7,
-                            records[i].altitude);
+        points.emplace_back(nameOf(records[i].name, 20), records[i].longitude / 1e7,
+                            records[i].latitude / 1e7, records[i].altitude);
     return points;
 }
 

@@ -29,9 +29,10 @@ QByteArray unitBlock(int n) {
     b += "Benchmark";
     b += '\0';
     for (int i = 0; i < n; ++i) {
-        for (const QByteArray& f : {QByteArray("20240615"), QByteArray("120000"), QByteArray::number(11.0 + i * 1e-5, 'f', 6),
-                                    QByteArray::number(48.0 + i * 1e-5, 'f', 6), QByteArray("520.000000"),
-                                    QByteArray("72"), QByteArray("90")}) {
+        for (const QByteArray& f :
+             {QByteArray("20240615"), QByteArray("120000"), QByteArray::number(11.0 + i * 1e-5, 'f', 6),
+              QByteArray::number(48.0 + i * 1e-5, 'f', 6), QByteArray("520.000000"), QByteArray("72"),
+              QByteArray("90")}) {
             b += f;
             b += '\0';
         }
@@ -44,8 +45,8 @@ QByteArray unitBlock(int n) {
 void BM_GarminBuildTrackBlock(benchmark::State& state) {
     const std::vector<GPSTrack> tracks{track(int(state.range(0)))};
     for (auto _ : state) benchmark::DoNotOptimize(GarminBlocks::tracksBlock(tracks, 500, true));
-    state.counters["per point"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                 benchmark::Counter::kInvert);
+    state.counters["per point"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GarminBuildTrackBlock)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -57,8 +58,8 @@ void BM_GarminParseTrackBlock(benchmark::State& state) {
             state.SkipWithError("block not read");
         benchmark::DoNotOptimize(out);
     }
-    state.counters["per point"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                 benchmark::Counter::kInvert);
+    state.counters["per point"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GarminParseTrackBlock)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -90,8 +91,8 @@ void BM_NavibeDownload(benchmark::State& state) {
         std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
         if (!tracks || tracks->size() != 3) state.SkipWithError("download failed");
     }
-    state.counters["per point"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                  benchmark::Counter::kInvert);
+    state.counters["per point"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_NavibeDownload)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -13,8 +13,10 @@ GLIDORA_FUZZ_SEEDS(seeds) {
     MagellanRouteRecord r{"Runde", 2, {1, 2}};
     MagellanTrackRecord t{48.1, 11.5, 500, 10, 1, 0};
     std::string bytes(1, '\2');  // two waypoints, then routes and track points
-    bytes.append(reinterpret_cast<const char*>(&w), sizeof w).append(reinterpret_cast<const char*>(&w), sizeof w);
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r).append(reinterpret_cast<const char*>(&t), sizeof t);
+    bytes.append(reinterpret_cast<const char*>(&w), sizeof w)
+        .append(reinterpret_cast<const char*>(&w), sizeof w);
+    bytes.append(reinterpret_cast<const char*>(&r), sizeof r)
+        .append(reinterpret_cast<const char*>(&t), sizeof t);
     seeds.add("records.bin", bytes);
 }
 

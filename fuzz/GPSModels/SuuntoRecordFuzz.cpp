@@ -11,7 +11,8 @@ GLIDORA_FUZZ_SEEDS(seeds) {
     SuuntoTrackPoint t{2024, 6, 30, 23, 59, 58, 481234567, -115000000, 520, 523, 2705};
     SuuntoRoutePoint r{"Hütte", 470000000, 110000000, 1000};
     std::string bytes(1, '\1');  // one track point, then route points
-    bytes.append(reinterpret_cast<const char*>(&t), sizeof t).append(reinterpret_cast<const char*>(&r), sizeof r);
+    bytes.append(reinterpret_cast<const char*>(&t), sizeof t)
+        .append(reinterpret_cast<const char*>(&r), sizeof r);
     seeds.add("records.bin", bytes);
 }
 

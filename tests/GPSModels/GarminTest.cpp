@@ -112,7 +112,8 @@ TEST_F(GarminTest, BlocksAreBuiltByteForByte) {
     fake->accepting = {3};
     model.maxTrackPoints = 3;
     ASSERT_TRUE(model.sendTrack(lineTrack(QStringLiteral("Weg"), 5)));
-    ASSERT_TRUE(model.sendTracks({lineTrack(QStringLiteral("Rundwanderung Nord"), 1), lineTrack(QString(), 0)}));
+    ASSERT_TRUE(
+        model.sendTracks({lineTrack(QStringLiteral("Rundwanderung Nord"), 1), lineTrack(QString(), 0)}));
 
     model.maxRoutePoints = 2;
     GPSRoute route(QStringLiteral("Tour"));
@@ -128,12 +129,15 @@ TEST_F(GarminTest, BlocksAreBuiltByteForByte) {
     ASSERT_TRUE(model.sendWaypoints({}));
 
     const QByteArray expected[] = {
-        fields({"100", "Weg", "0.000000", "10.000000", "100.000000", "1.000000", "11.000000", "101.000000",
-                "2.000000", "12.000000", "102.000000", "", "Weg1", "2.000000", "12.000000", "102.000000",
-                "3.000000", "13.000000", "103.000000", "4.000000", "14.000000", "104.000000", "", ""}),
+        fields({"100",        "Weg",        "0.000000",  "10.000000",  "100.000000", "1.000000",
+                "11.000000",  "101.000000", "2.000000",  "12.000000",  "102.000000", "",
+                "Weg1",       "2.000000",   "12.000000", "102.000000", "3.000000",   "13.000000",
+                "103.000000", "4.000000",   "14.000000", "104.000000", "",           ""}),
         fields({"100", "Rundwanderung", "0.000000", "10.000000", "100.000000", "", "Track", "", ""}),
-        fields({"100", "Tour", "Start", "11.500000", "48.250000", "0", "WP1", "-0.125000", "51.500000", "0", "",
-                "Tour1", "WP1", "-0.125000", "51.500000", "0", "Ziel", "7.000000", "-33.000000", "0", "", ""}),
+        fields({"100",        "Tour",      "Start",     "11.500000", "48.250000", "0",
+                "WP1",        "-0.125000", "51.500000", "0",         "",          "Tour1",
+                "WP1",        "-0.125000", "51.500000", "0",         "Ziel",      "7.000000",
+                "-33.000000", "0",         "",          ""}),
         fields({"100", "H\xfctte", "11.500000", "48.250000", "1234.500000", "WP1", "0.000000", "0.000000",
                 "0.000000", "WP2", "0.000000", "0.000000", "0.000000", "WP3", "-3.000000", "4.000000",
                 "0.000000", ""}),
@@ -155,7 +159,12 @@ TEST(GarminBlocksTest, OverLongTracksAndRoutesSplitWithSharedJoints) {
         std::vector<int> sizes;
     };
     const Case cases[] = {
-        {1201, 500, true, "Wanderung", {{"Wanderung", 0}, {"Wanderung1", 499}, {"Wanderung2", 998}}, {500, 500, 203}},
+        {1201,
+         500,
+         true,
+         "Wanderung",
+         {{"Wanderung", 0}, {"Wanderung1", 499}, {"Wanderung2", 998}},
+         {500, 500, 203}},
         {1201, 500, false, "Wanderung", {{"Wanderung", 0}}, {500}},
         {1201, 0, true, "Wanderung", {{"Wanderung", 0}}, {1201}},
         {1201, -5, false, "Wanderung", {{"Wanderung", 0}}, {1201}},
@@ -278,11 +287,10 @@ TEST_F(GarminTest, WritesTryThePortMinusOneAndEvenDriveZero) {
 }
 
 TEST_F(GarminTest, TrackPointsFromTheUnit) {
-    fake->tracks[3] = fields({"300", "Morgenrunde",
-                              "20240229", "235959", "11.5", "48.25", "520.5", "0", "255",
-                              "20240301", "000000", "11.6", "48.3", "521", "72", "90",
-                              "2024xx01", "0000", "11.7", "48.35", "522", "-1", "254",
-                              "", "Leer", "", ""});
+    fake->tracks[3] =
+        fields({"300",      "Morgenrunde", "20240229", "235959", "11.5", "48.25", "520.5", "0",        "255",
+                "20240301", "000000",      "11.6",     "48.3",   "521",  "72",    "90",    "2024xx01", "0000",
+                "11.7",     "48.35",       "522",      "-1",     "254",  "",      "Leer",  "",         ""});
     std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
     ASSERT_NE(tracks, nullptr);
     ASSERT_EQ(tracks->size(), 2u);
@@ -316,11 +324,13 @@ TEST(GarminBlocksTest, TrackTimesAreLocalAcrossSummerTimeChanges) {
     for (const auto& t : times) block += fields({t[0], t[1], "1", "2", "3", "0", "0"});
     block += fields({"", ""});
     std::vector<GPSTrack> tracks;
-    ASSERT_EQ(GarminBlocks::readTracks(block.constData(), block.size(), tracks), GarminBlocks::ReadResult::Ok);
+    ASSERT_EQ(GarminBlocks::readTracks(block.constData(), block.size(), tracks),
+              GarminBlocks::ReadResult::Ok);
     ASSERT_EQ(tracks.at(0).points.size(), std::size(times));
     for (size_t i = 0; i < std::size(times); ++i) {
-        const QDateTime expected(QDate::fromString(QString::fromLatin1(times[i][0]), QStringLiteral("yyyyMMdd")),
-                                 QTime::fromString(QString::fromLatin1(times[i][1]), QStringLiteral("hhmmss")));
+        const QDateTime expected(
+            QDate::fromString(QString::fromLatin1(times[i][0]), QStringLiteral("yyyyMMdd")),
+            QTime::fromString(QString::fromLatin1(times[i][1]), QStringLiteral("hhmmss")));
         const QDateTime got = tracks[0].points[i].time();
         EXPECT_EQ(got.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch()) << i;
         EXPECT_EQ(got.time(), expected.time()) << i;

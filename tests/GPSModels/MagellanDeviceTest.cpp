@@ -34,11 +34,14 @@ MagellanRouteRecord routeRecord(const char* name, std::vector<int> numbers, int 
     return r;
 }
 
-QString nameOf(const MagellanWaypointRecord& r) { return QString::fromLatin1(r.name, qsizetype(strnlen(r.name, 8))); }
+QString nameOf(const MagellanWaypointRecord& r) {
+    return QString::fromLatin1(r.name, qsizetype(strnlen(r.name, 8)));
+}
 
 GPSRoute route(const QString& name, int n) {
     GPSRoute r(name);
-    for (int i = 0; i < n; ++i) r.addWaypoint(GPSWaypoint(QStringLiteral("P%1").arg(i), 10 + i * 0.01, 50 + i * 0.01));
+    for (int i = 0; i < n; ++i)
+        r.addWaypoint(GPSWaypoint(QStringLiteral("P%1").arg(i), 10 + i * 0.01, 50 + i * 0.01));
     return r;
 }
 
@@ -121,7 +124,8 @@ TEST_F(MagellanDeviceTest, LibraryResultsBecomeTexts) {
         {-4, "Unbekannter Fehler aufgetreten."},
         {-1001, "Unbekannter Fehler aufgetreten."},
     };
-    for (const auto& [code, message] : codes) EXPECT_EQ(GPSMagellan::codeText(code), QString::fromUtf8(message));
+    for (const auto& [code, message] : codes)
+        EXPECT_EQ(GPSMagellan::codeText(code), QString::fromUtf8(message));
 
     scenario.waypoints = {record("A", 1, 2)};
     scenario.routes = {routeRecord("R", {1})};
@@ -146,7 +150,8 @@ TEST_F(MagellanDeviceTest, RoutesGoOutWithUniqueRunningNames) {
     ASSERT_EQ(scenario.sentRoutes.size(), 3u);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(nameOf(scenario.sentWaypoints[size_t(i)]), QStringLiteral("WP%1").arg(i + 1));
-        EXPECT_STREQ(scenario.sentWaypoints[size_t(i)].comment, qPrintable(QStringLiteral("WP%1").arg(i + 1)));
+        EXPECT_STREQ(scenario.sentWaypoints[size_t(i)].comment,
+                     qPrintable(QStringLiteral("WP%1").arg(i + 1)));
     }
     EXPECT_DOUBLE_EQ(scenario.sentWaypoints[4].latitude, 50.0);
     EXPECT_STREQ(scenario.sentRoutes[0].name, "Erste R");
@@ -236,7 +241,8 @@ TEST_F(MagellanDeviceTest, DownloadsSkipNumbersOutsideTheTable) {
 }
 
 TEST_F(MagellanDeviceTest, TrackTransfers) {
-    scenario.trackPoints = {{48.1, 11.5, 500, 10, 1, 0}, {0.0, 11.6, 501, 10, 1, 0}, {48.2, 11.7, 502, 10, 1, 0}};
+    scenario.trackPoints = {
+        {48.1, 11.5, 500, 10, 1, 0}, {0.0, 11.6, 501, 10, 1, 0}, {48.2, 11.7, 502, 10, 1, 0}};
     std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
     ASSERT_NE(tracks, nullptr);
     ASSERT_EQ(tracks->size(), 1u);

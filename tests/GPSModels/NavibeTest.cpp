@@ -157,7 +157,8 @@ TEST_F(NavibeTest, TrackPointFields) {
 }
 
 TEST_F(NavibeTest, TrackPointsAreRetriedOnAReopenedPortAndNeverSkipped) {
-    const Fault faults[] = {Fault::Silence, Fault::Short, Fault::Garbled, Fault::WrongChecksum, Fault::Unreadable};
+    const Fault faults[] = {Fault::Silence, Fault::Short, Fault::Garbled, Fault::WrongChecksum,
+                            Fault::Unreadable};
     for (Fault fault : faults) {
         // Nine bad replies are recovered from.
         unit.setTrack(20, {0});
@@ -209,7 +210,8 @@ TEST_F(NavibeTest, UpperCaseReplyChecksumsAreAccepted) {
 
 TEST_F(NavibeTest, RoutesFillTheNinetyNineSlots) {
     GPSRoute longRoute, shortRoute;
-    for (int i = 0; i < 120; ++i) longRoute.addWaypoint(GPSWaypoint(QString(), 11.0 + i * 0.01, 48.0 + i * 0.001));
+    for (int i = 0; i < 120; ++i)
+        longRoute.addWaypoint(GPSWaypoint(QString(), 11.0 + i * 0.01, 48.0 + i * 0.001));
     for (int i = 0; i < 3; ++i) shortRoute.addWaypoint(GPSWaypoint(QString(), 7.5 + i, 50.25));
 
     ASSERT_TRUE(model.sendRoute(longRoute));
@@ -275,11 +277,13 @@ TEST_F(NavibeTest, WritesTheUnitNeverConfirmsAreFailures) {
     GPSRoute route;
     route.addWaypoint(GPSWaypoint(QString(), 11.5, 48.25));
     EXPECT_FALSE(model.sendRoute(route));
-    EXPECT_EQ(model.takeErrorText(), QStringLiteral("Die Route konnte nicht auf das Gerät geschrieben werden."));
+    EXPECT_EQ(model.takeErrorText(),
+              QStringLiteral("Die Route konnte nicht auf das Gerät geschrieben werden."));
     EXPECT_EQ(commandsStartingWith("$BG728,1,15,1,"), 10);
 
     EXPECT_FALSE(model.sendWaypoints({GPSWaypoint(QStringLiteral("x"), 11.5, 48.25)}));
-    EXPECT_EQ(model.takeErrorText(), QStringLiteral("Die Wegpunkte konnten nicht auf das Gerät geschrieben werden."));
+    EXPECT_EQ(model.takeErrorText(),
+              QStringLiteral("Die Wegpunkte konnten nicht auf das Gerät geschrieben werden."));
     EXPECT_EQ(commandsStartingWith("$BG728,1,14,"), 3);
 
     unit.storingOffset = 0;
@@ -301,7 +305,8 @@ TEST_F(NavibeTest, WaypointsAToD) {
     unit.waypointLongitude[2] = 9.5;
     unit.waypointLatitude[3] = 99;
     unit.waypointLongitude[3] = 199;
-    ASSERT_TRUE(model.sendWaypoints({GPSWaypoint(QStringLiteral("a"), -3.5, 51.5), GPSWaypoint("b", -4.5, 52.5)}));
+    ASSERT_TRUE(
+        model.sendWaypoints({GPSWaypoint(QStringLiteral("a"), -3.5, 51.5), GPSWaypoint("b", -4.5, 52.5)}));
     EXPECT_DOUBLE_EQ(unit.waypointLongitude[1], -4.5);
     EXPECT_DOUBLE_EQ(unit.waypointLatitude[2], 47.75);  // C and D written back unchanged
     EXPECT_DOUBLE_EQ(unit.waypointLongitude[2], 9.5);

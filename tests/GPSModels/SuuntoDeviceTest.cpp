@@ -69,10 +69,17 @@ TEST_F(SuuntoDeviceTest, AnswersTheCapabilityQueriesWithItsLibrary) {
     EXPECT_EQ(model.deviceName(), QStringLiteral("Suunto GPS"));
     EXPECT_EQ(model.connectionType, 0);
     EXPECT_EQ(model.maxRoutePoints, 50);
-    const bool expectedTrue[] = {model.canTestPort(),        model.canSearchPorts(),    model.supportsTracks(),
-                                 model.canCountTracks(),     model.canLoadSingleTrack(), model.supportsRoutes(),
-                                 model.canCountRoutes(),     model.canNameRoutes(),     model.canLoadSingleRoute(),
-                                 model.canSendRoutes(),      model.supportsSerialConnection(),
+    const bool expectedTrue[] = {model.canTestPort(),
+                                 model.canSearchPorts(),
+                                 model.supportsTracks(),
+                                 model.canCountTracks(),
+                                 model.canLoadSingleTrack(),
+                                 model.supportsRoutes(),
+                                 model.canCountRoutes(),
+                                 model.canNameRoutes(),
+                                 model.canLoadSingleRoute(),
+                                 model.canSendRoutes(),
+                                 model.supportsSerialConnection(),
                                  model.supportsUSBConnection()};
     for (bool b : expectedTrue) EXPECT_TRUE(b);
     EXPECT_FALSE(model.canNameTracks());
@@ -92,14 +99,12 @@ TEST(SuuntoLibraryTest, WithoutItsLibraryEveryQueryAnswersFalse) {
     SuuntoGPS model{QStringLiteral("/nonexistent/lib/")};
     EXPECT_FALSE(model.libraryLoaded());
     using Query = bool (SuuntoGPS::*)();
-    const Query queries[] = {&SuuntoGPS::canTestPort,        &SuuntoGPS::canSearchPorts,
-                             &SuuntoGPS::supportsTracks,     &SuuntoGPS::canCountTracks,
-                             &SuuntoGPS::canLoadSingleTrack, &SuuntoGPS::canSendTracks,
-                             &SuuntoGPS::supportsRoutes,     &SuuntoGPS::canCountRoutes,
-                             &SuuntoGPS::canNameRoutes,      &SuuntoGPS::canLoadSingleRoute,
-                             &SuuntoGPS::canSendRoutes,      &SuuntoGPS::supportsWaypoints,
-                             &SuuntoGPS::canSendWaypoints,   &SuuntoGPS::testPort,
-                             &SuuntoGPS::searchPorts};
+    const Query queries[] = {
+        &SuuntoGPS::canTestPort,        &SuuntoGPS::canSearchPorts,     &SuuntoGPS::supportsTracks,
+        &SuuntoGPS::canCountTracks,     &SuuntoGPS::canLoadSingleTrack, &SuuntoGPS::canSendTracks,
+        &SuuntoGPS::supportsRoutes,     &SuuntoGPS::canCountRoutes,     &SuuntoGPS::canNameRoutes,
+        &SuuntoGPS::canLoadSingleRoute, &SuuntoGPS::canSendRoutes,      &SuuntoGPS::supportsWaypoints,
+        &SuuntoGPS::canSendWaypoints,   &SuuntoGPS::testPort,           &SuuntoGPS::searchPorts};
     for (Query q : queries) {
         EXPECT_FALSE((model.*q)());
         EXPECT_EQ(model.takeErrorText(), noLibrary);
@@ -238,7 +243,8 @@ TEST_F(SuuntoDeviceTest, RoutesAndTheirSecondCount) {
 
 TEST_F(SuuntoDeviceTest, RoutesGoOutUntilTheFirstFailure) {
     GPSRoute first(QStringLiteral("Eine sehr lange Routenbezeichnung"));
-    first.addWaypoint(GPSWaypoint(QStringLiteral("Hütte am Waldrand beim See"), -11.99999999, 48.12345678, 1500.9));
+    first.addWaypoint(
+        GPSWaypoint(QStringLiteral("Hütte am Waldrand beim See"), -11.99999999, 48.12345678, 1500.9));
     first.addWaypoint(GPSWaypoint(QStringLiteral("Ziel"), 179.5, -89.5));
     const GPSRoute second(QStringLiteral("Zwei")), third(QStringLiteral("Drei"));
 

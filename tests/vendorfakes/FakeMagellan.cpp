@@ -39,7 +39,8 @@ __attribute__((visibility("default"))) void Fake_SetScenario(FakeMagellanScenari
 __attribute__((visibility("default"))) int LoadFile() { return -7; }
 __attribute__((visibility("default"))) int SaveFile() { return -7; }
 
-__attribute__((visibility("default"))) int DownloadFromGPS(int port, int baud, MagellanRecordCallback putWaypoint,
+__attribute__((visibility("default"))) int DownloadFromGPS(int port, int baud,
+                                                           MagellanRecordCallback putWaypoint,
                                                            MagellanRecordCallback putRoute,
                                                            MagellanProgressCallback progress, void* context) {
     scenario->port = port;
@@ -50,8 +51,8 @@ __attribute__((visibility("default"))) int DownloadFromGPS(int port, int baud, M
 }
 
 __attribute__((visibility("default"))) int UploadToGPS(int port, int baud, MagellanRecordCallback getWaypoint,
-                                                       MagellanRecordCallback getRoute, MagellanProgressCallback,
-                                                       void* context) {
+                                                       MagellanRecordCallback getRoute,
+                                                       MagellanProgressCallback, void* context) {
     scenario->port = port;
     scenario->baud = baud;
     scenario->sentWaypoints.clear();
@@ -62,7 +63,8 @@ __attribute__((visibility("default"))) int UploadToGPS(int port, int baud, Magel
 }
 
 __attribute__((visibility("default"))) int DownloadTrackFromGPS(int, int, MagellanRecordCallback putPoint,
-                                                                MagellanProgressCallback progress, void* context) {
+                                                                MagellanProgressCallback progress,
+                                                                void* context) {
     if (const int code = give(scenario->trackPoints, putPoint, progress, context); code != 0) return code;
     return scenario->trackResult;
 }

@@ -24,7 +24,9 @@ std::vector<std::string> split(const std::string& s, char sep) {
     return out;
 }
 
-bool toDouble(const std::string& s, double& out) { return kex::num::parseDouble(s, out) && std::isfinite(out); }
+bool toDouble(const std::string& s, double& out) {
+    return kex::num::parseDouble(s, out) && std::isfinite(out);
+}
 bool toInt(const std::string& s, int& out) { return kex::num::parseInt(s, out); }
 
 // ddmm.mmmm with its hemisphere letter.
@@ -91,7 +93,8 @@ bool NavibeEmulator::loadFile(const std::string& path) {
             if (tag.rfind("<trkseg", 0) == 0) newSegment = true;
             if (tag.rfind("<trkpt", 0) == 0) {
                 TrackPoint p;
-                if (toDouble(attribute(tag, "lat"), p.latitude) && toDouble(attribute(tag, "lon"), p.longitude)) {
+                if (toDouble(attribute(tag, "lat"), p.latitude) &&
+                    toDouble(attribute(tag, "lon"), p.longitude)) {
                     p.startsTrack = newSegment;
                     newSegment = false;
                     points.push_back(p);
@@ -111,7 +114,8 @@ bool NavibeEmulator::loadFile(const std::string& path) {
             if (!nmeaAngle(f[3], f[4], p.latitude) || !nmeaAngle(f[5], f[6], p.longitude)) continue;
             toDouble(f[7], p.knots);
             toDouble(f[8], p.course);
-            if (f[1].size() >= 6) p.time = f[1].substr(0, 2) + ":" + f[1].substr(2, 2) + ":" + f[1].substr(4, 2);
+            if (f[1].size() >= 6)
+                p.time = f[1].substr(0, 2) + ":" + f[1].substr(2, 2) + ":" + f[1].substr(4, 2);
             if (f[9].size() == 6) p.date = f[9].substr(2, 2) + f[9].substr(0, 2) + f[9].substr(4, 2);
             p.startsTrack = points.empty();
             points.push_back(p);
@@ -167,53 +171,55 @@ void NavibeEmulator::answer(const std::string& line) {
     if (f.size() > 3) toInt(f[3], index);
     const std::string head = "$BG728," + f[1] + "," + f[2];
     switch (command) {
-    case 20:
-        reply(command, -1, head + ",OK");
-        break;
-    case 16:
-        if (direction == 0) reply(command, -1, head + "," + std::to_string(track.size()));
-        break;
-    case 17: {
-        if (direction != 0 || index < 0 || size_t(index) >= track.size()) return;
-        const TrackPoint& p = track[size_t(index)];
-        reply(command, index,
-              head + "," + std::to_string(index) + "," + p.time + "," + p.date + "," + coordinate(p.latitude) + "," +
-                  coordinate(p.longitude) + "," + std::to_string(p.altitude) + ",8," + kex::num::fixed(p.knots, 2) +
-                  "," + kex::num::fixed(p.course, 1) + ",0," + (p.startsTrack ? "1" : "0"));
-        break;
-    }
-    case 15: {
-        if (index < 1 || index > 99) return;
-        double lat = 0, lon = 0;
-        if (direction == 1) {
-            if (f.size() < 6 || !toDouble(f[4], lat) || !toDouble(f[5], lon)) return;
-            const bool empty = lat >= 98 || lon >= 198;
-            routeLatitude[index - 1] = empty ? lat : lat + storingOffset;
-            routeLongitude[index - 1] = empty ? lon : lon + storingOffset;
+        case 20:
+            reply(command, -1, head + ",OK");
+            break;
+        case 16:
+            if (direction == 0) reply(command, -1, head + "," + std::to_string(track.size()));
+            break;
+        case 17: {
+            if (direction != 0 || index < 0 || size_t(index) >= track.size()) return;
+            const TrackPoint& p = track[size_t(index)];
+            reply(command, index,
+                  head + "," + std::to_string(index) + "," + p.time + "," + p.date + "," +
+                      coordinate(p.latitude) + "," + coordinate(p.longitude) + "," +
+                      std::to_string(p.altitude) + ",8," + kex::num::fixed(p.knots, 2) + "," +
+                      kex::num::fixed(p.course, 1) + ",0," + (p.startsTrack ? "1" : "0"));
+            break;
         }
-        reply(command, index,
-              head + "," + std::to_string(index) + "," + coordinate(routeLatitude[index - 1]) + "," +
-                  coordinate(routeLongitude[index - 1]));
-        break;
-    }
-    case 14: {
-        if (direction == 1) {
-            if (f.size() < 11) return;
-            double v[8];
-            for (int i = 0; i < 8; ++i)
-                if (!toDouble(f[size_t(3 + i)], v[i])) return;
-            for (int i = 0; i < 4; ++i) {
-                waypointLatitude[i] = v[2 * i] + storingOffset;
-                waypointLongitude[i] = v[2 * i + 1] + storingOffset;
+        case 15: {
+            if (index < 1 || index > 99) return;
+            double lat = 0, lon = 0;
+            if (direction == 1) {
+                if (f.size() < 6 || !toDouble(f[4], lat) || !toDouble(f[5], lon)) return;
+                const bool empty = lat >= 98 || lon >= 198;
+                routeLatitude[index - 1] = empty ? lat : lat + storingOffset;
+                routeLongitude[index - 1] = empty ? lon : lon + storingOffset;
             }
+            reply(command, index,
+                  head + "," + std::to_string(index) + "," + coordinate(routeLatitude[index - 1]) + "," +
+                      coordinate(routeLongitude[index - 1]));
+            break;
         }
-        std::string body = head;
-        for (int i = 0; i < 4; ++i) body += "," + coordinate(waypointLatitude[i]) + "," + coordinate(waypointLongitude[i]);
-        reply(command, -1, body);
-        break;
-    }
-    default:
-        break;
+        case 14: {
+            if (direction == 1) {
+                if (f.size() < 11) return;
+                double v[8];
+                for (int i = 0; i < 8; ++i)
+                    if (!toDouble(f[size_t(3 + i)], v[i])) return;
+                for (int i = 0; i < 4; ++i) {
+                    waypointLatitude[i] = v[2 * i] + storingOffset;
+                    waypointLongitude[i] = v[2 * i + 1] + storingOffset;
+                }
+            }
+            std::string body = head;
+            for (int i = 0; i < 4; ++i)
+                body += "," + coordinate(waypointLatitude[i]) + "," + coordinate(waypointLongitude[i]);
+            reply(command, -1, body);
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -224,33 +230,34 @@ void NavibeEmulator::reply(int command, int index, std::string body) {
             continue;
         if (fault.count > 0) --fault.count;
         switch (fault.fault) {
-        case Fault::Silence:
-            return;
-        case Fault::Short:
-            body = body.substr(0, body.find(',', body.find(',', 7) + 1));
-            break;
-        case Fault::Unreadable: {
-            // A position field that is no number, without a checksum to catch it.
-            const std::vector<std::string> f = split(body, ',');
-            std::string out;
-            for (size_t i = 0; i < f.size(); ++i) out += (i ? "," : "") + (i >= 4 ? std::string("x.y") : f[i]);
-            output_.insert(output_.end(), out.begin(), out.end());
-            output_.insert(output_.end(), {'\r', '\n'});
-            return;
-        }
-        case Fault::Garbled: {
-            std::string sum = checksum(body, upperCaseChecksums);
-            body[body.size() / 2] = body[body.size() / 2] == '7' ? '3' : '7';
-            const std::string out = body + "*" + sum + "\r\n";
-            output_.insert(output_.end(), out.begin(), out.end());
-            return;
-        }
-        case Fault::WrongChecksum: {
-            const std::string sum = checksum(body + "!", upperCaseChecksums);
-            const std::string out = body + "*" + sum + "\r\n";
-            output_.insert(output_.end(), out.begin(), out.end());
-            return;
-        }
+            case Fault::Silence:
+                return;
+            case Fault::Short:
+                body = body.substr(0, body.find(',', body.find(',', 7) + 1));
+                break;
+            case Fault::Unreadable: {
+                // A position field that is no number, without a checksum to catch it.
+                const std::vector<std::string> f = split(body, ',');
+                std::string out;
+                for (size_t i = 0; i < f.size(); ++i)
+                    out += (i ? "," : "") + (i >= 4 ? std::string("x.y") : f[i]);
+                output_.insert(output_.end(), out.begin(), out.end());
+                output_.insert(output_.end(), {'\r', '\n'});
+                return;
+            }
+            case Fault::Garbled: {
+                std::string sum = checksum(body, upperCaseChecksums);
+                body[body.size() / 2] = body[body.size() / 2] == '7' ? '3' : '7';
+                const std::string out = body + "*" + sum + "\r\n";
+                output_.insert(output_.end(), out.begin(), out.end());
+                return;
+            }
+            case Fault::WrongChecksum: {
+                const std::string sum = checksum(body + "!", upperCaseChecksums);
+                const std::string out = body + "*" + sum + "\r\n";
+                output_.insert(output_.end(), out.begin(), out.end());
+                return;
+            }
         }
         break;
     }

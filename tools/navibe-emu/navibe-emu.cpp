@@ -41,9 +41,10 @@ volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
 
 int usage() {
-    std::fputs("usage: navibe-emu [--points N] [--marks I,J] [--file PATH] [--fault KIND[:CMD[:COUNT]]] "
-               "[--offset DEG] [--upper] LINK\n",
-               stderr);
+    std::fputs(
+        "usage: navibe-emu [--points N] [--marks I,J] [--file PATH] [--fault KIND[:CMD[:COUNT]]] "
+        "[--offset DEG] [--upper] LINK\n",
+        stderr);
     return 2;
 }
 
@@ -83,14 +84,21 @@ int main(int argc, char** argv) {
             const std::string option = argv[++i];
             const std::string kind = option.substr(0, option.find(':'));
             NavibeEmulator::Fault fault;
-            if (kind == "silence") fault = NavibeEmulator::Fault::Silence;
-            else if (kind == "short") fault = NavibeEmulator::Fault::Short;
-            else if (kind == "garbled") fault = NavibeEmulator::Fault::Garbled;
-            else if (kind == "checksum") fault = NavibeEmulator::Fault::WrongChecksum;
-            else if (kind == "unreadable") fault = NavibeEmulator::Fault::Unreadable;
-            else return usage();
-            std::vector<int> rest = option.find(':') == std::string::npos ? std::vector<int>{}
-                                                                        : numbers(option.substr(option.find(':') + 1));
+            if (kind == "silence")
+                fault = NavibeEmulator::Fault::Silence;
+            else if (kind == "short")
+                fault = NavibeEmulator::Fault::Short;
+            else if (kind == "garbled")
+                fault = NavibeEmulator::Fault::Garbled;
+            else if (kind == "checksum")
+                fault = NavibeEmulator::Fault::WrongChecksum;
+            else if (kind == "unreadable")
+                fault = NavibeEmulator::Fault::Unreadable;
+            else
+                return usage();
+            std::vector<int> rest = option.find(':') == std::string::npos
+                                        ? std::vector<int>{}
+                                        : numbers(option.substr(option.find(':') + 1));
             unit.inject(fault, rest.size() > 0 ? rest[0] : -1, -1, rest.size() > 1 ? rest[1] : -1);
         } else if (!a.empty() && a[0] == '-') {
             return usage();
