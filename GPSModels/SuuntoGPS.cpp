@@ -130,16 +130,24 @@ bool SuuntoGPS::searchPorts() {
     return true;
 }
 
+bool SuuntoGPS::counted(const char* name, int& count) {
+    auto f = reinterpret_cast<SuuntoCount>(function(name));
+    count = f ? f() : 0;
+    return f != nullptr;
+}
+
 int SuuntoGPS::trackCount() {
     if (!loaded()) return -1;
-    auto count = reinterpret_cast<SuuntoCount>(function("GetTrackCount"));
-    return count ? count() : 0;
+    int count = 0;
+    counted("GetTrackCount", count);
+    return count;
 }
 
 int SuuntoGPS::routeCount() {
     if (!loaded()) return -1;
-    auto count = reinterpret_cast<SuuntoCount>(function("GetRouteCount"));
-    return count ? count() : 0;
+    int count = 0;
+    counted("GetRouteCount", count);
+    return count;
 }
 
 QString SuuntoGPS::nameOf(const char* field, int width) {
@@ -173,8 +181,8 @@ std::vector<GPSWaypoint> SuuntoGPS::routePointsOf(const SuuntoRoutePoint* record
 }
 
 bool SuuntoGPS::loadTrack(int index, GPSTrack& track) {
-    if (!loaded()) return false;
-    const int count = trackCount();
+    int count = 0;
+    if (!counted("GetTrackCount", count)) return false;
     if (count <= 0) {
         lastError = text("Keine Tracks gefunden.");
         return false;
@@ -203,8 +211,8 @@ bool SuuntoGPS::loadTrack(int index, GPSTrack& track) {
 }
 
 std::vector<GPSTrack>* SuuntoGPS::loadAllTracks() {
-    if (!loaded()) return nullptr;
-    const int count = trackCount();
+    int count = 0;
+    if (!counted("GetTrackCount", count)) return nullptr;
     if (count <= 0) {
         lastError = text("Konnte keine Tracks laden.");
         return nullptr;
@@ -222,8 +230,8 @@ std::vector<GPSTrack>* SuuntoGPS::loadAllTracks() {
 }
 
 QString SuuntoGPS::routeName(int index) {
-    if (!loaded()) return QString();
-    const int count = routeCount();
+    int count = 0;
+    if (!counted("GetRouteCount", count)) return QString();
     if (count <= 0) {
         lastError = text("Keine Routen gefunden.");
         return QString();
@@ -239,8 +247,8 @@ QString SuuntoGPS::routeName(int index) {
 }
 
 bool SuuntoGPS::loadRoute(int index, GPSRoute& route) {
-    if (!loaded()) return false;
-    const int count = routeCount();
+    int count = 0;
+    if (!counted("GetRouteCount", count)) return false;
     if (count <= 0) {
         lastError = text("Keine Routen gefunden.");
         return false;
@@ -269,8 +277,8 @@ bool SuuntoGPS::loadRoute(int index, GPSRoute& route) {
 }
 
 std::vector<GPSRoute>* SuuntoGPS::loadAllRoutes() {
-    if (!loaded()) return nullptr;
-    const int count = routeCount();
+    int count = 0;
+    if (!counted("GetRouteCount", count)) return nullptr;
     if (count <= 0) {
         lastError = text("Konnte keine Routen laden.");
         return nullptr;

@@ -77,6 +77,9 @@ private:
     bool noWaypoints();
     // A function of the library; null with the fitting text.
     void* function(const char* name);
+    // The answer of a count function; false with the fitting text when the
+    // library or the function is missing.
+    bool counted(const char* name, int& count);
 
     std::unique_ptr<QLibrary> library_;
 };

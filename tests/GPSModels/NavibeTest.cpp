@@ -130,6 +130,7 @@ TEST_F(NavibeTest, TracksSplitAtTheUnitsMarksWithoutLosingPoints) {
             EXPECT_EQ((*tracks)[i].name, QStringLiteral("Track"));
         }
     }
+    EXPECT_EQ(unit.rejectedChecksums, 0);
     EXPECT_EQ(commandsStartingWith("$BG728,1,20,0*"), opens);
     EXPECT_EQ(commandsStartingWith("$BG728,1,20,1*"), opens);
 }

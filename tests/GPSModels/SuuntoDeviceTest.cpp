@@ -123,6 +123,13 @@ TEST(SuuntoLibraryTest, WithoutItsLibraryEveryQueryAnswersFalse) {
     GPSTrack t;
     EXPECT_FALSE(broken.loadTrack(0, t));
     EXPECT_EQ(broken.takeErrorText(), QStringLiteral("Suunto-DLL fehlerhaft."));
+    GPSRoute r;
+    EXPECT_FALSE(broken.loadRoute(0, r));  // no route count to ask
+    EXPECT_EQ(broken.takeErrorText(), QStringLiteral("Suunto-DLL fehlerhaft."));
+    EXPECT_EQ(std::unique_ptr<std::vector<GPSRoute>>(broken.loadAllRoutes()), nullptr);
+    EXPECT_EQ(broken.takeErrorText(), QStringLiteral("Suunto-DLL fehlerhaft."));
+    EXPECT_FALSE(broken.sendRoutes({GPSRoute(QStringLiteral("R"))}));
+    EXPECT_EQ(broken.takeErrorText(), QStringLiteral("Übertragen der Routen fehlgeschlagen."));
 }
 
 TEST_F(SuuntoDeviceTest, TrackIndicesAreClampedAndNamed) {
