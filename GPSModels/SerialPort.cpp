@@ -82,6 +82,14 @@ bool SerialPort::close() {
     return true;
 }
 
+bool SerialPort::setReadTimeout(int milliseconds) {
+    if (fd_ < 0) return false;
+    termios tio{};
+    if (tcgetattr(fd_, &tio) != 0) return false;
+    tio.c_cc[VTIME] = cc_t(std::clamp((milliseconds + 50) / 100, 1, 255));
+    return tcsetattr(fd_, TCSANOW, &tio) == 0;
+}
+
 int SerialPort::readByte(char* out) {
     if (next_ < buffered_) {
         *out = buffer_[next_++];

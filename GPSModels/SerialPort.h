@@ -49,6 +49,11 @@ public:
     int readByte(char* out) override;
     qint64 write(const char* data, qint64 size) override;
 
+    // How long a read waits for the first byte, from 100 to 25,500 ms in
+    // steps of 100 (1,000 after open). False when the port is closed or the
+    // setting is refused.
+    bool setReadTimeout(int milliseconds);
+
     // The termios settings alone, for a descriptor that is already open.
     static bool configure(int fd, int baud, int dataBits, int stopBits, int parity);
 

@@ -1,0 +1,66 @@
+#pragma once
+// Navibe units on a serial port (NavibeLink): the recorded track points,
+// split into tracks at the unit's new-track marks; the single route of 99
+// point slots; the four waypoints A to D.
+//
+// Every transfer opens the port, switches the unit into transfer mode, does
+// its exchange, leaves transfer mode and closes the port, so that between
+// transfers the NMEA receiver can use the same port for live tracking.
+//
+// Nothing is invented or dropped silently: a port that cannot be opened, a
+// point that does not arrive after its attempts, a write the unit does not
+// report back, or a waypoint read without reply fails the transfer (with a
+// text where there is one; an empty text means the unit did not answer).
+
+#include <memory>
+
+#include "GPSModels/GPSModels.h"
+#include "GPSModels/NavibeLink.h"
+
+class GPSNavibe : public GPSModels {
+public:
+    GPSNavibe();
+
+    QString deviceName() override;
+
+    bool supportsTracks() override;
+    bool canLoadSingleTrack() override;
+    std::vector<GPSTrack>* loadAllTracks() override;
+
+    bool supportsRoutes() override;
+    bool canLoadSingleRoute() override;
+    bool loadRoute(int index, GPSRoute& route) override;
+    std::vector<GPSRoute>* loadAllRoutes() override;
+    bool canSendRoutes() override;
+    bool sendRoute(GPSRoute route) override;
+    bool sendRoutes(const std::vector<GPSRoute>& routes) override;
+
+    bool supportsWaypoints() override;
+    bool canCountWaypoints() override;
+    int waypointCount() override;
+    bool canLoadSingleWaypoint() override;
+    bool loadWaypoint(int index, GPSWaypoint& waypoint) override;
+    std::vector<GPSWaypoint>* loadAllWaypoints() override;
+    bool canSendWaypoints() override;
+    bool sendWaypoint(GPSWaypoint waypoint) override;
+    bool sendWaypoints(const std::vector<GPSWaypoint>& waypoints) override;
+
+    bool supportsSerialConnection() override;
+    bool supportsUSBConnection() override;
+    bool supportsTracking() override;
+
+    // The reply windows and read time-out, and how the port is reached
+    // (tests put an emulator there).
+    NavibeTiming timing;
+    NavibeOpener opener;
+
+    static constexpr int kRouteSlots = 99;
+    static constexpr int kAttempts = 10;
+
+private:
+    // An open link in transfer mode, or null.
+    std::unique_ptr<NavibeLink> connect();
+    bool reconnect(NavibeLink& link);
+    static void disconnect(NavibeLink& link);
+    bool writeWaypointsFrom(const std::vector<GPSWaypoint>& entries);
+};

@@ -1,0 +1,41 @@
+#pragma once
+// The text blocks Garmin units exchange through the transfer layer, built
+// from and parsed into the GPS records.
+//
+// A block is a run of fields, each Latin-1 text ended by NUL; an empty field
+// ends a list. Numbers are written with six decimals. Reading is bounded by
+// the block's length: a field without its NUL, or a list without its ending
+// empty field, makes the whole block incomplete, and nothing of it is kept.
+//
+// Over-long tracks and routes are split into parts of at most the limit's
+// points, the point at each joint belonging to both parts (1,201 points at
+// 500: 0-499, 499-998, 998-1200); without splitting the rest is dropped. A
+// limit below 1 is no limit.
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+#include "GPSModels/GPSRecords.h"
+
+namespace GarminBlocks {
+
+enum class ReadResult { Ok, Empty, WrongVersion, Incomplete };
+
+QByteArray tracksBlock(const std::vector<GPSTrack>& tracks, int maxPoints, bool split);
+QByteArray routesBlock(const std::vector<GPSRoute>& routes, int maxPoints, bool split);
+QByteArray waypointsBlock(const std::vector<GPSWaypoint>& waypoints);
+
+ReadResult readTracks(const char* block, qsizetype length, std::vector<GPSTrack>& out);
+ReadResult readRoutes(const char* block, qsizetype length, std::vector<GPSRoute>& out);
+// An empty block is a wrong version here: waypoint blocks have no other
+// way of saying the unit holds none.
+ReadResult readWaypoints(const char* block, qsizetype length, std::vector<GPSWaypoint>& out);
+
+// The name of part k + 1 (k >= 1) of a track whose name was cut to 13
+// characters, and of a route.
+QString trackPartName(const QString& cutName, int k);
+QString routePartName(const QString& name, int k);
+
+}  // namespace GarminBlocks

@@ -1,0 +1,151 @@
+#include "GPSModels/GarminGPS.h"
+
+#include <QCoreApplication>
+
+#include "GPSModels/GarminBlocks.h"
+
+namespace {
+
+QString text(const char* source) { return QCoreApplication::translate("GarminGPS", source); }
+
+// Hands the block back to the transport however the caller leaves.
+class BlockGuard {
+public:
+    BlockGuard(GarminTransport& t, const char* block) : t_(t), block_(block) {}
+    ~BlockGuard() {
+        if (block_) t_.grm_free(block_);
+    }
+    BlockGuard(const BlockGuard&) = delete;
+    BlockGuard& operator=(const BlockGuard&) = delete;
+
+private:
+    GarminTransport& t_;
+    const char* block_;
+};
+
+}  // namespace
+
+GarminTransport::~GarminTransport() = default;
+
+GarminGPS::GarminGPS(std::unique_ptr<GarminTransport> transport)
+    : transport_(transport ? std::move(transport) : std::make_unique<NoGarminTransport>()) {
+    connectionType = 2;
+}
+
+GarminGPS::~GarminGPS() = default;
+
+QString GarminGPS::deviceName() { return text("Garmin GPS"); }
+
+bool GarminGPS::supportsTracks() { return true; }
+bool GarminGPS::canSendTracks() { return true; }
+bool GarminGPS::supportsRoutes() { return true; }
+bool GarminGPS::canSendRoutes() { return true; }
+bool GarminGPS::supportsWaypoints() { return true; }
+bool GarminGPS::canSendWaypoints() { return true; }
+bool GarminGPS::canSplitTracks() { return true; }
+
+const char* GarminGPS::reach(ReadFunction read, qsizetype* length) {
+    GarminTransport& t = *transport_;
+    *length = 0;
+    if (const char* b = (t.*read)(port, length)) return b;
+    if (const char* b = (t.*read)(-1, length)) return b;
+    const signed char drive = t.grm_find_drive();
+    if (drive != 0)
+        if (const char* b = (t.*read)(drive, length)) return b;
+    lastError = text("Es wurde kein Garmin-GPS gefunden.");
+    return nullptr;
+}
+
+bool GarminGPS::deliver(WriteFunction write, const QByteArray& block) {
+    GarminTransport& t = *transport_;
+    const signed char drive = t.grm_find_drive();
+    for (const int address : {port, -1, int(drive)})
+        if ((t.*write)(address, block.constData(), block.size()) != 0) return true;
+    return false;
+}
+
+namespace {
+
+// The texts of a failed read; true when the block was read.
+bool accept(GarminBlocks::ReadResult r, const char* emptyText, QString& error) {
+    switch (r) {
+        case GarminBlocks::ReadResult::Ok:
+            return true;
+        case GarminBlocks::ReadResult::Empty:
+            error = text(emptyText);
+            return false;
+        case GarminBlocks::ReadResult::WrongVersion:
+            error = text("Diese Version des Garmin-Protokolls kann nicht gelesen werden.");
+            return false;
+        case GarminBlocks::ReadResult::Incomplete:
+            error = text("Die Daten des Garmin-GPS sind unvollständig.");
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<GPSTrack>* GarminGPS::loadAllTracks() {
+    qsizetype length = 0;
+    const char* block = reach(&GarminTransport::grm_read_tr3, &length);
+    if (!block) return nullptr;
+    BlockGuard guard(*transport_, block);
+    std::vector<GPSTrack> tracks;
+    if (!accept(GarminBlocks::readTracks(block, length, tracks),
+                "Es wurden keine Tracks auf dem Gerät gefunden.", lastError))
+        return nullptr;
+    return new std::vector<GPSTrack>(std::move(tracks));
+}
+
+std::vector<GPSRoute>* GarminGPS::loadAllRoutes() {
+    qsizetype length = 0;
+    const char* block = reach(&GarminTransport::grm_read_rte, &length);
+    if (!block) return nullptr;
+    BlockGuard guard(*transport_, block);
+    std::vector<GPSRoute> routes;
+    if (!accept(GarminBlocks::readRoutes(block, length, routes),
+                "Es wurden keine Routen auf dem Gerät gefunden.", lastError))
+        return nullptr;
+    return new std::vector<GPSRoute>(std::move(routes));
+}
+
+std::vector<GPSWaypoint>* GarminGPS::loadAllWaypoints() {
+    qsizetype length = 0;
+    const char* block = reach(&GarminTransport::grm_read_wp, &length);
+    if (!block) return nullptr;
+    BlockGuard guard(*transport_, block);
+    std::vector<GPSWaypoint> waypoints;
+    if (!accept(GarminBlocks::readWaypoints(block, length, waypoints), "", lastError)) return nullptr;
+    return new std::vector<GPSWaypoint>(std::move(waypoints));
+}
+
+bool GarminGPS::sendTrack(GPSTrack track) { return sendTracks({std::move(track)}); }
+bool GarminGPS::sendRoute(GPSRoute route) { return sendRoutes({std::move(route)}); }
+bool GarminGPS::sendWaypoint(GPSWaypoint waypoint) { return sendWaypoints({std::move(waypoint)}); }
+
+bool GarminGPS::sendTracks(const std::vector<GPSTrack>& tracks) {
+    if (tracks.empty()) {
+        lastError = text("Keine Tracks zum Übertragen ausgewählt.");
+        return false;
+    }
+    if (deliver(&GarminTransport::grm_write_tr,
+                GarminBlocks::tracksBlock(tracks, maxTrackPoints, distributeTrackPoints)))
+        return true;
+    lastError = text("Die Tracks konnten nicht übertragen werden.");
+    return false;
+}
+
+bool GarminGPS::sendRoutes(const std::vector<GPSRoute>& routes) {
+    if (deliver(&GarminTransport::grm_write_rte,
+                GarminBlocks::routesBlock(routes, maxRoutePoints, distributeRoutePoints)))
+        return true;
+    lastError = text("Die Routen konnten nicht übertragen werden.");
+    return false;
+}
+
+bool GarminGPS::sendWaypoints(const std::vector<GPSWaypoint>& waypoints) {
+    if (deliver(&GarminTransport::grm_write_wp, GarminBlocks::waypointsBlock(waypoints))) return true;
+    lastError = text("Es wurde kein Garmin-GPS gefunden.");
+    return false;
+}

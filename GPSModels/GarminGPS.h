@@ -1,0 +1,51 @@
+#pragma once
+// Garmin units through a GarminTransport: all tracks, routes and waypoints
+// are downloaded at once, and lists of them sent. Tracks and routes longer
+// than the limits are split into parts (or cut, without splitting).
+//
+// Reading tries the address `port`, then -1, then the drive code the
+// transport finds; writing builds the whole block first, then tries `port`,
+// -1 and the drive code (even 0) until one takes it.
+
+#include <memory>
+
+#include "GPSModels/GPSModels.h"
+#include "GPSModels/GarminTransport.h"
+
+class GarminGPS : public GPSModels {
+public:
+    // Without a transport the program's own is used, which finds no unit.
+    explicit GarminGPS(std::unique_ptr<GarminTransport> transport = nullptr);
+    ~GarminGPS() override;
+
+    QString deviceName() override;
+
+    bool supportsTracks() override;
+    std::vector<GPSTrack>* loadAllTracks() override;
+    bool canSendTracks() override;
+    bool sendTrack(GPSTrack track) override;
+    bool sendTracks(const std::vector<GPSTrack>& tracks) override;
+
+    bool supportsRoutes() override;
+    std::vector<GPSRoute>* loadAllRoutes() override;
+    bool canSendRoutes() override;
+    bool sendRoute(GPSRoute route) override;
+    bool sendRoutes(const std::vector<GPSRoute>& routes) override;
+
+    bool supportsWaypoints() override;
+    std::vector<GPSWaypoint>* loadAllWaypoints() override;
+    bool canSendWaypoints() override;
+    bool sendWaypoint(GPSWaypoint waypoint) override;
+    bool sendWaypoints(const std::vector<GPSWaypoint>& waypoints) override;
+
+    bool canSplitTracks() override;
+
+private:
+    using ReadFunction = const char* (GarminTransport::*)(int, qsizetype*);
+    using WriteFunction = int (GarminTransport::*)(int, const char*, qsizetype);
+    // The block from the first address that answers, or null.
+    const char* reach(ReadFunction read, qsizetype* length);
+    bool deliver(WriteFunction write, const QByteArray& block);
+
+    std::unique_ptr<GarminTransport> transport_;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The transfer layer between the Garmin model and a unit: one text block per
+// transfer, fields of Latin-1 text each ended by a NUL byte.
+//
+// An address is a serial port number, -1, or a drive code from
+// grm_find_drive(). A read returns the block with its length in *length
+// (null when nothing could be read) and the block stays the transport's
+// until grm_free(); a write returns non-zero when the unit took the block.
+
+#include <QtGlobal>
+
+class GarminTransport {
+public:
+    virtual ~GarminTransport();
+    // The drive code of a unit, 0 when none was found.
+    virtual signed char grm_find_drive() = 0;
+    virtual const char* grm_read_tr3(int address, qsizetype* length) = 0;
+    virtual const char* grm_read_rte(int address, qsizetype* length) = 0;
+    virtual const char* grm_read_wp(int address, qsizetype* length) = 0;
+    virtual int grm_write_tr(int address, const char* block, qsizetype length) = 0;
+    virtual int grm_write_rte(int address, const char* block, qsizetype length) = 0;
+    virtual int grm_write_wp(int address, const char* block, qsizetype length) = 0;
+    virtual void grm_free(const char* block) = 0;
+};
+
+// The transport of the program: no transfer library for Garmin units is
+// available on this platform, so it never finds a unit.
+class NoGarminTransport : public GarminTransport {
+public:
+    signed char grm_find_drive() override { return 0; }
+    const char* grm_read_tr3(int, qsizetype*) override { return nullptr; }
+    const char* grm_read_rte(int, qsizetype*) override { return nullptr; }
+    const char* grm_read_wp(int, qsizetype*) override { return nullptr; }
+    int grm_write_tr(int, const char*, qsizetype) override { return 0; }
+    int grm_write_rte(int, const char*, qsizetype) override { return 0; }
+    int grm_write_wp(int, const char*, qsizetype) override { return 0; }
+    void grm_free(const char*) override {}
+};
