@@ -14,10 +14,12 @@ namespace {
 
 std::atomic<bool> watching{false};
 std::atomic<size_t> largestBlock{0};
+std::atomic<size_t> totalBytes{0};
 
 #ifdef GLIDORA_HAVE_ASAN
 void onMalloc(const volatile void*, size_t size) {
     if (!watching.load(std::memory_order_relaxed)) return;
+    totalBytes.fetch_add(size, std::memory_order_relaxed);
     size_t seen = largestBlock.load(std::memory_order_relaxed);
     while (size > seen && !largestBlock.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
     }
@@ -46,11 +48,14 @@ bool AllocationWatch::available() {
 
 AllocationWatch::AllocationWatch() {
     largestBlock = 0;
+    totalBytes = 0;
     watching = available();
 }
 
 AllocationWatch::~AllocationWatch() { watching = false; }
 
 size_t AllocationWatch::largest() const { return largestBlock.load(); }
+
+size_t AllocationWatch::total() const { return totalBytes.load(); }
 
 }  // namespace test
