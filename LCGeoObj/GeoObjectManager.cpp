@@ -299,7 +299,8 @@ QString GeoObjectManager::makeUniqueName(const QString& name) {
 }
 
 LCGUID GeoObjectManager::uniqueId(LCGUID id) const {
-    const bool unused = lookup_.revision == LCGeoObject::treeRevision() ? !lookup_.ids.contains(id) : isIdUnused(id);
+    const bool unused =
+        lookup_.revision == LCGeoObject::treeRevision() ? !lookup_.ids.contains(id) : isIdUnused(id);
     if (unused) return id;
     return geo::newId(0);
 }

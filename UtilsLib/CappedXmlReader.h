@@ -142,7 +142,8 @@ QString xmlRootName(const QByteArray& data, const XmlCaps& caps = {});
 
 // Reads the whole document through the caps and keeps nothing: whether a
 // parser that has no caps of its own may be given it.
-XmlReadResult checkCappedXml(const QByteArray& data, const XmlCaps& caps = {}, bool namespaceProcessing = false);
+XmlReadResult checkCappedXml(const QByteArray& data, const XmlCaps& caps = {},
+                             bool namespaceProcessing = false);
 XmlReadResult checkCappedXml(const QString& text, const XmlCaps& caps = {}, bool namespaceProcessing = false);
 
 // Parses data into doc after the capped reader accepted the whole document.

@@ -400,8 +400,8 @@ TEST(XML_File, DocumentsBeyondTheCapsAreRefusedWithTheReason) {
             continue;
         }
         EXPECT_FALSE(fileOpened) << c.what;
-        EXPECT_EQ(fromFile.takeErrorText(),
-                  QStringLiteral("Datei %1 kann nicht gelesen werden: %2").arg(q(path), QString::fromUtf8(c.reason)))
+        EXPECT_EQ(fromFile.takeErrorText(), QStringLiteral("Datei %1 kann nicht gelesen werden: %2")
+                                                .arg(q(path), QString::fromUtf8(c.reason)))
             << c.what;
         EXPECT_FALSE(fromFile.close()) << c.what;
         EXPECT_FALSE(stringOpened) << c.what;

@@ -318,7 +318,8 @@ TEST_F(ContainerTest, TotalSizeAndFreeSpaceAreCheckedBeforeWriting)
     const QString bombFolder = QString::fromStdString(bombBox.path());
     const auto [bombEntries, bombNames] = entriesOf("bombe", 30, 4 << 20);
     writeContainer(bombFolder + "/bombe.vxz", bombEntries, bombNames);
-    ASSERT_LE(qint64(4) << 20, QFileInfo(bombFolder + "/bombe.vxz").size() * 1100) << "each entry passes alone";
+    ASSERT_LE(qint64(4) << 20, QFileInfo(bombFolder + "/bombe.vxz").size() * 1100)
+        << "each entry passes alone";
     EXPECT_EQ(pc::unpack(bombFolder + "/bombe.vxz", bombFolder, nullptr).result, pc::Unpacked::Damaged);
     EXPECT_EQ(written(bombFolder), QStringList{"bombe.vxz"});
 
