@@ -9,6 +9,8 @@
 #include "terrain/lod/TerrainTileHook.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 GeoObjectManager* GeoObjectManager::instance() {
     static GeoObjectManager* manager = new GeoObjectManager();
@@ -52,13 +54,23 @@ bool GeoObjectManager::addObject(LCGeoObject* object, ObjectContainer* parent) {
 bool GeoObjectManager::addObjectNamed(LCGeoObject* object, const QString& name, ObjectContainer* parent) {
     if (!object) return false;
     if (!parent) object->addDrawables(display2D_, display3D_);
+    // An object already in the tree (added twice) leaves the lookup to be
+    // rebuilt; a new one is entered into it.
+    const bool wasInTree = object->inProject();
     object->setName(makeUniqueName(name));
     object->setId(uniqueId(object->id()));
+    const bool lookupCurrent = !wasInTree && lookup_.revision == LCGeoObject::treeRevision();
+    const bool intoTree = !parent || parent->inProject();
+    const bool atWalkEnd = !parent || isAtWalkEnd(parent);
     object->setParent(parent);
-    if (parent)
+    if (parent) {
         parent->addChild(object);
-    else
+    } else {
         objects_.append(object);
+        object->setInProject(true);
+        LCGeoObject::advanceTreeRevision();
+    }
+    if (lookupCurrent && intoTree && atWalkEnd) enterIntoLookup(object, parent != nullptr);
     setModified(true);
     return true;
 }
@@ -71,11 +83,14 @@ bool GeoObjectManager::insertObject(LCGeoObject* object, int index, ObjectContai
     object->setParent(parent);
     if (parent) {
         parent->insertChild(index, object);
-    } else if (index < 0 || index >= objects_.size()) {
-        objects_.append(object);
     } else {
-        objects_.insert(index, object);
+        if (index < 0 || index >= objects_.size())
+            objects_.append(object);
+        else
+            objects_.insert(index, object);
+        object->setInProject(true);
     }
+    LCGeoObject::advanceTreeRevision();
     renumberPriorities();
     setModified(true);
     return true;
@@ -88,6 +103,8 @@ LCGeoObject* GeoObjectManager::removeObject(LCGeoObject* object) {
         if (entry == object) {
             emit sigDeletingGeoObj(object);
             objects_.removeAt(i);
+            LCGeoObject::advanceTreeRevision();
+            object->setInProject(false);
             object->removeDrawables();
             setModified(true);
             return object;
@@ -107,7 +124,9 @@ LCGeoObject* GeoObjectManager::removeObjectByName(const QString& name) {
 
 void GeoObjectManager::clear() {
     const QList<LCGeoObject*> objects = std::exchange(objects_, {});
+    LCGeoObject::advanceTreeRevision();
     for (LCGeoObject* o : objects) {
+        o->setInProject(false);
         o->removeDrawables();
         delete o;
     }
@@ -134,9 +153,17 @@ LCGeoObject* GeoObjectManager::objectAt(int n) const {
 }
 
 QList<LCGeoObject*> GeoObjectManager::allObjects() {
+    const bool lookupCurrent = lookup_.revision == LCGeoObject::treeRevision();
     QList<LCGeoObject*> out;
     int counter = 0;
     objecttree::allObjects(objects_, out, counter);
+    if (lookupCurrent) {
+        // Only priorities changed, and now all of them follow the walk.
+        lookup_.numbered = counter;
+        lookup_.unnumbered.clear();
+        lookup_.unnumberedSet.clear();
+        lookup_.revision = LCGeoObject::treeRevision();
+    }
     return out;
 }
 
@@ -173,31 +200,108 @@ void GeoObjectManager::renumberPriorities() {
     objecttree::renumberPriorities(objects_, counter);
 }
 
-QString GeoObjectManager::makeUniqueName(const QString& name) {
-    if (objects_.isEmpty()) return name;
-    const qsizetype n = name.size();
-    bool clash = false;
-    long long largest = -1;
-    for (LCGeoObject* o : allObjects()) {
-        const QString s = o->name();
-        if (!s.startsWith(name)) continue;
-        if (s.size() == n) {
-            clash = true;
-            continue;
-        }
-        if (s.size() >= n + 4 && s[n] == QLatin1Char(' ') && s[n + 1] == QLatin1Char('(') &&
-            s.endsWith(QLatin1Char(')'))) {
-            bool ok = false;
-            const long long number = QStringView(s).mid(n + 2, s.size() - n - 3).toLongLong(&ok, 10);
-            if (ok && number > largest) largest = number;
-        }
+namespace {
+
+// The name and number of a name "name (n)" with a decimal n; nothing for
+// other names. The number text holds no "(", so the last one starts it.
+std::optional<std::pair<QString, long long>> numberedName(const QString& s) {
+    const qsizetype open = s.lastIndexOf(QLatin1Char('('));
+    if (open < 1 || s[open - 1] != QLatin1Char(' ') || !s.endsWith(QLatin1Char(')'))) return std::nullopt;
+    const qsizetype digits = s.size() - open - 2;
+    if (digits < 1) return std::nullopt;
+    bool ok = false;
+    const long long number = QStringView(s).mid(open + 1, digits).toLongLong(&ok, 10);
+    if (!ok) return std::nullopt;
+    return std::make_pair(s.left(open - 1), number);
+}
+
+}  // namespace
+
+void GeoObjectManager::enterName(const QString& s) {
+    lookup_.names.insert(s);
+    if (const auto numbered = numberedName(s)) {
+        auto it = lookup_.largestNumber.find(numbered->first);
+        if (it == lookup_.largestNumber.end())
+            lookup_.largestNumber.insert(numbered->first, numbered->second);
+        else if (numbered->second > *it)
+            *it = numbered->second;
     }
-    if (!clash) return name;
-    return QStringLiteral("%1 (%2)").arg(name).arg(largest < 0 ? 1 : largest + 1);
+}
+
+void GeoObjectManager::enterIntoLookup(LCGeoObject* object, bool inFolder) {
+    QList<LCGeoObject*> pending{object};
+    while (!pending.isEmpty()) {
+        LCGeoObject* o = pending.takeLast();
+        enterName(o->name());
+        lookup_.ids.insert(o->id());
+        if (auto* folder = dynamic_cast<ObjectContainer*>(o)) pending.append(folder->childList());
+    }
+    // Waiting for its priority unless a folder that waits holds it.
+    bool held = false;
+    if (inFolder)
+        for (const LCGeoObject* up = object->parent(); up && !held; up = up->parent())
+            held = lookup_.unnumberedSet.contains(up);
+    if (!held) {
+        lookup_.unnumbered.append(object);
+        lookup_.unnumberedSet.insert(object);
+    }
+    lookup_.revision = LCGeoObject::treeRevision();
+}
+
+bool GeoObjectManager::isAtWalkEnd(const ObjectContainer* parent) const {
+    const LCGeoObject* p = parent;
+    while (const ObjectContainer* up = p->parent()) {
+        if (up->childList().isEmpty() || up->childList().last() != p) return false;
+        p = up;
+    }
+    return !objects_.isEmpty() && objects_.last() == p;
+}
+
+void GeoObjectManager::refreshLookup() {
+    if (lookup_.revision == LCGeoObject::treeRevision()) {
+        // Only objects appended at the end of the walk since: they continue
+        // the numbering.
+        int counter = lookup_.numbered;
+        QList<LCGeoObject*> scratch;
+        for (LCGeoObject* o : std::as_const(lookup_.unnumbered)) {
+            scratch.clear();
+            objecttree::allObjects(QList<LCGeoObject*>{o}, scratch, counter);
+        }
+        lookup_.numbered = counter;
+        lookup_.unnumbered.clear();
+        lookup_.unnumberedSet.clear();
+        lookup_.revision = LCGeoObject::treeRevision();
+        return;
+    }
+    lookup_ = Lookup{};
+    if (objects_.isEmpty()) {
+        lookup_.revision = LCGeoObject::treeRevision();
+        return;
+    }
+    const QList<LCGeoObject*> all = allObjects();
+    lookup_.names.reserve(all.size());
+    lookup_.ids.reserve(all.size());
+    for (LCGeoObject* o : all) {
+        enterName(o->name());
+        lookup_.ids.insert(o->id());
+    }
+    lookup_.numbered = static_cast<int>(all.size());
+    lookup_.revision = LCGeoObject::treeRevision();
+}
+
+QString GeoObjectManager::makeUniqueName(const QString& name) {
+    refreshLookup();
+    if (objects_.isEmpty() || !lookup_.names.contains(name)) return name;
+    const long long largest = std::max(-1LL, lookup_.largestNumber.value(name, -1));
+    // One more than the largest, also for the largest number there is.
+    const unsigned long long next = largest < 0 ? 1 : static_cast<unsigned long long>(largest) + 1;
+    return QStringLiteral("%1 (%2)").arg(name).arg(next);
 }
 
 LCGUID GeoObjectManager::uniqueId(LCGUID id) const {
-    if (isIdUnused(id)) return id;
+    const bool unused =
+        lookup_.revision == LCGeoObject::treeRevision() ? !lookup_.ids.contains(id) : isIdUnused(id);
+    if (unused) return id;
     return geo::newId(0);
 }
 

@@ -12,8 +12,10 @@
 #include "LCGeoObj/LCGUID.h"
 #include "LCGeoObj/Mementos.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -150,6 +152,30 @@ private:
     ~GeoObjectManager() override;
     void writeRecords(XML_File& element, const QList<LCGeoObject*>& objects, int recordCount);
 
+    // What makeUniqueName and uniqueId look up instead of walking the tree:
+    // every name and id of the tree, and per name the largest number n of
+    // the names "name (n)". Valid while the tree revision is `revision`;
+    // otherwise rebuilt by one walk. Objects the manager appended at the end
+    // of the depth-first walk since the last renumbering are `unnumbered`;
+    // the walk before them is numbered 1 .. `numbered`.
+    struct Lookup {
+        std::uint64_t revision = ~std::uint64_t(0);
+        QSet<QString> names;
+        QHash<QString, long long> largestNumber;
+        QSet<LCGUID> ids;
+        int numbered = 0;
+        QList<LCGeoObject*> unnumbered;
+        QSet<const LCGeoObject*> unnumberedSet;
+    };
+    // Makes the lookup current and gives every object the priority of its
+    // place in the walk, as a full walk over all objects does.
+    void refreshLookup();
+    // Enters the object just appended at the end of the walk (to a folder
+    // when `inFolder`) and everything inside it.
+    void enterIntoLookup(LCGeoObject* object, bool inFolder);
+    void enterName(const QString& name);
+    bool isAtWalkEnd(const ObjectContainer* parent) const;
+
     DispManager* display2D_ = nullptr;
     DispManager* display3D_ = nullptr;
     QuadTreeMediator* terrain3D_ = nullptr;
@@ -158,4 +184,5 @@ private:
     PathTerrain* standIn_ = nullptr;
     QList<LCGeoObject*> objects_;
     bool modified_ = false;
+    mutable Lookup lookup_;
 };

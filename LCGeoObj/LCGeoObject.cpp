@@ -1,6 +1,7 @@
 #include "LCGeoObj/LCGeoObject.h"
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/ObjectContainer.h"
 #include "UtilsLib/QtCommand.h"
 #include "UtilsLib/QtUndoStack.h"
 #include "UtilsLib/XML_File.h"
@@ -18,9 +19,28 @@ LCGeoObject& LCGeoObject::operator=(const LCGeoObject& other) {
     return *this;
 }
 
-LCGeoObject::~LCGeoObject() { *alive_ = false; }
+LCGeoObject::~LCGeoObject() {
+    touchTree();
+    *alive_ = false;
+}
+
+namespace {
+std::uint64_t treeRevisionCounter = 0;
+}
+
+std::uint64_t LCGeoObject::treeRevision() { return treeRevisionCounter; }
+
+void LCGeoObject::advanceTreeRevision() { ++treeRevisionCounter; }
+
+void LCGeoObject::setInProject(bool on) {
+    if (inProject_ != on) advanceTreeRevision();
+    inProject_ = on;
+    if (auto* folder = dynamic_cast<ObjectContainer*>(this))
+        for (LCGeoObject* c : folder->childList()) c->setInProject(on);
+}
 
 void LCGeoObject::copyFields(const LCGeoObject& other) {
+    touchTree();
     parent_ = other.parent_;
     name_ = other.name_;
     geoObjectType_ = other.geoObjectType_;
@@ -56,6 +76,7 @@ bool LCGeoObject::load(XML_File& element) {
     // hold keys of the same name.
     XML_File e(element);
     e.setDirectValues(true);
+    touchTree();
     name_ = e.readString(QStringLiteral("Name"), name_);
     remark_ = e.readString(QStringLiteral("Remark"), remark_);
     link_ = e.readFileName(QStringLiteral("Link"), link_);
@@ -66,6 +87,7 @@ bool LCGeoObject::load(XML_File& element) {
 }
 
 void LCGeoObject::setPriority(int priority) {
+    if (priority_ != priority) touchTree();
     priority_ = priority;
     if (DrawableObject* d = drawable2D()) d->priority = priority;
     if (DrawableObject* d = drawable3D()) d->priority = priority;

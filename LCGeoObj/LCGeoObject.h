@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -76,11 +77,17 @@ public:
     int priority() const { return priority_; }
     bool isModified() const { return modified_; }
     LCGUID id() const { return id_; }
-    void setId(LCGUID id) { id_ = id; }
+    void setId(LCGUID id) {
+        if (id_ != id) touchTree();
+        id_ = id;
+    }
     bool isLocked() const { return locked_; }
     void setLocked(bool on) { locked_ = on; }
     ObjectContainer* parent() const { return parent_; }
-    void setParent(ObjectContainer* parent) { parent_ = parent; }
+    void setParent(ObjectContainer* parent) {
+        if (parent_ != parent) touchTree();
+        parent_ = parent;
+    }
     QString cloudTourId() const { return cloudTourId_; }
     void setCloudTourId(const QString& id) { cloudTourId_ = id; }
     void setRemark(const QString& remark) { remark_ = remark; }
@@ -98,6 +105,18 @@ public:
     LCGUID generateId() const;
     // Sets GeoObjectManager's modified flag.
     void markProjectModified();
+
+    // --- Membership of the open project's tree ---------------------------------
+    // Set by GeoObjectManager (and by folders of the tree for what they take
+    // in) on the object and everything inside it; cleared when taken out.
+    bool inProject() const { return inProject_; }
+    void setInProject(bool on);
+    // A counter that moves whenever the name, id, priority, parent or (for a
+    // folder) the contents of an object of the project's tree change, or the
+    // tree itself does; the manager keeps its name and id lookups while it
+    // stands still.
+    static std::uint64_t treeRevision();
+    static void advanceTreeRevision();
 
     // --- Runs of undoable edits ------------------------------------------------
     int lastChangeKind() const { return lastChangeKind_; }
@@ -125,9 +144,19 @@ protected:
     // the run command.
     void copyFields(const LCGeoObject& other);
     // The plain name and link assignment the kinds' setters share.
-    void assignName(const QString& name) { name_ = name; }
+    void assignName(const QString& name) {
+        if (name_ != name) touchTree();
+        name_ = name;
+    }
     void assignLink(const QString& link) { link_ = link; }
-    void assignPriority(int priority) { priority_ = priority; }
+    void assignPriority(int priority) {
+        if (priority_ != priority) touchTree();
+        priority_ = priority;
+    }
+    // Moves the tree revision when this object belongs to the tree.
+    void touchTree() const {
+        if (inProject_) advanceTreeRevision();
+    }
 
 private:
     friend class GeoObjectGuard;
@@ -147,6 +176,7 @@ private:
     float highlightFactor_ = 0.0f;
     bool highlightRising_ = false;
     bool modified_ = false;
+    bool inProject_ = false;
     // Shared with the guards; cleared when the object is deleted.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

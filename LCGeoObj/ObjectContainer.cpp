@@ -115,6 +115,8 @@ void ObjectContainer::addChild(LCGeoObject* object) {
     GeoObjectManager* gom = GeoObjectManager::instance();
     object->addDrawables(gom->display2D(), gom->display3D());
     children_.append(object);
+    touchTree();
+    if (inProject()) object->setInProject(true);
 }
 
 void ObjectContainer::insertChild(int index, LCGeoObject* object) {
@@ -127,6 +129,8 @@ void ObjectContainer::insertChild(int index, LCGeoObject* object) {
     children_.insert(index, object);
     GeoObjectManager* gom = GeoObjectManager::instance();
     object->addDrawables(gom->display2D(), gom->display3D());
+    touchTree();
+    if (inProject()) object->setInProject(true);
 }
 
 LCGeoObject* ObjectContainer::removeChild(LCGeoObject* object) {
@@ -135,6 +139,8 @@ LCGeoObject* ObjectContainer::removeChild(LCGeoObject* object) {
         LCGeoObject* c = children_[i];
         if (c == object) {
             children_.removeAt(i);
+            touchTree();
+            object->setInProject(false);
             object->removeDrawables();
             return object;
         }
@@ -146,7 +152,9 @@ LCGeoObject* ObjectContainer::removeChild(LCGeoObject* object) {
 
 void ObjectContainer::deleteChildren() {
     const QList<LCGeoObject*> children = std::exchange(children_, {});
+    touchTree();
     for (LCGeoObject* c : children) {
+        c->setInProject(false);
         c->removeDrawables();
         delete c;
     }
@@ -234,6 +242,8 @@ bool ObjectContainer::restoreMemento(const ObjectContainerMemento& m) {
     const bool changed = objecttree::restoreList([this] { return children_; }, m.children,
                                                  [this](LCGeoObject* o) {
                                                      children_.removeOne(o);
+                                                     touchTree();
+                                                     o->setInProject(false);
                                                      o->removeDrawables();
                                                  },
                                                  [this](LCGeoObject* o, int i) { insertChild(i, o); });

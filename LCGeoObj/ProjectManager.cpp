@@ -59,7 +59,11 @@ bool ProjectManager::addProject(const QString& file) {
 
 bool ProjectManager::readProject(const QString& file, bool adding) {
     XML_File root;
-    if (!root.openForLoad(file, QLatin1String(kProjectFileFormat))) return false;
+    lastError_.clear();
+    if (!root.openForLoad(file, QLatin1String(kProjectFileFormat))) {
+        lastError_ = root.takeErrorText();
+        return false;
+    }
     double version = -1.0;
     XML_File info = root.getElement(QStringLiteral("Info"), true);
     if (info.isValid()) {

@@ -48,6 +48,9 @@ public:
     void clearObjects();
 
     QString fileName() const { return fileName_; }
+    // Why the last open or add could not read its file as XML (the file
+    // reader's text); empty after a file that was read.
+    QString lastError() const { return lastError_; }
     QString projectName() const { return projectName_; }
     QString description() const { return description_; }
     QString windowTitleSuffix() const { return titleSuffix_; }
@@ -76,6 +79,7 @@ private:
     bool modified_ = false;
     QString description_;
     QString titleSuffix_;
+    QString lastError_;
     QString projectName_;
     double formatVersion_ = 2.0;
     bool alwaysNewFormat_ = false;

@@ -86,6 +86,18 @@ CappedXmlReader::CappedXmlReader(QIODevice* device, const XmlCaps& caps, bool na
     reader_.setDevice(device);
 }
 
+CappedXmlReader::CappedXmlReader(const QString& text, const XmlCaps& caps, bool namespaceProcessing)
+    : caps_(caps) {
+    reader_.setNamespaceProcessing(namespaceProcessing);
+    reader_.setEntityExpansionLimit(1024);
+    if (text.size() > caps_.maxBytes / 2) {
+        fail(XmlReadError::TooLarge, QStringLiteral("document larger than %1 bytes").arg(caps_.maxBytes));
+        return;
+    }
+    reader_.addData(text);
+    reader_.addData(QByteArray());
+}
+
 void CappedXmlReader::fail(XmlReadError error, const QString& text) {
     if (!result_.ok()) return;
     result_.error = error;
@@ -252,14 +264,29 @@ QString xmlRootName(const QByteArray& data, const XmlCaps& caps) {
     return QString();
 }
 
+namespace {
+
+template <typename Data>
+XmlReadResult checkWhole(const Data& data, const XmlCaps& caps, bool namespaceProcessing) {
+    CappedXmlReader check(data, caps, namespaceProcessing);
+    while (!check.atEnd()) check.readNext();
+    return check.result();
+}
+
+}  // namespace
+
+XmlReadResult checkCappedXml(const QByteArray& data, const XmlCaps& caps, bool namespaceProcessing) {
+    return checkWhole(data, caps, namespaceProcessing);
+}
+
+XmlReadResult checkCappedXml(const QString& text, const XmlCaps& caps, bool namespaceProcessing) {
+    return checkWhole(text, caps, namespaceProcessing);
+}
+
 XmlReadResult readCappedDom(const QByteArray& data, QDomDocument& doc, const XmlCaps& caps,
                             bool namespaceProcessing) {
     doc.clear();
-    {
-        CappedXmlReader check(data, caps, namespaceProcessing);
-        while (!check.atEnd()) check.readNext();
-        if (check.hasError()) return check.result();
-    }
+    if (XmlReadResult check = checkCappedXml(data, caps, namespaceProcessing); !check.ok()) return check;
     XmlReadResult r;
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(namespaceProcessing);

@@ -73,6 +73,9 @@ public:
     // than caps.maxBytes is refused at once when its size is known, else
     // when that many characters have been read.
     CappedXmlReader(QIODevice* device, const XmlCaps& caps, bool namespaceProcessing = false);
+    // A text already decoded: the encoding its declaration names is not
+    // applied again; maxBytes counts its UTF-16 code units twice.
+    CappedXmlReader(const QString& text, const XmlCaps& caps, bool namespaceProcessing = false);
     CappedXmlReader(const CappedXmlReader&) = delete;
     CappedXmlReader& operator=(const CappedXmlReader&) = delete;
 
@@ -147,6 +150,12 @@ QString xmlLegalText(const QString& text);
 // The name of the first element (the root) of a document without reading
 // further; empty when there is none before an error.
 QString xmlRootName(const QByteArray& data, const XmlCaps& caps = {});
+
+// Reads the whole document through the caps and keeps nothing: whether a
+// parser that has no caps of its own may be given it.
+XmlReadResult checkCappedXml(const QByteArray& data, const XmlCaps& caps = {},
+                             bool namespaceProcessing = false);
+XmlReadResult checkCappedXml(const QString& text, const XmlCaps& caps = {}, bool namespaceProcessing = false);
 
 // Parses data into doc after the capped reader accepted the whole document.
 XmlReadResult readCappedDom(const QByteArray& data, QDomDocument& doc, const XmlCaps& caps = {},

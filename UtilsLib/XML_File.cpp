@@ -1,5 +1,7 @@
 #include "UtilsLib/XML_File.h"
 
+#include "UtilsLib/CappedXmlReader.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
@@ -45,6 +47,29 @@ QString indexedName(const QString& name, int index) {
 }
 
 // Replaces the "%s" markers of a translated text by the values, in order.
+// Limits of every document loaded: far beyond what projects, layouts,
+// configuration and product files reach, far below what would keep the DOM
+// parser busy for minutes.
+const XmlCaps kLoadCaps{};
+
+// Why a document was refused before parsing, for the error text.
+QString capText(const XmlReadResult& r) {
+    const XmlCaps& c = kLoadCaps;
+    switch (r.error) {
+        case XmlReadError::TooLarge:
+            return QCoreApplication::translate("XML_File", "größer als %1 Bytes").arg(c.maxBytes);
+        case XmlReadError::TooDeep:
+            return QCoreApplication::translate("XML_File", "Elemente tiefer als %1 Ebenen verschachtelt")
+                .arg(c.maxDepth);
+        case XmlReadError::TooManyElements:
+            return QCoreApplication::translate("XML_File", "mehr als %1 Elemente").arg(c.maxElements);
+        case XmlReadError::EntityRefused:
+            return QCoreApplication::translate("XML_File", "Entitäten-Deklarationen werden nicht gelesen");
+        default:
+            return r.text;
+    }
+}
+
 QString fillMarkers(QString text, const QString& a, const QString& b) {
     const QString* values[2] = {&a, &b};
     int from = 0;
@@ -413,17 +438,21 @@ bool XML_File::openForLoad(const QString& fileName, const QString& formatName) {
     session_.reset();
     auto session = std::make_shared<Session>();
     session->doc = QDomDocument(formatName);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The document passes the capped reader before the DOM parser (which
+    // has no limits of its own) sees it.
+    QByteArray bytes;
+    XmlReadResult read = readCappedBytes(fileName, kLoadCaps.maxBytes, bytes);
+    if (read.ok()) read = checkCappedXml(bytes, kLoadCaps);
+    if (!read.ok() && read.error != XmlReadError::OpenFailed && read.error != XmlReadError::ReadFailed &&
+        read.error != XmlReadError::Malformed) {
+        setError("Datei %s kann nicht gelesen werden: %s", fileName, capText(read));
+        return false;
+    }
+    if (!read.ok() || !session->doc.setContent(bytes, false)) {
         setError("Datei %s kann nicht gelesen werden!", fileName);
         return false;
     }
-    if (!session->doc.setContent(&file, false)) {
-        file.close();
-        setError("Datei %s kann nicht gelesen werden!", fileName);
-        return false;
-    }
-    file.close();
+    bytes.clear();
     loadOpen_ = true;
     toString_ = false;
     session_ = session;
@@ -443,7 +472,12 @@ bool XML_File::openForLoadFromString(const QString& xmlText, const QString& form
     session_.reset();
     auto session = std::make_shared<Session>();
     session->doc = QDomDocument(formatName);
-    if (!session->doc.setContent(xmlText, false)) {
+    const XmlReadResult read = checkCappedXml(xmlText, kLoadCaps);
+    if (!read.ok() && read.error != XmlReadError::Malformed) {
+        setError("String kann nicht gelesen werden: %s", capText(read));
+        return false;
+    }
+    if (!read.ok() || !session->doc.setContent(xmlText, false)) {
         setError("String kann nicht gelesen werden!");
         return false;
     }

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -217,6 +218,9 @@ void readFloat(const char* rest, float& value) {
     if (kex::num::scanC(rest, "%f", &v) == 1) value = v;
 }
 
+// The grow step of a new list, which the list read keeps.
+constexpr int kListStep = 20;
+
 void readCameraLine(const C_Str& key, const char* rest, ReaderState& s, PointerArray& cameras) {
     if (key == "EYE") {
         readTriple(rest, s.eye.x, s.eye.y, s.eye.z);
@@ -265,6 +269,9 @@ void readCameraLine(const C_Str& key, const char* rest, ReaderState& s, PointerA
         camera->Tension = s.tension;
         camera->Bias = s.bias;
         camera->orientationInterpolationProperty = s.interpolation;
+        // A long flight holds hundreds of thousands of cameras: the list
+        // doubles instead of growing by its fixed step.
+        if (cameras.count == cameras.capacity) cameras.growStep = std::max(kListStep, cameras.capacity);
         cameras.append(camera);
         if (s.windowOn) camera->setWindow(s.window[0], s.window[1], s.window[2], s.window[3]);
         s.tension = 0.0f;
@@ -308,6 +315,7 @@ PointerArray readCameraList(const char* fileName) {
         readCameraLine(key, rest, state, cameras);
     }
     std::fclose(file);
+    cameras.growStep = kListStep;
     return cameras;
 }
 

@@ -3,8 +3,10 @@
 // file of about 50 MB (120,000 points) imported through the CRS scanner (GPSBabel reading it
 // with its TCX reader and writing GPX), and an NMEA recording of 100,000
 // sentences (50,000 fixes as RMC and GGA) read into a line (GPSBabel reading
-// it with its NMEA reader and writing GPX). The GPSBabel runs include
-// starting its process; they are skipped when gpsbabel is not installed.
+// it with its NMEA reader and writing GPX), and a GPX of 50,000 named
+// waypoints imported (GPSBabel converting it GPX to GPX; wanted: ours no
+// slower than twice GPSBabel's). The GPSBabel runs include starting its
+// process; they are skipped when gpsbabel is not installed.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -29,10 +31,11 @@ namespace {
 constexpr int kGpxPoints = 100000;
 constexpr int kCrsPoints = 120000;  // about 50 MB of course file
 constexpr int kLogFixes = 50000;    // 100,000 sentences
+constexpr int kWaypoints = 50000;
 
 struct IoSetup {
     QTemporaryDir dir;
-    QString gpx, crs, log;
+    QString gpx, crs, log, waypoints;
     std::unique_ptr<QCoreApplication> app;
     bool haveBabel = false;
 
@@ -81,6 +84,21 @@ struct IoSetup {
         crs = dir.filePath(QStringLiteral("track.crs"));
         CRSFormat().exportAll(crs);
         gom->clear();
+
+        // Waypoints as a GPS device names them.
+        waypoints = dir.filePath(QStringLiteral("waypoints.gpx"));
+        QByteArray text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<gpx version=\"1.1\" creator=\"bench\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+        for (int i = 0; i < kWaypoints; ++i) {
+            text += "<wpt lat=\"" + QByteArray::number(48.0 + 1e-4 * (i / 250), 'f', 6) + "\" lon=\"" +
+                    QByteArray::number(9.0 + 1e-4 * (i % 250), 'f', 6) + "\"><ele>" +
+                    QByteArray::number(400 + i % 300) + "</ele><name>WP" +
+                    QByteArray::number(i).rightJustified(5, '0') + "</name></wpt>\n";
+        }
+        text += "</gpx>\n";
+        QFile file(waypoints);
+        if (file.open(QIODevice::WriteOnly)) file.write(text);
     }
 };
 
@@ -126,6 +144,12 @@ void babelToGpx(benchmark::State& state, const char* format, const QString& inpu
 
 void BM_GpxImport_gpsbabel(benchmark::State& state) { babelToGpx(state, "gpx", ioSetup().gpx); }
 BENCHMARK(BM_GpxImport_gpsbabel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WaypointImport(benchmark::State& state) { importFile<GPXFormat>(state, ioSetup().waypoints); }
+BENCHMARK(BM_WaypointImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WaypointImport_gpsbabel(benchmark::State& state) { babelToGpx(state, "gpx", ioSetup().waypoints); }
+BENCHMARK(BM_WaypointImport_gpsbabel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CrsImport(benchmark::State& state) { importFile<CRSFormat>(state, ioSetup().crs); }
 BENCHMARK(BM_CrsImport)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,7 +1,8 @@
 // A project of 50 lines of 2,000 points each (with time and height) read and
 // written through ProjectManager, beside libxml2 parsing the same file and
 // reading every point's numbers, and building and writing the same
-// document.
+// document. A project of 20,000 point objects opened (wanted: under a
+// second), beside libxml2 parsing it and reading every position.
 #include <benchmark/benchmark.h>
 
 #include <libxml/parser.h>
@@ -18,6 +19,7 @@
 #include <memory>
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/ProjectManager.h"
 #include "app/Product.h"
@@ -27,10 +29,12 @@ namespace {
 
 constexpr int kLines = 50;
 constexpr int kPoints = 2000;
+constexpr int kPointObjects = 20000;
 
 struct Setup {
     QTemporaryDir dir;
     QString project;
+    QString pointProject;
     std::unique_ptr<QCoreApplication> app;
     std::unique_ptr<Product> product;
 
@@ -70,6 +74,18 @@ struct Setup {
         project = dir.filePath(QStringLiteral("bench.vxt"));
         ProjectManager::instance()->newProject(QStringLiteral("Bench"));
         ProjectManager::instance()->saveProjectAs(project, 2.0);
+
+        // 20,000 points named alike: they are saved as "Wegpunkt",
+        // "Wegpunkt (1)", ...
+        ProjectManager::instance()->reset();
+        for (int i = 0; i < kPointObjects; ++i) {
+            auto* poi = new POI(0, 0);
+            poi->setGeoPosition(P2D(9.0 + 1e-4 * (i % 200), 48.0 + 1e-4 * (i / 200)));
+            gom->addObjectNamed(poi, QStringLiteral("Wegpunkt"));
+        }
+        pointProject = dir.filePath(QStringLiteral("points.vxt"));
+        ProjectManager::instance()->saveProjectAs(pointProject, 2.0);
+        ProjectManager::instance()->reset();
     }
 };
 
@@ -91,6 +107,59 @@ void BM_ProjectRead(benchmark::State& state) {
     state.counters["points"] = kLines * kPoints;
 }
 BENCHMARK(BM_ProjectRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PointProjectRead(benchmark::State& state) {
+    Setup& s = setup();
+    ProjectManager* pm = ProjectManager::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        pm->reset();
+        state.ResumeTiming();
+        if (!pm->openProject(s.pointProject)) state.SkipWithError("open failed");
+    }
+    if (GeoObjectManager::instance()->count() != kPointObjects) state.SkipWithError("points missing");
+    state.counters["points"] = kPointObjects;
+    state.counters["MB"] = double(QFile(s.pointProject).size()) / 1e6;
+}
+BENCHMARK(BM_PointProjectRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// libxml2: parse and take every point object's position.
+void BM_PointProjectRead_libxml2(benchmark::State& state) {
+    Setup& s = setup();
+    const QByteArray path = QFile::encodeName(s.pointProject);
+    for (auto _ : state) {
+        xmlDocPtr doc = xmlReadFile(path.constData(), nullptr, XML_PARSE_NOBLANKS);
+        if (!doc) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+        double sum = 0.0;
+        int points = 0;
+        xmlNodePtr node = xmlDocGetRootElement(doc);
+        while (node) {
+            if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST "GeoPosition")) {
+                xmlChar* x = xmlGetProp(node, BAD_CAST "X");
+                xmlChar* y = xmlGetProp(node, BAD_CAST "Y");
+                if (x && y)
+                    sum += std::strtod(reinterpret_cast<char*>(x), nullptr) +
+                           std::strtod(reinterpret_cast<char*>(y), nullptr);
+                xmlFree(x);
+                xmlFree(y);
+                ++points;
+            }
+            if (node->children && node->type == XML_ELEMENT_NODE) {
+                node = node->children;
+                continue;
+            }
+            while (node && !node->next) node = node->parent;
+            if (node) node = node->next;
+        }
+        benchmark::DoNotOptimize(sum);
+        if (points < kPointObjects) state.SkipWithError("points missing");
+        xmlFreeDoc(doc);
+    }
+}
+BENCHMARK(BM_PointProjectRead_libxml2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // libxml2: parse and take every point's position, time and height.
 void BM_ProjectRead_libxml2(benchmark::State& state) {

@@ -40,16 +40,17 @@ bool wholeNumber(const QString& text, int& out) {
 
 QPoint MapSheet::pixelToMap(double px, double py) const {
     if (!isValid()) return QPoint();
-    const double x = px / width * (xMax - xMin) + xMin;
-    const double y = (height - py) / height * (yMax - yMin) + yMin;
+    // Box sides in double: the corners of a box may lie 2^32 apart.
+    const double x = px / width * (double(xMax) - double(xMin)) + xMin;
+    const double y = (height - py) / height * (double(yMax) - double(yMin)) + yMin;
     return QPoint(int(std::clamp(x, -2147483647.0, 2147483647.0)),
                   int(std::clamp(y, -2147483647.0, 2147483647.0)));
 }
 
 QPointF MapSheet::mapToPixel(double x, double y) const {
     if (!isValid()) return QPointF();
-    return QPointF(width * (x - xMin) / double(xMax - xMin),
-                   height - height * (y - yMin) / double(yMax - yMin));
+    return QPointF(width * (x - xMin) / (double(xMax) - double(xMin)),
+                   height - height * (y - yMin) / (double(yMax) - double(yMin)));
 }
 
 QString sheetFilePath(const QString& folder, const QString& name) {

@@ -16,7 +16,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStorageInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -110,6 +112,17 @@ bool writeSelected(BlobFile& blob, int size, const QString& target, const QByteA
     return out.commit();
 }
 
+// Kept free on the target drive beyond the unpacked files.
+constexpr qint64 kSpareSpace = qint64(16) << 20;
+
+qint64 driveFreeSpace(const QString& folder)
+{
+    const QStorageInfo drive(folder);
+    return drive.isValid() ? drive.bytesAvailable() : -1;
+}
+
+FreeSpaceProbe freeSpaceProbe = driveFreeSpace;
+
 bool isSymLinkOrOther(const QString& path, bool wantDir)
 {
     const QFileInfo info(path);
@@ -118,6 +131,8 @@ bool isSymLinkOrOther(const QString& path, bool wantDir)
 }
 
 }  // namespace
+
+void setFreeSpaceProbe(FreeSpaceProbe probe) { freeSpaceProbe = probe ? probe : driveFreeSpace; }
 
 QString ensureSuffix(const QString& fileName)
 {
@@ -307,9 +322,11 @@ UnpackResult unpack(const QString& containerPath, const QString& targetFolder, Q
     }
     if (!storedFolder.isEmpty()) dataFolder = storedFolder;
 
-    // Entry sizes against what the container can hold (compression included).
+    // Entry sizes, one by one and together, against what the container can
+    // hold (compression included).
     const qint64 fileSize = QFileInfo(containerPath).size();
     std::vector<int> sizes;
+    qint64 total = 0;
     for (const StoredName& n : names) {
         const int size = findEntry(blob, n.raw) ? blob.entrySize() : 0;
         if (size > MaxFileSize + 1 || size > 1100 * fileSize) {
@@ -317,8 +334,9 @@ UnpackResult unpack(const QString& containerPath, const QString& targetFolder, Q
             return out;
         }
         sizes.push_back(size);
+        total += std::max(size, 0);
     }
-    if (sizes.front() <= 0) {
+    if (sizes.front() <= 0 || total > MaxUnpackedAllowance + MaxUnpackedRatio * fileSize) {
         out.result = Unpacked::Damaged;
         return out;
     }
@@ -326,6 +344,13 @@ UnpackResult unpack(const QString& containerPath, const QString& targetFolder, Q
     // Nothing is written through a symbolic link; existing files are replaced
     // only when the user agrees.
     const QString root = QDir(targetFolder).absolutePath();
+    // Room for every file (each is written beside its target first, so a
+    // file it replaces does not count as free) before anything is written.
+    const qint64 available = freeSpaceProbe(root);
+    if (available >= 0 && available < total + kSpareSpace) {
+        out.result = Unpacked::NoSpace;
+        return out;
+    }
     const QString dataPath = root + QLatin1Char('/') + dataFolder;
     QStringList targets;
     for (const StoredName& n : names) targets << root + QLatin1Char('/') + n.text;
@@ -452,6 +477,11 @@ bool unpackContainer(QWidget* parent, const std::function<void(const QString&)>&
             return false;
         case Unpacked::CannotWrite:
             Prompt::warning(parent, tr("Warnung"), tr("Die Dateien der VXZ-Datei können nicht geschrieben werden."));
+            return false;
+        case Unpacked::NoSpace:
+            Prompt::warning(parent, tr("Warnung"),
+                            tr("Auf dem Laufwerk ist nicht genügend Speicherplatz frei, um die VXZ-Datei zu "
+                               "entpacken."));
             return false;
         default: return false;  // not a project container, or the user stopped
     }

@@ -34,6 +34,12 @@ namespace projectcontainer {
 constexpr qint64 MaxFileSize = 536870911;
 // The largest name list read back.
 constexpr qint64 MaxNameListSize = 1 << 20;
+// All entries together unpack to at most this many bytes plus
+// MaxUnpackedRatio times the container's size: far beyond what packed
+// pictures and project texts reach, far below what a container of highly
+// compressed filler would write.
+constexpr qint64 MaxUnpackedAllowance = qint64(64) << 20;
+constexpr qint64 MaxUnpackedRatio = 100;
 
 // ".vxz" appended unless the name ends with it (any case).
 QString ensureSuffix(const QString& fileName);
@@ -100,15 +106,22 @@ bool extractEntry(BlobFile* container, const QString& entryName, const QString& 
 bool isSafeEntryName(const QString& name);
 
 // The result of unpacking into a folder.
-enum class Unpacked { Done, NotAContainer, Damaged, UnsafeNames, Cancelled, CannotWrite };
+enum class Unpacked { Done, NotAContainer, Damaged, UnsafeNames, Cancelled, CannotWrite, NoSpace };
 struct UnpackResult {
     Unpacked result = Unpacked::NotAContainer;
     QString projectFile;  // when Done
 };
-// Unpacks a container into `targetFolder`: every name is checked first,
-// existing files are replaced only after a question, nothing is written
-// through a symbolic link.
+// Unpacks a container into `targetFolder`: every name and size is checked
+// first (Damaged when the entries together would unpack to more than the
+// container can plausibly hold; NoSpace when the target's drive has not room
+// for all of them), existing files are replaced only after a question,
+// nothing is written through a symbolic link.
 UnpackResult unpack(const QString& containerPath, const QString& targetFolder, QWidget* parent);
+
+// The bytes free for this process on the drive holding a folder (negative
+// when unknown). Tests put another in place; null restores the drive's.
+using FreeSpaceProbe = qint64 (*)(const QString& folder);
+void setFreeSpaceProbe(FreeSpaceProbe probe);
 
 // The object manager's two commands (dialogs and messages included).
 // `selected`: the objects to pack; `openProject`: opens a project file.

@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 using namespace geotest;
 
 namespace {
@@ -17,6 +19,20 @@ ObjectContainer* folder(const QString& name) {
     f->setName(name);
     return f;
 }
+
+// A folder that counts how often anything asks for its drawable, which
+// every priority change of an object does.
+class CountingFolder : public ObjectContainer {
+public:
+    explicit CountingFolder(int* calls) : calls_(calls) {}
+    DrawableObject* drawable2D() const override {
+        ++*calls_;
+        return nullptr;
+    }
+
+private:
+    int* calls_;
+};
 
 }  // namespace
 
@@ -42,6 +58,80 @@ TEST_F(GeoObjectManagerTest, UniqueNames) {
         gom()->addObject(f);
         EXPECT_EQ(f->name(), QString::fromUtf8(c.expected)) << c.added;
     }
+}
+
+// Adding an object costs the same however many the project holds: the
+// objects already there are not walked again.
+TEST_F(GeoObjectManagerTest, AddingLeavesTheObjectsThereUntouched) {
+    int calls = 0;
+    for (int i = 0; i < 2000; ++i) {
+        auto* f = new CountingFolder(&calls);
+        f->setName(QStringLiteral("Wegpunkt"));
+        gom()->addObject(f);
+    }
+    const int before = calls;
+    for (int i = 0; i < 100; ++i) gom()->addObject(folder(QStringLiteral("Wegpunkt")));
+    // The last counting folder gets its priority once, when the next
+    // object comes.
+    EXPECT_LE(calls - before, 2);
+    EXPECT_EQ(gom()->object(2099)->name(), QStringLiteral("Wegpunkt (2099)"));
+}
+
+// Names and ids changed behind the manager's back, removals and folders
+// count at the next addition; priorities follow the walk as a full
+// renumbering gives them.
+TEST_F(GeoObjectManagerTest, UniqueNamesFollowEveryChangeOfTheTree) {
+    auto add = [this](const char* name, ObjectContainer* parent = nullptr) {
+        ObjectContainer* f = folder(QString::fromUtf8(name));
+        gom()->addObject(f, parent);
+        return f;
+    };
+    ObjectContainer* a = add("A");
+    ObjectContainer* a1 = add("A");
+    ASSERT_EQ(a1->name(), QStringLiteral("A (1)"));
+    a1->setName(QStringLiteral("B"));
+    EXPECT_EQ(add("A")->name(), QStringLiteral("A (1)")) << "renamed away";
+
+    ObjectContainer* inner = add("Ordner");
+    ObjectContainer* deep = add("C", inner);
+    EXPECT_EQ(add("C")->name(), QStringLiteral("C (1)")) << "inside a folder";
+    deep->setName(QStringLiteral("C (7)"));
+    EXPECT_EQ(add("C")->name(), QStringLiteral("C")) << "renamed away";
+    EXPECT_EQ(add("C")->name(), QStringLiteral("C (8)"));
+    EXPECT_EQ(add("C (7)")->name(), QStringLiteral("C (7) (1)"));
+    ObjectContainer* mid = add("D", a);  // not at the end of the walk
+    EXPECT_EQ(add("D")->name(), QStringLiteral("D (1)"));
+    delete gom()->removeObject(mid);
+    delete gom()->removeObject(a);
+    EXPECT_EQ(add("A")->name(), QStringLiteral("A")) << "removed";
+    EXPECT_EQ(add("D")->name(), QStringLiteral("D")) << "removed";
+    EXPECT_EQ(add("D")->name(), QStringLiteral("D (2)"));
+    EXPECT_EQ(add("x (9223372036854775807)")->name(), QStringLiteral("x (9223372036854775807)"));
+    EXPECT_EQ(add("x")->name(), QStringLiteral("x"));
+    EXPECT_EQ(add("x")->name(), QStringLiteral("x (9223372036854775808)"));
+
+    ObjectContainer* outer = add("Außen");
+    ObjectContainer* last = add("Innen", add("Mitte", outer));
+    gom()->object(0)->setId(4711);
+    ObjectContainer* sameId = folder(QStringLiteral("E"));
+    sameId->setId(4711);
+    gom()->addObject(sameId, last);
+    EXPECT_NE(sameId->id(), 4711u);
+    add("F");
+
+    // Every object but the last added has the priority of its place in
+    // the walk (read without a walk that would renumber them).
+    QList<LCGeoObject*> walk;
+    std::function<void(const QList<LCGeoObject*>&)> collect = [&](const QList<LCGeoObject*>& list) {
+        for (LCGeoObject* o : list) {
+            walk.append(o);
+            if (auto* f = dynamic_cast<ObjectContainer*>(o)) collect(f->childList());
+        }
+    };
+    collect(gom()->objects());
+    ASSERT_EQ(walk.last()->name(), QStringLiteral("F"));
+    for (int i = 0; i + 1 < walk.size(); ++i)
+        EXPECT_EQ(walk[i]->priority(), i + 1) << walk[i]->name().toStdString();
 }
 
 TEST_F(GeoObjectManagerTest, UsedIdsAreReplacedUnusedKept) {

@@ -256,6 +256,20 @@ TEST_F(ProjectFileTest, HostileFilesFailCleanly) {
         EXPECT_FALSE(pm()->openProject(file)) << c.name;
         EXPECT_LE(gom()->objectCount(), 12) << c.name;
     }
+    // 100,000 nested elements: refused before parsing, with the reason.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    for (int i = 0; i < 100000; ++i) deep += "</a>";
+    const QString deepFile = QString::fromStdString(dir.file("tief.vxt"));
+    test::writeFile(deepFile.toStdString(), replaced("<count>12</count>", "<count>12</count>" + deep));
+    pm()->reset();
+    EXPECT_FALSE(pm()->openProject(deepFile));
+    EXPECT_TRUE(pm()->lastError().endsWith(QStringLiteral("Elemente tiefer als 256 Ebenen verschachtelt")))
+        << pm()->lastError().toStdString();
+    EXPECT_EQ(gom()->objectCount(), 0);
+    pm()->reset();
+    ASSERT_TRUE(pm()->openProject(copyFixture("demo-2.0.vxt")));
+    EXPECT_TRUE(pm()->lastError().isEmpty());
     // Missing and unreadable files.
     pm()->reset();
     EXPECT_FALSE(pm()->openProject(QString::fromStdString(dir.file("fehlt.vxt"))));

@@ -364,6 +364,53 @@ TEST(XML_File, StateErrorsStayOnTheObjectCalled) {
     EXPECT_FALSE(broken.close());  // a failed open leaves the root closed
 }
 
+// Documents beyond the reader's caps are refused before the DOM parser sees
+// them (100,000 nested elements kept it busy for half a minute), with the
+// reason in the error text; a document just inside the caps still loads.
+TEST(XML_File, DocumentsBeyondTheCapsAreRefusedWithTheReason) {
+    auto nested = [](int depth) {
+        QString xml = QStringLiteral("<Root>");
+        for (int i = 0; i < depth; ++i) xml += QStringLiteral("<a>");
+        for (int i = 0; i < depth; ++i) xml += QStringLiteral("</a>");
+        return xml + QStringLiteral("</Root>");
+    };
+    struct Case {
+        const char* what;
+        QString xml;
+        const char* reason;  // null: loads
+    };
+    const Case cases[] = {
+        {"100,000 nested elements", nested(100000), "Elemente tiefer als 256 Ebenen verschachtelt"},
+        {"257 levels", nested(256), "Elemente tiefer als 256 Ebenen verschachtelt"},
+        {"256 levels", nested(255), nullptr},
+        {"entity declared", QStringLiteral("<!DOCTYPE Root [<!ENTITY e \"xx\">]><Root>&e;</Root>"),
+         "Entitäten-Deklarationen werden nicht gelesen"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.file("doc.xml");
+        test::writeFile(path, c.xml.toStdString());
+        XML_File fromFile;
+        XML_File fromString;
+        const bool fileOpened = fromFile.openForLoad(q(path), "Project");
+        const bool stringOpened = fromString.openForLoadFromString(c.xml, "Project");
+        if (!c.reason) {
+            EXPECT_TRUE(fileOpened) << c.what;
+            EXPECT_TRUE(stringOpened) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(fileOpened) << c.what;
+        EXPECT_EQ(fromFile.takeErrorText(), QStringLiteral("Datei %1 kann nicht gelesen werden: %2")
+                                                .arg(q(path), QString::fromUtf8(c.reason)))
+            << c.what;
+        EXPECT_FALSE(fromFile.close()) << c.what;
+        EXPECT_FALSE(stringOpened) << c.what;
+        EXPECT_EQ(fromString.takeErrorText(),
+                  QStringLiteral("String kann nicht gelesen werden: %1").arg(QString::fromUtf8(c.reason)))
+            << c.what;
+    }
+}
+
 TEST(XML_File, FailedSaveReportsFalseAndKeepsTheOldFile) {
     test::TempDir dir;
     const std::string path = dir.file("keep.xml");

@@ -56,6 +56,17 @@ TEST(SheetOverviewSheet, PixelAndMapPositions) {
     EXPECT_EQ(s.mapToPixel(500, 6500), QPointF(-50, -50));
     MapSheet empty;
     EXPECT_EQ(empty.pixelToMap(10, 10), QPoint(0, 0)) << "no division by an empty box";
+
+    // The widest box a sheet file can give: its sides do not fit an int.
+    MapSheet wide;
+    wide.xMin = -2147483647, wide.xMax = 2147483647, wide.yMin = -2147483647, wide.yMax = 2147483647;
+    wide.width = 512, wide.height = 256;
+    EXPECT_EQ(wide.pixelToMap(0, 0), QPoint(-2147483647, 2147483647));
+    EXPECT_EQ(wide.pixelToMap(256, 128), QPoint(0, 0));
+    EXPECT_EQ(wide.pixelToMap(512, 256), QPoint(2147483647, -2147483647));
+    EXPECT_EQ(wide.mapToPixel(-2147483647, 2147483647), QPointF(0, 0));
+    EXPECT_EQ(wide.mapToPixel(0, 0), QPointF(256, 128));
+    EXPECT_EQ(wide.mapToPixel(2147483647, -2147483647), QPointF(512, 256));
 }
 
 TEST(SheetOverviewSheet, FilesReadOrPassedOver) {

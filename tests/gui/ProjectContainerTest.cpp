@@ -294,6 +294,51 @@ TEST_F(ContainerTest, HostileContainersWriteNothingOutside)
     EXPECT_FALSE(QFileInfo::exists(root() + "/l.vxt"));
 }
 
+// Each entry within its own cap, together far more than a container of that
+// size holds (filler compressed a thousandfold); and a drive without room:
+// refused before anything is written.
+TEST_F(ContainerTest, TotalSizeAndFreeSpaceAreCheckedBeforeWriting)
+{
+    const QByteArray p = "<?xml version=\"1.0\" ?><VX3D-Project-File/>";
+    auto entriesOf = [&](const char* container, int count, int size) {
+        std::vector<std::pair<QByteArray, QByteArray>> entries{{QByteArray(container) + ".vxt", p}};
+        QByteArray names = QByteArray(container) + ".vxt";
+        for (int i = 0; i < count; ++i) {
+            const QByteArray name = QByteArray(container) + ".vxz.data/f" + QByteArray::number(i) + ".bin";
+            entries.push_back({name, QByteArray(size, '\0')});
+            names += '|' + name;
+        }
+        return std::make_pair(entries, names);
+    };
+    auto written = [&](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+
+    test::TempDir bombBox;
+    const QString bombFolder = QString::fromStdString(bombBox.path());
+    const auto [bombEntries, bombNames] = entriesOf("bombe", 30, 4 << 20);
+    writeContainer(bombFolder + "/bombe.vxz", bombEntries, bombNames);
+    ASSERT_LE(qint64(4) << 20, QFileInfo(bombFolder + "/bombe.vxz").size() * 1100)
+        << "each entry passes alone";
+    EXPECT_EQ(pc::unpack(bombFolder + "/bombe.vxz", bombFolder, nullptr).result, pc::Unpacked::Damaged);
+    EXPECT_EQ(written(bombFolder), QStringList{"bombe.vxz"});
+
+    // Ordinary contents of the same size: 20 files of 64 KiB each.
+    static qint64 freeBytes = 0;
+    pc::setFreeSpaceProbe([](const QString&) { return freeBytes; });
+    test::TempDir box;
+    const QString folder = QString::fromStdString(box.path());
+    const auto [entries, names] = entriesOf("voll", 20, 64 << 10);
+    writeContainer(folder + "/voll.vxz", entries, names);
+    freeBytes = 20 * (64 << 10);
+    EXPECT_EQ(pc::unpack(folder + "/voll.vxz", folder, nullptr).result, pc::Unpacked::NoSpace);
+    EXPECT_EQ(written(folder), QStringList{"voll.vxz"});
+    freeBytes = qint64(1) << 30;
+    EXPECT_EQ(pc::unpack(folder + "/voll.vxz", folder, nullptr).result, pc::Unpacked::Done);
+    pc::setFreeSpaceProbe(nullptr);
+    EXPECT_EQ(QDir(folder + "/voll.vxz.data").entryList(QDir::Files).size(), 20);
+}
+
 TEST_F(ContainerTest, PackCommandAsksAndKeepsTheProjectAsItWas)
 {
     test::TempHome home;

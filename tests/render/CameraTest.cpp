@@ -7,6 +7,7 @@
 #include <string>
 
 #include "render/Camera.h"
+#include "tests/support/AllocationWatch.h"
 #include "tests/support/GermanLocale.h"
 #include "tests/support/KexCapture.h"
 #include "tests/support/TestData.h"
@@ -187,6 +188,32 @@ TEST(CameraList, RoundTripKeepsCountDecimalsAndTheFirstResolution) {
     EXPECT_EQ(at(back, 1)->nearClip, -1.0f);
     deleteCameraList(back);
     EXPECT_EQ(back.count, 0);
+}
+
+// A long flight: the heap work of reading grows with the number of cameras,
+// not with its square (a list growing by a fixed step copies itself over
+// and over: 200,000 lines took 22 s).
+TEST(CameraList, ReadingGrowsLinearlyWithTheCameras) {
+    if (!test::AllocationWatch::available()) GTEST_SKIP() << "needs the AddressSanitizer build";
+    test::TempDir dir;
+    auto bytesToRead = [&](int cameras) {
+        const std::string file = dir.file("flight" + std::to_string(cameras) + ".cam");
+        std::string text = "RESOLUTION 720 576\nBEGIN_CAMERAS\n";
+        for (int i = 0; i < cameras; ++i) text += "EYE " + std::to_string(i) + " 0 100\nCALCFRAME\n";
+        test::writeFile(file, text);
+        test::AllocationWatch watch;
+        PointerArray list = readCameraList(file.c_str());
+        const size_t bytes = watch.total();
+        EXPECT_EQ(list.count, cameras);
+        EXPECT_EQ(static_cast<Camera*>(list.get(cameras - 1))->EyePos.x, cameras - 1);
+        deleteCameraList(list);
+        return double(bytes);
+    };
+    const double few = bytesToRead(5000);
+    const double many = bytesToRead(20000);
+    // Four times the cameras: four times the bytes and some slack; a list
+    // growing by a fixed step asks for about sixteen times as much.
+    EXPECT_LT(many / few, 6.0) << few << " bytes for 5,000 cameras, " << many << " for 20,000";
 }
 
 TEST(CameraList, EmptyListCreatesNoFileAndUnwritablePathIsReported) {

@@ -16,6 +16,7 @@ std::atomic<bool> watching{false};
 std::atomic<size_t> largestBlock{0};
 std::atomic<size_t> heapAtStart{0};
 std::atomic<size_t> heapPeak{0};
+std::atomic<size_t> totalBytes{0};
 
 #ifdef GLIDORA_HAVE_ASAN
 }  // namespace
@@ -30,6 +31,7 @@ void raiseTo(std::atomic<size_t>& value, size_t to) {
 
 void onMalloc(const volatile void*, size_t size) {
     if (!watching.load(std::memory_order_relaxed)) return;
+    totalBytes.fetch_add(size, std::memory_order_relaxed);
     raiseTo(largestBlock, size);
     // The block being handed out may not be counted yet.
     raiseTo(heapPeak, __sanitizer_get_current_allocated_bytes() + size);
@@ -58,6 +60,7 @@ bool AllocationWatch::available() {
 
 AllocationWatch::AllocationWatch() {
     largestBlock = 0;
+    totalBytes = 0;
 #ifdef GLIDORA_HAVE_ASAN
     if (available()) heapAtStart = heapPeak = __sanitizer_get_current_allocated_bytes();
 #endif
@@ -72,5 +75,7 @@ size_t AllocationWatch::peakGrowth() const {
     const size_t start = heapAtStart.load(), peak = heapPeak.load();
     return peak > start ? peak - start : 0;
 }
+
+size_t AllocationWatch::total() const { return totalBytes.load(); }
 
 }  // namespace test
