@@ -650,14 +650,19 @@ template <typename Apply>
 bool POI::colourEdit(const char* text, Apply apply) {
     setLastChangeKind(kNoRun);
     auto* cmd = new CmdPoiChanged(trPOI(text).arg(name()));
-    cmd->setBefore(createMemento());
-    if (!apply()) {
+    const POIMemento before = createMemento();
+    cmd->setBefore(before);
+    const bool ok = apply();
+    const POIMemento after = createMemento();
+    // With one of the chosen signs missing the other one still changes:
+    // that change is undoable as well.
+    if (!ok && after.signs == before.signs) {
         delete cmd;
         return false;
     }
-    cmd->setAfter(createMemento());
+    cmd->setAfter(after);
     pushFor(cmd, this);
-    return true;
+    return ok;
 }
 
 void POI::setGeoPositionUndoable(const P2D& lonLat) {

@@ -285,6 +285,20 @@ void editUndoable(LCGeoObject* o) {
     }
 }
 
+// Empty when the texts agree; else the first line that differs, with the
+// lines before it that name its object.
+std::string firstDifference(const std::string& a, const std::string& b) {
+    const QStringList x = QString::fromStdString(a).split('\n'), y = QString::fromStdString(b).split('\n');
+    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const QString l = i < x.size() ? x[i] : QString(), r = i < y.size() ? y[i] : QString();
+        if (l == r) continue;
+        QString context;
+        for (qsizetype k = std::max<qsizetype>(0, i - 12); k < i; ++k) context += x[k] + '\n';
+        return (context + "- " + l + "\n+ " + r).toStdString();
+    }
+    return std::string();
+}
+
 }  // namespace
 
 TEST_F(UndoTest, UndoOfADeleteOrAnEditGivesBackTheSavedProject) {
@@ -297,6 +311,7 @@ TEST_F(UndoTest, UndoOfADeleteOrAnEditGivesBackTheSavedProject) {
         for (const bool remove : {true, false}) {
             const std::string what = std::string(remove ? "delete " : "edit ") + name;
             undo()->clear();
+            gom()->clear();
             ASSERT_TRUE(ProjectManager::instance()->openProject(project)) << what;
             LCGeoObject* o = gom()->findObjectByName(QString::fromUtf8(name));
             ASSERT_NE(o, nullptr) << what;
@@ -307,10 +322,10 @@ TEST_F(UndoTest, UndoOfADeleteOrAnEditGivesBackTheSavedProject) {
                 editUndoable(o);
             ASSERT_NE(projectText(dir), before) << what;
             undo()->undo();
-            EXPECT_EQ(projectText(dir), before) << what;
+            EXPECT_EQ(firstDifference(before, projectText(dir)), "") << what;
             undo()->redo();
             undo()->undo();
-            EXPECT_EQ(projectText(dir), before) << what << ", undone a second time";
+            EXPECT_EQ(firstDifference(before, projectText(dir)), "") << what << ", undone a second time";
         }
     }
 }

@@ -575,6 +575,11 @@ TEST_F(Window2D, TextureFiltersApplyToTheRunningMap) {
 }
 
 TEST_F(Window2D, StatusLineAndPictureCommands) {
+    // Before the pointer was over the map the line shows no position.
+    win->updateStatusText();
+    EXPECT_EQ(win->statusMessage(), "");
+    EXPECT_TRUE(win->statusBar()->currentMessage().startsWith("    Kartenbasis: GK 3"))
+        << win->statusBar()->currentMessage().toStdString();
     HeightUnderCursor& h = win->heightUnderCursor();
     win->setCursorPosition(3501000, 5402000);
     win->updateStatusText();
