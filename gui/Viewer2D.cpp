@@ -448,7 +448,7 @@ void Viewer2D::showAttribution() {
     attributionSprite_ = new Simple2D();
     attributionSprite_->setImage(std::move(raw));
     attributionSprite_->x = 105;
-    attributionSprite_->y = 10;
+    attributionSprite_->y = kAttributionY;
     attributionSprite_->scaleX = attributionSprite_->scaleY = 200;
     attribution_ = new Simple2DDraw();
     attribution_->sprites.append(attributionSprite_);
@@ -456,6 +456,21 @@ void Viewer2D::showAttribution() {
     display->addDrawable(attribution_, 120);
     attributionShown_ = true;
 }
+
+// The attribution stands at the bottom left, above the grid's bottom labels
+// when the grid is shown (their band is the last frame's: a change of it
+// asks for one more frame).
+void Viewer2D::placeAttribution() {
+    if (!attributionSprite_) return;
+    const int band = ConfigManager::instance()->getMap2DGrid() ? CoordGrid::instance()->bottomLabelBand() : 0;
+    const double y = kAttributionY + band;
+    if (attributionSprite_->y != y) {
+        attributionSprite_->y = y;
+        repaintOnce_ = true;
+    }
+}
+
+double Viewer2D::attributionY() const { return attributionSprite_ ? attributionSprite_->y : kAttributionY; }
 
 void Viewer2D::setAttributionVisible(bool on) {
     attributionShown_ = on;
@@ -638,6 +653,7 @@ void Viewer2D::paintGL() {
     GeoObjectManager::instance()->redraw2D = false;
     const Product* product = Product::current();
     if (product && product->getDrawCopyright2D()) showAttribution();
+    placeAttribution();
     if (loadPending_) {
         const std::string name = pendingName_;
         pendingName_.clear();

@@ -72,6 +72,9 @@ public:
     void setAttributionVisible(bool on);
     bool attributionVisible() const { return attributionShown_; }
     void hideAttribution();
+    // Places the attribution above the grid's bottom labels; its centre height.
+    void placeAttribution();
+    double attributionY() const;
     void setBackgroundLoading(bool on);
     void setMetersPerPixel(double mpp) { metersPerPixel_ = mpp; }
     double metersPerPixel() const { return metersPerPixel_; }
@@ -212,6 +215,7 @@ private:
     MapTileBoundsDrawable* bounds_ = nullptr;
     BackgroundGouraud* background_ = nullptr;
     bool repaintOnce_ = false;
+    static constexpr double kAttributionY = 10.0;  // the attribution's centre above the bottom
     int pressButtons_ = 0;
     int pointerX_ = 0, pointerY_ = 0;
     double metersPerPixel_ = 0.0;

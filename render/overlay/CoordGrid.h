@@ -64,6 +64,10 @@ public:
     const std::vector<Label>& lastLeftLabels() const { return doneLeft_; }
     const std::vector<Label>& lastBottomLabels() const { return doneBottom_; }
     double lastStep() const { return lastStep_; }
+    // The height (pixels from the picture's bottom) that the last frame's
+    // bottom labels cover; 0 when none were drawn. Texts placed at the
+    // bottom edge go above it.
+    int bottomLabelBand() const { return bottomBand_; }
 
     bool usable() const { return fonts.usable(); }
 
@@ -79,4 +83,5 @@ private:
     std::vector<Label> left_, bottom_;
     std::vector<Label> doneLeft_, doneBottom_;
     double lastStep_ = 0.0;
+    mutable int bottomBand_ = 0;
 };
