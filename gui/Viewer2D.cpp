@@ -678,6 +678,8 @@ void Viewer2D::paintGL() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     drawToolOverlays();
+    // The grid's labels of this frame may have moved the attribution's place.
+    placeAttribution();
 }
 
 void Viewer2D::drawToolOverlays() {
