@@ -447,7 +447,7 @@ void Viewer2D::showAttribution() {
     }
     attributionSprite_ = new Simple2D();
     attributionSprite_->setImage(std::move(raw));
-    attributionSprite_->x = 105;
+    attributionSprite_->x = kAttributionX;
     attributionSprite_->y = kAttributionY;
     attributionSprite_->scaleX = attributionSprite_->scaleY = 200;
     attribution_ = new Simple2DDraw();
@@ -458,19 +458,19 @@ void Viewer2D::showAttribution() {
 }
 
 // The attribution stands at the bottom left, above the grid's bottom labels
-// when the grid is shown (their band is the last frame's: a change of it
+// and right of its left ones when the grid is shown (their band is the last frame's: a change of it
 // asks for one more frame).
 void Viewer2D::placeAttribution() {
     if (!attributionSprite_) return;
-    const int band = ConfigManager::instance()->getMap2DGrid() ? CoordGrid::instance()->bottomLabelBand() : 0;
-    const double y = kAttributionY + band;
-    if (attributionSprite_->y != y) {
+    const bool grid = ConfigManager::instance()->getMap2DGrid() != 0;
+    const double x = kAttributionX + (grid ? CoordGrid::instance()->leftLabelBand() : 0);
+    const double y = kAttributionY + (grid ? CoordGrid::instance()->bottomLabelBand() : 0);
+    if (attributionSprite_->x != x || attributionSprite_->y != y) {
+        attributionSprite_->x = x;
         attributionSprite_->y = y;
         repaintOnce_ = true;
     }
 }
-
-double Viewer2D::attributionY() const { return attributionSprite_ ? attributionSprite_->y : kAttributionY; }
 
 void Viewer2D::setAttributionVisible(bool on) {
     attributionShown_ = on;

@@ -296,10 +296,12 @@ void CoordGrid::drawLabels() const {
     glColor3f(0.0f, 0.0f, 0.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     float llx, lly, urx, ury;
+    leftBand_ = 0;
     for (const Label& label : left_) {
         const std::string text = toFontText(label.text);
         filled.boundingBox(text, llx, lly, urx, ury);
         if (showLeftLabels) {
+            leftBand_ = std::max(leftBand_, static_cast<int>(std::ceil(urx)) + 3);
             const float pos = static_cast<float>(label.position);
             glEnable(GL_BLEND);
             glColor4f(1.0f, 1.0f, 1.0f, 0.7f);

@@ -68,6 +68,8 @@ public:
     // bottom labels cover; 0 when none were drawn. Texts placed at the
     // bottom edge go above it.
     int bottomLabelBand() const { return bottomBand_; }
+    // Likewise the width from the picture's left edge of the left labels.
+    int leftLabelBand() const { return leftBand_; }
 
     bool usable() const { return fonts.usable(); }
 
@@ -84,4 +86,5 @@ private:
     std::vector<Label> doneLeft_, doneBottom_;
     double lastStep_ = 0.0;
     mutable int bottomBand_ = 0;
+    mutable int leftBand_ = 0;
 };
