@@ -180,6 +180,7 @@ TEST_F(HelpCommandsMain, DocumentsAndPagesGoToTheDesktop) {
 TEST_F(HelpCommandsMain, ProgramsStartWithArgumentLists) {
     auto w = makeWindow();
     w->show();
+    MessageRecorder messages;
     QList<StartedProgram> started;
     bool startWorks = false;
     setProgramStarter([&](const QString& program, const QStringList& arguments) {
@@ -192,8 +193,10 @@ TEST_F(HelpCommandsMain, ProgramsStartWithArgumentLists) {
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].program, "/opt/gemeinsam/Harnick Data Service/Helpdesk.exe");
     EXPECT_EQ(started[0].arguments, QStringList({"-v", "", "-did", "", "-c", install + "/helpdesk.cfg"}));
+    // A program that did not start is reported.
+    EXPECT_EQ(messages.take(), QStringList{"Das Programm „/opt/gemeinsam/Harnick Data Service/Helpdesk.exe“ ist "
+                                           "nicht installiert."});
     // A relative folder is no place to start a program from.
-    MessageRecorder messages;
     LocalSettings::setValue("Folders/CommonProgramFiles", "gemeinsam");
     w->slotQVELFAQ();
     EXPECT_EQ(started.size(), 1);
@@ -209,6 +212,7 @@ TEST_F(HelpCommandsMain, ProgramsStartWithArgumentLists) {
     startWorks = true;
     w->slotUpdateQVEL();
     EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(messages.take(), QStringList());
     setProgramStarter({});
 }
 
