@@ -18,8 +18,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkProxyFactory>
 #include <QLibraryInfo>
+#include <QNetworkProxyFactory>
 #include <QTranslator>
 
 #include <algorithm>
@@ -196,8 +196,9 @@ bool Startup::step(int n) {
             // German, the program's own, unless the product offers another.
             const QString shortName = manyLanguages ? config->getLanguageShortName() : QString();
             qtTranslator_ = std::make_unique<QTranslator>();
-            if (qtTranslator_->load(QStringLiteral("qt_") + (shortName.isEmpty() ? QStringLiteral("de") : shortName),
-                                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            if (qtTranslator_->load(
+                    QStringLiteral("qt_") + (shortName.isEmpty() ? QStringLiteral("de") : shortName),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
                 QCoreApplication::installTranslator(qtTranslator_.get());
             return true;
         }

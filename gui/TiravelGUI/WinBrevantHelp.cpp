@@ -58,7 +58,8 @@ void openMakerPage(QWidget* parent, const char* path) {
 // not there.
 bool startHelpProgram(QWidget* parent, const QString& program, const QStringList& arguments) {
     if (startProgram(program, arguments)) return true;
-    tellNothingOpened(parent, trHelp("Das Programm „%1“ ist nicht installiert.").arg(QDir::toNativeSeparators(program)));
+    tellNothingOpened(
+        parent, trHelp("Das Programm „%1“ ist nicht installiert.").arg(QDir::toNativeSeparators(program)));
     return false;
 }
 
@@ -87,7 +88,8 @@ void WinBrevant::openHelpFile(const QString& name) {
                              ? QDir::fromNativeSeparators(name)
                              : programDataFile(name);
     if (file.isEmpty() || !QFileInfo(file).isFile())
-        tellNothingOpened(this, tr("Die Hilfedatei „%1“ ist nicht vorhanden.").arg(QDir::toNativeSeparators(name)));
+        tellNothingOpened(this,
+                          tr("Die Hilfedatei „%1“ ist nicht vorhanden.").arg(QDir::toNativeSeparators(name)));
     else if (!openDocument(file))
         tellNothingOpened(this, tr("Für die Hilfedatei „%1“ ist kein Anzeigeprogramm eingerichtet.")
                                     .arg(QFileInfo(file).fileName()));
@@ -127,9 +129,10 @@ void WinBrevant::slotLegend() {
     }
     const QString found = legend.isEmpty() ? QString() : programDataFile(legend);
     if (found.isEmpty()) {
-        tellNothingOpened(this, legend.isEmpty() ? tr("Für dieses Produkt ist keine Legende eingerichtet.")
-                                                 : tr("Die Legende „%1“ ist nicht vorhanden.")
-                                                       .arg(QDir::toNativeSeparators(legend)));
+        tellNothingOpened(
+            this, legend.isEmpty()
+                      ? tr("Für dieses Produkt ist keine Legende eingerichtet.")
+                      : tr("Die Legende „%1“ ist nicht vorhanden.").arg(QDir::toNativeSeparators(legend)));
         return;
     }
     if (!legend_) {
@@ -138,7 +141,8 @@ void WinBrevant::slotLegend() {
         legend_->setWindowIcon(windowIcon());
     }
     if (!legend_->showLegend())
-        tellNothingOpened(this, tr("Die Legende „%1“ kann nicht gelesen werden.").arg(QDir::toNativeSeparators(found)));
+        tellNothingOpened(
+            this, tr("Die Legende „%1“ kann nicht gelesen werden.").arg(QDir::toNativeSeparators(found)));
 }
 
 void WinBrevant::slotAbout() {
@@ -186,8 +190,8 @@ void WinBrevant::slotQVELFAQ() {
     QString config = QDir::fromNativeSeparators(install);
     if (!config.endsWith(QLatin1Char('/'))) config += QLatin1Char('/');
     startHelpProgram(this, folder + QStringLiteral("Harnick Data Service/Helpdesk.exe"),
-                 {QStringLiteral("-v"), QString(), QStringLiteral("-did"), QString(), QStringLiteral("-c"),
-                  config + QStringLiteral("helpdesk.cfg")});
+                     {QStringLiteral("-v"), QString(), QStringLiteral("-did"), QString(),
+                      QStringLiteral("-c"), config + QStringLiteral("helpdesk.cfg")});
 }
 
 // The distributor's updater of the installation; the main window closes
@@ -195,7 +199,8 @@ void WinBrevant::slotQVELFAQ() {
 void WinBrevant::slotUpdateQVEL() {
     const Product* p = Product::current();
     const QString install = p && !p->getInstallDir().isEmpty() ? p->getInstallDir() : QDir::currentPath();
-    if (startHelpProgram(this, QDir::fromNativeSeparators(install) + QStringLiteral("/Update.exe"), {})) close();
+    if (startHelpProgram(this, QDir::fromNativeSeparators(install) + QStringLiteral("/Update.exe"), {}))
+        close();
 }
 
 // --- Ribbon tab "Hilfe" ------------------------------------------------------------

@@ -128,9 +128,9 @@ TEST_F(HelpCommandsMain, DocumentsAndPagesGoToTheDesktop) {
     // Texts of the product files or the settings that are no web address
     // open nothing, and the user is told.
     const QString noAddress = "Für diesen Befehl ist keine Internetadresse eingerichtet.";
-    for (const QByteArray& link : {QByteArray("file:///etc/passwd"), QByteArray("javascript:alert(1)"),
-                                   QByteArray("hh.exe &amp; calc.exe"), QByteArray("/usr/bin/xterm"),
-                                   QByteArray()}) {
+    for (const QByteArray& link :
+         {QByteArray("file:///etc/passwd"), QByteArray("javascript:alert(1)"),
+          QByteArray("hh.exe &amp; calc.exe"), QByteArray("/usr/bin/xterm"), QByteArray()}) {
         KeyProduct product("<DOWNLOADLINK>" + link + "</DOWNLOADLINK>");
         w->slotDownload();
         EXPECT_EQ(urls.take(), QStringList()) << link.constData();
@@ -194,8 +194,9 @@ TEST_F(HelpCommandsMain, ProgramsStartWithArgumentLists) {
     EXPECT_EQ(started[0].program, "/opt/gemeinsam/Harnick Data Service/Helpdesk.exe");
     EXPECT_EQ(started[0].arguments, QStringList({"-v", "", "-did", "", "-c", install + "/helpdesk.cfg"}));
     // A program that did not start is reported.
-    EXPECT_EQ(messages.take(), QStringList{"Das Programm „/opt/gemeinsam/Harnick Data Service/Helpdesk.exe“ ist "
-                                           "nicht installiert."});
+    EXPECT_EQ(messages.take(),
+              QStringList{"Das Programm „/opt/gemeinsam/Harnick Data Service/Helpdesk.exe“ ist "
+                          "nicht installiert."});
     // A relative folder is no place to start a program from.
     LocalSettings::setValue("Folders/CommonProgramFiles", "gemeinsam");
     w->slotQVELFAQ();
@@ -208,7 +209,8 @@ TEST_F(HelpCommandsMain, ProgramsStartWithArgumentLists) {
     EXPECT_EQ(started[1].program, install + "/Update.exe");
     EXPECT_TRUE(started[1].arguments.isEmpty());
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(messages.take(), QStringList{"Das Programm „" + install + "/Update.exe“ ist nicht installiert."});
+    EXPECT_EQ(messages.take(),
+              QStringList{"Das Programm „" + install + "/Update.exe“ ist nicht installiert."});
     startWorks = true;
     w->slotUpdateQVEL();
     EXPECT_FALSE(w->isVisible());
