@@ -6,17 +6,6 @@
 #include "LCGeoObj/Path.h"
 #include "UtilsLib/QtUndoStack.h"
 
-namespace {
-
-// The first object of the whole tree with the id (walk order).
-LCGeoObject* firstWithId(LCGUID id) {
-    for (LCGeoObject* o : GeoObjectManager::instance()->allObjects())
-        if (o->id() == id) return o;
-    return nullptr;
-}
-
-}  // namespace
-
 QtCommand* pushUndoCommand(QtCommand* command) {
     QtUndoStack* stack = QtUndoStack::instance();
     if (!stack) {
@@ -79,10 +68,9 @@ int kindOf<ObjectContainer>() {
 
 template <typename Object, typename Memento>
 LCGeoObject* SnapshotCommand<Object, Memento>::findObject() const {
-    // Lines and points are the first of the walk with the id, folders the
-    // manager's find by id.
-    LCGeoObject* o = kindOf<Object>() == 2 ? GeoObjectManager::instance()->findObjectById(objectId)
-                                           : firstWithId(objectId);
+    // The first object of the tree with the id, found without the walk of
+    // allObjects, which would renumber every object's priority.
+    LCGeoObject* o = GeoObjectManager::instance()->findObjectById(objectId);
     return o && o->geoObjectType() == kindOf<Object>() ? o : nullptr;
 }
 

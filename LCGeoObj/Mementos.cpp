@@ -1,5 +1,7 @@
 #include "LCGeoObj/Mementos.h"
 
+#include "UtilsLib/XML_File.h"
+
 namespace {
 
 std::vector<std::unique_ptr<GeoObjectMemento>> cloneAll(
@@ -11,7 +13,27 @@ std::vector<std::unique_ptr<GeoObjectMemento>> cloneAll(
     return to;
 }
 
+const char kRecordFormat[] = "Glidora-Snapshot";
+
 }  // namespace
+
+QString recordText(const std::function<void(XML_File&)>& write) {
+    XML_File root;
+    if (!root.openForSaveToString(QLatin1String(kRecordFormat))) return QString();
+    root.setCheckUniqueNames(false);
+    write(root);
+    // The writer hands out its UTF-8 bytes one per character.
+    return QString::fromUtf8(root.closeToString().toLatin1());
+}
+
+void readRecordText(const QString& text, const std::function<void(XML_File&)>& read) {
+    if (text.isEmpty()) return;
+    XML_File root;
+    if (!root.openForLoadFromString(text, QLatin1String(kRecordFormat))) return;
+    root.setDirectValues(true);
+    read(root);
+    root.close();
+}
 
 std::unique_ptr<GeoObjectMemento> cloneMemento(const GeoObjectMemento* m) {
     if (!m) return nullptr;

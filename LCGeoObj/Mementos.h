@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -69,6 +70,10 @@ public:
     double x = 0.0, y = 0.0;          // 2D-model position
     double userX = 0.0, userY = 0.0;  // 2D-model position the user chose
     bool nameByUser = false;
+    // The geographic positions as the line keeps them: a restore takes these,
+    // so that no round trip through the 2D model moves a point.
+    double lon = 0.0, lat = 0.0;
+    double userLon = 0.0, userLat = 0.0;
 };
 
 class RoutingPathParameterMemento {
@@ -90,6 +95,9 @@ public:
     std::vector<RoutingPathPointMemento> routingPoints;
     std::vector<RoutingPathParameterMemento> routingParameters;
     int selectedPoint = -1;
+    // The drawables' styles as the project file writes them (every value of
+    // the 2D and 3D line, not only the colours above); empty without.
+    QString drawables;
 };
 
 class POIMemento : public GeoObjectMemento {
@@ -107,7 +115,21 @@ public:
     int type3D = 2;
     int type2D = 4;
     std::set<LCGUID> linkedPaths;
+    // The signs as the project file writes them (border, frame, marker,
+    // orientation ... besides the values above); empty without signs.
+    QString signs;
+    QDateTime dateTime;
+    bool hasHeight = false;
+    double height = 0.0;
 };
+
+class XML_File;
+
+// The elements `write` adds below a record, as a text a snapshot keeps; and
+// `read` on a handle to the record of such a text (not called for an empty
+// or broken text).
+QString recordText(const std::function<void(XML_File&)>& write);
+void readRecordText(const QString& text, const std::function<void(XML_File&)>& read);
 
 // A new copy of the snapshot's class chosen by its geo-object type; null for
 // null or another type.

@@ -225,6 +225,8 @@ ObjectContainerMemento ObjectContainer::createMemento() const {
     m.priority = priority();
     m.id = id();
     m.geoObjectType = geoObjectType();
+    m.remark = remark();
+    m.locked = isLocked();
     m.containerFlag = flag_;
     m.children = objecttree::snapshots(children_);
     return m;
@@ -237,6 +239,8 @@ bool ObjectContainer::restoreMemento(const ObjectContainerMemento& m) {
     setGeoObjectType(m.geoObjectType);
     setName(m.name);
     setLink(m.link);
+    setRemark(m.remark);
+    setLocked(m.locked);
     // New children are inserted without the manager's name and id checks;
     // the snapshots' values replace their defaults.
     const bool changed = objecttree::restoreList([this] { return children_; }, m.children,

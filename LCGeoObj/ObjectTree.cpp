@@ -6,6 +6,7 @@
 #include "UtilsLib/XML_File.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace objecttree {
 
@@ -239,6 +240,9 @@ bool restoreList(const std::function<List()>& current,
             changed = true;
         }
     }
+    // First the list's order, then every object's values: an insertion may
+    // renumber the priorities of objects already restored.
+    std::vector<std::pair<LCGeoObject*, const GeoObjectMemento*>> restored;
     int position = 0;
     for (const std::unique_ptr<GeoObjectMemento>& entry : entries) {
         const int i = position;
@@ -261,8 +265,10 @@ bool restoreList(const std::function<List()>& current,
             o = i < list.size() ? list[i] : nullptr;
         }
         ++position;
-        if (o && restoreOn(o, *entry)) changed = true;
+        if (o) restored.emplace_back(o, entry.get());
     }
+    for (const auto& [o, entry] : restored)
+        if (restoreOn(o, *entry)) changed = true;
     return changed;
 }
 

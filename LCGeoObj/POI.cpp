@@ -651,14 +651,19 @@ template <typename Apply>
 bool POI::colourEdit(const char* text, Apply apply) {
     setLastChangeKind(kNoRun);
     auto* cmd = new CmdPoiChanged(trPOI(text).arg(name()));
-    cmd->setBefore(createMemento());
-    if (!apply()) {
+    const POIMemento before = createMemento();
+    cmd->setBefore(before);
+    const bool ok = apply();
+    const POIMemento after = createMemento();
+    // With one of the chosen signs missing the other one still changes:
+    // that change is undoable as well.
+    if (!ok && after.signs == before.signs) {
         delete cmd;
         return false;
     }
-    cmd->setAfter(createMemento());
+    cmd->setAfter(after);
     pushFor(cmd, this);
-    return true;
+    return ok;
 }
 
 void POI::setGeoPositionUndoable(const P2D& lonLat) {
@@ -763,6 +768,10 @@ POIMemento POI::createMemento() const {
     m.type2D = drawType2D();
     m.type3D = drawType3D();
     m.linkedPaths = linkedPaths_;
+    m.signs = recordText([this](XML_File& e) { saveSigns(e); });
+    m.dateTime = dateTime_;
+    m.hasHeight = heightSet_;
+    m.height = height_;
     return m;
 }
 
@@ -809,6 +818,16 @@ bool POI::restoreMemento(const POIMemento& m) {
     setLink(m.link);
     setPicFileName(2, m.picFileName);
     linkedPaths_ = m.linkedPaths;
+    // The signs' other values, the time and the height as they were.
+    readRecordText(m.signs, [this](XML_File& e) {
+        if (sign2D_)
+            if (XML_File s = e.getElement(QStringLiteral("POIDrawable2D"), true); s.isValid()) sign2D_->load(s);
+        if (sign3D_)
+            if (XML_File s = e.getElement(QStringLiteral("POIDrawable3D"), true); s.isValid()) sign3D_->load(s);
+    });
+    dateTime_ = m.dateTime;
+    heightSet_ = m.hasHeight;
+    height_ = m.height;
     setLastChangeKind(kNoRun);
     return typesDiffer;
 }
@@ -824,6 +843,10 @@ void POI::save(XML_File& e) {
     e.writeInt(QStringLiteral("DrawType3D"), drawType3D());
     if (!dateTime_.isNull()) e.writeDateTime(QStringLiteral("DateTime"), dateTime_);
     if (heightSet_ && geocheck::finite(height_)) e.writeDouble(QStringLiteral("Height"), height_);
+    saveSigns(e);
+}
+
+void POI::saveSigns(XML_File& e) const {
     if (sign2D_) {
         XML_File s = e.addElement(QStringLiteral("POIDrawable2D"));
         sign2D_->save(s);

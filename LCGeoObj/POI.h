@@ -199,6 +199,8 @@ private:
     bool chosen2D(int target) const { return target != 1; }
     bool chosen3D(int target) const { return target != 0; }
     bool allChosen(int target) const;
+    // The signs' elements of the point's record.
+    void saveSigns(XML_File& e) const;
 
     std::unique_ptr<POIDrawable2D> sign2D_;
     std::unique_ptr<POIDrawable3D> sign3D_;

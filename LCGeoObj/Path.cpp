@@ -542,6 +542,10 @@ PathMemento Path::createMemento() const {
         const P2D user = r.userPosition();
         rm.userX = user.x;
         rm.userY = user.y;
+        rm.lon = r.geoPosition.x;
+        rm.lat = r.geoPosition.y;
+        rm.userLon = r.geoUserPosition.x;
+        rm.userLat = r.geoUserPosition.y;
         m.routingPoints.push_back(std::move(rm));
     }
     for (const RoutingPathParameter& r : routingParameters_) {
@@ -550,6 +554,7 @@ PathMemento Path::createMemento() const {
         rm.value = r.value;
         m.routingParameters.push_back(std::move(rm));
     }
+    m.drawables = recordText([this](XML_File& e) { saveDrawables(e); });
     return m;
 }
 
@@ -609,8 +614,8 @@ bool Path::restoreMemento(const PathMemento& m) {
         r.setName(rm.name);
         r.nameByUser = rm.nameByUser;
         r.pathIndex = rm.pathIndex;
-        r.setPosition(P2D(rm.x, rm.y));
-        r.setUserPosition(P2D(rm.userX, rm.userY));
+        r.geoPosition = P2D(rm.lon, rm.lat);
+        r.geoUserPosition = P2D(rm.userLon, rm.userLat);
         routingPoints_.push_back(r);
     }
     routingParameters_.clear();
@@ -619,6 +624,8 @@ bool Path::restoreMemento(const PathMemento& m) {
 
     collectLinkedPoints();
     setSelectedPoint(m.selectedPoint, true);
+    // The drawables' other values (widths, styles, the 3D line) as they were.
+    readRecordText(m.drawables, [this](XML_File& e) { loadDrawables(e); });
     attachDrawables();
     changeCounter_ += 2;
     setLastChangeKind(kNoRun);
@@ -651,14 +658,7 @@ void Path::save(XML_File& e) {
         XML_File entry = list.addListElement(QStringLiteral("Point"), written++);
         points_[static_cast<size_t>(i)]->save(entry);
     }
-    if (drawable2D_) {
-        XML_File d = e.addElement(QStringLiteral("PathDrawable2D"));
-        drawable2D_->save(d);
-    }
-    if (drawable3D_) {
-        XML_File d = e.addElement(QStringLiteral("PathDrawable3D"));
-        drawable3D_->save(d);
-    }
+    saveDrawables(e);
     const CoordManager* cm = CoordManager::instance();
     e.setCheckUniqueNames(false);
     e.writeInt(QStringLiteral("RoutingPointCount"), routingPointCount());
@@ -682,6 +682,25 @@ void Path::save(XML_File& e) {
     }
 }
 
+void Path::saveDrawables(XML_File& e) const {
+    if (drawable2D_) {
+        XML_File d = e.addElement(QStringLiteral("PathDrawable2D"));
+        drawable2D_->save(d);
+    }
+    if (drawable3D_) {
+        XML_File d = e.addElement(QStringLiteral("PathDrawable3D"));
+        drawable3D_->save(d);
+    }
+}
+
+bool Path::loadDrawables(XML_File& e) {
+    XML_File d2 = e.getElement(QStringLiteral("PathDrawable2D"), true);
+    if (d2.isValid() && drawable2D_ && !drawable2D_->load(d2)) return false;
+    XML_File d3 = e.getElement(QStringLiteral("PathDrawable3D"), true);
+    if (d3.isValid() && drawable3D_ && !drawable3D_->load(d3)) return false;
+    return true;
+}
+
 bool Path::load(XML_File& element) {
     XML_File e(element);
     e.setDirectValues(true);
@@ -703,10 +722,7 @@ bool Path::load(XML_File& element) {
         if (!geocheck::validPoint(p)) return false;
         addPoint(p, true);
     }
-    XML_File d2 = e.getElement(QStringLiteral("PathDrawable2D"), true);
-    if (d2.isValid() && drawable2D_ && !drawable2D_->load(d2)) return false;
-    XML_File d3 = e.getElement(QStringLiteral("PathDrawable3D"), true);
-    if (d3.isValid() && drawable3D_ && !drawable3D_->load(d3)) return false;
+    if (!loadDrawables(e)) return false;
 
     // A count beyond the entries present makes the file broken: no routing
     // point or option is made up for a missing entry.

@@ -295,6 +295,10 @@ private:
     QString waypointBase(char prefix) const;
 
     int kind_ = kLine;
+    // The drawables' elements of the line's record; false when one is broken.
+    void saveDrawables(XML_File& e) const;
+    bool loadDrawables(XML_File& e);
+
     std::unique_ptr<PathDrawable2D> drawable2D_;
     std::unique_ptr<PathDrawable3D> drawable3D_;
     std::vector<std::unique_ptr<LinkedPathPoint>> points_;

@@ -4,6 +4,7 @@
 #include "app/Paths.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -22,10 +23,26 @@ WinStartInfo::WinStartInfo(QWidget* parent, Qt::WindowFlags flags) : QWidget(par
     connect(checkAgain, &QCheckBox::toggled, this, &WinStartInfo::slotShowToggled);
 }
 
+namespace {
+
+// A page in the character set it states (a byte order mark or a meta
+// charset); Latin-1 when it states none.
+QString pageText(const QByteArray& bytes) {
+    const QByteArray head = bytes.left(1024).toLower();
+    const bool stated = head.startsWith("\xef\xbb\xbf") || head.startsWith("\xff\xfe") ||
+                        head.startsWith("\xfe\xff") || head.contains("charset");
+    if (stated)
+        if (const auto encoding = QStringConverter::encodingForHtml(bytes))
+            return QStringDecoder(*encoding).decode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+}  // namespace
+
 void WinStartInfo::showFile(const QString& path) {
     QFile f(resolvePath(path));
     QString text;
-    if (f.open(QIODevice::ReadOnly) && f.size() <= kMaxPageBytes) text = QString::fromLatin1(f.readAll());
+    if (f.open(QIODevice::ReadOnly) && f.size() <= kMaxPageBytes) text = pageText(f.readAll());
     textBrowser->setText(text);
     show();
 }

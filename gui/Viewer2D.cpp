@@ -447,14 +447,29 @@ void Viewer2D::showAttribution() {
     }
     attributionSprite_ = new Simple2D();
     attributionSprite_->setImage(std::move(raw));
-    attributionSprite_->x = 105;
-    attributionSprite_->y = 10;
+    attributionSprite_->x = kAttributionX;
+    attributionSprite_->y = kAttributionY;
     attributionSprite_->scaleX = attributionSprite_->scaleY = 200;
     attribution_ = new Simple2DDraw();
     attribution_->sprites.append(attributionSprite_);
     attribution_->setDispManager(display);
     display->addDrawable(attribution_, 120);
     attributionShown_ = true;
+}
+
+// The attribution stands at the bottom left, above the grid's bottom labels
+// and right of its left ones when the grid is shown (their band is the last frame's: a change of it
+// asks for one more frame).
+void Viewer2D::placeAttribution() {
+    if (!attributionSprite_) return;
+    const bool grid = ConfigManager::instance()->getMap2DGrid() != 0;
+    const double x = kAttributionX + (grid ? CoordGrid::instance()->leftLabelBand() : 0);
+    const double y = kAttributionY + (grid ? CoordGrid::instance()->bottomLabelBand() : 0);
+    if (attributionSprite_->x != x || attributionSprite_->y != y) {
+        attributionSprite_->x = x;
+        attributionSprite_->y = y;
+        repaintOnce_ = true;
+    }
 }
 
 void Viewer2D::setAttributionVisible(bool on) {
@@ -638,6 +653,7 @@ void Viewer2D::paintGL() {
     GeoObjectManager::instance()->redraw2D = false;
     const Product* product = Product::current();
     if (product && product->getDrawCopyright2D()) showAttribution();
+    placeAttribution();
     if (loadPending_) {
         const std::string name = pendingName_;
         pendingName_.clear();
@@ -662,6 +678,8 @@ void Viewer2D::paintGL() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     drawToolOverlays();
+    // The grid's labels of this frame may have moved the attribution's place.
+    placeAttribution();
 }
 
 void Viewer2D::drawToolOverlays() {

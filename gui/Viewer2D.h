@@ -72,6 +72,8 @@ public:
     void setAttributionVisible(bool on);
     bool attributionVisible() const { return attributionShown_; }
     void hideAttribution();
+    // Places the attribution clear of the grid's labels.
+    void placeAttribution();
     void setBackgroundLoading(bool on);
     void setMetersPerPixel(double mpp) { metersPerPixel_ = mpp; }
     double metersPerPixel() const { return metersPerPixel_; }
@@ -212,6 +214,8 @@ private:
     MapTileBoundsDrawable* bounds_ = nullptr;
     BackgroundGouraud* background_ = nullptr;
     bool repaintOnce_ = false;
+    // The attribution's centre from the bottom left corner without a grid.
+    static constexpr double kAttributionX = 105.0, kAttributionY = 10.0;
     int pressButtons_ = 0;
     int pointerX_ = 0, pointerY_ = 0;
     double metersPerPixel_ = 0.0;

@@ -13,6 +13,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-serialport-dev qt6-svg-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-image-formats-plugins
   libqcustomplot-dev
+  # Qt's own texts (file and message dialogs, standard buttons) in German
+  qt6-translations-l10n
   # storage, coding, images, compression, threads
   libsqlite3-dev sqlite3 libjsoncpp-dev libcrypto++-dev libmagick++-dev
   libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libminizip-dev libopenjp2-7-dev

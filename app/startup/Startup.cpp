@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QNetworkProxyFactory>
 #include <QTranslator>
 
@@ -191,6 +192,14 @@ bool Startup::step(int n) {
                 manyLanguages ? qmFile_ + u'.' + config->getLanguageShortName() + ".qm" : qmFile_ + ".qm";
             if (!qmFile_.isEmpty() && translator_->load(QDir::current().filePath(file)))
                 translationInstalled_ = QCoreApplication::installTranslator(translator_.get());
+            // Qt's own dialogs and buttons in the user's language as well:
+            // German, the program's own, unless the product offers another.
+            const QString shortName = manyLanguages ? config->getLanguageShortName() : QString();
+            qtTranslator_ = std::make_unique<QTranslator>();
+            if (qtTranslator_->load(
+                    QStringLiteral("qt_") + (shortName.isEmpty() ? QStringLiteral("de") : shortName),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                QCoreApplication::installTranslator(qtTranslator_.get());
             return true;
         }
         case 16:

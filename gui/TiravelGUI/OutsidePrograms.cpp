@@ -16,13 +16,6 @@ ProgramStarter& starter() {
     return s;
 }
 
-bool isWebAddress(const QString& text) {
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
-}
-
 QString site(QString value) {
     value = value.trimmed();
     while (value.endsWith(QLatin1Char('/'))) value.chop(1);
@@ -30,6 +23,13 @@ QString site(QString value) {
 }
 
 }  // namespace
+
+bool isWebAddress(const QString& text) {
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
 
 bool openWebPage(const QString& address) {
     if (!isWebAddress(address)) return false;

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+// Whether a text is an http or https address with a host.
+bool isWebAddress(const QString& text);
 // Opens an http or https address; false for any other text.
 bool openWebPage(const QString& address);
 // Opens an existing local file with the desktop's program for its type.

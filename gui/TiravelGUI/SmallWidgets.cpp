@@ -110,13 +110,16 @@ WLegend::WLegend(QWidget* parent, const char* title, const QString& fileName)
 
 WLegend::~WLegend() { delete picture_; }
 
-void WLegend::showLegend() {
-    auto* picture = new QPixmap(QPixmap::fromImage(QImage(fileName_, "BMP")));
+bool WLegend::showLegend() {
+    const QImage image(fileName_);
+    if (image.isNull()) return false;
+    auto* picture = new QPixmap(QPixmap::fromImage(image));
     view_->setPixmap(picture);
     delete picture_;
     picture_ = picture;
     setMaximumSize(picture_->width() + 20, picture_->height());
     show();
+    return true;
 }
 
 void LCDockWidget::closeEvent(QCloseEvent* event) {

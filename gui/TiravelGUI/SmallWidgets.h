@@ -81,9 +81,10 @@ public:
     WLegend(QWidget* parent, const char* title, const QString& fileName);
     ~WLegend() override;
 
-    // Reloads the picture from the legend file and shows the window, no
-    // wider than the picture + 20 and no higher than the picture.
-    void showLegend();
+    // Reloads the picture from the legend file (any picture format Qt
+    // reads) and shows the window, no wider than the picture + 20 and no
+    // higher than the picture; false (nothing shown) when it cannot be read.
+    bool showLegend();
     LQScrollView* scrollView() const { return view_; }
 
 private:

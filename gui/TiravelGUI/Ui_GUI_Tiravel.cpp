@@ -133,8 +133,10 @@ void Ui_GUI_Tiravel::setupUi(QMainWindow* window) {
     toolBox->setMinimumSize(200, 0);
     toolBox->setTabPosition(QTabWidget::East);
     toolBox->setIconSize(QSize(24, 24));
-    toolBox->setElideMode(Qt::ElideRight);
-    toolBox->setUsesScrollButtons(false);
+    // The side tabs keep their whole texts; when they do not all fit beside
+    // the map, arrows scroll them.
+    toolBox->setElideMode(Qt::ElideNone);
+    toolBox->setUsesScrollButtons(true);
     for (const ribbon::ToolBoxPage& p : ribbon::toolBoxPages()) {
         auto* page = new QWidget();
         page->setObjectName(QString::fromLatin1(p.name));

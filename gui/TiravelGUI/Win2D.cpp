@@ -188,15 +188,21 @@ QString Win2D::droppedText(const QString& text) { return text.left(50); }
 void Win2D::setCursorPosition(int x, int y) {
     height_.x = x;
     height_.y = y;
+    cursorKnown_ = true;
 }
 
 void Win2D::updateStatusText() {
-    const int x = height_.x.load(), y = height_.y.load();
-    const P2D geo = CoordManager::instance()->convert2DToGeo(x, y, false);
-    QString first, second;
-    CoordManager::instance()->formatCoordinates(geo.x, geo.y, first, second, false);
-    const bool known = height_.lastX.load() == x && height_.lastY.load() == y;
-    cursorText_ = cursorText(first, second, known, height_.height.load());
+    // Until the pointer has been over the map there is no position to show.
+    if (cursorKnown_) {
+        const int x = height_.x.load(), y = height_.y.load();
+        const P2D geo = CoordManager::instance()->convert2DToGeo(x, y, false);
+        QString first, second;
+        CoordManager::instance()->formatCoordinates(geo.x, geo.y, first, second, false);
+        const bool known = height_.lastX.load() == x && height_.lastY.load() == y;
+        cursorText_ = cursorText(first, second, known, height_.height.load());
+    } else {
+        cursorText_.clear();
+    }
     if (view_->interactionMode() == 4) {
         statusMessage_ = areaText(view_->areaPath().area());
     } else if (pressed_ > 0 && view_->interactionMode() == 3) {

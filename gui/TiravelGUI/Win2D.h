@@ -179,6 +179,7 @@ private:
     int dragState_ = 4;
     int pickDistance_ = 100;
     HeightUnderCursor height_;
+    bool cursorKnown_ = false;  // the pointer has been over the map
     QString cursorText_, distanceStartText_, statusMessage_;
     LoadingLabels labels_{"Win2D"};
     bool blink_ = false;

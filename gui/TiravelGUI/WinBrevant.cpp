@@ -328,7 +328,8 @@ void WinBrevant::createToolWindows() {
     gps->setWindowIcon(windowIcon());
     connect(gps, SIGNAL(sigClose(bool)), this, SLOT(slotGPS(bool)));
     connect(gps, SIGNAL(sigShow(bool)), this, SLOT(slotGPS(bool)));
-    makeToolWindow(QStringLiteral("WinGPSMaus"), this, {});
+    // A window of its own (a dialog), never a child lying over the ribbon.
+    makeToolWindow(QStringLiteral("WinGPSMaus"), this, kDialog);
     ToolWindowPlaceholder* mobile = makeToolWindow(QStringLiteral("WinMobileSelect"), this, kDialog);
     connect(mobile, SIGNAL(sigClose(bool)), this, SLOT(slotMobile(bool)));
     connect(mobile, SIGNAL(sigShow(bool)), this, SLOT(slotMobile(bool)));

@@ -630,6 +630,7 @@ private:
     WinAssistant* assistant_ = nullptr;
     // Opens a help file with the desktop's viewer.
     void openHelpFile(const QString& name);
+    void tellOldStyleHelp();
     void makeBookmarkEditor();
     void makeAssistant();
 };

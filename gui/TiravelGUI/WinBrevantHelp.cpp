@@ -3,12 +3,14 @@
 // web pages and the installed support programs. Everything goes through the
 // launcher of OutsidePrograms.h: documents and web pages to the desktop,
 // programs by absolute path with a list of arguments. Old-style ".hlp" help
-// has no viewer here and is not offered.
+// has no viewer here. A command with nothing to open (no file, no address,
+// no program for it) says so in a message box.
 
 #include "gui/TiravelGUI/WinBrevant.h"
 
 #include "app/ConfigManager.h"
 #include "app/Product.h"
+#include "app/Prompt.h"
 #include "app/Updater.h"
 #include "app/WinAbout.h"
 #include "gui/GuiHelpers.h"
@@ -29,11 +31,36 @@ int languageCount() {
 
 QString productText(const char* text) { return text ? QString::fromLocal8Bit(text) : QString(); }
 
-// A page on the maker's web site; nothing when the site setting is no web
-// address.
-void openMakerPage(const char* path) {
+QString trHelp(const char* text) { return QCoreApplication::translate("WinBrevant", text); }
+
+// Tells the user why a help command opens nothing.
+void tellNothingOpened(QWidget* parent, const QString& text) {
+    Prompt::information(parent, trHelp("Hilfe"), text);
+}
+
+// A web page; a message when there is no address or no browser took it.
+void openPage(QWidget* parent, const QString& address) {
+    if (!isWebAddress(address))
+        tellNothingOpened(parent, trHelp("Für diesen Befehl ist keine Internetadresse eingerichtet."));
+    else if (!openWebPage(address))
+        tellNothingOpened(parent, trHelp("Die Internetseite %1 konnte nicht geöffnet werden: Es ist kein "
+                                         "Webbrowser eingerichtet.")
+                                      .arg(address.trimmed()));
+}
+
+// A page on the maker's web site.
+void openMakerPage(QWidget* parent, const char* path) {
     const QString site = makerSite();
-    if (!site.isEmpty()) openWebPage(site + QLatin1String(path));
+    openPage(parent, site.isEmpty() ? QString() : site + QLatin1String(path));
+}
+
+// A program of the installation or of the distributor; a message when it is
+// not there.
+bool startHelpProgram(QWidget* parent, const QString& program, const QStringList& arguments) {
+    if (startProgram(program, arguments)) return true;
+    tellNothingOpened(
+        parent, trHelp("Das Programm „%1“ ist nicht installiert.").arg(QDir::toNativeSeparators(program)));
+    return false;
 }
 
 }  // namespace
@@ -50,31 +77,44 @@ QString WinBrevant::legendFileName(const QString& legend, int count, bool single
 }
 
 // A help file of the installation (or an absolute path) goes to the
-// desktop's viewer for its type; a missing file opens nothing.
+// desktop's viewer for its type; a missing file or one no program shows is
+// reported.
 void WinBrevant::openHelpFile(const QString& name) {
-    if (name.isEmpty()) return;
+    if (name.isEmpty()) {
+        tellNothingOpened(this, tr("Für diesen Befehl ist keine Hilfedatei eingerichtet."));
+        return;
+    }
     const QString file = QDir::isAbsolutePath(QDir::fromNativeSeparators(name))
                              ? QDir::fromNativeSeparators(name)
                              : programDataFile(name);
-    openDocument(file);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        tellNothingOpened(this,
+                          tr("Die Hilfedatei „%1“ ist nicht vorhanden.").arg(QDir::toNativeSeparators(name)));
+    else if (!openDocument(file))
+        tellNothingOpened(this, tr("Für die Hilfedatei „%1“ ist kein Anzeigeprogramm eingerichtet.")
+                                    .arg(QFileInfo(file).fileName()));
+}
+
+void WinBrevant::tellOldStyleHelp() {
+    tellNothingOpened(this, tr("Diese Hilfe im alten Windows-Format kann hier nicht angezeigt werden."));
 }
 
 void WinBrevant::slotHelp() {
     const Product* p = Product::current();
     if (!p) return;
     const QString help = productText(p->getHelpFile());
-    if (help == QLatin1String("hlp")) return;  // old-style help: no viewer
+    if (help == QLatin1String("hlp")) return tellOldStyleHelp();
     openHelpFile(helpFileName(help, languageCount(), languageShortName()));
 }
 
 // The search of old-style help has no viewer here.
-void WinBrevant::slotHelpSearch() {}
+void WinBrevant::slotHelpSearch() { tellOldStyleHelp(); }
 
 void WinBrevant::slotHelpProduct() {
     const Product* p = Product::current();
     if (!p) return;
     const QString help = productText(p->getHelpFileProduct());
-    if (help == QLatin1String("hlp")) return;
+    if (help == QLatin1String("hlp")) return tellOldStyleHelp();
     openHelpFile(helpFileName(help, languageCount(), languageShortName()));
 }
 
@@ -83,17 +123,26 @@ void WinBrevant::slotLegend() {
     if (!p) return;
     const QString legend = productText(p->getLegende());
     if (p->hasHelpLegend()) {
-        if (legend.isEmpty()) return;  // "legend.hlp": old-style help, no viewer
+        if (legend.isEmpty()) return tellOldStyleHelp();  // "legend.hlp"
         openHelpFile(legendFileName(legend, languageCount(), p->hasSingleLegend(), languageShortName()));
         return;
     }
+    const QString found = legend.isEmpty() ? QString() : programDataFile(legend);
+    if (found.isEmpty()) {
+        tellNothingOpened(
+            this, legend.isEmpty()
+                      ? tr("Für dieses Produkt ist keine Legende eingerichtet.")
+                      : tr("Die Legende „%1“ ist nicht vorhanden.").arg(QDir::toNativeSeparators(legend)));
+        return;
+    }
     if (!legend_) {
-        const QString found = programDataFile(legend);
-        legend_ = new WLegend(this, QT_TR_NOOP("Legende"), found.isEmpty() ? legend : found);
+        legend_ = new WLegend(this, QT_TR_NOOP("Legende"), found);
         legend_->setWindowTitle(tr("Legende"));
         legend_->setWindowIcon(windowIcon());
     }
-    legend_->showLegend();
+    if (!legend_->showLegend())
+        tellNothingOpened(
+            this, tr("Die Legende „%1“ kann nicht gelesen werden.").arg(QDir::toNativeSeparators(found)));
 }
 
 void WinBrevant::slotAbout() {
@@ -102,15 +151,15 @@ void WinBrevant::slotAbout() {
     about_->show();
 }
 
-void WinBrevant::slotTipps() { openMakerPage("/service/tipps-tricks-vis-taro.html"); }
+void WinBrevant::slotTipps() { openMakerPage(this, "/service/tipps-tricks-vis-taro.html"); }
 
 // DOWNLOADLINK is a text of the product files: only an http or https address
 // is opened.
 void WinBrevant::slotDownload() {
-    if (const Product* p = Product::current()) openWebPage(p->getDownloadLink());
+    if (const Product* p = Product::current()) openPage(this, p->getDownloadLink());
 }
 
-void WinBrevant::slotBooklet() { openMakerPage("/downloads/lc_products/Handbuch_VisTaro_V8.pdf"); }
+void WinBrevant::slotBooklet() { openMakerPage(this, "/downloads/lc_products/Handbuch_VisTaro_V8.pdf"); }
 
 void WinBrevant::slotSupportUpdate() { startSystemInfoTool(); }
 
@@ -122,24 +171,27 @@ void WinBrevant::slotPavorin2() {}
 
 void WinBrevant::slotHarnickInternet() {
     const QString distributor = distributorSite();
-    if (!distributor.isEmpty()) openWebPage(distributor + QLatin1Char('/'));
-    openMakerPage("/service/faq.html");
+    if (!distributor.isEmpty()) openPage(this, distributor + QLatin1Char('/'));
+    openMakerPage(this, "/service/faq.html");
 }
 
 // The distributor's helpdesk program below the common program files, with
 // its configuration file from the installation folder.
 void WinBrevant::slotQVELFAQ() {
     const QString common = commonProgramFilesFolder();
-    if (common.isEmpty() || !QDir::isAbsolutePath(common)) return;
+    if (common.isEmpty() || !QDir::isAbsolutePath(common)) {
+        tellNothingOpened(this, tr("Der Ordner der gemeinsamen Programme ist nicht eingerichtet."));
+        return;
+    }
     const Product* p = Product::current();
     const QString install = p && !p->getInstallDir().isEmpty() ? p->getInstallDir() : QDir::currentPath();
     QString folder = common;
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     QString config = QDir::fromNativeSeparators(install);
     if (!config.endsWith(QLatin1Char('/'))) config += QLatin1Char('/');
-    startProgram(folder + QStringLiteral("Harnick Data Service/Helpdesk.exe"),
-                 {QStringLiteral("-v"), QString(), QStringLiteral("-did"), QString(), QStringLiteral("-c"),
-                  config + QStringLiteral("helpdesk.cfg")});
+    startHelpProgram(this, folder + QStringLiteral("Harnick Data Service/Helpdesk.exe"),
+                     {QStringLiteral("-v"), QString(), QStringLiteral("-did"), QString(),
+                      QStringLiteral("-c"), config + QStringLiteral("helpdesk.cfg")});
 }
 
 // The distributor's updater of the installation; the main window closes
@@ -147,7 +199,8 @@ void WinBrevant::slotQVELFAQ() {
 void WinBrevant::slotUpdateQVEL() {
     const Product* p = Product::current();
     const QString install = p && !p->getInstallDir().isEmpty() ? p->getInstallDir() : QDir::currentPath();
-    if (startProgram(QDir::fromNativeSeparators(install) + QStringLiteral("/Update.exe"), {})) close();
+    if (startHelpProgram(this, QDir::fromNativeSeparators(install) + QStringLiteral("/Update.exe"), {}))
+        close();
 }
 
 // --- Ribbon tab "Hilfe" ------------------------------------------------------------
@@ -189,7 +242,7 @@ void WinBrevant::slot_help_online_download() {
 }
 
 void WinBrevant::slot_help_online_supportdb() {
-    if (startCommand(tb_help_online_supportdb, 6)) openMakerPage("/service/faq.html");
+    if (startCommand(tb_help_online_supportdb, 6)) openMakerPage(this, "/service/faq.html");
 }
 
 void WinBrevant::slot_help_online_booklet() {

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -204,6 +205,10 @@ void WinBrevant::slotFullscreen2D(bool on) {
         win2D_->applyStatusBarOption();
         const QSignalBlocker quiet(win2D_->actionFullscreen);
         win2D_->actionFullscreen->setChecked(false);
+        // The map draws at its place again at once, not at the next move of
+        // the pointer: now and once the window system has placed it.
+        win2D_->slotUpdate();
+        QTimer::singleShot(0, win2D_, &Win2D::slotUpdate);
     }
     fullscreen2D_ = on;
 }
@@ -222,6 +227,8 @@ void WinBrevant::slotFullscreen3D(bool on) {
         if (visible2DBefore3DFullscreen_) win2D_->show();
         win3D_->showNormal();
         restore3DView();
+        win3D_->slotUpdate();
+        QTimer::singleShot(0, win3D_, &Win3D::slotUpdate);
         const QSignalBlocker quiet(win3D_->actionFullscreen);
         win3D_->actionFullscreen->setChecked(false);
     }

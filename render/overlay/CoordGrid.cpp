@@ -296,10 +296,12 @@ void CoordGrid::drawLabels() const {
     glColor3f(0.0f, 0.0f, 0.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     float llx, lly, urx, ury;
+    leftBand_ = 0;
     for (const Label& label : left_) {
         const std::string text = toFontText(label.text);
         filled.boundingBox(text, llx, lly, urx, ury);
         if (showLeftLabels) {
+            leftBand_ = std::max(leftBand_, static_cast<int>(std::ceil(urx)) + 3);
             const float pos = static_cast<float>(label.position);
             glEnable(GL_BLEND);
             glColor4f(1.0f, 1.0f, 1.0f, 0.7f);
@@ -312,6 +314,7 @@ void CoordGrid::drawLabels() const {
         }
         glLoadIdentity();
     }
+    bottomBand_ = 0;
     for (const Label& label : bottom_) {
         const std::string text = toFontText(label.text);
         glLoadIdentity();
@@ -319,6 +322,7 @@ void CoordGrid::drawLabels() const {
         glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
         filled.boundingBox(text, llx, lly, urx, ury);
         if (showBottomLabels) {
+            bottomBand_ = std::max(bottomBand_, 5 + static_cast<int>(std::ceil(urx)) + 1);
             glEnable(GL_BLEND);
             glColor4f(1.0f, 1.0f, 1.0f, 0.7f);
             glRectf(llx - 1.0f, lly - 1.0f, urx + 1.0f, ury + 1.0f);

@@ -64,6 +64,12 @@ public:
     const std::vector<Label>& lastLeftLabels() const { return doneLeft_; }
     const std::vector<Label>& lastBottomLabels() const { return doneBottom_; }
     double lastStep() const { return lastStep_; }
+    // The height (pixels from the picture's bottom) that the last frame's
+    // bottom labels cover; 0 when none were drawn. Texts placed at the
+    // bottom edge go above it.
+    int bottomLabelBand() const { return bottomBand_; }
+    // Likewise the width from the picture's left edge of the left labels.
+    int leftLabelBand() const { return leftBand_; }
 
     bool usable() const { return fonts.usable(); }
 
@@ -79,4 +85,6 @@ private:
     std::vector<Label> left_, bottom_;
     std::vector<Label> doneLeft_, doneBottom_;
     double lastStep_ = 0.0;
+    mutable int bottomBand_ = 0;
+    mutable int leftBand_ = 0;
 };

@@ -211,13 +211,18 @@ TEST_F(PathModelTest, CloneHasNewIdAndNoCloudTour) {
 
 TEST_F(PathModelTest, RestoringASnapshotOfAnotherKind) {
     Path* p = makeLine(3, true);
+    p->setPathColor(0, RGBAColor(0.0f, 0.0f, 1.0f));
     p->setPathColor(1, RGBAColor(0.0f, 1.0f, 0.0f));
     const PathMemento m = p->createMemento();
     p->setPathDrawTypeValue(Path::kArea);
-    p->setPathColor(0, RGBAColor(1.0f, 0.0f, 0.0f));
+    p->setPathColor(2, RGBAColor(1.0f, 0.0f, 0.0f));
     EXPECT_TRUE(p->restoreMemento(m));
     EXPECT_EQ(p->pathDrawType(), Path::kLine);
-    EXPECT_FLOAT_EQ(p->pathColor(0).g, 1.0f) << "the 2D drawable takes the snapshot's 3D colour";
+    // Each drawable gets back its own colour of the snapshot.
+    EXPECT_FLOAT_EQ(p->pathColor(0).b, 1.0f);
+    EXPECT_FLOAT_EQ(p->pathColor(0).r, 0.0f);
+    EXPECT_FLOAT_EQ(p->pathColor(1).g, 1.0f);
+    EXPECT_FLOAT_EQ(p->pathColor(1).r, 0.0f);
     EXPECT_FALSE(p->restoreMemento(m));
 }
 

@@ -3,6 +3,7 @@
 #include "tests/LCGeoObj/GeoTestSupport.h"
 
 #include "LCGeoObj/Commands.h"
+#include "tools/demodata/DemoData.h"
 
 #include <QSignalSpy>
 
@@ -256,4 +257,75 @@ TEST_F(UndoTest, RedoOfANeverRecordedSnapshotDoesNothing) {
     // Redo before any undo finds nothing recorded.
     cmd->redo();
     EXPECT_NEAR(p->pointPosition(0).x, 1.0, 1e-6);
+}
+
+namespace {
+
+// The demo project's objects, one of every kind: picture, text, marker (in a
+// folder), annotation, line with links and bridge, area, routing line, folder
+// and a line in a nested folder.
+const char* const kDemoObjects[] = {"Aussicht Nordhang", "Hütte am Sattel", "Treffpunkt",
+                                    "Hochwald",          "Rundtour Hochwald", "Waldgebiet Nord",
+                                    "Route zum Gipfel",  "Ausflüge",          "Abendrunde"};
+
+void deleteUndoable(LCGeoObject* o) {
+    auto* cmd = new CmdGomChanged(QStringLiteral("Objekt gelöscht"));
+    cmd->setBefore(GeoObjectManager::instance()->createMemento());
+    pushUndoCommand(cmd);
+    delete GeoObjectManager::instance()->removeObject(o);
+}
+
+void editUndoable(LCGeoObject* o) {
+    if (auto* poi = dynamic_cast<POI*>(o)) {
+        poi->setTextColorUndoable(2, kBlue);
+    } else if (auto* path = dynamic_cast<Path*>(o)) {
+        path->movePointUndoable(1, 10.0, 10.0);
+    } else {
+        o->setNameUndoable(QStringLiteral("Umbenannt"));
+    }
+}
+
+// Empty when the texts agree; else the first line that differs, with the
+// lines before it that name its object.
+std::string firstDifference(const std::string& a, const std::string& b) {
+    const QStringList x = QString::fromStdString(a).split('\n'), y = QString::fromStdString(b).split('\n');
+    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const QString l = i < x.size() ? x[i] : QString(), r = i < y.size() ? y[i] : QString();
+        if (l == r) continue;
+        QString context;
+        for (qsizetype k = std::max<qsizetype>(0, i - 12); k < i; ++k) context += x[k] + '\n';
+        return (context + "- " + l + "\n+ " + r).toStdString();
+    }
+    return std::string();
+}
+
+}  // namespace
+
+TEST_F(UndoTest, UndoOfADeleteOrAnEditGivesBackTheSavedProject) {
+    test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path());
+    QString error;
+    ASSERT_TRUE(demo::writeGeoObjects(folder, demo::Options(), &error)) << error.toStdString();
+    const QString project = folder + QLatin1Char('/') + QLatin1String(demo::kDemoProject);
+    for (const char* name : kDemoObjects) {
+        for (const bool remove : {true, false}) {
+            const std::string what = std::string(remove ? "delete " : "edit ") + name;
+            undo()->clear();
+            gom()->clear();
+            ASSERT_TRUE(ProjectManager::instance()->openProject(project)) << what;
+            LCGeoObject* o = gom()->findObjectByName(QString::fromUtf8(name));
+            ASSERT_NE(o, nullptr) << what;
+            const std::string before = projectText(dir);
+            if (remove)
+                deleteUndoable(o);
+            else
+                editUndoable(o);
+            ASSERT_NE(projectText(dir), before) << what;
+            undo()->undo();
+            EXPECT_EQ(firstDifference(before, projectText(dir)), "") << what;
+            undo()->redo();
+            undo()->undo();
+            EXPECT_EQ(firstDifference(before, projectText(dir)), "") << what << ", undone a second time";
+        }
+    }
 }

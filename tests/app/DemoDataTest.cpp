@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -112,6 +113,18 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     EXPECT_TRUE(settings.getStartInfoShow());
     EXPECT_EQ(settings.getStartInfoFileName(), demo::kStartInfoFile);
     EXPECT_TRUE(QFileInfo::exists(folder + "/" + demo::kStartInfoFile));
+    // The start page states its character set and reads as written.
+    QFile page(folder + "/" + demo::kStartInfoFile);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray pageBytes = page.readAll();
+    EXPECT_TRUE(pageBytes.contains("<meta charset=\"utf-8\">"));
+    EXPECT_TRUE(QString::fromUtf8(pageBytes).contains(QString::fromUtf8("Über „Extras“")));
+    // A user's language, as an installer gives it: one the product offers,
+    // so the options list it and help and tutorial find their folders.
+    Product::setCurrent(&p);
+    EXPECT_EQ(settings.getLanguage(), 1031);
+    EXPECT_EQ(settings.getLanguageIndex(), 0);
+    EXPECT_EQ(settings.getLanguageShortName(), "de");
     EXPECT_EQ(p.getFontText(), demo::kFontText);
     EXPECT_FALSE(settings.getShowTutorialOnStart());
     EXPECT_TRUE(settings.getAutoSaveConfig());

@@ -165,6 +165,10 @@ TEST_F(DemoStart, StageAReadsTheInstallationWithoutWindows) {
     EXPECT_TRUE(QDir(p->getUserConfigDir()).exists());
     EXPECT_EQ(start.mapFile(), std::string(p->getMapFile2D() ? p->getMapFile2D() : ""));
     EXPECT_NE(start.translator(), nullptr);
+    // Qt's own buttons and dialogs speak German, the demo's configured language.
+    EXPECT_EQ(ConfigManager::instance()->getLanguageShortName(), "de");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Suchen in:");
     EXPECT_EQ(ports.calls, (QStringList{"tiff warnings off", "texture budget 4294967295",
                                         QStringLiteral("permutations %1 1024").arg(p->getPermutationSeed()),
                                         "raster cache 2 102400", "raster cache 1 1"}));

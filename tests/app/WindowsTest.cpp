@@ -69,6 +69,41 @@ TEST_F(StartInfo, ShownAtStartOnlyWhenWanted) {
     w->hide();
 }
 
+// A page that states its character set is read in it; one that states none
+// in Latin-1.
+TEST_F(StartInfo, PagesAreReadInTheCharacterSetTheyState) {
+    WinStartInfo w;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } pages[] = {
+        {"meta charset",
+         "<html><head><meta charset=\"utf-8\"></head><body>\xC3\x9C"
+         "ber \xE2\x80\x9E"
+         "Extras\xE2\x80\x9C</body></html>"},
+        {"content type",
+         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"></head>"
+         "<body>\xC3\x9C"
+         "ber \xE2\x80\x9E"
+         "Extras\xE2\x80\x9C</body></html>"},
+        {"byte order mark",
+         "\xEF\xBB\xBF<html><body>\xC3\x9C"
+         "ber \xE2\x80\x9E"
+         "Extras\xE2\x80\x9C</body></html>"},
+    };
+    for (const auto& page : pages) {
+        writeBytes(ws.path() + "/page.html", page.bytes);
+        w.showFile(ws.path() + "/page.html");
+        EXPECT_EQ(w.textBrowser->toPlainText(), QString::fromUtf8("Über „Extras“")) << page.name;
+    }
+    writeBytes(ws.path() + "/page.html",
+               "<html><body>\xDC"
+               "ber Extras</body></html>");
+    w.showFile(ws.path() + "/page.html");
+    EXPECT_EQ(w.textBrowser->toPlainText(), QString::fromUtf8("Über Extras"));
+    w.hide();
+}
+
 TEST_F(StartInfo, MissingPageOpensEmpty) {
     WinStartInfo w;
     w.textBrowser->setText("alt");

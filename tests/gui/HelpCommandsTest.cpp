@@ -1,5 +1,6 @@
 #include "UtilsLib/LocalSettings.h"
 #include "app/Product.h"
+#include "app/Prompt.h"
 #include "gui/TiravelGUI/OutsidePrograms.h"
 #include "gui/TiravelGUI/SmallWidgets.h"
 #include "tests/gui/MainWindowTestSupport.h"
@@ -32,6 +33,24 @@ public:
 
 public slots:
     void open(const QUrl& url) { urls << url.toString(); }
+};
+
+// Takes the message boxes.
+class MessageRecorder : public Prompt {
+public:
+    MessageRecorder() { Prompt::install(this); }
+    ~MessageRecorder() override { Prompt::install(nullptr); }
+    QMessageBox::StandardButton show(Kind, QWidget*, const QString&, const QString& text,
+                                     QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
+        texts << text;
+        return QMessageBox::Ok;
+    }
+    QStringList take() {
+        QStringList out;
+        out.swap(texts);
+        return out;
+    }
+    QStringList texts;
 };
 
 struct StartedProgram {
@@ -82,6 +101,7 @@ TEST_F(HelpCommandsMain, DocumentsAndPagesGoToTheDesktop) {
     ASSERT_TRUE(demo::writeWindowFiles(folder, demo::Options(), &error)) << error.toStdString();
     auto w = makeWindow();
     UrlRecorder urls;
+    MessageRecorder messages;
     ConfigManager* config = ConfigManager::instance();
     const int language = config->getLanguageIndex();
 
@@ -103,21 +123,26 @@ TEST_F(HelpCommandsMain, DocumentsAndPagesGoToTheDesktop) {
                            "https://www.lumicarta.de/service/faq.html",
                            "https://www.lumicarta.de/service/tipps-tricks-vis-taro.html",
                            "https://www.lumicarta.de/downloads/lc_products/Handbuch_VisTaro_V8.pdf"}));
+    EXPECT_EQ(messages.take(), QStringList());
 
     // Texts of the product files or the settings that are no web address
-    // open nothing.
-    for (const QByteArray& link : {QByteArray("file:///etc/passwd"), QByteArray("javascript:alert(1)"),
-                                   QByteArray("hh.exe &amp; calc.exe"), QByteArray("/usr/bin/xterm")}) {
+    // open nothing, and the user is told.
+    const QString noAddress = "Für diesen Befehl ist keine Internetadresse eingerichtet.";
+    for (const QByteArray& link :
+         {QByteArray("file:///etc/passwd"), QByteArray("javascript:alert(1)"),
+          QByteArray("hh.exe &amp; calc.exe"), QByteArray("/usr/bin/xterm"), QByteArray()}) {
         KeyProduct product("<DOWNLOADLINK>" + link + "</DOWNLOADLINK>");
         w->slotDownload();
         EXPECT_EQ(urls.take(), QStringList()) << link.constData();
+        EXPECT_EQ(messages.take(), QStringList{noAddress}) << link.constData();
     }
     LocalSettings::setValue("Web/MakerServer", "file:///etc");
     w->slot_help_online_supportdb();
     LocalSettings::setValue("Web/MakerServer", "https://www.lumicarta.de");
     EXPECT_EQ(urls.take(), QStringList());
+    EXPECT_EQ(messages.take(), QStringList{noAddress});
     {
-        // Old-style help and a missing help file start nothing.
+        // Old-style help and a missing help file start nothing but say so.
         KeyProduct product("<HELPFILE>hlp</HELPFILE>");
         w->slotHelp();
     }
@@ -126,6 +151,28 @@ TEST_F(HelpCommandsMain, DocumentsAndPagesGoToTheDesktop) {
         w->slotHelp();
     }
     EXPECT_EQ(urls.take(), QStringList());
+    EXPECT_EQ(messages.take(),
+              QStringList({"Diese Hilfe im alten Windows-Format kann hier nicht angezeigt werden.",
+                           "Die Hilfedatei „/nirgends/hilfe.chm“ ist nicht vorhanden."}));
+
+    // A desktop without a program for help files or web pages.
+    QDesktopServices::unsetUrlHandler("file");
+    QDesktopServices::unsetUrlHandler("https");
+    QDesktopServices::unsetUrlHandler("http");
+    const QByteArray noBrowser = qgetenv("BROWSER");
+    qputenv("BROWSER", "/nonexistent/browser");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    config->setLanguageIndex(0);
+    w->slotHelp();
+    w->slotTipps();
+    qputenv("PATH", path);
+    qputenv("BROWSER", noBrowser);
+    EXPECT_EQ(messages.take(),
+              QStringList({"Für die Hilfedatei „glidora_de.chm“ ist kein Anzeigeprogramm eingerichtet.",
+                           "Die Internetseite https://www.lumicarta.de/service/tipps-tricks-vis-taro.html "
+                           "konnte nicht geöffnet werden: Es ist kein Webbrowser eingerichtet."}));
+    config->setLanguageIndex(language);
 }
 
 // The distributor's programs start by absolute path with a list of
@@ -133,6 +180,7 @@ TEST_F(HelpCommandsMain, DocumentsAndPagesGoToTheDesktop) {
 TEST_F(HelpCommandsMain, ProgramsStartWithArgumentLists) {
     auto w = makeWindow();
     w->show();
+    MessageRecorder messages;
     QList<StartedProgram> started;
     bool startWorks = false;
     setProgramStarter([&](const QString& program, const QStringList& arguments) {
@@ -145,10 +193,15 @@ TEST_F(HelpCommandsMain, ProgramsStartWithArgumentLists) {
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].program, "/opt/gemeinsam/Harnick Data Service/Helpdesk.exe");
     EXPECT_EQ(started[0].arguments, QStringList({"-v", "", "-did", "", "-c", install + "/helpdesk.cfg"}));
+    // A program that did not start is reported.
+    EXPECT_EQ(messages.take(),
+              QStringList{"Das Programm „/opt/gemeinsam/Harnick Data Service/Helpdesk.exe“ ist "
+                          "nicht installiert."});
     // A relative folder is no place to start a program from.
     LocalSettings::setValue("Folders/CommonProgramFiles", "gemeinsam");
     w->slotQVELFAQ();
     EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(messages.take(), QStringList{"Der Ordner der gemeinsamen Programme ist nicht eingerichtet."});
     LocalSettings::setValue("Folders/CommonProgramFiles", "/opt");
 
     w->slotUpdateQVEL();
@@ -156,28 +209,44 @@ TEST_F(HelpCommandsMain, ProgramsStartWithArgumentLists) {
     EXPECT_EQ(started[1].program, install + "/Update.exe");
     EXPECT_TRUE(started[1].arguments.isEmpty());
     EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(messages.take(),
+              QStringList{"Das Programm „" + install + "/Update.exe“ ist nicht installiert."});
     startWorks = true;
     w->slotUpdateQVEL();
     EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(messages.take(), QStringList());
     setProgramStarter({});
 }
 
-// The legend picture window is made once and reloads on every request.
+// The legend picture window shows the demo's picture, is made once and
+// reloads on every request; a missing picture is reported.
 TEST_F(HelpCommandsMain, LegendWindowIsReused) {
     const QString folder = test::DemoProduct::instance().folder();
     QString error;
     ASSERT_TRUE(demo::writeWindowFiles(folder, demo::Options(), &error)) << error.toStdString();
+    const QImage picture(folder + "/" + demo::kLegendPicture);
+    ASSERT_FALSE(picture.isNull());
     auto w = makeWindow();
+    MessageRecorder messages;
     EXPECT_EQ(w->legendWindow(), nullptr);
     w->slot_help_map_legend();
     WLegend* legend = w->legendWindow();
     ASSERT_NE(legend, nullptr);
     EXPECT_TRUE(legend->isVisible());
     EXPECT_EQ(legend->windowTitle(), "Legende");
+    EXPECT_EQ(legend->maximumSize(), QSize(picture.width() + 20, picture.height()));
     legend->hide();
     w->slotLegend();
     EXPECT_EQ(w->legendWindow(), legend);
     EXPECT_TRUE(legend->isVisible());
+    legend->hide();
+    EXPECT_EQ(messages.take(), QStringList());
+    {
+        KeyProduct product("<LEGENDE>Legende/fehlt.png</LEGENDE>");
+        w->slotLegend();
+    }
+    EXPECT_FALSE(legend->isVisible());
+    EXPECT_EQ(messages.take(), QStringList{"Die Legende „Legende/fehlt.png“ ist nicht vorhanden."});
 }
 
 #include "HelpCommandsTest.moc"

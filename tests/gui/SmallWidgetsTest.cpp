@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -115,16 +117,30 @@ TEST(LCComboBox, AnnouncesItsPopupFirst) {
     box.hidePopup();
 }
 
-TEST(WLegend, UnreadableFileGivesAnEmptyWindow) {
+// The legend shows a picture of any format Qt reads (the demo's is a PNG);
+// an unreadable file shows no window.
+TEST(WLegend, ShowsPicturesOfAnyFormatAndNoWindowForAnUnreadableFile) {
     test::ensureApplication();
+    QTemporaryDir dir;
+    QImage picture(30, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    for (const char* format : {"png", "bmp"}) {
+        const QString file = dir.filePath(QStringLiteral("legende.") + QLatin1String(format));
+        ASSERT_TRUE(picture.save(file, format));
+        QWidget main;
+        WLegend legend(&main, "Legende", file);
+        EXPECT_TRUE(legend.isWindow());
+        EXPECT_FALSE(legend.isVisible());
+        EXPECT_EQ(legend.windowTitle(), "Legende");
+        EXPECT_EQ(legend.size(), QSize(770, 500));
+        EXPECT_TRUE(legend.showLegend()) << format;
+        EXPECT_TRUE(legend.isVisible()) << format;
+        EXPECT_EQ(legend.maximumSize(), QSize(50, 40)) << format;
+    }
     QWidget main;
     WLegend legend(&main, "Legende", "/nonexistent/legende.bmp");
-    EXPECT_TRUE(legend.isWindow());
+    EXPECT_FALSE(legend.showLegend());
     EXPECT_FALSE(legend.isVisible());
-    EXPECT_EQ(legend.windowTitle(), "Legende");
-    EXPECT_EQ(legend.size(), QSize(770, 500));
-    legend.showLegend();
-    EXPECT_EQ(legend.maximumSize(), QSize(20, 0));
 }
 
 TEST(LCDockWidget, ReportsCloseAndShow) {

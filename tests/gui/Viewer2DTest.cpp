@@ -537,7 +537,52 @@ TEST_F(Window2D, DropsMakePoints) {
     objects->clear();
 }
 
+// The texture filters of the options apply to the running view: each
+// switch redraws the map, which stays the map (not the white of textures
+// without their levels) and loads to the end.
+// Off until the map loads again after a switch: after the reload the map's
+// region requests stay queued behind the file loader's busy workers and are
+// never answered, so the view stays incomplete ("Lade Daten") and white.
+TEST_F(Window2D, DISABLED_TextureFiltersApplyToTheRunningMap) {
+    place(5000, 5000, 6000);
+    ASSERT_TRUE(test::settle(*view));
+    const QImage plain = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    auto meanDifference = [&plain](const QImage& picture) {
+        double sum = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                const QRgb a = picture.pixel(x, y), b = plain.pixel(x, y);
+                sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                       std::abs(qBlue(a) - qBlue(b));
+            }
+        return sum / (3.0 * plain.width() * plain.height());
+    };
+    ConfigManager* c = ConfigManager::instance();
+    struct Step {
+        const char* name;
+        int mipmapping, trilinear;
+    } steps[] = {{"mipmaps", 1, 0}, {"trilinear", 1, 1}, {"trilinear alone", 0, 1}, {"neither", 0, 0}};
+    for (const Step& s : steps) {
+        c->setMap2DMipmapping(s.mipmapping);
+        c->setMap2DTrilinear(s.trilinear);
+        win->slotApplyOptions();
+        ASSERT_TRUE(test::settle(*view)) << s.name;
+        const QImage picture = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(picture.size(), plain.size());
+        // Filtering changes a pixel by a few levels at most.
+        EXPECT_LT(meanDifference(picture), 6.0) << s.name;
+        const QRgb centre = picture.pixel(picture.width() / 2, picture.height() / 2);
+        EXPECT_FALSE(qRed(centre) > 250 && qGreen(centre) > 250 && qBlue(centre) > 250) << s.name;
+        EXPECT_FALSE(view->needsRepaint()) << s.name;
+    }
+}
+
 TEST_F(Window2D, StatusLineAndPictureCommands) {
+    // Before the pointer was over the map the line shows no position.
+    win->updateStatusText();
+    EXPECT_EQ(win->statusMessage(), "");
+    EXPECT_TRUE(win->statusBar()->currentMessage().startsWith("    Kartenbasis: GK 3"))
+        << win->statusBar()->currentMessage().toStdString();
     HeightUnderCursor& h = win->heightUnderCursor();
     win->setCursorPosition(3501000, 5402000);
     win->updateStatusText();

@@ -24,6 +24,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTabBar>
 #include <QTest>
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
@@ -67,6 +68,31 @@ TEST_F(MainWindow, StartState) {
     EXPECT_TRUE(w->objectManager()->usePointDigiModusAction->isChecked());
     ASSERT_NE(w->aboutBox(), nullptr);
     EXPECT_TRUE(w->aboutBox()->isHidden());
+}
+
+// The side tabs show their whole texts (arrows scroll them when they do not
+// fit), and the live GPS window is a window of its own, not a child lying
+// over the ribbon.
+TEST_F(MainWindow, SideTabsAndTheLiveGpsWindow) {
+    TestProduct product;
+    auto w = makeWindow();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const QTabBar* bar = w->toolBox->tabBar();
+    const QFontMetrics metrics(bar->font());
+    ASSERT_GT(bar->count(), 5);
+    for (int i = 0; i < bar->count(); ++i) {
+        const QString text = bar->tabText(i);
+        EXPECT_GE(bar->tabRect(i).height(), metrics.horizontalAdvance(text)) << text.toStdString();
+    }
+    QWidget* live = w->toolWindow(QStringLiteral("WinGPSMaus"));
+    ASSERT_NE(live, nullptr);
+    EXPECT_FALSE(live->isVisible());
+    w->slotLiveGPS(true);
+    EXPECT_TRUE(live->isVisible());
+    EXPECT_TRUE(live->isWindow());
+    w->slotLiveGPS(false);
+    EXPECT_FALSE(live->isVisible());
 }
 
 // Every button of the table is connected to its slot through the signal its

@@ -293,6 +293,9 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QStrin
     settings.setStartInfoShow(desc.startInfo);
     settings.setStartInfoFileName(QLatin1String(kStartInfoFile));
     settings.setShowTutorialOnStart(false);
+    // The user's language, as an installer sets it: German (help, tutorial,
+    // translations and the language list of the options follow it).
+    settings.setLanguage(1031);
     settings.setAutoSaveConfig(true);
     settings.setMap2DGrid(1);
     settings.setMap2DMassstab(1);
@@ -308,19 +311,24 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QStrin
     return closeFile(f, path, error);
 }
 
-// The getting-started page, in Latin-1 as the start-info window reads it.
+// The getting-started page, in UTF-8 with its character set stated. Its
+// words follow the 2D view's mouse: the middle button (or Shift with the
+// left) moves the map, the right button (or Alt with the left) and the wheel
+// zoom, the left button alone selects.
 bool writeStartInfo(const QString& folder, const ProductSpec& desc, QString* error) {
     const QString html =
         QStringLiteral(
-            "<html><head><title>Erste Schritte</title></head><body>"
+            "<html><head><meta charset=\"utf-8\"><title>Erste Schritte</title></head><body>"
             "<h1>Willkommen bei %1</h1>"
-            "<p>Die Demokarte zeigt erfundenes Hügelland von 10 × 10 km. Ziehen Sie die Karte mit der "
-            "Maus, drehen Sie das Mausrad zum Vergrößern und öffnen Sie die 3D-Ansicht, um über das "
+            "<p>Die Demokarte zeigt erfundenes Hügelland von 10 × 10 km. Verschieben Sie die Karte mit "
+            "gedrückter mittlerer Maustaste (oder Umschalt und linker Maustaste), vergrößern und "
+            "verkleinern Sie sie mit dem Mausrad oder mit gedrückter rechter Maustaste; die linke "
+            "Maustaste allein zieht einen Auswahlrahmen auf. Öffnen Sie die 3D-Ansicht, um über das "
             "Gelände zu fliegen.</p>"
             "<p>Über „Extras“ erreichen Sie die Einstellungen; dieses Fenster können Sie unten "
             "abschalten.</p></body></html>")
             .arg(desc.prodName);
-    return writeBytes(folder + QLatin1Char('/') + QLatin1String(kStartInfoFile), html.toLatin1(), error);
+    return writeBytes(folder + QLatin1Char('/') + QLatin1String(kStartInfoFile), html.toUtf8(), error);
 }
 
 void registerFolder(const QString& key, const QString& folder) {
