@@ -49,11 +49,13 @@ const std::vector<P2D>& roadLine() {
 
 // Forest where this field is positive: the hills' upper slopes and some
 // patches below, never on the lake or in the village.
-double forestField(double x, double y, double h) {
+// `fine` adds the ragged edge; the edge's soft width is taken from the field
+// without it, so that coarse pictures do not blur the forest into the meadow.
+double forestField(double x, double y, double h, bool fine = true) {
     double f = 0.55 * std::sin(x / 610.0 + 1.3) * std::sin(y / 540.0 + 0.4) +
                0.35 * std::sin((0.6 * x - 0.8 * y) / 330.0 + 2.1) + 0.22 * std::sin((0.9 * x + 0.4 * y) / 170.0) +
-               0.08 * std::sin(x / 47.0 + 0.3 * std::sin(y / 61.0)) * std::cos(y / 53.0) +
                (h - 400.0) / 110.0 - 0.15;
+    if (fine) f += 0.08 * std::sin(x / 47.0 + 0.3 * std::sin(y / 61.0)) * std::cos(y / 53.0);
     f = std::min(f, (lakeDistance(x, y) - 70.0) / 150.0);
     f = std::min(f, (villageDistance(x, y) - 150.0) / 150.0);
     return f;
@@ -245,6 +247,9 @@ struct Frame {
     }
     // A size in metres as pixels, never below `least`.
     double px(double metres, double least) const { return std::max(least, metres / mpp); }
+    // A least width that thins on coarse pictures, where a pixel stands for
+    // more ground than the feature covers.
+    double thin(double least) const { return least * std::clamp(25.0 / mpp, 0.25, 1.0); }
 };
 
 struct Rgb {
@@ -277,8 +282,9 @@ void drawRaster(QImage& image, const Frame& f) {
             // Land cover with soft edges one pixel wide.
             const double e = f.mpp;
             const double forest = forestField(x, y, h);
-            const double fgx = (forestField(x + e, y, h + gx * e) - forest) / e,
-                         fgy = (forestField(x, y + e, h + gy * e) - forest) / e;
+            const double smooth = forestField(x, y, h, false);
+            const double fgx = (forestField(x + e, y, h + gx * e, false) - smooth) / e,
+                         fgy = (forestField(x, y + e, h + gy * e, false) - smooth) / e;
             const double fd = forest / std::max(1e-9, std::hypot(fgx, fgy) * f.mpp);
             Rgb c = mix(kMeadow, kForest, std::clamp(0.5 + fd, 0.0, 1.0));
             c = mix(c, kForestEdge, coverage(std::fabs(fd), 0.35) * 0.7);
@@ -301,7 +307,7 @@ void drawRaster(QImage& image, const Frame& f) {
             const double perPixel = std::max(1e-9, grad * f.mpp);  // metres of height per pixel
             const double d = toLevel / perPixel;
             const double spacing = (index ? 50.0 : 10.0) / perPixel;
-            const double fade = std::clamp((spacing - 2.5) / 3.0, 0.0, 1.0);
+            const double fade = std::clamp((spacing - 2.5) / 3.0, 0.0, 1.0) * std::clamp(30.0 / f.mpp, 0.0, 1.0);
             const double lineCover = coverage(d, index ? 0.75 : 0.4) * fade * (index ? 1.0 : 0.85);
             c = mix(c, index ? kIndexContour : kContour, lineCover);
 
@@ -393,7 +399,7 @@ void drawVectors(QImage& image, const Frame& f) {
             const size_t from = part * (n - 1) / 3, to = (part + 1) * (n - 1) / 3;
             if (to <= from) continue;
             std::vector<P2D> piece(stream.begin() + long(from), stream.begin() + long(to) + 1);
-            painter.strokePath(smoothPath(f, piece), QPen(QColor(50, 120, 200), f.px(3.0 + 2.5 * part, 1.0 + 0.3 * part),
+            painter.strokePath(smoothPath(f, piece), QPen(QColor(50, 120, 200), f.px(3.0 + 2.5 * part, f.thin(1.0 + 0.3 * part)),
                                                           Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         }
     }
@@ -411,7 +417,7 @@ void drawVectors(QImage& image, const Frame& f) {
         painter.strokePath(road, QPen(QColor(90, 80, 70), f.px(15.0, 2.6), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
         painter.strokePath(road, QPen(QColor(255, 228, 150), f.px(10.0, 1.5), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     } else {
-        painter.strokePath(road, QPen(QColor(200, 120, 60), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        painter.strokePath(road, QPen(QColor(200, 120, 60), f.thin(1.0), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     }
 
     // Houses.
@@ -433,6 +439,7 @@ void drawVectors(QImage& image, const Frame& f) {
     // Summits: a small triangle, the name and the height.
     const double nameSize = f.mpp < 25.0 ? f.px(40.0, 9.0) : 0.0;
     for (const DemoSummit& s : feat.summits) {
+        if (f.mpp > 40.0) break;
         const QPointF at = f.toPixel(s.position);
         const double t = f.px(14.0, 2.5);
         QPolygonF triangle;
