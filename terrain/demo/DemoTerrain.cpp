@@ -107,6 +107,16 @@ bool writePyramid(const std::string& folder, const DemoTerrainNames& n, const De
     const PicImage picture = renderMap(demoTerrainBox(), s.pyramidPixels, s.pyramidPixels);
     PyramidOptions o;
     o.segmentSize = s.pyramidSegment;
+    // Every level is drawn for its own scale, so the map stays a map when
+    // the view shows a small level rather than a blur of the large one.
+    o.drawLevel = [](int column, int row, int columns, int rows, PicImage& level) {
+        const BBox2D area = demoTerrainBox();
+        const double w = area.width() / columns, h = area.height() / rows;
+        const BBox2D box(P2D(area.min.x + column * w, area.max.y - (row + 1) * h),
+                         P2D(area.min.x + (column + 1) * w, area.max.y - row * h));
+        level = renderDemoTopoMap(box, level.width, level.height);
+        return true;
+    };
     if (!writeTexturePyramid(picture, output, output, o)) return fail(error, "cannot write " + path);
     const PicImage overview = renderMap(demoTerrainBox(), s.overviewPixels, s.overviewPixels);
     if (!writeTiffPicture(overview, output + ".lr.tiff")) return fail(error, "cannot write the overview");

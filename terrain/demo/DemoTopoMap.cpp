@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -266,11 +268,11 @@ const Rgb kMeadow{238, 240, 214}, kForest{178, 214, 156}, kWater{156, 203, 238},
 // distance `d` pixels from its middle.
 double coverage(double d, double half) { return std::clamp(half + 0.5 - d, 0.0, 1.0); }
 
-void drawRaster(QImage& image, const Frame& f) {
+void drawRows(uchar* bits, qsizetype bytesPerLine, const Frame& f, int firstRow, int endRow) {
     const double lx = -1.0, ly = 1.0, lz = 1.3;  // light from the north-west
     const double ll = std::sqrt(lx * lx + ly * ly + lz * lz), flat = lz / ll;
-    for (int row = 0; row < f.height; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+    for (int row = firstRow; row < endRow; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(bits + row * bytesPerLine);
         const double y = f.box.max.y - (row + 0.5) * f.mppY;
         for (int col = 0; col < f.width; ++col) {
             const double x = f.box.min.x + (col + 0.5) * f.mppX;
@@ -320,6 +322,21 @@ void drawRaster(QImage& image, const Frame& f) {
                              int(std::clamp(c.b, 0.0, 255.0)));
         }
     }
+}
+
+// Every pixel on its own: bands of rows in parallel give the same picture.
+void drawRaster(QImage& image, const Frame& f) {
+    uchar* bits = image.bits();  // detached once, before the bands start
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const int bands = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    if (bands == 1 || f.height < 64) {
+        drawRows(bits, bytesPerLine, f, 0, f.height);
+        return;
+    }
+    std::vector<std::thread> workers;
+    for (int b = 0; b < bands; ++b)
+        workers.emplace_back(drawRows, bits, bytesPerLine, std::cref(f), f.height * b / bands, f.height * (b + 1) / bands);
+    for (std::thread& w : workers) w.join();
 }
 
 QPainterPath smoothPath(const Frame& f, const std::vector<P2D>& points) {
