@@ -30,6 +30,21 @@ std::string latin1Bytes(const QString& s) { return s.toLatin1().toStdString(); }
 // it is valid, else the grid one.
 constexpr double kNoGeo = -1000.0;
 
+// No route has more routing points or options than this; a larger count in
+// a file is garbage, not a route.
+constexpr int kMaxRoutingEntries = 100000;
+
+// The number of routing entries to make for a list: the stored count, or,
+// when that is negative or beyond any real route, the entries present from
+// index 0 on.
+int routingEntryCount(XML_File& element, const QString& countKey, const QString& entryName) {
+    const int stored = element.readInt(countKey, 0);
+    if (stored >= 0 && stored <= kMaxRoutingEntries) return stored;
+    int present = 0;
+    while (present < kMaxRoutingEntries && element.getListElement(entryName, present).isValid()) ++present;
+    return present;
+}
+
 }  // namespace
 
 // --- Construction ------------------------------------------------------------------------
@@ -724,14 +739,16 @@ bool Path::load(XML_File& element) {
     }
     if (!loadDrawables(e)) return false;
 
-    // A count beyond the entries present makes the file broken: no routing
-    // point or option is made up for a missing entry.
+    // A count beyond the entries present does not cost the user the line:
+    // a missing entry gives a routing point or option with the defaults.
+    // Only a count above any real route's is no count at all; then just the
+    // entries present are read.
     const CoordManager* cm = CoordManager::instance();
     routingPoints_.clear();
-    const int routingCount = e.readInt(QStringLiteral("RoutingPointCount"), 0);
+    const int routingCount = routingEntryCount(e, QStringLiteral("RoutingPointCount"),
+                                               QStringLiteral("RoutingPoint"));
     for (int i = 0; i < routingCount; ++i) {
         XML_File entry = e.getListElement(QStringLiteral("RoutingPoint"), i);
-        if (!entry.isValid()) return false;
         RoutingPathPoint r;
         const P2D geo = entry.readP2D(QStringLiteral("geoPosition"), P2D(kNoGeo, 0.0));
         if (geo.x >= -360.0)
@@ -749,10 +766,10 @@ bool Path::load(XML_File& element) {
         routingPoints_.push_back(r);
     }
     routingParameters_.clear();
-    const int parameterCount = e.readInt(QStringLiteral("RoutingParameterCount"), 0);
+    const int parameterCount = routingEntryCount(e, QStringLiteral("RoutingParameterCount"),
+                                                 QStringLiteral("RoutingParameter"));
     for (int i = 0; i < parameterCount; ++i) {
         XML_File entry = e.getListElement(QStringLiteral("RoutingParameter"), i);
-        if (!entry.isValid()) return false;
         routingParameters_.emplace_back(latin1Bytes(entry.readString(QStringLiteral("key"), QString())),
                                         entry.readInt(QStringLiteral("value"), 0));
     }

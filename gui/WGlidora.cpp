@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QThread>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -503,17 +504,36 @@ bool WGlidora::getTerrainBounds(P2D& min, P2D& max) const {
 }
 
 P3D WGlidora::map2DTo3D(const P2D& point) const {
+    P3D out;
+    terrainPointAt(point, out);
+    return out;
+}
+
+bool WGlidora::loadTerrainStep() {
+    if (!mediator_ || !isVisible()) return false;
+    repaint();
+    QCoreApplication::processEvents();
+    if (!mediator_ || !mediator_->isIncomplete()) return false;
+    QThread::msleep(2);  // the file workers' turn
+    return true;
+}
+
+bool WGlidora::terrainPointAt(const P2D& point, P3D& out) const {
     const CoordManager* cm = CoordManager::instance();
     P2D p = cm->addOrigin(point);
     if (cm->system2D != cm->system3D || cm->zone2D != cm->zone3D) {
         double x = p.x, y = p.y;
         if (cm->convert(p.x, p.y, cm->system2D, cm->zone2D, x, y, cm->system3D, cm->zone3D)) p = P2D(x, y);
     }
-    if (!mediator_) return P3D(p.x, p.y, 0.0);
+    if (!mediator_) {
+        out = P3D(p.x, p.y, 0.0);
+        return false;
+    }
     p = P2D(p.x - cm->origin3D.x, p.y - cm->origin3D.y);
     double h = 0.0;
-    if (mediator_->getHeightAt(p.x, p.y, h)) return P3D(p.x, p.y, h);
-    return P3D(p.x, p.y, 0.0);
+    const bool known = mediator_->getHeightAt(p.x, p.y, h);
+    out = P3D(p.x, p.y, known ? h : 0.0);
+    return known;
 }
 
 bool WGlidora::needsRepaint() const {

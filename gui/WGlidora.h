@@ -89,6 +89,13 @@ public:
     P3D getGroundPoint(Camera* camera = nullptr);
     bool getTerrainBounds(P2D& min, P2D& max) const;
     P3D map2DTo3D(const P2D& point) const;
+    // The same point with its ground height from the finest terrain tile
+    // loaded there; false (height 0) while no loaded tile covers it.
+    bool terrainPointAt(const P2D& point, P3D& out) const;
+    // Lets the terrain load on: paints a frame and takes the tiles that came
+    // in; false when nothing is loading any more (or the view is hidden, so
+    // that nothing would).
+    bool loadTerrainStep();
     bool needsRepaint() const;
     void setOverlaysVisible(bool on);
     void showGadgets(bool on);
@@ -134,6 +141,9 @@ public:
     }
     bool pickMode() const { return pickMode_; }
     void setPickMode(bool on) { pickMode_ = on; }
+    // Drawable selection on (set by the main window with the 2D view's).
+    bool selectionActive() const { return selectionActive_; }
+    void setSelectionActive(bool on) { selectionActive_ = on; }
     bool isPaintingEnabled() const { return paintingEnabled_; }
     void setPaintingEnabled(bool on) { paintingEnabled_ = on; }
     bool interactionEnabled() const { return interactionEnabled_; }
@@ -242,6 +252,7 @@ private:
     bool paintingEnabled_ = true;
     bool texturesInvalid_ = false;
     bool pickMode_ = false;
+    bool selectionActive_ = false;
     bool mipMapping_ = true;
     bool trilinear_ = true;
     // Mouse flight.

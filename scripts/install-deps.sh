@@ -47,6 +47,8 @@ PACKAGES=(
   locales clang-14 libclang-rt-14-dev
   # fonts and text rendering in OpenGL
   libftgl-dev libfontconfig-dev fonts-liberation fonts-liberation2
+  # the icon theme and the SVG converter tools/icons/make_icons.py renders the committed icons from
+  breeze-icon-theme librsvg2-bin
 )
 
 missing=()

@@ -13,12 +13,15 @@
 #include "services/TrainingProfile.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -117,6 +120,32 @@ std::vector<P2D> resampleProfile(const Mesh2D& profile)
     return out;
 }
 
+std::vector<P3D> groundUnderLine(const std::vector<P2D>& points, double length, int samples, const View& view,
+                                 int* loadSteps)
+{
+    std::vector<P3D> ground(static_cast<size_t>(std::max(samples, 0)));
+    std::vector<bool> known(ground.size(), false);
+    // A terrain that keeps loading (a remote one on a slow line) does not
+    // hold the export for ever.
+    QDeadlineTimer patience(std::chrono::minutes(2));
+    for (int step = 0;; ++step) {
+        bool all = true;
+        for (size_t k = 0; k < ground.size(); ++k) {
+            if (known[k]) continue;
+            const P2D at = pointAtDistance(points, std::min(10.0 * double(k), length));
+            P3D p(at.x, at.y, 0.0);
+            known[k] = view.terrainPoint && view.terrainPoint(at, p);
+            ground[k] = p;
+            all = all && known[k];
+        }
+        if (loadSteps) *loadSteps = step;
+        if (all || patience.hasExpired() || !view.loadTerrain || !view.loadTerrain()) break;
+    }
+    for (size_t k = 0; k < ground.size(); ++k)
+        if (!known[k]) ground[k].z = std::numeric_limits<double>::quiet_NaN();
+    return ground;
+}
+
 bool exportTour(QWidget* parent, Path* line, const QString& tourName, const View& view)
 {
     const QString install = installationFolder();
@@ -168,14 +197,16 @@ bool exportTour(QWidget* parent, Path* line, const QString& tourName, const View
     const double length = line->length();
     const double scale = 100.0 / (view.scaleZ > 0 ? view.scaleZ : 100);
     const int samples = sampleCount(length);
+    const std::vector<P3D> ground = groundUnderLine(points, length, samples, view, nullptr);
+    int missing = 0;
+    for (const P3D& g : ground) missing += std::isnan(g.z);
     QStringList profileLines;
     std::vector<P2D> positions;
     Polygon2D raw(samples, 1);
     const BBox2D frame(P2D(0.0, 0.0), P2D(PictureWidth, PictureHeight));
     for (int k = 0; k < samples; ++k) {
         const double d = std::min(10.0 * k, length);
-        const P2D at = pointAtDistance(points, d);
-        const P3D p = view.terrainPoint ? view.terrainPoint(at) : P3D(at.x, at.y, 0.0);
+        const P3D p(ground[k].x, ground[k].y, std::isnan(ground[k].z) ? 0.0 : ground[k].z);
         const double h = p.z * scale;
         profileLines << ints(d, h);
         raw.setVertex(k, P2D(d, h));
@@ -199,6 +230,13 @@ bool exportTour(QWidget* parent, Path* line, const QString& tourName, const View
         return false;
     }
 
+    // The user hears of heights the terrain could not give; the files are
+    // written all the same, with 0 m there.
+    if (missing > 0)
+        Prompt::warning(parent, tr("Tourexport für VANTA PULSOR II"),
+                        tr("Für %1 von %2 Punkten der Tour war kein Gelände geladen; sie haben die Höhe 0 m.")
+                            .arg(missing)
+                            .arg(samples));
     float slope = 0.0f;
     std::unique_ptr<Mesh2D> course(
         profileSimplifyForTraining(&raw, slope, 1, 250, 0.0f, static_cast<int>(length / 300.0)));

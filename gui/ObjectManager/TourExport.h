@@ -32,8 +32,12 @@ namespace tourexport {
 
 // What the export needs of the 3D view.
 struct View {
-    // The terrain point under a 2D position (3D units, exaggeration included).
-    std::function<P3D(const P2D&)> terrainPoint;
+    // The terrain point under a 2D position (3D units, exaggeration
+    // included); false while the terrain there is not loaded (or absent).
+    std::function<bool(const P2D&, P3D&)> terrainPoint;
+    // Lets the terrain load on for a moment; false when nothing more is
+    // coming. The export waits with it for the ground under the line.
+    std::function<bool()> loadTerrain;
     // A copy of the 3D view's camera; false without a 3D view.
     std::function<bool(Camera&)> camera;
     // The 3D view off screen at width x height; the render's matrices are left
@@ -60,6 +64,12 @@ void repairPositions(std::vector<P2D>& positions);
 // The smoothed profile at 100 m steps (at most 250 points, then L / 250).
 std::vector<P2D> resampleProfile(const Mesh2D& profile);
 
+// The ground at the samples along the line (every 10 m, see sampleCount),
+// letting the terrain load until every sample has its height or nothing more
+// comes; a sample the terrain could not give has height NaN. `loadSteps`,
+// when given, counts the loading steps taken.
+std::vector<P3D> groundUnderLine(const std::vector<P2D>& points, double length, int samples, const View& view,
+                                 int* loadSteps);
 // Writes the four files of a tour (steps after the name was asked); false
 // after a warning. `tourName` is a bare file name.
 bool exportTour(QWidget* parent, Path* line, const QString& tourName, const View& view);

@@ -70,7 +70,18 @@ void WinObject::slotImportGeoRef()
 void WinObject::slotExportTourForVantaPulsorII()
 {
     tourexport::View view;
-    view.terrainPoint = [](const P2D& p) { return map2DTo3DPoint(p); };
+    view.terrainPoint = [](const P2D& p, P3D& out) {
+        WGlidora* view3D = WGlidora::instance();
+        if (!view3D) {
+            out = P3D(p.x, p.y, 0.0);
+            return false;
+        }
+        return view3D->terrainPointAt(p, out);
+    };
+    view.loadTerrain = [] {
+        WGlidora* view3D = WGlidora::instance();
+        return view3D && view3D->loadTerrainStep();
+    };
     view.camera = [](Camera& camera) {
         WGlidora* view3D = WGlidora::instance();
         if (!view3D || !view3D->getViewer() || !view3D->getViewer()->camera) return false;

@@ -47,6 +47,7 @@ public:
 
     void setPointPickMode(bool on);
     void setSelectionActive(bool on) { selectionActive_ = on; }
+    bool isSelectionActive() const { return selectionActive_; }
     void setOverlaysVisible(bool on);
     void hideStatusBar();
     void applyStatusBarOption();

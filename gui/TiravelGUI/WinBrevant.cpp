@@ -44,6 +44,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
+#include <cstdio>
 
 namespace {
 
@@ -567,6 +568,7 @@ void WinBrevant::setPickingMode(bool on) {
 
 void WinBrevant::setSelectionMode(bool on) {
     win2D_->setSelection(on);
+    if (WGlidora* view = win3D_->view()) view->setSelectionActive(on);
     selection_ = on;
 }
 
@@ -643,7 +645,20 @@ void WinBrevant::connectProductSwitch() {
 void WinBrevant::refreshDataSources() {
     Product* product = Product::current();
     if (!product || !product->scanDataFolders()) return;
+    for (const RegionEntry& region : product->getRegions())
+        std::printf("%s\n", QFile::encodeName(region.dataFolder).constData());
+    std::fflush(stdout);
     product->activateDataSources();
+    // Tiles of a medium that went away must not be drawn from memory, and
+    // those of a new one must be read: both views load their trees afresh.
+    if (Viewer2D* view = win2D_->view()) {
+        view->resetQuadTree(true);
+        view->invalidateMapFile();
+    }
+    if (WGlidora* view = win3D_->view()) {
+        view->resetQuadTree();
+        view->releaseResources();
+    }
 }
 
 void WinBrevant::importFile(const QString& file) {

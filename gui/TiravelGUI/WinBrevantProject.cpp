@@ -15,6 +15,7 @@
 #include "app/startup/StartupPorts.h"
 #include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "tiles/MapCatalog.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
@@ -154,7 +155,7 @@ bool WinBrevant::loadProject(const QString& name) {
     ProjectManager* project = ProjectManager::instance();
     if (!project->fileName().isEmpty()) {
         setPickingMode(false);
-        callIfOffered(toolWindow(QStringLiteral("WinObject")), "slotDisableButtons()");
+        if (objectManager_) objectManager_->slotDisableButtons();
         if (closeProject() == 0) return false;
     }
 
@@ -171,6 +172,10 @@ bool WinBrevant::loadProject(const QString& name) {
     }
     unsetWaitCursor();
     rebuildTitle();
+    if (objectManager_) {
+        const QList<LCGeoObject*> all = GeoObjectManager::instance()->objects();
+        objectManager_->slotFocusObjects2D(GeoObjectVector(all.begin(), all.end()));
+    }
     bool known = false;
     UserDatabase* db = UserDatabase::instance();
     for (LastProjectEntry* e : db->getLastProjects()) {

@@ -1,4 +1,5 @@
 #include "terrain/demo/DemoTerrain.h"
+#include "terrain/demo/DemoTopoMap.h"
 
 #include <QString>
 
@@ -53,31 +54,8 @@ void slope(double x, double y, double& dx, double& dy) {
     dy = (demoHillHeight(x, y + 0.5) - demoHillHeight(x, y - 0.5));
 }
 
-// The map picture's colour at a position: height tints with hill shading and
-// a few grid lines every kilometre.
-void mapColour(double x, double y, uint8_t* rgb) {
-    const double h = demoHillHeight(x, y);
-    double dx, dy;
-    slope(x, y, dx, dy);
-    const double shade = std::clamp(0.8 - 2.5 * (dx - dy), 0.35, 1.15);
-    const double t = std::clamp((h - 250.0) / 450.0, 0.0, 1.0);
-    double r = 90 + 120 * t, g = 150 + 60 * (1 - std::fabs(t - 0.4)), b = 80 + 40 * t;
-    const double gx = std::fmod(x - kMinX, 1000.0), gy = std::fmod(y - kMinY, 1000.0);
-    if (gx < 12 || gy < 12) r = g = b = 60;
-    rgb[0] = uint8_t(std::clamp(r * shade, 0.0, 255.0));
-    rgb[1] = uint8_t(std::clamp(g * shade, 0.0, 255.0));
-    rgb[2] = uint8_t(std::clamp(b * shade, 0.0, 255.0));
-}
-
 // A picture of `w` x `h` pixels over a box, top row north.
-PicImage renderMap(const BBox2D& box, int w, int h) {
-    PicImage p = *makePicture(w, h, 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            mapColour(box.min.x + (x + 0.5) * box.width() / w, box.max.y - (y + 0.5) * box.height() / h,
-                      p.row(y) + size_t(x) * 3);
-    return p;
-}
+PicImage renderMap(const BBox2D& box, int w, int h) { return renderDemoTopoMap(box, w, h); }
 
 // Version-2 picture coding of a height (16 bits over R, G and B).
 void encodeHeight(int v, uint8_t* rgb) {
@@ -129,6 +107,16 @@ bool writePyramid(const std::string& folder, const DemoTerrainNames& n, const De
     const PicImage picture = renderMap(demoTerrainBox(), s.pyramidPixels, s.pyramidPixels);
     PyramidOptions o;
     o.segmentSize = s.pyramidSegment;
+    // Every level is drawn for its own scale, so the map stays a map when
+    // the view shows a small level rather than a blur of the large one.
+    o.drawLevel = [](int column, int row, int columns, int rows, PicImage& level) {
+        const BBox2D area = demoTerrainBox();
+        const double w = area.width() / columns, h = area.height() / rows;
+        const BBox2D box(P2D(area.min.x + column * w, area.max.y - (row + 1) * h),
+                         P2D(area.min.x + (column + 1) * w, area.max.y - row * h));
+        level = renderDemoTopoMap(box, level.width, level.height);
+        return true;
+    };
     if (!writeTexturePyramid(picture, output, output, o)) return fail(error, "cannot write " + path);
     const PicImage overview = renderMap(demoTerrainBox(), s.overviewPixels, s.overviewPixels);
     if (!writeTiffPicture(overview, output + ".lr.tiff")) return fail(error, "cannot write the overview");
@@ -345,6 +333,17 @@ double demoHillHeight(double x, double y) {
         h += hill.height * std::exp(-(dx * dx + dy * dy) / (2 * hill.sigma * hill.sigma));
     }
     return h;
+}
+
+void demoHillSlope(double x, double y, double& gx, double& gy) {
+    gx = 0.004;
+    gy = 0.0;
+    for (const Hill& hill : kHills) {
+        const double dx = x - hill.x, dy = y - hill.y, s2 = hill.sigma * hill.sigma;
+        const double e = hill.height * std::exp(-(dx * dx + dy * dy) / (2 * s2));
+        gx -= e * dx / s2;
+        gy -= e * dy / s2;
+    }
 }
 
 BBox2D demoTerrainBox() { return BBox2D(P2D(kMinX, kMinY), P2D(kMinX + kSide, kMinY + kSide)); }

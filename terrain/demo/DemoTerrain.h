@@ -46,6 +46,8 @@ bool writeLevelTileSet(const std::string& folder, const std::string& tileSet, in
 
 // The terrain's height at a Gauss-Krueger position, and the area.
 double demoHillHeight(double x, double y);
+// Its exact slope (metres per metre east and north).
+void demoHillSlope(double x, double y, double& dx, double& dy);
 BBox2D demoTerrainBox();
 
 // A fixed flight over the demo area for the terrain benchmark, in the 3D

@@ -653,6 +653,11 @@ bool QuadTreeMediator::getHeightAt(double x, double y, double& height) const {
             }
         }
     }
+    // No height is made up while the tile there has not arrived: callers
+    // that need the ground wait for it rather than take 0.
+    if (!tileReady(cur)) return false;
+    const HeightfieldDataPtr data = manager_->tileData(cur->quad().tile);
+    if (!data || !data->heights) return false;
     height = manager_->tileHeightAt(cur->quad().tile, x, y);
     return true;
 }

@@ -62,6 +62,8 @@ public:
     void setMaxDepth(int depth) { maxDepth_ = depth; }
 
     // ------------------------------------------------- queries, draping
+    // The height from the finest ready tile over a local position; false
+    // outside the model and while no tile with heights covers it.
     bool getHeightAt(double localX, double localY, double& height) const;
     void addPathSegment(std::uint32_t tileHandle, const std::vector<DrapePoint>& piece,
                         std::vector<P3D>& vertices);

@@ -67,6 +67,12 @@ bool writeTexturePyramid(PicImage picture, const std::string& stem, const std::s
             while (int64_t(segment->width) * segment->height / 4 > 1000 && level < 25) {
                 auto half = halveImage(*segment);
                 if (!half) return false;
+                if (o.drawLevel) {
+                    PicImage drawn = *half;
+                    if (o.drawLevel(c, r, t.columns, t.rows, drawn) && drawn.width == half->width &&
+                        drawn.height == half->height && drawn.channels == half->channels)
+                        *half = std::move(drawn);
+                }
                 segment = std::move(half);
                 ++level;
                 std::cout << level << " " << std::flush;

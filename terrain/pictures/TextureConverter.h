@@ -2,6 +2,7 @@
 // The texture converter: cuts a picture into a texture pyramid of segment
 // files (one per mip level) and writes its ".mpf" description.
 
+#include <functional>
 #include <string>
 
 #include "terrain/pictures/PicImage.h"
@@ -16,6 +17,10 @@ struct PyramidOptions {
     int segmentSize = -1;  // -1: 512
     int fileFormat = 0;    // 0 TIFF
     int quality = 90;      // JPEG quality of enciphered tiles
+    // When set: draws the smaller levels of segment (column, row) of a
+    // columns x rows tiling (row 0 at the top) into `level`, whose size is
+    // given, instead of halving the level above; false keeps the halved one.
+    std::function<bool(int column, int row, int columns, int rows, PicImage& level)> drawLevel;
 };
 
 // Writes the segments as `tileStem` + "." + letters + extension and the

@@ -141,17 +141,69 @@ TEST_F(PathModelTest, RoutingPointFallsBackToGridPositions) {
     EXPECT_NEAR(p->routingPoint(1).position().x, 300.0, 0.05) << "x below -360 is no position";
 }
 
-TEST_F(PathModelTest, CountsBeyondTheEntriesFailTheLoad) {
+TEST_F(PathModelTest, PointCountsBeyondTheEntriesFailTheLoad) {
     for (const char* keys : {"<PathPoints><count>3</count><Point_0/></PathPoints>",
-                             "<PathPoints><count>2000000000</count><Point_0/></PathPoints>",
-                             "<PathPoints><count>0</count></PathPoints><RoutingPointCount>2000000000"
-                             "</RoutingPointCount>",
-                             "<PathPoints><count>0</count></PathPoints><RoutingParameterCount>5"
-                             "</RoutingParameterCount>"}) {
+                             "<PathPoints><count>2000000000</count><Point_0/></PathPoints>"}) {
         bool ok = true;
         std::unique_ptr<Path> p(
             loadPath(QStringLiteral("<PathDrawType>5</PathDrawType>") + QLatin1String(keys), &ok));
         EXPECT_FALSE(ok) << keys;
+    }
+}
+
+// A routed line keeps its points whatever its routing counts say: missing
+// entries become default routing points and options, absurd counts read
+// the entries that are there.
+TEST_F(PathModelTest, RoutingCountsBeyondTheEntriesKeepTheLine) {
+    const QString entries = QStringLiteral(
+        "<RoutingPoint_0><name>Start</name><pathIndex>1</pathIndex>"
+        "<position X=\"3500100\" Y=\"5400200\"/></RoutingPoint_0>"
+        "<RoutingParameter_0><key>Profil</key><value>4</value></RoutingParameter_0>");
+    struct Case {
+        const char* counts;
+        int routingPoints, parameters;
+    } const cases[] = {
+        {"<RoutingPointCount>3</RoutingPointCount><RoutingParameterCount>2</RoutingParameterCount>", 3, 2},
+        {"<RoutingPointCount>2000000000</RoutingPointCount>"
+         "<RoutingParameterCount>2000000000</RoutingParameterCount>",
+         1, 1},
+        {"<RoutingPointCount>-5</RoutingPointCount><RoutingParameterCount>-1</RoutingParameterCount>", 1, 1},
+        {"<RoutingPointCount>1</RoutingPointCount><RoutingParameterCount>0</RoutingParameterCount>", 1, 0},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        std::unique_ptr<Path> p(loadPath(QStringLiteral("<PathDrawType>5</PathDrawType><IsRoutingPath>True"
+                                                        "</IsRoutingPath><PathPoints><count>2</count>"
+                                                        "<Point_0/><Point_1/></PathPoints>") +
+                                             QLatin1String(c.counts) + entries,
+                                         &ok));
+        ASSERT_TRUE(ok) << c.counts;
+        EXPECT_EQ(p->pathDrawType(), Path::kRouting) << c.counts;
+        EXPECT_EQ(p->pointCount(), 2) << c.counts;
+        ASSERT_EQ(p->routingPointCount(), c.routingPoints) << c.counts;
+        EXPECT_EQ(p->routingPoint(0).name(), "Start");
+        EXPECT_EQ(p->routingPoint(0).pathIndex, 1);
+        EXPECT_NEAR(p->routingPoint(0).position().x, 100.0, 0.05);
+        ASSERT_EQ(p->routingParameterCount(), c.parameters) << c.counts;
+        std::string key;
+        int value = -1;
+        if (c.parameters > 0) {
+            ASSERT_TRUE(p->routingParameter(0, key, value));
+            EXPECT_EQ(key, "Profil");
+            EXPECT_EQ(value, 4);
+        }
+        if (c.routingPoints < 3) continue;
+        // The made-up entries carry the defaults: no name, user position
+        // (0, 0), the line's first point.
+        const RoutingPathPoint& made = p->routingPoint(2);
+        EXPECT_EQ(made.name(), "");
+        EXPECT_FALSE(made.nameByUser);
+        EXPECT_EQ(made.pathIndex, 0);
+        EXPECT_NEAR(made.userPosition().x, 0.0, 0.05);
+        EXPECT_NEAR(made.userPosition().y, 0.0, 0.05);
+        ASSERT_TRUE(p->routingParameter(1, key, value));
+        EXPECT_EQ(key, "");
+        EXPECT_EQ(value, 0);
     }
 }
 

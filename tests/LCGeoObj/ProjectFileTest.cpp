@@ -241,8 +241,6 @@ TEST_F(ProjectFileTest, HostileFilesFailCleanly) {
         {"records beyond", replaced("<count>14</count>", "<count>15</count>")},
         {"2e9 records", replaced("<count>14</count>", "<count>2000000000</count>")},
         {"2e9 points", replaced("<count>36</count>", "<count>2000000000</count>")},
-        {"2e9 routing points", replaced("<RoutingPointCount>3</RoutingPointCount>",
-                                        "<RoutingPointCount>2000000000</RoutingPointCount>")},
         {"unknown PathDrawType",
          replaced("<PathDrawType>6</PathDrawType>", "<PathDrawType>9</PathDrawType>")},
         {"border type 7", replaced("<BorderType>0</BorderType>", "<BorderType>7</BorderType>")},
@@ -256,12 +254,26 @@ TEST_F(ProjectFileTest, HostileFilesFailCleanly) {
         EXPECT_FALSE(pm()->openProject(file)) << c.name;
         EXPECT_LE(gom()->objectCount(), 12) << c.name;
     }
+    // A bad routing count costs no line: the routed line keeps its three
+    // routing points, made-up ones are added only for a believable count.
+    for (const auto& [count, expected] : {std::pair{"2000000000", 3}, std::pair{"5", 5}}) {
+        const QString file = QString::fromStdString(dir.file("zaehler.vxt"));
+        test::writeFile(file.toStdString(),
+                        replaced("<RoutingPointCount>3</RoutingPointCount>",
+                                 std::string("<RoutingPointCount>") + count + "</RoutingPointCount>"));
+        pm()->reset();
+        ASSERT_TRUE(pm()->openProject(file)) << count;
+        auto* route = static_cast<Path*>(gom()->findObjectByName(QStringLiteral("Route zum Gipfel")));
+        ASSERT_NE(route, nullptr) << count;
+        EXPECT_EQ(route->routingPointCount(), expected) << count;
+        EXPECT_GT(route->pointCount(), 1) << count;
+    }
     // 100,000 nested elements: refused before parsing, with the reason.
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<a>";
     for (int i = 0; i < 100000; ++i) deep += "</a>";
     const QString deepFile = QString::fromStdString(dir.file("tief.vxt"));
-    test::writeFile(deepFile.toStdString(), replaced("<count>12</count>", "<count>12</count>" + deep));
+    test::writeFile(deepFile.toStdString(), replaced("<count>14</count>", "<count>14</count>" + deep));
     pm()->reset();
     EXPECT_FALSE(pm()->openProject(deepFile));
     EXPECT_TRUE(pm()->lastError().endsWith(QStringLiteral("Elemente tiefer als 256 Ebenen verschachtelt")))

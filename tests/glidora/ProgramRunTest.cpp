@@ -15,16 +15,17 @@
 
 namespace {
 
-// The share of green pixels: the demo map and the demo terrain are green
-// hills, the empty views white or sky blue.
-double greenShare(const QImage& picture) {
-    int green = 0;
+// The share of map pixels: the demo map's meadow, forest and contour colours
+// (and the terrain's, which wears the map) have more green than blue; the
+// empty views are white, grey or sky blue, the 2D grid red.
+double mapShare(const QImage& picture) {
+    int map = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             const QColor c = picture.pixelColor(x, y);
-            if (c.green() > c.red() + 20 && c.green() > c.blue() + 20) ++green;
+            if (c.green() > c.blue() + 15) ++map;
         }
-    return double(green) / (double(picture.width()) * picture.height());
+    return double(map) / (double(picture.width()) * picture.height());
 }
 
 // Distinct colours of a picture (at most `enough` counted).
@@ -77,7 +78,7 @@ TEST(ProgramRun, ShowsBothViewsAndSavesTheSettingsOnClosing) {
         // the demo map covers the middle of the 2D view, the terrain most of
         // the 3D view.
         EXPECT_GE(distinctColours(picture), 64) << name;
-        EXPECT_GT(greenShare(picture), 0.05) << name;
+        EXPECT_GT(mapShare(picture), 0.05) << name;
     }
 
     // The settings went to the user's folder below the temporary home.

@@ -68,6 +68,17 @@ protected:
 };
 
 TEST_F(OnTheDemoView, TheFlightMovesTheViewsCameraAboveItsTerrain) {
+    // The terrain's tiles come from the file workers: the flight starts once
+    // the ground under the line is there.
+    auto groundKnown = [this] {
+        P3D p;
+        for (double x : {2000.0, 5000.0, 8000.0})
+            if (!view->terrainPointAt(P2D(x, 5000.0), p)) return false;
+        return true;
+    };
+    for (int i = 0; i < 20000 && !groundKnown(); ++i) view->loadTerrainStep();
+    ASSERT_TRUE(groundKnown());
+
     auto* path = new Path();
     PathPoint a, b;
     a.set2DPosition(2000.0, 5000.0);

@@ -35,7 +35,10 @@ QByteArray read(const QString& path)
 te::View pixelView(int scaleZ = 100)
 {
     te::View v;
-    v.terrainPoint = [](const P2D& p) { return P3D(p.x, p.y, 0.02 * p.x); };
+    v.terrainPoint = [](const P2D& p, P3D& out) {
+        out = P3D(p.x, p.y, 0.02 * p.x);
+        return true;
+    };
     v.camera = [](Camera& c) {
         c.setEyePOIUp(P3D(0, 0, 1000), P3D(0, 0, 0), V3D(0, 1, 0));
         return true;
@@ -185,4 +188,63 @@ TEST_F(TourExportTest, ShortLinesNamesAndMissingInstallation)
     EXPECT_FALSE(te::exportTour(nullptr, nine.get(), "x", pixelView()));
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, "Es konnte keine VANTA PULSOR II Installation gefunden werden.");
+}
+
+// A terrain that arrives from west to east, 200 m per loading step: the
+// export waits for the ground under the whole line and writes no made-up
+// height; a terrain that stops arriving leaves its samples reported, at 0 m.
+TEST_F(TourExportTest, WaitsForTheTerrainUnderTheLine)
+{
+    struct Arriving {
+        double loadedTo = 100.0, stopsAt = 1e9;
+        int steps = 0;
+    };
+    auto arrivingView = [](const std::shared_ptr<Arriving>& terrain) {
+        te::View v = pixelView();
+        v.terrainPoint = [terrain](const P2D& p, P3D& out) {
+            const bool there = p.x < terrain->loadedTo;
+            out = P3D(p.x, p.y, there ? 0.02 * p.x + 10.0 : 0.0);
+            return there;
+        };
+        v.loadTerrain = [terrain] {
+            if (terrain->loadedTo >= terrain->stopsAt) return false;
+            ++terrain->steps;
+            terrain->loadedTo += 200.0;
+            return true;
+        };
+        return v;
+    };
+    std::unique_ptr<Path> line(lineThrough({P2D(0, 100), P2D(1234.5, 100)}));
+
+    // Straight from the helper: every sample known after six steps
+    // (100 + 6 x 200 > 1230).
+    auto terrain = std::make_shared<Arriving>();
+    int steps = -1;
+    const std::vector<P3D> ground =
+        te::groundUnderLine({P2D(0, 100), P2D(1234.5, 100)}, 1234.5, 124, arrivingView(terrain), &steps);
+    ASSERT_EQ(ground.size(), 124u);
+    EXPECT_EQ(steps, 6);
+    for (size_t k = 0; k < ground.size(); ++k) EXPECT_NEAR(ground[k].z, 0.2 * double(k) + 10.0, 1e-9) << k;
+
+    // Through the export: no message, every height on the terrain.
+    RecordingPrompt prompt;
+    ASSERT_TRUE(te::exportTour(nullptr, line.get(), "Wartetour", arrivingView(std::make_shared<Arriving>())));
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+    const QList<QByteArray> ohp = read(install_ + "/ActionMap/Wartetour.OHP").split('\n');
+    ASSERT_EQ(ohp.size(), 125);
+    EXPECT_EQ(ohp[123], "1230 34\r");  // 0.02 x 1230 + 10 = 34.6
+    EXPECT_TRUE(QFile::exists(install_ + "/ActionMap/Wartetour.FHP"));
+
+    // The terrain stops at 700 m: samples from 700 m on are reported.
+    auto stuck = std::make_shared<Arriving>();
+    stuck->stopsAt = 700.0;
+    ASSERT_TRUE(te::exportTour(nullptr, line.get(), "Halbtour", arrivingView(stuck)));
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].kind, Prompt::Warning);
+    EXPECT_EQ(prompt.boxes()[0].text,
+              "Für 54 von 124 Punkten der Tour war kein Gelände geladen; sie haben die Höhe 0 m.");
+    const QList<QByteArray> half = read(install_ + "/ActionMap/Halbtour.OHP").split('\n');
+    ASSERT_EQ(half.size(), 125);
+    EXPECT_EQ(half[69], "690 23\r");
+    EXPECT_EQ(half[70], "700 0\r");
 }

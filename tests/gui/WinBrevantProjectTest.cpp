@@ -395,10 +395,16 @@ TEST_F(DataDisc, PromptLoopsUntilCancelAndMediaRefresh) {
         EXPECT_EQ(box.text, "Bitte legen Sie eine Daten-DVD in Ihr DVD-Laufwerk ein.");
         EXPECT_EQ(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     }
+    // Each change of the media lists the installed data folders.
+    RegionEntry region;
+    region.key = QStringLiteral("Harz");
+    region.dataFolder = QStringLiteral("/daten/Harz");
+    product->product.regionList().append(region);
     testing::internal::CaptureStdout();
     window->slotMediumInserted(4);
     window->slotMediumRemoved(4);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "DVD eingelegt: 4\nDVD ausgeworfen: 4\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "DVD eingelegt: 4\n/daten/Harz\nDVD ausgeworfen: 4\n/daten/Harz\n");
 }
 
 TEST_F(ProjectHandling, NoDiscPromptWithoutDiscData) {

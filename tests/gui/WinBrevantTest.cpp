@@ -10,6 +10,8 @@
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Viewer2D.h"
+#include "gui/WGlidora.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/MainWindowTestSupport.h"
 #include "tests/gui/View2DTestSupport.h"
@@ -259,8 +261,13 @@ TEST_F(MainWindow, PickingSelectionAndKeys) {
     EXPECT_EQ(w->win2D()->mouseMode(), 9);
     w->setPickingMode(false);
     EXPECT_EQ(w->win2D()->mouseMode(), -1);
-    w->setSelectionMode(true);
-    EXPECT_TRUE(w->isSelectionMode());
+    // Selection reaches both views.
+    for (bool on : {true, false}) {
+        w->setSelectionMode(on);
+        EXPECT_EQ(w->isSelectionMode(), on);
+        EXPECT_EQ(w->win2D()->isSelectionActive(), on);
+        EXPECT_EQ(w->win3D()->view()->selectionActive(), on);
+    }
 
     // Escape and Delete go to the object manager; other keys travel on.
     struct KeyCounter : QObject {
@@ -320,6 +327,45 @@ TEST_F(MainWindow, LoadProject) {
     EXPECT_TRUE(w->loadProject(QString()));
     EXPECT_EQ(w->windowTitle(), "Testkarte" + ProjectManager::instance()->windowTitleSuffix());
     EXPECT_EQ(w->toolBox->currentWidget(), w->page_Objekte);
+
+    // Loading over an open project ends the object manager's point creation.
+    w->objectManager()->createTextPointAction->setChecked(true);
+    EXPECT_TRUE(w->loadProject(good));
+    EXPECT_FALSE(w->objectManager()->createTextPointAction->isChecked());
+}
+
+// On the demo product: a loaded project's objects come into the 2D view,
+// which zooms onto them rather than showing the whole map.
+TEST_F(MainWindow, LoadedObjectsComeIntoView) {
+    test::useDemoCoordinates3D();
+    auto w = makeWindow();
+    RecordingPrompt prompt;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Zwei Punkte.vxt");
+    ProjectManager::instance()->newProject("Zwei Punkte");
+    for (const P2D& at : {P2D(2000.0, 6000.0), P2D(3000.0, 6500.0)}) {
+        auto* point = new POI(1, 1);
+        GeoObjectManager::instance()->addObjectNamed(point, QStringLiteral("Punkt"));
+        point->setPosition2D(at);
+    }
+    ASSERT_TRUE(ProjectManager::instance()->saveProjectAs(file, 2.0));
+    ProjectManager::instance()->reset();
+    Viewer2D* view = w->win2D()->view();
+    ASSERT_NE(view, nullptr);
+    view->home();
+    const double homeHeight = view->getCameraPosition().z;
+    EXPECT_TRUE(w->loadProject(file));
+    ASSERT_EQ(GeoObjectManager::instance()->objects().size(), 2);
+    // The camera over the middle of the points' box (the window is not on
+    // screen, so its camera tells what it shows), far lower than the home
+    // view's.
+    BBox2D loaded;
+    for (LCGeoObject* o : GeoObjectManager::instance()->objects()) loaded.add(static_cast<POI*>(o)->position2D());
+    const P3D eye = view->getCameraPosition();
+    EXPECT_NEAR(eye.x, (loaded.min.x + loaded.max.x) / 2, 1.0);
+    EXPECT_NEAR(eye.y, (loaded.min.y + loaded.max.y) / 2, 50.0);
+    EXPECT_LT(eye.z, homeHeight / 4);
+    ProjectManager::instance()->reset();
 }
 
 // The object list keeps no display of the views once the window is gone:

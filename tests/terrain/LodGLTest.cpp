@@ -137,8 +137,12 @@ TEST_F(LodGL, LeavesWithoutOwnTexturesShowTheirAncestorsPart) {
         (textureDepth ? full : fromRoot) = target->image();
     }
     // The root's texture is 128 pixels for the whole area: coarser, the same
-    // map in the same place.
-    EXPECT_LT(test::meanChannelDifference(full, fromRoot), 8.0);
+    // map in the same place. The map's fine lines and labels are not in the
+    // root's texture, so the two are compared at an eighth of their size.
+    auto coarse = [](const QImage& i) {
+        return i.scaled(i.width() / 8, i.height() / 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    EXPECT_LT(test::meanChannelDifference(coarse(full), coarse(fromRoot)), 8.0);
     int background = 0;
     for (int y = 0; y < fromRoot.height(); ++y)
         for (int x = 0; x < fromRoot.width(); ++x) background += isBackground(fromRoot.pixel(x, y));

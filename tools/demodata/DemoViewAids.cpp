@@ -14,40 +14,33 @@
 
 #include "UtilsLib/XML_File.h"
 #include "terrain/demo/DemoTerrain.h"
+#include "terrain/demo/DemoTopoMap.h"
 
 namespace demo {
 
 namespace {
 
-// The overview picture's colour at a Gauss-Krueger position: height tints
-// with hill shading inside the demo area, a pale plain around it.
-QRgb overviewColour(double x, double y) {
-    if (x < kAreaWest || x > kAreaEast || y < kAreaSouth || y > kAreaNorth) return qRgb(222, 226, 214);
-    const double h = demoHillHeight(x, y);
-    const double dx = demoHillHeight(x + 20.0, y) - demoHillHeight(x - 20.0, y);
-    const double dy = demoHillHeight(x, y + 20.0) - demoHillHeight(x, y - 20.0);
-    const double shade = std::clamp(0.85 - 0.06 * (dx - dy), 0.4, 1.15);
-    const double t = std::clamp((h - 250.0) / 450.0, 0.0, 1.0);
-    const double r = 90 + 120 * t, g = 150 + 60 * (1 - std::fabs(t - 0.4)), b = 80 + 40 * t;
-    return qRgb(int(std::clamp(r * shade, 0.0, 255.0)), int(std::clamp(g * shade, 0.0, 255.0)),
-                int(std::clamp(b * shade, 0.0, 255.0)));
-}
-
+// The overview picture: a pale plain with the demo area's topographic map
+// in it, outlined.
 bool writeOverviewPicture(const QString& path) {
     const BBox2D box = overviewPictureBox();
     QImage picture(kOverviewPictureWidth, kOverviewPictureHeight, QImage::Format_RGB32);
-    for (int row = 0; row < picture.height(); ++row) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
-        const double y = box.max.y - (row + 0.5) * box.height() / picture.height();  // top row north
-        for (int col = 0; col < picture.width(); ++col)
-            line[col] = overviewColour(box.min.x + (col + 0.5) * box.width() / picture.width(), y);
-    }
-    // The demo area's outline.
-    QPainter painter(&picture);
-    painter.setPen(QPen(QColor(60, 60, 60), 1.0));
+    picture.fill(qRgb(222, 226, 214));
     const double sx = picture.width() / box.width(), sy = picture.height() / box.height();
-    painter.drawRect(QRectF((kAreaWest - box.min.x) * sx, (box.max.y - kAreaNorth) * sy,
-                            (kAreaEast - kAreaWest) * sx - 1, (kAreaNorth - kAreaSouth) * sy - 1));
+    const QRectF area((kAreaWest - box.min.x) * sx, (box.max.y - kAreaNorth) * sy, (kAreaEast - kAreaWest) * sx,
+                      (kAreaNorth - kAreaSouth) * sy);
+    const QRect pixels = area.toAlignedRect();
+    const PicImage map = renderDemoTopoMap(
+        BBox2D(P2D(box.min.x + pixels.left() / sx, box.max.y - (pixels.bottom() + 1) / sy),
+               P2D(box.min.x + (pixels.right() + 1) / sx, box.max.y - pixels.top() / sy)),
+        pixels.width(), pixels.height());
+    const QImage mapImage(map.pixels.data(), map.width, map.height, int(map.rowBytes()), QImage::Format_RGB888);
+    QPainter painter(&picture);
+    painter.setClipRect(area);
+    painter.drawImage(pixels.topLeft(), mapImage);
+    painter.setClipping(false);
+    painter.setPen(QPen(QColor(60, 60, 60), 1.0));
+    painter.drawRect(QRectF(area.x(), area.y(), area.width() - 1, area.height() - 1));
     painter.end();
     return picture.save(path, "PNG");
 }

@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
-"""Draws the program's simple icons and cursors as small PNG files and writes
-the resource list gui/resources/gui.qrc. Run from the repository root after
-changing the list below; the results are committed.
+"""Writes the program's icons and cursors as small PNG files and the resource
+list gui/resources/gui.qrc. Run from the repository root after changing
+icons.json; the results are committed, so building needs neither the icon
+theme nor the converter.
 
-Every icon is a rounded tile in a colour of its own with a white mark; the
-mark follows a word in the name where one fits (arrows, plus, minus, cross,
-lines, points), else a shape chosen by the name."""
-import hashlib
+icons.json maps each resource path the program uses to a picture of the
+Breeze icon theme (Debian package breeze-icon-theme): a name, or a name and
+an emblem drawn over its lower right corner (a locked object). The pictures
+are rendered with rsvg-convert (package librsvg2-bin). The two cursors are
+drawn here."""
+import base64
 import json
 import os
 import struct
+import subprocess
 import sys
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "gui", "resources")
+THEME = os.environ.get("ICON_THEME_DIR", "/usr/share/icons/breeze")
+CONTEXTS = ["actions", "places", "devices", "apps", "status", "mimetypes", "categories", "applets",
+            "preferences", "emblems"]
+SIZES = ["32", "22", "48", "64", "24", "16", "symbolic"]
 
 
 def png(path, w, h, pixels):
@@ -28,86 +36,34 @@ def png(path, w, h, pixels):
         f.write(data)
 
 
-def hsv(h, s, v):
-    i = int(h * 6) % 6
-    f = h * 6 - int(h * 6)
-    p, q, t = v * (1 - s), v * (1 - f * s), v * (1 - (1 - f) * s)
-    r, g, b = [(v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q)][i]
-    return int(r * 255), int(g * 255), int(b * 255)
+def theme_file(name):
+    """The SVG of an icon name: the context listed first, its size nearest 32."""
+    for context in CONTEXTS:
+        for size in SIZES:
+            path = os.path.join(THEME, context, size, name + ".svg")
+            if os.path.isfile(path):
+                return os.path.realpath(path)
+    raise SystemExit("icon %s is not in %s" % (name, THEME))
 
 
-def inside_mark(mark, x, y, n):
-    c = n / 2
-    u, v = (x - c) / n, (y - c) / n  # -0.5 .. 0.5
-    if mark == "plus":
-        return (abs(u) < 0.08 and abs(v) < 0.28) or (abs(v) < 0.08 and abs(u) < 0.28)
-    if mark == "minus":
-        return abs(v) < 0.08 and abs(u) < 0.28
-    if mark == "cross":
-        return (abs(u - v) < 0.1 or abs(u + v) < 0.1) and abs(u) < 0.28
-    if mark == "right":
-        return -0.25 < u < 0.25 and abs(v) < 0.25 - (u + 0.25) / 2
-    if mark == "left":
-        return -0.25 < u < 0.25 and abs(v) < 0.25 - (0.25 - u) / 2
-    if mark == "line":
-        return abs(u + v) < 0.07 and abs(u) < 0.3 or (u + 0.3) ** 2 + (v - 0.3) ** 2 < 0.01
-    if mark == "lines":
-        return abs(u) < 0.28 and any(abs(v - k) < 0.045 for k in (-0.2, 0, 0.2))
-    if mark == "disc":
-        return u * u + v * v < 0.07
-    if mark == "ring":
-        return 0.04 < u * u + v * v < 0.08
-    if mark == "square":
-        return abs(u) < 0.22 and abs(v) < 0.22 and not (abs(u) < 0.14 and abs(v) < 0.14)
-    if mark == "lock":  # a padlock: shackle over a body
-        return (-0.2 < u < 0.2 and 0.0 < v < 0.3) or (0.01 < u * u + (v + 0.02) ** 2 < 0.04 and v < 0.0)
-    if mark == "triangle":
-        return -0.22 < v < 0.22 and abs(u) < (v + 0.22) * 0.6
-    return abs(u) < 0.2 and abs(v) < 0.2  # block
+def data_uri(path):
+    with open(path, "rb") as f:
+        return "data:image/svg+xml;base64," + base64.b64encode(f.read()).decode()
 
 
-WORDS = [("loeschen", "cross"), ("beenden", "cross"), ("entfernen", "minus"), ("verkleinern", "minus"),
-         ("vergroessern", "plus"), ("hinzu", "plus"), ("neu", "plus"), ("einfuegen", "plus"),
-         ("rechts", "right"), ("links", "left"), ("rueckgaengig", "left"), ("linie", "line"),
-         ("liste", "lines"), ("tabelle", "lines"), ("beschreibung", "lines"), ("text", "lines"),
-         ("punkt", "disc"), ("markierung", "disc"), ("suchen", "ring"), ("ortsuche", "ring"),
-         ("flaeche", "square"), ("start", "triangle"), ("routing", "right"), ("flag", "triangle")]
-MARKS = ["disc", "ring", "square", "triangle", "block", "lines", "plus", "right"]
-
-
-# The object tree's icons: a mark for each kind of object; a locked object's
-# icon has its kind's colour and a padlock.
-TREE_MARKS = {"text_in_3d_ansicht_48.png": "lines", "bild_auf3d_48.png": "ring", "marker_48.png": "disc",
-              "text_auf_2d_48.png": "triangle", "draw_line_48.png": "line", "draw_poly_48.png": "square",
-              "routing_unlocked.png": "right", "ordner_zu_48.png": "block"}
-TREE_LOCKED = {"TextPOI+Lock.png": "text_in_3d_ansicht_48.png", "PicPOI+Lock.png": "bild_auf3d_48.png",
-               "Marker+Lock.png": "marker_48.png", "Annotation+Lock.png": "text_auf_2d_48.png",
-               "Line+Lock.png": "draw_line_48.png", "Poly+Lock.png": "draw_poly_48.png",
-               "routing_locked.png": "routing_unlocked.png", "locked.png": "unlocked.png"}
-
-
-def icon_pixels(name, n):
-    digest = hashlib.sha1(TREE_LOCKED.get(name, name).encode()).digest()
-    low = name.lower()
-    mark = "lock" if name in TREE_LOCKED else TREE_MARKS.get(name) or next(
-        (m for w, m in WORDS if w in low), MARKS[digest[1] % len(MARKS)])
-    base = hsv(digest[0] / 255.0, 0.55, 0.80)
-    px = []
-    r = n * 0.18
-    for y in range(n):
-        for x in range(n):
-            # rounded tile with a soft vertical shade
-            dx = max(r - x - 0.5, x + 0.5 - (n - r), 0)
-            dy = max(r - y - 0.5, y + 0.5 - (n - r), 0)
-            if (dx * dx + dy * dy) ** 0.5 > r:
-                px += [0, 0, 0, 0]
-                continue
-            k = 1.15 - 0.3 * y / n
-            col = [min(255, int(c * k)) for c in base]
-            if inside_mark(mark, x + 0.5, y + 0.5, n):
-                col = [255, 255, 255]
-            px += col + [255]
-    return px
+def render_icon(target, picture, n):
+    """The picture (a name, or [name, emblem]) as an n x n PNG file."""
+    name, emblem = (picture, None) if isinstance(picture, str) else picture
+    layers = ['<image x="0" y="0" width="%d" height="%d" xlink:href="%s"/>' % (n, n, data_uri(theme_file(name)))]
+    if emblem:
+        h = n // 2
+        layers.append('<rect x="%d" y="%d" width="%d" height="%d" rx="%d" fill="#fcfcfc"/>' % (h - 1, h - 1, h + 1, h + 1, n // 10))
+        layers.append('<image x="%d" y="%d" width="%d" height="%d" xlink:href="%s"/>' % (h, h, h, h, data_uri(theme_file(emblem))))
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+           'width="%d" height="%d" viewBox="0 0 %d %d">%s</svg>' % (n, n, n, n, "".join(layers)))
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    subprocess.run(["rsvg-convert", "-w", str(n), "-h", str(n), "-f", "png", "-o", target],
+                   input=svg.encode(), check=True)
 
 
 def cursor_pixels(right, mask, n=32):
@@ -140,10 +96,9 @@ def main():
     cursors = [":/Tiravel_Icons/Tiravel_Icons/" + c for c in
                ("CursorRechts.png", "CursorRechtsMaske.png", "CursorLinks.png", "CursorLinksMaske.png")]
     entries = {}
-    for p in paths:
-        n = 32
+    for p, picture in sorted(paths.items()):
         fn = file_name(p)
-        png(os.path.join(OUT, fn), n, n, icon_pixels(p.rsplit("/", 1)[1], n))
+        render_icon(os.path.join(OUT, fn), picture, 32)
         entries.setdefault(p.split("/")[1], []).append((p.split("/", 2)[2], fn))
     for c in cursors:
         fn = file_name(c)
