@@ -22,6 +22,7 @@
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -89,6 +90,15 @@ public:
         StatementCount
     };
 
+    // The levels of the cell builder per kind of feature, two per kind as
+    // its configuration file gives them.
+    struct BuilderLevels {
+        std::array<int, 2> pois{0, 0};
+        std::array<int, 2> names{0, 0};
+        std::array<std::array<int, 2>, 20> highways{};  // street type 0-19
+        std::array<std::array<int, 2>, 5> cities{};     // administrative index 0-4
+    };
+
     struct ServiceHooks {
         std::function<void()> opened;
         std::function<void()> beforeClose;
@@ -122,6 +132,16 @@ public:
     // The product switch: loader stopped, services told, database closed,
     // everything reset and opened again for the current product.
     void reload();
+
+    // Builder: reads the builder's configuration (the features.cfg format
+    // with the keys BBOX, POIS, NAMES, HIGHWAYS, CITY, STREETS, LEVEL,
+    // MAXCACHED, DATABASEWITHZCOORDS, DEFLEVEL) and switches the write-back of
+    // changed cells on: a changed cell is stored before the cache drops it.
+    // False when the file cannot be opened or an index is out of range (the
+    // lines before it stay read).
+    bool readBuilderConfig(const QString& path);
+    const BuilderLevels& builderLevels() const { return builderLevels_; }
+    bool writesBackCells() const { return writeBack_; }
 
     // Builder: creates (replaces) a writable feature database with its
     // tables and the write statements. False on failure.
@@ -302,6 +322,8 @@ private:
     float streetFactor_ = 1.0f;
     int streets_ = 0;
     int level_ = 0;
+    BuilderLevels builderLevels_;
+    bool writeBack_ = false;
     double heightScale_ = 1.0;
 
     // Layer state.
