@@ -82,6 +82,9 @@ FeatureManager* FeatureManager::instance() {
 }
 
 FeatureManager::FeatureManager(bool startLoaderNow) {
+    // Both travel queued from the loader thread to the GUI thread.
+    qRegisterMetaType<TreeID>("TreeID");
+    qRegisterMetaType<BBox2D>("BBox2D");
     resetSettings(false);
     if (startLoaderNow) startLoader();
 }
@@ -685,7 +688,7 @@ void FeatureManager::setLoaderPaused(bool paused) {
 }
 
 void FeatureManager::updateDrawList(const BBox2D& box, int dpi) {
-    if (drawListCalled_) drawListCalled_(box, dpi);
+    emit drawListRequested(box, dpi);
     if (dpi <= 0 || bbox_.width() <= 0) return;
     const double threshold = std::max(box.width(), box.height()) * 96.0 / dpi;
     int count = 0;
@@ -902,7 +905,7 @@ void FeatureManager::loaderLoop() {
                     adopted = true;
                 }
             }
-            if (adopted && cellLoaded_) cellLoaded_(next);
+            if (adopted) emit cellLoaded(next);
         }
         rest();
     }

@@ -15,11 +15,15 @@
 // "beforeClose" before a product switch closes it, "reloaded" after the
 // switch. Without hooks nothing is started.
 //
+// Signals: cellLoaded is emitted on the loader thread; receivers living in
+// the GUI thread get it queued (automatic connection), so they run there.
+//
 // Threads: settings, visibility, hit lists and the cache indexes belong to
 // the GUI thread; the loader thread reads the statements and settings and
 // takes the manager lock around the indexes. Database calls serialise on the
 // connection's own recursive lock.
 
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -69,7 +73,9 @@ struct RouteRelationText {
     std::string name, description, operatorName, from, to, symbol, wikiSymbol;
 };
 
-class FeatureManager {
+class FeatureManager : public QObject {
+    Q_OBJECT
+
 public:
     // The prepared statements of the feature database.
     enum Statement {
@@ -249,9 +255,8 @@ public:
     bool syncLoadCell(TreeID id, FeatureSet* set);
     void setLoaderPaused(bool paused);
     bool isLoaderPaused() const { return paused_.load(); }
+    // Emits drawListRequested first.
     void updateDrawList(const BBox2D& box, int dpi);
-    // Told of every updateDrawList (box, dpi), before it computes the list.
-    void setDrawListCallback(std::function<void(const BBox2D&, int)> callback) { drawListCalled_ = std::move(callback); }
     void setViewBox(const BBox2D& box);
     BBox2D viewBox() const { return viewBox_; }
     void requestCells();
@@ -278,8 +283,13 @@ public:
     // Clears the keep-running flag and waits until the thread left its loop.
     void stopLoader();
     bool isLoaderRunning() const { return insideLoop_.load(); }
-    // Called on the loader thread after a cell's content was handed over.
-    void setCellLoadedCallback(std::function<void(TreeID)> callback) { cellLoaded_ = std::move(callback); }
+
+signals:
+    // A cell's content was handed over by the loader thread (emitted there).
+    void cellLoaded(TreeID id);
+    // updateDrawList was asked for this box and resolution (printing, the
+    // map export); emitted before the list is computed.
+    void drawListRequested(const BBox2D& box, int dpi);
 
 private:
     struct CellEntry {
@@ -350,8 +360,6 @@ private:
     std::thread loader_;
     std::mutex sleepLock_;
     std::condition_variable wake_;
-    std::function<void(TreeID)> cellLoaded_;
-    std::function<void(const BBox2D&, int)> drawListCalled_;
     std::set<TreeID> wanted2D_, drawList_, wanted3D_, drawList3D_;
     std::atomic<bool> viewChanged_{false};
     std::atomic<bool> viewComplete_{false};
