@@ -8,6 +8,7 @@
 
 #include "features/FeatureDesignManager.h"
 #include "features/FeatureManager.h"
+#include "fuzz/features/DemoTown.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::string streets(int from, int to) {
 
 GLIDORA_FUZZ_SEEDS(seeds) {
     seeds.add("complete.cfg", "# designs\nPOI\n101\nICONFILE\ncafe.png\nBACKCOLOR\n1 1 1\nEND\n-\n" + streets(1, 19));
+    seeds.add("demotown.cfg", demotown::file("Features/designs.cfg"));
     seeds.add("type20.cfg", streets(1, 3) + "STREET\n20\nEND\n-\n");
 }
 

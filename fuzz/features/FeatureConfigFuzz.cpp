@@ -8,12 +8,14 @@
 #include <cmath>
 
 #include "features/FeatureManager.h"
+#include "fuzz/features/DemoTown.h"
 
 GLIDORA_FUZZ_SEEDS(seeds) {
     seeds.add("town.cfg",
               "BBOX\n3494000 5394000 3516000 5416000\nMAXCACHED\n500\nDEFLEVEL\n6\nSTREETNAMELEVEL\n5\n"
               "POIMINLEVEL\n4\nCITYMAXLEVEL\n6\nCITYLEVELS\nBEGIN\n2\n2\n3\n4\n5\nEND\nPOI3D\n3000 30 40\n"
               "VIEWDIST3D\n5 1000\nVIEWDIST3D\n6 500\nDATABASEWITHZCOORDS\n1\nZSCALEFACTOR\n1.5\n");
+    seeds.add("demotown.cfg", demotown::file("features/features.cfg"));
     seeds.add("blank_line.cfg", "DEFLEVEL\n9\n\nPOIMINLEVEL\n5\r\nCITYLEVELS\n1\n");
 }
 
