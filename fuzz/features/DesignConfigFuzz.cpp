@@ -41,10 +41,11 @@ GLIDORA_FUZZ_TARGET(data, size) {
             d->width(-1);
         }
     }
-    // Icons stay in their folder, whatever name the file gives.
+    // Icons stay in their folder, whatever name the file gives (a design
+    // without icon has none).
     const std::string folder = fuzz::scratchDir() + "/Features/icons/";
     for (int subType = 0; subType < FeatureDesignManager::kSubTypeCount; subType += 97)
-        if (const FeaturePOIDesign* p = designs.poiDesign(subType))
+        if (const FeaturePOIDesign* p = designs.poiDesign(subType); p && !p->iconFile().empty())
             if (p->iconFile().compare(0, folder.size(), folder) != 0 ||
                 p->iconFile().find('/', folder.size()) != std::string::npos)
                 __builtin_trap();
