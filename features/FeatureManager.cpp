@@ -240,10 +240,14 @@ bool FeatureManager::readBuilderConfig(const QString& path) {
                    isKey(key, "DEFLEVEL")) {
             int n = 0;
             if (kex::num::scanC(v, "%d", &n) != 1) n = 0;
-            if (isKey(key, "STREETS")) streets_ = n;
-            else if (isKey(key, "LEVEL")) level_ = n;
-            else if (isKey(key, "DEFLEVEL")) defaultLevel_ = n;
-            else configuredLimit_ = effectiveLimit_ = n;
+            if (isKey(key, "STREETS"))
+                streets_ = n;
+            else if (isKey(key, "LEVEL"))
+                level_ = n;
+            else if (isKey(key, "DEFLEVEL"))
+                defaultLevel_ = n;
+            else
+                configuredLimit_ = effectiveLimit_ = n;
         } else if (isKey(key, "DATABASEWITHZCOORDS")) {
             int n = 0;
             hasZ_ = kex::num::scanC(v, "%i", &n) == 1 && n == 1;

@@ -17,7 +17,8 @@ GLIDORA_FUZZ_SEEDS(seeds) {
               "POIMINLEVEL\n4\nCITYMAXLEVEL\n6\nCITYLEVELS\nBEGIN\n2\n2\n3\n4\n5\nEND\nPOI3D\n3000 30 40\n"
               "VIEWDIST3D\n5 1000\nVIEWDIST3D\n6 500\nDATABASEWITHZCOORDS\n1\nZSCALEFACTOR\n1.5\n");
     seeds.add("demotown.cfg", demotown::file("features/features.cfg"));
-    seeds.add("builder.cfg", "BBOX\n0 0 4096 4096\nPOIS\n12 8\nHIGHWAYS\n19 12 4\nCITY\n4 7 2\nMAXCACHED\n40\n");
+    seeds.add("builder.cfg",
+              "BBOX\n0 0 4096 4096\nPOIS\n12 8\nHIGHWAYS\n19 12 4\nCITY\n4 7 2\nMAXCACHED\n40\n");
     seeds.add("blank_line.cfg", "DEFLEVEL\n9\n\nPOIMINLEVEL\n5\r\nCITYLEVELS\n1\n");
 }
 

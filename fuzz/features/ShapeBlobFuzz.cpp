@@ -14,9 +14,10 @@ GLIDORA_FUZZ_SEEDS(seeds) {
     seeds.add("tag1.bin", std::string(blob.begin(), blob.end()));
     // The generated town's longest and shortest lines.
     int n = 0;
-    for (const std::string& b : demotown::blobs("SELECT Data FROM (SELECT Data FROM FeatureShapes ORDER BY length(Data) "
-                                                "DESC LIMIT 2) UNION ALL SELECT Data FROM (SELECT Data FROM "
-                                                "FeatureShapes ORDER BY length(Data) LIMIT 2)"))
+    for (const std::string& b :
+         demotown::blobs("SELECT Data FROM (SELECT Data FROM FeatureShapes ORDER BY length(Data) "
+                         "DESC LIMIT 2) UNION ALL SELECT Data FROM (SELECT Data FROM "
+                         "FeatureShapes ORDER BY length(Data) LIMIT 2)"))
         seeds.add("demotown" + std::to_string(++n) + ".bin", b);
     seeds.add("tag0.bin", std::string("\x00\x03\x00\x00\x00", 5) + std::string(16, '\x01'));
 }

@@ -52,8 +52,10 @@ bool clipParameters(const BBox2D& box, const P2D& a, const P2D& b, double& t0, d
             continue;
         }
         const double r = q[i] / p[i];
-        if (p[i] < 0.0) t0 = std::max(t0, r);
-        else t1 = std::min(t1, r);
+        if (p[i] < 0.0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
     }
     return t0 <= t1;
 }
@@ -337,7 +339,8 @@ std::vector<std::unique_ptr<StreetShape>> StreetShape::clipToBox(const BBox2D& b
     std::vector<std::unique_ptr<StreetShape>> pieces;
     if (points_.empty() || box.isDisjoint(box_)) return pieces;
     if (points_.size() == 1) {
-        if (box.contains(points_[0])) pieces.push_back(std::make_unique<StreetShape>(StreetShape{points_[0]}));
+        if (box.contains(points_[0]))
+            pieces.push_back(std::make_unique<StreetShape>(StreetShape{points_[0]}));
         return pieces;
     }
     std::unique_ptr<StreetShape> open;

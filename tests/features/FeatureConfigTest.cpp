@@ -136,7 +136,8 @@ TEST(FeatureConfig, BuilderSettings) {
         test::putFile(q.dir.path(), "build.cfg", std::string("DEFLEVEL\n9\n") + b.text + "DEFLEVEL\n14\n");
         test::FeatureLogCapture log;
         EXPECT_FALSE(q.manager.readBuilderConfig("build.cfg")) << b.text;
-        EXPECT_TRUE(log.has(std::string("Boeser Fehler: ") + b.message + " im Config ist Muell!\n")) << log.text;
+        EXPECT_TRUE(log.has(std::string("Boeser Fehler: ") + b.message + " im Config ist Muell!\n"))
+            << log.text;
         EXPECT_EQ(q.manager.defaultLevel(), 9) << b.text;
     }
 }

@@ -191,8 +191,10 @@ TEST(StreetShape, ClipToBox) {
         for (size_t i = 0; i < pieces.size(); ++i) {
             ASSERT_EQ(pieces[i]->pointCount(), int(c.pieces[i].size())) << c.what << " piece " << i;
             for (int k = 0; k < pieces[i]->pointCount(); ++k) {
-                EXPECT_NEAR(pieces[i]->point(k).x, c.pieces[i][size_t(k)].x, 1e-5) << c.what << " " << i << "/" << k;
-                EXPECT_NEAR(pieces[i]->point(k).y, c.pieces[i][size_t(k)].y, 1e-5) << c.what << " " << i << "/" << k;
+                EXPECT_NEAR(pieces[i]->point(k).x, c.pieces[i][size_t(k)].x, 1e-5)
+                    << c.what << " " << i << "/" << k;
+                EXPECT_NEAR(pieces[i]->point(k).y, c.pieces[i][size_t(k)].y, 1e-5)
+                    << c.what << " " << i << "/" << k;
             }
             EXPECT_TRUE(box.contains(pieces[i]->bbox())) << c.what;
         }
