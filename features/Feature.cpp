@@ -52,9 +52,9 @@ void FeatureHighway::setShape(StreetShape* shape) { shape_.reset(shape); }
 std::vector<std::unique_ptr<FeatureHighway>> FeatureHighway::clipToBox(const BBox2D& box) const {
     std::vector<std::unique_ptr<FeatureHighway>> out;
     if (!shape_ || box.isDisjoint(shape_->bbox())) return out;
-    for (std::unique_ptr<StreetShape>& piece : shape_->clipToBox(box)) {
+    for (std::unique_ptr<StreetShape>& stretch : shape_->clipToBox(box)) {
         auto copy = std::make_unique<FeatureHighway>(*this);
-        copy->setShape(piece.release());
+        copy->setShape(stretch.release());
         out.push_back(std::move(copy));
     }
     return out;

@@ -336,16 +336,16 @@ void StreetShape::draw(const StreetDesign* design) const {
 }
 
 std::vector<std::unique_ptr<StreetShape>> StreetShape::clipToBox(const BBox2D& box) const {
-    std::vector<std::unique_ptr<StreetShape>> pieces;
-    if (points_.empty() || box.isDisjoint(box_)) return pieces;
+    std::vector<std::unique_ptr<StreetShape>> stretches;
+    if (points_.empty() || box.isDisjoint(box_)) return stretches;
     if (points_.size() == 1) {
         if (box.contains(points_[0]))
-            pieces.push_back(std::make_unique<StreetShape>(StreetShape{points_[0]}));
-        return pieces;
+            stretches.push_back(std::make_unique<StreetShape>(StreetShape{points_[0]}));
+        return stretches;
     }
     std::unique_ptr<StreetShape> open;
     auto close = [&] {
-        if (open) pieces.push_back(std::move(open));
+        if (open) stretches.push_back(std::move(open));
     };
     for (size_t i = 0; i + 1 < points_.size(); ++i) {
         const P2D& a = points_[i];
@@ -367,7 +367,7 @@ std::vector<std::unique_ptr<StreetShape>> StreetShape::clipToBox(const BBox2D& b
         if (t1 < 1.0) close();
     }
     close();
-    return pieces;
+    return stretches;
 }
 
 bool StreetShape::intersectsBox(const BBox2D& box) const {

@@ -77,8 +77,8 @@ public:
     // tolerance below 0.01 changes nothing. The box stays as it was.
     void simplify(double tolerance);
 
-    // The pieces of the line inside the box (borders count as inside, with
-    // the box's 1e-6 tolerance), in line order; a piece ends where the line
+    // The stretches of the line inside the box (borders count as inside, with
+    // the box's 1e-6 tolerance), in line order; a stretch ends where the line
     // leaves the box and a new one starts where it enters again.
     std::vector<std::unique_ptr<StreetShape>> clipToBox(const BBox2D& box) const;
     // Whether the line meets the box; a single point inside counts.

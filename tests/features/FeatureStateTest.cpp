@@ -139,17 +139,17 @@ TEST(FeatureRecords, HighwayClippedToACell) {
     const BBox2D cell(P2D(0, 0), P2D(10, 10));
 
     EXPECT_TRUE(h.intersectsBox(cell));
-    const auto pieces = h.clipToBox(cell);
-    ASSERT_EQ(pieces.size(), 2u);
+    const auto stretches = h.clipToBox(cell);
+    ASSERT_EQ(stretches.size(), 2u);
     const double firstX[] = {0, 8};
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        const FeatureHighway& p = *pieces[i];
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        const FeatureHighway& p = *stretches[i];
         EXPECT_EQ(p.id(), 77);
         EXPECT_EQ(p.type(), 5);
         EXPECT_EQ(p.enabled(), 1);
         EXPECT_EQ(p.storeFlag(), Feature::New);
         EXPECT_EQ(p.design(), &design);
-        EXPECT_EQ(p.bbox().min.x, -5.0);  // the original's box, not the piece's
+        EXPECT_EQ(p.bbox().min.x, -5.0);  // the original's box, not the stretch's
         ASSERT_NE(p.shape(), nullptr);
         EXPECT_EQ(p.shape()->pointCount(), 3);
         EXPECT_NEAR(p.shape()->firstPoint().x, firstX[i], 1e-9);

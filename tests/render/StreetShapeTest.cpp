@@ -159,14 +159,14 @@ TEST(StreetShape, JoinReverseSimplify) {
     }
 }
 
-// Pieces worked by hand against the box (0, 0)-(10, 10).
+// Stretches worked by hand against the box (0, 0)-(10, 10).
 TEST(StreetShape, ClipToBox) {
     const BBox2D box(P2D(0, 0), P2D(10, 10));
     using Line = std::vector<P2D>;
     struct Case {
         const char* what;
         Line line;
-        std::vector<Line> pieces;
+        std::vector<Line> stretches;
         bool meets;
     };
     const Case cases[] = {
@@ -186,17 +186,17 @@ TEST(StreetShape, ClipToBox) {
         StreetShape shape;
         for (const P2D& p : c.line) shape.addPoint(p);
         EXPECT_EQ(shape.intersectsBox(box), c.meets) << c.what;
-        const auto pieces = shape.clipToBox(box);
-        ASSERT_EQ(pieces.size(), c.pieces.size()) << c.what;
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            ASSERT_EQ(pieces[i]->pointCount(), int(c.pieces[i].size())) << c.what << " piece " << i;
-            for (int k = 0; k < pieces[i]->pointCount(); ++k) {
-                EXPECT_NEAR(pieces[i]->point(k).x, c.pieces[i][size_t(k)].x, 1e-5)
+        const auto stretches = shape.clipToBox(box);
+        ASSERT_EQ(stretches.size(), c.stretches.size()) << c.what;
+        for (size_t i = 0; i < stretches.size(); ++i) {
+            ASSERT_EQ(stretches[i]->pointCount(), int(c.stretches[i].size())) << c.what << " stretch " << i;
+            for (int k = 0; k < stretches[i]->pointCount(); ++k) {
+                EXPECT_NEAR(stretches[i]->point(k).x, c.stretches[i][size_t(k)].x, 1e-5)
                     << c.what << " " << i << "/" << k;
-                EXPECT_NEAR(pieces[i]->point(k).y, c.pieces[i][size_t(k)].y, 1e-5)
+                EXPECT_NEAR(stretches[i]->point(k).y, c.stretches[i][size_t(k)].y, 1e-5)
                     << c.what << " " << i << "/" << k;
             }
-            EXPECT_TRUE(box.contains(pieces[i]->bbox())) << c.what;
+            EXPECT_TRUE(box.contains(stretches[i]->bbox())) << c.what;
         }
     }
     EXPECT_TRUE(StreetShape().clipToBox(box).empty());
