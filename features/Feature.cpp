@@ -49,6 +49,19 @@ FeatureHighway::~FeatureHighway() = default;
 
 void FeatureHighway::setShape(StreetShape* shape) { shape_.reset(shape); }
 
+std::vector<std::unique_ptr<FeatureHighway>> FeatureHighway::clipToBox(const BBox2D& box) const {
+    std::vector<std::unique_ptr<FeatureHighway>> out;
+    if (!shape_ || box.isDisjoint(shape_->bbox())) return out;
+    for (std::unique_ptr<StreetShape>& stretch : shape_->clipToBox(box)) {
+        auto copy = std::make_unique<FeatureHighway>(*this);
+        copy->setShape(stretch.release());
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+
+bool FeatureHighway::intersectsBox(const BBox2D& box) const { return shape_ && shape_->intersectsBox(box); }
+
 bool FeatureHighway::isDrawable() const { return shape_ && design_ && enabled_ != 0; }
 
 void FeatureHighway::beginDraw(bool pass3D) {

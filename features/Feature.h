@@ -95,6 +95,13 @@ public:
     StreetDesign* design() const { return design_; }
     void setDesign(StreetDesign* design) { design_ = design; }
 
+    // Copies of this highway, one per stretch of its line inside the box, each
+    // with the stretch as its shape and this highway's box; empty when the line
+    // lies outside. The caller owns them.
+    std::vector<std::unique_ptr<FeatureHighway>> clipToBox(const BBox2D& box) const;
+    // Whether the line meets the box.
+    bool intersectsBox(const BBox2D& box) const;
+
 private:
     int enabled_ = 0;
     int type_ = 0;

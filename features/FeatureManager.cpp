@@ -82,6 +82,9 @@ FeatureManager* FeatureManager::instance() {
 }
 
 FeatureManager::FeatureManager(bool startLoaderNow) {
+    // Both travel queued from the loader thread to the GUI thread.
+    qRegisterMetaType<TreeID>("TreeID");
+    qRegisterMetaType<BBox2D>("BBox2D");
     resetSettings(false);
     if (startLoaderNow) startLoader();
 }
@@ -195,6 +198,60 @@ bool FeatureManager::readConfig(const QString& path) {
             if (kex::num::scanC(v, "%f", &f) == 1) (isKey(key, "ZSCALEFACTOR") ? zScaleFactor_ : streetFactor_) = f;
         }
         // Any other key line takes its value line with it.
+    }
+    return true;
+}
+
+bool FeatureManager::readBuilderConfig(const QString& path) {
+    QFile file(dataPath(path));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    LineReader lines(file.readAll());
+    file.close();
+    writeBack_ = true;
+
+    std::string key, value;
+    while (lines.next(key)) {
+        if (key.empty()) continue;
+        if (!lines.next(value) || value.empty()) break;
+        const char* v = value.c_str();
+        if (isKey(key, "BBOX")) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            kex::num::scanC(v, "%lf %lf %lf %lf", &x1, &y1, &x2, &y2);
+            bbox_ = BBox2D(P2D(x1, y1), P2D(x2, y2));
+        } else if (isKey(key, "POIS") || isKey(key, "NAMES")) {
+            std::array<int, 2>& levels = isKey(key, "POIS") ? builderLevels_.pois : builderLevels_.names;
+            int a = 0, b = 0;
+            kex::num::scanC(v, "%d %d", &a, &b);
+            levels = {a, b};
+        } else if (isKey(key, "HIGHWAYS") || isKey(key, "CITY")) {
+            const bool highway = isKey(key, "HIGHWAYS");
+            const int last = highway ? 19 : 4;
+            int index = 0, a = 0, b = 0;
+            kex::num::scanC(v, "%d %d %d", &index, &a, &b);
+            if (index < 0 || index > last) {
+                features::log(highway ? "Boeser Fehler: Highway-Index im Config ist Muell!\n"
+                                      : "Boeser Fehler: City-Index im Config ist Muell!\n");
+                return false;
+            }
+            std::array<int, 2>& levels =
+                highway ? builderLevels_.highways[size_t(index)] : builderLevels_.cities[size_t(index)];
+            levels = {a, b};
+        } else if (isKey(key, "STREETS") || isKey(key, "LEVEL") || isKey(key, "MAXCACHED") ||
+                   isKey(key, "DEFLEVEL")) {
+            int n = 0;
+            if (kex::num::scanC(v, "%d", &n) != 1) n = 0;
+            if (isKey(key, "STREETS"))
+                streets_ = n;
+            else if (isKey(key, "LEVEL"))
+                level_ = n;
+            else if (isKey(key, "DEFLEVEL"))
+                defaultLevel_ = n;
+            else
+                configuredLimit_ = effectiveLimit_ = n;
+        } else if (isKey(key, "DATABASEWITHZCOORDS")) {
+            int n = 0;
+            hasZ_ = kex::num::scanC(v, "%i", &n) == 1 && n == 1;
+        }
     }
     return true;
 }
@@ -609,6 +666,7 @@ FeatureSet* FeatureManager::getCell(TreeID id) {
         ages_.erase(ages_.begin());
         cells_.erase(it);
         victim->lock();
+        if (writeBack_) victim->storeAll();
         victim->unlock();
         delete victim;
     }
@@ -634,7 +692,7 @@ void FeatureManager::setLoaderPaused(bool paused) {
 }
 
 void FeatureManager::updateDrawList(const BBox2D& box, int dpi) {
-    if (drawListCalled_) drawListCalled_(box, dpi);
+    emit drawListRequested(box, dpi);
     if (dpi <= 0 || bbox_.width() <= 0) return;
     const double threshold = std::max(box.width(), box.height()) * 96.0 / dpi;
     int count = 0;
@@ -767,11 +825,13 @@ void FeatureManager::evictAllCells() {
         const auto cell = cells_.find(ages_.begin()->second);
         ages_.erase(ages_.begin());
         if (cell == cells_.end()) continue;
+        if (writeBack_) cell->second.set->storeAll();
         delete cell->second.set;
         cells_.erase(cell);
     }
     for (auto& [id, e] : cells_) {
         (void)id;
+        if (writeBack_) e.set->storeAll();
         delete e.set;
     }
     cells_.clear();
@@ -849,7 +909,7 @@ void FeatureManager::loaderLoop() {
                     adopted = true;
                 }
             }
-            if (adopted && cellLoaded_) cellLoaded_(next);
+            if (adopted) emit cellLoaded(next);
         }
         rest();
     }

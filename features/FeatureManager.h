@@ -15,13 +15,18 @@
 // "beforeClose" before a product switch closes it, "reloaded" after the
 // switch. Without hooks nothing is started.
 //
+// Signals: cellLoaded is emitted on the loader thread; receivers living in
+// the GUI thread get it queued (automatic connection), so they run there.
+//
 // Threads: settings, visibility, hit lists and the cache indexes belong to
 // the GUI thread; the loader thread reads the statements and settings and
 // takes the manager lock around the indexes. Database calls serialise on the
 // connection's own recursive lock.
 
+#include <QObject>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -68,7 +73,9 @@ struct RouteRelationText {
     std::string name, description, operatorName, from, to, symbol, wikiSymbol;
 };
 
-class FeatureManager {
+class FeatureManager : public QObject {
+    Q_OBJECT
+
 public:
     // The prepared statements of the feature database.
     enum Statement {
@@ -87,6 +94,15 @@ public:
         InsertCity,
         DeleteCellShapes,
         StatementCount
+    };
+
+    // The levels of the cell builder per kind of feature, two per kind as
+    // its configuration file gives them.
+    struct BuilderLevels {
+        std::array<int, 2> pois{0, 0};
+        std::array<int, 2> names{0, 0};
+        std::array<std::array<int, 2>, 20> highways{};  // street type 0-19
+        std::array<std::array<int, 2>, 5> cities{};     // administrative index 0-4
     };
 
     struct ServiceHooks {
@@ -122,6 +138,16 @@ public:
     // The product switch: loader stopped, services told, database closed,
     // everything reset and opened again for the current product.
     void reload();
+
+    // Builder: reads the builder's configuration (the features.cfg format
+    // with the keys BBOX, POIS, NAMES, HIGHWAYS, CITY, STREETS, LEVEL,
+    // MAXCACHED, DATABASEWITHZCOORDS, DEFLEVEL) and switches the write-back of
+    // changed cells on: a changed cell is stored before the cache drops it.
+    // False when the file cannot be opened or an index is out of range (the
+    // lines before it stay read).
+    bool readBuilderConfig(const QString& path);
+    const BuilderLevels& builderLevels() const { return builderLevels_; }
+    bool writesBackCells() const { return writeBack_; }
 
     // Builder: creates (replaces) a writable feature database with its
     // tables and the write statements. False on failure.
@@ -229,9 +255,8 @@ public:
     bool syncLoadCell(TreeID id, FeatureSet* set);
     void setLoaderPaused(bool paused);
     bool isLoaderPaused() const { return paused_.load(); }
+    // Emits drawListRequested first.
     void updateDrawList(const BBox2D& box, int dpi);
-    // Told of every updateDrawList (box, dpi), before it computes the list.
-    void setDrawListCallback(std::function<void(const BBox2D&, int)> callback) { drawListCalled_ = std::move(callback); }
     void setViewBox(const BBox2D& box);
     BBox2D viewBox() const { return viewBox_; }
     void requestCells();
@@ -258,8 +283,13 @@ public:
     // Clears the keep-running flag and waits until the thread left its loop.
     void stopLoader();
     bool isLoaderRunning() const { return insideLoop_.load(); }
-    // Called on the loader thread after a cell's content was handed over.
-    void setCellLoadedCallback(std::function<void(TreeID)> callback) { cellLoaded_ = std::move(callback); }
+
+signals:
+    // A cell's content was handed over by the loader thread (emitted there).
+    void cellLoaded(TreeID id);
+    // updateDrawList was asked for this box and resolution (printing, the
+    // map export); emitted before the list is computed.
+    void drawListRequested(const BBox2D& box, int dpi);
 
 private:
     struct CellEntry {
@@ -302,6 +332,8 @@ private:
     float streetFactor_ = 1.0f;
     int streets_ = 0;
     int level_ = 0;
+    BuilderLevels builderLevels_;
+    bool writeBack_ = false;
     double heightScale_ = 1.0;
 
     // Layer state.
@@ -328,8 +360,6 @@ private:
     std::thread loader_;
     std::mutex sleepLock_;
     std::condition_variable wake_;
-    std::function<void(TreeID)> cellLoaded_;
-    std::function<void(const BBox2D&, int)> drawListCalled_;
     std::set<TreeID> wanted2D_, drawList_, wanted3D_, drawList3D_;
     std::atomic<bool> viewChanged_{false};
     std::atomic<bool> viewComplete_{false};

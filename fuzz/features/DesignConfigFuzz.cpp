@@ -8,6 +8,7 @@
 
 #include "features/FeatureDesignManager.h"
 #include "features/FeatureManager.h"
+#include "fuzz/features/DemoTown.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::string streets(int from, int to) {
 
 GLIDORA_FUZZ_SEEDS(seeds) {
     seeds.add("complete.cfg", "# designs\nPOI\n101\nICONFILE\ncafe.png\nBACKCOLOR\n1 1 1\nEND\n-\n" + streets(1, 19));
+    seeds.add("demotown.cfg", demotown::file("Features/designs.cfg"));
     seeds.add("type20.cfg", streets(1, 3) + "STREET\n20\nEND\n-\n");
 }
 
@@ -39,10 +41,11 @@ GLIDORA_FUZZ_TARGET(data, size) {
             d->width(-1);
         }
     }
-    // Icons stay in their folder, whatever name the file gives.
+    // Icons stay in their folder, whatever name the file gives (a design
+    // without icon has none).
     const std::string folder = fuzz::scratchDir() + "/Features/icons/";
     for (int subType = 0; subType < FeatureDesignManager::kSubTypeCount; subType += 97)
-        if (const FeaturePOIDesign* p = designs.poiDesign(subType))
+        if (const FeaturePOIDesign* p = designs.poiDesign(subType); p && !p->iconFile().empty())
             if (p->iconFile().compare(0, folder.size(), folder) != 0 ||
                 p->iconFile().find('/', folder.size()) != std::string::npos)
                 __builtin_trap();

@@ -1,5 +1,7 @@
 // A damaged feature database: opened as the start opens it, the POI
-// categories read and cells loaded at every level of one path.
+// categories read and cells loaded at every level of one path and in the
+// cells the tables name. Seeded with a small hand-made database and a cut
+// copy of the generated demo town's.
 #include "fuzz/support/Fuzz.h"
 
 #include <QDir>
@@ -7,11 +9,13 @@
 #include <QString>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "features/Feature.h"
 #include "features/FeatureManager.h"
 #include "features/FeatureSet.h"
+#include "fuzz/features/DemoTown.h"
 #include "render/streets/StreetShape.h"
 #include "UtilsLib/SQLiteConnection.h"
 
@@ -27,9 +31,30 @@ void writeConfig() {
     if (f.open(QIODevice::WriteOnly)) f.write(kConfig);
 }
 
+void loadCell(FeatureManager& manager, TreeID id) {
+    FeatureSet set(id, &manager);
+    set.loadCell();
+    if (!set.isLoaded()) __builtin_trap();
+    for (int i = 0; i < set.listCount(); ++i) set.list(i)->allDrawable();
+}
+
+// Up to a few cells of each feature table, as their rows name them.
+std::set<std::uint32_t> cellsInTables(FeatureManager& manager) {
+    std::set<std::uint32_t> out;
+    for (const char* table : {"FeatureShapes", "FeaturePOI", "FeatureCity", "StreetNamePositions"}) {
+        const std::string sql = std::string("SELECT DISTINCT TreeID FROM ") + table + " LIMIT 4";
+        std::unique_ptr<SQLDataSet> rows(manager.connection()->query(sql.c_str()));
+        for (; rows && !rows->isEof(); rows->next(0)) out.insert(std::uint32_t(rows->getInt64(0)));
+    }
+    return out;
+}
+
 }  // namespace
 
 GLIDORA_FUZZ_SEEDS(seeds) {
+    const std::string town = seeds.scratch("town-cut.dbc");
+    if (demotown::reducedDatabase(town, 12)) seeds.addFile("demotown.dbc", town);
+
     const std::string path = seeds.scratch("FeatureData.dbc");
     FeatureManager builder(false);
     builder.setBBox(BBox2D(P2D(0, 0), P2D(1024, 1024)));
@@ -69,6 +94,14 @@ GLIDORA_FUZZ_SEEDS(seeds) {
     builder.connection()->execute("INSERT INTO POICategory VALUES (1, 1, 0, 'Essen', 'essen.png'), "
                                   "(2, 1, 101, 'Caf\xE9', 'cafe.png')");
     builder.closeDatabase();
+    // Small pages keep the file within the fuzzer's input size.
+    SQLiteConnection packer;
+    packer.setPath(path.c_str());
+    if (packer.open()) {
+        packer.execute("PRAGMA page_size = 512");
+        packer.execute("VACUUM");
+        packer.close();
+    }
     seeds.addFile("town.dbc", path);
 }
 
@@ -87,10 +120,9 @@ GLIDORA_FUZZ_TARGET(data, size) {
     if (!manager.readConfig() || !manager.openDatabase()) return;
     manager.poiCategories();
     for (TreeID id = manager.treeIdAt(100, 100, 4); id.isValid(); id = id.parent()) {
-        FeatureSet set(id, &manager);
-        set.loadCell();
-        if (!set.isLoaded()) __builtin_trap();
-        for (int i = 0; i < set.listCount(); ++i) set.list(i)->allDrawable();
+        loadCell(manager, id);
         if (id == TreeID::root()) break;
     }
+    for (std::uint32_t code : cellsInTables(manager))
+        if (TreeID(code).isValid()) loadCell(manager, TreeID(code));
 }

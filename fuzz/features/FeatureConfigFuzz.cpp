@@ -1,5 +1,6 @@
-// features.cfg: read as the start reads it, then a point mapped to its cell
-// at the configured level and back to the cell's box.
+// features.cfg: read as the builder reads its settings and as the start
+// reads it, then a point mapped to its cell at the configured level and back
+// to the cell's box.
 #include "fuzz/support/Fuzz.h"
 
 #include <QString>
@@ -8,18 +9,28 @@
 #include <cmath>
 
 #include "features/FeatureManager.h"
+#include "fuzz/features/DemoTown.h"
 
 GLIDORA_FUZZ_SEEDS(seeds) {
     seeds.add("town.cfg",
               "BBOX\n3494000 5394000 3516000 5416000\nMAXCACHED\n500\nDEFLEVEL\n6\nSTREETNAMELEVEL\n5\n"
               "POIMINLEVEL\n4\nCITYMAXLEVEL\n6\nCITYLEVELS\nBEGIN\n2\n2\n3\n4\n5\nEND\nPOI3D\n3000 30 40\n"
               "VIEWDIST3D\n5 1000\nVIEWDIST3D\n6 500\nDATABASEWITHZCOORDS\n1\nZSCALEFACTOR\n1.5\n");
+    seeds.add("demotown.cfg", demotown::file("features/features.cfg"));
+    seeds.add("builder.cfg",
+              "BBOX\n0 0 4096 4096\nPOIS\n12 8\nHIGHWAYS\n19 12 4\nCITY\n4 7 2\nMAXCACHED\n40\n");
     seeds.add("blank_line.cfg", "DEFLEVEL\n9\n\nPOIMINLEVEL\n5\r\nCITYLEVELS\n1\n");
 }
 
 GLIDORA_FUZZ_TARGET(data, size) {
+    const QString input = QString::fromStdString(fuzz::writeInput("features.cfg", data, size));
+    {
+        // The builder's settings are read from the same format.
+        FeatureManager builder(false);
+        builder.readBuilderConfig(input);
+    }
     FeatureManager manager(false);
-    if (!manager.readConfig(QString::fromStdString(fuzz::writeInput("features.cfg", data, size)))) return;
+    if (!manager.readConfig(input)) return;
     const BBox2D root = manager.bbox();
     if (!(root.width() >= 0) || !(root.height() >= 0)) return;
     const int level = std::clamp(manager.defaultLevel(), 0, TreeID::kMaxLevel);

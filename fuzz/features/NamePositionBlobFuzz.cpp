@@ -5,6 +5,7 @@
 #include <string>
 
 #include "features/Feature.h"
+#include "fuzz/features/DemoTown.h"
 
 GLIDORA_FUZZ_SEEDS(seeds) {
     FeatureStreetName name;
@@ -16,6 +17,11 @@ GLIDORA_FUZZ_SEEDS(seeds) {
     name.addPosition(new SimpleNamePosition);
     const std::vector<std::uint8_t> blob = name.positionsToBlob();
     seeds.add("two.bin", std::string(blob.begin(), blob.end()));
+    // The generated town's label positions, most labels first.
+    int n = 0;
+    for (const std::string& b :
+         demotown::blobs("SELECT Data FROM StreetNamePositions ORDER BY length(Data) DESC, rowid LIMIT 3"))
+        seeds.add("demotown" + std::to_string(++n) + ".bin", b);
 }
 
 GLIDORA_FUZZ_TARGET(data, size) {

@@ -5,12 +5,20 @@
 #include <cmath>
 #include <string>
 
+#include "fuzz/features/DemoTown.h"
 #include "render/streets/StreetShape.h"
 
 GLIDORA_FUZZ_SEEDS(seeds) {
     const StreetShape shape{P2D(3500000, 5400000), P2D(3500100, 5400050), P2D(3500200, 5400000)};
     const std::vector<std::uint8_t> blob = shape.toBlob();
     seeds.add("tag1.bin", std::string(blob.begin(), blob.end()));
+    // The generated town's longest and shortest lines.
+    int n = 0;
+    for (const std::string& b :
+         demotown::blobs("SELECT Data FROM (SELECT Data FROM FeatureShapes ORDER BY length(Data) "
+                         "DESC LIMIT 2) UNION ALL SELECT Data FROM (SELECT Data FROM "
+                         "FeatureShapes ORDER BY length(Data) LIMIT 2)"))
+        seeds.add("demotown" + std::to_string(++n) + ".bin", b);
     seeds.add("tag0.bin", std::string("\x00\x03\x00\x00\x00", 5) + std::string(16, '\x01'));
 }
 

@@ -37,6 +37,38 @@ std::uint8_t colourByte(float component) {
     return static_cast<std::uint8_t>(v);
 }
 
+// Liang-Barsky: the part t0..t1 of a + t (b - a) inside the box widened by
+// 1e-6; false when the segment misses it.
+bool clipParameters(const BBox2D& box, const P2D& a, const P2D& b, double& t0, double& t1) {
+    const double dx = b.x - a.x, dy = b.y - a.y, eps = 1e-6;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - (box.min.x - eps), (box.max.x + eps) - a.x, a.y - (box.min.y - eps),
+                         (box.max.y + eps) - a.y};
+    t0 = 0.0;
+    t1 = 1.0;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+    }
+    return t0 <= t1;
+}
+
+// The point at t on a-b; a cut point (0 < t < 1) is pulled from the widened
+// border onto the box.
+P2D along(const BBox2D& box, const P2D& a, const P2D& b, double t) {
+    if (t <= 0.0) return a;
+    if (t >= 1.0) return b;
+    return P2D(std::clamp(a.x + (b.x - a.x) * t, box.min.x, box.max.x),
+               std::clamp(a.y + (b.y - a.y) * t, box.min.y, box.max.y));
+}
+
 }  // namespace
 
 StreetShape::StreetShape(std::initializer_list<P2D> points) {
@@ -301,4 +333,49 @@ void StreetShape::draw(const StreetDesign* design) const {
         vertices(GL_POINTS);
         glPointSize(1.0f);
     }
+}
+
+std::vector<std::unique_ptr<StreetShape>> StreetShape::clipToBox(const BBox2D& box) const {
+    std::vector<std::unique_ptr<StreetShape>> stretches;
+    if (points_.empty() || box.isDisjoint(box_)) return stretches;
+    if (points_.size() == 1) {
+        if (box.contains(points_[0]))
+            stretches.push_back(std::make_unique<StreetShape>(StreetShape{points_[0]}));
+        return stretches;
+    }
+    std::unique_ptr<StreetShape> open;
+    auto close = [&] {
+        if (open) stretches.push_back(std::move(open));
+    };
+    for (size_t i = 0; i + 1 < points_.size(); ++i) {
+        const P2D& a = points_[i];
+        const P2D& b = points_[i + 1];
+        double t0 = 0.0, t1 = 1.0;
+        const bool degenerate = a.x == b.x && a.y == b.y;
+        if (!clipParameters(box, a, b, t0, t1) || (t0 >= t1 && !degenerate)) {
+            close();
+            continue;
+        }
+        if (open && t0 <= 0.0) {
+            open->addPoint(along(box, a, b, t1));
+        } else {
+            close();
+            open = std::make_unique<StreetShape>();
+            open->addPoint(along(box, a, b, t0));
+            open->addPoint(along(box, a, b, t1));
+        }
+        if (t1 < 1.0) close();
+    }
+    close();
+    return stretches;
+}
+
+bool StreetShape::intersectsBox(const BBox2D& box) const {
+    if (points_.empty() || box.isDisjoint(box_)) return false;
+    if (points_.size() == 1) return box.contains(points_[0]);
+    for (size_t i = 0; i + 1 < points_.size(); ++i) {
+        double t0 = 0.0, t1 = 1.0;
+        if (clipParameters(box, points_[i], points_[i + 1], t0, t1)) return true;
+    }
+    return false;
 }

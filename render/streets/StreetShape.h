@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "geometry/core/BBox2D.h"
@@ -75,6 +76,13 @@ public:
     // tolerance stay. A line shorter than the tolerance keeps its ends; a
     // tolerance below 0.01 changes nothing. The box stays as it was.
     void simplify(double tolerance);
+
+    // The stretches of the line inside the box (borders count as inside, with
+    // the box's 1e-6 tolerance), in line order; a stretch ends where the line
+    // leaves the box and a new one starts where it enters again.
+    std::vector<std::unique_ptr<StreetShape>> clipToBox(const BBox2D& box) const;
+    // Whether the line meets the box; a single point inside counts.
+    bool intersectsBox(const BBox2D& box) const;
 
     // The GL state and the current street style of a design (process-wide,
     // for every shape drawn until the next call). Null: a message, nothing.

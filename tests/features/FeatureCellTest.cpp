@@ -271,6 +271,36 @@ TEST(FeatureCell, StoreWritesNewFeaturesOnce) {
     EXPECT_EQ(rows->getInt(0), 0);
 }
 
+// With the builder's settings read, a changed cell is written when the cache
+// drops it; without them it is not.
+TEST(FeatureCell, WriteBackOnEviction) {
+    for (const bool builderConfig : {false, true}) {
+        test::TempDir dir;
+        test::putFile(dir.path(), "build.cfg", "BBOX\n0 0 1024 1024\nMAXCACHED\n1\n");
+        FeatureManager builder(false);
+        builder.setDataFolder(QString::fromStdString(dir.path()));
+        builder.setBBox(BBox2D(P2D(0, 0), P2D(1024, 1024)));
+        if (builderConfig) {
+            ASSERT_TRUE(builder.readBuilderConfig("build.cfg"));
+        }
+        ASSERT_TRUE(builder.createDatabase(QString::fromStdString(dir.file("f.dbc"))));
+        FeatureSet* set = builder.getCell(TreeID(kNorthEast));
+        ASSERT_NE(set, nullptr);
+        auto* poi = new FeaturePOI;
+        poi->setId(5);
+        poi->setPoiType(1);
+        poi->setPoiSubType(2);
+        poi->setPosition(600, 600, 0);
+        poi->setStoreFlag(Feature::New);
+        ASSERT_TRUE(set->addFeature(poi));
+        builder.getCell(TreeID(kNorthWest));  // the limit of 1 drops the first cell
+        if (!builderConfig) builder.evictAllCells();
+        EXPECT_FALSE(builder.isCached(TreeID(kNorthEast)));
+        std::unique_ptr<SQLDataSet> rows(builder.connection()->query("SELECT COUNT(*) FROM FeaturePOI"));
+        EXPECT_EQ(rows->getInt(0), builderConfig ? 1 : 0);
+    }
+}
+
 TEST(FeatureCell, CategoriesAndRouteRelations) {
     for (bool names : {true, false}) {
         Product p;

@@ -3,6 +3,8 @@
 
 #include <QDir>
 
+#include <array>
+
 #include "features/FeatureDesignManager.h"
 #include "features/FeatureManager.h"
 #include "tests/features/FeatureFixture.h"
@@ -93,6 +95,50 @@ TEST(FeatureConfig, PairingOfLines) {
         EXPECT_EQ(p.manager.defaultLevel(), c.defLevel);
         EXPECT_EQ(p.manager.poiMinLevel(), c.poiMin);
         EXPECT_EQ(p.manager.cityLevels(), c.cityLevels);
+    }
+}
+
+TEST(FeatureConfig, BuilderSettings) {
+    Product p;
+    EXPECT_FALSE(p.manager.readBuilderConfig("build.cfg"));
+    EXPECT_FALSE(p.manager.writesBackCells()) << "a missing file switches nothing on";
+
+    test::putFile(p.dir.path(), "build.cfg",
+                  "BBOX\n0 0 4096 4096\nPOIS\n12 8\nNAMES\n10 6\nHIGHWAYS\n0 12 4\nHIGHWAYS\n19 12 9\n"
+                  "CITY\n4 7 2\nUNKNOWN\nPOIS\nSTREETS\n3\nLEVEL\n5\nMAXCACHED\n40\nDATABASEWITHZCOORDS\n1\n"
+                  "DEFLEVEL\n13\n");
+    ASSERT_TRUE(p.manager.readBuilderConfig("build.cfg"));
+    const FeatureManager::BuilderLevels& l = p.manager.builderLevels();
+    EXPECT_TRUE(p.manager.writesBackCells());
+    EXPECT_EQ(p.manager.bbox().max, P2D(4096, 4096));
+    EXPECT_EQ(l.pois, (std::array<int, 2>{12, 8}));
+    EXPECT_EQ(l.names, (std::array<int, 2>{10, 6}));
+    EXPECT_EQ(l.highways[0], (std::array<int, 2>{12, 4}));
+    EXPECT_EQ(l.highways[19], (std::array<int, 2>{12, 9}));
+    EXPECT_EQ(l.highways[5], (std::array<int, 2>{0, 0}));
+    EXPECT_EQ(l.cities[4], (std::array<int, 2>{7, 2}));
+    EXPECT_EQ(p.manager.configuredCellLimit(), 40);
+    EXPECT_TRUE(p.manager.hasZCoordinates());
+    EXPECT_EQ(p.manager.defaultLevel(), 13);
+
+    // An index beyond its table ends the reading; what came before stays.
+    struct Bad {
+        const char* text;
+        const char* message;
+    } const bad[] = {
+        {"HIGHWAYS\n20 1 1\n", "Highway-Index"},
+        {"HIGHWAYS\n-1 1 1\n", "Highway-Index"},
+        {"CITY\n5 1 1\n", "City-Index"},
+        {"CITY\n-3 1 1\n", "City-Index"},
+    };
+    for (const Bad& b : bad) {
+        Product q;
+        test::putFile(q.dir.path(), "build.cfg", std::string("DEFLEVEL\n9\n") + b.text + "DEFLEVEL\n14\n");
+        test::FeatureLogCapture log;
+        EXPECT_FALSE(q.manager.readBuilderConfig("build.cfg")) << b.text;
+        EXPECT_TRUE(log.has(std::string("Boeser Fehler: ") + b.message + " im Config ist Muell!\n"))
+            << log.text;
+        EXPECT_EQ(q.manager.defaultLevel(), 9) << b.text;
     }
 }
 

@@ -1,7 +1,9 @@
 // The cell cache with its real loader thread, and the cell lists of views.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QString>
+#include <QThread>
 
 #include <chrono>
 #include <cmath>
@@ -38,11 +40,15 @@ public:
         m->setDataFolder(QString::fromStdString(dir.path()));
         m->readConfig();
         m->openDatabase();
-        m->setCellLoadedCallback([this](TreeID id) {
-            std::lock_guard<std::mutex> lock(mutex);
-            loaded.push_back(id);
-            changed.notify_all();
-        });
+        // Taken on the loader thread itself: these tests run no event loop.
+        QObject::connect(
+            m.get(), &FeatureManager::cellLoaded, m.get(),
+            [this](TreeID id) {
+                std::lock_guard<std::mutex> lock(mutex);
+                loaded.push_back(id);
+                changed.notify_all();
+            },
+            Qt::DirectConnection);
         return m;
     }
     // Waits until n cells were handed over by the loader.
@@ -84,6 +90,35 @@ TEST(FeatureLoader, LoadsNewestFirstAndEvictsTheOldest) {
     m->stopLoader();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_FALSE(m->isLoaderRunning());
+}
+
+// A receiver in the GUI thread is told of loads there, not on the loader.
+TEST(FeatureLoader, LoadSignalReachesTheGuiThreadQueued) {
+    std::unique_ptr<QCoreApplication> app;
+    int argc = 1;
+    char name[] = "test_features";
+    char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+
+    LoaderProduct p;
+    auto m = p.manager();
+    QObject receiver;
+    std::vector<TreeID> seen;
+    bool allInGuiThread = true;
+    QObject::connect(m.get(), &FeatureManager::cellLoaded, &receiver, [&](TreeID id) {
+        allInGuiThread = allInGuiThread && QThread::currentThread() == receiver.thread();
+        seen.push_back(id);
+    });
+    m->getCell(cell(0));
+    m->getCell(cell(3));
+    m->startLoader();
+    ASSERT_TRUE(p.waitForLoads(2));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (seen.size() < 2 && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    m->stopLoader();
+    EXPECT_EQ(seen, (std::vector<TreeID>{cell(3), cell(0)}));
+    EXPECT_TRUE(allInGuiThread);
 }
 
 TEST(FeatureLoader, RepeatedRequestKeepsTheAge) {

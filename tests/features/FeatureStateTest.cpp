@@ -6,6 +6,7 @@
 #include "coords/CoordManager.h"
 #include "features/Feature.h"
 #include "features/FeatureManager.h"
+#include "render/streets/StreetDesign.h"
 #include "render/streets/StreetShape.h"
 #include "tests/features/FeatureFixture.h"
 
@@ -121,6 +122,44 @@ TEST(FeatureRecords, Drawability) {
             EXPECT_EQ(f->featureType(), kind);
         }
     }
+}
+
+// A highway leaving the cell and coming back is cut into two highways that
+// keep its id, type, flags, design and box.
+TEST(FeatureRecords, HighwayClippedToACell) {
+    StreetDesign design;
+    FeatureHighway h;
+    h.setId(77);
+    h.setType(5);
+    h.setEnabled(1);
+    h.setStoreFlag(Feature::New);
+    h.setDesign(&design);
+    h.setShape(new StreetShape{{-5, 2}, {5, 2}, {5, 15}, {8, 15}, {8, 2}, {15, 2}});
+    h.setBBox(BBox2D(P2D(-5, 2), P2D(15, 15)));
+    const BBox2D cell(P2D(0, 0), P2D(10, 10));
+
+    EXPECT_TRUE(h.intersectsBox(cell));
+    const auto stretches = h.clipToBox(cell);
+    ASSERT_EQ(stretches.size(), 2u);
+    const double firstX[] = {0, 8};
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        const FeatureHighway& p = *stretches[i];
+        EXPECT_EQ(p.id(), 77);
+        EXPECT_EQ(p.type(), 5);
+        EXPECT_EQ(p.enabled(), 1);
+        EXPECT_EQ(p.storeFlag(), Feature::New);
+        EXPECT_EQ(p.design(), &design);
+        EXPECT_EQ(p.bbox().min.x, -5.0);  // the original's box, not the stretch's
+        ASSERT_NE(p.shape(), nullptr);
+        EXPECT_EQ(p.shape()->pointCount(), 3);
+        EXPECT_NEAR(p.shape()->firstPoint().x, firstX[i], 1e-9);
+    }
+    EXPECT_EQ(h.shape()->pointCount(), 6) << "the original keeps its line";
+
+    const BBox2D away(P2D(100, 100), P2D(110, 110));
+    EXPECT_FALSE(h.intersectsBox(away));
+    EXPECT_TRUE(h.clipToBox(away).empty());
+    EXPECT_TRUE(FeatureHighway().clipToBox(cell).empty());  // no shape
 }
 
 TEST(FeatureRecords, NamePositionBlob) {

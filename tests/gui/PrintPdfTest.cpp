@@ -118,13 +118,16 @@ protected:
         printer->setOutputFileName(pdf);
         sharedprinter::install(printer.get());
         WinPrintDialog::install();
-        FeatureManager::instance()->setDrawListCallback([this](const BBox2D& box, int dpi) {
-            drawLists.push_back({box, dpi, ConfigManager::instance()->getMap2DMassstab(),
-                                 CoordGrid::instance()->showLeftLabels, CoordGrid::instance()->showBottomLabels});
-        });
+        drawListWatch = std::make_unique<QObject>();
+        QObject::connect(FeatureManager::instance(), &FeatureManager::drawListRequested, drawListWatch.get(),
+                         [this](const BBox2D& box, int dpi) {
+                             drawLists.push_back({box, dpi, ConfigManager::instance()->getMap2DMassstab(),
+                                                  CoordGrid::instance()->showLeftLabels,
+                                                  CoordGrid::instance()->showBottomLabels});
+                         });
     }
     void TearDown() override {
-        FeatureManager::instance()->setDrawListCallback({});
+        drawListWatch.reset();  // its connection goes with it
         viewpictures::setForceTargetFailure(false);
         viewpictures::setPrintDialog({});
         sharedprinter::install(nullptr);
@@ -154,6 +157,7 @@ protected:
     QString pdf;
     ScriptPrompt prompt;
     std::vector<DrawList> drawLists;
+    std::unique_ptr<QObject> drawListWatch;
 };
 
 TEST_F(PrintPdf, CtrlPAtOneTo25000GivesOnePageWithTheMapInTheChosenSize) {

@@ -159,6 +159,50 @@ TEST(StreetShape, JoinReverseSimplify) {
     }
 }
 
+// Stretches worked by hand against the box (0, 0)-(10, 10).
+TEST(StreetShape, ClipToBox) {
+    const BBox2D box(P2D(0, 0), P2D(10, 10));
+    using Line = std::vector<P2D>;
+    struct Case {
+        const char* what;
+        Line line;
+        std::vector<Line> stretches;
+        bool meets;
+    };
+    const Case cases[] = {
+        {"outside", {{20, 20}, {30, 30}}, {}, false},
+        {"box overlaps, line misses", {{-5, 8}, {2, 15}}, {}, false},
+        {"inside", {{1, 1}, {5, 5}, {9, 1}}, {{{1, 1}, {5, 5}, {9, 1}}}, true},
+        {"enters", {{-5, 5}, {5, 5}}, {{{0, 5}, {5, 5}}}, true},
+        {"through, no point inside", {{-5, 5}, {15, 5}}, {{{0, 5}, {10, 5}}}, true},
+        {"leaves and comes back",
+         {{-5, 2}, {5, 2}, {5, 15}, {8, 15}, {8, 2}, {15, 2}},
+         {{{0, 2}, {5, 2}, {5, 10}}, {{8, 10}, {8, 2}, {10, 2}}},
+         true},
+        {"along the border", {{0, -5}, {0, 15}}, {{{0, 0}, {0, 10}}}, true},
+        {"one point inside", {{3, 4}}, {{{3, 4}}}, true},
+    };
+    for (const Case& c : cases) {
+        StreetShape shape;
+        for (const P2D& p : c.line) shape.addPoint(p);
+        EXPECT_EQ(shape.intersectsBox(box), c.meets) << c.what;
+        const auto stretches = shape.clipToBox(box);
+        ASSERT_EQ(stretches.size(), c.stretches.size()) << c.what;
+        for (size_t i = 0; i < stretches.size(); ++i) {
+            ASSERT_EQ(stretches[i]->pointCount(), int(c.stretches[i].size())) << c.what << " stretch " << i;
+            for (int k = 0; k < stretches[i]->pointCount(); ++k) {
+                EXPECT_NEAR(stretches[i]->point(k).x, c.stretches[i][size_t(k)].x, 1e-5)
+                    << c.what << " " << i << "/" << k;
+                EXPECT_NEAR(stretches[i]->point(k).y, c.stretches[i][size_t(k)].y, 1e-5)
+                    << c.what << " " << i << "/" << k;
+            }
+            EXPECT_TRUE(box.contains(stretches[i]->bbox())) << c.what;
+        }
+    }
+    EXPECT_TRUE(StreetShape().clipToBox(box).empty());
+    EXPECT_FALSE(StreetShape().intersectsBox(box));
+}
+
 TEST(StreetDesign, WidthsByLevelAndBorder) {
     StreetDesign d;
     d.setWidth(5, 7.0);
