@@ -458,6 +458,8 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     QFile::remove(dbPath);
     if (!QFile::rename(dbPath + QStringLiteral(".tmp"), dbPath)) return fail(QStringLiteral("cannot write %1").arg(dbPath));
 
+    if (!buildSearchTables(data, grid, root, defLevel, productFolder, options, error)) return false;
+
     // features.cfg: the square root box and levels fitting its size.
     using kex::num::shortest;
     std::string cfg = "BBOX\n" + shortest(root.min.x) + " " + shortest(root.min.y) + " " + shortest(root.max.x) +

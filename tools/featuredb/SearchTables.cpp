@@ -1,0 +1,245 @@
+// The place-search database "Features/FeatureData2.dbc": the feature tables
+// (empty, so that the cell statements over the second schema find nothing
+// extra) and the search tables built from the places and addresses of the
+// OSM data.
+//
+//   Ortsnamen    one row per place and postcode: place=* nodes; a node with
+//                addr:city names a district of that place; addr:region gives
+//                the addition (Zusatz); addr:postcode may list several
+//                postcodes separated by ";"
+//   Strassen     every street name of the ways and the addresses
+//   Hausnummern  the distinct numbers with their suffix ("12a": 12, "a")
+//   LCAdressen   nodes with addr:street and addr:housenumber
+//   Laender      the one country of the data
+// Texts are stored as Latin-1.
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "coords/CoordManager.h"
+#include "features/FeatureManager.h"
+#include "geometry/core/NumberText.h"
+#include "tools/featuredb/FeatureDbBuilder.h"
+#include "UtilsLib/SQLiteConnection.h"
+
+namespace featuredb {
+namespace {
+
+std::string tagOf(const Tags& tags, const char* key) {
+    const auto it = tags.find(key);
+    return it == tags.end() ? std::string() : it->second;
+}
+
+std::string latin1Of(const std::string& utf8) {
+    return QString::fromUtf8(utf8.c_str()).toLatin1().toStdString();
+}
+
+int placeWeight(const std::string& place) {
+    if (place == "city") return 10000;
+    if (place == "town") return 1000;
+    if (place == "village") return 100;
+    if (place == "suburb" || place == "quarter" || place == "neighbourhood") return 50;
+    if (place == "hamlet" || place == "isolated_dwelling" || place == "locality") return 10;
+    return 0;
+}
+
+// The postcodes of a ";"-list; parts that are no number are left out.
+std::vector<int> postcodesOf(const std::string& text) {
+    std::vector<int> out;
+    for (const QString& part : QString::fromStdString(text).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int v = part.trimmed().toInt(&ok);
+        if (ok && v >= 0) out.push_back(v);
+    }
+    return out;
+}
+
+struct PlaceRow {
+    int id = 0;
+    std::string name, district, addition;  // Latin-1
+    int postcode = 0;
+    int lat = 0, lon = 0;
+    int weight = 0;
+    std::uint32_t tree = 0;
+};
+
+int micro(double degrees) { return static_cast<int>(std::lround(degrees * 1e6)); }
+
+}  // namespace
+
+bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
+                       int defLevel, const QString& productFolder, const BuildOptions& options, QString* error) {
+    auto fail = [&](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    const QString path = QDir(productFolder).filePath(QStringLiteral("Features/FeatureData2.dbc"));
+    const QString temp = path + QStringLiteral(".tmp");
+    FeatureManager builder(false);
+    builder.setBBox(root);
+    if (!builder.createDatabase(temp)) return fail(QStringLiteral("cannot create %1").arg(path));
+    SQLiteConnection* db = builder.connection();
+    const char* tables[] = {
+        "CREATE TABLE Ortsnamen (ID INTEGER PRIMARY KEY, Ortsname TEXT, Ortsteil TEXT, Zusatz TEXT, PLZ INTEGER, "
+        "Lat INTEGER, Lon INTEGER, HCount INTEGER, TreeID INTEGER, Land INTEGER)",
+        "CREATE TABLE Strassen (ID INTEGER PRIMARY KEY, Name TEXT)",
+        "CREATE TABLE LCAdressen (ID INTEGER PRIMARY KEY, Lat INTEGER, Lon INTEGER, StrassenID INTEGER, "
+        "OrtsID INTEGER, HNrID INTEGER, TreeID INTEGER)",
+        "CREATE TABLE Hausnummern (ID INTEGER PRIMARY KEY, Hausnummer INTEGER, Hausnummerzusatz TEXT)",
+        "CREATE TABLE Laender (ID INTEGER PRIMARY KEY, Name TEXT)",
+        "CREATE INDEX OrtsnamenName ON Ortsnamen (Ortsname)",
+        "CREATE INDEX OrtsnamenTeil ON Ortsnamen (Ortsteil)",
+        "CREATE INDEX OrtsnamenPLZ ON Ortsnamen (PLZ)",
+        "CREATE INDEX OrtsnamenHCount ON Ortsnamen (HCount)",
+        "CREATE INDEX OrtsnamenTree ON Ortsnamen (TreeID)",
+        "CREATE INDEX StrassenName ON Strassen (Name)",
+        "CREATE INDEX LCAdressenStrasse ON LCAdressen (StrassenID)",
+        "CREATE INDEX LCAdressenOrt ON LCAdressen (OrtsID)",
+        "CREATE INDEX LCAdressenTree ON LCAdressen (TreeID)",
+        "CREATE INDEX HausnummernNummer ON Hausnummern (Hausnummer)",
+        "BEGIN"};
+    for (const char* sql : tables)
+        if (!db->execute(sql)) return fail(QStringLiteral("cannot create the search tables"));
+    db->execute("INSERT INTO Laender VALUES (1, 'Deutschland')");
+
+    // Places.
+    std::vector<PlaceRow> places;
+    for (const auto& [id, n] : data.nodes) {
+        const int weight = placeWeight(tagOf(n.tags, "place"));
+        const std::string name = tagOf(n.tags, "name");
+        const auto g = grid.find(id);
+        if (weight == 0 || name.empty() || g == grid.end()) continue;
+        PlaceRow row;
+        const std::string city = tagOf(n.tags, "addr:city");
+        if (!city.empty() && city != name) {
+            row.name = latin1Of(city);
+            row.district = latin1Of(name);
+        } else {
+            row.name = latin1Of(name);
+        }
+        row.addition = latin1Of(tagOf(n.tags, "addr:region"));
+        int population = 0;
+        row.weight = kex::num::parseInt(tagOf(n.tags, "population"), population) && population > 0 ? population : weight;
+        row.lat = micro(n.lat);
+        row.lon = micro(n.lon);
+        row.tree = builder.treeIdAt(g->second.x, g->second.y, defLevel).code();
+        std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
+        if (codes.empty()) codes.push_back(0);
+        for (int code : codes) {
+            row.postcode = code;
+            places.push_back(row);
+        }
+    }
+    // The scale-up: numbered hamlets spread over the root box.
+    for (int i = 0; i < options.extraPlaces; ++i) {
+        PlaceRow row;
+        row.name = "Weiler " + std::to_string(i + 1);
+        row.postcode = 20000 + i % 70000;
+        const double fx = ((i * 7919) % 1000) / 1000.0, fy = ((i * 104729) % 1000) / 1000.0;
+        const double x = root.min.x + fx * root.width(), y = root.min.y + fy * root.height();
+        const P2D geo = CoordManager().convertSystemToGeo(x, y, options.coordSystem, options.zone);
+        row.lat = micro(geo.y);
+        row.lon = micro(geo.x);
+        row.weight = 1 + i % 97;
+        row.tree = builder.treeIdAt(x, y, defLevel).code();
+        places.push_back(row);
+    }
+    std::unique_ptr<SQLPreparedCommand> insertPlace(db->prepare("INSERT INTO Ortsnamen VALUES (?,?,?,?,?,?,?,?,?,1)"));
+    int nextId = 1;
+    for (PlaceRow& p : places) {
+        p.id = nextId++;
+        insertPlace->reset();
+        insertPlace->bindInt(0, p.id);
+        insertPlace->bindText(1, p.name.c_str());
+        insertPlace->bindText(2, p.district.c_str());
+        insertPlace->bindText(3, p.addition.c_str());
+        insertPlace->bindInt(4, p.postcode);
+        insertPlace->bindInt(5, p.lat);
+        insertPlace->bindInt(6, p.lon);
+        insertPlace->bindInt(7, p.weight);
+        insertPlace->bindInt64(8, p.tree);
+        if (!insertPlace->execute()) return fail(QStringLiteral("cannot write the places"));
+    }
+
+    // Street names of the ways and the addresses, numbered in name order.
+    std::map<std::string, int> streets;
+    for (const OsmWay& w : data.ways)
+        if (streetTypeOf(w.tags) && !tagOf(w.tags, "name").empty()) streets.emplace(latin1Of(tagOf(w.tags, "name")), 0);
+    for (const auto& [id, n] : data.nodes) {
+        (void)id;
+        if (!tagOf(n.tags, "addr:street").empty() && !tagOf(n.tags, "addr:housenumber").empty())
+            streets.emplace(latin1Of(tagOf(n.tags, "addr:street")), 0);
+    }
+    std::unique_ptr<SQLPreparedCommand> insertStreet(db->prepare("INSERT INTO Strassen VALUES (?,?)"));
+    int streetId = 1;
+    for (auto& [name, id] : streets) {
+        id = streetId++;
+        insertStreet->reset();
+        insertStreet->bindInt(0, id);
+        insertStreet->bindText(1, name.c_str());
+        insertStreet->execute();
+    }
+
+    // Addresses with their numbers.
+    std::map<std::pair<int, std::string>, int> numbers;
+    std::unique_ptr<SQLPreparedCommand> insertNumber(db->prepare("INSERT INTO Hausnummern VALUES (?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> insertAddress(db->prepare("INSERT INTO LCAdressen VALUES (?,?,?,?,?,?,?)"));
+    int addressId = 1;
+    for (const auto& [id, n] : data.nodes) {
+        const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");
+        const auto g = grid.find(id);
+        if (street.empty() || house.empty() || g == grid.end()) continue;
+        size_t digits = 0;
+        while (digits < house.size() && house[digits] >= '0' && house[digits] <= '9' && digits < 9) ++digits;
+        if (digits == 0) continue;
+        const int number = std::stoi(house.substr(0, digits));
+        const std::string suffix = latin1Of(QString::fromStdString(house.substr(digits)).trimmed().toStdString());
+        auto [it, added] = numbers.emplace(std::make_pair(number, suffix), int(numbers.size()) + 1);
+        if (added) {
+            insertNumber->reset();
+            insertNumber->bindInt(0, it->second);
+            insertNumber->bindInt(1, number);
+            insertNumber->bindText(2, suffix.c_str());
+            insertNumber->execute();
+        }
+        // The place: same name and postcode without district first, then
+        // any row of that name.
+        const std::string city = latin1Of(tagOf(n.tags, "addr:city"));
+        const std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
+        int placeId = 0;
+        for (const PlaceRow& p : places) {
+            if (p.name != city) continue;
+            const bool codeFits = !codes.empty() && p.postcode == codes.front();
+            if (codeFits && p.district.empty()) {
+                placeId = p.id;
+                break;
+            }
+            if (placeId == 0 || (codeFits && p.district.empty())) placeId = p.id;
+        }
+        insertAddress->reset();
+        insertAddress->bindInt(0, addressId++);
+        insertAddress->bindInt(1, micro(n.lat));
+        insertAddress->bindInt(2, micro(n.lon));
+        insertAddress->bindInt(3, streets[latin1Of(street)]);
+        insertAddress->bindInt(4, placeId);
+        insertAddress->bindInt(5, it->second);
+        insertAddress->bindInt64(6, builder.treeIdAt(g->second.x, g->second.y, defLevel).code());
+        insertAddress->execute();
+    }
+    insertPlace.reset();
+    insertStreet.reset();
+    insertNumber.reset();
+    insertAddress.reset();
+    if (!db->execute("COMMIT")) return fail(QStringLiteral("cannot write %1").arg(path));
+    builder.closeDatabase();
+    QFile::remove(path);
+    if (!QFile::rename(temp, path)) return fail(QStringLiteral("cannot write %1").arg(path));
+    return true;
+}
+
+}  // namespace featuredb
