@@ -87,6 +87,8 @@ public:
     // Asks the worker to leave its loop after the running request and waits.
     void stop();
     bool isRunning() const { return !ended_.load(); }
+    // The id of the request whose statement runs now; 0 when none.
+    int runningId() const { return runningId_.load(); }
 
     // --- Entry points (GUI thread) ------------------------------------------
     bool searchCity(unsigned* requestId, const QString& placeText, int placeId, bool restrict, BBox2D area,

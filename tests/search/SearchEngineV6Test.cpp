@@ -14,6 +14,7 @@
 #include "features/FeatureManager.h"
 #include "search/SearchEngineV6.h"
 #include "tests/search/SearchFixture.h"
+#include "UtilsLib/SQLiteConnection.h"
 
 namespace {
 
@@ -351,6 +352,54 @@ TEST_F(SearchV6, HostileTextsLeaveTheDatabaseUnchanged) {
     engine->stop();
     features->closeDatabase();
     EXPECT_EQ(digest(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Holding the connection's lock keeps the worker inside its routine, so a
+// cancel reaches the request while it runs.
+class RunningCancel : public SearchV6 {
+protected:
+    template <class Start>
+    unsigned startBlocked(Start start) {
+        unsigned id = 0;
+        std::unique_lock<std::recursive_mutex> hold(features->connection()->mutex());
+        engine->start();
+        start(&id);
+        EXPECT_TRUE(waitFor([&] { return engine->runningId() == int(id); }));
+        EXPECT_FALSE(engine->cancel(int(id)));  // running: told to abort
+        return id;
+    }
+};
+
+TEST_F(RunningCancel, FullSearchDeliversAnAbortedHolder) {
+    SearchResultListV6* out = nullptr;
+    const unsigned id = startBlocked([&](unsigned* i) {
+        engine->searchCity(i, QStringLiteral("glid"), -1, false, BBox2D(), &out, &receiver);
+    });
+    ASSERT_TRUE(waitFor([&] { return receiver.has(id); }));
+    unsigned collect = id;
+    ASSERT_TRUE(engine->searchCity(&collect, QString(), -1, false, BBox2D(), &out, &receiver));
+    std::unique_ptr<SearchResultListV6> owned(out);
+    EXPECT_TRUE(owned->aborted);
+    EXPECT_TRUE(owned->items.empty());
+    EXPECT_FALSE(engine->isPending(int(id)));
+}
+
+TEST_F(RunningCancel, FastSearchEndsWithoutEvent) {
+    FastPlaceResultList* out = nullptr;
+    const unsigned id = startBlocked([&](unsigned* i) { engine->fastSearchCity(i, QStringLiteral("glid"), &out, &receiver); });
+    ASSERT_TRUE(waitFor([&] { return !engine->isPending(int(id)); }));
+    // The next request runs normally: the abort and the cancel are gone.
+    unsigned next = 0;
+    engine->fastSearchCity(&next, QStringLiteral("glid"), &out, &receiver);
+    ASSERT_TRUE(waitFor([&] { return receiver.has(next); }));
+    EXPECT_FALSE(receiver.has(id));
+    ASSERT_TRUE(engine->fastSearchCity(&next, QString(), &out, &receiver));
+    std::unique_ptr<FastPlaceResultList> owned(out);
+    EXPECT_EQ(owned->size(), 4u);
 }
 
 }  // namespace
