@@ -7,11 +7,14 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <vector>
 
 #include "features/FeatureManager.h"
+#include "coords/CoordManager.h"
 #include "search/SearchEngineV6.h"
 #include "tests/search/SearchFixture.h"
 #include "UtilsLib/SQLiteConnection.h"
@@ -400,6 +403,87 @@ TEST_F(RunningCancel, FastSearchEndsWithoutEvent) {
     ASSERT_TRUE(engine->fastSearchCity(&next, QString(), &out, &receiver));
     std::unique_ptr<FastPlaceResultList> owned(out);
     EXPECT_EQ(owned->size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo town with 60 numbered hamlets "Weiler 1" .. "Weiler 60" added
+// (weights 2 .. 61).
+class ScaledSearch : public SearchV6 {
+protected:
+    void SetUp() override {
+        SearchV6::SetUp();
+        featuredb::OsmData data;
+        QString error;
+        ASSERT_TRUE(featuredb::readOsmFile(product->folder() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm), data,
+                                           &error))
+            << error.toStdString();
+        featuredb::BuildOptions options;
+        options.coordSystem = csGK;
+        options.zone = demo::kGKZone;
+        options.extraPlaces = 60;
+        ASSERT_TRUE(featuredb::buildFeatures(data, QString::fromStdString(dir.path()), options, &error))
+            << error.toStdString();
+        engine.reset();
+        features->closeDatabase();
+        features->setDataFolder(QString::fromStdString(dir.path()));
+        ASSERT_TRUE(features->readConfig());
+        ASSERT_TRUE(features->openDatabase());
+        engine = std::make_unique<SearchEngineV6>(features.get());
+        engine->start();
+    }
+    test::TempDir dir;
+};
+
+TEST_F(ScaledSearch, RowLimits) {
+    const auto fast = fastPlaces(QStringLiteral("weiler"));
+    ASSERT_EQ(fast.size(), 51u);  // a limit of 50 ends the set after 51 rows
+    EXPECT_EQ(fast.front(), "Weiler 60|20059");
+
+    auto city = ask<SearchResultListV6>([&](unsigned* id, SearchResultListV6** out) {
+        return engine->searchCity(id, QStringLiteral("weiler"), -1, false, BBox2D(), out, &receiver);
+    });
+    ASSERT_TRUE(city);
+    EXPECT_EQ(city->items.size(), 51u);  // both statements find the same 51
+
+    auto route = ask<FastSearchResultList>([&](unsigned* id, FastSearchResultList** out) {
+        return engine->fastSearchCityAndStreet(id, QStringLiteral("weiler"), out, &receiver);
+    });
+    ASSERT_TRUE(route);
+    EXPECT_EQ(route->size(), 60u);
+    for (const FastSearchResult& r : *route) {
+        EXPECT_FALSE(r.flag);
+        EXPECT_EQ(r.number, -1);
+    }
+}
+
+// The fast street search against an FTS5 prefix query on the first word,
+// over a UTF-8 copy of the street names.
+TEST_F(SearchV6, FastStreetsAgreeWithFts5) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) GTEST_SKIP() << "sqlite3 not installed";
+    engine->start();
+    test::TempDir dir;
+    const QString fts = QString::fromStdString(dir.file("fts.db"));
+    QString script = QStringLiteral("CREATE VIRTUAL TABLE f USING fts5(name, tokenize='unicode61');\n");
+    for (const QString& name : test::sqliteRows(product->searchDatabase(), QStringLiteral("SELECT Name FROM Strassen")))
+        script += QStringLiteral("INSERT INTO f VALUES ('%1');\n").arg(QString(name).replace(QLatin1Char('\''), QStringLiteral("''")));
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {fts});
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    for (const char* prefix : {"h", "ha", "park", "weg", "r", "ring", "s", "sch", "gar", "x"}) {
+        QProcess q;
+        q.start(QStringLiteral("sqlite3"), {fts, QStringLiteral("SELECT name FROM f WHERE f MATCH '^%1*'").arg(QLatin1String(prefix))});
+        ASSERT_TRUE(q.waitForFinished(60000));
+        std::vector<std::string> expected;
+        for (const QString& n : QString::fromUtf8(q.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            expected.push_back(n.toLatin1().toStdString());
+        EXPECT_EQ(sorted(fastStreets(QLatin1String(prefix))), sorted(expected)) << prefix;
+    }
 }
 
 }  // namespace
