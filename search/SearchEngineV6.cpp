@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "features/FeatureManager.h"
+#include "search/SearchEngine.h"
 #include "UtilsLib/SQLiteConnection.h"
 
 SearchEngineEventV6::SearchEngineEventV6(int requestType, int requestId)
@@ -354,8 +355,14 @@ namespace search {
 void installServiceHooks(FeatureManager* features) {
     if (!features) return;
     FeatureManager::ServiceHooks hooks;
-    hooks.opened = [] { SearchEngineV6::instance()->start(); };
-    hooks.beforeClose = [] { SearchEngineV6::instance()->stop(); };
+    hooks.opened = [] {
+        SearchEngine::instance()->open();
+        SearchEngineV6::instance()->start();
+    };
+    hooks.beforeClose = [] {
+        SearchEngine::instance()->close();
+        SearchEngineV6::instance()->stop();
+    };
     features->setServiceHooks(20, std::move(hooks));
 }
 

@@ -453,6 +453,8 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     insertName.reset();
     insertCategory.reset();
     cells.clear();
+    if (!writeAreaTables(db, data, grid, [&](const P2D& p) { return builder.treeIdAt(p.x, p.y, defLevel).code(); }))
+        return fail(QStringLiteral("cannot write the area tables"));
     if (!db->execute("COMMIT")) return fail(QStringLiteral("cannot write %1").arg(dbPath));
     builder.closeDatabase();
     QFile::remove(dbPath);

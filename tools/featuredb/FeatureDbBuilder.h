@@ -13,12 +13,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "geometry/core/BBox2D.h"
 #include "geometry/core/Points.h"
+
+class SQLiteConnection;
 
 namespace featuredb {
 
@@ -74,6 +77,13 @@ int streetTypeOf(const Tags& tags);
 // tables of the places and addresses (grid: the nodes' grid positions).
 bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
                        int defLevel, const QString& productFolder, const BuildOptions& options, QString* error);
+
+// Writes the area tables of the older search into the feature database:
+// AdminBndy (the country, the places as municipalities and their districts),
+// PLZ (their postcodes at their positions) and FeatureStreet; POIs get the
+// area of their addr:city. treeIdOf gives a grid point's cell key.
+bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
+                     const std::function<std::uint32_t(const P2D&)>& treeIdOf);
 
 // Writes the feature files of the product folder (replacing older ones),
 // with the search database.

@@ -17,6 +17,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -239,6 +240,64 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
     builder.closeDatabase();
     QFile::remove(path);
     if (!QFile::rename(temp, path)) return fail(QStringLiteral("cannot write %1").arg(path));
+    return true;
+}
+
+bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
+                     const std::function<std::uint32_t(const P2D&)>& treeIdOf) {
+    const char* tables[] = {
+        "CREATE TABLE AdminBndy (AdminBndyID INTEGER PRIMARY KEY, AreaID INTEGER, Name TEXT, Typ INTEGER)",
+        "CREATE TABLE PLZ (AREA_ID INTEGER, PLZ INTEGER, X REAL, Y REAL, TreeID INTEGER)",
+        "CREATE TABLE FeatureStreet (ID INTEGER PRIMARY KEY, NameID INTEGER, LeftStartNumber INTEGER, "
+        "LeftEndNumber INTEGER, RightStartNumber INTEGER, RightEndNumber INTEGER, LeftArea INTEGER, "
+        "RightArea INTEGER, X REAL, Y REAL, LeftPostalCode INTEGER, RightPostalCode INTEGER, Flags INTEGER, "
+        "Flags2 INTEGER, TreeID INTEGER, VecData BLOB, OSM_Way_ID INTEGER, StartNode INTEGER, EndNode INTEGER)",
+        "CREATE INDEX AdminBndyArea ON AdminBndy (AreaID)",
+        "CREATE INDEX AdminBndyName ON AdminBndy (Name)",
+        "CREATE INDEX PLZArea ON PLZ (AREA_ID)",
+        "CREATE INDEX PLZCode ON PLZ (PLZ)",
+        "CREATE INDEX FeatureStreetName ON FeatureStreet (NameID)",
+        "CREATE INDEX FeatureStreetTree ON FeatureStreet (TreeID)"};
+    for (const char* sql : tables)
+        if (!db->execute(sql)) return false;
+    // The country first, then one area per place (municipalities level 4,
+    // districts level 5), each with its postcodes.
+    db->execute("INSERT INTO AdminBndy VALUES (1, 1, 'Deutschland', 1)");
+    std::unique_ptr<SQLPreparedCommand> area(db->prepare("INSERT INTO AdminBndy VALUES (?,?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> code(db->prepare("INSERT INTO PLZ VALUES (?,?,?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> poiArea(db->prepare("UPDATE FeaturePOI SET AREA_ID=? WHERE VanityCity=?"));
+    if (!area || !code || !poiArea) return false;
+    int next = 2;
+    for (const auto& [id, n] : data.nodes) {
+        const std::string place = tagOf(n.tags, "place");
+        const std::string name = tagOf(n.tags, "name");
+        const auto g = grid.find(id);
+        if (placeWeight(place) == 0 || name.empty() || g == grid.end()) continue;
+        const bool district = place == "suburb" || place == "quarter" || place == "neighbourhood";
+        const int areaId = next++;
+        const std::string latin = latin1Of(name);
+        area->reset();
+        area->bindInt(0, areaId);
+        area->bindInt(1, areaId);
+        area->bindText(2, latin.c_str());
+        area->bindInt(3, district ? 5 : 4);
+        area->execute();
+        for (int postcode : postcodesOf(tagOf(n.tags, "addr:postcode"))) {
+            code->reset();
+            code->bindInt(0, areaId);
+            code->bindInt(1, postcode);
+            code->bindDouble(2, n.lon);
+            code->bindDouble(3, n.lat);
+            code->bindInt64(4, treeIdOf(g->second));
+            code->execute();
+        }
+        if (!district) {
+            poiArea->reset();
+            poiArea->bindInt(0, areaId);
+            poiArea->bindText(1, latin.c_str());
+            poiArea->execute();
+        }
+    }
     return true;
 }
 

@@ -1,0 +1,229 @@
+// The older search engine on the demo town's product: place text splitting,
+// place and POI searches, POI details by polling, queue and cache limits,
+// cancel and the reopening of a product switch.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+#include "features/Feature.h"
+#include "features/FeatureManager.h"
+#include "features/FeaturePOIData.h"
+#include "search/SearchEngine.h"
+#include "tests/search/SearchFixture.h"
+#include "UtilsLib/SQLiteConnection.h"
+
+namespace {
+
+QCoreApplication* app() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_search";
+        static char* argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);
+    }
+    return QCoreApplication::instance();
+}
+
+class Events : public QObject {
+public:
+    std::vector<int> ids;
+    bool event(QEvent* e) override {
+        if (e->type() == SearchEngineEvent::EventType) {
+            ids.push_back(static_cast<SearchEngineEvent*>(e)->requestId());
+            return true;
+        }
+        return QObject::event(e);
+    }
+    bool has(int id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+};
+
+template <class Cond>
+bool until(Cond cond) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > 120000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+TEST(SearchEngineV2, PlaceTextTable) {
+    struct Case {
+        const char* text;
+        bool postcode;
+        const char* name;
+        int low, high;
+    } cases[] = {
+        {"12345", true, "", 12345, 12345},
+        {"12345 Glidorf", true, "Glidorf", 12345, 12345},
+        {"123", true, "", 12300, 12399},
+        {"01", true, "", 1000, 1999},
+        {"1067", true, "", 10670, 10679},
+        {"Glidorf 7", false, "Glidorf 7", -1, -1},
+        {"", false, "", -1, -1},
+        {" Glidorf", true, "Glidorf", 0, 99999},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        int low = -1, high = -1;
+        EXPECT_EQ(SearchEngine::splitPlaceText(c.text, nullptr, 5, name, low, high), c.postcode) << c.text;
+        EXPECT_EQ(name, c.name) << c.text;
+        EXPECT_EQ(low, c.low) << c.text;
+        EXPECT_EQ(high, c.high) << c.text;
+    }
+    SearchParameters inside;
+    inside.mode = 1;
+    inside.text = QStringLiteral("12346");
+    std::string name;
+    int low = 0, high = 0;
+    EXPECT_TRUE(SearchEngine::splitPlaceText("Glidorf", &inside, 5, name, low, high));
+    EXPECT_EQ(name, "Glidorf");
+    EXPECT_EQ(low, 12346);
+}
+
+class SearchV2 : public testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        product = test::SearchProduct::get();
+        ASSERT_TRUE(product->error.empty()) << product->error;
+        features = std::make_unique<FeatureManager>(false);
+        features->setDataFolder(product->folder());
+        ASSERT_TRUE(features->readConfig());
+        ASSERT_TRUE(features->openDatabase());
+        engine = std::make_unique<SearchEngine>(features.get());
+    }
+    void TearDown() override {
+        engine.reset();
+        if (features) features->closeDatabase();
+    }
+    std::unique_ptr<PlaceSearchResult> places(const char* text, SearchParameters* p) {
+        int id = 0;
+        PlaceSearchResult* out = nullptr;
+        EXPECT_FALSE(engine->searchPlace(id, text, p, &out, &events));
+        EXPECT_TRUE(until([&] { return events.has(id); }));
+        EXPECT_TRUE(engine->searchPlace(id, nullptr, nullptr, &out, &events));
+        return std::unique_ptr<PlaceSearchResult>(out);
+    }
+    static std::vector<std::string> marks(const PlaceSearchResult& r) {
+        std::vector<std::string> v;
+        for (const auto& m : r.items)
+            v.push_back(m->name.toStdString() + "|" + m->levelText.toStdString() + "|" + m->postcodeText.toStdString() +
+                        "|" + m->placeText.toStdString());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    test::SearchProduct* product = nullptr;
+    std::unique_ptr<FeatureManager> features;
+    std::unique_ptr<SearchEngine> engine;
+    Events events;
+};
+
+TEST_F(SearchV2, PlacesAndPois) {
+    engine->open();
+    auto* onlyPlaces = new SearchParameters;
+    onlyPlaces->kind = 1;
+    auto r = places("Glid", onlyPlaces);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(marks(*r), (std::vector<std::string>{"Glidorf|Gemeinde|12345|", "Glidorf|Gemeinde|12346|"}));
+
+    auto* restaurants = new SearchParameters;
+    restaurants->kind = 2;
+    restaurants->subtypes = {101};
+    r = places("", restaurants);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(marks(*r), (std::vector<std::string>{"Trattoria Sole|POI|12345|Glidorf", "Zum L\u00F6wen|POI|12345|Glidorf"}));
+
+    // Wildcards of the user match themselves.
+    for (const char* hostile : {"%", "_lidorf", "Glid'", "\\"}) {
+        r = places(hostile, nullptr);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->count(), 0) << hostile;
+    }
+    auto* noSubtypes = new SearchParameters;
+    noSubtypes->kind = 2;
+    r = places("Zum", noSubtypes);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->count(), 0);
+}
+
+TEST_F(SearchV2, PoiDetailsByPolling) {
+    engine->open();
+    auto* restaurants = new SearchParameters;
+    restaurants->kind = 2;
+    restaurants->subtypes = {101};
+    auto r = places("Zum", restaurants);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->count(), 1);
+    const int featureId = r->at(0)->id;
+
+    int id = 0;
+    FeaturePOIData* details = nullptr;
+    EXPECT_FALSE(engine->poiDetails(id, featureId, details));
+    const int first = id;
+    ASSERT_TRUE(until([&] { return engine->poiDetails(id, featureId, details); }));
+    EXPECT_EQ(id, first);  // polling made no new request
+    std::unique_ptr<FeaturePOIData> owned(details);
+    EXPECT_EQ(owned->name(), "Zum L\xF6wen");
+    EXPECT_EQ(owned->streetName(), "Hauptstra\xDF" "e");
+    EXPECT_EQ(owned->houseNumber(), "3");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(events.has(first));  // details post no event
+
+    // A highway lookup has no statement and ends with an empty record.
+    int hid = 0;
+    FeatureHighwayData* highway = nullptr;
+    EXPECT_FALSE(engine->highwayDetails(hid, 5, highway));
+    ASSERT_TRUE(until([&] { return engine->highwayDetails(hid, 5, highway); }));
+    delete highway;
+}
+
+TEST_F(SearchV2, QueueAndCacheLimits) {
+    // Not opened: nothing runs, requests wait.
+    for (int i = 0; i < 501; ++i) engine->request(i, SearchEngine::PoiDetails);
+    EXPECT_EQ(engine->queuedCount(), 500);
+    EXPECT_FALSE(engine->isPending(1));  // the oldest was dropped
+    EXPECT_TRUE(engine->isPending(2));
+    engine->open();
+    ASSERT_TRUE(until([&] { return engine->queuedCount() == 0 && engine->runningId() == 0; }));
+    // Feature ids 0..500: the POIs that exist give results.
+    const int cached = engine->cachedCount();
+    EXPECT_GT(cached, 0);
+    engine->close();
+    EXPECT_EQ(engine->cachedCount(), 0);
+    EXPECT_EQ(engine->request(1, SearchEngine::PoiDetails), 502);  // ids go on counting
+}
+
+TEST_F(SearchV2, CancelOfTheRunningSearchKeepsItsEvent) {
+    int id = 0;
+    {
+        std::unique_lock<std::recursive_mutex> hold(features->connection()->mutex());
+        engine->open();
+        PlaceSearchResult* out = nullptr;
+        engine->searchPlace(id, "Glid", nullptr, &out, &events);
+        ASSERT_TRUE(until([&] { return engine->runningId() == id; }));
+        engine->cancel(id);
+    }
+    ASSERT_TRUE(until([&] { return events.has(id); }));
+    PlaceSearchResult* out = nullptr;
+    ASSERT_TRUE(engine->searchPlace(id, nullptr, nullptr, &out, &events));
+    std::unique_ptr<PlaceSearchResult> owned(out);
+    EXPECT_TRUE(owned->aborted);
+}
+
+TEST_F(SearchV2, WithoutDatabaseNothingRuns) {
+    FeatureManager none(false);
+    SearchEngine idle(&none);
+    idle.open();
+    EXPECT_FALSE(idle.isRunning());
+    int id = 0;
+    PlaceSearchResult* out = nullptr;
+    EXPECT_FALSE(idle.searchPlace(id, "Glid", nullptr, &out, &events));
+    EXPECT_TRUE(idle.isPending(id));
+}
+
+}  // namespace
