@@ -167,6 +167,14 @@ bool SearchEngine::poll(int& requestId, int kind, void** out, bool collectOnly,
         }
     }
     if (requestId != 0 && isPending(requestId)) return false;
+    // It may have finished between the two looks.
+    if (requestId != 0 && out) {
+        void* result = nullptr;
+        if (takeResult(requestId, kind, result)) {
+            *out = result;
+            return true;
+        }
+    }
     if (collectOnly) return false;
     requestId = enqueue(make());
     return false;
