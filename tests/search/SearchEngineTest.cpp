@@ -227,3 +227,39 @@ TEST_F(SearchV2, WithoutDatabaseNothingRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchV2, StreetSearchPlacesTheHouseNumber) {
+    engine->open();
+    auto streets = [&](const char* place, const char* street, const char* number) {
+        int id = 0;
+        StreetSearchResult* out = nullptr;
+        EXPECT_FALSE(engine->searchStreet(id, place, street, number, nullptr, &out, &events));
+        EXPECT_TRUE(until([&] { return events.has(id); }));
+        EXPECT_TRUE(engine->searchStreet(id, nullptr, nullptr, nullptr, nullptr, &out, &events));
+        return std::unique_ptr<StreetSearchResult>(out);
+    };
+    // The Müllerweg runs east with number 7 on its north (left) side.
+    auto r = streets("Glidorf", "m\xFCllerweg", "7");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->count(), 1);
+    EXPECT_STREQ(r->at(0)->name, "M\xFCllerweg");
+    EXPECT_STREQ(r->at(0)->houseText, "7");
+    EXPECT_STREQ(r->at(0)->placeName, "Glidorf");
+    EXPECT_STREQ(r->at(0)->postcodeText, "12345");
+    EXPECT_GT(r->at(0)->shape.pointCount(), 1);
+
+    // Without a number: the ranges at the segment's position.
+    r = streets("", "Kirchgasse", "");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->count(), 1);
+    EXPECT_STREQ(r->at(0)->houseText, "7-7");
+
+    // "STR." is searched without its dot; wildcards match themselves.
+    EXPECT_EQ(streets("", "Schulstr.", "")->count(), 1);
+    EXPECT_EQ(streets("", "%", "")->count(), 0);
+    EXPECT_EQ(streets("", "Weg_", "")->count(), 1);
+}
+
+}  // namespace

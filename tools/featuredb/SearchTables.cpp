@@ -25,6 +25,7 @@
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "geometry/core/NumberText.h"
+#include "render/streets/StreetShape.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
 #include "UtilsLib/SQLiteConnection.h"
 
@@ -297,6 +298,80 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<s
             poiArea->bindText(1, latin.c_str());
             poiArea->execute();
         }
+    }
+
+    // Street segments: one per named street, numbered from its addresses
+    // (odd numbers on the left, even on the right) in the area of their
+    // addr:city with their postcode.
+    std::map<std::string, int> areaOfPlace;
+    {
+        std::unique_ptr<SQLDataSet> rows(db->query("SELECT Name, AreaID FROM AdminBndy WHERE Typ = 4"));
+        for (; rows && !rows->isEof(); rows->next(0)) areaOfPlace.emplace(rows->getText(0) ? rows->getText(0) : "", rows->getInt(1));
+    }
+    struct Side {
+        int low = 0, high = 0, postcode = 0, area = 0;
+        void add(int n, int code, int a) {
+            low = low ? std::min(low, n) : n;
+            high = std::max(high, n);
+            postcode = code;
+            area = a;
+        }
+    };
+    std::map<std::string, std::pair<Side, Side>> numbering;  // Latin-1 street name: left, right
+    for (const auto& [id, n] : data.nodes) {
+        (void)id;
+        const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");
+        int number = 0;
+        for (char c : house) {
+            if (c < '0' || c > '9' || number > 100000) break;
+            number = number * 10 + (c - '0');
+        }
+        if (street.empty() || number <= 0) continue;
+        const std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
+        const auto a = areaOfPlace.find(latin1Of(tagOf(n.tags, "addr:city")));
+        auto& sides = numbering[latin1Of(street)];
+        (number % 2 ? sides.first : sides.second).add(number, codes.empty() ? 0 : codes.front(), a == areaOfPlace.end() ? 0 : a->second);
+    }
+    std::unique_ptr<SQLPreparedCommand> nameId(db->prepare("SELECT NameID FROM StreetNames WHERE Name = ?"));
+    std::unique_ptr<SQLPreparedCommand> segment(
+        db->prepare("INSERT INTO FeatureStreet VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,?)"));
+    if (!nameId || !segment) return false;
+    int segmentId = 1;
+    for (const OsmWay& w : data.ways) {
+        const std::string name = latin1Of(tagOf(w.tags, "name"));
+        if (!streetTypeOf(w.tags) || name.empty() || w.nodes.size() < 2) continue;
+        StreetShape shape;
+        for (std::int64_t ref : w.nodes) {
+            const auto g = grid.find(ref);
+            if (g != grid.end()) shape.addPoint(g->second);
+        }
+        if (shape.pointCount() < 2) continue;
+        nameId->reset();
+        nameId->bindText(0, name.c_str());
+        std::unique_ptr<SQLDataSet> row(nameId->executeQuery());
+        if (!row || row->isEof()) continue;
+        const int nid = row->getInt(0);
+        row.reset();
+        const auto it = numbering.find(name);
+        const Side left = it == numbering.end() ? Side() : it->second.first;
+        const Side right = it == numbering.end() ? Side() : it->second.second;
+        const OsmNode& middle = data.nodes.at(w.nodes[w.nodes.size() / 2]);
+        const std::vector<std::uint8_t> blob = shape.toBlob();
+        const P2D centre = shape.point(shape.pointCount() / 2);
+        segment->reset();
+        const int values[] = {segmentId++, nid, left.low, left.high, right.low, right.high,
+                              left.area ? left.area : right.area, right.area ? right.area : left.area};
+        for (int i = 0; i < 8; ++i) segment->bindInt(i, values[i]);
+        segment->bindDouble(8, middle.lon);
+        segment->bindDouble(9, middle.lat);
+        segment->bindInt(10, left.postcode ? left.postcode : right.postcode);
+        segment->bindInt(11, right.postcode ? right.postcode : left.postcode);
+        segment->bindInt64(12, treeIdOf(centre));
+        segment->bindBlob(13, blob.data(), int(blob.size()));
+        segment->bindInt64(14, w.id);
+        segment->bindInt64(15, w.nodes.front());
+        segment->bindInt64(16, w.nodes.back());
+        if (!segment->execute()) return false;
     }
     return true;
 }
