@@ -12,6 +12,7 @@
 #include "features/FeatureManager.h"
 #include "features/FeaturePOIData.h"
 #include "search/SearchEngine.h"
+#include "search/SearchEngineV6.h"
 #include "tests/search/SearchFixture.h"
 #include "UtilsLib/SQLiteConnection.h"
 
@@ -33,6 +34,10 @@ public:
     bool event(QEvent* e) override {
         if (e->type() == SearchEngineEvent::EventType) {
             ids.push_back(static_cast<SearchEngineEvent*>(e)->requestId());
+            return true;
+        }
+        if (e->type() == SearchEngineEventV6::EventType) {
+            ids.push_back(static_cast<SearchEngineEventV6*>(e)->requestId());
             return true;
         }
         return QObject::event(e);
@@ -260,6 +265,84 @@ TEST_F(SearchV2, StreetSearchPlacesTheHouseNumber) {
     EXPECT_EQ(streets("", "Schulstr.", "")->count(), 1);
     EXPECT_EQ(streets("", "%", "")->count(), 0);
     EXPECT_EQ(streets("", "Weg_", "")->count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of the product: without its search database, or with equality
+// comparisons of names (COLLATIONSUPPORT 1).
+class ProductCopy : public testing::Test {
+protected:
+    void build(bool searchDatabase, bool collation) {
+        app();
+        product = test::SearchProduct::get();
+        ASSERT_TRUE(product->error.empty()) << product->error;
+        const QString to = QString::fromStdString(dir.path());
+        for (const char* f : {"features/features.cfg", "Features/FeatureData.dbc", "Features/FeatureData2.dbc"}) {
+            if (!searchDatabase && QLatin1String(f).endsWith(QLatin1String("2.dbc"))) continue;
+            test::putFile(dir.path(), f, test::readFile((product->folder() + QLatin1Char('/') + QLatin1String(f)).toStdString()));
+        }
+        if (collation) {
+            const std::string cfg = dir.file("features/features.cfg");
+            test::writeFile(cfg, test::readFile(cfg) + "COLLATIONSUPPORT\n1\n");
+        }
+        features = std::make_unique<FeatureManager>(false);
+        features->setDataFolder(to);
+        ASSERT_TRUE(features->readConfig());
+        ASSERT_TRUE(features->openDatabase());
+        ASSERT_EQ(features->hasCollationSupport(), collation);
+    }
+    void TearDown() override {
+        if (features) features->closeDatabase();
+    }
+    test::SearchProduct* product = nullptr;
+    test::TempDir dir;
+    std::unique_ptr<FeatureManager> features;
+    Events events;
+};
+
+TEST_F(ProductCopy, CollationComparesWholeNames) {
+    build(true, true);
+    SearchEngine engine(features.get());
+    engine.open();
+    auto count = [&](const char* text) {
+        int id = 0;
+        PlaceSearchResult* out = nullptr;
+        engine.searchPlace(id, text, new SearchParameters, &out, &events);
+        EXPECT_TRUE(until([&] { return events.has(id); }));
+        EXPECT_TRUE(engine.searchPlace(id, nullptr, nullptr, &out, &events));
+        std::unique_ptr<PlaceSearchResult> owned(out);
+        return owned ? owned->count() : -1;
+    };
+    EXPECT_EQ(count("Glidorf"), 2);  // two postcodes
+    EXPECT_EQ(count("Glid"), 0);
+    engine.close();
+}
+
+TEST_F(ProductCopy, WithoutSearchDatabaseEverySearchEndsEmptyWithItsEvent) {
+    build(false, false);
+    ASSERT_FALSE(features->hasSecondSchema());
+    SearchEngineV6 engine(features.get());
+    engine.start();
+    unsigned fast = 0, street = 0, city = 0;
+    FastStreetResultList* streets = nullptr;
+    StreetSearchResult* addresses = nullptr;
+    SearchResultListV6* places = nullptr;
+    engine.fastSearchStreet(&fast, QStringLiteral("haupt"), -1, &streets, &events);
+    engine.searchStreet(&street, QStringLiteral("haupt 3"), -1, false, BBox2D(), &addresses, &events);
+    engine.searchCity(&city, QStringLiteral("glid"), -1, false, BBox2D(), &places, &events);
+    ASSERT_TRUE(until([&] { return events.has(int(fast)) && events.has(int(street)) && events.has(int(city)); }));
+    ASSERT_TRUE(engine.fastSearchStreet(&fast, QString(), -1, &streets, &events));
+    ASSERT_TRUE(engine.searchStreet(&street, QString(), -1, false, BBox2D(), &addresses, &events));
+    ASSERT_TRUE(engine.searchCity(&city, QString(), -1, false, BBox2D(), &places, &events));
+    std::unique_ptr<FastStreetResultList> a(streets);
+    std::unique_ptr<StreetSearchResult> b(addresses);
+    std::unique_ptr<SearchResultListV6> c(places);
+    EXPECT_TRUE(a->empty());
+    EXPECT_EQ(b->count(), 0);
+    EXPECT_TRUE(c->items.empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <memory>
 
 #include "tests/support/TestData.h"
@@ -42,6 +43,13 @@ private:
 
 // Rows of a query as the sqlite3 program prints them ("a|b"), texts read as
 // Latin-1.
+// Writes a file below the folder, creating its folders.
+inline void putFile(const std::string& folder, const std::string& relative, const std::string& bytes) {
+    const std::filesystem::path p = std::filesystem::path(folder) / relative;
+    std::filesystem::create_directories(p.parent_path());
+    writeFile(p.string(), bytes);
+}
+
 inline QStringList sqliteRows(const QString& file, const QString& sql) {
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {file, sql});
