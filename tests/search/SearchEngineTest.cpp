@@ -203,6 +203,27 @@ TEST_F(SearchV2, QueueAndCacheLimits) {
     EXPECT_EQ(engine->request(1, SearchEngine::PoiDetails), 502);  // ids go on counting
 }
 
+TEST_F(SearchV2, CollectingTrimsTheCacheToTheNewest) {
+    engine->open();
+    // POI 1 exists: every lookup gives a record.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < (round ? 100 : 500); ++i) engine->request(1, SearchEngine::PoiDetails);
+        ASSERT_TRUE(until([&] { return engine->queuedCount() == 0 && engine->runningId() == 0; }));
+    }
+    ASSERT_EQ(engine->cachedCount(), 600);
+    int id = 300;
+    FeaturePOIData* out = nullptr;
+    ASSERT_TRUE(engine->poiDetails(id, 1, out));
+    delete out;
+    EXPECT_EQ(engine->cachedCount(), 500);
+    id = 99;  // the 99 oldest of the other 599 were evicted; polling asks anew
+    EXPECT_FALSE(engine->poiDetails(id, 1, out));
+    EXPECT_EQ(id, 601);
+    id = 100;
+    ASSERT_TRUE(engine->poiDetails(id, 1, out));
+    delete out;
+}
+
 TEST_F(SearchV2, CancelOfTheRunningSearchKeepsItsEvent) {
     int id = 0;
     {
