@@ -487,3 +487,36 @@ TEST_F(SearchV6, FastStreetsAgreeWithFts5) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchV6, RestrictedToAnArea) {
+    CoordManager* coords = CoordManager::instance();
+    const CoordManager saved = *coords;
+    coords->system2D = csGK;
+    coords->zone2D = demo::kGKZone;
+    coords->origin2D = P2D(0, 0);
+    engine->start();
+    const BBox2D all = features->bbox();
+    const BBox2D corner(all.min, P2D(all.min.x + 10, all.min.y + 10));
+    auto cities = [&](const BBox2D& area) {
+        auto r = ask<SearchResultListV6>([&](unsigned* id, SearchResultListV6** out) {
+            return engine->searchCity(id, QStringLiteral("glid"), -1, true, area, out, &receiver);
+        });
+        return r ? r->items.size() : size_t(99);
+    };
+    EXPECT_EQ(cities(all), 4u);
+    EXPECT_EQ(cities(corner), 0u);
+    auto pois = [&](const BBox2D& area) {
+        auto r = ask<PlaceSearchResult>([&](unsigned* id, PlaceSearchResult** out) {
+            return engine->searchPOI(id, QString(), -1, QString(), QStringLiteral("101,102,103,201,202,301,302,303"),
+                                     true, area, out, &receiver);
+        });
+        return r ? r->count() : 99;
+    };
+    EXPECT_EQ(pois(all), 10);
+    EXPECT_EQ(pois(corner), 0);
+    *coords = saved;
+}
+
+}  // namespace
