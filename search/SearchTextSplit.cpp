@@ -100,14 +100,14 @@ bool SearchEngineV6::parseAddressText(const QString& text, bool& hasPostcode, in
 bool SearchEngineV6::parseStreetText(const QString& text, QString& street, int& houseNumber) {
     street = text;
     houseNumber = -1;
-    QStringList pieces = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (pieces.isEmpty())
+    QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
         return false;
-    const int v = digitValue(pieces.last());
+    const int v = digitValue(words.last());
     if (v < 1)
         return false;
     houseNumber = v;
-    pieces.removeLast();
-    street = pieces.join(QLatin1Char(' '));
+    words.removeLast();
+    street = words.join(QLatin1Char(' '));
     return true;
 }
