@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -364,6 +365,72 @@ TEST_F(ProductCopy, WithoutSearchDatabaseEverySearchEndsEmptyWithItsEvent) {
     EXPECT_TRUE(a->empty());
     EXPECT_EQ(b->count(), 0);
     EXPECT_TRUE(c->items.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of wrong types, NULLs, huge numbers and broken shape blobs: every
+// search still ends with its result and its event.
+TEST_F(ProductCopy, DamagedRowsAreReadSafely) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) GTEST_SKIP() << "sqlite3 not installed";
+    build(true, false);
+    features->closeDatabase();
+    const QString folder = QString::fromStdString(dir.path());
+    EXPECT_TRUE(test::sqliteRows(folder + QStringLiteral("/Features/FeatureData2.dbc"),
+                                 QStringLiteral("UPDATE Ortsnamen SET Lat='x', PLZ=NULL, Zusatz=X'FF00FF' WHERE ID=1;"
+                                                "INSERT INTO Ortsnamen VALUES (100, NULL, 'Glid', NULL, 99999999999, "
+                                                "'a', 'b', NULL, 'c', 'd');"
+                                                "UPDATE Strassen SET Name=NULL WHERE ID=2;"
+                                                "UPDATE LCAdressen SET HNrID='x', Lat=1e300;"
+                                                "UPDATE Hausnummern SET Hausnummer=-99999999999, Hausnummerzusatz=X'00';"))
+                    .isEmpty());
+    EXPECT_TRUE(test::sqliteRows(folder + QStringLiteral("/Features/FeatureData.dbc"),
+                                 QStringLiteral("UPDATE FeatureStreet SET VecData=X'00000000FFFFFF7F0000', "
+                                                "LeftStartNumber='abc', RightEndNumber=2147483647 WHERE ID % 2 = 1;"
+                                                "UPDATE FeatureStreet SET VecData=X'01' WHERE ID % 2 = 0;"
+                                                "UPDATE PLZ SET X='x', PLZ=NULL;"
+                                                "UPDATE FeaturePOI SET AREA_ID='z', Name=NULL WHERE FeatureID % 2 = 0;"))
+                    .isEmpty());
+    ASSERT_TRUE(features->openDatabase());
+    SearchEngineV6 v6(features.get());
+    SearchEngine v2(features.get());
+    v6.start();
+    v2.open();
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    SearchResultListV6* cities = nullptr;
+    FastPlaceResultList* fast = nullptr;
+    StreetSearchResult* addresses = nullptr;
+    PlaceSearchResult* pois = nullptr;
+    v6.searchCity(&a, QStringLiteral("glid"), -1, false, BBox2D(), &cities, &events);
+    v6.fastSearchCity(&b, QStringLiteral("glid"), &fast, &events);
+    v6.searchStreetInCity(&c, QStringLiteral("glidorf"), QStringLiteral("hauptstr 3"), -1, -1, false, BBox2D(),
+                          &addresses, &events);
+    v6.searchPOI(&d, QString(), -1, QString(), QStringLiteral("101,202"), false, BBox2D(), &pois, &events);
+    int e = 0, f = 0;
+    PlaceSearchResult* places = nullptr;
+    StreetSearchResult* streets = nullptr;
+    v2.searchPlace(e, "Glid", nullptr, &places, &events);
+    v2.searchStreet(f, "Glidorf", "M\xFCllerweg", "7", nullptr, &streets, &events);
+    ASSERT_TRUE(until([&] {
+        return events.has(int(a)) && events.has(int(b)) && events.has(int(c)) && events.has(int(d)) && events.has(e) &&
+               events.has(f);
+    }));
+    EXPECT_TRUE(v6.searchCity(&a, QString(), -1, false, BBox2D(), &cities, &events));
+    EXPECT_TRUE(v6.fastSearchCity(&b, QString(), &fast, &events));
+    EXPECT_TRUE(v6.searchStreetInCity(&c, QString(), QString(), -1, -1, false, BBox2D(), &addresses, &events));
+    EXPECT_TRUE(v6.searchPOI(&d, QString(), -1, QString(), QString(), false, BBox2D(), &pois, &events));
+    delete cities;
+    delete fast;
+    delete addresses;
+    delete pois;
+    EXPECT_TRUE(v2.searchPlace(e, nullptr, nullptr, &places, &events));
+    EXPECT_TRUE(v2.searchStreet(f, nullptr, nullptr, nullptr, nullptr, &streets, &events));
+    delete places;
+    delete streets;
+    v2.close();
+    v6.stop();
 }
 
 }  // namespace
