@@ -138,13 +138,14 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         }
     }
     // The scale-up: numbered hamlets spread over the root box.
+    const CoordManager coords;
     for (int i = 0; i < options.extraPlaces; ++i) {
         PlaceRow row;
         row.name = "Weiler " + std::to_string(i + 1);
         row.postcode = 20000 + i % 70000;
         const double fx = ((i * 7919) % 1000) / 1000.0, fy = ((i * 104729) % 1000) / 1000.0;
         const double x = root.min.x + fx * root.width(), y = root.min.y + fy * root.height();
-        const P2D geo = CoordManager().convertSystemToGeo(x, y, options.coordSystem, options.zone);
+        const P2D geo = coords.convertSystemToGeo(x, y, options.coordSystem, options.zone);
         row.lat = micro(geo.y);
         row.lon = micro(geo.x);
         row.weight = 1 + i % 97;
