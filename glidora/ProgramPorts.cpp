@@ -6,6 +6,7 @@
 #include "features/FeatureDesignManager.h"
 #include "features/FeatureManager.h"
 #include "render/search/SearchMarkManager.h"
+#include "search/SearchEngineV6.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/ObjectManager/WinObject.h"
@@ -126,6 +127,9 @@ void ProgramStartPorts::startFeatures(int language, bool keepCategoryNames) {
     if (language >= 0) features->setLanguage(language);
     features->setCategoryNamesRead(keepCategoryNames);
     features->readConfig(QStringLiteral("features/features.cfg"));
+    // The search engines start once the database is open and stop before
+    // a product switch closes it.
+    search::installServiceHooks(features);
     features->openDatabase();
     // The search marks draw points of interest with the features' icons.
     SearchMarkManager::setPoiDesignSource([](int subType) -> const marks::FeaturePOIDesign* {

@@ -109,12 +109,12 @@ TEST_F(DemoFeatures, OsmFileIsDeterministicAndValid) {
 TEST_F(DemoFeatures, CellLoadsMatchTheDatabase) {
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) GTEST_SKIP() << "sqlite3 not installed";
     auto m = open(folder());
-    EXPECT_FALSE(m->hasSecondSchema());
+    EXPECT_TRUE(m->hasSecondSchema());  // the search database, without features
     const auto shapes = counts(database(), QStringLiteral("FeatureShapes"));
     const auto pois = counts(database(), QStringLiteral("FeaturePOI"));
     ASSERT_FALSE(shapes.empty());
     EXPECT_EQ(sqlite(database(), QStringLiteral("SELECT COUNT(*) FROM FeaturePOI")), QStringList{QStringLiteral("10")});
-    EXPECT_EQ(sqlite(database(), QStringLiteral("SELECT COUNT(*) FROM FeatureCity")), QStringList{QStringLiteral("5")});
+    EXPECT_EQ(sqlite(database(), QStringLiteral("SELECT COUNT(*) FROM FeatureCity")), QStringList{QStringLiteral("6")});
     // A rectangle per member way: the ring's four quarters, the hiking route's four pieces.
     EXPECT_EQ(sqlite(database(), QStringLiteral("SELECT relation_Id, COUNT(*) FROM RelationBBox GROUP BY relation_Id")),
               (QStringList{"1|4", "2|4", "3|1", "4|1", "5|1", "6|1"}));

@@ -10,7 +10,8 @@
 // a brook, a railway), two parallel streets, an unconnected loop on an
 // island, places with districts, POIs of three categories and two route
 // relations: a cycle ring and a branched hiking route with a gap. Street
-// names carry umlauts, an sharp s, an apostrophe, "%" and "_".
+// names carry umlauts, an sharp s, an apostrophe, "%" and "_". Places and
+// address nodes carry addr:* tags for the search tables.
 
 #include <QDir>
 #include <QFile>
@@ -178,11 +179,31 @@ bool writeFeatureOsm(const QString& path, const Options& options, QString* error
              street("service", "Inselweg"));
 
     // Places and districts.
-    town.node(0, 0, {{"place", "town"}, {"name", "Glidorf"}, {"population", "4200"}});
-    town.node(0, 900, {{"place", "suburb"}, {"name", "Nordviertel"}});
-    town.node(0, -900, {{"place", "suburb"}, {"name", "S\xC3\xBC" "dstadt"}});
-    town.node(2600, 1200, {{"place", "village"}, {"name", "\xC3\x84hrenfeld"}});
-    town.node(-2600, -1500, {{"place", "hamlet"}, {"name", "Klein\xC3\xB6" "d"}});
+    // Addresses: districts name their place with addr:city, addr:region is
+    // the place's addition, a place may have several postcodes.
+    town.node(0, 0, {{"place", "town"}, {"name", "Glidorf"}, {"population", "4200"},
+                     {"addr:postcode", "12345;12346"}, {"addr:region", "am Glidbach"}});
+    town.node(0, 900, {{"place", "suburb"}, {"name", "Nordviertel"}, {"addr:city", "Glidorf"},
+                       {"addr:postcode", "12345"}});
+    town.node(0, -900, {{"place", "suburb"}, {"name", "S\xC3\xBC" "dstadt"}, {"addr:city", "Glidorf"},
+                        {"addr:postcode", "12346"}});
+    town.node(2600, 1200, {{"place", "village"}, {"name", "\xC3\x84hrenfeld"}, {"addr:postcode", "12350"}});
+    town.node(-2600, -1500, {{"place", "hamlet"}, {"name", "Klein\xC3\xB6" "d"}, {"addr:postcode", "01067"}});
+    town.node(3200, -1800, {{"place", "village"}, {"name", "\xC3\x9C" "berau"}, {"addr:postcode", "12360"}});
+
+    // House numbers along the Hauptstraße (odd north, even south, one with
+    // a suffix) and a few in the other streets.
+    for (int k = 1; k <= 12; ++k) {
+        const double x = -half + 20.0 + 30.0 * ((k - 1) / 2);
+        const double y = -half + (k % 2 ? 12.0 : -12.0);
+        town.node(x, y, {{"addr:street", eastWest[0]}, {"addr:housenumber", std::to_string(k)},
+                         {"addr:postcode", "12346"}, {"addr:city", "Glidorf"}});
+    }
+    town.node(-half + 200.0, -half - 12.0, {{"addr:street", eastWest[0]}, {"addr:housenumber", "12a"},
+                                            {"addr:postcode", "12346"}, {"addr:city", "Glidorf"}});
+    for (int i = 1; i < 4; ++i)
+        town.node(-half + 100.0, -half + i * 200.0 + 12.0, {{"addr:street", eastWest[i]}, {"addr:housenumber", "7"},
+                                                            {"addr:postcode", "12345"}, {"addr:city", "Glidorf"}});
 
     // POIs of three categories.
     struct Poi {

@@ -453,10 +453,14 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     insertName.reset();
     insertCategory.reset();
     cells.clear();
+    if (!writeAreaTables(db, data, grid, [&](const P2D& p) { return builder.treeIdAt(p.x, p.y, defLevel).code(); }))
+        return fail(QStringLiteral("cannot write the area tables"));
     if (!db->execute("COMMIT")) return fail(QStringLiteral("cannot write %1").arg(dbPath));
     builder.closeDatabase();
     QFile::remove(dbPath);
     if (!QFile::rename(dbPath + QStringLiteral(".tmp"), dbPath)) return fail(QStringLiteral("cannot write %1").arg(dbPath));
+
+    if (!buildSearchTables(data, grid, root, defLevel, productFolder, options, error)) return false;
 
     // features.cfg: the square root box and levels fitting its size.
     using kex::num::shortest;

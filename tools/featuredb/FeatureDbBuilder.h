@@ -5,6 +5,7 @@
 //   Features/FeatureData.dbc     shapes per drawing level, street names and their
 //                                label positions, POIs, places, POI categories,
 //                                route relations with members and boxes
+//   Features/FeatureData2.dbc    the search tables of places, streets and addresses
 //   Features/designs.cfg         the styles of the street types 1-19
 //   Features/icons/              the category icons
 // Positions are converted to the product's grid (coordinate system and zone).
@@ -12,9 +13,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "geometry/core/BBox2D.h"
+#include "geometry/core/Points.h"
+
+class SQLiteConnection;
 
 namespace featuredb {
 
@@ -58,12 +65,28 @@ struct BuildOptions {
     int coordSystem = 0;  // csGK
     int zone = 3;
     int defaultLevel = 12;
+    // Numbered places added to the search tables beyond those of the data
+    // (a scale-up for measurements).
+    int extraPlaces = 0;
 };
 
 // The street type (1-19) of a way's tags; 0 for a way that is no street.
 int streetTypeOf(const Tags& tags);
 
-// Writes the feature files of the product folder (replacing older ones).
+// Writes "Features/FeatureData2.dbc": empty feature tables and the search
+// tables of the places and addresses (grid: the nodes' grid positions).
+bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
+                       int defLevel, const QString& productFolder, const BuildOptions& options, QString* error);
+
+// Writes the area tables of the older search into the feature database:
+// AdminBndy (the country, the places as municipalities and their districts),
+// PLZ (their postcodes at their positions) and FeatureStreet; POIs get the
+// area of their addr:city. treeIdOf gives a grid point's cell key.
+bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
+                     const std::function<std::uint32_t(const P2D&)>& treeIdOf);
+
+// Writes the feature files of the product folder (replacing older ones),
+// with the search database.
 bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error);
 
 // The product's grid from its description (Product.xml.blob in the folder);

@@ -1,8 +1,10 @@
-// glidora-mkfeaturedb OSM-FILE PRODUCT-FOLDER
+// glidora-mkfeaturedb [--places N] OSM-FILE PRODUCT-FOLDER
 //
 // Builds the vector features of a product from an OpenStreetMap XML file:
-// features/features.cfg, Features/FeatureData.dbc, Features/designs.cfg and
-// the icons, in the product's grid.
+// features/features.cfg, Features/FeatureData.dbc, Features/FeatureData2.dbc
+// (the place search), Features/designs.cfg and the icons, in the product's
+// grid. --places N adds N numbered places to the place search (a scale-up
+// for measurements).
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -13,12 +15,21 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    featuredb::BuildOptions options;
+    if (args.size() == 5 && args[1] == QLatin1String("--places")) {
+        bool ok = false;
+        options.extraPlaces = args[2].toInt(&ok);
+        if (!ok || options.extraPlaces < 0 || options.extraPlaces > 10000000) {
+            std::fprintf(stderr, "glidora-mkfeaturedb: --places takes a count from 0 to 10000000\n");
+            return 2;
+        }
+        args.remove(1, 2);
+    }
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: glidora-mkfeaturedb OSM-FILE PRODUCT-FOLDER\n");
+        std::fprintf(stderr, "usage: glidora-mkfeaturedb [--places N] OSM-FILE PRODUCT-FOLDER\n");
         return 2;
     }
-    featuredb::BuildOptions options;
     if (!featuredb::productGrid(args[2], options.coordSystem, options.zone)) {
         std::fprintf(stderr, "glidora-mkfeaturedb: no product description in %s\n", args[2].toLocal8Bit().constData());
         return 1;

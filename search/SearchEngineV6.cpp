@@ -1,0 +1,369 @@
+#include "search/SearchEngineV6.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+#include "features/FeatureManager.h"
+#include "search/SearchEngine.h"
+#include "UtilsLib/SQLiteConnection.h"
+
+SearchEngineEventV6::SearchEngineEventV6(int requestType, int requestId)
+    : QEvent(QEvent::User), requestType_(requestType), requestId_(requestId) {
+    t = static_cast<QEvent::Type>(EventType);
+}
+
+SearchEngineEventV6::~SearchEngineEventV6() = default;
+
+namespace {
+
+template <class Holder>
+void deleteHolder(void* p) {
+    delete static_cast<Holder*>(p);
+}
+
+template <class Holder>
+SearchEngineV6::Outcome emptyOutcome() {
+    SearchEngineV6::Outcome o;
+    o.ok = true;
+    o.tell = true;
+    o.holder = SearchEngineV6::HolderPtr(new Holder, &deleteHolder<Holder>);
+    o.holderType = std::type_index(typeid(Holder));
+    return o;
+}
+
+SearchEngineV6::Outcome emptyOutcomeOf(int type) {
+    switch (type) {
+        case SearchEngineV6::SearchCity: return emptyOutcome<SearchResultListV6>();
+        case SearchEngineV6::SearchStreet:
+        case SearchEngineV6::SearchStreetInCity: return emptyOutcome<StreetSearchResult>();
+        case SearchEngineV6::SearchPOI: return emptyOutcome<PlaceSearchResult>();
+        case SearchEngineV6::FastSearchCity: return emptyOutcome<FastPlaceResultList>();
+        case SearchEngineV6::FastSearchStreet: return emptyOutcome<FastStreetResultList>();
+        case SearchEngineV6::FastSearchCityAndStreet: return emptyOutcome<FastSearchResultList>();
+        default: return {};
+    }
+}
+
+void latin1Lower(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const unsigned char* in = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (!in) {
+        sqlite3_result_null(context);
+        return;
+    }
+    std::string out(reinterpret_cast<const char*>(in), static_cast<size_t>(n));
+    for (char& ch : out) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) ch = static_cast<char>(c + 0x20);
+    }
+    sqlite3_result_text(context, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+namespace search {
+
+bool registerLatin1Lower(SQLiteConnection* connection) {
+    if (!connection || !connection->handle()) return false;
+    std::lock_guard<std::recursive_mutex> lock(connection->mutex());
+    return sqlite3_create_function(connection->handle(), "glidora_lower", 1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, latin1Lower,
+                                   nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace search
+
+// ------------------------------------------------------------------ engine
+
+SearchEngineV6* SearchEngineV6::instance() {
+    static SearchEngineV6* engine = new SearchEngineV6(FeatureManager::instance());
+    return engine;
+}
+
+SearchEngineV6::SearchEngineV6(FeatureManager* features) : features_(features) {}
+
+SearchEngineV6::~SearchEngineV6() {
+    stop();
+}
+
+SQLiteConnection* SearchEngineV6::openConnection() const {
+    SQLiteConnection* c = features_ ? features_->connection() : nullptr;
+    return c && c->isOpen() ? c : nullptr;
+}
+
+void SearchEngineV6::start() {
+    if (!openConnection() || !ended_.load()) return;
+    if (thread_.joinable()) thread_.join();
+    search::registerLatin1Lower(openConnection());
+    categoryNames_.clear();
+    for (const POICategory& top : features_->poiCategories().categories)
+        for (const POICategory& sub : top.children)
+            categoryNames_.emplace(sub.subType,
+                                   QCoreApplication::translate("POI List", sub.name.toUtf8().constData()));
+    ended_.store(false);
+    thread_ = std::thread([this] { run(); });
+}
+
+void SearchEngineV6::stop() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+    stop_.store(false);
+}
+
+int SearchEngineV6::enqueue(SearchRequestV6* request) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    request->id = nextId_++;
+    const int id = request->id;
+    pending_.insert(id);
+    queue_.emplace_back(request);
+    return id;
+}
+
+bool SearchEngineV6::queueOrCollect(unsigned* requestId, std::unique_ptr<SearchRequestV6> request) {
+    if (!requestId) return false;
+    if (*requestId != 0) return false;  // collecting is done by the caller's takeResult
+    if (openConnection()) {
+        *requestId = static_cast<unsigned>(enqueue(request.release()));
+        return false;
+    }
+    // Nothing can run without a database: answer empty at once.
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        request->id = nextId_++;
+        pending_.insert(request->id);
+    }
+    *requestId = static_cast<unsigned>(request->id);
+    answerEmpty(*request);
+    return false;
+}
+
+void SearchEngineV6::answerEmpty(const SearchRequestV6& r) {
+    finish(r, emptyOutcomeOf(r.type));
+}
+
+bool SearchEngineV6::searchCity(unsigned* requestId, const QString& placeText, int placeId, bool restrict,
+                                BBox2D area, SearchResultListV6** out, QObject* receiver) {
+    if (requestId && *requestId != 0) return out && takeResult(static_cast<int>(*requestId), out);
+    auto r = std::make_unique<SearchRequestV6>();
+    r->text = placeText;
+    r->placeId = placeId;
+    r->restrict = restrict;
+    r->area = area;
+    r->type = SearchCity;
+    r->receiver = receiver;
+    return queueOrCollect(requestId, std::move(r));
+}
+
+bool SearchEngineV6::searchStreet(unsigned* requestId, const QString& streetText, int streetId, bool restrict,
+                                  BBox2D area, StreetSearchResult** out, QObject* receiver) {
+    if (requestId && *requestId != 0) return out && takeResult(static_cast<int>(*requestId), out);
+    auto r = std::make_unique<SearchRequestV6>();
+    r->text = streetText;
+    r->streetId = streetId;
+    r->restrict = restrict;
+    r->area = area;
+    r->type = SearchStreet;
+    r->receiver = receiver;
+    return queueOrCollect(requestId, std::move(r));
+}
+
+bool SearchEngineV6::searchStreetInCity(unsigned* requestId, const QString& placeText, const QString& streetText,
+                                        int placeId, int streetId, bool restrict, BBox2D area,
+                                        StreetSearchResult** out, QObject* receiver) {
+    if (requestId && *requestId != 0) return out && takeResult(static_cast<int>(*requestId), out);
+    auto r = std::make_unique<SearchRequestV6>();
+    r->text = placeText;
+    r->text2 = streetText;
+    r->placeId = placeId;
+    r->streetId = streetId;
+    r->restrict = restrict;
+    r->area = area;
+    r->type = SearchStreetInCity;
+    r->receiver = receiver;
+    return queueOrCollect(requestId, std::move(r));
+}
+
+bool SearchEngineV6::searchPOI(unsigned* requestId, const QString& placeText, int placeId, const QString& poiName,
+                               const QString& subtypeList, bool restrict, BBox2D area, PlaceSearchResult** out,
+                               QObject* receiver) {
+    if (requestId && *requestId != 0) return out && takeResult(static_cast<int>(*requestId), out);
+    auto r = std::make_unique<SearchRequestV6>();
+    r->text = placeText;
+    r->text2 = poiName;
+    r->text3 = subtypeList;
+    r->placeId = placeId;
+    r->restrict = restrict;
+    r->area = area;
+    r->type = SearchPOI;
+    r->receiver = receiver;
+    return queueOrCollect(requestId, std::move(r));
+}
+
+bool SearchEngineV6::fastSearchCity(unsigned* requestId, const QString& placeText, FastPlaceResultList** out,
+                                    QObject* receiver) {
+    if (requestId && *requestId != 0) return out && takeResult(static_cast<int>(*requestId), out);
+    auto r = std::make_unique<SearchRequestV6>();
+    r->text = placeText;
+    r->type = FastSearchCity;
+    r->receiver = receiver;
+    return queueOrCollect(requestId, std::move(r));
+}
+
+bool SearchEngineV6::fastSearchStreet(unsigned* requestId, const QString& streetText, int placeId,
+                                      FastStreetResultList** out, QObject* receiver) {
+    if (requestId && *requestId != 0) return out && takeResult(static_cast<int>(*requestId), out);
+    auto r = std::make_unique<SearchRequestV6>();
+    r->text = streetText;
+    r->placeId = placeId;
+    r->type = FastSearchStreet;
+    r->receiver = receiver;
+    return queueOrCollect(requestId, std::move(r));
+}
+
+bool SearchEngineV6::fastSearchCityAndStreet(unsigned* requestId, const QString& placeText,
+                                             FastSearchResultList** out, QObject* receiver) {
+    if (requestId && *requestId != 0) return out && takeResult(static_cast<int>(*requestId), out);
+    auto r = std::make_unique<SearchRequestV6>();
+    r->text = placeText;
+    r->type = FastSearchCityAndStreet;
+    r->receiver = receiver;
+    return queueOrCollect(requestId, std::move(r));
+}
+
+bool SearchEngineV6::cancel(int requestId) {
+    std::lock_guard<std::mutex> state(stateMutex_);
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (pending_.count(requestId)) cancelled_.insert(requestId);
+    }
+    if (requestId != 0 && requestId == runningId_.load()) {
+        abort_.store(true);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(resultsMutex_);
+    for (auto it = finished_.begin(); it != finished_.end(); ++it) {
+        if (it->id == requestId) {
+            finished_.erase(it);
+            break;
+        }
+    }
+    return true;
+}
+
+bool SearchEngineV6::isPending(int requestId) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    return pending_.count(requestId) != 0;
+}
+
+void* SearchEngineV6::takeHolder(int requestId, std::type_index type) {
+    std::lock_guard<std::mutex> lock(resultsMutex_);
+    for (auto it = finished_.begin(); it != finished_.end(); ++it) {
+        if (it->id != requestId) continue;
+        // A collecting call of another holder type gets nothing and leaves
+        // the result for its own requester.
+        if (it->holderType != type) return nullptr;
+        void* holder = it->holder.release();
+        finished_.erase(it);
+        return holder;  // the caller owns it from now on
+    }
+    return nullptr;
+}
+
+void SearchEngineV6::finish(const SearchRequestV6& r, Outcome outcome) {
+    if (outcome.ok && outcome.holder) {
+        {
+            std::lock_guard<std::mutex> lock(resultsMutex_);
+            finished_.push_back({r.id, r.type, std::move(outcome.holder), outcome.holderType});
+        }
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            pending_.erase(r.id);
+            cancelled_.erase(r.id);
+        }
+        if (outcome.tell && r.receiver)
+            QCoreApplication::postEvent(r.receiver, new SearchEngineEventV6(r.type, r.id), 10000);
+    } else {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        pending_.erase(r.id);
+        cancelled_.erase(r.id);
+    }
+}
+
+SearchEngineV6::Outcome SearchEngineV6::runRequest(const SearchRequestV6& r) {
+    switch (r.type) {
+        case SearchCity: return doSearchCity(r);
+        case SearchStreet: return doSearchStreet(r);
+        case SearchStreetInCity: return doSearchStreetInCity(r);
+        case SearchPOI: return doSearchPOI(r);
+        case FastSearchCity: return doFastSearchCity(r);
+        case FastSearchStreet: return doFastSearchStreet(r);
+        case FastSearchCityAndStreet: return doFastSearchCityAndStreet(r);
+        default: return {};
+    }
+}
+
+void SearchEngineV6::run() {
+    while (!stop_.load()) {
+        std::unique_ptr<SearchRequestV6> request;
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            if (!queue_.empty()) {
+                request = std::move(queue_.front());
+                queue_.pop_front();
+            }
+        }
+        if (!request) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        bool skip = false;
+        {
+            std::lock_guard<std::mutex> state(stateMutex_);
+            runningId_.store(request->id);
+            abort_.store(false);
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            if (cancelled_.count(request->id)) {
+                pending_.erase(request->id);
+                cancelled_.erase(request->id);
+                runningId_.store(0);
+                skip = true;
+            }
+        }
+        if (skip) continue;
+        Outcome outcome = runRequest(*request);
+        {
+            std::lock_guard<std::mutex> state(stateMutex_);
+            runningId_.store(0);
+        }
+        finish(*request, std::move(outcome));
+    }
+    ended_.store(true);
+}
+
+// ------------------------------------------------------------ service hooks
+
+namespace search {
+
+void installServiceHooks(FeatureManager* features) {
+    if (!features) return;
+    FeatureManager::ServiceHooks hooks;
+    hooks.opened = [] {
+        SearchEngine::instance()->open();
+        SearchEngineV6::instance()->start();
+    };
+    hooks.beforeClose = [] {
+        SearchEngine::instance()->close();
+        SearchEngineV6::instance()->stop();
+    };
+    features->setServiceHooks(20, std::move(hooks));
+}
+
+}  // namespace search

@@ -1,0 +1,367 @@
+// The two searches of SearchEngine, run on its worker. Names are bound as
+// parameters: with collation support compared for equality (the column's
+// collation decides), otherwise with LIKE as a prefix, the user's "\", "%"
+// and "_" escaped so that they match themselves. Id lists are integers.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <set>
+
+#include "coords/CoordManager.h"
+#include "features/FeatureManager.h"
+#include "search/SearchEngine.h"
+#include "UtilsLib/SQLiteConnection.h"
+
+namespace {
+
+constexpr int kRowLimit = 100000;
+
+std::string textOf(SQLDataSet* rows, int column) {
+    const char* t = rows->getText(column);
+    return t ? std::string(t) : std::string();
+}
+
+// A statement with its bound texts (Latin-1 bytes).
+struct Query {
+    std::string text;
+    std::vector<std::string> words;
+};
+
+std::string likePattern(const std::string& word) {
+    std::string out;
+    for (char c : word) {
+        if (c == '\\' || c == '%' || c == '_') out += '\\';
+        out += c;
+    }
+    return out + "%";
+}
+
+std::string nameComparison(Query& q, const std::string& column, const std::string& word, bool collation) {
+    if (collation) {
+        q.words.push_back(word);
+        return column + " = ?";
+    }
+    q.words.push_back(likePattern(word));
+    return column + " LIKE ? ESCAPE '\\'";
+}
+
+// Runs the query; false when it could not run. Stops when abort is set.
+template <class Row>
+bool eachRow(SQLiteConnection* db, const Query& q, const std::atomic<bool>& abort, Row row) {
+    std::unique_ptr<SQLPreparedCommand> cmd(db->prepare(q.text.c_str()));
+    if (!cmd) return false;
+    for (size_t i = 0; i < q.words.size(); ++i)
+        if (!cmd->bindText(int(i), q.words[i].c_str())) return false;
+    std::unique_ptr<SQLDataSet> rows(cmd->executeQuery());
+    if (!rows) return false;
+    for (; !rows->isEof() && !abort.load(); rows->next(kRowLimit)) row(rows.get());
+    return true;
+}
+
+std::string cellIds(const std::vector<TreeID>& ids) {
+    std::string out;
+    for (TreeID id : ids) out += (out.empty() ? "" : ",") + std::to_string(id.code());
+    return out;
+}
+
+QString levelName(int typ) {
+    switch (typ) {
+        case 1: return QCoreApplication::translate("DatabaseMediator", "Land");
+        case 2: return QCoreApplication::translate("DatabaseMediator", "Bundesland");
+        case 3: return QCoreApplication::translate("DatabaseMediator", "Kreis");
+        case 4: return QCoreApplication::translate("DatabaseMediator", "Gemeinde");
+        case 5: return QCoreApplication::translate("DatabaseMediator", "Ortsteil");
+        default: return QString();
+    }
+}
+
+}  // namespace
+
+bool SearchEngine::splitPlaceText(const std::string& text, const SearchParameters* parameters, int postcodeLength,
+                                  std::string& name, int& low, int& high) {
+    auto digits = [](const std::string& s) {
+        for (char c : s)
+            if (c < '0' || c > '9') return false;
+        return true;
+    };
+    const bool mode1 = parameters && parameters->mode == 1 && !parameters->text.isEmpty();
+    name = text;
+    bool hasPostcode = !text.empty();
+    bool useParameterText = false;
+    std::string prefix;
+    const size_t blank = text.find(' ');
+    if (blank != std::string::npos) {
+        prefix = text.substr(0, blank);
+        hasPostcode = digits(prefix);
+        if (hasPostcode) name = text.substr(blank + 1);
+        else useParameterText = mode1;
+    } else {
+        prefix = text;
+        hasPostcode = !text.empty() && digits(text);
+        if (hasPostcode) name.clear();
+        else {
+            prefix.clear();
+            useParameterText = mode1;
+        }
+    }
+    if (useParameterText) {
+        hasPostcode = true;
+        prefix = parameters->text.trimmed().toLatin1().toStdString();
+        if (!digits(prefix)) prefix.clear();
+    }
+    if (hasPostcode) {
+        const int l = std::clamp(postcodeLength, 1, 9);
+        if (int(prefix.size()) < l) {
+            const std::string lo = prefix + std::string(size_t(l) - prefix.size(), '0');
+            const std::string hi = prefix + std::string(size_t(l) - prefix.size(), '9');
+            low = std::stoi(lo);
+            high = std::stoi(hi);
+        } else {
+            // Long digit runs saturate instead of overflowing.
+            long long v = 0;
+            for (char c : prefix) v = std::min<long long>(v * 10 + (c - '0'), 2147483647LL);
+            low = high = int(v);
+        }
+    }
+    return hasPostcode;
+}
+
+std::vector<TreeID> SearchEngine::cellList(const BBox2D& geoBox) const {
+    const CoordManager* coords = CoordManager::instance();
+    const BBox2D box(coords->convertGeoTo2D(geoBox.min.x, geoBox.min.y, false),
+                     coords->convertGeoTo2D(geoBox.max.x, geoBox.max.y, false));
+    const int level = features_->defaultLevel();
+    const BBox2D cell = features_->cellBox(features_->treeIdAt(box.min.x, box.min.y, level));
+    const double cw = cell.width(), ch = cell.height();
+    std::vector<TreeID> out;
+    if (!(cw > 0) || !(ch > 0)) return out;
+    std::set<std::uint32_t> seen;
+    // At most a few thousand cells: a box far larger than the data is cut.
+    const double rows = std::min(box.height() / ch + 1, 4096.0), columns = std::min(box.width() / cw + 1, 4096.0);
+    for (int i = 0; rows > i; ++i)
+        for (int j = 0; columns > j; ++j) {
+            const TreeID id = features_->treeIdAt(box.min.x + j * cw, box.min.y + i * ch, level);
+            if (seen.insert(id.code()).second) out.push_back(id);
+        }
+    return out;
+}
+
+SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
+    SQLiteConnection* db = openConnection();
+    if (!db) return {};
+    const bool collation = features_->hasCollationSupport();
+    const SearchParameters none;
+    const SearchParameters& p = r.parameters ? *r.parameters : none;
+    const bool cells = p.mode == 2 || p.mode == 3;
+    const std::string cellClause = cells ? " (p.TreeID IN (" + cellIds(cellList(p.area)) + ")) " : "";
+    QElapsedTimer timer;
+    timer.start();
+    auto* holder = new PlaceSearchResult;
+    {
+        std::lock_guard<std::mutex> lock(runningMutex_);
+        runningPlace_ = holder;
+    }
+    Outcome done{true, true, holder};
+    std::string name;
+    int low = 0, high = 0;
+    const bool hasPostcode = splitPlaceText(r.placeText, r.parameters.get(), features_->postcodeLength(), name, low, high);
+    const std::string range = " p.PLZ BETWEEN " + std::to_string(low) + " AND " + std::to_string(high) + " ";
+    auto finish = [&] {
+        holder->aborted = holder->aborted || abort_.load();
+        holder->elapsedMs = int(timer.elapsed());
+        return done;
+    };
+
+    if (p.kind == 0 || p.kind == 1) {
+        Query q;
+        std::vector<std::string> parts;
+        if (!name.empty()) parts.push_back(nameComparison(q, "a.Name", name, collation));
+        if (hasPostcode) parts.push_back(range);
+        if (cells) parts.push_back(cellClause);
+        std::string where;
+        for (const std::string& part : parts) where += (where.empty() ? "WHERE " : " AND ") + part;
+        q.text = "SELECT a.AdminBndyID,a.Name,a.Typ,p.PLZ,p.X,p.Y FROM AdminBndy a JOIN PLZ p ON a.AreaID = p.AREA_ID "
+                 "AND a.AreaID > 0 " + where;
+        const bool ran = eachRow(db, q, abort_, [&](SQLDataSet* row) {
+            auto* m = new SearchMark;
+            m->id = row->getInt(0);
+            m->type = 1;
+            m->name = QString::fromLatin1(textOf(row, 1).c_str());
+            m->typeCode = row->getInt(2);
+            m->levelText = levelName(m->typeCode);
+            m->postcodeText = QString::number(row->getInt(3));
+            m->x = row->getFloat(4);
+            m->y = row->getFloat(5);
+            m->areaId = -1;
+            holder->addItem(m);
+        });
+        if (!ran || abort_.load()) return finish();
+    }
+    if (p.kind != 1 && !(p.kind == 2 && p.subtypes.empty())) {
+        if (hasPostcode) {
+            Query codes;
+            codes.text = "SELECT AREA_ID, PLZ FROM PLZ WHERE PLZ BETWEEN " + std::to_string(low) + " AND " +
+                         std::to_string(high);
+            if (!eachRow(db, codes, abort_, [&](SQLDataSet* row) { holder->addPostcode(row->getInt(0), row->getInt(1)); }) ||
+                abort_.load())
+                return finish();
+            Query areas;
+            areas.text = "SELECT AdminBndyID,AreaID,Name FROM AdminBndy WHERE AreaID IN (" +
+                         holder->postcodeAreaIdList() + ")";
+            if (!eachRow(db, areas, abort_, [&](SQLDataSet* row) {
+                    holder->addArea(row->getInt(0), row->getInt(1), QString::fromLatin1(textOf(row, 2).c_str()));
+                }) || abort_.load())
+                return finish();
+        }
+        Query q;
+        std::vector<std::string> parts;
+        if (!name.empty()) parts.push_back(nameComparison(q, "Name", name, collation));
+        if (p.kind == 2) parts.push_back(" p.POISubType IN (" + commaList(p.subtypes) + ") ");
+        if (cells) parts.push_back(cellClause);
+        if (hasPostcode) parts.push_back(" p.AREA_ID IN (" + holder->areaIdList() + ") ");
+        std::string where;
+        for (const std::string& part : parts) where += (where.empty() ? "WHERE " : " AND ") + part;
+        q.text = "SELECT p.FeatureID,p.Name,p.POISubType,p.X,p.Y,p.AREA_ID FROM FeaturePOI p " + where;
+        const QString level = QCoreApplication::translate("SearchEngine", "POI");
+        const bool ran = eachRow(db, q, abort_, [&](SQLDataSet* row) {
+            auto* m = new SearchMark;
+            m->id = row->getInt(0);
+            m->type = 2;
+            m->name = QString::fromLatin1(textOf(row, 1).c_str());
+            m->levelText = level;
+            m->typeCode = row->getInt(2);
+            const auto it = categoryNames_.find(m->typeCode);
+            if (it != categoryNames_.end()) m->categoryText = it->second;
+            m->x = row->getFloat(3);
+            m->y = row->getFloat(4);
+            m->areaId = row->getInt(5);
+            holder->addItem(m);
+        });
+        if (!ran || abort_.load()) return finish();
+        if (!hasPostcode) {
+            Query areas;
+            areas.text = "SELECT AdminBndyID,AreaID,Name FROM AdminBndy WHERE AreaID IN (" + holder->itemAreaIdList() + ")";
+            if (!eachRow(db, areas, abort_, [&](SQLDataSet* row) {
+                    holder->addArea(row->getInt(0), row->getInt(1), QString::fromLatin1(textOf(row, 2).c_str()));
+                }) || abort_.load())
+                return finish();
+            Query codes;
+            codes.text = "SELECT AREA_ID, PLZ FROM PLZ WHERE AREA_ID IN (" + holder->areaIdList() + ")";
+            if (!eachRow(db, codes, abort_, [&](SQLDataSet* row) { holder->addPostcode(row->getInt(0), row->getInt(1)); }) ||
+                abort_.load())
+                return finish();
+        }
+    }
+    holder->applyFilter(r.parameters.get());
+    return finish();
+}
+
+SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
+    SQLiteConnection* db = openConnection();
+    if (!db) return {};
+    const bool collation = features_->hasCollationSupport();
+    const SearchParameters none;
+    const SearchParameters& p = r.parameters ? *r.parameters : none;
+    const bool cells = p.mode == 2 || p.mode == 3;
+    const std::string cellClause = cells ? " AND (TreeID IN (" + cellIds(cellList(p.area)) + ")) " : "";
+    auto* holder = new StreetSearchResult;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        std::lock_guard<std::mutex> lock(runningMutex_);
+        runningStreet_ = holder;
+    }
+    Outcome done{true, true, holder};
+    auto finish = [&] {
+        holder->aborted = holder->aborted || abort_.load();
+        holder->elapsedMs = int(timer.elapsed());
+        return done;
+    };
+
+    std::string street = r.streetText;
+    if (!street.empty()) {
+        street = QString::fromLatin1(street.c_str()).toUpper().toLatin1().toStdString();
+        const size_t dot = street.find("STR.");
+        if (dot != std::string::npos) street.erase(dot + 3, 1);
+        Query q;
+        q.text = "SELECT NameID, Name FROM StreetNames WHERE NameID > 1 AND " +
+                 nameComparison(q, "Name", street, collation);
+        const bool ran = eachRow(db, q, abort_, [&](SQLDataSet* row) {
+            holder->addStreetName(row->getInt(0), textOf(row, 1).c_str());
+        });
+        if (!ran || abort_.load() || holder->streetNames.empty()) return finish();
+    }
+    std::string place;
+    int low = 0, high = 0;
+    const bool hasPostcode = splitPlaceText(r.placeText, r.parameters.get(), features_->postcodeLength(), place, low, high);
+    if (!place.empty()) {
+        Query q;
+        q.text = "SELECT AdminBndyID, AreaID, Name FROM AdminBndy WHERE " + nameComparison(q, "Name", place, collation);
+        const bool ran = eachRow(db, q, abort_, [&](SQLDataSet* row) {
+            holder->addArea(row->getInt(0), row->getInt(1), textOf(row, 2).c_str());
+        });
+        if (!ran || abort_.load()) return finish();
+    }
+
+    const std::string head =
+        "SELECT ID, NameID, LeftStartNumber, LeftEndNumber, RightStartNumber, RightEndNumber, LeftArea, RightArea, X, "
+        "Y, LeftPostalCode, RightPostalCode, Flags ";
+    const std::string left = hasPostcode ? " AND LeftPostalCode BETWEEN " + std::to_string(low) + " AND " +
+                                               std::to_string(high) + " "
+                                         : "";
+    const std::string right = hasPostcode ? " AND RightPostalCode BETWEEN " + std::to_string(low) + " AND " +
+                                                std::to_string(high) + " "
+                                          : "";
+    const bool names = !holder->streetNames.empty(), areas = !holder->areas.empty();
+    const std::string nameCond = names ? "NameID IN (" + holder->nameIdList() + ")" : "NameID > 1";
+    Query seg;
+    if (areas) {
+        const std::string a = holder->areaIdList();
+        seg.text = head + "FROM FeatureStreet WHERE " + nameCond + " AND LeftArea IN (" + a + ") " + cellClause + left +
+                   "UNION " + head + "FROM FeatureStreet WHERE " + nameCond + " AND RightArea IN (" + a + ") " +
+                   cellClause + right;
+    } else {
+        seg.text = head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause;
+        if (hasPostcode) seg.text += left + "UNION " + head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause + right;
+    }
+    bool ran = eachRow(db, seg, abort_, [&](SQLDataSet* row) {
+        holder->addSegment(row->getInt(0), row->getInt(1), row->getInt(2), row->getInt(3), row->getInt(4),
+                           row->getInt(5), row->getInt(6), row->getInt(7), row->getDouble(8), row->getDouble(9),
+                           row->getInt(10), row->getInt(11), int(row->getInt64(12)));
+    });
+    if (!ran || abort_.load()) return finish();
+    if (!areas) {
+        Query q;
+        q.text = "SELECT AdminBndyID, AreaID, Name FROM AdminBndy WHERE AreaID IN (" + holder->segmentAreaIdList() + ");";
+        if (!eachRow(db, q, abort_, [&](SQLDataSet* row) {
+                holder->addArea(row->getInt(0), row->getInt(1), textOf(row, 2).c_str());
+            }) || abort_.load())
+            return finish();
+    }
+    if (!names) {
+        Query q;
+        q.text = "SELECT NameID, Name FROM StreetNames WHERE NameID IN (" + holder->segmentNameIdList() + ")";
+        if (!eachRow(db, q, abort_, [&](SQLDataSet* row) {
+                holder->addStreetName(row->getInt(0), textOf(row, 1).c_str());
+            }) || abort_.load())
+            return finish();
+    }
+    int number = -1;
+    if (r.houseNumber[0]) {
+        Query q;
+        q.text = "SELECT ID, VecData FROM FeatureStreet WHERE ID IN (" + holder->segmentIdList() + ")";
+        eachRow(db, q, abort_, [&](SQLDataSet* row) {
+            auto shape = std::make_unique<StreetShape>();
+            const void* blob = row->getBlob(1);
+            const int size = row->getBytes(1);
+            if (blob && size > 0) shape->fromBlob(blob, size_t(size));
+            holder->setSegmentShape(row->getInt(0), std::move(shape));
+        });
+        number = 0;
+        for (const char* c = r.houseNumber; *c >= '0' && *c <= '9' && number < 100000000; ++c) number = number * 10 + (*c - '0');
+    }
+    holder->buildItems(number, r.parameters.get());
+    return finish();
+}

@@ -1,0 +1,461 @@
+// The statement routines of SearchEngineV6, one per request type, run on the
+// worker thread. Search words are only ever bound as parameters; numbers the
+// engine makes itself (lengths, postcode bounds, id lists parsed to
+// integers) are written as decimals.
+//
+// Prefix test: the column, lower-cased by the connection's Latin-1 function
+// "glidora_lower", compared byte-wise over the length of the word, which is
+// lower-cased as Unicode and then converted to Latin-1.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+#include "coords/CoordManager.h"
+#include "features/FeatureLog.h"
+#include "features/FeatureManager.h"
+#include "search/SearchEngineV6.h"
+#include "UtilsLib/SQLiteConnection.h"
+
+namespace {
+
+std::atomic<bool> diagnostics{false};
+
+void say(const std::string& text) {
+    if (diagnostics.load()) features::log(text);
+}
+
+template <class Holder>
+void deleteHolder(void* p) {
+    delete static_cast<Holder*>(p);
+}
+
+template <class Holder>
+SearchEngineV6::Outcome made(std::unique_ptr<Holder> holder, bool ok, bool tell) {
+    SearchEngineV6::Outcome o;
+    o.ok = ok;
+    o.tell = tell;
+    if (ok) {
+        o.holder = SearchEngineV6::HolderPtr(holder.release(), &deleteHolder<Holder>);
+        o.holderType = std::type_index(typeid(Holder));
+    }
+    return o;
+}
+
+// A statement text with its bound words, in parameter order.
+struct Sql {
+    std::string text;
+    std::vector<QByteArray> words;
+
+    // The prefix test of a column expression against a word; "1" for an
+    // empty word (it matches every row).
+    std::string prefix(const std::string& column, const QString& word) {
+        const QByteArray bytes = word.toLower().toLatin1();
+        if (bytes.isEmpty()) return "1";
+        words.push_back(bytes);
+        return "substr(CAST(glidora_lower(" + column + ") AS BLOB),1," + std::to_string(bytes.size()) + ")=?";
+    }
+};
+
+std::string joinAnd(const std::vector<std::string>& conditions) {
+    std::string out;
+    for (const std::string& c : conditions) out += (out.empty() ? "" : " AND ") + c;
+    return out;
+}
+
+QString cleaned(QString name) {
+    name.replace(QLatin1Char('/'), QLatin1Char(' '));
+    name.replace(QLatin1Char(','), QLatin1Char(' '));
+    return name.simplified();
+}
+
+// The place-name condition of a cleaned name; a is the table alias with its
+// dot (or empty).
+std::string placeCondition(Sql& q, const QString& c, bool withDistrict, const std::string& a) {
+    const int blank = int(c.indexOf(QLatin1Char(' ')));
+    if (blank >= 0) {
+        const std::string first = q.prefix(a + "Ortsname", c.left(blank));
+        const std::string rest = q.prefix(a + "Ortsteil", c.mid(blank + 1));
+        const std::string whole = q.prefix(a + "Ortsname", c);
+        return "((" + first + " AND " + rest + ") OR " + whole + ")";
+    }
+    const std::string name = q.prefix(a + "Ortsname", c);
+    if (!withDistrict) return name;
+    const std::string district = q.prefix(a + "Ortsteil", c);
+    return "(" + name + " OR " + district + ")";
+}
+
+std::string text(SQLDataSet* rows, int column) {
+    const char* t = rows->getText(column);
+    return t ? std::string(t) : std::string();
+}
+
+std::string placeName(const std::string& name, const std::string& country, const std::string& district,
+                      const std::string& addition) {
+    std::string out = name;
+    if (!country.empty()) out += " (" + country + ")";
+    if (!district.empty()) out += " " + district;
+    if (!addition.empty()) out += " " + addition;
+    return out;
+}
+
+std::string treeIdList(const std::vector<TreeID>& ids) {
+    std::string out;
+    for (TreeID id : ids) out += (out.empty() ? "" : ",") + std::to_string(id.code());
+    return out;
+}
+
+}  // namespace
+
+void SearchEngineV6::setDiagnostics(bool on) {
+    diagnostics.store(on);
+}
+
+namespace {
+
+// Runs a statement row by row; false when it could not be run. limit: the
+// last row index delivered (0: all). Stops when the abort flag is set and
+// reports it in stopped.
+template <class Row>
+bool eachRow(SQLiteConnection* db, const Sql& q, int limit, const std::atomic<bool>& abort, bool& stopped, Row row) {
+    say(q.text + "\n");
+    std::unique_ptr<SQLPreparedCommand> cmd(db->prepare(q.text.c_str()));
+    if (!cmd) return false;
+    for (size_t i = 0; i < q.words.size(); ++i)
+        if (!cmd->bindBlob(int(i), q.words[i].constData(), int(q.words[i].size()))) return false;
+    std::unique_ptr<SQLDataSet> rows(cmd->executeQuery());
+    if (!rows) return false;
+    for (; !rows->isEof(); rows->next(limit)) {
+        if (abort.load()) {
+            stopped = true;
+            break;
+        }
+        row(rows.get());
+    }
+    return true;
+}
+
+bool hasCountry(SQLiteConnection* db) {
+    std::unique_ptr<SQLDataSet> rows(db->query("PRAGMA table_info(ortsnamen);"));
+    if (!rows) return false;
+    for (; !rows->isEof(); rows->next(0))
+        if (QString::fromLatin1(text(rows.get(), 1).c_str()).toLower() == QLatin1String("land")) return true;
+    return false;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ fast searches
+
+SearchEngineV6::Outcome SearchEngineV6::doFastSearchCity(const SearchRequestV6& r) {
+    SQLiteConnection* db = openConnection();
+    if (!db) return {};
+    say("doFastSearchCity:\r\n");
+    int from = 0, to = 0;
+    QString name, postcode;
+    const bool hasPostcode = parsePlaceText(r.text, from, to, name, postcode);
+    const QString c = cleaned(name);
+    auto holder = std::make_unique<FastPlaceResultList>();
+    bool stopped = false;
+    auto add = [&](SQLDataSet* row) {
+        FastPlaceResult p;
+        p.id = row->getInt(0);
+        p.postcodes.push_back(row->getInt(4));
+        p.name = placeName(text(row, 1), "", text(row, 2), text(row, 3));
+        say(p.name + ", ");
+        holder->push_back(std::move(p));
+    };
+    const std::string range = "PLZ BETWEEN " + std::to_string(from) + " AND " + std::to_string(to);
+    {
+        Sql q;
+        std::vector<std::string> conds;
+        if (!c.isEmpty()) conds.push_back(placeCondition(q, c, false, ""));
+        if (hasPostcode) conds.push_back(range);
+        if (!conds.empty()) {
+            q.text = "SELECT ID, Ortsname, Ortsteil, Zusatz, PLZ FROM secondDB.Ortsnamen WHERE " + joinAnd(conds) +
+                     " ORDER BY HCount DESC";
+            eachRow(db, q, 50, abort_, stopped, add);
+        }
+    }
+    if (stopped) return {};
+    if (holder->size() >= 20) return made(std::move(holder), true, true);
+    if (!c.isEmpty()) {
+        Sql q;
+        std::vector<std::string> conds{q.prefix("Ortsteil", c)};
+        if (hasPostcode) conds.push_back(range);
+        q.text = "SELECT ID, Ortsname, Ortsteil, Zusatz, PLZ FROM secondDB.Ortsnamen WHERE " + joinAnd(conds) +
+                 " ORDER BY HCount DESC";
+        eachRow(db, q, 50, abort_, stopped, add);
+        if (stopped) return {};
+    }
+    say(std::to_string(holder->size()) + "\n");
+    return made(std::move(holder), true, true);
+}
+
+SearchEngineV6::Outcome SearchEngineV6::doFastSearchStreet(const SearchRequestV6& r) {
+    SQLiteConnection* db = openConnection();
+    if (!db) return {};
+    QString street;
+    int number = -1;
+    parseStreetText(r.text.simplified(), street, number);
+    street = street.simplified();
+    if (aborted()) return {};
+    auto holder = std::make_unique<FastStreetResultList>();
+    Sql q;
+    const std::string cond = q.prefix("Name", street);
+    q.text = "SELECT ID,Name FROM secondDB.Strassen WHERE " + cond + " ORDER BY Name";
+    bool stopped = false;
+    // A statement that cannot run answers with an empty list.
+    eachRow(db, q, 50, abort_, stopped, [&](SQLDataSet* row) {
+        holder->push_back({row->getInt(0), text(row, 1)});
+    });
+    if (stopped) return {};
+    return made(std::move(holder), true, true);
+}
+
+SearchEngineV6::Outcome SearchEngineV6::doFastSearchCityAndStreet(const SearchRequestV6& r) {
+    SQLiteConnection* db = openConnection();
+    if (!db) return {};
+    say("doFastSearchCityAndStreet:\r\n");
+    int from = 0, to = 0;
+    QString name, postcode;
+    const bool hasPostcode = parsePlaceText(r.text, from, to, name, postcode);
+    const QString c = cleaned(name);
+    auto holder = std::make_unique<FastSearchResultList>();
+    Sql q;
+    std::vector<std::string> conds;
+    if (!c.isEmpty()) conds.push_back(placeCondition(q, c, true, ""));
+    if (hasPostcode) conds.push_back("PLZ BETWEEN " + std::to_string(from) + " AND " + std::to_string(to));
+    bool stopped = false;
+    if (!conds.empty()) {
+        q.text = "SELECT ID, Ortsname, Ortsteil, Zusatz, PLZ, Lat, Lon FROM secondDB.Ortsnamen WHERE " +
+                 joinAnd(conds) + " LIMIT 200";
+        eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) {
+            FastSearchResult f;
+            f.id = row->getInt(0);
+            f.postcode = row->getInt(4);
+            f.name = placeName(text(row, 1), "", text(row, 2), text(row, 3));
+            f.x = row->getInt(6) / 1000000.0;
+            f.y = row->getInt(5) / 1000000.0;
+            holder->push_back(std::move(f));
+        });
+    }
+    if (stopped) return {};
+    return made(std::move(holder), true, true);
+}
+
+// ------------------------------------------------------------- full searches
+
+SearchEngineV6::Outcome SearchEngineV6::doSearchCity(const SearchRequestV6& r) {
+    SQLiteConnection* db = openConnection();
+    if (!db) return {};
+    say("doSearchCity:\r\n");
+    const bool country = hasCountry(db);
+    int from = 0, to = 0;
+    QString raw, postcode;
+    const bool hasPostcode = parsePlaceText(r.text, from, to, raw, postcode);
+    const QString c = cleaned(raw);
+    std::string area;
+    if (r.restrict) area = "o.TreeID IN (" + treeIdList(areaCells(r.area)) + ")";
+    const std::string range = "o.PLZ BETWEEN " + std::to_string(from) + " AND " + std::to_string(to);
+    const std::string columns = std::string("SELECT o.ID, o.Ortsname, o.Ortsteil, o.Zusatz, o.PLZ, o.Lat, o.Lon") +
+                                (country ? ", l.Name" : "") + " FROM secondDB.Ortsnamen o" +
+                                (country ? " JOIN secondDB.Laender l ON l.ID=o.Land" : "") + " WHERE ";
+    auto holder = std::make_unique<SearchResultListV6>();
+    bool stopped = false;
+    auto add = [&](SQLDataSet* row) {
+        SearchResultV6 s;
+        s.id = row->getInt(0);
+        s.name = placeName(text(row, 1), country ? text(row, 7) : "", text(row, 2), text(row, 3));
+        s.postcode = row->getInt(4);
+        s.x = row->getInt(6) / 1000000.0;
+        s.y = row->getInt(5) / 1000000.0;
+        say(s.name + ", ");
+        holder->addUnique(s);
+    };
+    {
+        Sql q;
+        std::vector<std::string> conds;
+        if (!c.isEmpty()) conds.push_back(placeCondition(q, c, false, "o."));
+        if (hasPostcode) conds.push_back(range);
+        if (!conds.empty()) {
+            if (r.restrict) conds.push_back(area);
+            q.text = columns + joinAnd(conds) + " ORDER BY o.HCount DESC";
+            eachRow(db, q, 50, abort_, stopped, add);
+        }
+    }
+    if (!stopped && !c.isEmpty()) {
+        Sql q;
+        const std::string district = q.prefix("o.Ortsteil", c);
+        const std::string withAddition = q.prefix("o.Ortsname || ' ' || o.Zusatz", raw);
+        const std::string full = q.prefix("o.Ortsname || ' ' || o.Ortsteil || ' ' || o.Zusatz", raw);
+        std::vector<std::string> conds{"(" + district + " OR " + withAddition + " OR " + full + ")"};
+        if (hasPostcode) conds.push_back(range);
+        if (r.restrict) conds.push_back(area);
+        q.text = columns + joinAnd(conds) + " ORDER BY o.HCount DESC";
+        eachRow(db, q, 50, abort_, stopped, add);
+    }
+    holder->aborted = stopped;
+    say(std::to_string(holder->items.size()) + "\n");
+    // Every stored result is announced, also when no statement could run.
+    return made(std::move(holder), true, true);
+}
+
+std::vector<TreeID> SearchEngineV6::areaCells(const BBox2D& area) const {
+    // The request's box is in 2D-model coordinates; the cells are keyed in
+    // the grid.
+    const CoordManager* coords = CoordManager::instance();
+    const BBox2D grid(coords->addOrigin(area.min), coords->addOrigin(area.max));
+    return features_->treeIdsInBox(grid, features_->defaultLevel());
+}
+
+SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r, bool inPlaces) {
+    SQLiteConnection* db = openConnection();
+    if (!db) return {};
+    const bool country = inPlaces && hasCountry(db);
+    std::string cells;
+    if (r.restrict) cells = treeIdList(areaCells(r.area));
+    auto holder = std::make_unique<StreetSearchResult>();
+    bool stopped = false;
+
+    // Places.
+    std::vector<int> placeIds;
+    QString streetText = r.text.simplified();
+    if (inPlaces) {
+        int from = 0, to = 0;
+        QString name, postcode;
+        const bool hasPostcode = parsePlaceText(r.text, from, to, name, postcode);
+        const QString c = cleaned(name);
+        streetText = r.text2.simplified();
+        Sql q;
+        std::vector<std::string> conds;
+        if (!c.isEmpty()) conds.push_back(placeCondition(q, c, true, ""));
+        if (hasPostcode) conds.push_back("PLZ BETWEEN " + std::to_string(from) + " AND " + std::to_string(to));
+        if (!conds.empty()) {
+            q.text = "SELECT ID FROM secondDB.Ortsnamen WHERE " + joinAnd(conds);
+            eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) { placeIds.push_back(row->getInt(0)); });
+        }
+    }
+
+    // Street names.
+    QString street;
+    int number = -1;
+    const bool hasNumber = parseStreetText(streetText, street, number);
+    street = street.simplified();
+    if (!stopped) {
+        Sql q;
+        const std::string cond = q.prefix("Name", street);
+        q.text = "SELECT ID, Name FROM SecondDB.Strassen WHERE " + cond + " ORDER BY Name";
+        eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) {
+            holder->addStreetName(row->getInt(0), text(row, 1).c_str());
+        });
+    }
+    if (stopped) {
+        holder->aborted = true;
+        return made(std::move(holder), true, true);
+    }
+
+    // Addresses of those streets.
+    if (!holder->streetNames.empty()) {
+        Sql q;
+        q.text = std::string("SELECT m.ID, m.Lat, m.Lon, s.Name, h.Hausnummer, h.Hausnummerzusatz, o.PLZ, "
+                             "o.Ortsname, o.Ortsteil, o.Zusatz ") +
+                 (country ? ", l.Name as Landname " : "") +
+                 "FROM SecondDB.LCAdressen m JOIN SecondDB.Strassen s ON s.ID=m.StrassenID "
+                 "JOIN SecondDB.Ortsnamen o ON o.ID=m.OrtsID JOIN SecondDB.Hausnummern h ON h.ID=m.HNrID " +
+                 (country ? "JOIN SecondDB.Laender l ON l.ID=o.Land " : "");
+        std::vector<std::string> conds{"m.StrassenID IN (" + holder->nameIdList() + ")"};
+        if (!placeIds.empty()) conds.push_back("m.OrtsID IN (" + commaList(placeIds) + ")");
+        if (r.restrict) conds.push_back("m.TreeID IN (" + cells + ")");
+        if (hasNumber) conds.push_back("h.Hausnummer = " + std::to_string(number));
+        q.text += "WHERE " + joinAnd(conds);
+        const int plzLen = std::clamp(postcodeLength(), 1, 9);
+        eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) {
+            char code[32], house[32];
+            std::snprintf(code, sizeof code, "%0*d", plzLen, row->getInt(6));
+            std::snprintf(house, sizeof house, "%3d", row->getInt(4));
+            std::string houseText = house;
+            const std::string suffix = text(row, 5);
+            if (!suffix.empty()) houseText += " " + suffix;
+            const std::string label =
+                placeName(text(row, 7), country ? text(row, 10) : "", text(row, 8), text(row, 9));
+            holder->addItem(row->getInt(0), row->getInt(2) / 1000000.0, row->getInt(1) / 1000000.0, code,
+                            label.c_str(), text(row, 3).c_str(), houseText.c_str(), row->getInt(4));
+        });
+    }
+    holder->clearLists();
+    holder->aborted = stopped;
+    return made(std::move(holder), true, true);
+}
+
+SearchEngineV6::Outcome SearchEngineV6::doSearchStreet(const SearchRequestV6& r) {
+    if (openConnection()) say("doSearchStreet:\r\n");
+    return searchAddresses(r, false);
+}
+
+SearchEngineV6::Outcome SearchEngineV6::doSearchStreetInCity(const SearchRequestV6& r) {
+    if (openConnection()) say("doSearchStreetInCity:\r\n");
+    return searchAddresses(r, true);
+}
+
+// ----------------------------------------------------------------------- POIs
+
+SearchEngineV6::Outcome SearchEngineV6::doSearchPOI(const SearchRequestV6& r) {
+    SQLiteConnection* db = openConnection();
+    if (!db) return {};
+    say("doSearchPOI:\r\n");
+    const QString name = r.text2.toLower().trimmed();
+    std::vector<int> subtypes;
+    for (const QString& part : r.text3.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int v = part.trimmed().toInt(&ok);
+        if (ok) subtypes.push_back(v);
+    }
+    auto holder = std::make_unique<PlaceSearchResult>();
+    bool stopped = false;
+    BBox2D geoBox;
+    if (r.restrict) {
+        const CoordManager* coords = CoordManager::instance();
+        geoBox = BBox2D(coords->convert2DToGeo(r.area.min.x, r.area.min.y, true),
+                        coords->convert2DToGeo(r.area.max.x, r.area.max.y, true));
+    }
+    if (!subtypes.empty()) {
+        Sql q;
+        auto select = [&](const std::string& table, const std::string& a) {
+            std::string s = "SELECT " + a + ".FeatureID," + a + ".Name," + a + ".POISubType," + a + ".X," + a +
+                            ".Y," + a + ".AREA_ID FROM " + table + " " + a + " WHERE " + a + ".POISubType IN (" +
+                            commaList(subtypes) + ")";
+            if (!name.isEmpty()) s += " AND " + q.prefix(a + ".Name", name);
+            return s;
+        };
+        q.text = select("FeaturePOI", "p");
+        if (features_->hasSecondSchema())
+            q.text += " UNION " + select(features_->secondSchemaName() + ".FeaturePOI", "p2");
+        const QString level = QCoreApplication::translate("SearchEngine", "POI");
+        eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) {
+            const double x = row->getFloat(3), y = row->getFloat(4);
+            if (r.restrict && !geoBox.contains(P2D(x, y))) return;
+            auto* m = new SearchMark;
+            m->id = row->getInt(0);
+            m->type = 2;
+            m->name = QString::fromLatin1(text(row, 1).c_str());
+            m->levelText = level;
+            const int subtype = row->getInt(2);
+            const auto it = categoryNames_.find(subtype);
+            if (it != categoryNames_.end()) m->categoryText = it->second;
+            m->areaId = row->getInt(5);
+            m->x = x;
+            m->y = y;
+            m->typeCode = subtype;
+            holder->addItem(m);
+        });
+    }
+    if (stopped) {
+        holder->aborted = true;
+        return made(std::move(holder), true, true);
+    }
+    if (r.restrict) holder->keepInside(geoBox);
+    holder->applyFilter(nullptr);
+    return made(std::move(holder), true, true);
+}

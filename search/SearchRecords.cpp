@@ -1,0 +1,407 @@
+#include "search/SearchRecords.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "coords/CoordManager.h"
+#include "features/TreeID.h"
+
+void copyFixedText(char* field, std::size_t size, const char* text) {
+    if (size == 0)
+        return;
+    if (!text)
+        text = "";
+    const std::size_t n = std::min(std::strlen(text), size - 1);
+    std::memcpy(field, text, n);
+    field[n] = '\0';
+}
+
+std::string commaList(const std::vector<int>& ids) {
+    return joinIds(ids);
+}
+
+void SearchResultListV6::addUnique(const SearchResultV6& result) {
+    for (const SearchResultV6& r : items) {
+        if (r.name == result.name && r.postcode == result.postcode &&
+            std::hypot(r.x - result.x, r.y - result.y) < 0.0001)
+            return;
+    }
+    items.push_back(result);
+}
+
+// --- PlaceSearchResult ----------------------------------------------------------
+
+void PlaceSearchResult::release() {
+    items.clear();
+    areas.clear();
+    postcodes.clear();
+}
+
+SearchMark* PlaceSearchResult::at(int index) const {
+    if (index < 0 || index >= count())
+        return nullptr;
+    return items[static_cast<std::size_t>(index)].get();
+}
+
+void PlaceSearchResult::addItem(SearchMark* item) {
+    if (item)
+        items.emplace_back(item);
+}
+
+void PlaceSearchResult::addPostcode(int areaId, int postcode) {
+    auto e = std::make_unique<PostcodeEntry>();
+    e->areaId = areaId;
+    e->postcode = postcode;
+    postcodes.push_back(std::move(e));
+}
+
+void PlaceSearchResult::addArea(int adminBndyId, int areaId, const QString& name) {
+    auto e = std::make_unique<AreaEntry>();
+    e->adminBndyId = adminBndyId;
+    e->areaId = areaId;
+    e->name = name;
+    areas.push_back(std::move(e));
+}
+
+std::string PlaceSearchResult::postcodeAreaIdList() const {
+    std::vector<int> ids;
+    for (const auto& p : postcodes)
+        ids.push_back(p->areaId);
+    return commaList(ids);
+}
+
+std::string PlaceSearchResult::areaIdList() const {
+    std::vector<int> ids;
+    for (const auto& a : areas)
+        ids.push_back(a->areaId);
+    return commaList(ids);
+}
+
+std::string PlaceSearchResult::itemAreaIdList() const {
+    std::vector<int> ids;
+    for (const auto& i : items)
+        if (i->areaId > 0)
+            ids.push_back(i->areaId);
+    return commaList(ids);
+}
+
+void PlaceSearchResult::keepInside(const BBox2D& box) {
+    for (std::size_t i = items.size(); i-- > 0;) {
+        if (!box.contains(P2D(items[i]->x, items[i]->y)))
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+namespace {
+
+// Centre and radius (metres) of a radius filter, in local 2D coordinates.
+void radiusFilter(const SearchParameters& p, P2D& centre, double& radius) {
+    const double lon = (p.area.min.x + p.area.max.x) / 2.0;
+    const double lat = (p.area.min.y + p.area.max.y) / 2.0;
+    centre = CoordManager::instance()->convertGeoTo2D(lon, lat, true);
+    bool ok = false;
+    radius = p.text.trimmed().toDouble(&ok) * 1000.0;
+    if (!ok)
+        radius = 0.0;
+}
+
+double distanceTo(const P2D& centre, double lon, double lat) {
+    const P2D q = CoordManager::instance()->convertGeoTo2D(lon, lat, true);
+    return std::hypot(q.x - centre.x, q.y - centre.y);
+}
+
+}  // namespace
+
+void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
+    if (parameters && parameters->mode == 3) {
+        P2D centre;
+        double radius = 0.0;
+        radiusFilter(*parameters, centre, radius);
+        for (std::size_t i = items.size(); i-- > 0;) {
+            if (distanceTo(centre, items[i]->x, items[i]->y) > radius)
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    } else if (parameters && parameters->mode == 2) {
+        keepInside(parameters->area);
+    }
+    for (const auto& item : items) {
+        item->placeText.clear();
+        if (item->areaId <= 0)
+            continue;
+        for (const auto& a : areas) {
+            if (a->areaId != item->areaId)
+                continue;
+            item->placeText = a->name;
+            for (const auto& p : postcodes) {
+                if (p->areaId == item->areaId) {
+                    item->postcodeText = QString::number(p->postcode);
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const SearchMark& m = *items[i];
+        if (m.typeCode != 4 && m.typeCode != 5)
+            continue;
+        const QByteArray name = m.name.toLatin1();
+        for (std::size_t j = 0; j < items.size(); ++j) {
+            const SearchMark& o = *items[j];
+            if (j == i || (o.typeCode != 5 && o.typeCode != 4444))
+                continue;
+            if (o.postcodeText == m.postcodeText && o.name.toLatin1() == name) {
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
+    postcodes.clear();
+    areas.clear();
+}
+
+// --- StreetSearchResult -----------------------------------------------------------
+
+void StreetSearchResult::release() {
+    items.clear();
+    clearLists();
+    nameIds.clear();
+    segmentIds.clear();
+}
+
+StreetResultItem* StreetSearchResult::at(int index) const {
+    if (index < 0 || index >= count())
+        return nullptr;
+    return items[static_cast<std::size_t>(index)].get();
+}
+
+void StreetSearchResult::addArea(int adminBndyId, int areaId, const char* name) {
+    auto e = std::make_unique<StreetAreaEntry>();
+    e->adminBndyId = adminBndyId;
+    e->areaId = areaId;
+    copyFixedText(e->name, sizeof e->name, name);
+    areas.push_back(std::move(e));
+}
+
+void StreetSearchResult::addStreetName(int nameId, const char* name) {
+    if (nameId <= 0 || !name)
+        return;
+    auto e = std::make_unique<StreetNameEntry>();
+    e->nameId = nameId;
+    copyFixedText(e->name, sizeof e->name, name);
+    streetNames.push_back(std::move(e));
+    nameIds.insert(nameId);
+}
+
+void StreetSearchResult::addSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd,
+                                    int leftArea, int rightArea, double x, double y, int leftPostalCode,
+                                    int rightPostalCode, int flags) {
+    if (!segmentIds.insert(id).second)
+        return;
+    auto s = std::make_unique<StreetSegment>();
+    s->id = id;
+    s->nameId = nameId;
+    s->leftStartNumber = leftStart;
+    s->leftEndNumber = leftEnd;
+    s->rightStartNumber = rightStart;
+    s->rightEndNumber = rightEnd;
+    s->leftArea = leftArea;
+    s->rightArea = rightArea;
+    s->leftPostalCode = leftPostalCode;
+    s->rightPostalCode = rightPostalCode;
+    const unsigned f = static_cast<unsigned>(flags);
+    s->leftSideCode = (f & (1u << 23)) ? 2 : (f & (1u << 24)) ? 0 : 3;
+    s->rightSideCode = (f & (1u << 25)) ? 2 : (f & (1u << 26)) ? 0 : 3;
+    s->x = x;
+    s->y = y;
+    segments.push_back(std::move(s));
+}
+
+void StreetSearchResult::setSegmentShape(int segmentId, std::unique_ptr<StreetShape> shape) {
+    for (auto& s : segments) {
+        if (s->id == segmentId) {
+            s->shape = std::move(shape);
+            return;
+        }
+    }
+}
+
+void StreetSearchResult::addItem(int id, double x, double y, const char* postcodeText, const char* placeLabel,
+                                 const char* streetName, const char* houseText, int houseNumber) {
+    auto item = std::make_unique<StreetResultItem>();
+    item->id = id;
+    item->x = x;
+    item->y = y;
+    copyFixedText(item->postcodeText, sizeof item->postcodeText, postcodeText);
+    copyFixedText(item->placeName, sizeof item->placeName, placeLabel);
+    copyFixedText(item->name, sizeof item->name, streetName);
+    copyFixedText(item->houseText, sizeof item->houseText, houseText);
+    item->houseNumber = houseNumber;
+    items.push_back(std::move(item));
+}
+
+void StreetSearchResult::clearLists() {
+    segments.clear();
+    streetNames.clear();
+    areas.clear();
+}
+
+std::string StreetSearchResult::nameIdList() const {
+    std::vector<int> ids;
+    for (const auto& n : streetNames)
+        ids.push_back(n->nameId);
+    return commaList(ids);
+}
+
+std::string StreetSearchResult::areaIdList() const {
+    std::vector<int> ids;
+    for (const auto& a : areas)
+        ids.push_back(a->areaId);
+    return commaList(ids);
+}
+
+std::string StreetSearchResult::segmentIdList() const {
+    std::vector<int> ids;
+    for (const auto& s : segments)
+        ids.push_back(s->id);
+    return commaList(ids);
+}
+
+std::string StreetSearchResult::segmentAreaIdList() const {
+    std::vector<int> ids;
+    std::set<int> seen;
+    auto add = [&](int id) {
+        if (seen.insert(id).second)
+            ids.push_back(id);
+    };
+    for (const auto& s : segments) {
+        if (s->rightArea != s->leftArea)
+            add(s->rightArea);
+        add(s->leftArea);
+    }
+    return commaList(ids);
+}
+
+std::string StreetSearchResult::segmentNameIdList() const {
+    std::vector<int> ids;
+    std::set<int> seen;
+    for (const auto& s : segments)
+        if (seen.insert(s->nameId).second)
+            ids.push_back(s->nameId);
+    return commaList(ids);
+}
+
+void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
+    P2D centre;
+    double radius = 0.0;
+    if (parameters && parameters->mode == 3)
+        radiusFilter(*parameters, centre, radius);
+    const CoordManager* coords = CoordManager::instance();
+    char text[64];
+
+    for (const auto& seg : segments) {
+        if (parameters && parameters->mode == 3 && distanceTo(centre, seg->x, seg->y) > radius)
+            continue;
+        if (parameters && parameters->mode == 2 && !parameters->area.contains(P2D(seg->x, seg->y)))
+            continue;
+
+        bool left = true;
+        int lo = 0, hi = 0;
+        if (a >= 0) {
+            const bool even = a % 2 == 0;
+            auto fits = [even](int start) { return start != 0 && ((start % 2 == 0) == even); };
+            if (fits(seg->leftStartNumber)) {
+                left = true;
+                lo = seg->leftStartNumber;
+                hi = seg->leftEndNumber;
+            } else if (fits(seg->rightStartNumber)) {
+                left = false;
+                lo = seg->rightStartNumber;
+                hi = seg->rightEndNumber;
+            } else {
+                continue;
+            }
+            if (lo > hi)
+                std::swap(lo, hi);
+            if (a < lo || a > hi)
+                continue;
+        }
+
+        auto item = std::make_unique<StreetResultItem>();
+        item->id = seg->id;
+        item->houseNumber = a;
+        item->x = seg->x;
+        item->y = seg->y;
+
+        bool placed = false;
+        if (a >= 0 && seg->shape && seg->shape->pointCount() > 1 && seg->shape->length() > 0.0) {
+            const double length = seg->shape->length();
+            const double target = length * (a - lo + 1) / static_cast<double>(hi - lo + 2);
+            const std::vector<P2D>& pts = seg->shape->pointList();
+            double walked = 0.0;
+            bool found = false;
+            P2D at, dir;
+            for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+                const double dx = pts[i + 1].x - pts[i].x, dy = pts[i + 1].y - pts[i].y;
+                const double l = std::hypot(dx, dy);
+                if (l <= 0.0001)
+                    continue;
+                if (walked + l >= target) {
+                    const double t = (target - walked) / l;
+                    at = P2D(pts[i].x + dx * t, pts[i].y + dy * t);
+                    dir = P2D(dx / l, dy / l);
+                    found = true;
+                    break;
+                }
+                walked += l;
+            }
+            if (found) {
+                // Left of the direction is (-dy, dx), right is (dy, -dx).
+                const P2D side = left ? P2D(-dir.y, dir.x) : P2D(dir.y, -dir.x);
+                const P2D q(at.x + side.x * 10.0, at.y + side.y * 10.0);
+                const P2D geo = coords->convert2DToGeo(q.x, q.y, true);
+                if (geo.x != 0.0 && geo.y != 0.0) {
+                    item->x = geo.x;
+                    item->y = geo.y;
+                    std::snprintf(text, sizeof text, "%i", a);
+                    copyFixedText(item->houseText, sizeof item->houseText, text);
+                    placed = true;
+                }
+            }
+        }
+        if (!placed) {
+            std::string house;
+            if (seg->leftStartNumber > 0 && seg->leftEndNumber > 0) {
+                std::snprintf(text, sizeof text, "%i-%i", seg->leftStartNumber, seg->leftEndNumber);
+                house = text;
+            }
+            if (seg->rightStartNumber > 0 && seg->rightEndNumber > 0) {
+                std::snprintf(text, sizeof text, "%i-%i", seg->rightStartNumber, seg->rightEndNumber);
+                house = house.empty() ? std::string(text) : house + "/" + text;
+            }
+            copyFixedText(item->houseText, sizeof item->houseText, house.c_str());
+        }
+        for (const auto& area : areas) {
+            if (area->areaId == seg->leftArea) {
+                copyFixedText(item->placeName, sizeof item->placeName, area->name);
+                break;
+            }
+        }
+        for (const auto& n : streetNames) {
+            if (n->nameId == seg->nameId) {
+                copyFixedText(item->name, sizeof item->name, n->name);
+                break;
+            }
+        }
+        if (seg->leftPostalCode == seg->rightPostalCode)
+            std::snprintf(text, sizeof text, "%i", seg->leftPostalCode);
+        else
+            std::snprintf(text, sizeof text, "%i/%i", seg->leftPostalCode, seg->rightPostalCode);
+        copyFixedText(item->postcodeText, sizeof item->postcodeText, text);
+        if (seg->shape)
+            item->shape = *seg->shape;
+        items.push_back(std::move(item));
+    }
+    clearLists();
+}

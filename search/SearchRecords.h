@@ -1,0 +1,222 @@
+#pragma once
+// The records that travel between the search panels, the route-point editor
+// and the two search engines: result holders that an engine fills on its
+// worker thread and hands over whole (the requester owns them afterwards),
+// their items, and the filter record of the older search panel.
+//
+// Texts read from the search databases are Latin-1 bytes; std::string and
+// the fixed character fields hold them as stored, QString fields are built
+// with QString::fromLatin1.
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "geometry/core/BBox2D.h"
+#include "render/streets/StreetShape.h"
+
+// Copies text into a fixed field of the given size: at most size - 1 bytes
+// and a terminator.
+void copyFixedText(char* field, std::size_t size, const char* text);
+template <std::size_t N>
+void copyFixedText(char (&field)[N], const std::string& text) {
+    copyFixedText(field, N, text.c_str());
+}
+
+// The numbers in order, joined by "," ("" for none).
+std::string commaList(const std::vector<int>& ids);
+
+// --- Current engine ---------------------------------------------------------
+
+struct FastPlaceResult {
+    int id = 0;
+    std::vector<int> postcodes;
+    std::string name;
+};
+using FastPlaceResultList = std::vector<FastPlaceResult>;
+
+struct FastStreetResult {
+    int id = 0;
+    std::string name;
+};
+using FastStreetResultList = std::vector<FastStreetResult>;
+
+struct FastSearchResult {
+    int id = 0;
+    int postcode = 0;
+    std::string name;
+    bool flag = false;
+    std::string detail;
+    int number = -1;
+    double x = 0.0;
+    double y = 0.0;
+};
+using FastSearchResultList = std::vector<FastSearchResult>;
+
+struct SearchResultV6 {
+    int id = 0;
+    std::string name;
+    std::string detail;
+    int postcode = 0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+class SearchResultListV6 {
+public:
+    // Appends a copy unless an entry has the same name (bytes), the same
+    // postcode and lies less than 0.0001 degrees away.
+    void addUnique(const SearchResultV6& result);
+
+    std::vector<SearchResultV6> items;
+    bool aborted = false;
+};
+
+// --- Places and POIs ----------------------------------------------------------
+
+struct SearchMark {
+    int id = 0;
+    int type = 0;  // 1 place, 2 POI
+    QString name;
+    QString levelText;
+    QString categoryText;
+    QString postcodeText;
+    QString placeText;
+    int areaId = -1;
+    double x = 0.0;
+    double y = 0.0;
+    int typeCode = 0;
+};
+
+struct PostcodeEntry {
+    int areaId = 0;
+    int postcode = 0;
+};
+
+struct AreaEntry {
+    int adminBndyId = 0;
+    int areaId = 0;
+    QString name;
+};
+
+struct SearchParameters {
+    int mode = 0;  // 0 everywhere, 1 inside a postcode, 2 inside area, 3 radius around area's centre
+    QString text;  // radius in km (mode 3) or postcode (mode 1)
+    BBox2D area;   // geographic
+    int kind = 0;  // 0 all, 1 places, 2 POIs
+    std::vector<int> subtypes;
+
+    QString radiusText() const { return text; }
+};
+
+class PlaceSearchResult {
+public:
+    PlaceSearchResult() = default;
+    PlaceSearchResult(const PlaceSearchResult&) = delete;
+    PlaceSearchResult& operator=(const PlaceSearchResult&) = delete;
+
+    void release();
+    int count() const { return static_cast<int>(items.size()); }
+    SearchMark* at(int index) const;
+    void addItem(SearchMark* item);
+    void addPostcode(int areaId, int postcode);
+    void addArea(int adminBndyId, int areaId, const QString& name);
+    std::string postcodeAreaIdList() const;
+    std::string areaIdList() const;
+    std::string itemAreaIdList() const;
+    // Radius or extent filter, area names and postcodes for the items,
+    // duplicates of places removed; the entries are dropped afterwards.
+    void applyFilter(const SearchParameters* parameters);
+    // Removes the items whose position the box does not contain.
+    void keepInside(const BBox2D& box);
+
+    std::vector<std::unique_ptr<PostcodeEntry>> postcodes;
+    std::vector<std::unique_ptr<AreaEntry>> areas;
+    std::vector<std::unique_ptr<SearchMark>> items;
+    bool aborted = false;
+    int elapsedMs = 0;
+};
+
+// --- Streets and addresses ------------------------------------------------------
+
+struct StreetResultItem {
+    int id = 0;
+    char name[255] = {};
+    char houseText[20] = {};
+    char placeName[80] = {};
+    char postcodeText[15] = {};
+    int houseNumber = 0;
+    double x = 0.0;
+    double y = 0.0;
+    StreetShape shape;
+};
+
+struct StreetSegment {
+    int id = 0;
+    int nameId = 0;
+    int leftStartNumber = 0;
+    int leftEndNumber = 0;
+    int rightStartNumber = 0;
+    int rightEndNumber = 0;
+    int leftArea = 0;
+    int rightArea = 0;
+    int leftPostalCode = 0;
+    int rightPostalCode = 0;
+    int leftSideCode = 0;
+    int rightSideCode = 0;
+    double x = 0.0;
+    double y = 0.0;
+    std::unique_ptr<StreetShape> shape;
+};
+
+struct StreetAreaEntry {
+    int adminBndyId = 0;
+    int areaId = 0;
+    char name[80] = {};
+};
+
+struct StreetNameEntry {
+    int nameId = 0;
+    char name[256] = {};
+};
+
+class StreetSearchResult {
+public:
+    StreetSearchResult() = default;
+    StreetSearchResult(const StreetSearchResult&) = delete;
+    StreetSearchResult& operator=(const StreetSearchResult&) = delete;
+
+    void release();
+    int count() const { return static_cast<int>(items.size()); }
+    StreetResultItem* at(int index) const;
+    void addArea(int adminBndyId, int areaId, const char* name);
+    void addStreetName(int nameId, const char* name);
+    void addSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd, int leftArea,
+                    int rightArea, double x, double y, int leftPostalCode, int rightPostalCode, int flags);
+    void setSegmentShape(int segmentId, std::unique_ptr<StreetShape> shape);
+    void addItem(int id, double x, double y, const char* postcodeText, const char* placeLabel, const char* streetName,
+                 const char* houseText, int houseNumber);
+    void clearLists();
+    std::string nameIdList() const;
+    std::string areaIdList() const;
+    std::string segmentIdList() const;
+    std::string segmentAreaIdList() const;
+    std::string segmentNameIdList() const;
+    // One item per segment that the parameters keep and that carries the
+    // house number (negative: any), placed by interpolation along the shape
+    // where it can be; the segment lists are dropped afterwards.
+    void buildItems(int houseNumber, const SearchParameters* parameters);
+
+    int elapsedMs = 0;
+    std::set<int> nameIds;
+    std::set<int> segmentIds;
+    std::vector<std::unique_ptr<StreetResultItem>> items;
+    std::vector<std::unique_ptr<StreetSegment>> segments;
+    std::vector<std::unique_ptr<StreetAreaEntry>> areas;
+    std::vector<std::unique_ptr<StreetNameEntry>> streetNames;
+    bool aborted = false;
+};

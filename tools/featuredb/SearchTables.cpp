@@ -1,0 +1,380 @@
+// The place-search database "Features/FeatureData2.dbc": the feature tables
+// (empty, so that the cell statements over the second schema find nothing
+// extra) and the search tables built from the places and addresses of the
+// OSM data.
+//
+//   Ortsnamen    one row per place and postcode: place=* nodes; a node with
+//                addr:city names a district of that place; addr:region gives
+//                the addition (Zusatz); addr:postcode may list several
+//                postcodes separated by ";"
+//   Strassen     every street name of the ways and the addresses
+//   Hausnummern  the distinct numbers with their suffix ("12a": 12, "a")
+//   LCAdressen   nodes with addr:street and addr:housenumber
+//   Laender      the one country of the data
+// Texts are stored as Latin-1.
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "coords/CoordManager.h"
+#include "features/FeatureManager.h"
+#include "geometry/core/NumberText.h"
+#include "render/streets/StreetShape.h"
+#include "tools/featuredb/FeatureDbBuilder.h"
+#include "UtilsLib/SQLiteConnection.h"
+
+namespace featuredb {
+namespace {
+
+std::string tagOf(const Tags& tags, const char* key) {
+    const auto it = tags.find(key);
+    return it == tags.end() ? std::string() : it->second;
+}
+
+std::string latin1Of(const std::string& utf8) {
+    return QString::fromUtf8(utf8.c_str()).toLatin1().toStdString();
+}
+
+int placeWeight(const std::string& place) {
+    if (place == "city") return 10000;
+    if (place == "town") return 1000;
+    if (place == "village") return 100;
+    if (place == "suburb" || place == "quarter" || place == "neighbourhood") return 50;
+    if (place == "hamlet" || place == "isolated_dwelling" || place == "locality") return 10;
+    return 0;
+}
+
+// The postcodes of a ";"-list; parts that are no number are left out.
+std::vector<int> postcodesOf(const std::string& text) {
+    std::vector<int> out;
+    for (const QString& part : QString::fromStdString(text).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int v = part.trimmed().toInt(&ok);
+        if (ok && v >= 0) out.push_back(v);
+    }
+    return out;
+}
+
+struct PlaceRow {
+    int id = 0;
+    std::string name, district, addition;  // Latin-1
+    int postcode = 0;
+    int lat = 0, lon = 0;
+    int weight = 0;
+    std::uint32_t tree = 0;
+};
+
+int micro(double degrees) { return static_cast<int>(std::lround(degrees * 1e6)); }
+
+}  // namespace
+
+bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
+                       int defLevel, const QString& productFolder, const BuildOptions& options, QString* error) {
+    auto fail = [&](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    const QString path = QDir(productFolder).filePath(QStringLiteral("Features/FeatureData2.dbc"));
+    const QString temp = path + QStringLiteral(".tmp");
+    FeatureManager builder(false);
+    builder.setBBox(root);
+    if (!builder.createDatabase(temp)) return fail(QStringLiteral("cannot create %1").arg(path));
+    SQLiteConnection* db = builder.connection();
+    const char* tables[] = {
+        "CREATE TABLE Ortsnamen (ID INTEGER PRIMARY KEY, Ortsname TEXT, Ortsteil TEXT, Zusatz TEXT, PLZ INTEGER, "
+        "Lat INTEGER, Lon INTEGER, HCount INTEGER, TreeID INTEGER, Land INTEGER)",
+        "CREATE TABLE Strassen (ID INTEGER PRIMARY KEY, Name TEXT)",
+        "CREATE TABLE LCAdressen (ID INTEGER PRIMARY KEY, Lat INTEGER, Lon INTEGER, StrassenID INTEGER, "
+        "OrtsID INTEGER, HNrID INTEGER, TreeID INTEGER)",
+        "CREATE TABLE Hausnummern (ID INTEGER PRIMARY KEY, Hausnummer INTEGER, Hausnummerzusatz TEXT)",
+        "CREATE TABLE Laender (ID INTEGER PRIMARY KEY, Name TEXT)",
+        "CREATE INDEX OrtsnamenName ON Ortsnamen (Ortsname)",
+        "CREATE INDEX OrtsnamenTeil ON Ortsnamen (Ortsteil)",
+        "CREATE INDEX OrtsnamenPLZ ON Ortsnamen (PLZ)",
+        "CREATE INDEX OrtsnamenHCount ON Ortsnamen (HCount)",
+        "CREATE INDEX OrtsnamenTree ON Ortsnamen (TreeID)",
+        "CREATE INDEX StrassenName ON Strassen (Name)",
+        "CREATE INDEX LCAdressenStrasse ON LCAdressen (StrassenID)",
+        "CREATE INDEX LCAdressenOrt ON LCAdressen (OrtsID)",
+        "CREATE INDEX LCAdressenTree ON LCAdressen (TreeID)",
+        "CREATE INDEX HausnummernNummer ON Hausnummern (Hausnummer)",
+        "BEGIN"};
+    for (const char* sql : tables)
+        if (!db->execute(sql)) return fail(QStringLiteral("cannot create the search tables"));
+    db->execute("INSERT INTO Laender VALUES (1, 'Deutschland')");
+
+    // Places.
+    std::vector<PlaceRow> places;
+    for (const auto& [id, n] : data.nodes) {
+        const int weight = placeWeight(tagOf(n.tags, "place"));
+        const std::string name = tagOf(n.tags, "name");
+        const auto g = grid.find(id);
+        if (weight == 0 || name.empty() || g == grid.end()) continue;
+        PlaceRow row;
+        const std::string city = tagOf(n.tags, "addr:city");
+        if (!city.empty() && city != name) {
+            row.name = latin1Of(city);
+            row.district = latin1Of(name);
+        } else {
+            row.name = latin1Of(name);
+        }
+        row.addition = latin1Of(tagOf(n.tags, "addr:region"));
+        int population = 0;
+        row.weight = kex::num::parseInt(tagOf(n.tags, "population"), population) && population > 0 ? population : weight;
+        row.lat = micro(n.lat);
+        row.lon = micro(n.lon);
+        row.tree = builder.treeIdAt(g->second.x, g->second.y, defLevel).code();
+        std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
+        if (codes.empty()) codes.push_back(0);
+        for (int code : codes) {
+            row.postcode = code;
+            places.push_back(row);
+        }
+    }
+    // The scale-up: numbered hamlets spread over the root box.
+    const CoordManager coords;
+    for (int i = 0; i < options.extraPlaces; ++i) {
+        PlaceRow row;
+        row.name = "Weiler " + std::to_string(i + 1);
+        row.postcode = 20000 + i % 70000;
+        const double fx = ((i * 7919) % 1000) / 1000.0, fy = ((i * 104729) % 1000) / 1000.0;
+        const double x = root.min.x + fx * root.width(), y = root.min.y + fy * root.height();
+        const P2D geo = coords.convertSystemToGeo(x, y, options.coordSystem, options.zone);
+        row.lat = micro(geo.y);
+        row.lon = micro(geo.x);
+        row.weight = 1 + i % 97;
+        row.tree = builder.treeIdAt(x, y, defLevel).code();
+        places.push_back(row);
+    }
+    std::unique_ptr<SQLPreparedCommand> insertPlace(db->prepare("INSERT INTO Ortsnamen VALUES (?,?,?,?,?,?,?,?,?,1)"));
+    int nextId = 1;
+    for (PlaceRow& p : places) {
+        p.id = nextId++;
+        insertPlace->reset();
+        insertPlace->bindInt(0, p.id);
+        insertPlace->bindText(1, p.name.c_str());
+        insertPlace->bindText(2, p.district.c_str());
+        insertPlace->bindText(3, p.addition.c_str());
+        insertPlace->bindInt(4, p.postcode);
+        insertPlace->bindInt(5, p.lat);
+        insertPlace->bindInt(6, p.lon);
+        insertPlace->bindInt(7, p.weight);
+        insertPlace->bindInt64(8, p.tree);
+        if (!insertPlace->execute()) return fail(QStringLiteral("cannot write the places"));
+    }
+
+    // Street names of the ways and the addresses, numbered in name order.
+    std::map<std::string, int> streets;
+    for (const OsmWay& w : data.ways)
+        if (streetTypeOf(w.tags) && !tagOf(w.tags, "name").empty()) streets.emplace(latin1Of(tagOf(w.tags, "name")), 0);
+    for (const auto& [id, n] : data.nodes) {
+        (void)id;
+        if (!tagOf(n.tags, "addr:street").empty() && !tagOf(n.tags, "addr:housenumber").empty())
+            streets.emplace(latin1Of(tagOf(n.tags, "addr:street")), 0);
+    }
+    std::unique_ptr<SQLPreparedCommand> insertStreet(db->prepare("INSERT INTO Strassen VALUES (?,?)"));
+    int streetId = 1;
+    for (auto& [name, id] : streets) {
+        id = streetId++;
+        insertStreet->reset();
+        insertStreet->bindInt(0, id);
+        insertStreet->bindText(1, name.c_str());
+        insertStreet->execute();
+    }
+
+    // Addresses with their numbers.
+    std::map<std::pair<int, std::string>, int> numbers;
+    std::unique_ptr<SQLPreparedCommand> insertNumber(db->prepare("INSERT INTO Hausnummern VALUES (?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> insertAddress(db->prepare("INSERT INTO LCAdressen VALUES (?,?,?,?,?,?,?)"));
+    int addressId = 1;
+    for (const auto& [id, n] : data.nodes) {
+        const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");
+        const auto g = grid.find(id);
+        if (street.empty() || house.empty() || g == grid.end()) continue;
+        size_t digits = 0;
+        while (digits < house.size() && house[digits] >= '0' && house[digits] <= '9' && digits < 9) ++digits;
+        if (digits == 0) continue;
+        const int number = std::stoi(house.substr(0, digits));
+        const std::string suffix = latin1Of(QString::fromStdString(house.substr(digits)).trimmed().toStdString());
+        auto [it, added] = numbers.emplace(std::make_pair(number, suffix), int(numbers.size()) + 1);
+        if (added) {
+            insertNumber->reset();
+            insertNumber->bindInt(0, it->second);
+            insertNumber->bindInt(1, number);
+            insertNumber->bindText(2, suffix.c_str());
+            insertNumber->execute();
+        }
+        // The place: same name and postcode without district first, then
+        // any row of that name.
+        const std::string city = latin1Of(tagOf(n.tags, "addr:city"));
+        const std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
+        int placeId = 0;
+        for (const PlaceRow& p : places) {
+            if (p.name != city) continue;
+            const bool codeFits = !codes.empty() && p.postcode == codes.front();
+            if (codeFits && p.district.empty()) {
+                placeId = p.id;
+                break;
+            }
+            if (placeId == 0 || (codeFits && p.district.empty())) placeId = p.id;
+        }
+        insertAddress->reset();
+        insertAddress->bindInt(0, addressId++);
+        insertAddress->bindInt(1, micro(n.lat));
+        insertAddress->bindInt(2, micro(n.lon));
+        insertAddress->bindInt(3, streets[latin1Of(street)]);
+        insertAddress->bindInt(4, placeId);
+        insertAddress->bindInt(5, it->second);
+        insertAddress->bindInt64(6, builder.treeIdAt(g->second.x, g->second.y, defLevel).code());
+        insertAddress->execute();
+    }
+    insertPlace.reset();
+    insertStreet.reset();
+    insertNumber.reset();
+    insertAddress.reset();
+    if (!db->execute("COMMIT")) return fail(QStringLiteral("cannot write %1").arg(path));
+    builder.closeDatabase();
+    QFile::remove(path);
+    if (!QFile::rename(temp, path)) return fail(QStringLiteral("cannot write %1").arg(path));
+    return true;
+}
+
+bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
+                     const std::function<std::uint32_t(const P2D&)>& treeIdOf) {
+    const char* tables[] = {
+        "CREATE TABLE AdminBndy (AdminBndyID INTEGER PRIMARY KEY, AreaID INTEGER, Name TEXT, Typ INTEGER)",
+        "CREATE TABLE PLZ (AREA_ID INTEGER, PLZ INTEGER, X REAL, Y REAL, TreeID INTEGER)",
+        "CREATE TABLE FeatureStreet (ID INTEGER PRIMARY KEY, NameID INTEGER, LeftStartNumber INTEGER, "
+        "LeftEndNumber INTEGER, RightStartNumber INTEGER, RightEndNumber INTEGER, LeftArea INTEGER, "
+        "RightArea INTEGER, X REAL, Y REAL, LeftPostalCode INTEGER, RightPostalCode INTEGER, Flags INTEGER, "
+        "Flags2 INTEGER, TreeID INTEGER, VecData BLOB, OSM_Way_ID INTEGER, StartNode INTEGER, EndNode INTEGER)",
+        "CREATE INDEX AdminBndyArea ON AdminBndy (AreaID)",
+        "CREATE INDEX AdminBndyName ON AdminBndy (Name)",
+        "CREATE INDEX PLZArea ON PLZ (AREA_ID)",
+        "CREATE INDEX PLZCode ON PLZ (PLZ)",
+        "CREATE INDEX FeatureStreetName ON FeatureStreet (NameID)",
+        "CREATE INDEX FeatureStreetTree ON FeatureStreet (TreeID)"};
+    for (const char* sql : tables)
+        if (!db->execute(sql)) return false;
+    // The country first, then one area per place (municipalities level 4,
+    // districts level 5), each with its postcodes.
+    db->execute("INSERT INTO AdminBndy VALUES (1, 1, 'Deutschland', 1)");
+    std::unique_ptr<SQLPreparedCommand> area(db->prepare("INSERT INTO AdminBndy VALUES (?,?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> code(db->prepare("INSERT INTO PLZ VALUES (?,?,?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> poiArea(db->prepare("UPDATE FeaturePOI SET AREA_ID=? WHERE VanityCity=?"));
+    if (!area || !code || !poiArea) return false;
+    int next = 2;
+    for (const auto& [id, n] : data.nodes) {
+        const std::string place = tagOf(n.tags, "place");
+        const std::string name = tagOf(n.tags, "name");
+        const auto g = grid.find(id);
+        if (placeWeight(place) == 0 || name.empty() || g == grid.end()) continue;
+        const bool district = place == "suburb" || place == "quarter" || place == "neighbourhood";
+        const int areaId = next++;
+        const std::string latin = latin1Of(name);
+        area->reset();
+        area->bindInt(0, areaId);
+        area->bindInt(1, areaId);
+        area->bindText(2, latin.c_str());
+        area->bindInt(3, district ? 5 : 4);
+        area->execute();
+        for (int postcode : postcodesOf(tagOf(n.tags, "addr:postcode"))) {
+            code->reset();
+            code->bindInt(0, areaId);
+            code->bindInt(1, postcode);
+            code->bindDouble(2, n.lon);
+            code->bindDouble(3, n.lat);
+            code->bindInt64(4, treeIdOf(g->second));
+            code->execute();
+        }
+        if (!district) {
+            poiArea->reset();
+            poiArea->bindInt(0, areaId);
+            poiArea->bindText(1, latin.c_str());
+            poiArea->execute();
+        }
+    }
+
+    // Street segments: one per named street, numbered from its addresses
+    // (odd numbers on the left, even on the right) in the area of their
+    // addr:city with their postcode.
+    std::map<std::string, int> areaOfPlace;
+    {
+        std::unique_ptr<SQLDataSet> rows(db->query("SELECT Name, AreaID FROM AdminBndy WHERE Typ = 4"));
+        for (; rows && !rows->isEof(); rows->next(0)) areaOfPlace.emplace(rows->getText(0) ? rows->getText(0) : "", rows->getInt(1));
+    }
+    struct Side {
+        int low = 0, high = 0, postcode = 0, area = 0;
+        void add(int n, int code, int a) {
+            low = low ? std::min(low, n) : n;
+            high = std::max(high, n);
+            postcode = code;
+            area = a;
+        }
+    };
+    std::map<std::string, std::pair<Side, Side>> numbering;  // Latin-1 street name: left, right
+    for (const auto& [id, n] : data.nodes) {
+        (void)id;
+        const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");
+        int number = 0;
+        for (char c : house) {
+            if (c < '0' || c > '9' || number > 100000) break;
+            number = number * 10 + (c - '0');
+        }
+        if (street.empty() || number <= 0) continue;
+        const std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
+        const auto a = areaOfPlace.find(latin1Of(tagOf(n.tags, "addr:city")));
+        auto& sides = numbering[latin1Of(street)];
+        (number % 2 ? sides.first : sides.second).add(number, codes.empty() ? 0 : codes.front(), a == areaOfPlace.end() ? 0 : a->second);
+    }
+    std::unique_ptr<SQLPreparedCommand> nameId(db->prepare("SELECT NameID FROM StreetNames WHERE Name = ?"));
+    std::unique_ptr<SQLPreparedCommand> segment(
+        db->prepare("INSERT INTO FeatureStreet VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,?)"));
+    if (!nameId || !segment) return false;
+    int segmentId = 1;
+    for (const OsmWay& w : data.ways) {
+        const std::string name = latin1Of(tagOf(w.tags, "name"));
+        if (!streetTypeOf(w.tags) || name.empty() || w.nodes.size() < 2) continue;
+        StreetShape shape;
+        for (std::int64_t ref : w.nodes) {
+            const auto g = grid.find(ref);
+            if (g != grid.end()) shape.addPoint(g->second);
+        }
+        if (shape.pointCount() < 2) continue;
+        nameId->reset();
+        nameId->bindText(0, name.c_str());
+        std::unique_ptr<SQLDataSet> row(nameId->executeQuery());
+        if (!row || row->isEof()) continue;
+        const int nid = row->getInt(0);
+        row.reset();
+        const auto it = numbering.find(name);
+        const Side left = it == numbering.end() ? Side() : it->second.first;
+        const Side right = it == numbering.end() ? Side() : it->second.second;
+        const OsmNode& middle = data.nodes.at(w.nodes[w.nodes.size() / 2]);
+        const std::vector<std::uint8_t> blob = shape.toBlob();
+        const P2D centre = shape.point(shape.pointCount() / 2);
+        segment->reset();
+        const int values[] = {segmentId++, nid, left.low, left.high, right.low, right.high,
+                              left.area ? left.area : right.area, right.area ? right.area : left.area};
+        for (int i = 0; i < 8; ++i) segment->bindInt(i, values[i]);
+        segment->bindDouble(8, middle.lon);
+        segment->bindDouble(9, middle.lat);
+        segment->bindInt(10, left.postcode ? left.postcode : right.postcode);
+        segment->bindInt(11, right.postcode ? right.postcode : left.postcode);
+        segment->bindInt64(12, treeIdOf(centre));
+        segment->bindBlob(13, blob.data(), int(blob.size()));
+        segment->bindInt64(14, w.id);
+        segment->bindInt64(15, w.nodes.front());
+        segment->bindInt64(16, w.nodes.back());
+        if (!segment->execute()) return false;
+    }
+    return true;
+}
+
+}  // namespace featuredb
