@@ -117,7 +117,7 @@ std::shared_ptr<const uint8_t[]> CDecodedImageResource::decoded(int& width, int&
         setError("Image has size 0.");
     } else if (!isReadable()) {
         setError(missingFileText, fileName().c_str());
-    } else if (int64_t(width_) * height_ * bytesPerPixel > kMaxPictureBytes) {
+    } else if (int64_t(width_) * height_ > kMaxPictureBytes / bytesPerPixel) {
         setError("Out Of Memory");
     } else if ((result = decodePicture(width, height))) {
         std::lock_guard guard(pixelLock_);

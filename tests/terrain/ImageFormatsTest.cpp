@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "UtilsLib/BlobNameKey.h"
@@ -218,6 +219,9 @@ TEST_F(FormatTest, DamagedFilesFailCleanly) {
     png[16] = 0, png[17] = 1, png[18] = 0x86, png[19] = 0xa0;
     png[20] = 0, png[21] = 1, png[22] = 0x86, png[23] = 0xa0;
     tt::writeText(file("huge.png"), std::string(png.begin(), png.end()));
+    // A BMP header claiming 2147483647 x 2147483647 pixels: the size check
+    // itself must not overflow.
+    std::filesystem::copy_file(test::dataPath("terrain/huge-sides.bmp"), file("huge-sides.bmp"));
     struct Case {
         const char* name;
         const char* error;
@@ -228,6 +232,7 @@ TEST_F(FormatTest, DamagedFilesFailCleanly) {
         {"cut.jpg", "invalid image"},
         {"junk.jp2", "Could not open view for file"},
         {"huge.png", ""},
+        {"huge-sides.bmp", "Out Of Memory"},
         {"missing.tif", "doesn't exist"},
     };
     for (const Case& c : cases) {
