@@ -16,6 +16,7 @@
 #include "app/mapservices/MapTileService.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/formats/ImageFormats.h"
+#include "terrain/pictures/TileFiles.h"
 #include "tests/support/TestData.h"
 #include "tests/terrain/TerrainTestSupport.h"
 
@@ -240,6 +241,22 @@ TEST_F(FormatTest, DamagedFilesFailCleanly) {
         EXPECT_FALSE(r.loaded) << c.name;
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_NE(lastError.find(c.error), std::string::npos) << c.name << ": " << lastError;
+    }
+}
+
+// Once the image library has read a TIFF, libtiff's process-wide handlers
+// are its own, and those end the process outside its reads: the terrain's
+// TIFF readers report a damaged file through handlers of their own.
+TEST_F(FormatTest, DamagedTiffAfterTheImageLibraryReadOne) {
+    ASSERT_TRUE(tt::writeTiff(file("tiff-inside.bmp"), src));  // ".bmp" goes to the image library
+    ASSERT_TRUE(readPictureFile(file("tiff-inside.bmp"), nullptr));
+    const std::string damaged = test::dataPath("terrain/bad-directory.tif");
+    EXPECT_FALSE(readTiffPicture(damaged, true));
+    const std::string bytes = tt::readText(damaged);
+    EXPECT_FALSE(readTiffFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    for (const char* name : {"damaged.tif", "damaged.jp2"}) {  // the TIFF kind and the raster layer
+        tt::writeText(file(name), bytes);
+        EXPECT_FALSE(read(file(name), whole(4, 4, 1)).loaded) << name;
     }
 }
 
