@@ -17,6 +17,7 @@
 #include "gui/TiravelGUI/Win3D.h"
 
 #include <QAction>
+#include <QDataStream>
 #include <QDir>
 #include <QTimer>
 #include <QFile>
@@ -47,6 +48,108 @@ QByteArray decodeState(const QString& text) {
     for (char c : hex)
         if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
     return QByteArray::fromHex(hex);
+}
+
+// --- Saved window state ---------------------------------------------------------
+// QMainWindow::restoreState trusts the positions and the nesting it reads (a
+// dock area index outside the four areas writes outside its table), so a
+// state from the file is walked first in the layout QMainWindow::saveState
+// writes: the version header, then dock areas, floating tab groups and tool
+// bar lines. Anything else, a read past the end or a nesting deeper than any
+// window has, and the state is not restored.
+
+constexpr uchar kDockAreasMarker = 0xfd;
+constexpr uchar kFloatingTabsMarker = 0xf9;
+constexpr uchar kToolBarsMarker = 0xfe;
+constexpr uchar kToolBarsMarkerEx = 0xfc;
+constexpr uchar kSequenceMarker = 0xfc;
+constexpr uchar kTabMarker = 0xfa;
+constexpr uchar kWidgetMarker = 0xfb;
+constexpr int kAreaCount = 4;
+constexpr int kMaxAreaNesting = 64;
+
+bool skipInts(QDataStream& in, int count) {
+    qint32 v;
+    for (int i = 0; i < count; ++i) in >> v;
+    return in.status() == QDataStream::Ok;
+}
+
+// One dock area (a sequence or a tab group) with its items.
+bool checkDockArea(QDataStream& in, int depth) {
+    if (depth > kMaxAreaNesting) return false;
+    uchar marker = 0;
+    in >> marker;
+    if (marker != kSequenceMarker && marker != kTabMarker) return false;
+    if (marker == kTabMarker && !skipInts(in, 1)) return false;  // the current tab
+    uchar orientation = 0;
+    qint32 count = 0;
+    in >> orientation >> count;
+    if (in.status() != QDataStream::Ok || count < 0) return false;
+    for (qint32 i = 0; i < count; ++i) {
+        uchar item = 0;
+        in >> item;
+        if (item == kWidgetMarker) {
+            QString name;
+            uchar flags = 0;
+            in >> name >> flags;
+            if (!skipInts(in, 4)) return false;  // position and size, or the floating geometry
+        } else if (item == kSequenceMarker) {
+            if (!skipInts(in, 4) || !checkDockArea(in, depth + 1)) return false;
+        } else {
+            return false;
+        }
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+bool checkDockAreas(QDataStream& in) {
+    qint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count < 0 || count > kAreaCount) return false;
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 area = -1;
+        in >> area;
+        if (area < 0 || area >= kAreaCount || !skipInts(in, 2) || !checkDockArea(in, 1)) return false;
+    }
+    return skipInts(in, 2 + 4);  // the central widget's size, the four corners
+}
+
+bool checkToolBars(QDataStream& in, bool extended) {
+    qint32 lines = 0;
+    in >> lines;
+    if (in.status() != QDataStream::Ok || lines < 0) return false;
+    for (qint32 i = 0; i < lines; ++i) {
+        qint32 area = -1, count = 0;
+        in >> area >> count;
+        if (in.status() != QDataStream::Ok || area < 0 || area >= kAreaCount || count < 0) return false;
+        for (qint32 k = 0; k < count; ++k) {
+            QString name;
+            uchar shown = 0;
+            in >> name >> shown;
+            if (!skipInts(in, extended ? 4 : 3)) return false;
+        }
+    }
+    return true;
+}
+
+bool isRestorableState(const QByteArray& state) {
+    QDataStream in(state);
+    qint32 marker = 0, version = -1;
+    in >> marker >> version;
+    if (in.status() != QDataStream::Ok || marker != 0xff || version != 0) return false;
+    while (!in.atEnd()) {
+        uchar part = 0;
+        in >> part;
+        bool ok = false;
+        if (part == kDockAreasMarker)
+            ok = checkDockAreas(in);
+        else if (part == kFloatingTabsMarker)
+            ok = skipInts(in, 4) && checkDockArea(in, 1);
+        else if (part == kToolBarsMarker || part == kToolBarsMarkerEx)
+            ok = checkToolBars(in, part == kToolBarsMarkerEx);
+        if (!ok) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -113,7 +216,7 @@ bool WinBrevant::loadLayout(QMainWindow* window, const QString& file) {
     if (!main.isValid()) return false;
     readWindowGeometry(main, window, window, nullptr, true);
     const QByteArray state = decodeState(f.readString(QStringLiteral("Workspace"), QString()));
-    if (!state.isEmpty()) window->restoreState(state, 0);
+    if (!state.isEmpty() && isRestorableState(state)) window->restoreState(state, 0);
     readWindowGeometry(main, window, window, nullptr, false);
     return true;
 }

@@ -22,6 +22,7 @@
 #include "terrain/files/FileManager.h"
 #include "terrain/formats/EcwImageResource.h"
 #include "terrain/pictures/JpegRegion.h"
+#include "terrain/pictures/TiffHandles.h"
 #include "terrain/pictures/TileFiles.h"
 #include "terrain/pixels/PixelConvert.h"
 #include "terrain/tilesets/QtfImageResource.h"
@@ -117,7 +118,7 @@ std::shared_ptr<const uint8_t[]> CDecodedImageResource::decoded(int& width, int&
         setError("Image has size 0.");
     } else if (!isReadable()) {
         setError(missingFileText, fileName().c_str());
-    } else if (int64_t(width_) * height_ * bytesPerPixel > kMaxPictureBytes) {
+    } else if (int64_t(width_) * height_ > kMaxPictureBytes / bytesPerPixel) {
         setError("Out Of Memory");
     } else if ((result = decodePicture(width, height))) {
         std::lock_guard guard(pixelLock_);
@@ -239,7 +240,7 @@ bool CImageFileResourceTIFF::readHeader() {
         setError("file '%s' doesn't exist.", fileName().c_str());
         return markHeader(false);
     }
-    TIFF* tif = TIFFOpen(filePath().c_str(), "r");
+    TIFF* tif = openTiffFile(filePath().c_str(), "r");
     if (!tif) {
         setError("Invalid image");
         return markHeader(false);
@@ -260,7 +261,7 @@ bool CImageFileResourceTIFF::readHeader() {
 }
 
 std::shared_ptr<const uint8_t[]> CImageFileResourceTIFF::decodePicture(int& width, int& height) {
-    TIFF* tif = TIFFOpen(filePath().c_str(), "r");
+    TIFF* tif = openTiffFile(filePath().c_str(), "r");
     if (!tif) {
         setError("Invalid image");
         return nullptr;

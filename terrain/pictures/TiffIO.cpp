@@ -11,6 +11,7 @@
 #include "terrain/core/TileFileWriter.h"
 #include "terrain/magickwrap/MagickWrap.h"
 #include "terrain/pictures/TileFiles.h"
+#include "terrain/pictures/TiffHandles.h"
 
 namespace {
 
@@ -117,12 +118,15 @@ void memUnmap(thandle_t, tdata_t, toff_t) {}
 
 }  // namespace
 
-void silenceTiffWarnings() { TIFFSetWarningHandler(nullptr); }
+void silenceTiffWarnings() {
+    TIFFSetWarningHandler(nullptr);
+    silenceOwnTiffWarnings();
+}
 
 std::optional<PicImage> readTiffPicture(const std::string& name, bool flip) {
     const std::string path = resolveExistingPath(name);
     if (!fileIsReadable(path)) return std::nullopt;
-    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    TIFF* tif = openTiffFile(path.c_str(), "r");
     if (!tif) return std::nullopt;
     struct stat st {};
     const int64_t size = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
@@ -136,7 +140,7 @@ std::optional<PicImage> readTiffBottomUp(const std::string& name) { return readT
 
 std::optional<PicImage> readTiffFromMemory(const uint8_t* bytes, size_t size) {
     MemoryTiff m{bytes, toff_t(size)};
-    TIFF* tif = TIFFClientOpen("dummy", "r", &m, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap);
+    TIFF* tif = openTiffClient("dummy", "r", &m, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap);
     if (!tif) return std::nullopt;
     uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
@@ -163,7 +167,7 @@ bool writeTiffPicture(const PicImage& picture, const std::string& name) {
         return false;
     }
     const int fd = dup(fileno(file.file()));
-    TIFF* tif = fd >= 0 ? TIFFFdOpen(fd, name.c_str(), "w") : nullptr;
+    TIFF* tif = fd >= 0 ? openTiffDescriptor(fd, name.c_str(), "w") : nullptr;
     if (!tif) {
         if (fd >= 0) close(fd);
         std::cerr << "Datei kann nicht geoeffnet werden." << std::endl;

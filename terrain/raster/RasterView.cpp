@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "terrain/pixels/PixelConvert.h"
+#include "terrain/pictures/TiffHandles.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ void tiffUnmap(thandle_t, tdata_t, toff_t) {}
 
 TIFF* openTiff(Source& s) {
     if (!s.seek(0)) return nullptr;
-    return TIFFClientOpen("raster", "rm", &s, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+    return openTiffClient("raster", "rm", &s, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
                           tiffUnmap);
 }
 

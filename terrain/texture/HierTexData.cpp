@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <sstream>
 
@@ -166,8 +167,12 @@ bool OGCHMap2DTexData::readMpf(const std::string& name) {
     OGCTexData* top = topNode();
     const int segW = top->columns ? header.resolution[0] / top->columns : 0;
     const int segH = top->rows ? header.resolution[1] / top->rows : 0;
-    lastFractionX = segW ? float(segW - (header.resolution[0] - header.size[0])) / float(segW) : 1.0f;
-    lastFractionY = segH ? float(segH - (header.resolution[1] - header.size[1])) / float(segH) : 1.0f;
+    // In 64 bits: a description may give sizes at the limits of int.
+    const auto fraction = [](int segment, int resolution, int size) {
+        return segment ? float(int64_t(segment) - (int64_t(resolution) - size)) / float(segment) : 1.0f;
+    };
+    lastFractionX = fraction(segW, header.resolution[0], header.size[0]);
+    lastFractionY = fraction(segH, header.resolution[1], header.size[1]);
     return true;
 }
 

@@ -2,6 +2,9 @@
 #include "gui/TiravelGUI/Win3D.h"
 #include "tests/gui/MainWindowTestSupport.h"
 
+#include "tests/support/TestData.h"
+
+#include <QDockWidget>
 #include <QFile>
 #include <QStatusBar>
 #include <QMainWindow>
@@ -115,6 +118,53 @@ TEST(WindowLayout, MissingValuesAndBrokenParts) {
         EXPECT_FALSE(WinBrevant::loadLayout(&w.w, file)) << bad.constData();
         EXPECT_EQ(w.w.geometry(), QRect(1, 2, 300, 200));
     }
+}
+
+// A window with docks in every arrangement a state holds: alone, tabbed,
+// floating, plus a tool bar.
+struct DockedWindow {
+    DockedWindow() {
+        for (const char* name : {"links", "rechtsA", "rechtsB", "frei"}) {
+            auto* d = new QDockWidget(QString::fromLatin1(name));
+            d->setObjectName(QString::fromLatin1(name));
+            docks << d;
+        }
+        w.addDockWidget(Qt::LeftDockWidgetArea, docks[0]);
+        w.addDockWidget(Qt::RightDockWidgetArea, docks[1]);
+        w.tabifyDockWidget(docks[1], docks[2]);
+        w.addDockWidget(Qt::BottomDockWidgetArea, docks[3]);
+        w.addToolBar(QStringLiteral("Werkzeuge"))->setObjectName(QStringLiteral("werkzeuge"));
+    }
+    QMainWindow w;
+    QList<QDockWidget*> docks;
+};
+
+// Saved states are checked before QMainWindow reads them: every state it
+// writes comes back, one whose dock area lies outside the four areas (it
+// wrote outside QMainWindow's table) is left alone.
+TEST(WindowLayout, DockStatesAreCheckedBeforeTheyAreRestored) {
+    test::ensureGLApplication();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("layout.xml");
+    DockedWindow a;
+    a.w.setGeometry(100, 100, 900, 700);
+    a.w.show();
+    a.w.removeDockWidget(a.docks[0]);
+    a.w.addDockWidget(Qt::TopDockWidgetArea, a.docks[0]);
+    a.docks[3]->setFloating(true);
+    ASSERT_TRUE(WinBrevant::saveLayout(&a.w, file));
+
+    DockedWindow b;
+    ASSERT_TRUE(WinBrevant::loadLayout(&b.w, file));
+    EXPECT_EQ(b.w.dockWidgetArea(b.docks[0]), Qt::TopDockWidgetArea);
+    EXPECT_EQ(b.w.tabifiedDockWidgets(b.docks[1]), QList<QDockWidget*>{b.docks[2]});
+    EXPECT_TRUE(b.docks[3]->isFloating());
+
+    DockedWindow c;
+    ASSERT_TRUE(WinBrevant::loadLayout(&c.w, QString::fromStdString(test::dataPath("gui/dock-area-out-of-range.xml"))));
+    EXPECT_TRUE(c.w.isMaximized());  // the rest of the file is read
+    EXPECT_EQ(c.w.dockWidgetArea(c.docks[0]), Qt::LeftDockWidgetArea);
+    EXPECT_FALSE(c.docks[3]->isFloating());
 }
 
 // A broken user file is replaced by the default; a missing one is created

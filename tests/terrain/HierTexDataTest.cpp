@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -148,6 +149,20 @@ TEST_F(HierGL, HierarchicalDescriptionChecks) {
     EXPECT_EQ(subPyramidLetters(1, 2), "bc");
     EXPECT_TRUE(hasMpfExtension("a.MPF"));
     EXPECT_FALSE(hasMpfExtension("a.mPf"));
+}
+
+// A description whose size lies at the limit of int reads without an
+// overflow in the share of the last segment column.
+TEST(HierTexData, SizeAtTheLimitOfInt) {
+    OGCHMap2DTexData p;
+    p.threaded = false;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    p.readMpf(test::dataPath("terrain/size-int-min.mpf"));
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::isfinite(p.lastFractionX));
+    EXPECT_TRUE(std::isfinite(p.lastFractionY));
 }
 
 TEST_F(HierGL, FastStartCutsTheOverviewPicture) {

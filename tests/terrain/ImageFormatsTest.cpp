@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "UtilsLib/BlobNameKey.h"
@@ -15,6 +16,7 @@
 #include "app/mapservices/MapTileService.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/formats/ImageFormats.h"
+#include "terrain/pictures/TileFiles.h"
 #include "tests/support/TestData.h"
 #include "tests/terrain/TerrainTestSupport.h"
 
@@ -218,6 +220,9 @@ TEST_F(FormatTest, DamagedFilesFailCleanly) {
     png[16] = 0, png[17] = 1, png[18] = 0x86, png[19] = 0xa0;
     png[20] = 0, png[21] = 1, png[22] = 0x86, png[23] = 0xa0;
     tt::writeText(file("huge.png"), std::string(png.begin(), png.end()));
+    // A BMP header claiming 2147483647 x 2147483647 pixels: the size check
+    // itself must not overflow.
+    std::filesystem::copy_file(test::dataPath("terrain/huge-sides.bmp"), file("huge-sides.bmp"));
     struct Case {
         const char* name;
         const char* error;
@@ -228,6 +233,7 @@ TEST_F(FormatTest, DamagedFilesFailCleanly) {
         {"cut.jpg", "invalid image"},
         {"junk.jp2", "Could not open view for file"},
         {"huge.png", ""},
+        {"huge-sides.bmp", "Out Of Memory"},
         {"missing.tif", "doesn't exist"},
     };
     for (const Case& c : cases) {
@@ -235,6 +241,22 @@ TEST_F(FormatTest, DamagedFilesFailCleanly) {
         EXPECT_FALSE(r.loaded) << c.name;
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_NE(lastError.find(c.error), std::string::npos) << c.name << ": " << lastError;
+    }
+}
+
+// Once the image library has read a TIFF, libtiff's process-wide handlers
+// are its own, and those end the process outside its reads: the terrain's
+// TIFF readers report a damaged file through handlers of their own.
+TEST_F(FormatTest, DamagedTiffAfterTheImageLibraryReadOne) {
+    ASSERT_TRUE(tt::writeTiff(file("tiff-inside.bmp"), src));  // ".bmp" goes to the image library
+    ASSERT_TRUE(readPictureFile(file("tiff-inside.bmp"), nullptr));
+    const std::string damaged = test::dataPath("terrain/bad-directory.tif");
+    EXPECT_FALSE(readTiffPicture(damaged, true));
+    const std::string bytes = tt::readText(damaged);
+    EXPECT_FALSE(readTiffFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    for (const char* name : {"damaged.tif", "damaged.jp2"}) {  // the TIFF kind and the raster layer
+        tt::writeText(file(name), bytes);
+        EXPECT_FALSE(read(file(name), whole(4, 4, 1)).loaded) << name;
     }
 }
 

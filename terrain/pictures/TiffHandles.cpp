@@ -1,0 +1,63 @@
+#include "terrain/pictures/TiffHandles.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+std::atomic<bool> warningsSilenced{false};
+
+void print(const char* module, const char* prefix, const char* fmt, va_list ap) {
+    if (module) std::fprintf(stderr, "%s: ", module);
+    std::fputs(prefix, stderr);
+    std::vfprintf(stderr, fmt, ap);
+    std::fputs(".\n", stderr);
+}
+
+// Both answer 1: the message is handled, the process-wide handlers are not
+// called.
+int reportError(TIFF*, void*, const char* module, const char* fmt, va_list ap) {
+    print(module, "", fmt, ap);
+    return 1;
+}
+
+int reportWarning(TIFF*, void*, const char* module, const char* fmt, va_list ap) {
+    if (!warningsSilenced.load()) print(module, "Warning, ", fmt, ap);
+    return 1;
+}
+
+struct OptionsFree {
+    void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
+};
+
+std::unique_ptr<TIFFOpenOptions, OptionsFree> ownHandlers() {
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> o(TIFFOpenOptionsAlloc());
+    if (o) {
+        TIFFOpenOptionsSetErrorHandlerExtR(o.get(), reportError, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(o.get(), reportWarning, nullptr);
+    }
+    return o;
+}
+
+}  // namespace
+
+TIFF* openTiffFile(const char* path, const char* mode) {
+    auto o = ownHandlers();
+    return o ? TIFFOpenExt(path, mode, o.get()) : nullptr;
+}
+
+TIFF* openTiffDescriptor(int fd, const char* name, const char* mode) {
+    auto o = ownHandlers();
+    return o ? TIFFFdOpenExt(fd, name, mode, o.get()) : nullptr;
+}
+
+TIFF* openTiffClient(const char* name, const char* mode, thandle_t client, TIFFReadWriteProc read,
+                     TIFFReadWriteProc write, TIFFSeekProc seek, TIFFCloseProc close, TIFFSizeProc size,
+                     TIFFMapFileProc map, TIFFUnmapFileProc unmap) {
+    auto o = ownHandlers();
+    return o ? TIFFClientOpenExt(name, mode, client, read, write, seek, close, size, map, unmap, o.get()) : nullptr;
+}
+
+void silenceOwnTiffWarnings() { warningsSilenced.store(true); }
