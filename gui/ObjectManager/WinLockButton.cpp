@@ -6,7 +6,15 @@ WinLockButton::WinLockButton(QWidget* parent) : QPushButton(parent) {
     connect(this, &QPushButton::toggled, this, &WinLockButton::slotToggled);
 }
 
+void WinLockButton::setMixed() {
+    if (mixed_) return;
+    setDown(false);
+    setIcon(QIcon(QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/mixed_locked.png")));
+    mixed_ = true;
+}
+
 void WinLockButton::slotToggled(bool checked) {
+    mixed_ = false;
     setIcon(QIcon(checked ? QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/locked.png")
                           : QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/unlocked.png")));
 }
