@@ -15,6 +15,7 @@
 #include "app/startup/StartupPorts.h"
 #include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "tiles/MapCatalog.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
@@ -136,8 +137,8 @@ bool WinBrevant::newProject() {
     }
     ProjectManager::instance()->newProject(tr("Neues Projekt"));
     rebuildTitle();
-    callIfOffered(toolWindow(QStringLiteral("WinObjectProperties")), "slotEditPoints(bool)",
-                  Q_ARG(bool, false));
+    if (ObjectPropertyPage* line = propertyPage(objectManager_->propertyPanel(), WinObjectProperties::PageLine))
+        line->slotEditPoints(false);
     clearUndoStack();
     return true;
 }
