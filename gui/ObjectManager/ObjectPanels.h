@@ -43,6 +43,8 @@ public:
     virtual void refreshPointEditor() { record(QStringLiteral("refreshPointEditor")); }
     virtual void resetAddModes() { record(QStringLiteral("resetAddModes")); }
     virtual void slotEditPoints(bool on) { record(QStringLiteral("slotEditPoints(%1)").arg(on)); }
+    // Hides the line's point-editor window (line and routing-path pages).
+    virtual void hidePointEditor() { record(QStringLiteral("hidePointEditor")); }
     virtual void activateCreation(bool on) { record(QStringLiteral("activateCreation(%1)").arg(on)); }
     virtual void slotDeleteSelectedWaypoint() { record(QStringLiteral("slotDeleteSelectedWaypoint")); }
     virtual void slotLabelSelectedWaypoint() { record(QStringLiteral("slotLabelSelectedWaypoint")); }

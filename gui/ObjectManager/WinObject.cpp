@@ -316,14 +316,16 @@ void WinObject::keyPressEvent(QKeyEvent* event) {
     } else if (key == Qt::Key_Delete) {
         if (!atMostOne) return;
         if (kind == 5 || kind == 6) {
-            propertyPage(propertyPanel_, kind == 5 ? WinObjectProperties::PageLine : WinObjectProperties::PageArea)
+            propertyPage(propertyPanel_,
+                         kind == 5 ? WinObjectProperties::PageLine : WinObjectProperties::PageArea)
                 ->slotDeleteSelectedWaypoint();
             event->accept();
         }
         if (routingPanel_->hasSelectedFlagPoint()) routingPanel_->removeSelectedPoint();
     } else if (key == Qt::Key_Enter && mods == Qt::ControlModifier) {
         if (atMostOne && (kind == 5 || kind == 6)) {
-            propertyPage(propertyPanel_, kind == 5 ? WinObjectProperties::PageLine : WinObjectProperties::PageArea)
+            propertyPage(propertyPanel_,
+                         kind == 5 ? WinObjectProperties::PageLine : WinObjectProperties::PageArea)
                 ->slotLabelSelectedWaypoint();
             event->accept();
         }

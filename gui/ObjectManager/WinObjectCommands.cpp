@@ -564,7 +564,7 @@ void WinObject::showObjectInPanel(LCGeoObject* object) {
     ObjectPropertyPage* routed = panelPage(this, WinObjectProperties::PageRoutingPath);
     auto hideEditors = [&] {
         for (ObjectPropertyPage* p : {line, routed})
-            if (p) p->slotEditPoints(false);
+            if (p) p->hidePointEditor();
     };
     auto show = [this](int page) {
         if (propertyPanel_) propertyPanel_->widgetStack->setCurrentIndex(page);

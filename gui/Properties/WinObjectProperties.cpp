@@ -10,16 +10,26 @@ WinObjectProperties::WinObjectProperties(QWidget* parent, Qt::WindowFlags f) : Q
 QWidget* propertyPageWidget(const WinObjectProperties* panel, int index) {
     if (!panel) return nullptr;
     switch (index) {
-        case WinObjectProperties::PagePicturePoint: return panel->winPicPoiProperties;
-        case WinObjectProperties::PageTextPoint: return panel->winTextPoiProperties;
-        case WinObjectProperties::PageMarker: return panel->winMarkerProperties;
-        case WinObjectProperties::PageAnnotation: return panel->winAnnotationsProperties;
-        case WinObjectProperties::PageLine: return panel->winPathProperties;
-        case WinObjectProperties::PageArea: return panel->winPolygonProperties;
-        case WinObjectProperties::PageLineList: return panel->widgetPathList;
-        case WinObjectProperties::PagePointList: return panel->widgetPOIList;
-        case WinObjectProperties::PageRoutingPath: return panel->winRoutingPathProperties;
-        default: return nullptr;
+        case WinObjectProperties::PagePicturePoint:
+            return panel->winPicPoiProperties;
+        case WinObjectProperties::PageTextPoint:
+            return panel->winTextPoiProperties;
+        case WinObjectProperties::PageMarker:
+            return panel->winMarkerProperties;
+        case WinObjectProperties::PageAnnotation:
+            return panel->winAnnotationsProperties;
+        case WinObjectProperties::PageLine:
+            return panel->winPathProperties;
+        case WinObjectProperties::PageArea:
+            return panel->winPolygonProperties;
+        case WinObjectProperties::PageLineList:
+            return panel->widgetPathList;
+        case WinObjectProperties::PagePointList:
+            return panel->widgetPOIList;
+        case WinObjectProperties::PageRoutingPath:
+            return panel->winRoutingPathProperties;
+        default:
+            return nullptr;
     }
 }
 

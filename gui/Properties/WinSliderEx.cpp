@@ -67,7 +67,8 @@ int WinSliderEx::valueAt(int position) const {
         const double t = static_cast<double>(position) / kLastPosition;
         const double d = widthRatio();
         const double v = minimum_ + range * (t * t + d * (t - t * t));
-        value = static_cast<long long>(std::clamp(v, static_cast<double>(minimum_), static_cast<double>(maximum_)));
+        value = static_cast<long long>(
+            std::clamp(v, static_cast<double>(minimum_), static_cast<double>(maximum_)));
     }
     return static_cast<int>(std::clamp<long long>(value, minimum_, maximum_));
 }

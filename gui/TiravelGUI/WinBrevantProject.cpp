@@ -137,7 +137,8 @@ bool WinBrevant::newProject() {
     }
     ProjectManager::instance()->newProject(tr("Neues Projekt"));
     rebuildTitle();
-    if (ObjectPropertyPage* line = propertyPage(objectManager_->propertyPanel(), WinObjectProperties::PageLine))
+    if (ObjectPropertyPage* line =
+            propertyPage(objectManager_->propertyPanel(), WinObjectProperties::PageLine))
         line->slotEditPoints(false);
     clearUndoStack();
     return true;

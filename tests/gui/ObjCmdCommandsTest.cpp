@@ -298,7 +298,8 @@ TEST_F(ObjCmdCommands, PanelPageFollowsTheSelection) {
         EXPECT_EQ(window->currentObject(), c.object);
     }
     // The annotation page is the real one and shows its object.
-    auto* page = dynamic_cast<WinAnnotationsProperties*>(propertyPage(panel, WinObjectProperties::PageAnnotation));
+    auto* page =
+        dynamic_cast<WinAnnotationsProperties*>(propertyPage(panel, WinObjectProperties::PageAnnotation));
     ASSERT_TRUE(page);
     click(note);
     EXPECT_EQ(page->object(), note);

@@ -21,9 +21,18 @@ TEST(PropertyPanel, FormHoldsTheTwelvePagesInTheirOrder) {
     EXPECT_EQ(panel.windowTitle(), QStringLiteral("Objekteigenschaften"));
     ASSERT_EQ(panel.widgetStack->count(), WinObjectProperties::PageCount);
     EXPECT_EQ(panel.widgetStack->currentIndex(), 1);
-    const char* names[] = {"beginStackPage", "picPOIStackPage", "textPOIStackPage", "markerPOIStackPage",
-                           "annotationsPOIStackPage", "pathStackPage", "polyStackPage", "containerStackPage",
-                           "pathListPage", "POIListPage", "Seite", "RoutingPathPage"};
+    const char* names[] = {"beginStackPage",
+                           "picPOIStackPage",
+                           "textPOIStackPage",
+                           "markerPOIStackPage",
+                           "annotationsPOIStackPage",
+                           "pathStackPage",
+                           "polyStackPage",
+                           "containerStackPage",
+                           "pathListPage",
+                           "POIListPage",
+                           "Seite",
+                           "RoutingPathPage"};
     for (int i = 0; i < WinObjectProperties::PageCount; ++i) {
         EXPECT_EQ(panel.widgetStack->widget(i)->objectName(), QString::fromLatin1(names[i])) << i;
         // Each page widget lives on its own stack page; the text pages have none.
@@ -37,7 +46,8 @@ TEST(PropertyPanel, FormHoldsTheTwelvePagesInTheirOrder) {
     }
     EXPECT_EQ(panel.label->text(), QStringLiteral("Keine Objekte markiert"));
     EXPECT_EQ(panel.label_2->text(), QStringLiteral("Gemischte Auswahl"));
-    EXPECT_TRUE(dynamic_cast<WinAnnotationsProperties*>(propertyPage(&panel, WinObjectProperties::PageAnnotation)));
+    EXPECT_TRUE(
+        dynamic_cast<WinAnnotationsProperties*>(propertyPage(&panel, WinObjectProperties::PageAnnotation)));
     EXPECT_EQ(propertyPage(&panel, -1), nullptr);
     EXPECT_EQ(propertyPage(&panel, 12), nullptr);
 }
@@ -83,7 +93,7 @@ TEST_F(PropertyPanelSelection, PageFollowsKindsAndNeverChangesTheObjects) {
     const struct {
         const char* what;
         std::vector<LCGeoObject*> selection;
-        int page;  // -1: the page shown before stays
+        int page;              // -1: the page shown before stays
         const char* pageCall;  // a call the shown page receives, if any
     } cases[] = {
         {"2D none, 3D text", {noneText}, WinObjectProperties::PageTextPoint, "setObject"},
@@ -114,6 +124,14 @@ TEST_F(PropertyPanelSelection, PageFollowsKindsAndNeverChangesTheObjects) {
         for (int p : {WinObjectProperties::PageLine, WinObjectProperties::PageArea,
                       WinObjectProperties::PageRoutingPath})
             EXPECT_TRUE(page(p)->calls().contains("clearNewObjectFlag")) << p;
+    }
+    // Nothing line-like: both point editors are hidden.
+    for (LCGeoObject* o : {folder, point, noneNone}) {
+        select({line});
+        clearCalls();
+        select({o});
+        for (int p : {WinObjectProperties::PageLine, WinObjectProperties::PageRoutingPath})
+            EXPECT_TRUE(page(p)->calls().contains("hidePointEditor")) << o->name().toStdString();
     }
     // Showing pushed nothing.
     EXPECT_EQ(undo->stack()->index(), before);

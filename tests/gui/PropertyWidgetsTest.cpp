@@ -14,8 +14,10 @@ namespace {
 struct SliderLog {
     explicit SliderLog(WinSliderEx& s) {
         QObject::connect(&s, &WinSliderEx::sliderPressed, [this] { calls << "pressed"; });
-        QObject::connect(&s, &WinSliderEx::sliderMoved, [this](int v) { calls << QString("moved %1").arg(v); });
-        QObject::connect(&s, &WinSliderEx::valueChanged, [this](int v) { calls << QString("value %1").arg(v); });
+        QObject::connect(&s, &WinSliderEx::sliderMoved,
+                         [this](int v) { calls << QString("moved %1").arg(v); });
+        QObject::connect(&s, &WinSliderEx::valueChanged,
+                         [this](int v) { calls << QString("value %1").arg(v); });
         QObject::connect(&s, &WinSliderEx::sliderReleased, [this] { calls << "released"; });
     }
     QStringList calls;
@@ -38,11 +40,11 @@ TEST(SliderEx, UserMovesMapThroughTheWidthAndSnapBack) {
         const char* name;
         bool log;
         int min, max;
-        int position;    // moved to by the user
-        int value;       // the value it gives
-        int snappedTo;   // where the slider ends
+        int position;   // moved to by the user
+        int value;      // the value it gives
+        int snappedTo;  // where the slider ends
     } cases[] = {
-        {"log 1..5000, first step", true, 1, 5000, 1, 3, 0},      // d = 0.030006
+        {"log 1..5000, first step", true, 1, 5000, 1, 3, 0},  // d = 0.030006
         {"log 1..5000, last but one", true, 1, 5000, 98, 4901, 97},
         {"log 1..5000, end", true, 1, 5000, 99, 5000, 99},
         {"linear 0..1000", false, 0, 1000, 1, 10, 0},
@@ -71,9 +73,8 @@ TEST(SliderEx, ValuesMapToPositions) {
         bool log;
         int min, max, value, position;
     } cases[] = {
-        {false, 0, 1000, 5, 0},    {false, 0, 1000, 1000, 99}, {true, 1, 5000, 3, 0},
-        {true, 1, 5000, 4901, 97}, {true, 1, 151, 76, 49},     {true, 1, 5000, 1, 0},
-        {true, 7, 7, 7, 0},
+        {false, 0, 1000, 5, 0}, {false, 0, 1000, 1000, 99}, {true, 1, 5000, 3, 0}, {true, 1, 5000, 4901, 97},
+        {true, 1, 151, 76, 49}, {true, 1, 5000, 1, 0},      {true, 7, 7, 7, 0},
     };
     for (const auto& c : cases) {
         auto s = slider150(c.log, c.min, c.max);
