@@ -1,6 +1,7 @@
 #include "gui/ObjectManager/WinLockButton.h"
 
 #include <QIcon>
+#include <QSignalBlocker>
 
 WinLockButton::WinLockButton(QWidget* parent) : QPushButton(parent) {
     connect(this, &QPushButton::toggled, this, &WinLockButton::slotToggled);
@@ -8,6 +9,11 @@ WinLockButton::WinLockButton(QWidget* parent) : QPushButton(parent) {
 
 void WinLockButton::setMixed() {
     if (mixed_) return;
+    // Not pressed: neither down nor checked, so the next click locks all.
+    {
+        const QSignalBlocker block(this);
+        setChecked(false);
+    }
     setDown(false);
     setIcon(QIcon(QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/mixed_locked.png")));
     mixed_ = true;

@@ -182,12 +182,18 @@ TEST(LockButton, MixedUntilToggled) {
     const QImage mixed =
         QIcon(QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/mixed_locked.png")).pixmap(16).toImage();
     ASSERT_FALSE(mixed.isNull());
+    QSignalSpy toggled(&button, &QPushButton::toggled);
+    button.setChecked(true);
     button.setDown(true);
     button.setMixed();
     EXPECT_TRUE(button.isMixed());
     EXPECT_FALSE(button.isDown());
+    EXPECT_FALSE(button.isChecked());
+    EXPECT_EQ(toggled.count(), 1);  // only the first setChecked
     EXPECT_EQ(button.icon().pixmap(16).toImage(), mixed);
-    button.setChecked(true);
+    // A click on a mixed button locks.
+    button.click();
+    EXPECT_TRUE(button.isChecked());
     EXPECT_FALSE(button.isMixed());
     EXPECT_NE(button.icon().pixmap(16).toImage(), mixed);
 }
