@@ -6,47 +6,12 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
-PlaceholderPage::PlaceholderPage(int index, QWidget* parent) : QWidget(parent), index_(index) {
+PlaceholderPage::PlaceholderPage(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("pageTitle"));
     layout->addWidget(label);
     layout->addStretch();
-}
-
-ObjectPropertyPanel::ObjectPropertyPanel(QWidget* parent) : QStackedWidget(parent) {
-    setObjectName(QStringLiteral("WinObjectProperties"));
-    for (int i = 0; i < PageCount; ++i) {
-        auto* page = new PlaceholderPage(i, this);
-        addWidget(page);
-        pages_[i] = page;
-    }
-}
-
-ObjectPropertyPage* ObjectPropertyPanel::page(int index) const {
-    return index >= 0 && index < PageCount ? pages_[index] : nullptr;
-}
-
-void ObjectPropertyPanel::setAnnotationPage(QWidget* widget, ObjectPropertyPage* page) {
-    if (!widget || !page) return;
-    QWidget* old = this->widget(PageAnnotation);
-    const bool wasCurrent = currentIndex() == PageAnnotation;
-    insertWidget(PageAnnotation, widget);
-    removeWidget(old);
-    delete old;
-    pages_[PageAnnotation] = page;
-    if (wasCurrent) setCurrentIndex(PageAnnotation);
-}
-
-void ObjectPropertyPanel::showPage(int index) {
-    shownPages_.append(index);
-    setCurrentIndex(index);
-}
-
-void ObjectPropertyPanel::clearCalls() {
-    shownPages_.clear();
-    for (ObjectPropertyPage* p : pages_)
-        if (p) p->clearCalls();
 }
 
 PairingWindow::PairingWindow(const QString& kind, QWidget* parent) : QWidget(parent), kind_(kind) {}

@@ -1,17 +1,14 @@
 #pragma once
 // The panels and windows around the object manager whose own subsystems are
-// not part of the program yet: the property panel with its twelve pages, the
-// routing panel, the height-profile window, the photo upload, the two pairing
+// not part of the program yet: the pages of the property panel not built
+// yet, the routing panel, the height-profile window, the photo upload, the two pairing
 // windows, the cloud tour list and the GPS mouse window. Each stand-in offers
 // what the object manager calls of the real one and records those calls, so
 // the object manager is wired once; the real panel replaces its stand-in.
-// Page 4 of the property panel is the real annotation page
-// (ObjectPropertyPanel::setAnnotationPage).
 
 #include "geometry/core/Points.h"
 
 #include <QHash>
-#include <QStackedWidget>
 #include <QStringList>
 #include <QWidget>
 
@@ -46,6 +43,8 @@ public:
     virtual void refreshPointEditor() { record(QStringLiteral("refreshPointEditor")); }
     virtual void resetAddModes() { record(QStringLiteral("resetAddModes")); }
     virtual void slotEditPoints(bool on) { record(QStringLiteral("slotEditPoints(%1)").arg(on)); }
+    // Hides the line's point-editor window (line and routing-path pages).
+    virtual void hidePointEditor() { record(QStringLiteral("hidePointEditor")); }
     virtual void activateCreation(bool on) { record(QStringLiteral("activateCreation(%1)").arg(on)); }
     virtual void slotDeleteSelectedWaypoint() { record(QStringLiteral("slotDeleteSelectedWaypoint")); }
     virtual void slotLabelSelectedWaypoint() { record(QStringLiteral("slotLabelSelectedWaypoint")); }
@@ -65,58 +64,11 @@ private:
     LCGeoObject* object_ = nullptr;
 };
 
-// A stand-in page: an empty widget with a title that records calls.
+// A stand-in page of the property panel: an empty widget that records calls.
 class PlaceholderPage : public QWidget, public ObjectPropertyPage {
     Q_OBJECT
 public:
-    PlaceholderPage(int index, QWidget* parent = nullptr);
-    int index() const { return index_; }
-
-private:
-    int index_;
-};
-
-// The property panel: a page stack of twelve pages (0 empty, 1 picture point,
-// 2 text point, 3 marker, 4 annotation, 5 line, 6 area, 7 folder, 8 list of
-// lines, 9 list of points, 10 mixed selection, 11 routing path).
-class ObjectPropertyPanel : public QStackedWidget {
-    Q_OBJECT
-public:
-    enum Page {
-        PageEmpty = 0,
-        PagePicturePoint = 1,
-        PageTextPoint = 2,
-        PageMarker = 3,
-        PageAnnotation = 4,
-        PageLine = 5,
-        PageArea = 6,
-        PageFolder = 7,
-        PageLineList = 8,
-        PagePointList = 9,
-        PageMixed = 10,
-        PageRoutingPath = 11,
-        PageCount = 12
-    };
-
-    explicit ObjectPropertyPanel(QWidget* parent = nullptr);
-
-    // The page interface at that index (a stand-in, or the annotation page).
-    ObjectPropertyPage* page(int index) const;
-    // Puts the real annotation page in place of the stand-in at index 4; the
-    // panel takes ownership of the widget.
-    void setAnnotationPage(QWidget* widget, ObjectPropertyPage* page);
-    // Shows the page of that index and records it.
-    void showPage(int index);
-    QList<int> shownPages() const { return shownPages_; }
-    void clearCalls();
-
-signals:
-    void sigResetPickMode();
-    void sigObjectChanged(quint64 id);
-
-private:
-    ObjectPropertyPage* pages_[PageCount] = {};
-    QList<int> shownPages_;
+    explicit PlaceholderPage(QWidget* parent = nullptr);
 };
 
 // The routing panel.

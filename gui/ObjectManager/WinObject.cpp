@@ -26,7 +26,7 @@ void WinObject::setForceRenderTargetFailure(bool on) { viewpictures::setForceTar
 
 WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
     setupUi(this);
-    propertyPanel_ = new ObjectPropertyPanel();
+    propertyPanel_ = new WinObjectProperties();
     routingPanel_ = new RoutingPanel();
     profileWindow_ = new ProfileWindow();
     tourList_ = new TourListPanel();
@@ -316,14 +316,16 @@ void WinObject::keyPressEvent(QKeyEvent* event) {
     } else if (key == Qt::Key_Delete) {
         if (!atMostOne) return;
         if (kind == 5 || kind == 6) {
-            propertyPanel_->page(kind == 5 ? ObjectPropertyPanel::PageLine : ObjectPropertyPanel::PageArea)
+            propertyPage(propertyPanel_,
+                         kind == 5 ? WinObjectProperties::PageLine : WinObjectProperties::PageArea)
                 ->slotDeleteSelectedWaypoint();
             event->accept();
         }
         if (routingPanel_->hasSelectedFlagPoint()) routingPanel_->removeSelectedPoint();
     } else if (key == Qt::Key_Enter && mods == Qt::ControlModifier) {
         if (atMostOne && (kind == 5 || kind == 6)) {
-            propertyPanel_->page(kind == 5 ? ObjectPropertyPanel::PageLine : ObjectPropertyPanel::PageArea)
+            propertyPage(propertyPanel_,
+                         kind == 5 ? WinObjectProperties::PageLine : WinObjectProperties::PageArea)
                 ->slotLabelSelectedWaypoint();
             event->accept();
         }

@@ -15,6 +15,7 @@
 #include "geometry/core/Points.h"
 #include "gui/ObjectManager/ObjectListView.h"
 #include "gui/ObjectManager/ObjectPanels.h"
+#include "gui/Properties/WinObjectProperties.h"
 #include "gui/ObjectManager/Ui_GUIObject.h"
 
 #include <QImage>
@@ -90,7 +91,7 @@ public:
     LCGeoObject* objectToPaste() const { return objectToPaste_; }
 
     // ---- the surrounding panels (stand-ins until their subsystems exist)
-    ObjectPropertyPanel* propertyPanel() const { return propertyPanel_; }
+    WinObjectProperties* propertyPanel() const { return propertyPanel_; }
     RoutingPanel* routingPanel() const { return routingPanel_; }
     ProfileWindow* profileWindow() const { return profileWindow_; }
     PairingWindow* iPhoneConnect() const { return iPhoneConnect_; }
@@ -262,7 +263,7 @@ private:
     LCGeoObject* objectToPaste_ = nullptr;
     QMenu* contextMenu_ = nullptr;
 
-    QPointer<ObjectPropertyPanel> propertyPanel_;
+    QPointer<WinObjectProperties> propertyPanel_;
     QPointer<RoutingPanel> routingPanel_;
     QPointer<ProfileWindow> profileWindow_;
     QPointer<PairingWindow> iPhoneConnect_;

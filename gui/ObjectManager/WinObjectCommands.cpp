@@ -67,32 +67,38 @@ struct Place {
 
 }  // namespace
 
-// --- The annotation page on page 4 of the property panel -----------------------------
-// (objmgr: the window's constructor may call this once; until then the first
-// use of the panel does.)
-static WinAnnotationsProperties* annotationPage(WinObject* window) {
-    ObjectPropertyPanel* panel = window->propertyPanel();
-    if (!panel) return nullptr;
-    if (auto* page =
-            dynamic_cast<WinAnnotationsProperties*>(panel->page(ObjectPropertyPanel::PageAnnotation)))
-        return page;
-    auto* page = new WinAnnotationsProperties();
-    page->setObjectName(QStringLiteral("winAnnotationsProperties"));
-    QObject::connect(page, &WinAnnotationsProperties::sigResetPickMode, window,
-                     &WinObject::slotDisableButtons);
-    QObject::connect(page, &WinAnnotationsProperties::sigObjectChanged, window->objectTree,
-                     &ObjectListView::slotObjectChanged);
-    if (WinBrevant* main = mainWindow()) {
-        QObject::connect(page, &WinAnnotationsProperties::sigUpdate, main, &WinBrevant::slotUpdate2D);
-        QObject::connect(page, &WinAnnotationsProperties::sigUpdate, main, &WinBrevant::slotUpdate3D);
+// --- The property panel's pages ---------------------------------------------------------
+// Each page that announces changes is wired once, at the first use of the
+// panel (the main window exists by then): sigUpdate redraws both views,
+// sigResetPickMode resets the creation actions, sigObjectChanged refreshes
+// the object's list entry.
+static void wirePropertyPages(WinObject* window) {
+    WinObjectProperties* panel = window->propertyPanel();
+    if (!panel || panel->property("pagesWired").toBool()) return;
+    panel->setProperty("pagesWired", true);
+    WinBrevant* main = mainWindow();
+    for (int index = 0; index < WinObjectProperties::PageCount; ++index) {
+        QWidget* page = propertyPageWidget(panel, index);
+        if (!page) continue;
+        const QMetaObject* meta = page->metaObject();
+        auto offers = [meta](const char* signature) { return meta->indexOfSignal(signature) >= 0; };
+        if (main && offers("sigUpdate()")) {
+            QObject::connect(page, SIGNAL(sigUpdate()), main, SLOT(slotUpdate2D()));
+            QObject::connect(page, SIGNAL(sigUpdate()), main, SLOT(slotUpdate3D()));
+        }
+        if (index == WinObjectProperties::PageLineList || index == WinObjectProperties::PagePointList)
+            continue;
+        if (offers("sigResetPickMode()"))
+            QObject::connect(page, SIGNAL(sigResetPickMode()), window, SLOT(slotDisableButtons()));
+        if (offers("sigObjectChanged(LCGUID)"))
+            QObject::connect(page, SIGNAL(sigObjectChanged(LCGUID)), window->objectTree,
+                             SLOT(slotObjectChanged(LCGUID)));
     }
-    panel->setAnnotationPage(page, page);
-    return page;
 }
 
 static ObjectPropertyPage* panelPage(WinObject* window, int index) {
-    annotationPage(window);
-    return window->propertyPanel() ? window->propertyPanel()->page(index) : nullptr;
+    wirePropertyPages(window);
+    return propertyPage(window->propertyPanel(), index);
 }
 
 // --- Adding new objects ------------------------------------------------------------------
@@ -296,12 +302,12 @@ void WinObject::slotDeleteObjects() {
     selectionHandling_ = true;
     objectTree->clearSelection();
     if (objectTree->isEmpty()) {
-        for (int page : {ObjectPropertyPanel::PageLine, ObjectPropertyPanel::PageRoutingPath})
+        for (int page : {WinObjectProperties::PageLine, WinObjectProperties::PageRoutingPath})
             if (ObjectPropertyPage* p = panelPage(this, page)) {
                 p->slotEditPoints(false);
                 p->setObject(nullptr);
             }
-        if (propertyPanel_) propertyPanel_->showPage(ObjectPropertyPanel::PageEmpty);
+        if (propertyPanel_) propertyPanel_->widgetStack->setCurrentIndex(WinObjectProperties::PageEmpty);
     } else if (QTreeWidgetItem* first = objectTree->topLevelItem(0)) {
         objectTree->setCurrentItem(first);
         objectTree->setItemSelected(first, true);
@@ -462,7 +468,7 @@ static void handleSelection(WinObject* w) {
     if (WinBrevant* main = mainWindow())
         if (Win2D* win2D = main->win2D()) win2D->actionZoomOnSelection->setEnabled(currentSelected);
     for (int page :
-         {ObjectPropertyPanel::PageLine, ObjectPropertyPanel::PageRoutingPath, ObjectPropertyPanel::PageArea})
+         {WinObjectProperties::PageLine, WinObjectProperties::PageRoutingPath, WinObjectProperties::PageArea})
         if (ObjectPropertyPage* p = panelPage(w, page)) p->clearNewObjectFlag();
     const bool any = !tree->isEmpty();
     for (QAction* a : {w->lockAllAction, w->unlockAllAction, w->hideAllAction, w->showAllAction})
@@ -519,9 +525,9 @@ void WinObject::slotObjectTableChanged() {
     if (GeoObjectManager::instance()->count() > 0) {
         objectTree->rebuild();
     } else {
-        for (int page : {ObjectPropertyPanel::PageLine, ObjectPropertyPanel::PageRoutingPath})
+        for (int page : {WinObjectProperties::PageLine, WinObjectProperties::PageRoutingPath})
             if (ObjectPropertyPage* p = panelPage(this, page)) p->slotEditPoints(false);
-        if (propertyPanel_) propertyPanel_->showPage(ObjectPropertyPanel::PageEmpty);
+        if (propertyPanel_) propertyPanel_->widgetStack->setCurrentIndex(WinObjectProperties::PageEmpty);
         objectTree->clear();
     }
     selectionHandling_ = true;
@@ -554,19 +560,19 @@ void WinObject::slotItemChanged(QTreeWidgetItem* item, int column) {
 
 void WinObject::showObjectInPanel(LCGeoObject* object) {
     PathEditLogic::instance()->setObject(object);
-    ObjectPropertyPage* line = panelPage(this, ObjectPropertyPanel::PageLine);
-    ObjectPropertyPage* routed = panelPage(this, ObjectPropertyPanel::PageRoutingPath);
+    ObjectPropertyPage* line = panelPage(this, WinObjectProperties::PageLine);
+    ObjectPropertyPage* routed = panelPage(this, WinObjectProperties::PageRoutingPath);
     auto hideEditors = [&] {
         for (ObjectPropertyPage* p : {line, routed})
-            if (p) p->slotEditPoints(false);
+            if (p) p->hidePointEditor();
     };
     auto show = [this](int page) {
-        if (propertyPanel_) propertyPanel_->showPage(page);
+        if (propertyPanel_) propertyPanel_->widgetStack->setCurrentIndex(page);
     };
     if (!object) {
         resetFlight();
         hideEditors();
-        show(ObjectPropertyPanel::PageEmpty);
+        show(WinObjectProperties::PageEmpty);
         for (ObjectPropertyPage* p : {line, routed})
             if (p) p->setObject(nullptr);
         objectTree->clearSelection();
@@ -590,43 +596,46 @@ void WinObject::showObjectInPanel(LCGeoObject* object) {
         if (activate && activateNow) p->activateWidget();
     };
     if (isFolder(object)) {
-        show(ObjectPropertyPanel::PageFolder);
+        show(WinObjectProperties::PageFolder);
     } else if (isLineLike(object)) {
         auto* path = static_cast<Path*>(object);
         switch (path->pathDrawType()) {
             case Path::kArea:
                 resetFlight();
                 emit sigPathActive(false);
-                hand(ObjectPropertyPanel::PageArea, false);
+                hand(WinObjectProperties::PageArea, false);
                 if (activate)
-                    if (ObjectPropertyPage* p = panelPage(this, ObjectPropertyPanel::PageArea))
+                    if (ObjectPropertyPage* p = panelPage(this, WinObjectProperties::PageArea))
                         p->activateCreation(true);
                 break;
             case Path::kRouting:
                 emit sigPathActive(path->pointCount() > 1);
-                hand(ObjectPropertyPanel::PageRoutingPath, false);
+                hand(WinObjectProperties::PageRoutingPath, false);
                 if (activate) {
                     if (routingPanel_) routingPanel_->loadRoutedPath(path);
                     if (routed) routed->activateCreation(true);
                 }
                 break;
-            default:
+            case Path::kLine:
                 emit sigPathActive(path->pointCount() > 1);
-                hand(ObjectPropertyPanel::PageLine, false);
+                hand(WinObjectProperties::PageLine, false);
                 if (activate && line) line->activateCreation(true);
+                break;
+            default:
+                // No page for other kinds of lines: the current page stays.
                 break;
         }
     } else {
         auto* point = static_cast<POI*>(object);
         const int t2 = point->drawType2D(), t3 = point->drawType3D();
         if (t2 == 0 || t3 == 0)
-            hand(ObjectPropertyPanel::PagePicturePoint, true);
+            hand(WinObjectProperties::PagePicturePoint, true);
         else if (t2 == 1 || t3 == 1)
-            hand(ObjectPropertyPanel::PageTextPoint, true);
+            hand(WinObjectProperties::PageTextPoint, true);
         else if (t2 == 2)
-            hand(ObjectPropertyPanel::PageMarker, true);
+            hand(WinObjectProperties::PageMarker, true);
         else if (t2 == 3)
-            hand(ObjectPropertyPanel::PageAnnotation, true);
+            hand(WinObjectProperties::PageAnnotation, true);
     }
     emit sigUpdate2D();
     emit sigUpdate3D();
@@ -642,31 +651,31 @@ void WinObject::showSelectionInPanel() {
         allLines = allLines && isLineLike(o);
         allPoints = allPoints && o->geoObjectType() == kTypePoint;
     }
-    int page = ObjectPropertyPanel::PageMixed;
+    int page = WinObjectProperties::PageMixed;
     if (!objects.empty() && allLines)
-        page = ObjectPropertyPanel::PageLineList;
+        page = WinObjectProperties::PageLineList;
     else if (!objects.empty() && allPoints)
-        page = ObjectPropertyPanel::PagePointList;
-    if (page != ObjectPropertyPanel::PageMixed)
+        page = WinObjectProperties::PagePointList;
+    if (page != WinObjectProperties::PageMixed)
         if (ObjectPropertyPage* p = panelPage(this, page)) p->setObjects(objects);
-    if (propertyPanel_) propertyPanel_->showPage(page);
+    if (propertyPanel_) propertyPanel_->widgetStack->setCurrentIndex(page);
 }
 
 void WinObject::clearPropertyPages() {
-    for (int page : {ObjectPropertyPanel::PageLine, ObjectPropertyPanel::PageAnnotation,
-                     ObjectPropertyPanel::PagePicturePoint, ObjectPropertyPanel::PageTextPoint,
-                     ObjectPropertyPanel::PageMarker, ObjectPropertyPanel::PageArea,
-                     ObjectPropertyPanel::PageRoutingPath})
+    for (int page : {WinObjectProperties::PageLine, WinObjectProperties::PageAnnotation,
+                     WinObjectProperties::PagePicturePoint, WinObjectProperties::PageTextPoint,
+                     WinObjectProperties::PageMarker, WinObjectProperties::PageArea,
+                     WinObjectProperties::PageRoutingPath})
         if (ObjectPropertyPage* p = panelPage(this, page)) p->clearObject();
     PathEditLogic::instance()->setObject(nullptr);
 }
 
 void WinObject::deactivatePageEditing() {
     for (int page :
-         {ObjectPropertyPanel::PageLine, ObjectPropertyPanel::PageRoutingPath, ObjectPropertyPanel::PageArea})
+         {WinObjectProperties::PageLine, WinObjectProperties::PageRoutingPath, WinObjectProperties::PageArea})
         if (ObjectPropertyPage* p = panelPage(this, page)) p->deactivateEditing();
-    for (int page : {ObjectPropertyPanel::PageTextPoint, ObjectPropertyPanel::PagePicturePoint,
-                     ObjectPropertyPanel::PageMarker, ObjectPropertyPanel::PageAnnotation})
+    for (int page : {WinObjectProperties::PageTextPoint, WinObjectProperties::PagePicturePoint,
+                     WinObjectProperties::PageMarker, WinObjectProperties::PageAnnotation})
         if (ObjectPropertyPage* p = panelPage(this, page)) p->resetPickButton();
 }
 
@@ -680,7 +689,7 @@ void WinObject::slotUndoOccured(LCGUID id) {
     // The item shows the restored name; a stale text would be taken as a
     // rename at the item's next change.
     objectTree->slotObjectChanged(id);
-    for (int page : {ObjectPropertyPanel::PageLine, ObjectPropertyPanel::PageRoutingPath})
+    for (int page : {WinObjectProperties::PageLine, WinObjectProperties::PageRoutingPath})
         if (ObjectPropertyPage* p = panelPage(this, page)) p->refreshPointEditor();
     emit sigUpdate2D();
     emit sigUpdate3D();
@@ -688,8 +697,8 @@ void WinObject::slotUndoOccured(LCGUID id) {
 
 void WinObject::slotPoiPositionChanged() {
     if (!propertyPanel_) return;
-    const int page = propertyPanel_->currentIndex();
-    if (page >= ObjectPropertyPanel::PagePicturePoint && page <= ObjectPropertyPanel::PageAnnotation)
+    const int page = propertyPanel_->widgetStack->currentIndex();
+    if (page >= WinObjectProperties::PagePicturePoint && page <= WinObjectProperties::PageAnnotation)
         if (ObjectPropertyPage* p = panelPage(this, page)) p->updateCoordinates();
 }
 
@@ -707,7 +716,7 @@ void WinObject::slotElevationChanged() {
 
 void WinObject::slotResetSubWindowPicking() {
     for (int page :
-         {ObjectPropertyPanel::PageLine, ObjectPropertyPanel::PageRoutingPath, ObjectPropertyPanel::PageArea})
+         {WinObjectProperties::PageLine, WinObjectProperties::PageRoutingPath, WinObjectProperties::PageArea})
         if (ObjectPropertyPage* p = panelPage(this, page)) p->resetAddModes();
 }
 

@@ -140,8 +140,11 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     connect(objects, SIGNAL(sigPathActive(bool)), win2D_, SLOT(slotPathActive(bool)));
     connect(win2D_, SIGNAL(sigPoiPositionChanged()), objects, SLOT(slotPoiPositionChanged()));
     connect(win2D_, SIGNAL(sigPoiPositionChanged()), routing, SLOT(slotPoiPositionChanged()));
-    connect(toolWindow(QStringLiteral("WinObjectProperties")), SIGNAL(sigNumWaypointsChanged()), diashow,
-            SLOT(slotPathListChanged()));
+    // The line pages announce changes of their point count to the slide show.
+    for (int index : {WinObjectProperties::PageLine, WinObjectProperties::PageRoutingPath})
+        if (QWidget* page = propertyPageWidget(objects->propertyPanel(), index))
+            if (page->metaObject()->indexOfSignal("sigNumWaypointsChanged()") >= 0)
+                connect(page, SIGNAL(sigNumWaypointsChanged()), diashow, SLOT(slotPathListChanged()));
     connect(GeoObjectManager::instance(), SIGNAL(sigDeletingPath(Path*)), diashow,
             SLOT(slotPathDeleted(Path*)));
     connect(win3D_, SIGNAL(sigElevationChanged()), objects, SLOT(slotElevationChanged()));
@@ -190,7 +193,6 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     updateRecentProjects();
     connect(GeoObjectManager::instance(), &GeoObjectManager::sigPathPointChanged, this,
             &WinBrevant::slotPointChanged);
-    toolWindow(QStringLiteral("WinObjectProperties"));
 
     startupGuard_ = true;
     if (ConfigManager::instance()->getCloudAutoLogin()) tb_transfer_online_cloud->setChecked(true);
@@ -314,9 +316,9 @@ void WinBrevant::createToolWindows() {
     objectManager_->CreateToolbar->hide();
     objectManager_->EditToolbar->hide();
     objectManager_->show();
-    makeToolWindow(QStringLiteral("WinObjectProperties"), nullptr, {}, page_Eigenschaften);
-    // The object manager's property panel stands below the panel placeholder.
-    page_Eigenschaften->layout()->addWidget(objectManager_->propertyPanel());
+    auto* propertiesLayout = new QVBoxLayout(page_Eigenschaften);
+    propertiesLayout->setContentsMargins(0, 0, 0, 0);
+    propertiesLayout->addWidget(objectManager_->propertyPanel());
     makeToolWindow(QStringLiteral("WinSearchV2"), nullptr, {}, page_Suchen);
     makeToolWindow(QStringLiteral("WinSearchV5"), nullptr, {}, page_SuchenV5);
     makeToolWindow(QStringLiteral("WinOsmTour"), nullptr, {}, page_OsmTour);

@@ -25,8 +25,7 @@
 // --- Helpers -------------------------------------------------------------------
 
 QObject* WinBrevant::pathPropertiesPage() const {
-    ObjectPropertyPanel* panel = objectManager_->propertyPanel();
-    return panel ? panel->widget(ObjectPropertyPanel::PageLine) : nullptr;
+    return propertyPageWidget(objectManager_->propertyPanel(), WinObjectProperties::PageLine);
 }
 
 void WinBrevant::showToolBoxPage(QWidget* page) {

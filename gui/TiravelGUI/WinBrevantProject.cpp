@@ -137,8 +137,9 @@ bool WinBrevant::newProject() {
     }
     ProjectManager::instance()->newProject(tr("Neues Projekt"));
     rebuildTitle();
-    callIfOffered(toolWindow(QStringLiteral("WinObjectProperties")), "slotEditPoints(bool)",
-                  Q_ARG(bool, false));
+    if (ObjectPropertyPage* line =
+            propertyPage(objectManager_->propertyPanel(), WinObjectProperties::PageLine))
+        line->slotEditPoints(false);
     clearUndoStack();
     return true;
 }

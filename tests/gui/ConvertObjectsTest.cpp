@@ -205,7 +205,7 @@ TEST_F(ConvertObjects, MarkerBecomesTextPointCarryingItsTextIntoTheNew3DSign) {
     EXPECT_EQ(itemOf(marker)->text(0), QStringLiteral("Textpunkt (1)"));
     EXPECT_TRUE(itemOf(marker)->isSelected());
     EXPECT_TRUE(marker->isSelected());
-    EXPECT_EQ(window->propertyPanel()->currentIndex(), ObjectPropertyPanel::PageTextPoint);
+    EXPECT_EQ(window->propertyPanel()->widgetStack->currentIndex(), WinObjectProperties::PageTextPoint);
 
     undo->undo();
     auto* back = dynamic_cast<POI*>(gom()->findObjectById(id));

@@ -236,7 +236,7 @@ TEST_F(ObjCmdCommands, DeletingAFolderWithItsSelectedChildAndTheLastObjects) {
     EXPECT_EQ(gom()->count(), 0);
     EXPECT_TRUE(tree()->isEmpty());
     EXPECT_EQ(window->currentObject(), nullptr);
-    EXPECT_EQ(window->propertyPanel()->currentIndex(), ObjectPropertyPanel::PageEmpty);
+    EXPECT_EQ(window->propertyPanel()->widgetStack->currentIndex(), WinObjectProperties::PageEmpty);
     EXPECT_EQ(undo->undoText(), QStringLiteral("2 Objekt(e) gelöscht"));
     // Nothing to delete: no step.
     window->slotDeleteObjects();
@@ -285,7 +285,7 @@ TEST_F(ObjCmdCommands, PanelPageFollowsTheSelection) {
     gom()->addObjectNamed(routed, QStringLiteral("Route"));
     ObjectContainer* folder = addFolder("Ordner");
     listChanged();
-    ObjectPropertyPanel* panel = window->propertyPanel();
+    WinObjectProperties* panel = window->propertyPanel();
 
     const struct {
         LCGeoObject* object;
@@ -294,11 +294,12 @@ TEST_F(ObjCmdCommands, PanelPageFollowsTheSelection) {
                   {line, 5},    {area, 6}, {folder, 7}, {routed, 11}};
     for (const auto& c : single) {
         click(c.object);
-        EXPECT_EQ(panel->currentIndex(), c.page) << c.object->name().toStdString();
+        EXPECT_EQ(panel->widgetStack->currentIndex(), c.page) << c.object->name().toStdString();
         EXPECT_EQ(window->currentObject(), c.object);
     }
     // The annotation page is the real one and shows its object.
-    auto* page = dynamic_cast<WinAnnotationsProperties*>(panel->page(ObjectPropertyPanel::PageAnnotation));
+    auto* page =
+        dynamic_cast<WinAnnotationsProperties*>(propertyPage(panel, WinObjectProperties::PageAnnotation));
     ASSERT_TRUE(page);
     click(note);
     EXPECT_EQ(page->object(), note);
@@ -312,14 +313,14 @@ TEST_F(ObjCmdCommands, PanelPageFollowsTheSelection) {
     for (const auto& c : several) {
         click(c.objects.front());
         for (LCGeoObject* o : c.objects) itemOf(o)->setSelected(true);
-        EXPECT_EQ(panel->currentIndex(), c.page);
+        EXPECT_EQ(panel->widgetStack->currentIndex(), c.page);
     }
     // The current object stays what it was while several are selected.
     EXPECT_EQ(window->currentObject(), line);
     // Nothing selected: no current item, the empty page.
     tree()->clearSelection();
     EXPECT_EQ(tree()->currentItem(), nullptr);
-    EXPECT_EQ(panel->currentIndex(), ObjectPropertyPanel::PageEmpty);
+    EXPECT_EQ(panel->widgetStack->currentIndex(), WinObjectProperties::PageEmpty);
 }
 
 TEST_F(ObjCmdCommands, RenameAndCheckBoxInTheTree) {

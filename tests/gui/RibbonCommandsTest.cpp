@@ -69,7 +69,7 @@ public:
     }
     QStringList all() const {
         QStringList out = triggered_;
-        const QWidget* linePage = w_.objectManager()->propertyPanel()->widget(ObjectPropertyPanel::PageLine);
+        const QWidget* linePage = w_.objectManager()->propertyPanel()->winPathProperties;
         for (QObject* o : w_.findChildren<QObject*>()) {
             const QString name = o == linePage ? QStringLiteral("line page") : o->objectName();
             for (const QString& call : toolWindowCalls(o)) out << name + ": " + call;

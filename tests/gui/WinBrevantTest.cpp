@@ -67,6 +67,7 @@ TEST_F(MainWindow, StartState) {
     EXPECT_TRUE(w->productMenu()->actions().isEmpty());
     EXPECT_EQ(w->difficultyMenu()->actions().size(), 4);
     EXPECT_EQ(w->win3D()->parentWidget(), w->Fenster3D);
+    EXPECT_EQ(w->objectManager()->propertyPanel()->parentWidget(), w->page_Eigenschaften);
     EXPECT_TRUE(w->objectManager()->usePointDigiModusAction->isChecked());
     ASSERT_NE(w->aboutBox(), nullptr);
     EXPECT_TRUE(w->aboutBox()->isHidden());

@@ -481,12 +481,13 @@ TEST_F(ObjMgrWindow, KeysByState) {
             w->setCurrentObject(object(c.current));
         }
         w->routingPanel()->setSelectedFlagPoint(c.flagPoint);
-        w->propertyPanel()->clearCalls();
+        for (int page : {WinObjectProperties::PageLine, WinObjectProperties::PageArea})
+            propertyPage(w->propertyPanel(), page)->clearCalls();
         QKeyEvent e(QEvent::KeyPress, c.key, c.mods);
         QApplication::sendEvent(w.get(), &e);
         EXPECT_EQ(e.isAccepted(), c.accepted);
-        EXPECT_EQ(w->propertyPanel()->page(ObjectPropertyPanel::PageLine)->calls(), c.line);
-        EXPECT_EQ(w->propertyPanel()->page(ObjectPropertyPanel::PageArea)->calls(), c.area);
+        EXPECT_EQ(propertyPage(w->propertyPanel(), WinObjectProperties::PageLine)->calls(), c.line);
+        EXPECT_EQ(propertyPage(w->propertyPanel(), WinObjectProperties::PageArea)->calls(), c.area);
         EXPECT_EQ(w->routingPanel()->calls(), c.routing);
         w.reset();
     }
