@@ -22,6 +22,8 @@ PACKAGES=(
   # side-by-side peers of the benchmarks and reference checks in tests
   libproj-dev proj-bin libcgal-dev libgeos-dev libgeos++-dev libnanoflann-dev libopenmesh-dev
   geographiclib-tools libxml2-dev
+  # encoded-polyline peer of the blob codec tests
+  python3-polyline
   # GPX, KML, CRS and TCX peer of the exchange-format tests and benchmark; xmllint checks written XML
   gpsbabel libxml2-utils
   # the form designer starting on the display is the main-window benchmark's peer;
