@@ -2,6 +2,7 @@
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/SignPicture.h"
+#include "app/mapservices/DunmereHelper.h"
 #include "app/startup/LCApplication.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
@@ -19,6 +20,7 @@
 #include "terrain/pictures/Scramblers.h"
 #include "terrain/pictures/TileFiles.h"
 #include "terrain/texture/TextureManager.h"
+#include "tiles/BundleOutlines.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -89,6 +91,14 @@ ProgramStartPorts::~ProgramStartPorts() {
     SystemPorts::setGeoObjects(nullptr);
     SystemPorts::setHeightModel(nullptr);
     SystemPorts::setView3D(nullptr);
+}
+
+bool ProgramStartPorts::initBackend(const QByteArray& userConfigFolderUtf8) {
+    if (!DunmereHelper::init(userConfigFolderUtf8.toStdString())) return false;
+    installBundleOutlineSource();
+    // The databases are closed when the application object goes.
+    if (QCoreApplication::instance()) qAddPostRoutine(&DunmereHelper::shutdown);
+    return true;
 }
 
 OptionsPorts& ProgramStartPorts::optionsPorts() { return adapters_->options; }

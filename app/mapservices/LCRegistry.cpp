@@ -1,5 +1,7 @@
 #include "app/mapservices/LCRegistry.h"
 
+#include "UtilsLib/SQLiteConnection.h"
+
 LCRegistry& LCRegistry::instance() {
     static LCRegistry registry;
     return registry;
@@ -22,6 +24,8 @@ void LCRegistry::setMainDatabase(SQLiteConnection* db) {
 
 SQLiteConnection* LCRegistry::getMainDatabase() const {
     std::lock_guard guard(lock_);
+    // A connection closed meanwhile is opened again.
+    if (mainDb_ && !mainDb_->isOpen()) mainDb_->open();
     return mainDb_;
 }
 

@@ -18,6 +18,7 @@ public:
     LCRemoteService* getRemoteService() const;
 
     void setMainDatabase(SQLiteConnection* db);  // not owned
+    // The main database, opened again when it was closed; null before init.
     SQLiteConnection* getMainDatabase() const;
     void setTileDatabase(SQLiteConnection* db);  // not owned
     SQLiteConnection* getTileDatabase() const;
