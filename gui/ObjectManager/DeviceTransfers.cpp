@@ -8,7 +8,7 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "gui/ObjectManager/MobileDevices.h"
-#include "gui/RapiHelper.h"
+#include "MobileDeviceExport/RapiHelper.h"
 
 #include <QCoreApplication>
 #include <QDir>

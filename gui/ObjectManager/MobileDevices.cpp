@@ -6,7 +6,7 @@
 #include "LCGeoObj/LCGeoObject.h"
 #include "UtilsLib/FileNameSanitiser.h"
 #include "app/Prompt.h"
-#include "gui/RapiHelper.h"
+#include "MobileDeviceExport/RapiHelper.h"
 
 #include <QCoreApplication>
 #include <QDir>

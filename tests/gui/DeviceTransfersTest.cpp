@@ -10,7 +10,7 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "gui/ObjectManager/MobileDevices.h"
-#include "gui/RapiHelper.h"
+#include "MobileDeviceExport/RapiHelper.h"
 #include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TestData.h"

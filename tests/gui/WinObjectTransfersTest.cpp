@@ -4,7 +4,7 @@
 #include "app/Prompt.h"
 #include "gui/ObjectManager/MobileDevices.h"
 #include "gui/ObjectManager/WinObject.h"
-#include "gui/RapiHelper.h"
+#include "MobileDeviceExport/RapiHelper.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ObjectManagerSupport.h"
 

@@ -1,4 +1,4 @@
-#include "gui/RapiHelper.h"
+#include "MobileDeviceExport/RapiHelper.h"
 
 RapiHelper& RapiHelper::instance()
 {
