@@ -281,7 +281,7 @@ void DeviceTransfers::pdaGpxSelected(QString* file, int mode)
     bool ok = false;
     if (!copy.isEmpty()) {
         const bool copied = mode == PDAWidget::Device
-                                ? RapiHelper::instance().copyFromDevice(folder + QLatin1Char('\\') + name, copy)
+                                ? RapiHelper::instance().copyFromDevice(folder + QLatin1Char('\\') + name, copy, nullptr, false, true)
                                 : QFile::copy(folder.isEmpty() ? name : folder + QLatin1Char('/') + name, copy);
         ok = copied && ImportFacade::instance()->import(0, copy);
     }
