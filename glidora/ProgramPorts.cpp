@@ -21,6 +21,7 @@
 #include "terrain/pictures/TileFiles.h"
 #include "terrain/texture/TextureManager.h"
 #include "tiles/BundleOutlines.h"
+#include "tiles/DrawingTileService.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -81,6 +82,8 @@ struct ProgramStartPorts::Adapters {
 };
 
 ProgramStartPorts::ProgramStartPorts() : adapters_(std::make_unique<Adapters>()) {
+    // Before the products register their map services.
+    installDrawingTileService();
     SystemPorts::setGeoObjects(&adapters_->geo);
     SystemPorts::setHeightModel(&adapters_->heights);
 }
