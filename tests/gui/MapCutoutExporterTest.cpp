@@ -59,16 +59,16 @@ TEST(MapCutoutExporter, RendersTheDemoAreaAsTheViewShowsIt) {
         shown.save(QStringLiteral("cutout-shown.png"));
         rendered.save(QStringLiteral("cutout-rendered.png"));
     }
-    long off = 0, map = 0;
+    long off = 0, meadow = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
             const QRgb p = shown.pixel(x, y), q = rendered.pixel(x, y);
             if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8 ||
                 std::abs(qBlue(p) - qBlue(q)) > 8)
                 ++off;
-            map += qGreen(q) > qRed(q) + 20;  // the demo map's meadows
+            meadow += qGreen(q) > qRed(q) + 20;  // the demo map's meadows
         }
-    EXPECT_GT(map, long(shown.width()) * shown.height() / 10);
+    EXPECT_GT(meadow, long(shown.width()) * shown.height() / 10);
     EXPECT_LE(off, long(shown.width()) * shown.height() / 50) << off << " pixels differ";
 
     EXPECT_EQ(exporter.renderImage(0, 10, region), nullptr);
