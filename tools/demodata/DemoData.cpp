@@ -36,6 +36,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeObjectManagerProject,
         writeWindowFiles,
         writeTourProjects,
+        writeDemoBundle,
     };
     for (Part part : parts)
         if (!part(folder, options, error)) return false;
