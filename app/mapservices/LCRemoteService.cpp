@@ -43,7 +43,7 @@ std::string sessionIdOf(const std::string& answer) {
     if (status.isNumeric() && status.asDouble() < 0) return {};
     const Json::Value& id = root["session_id"];
     if (!id.isString() && !id.isIntegral()) return {};
-    return id.isString() ? id.asString() : id.asString();
+    return id.asString();
 }
 
 }  // namespace
