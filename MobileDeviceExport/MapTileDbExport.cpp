@@ -45,12 +45,21 @@ bool MapTileDbExport::setMetaData(const QString& name, const QString& value) {
     return done;
 }
 
-bool MapTileDbExport::addImage(int zoom, int column, int row, const QImage& image) {
-    if (!db_ || image.isNull()) return false;
+QByteArray MapTileDbExport::encodePng(const QImage& image) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
+    if (image.isNull() || !image.save(&buffer, "PNG")) return {};
+    return png;
+}
+
+bool MapTileDbExport::addImage(int zoom, int column, int row, const QImage& image) {
+    return addPng(zoom, column, row, encodePng(image));
+}
+
+bool MapTileDbExport::addPng(int zoom, int column, int row, const QByteArray& png) {
+    if (!db_) return false;
+    if (png.isEmpty()) {
         ok_ = false;
         return false;
     }

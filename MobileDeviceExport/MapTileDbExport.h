@@ -30,6 +30,10 @@ public:
     bool setMetaData(const QString& name, const QString& value);
     // A tile image, stored as PNG.
     bool addImage(int zoom, int column, int row, const QImage& image);
+    // A tile already encoded (encodePng), so that tiles can be encoded on
+    // several threads; empty data fails.
+    bool addPng(int zoom, int column, int row, const QByteArray& png);
+    static QByteArray encodePng(const QImage& image);
     // Commits and closes; false when the last writes failed.
     bool disconnect();
 

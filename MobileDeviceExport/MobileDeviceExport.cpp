@@ -15,9 +15,12 @@
 #include <QIODevice>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -167,10 +170,24 @@ bool MobileDeviceExport::writePhoneApp(const MobileExportJob& job, const ExportC
         db.setMetaData(QStringLiteral("coordinate_system"), QString::number(job.coordSystem));
         db.setMetaData(QStringLiteral("zone"), QString::number(job.zone));
         db.setMetaData(QStringLiteral("meters_per_pixel"), QString::fromStdString(kex::num::shortest(mpp)));
+        // The tiles are encoded on several threads and written in order.
         const int size = MapTileDbExport::TileSize;
-        for (int row = 0; ok && row * size < image.height(); ++row)
-            for (int column = 0; ok && column * size < image.width(); ++column)
-                ok = db.addImage(0, column, row, image.copy(column * size, row * size, size, size));
+        const int columns = (image.width() + size - 1) / size, rows = (image.height() + size - 1) / size;
+        std::vector<QByteArray> pngs(size_t(columns) * size_t(rows));
+        std::atomic<size_t> next{0};
+        auto encode = [&] {
+            for (size_t i; (i = next++) < pngs.size();) {
+                const int column = int(i % size_t(columns)), row = int(i / size_t(columns));
+                pngs[i] = MapTileDbExport::encodePng(image.copy(column * size, row * size, size, size));
+            }
+        };
+        const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 16u) - 1;
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(encode);
+        encode();
+        for (std::thread& t : threads) t.join();
+        for (size_t i = 0; ok && i < pngs.size(); ++i)
+            ok = db.addPng(0, int(i % size_t(columns)), int(i / size_t(columns)), pngs[i]);
     }
     ok = db.disconnect() && ok;
     if (!ok) {

@@ -34,7 +34,7 @@ PACKAGES=(
   # pidstat measures the idle program's processor share
   sysstat
   # printing: the tests read the PDF pages (pdfinfo, pdftotext, pdftoppm); img2pdf and vips are
-  # the print benchmark's peers
+  # the print and map export benchmarks' peers
   poppler-utils img2pdf libvips-tools
   # exiftool tags the test pictures and reads them back as the reference; exiv2 is the peer of
   # the photo tag benchmark
