@@ -122,10 +122,10 @@ HttpsResult HttpsClient::send(const QByteArray& method, const QUrl& url, const Q
     };
     auto drain = [&] {
         while (reply->bytesAvailable() > 0 && failure == HttpsResult::None) {
-            const QByteArray piece = reply->read(chunk);
-            received += piece.size();
+            const QByteArray block = reply->read(chunk);
+            received += block.size();
             if (received > options.maxBodyBytes) return fail(HttpsResult::TooLarge);
-            if (sink ? !sink(piece) : (result.body += piece, false)) return fail(HttpsResult::Refused);
+            if (sink ? !sink(block) : (result.body += block, false)) return fail(HttpsResult::Refused);
         }
     };
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] { fail(HttpsResult::Timeout); });

@@ -33,7 +33,7 @@ struct HttpsResult {
 class HttpsClient {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
-    // Receives the answer's body piece by piece (at most the chunk size);
+    // Receives the answer's body block by block (each at most the chunk size);
     // false ends the exchange. Without it the body is collected.
     using ChunkSink = std::function<bool(const QByteArray&)>;
 

@@ -44,15 +44,15 @@ TEST_F(HttpsClientTest, GetAndPostWithTheHostsCa) {
     HttpsOptions options;
     options.userAgent = "GlidoraTest/1";
     options.chunkSize = 4096;
-    QList<QByteArray> pieces;
+    QList<QByteArray> blocks;
     const HttpsResult got = HttpsClient::send("GET", url("/route?x=1"), {}, {{"DMsessionID", "abc"}}, options,
-                                              [&](const QByteArray& piece) {
-                                                  pieces << piece;
+                                              [&](const QByteArray& block) {
+                                                  blocks << block;
                                                   return true;
                                               });
     ASSERT_TRUE(got.ok()) << got.error.toStdString();
-    EXPECT_EQ(pieces.join().size(), 300000);
-    for (const QByteArray& piece : pieces) EXPECT_LE(piece.size(), 4096);
+    EXPECT_EQ(blocks.join().size(), 300000);
+    for (const QByteArray& block : blocks) EXPECT_LE(block.size(), 4096);
     EXPECT_TRUE(server.records()[0].head.contains("User-Agent: GlidoraTest/1"));
     EXPECT_TRUE(server.records()[0].head.contains("DMsessionID: abc"));
 
