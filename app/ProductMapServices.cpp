@@ -95,7 +95,7 @@ void Product::registerLocalMap(bool makeCurrent, const std::string& serviceName,
         MapTileServiceManager& services = MapTileServiceManager::instance();
         std::shared_ptr<MapTileService> service = services.getService(serviceName);
         if (!service) {
-            service = std::make_shared<MapTileService>();
+            service = MapTileService::create();
             services.registerService(serviceName, service);
         }
         t.setListed(VIRTUALMAP);

@@ -297,7 +297,7 @@ void VersionControl::setupOnlineMaps() {
     if (!isCompoundMap() && !isVirtualMap()) return;
     RemoteTileCacheManager& caches = RemoteTileCacheManager::instance();
     caches.setEnabled(true);
-    auto service = std::make_shared<MapTileService>();
+    auto service = MapTileService::create();
     MapTileServiceManager& services = MapTileServiceManager::instance();
     services.removeService(kMapService2D);
     services.registerService(kMapService2D, service);

@@ -2,6 +2,7 @@
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/SignPicture.h"
+#include "app/mapservices/DunmereHelper.h"
 #include "app/startup/LCApplication.h"
 #include "features/FeatureDesignManager.h"
 #include "features/FeatureManager.h"
@@ -23,6 +24,8 @@
 #include "terrain/pictures/Scramblers.h"
 #include "terrain/pictures/TileFiles.h"
 #include "terrain/texture/TextureManager.h"
+#include "tiles/BundleOutlines.h"
+#include "tiles/DrawingTileService.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -83,6 +86,8 @@ struct ProgramStartPorts::Adapters {
 };
 
 ProgramStartPorts::ProgramStartPorts() : adapters_(std::make_unique<Adapters>()) {
+    // Before the products register their map services.
+    installDrawingTileService();
     SystemPorts::setGeoObjects(&adapters_->geo);
     SystemPorts::setHeightModel(&adapters_->heights);
 }
@@ -93,6 +98,14 @@ ProgramStartPorts::~ProgramStartPorts() {
     SystemPorts::setGeoObjects(nullptr);
     SystemPorts::setHeightModel(nullptr);
     SystemPorts::setView3D(nullptr);
+}
+
+bool ProgramStartPorts::initBackend(const QByteArray& userConfigFolderUtf8) {
+    if (!DunmereHelper::init(userConfigFolderUtf8.toStdString())) return false;
+    installBundleOutlineSource();
+    // The databases are closed when the application object goes.
+    if (QCoreApplication::instance()) qAddPostRoutine(&DunmereHelper::shutdown);
+    return true;
 }
 
 OptionsPorts& ProgramStartPorts::optionsPorts() { return adapters_->options; }

@@ -27,6 +27,7 @@ public:
     double openGLVersion() override;
 
     void createOverlays() override;
+    bool initBackend(const QByteArray& userConfigFolderUtf8) override;
     void setPictureSignTextureSize(int size) override;
     void startFeatures(int language, bool keepCategoryNames) override;
 

@@ -28,6 +28,8 @@ PACKAGES=(
   geographiclib-tools libxml2-dev
   # numpy's convolution is the height profile smoothing benchmark's peer
   python3-numpy
+  # encoded-polyline peer of the blob codec tests
+  python3-polyline
   # GPX, KML, CRS and TCX peer of the exchange-format tests and benchmark; xmllint checks written XML
   gpsbabel libxml2-utils
   # the form designer starting on the display is the main-window benchmark's peer;
@@ -38,7 +40,7 @@ PACKAGES=(
   # pidstat measures the idle program's processor share
   sysstat
   # printing: the tests read the PDF pages (pdfinfo, pdftotext, pdftoppm); img2pdf and vips are
-  # the print benchmark's peers
+  # the print and map export benchmarks' peers
   poppler-utils img2pdf libvips-tools
   # exiftool tags the test pictures and reads them back as the reference; exiv2 is the peer of
   # the photo tag benchmark

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -104,6 +105,17 @@ void MapTileService::setChanged(bool changed) {
 }
 
 bool MapTileService::renderTile(int, uint8_t*, const MapTileRequest&) { return false; }
+
+namespace {
+std::atomic<MapTileService::Factory> g_factory{nullptr};
+}
+
+std::shared_ptr<MapTileService> MapTileService::create() {
+    const Factory factory = g_factory.load();
+    return factory ? factory() : std::make_shared<MapTileService>();
+}
+
+void MapTileService::setFactory(Factory factory) { g_factory.store(factory); }
 
 bool MapTileService::applyUpdateFile(const std::string& path) {
     const QString cacheDir = QString::fromStdString(RemoteTileCacheManager::instance().getCacheDir());

@@ -41,6 +41,12 @@ public:
 
     MapTileService();
     virtual ~MapTileService();
+
+    // A new service of the kind the installed factory makes (the map-tile
+    // library installs its drawing service); a plain one without factory.
+    using Factory = std::shared_ptr<MapTileService> (*)();
+    static std::shared_ptr<MapTileService> create();
+    static void setFactory(Factory factory);
     MapTileService(const MapTileService&) = delete;
     MapTileService& operator=(const MapTileService&) = delete;
 

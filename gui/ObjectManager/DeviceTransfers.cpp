@@ -8,7 +8,7 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "gui/ObjectManager/MobileDevices.h"
-#include "gui/RapiHelper.h"
+#include "MobileDeviceExport/RapiHelper.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -280,9 +280,10 @@ void DeviceTransfers::pdaGpxSelected(QString* file, int mode)
     const QString copy = temp.isValid() && !name.isEmpty() ? temp.filePath(name) : QString();
     bool ok = false;
     if (!copy.isEmpty()) {
-        const bool copied = mode == PDAWidget::Device
-                                ? RapiHelper::instance().copyFromDevice(folder + QLatin1Char('\\') + name, copy)
-                                : QFile::copy(folder.isEmpty() ? name : folder + QLatin1Char('/') + name, copy);
+        const bool copied =
+            mode == PDAWidget::Device
+                ? RapiHelper::instance().copyFromDevice(folder + QLatin1Char('\\') + name, copy, nullptr, false, true)
+                : QFile::copy(folder.isEmpty() ? name : folder + QLatin1Char('/') + name, copy);
         ok = copied && ImportFacade::instance()->import(0, copy);
     }
     if (ok)

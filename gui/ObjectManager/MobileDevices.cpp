@@ -6,7 +6,7 @@
 #include "LCGeoObj/LCGeoObject.h"
 #include "UtilsLib/FileNameSanitiser.h"
 #include "app/Prompt.h"
-#include "gui/RapiHelper.h"
+#include "MobileDeviceExport/RapiHelper.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,7 +106,7 @@ bool WinMobileDeviceExportDialog::exportSelectedLines(const QString& folder, int
             if (!ExportFacade::instance()->exportObject(exportNumber, path, line)) return false;
             QString target = folder;
             if (!target.endsWith(QLatin1Char('\\'))) target += QLatin1Char('\\');
-            if (!RapiHelper::instance().copyToDevice(path, target + name)) return false;
+            if (!RapiHelper::instance().copyToDevice(path, target + name, nullptr, false, true)) return false;
             QFile::remove(path);
         }
     }

@@ -5,7 +5,7 @@
 // is named, and the loopback test server's certificate is trusted.
 #include "UtilsLib/LocalSettings.h"
 #include "app/Product.h"
-#include "tests/app/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

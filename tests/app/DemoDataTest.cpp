@@ -7,6 +7,9 @@
 #include "app/Prompt.h"
 #include "app/SystemPorts.h"
 #include "app/VersionControl.h"
+#include "app/mapservices/DunmereHelper.h"
+#include "app/mapservices/LCRegistry.h"
+#include "app/mapservices/LCTileBundle.h"
 #include "coords/CoordManager.h"
 #include "terrain/demo/DemoTerrain.h"
 #include "terrain/height/HeightModel.h"
@@ -101,6 +104,16 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     ASSERT_TRUE(settings.load(true));
     EXPECT_TRUE(prompt.boxes().isEmpty());
     EXPECT_TRUE(settings.userFilePath().startsWith(Product::getAppDataDir() + "Lumicarta/Glidora Demo/"));
+    // The back-end's main database there holds the demo area's bundle around
+    // the area's middle.
+    ASSERT_TRUE(DunmereHelper::init(p.getUserConfigDir().toStdString()));
+    LCTileBundle bundle;
+    EXPECT_TRUE(LCTileBundle::findByName(LCRegistry::instance().getMainDatabase(), "Glidora Demo", bundle));
+    DunmereHelper::shutdown();
+    ASSERT_EQ(bundle.getPolygon().size(), 4u);
+    const P2D centre = CoordManager::instance()->convertSystemToGeo(middle.x, middle.y, csGK, demo::kGKZone);
+    EXPECT_TRUE(bundle.getPolygon()[0].getLat() < centre.y && centre.y < bundle.getPolygon()[2].getLat());
+    EXPECT_TRUE(bundle.getPolygon()[0].getLng() < centre.x && centre.x < bundle.getPolygon()[2].getLng());
     EXPECT_EQ(settings.getFieldOfView(), 45);
     EXPECT_EQ(settings.getScaleZ(), 100);
     // The 3D start view: 2 km south of the 10 km area, 3 km up, looking at its middle.

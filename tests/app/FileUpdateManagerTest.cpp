@@ -4,7 +4,7 @@
 #include "app/FileUpdateManager.h"
 #include "app/Paths.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/app/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "app/VersionControl.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/app/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tools/demodata/DemoData.h"
 
 #include <gtest/gtest.h>

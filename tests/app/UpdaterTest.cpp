@@ -6,7 +6,7 @@
 #include "app/Updater.h"
 #include "app/WinUpdater.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/app/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "coords/CoordManager.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/InstalledProducts.h"
-#include "tests/app/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/app/RecordingPorts.h"
 #include "tools/demodata/DemoData.h"
 

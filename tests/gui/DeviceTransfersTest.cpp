@@ -10,9 +10,10 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "gui/ObjectManager/MobileDevices.h"
-#include "gui/RapiHelper.h"
+#include "MobileDeviceExport/RapiHelper.h"
 #include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/RapiFolderDevice.h"
 #include "tests/support/TestData.h"
 
 #include <QDir>
@@ -29,29 +30,13 @@ public:
     QList<MountedVolume> volumes() const override { return list; }
 };
 
-// "\Storage Card\x\y" -> <root>/Storage Card/x/y.
-class CardDouble : public RapiDevice {
+// "\Storage Card\x\y" -> <root>/Storage Card/x/y; the profile "PocketMory"
+// keeps its files on the "SD Card".
+class CardDouble : public test::RapiFolderDevice {
 public:
-    explicit CardDouble(QString root) : root_(std::move(root)) {}
-    QString local(const QString& path) const { return root_ + QString(path).replace('\\', '/'); }
-    bool fileExists(const QString& path) override { return QFileInfo::exists(local(path)); }
-    bool createDirectory(const QString& path) override { return QDir().mkdir(local(path)); }
-    QString storageFolder(const QString& profile) override
-    {
-        return profile == "PocketMory" ? QStringLiteral("SD Card") : QString();
+    explicit CardDouble(QString root) : RapiFolderDevice(std::move(root)) {
+        profiles.insert(QStringLiteral("PocketMory"), QStringLiteral("SD Card"));
     }
-    bool copyFromDevice(const QString& deviceFile, const QString& pcFile) override
-    {
-        return QFile::copy(local(deviceFile), pcFile);
-    }
-    bool copyToDevice(const QString& pcFile, const QString& deviceFile) override
-    {
-        QFile::remove(local(deviceFile));
-        return QFile::copy(pcFile, local(deviceFile));
-    }
-
-private:
-    QString root_;
 };
 
 class TransferTest : public ::testing::Test {

@@ -4,7 +4,7 @@
 #include "app/Prompt.h"
 #include "gui/ObjectManager/MobileDevices.h"
 #include "gui/ObjectManager/WinObject.h"
-#include "gui/RapiHelper.h"
+#include "MobileDeviceExport/RapiHelper.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ObjectManagerSupport.h"
 
@@ -14,13 +14,17 @@
 
 namespace {
 
+// A device that answers but holds nothing.
 class AnyDevice : public RapiDevice {
 public:
-    bool fileExists(const QString&) override { return false; }
+    bool connect() override { return true; }
+    void disconnect() override {}
+    quint32 fileAttributes(const QString&) override { return Missing; }
     bool createDirectory(const QString&) override { return false; }
-    QString storageFolder(const QString&) override { return QString(); }
-    bool copyFromDevice(const QString&, const QString&) override { return false; }
-    bool copyToDevice(const QString&, const QString&) override { return false; }
+    bool deleteFile(const QString&) override { return false; }
+    std::unique_ptr<QIODevice> openFile(const QString&, QIODevice::OpenMode) override { return nullptr; }
+    QStringList registrySubkeys(const QString&) override { return {}; }
+    QString registryString(const QString&, const QString&) override { return {}; }
 };
 
 }  // namespace

@@ -38,6 +38,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeWindowFiles,
         writeTourProjects,
         writeFeatureFiles,
+        writeDemoBundle,
     };
     for (Part part : parts)
         if (!part(folder, options, error)) return false;

@@ -326,6 +326,10 @@ inline constexpr char kDownloadLink[] = "https://www.lumicarta.de/downloads/glid
 inline constexpr char kBookmarkFolder[] = "UserData";
 bool writeWindowFiles(const QString& folder, const Options& options, QString* error);
 
+// The map bundle of the demo area ("Glidora Demo") in the main database of
+// the demo product's user configuration folder (DemoBundle.cpp).
+bool writeDemoBundle(const QString& folder, const Options& options, QString* error);
+
 // Writes a file whole, creating its folder; false with a message in `error`
 // when it cannot.
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error);

@@ -1,4 +1,4 @@
-#include "tests/app/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 #include "tests/support/TestData.h"
 
@@ -56,13 +56,22 @@ QString LoopbackServer::origin() const {
 void LoopbackServer::answer(QSslSocket* socket) {
     QByteArray& head = pending_[socket];
     head += socket->readAll();
-    if (!head.contains("\r\n\r\n")) return;
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    if (end < 0) return;
+    // The body's length, when the request has one.
+    qsizetype length = 0;
+    for (const QByteArray& line : head.left(end).split('\n'))
+        if (line.trimmed().toLower().startsWith("content-length:"))
+            length = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    if (head.size() < end + 4 + length) return;
     // A request is its first line: "GET <path> HTTP/1.1".
     const QList<QByteArray> words = head.left(head.indexOf("\r\n")).split(' ');
-    pending_.remove(socket);
     const QString path = words.size() >= 2 ? QString::fromLatin1(words[1]) : QString();
     requests_ << path;
+    records_ << Record{words.value(0), head.left(end), head.mid(end + 4, length)};
+    pending_.remove(socket);
     const Reply reply = replies_.value(path, Reply{404, QByteArray("not found")});
+    if (reply.hold) return;
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Length: " +
                   QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
     socket->disconnectFromHost();

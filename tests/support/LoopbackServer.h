@@ -1,6 +1,7 @@
 #pragma once
-// A small HTTPS server on 127.0.0.1 for the network tests: it answers GET
-// requests from a table of paths, one request per connection. Its
+// A small HTTPS server on 127.0.0.1 for the network tests: it answers
+// requests (GET, POST, ...) from a table of paths, one request per
+// connection; a reply may be held back to show a client's time-out. Its
 // certificate (tests/data/app/loopback.crt, self-signed for "localhost" and
 // 127.0.0.1, valid 2000-2100) is made trusted for the test program by
 // trustLoopbackCertificate(); certificate checks stay on.
@@ -29,22 +30,31 @@ public:
     struct Reply {
         int status = 200;
         QByteArray body;
+        bool hold = false;  // never answered
     };
 
     LoopbackServer();
     // "https://127.0.0.1:<port>"
     QString origin() const;
-    // Answers GET `path` (as sent, percent-encoded) with the reply; any other
+    // Answers `path` (as sent, percent-encoded) with the reply; any other
     // path gets 404.
     void serve(const QString& path, const Reply& reply) { replies_[path] = reply; }
-    // The paths requested so far, in order.
+    // The paths requested so far, in order, and each request's method,
+    // head and body.
     const QStringList& requests() const { return requests_; }
+    struct Record {
+        QByteArray method;
+        QByteArray head;
+        QByteArray body;
+    };
+    const QList<Record>& records() const { return records_; }
 
 private:
     void answer(QSslSocket* socket);
 
     QMap<QString, Reply> replies_;
     QStringList requests_;
+    QList<Record> records_;
     QHash<QSslSocket*, QByteArray> pending_;
     // Last, so that it closes its connections while the tables above exist.
     QSslServer server_;

@@ -1,0 +1,47 @@
+#include "app/mapservices/LCHttp.h"
+
+void LCHttpResponse::appendData(const char* data, size_t size) {
+    std::lock_guard guard(lock_);
+    body_.append(data, size);
+}
+
+std::string LCHttpResponse::body() const {
+    std::lock_guard guard(lock_);
+    return body_;
+}
+
+void LCHttpResponse::addListener(std::shared_ptr<LCListener> listener) {
+    if (!listener) return;
+    std::lock_guard guard(lock_);
+    listeners_.push_back(std::move(listener));
+}
+
+void LCHttpResponse::removeListeners() {
+    std::lock_guard guard(lock_);
+    listeners_.clear();
+}
+
+int LCHttpResponse::outcome() const {
+    std::lock_guard guard(lock_);
+    return outcome_;
+}
+
+void LCHttpResponse::notifyFinished() { raise(LCEvent::Finished); }
+void LCHttpResponse::notifyFailed() { raise(LCEvent::Failed); }
+void LCHttpResponse::notifyCancelled() { raise(LCEvent::Cancelled); }
+
+void LCHttpResponse::raise(int type) {
+    std::vector<std::shared_ptr<LCListener>> listeners;
+    {
+        std::lock_guard guard(lock_);
+        if (outcome_ != 0) return;
+        outcome_ = type;
+        listeners = listeners_;
+    }
+    if (type == LCEvent::Finished) onFinished();
+    // A listener may be called without the lock held: it may add listeners
+    // or read the body.
+    LCHttpEvent event(type, weak_from_this().lock());
+    for (const auto& listener : listeners)
+        if (listener->eventType() == type) listener->onEvent(event);
+}

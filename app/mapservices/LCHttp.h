@@ -1,0 +1,132 @@
+#pragma once
+// The library's web requests and responses, their events and listeners.
+// A response tells its listeners on the thread that raises the event (the
+// request's worker thread).
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A geographic position, WGS84 degrees.
+class LCLatLng {
+public:
+    LCLatLng() = default;
+    LCLatLng(double lat, double lng) : lat_(lat), lng_(lng) {}
+    double getLat() const { return lat_; }
+    double getLng() const { return lng_; }
+
+private:
+    double lat_ = 0.0;
+    double lng_ = 0.0;
+};
+
+class LCEvent {
+public:
+    // Event types.
+    enum { Finished = 15, Failed = 17, Cancelled = 18 };
+
+    explicit LCEvent(int type) : type_(type) {}
+    virtual ~LCEvent() = default;
+    int getType() const { return type_; }
+
+private:
+    int type_;
+};
+
+class LCHttpResponse;
+
+class LCHttpEvent : public LCEvent {
+public:
+    LCHttpEvent(int type, std::shared_ptr<LCHttpResponse> response)
+        : LCEvent(type), response_(std::move(response)) {}
+    std::shared_ptr<LCHttpResponse> getResponse() const { return response_; }
+
+private:
+    std::shared_ptr<LCHttpResponse> response_;
+};
+
+class LCListener {
+public:
+    explicit LCListener(int eventType) : eventType_(eventType) {}
+    virtual ~LCListener() = default;
+    int eventType() const { return eventType_; }
+    virtual void onEvent(LCEvent& event) = 0;
+
+private:
+    int eventType_;
+};
+
+// Calls a member function of its owner for one event type.
+template <class T>
+class LCListenerDelegate : public LCListener {
+public:
+    using Member = void (T::*)(LCEvent&);
+    LCListenerDelegate(int eventType, T* target, Member member)
+        : LCListener(eventType), target_(target), member_(member) {}
+    void onEvent(LCEvent& event) override { (target_->*member_)(event); }
+
+private:
+    T* target_;
+    Member member_;
+};
+
+// Calls a function for one event type.
+class LCFunctionListener : public LCListener {
+public:
+    LCFunctionListener(int eventType, std::function<void(LCEvent&)> call)
+        : LCListener(eventType), call_(std::move(call)) {}
+    void onEvent(LCEvent& event) override { call_(event); }
+
+private:
+    std::function<void(LCEvent&)> call_;
+};
+
+class LCHttpRequest {
+public:
+    virtual ~LCHttpRequest() = default;
+    virtual std::string getUrl() const { return {}; }
+    // "GET" or another method.
+    virtual std::string getMethod() const { return {}; }
+    virtual std::string getBody() const { return {}; }
+    // Header name to value, sent in the map's order.
+    const std::map<std::string, std::string>& headers() const { return headers_; }
+    void setHeader(const std::string& name, const std::string& value) { headers_[name] = value; }
+
+private:
+    std::map<std::string, std::string> headers_;
+};
+
+class LCHttpResponse : public std::enable_shared_from_this<LCHttpResponse> {
+public:
+    virtual ~LCHttpResponse() = default;
+
+    void appendData(const char* data, size_t size);
+    std::string body() const;
+    void addListener(std::shared_ptr<LCListener> listener);
+    void removeListeners();
+
+    // Raise event 15, 17 or 18 on the calling thread. A response raises one
+    // of them once; later calls are ignored.
+    void notifyFinished();
+    void notifyFailed();
+    void notifyCancelled();
+    // The event raised, 0 while none.
+    int outcome() const;
+
+protected:
+    // Called before the listeners hear of a finished answer (the typed
+    // responses read the body here).
+    virtual void onFinished() {}
+
+private:
+    void raise(int type);
+
+    mutable std::mutex lock_;
+    std::string body_;
+    std::vector<std::shared_ptr<LCListener>> listeners_;
+    int outcome_ = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// A record of values by field name, the currency of the blob codec and of
+// the back-end's tables.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class LCModelData {
+public:
+    LCModelData() = default;
+
+    void setInt(const std::string& name, int32_t value);
+    void set8ByteValue(const std::string& name, double value);
+    void set8ByteValue2(const std::string& name, int64_t value);
+
+    // 0 for a missing name.
+    int32_t getInt(const std::string& name) const;
+    int64_t getInt64(const std::string& name) const;
+    double getDouble(const std::string& name) const;
+
+    bool has(const std::string& name) const { return values_.count(name) != 0; }
+    size_t size() const { return values_.size(); }
+
+private:
+    struct Value {
+        bool isReal = false;
+        int64_t whole = 0;
+        double real = 0.0;
+    };
+    std::map<std::string, Value> values_;
+};

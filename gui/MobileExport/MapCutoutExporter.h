@@ -1,0 +1,40 @@
+#pragma once
+// The map cut-out renderer of the export dialog: a region of the 2D view's
+// map drawn off screen (through the print rendering) into a new RGBA
+// buffer. The view's state comes back afterwards.
+
+#include "MobileDeviceExport/MapCutoutRenderer.h"
+
+#include <QString>
+
+#include <vector>
+
+class LCGeoObject;
+class Viewer2D;
+
+class MapCutoutExporter : public MapCutoutRenderer {
+public:
+    explicit MapCutoutExporter(Viewer2D* view = nullptr);
+    ~MapCutoutExporter() override;
+
+    double metersPerPixel = -1.0;
+    int red = 255, green = 255, blue = 255;
+    int exportLevel = 0;
+    const std::vector<LCGeoObject*>* objectSource = nullptr;
+
+    void setDataSetName(const QString& name) { dataSetName_ = name; }
+    void setMapFile(const QString& file) { mapFile_ = file; }
+    // The vector layer on or off.
+    void setOption(bool vectorLayer) { vectorLayer_ = vectorLayer; }
+    void setView(Viewer2D* view) { view_ = view; }
+
+    // Null when there is no view, the size is out of range or the offscreen
+    // target cannot be made.
+    std::unique_ptr<MapCutoutBuffer> renderImage(int width, int height, const BBox2D& region) override;
+
+private:
+    Viewer2D* view_;
+    QString dataSetName_;
+    QString mapFile_;
+    bool vectorLayer_ = false;
+};

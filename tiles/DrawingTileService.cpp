@@ -1,0 +1,77 @@
+#include "tiles/DrawingTileService.h"
+
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+
+void DrawingTileService::openMaps() {
+    std::map<std::string, QImage> pictures;
+    for (const auto& map : getMaps()) {
+        if (map->isRemote() || map->getLocalPath().empty()) continue;
+        QImageReader reader(QString::fromLocal8Bit(map->getLocalPath().c_str()));
+        reader.setAllocationLimit(MaxPictureMegapixels * 4);
+        QImage picture = reader.read();
+        if (!picture.isNull()) pictures[map->getKey()] = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    std::lock_guard guard(pictureLock_);
+    pictures_ = std::move(pictures);
+}
+
+bool DrawingTileService::renderTile(int formatIndex, uint8_t* buffer, const MapTileRequest& r) {
+    static const int channels[] = {4, 3, 2, 1};
+    const auto frame = getCurrentMap();
+    if (!buffer || !frame || formatIndex < 0 || formatIndex > 3 || r.width <= 0 || r.height <= 0 ||
+        r.width > 8192 || r.height > 8192 || r.x1 < r.x0 || r.y1 < r.y0 || r.right < r.left || r.bottom < r.top ||
+        frame->getRasterWidth() <= 0 || frame->getRasterHeight() <= 0 || frame->getBounds().width() <= 0.0 ||
+        frame->getBounds().height() <= 0.0)
+        return false;
+
+    QImage tile(r.width, r.height, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(QColor(r.fill, r.fill, r.fill));
+    {
+        QPainter painter(&tile);
+        const QRectF target(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
+        painter.setClipRect(target);
+        painter.fillRect(target, QColor(frame->getBackgroundRed(), frame->getBackgroundGreen(),
+                                        frame->getBackgroundBlue()));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Raster pixels of the frame to output pixels.
+        const BBox2D& b = frame->getBounds();
+        const double perX = frame->getRasterWidth() / b.width(), perY = frame->getRasterHeight() / b.height();
+        const double sx = target.width() / (r.x1 - r.x0 + 1), sy = target.height() / (r.y1 - r.y0 + 1);
+        std::lock_guard guard(pictureLock_);
+        for (const auto& map : getMaps()) {
+            if (map->isRemote() || !map->isVisible()) continue;
+            auto it = pictures_.find(map->getKey());
+            if (it == pictures_.end()) continue;
+            const BBox2D& m = map->getBounds();
+            const double px0 = (m.min.x - b.min.x) * perX, px1 = (m.max.x - b.min.x) * perX;
+            const double py0 = (b.max.y - m.max.y) * perY, py1 = (b.max.y - m.min.y) * perY;
+            const QRectF placed(target.left() + (px0 - r.x0) * sx, target.top() + (py0 - r.y0) * sy,
+                                (px1 - px0) * sx, (py1 - py0) * sy);
+            if (placed.intersects(target)) painter.drawImage(placed, it->second);
+        }
+    }
+
+    const int n = channels[formatIndex];
+    for (int y = 0; y < r.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+        uint8_t* out = buffer + size_t(y) * r.width * n;
+        for (int x = 0; x < r.width; ++x, out += n) {
+            const QRgb p = qUnpremultiply(row[x]);
+            const uint8_t grey = uint8_t(qGray(p));
+            switch (formatIndex) {
+            case 0: out[0] = uint8_t(qRed(p)), out[1] = uint8_t(qGreen(p)), out[2] = uint8_t(qBlue(p)), out[3] = uint8_t(qAlpha(p)); break;
+            case 1: out[0] = uint8_t(qRed(p)), out[1] = uint8_t(qGreen(p)), out[2] = uint8_t(qBlue(p)); break;
+            case 2: out[0] = grey, out[1] = uint8_t(qAlpha(p)); break;
+            default: out[0] = grey; break;
+            }
+        }
+    }
+    return true;
+}
+
+void installDrawingTileService() {
+    MapTileService::setFactory([]() -> std::shared_ptr<MapTileService> { return std::make_shared<DrawingTileService>(); });
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The map-tile service that draws: it opens the picture of every local map
+// and composes a tile from the visible local maps in drawing order over the
+// current map's background colour. Remote maps add nothing here (nothing is
+// fetched).
+//
+// Tile coordinates: the request's source rectangle is in pixels of the
+// current map's raster, which covers the current map's bounds (row 0 at the
+// north); each local map's picture covers that map's bounds.
+
+#include "app/mapservices/MapTileService.h"
+
+#include <QImage>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+class DrawingTileService : public MapTileService {
+public:
+    // Pictures larger than this are not opened.
+    static constexpr int MaxPictureMegapixels = 256;
+
+    void openMaps() override;
+    bool renderTile(int formatIndex, uint8_t* buffer, const MapTileRequest& request) override;
+
+private:
+    mutable std::mutex pictureLock_;
+    std::map<std::string, QImage> pictures_;  // by map key
+};
+
+// Makes new map-tile services drawing ones.
+void installDrawingTileService();
