@@ -112,10 +112,13 @@ void QuadTreeMediator::postDraw() {
 }
 
 void QuadTreeMediator::setTextureDesc(const terrain::TextureDesc& desc) {
+    // New filter flags for the same picture keep its size: a pyramid's size
+    // was given from its description and cannot be asked of the file again.
+    const bool samePicture = hasDesc_ && desc.source == desc_.source;
     desc_ = desc;
     hasDesc_ = true;
     mipmapSetting_ = desc.flags & terrain::TextureDesc::kMipmapping;
-    scaleX_ = scaleY_ = -1;
+    if (!samePicture) scaleX_ = scaleY_ = -1;
 }
 
 void QuadTreeMediator::setSourceImageSize(int width, int height) {

@@ -540,10 +540,7 @@ TEST_F(Window2D, DropsMakePoints) {
 // The texture filters of the options apply to the running view: each
 // switch redraws the map, which stays the map (not the white of textures
 // without their levels) and loads to the end.
-// Off until the map loads again after a switch: after the reload the map's
-// region requests stay queued behind the file loader's busy workers and are
-// never answered, so the view stays incomplete ("Lade Daten") and white.
-TEST_F(Window2D, DISABLED_TextureFiltersApplyToTheRunningMap) {
+TEST_F(Window2D, TextureFiltersApplyToTheRunningMap) {
     place(5000, 5000, 6000);
     ASSERT_TRUE(test::settle(*view));
     const QImage plain = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);

@@ -572,6 +572,17 @@ TEST(LodQuadTree, TextureRequestsCutTheCoveredPartOfTheImagery) {
     m.setModelBBox(BBox2D(P2D(2000, 2000), P2D(4000, 4000)));
     EXPECT_FALSE(q.prepareTextureRequest(m.textureParams(), r));
     EXPECT_EQ(q.coverage, 0);
+
+    // Other filter flags for the same picture keep its size (a pyramid's
+    // size cannot be looked up again); another picture drops it.
+    terrain::TextureDesc filtered = material;
+    filtered.flags |= terrain::TextureDesc::kMipmapping | terrain::TextureDesc::kSeparateLevels;
+    m.setTextureDesc(filtered);
+    EXPECT_DOUBLE_EQ(m.textureScaleX(), 2.0);
+    EXPECT_DOUBLE_EQ(m.textureScaleY(), 2.0);
+    filtered.source = "other.qtf";
+    m.setTextureDesc(filtered);
+    EXPECT_LT(m.textureScaleX(), 0);
 }
 
 TEST(LodQuadTree, DegreeBoxesScalePerDegreeButCountFromTheCornerOnceAMaximumPasses360) {
