@@ -269,6 +269,9 @@ TEST_F(MagellanDeviceTest, TrackTransfers) {
     scenario.trackResult = 0;
     ASSERT_TRUE(model.sendTrack(t));
     EXPECT_EQ(scenario.sentTracks.back().size(), 7u);
+    model.maxTrackPoints = 0;  // no limit rather than nothing sent
+    ASSERT_TRUE(model.sendTracks({t}));
+    EXPECT_EQ(scenario.sentTracks.back().size(), 7u);
 }
 
 TEST(MagellanLibraryTest, OnlyTheProgramsLibraryFolderIsUsed) {
