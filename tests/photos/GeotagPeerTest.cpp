@@ -9,6 +9,7 @@
 #include "tests/photos/PhotoFixtures.h"
 #include "tests/support/TestData.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
@@ -51,6 +52,18 @@ struct Fixture {
     Bytes bytes;
 };
 
+// A TIFF file laid out by libtiff (through Qt), not by hand.
+Bytes qtTiff() {
+    QImage img(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x * 6, y * 8, (x + y) * 3));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "TIFF");
+    return Bytes(data.begin(), data.end());
+}
+
 std::vector<Fixture> fixtures()
 {
     const Bytes jfif = qtJpeg(40, 30);
@@ -69,6 +82,7 @@ std::vector<Fixture> fixtures()
         {"near-64k.jpg", exif(describedTiff(65300))},
         {"strips-le.tif", stripTiff(LittleEndian).b},
         {"strips-be.tif", stripTiff(BigEndian).b},
+        {"libtiff.tif", qtTiff()},
     };
 }
 
