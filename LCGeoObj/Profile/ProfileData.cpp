@@ -270,7 +270,10 @@ void ProfileData::slopesFromHeights() {
 double ProfileData::speedForSlope(double g) const {
     static constexpr double kSlopes[5] = {-0.10, -0.05, 0.0, 0.05, 0.10};
     const double v[5] = {speeds_[kDown10], speeds_[kDown5], speeds_[kFlat], speeds_[kUp5], speeds_[kUp10]};
-    const int index = std::clamp(static_cast<int>(std::floor(20.0 * g + 2.0)), 0, 3);
+    // Clamped before it becomes an index: a slope read from a file may be
+    // huge or no number.
+    const double at = std::floor(20.0 * g + 2.0);
+    const int index = at >= 3.0 ? 3 : at >= 0.0 ? static_cast<int>(at) : 0;
     const double f = (g - kSlopes[index]) / 0.05;
     const double w = (1.0 - f) * v[index] + f * v[index + 1];
     const double c = speeds_[kUp10];
@@ -330,7 +333,9 @@ void ProfileData::computeTimes() {
     points_.front()->setDateTime(start);
     for (int i = 1; i < getPointCount(); ++i) {
         PathPoint* p = points_[static_cast<size_t>(i)].get();
-        if (p->hasSpeed()) running = p->speed();
+        // A speed that is no number (a speed profile read as it stands, a
+        // line's own value) leaves the walking speed as it was.
+        if (p->hasSpeed() && !std::isnan(p->speed())) running = p->speed();
         if (running < 0.01) running = 0.01;
         elapsed += distanceBetween(i - 1, i) / running;
         p->setDateTime(start.addSecs(static_cast<qint64>(std::floor(elapsed + 0.5))));
