@@ -409,6 +409,21 @@ TEST_F(ProfileDataTest, SpeedsThatAreNoNumberLeaveTheTimesWhole) {
     EXPECT_TRUE(steep->getPoint(2)->getDateTime().isValid());
 }
 
+TEST_F(ProfileDataTest, PositionsNoWhereOnEarthGiveOneStep) {
+    // A node far beyond the globe or without a number for a position (a
+    // damaged file): its segments are not resampled, so the point count
+    // stays that of the nodes and the smoothing finds no index outside its
+    // weights.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto far = profile(line({{0.0, 10.0}, {1e15, 10.0}, {1e15 + 50.0, 10.0}}), 50.0);
+    EXPECT_EQ(far->getPointCount(), 1 + 1 + 3);
+    // The far segment takes no time: only the last 50 m at 10 km/h (18 s).
+    ASSERT_TRUE(far->hasTimes());
+    EXPECT_DOUBLE_EQ(far->getTotalTime(), 18.0);
+    auto none = profile(line({{0.0, 10.0}, {nan, 10.0}, {50.0, 10.0}}), 50.0);
+    EXPECT_EQ(none->getPointCount(), 3);
+}
+
 TEST_F(ProfileDataTest, DerivedSeriesWhereverTheLineLies) {
     // Latitudes in the south, the tropics and the north.
     for (double lat : {-33.0, 5.0, 48.0}) {
