@@ -9,6 +9,9 @@
 
 namespace {
 
+// Metres: farther than two points of the globe lie apart in any projection.
+constexpr double kLongestSegment = 1e8;
+
 double planeDistance(const P2D& a, const P2D& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 // The height model's grid position of a point.
@@ -167,7 +170,9 @@ void ProfileData::buildPoints() {
         PathPoint* p = path_->point(k - 1);
         PathPoint* node = path_->point(k);
         const double d = planeDistance(p->get2DPosition(), node->get2DPosition());
-        const int steps = static_cast<int>(d / 20.0 + 1.0);
+        // A segment longer than any on the globe, or one without a number,
+        // comes from a damaged position: it is not resampled.
+        const int steps = d >= 0.0 && d <= kLongestSegment ? static_cast<int>(d / 20.0 + 1.0) : 1;
 
         const int pMode = p->bridgeMode(), kMode = node->bridgeMode();
         if (kMode == 0 || pMode == 4) inRun = false;
@@ -270,7 +275,10 @@ void ProfileData::slopesFromHeights() {
 double ProfileData::speedForSlope(double g) const {
     static constexpr double kSlopes[5] = {-0.10, -0.05, 0.0, 0.05, 0.10};
     const double v[5] = {speeds_[kDown10], speeds_[kDown5], speeds_[kFlat], speeds_[kUp5], speeds_[kUp10]};
-    const int index = std::clamp(static_cast<int>(std::floor(20.0 * g + 2.0)), 0, 3);
+    // Clamped before it becomes an index: a slope read from a file may be
+    // huge or no number.
+    const double at = std::floor(20.0 * g + 2.0);
+    const int index = at >= 3.0 ? 3 : at >= 0.0 ? static_cast<int>(at) : 0;
     const double f = (g - kSlopes[index]) / 0.05;
     const double w = (1.0 - f) * v[index] + f * v[index + 1];
     const double c = speeds_[kUp10];
@@ -330,16 +338,20 @@ void ProfileData::computeTimes() {
     points_.front()->setDateTime(start);
     for (int i = 1; i < getPointCount(); ++i) {
         PathPoint* p = points_[static_cast<size_t>(i)].get();
-        if (p->hasSpeed()) running = p->speed();
+        // A speed that is no number (a speed profile read as it stands, a
+        // line's own value) leaves the walking speed as it was.
+        if (p->hasSpeed() && !std::isnan(p->speed())) running = p->speed();
         if (running < 0.01) running = 0.01;
-        elapsed += distanceBetween(i - 1, i) / running;
+        // A damaged segment (see buildPoints) takes no time.
+        const double d = distanceBetween(i - 1, i);
+        if (d <= kLongestSegment) elapsed += d / running;
         p->setDateTime(start.addSecs(static_cast<qint64>(std::floor(elapsed + 0.5))));
     }
     hasTimes_ = true;
 }
 
 double ProfileData::weight(double r) const {
-    if (r >= 1.0) return 0.0;
+    if (!(r < 1.0)) return 0.0;
     const double b = 100.0 * r;
     const int k = static_cast<int>(std::floor(b));
     const double f = b - k;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,8 +54,9 @@ QString ProfileTexts::entryDuration(double t) {
 }
 
 QString ProfileTexts::linePageDuration(double t) {
-    const int s = static_cast<int>(t);
-    return QString::fromStdString(kex::num::formatC("%d:%02d:%02d", s / 3600, (s / 60) % 60, s % 60));
+    // Time stamps decades apart last longer than an int holds seconds.
+    const auto s = static_cast<long long>(std::isfinite(t) ? std::clamp(t, -1e15, 1e15) : 0.0);
+    return QString::fromStdString(kex::num::formatC("%lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60));
 }
 
 QString ProfileTexts::overviewDuration(double t) {

@@ -1,6 +1,7 @@
 // The profile data of a line: resampling, bridges, derived series, smoothing,
 // totals and look-ups, against values worked by hand for small lines.
 #include "LCGeoObj/Profile/ProfileData.h"
+#include "LCGeoObj/Profile/SpeedProfile.h"
 
 #include "tests/LCGeoObj/GeoTestSupport.h"
 
@@ -8,6 +9,7 @@
 #include "terrain/height/HeightModel.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -361,6 +363,65 @@ TEST_F(ProfileDataTest, SpeedsFromTimeStampsAcrossMidnightAndDays) {
     EXPECT_DOUBLE_EQ(data->getPoint(1)->speed(), 2.0);
     EXPECT_NEAR(data->getPoint(2)->speed(), 20.0 / (2 * 86400.0 + 5.0), 1e-12);
     EXPECT_DOUBLE_EQ(data->getTotalTime(), 2 * 86400.0 + 10.0);
+}
+
+TEST_F(ProfileDataTest, SpeedsThatAreNoNumberLeaveTheTimesWhole) {
+    // A speed profiles file is read as it stands, and its reader takes "nan"
+    // and 1e308 as numbers; a slope then gives no speed that is a number.
+    test::TempDir dir;
+    const QString file = QString::fromStdString(dir.path()) + QStringLiteral("/SpeedProfiles.xml");
+    SpeedProfileList stored;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double& v : stored.current) v = nan;
+    stored.current[SpeedUp10] = 1e308;
+    ASSERT_TRUE(stored.saveTo(file));
+    SpeedProfileList read;
+    ASSERT_TRUE(read.loadFrom(file));
+    ASSERT_TRUE(std::isnan(read.current[SpeedFlat]));
+    const double* s = read.current;
+
+    // Heights only, 100 m: the walk keeps 5 m/s, the speed for a flat speed
+    // that is none, and takes 20 s.
+    ProfileData data(line({{0.0, 10.0}, {50.0, 12.0}, {100.0, 10.0}}));
+    data.setSpeedProfile(s[0], s[1], s[2], s[3], s[4]);
+    data.update();
+    ASSERT_TRUE(data.hasTimes());
+    for (int i = 0; i < data.getPointCount(); ++i)
+        EXPECT_TRUE(data.getPoint(i)->getDateTime().isValid()) << i;
+    EXPECT_DOUBLE_EQ(data.getTotalTime(), 20.0);
+
+    // A line's own speed that is no number leaves the walking speed as it
+    // was: the point at the third node is interpolated from the second
+    // node's speed too, so two steps of 10 m at 10 km/h (3.6 s each), then
+    // 10 m at 2 m/s.
+    auto own =
+        profile(line({{0.0, {}, {}, nan}, {10.0, {}, {}, nan}, {20.0, {}, {}, 2.0}, {30.0, {}, {}, 2.0}}));
+    ASSERT_TRUE(own->hasTimes());
+    const QDateTime start(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime);
+    EXPECT_EQ(start.secsTo(own->getPoint(1)->getDateTime()), 4);
+    EXPECT_EQ(start.secsTo(own->getPoint(2)->getDateTime()), 7);
+    EXPECT_EQ(start.secsTo(own->getPoint(3)->getDateTime()), 12);
+
+    // Slopes of a line that are huge or no number give no index outside the
+    // five speeds.
+    auto steep = profile(line({{0.0, {}, 1e300}, {10.0, {}, nan}, {20.0, {}, -1e300}}));
+    ASSERT_TRUE(steep->hasTimes());
+    EXPECT_TRUE(steep->getPoint(2)->getDateTime().isValid());
+}
+
+TEST_F(ProfileDataTest, PositionsNoWhereOnEarthGiveOneStep) {
+    // A node far beyond the globe or without a number for a position (a
+    // damaged file): its segments are not resampled, so the point count
+    // stays that of the nodes and the smoothing finds no index outside its
+    // weights.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto far = profile(line({{0.0, 10.0}, {1e15, 10.0}, {1e15 + 50.0, 10.0}}), 50.0);
+    EXPECT_EQ(far->getPointCount(), 1 + 1 + 3);
+    // The far segment takes no time: only the last 50 m at 10 km/h (18 s).
+    ASSERT_TRUE(far->hasTimes());
+    EXPECT_DOUBLE_EQ(far->getTotalTime(), 18.0);
+    auto none = profile(line({{0.0, 10.0}, {nan, 10.0}, {50.0, 10.0}}), 50.0);
+    EXPECT_EQ(none->getPointCount(), 3);
 }
 
 TEST_F(ProfileDataTest, DerivedSeriesWhereverTheLineLies) {

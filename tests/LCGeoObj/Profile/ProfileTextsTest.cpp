@@ -56,6 +56,11 @@ TEST(ProfileTexts, LengthsAndDurations) {
     EXPECT_EQ(ProfileTexts::overviewDuration(125.0), "02:05");
     EXPECT_EQ(ProfileTexts::entryDuration(0.0), "0 : 0 : 0");
     EXPECT_EQ(ProfileTexts::linePageDuration(90061.9), "25:01:01");
+    // A tour between time stamps decades apart (a receiver without its date
+    // writes 1970) lasts longer than an int holds seconds.
+    EXPECT_EQ(ProfileTexts::linePageDuration(2.5e9), "694444:26:40");
+    EXPECT_EQ(ProfileTexts::overviewDuration(2.5e9), "694444:26:40");
+    EXPECT_EQ(ProfileTexts::entryDuration(2.5e9), "694444 : 26 : 40");
     EXPECT_EQ(ProfileTexts::hoursMinutes(125.2), "2:05");
     EXPECT_EQ(ProfileTexts::hoursMinutes(0.0), "0:00");
 }
