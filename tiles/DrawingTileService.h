@@ -1,8 +1,7 @@
 #pragma once
 // The map-tile service that draws: it opens the picture of every local map
-// and composes a tile from the visible local maps in drawing order over the
-// current map's background colour. Remote maps add nothing here (nothing is
-// fetched).
+// through the terrain's image readers and composes a tile from the visible local maps in drawing order over
+// the current map's background colour. Remote maps add nothing here (nothing is fetched).
 //
 // Tile coordinates: the request's source rectangle is in pixels of the
 // current map's raster, which covers the current map's bounds (row 0 at the
