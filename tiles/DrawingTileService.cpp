@@ -26,8 +26,10 @@ QImage readPicture(CFileManager& files, const std::string& path) {
         RegionRequest q;
         q.width = width;
         q.height = height;
-        q.x1 = q.right = width - 1;
-        q.y1 = q.bottom = height - 1;
+        q.x1 = width - 1;
+        q.y1 = height - 1;
+        q.right = width;
+        q.bottom = height;
         for (int channels : {4, 3}) {
             ImageRegion region;
             (channels == 4 ? files.requestRegionRGBA(h, q) : files.requestRegionRGB(h, q)).get(region);
@@ -64,8 +66,8 @@ bool DrawingTileService::renderTile(int formatIndex, uint8_t* buffer, const MapT
     static const int channels[] = {4, 3, 2, 1};
     const auto frame = getCurrentMap();
     if (!buffer || !frame || formatIndex < 0 || formatIndex > 3 || r.width <= 0 || r.height <= 0 ||
-        r.width > 8192 || r.height > 8192 || r.x1 < r.x0 || r.y1 < r.y0 || r.right < r.left ||
-        r.bottom < r.top || frame->getRasterWidth() <= 0 || frame->getRasterHeight() <= 0 ||
+        r.width > 8192 || r.height > 8192 || r.x1 < r.x0 || r.y1 < r.y0 || r.right <= r.left ||
+        r.bottom <= r.top || frame->getRasterWidth() <= 0 || frame->getRasterHeight() <= 0 ||
         frame->getBounds().width() <= 0.0 || frame->getBounds().height() <= 0.0)
         return false;
 
@@ -73,7 +75,7 @@ bool DrawingTileService::renderTile(int formatIndex, uint8_t* buffer, const MapT
     tile.fill(QColor(r.fill, r.fill, r.fill));
     {
         QPainter painter(&tile);
-        const QRectF target(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
+        const QRectF target(r.left, r.top, r.right - r.left, r.bottom - r.top);
         painter.setClipRect(target);
         painter.fillRect(target, QColor(frame->getBackgroundRed(), frame->getBackgroundGreen(),
                                         frame->getBackgroundBlue()));

@@ -5,7 +5,9 @@
 //
 // Tile coordinates: the request's source rectangle is in pixels of the
 // current map's raster, which covers the current map's bounds (row 0 at the
-// north); each local map's picture covers that map's bounds.
+// north); the destination rectangle's right and bottom are exclusive, as
+// the terrain's texture requests give them; each local map's picture covers
+// that map's bounds.
 
 #include "app/mapservices/MapTileService.h"
 

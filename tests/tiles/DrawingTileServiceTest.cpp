@@ -56,7 +56,7 @@ TEST(DrawingTileService, ComposesVisibleLocalMapsInOrder) {
     MapTileRequest r;
     r.width = r.height = 100;
     r.x1 = r.y1 = 99;
-    r.right = r.bottom = 99;
+    r.right = r.bottom = 100;  // exclusive
     std::vector<uint8_t> rgb(100 * 100 * 3);
     ASSERT_TRUE(service->renderTile(1, rgb.data(), r));
     auto at = [&](int x, int y) {
@@ -66,6 +66,9 @@ TEST(DrawingTileService, ComposesVisibleLocalMapsInOrder) {
     EXPECT_EQ(at(25, 50), QColor(Qt::red));
     EXPECT_EQ(at(75, 25), QColor(Qt::green));  // north-east quarter
     EXPECT_EQ(at(75, 75), QColor(10, 20, 30));
+    // The western map ends at the middle, to the pixel.
+    EXPECT_EQ(at(49, 75), QColor(Qt::red));
+    EXPECT_EQ(at(50, 75), QColor(10, 20, 30));
 
     // The north-east quarter alone, enlarged to the whole tile, in grey.
     r.x0 = 50, r.y0 = 0, r.x1 = 99, r.y1 = 49;
@@ -108,8 +111,8 @@ TEST(DrawingTileService, AVirtualMapDrawsThroughTheTerrainsReader) {
     q.height = 100;
     q.x1 = 49;
     q.y1 = 99;
-    q.right = 49;
-    q.bottom = 99;
+    q.right = 50;
+    q.bottom = 100;
     q.key = "0";
     ImageRegion r;
     files.requestImageRegion(h, q).get(r);
