@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -16,27 +17,38 @@ namespace {
 QImage readPicture(CFileManager& files, const std::string& path) {
     // A virtual map as a local map's picture would read this service again.
     const int kind = fileKindOf(path);
-    if (kind == kKindMapTileService || !isImageKind(kind)) return {};
+    if (kind == kKindMapTileService || (kind != kKindMpf && !isImageKind(kind))) return {};
     FileHandle h;
     files.openFile(h, path);
-    const int width = files.getImageWidth(h), height = files.getImageHeight(h);
+    int width = files.getImageWidth(h), height = files.getImageHeight(h);
+    // A texture pyramid is read at a bounded size from its coarser levels.
+    int outWidth = width, outHeight = height;
+    MpfDescriptionRecord pyramid;
+    if (kind == kKindMpf && files.getPyramidDescription(h, pyramid)) {
+        width = pyramid.resolution[0];
+        height = pyramid.resolution[1];
+        const double scale =
+            std::min(1.0, double(DrawingTileService::MaxPyramidSide) / std::max({width, height, 1}));
+        outWidth = std::max(1, int(std::lround(width * scale)));
+        outHeight = std::max(1, int(std::lround(height * scale)));
+    }
     QImage picture;
     if (width > 0 && height > 0 &&
-        double(width) * height <= double(DrawingTileService::MaxPictureMegapixels) * 1024 * 1024) {
+        double(outWidth) * outHeight <= double(DrawingTileService::MaxPictureMegapixels) * 1024 * 1024) {
         RegionRequest q;
-        q.width = width;
-        q.height = height;
+        q.width = outWidth;
+        q.height = outHeight;
         q.x1 = width - 1;
         q.y1 = height - 1;
-        q.right = width;
-        q.bottom = height;
+        q.right = outWidth;
+        q.bottom = outHeight;
         for (int channels : {4, 3}) {
             ImageRegion region;
             (channels == 4 ? files.requestRegionRGBA(h, q) : files.requestRegionRGB(h, q)).get(region);
             if (!region.loaded || !region.pixels ||
-                region.pixels->size() != size_t(width) * size_t(height) * size_t(channels))
+                region.pixels->size() != size_t(outWidth) * size_t(outHeight) * size_t(channels))
                 continue;
-            picture = QImage(region.pixels->data(), width, height, width * channels,
+            picture = QImage(region.pixels->data(), outWidth, outHeight, outWidth * channels,
                              channels == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888)
                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
             break;

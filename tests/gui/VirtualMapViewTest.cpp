@@ -64,6 +64,10 @@ TEST(VirtualMapView, LocalMapsDrawThroughTheTileService) {
     Maptype east = mapType("east", BBox2D(P2D(midX, box.min.y), box.max));
     east.setLocalPath(solidPicture(dir, "east.png", Qt::green));
     service->addMap(east);
+    // The demo map's texture pyramid over the north-east quarter, drawn last.
+    Maptype pyramid = mapType("pyramid", BBox2D(P2D(midX, (box.min.y + box.max.y) / 2), box.max));
+    pyramid.setLocalPath(test::DemoProduct::instance().mapFile().toStdString());
+    service->addMap(pyramid);
     ASSERT_FALSE(service->getMapByName("west")->isRemote());
     MapTileServiceManager& services = MapTileServiceManager::instance();
     const std::shared_ptr<MapTileService> before = services.getService("2D.maptileservice");
@@ -99,17 +103,24 @@ TEST(VirtualMapView, LocalMapsDrawThroughTheTileService) {
     services.removeService("2D.maptileservice");
     if (before) services.registerService("2D.maptileservice", before);
 
-    // Pixels well inside one half show its map's colour.
-    long west_ = 0, east_ = 0, wrong = 0;
+    // Pixels well inside one half show its map's colour; the pyramid's
+    // quarter shows the demo map's meadows.
+    const double midY = (box.min.y + box.max.y) / 2;
+    long west_ = 0, east_ = 0, wrong = 0, meadow = 0, quarter = 0;
     const double margin = box.width() / 20;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
             const double mx = region.min.x + (x + 0.5) * region.width() / shown.width();
             const double my = region.max.y - (y + 0.5) * region.height() / shown.height();
             if (my < box.min.y + margin || my > box.max.y - margin || mx < box.min.x + margin ||
-                mx > box.max.x - margin || std::abs(mx - midX) < margin)
+                mx > box.max.x - margin || std::abs(mx - midX) < margin || std::abs(my - midY) < margin)
                 continue;
             const QRgb p = shown.pixel(x, y);
+            if (mx > midX && my > midY) {
+                ++quarter;
+                meadow += qGreen(p) > qRed(p) + 20 && !(qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60);
+                continue;
+            }
             const bool red = qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
             const bool green = qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60;
             if (mx < midX ? red : green)
@@ -118,7 +129,8 @@ TEST(VirtualMapView, LocalMapsDrawThroughTheTileService) {
                 ++wrong;
         }
     EXPECT_GT(west_, long(kW) * kH / 6);
-    EXPECT_GT(east_, long(kW) * kH / 6);
+    EXPECT_GT(east_, long(kW) * kH / 12);
+    EXPECT_GT(meadow, quarter / 10) << meadow << " of " << quarter;
     EXPECT_LE(wrong, (west_ + east_) / 50) << wrong << " pixels of the wrong colour";
 }
 
