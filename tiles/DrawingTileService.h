@@ -24,7 +24,7 @@ public:
     static constexpr int MaxPictureMegapixels = 256;
     // Texture pyramids are read at most this many pixels on their longer
     // side.
-    static constexpr int MaxPyramidSide = 8192;
+    static constexpr int MaxPyramidSide = 4096;
 
     void openMaps() override;
     bool renderTile(int formatIndex, uint8_t* buffer, const MapTileRequest& request) override;
