@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("RapiHelper", text); }
@@ -69,7 +71,8 @@ QStringList RapiHelper::listStorageCardFolders() {
     QStringList out;
     if (!session.isConnected()) return out;
     for (const QString& key : device_->registrySubkeys(kProfiles)) {
-        const QString folder = device_->registryString(kProfiles + QLatin1Char('\\') + key, QStringLiteral("Folder"));
+        const QString folder =
+            device_->registryString(kProfiles + QLatin1Char('\\') + key, QStringLiteral("Folder"));
         if (!folder.isEmpty()) out << framed(folder);
     }
     return out;
@@ -103,8 +106,36 @@ bool RapiHelper::deleteFileOnDevice(const QString& path) {
     return session.isConnected() && device_->deleteFile(path);
 }
 
-bool RapiHelper::copyToDevice(const QString& pcFile, const QString& deviceFile, RapiProgress* progress, bool quiet,
-                              bool askOverwrite) {
+bool RapiHelper::findAllFiles(const char16_t* pattern, quint32 flags, quint32* count, CE_FIND_DATA** data) {
+    if (count) *count = 0;
+    if (data) *data = nullptr;
+    if (!pattern || !count || !data || nesting_ == 0 || !device_) return false;
+    int length = 0;
+    while (pattern[length] != 0)
+        if (++length > MaxPatternLength) return false;
+    std::vector<CE_FIND_DATA> entries;
+    if (!device_->findAllFiles(QString::fromUtf16(pattern, length), flags, entries)) return false;
+    if (entries.empty()) return true;
+    auto* records = new CE_FIND_DATA[entries.size()];
+    std::copy(entries.begin(), entries.end(), records);
+    for (size_t i = 0; i < entries.size(); ++i) records[i].cFileName[259] = 0;
+    listings_.insert(records);
+    *count = quint32(entries.size());
+    *data = records;
+    return true;
+}
+
+long RapiHelper::freeBuffer(void* buffer) {
+    if (!buffer) return S_Ok;
+    auto it = listings_.find(static_cast<CE_FIND_DATA*>(buffer));
+    if (it == listings_.end()) return E_Fail;
+    delete[] * it;
+    listings_.erase(it);
+    return S_Ok;
+}
+
+bool RapiHelper::copyToDevice(const QString& pcFile, const QString& deviceFile, RapiProgress* progress,
+                              bool quiet, bool askOverwrite) {
     CopyGuard guard(copying_);
     if (!guard.owned()) return false;
     auto say = [&](const QString& title, const QString& text) {
@@ -124,19 +155,22 @@ bool RapiHelper::copyToDevice(const QString& pcFile, const QString& deviceFile, 
     const QString folder = cut > 0 ? deviceFile.left(cut) : QString();
     if (!folder.isEmpty() && device_->fileAttributes(folder) == RapiDevice::Missing &&
         !device_->createDirectory(folder))
-        return say(tr("Fehler"),
-                   tr("Das folgende Verzeichnis konnte nicht auf dem mobilen Gerät gefunden bzw. erstellt werden: ") +
-                       folder + QLatin1Char(' ') + tr("Die Datei konnte nicht übertragen werden."));
+        return say(tr("Fehler"), tr("Das folgende Verzeichnis konnte nicht auf dem mobilen Gerät gefunden "
+                                    "bzw. erstellt werden: ") +
+                                     folder + QLatin1Char(' ') +
+                                     tr("Die Datei konnte nicht übertragen werden."));
     const quint32 existing = device_->fileAttributes(deviceFile);
     if (existing != RapiDevice::Missing) {
         if (existing & RapiDevice::ReadOnly)
-            return say(attention, tr("Die Datei ist schon vorhanden und schreibgeschützt. Daher kann diese nicht "
-                                     "überschrieben werden. Der Vorgang wird abgebrochen."));
+            return say(attention,
+                       tr("Die Datei ist schon vorhanden und schreibgeschützt. Daher kann diese nicht "
+                          "überschrieben werden. Der Vorgang wird abgebrochen."));
         if (askOverwrite && Prompt::question(nullptr, attention, tr("Vorhandene Datei überschreiben?"),
                                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return false;
     }
-    std::unique_ptr<QIODevice> target = device_->openFile(deviceFile, QIODevice::WriteOnly | QIODevice::Truncate);
+    std::unique_ptr<QIODevice> target =
+        device_->openFile(deviceFile, QIODevice::WriteOnly | QIODevice::Truncate);
     if (!target) return say(attention, tr("Die Datei kann nicht erstellt werden!"));
 
     const qint64 size = source.size();
@@ -146,14 +180,16 @@ bool RapiHelper::copyToDevice(const QString& pcFile, const QString& deviceFile, 
     for (;;) {
         const qint64 n = source.read(block, BlockSize);
         if (n < 0) {
-            error = tr("Die Datei konnte nicht kopiert werden! Es gab einen Fehler beim Lesen der Daten aus der "
-                       "Quelldatei.");
+            error =
+                tr("Die Datei konnte nicht kopiert werden! Es gab einen Fehler beim Lesen der Daten aus der "
+                   "Quelldatei.");
             break;
         }
         if (n == 0) break;
         if (target->write(block, n) != n) {
-            error = tr("Die Datei konnte nicht kopiert werden! Bitte überprüfen Sie ob auf dem Zielmedium genügend "
-                       "Speicherplatz vorhanden ist.");
+            error = tr(
+                "Die Datei konnte nicht kopiert werden! Bitte überprüfen Sie ob auf dem Zielmedium genügend "
+                "Speicherplatz vorhanden ist.");
             break;
         }
         copied += n;
@@ -171,8 +207,8 @@ bool RapiHelper::copyToDevice(const QString& pcFile, const QString& deviceFile, 
     return true;
 }
 
-bool RapiHelper::copyFromDevice(const QString& deviceFile, const QString& pcFile, RapiProgress* progress, bool quiet,
-                                bool askOverwrite) {
+bool RapiHelper::copyFromDevice(const QString& deviceFile, const QString& pcFile, RapiProgress* progress,
+                                bool quiet, bool askOverwrite) {
     CopyGuard guard(copying_);
     if (!guard.owned()) return false;
     const QString attention = tr("Achtung");
@@ -191,8 +227,9 @@ bool RapiHelper::copyFromDevice(const QString& deviceFile, const QString& pcFile
     const QFileInfo info(pcFile);
     if (info.exists()) {
         if (!info.isWritable() || info.isDir())
-            return say(tr("Die Datei ist schon vorhanden und schreibgeschützt. Daher kann diese nicht überschrieben "
-                          "werden. Der Vorgang wird abgebrochen."));
+            return say(
+                tr("Die Datei ist schon vorhanden und schreibgeschützt. Daher kann diese nicht überschrieben "
+                   "werden. Der Vorgang wird abgebrochen."));
         if (askOverwrite && Prompt::question(nullptr, attention, tr("Vorhandene Datei überschreiben?"),
                                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return false;
@@ -200,7 +237,8 @@ bool RapiHelper::copyFromDevice(const QString& deviceFile, const QString& pcFile
     // Written beside the target and renamed at the end: a failed or
     // cancelled copy leaves the earlier file as it was.
     QSaveFile target(pcFile);
-    if (!target.open(QIODevice::WriteOnly)) return say(tr("Die Datei ") + pcFile + tr(" kann nicht geschrieben werden!"));
+    if (!target.open(QIODevice::WriteOnly))
+        return say(tr("Die Datei ") + pcFile + tr(" kann nicht geschrieben werden!"));
     const qint64 size = source->size();
     qint64 copied = 0;
     char block[BlockSize];

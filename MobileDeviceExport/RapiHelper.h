@@ -14,6 +14,39 @@
 #include <QStringList>
 
 #include <memory>
+#include <set>
+#include <vector>
+
+// A file time of the remote API: 100-ns intervals since 1 January 1601.
+struct CE_FILETIME {
+    quint32 dwLowDateTime = 0;
+    quint32 dwHighDateTime = 0;
+};
+
+// One entry of a folder listing, laid out as the remote API gives it.
+struct CE_FIND_DATA {
+    quint32 dwFileAttributes = 0;
+    CE_FILETIME ftCreationTime;
+    CE_FILETIME ftLastAccessTime;
+    CE_FILETIME ftLastWriteTime;
+    quint32 nFileSizeHigh = 0;
+    quint32 nFileSizeLow = 0;
+    quint32 dwOID = 0;
+    char16_t cFileName[260] = {};  // NUL-terminated
+};
+
+// What a listing fills in, and its folders-only switch.
+enum : quint32 {
+    FAF_ATTRIBUTES = 0x0001,
+    FAF_CREATION_TIME = 0x0002,
+    FAF_LASTACCESS_TIME = 0x0004,
+    FAF_LASTWRITE_TIME = 0x0008,
+    FAF_SIZE_HIGH = 0x0010,
+    FAF_SIZE_LOW = 0x0020,
+    FAF_OID = 0x0040,
+    FAF_NAME = 0x0080,
+    FAF_FOLDERS_ONLY = 0x4000,
+};
 
 // The remote API's entry points as the service uses them.
 class RapiDevice {
@@ -36,6 +69,13 @@ public:
     // The subkeys of a key below HKEY_LOCAL_MACHINE, and a string value.
     virtual QStringList registrySubkeys(const QString& key) = 0;
     virtual QString registryString(const QString& key, const QString& value) = 0;
+    // The entries matching a pattern ("<folder>\*", "\*" for the whole
+    // device) with the fields the flags ask for; false when the folder
+    // cannot be listed.
+    virtual bool findAllFiles(const QString& pattern, quint32 flags, std::vector<CE_FIND_DATA>& entries) {
+        (void)pattern, (void)flags, (void)entries;
+        return false;
+    }
 };
 
 // What a copy reports its progress to (the dialog's progress window).
@@ -65,6 +105,19 @@ public:
     bool createDirectoryOnDevice(const QString& path);
     bool deleteFileOnDevice(const QString& path);
 
+    // Lists a device folder (pattern: a NUL-terminated UTF-16 text of at
+    // most 259 units, "<folder>\*"). The records belong to the service and
+    // are given back with freeBuffer. Needs an open connection; false (no
+    // records) without one, for a longer pattern or when the folder cannot
+    // be listed.
+    bool findAllFiles(const char16_t* pattern, quint32 flags, quint32* count, CE_FIND_DATA** data);
+    // Gives back a listing; 0 (S_OK) for a listing of this service or null,
+    // E_FAIL for anything else.
+    long freeBuffer(void* buffer);
+    static constexpr long S_Ok = 0;
+    static constexpr long E_Fail = long(int32_t(0x80004005u));
+    static constexpr int MaxPatternLength = 259;
+
     // Copies in blocks of 8192 bytes with progress; messages go through the
     // prompt interface unless quiet. A copy asked for while another runs is
     // refused (false).
@@ -83,6 +136,7 @@ private:
     RapiDevice* device_ = nullptr;
     int nesting_ = 0;
     bool copying_ = false;
+    std::set<CE_FIND_DATA*> listings_;
 };
 
 // A scope with an open connection (when a device answers).

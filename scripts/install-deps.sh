@@ -17,6 +17,8 @@ PACKAGES=(
   qt6-translations-l10n
   # storage, coding, images, compression, threads
   libsqlite3-dev sqlite3 libjsoncpp-dev libcrypto++-dev libmagick++-dev
+  # the network tests make their certificate authorities with openssl
+  openssl
   libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libminizip-dev libopenjp2-7-dev
   libace-dev libboost-dev libboost-filesystem-dev libboost-thread-dev libboost-date-time-dev
   # the feature database builder reads OpenStreetMap XML; osmium-tool checks written files

@@ -1,18 +1,74 @@
 #include "tiles/DrawingTileService.h"
 
-#include <QImageReader>
+#include "terrain/files/FileKind.h"
+#include "terrain/files/FileManager.h"
+
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The whole picture of a local map, read by the terrain's image readers (so
+// protected and geo pictures open as the 3D view opens them), RGBA where
+// the reader gives it, else RGB. Null when it cannot be read or is too
+// large.
+QImage readPicture(CFileManager& files, const std::string& path) {
+    // A virtual map as a local map's picture would read this service again.
+    const int kind = fileKindOf(path);
+    if (kind == kKindMapTileService || (kind != kKindMpf && !isImageKind(kind))) return {};
+    FileHandle h;
+    files.openFile(h, path);
+    int width = files.getImageWidth(h), height = files.getImageHeight(h);
+    // A texture pyramid is read at a bounded size from its coarser levels.
+    int outWidth = width, outHeight = height;
+    MpfDescriptionRecord pyramid;
+    if (kind == kKindMpf && files.getPyramidDescription(h, pyramid)) {
+        width = pyramid.resolution[0];
+        height = pyramid.resolution[1];
+        const double scale =
+            std::min(1.0, double(DrawingTileService::MaxPyramidSide) / std::max({width, height, 1}));
+        outWidth = std::max(1, int(std::lround(width * scale)));
+        outHeight = std::max(1, int(std::lround(height * scale)));
+    }
+    QImage picture;
+    if (width > 0 && height > 0 &&
+        double(outWidth) * outHeight <= double(DrawingTileService::MaxPictureMegapixels) * 1024 * 1024) {
+        RegionRequest q;
+        q.width = outWidth;
+        q.height = outHeight;
+        q.x1 = width - 1;
+        q.y1 = height - 1;
+        q.right = outWidth;
+        q.bottom = outHeight;
+        for (int channels : {4, 3}) {
+            ImageRegion region;
+            (channels == 4 ? files.requestRegionRGBA(h, q) : files.requestRegionRGB(h, q)).get(region);
+            if (!region.loaded || !region.pixels ||
+                region.pixels->size() != size_t(outWidth) * size_t(outHeight) * size_t(channels))
+                continue;
+            picture = QImage(region.pixels->data(), outWidth, outHeight, outWidth * channels,
+                             channels == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            break;
+        }
+    }
+    files.closeFile(h);
+    return picture;
+}
+
+}  // namespace
 
 void DrawingTileService::openMaps() {
+    // A file manager of its own: this runs while the terrain's file manager
+    // reads the service's header.
+    CFileManager files;
     std::map<std::string, QImage> pictures;
     for (const auto& map : getMaps()) {
         if (map->isRemote() || map->getLocalPath().empty()) continue;
-        QImageReader reader(QString::fromLocal8Bit(map->getLocalPath().c_str()));
-        reader.setAllocationLimit(MaxPictureMegapixels * 4);
-        QImage picture = reader.read();
-        if (!picture.isNull()) pictures[map->getKey()] = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage picture = readPicture(files, map->getLocalPath());
+        if (!picture.isNull()) pictures[map->getKey()] = std::move(picture);
     }
     std::lock_guard guard(pictureLock_);
     pictures_ = std::move(pictures);
@@ -22,16 +78,16 @@ bool DrawingTileService::renderTile(int formatIndex, uint8_t* buffer, const MapT
     static const int channels[] = {4, 3, 2, 1};
     const auto frame = getCurrentMap();
     if (!buffer || !frame || formatIndex < 0 || formatIndex > 3 || r.width <= 0 || r.height <= 0 ||
-        r.width > 8192 || r.height > 8192 || r.x1 < r.x0 || r.y1 < r.y0 || r.right < r.left || r.bottom < r.top ||
-        frame->getRasterWidth() <= 0 || frame->getRasterHeight() <= 0 || frame->getBounds().width() <= 0.0 ||
-        frame->getBounds().height() <= 0.0)
+        r.width > 8192 || r.height > 8192 || r.x1 < r.x0 || r.y1 < r.y0 || r.right <= r.left ||
+        r.bottom <= r.top || frame->getRasterWidth() <= 0 || frame->getRasterHeight() <= 0 ||
+        frame->getBounds().width() <= 0.0 || frame->getBounds().height() <= 0.0)
         return false;
 
     QImage tile(r.width, r.height, QImage::Format_ARGB32_Premultiplied);
     tile.fill(QColor(r.fill, r.fill, r.fill));
     {
         QPainter painter(&tile);
-        const QRectF target(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
+        const QRectF target(r.left, r.top, r.right - r.left, r.bottom - r.top);
         painter.setClipRect(target);
         painter.fillRect(target, QColor(frame->getBackgroundRed(), frame->getBackgroundGreen(),
                                         frame->getBackgroundBlue()));
@@ -62,10 +118,19 @@ bool DrawingTileService::renderTile(int formatIndex, uint8_t* buffer, const MapT
             const QRgb p = qUnpremultiply(row[x]);
             const uint8_t grey = uint8_t(qGray(p));
             switch (formatIndex) {
-            case 0: out[0] = uint8_t(qRed(p)), out[1] = uint8_t(qGreen(p)), out[2] = uint8_t(qBlue(p)), out[3] = uint8_t(qAlpha(p)); break;
-            case 1: out[0] = uint8_t(qRed(p)), out[1] = uint8_t(qGreen(p)), out[2] = uint8_t(qBlue(p)); break;
-            case 2: out[0] = grey, out[1] = uint8_t(qAlpha(p)); break;
-            default: out[0] = grey; break;
+                case 0:
+                    out[0] = uint8_t(qRed(p)), out[1] = uint8_t(qGreen(p)), out[2] = uint8_t(qBlue(p)),
+                    out[3] = uint8_t(qAlpha(p));
+                    break;
+                case 1:
+                    out[0] = uint8_t(qRed(p)), out[1] = uint8_t(qGreen(p)), out[2] = uint8_t(qBlue(p));
+                    break;
+                case 2:
+                    out[0] = grey, out[1] = uint8_t(qAlpha(p));
+                    break;
+                default:
+                    out[0] = grey;
+                    break;
             }
         }
     }
@@ -73,5 +138,6 @@ bool DrawingTileService::renderTile(int formatIndex, uint8_t* buffer, const MapT
 }
 
 void installDrawingTileService() {
-    MapTileService::setFactory([]() -> std::shared_ptr<MapTileService> { return std::make_shared<DrawingTileService>(); });
+    MapTileService::setFactory(
+        []() -> std::shared_ptr<MapTileService> { return std::make_shared<DrawingTileService>(); });
 }

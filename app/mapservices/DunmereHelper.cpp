@@ -1,5 +1,6 @@
 #include "app/mapservices/DunmereHelper.h"
 
+#include "UtilsLib/LocalSettings.h"
 #include "UtilsLib/SQLiteConnection.h"
 #include "app/mapservices/LCRegistry.h"
 
@@ -67,6 +68,14 @@ bool DunmereHelper::init(const std::string& folder, LCRemoteService* cloud) {
     g_main = std::move(main);
     g_tiles = std::move(tiles);
     if (cloud) registry.setRemoteService(cloud);
+    // The guidance service's address and key are settings of the program.
+    registry.setValue("Web/GuidanceServer",
+                      LocalSettings::value(QStringLiteral("Web/GuidanceServer"),
+                                           QStringLiteral("https://guidance.lumicarta.de"))
+                          .toString()
+                          .toStdString());
+    registry.setValue("Keys/GuidanceService",
+                      LocalSettings::value(QStringLiteral("Keys/GuidanceService")).toString().toStdString());
     return true;
 }
 

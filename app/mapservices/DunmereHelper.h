@@ -11,7 +11,9 @@ class DunmereHelper {
 public:
     // Opens or creates "main.db" and "tile.db" in the folder (created when
     // missing), creates their tables when needed and installs both and the
-    // cloud connection (when given) in the registry. False when a database
+    // cloud connection (when given) in the registry, with the guidance
+    // service's settings "Web/GuidanceServer" and "Keys/GuidanceService".
+    // False when a database
     // cannot be opened or has tables of another layout; nothing is then
     // installed.
     static bool init(const std::string& folder, LCRemoteService* cloud = nullptr);

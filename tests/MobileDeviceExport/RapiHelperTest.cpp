@@ -5,6 +5,7 @@
 #include "app/Prompt.h"
 #include "tests/support/RapiFolderDevice.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,11 +84,72 @@ TEST_F(RapiTest, NestedSessionsConnectOnce) {
 TEST_F(RapiTest, StorageProfiles) {
     device.profiles.insert(QStringLiteral("SDMemory"), QStringLiteral("Storage Card"));
     device.profiles.insert(QStringLiteral("Other"), QStringLiteral("\\Flash\\"));
-    EXPECT_EQ(rapi.listStorageCardFolders(), (QStringList{QStringLiteral("\\Flash\\"), QStringLiteral("\\Storage Card\\")}));
+    EXPECT_EQ(rapi.listStorageCardFolders(),
+              (QStringList{QStringLiteral("\\Flash\\"), QStringLiteral("\\Storage Card\\")}));
     EXPECT_EQ(rapi.getStorageCards(QStringLiteral("SDMemory")), QStringLiteral("\\Storage Card\\"));
     EXPECT_EQ(rapi.getStorageCards(QStringLiteral("Missing")), QString());
     rapi.setDevice(nullptr);
     EXPECT_TRUE(rapi.listStorageCardFolders().isEmpty());
+}
+
+// Folder listings: the fields the flags ask for, inside a connection only,
+// records given back once.
+TEST_F(RapiTest, FolderListings) {
+    const QString card = dir.path() + QStringLiteral("/Storage Card");
+    QDir().mkpath(card + QStringLiteral("/Tracks"));
+    const QString file = pcFile(QStringLiteral("a.gpx"), QByteArray(1234, 'x'));
+    ASSERT_TRUE(QFile::copy(file, card + QStringLiteral("/route.gpx")));
+    QFile written(card + QStringLiteral("/route.gpx"));
+    ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(written.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC),
+                                    QFileDevice::FileModificationTime));
+    written.close();
+    const std::u16string all = u"\\Storage Card\\*";
+    quint32 count = 7;
+    CE_FIND_DATA* data = reinterpret_cast<CE_FIND_DATA*>(&count);
+    EXPECT_FALSE(rapi.findAllFiles(all.c_str(), 0x00AF, &count, &data));  // no connection open
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(data, nullptr);
+
+    RapiSession session;
+    ASSERT_TRUE(session.isConnected());
+    ASSERT_TRUE(rapi.findAllFiles(all.c_str(), 0x00AF, &count, &data));
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(QString::fromUtf16(data[0].cFileName), QStringLiteral("Tracks"));
+    EXPECT_TRUE(data[0].dwFileAttributes & RapiDevice::Directory);
+    EXPECT_EQ(QString::fromUtf16(data[1].cFileName), QStringLiteral("route.gpx"));
+    EXPECT_FALSE(data[1].dwFileAttributes & RapiDevice::Directory);
+    EXPECT_EQ(data[1].nFileSizeLow, 1234u);
+    // 2020-01-01 00:00 UTC: (1577836800 + 11644473600) s in 100-ns steps.
+    const quint64 ticks = 132223104000000000ull;
+    EXPECT_EQ(data[1].ftLastWriteTime.dwLowDateTime, quint32(ticks));
+    EXPECT_EQ(data[1].ftLastWriteTime.dwHighDateTime, quint32(ticks >> 32));
+    EXPECT_EQ(rapi.freeBuffer(data), RapiHelper::S_Ok);
+    EXPECT_EQ(rapi.freeBuffer(data), RapiHelper::E_Fail);  // given back already
+    EXPECT_EQ(rapi.freeBuffer(&count), RapiHelper::E_Fail);
+    EXPECT_EQ(rapi.freeBuffer(nullptr), RapiHelper::S_Ok);
+
+    ASSERT_TRUE(rapi.findAllFiles(all.c_str(), 0x40AF, &count, &data));
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(QString::fromUtf16(data[0].cFileName), QStringLiteral("Tracks"));
+    rapi.freeBuffer(data);
+    ASSERT_TRUE(rapi.findAllFiles(u"\\*", 0x40AF, &count, &data));
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(QString::fromUtf16(data[0].cFileName), QStringLiteral("Storage Card"));
+    rapi.freeBuffer(data);
+
+    EXPECT_FALSE(rapi.findAllFiles(u"\\Missing\\*", 0x00AF, &count, &data));
+    // Patterns of 259 UTF-16 units at most: "\Storage Card\" + name + "\*".
+    for (int units : {259, 260}) {
+        const QString name(units - 16, QLatin1Char('a'));
+        ASSERT_TRUE(QDir().mkpath(card + QLatin1Char('/') + name));
+        const QString pattern = QStringLiteral("\\Storage Card\\") + name + QStringLiteral("\\*");
+        ASSERT_EQ(pattern.size(), units);
+        EXPECT_EQ(
+            rapi.findAllFiles(reinterpret_cast<const char16_t*>(pattern.utf16()), 0x00AF, &count, &data),
+            units == 259);
+        rapi.freeBuffer(data);
+    }
 }
 
 TEST_F(RapiTest, CopyToDeviceInBlocksWithProgress) {
@@ -96,7 +158,8 @@ TEST_F(RapiTest, CopyToDeviceInBlocksWithProgress) {
     const QString source = pcFile(QStringLiteral("a.gpx"), bytes);
     Progress progress;
     // The missing folder is made on the device.
-    ASSERT_TRUE(rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\Tracks\\a.gpx"), &progress, false, true));
+    ASSERT_TRUE(
+        rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\Tracks\\a.gpx"), &progress, false, true));
     EXPECT_EQ(read(dir.path() + QStringLiteral("/Storage Card/Tracks/a.gpx")), bytes);
     EXPECT_EQ(progress.values, (std::vector<int>{33, 66, 99, 100}));
     EXPECT_TRUE(prompt.boxes().isEmpty());
@@ -104,10 +167,12 @@ TEST_F(RapiTest, CopyToDeviceInBlocksWithProgress) {
     // Copying back: asked before the PC file is replaced.
     const QString back = pcFile(QStringLiteral("back.gpx"), "old");
     prompt.answer(QMessageBox::No);
-    EXPECT_FALSE(rapi.copyFromDevice(QStringLiteral("\\Storage Card\\Tracks\\a.gpx"), back, nullptr, false, true));
+    EXPECT_FALSE(
+        rapi.copyFromDevice(QStringLiteral("\\Storage Card\\Tracks\\a.gpx"), back, nullptr, false, true));
     EXPECT_EQ(read(back), QByteArray("old"));
     prompt.answer(QMessageBox::Yes);
-    EXPECT_TRUE(rapi.copyFromDevice(QStringLiteral("\\Storage Card\\Tracks\\a.gpx"), back, nullptr, false, true));
+    EXPECT_TRUE(
+        rapi.copyFromDevice(QStringLiteral("\\Storage Card\\Tracks\\a.gpx"), back, nullptr, false, true));
     EXPECT_EQ(read(back), bytes);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("Achtung: Vorhandene Datei überschreiben?"),
                                     QStringLiteral("Achtung: Vorhandene Datei überschreiben?")}));
@@ -117,7 +182,8 @@ TEST_F(RapiTest, CancelRemovesThePartialFile) {
     const QString source = pcFile(QStringLiteral("big.bin"), QByteArray(5 * RapiHelper::BlockSize, 'x'));
     Progress toDevice;
     toDevice.cancelAt = 2;
-    EXPECT_FALSE(rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\big.bin"), &toDevice, false, true));
+    EXPECT_FALSE(
+        rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\big.bin"), &toDevice, false, true));
     EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/Storage Card/big.bin")));
 
     pcFile(QStringLiteral("dev.bin"), {});
@@ -125,7 +191,8 @@ TEST_F(RapiTest, CancelRemovesThePartialFile) {
     Progress fromDevice;
     fromDevice.cancelAt = 2;
     const QString target = pc.path() + QStringLiteral("/new.bin");
-    EXPECT_FALSE(rapi.copyFromDevice(QStringLiteral("\\Storage Card\\dev.bin"), target, &fromDevice, false, true));
+    EXPECT_FALSE(
+        rapi.copyFromDevice(QStringLiteral("\\Storage Card\\dev.bin"), target, &fromDevice, false, true));
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
@@ -141,8 +208,9 @@ TEST_F(RapiTest, CopyMessages) {
     pcFile(QStringLiteral("../blocker"), {});
     QFile::copy(source, dir.path() + QStringLiteral("/Storage Card/plain"));
 
-    const QString readOnly = QStringLiteral("Die Datei ist schon vorhanden und schreibgeschützt. Daher kann diese "
-                                            "nicht überschrieben werden. Der Vorgang wird abgebrochen.");
+    const QString readOnly = QStringLiteral(
+        "Die Datei ist schon vorhanden und schreibgeschützt. Daher kann diese "
+        "nicht überschrieben werden. Der Vorgang wird abgebrochen.");
     struct Case {
         const char* what;
         std::function<bool()> copy;
@@ -150,36 +218,54 @@ TEST_F(RapiTest, CopyMessages) {
     };
     const Case cases[] = {
         {"source is a folder",
-         [&] { return rapi.copyToDevice(pc.path(), QStringLiteral("\\Storage Card\\x"), nullptr, false, true); },
+         [&] {
+             return rapi.copyToDevice(pc.path(), QStringLiteral("\\Storage Card\\x"), nullptr, false, true);
+         },
          QStringLiteral("Achtung: Der Quelldateiparameter ist keine Datei! Bitte übergeben Sie eine Datei.")},
         {"folder cannot be made",
          [&] {
-             return rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\plain\\sub\\x.gpx"), nullptr, false, true);
+             return rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\plain\\sub\\x.gpx"), nullptr,
+                                      false, true);
          },
-         QStringLiteral("Fehler: Das folgende Verzeichnis konnte nicht auf dem mobilen Gerät gefunden bzw. erstellt "
-                        "werden: \\Storage Card\\plain\\sub Die Datei konnte nicht übertragen werden.")},
+         QStringLiteral(
+             "Fehler: Das folgende Verzeichnis konnte nicht auf dem mobilen Gerät gefunden bzw. erstellt "
+             "werden: \\Storage Card\\plain\\sub Die Datei konnte nicht übertragen werden.")},
         {"read-only on the device",
-         [&] { return rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\ro.gpx"), nullptr, false, true); },
+         [&] {
+             return rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\ro.gpx"), nullptr, false, true);
+         },
          QStringLiteral("Achtung: ") + readOnly},
         {"cannot be created",
-         [&] { return rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\folder"), nullptr, false, false); },
+         [&] {
+             return rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\folder"), nullptr, false,
+                                      false);
+         },
          QStringLiteral("Achtung: Die Datei kann nicht erstellt werden!")},
         {"missing on the device",
-         [&] { return rapi.copyFromDevice(QStringLiteral("\\Storage Card\\none"), pc.path() + "/n", nullptr, false, true); },
+         [&] {
+             return rapi.copyFromDevice(QStringLiteral("\\Storage Card\\none"), pc.path() + "/n", nullptr,
+                                        false, true);
+         },
          QStringLiteral("Achtung: Die Quelldatei konnte nicht auf dem mobilen Gerät gelesen werden!")},
         {"folder on the device",
-         [&] { return rapi.copyFromDevice(QStringLiteral("\\Storage Card\\folder"), pc.path() + "/n", nullptr, false, true); },
+         [&] {
+             return rapi.copyFromDevice(QStringLiteral("\\Storage Card\\folder"), pc.path() + "/n", nullptr,
+                                        false, true);
+         },
          QStringLiteral("Achtung: Der angegebene Quellpfad zeigt auf keine Datei!")},
         {"read-only on the PC",
          [&] {
-             return rapi.copyFromDevice(QStringLiteral("\\Storage Card\\plain"), pc.path() + "/ro.gpx", nullptr, false, true);
+             return rapi.copyFromDevice(QStringLiteral("\\Storage Card\\plain"), pc.path() + "/ro.gpx",
+                                        nullptr, false, true);
          },
          QStringLiteral("Achtung: ") + readOnly},
         {"PC file cannot be written",
          [&] {
-             return rapi.copyFromDevice(QStringLiteral("\\Storage Card\\plain"), pc.path() + "/no/such/x", nullptr, false, true);
+             return rapi.copyFromDevice(QStringLiteral("\\Storage Card\\plain"), pc.path() + "/no/such/x",
+                                        nullptr, false, true);
          },
-         QStringLiteral("Achtung: Die Datei ") + pc.path() + QStringLiteral("/no/such/x kann nicht geschrieben werden!")},
+         QStringLiteral("Achtung: Die Datei ") + pc.path() +
+             QStringLiteral("/no/such/x kann nicht geschrieben werden!")},
     };
     // A superuser may write read-only files: that case then has nothing to show.
     const bool pcReadOnly = !QFileInfo(pc.path() + QStringLiteral("/ro.gpx")).isWritable();
@@ -210,13 +296,16 @@ TEST_F(RapiTest, ASecondCopyWhileOneRunsIsRefused) {
     } progress;
     bool second = true;
     progress.during = [&] {
-        second = rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\second.bin"), nullptr, false, true);
+        second =
+            rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\second.bin"), nullptr, false, true);
     };
-    EXPECT_TRUE(rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\first.bin"), &progress, false, true));
+    EXPECT_TRUE(
+        rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\first.bin"), &progress, false, true));
     EXPECT_FALSE(second);
     EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/Storage Card/second.bin")));
     // Afterwards copies run again.
-    EXPECT_TRUE(rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\second.bin"), nullptr, false, true));
+    EXPECT_TRUE(
+        rapi.copyToDevice(source, QStringLiteral("\\Storage Card\\second.bin"), nullptr, false, true));
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The service library's back-end: its databases in the configuration
 // folder, checked with the sqlite3 program, and the bundles they hold.
+#include "UtilsLib/LocalSettings.h"
 #include "UtilsLib/SQLiteConnection.h"
 #include "app/mapservices/DunmereHelper.h"
 #include "app/mapservices/LCBlob.h"
+#include "app/mapservices/LCGuidance.h"
 #include "app/mapservices/LCRegistry.h"
 #include "app/mapservices/LCTileBundle.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,7 +29,9 @@ protected:
     void TearDown() override { DunmereHelper::shutdown(); }
     QTemporaryDir dir;
     std::string folder() const { return (dir.path() + QStringLiteral("/conf dir/ü")).toStdString(); }
-    QString file(const char* name) const { return dir.path() + QStringLiteral("/conf dir/ü/") + QLatin1String(name); }
+    QString file(const char* name) const {
+        return dir.path() + QStringLiteral("/conf dir/ü/") + QLatin1String(name);
+    }
 };
 
 TEST_F(BackendTest, CreatesBothDatabasesWithTheirTables) {
@@ -34,12 +39,14 @@ TEST_F(BackendTest, CreatesBothDatabasesWithTheirTables) {
     ASSERT_NE(LCRegistry::instance().getMainDatabase(), nullptr);
     ASSERT_NE(LCRegistry::instance().getTileDatabase(), nullptr);
     const std::vector<LCLatLng> outline = {{48.1, 11.5}, {48.2, 11.5}, {48.2, 11.7}, {48.1, 11.7}};
-    ASSERT_TRUE(LCTileBundle::save(LCRegistry::instance().getMainDatabase(), LCTileBundle("Süd'; DROP TABLE bundles;--", outline)));
+    ASSERT_TRUE(LCTileBundle::save(LCRegistry::instance().getMainDatabase(),
+                                   LCTileBundle("Süd'; DROP TABLE bundles;--", outline)));
     DunmereHelper::shutdown();
     EXPECT_EQ(LCRegistry::instance().getMainDatabase(), nullptr);
 
     for (const char* name : {"main.db", "tile.db"})
-        EXPECT_EQ(sqlite3(file(name), QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok")) << name;
+        EXPECT_EQ(sqlite3(file(name), QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"))
+            << name;
     EXPECT_EQ(sqlite3(file("main.db"), QStringLiteral("SELECT name FROM bundles;")),
               QStringLiteral("Süd'; DROP TABLE bundles;--"));
     // The outline column holds the encoded polyline text of the outline.
@@ -50,7 +57,8 @@ TEST_F(BackendTest, CreatesBothDatabasesWithTheirTables) {
     // Opening again keeps the rows.
     ASSERT_TRUE(DunmereHelper::init(folder()));
     LCTileBundle found;
-    ASSERT_TRUE(LCTileBundle::findByName(LCRegistry::instance().getMainDatabase(), "Süd'; DROP TABLE bundles;--", found));
+    ASSERT_TRUE(LCTileBundle::findByName(LCRegistry::instance().getMainDatabase(),
+                                         "Süd'; DROP TABLE bundles;--", found));
     ASSERT_EQ(found.getPolygon().size(), 4u);
     EXPECT_DOUBLE_EQ(found.getPolygon()[2].getLng(), 11.7);
     EXPECT_FALSE(LCTileBundle::findByName(LCRegistry::instance().getMainDatabase(), "Nord", found));
@@ -67,6 +75,26 @@ TEST_F(BackendTest, BundlesByNameAndAClosedDatabaseReopened) {
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].getName(), "A");
     EXPECT_EQ(all[1].getPolygon().size(), 2u);
+}
+
+// The guidance service's address and key come from the program's settings;
+// without them the address is the default one over https.
+TEST_F(BackendTest, InstallsTheGuidanceSettings) {
+    LCRoutingRequest route;
+    route.setLocations({LCLatLng(48.0, 11.0), LCLatLng(48.5, 11.5)});
+    ASSERT_TRUE(DunmereHelper::init(folder()));
+    EXPECT_EQ(route.getUrl().rfind("https://guidance.lumicarta.de/route?key=&", 0), 0u) << route.getUrl();
+    DunmereHelper::shutdown();
+
+    LocalSettings::setValue(QStringLiteral("Web/GuidanceServer"), QStringLiteral("guide.example.invalid"));
+    LocalSettings::setValue(QStringLiteral("Keys/GuidanceService"), QStringLiteral("K 1"));
+    const bool ok = DunmereHelper::init(folder());
+    QSettings(LocalSettings::filePath(), QSettings::IniFormat).remove(QStringLiteral("Web/GuidanceServer"));
+    QSettings(LocalSettings::filePath(), QSettings::IniFormat).remove(QStringLiteral("Keys/GuidanceService"));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(LCRegistry::instance().getValue("Keys/GuidanceService"), "K 1");
+    EXPECT_EQ(route.getUrl().rfind("https://guide.example.invalid/route?key=K%201&locations=", 0), 0u)
+        << route.getUrl();
 }
 
 TEST_F(BackendTest, MalformedOutlinesAndForeignTables) {
@@ -93,7 +121,8 @@ TEST_F(BackendTest, MalformedOutlinesAndForeignTables) {
 
     // A main database whose bundle table has another layout is refused.
     QTemporaryDir other;
-    ASSERT_EQ(sqlite3(other.path() + QStringLiteral("/main.db"), QStringLiteral("CREATE TABLE bundles(x);")), QString());
+    ASSERT_EQ(sqlite3(other.path() + QStringLiteral("/main.db"), QStringLiteral("CREATE TABLE bundles(x);")),
+              QString());
     EXPECT_FALSE(DunmereHelper::init(other.path().toStdString()));
     EXPECT_EQ(LCRegistry::instance().getMainDatabase(), nullptr);
 }

@@ -137,9 +137,10 @@ TEST(LCBlobTest, MalformedTextsFail) {
         {"running sum overflows", overflow, 1},
     };
     for (const Case& c : cases) {
-        LCBlobType type = c.what == std::string("running sum overflows") || c.what == std::string("more than 64 bits")
-                              ? one
-                              : latLngType();
+        LCBlobType type =
+            c.what == std::string("running sum overflows") || c.what == std::string("more than 64 bits")
+                ? one
+                : latLngType();
         LCBlob blob(type, LCBlobRecord(c.text));
         size_t records = 0;
         for (bool ok = blob.reload(); ok; ok = blob.decode()) ++records;
@@ -212,10 +213,11 @@ public:
     struct Sent {
         std::shared_ptr<LCHttpRequest> request;
         std::shared_ptr<LCHttpResponse> response;
+        std::thread::id thread;
     };
     void send(std::shared_ptr<LCHttpRequest> request, std::shared_ptr<LCHttpResponse> response) override {
         std::lock_guard guard(lock);
-        sent.push_back({std::move(request), std::move(response)});
+        sent.push_back({std::move(request), std::move(response), std::this_thread::get_id()});
         changed.notify_all();
     }
     Sent waitFor(size_t index) {
@@ -237,11 +239,16 @@ public:
     std::string getUrl() const override { return "https://example.invalid/TourService/getChanged"; }
 };
 
-void answerOnWorker(const std::shared_ptr<LCHttpResponse>& response, const std::string& body, bool ok) {
-    std::thread([&] {
+// The worker's thread id.
+std::thread::id answerOnWorker(const std::shared_ptr<LCHttpResponse>& response, const std::string& body,
+                               bool ok) {
+    std::thread worker([&] {
         response->appendData(body.data(), body.size());
         ok ? response->notifyFinished() : response->notifyFailed();
-    }).join();
+    });
+    const std::thread::id id = worker.get_id();
+    worker.join();
+    return id;
 }
 
 TEST(LCRemoteServiceTest, QueuesUntilTheSessionArrives) {
@@ -261,8 +268,12 @@ TEST(LCRemoteServiceTest, QueuesUntilTheSessionArrives) {
     EXPECT_EQ(session.request->getUrl(),
               "https://cloud.example.invalid/SessionService/startAccountSessionWithoutDevice");
     EXPECT_EQ(session.request->getBody(), R"({"email":"a\"b@example.invalid","password":"pw"})");
-    answerOnWorker(session.response, R"({"status":0,"session_id":"S-1"})", true);
+    const std::thread::id worker =
+        answerOnWorker(session.response, R"({"status":0,"session_id":"S-1"})", true);
     ASSERT_EQ(service.count(), 3u);
+    // The queue went out from the thread that raised the session's event.
+    EXPECT_EQ(service.sent[1].thread, worker);
+    EXPECT_EQ(service.sent[2].thread, worker);
     EXPECT_EQ(service.sent[1].request, r1);
     EXPECT_EQ(service.sent[2].request, r2);
     EXPECT_EQ(r2->headers().at("DMsessionID"), "S-1");
@@ -293,10 +304,15 @@ TEST(LCRemoteServiceTest, AFailedSessionFailsTheQueue) {
         RecordingService service;
         auto answer = std::make_shared<LCHttpResponse>();
         std::atomic<int> failed{0};
-        answer->addListener(std::make_shared<LCFunctionListener>(17, [&](LCEvent&) { ++failed; }));
+        std::thread::id heard;
+        answer->addListener(std::make_shared<LCFunctionListener>(17, [&](LCEvent&) {
+            ++failed;
+            heard = std::this_thread::get_id();
+        }));
         service.request(std::make_shared<PlainRequest>(), answer);
-        answerOnWorker(service.waitFor(0).response, c.answer, c.finished);
+        const std::thread::id worker = answerOnWorker(service.waitFor(0).response, c.answer, c.finished);
         EXPECT_EQ(failed, 1) << c.what;
+        EXPECT_EQ(heard, worker) << c.what;
         EXPECT_EQ(service.count(), 1u) << c.what;
         EXPECT_EQ(service.sessionId(), "") << c.what;
     }
@@ -311,15 +327,17 @@ TEST(LCGuidanceTest, RequestsNameServerKeyAndQuery) {
     route.setLocations({LCLatLng(48.1, 11.5), LCLatLng(48.2, -11.25)});
     route.setRouteType(7);
     EXPECT_EQ(route.getMethod(), "GET");
-    EXPECT_EQ(route.getUrl(),
-              "https://guide.example.invalid/route?key=k%26y&locations=48.1000000%2C11.5000000%3B48.2000000%2C-11."
-              "2500000&routeType=bicycle&unit=k&shape=full&ambiguities=ignore");
+    EXPECT_EQ(
+        route.getUrl(),
+        "https://guide.example.invalid/route?key=k%26y&locations=48.1000000%2C11.5000000%3B48.2000000%2C-11."
+        "2500000&routeType=bicycle&unit=k&shape=full&ambiguities=ignore");
     LCGeoCodeRequest geo;
     geo.setCity("M%C3%BCnchen");
     geo.setStreet("a&b");
     geo.setLanguage("de");
     EXPECT_EQ(geo.getUrl(),
-              "https://guide.example.invalid/geocode?key=k%26y&city=M%C3%BCnchen&street=a%26b&country=&language=de");
+              "https://guide.example.invalid/"
+              "geocode?key=k%26y&city=M%C3%BCnchen&street=a%26b&country=&language=de");
     LCRegistry::instance().setValue("Web/GuidanceServer", "");
     EXPECT_EQ(route.getUrl(), "");
 }

@@ -3,12 +3,21 @@
 #include "tests/support/TestData.h"
 
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace apptest {
 
@@ -28,10 +37,84 @@ void trustLoopbackCertificate() {
     QSslConfiguration::setDefaultConfiguration(config);
 }
 
+TestCa TestCa::make(const QString& commonName) {
+    TestCa out;
+    QTemporaryDir dir;
+    auto run = [&](const QStringList& arguments) {
+        QProcess openssl;
+        openssl.setWorkingDirectory(dir.path());
+        openssl.start(QStringLiteral("openssl"), arguments);
+        if (!openssl.waitForFinished(-1) || openssl.exitStatus() != QProcess::NormalExit ||
+            openssl.exitCode() != 0) {
+            out.error = QStringLiteral("openssl ") + arguments.value(0) + QStringLiteral(": ") +
+                        QString::fromLocal8Bit(openssl.readAllStandardError()) + openssl.errorString();
+            return false;
+        }
+        return true;
+    };
+    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    QFile extensions(dir.filePath(QStringLiteral("server.ext")));
+    if (!extensions.open(QIODevice::WriteOnly) ||
+        extensions.write("basicConstraints=CA:FALSE\nsubjectAltName=DNS:localhost,IP:127.0.0.1\n") <= 0) {
+        out.error = QStringLiteral("scratch folder not writable");
+        return out;
+    }
+    extensions.close();
+    const bool made =
+        run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+            QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                        QStringLiteral("ca.crt"), QStringLiteral("-days"), QStringLiteral("1"),
+                        QStringLiteral("-subj"), QStringLiteral("/CN=") + commonName,
+                        QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                        QStringLiteral("-addext"),
+                        QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}) &&
+        run(QStringList{QStringLiteral("req")} + ec +
+            QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                        QStringLiteral("server.csr"), QStringLiteral("-subj"),
+                        QStringLiteral("/CN=localhost")}) &&
+        run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+             QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.crt"),
+             QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-set_serial"),
+             QStringLiteral("2"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-extfile"),
+             QStringLiteral("server.ext"), QStringLiteral("-out"), QStringLiteral("server.crt")});
+    if (!made) return out;
+    auto bytes = [&](const char* name) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    out.ca = QSslCertificate(bytes("ca.crt"), QSsl::Pem);
+    out.certificate = QSslCertificate(bytes("server.crt"), QSsl::Pem);
+    out.key = QSslKey(bytes("server.key"), QSsl::Ec, QSsl::Pem);
+    if (!out.ok()) out.error = QStringLiteral("openssl wrote nothing readable");
+    return out;
+}
+
 LoopbackServer::LoopbackServer() {
+    start(loopbackCertificate(), QSslKey(fixtureBytes("loopback.key"), QSsl::Rsa, QSsl::Pem));
+}
+
+LoopbackServer::LoopbackServer(const TestCa& identity) { start(identity.certificate, identity.key); }
+
+QByteArray LoopbackServer::routeAnswer(const QList<QPair<double, double>>& shape) {
+    QJsonArray points;
+    for (const auto& [lat, lng] : shape) points.append(QJsonArray{lat, lng});
+    return QJsonDocument(QJsonObject{{QStringLiteral("shape"), points}}).toJson(QJsonDocument::Compact);
+}
+
+QByteArray LoopbackServer::geocodeAnswer(const QList<QPair<QPair<double, double>, QString>>& results) {
+    QJsonArray list;
+    for (const auto& [position, address] : results)
+        list.append(QJsonObject{{QStringLiteral("lat"), position.first},
+                                {QStringLiteral("lng"), position.second},
+                                {QStringLiteral("address"), address}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("results"), list}}).toJson(QJsonDocument::Compact);
+}
+
+void LoopbackServer::start(const QSslCertificate& certificate, const QSslKey& key) {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.setLocalCertificate(loopbackCertificate());
-    config.setPrivateKey(QSslKey(fixtureBytes("loopback.key"), QSsl::Rsa, QSsl::Pem));
+    config.setLocalCertificate(certificate);
+    config.setPrivateKey(key);
     config.setPeerVerifyMode(QSslSocket::VerifyNone);  // the clients carry no certificate
     server_.setSslConfiguration(config);
     QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, &server_, [this] {
@@ -72,8 +155,29 @@ void LoopbackServer::answer(QSslSocket* socket) {
     pending_.remove(socket);
     const Reply reply = replies_.value(path, Reply{404, QByteArray("not found")});
     if (reply.hold) return;
-    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Length: " +
-                  QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
+    QByteArray status = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
+    status += reply.chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                            : "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    socket->write(status + "Connection: close\r\n\r\n");
+    writePieces(socket, reply, 0);
+}
+
+void LoopbackServer::writePieces(QSslSocket* socket, const Reply& reply, int next) {
+    const int pieces = std::max(1, reply.pieces);
+    const qsizetype size = reply.body.size();
+    const qsizetype from = size * next / pieces, to = size * (next + 1) / pieces;
+    const QByteArray piece = reply.body.mid(from, to - from);
+    if (reply.chunked && !piece.isEmpty())
+        socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+    if (!reply.chunked) socket->write(piece);
+    if (next + 1 < pieces) {
+        QPointer<QSslSocket> alive(socket);
+        QTimer::singleShot(reply.pauseMs, socket, [this, alive, reply, next] {
+            if (alive) writePieces(alive, reply, next + 1);
+        });
+        return;
+    }
+    if (reply.chunked) socket->write("0\r\n\r\n");
     socket->disconnectFromHost();
 }
 

@@ -10,10 +10,15 @@
 // and "openssl ca -selfsign -startdate 20000101000000Z -enddate
 // 21000101000000Z" with the extensions subjectAltName DNS:localhost,
 // IP:127.0.0.1 and basicConstraints CA:TRUE.
+//
+// TestCa makes a CA and a certificate it signed for the server with the
+// openssl program at test time, for tests of certificate chains.
 
 #include <QByteArray>
 #include <QHash>
 #include <QMap>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QSslServer>
 #include <QString>
 #include <QStringList>
@@ -25,15 +30,33 @@ namespace apptest {
 // Adds the loopback certificate to the default TLS configuration's CA list.
 void trustLoopbackCertificate();
 
+// A CA and a server certificate (CN=localhost, 127.0.0.1) it signed, made
+// with openssl in a scratch folder; valid for a day.
+struct TestCa {
+    QSslCertificate ca;
+    QSslCertificate certificate;
+    QSslKey key;
+    QString error;  // why it could not be made
+    bool ok() const { return !ca.isNull() && !certificate.isNull() && !key.isNull(); }
+    static TestCa make(const QString& commonName = QStringLiteral("Glidora Test CA"));
+};
+
 class LoopbackServer {
 public:
     struct Reply {
         int status = 200;
         QByteArray body;
-        bool hold = false;  // never answered
+        bool hold = false;     // never answered
+        bool chunked = false;  // "Transfer-Encoding: chunked", no length
+        // The body in this many pieces (chunks when chunked), each after a
+        // pause: a slow reply.
+        int pieces = 1;
+        int pauseMs = 0;
     };
 
+    // With the fixture certificate, or with the given one.
     LoopbackServer();
+    explicit LoopbackServer(const TestCa& identity);
     // "https://127.0.0.1:<port>"
     QString origin() const;
     // Answers `path` (as sent, percent-encoded) with the reply; any other
@@ -49,8 +72,15 @@ public:
     };
     const QList<Record>& records() const { return records_; }
 
+    // The guidance service's answers: a route's shape and geocoding
+    // results.
+    static QByteArray routeAnswer(const QList<QPair<double, double>>& shape);
+    static QByteArray geocodeAnswer(const QList<QPair<QPair<double, double>, QString>>& results);
+
 private:
+    void start(const QSslCertificate& certificate, const QSslKey& key);
     void answer(QSslSocket* socket);
+    void writePieces(QSslSocket* socket, const Reply& reply, int next);
 
     QMap<QString, Reply> replies_;
     QStringList requests_;

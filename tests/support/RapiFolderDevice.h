@@ -4,6 +4,7 @@
 // number of connects is counted. Header-only.
 #include "MobileDeviceExport/RapiHelper.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,9 @@ class RapiFolderDevice : public RapiDevice {
 public:
     explicit RapiFolderDevice(QString root) : root_(std::move(root)) {}
 
-    QString local(const QString& path) const { return root_ + QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')); }
+    QString local(const QString& path) const {
+        return root_ + QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    }
 
     bool connect() override {
         if (!answers) return false;
@@ -26,7 +29,7 @@ public:
     quint32 fileAttributes(const QString& path) override {
         const QFileInfo info(local(path));
         if (!info.exists()) return Missing;
-        quint32 a = info.isDir() ? Directory : 0x80;
+        quint32 a = info.isDir() ? quint32(Directory) : 0x80u;
         if (!info.isWritable() || readOnly.contains(path)) a |= ReadOnly;
         return a;
     }
@@ -44,6 +47,36 @@ public:
         const QString prefix = QStringLiteral("System\\StorageManager\\Profiles\\");
         if (value != QStringLiteral("Folder") || !key.startsWith(prefix)) return QString();
         return profiles.value(key.mid(prefix.size()));
+    }
+
+    // Only patterns of a whole folder ("<folder>\*") are understood.
+    bool findAllFiles(const QString& pattern, quint32 flags, std::vector<CE_FIND_DATA>& entries) override {
+        if (!pattern.endsWith(QStringLiteral("\\*"))) return false;
+        const QDir folder(local(pattern.chopped(2)));
+        if (!folder.exists()) return false;
+        for (const QFileInfo& info :
+             folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+            if ((flags & FAF_FOLDERS_ONLY) && !info.isDir()) continue;
+            CE_FIND_DATA e;
+            if (flags & FAF_ATTRIBUTES)
+                e.dwFileAttributes = fileAttributes(pattern.chopped(1) + info.fileName());
+            if (flags & FAF_CREATION_TIME)
+                e.ftCreationTime =
+                    fileTime(info.birthTime().isValid() ? info.birthTime() : info.lastModified());
+            if (flags & FAF_LASTACCESS_TIME) e.ftLastAccessTime = fileTime(info.lastRead());
+            if (flags & FAF_LASTWRITE_TIME) e.ftLastWriteTime = fileTime(info.lastModified());
+            if (flags & FAF_SIZE_LOW) e.nFileSizeLow = info.isDir() ? 0 : quint32(info.size());
+            if (flags & FAF_NAME) {
+                const QString name = info.fileName().left(259);
+                std::copy_n(reinterpret_cast<const char16_t*>(name.utf16()), name.size(), e.cFileName);
+            }
+            entries.push_back(e);
+        }
+        return true;
+    }
+    static CE_FILETIME fileTime(const QDateTime& time) {
+        const quint64 ticks = quint64(time.toMSecsSinceEpoch() + 11644473600000LL) * 10000u;
+        return CE_FILETIME{quint32(ticks), quint32(ticks >> 32)};
     }
 
     bool answers = true;

@@ -27,7 +27,8 @@ private:
 ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HttpsEnvironment);
 
 QSslCertificate loopbackCa() {
-    return QSslCertificate(QByteArray::fromStdString(test::readFile(test::dataPath("app/loopback.crt"))), QSsl::Pem);
+    return QSslCertificate(QByteArray::fromStdString(test::readFile(test::dataPath("app/loopback.crt"))),
+                           QSsl::Pem);
 }
 
 class HttpsClientTest : public ::testing::Test {
@@ -93,8 +94,69 @@ TEST_F(HttpsClientTest, RefusalsTimeOutsAndCaps) {
         EXPECT_EQ(HttpsClient::get(QUrl(QLatin1String(address))).failure, HttpsResult::Refused) << address;
     }
     EXPECT_EQ(int(server.requests().size()), asked);
-    for (const char* address : {"http://127.0.0.1:9/x", "http://localhost/x", "http://[::1]/x", "https://example.invalid/"})
+    for (const char* address :
+         {"http://127.0.0.1:9/x", "http://localhost/x", "http://[::1]/x", "https://example.invalid/"})
         EXPECT_TRUE(HttpsClient::isAllowed(QUrl(QLatin1String(address)))) << address;
+}
+
+// Answers without a length are capped while they arrive; the time-out is
+// the whole exchange's, however steadily a slow server sends.
+TEST_F(HttpsClientTest, ChunkedAndSlowReplies) {
+    apptest::LoopbackServer::Reply chunked{200, QByteArray(2 << 20, 'c')};
+    chunked.chunked = true;
+    chunked.pieces = 64;
+    server.serve(QStringLiteral("/chunked"), chunked);
+    apptest::LoopbackServer::Reply pieces{200, QByteArray("0123456789abcdefghij")};
+    pieces.chunked = true;
+    pieces.pieces = 5;
+    pieces.pauseMs = 20;
+    server.serve(QStringLiteral("/pieces"), pieces);
+    apptest::LoopbackServer::Reply slow{200, QByteArray(1000, 's')};
+    slow.pieces = 10;
+    slow.pauseMs = 200;
+    server.serve(QStringLiteral("/slow"), slow);
+
+    HttpsOptions capped;
+    capped.maxBodyBytes = 1 << 20;
+    const HttpsResult big = HttpsClient::get(url("/chunked"), capped);
+    EXPECT_EQ(big.failure, HttpsResult::TooLarge);
+    EXPECT_TRUE(big.body.isEmpty());
+    capped.maxBodyBytes = 4 << 20;
+    const HttpsResult whole = HttpsClient::get(url("/chunked"), capped);
+    ASSERT_TRUE(whole.ok()) << whole.error.toStdString();
+    EXPECT_EQ(whole.body, chunked.body);
+
+    const HttpsResult joined = HttpsClient::get(url("/pieces"));
+    ASSERT_TRUE(joined.ok()) << joined.error.toStdString();
+    EXPECT_EQ(joined.body, pieces.body);
+
+    HttpsOptions quick;
+    quick.timeoutMs = 500;  // the reply takes 1.8 s
+    const HttpsResult late = HttpsClient::get(url("/slow"), quick);
+    EXPECT_EQ(late.failure, HttpsResult::Timeout);
+    EXPECT_TRUE(late.body.isEmpty());
+}
+
+// A server whose certificate a CA made now signed: trusted only where that
+// CA is registered for the host asked.
+TEST(HttpsClientChain, TheHostsCaAndNoOther) {
+    const apptest::TestCa made = apptest::TestCa::make();
+    ASSERT_TRUE(made.ok()) << made.error.toStdString();
+    apptest::LoopbackServer server(made);
+    server.serve(QStringLiteral("/x"), {200, QByteArray("chain")});
+    const QUrl address(server.origin() + QStringLiteral("/x"));
+
+    HttpsClient::addCaCertificate(QStringLiteral("127.0.0.1"), loopbackCa());  // another CA
+    EXPECT_EQ(HttpsClient::get(address).failure, HttpsResult::Network);
+    HttpsClient::addCaCertificate(QStringLiteral("localhost"), made.ca);  // another host
+    EXPECT_EQ(HttpsClient::get(address).failure, HttpsResult::Network);
+    HttpsClient::addCaCertificate(QStringLiteral("127.0.0.1"), made.ca);
+    const HttpsResult trusted = HttpsClient::get(address);
+    HttpsClient::clearCaCertificates();
+    ASSERT_TRUE(trusted.ok()) << trusted.error.toStdString();
+    EXPECT_EQ(trusted.body, QByteArray("chain"));
+    // The server saw the refused attempts break off before any request.
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
 }  // namespace
