@@ -72,6 +72,11 @@ void SearchEngine::close() {
     poiStatementSecond_.reset();
     streetStatement_.reset();
     reset(false);
+    // Searches that were still queued are answered empty, so that no
+    // requester waits for an event that would never come.
+    std::vector<Dropped> dropped;
+    dropped.swap(dropped_);
+    for (const Dropped& d : dropped) answerEmpty(d.id, d.kind, d.receiver);
 }
 
 void SearchEngine::freeResult(int kind, void* result) {
@@ -90,6 +95,9 @@ void SearchEngine::reset(bool synchronous) {
     synchronous_.store(synchronous);
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
+        for (const auto& r : queue_)
+            if (r->kind == SearchPlace || r->kind == SearchStreet)
+                dropped_.push_back({r->id, r->kind, r->receiver});
         queue_.clear();
     }
     std::lock_guard<std::mutex> lock(cacheMutex_);
@@ -176,8 +184,35 @@ bool SearchEngine::poll(int& requestId, int kind, void** out, bool collectOnly,
         }
     }
     if (collectOnly) return false;
-    requestId = enqueue(make());
+    std::unique_ptr<SearchRequest> request(make());
+    if (!openConnection()) {
+        // Nothing can run without a database: a search is answered at once
+        // with an empty result and its event, a lookup is not queued.
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            request->id = nextId_++;
+        }
+        requestId = request->id;
+        if (kind == SearchPlace || kind == SearchStreet) answerEmpty(request->id, kind, request->receiver);
+        return false;
+    }
+    requestId = enqueue(request.release());
     return false;
+}
+
+void SearchEngine::answerEmpty(int requestId, int kind, QObject* receiver) {
+    void* result = nullptr;
+    if (kind == SearchPlace)
+        result = new PlaceSearchResult;
+    else if (kind == SearchStreet)
+        result = new StreetSearchResult;
+    else
+        return;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        cache_.push_back({requestId, kind, result});
+    }
+    if (receiver) QCoreApplication::postEvent(receiver, new SearchEngineEvent(kind, requestId), 10000);
 }
 
 bool SearchEngine::poiDetails(int& requestId, int featureId, FeaturePOIData*& out) {

@@ -4,7 +4,8 @@
 // queued (at most 500, the oldest dropped) and run on one worker thread;
 // finished results wait in a cache (trimmed to 500 after each collection)
 // until their requester collects them by calling the same operation again
-// with the request id. Searches post a SearchEngineEvent when they end.
+// with the request id. Searches post a SearchEngineEvent when they end;
+// without a database they are answered at once with an empty result.
 
 #include <QEvent>
 
@@ -68,6 +69,7 @@ public:
     // With the feature database opened: prepares the lookups, starts the worker.
     void open();
     // Before the database closes: empties queue and cache, stops the worker.
+    // Searches still queued are answered with an empty result and their event.
     void close();
     bool isRunning() const { return !workerStopped_.load(); }
 
@@ -109,7 +111,15 @@ private:
         void* result = nullptr;
     };
 
+    struct Dropped {
+        int id = 0;
+        int kind = 0;
+        QObject* receiver = nullptr;
+    };
+
     void run();
+    // Stores an empty search result under the id and posts its event.
+    void answerEmpty(int requestId, int kind, QObject* receiver);
     bool takeResult(int requestId, int kind, void*& out);
     static void freeResult(int kind, void* result);
     bool poll(int& requestId, int kind, void** out, bool collectOnly, const std::function<SearchRequest*()>& make);
@@ -134,6 +144,8 @@ private:
     int nextId_ = 1;
     std::deque<std::unique_ptr<SearchRequest>> queue_;
     std::deque<Node> cache_;
+    // Searches dropped from the queue by reset, answered at the end of close.
+    std::vector<Dropped> dropped_;
     std::map<int, QString> categoryNames_;
     std::thread thread_;
 };

@@ -242,15 +242,50 @@ TEST_F(SearchV2, CancelOfTheRunningSearchKeepsItsEvent) {
     EXPECT_TRUE(owned->aborted);
 }
 
-TEST_F(SearchV2, WithoutDatabaseNothingRuns) {
+TEST_F(SearchV2, WithoutDatabaseSearchesAnswerAtOnce) {
     FeatureManager none(false);
     SearchEngine idle(&none);
     idle.open();
     EXPECT_FALSE(idle.isRunning());
-    int id = 0;
+    int place = 0, street = 0;
+    PlaceSearchResult* places = nullptr;
+    StreetSearchResult* streets = nullptr;
+    EXPECT_FALSE(idle.searchPlace(place, "Glid", nullptr, &places, &events));
+    EXPECT_FALSE(idle.searchStreet(street, "Glidorf", "Hauptstr", "3", nullptr, &streets, &events));
+    ASSERT_TRUE(until([&] { return events.has(place) && events.has(street); }));
+    EXPECT_FALSE(idle.isPending(place));
+    ASSERT_TRUE(idle.searchPlace(place, nullptr, nullptr, &places, &events));
+    ASSERT_TRUE(idle.searchStreet(street, nullptr, nullptr, nullptr, nullptr, &streets, &events));
+    std::unique_ptr<PlaceSearchResult> a(places);
+    std::unique_ptr<StreetSearchResult> b(streets);
+    EXPECT_EQ(a->count(), 0);
+    EXPECT_EQ(b->count(), 0);
+    // A lookup is not queued; polling again asks anew and queues nothing.
+    int details = 0;
+    FeaturePOIData* poi = nullptr;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(idle.poiDetails(details, 1, poi));
+    EXPECT_FALSE(idle.isPending(details));
+    EXPECT_EQ(idle.queuedCount(), 0);
+}
+
+TEST_F(SearchV2, CloseAnswersTheQueuedSearches) {
+    // Not opened: the requests wait in the queue until close drops them.
+    int place = 0, details = 0;
     PlaceSearchResult* out = nullptr;
-    EXPECT_FALSE(idle.searchPlace(id, "Glid", nullptr, &out, &events));
-    EXPECT_TRUE(idle.isPending(id));
+    FeaturePOIData* poi = nullptr;
+    engine->searchPlace(place, "Glid", nullptr, &out, &events);
+    engine->poiDetails(details, 1, poi);
+    EXPECT_TRUE(engine->isPending(place));
+    engine->close();
+    EXPECT_EQ(engine->queuedCount(), 0);
+    EXPECT_FALSE(engine->isPending(details));
+    ASSERT_TRUE(until([&] { return events.has(place); }));
+    ASSERT_TRUE(engine->searchPlace(place, nullptr, nullptr, &out, &events));
+    std::unique_ptr<PlaceSearchResult> owned(out);
+    EXPECT_EQ(owned->count(), 0);
+    EXPECT_EQ(engine->cachedCount(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(events.has(details));
 }
 
 }  // namespace
@@ -411,11 +446,13 @@ TEST_F(ProductCopy, DamagedRowsAreReadSafely) {
     int e = 0, f = 0;
     PlaceSearchResult* places = nullptr;
     StreetSearchResult* streets = nullptr;
-    v2.searchPlace(e, "Glid", nullptr, &places, &events);
-    v2.searchStreet(f, "Glidorf", "M\xFCllerweg", "7", nullptr, &streets, &events);
+    // The ids of the two engines overlap: each gets a receiver of its own.
+    Events older;
+    v2.searchPlace(e, "Glid", nullptr, &places, &older);
+    v2.searchStreet(f, "Glidorf", "M\xFCllerweg", "7", nullptr, &streets, &older);
     ASSERT_TRUE(until([&] {
-        return events.has(int(a)) && events.has(int(b)) && events.has(int(c)) && events.has(int(d)) && events.has(e) &&
-               events.has(f);
+        return events.has(int(a)) && events.has(int(b)) && events.has(int(c)) && events.has(int(d)) &&
+               older.has(e) && older.has(f);
     }));
     EXPECT_TRUE(v6.searchCity(&a, QString(), -1, false, BBox2D(), &cities, &events));
     EXPECT_TRUE(v6.fastSearchCity(&b, QString(), &fast, &events));
