@@ -180,6 +180,20 @@ TEST_F(SearchV2, PoiDetailsByPolling) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(events.has(first));  // details post no event
 
+    // Street details of the Kirchgasse's segment, by polling as well.
+    const QStringList kirch = test::sqliteRows(
+        product->mainDatabase(), QStringLiteral("SELECT s.ID FROM FeatureStreet s JOIN StreetNames n ON "
+                                                "n.NameID = s.NameID WHERE n.Name = 'Kirchgasse'"));
+    ASSERT_EQ(kirch.size(), 1);
+    int sid = 0;
+    FeatureSimpleStreetData* street = nullptr;
+    EXPECT_FALSE(engine->streetDetails(sid, kirch[0].toInt(), street));
+    ASSERT_TRUE(until([&] { return engine->streetDetails(sid, kirch[0].toInt(), street); }));
+    std::unique_ptr<FeatureSimpleStreetData> ownedStreet(street);
+    EXPECT_EQ(ownedStreet->id(), kirch[0].toInt());
+    ASSERT_EQ(ownedStreet->nameCount(), 1);
+    EXPECT_STREQ(ownedStreet->name(0), "Kirchgasse");
+
     // A highway lookup has no statement and ends with an empty record.
     int hid = 0;
     FeatureHighwayData* highway = nullptr;
@@ -375,6 +389,37 @@ TEST_F(ProductCopy, CollationComparesWholeNames) {
     };
     EXPECT_EQ(count("Glidorf"), 2);  // two postcodes
     EXPECT_EQ(count("Glid"), 0);
+    engine.close();
+}
+
+// A data set ends after 100,000 rows: of 100,010 POIs of one subtype the
+// POI search keeps 100,001 (the limit names the last row index read).
+TEST_F(ProductCopy, PoiSearchStopsAtTheRowLimit) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        GTEST_SKIP() << "sqlite3 not installed";
+    build(true, false);
+    features->closeDatabase();
+    EXPECT_TRUE(
+        test::sqliteRows(QString::fromStdString(dir.file("Features/FeatureData.dbc")),
+                         QStringLiteral("INSERT INTO FeaturePOI (FeatureID, TreeID, POISubType, Name, X, Y, "
+                                        "AREA_ID) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                        "FROM n WHERE i < 100010) SELECT 5000000 + i, 0, 999, 'Massen' || i, "
+                                        "9.5, 48.5, 0 FROM n;"))
+            .isEmpty());
+    ASSERT_TRUE(features->openDatabase());
+    SearchEngine engine(features.get());
+    engine.open();
+    auto* many = new SearchParameters;
+    many->kind = 2;
+    many->subtypes = {999};
+    int id = 0;
+    PlaceSearchResult* out = nullptr;
+    engine.searchPlace(id, "", many, &out, &events);
+    ASSERT_TRUE(until([&] { return events.has(id); }));
+    ASSERT_TRUE(engine.searchPlace(id, nullptr, nullptr, &out, &events));
+    std::unique_ptr<PlaceSearchResult> owned(out);
+    EXPECT_EQ(owned->count(), 100001);
+    EXPECT_FALSE(owned->aborted);
     engine.close();
 }
 
