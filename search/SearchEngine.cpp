@@ -103,6 +103,8 @@ void SearchEngine::reset(bool synchronous) {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     for (Node& n : cache_) freeResult(n.kind, n.result);
     cache_.clear();
+    freeResult(syncKind_, syncResult_);
+    syncResult_ = nullptr;
 }
 
 int SearchEngine::queuedCount() {
@@ -165,8 +167,39 @@ bool SearchEngine::takeResult(int requestId, int kind, void*& out) {
     return false;
 }
 
+bool SearchEngine::runSynchronous(int kind, void** out, const std::function<SearchRequest*()>& make) {
+    const bool search = kind == SearchPlace || kind == SearchStreet;
+    if (search && out) {
+        // Collects the held result, only into a holder of its own kind.
+        if (!syncResult_ || syncKind_ != kind) return false;
+        *out = syncResult_;
+        syncResult_ = nullptr;
+        return true;
+    }
+    std::unique_ptr<SearchRequest> r(make());
+    abort_.store(false);
+    Outcome o = execute(*r);
+    {
+        std::lock_guard<std::mutex> lock(runningMutex_);
+        runningPlace_ = nullptr;
+        runningStreet_ = nullptr;
+    }
+    void* result = o.produced ? o.result : nullptr;
+    if (!search) {
+        *out = result;
+        return true;
+    }
+    freeResult(syncKind_, syncResult_);
+    syncResult_ = result;
+    syncKind_ = kind;
+    if (result && o.tell && r->receiver)
+        QCoreApplication::postEvent(r->receiver, new SearchEngineEvent(kind, 0), 10000);
+    return true;
+}
+
 bool SearchEngine::poll(int& requestId, int kind, void** out, bool collectOnly,
                         const std::function<SearchRequest*()>& make) {
+    if (synchronous_.load()) return runSynchronous(kind, out, make);
     if (requestId != 0 && out) {
         void* result = nullptr;
         if (takeResult(requestId, kind, result)) {
@@ -264,7 +297,7 @@ bool SearchEngine::searchPlace(int& requestId, const char* placeText, SearchPara
         q->receiver = receiver;
         return q;
     });
-    if (got) *out = static_cast<PlaceSearchResult*>(r);
+    if (got && out) *out = static_cast<PlaceSearchResult*>(r);
     return got;
 }
 
@@ -285,7 +318,7 @@ bool SearchEngine::searchStreet(int& requestId, const char* placeText, const cha
         q->receiver = receiver;
         return q;
     });
-    if (got) *out = static_cast<StreetSearchResult*>(r);
+    if (got && out) *out = static_cast<StreetSearchResult*>(r);
     return got;
 }
 

@@ -87,6 +87,8 @@ public:
     bool isPending(int requestId);
     int request(int featureId, int kind);
     int enqueue(SearchRequest* request);
+    // Empties queue and cache; while synchronous the worker takes no requests
+    // and the request operations run on the caller's thread.
     void reset(bool synchronous);
     int queuedCount();
     int cachedCount();
@@ -123,6 +125,9 @@ private:
     bool takeResult(int requestId, int kind, void*& out);
     static void freeResult(int kind, void* result);
     bool poll(int& requestId, int kind, void** out, bool collectOnly, const std::function<SearchRequest*()>& make);
+    // Synchronous mode: a lookup or a search runs on the caller's thread; a
+    // search's result is held until a call with an out pointer takes it.
+    bool runSynchronous(int kind, void** out, const std::function<SearchRequest*()>& make);
     Outcome execute(const SearchRequest& r);
     Outcome doPoiDetails(const SearchRequest& r);
     Outcome doStreetDetails(const SearchRequest& r);
@@ -146,6 +151,9 @@ private:
     std::deque<Node> cache_;
     // Searches dropped from the queue by reset, answered at the end of close.
     std::vector<Dropped> dropped_;
+    // The one result of a search run in synchronous mode (GUI thread only).
+    void* syncResult_ = nullptr;
+    int syncKind_ = -1;
     std::map<int, QString> categoryNames_;
     std::thread thread_;
 };

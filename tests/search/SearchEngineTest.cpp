@@ -202,6 +202,36 @@ TEST_F(SearchV2, PoiDetailsByPolling) {
     delete highway;
 }
 
+TEST_F(SearchV2, SynchronousModeRunsOnTheCallersThread) {
+    engine->open();
+    engine->reset(true);
+    // A search without out runs and is held; its event carries the id 0.
+    int id = 0;
+    auto* restaurants = new SearchParameters;
+    restaurants->kind = 2;
+    restaurants->subtypes = {101};
+    EXPECT_TRUE(engine->searchPlace(id, "Zum", restaurants, nullptr, &events));
+    StreetSearchResult* streets = nullptr;
+    EXPECT_FALSE(
+        engine->searchStreet(id, nullptr, nullptr, nullptr, nullptr, &streets, &events));  // other kind
+    PlaceSearchResult* places = nullptr;
+    ASSERT_TRUE(engine->searchPlace(id, nullptr, nullptr, &places, &events));
+    std::unique_ptr<PlaceSearchResult> held(places);
+    ASSERT_EQ(held->count(), 1);
+    EXPECT_FALSE(engine->searchPlace(id, nullptr, nullptr, &places, &events));  // taken once
+    ASSERT_TRUE(until([&] { return events.has(0); }));
+
+    // A lookup answers at once.
+    FeaturePOIData* poi = nullptr;
+    ASSERT_TRUE(engine->poiDetails(id, held->at(0)->id, poi));
+    std::unique_ptr<FeaturePOIData> owned(poi);
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(owned->name(), "Zum L\xF6wen");
+    EXPECT_EQ(id, 0);  // nothing was queued
+    EXPECT_EQ(engine->queuedCount(), 0);
+    engine->close();
+}
+
 TEST_F(SearchV2, QueueAndCacheLimits) {
     // Not opened: nothing runs, requests wait.
     for (int i = 0; i < 501; ++i) engine->request(i, SearchEngine::PoiDetails);
