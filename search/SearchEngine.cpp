@@ -118,12 +118,24 @@ int SearchEngine::cachedCount() {
 }
 
 int SearchEngine::enqueue(SearchRequest* request) {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    request->id = nextId_++;
-    const int id = request->id;
-    queue_.emplace_back(request);
-    while (queue_.size() > size_t(QueueLimit)) queue_.pop_front();  // the oldest goes
+    int id = 0;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        request->id = nextId_++;
+        id = request->id;
+        queue_.emplace_back(request);
+        while (queue_.size() > size_t(QueueLimit)) queue_.pop_front();  // the oldest goes
+    }
+    sayCounts();
     return id;
+}
+
+void SearchEngine::sayCounts() {
+    if (!search::diagnosticsOn()) return;
+    // Each count under its own lock, never both at once.
+    const int queued = queuedCount(), cached = cachedCount();
+    search::diagnose("DatabaseMediator Caches: " + std::to_string(queued) + " requests; " +
+                     std::to_string(cached) + " results\r");
 }
 
 int SearchEngine::request(int featureId, int kind) {
@@ -152,6 +164,12 @@ void SearchEngine::cancel(int requestId) {
 }
 
 bool SearchEngine::takeResult(int requestId, int kind, void*& out) {
+    if (!takeCached(requestId, kind, out)) return false;
+    sayCounts();
+    return true;
+}
+
+bool SearchEngine::takeCached(int requestId, int kind, void*& out) {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     for (auto it = cache_.begin(); it != cache_.end(); ++it) {
         if (it->id != requestId) continue;
@@ -367,6 +385,7 @@ void SearchEngine::run() {
                 }
                 if (o.produced && o.result && o.tell && r->receiver)
                     QCoreApplication::postEvent(r->receiver, new SearchEngineEvent(r->kind, r->id), 10000);
+                sayCounts();
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -123,6 +123,9 @@ private:
     // Stores an empty search result under the id and posts its event.
     void answerEmpty(int requestId, int kind, QObject* receiver);
     bool takeResult(int requestId, int kind, void*& out);
+    bool takeCached(int requestId, int kind, void*& out);
+    // The diagnostic line of the queue and cache counts.
+    void sayCounts();
     static void freeResult(int kind, void* result);
     bool poll(int& requestId, int kind, void** out, bool collectOnly, const std::function<SearchRequest*()>& make);
     // Synchronous mode: a lookup or a search runs on the caller's thread; a

@@ -120,8 +120,8 @@ public:
     }
     int enqueue(SearchRequestV6* request);
 
-    // Diagnostic lines (routine names, statements, rows) through the feature
-    // diagnostics; off unless switched on.
+    // Diagnostic lines of both engines (routine names, statements, rows,
+    // queue counts) through the feature diagnostics; off unless switched on.
     static void setDiagnostics(bool on);
 
     // --- Text splitters (GUI thread and worker) ---------------------------
@@ -203,6 +203,12 @@ private:
 };
 
 namespace search {
+
+// Whether the diagnostic lines of both engines are on
+// (SearchEngineV6::setDiagnostics), and one such line, written through the
+// feature diagnostics when they are.
+bool diagnosticsOn();
+void diagnose(const std::string& text);
 
 // Registers "glidora_lower" on the connection: Latin-1 lower case of a
 // text's bytes (A-Z and 0xC0-0xDE except 0xD7), deterministic. Returns false

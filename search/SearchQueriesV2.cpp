@@ -9,10 +9,11 @@
 #include <cstdio>
 #include <set>
 
+#include "UtilsLib/SQLiteConnection.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "search/SearchEngine.h"
-#include "UtilsLib/SQLiteConnection.h"
+#include "search/SearchEngineV6.h"
 
 namespace {
 
@@ -224,6 +225,7 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
         std::string where;
         for (const std::string& part : parts) where += (where.empty() ? "WHERE " : " AND ") + part;
         q.text = "SELECT p.FeatureID,p.Name,p.POISubType,p.X,p.Y,p.AREA_ID FROM FeaturePOI p " + where;
+        search::diagnose(q.text + "\n");
         const QString level = QCoreApplication::translate("SearchEngine", "POI");
         const bool ran = eachRow(db, q, abort_, [&](SQLDataSet* row) {
             auto* m = new SearchMark;
@@ -326,6 +328,7 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         seg.text = head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause;
         if (hasPostcode) seg.text += left + "UNION " + head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause + right;
     }
+    if (names && areas) search::diagnose(seg.text + "\n");
     bool ran = eachRow(db, seg, abort_, [&](SQLDataSet* row) {
         holder->addSegment(row->getInt(0), row->getInt(1), row->getInt(2), row->getInt(3), row->getInt(4),
                            row->getInt(5), row->getInt(6), row->getInt(7), row->getDouble(8), row->getDouble(9),
@@ -363,5 +366,11 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         for (const char* c = r.houseNumber; *c >= '0' && *c <= '9' && number < 100000000; ++c) number = number * 10 + (*c - '0');
     }
     holder->buildItems(number, r.parameters.get());
-    return finish();
+    const Outcome result = finish();
+    if (search::diagnosticsOn())
+        search::diagnose(QStringLiteral("Suche nach Straßen dauerte: %1 ms für %2 gefundene Datensätze\r\n")
+                             .arg(holder->elapsedMs)
+                             .arg(holder->count())
+                             .toStdString());
+    return result;
 }

@@ -112,6 +112,10 @@ void SearchEngineV6::setDiagnostics(bool on) {
     diagnostics.store(on);
 }
 
+bool search::diagnosticsOn() { return diagnostics.load(); }
+
+void search::diagnose(const std::string& text) { say(text); }
+
 namespace {
 
 // Runs a statement row by row; false when it could not be run. limit: the

@@ -9,13 +9,14 @@
 
 #include <algorithm>
 
+#include "UtilsLib/SQLiteConnection.h"
 #include "features/Feature.h"
+#include "features/FeatureLog.h"
 #include "features/FeatureManager.h"
 #include "features/FeaturePOIData.h"
 #include "search/SearchEngine.h"
 #include "search/SearchEngineV6.h"
 #include "tests/search/SearchFixture.h"
-#include "UtilsLib/SQLiteConnection.h"
 
 namespace {
 
@@ -230,6 +231,27 @@ TEST_F(SearchV2, SynchronousModeRunsOnTheCallersThread) {
     EXPECT_EQ(id, 0);  // nothing was queued
     EXPECT_EQ(engine->queuedCount(), 0);
     engine->close();
+}
+
+TEST_F(SearchV2, DiagnosticsOnlyWhenSwitchedOn) {
+    std::string lines;
+    features::setLogSink([&](const std::string& text) { lines += text; });
+    engine->open();
+    auto search = [&] {
+        auto* restaurants = new SearchParameters;
+        restaurants->kind = 2;
+        restaurants->subtypes = {101};
+        return places("Zum", restaurants);
+    };
+    ASSERT_TRUE(search());
+    EXPECT_EQ(lines, "");
+    SearchEngineV6::setDiagnostics(true);
+    ASSERT_TRUE(search());
+    SearchEngineV6::setDiagnostics(false);
+    features::setLogSink({});
+    EXPECT_NE(lines.find("DatabaseMediator Caches: 0 requests; 1 results\r"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("FROM FeaturePOI p WHERE Name LIKE ? ESCAPE"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("Zum"), std::string::npos);  // the bound word is no part of the text
 }
 
 TEST_F(SearchV2, QueueAndCacheLimits) {
