@@ -284,7 +284,12 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
 
     std::string street = r.streetText;
     if (!street.empty()) {
-        street = QString::fromLatin1(street.c_str()).toUpper().toLatin1().toStdString();
+        // Upper case letter by letter in Latin-1: the sharp s stays one letter.
+        for (char& ch : street) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+                ch = static_cast<char>(c - 0x20);
+        }
         const size_t dot = street.find("STR.");
         if (dot != std::string::npos) street.erase(dot + 3, 1);
         Query q;

@@ -388,6 +388,14 @@ TEST_F(SearchV2, StreetSearchPlacesTheHouseNumber) {
     EXPECT_EQ(streets("", "Schulstr.", "")->count(), 1);
     EXPECT_EQ(streets("", "%", "")->count(), 0);
     EXPECT_EQ(streets("", "Weg_", "")->count(), 1);
+    // Upper-casing keeps the sharp s (it has no capital of one letter).
+    EXPECT_GE(streets("",
+                      "Hauptstra\xDF"
+                      "e",
+                      "")
+                  ->count(),
+              1);
+    EXPECT_GE(streets("", "hauptstr.", "")->count(), 1);
 }
 
 }  // namespace
