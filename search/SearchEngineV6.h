@@ -82,7 +82,8 @@ public:
     SearchEngineV6(const SearchEngineV6&) = delete;
     SearchEngineV6& operator=(const SearchEngineV6&) = delete;
 
-    // Starts the worker when the manager has an open database.
+    // Starts the worker when the manager has an open database; without one
+    // the queued requests are answered with empty results and their events.
     void start();
     // Asks the worker to leave its loop after the running request and waits.
     void stop();

@@ -316,6 +316,25 @@ TEST_F(SearchV6, StopKeepsQueuedRequestsForTheNextStart) {
     delete out;
 }
 
+TEST_F(SearchV6, StartWithoutDatabaseAnswersTheQueue) {
+    unsigned queued = 0, skipped = 0;
+    FastPlaceResultList* out = nullptr;
+    engine->fastSearchCity(&queued, QStringLiteral("glid"), &out, &receiver);
+    engine->fastSearchCity(&skipped, QStringLiteral("nord"), &out, &receiver);
+    EXPECT_TRUE(engine->cancel(int(skipped)));
+    features->closeDatabase();  // as a switch to a product without features
+    engine->start();
+    EXPECT_FALSE(engine->isRunning());
+    ASSERT_TRUE(waitFor([&] { return receiver.has(queued); }));
+    EXPECT_FALSE(engine->isPending(int(queued)));
+    EXPECT_FALSE(engine->isPending(int(skipped)));
+    ASSERT_TRUE(engine->fastSearchCity(&queued, QString(), &out, &receiver));
+    std::unique_ptr<FastPlaceResultList> owned(out);
+    EXPECT_TRUE(owned->empty());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(receiver.has(skipped));
+}
+
 TEST_F(SearchV6, EngineWithoutDatabaseAnswersEmpty) {
     FeatureManager none(false);
     SearchEngineV6 empty(&none);
