@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cmath>
 
 #include "UtilsLib/SQLiteConnection.h"
 #include "features/Feature.h"
@@ -388,6 +389,26 @@ TEST_F(SearchV2, StreetSearchPlacesTheHouseNumber) {
     EXPECT_EQ(streets("", "Schulstr.", "")->count(), 1);
     EXPECT_EQ(streets("", "%", "")->count(), 0);
     EXPECT_EQ(streets("", "Weg_", "")->count(), 1);
+    // The Hauptstraße holds 1-11 on its left and 2-12 on its right side: a
+    // number lands on the side of its parity, 10 m off the line, and the
+    // two sides lie apart.
+    auto six = streets("12346", "Hauptstr.", "6"), five = streets("12346", "Hauptstr.", "5");
+    ASSERT_EQ(six->count(), 1);
+    ASSERT_EQ(five->count(), 1);
+    EXPECT_STREQ(six->at(0)->houseText, "6");
+    EXPECT_STREQ(five->at(0)->houseText, "5");
+    EXPECT_STREQ(six->at(0)->postcodeText, "12346");
+    EXPECT_GT(std::hypot(six->at(0)->x - five->at(0)->x, six->at(0)->y - five->at(0)->y), 1e-5);
+    EXPECT_EQ(streets("12346", "Hauptstr.", "13")->count(), 0);
+    EXPECT_EQ(streets("12345", "Hauptstr.", "6")->count(), 0);  // another postcode
+    EXPECT_STREQ(streets("",
+                         "Hauptstra\xDF"
+                         "e",
+                         "")
+                     ->at(0)
+                     ->houseText,
+                 "1-11/2-12");
+
     // Upper-casing keeps the sharp s (it has no capital of one letter).
     EXPECT_GE(streets("",
                       "Hauptstra\xDF"
