@@ -50,6 +50,7 @@ void SearchEngine::open() {
     if (features_->hasSecondSchema())
         poiStatementSecond_.reset(
             db->prepare((columns + features_->secondSchemaName() + ".FeaturePOI AS t WHERE (FeatureID = ?)").c_str()));
+    search::registerCellTest(db);
     streetStatement_.reset(db->prepare(
         "SELECT s.ID, n.Name, s.Flags, s.Flags2 FROM FeatureStreet s JOIN StreetNames n ON n.NameID = s.NameID "
         "WHERE s.ID = ?"));

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "features/TreeID.h"
+#include "search/SearchCells.h"
 #include "search/SearchRecords.h"
 
 class FeatureHighwayData;
@@ -99,7 +100,7 @@ public:
     static bool splitPlaceText(const std::string& text, const SearchParameters* parameters, int postcodeLength,
                                std::string& name, int& low, int& high);
     // The cells of the default level over a geographic box.
-    std::vector<TreeID> cellList(const BBox2D& geoBox) const;
+    search::CellRect cellList(const BBox2D& geoBox) const;
 
 private:
     struct Node {

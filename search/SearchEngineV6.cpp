@@ -125,6 +125,7 @@ void SearchEngineV6::start() {
     }
     if (thread_.joinable()) thread_.join();
     search::registerLatin1Lower(openConnection());
+    search::registerCellTest(openConnection());
     categoryNames_.clear();
     for (const POICategory& top : features_->poiCategories().categories)
         for (const POICategory& sub : top.children)

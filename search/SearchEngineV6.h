@@ -26,6 +26,7 @@
 
 #include "features/TreeID.h"
 #include "geometry/core/BBox2D.h"
+#include "search/SearchCells.h"
 #include "search/SearchRecords.h"
 
 class FeatureManager;
@@ -180,7 +181,7 @@ private:
     void finish(const SearchRequestV6& r, Outcome outcome);
     SQLiteConnection* openConnection() const;
     // The cells of the default level covering a box in 2D-model coordinates.
-    std::vector<TreeID> areaCells(const BBox2D& area) const;
+    search::CellRect areaCells(const BBox2D& area) const;
     // The street search, in places when inPlaces (the place text first).
     Outcome searchAddresses(const SearchRequestV6& r, bool inPlaces);
     bool aborted() const { return abort_.load(); }

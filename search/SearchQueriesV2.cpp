@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
-#include <set>
 
 #include "UtilsLib/SQLiteConnection.h"
 #include "coords/CoordManager.h"
@@ -59,12 +58,6 @@ bool eachRow(SQLiteConnection* db, const Query& q, const std::atomic<bool>& abor
     if (!rows) return false;
     for (; !rows->isEof() && !abort.load(); rows->next(kRowLimit)) row(rows.get());
     return true;
-}
-
-std::string cellIds(const std::vector<TreeID>& ids) {
-    std::string out;
-    for (TreeID id : ids) out += (out.empty() ? "" : ",") + std::to_string(id.code());
-    return out;
 }
 
 QString levelName(int typ) {
@@ -129,24 +122,11 @@ bool SearchEngine::splitPlaceText(const std::string& text, const SearchParameter
     return hasPostcode;
 }
 
-std::vector<TreeID> SearchEngine::cellList(const BBox2D& geoBox) const {
+search::CellRect SearchEngine::cellList(const BBox2D& geoBox) const {
     const CoordManager* coords = CoordManager::instance();
     const BBox2D box(coords->convertGeoTo2D(geoBox.min.x, geoBox.min.y, false),
                      coords->convertGeoTo2D(geoBox.max.x, geoBox.max.y, false));
-    const int level = features_->defaultLevel();
-    const BBox2D cell = features_->cellBox(features_->treeIdAt(box.min.x, box.min.y, level));
-    const double cw = cell.width(), ch = cell.height();
-    std::vector<TreeID> out;
-    if (!(cw > 0) || !(ch > 0)) return out;
-    std::set<std::uint32_t> seen;
-    // At most a few thousand cells: a box far larger than the data is cut.
-    const double rows = std::min(box.height() / ch + 1, 4096.0), columns = std::min(box.width() / cw + 1, 4096.0);
-    for (int i = 0; rows > i; ++i)
-        for (int j = 0; columns > j; ++j) {
-            const TreeID id = features_->treeIdAt(box.min.x + j * cw, box.min.y + i * ch, level);
-            if (seen.insert(id.code()).second) out.push_back(id);
-        }
-    return out;
+    return search::coveringCells(*features_, box, features_->defaultLevel());
 }
 
 SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
@@ -156,7 +136,8 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
     const SearchParameters none;
     const SearchParameters& p = r.parameters ? *r.parameters : none;
     const bool cells = p.mode == 2 || p.mode == 3;
-    const std::string cellClause = cells ? " (p.TreeID IN (" + cellIds(cellList(p.area)) + ")) " : "";
+    const std::string cellClause =
+        cells ? " (" + search::cellCondition(cellList(p.area), "p.TreeID") + ") " : "";
     QElapsedTimer timer;
     timer.start();
     auto* holder = new PlaceSearchResult;
@@ -267,7 +248,8 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
     const SearchParameters none;
     const SearchParameters& p = r.parameters ? *r.parameters : none;
     const bool cells = p.mode == 2 || p.mode == 3;
-    const std::string cellClause = cells ? " AND (TreeID IN (" + cellIds(cellList(p.area)) + ")) " : "";
+    const std::string cellClause =
+        cells ? " AND (" + search::cellCondition(cellList(p.area), "TreeID") + ") " : "";
     auto* holder = new StreetSearchResult;
     QElapsedTimer timer;
     timer.start();

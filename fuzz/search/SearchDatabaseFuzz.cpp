@@ -67,6 +67,7 @@ const Holder* holderOf(const SearchEngineV6::Outcome& o) {
 
 void runCurrentEngine(FeatureManager& features) {
     search::registerLatin1Lower(features.connection());
+    search::registerCellTest(features.connection());
     SearchEngineV6 engine(&features);
     SearchRequestV6 r;
     // One cell of the default level at the root's corner: a small area.
