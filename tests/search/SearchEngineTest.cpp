@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "UtilsLib/SQLiteConnection.h"
+#include "coords/CoordManager.h"
 #include "features/Feature.h"
 #include "features/FeatureLog.h"
 #include "features/FeatureManager.h"
@@ -157,6 +158,34 @@ TEST_F(SearchV2, PlacesAndPois) {
     r = places("Zum", noSubtypes);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->count(), 0);
+}
+
+// Places and POIs inside the 2D map extent (mode 2), given in degrees: the
+// whole product finds what an unrestricted search finds, a corner nothing.
+TEST_F(SearchV2, RestrictedToTheMapExtent) {
+    CoordManager* coords = CoordManager::instance();
+    const CoordManager saved = *coords;
+    coords->system2D = csGK;
+    coords->zone2D = demo::kGKZone;
+    coords->origin2D = P2D(0, 0);
+    engine->open();
+    const BBox2D all = features->bbox();
+    auto geo = [&](const BBox2D& grid) {
+        return BBox2D(coords->convert2DToGeo(grid.min.x, grid.min.y, false),
+                      coords->convert2DToGeo(grid.max.x, grid.max.y, false));
+    };
+    auto inside = [&](const BBox2D& grid) {
+        auto* p = new SearchParameters;
+        p->mode = 2;
+        p->area = geo(grid);
+        auto r = places("Glid", p);
+        return r ? marks(*r) : std::vector<std::string>{"none"};
+    };
+    const auto everywhere = marks(*places("Glid", nullptr));
+    ASSERT_FALSE(everywhere.empty());
+    EXPECT_EQ(inside(all), everywhere);
+    EXPECT_EQ(inside(BBox2D(all.min, P2D(all.min.x + 10, all.min.y + 10))), std::vector<std::string>{});
+    *coords = saved;
 }
 
 TEST_F(SearchV2, PoiDetailsByPolling) {
