@@ -62,7 +62,9 @@ fuzz: build-fuzz
 
 # `make run`: the program on the generated demo installation (its copy runs
 # there), built with optimisation and assertions, without sanitizers. Settings, registry,
-# caches and documents of the run stay below build/run/home.
+# caches and documents of the run stay below build/run/home. The Navibe
+# emulator is built beside it: build/run/tools/navibe-emu LINK, then start the
+# program with GLIDORA_SERIAL_PORTS="1=LINK" to transfer without a unit.
 RUN_HOME := $(CURDIR)/$(RUN_DIR)/home
 RUN_DEMO := $(CURDIR)/$(RUN_DIR)/demo
 RUN_ENV  := HOME=$(RUN_HOME) XDG_CONFIG_HOME=$(RUN_HOME)/.config \
@@ -75,7 +77,7 @@ $(RUN_DIR)/build.ninja: | deps
 	  -DGLIDORA_TESTS=OFF -DGLIDORA_SANITIZE=OFF
 
 run: deps $(RUN_DIR)/build.ninja
-	cmake --build $(RUN_DIR) -j $(JOBS) --target glidora glidora-demodata
+	cmake --build $(RUN_DIR) -j $(JOBS) --target glidora glidora-demodata navibe-emu
 	@if [ ! -f $(RUN_DEMO)/ProductsList.xml ] || [ ! -f $(RUN_REGISTRY) ]; then \
 	  echo "Generating the demo installation in $(RUN_DEMO) ..."; \
 	  mkdir -p $(RUN_HOME) && env $(RUN_ENV) $(RUN_DIR)/tools/glidora-demodata $(RUN_DEMO); \

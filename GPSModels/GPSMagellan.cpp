@@ -321,8 +321,9 @@ bool GPSMagellan::sendTrack(GPSTrack track) {
 bool GPSMagellan::sendTracks(const std::vector<GPSTrack>& tracks) {
     if (!haveLibrary()) return false;
     for (const GPSTrack& track : tracks) {
+        // A limit below 1 is no limit: an empty track is not a sent one.
         size_t limit = track.points.size();
-        if (distributeTrackPoints && maxTrackPoints >= 0 && limit > size_t(maxTrackPoints))
+        if (distributeTrackPoints && maxTrackPoints >= 1 && limit > size_t(maxTrackPoints))
             limit = size_t(maxTrackPoints);
         if (!uploadTrack(track, limit)) return false;
     }

@@ -290,8 +290,12 @@ bool MagellanFile::readWaypoints(const QString& fileName, std::vector<GPSWaypoin
     for (qsizetype i = 0; i + 1 < lines.size(); ++i)
         if (format.parseFormatLine(lines.at(i))) {
             readWaypointLines(lines, i + 1, format, QStringLiteral("WP"), out);
-            break;
+            return true;
         }
+    // Files without a layout line (GPSBabel writes none) are read with the
+    // layout our own writer declares, as tracks and routes are.
+    format.parseFormatLine(kWaypointFormat);
+    readWaypointLines(lines, 0, format, QStringLiteral("WP"), out);
     return true;
 }
 

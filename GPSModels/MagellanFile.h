@@ -15,7 +15,8 @@
 // track reader finds it again. Two-digit years of 50 and less are 20yy.
 //
 // Readers append to the given list, skip lines they cannot use and fail
-// only when the file cannot be opened.
+// only when the file cannot be opened. A file without a "$PMGNFMT" line is
+// read with the layout our writer declares for its kind.
 
 #include <QString>
 

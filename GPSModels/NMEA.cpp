@@ -257,6 +257,14 @@ bool NMEA::speed(double* out) const { return copyOut(mutex_, hasSpeed_, speed_, 
 bool NMEA::course(double* out) const { return copyOut(mutex_, hasCourse_, course_, out); }
 bool NMEA::satellites(int* out) const { return copyOut(mutex_, hasSatellites_, satellites_, out); }
 
+bool NMEA::position(double* longitude, double* latitude) const {
+    QMutexLocker lock(&mutex_);
+    if (!hasLongitude_ || !hasLatitude_) return false;
+    if (longitude) *longitude = longitude_;
+    if (latitude) *latitude = latitude_;
+    return true;
+}
+
 bool NMEA::dateTime(int* hours, int* minutes, int* seconds) const {
     QMutexLocker lock(&mutex_);
     if (!hasTime_) return false;

@@ -69,6 +69,9 @@ public:
 
     bool longitude(double* out) const override;
     bool latitude(double* out) const override;
+    // Both coordinates in one lock, so that they come from the same
+    // sentence; false (out values untouched) unless both were received.
+    bool position(double* longitude, double* latitude) const;
     // Metres above mean sea level (GGA only).
     bool altitude(double* out) const override;
     // Kilometres per hour (RMC).

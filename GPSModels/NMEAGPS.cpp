@@ -62,7 +62,7 @@ void NMEAGPS::setArea(const BBox2D& area) { area_.set(area); }
 
 bool NMEAGPS::currentPosition(double* longitude, double* latitude) const {
     double lon = 0.0, lat = 0.0;
-    if (!receiver_.longitude(&lon) || !receiver_.latitude(&lat)) return false;
+    if (!receiver_.position(&lon, &lat)) return false;
     if (!area_.contains(P2D(lon, lat))) return false;
     if (longitude) *longitude = lon;
     if (latitude) *latitude = lat;

@@ -61,10 +61,19 @@ bool SerialPort::open(const QString& device, Access access, int baud, int dataBi
     close();
     if (device.isEmpty()) return false;
     const QByteArray path = QFile::encodeName(device);
-    const int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_NOCTTY | O_CLOEXEC;
+    // Opened without waiting for the carrier: a port whose modem lines were
+    // never raised (most GPS mice drive no DCD) would otherwise block the
+    // open for good. CLOCAL from configure() keeps later reads from waiting
+    // for it; the descriptor then blocks again so that VTIME applies.
+    const int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     const int fd = ::open(path.constData(), flags);
     if (fd < 0) return false;
     if (!isatty(fd) || ioctl(fd, TIOCEXCL) != 0 || !configure(fd, baud, dataBits, stopBits, parity)) {
+        ::close(fd);
+        return false;
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return false;
     }

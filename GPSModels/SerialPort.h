@@ -40,7 +40,8 @@ public:
 
     // Opens the device exclusively (read-only without becoming the
     // controlling terminal, or read-write) and applies the line settings;
-    // false (nothing left open) on any failure.
+    // false (nothing left open) on any failure. The open does not wait for
+    // a carrier, nor do the reads.
     bool open(const QString& device, Access access, int baud, int dataBits, int stopBits, int parity);
     bool isOpen() const { return fd_ >= 0; }
     // False (port kept) when the system refuses to close it.

@@ -96,27 +96,27 @@ bool FeatureHighway::store(FeatureSet* owner) {
 
 // ------------------------------------------------------------ street names
 
-const char* FeatureStreetNameData::name(int i) const {
+const char* FeatureNameList::name(int i) const {
     return i >= 0 && i < nameCount() ? names_[size_t(i)].c_str() : nullptr;
 }
 
-void FeatureStreetNameData::addName(const char* text) {
+void FeatureNameList::addName(const char* text) {
     if (text) names_.emplace_back(text);
 }
 
-bool FeatureStreetNameData::replaceName(int i, const char* text) {
+bool FeatureNameList::replaceName(int i, const char* text) {
     if (!text || i < 0 || i >= nameCount()) return false;
     names_[size_t(i)] = text;
     return true;
 }
 
-bool FeatureStreetNameData::removeName(int i) {
+bool FeatureNameList::removeName(int i) {
     if (i < 0 || i >= nameCount()) return false;
     names_.erase(names_.begin() + i);
     return true;
 }
 
-bool FeatureStreetNameData::removeName(const char* text) {
+bool FeatureNameList::removeName(const char* text) {
     if (!text) return false;
     for (auto it = names_.begin(); it != names_.end(); ++it)
         if (std::strcmp(it->c_str(), text) == 0) {
@@ -186,6 +186,19 @@ bool FeatureStreetName::store(FeatureSet* owner) {
 }
 
 // ---------------------------------------------------------- simple streets
+
+const char* FeatureSimpleStreetData::text(int n) const {
+    if (n < 1 || n > kTextCount || !texts_[n - 1]) return nullptr;
+    return texts_[n - 1]->c_str();
+}
+
+void FeatureSimpleStreetData::setText(int n, const char* text) {
+    if (n < 1 || n > kTextCount) return;
+    if (text)
+        texts_[n - 1] = std::string(text);
+    else
+        texts_[n - 1].reset();
+}
 
 void FeatureSimpleStreetData::decodeFlags(std::uint32_t flags, std::uint32_t flags2) {
     for (int n = 0; n < 23; ++n) flags_[n] = (flags >> n) & 1u ? 'Y' : 'N';

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,24 +110,33 @@ private:
     StreetDesign* design_ = nullptr;
 };
 
-// The names of a street-name feature (Latin-1 texts).
-class FeatureStreetNameData {
+// A list of names (Latin-1 texts), each the record's own copy.
+class FeatureNameList {
+public:
+    int nameCount() const { return int(names_.size()); }
+    // Null out of range.
+    const char* name(int i) const;
+    // Copies the text; null is ignored.
+    void addName(const char* text);
+    // False for a bad index or a null text.
+    bool replaceName(int i, const char* text);
+    bool removeName(int i);
+    // The first exactly equal name (byte for byte); false when none.
+    bool removeName(const char* text);
+
+private:
+    std::vector<std::string> names_;
+};
+
+// The names of a street-name feature.
+class FeatureStreetNameData : public FeatureNameList {
 public:
     virtual ~FeatureStreetNameData() = default;
     int id() const { return id_; }
     void setId(int id) { id_ = id; }
-    int nameCount() const { return int(names_.size()); }
-    // Null out of range.
-    const char* name(int i) const;
-    void addName(const char* text);
-    bool replaceName(int i, const char* text);
-    bool removeName(int i);
-    // The first exactly equal name; false when none.
-    bool removeName(const char* text);
 
 private:
     int id_ = 0;
-    std::vector<std::string> names_;
 };
 
 // The label positions of one named street piece of a cell.
@@ -175,8 +185,10 @@ private:
     double baseHeight_ = 0.0, baseWidth_ = -1.0;
 };
 
-// The details of one street as the search engine reads them.
-class FeatureSimpleStreetData {
+// The details of one street as the search engine reads them. The tri-state
+// values are 0..3 (3: no value), the flags 'Y' or 'N' once decoded; texts
+// are absent (null) until set.
+class FeatureSimpleStreetData : public FeatureNameList {
 public:
     FeatureSimpleStreetData() = default;
     FeatureSimpleStreetData(const FeatureSimpleStreetData&) = default;
@@ -188,29 +200,42 @@ public:
 
     int id() const { return id_; }
     void setId(int v) { id_ = v; }
-    int nameCount() const { return int(names_.size()); }
-    const char* name(int i) const { return i >= 0 && i < nameCount() ? names_[size_t(i)].c_str() : nullptr; }
-    void addName(const char* text) {
-        if (text) names_.emplace_back(text);
-    }
+    // The texts 1 to 6; null when absent or n out of range.
+    const char* text(int n) const;
+    // Stores a copy; null clears. Ignored for n out of range.
+    void setText(int n, const char* text);
     int pairA() const { return pairA_; }
+    void setPairA(int v) { pairA_ = v; }
     int pairB() const { return pairB_; }
+    void setPairB(int v) { pairB_ = v; }
     int pairC() const { return pairC_; }
+    void setPairC(int v) { pairC_ = v; }
     int pairD() const { return pairD_; }
+    void setPairD(int v) { pairD_ = v; }
     int pairE() const { return pairE_; }
+    void setPairE(int v) { pairE_ = v; }
     int clear2to4() const { return clear2to4_; }
+    void setClear2to4(int v) { clear2to4_ = v; }
     int value1() const { return value1_; }
+    void setValue1(int v) { value1_ = v; }
     int value2() const { return value2_; }
-    // 'Y' or 'N' once decoded, 0 before; N in 0..22.
-    char flag(int n) const { return n >= 0 && n < 23 ? flags_[n] : 0; }
+    void setValue2(int v) { value2_ = v; }
+    // N in 0..22; 0 outside or before decoding.
+    char flag(int n) const { return n >= 0 && n < kFlagCount ? flags_[n] : 0; }
+    void setFlag(int n, char v) {
+        if (n >= 0 && n < kFlagCount) flags_[n] = v;
+    }
+
+    static constexpr int kFlagCount = 23;
+    static constexpr int kTextCount = 6;
 
 private:
     int id_ = 0;
-    std::vector<std::string> names_;
+    std::optional<std::string> texts_[kTextCount];
     int pairA_ = 3, pairB_ = 3;
     int value1_ = 8, value2_ = 0;
     int pairC_ = 3, clear2to4_ = 1, pairD_ = 3, pairE_ = 3;
-    char flags_[23] = {};
+    char flags_[kFlagCount] = {};
 };
 
 // A street with details and a name id, for producing street names.

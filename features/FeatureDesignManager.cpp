@@ -35,6 +35,7 @@ FeaturePOIDesign& FeaturePOIDesign::operator=(const FeaturePOIDesign& other) {
     if (this == &other) return *this;
     release();
     design3D_.reset();
+    iconChecked_ = false;
     icon = other.icon;
     icon3D_ = other.icon3D_;
     symbolSize = other.symbolSize;
@@ -47,27 +48,40 @@ FeaturePOIDesign& FeaturePOIDesign::operator=(const FeaturePOIDesign& other) {
 void FeaturePOIDesign::setIconFile(const std::string& file) {
     icon = file;
     icon3D_ = file + "3d";
+    iconChecked_ = false;
 }
 
-unsigned int FeaturePOIDesign::textureId(bool is3D) const {
-    // A picture that cannot be read falls back to the program's default.
+const std::string& FeaturePOIDesign::textureFile(bool is3D) const {
+    // A picture that cannot be read falls back to the program's default. The
+    // picture is tried once, on the first request: symbols ask for their
+    // texture every frame.
     auto usable = [](const std::string& file) { return !file.empty() && !QImage(QString::fromStdString(file)).isNull(); };
-    const std::string fallback =
-        (QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QStringLiteral("."))
-            .toStdString() +
-        "/default.jpg";
+    auto fallback = [] {
+        return (QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QStringLiteral("."))
+                   .toStdString() +
+               "/default.jpg";
+    };
     if (!is3D) {
-        if (!usable(icon)) {
-            const_cast<FeaturePOIDesign*>(this)->icon = fallback;
-            const_cast<FeaturePOIDesign*>(this)->icon3D_ = fallback + "3d";
+        if (!iconChecked_) {
+            iconChecked_ = true;
+            if (!usable(icon)) {
+                auto* self = const_cast<FeaturePOIDesign*>(this);
+                self->icon = fallback();
+                self->icon3D_ = self->icon + "3d";
+            }
         }
-        return marks::FeaturePOIDesign::textureId();
+        return icon;
     }
     if (!design3D_) {
         design3D_ = std::make_unique<marks::FeaturePOIDesign>();
-        design3D_->icon = usable(icon3D_) ? icon3D_ : fallback;
+        design3D_->icon = usable(icon3D_) ? icon3D_ : fallback();
     }
-    return design3D_->textureId();
+    return design3D_->icon;
+}
+
+unsigned int FeaturePOIDesign::textureId(bool is3D) const {
+    textureFile(is3D);
+    return is3D ? design3D_->textureId() : marks::FeaturePOIDesign::textureId();
 }
 
 // ------------------------------------------------------------ the manager

@@ -43,12 +43,15 @@ public:
     // The GL texture of the 2D or 3D icon, created on first use (the program
     // folder's default.jpg when the icon cannot be read). GUI thread.
     unsigned int textureId(bool is3D) const;
+    // The picture that texture is made from, decided on the first request.
+    const std::string& textureFile(bool is3D) const;
 
     RGBAColor backColor{1.0f, 1.0f, 1.0f, 1.0f};
     RGBAColor borderColor{0.0f, 0.0f, 0.0f, 1.0f};
 
 private:
     std::string icon3D_;
+    mutable bool iconChecked_ = false;  // copies try their picture anew
     mutable std::unique_ptr<marks::FeaturePOIDesign> design3D_;
 };
 

@@ -1,5 +1,7 @@
 #include "app/mapservices/LCGuidance.h"
 
+#include "app/mapservices/JsonAnswer.h"
+
 #include "app/mapservices/LCRegistry.h"
 #include "geometry/core/NumberText.h"
 
@@ -37,13 +39,7 @@ std::string serviceUrl(const std::string& method) {
 }
 
 bool readJson(const std::string& answer, Json::Value& root) {
-    if (answer.size() > guidance::MaxAnswerBytes) return false;
-    Json::CharReaderBuilder builder;
-    builder["stackLimit"] = 64;
-    builder["rejectDupKeys"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(answer.data(), answer.data() + answer.size(), &root, &errors) && root.isObject();
+    return jsonanswer::readObject(answer, guidance::MaxAnswerBytes, root);
 }
 
 bool latitudeOk(double v) { return std::isfinite(v) && v >= -90.0 && v <= 90.0; }

@@ -1,5 +1,7 @@
 #include "app/mapservices/LCRemoteService.h"
 
+#include "app/mapservices/JsonAnswer.h"
+
 #include <json/json.h>
 
 #include <utility>
@@ -31,14 +33,8 @@ std::string credentialsJson(const std::string& email, const std::string& passwor
 // The session id of the session service's answer, empty when it has none
 // or reports a failure. Answers beyond 1 MB are not read.
 std::string sessionIdOf(const std::string& answer) {
-    if (answer.size() > (1u << 20)) return {};
-    Json::CharReaderBuilder builder;
-    builder["stackLimit"] = 64;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string errors;
-    if (!reader->parse(answer.data(), answer.data() + answer.size(), &root, &errors) || !root.isObject())
-        return {};
+    if (!jsonanswer::readObject(answer, 1u << 20, root)) return {};
     const Json::Value& status = root["status"];
     if (status.isNumeric() && status.asDouble() < 0) return {};
     const Json::Value& id = root["session_id"];

@@ -37,12 +37,15 @@ struct Town {
         manager = std::make_unique<FeatureManager>(false);
         manager->setDataFolder(dir.path());
         if (!manager->readConfig() || !manager->openDatabase()) return;
-        // The cells of the finest level and of the levels above, nearest the
-        // town centre first, until there are 500.
+        // The cells of the finest level and of the levels above; a town with
+        // fewer cells is gone through again until 500 loads are listed.
         const BBox2D root = manager->bbox();
-        for (int level = manager->defaultLevel(); level >= 0 && int(cells.size()) < kCells; --level)
+        std::vector<TreeID> distinct;
+        for (int level = manager->defaultLevel(); level >= 0; --level)
             for (TreeID id : manager->treeIdsInBox(root, level))
-                if (id.isValid() && int(cells.size()) < kCells) cells.push_back(id);
+                if (id.isValid()) distinct.push_back(id);
+        for (size_t k = 0; !distinct.empty() && k < size_t(kCells); ++k)
+            cells.push_back(distinct[k % distinct.size()]);
         ok = !cells.empty();
     }
     std::string database() const { return (dir.path() + QStringLiteral("/Features/FeatureData.dbc")).toStdString(); }

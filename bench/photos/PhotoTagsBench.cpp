@@ -86,10 +86,8 @@ struct Pictures {
 };
 
 // `count` pictures: one noisy 5 MB JPEG, each with a camera segment of its
-// own.
-Pictures* makePictures(int count)
-{
-    auto* s = new Pictures;
+// own, in the temporary folder of `s`, which goes with it.
+void makePictures(Pictures* s, int count) {
     QImage img(3400, 2600, QImage::Format_RGB32);
     QRandomGenerator random(42);
     for (int y = 0; y < img.height(); ++y) {
@@ -109,13 +107,14 @@ Pictures* makePictures(int count)
         s->files << name;
         s->bytes += file.size();
     }
-    return s;
 }
 
 Pictures& pictures()
 {
-    static Pictures* p = makePictures(kFiles);
-    return *p;
+    static Pictures p;
+    static const bool made = (makePictures(&p, kFiles), true);
+    (void)made;
+    return p;
 }
 
 bool haveExiv2() { return !QStandardPaths::findExecutable(QStringLiteral("exiv2")).isEmpty(); }
@@ -203,8 +202,9 @@ BENCHMARK(BM_Geotag_exiv2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRea
 // The memory geotagging takes: kProbeFiles pictures one after the other.
 std::size_t geotagPeak(long)
 {
-    static Pictures* few = makePictures(kProbeFiles);
-    const QStringList& files = few->files;
+    Pictures few;
+    makePictures(&few, kProbeFiles);
+    const QStringList& files = few.files;
     writeGeotag(files[0], toLongitude(8.0), toLatitude(47.0));  // first-use set-up outside the figure
     const std::size_t before = bench::residentBytes();
     bench::resetPeak();

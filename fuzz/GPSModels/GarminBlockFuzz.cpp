@@ -46,13 +46,32 @@ GLIDORA_FUZZ_TARGET(data, size) {
             break;
         }
         case 1: {
-            std::vector<GPSRoute> out;
-            GarminBlocks::readRoutes(block.get(), qsizetype(n), out);
+            // Route and waypoint blocks go back to the unit in the form they
+            // came in: what was read is written and reads back alike.
+            std::vector<GPSRoute> out, again;
+            if (GarminBlocks::readRoutes(block.get(), qsizetype(n), out) != GarminBlocks::ReadResult::Ok)
+                break;
+            const QByteArray written = GarminBlocks::routesBlock(out, 0, false);
+            if (GarminBlocks::readRoutes(written.constData(), written.size(), again) !=
+                    GarminBlocks::ReadResult::Ok ||
+                again.size() != out.size())
+                __builtin_trap();
+            for (size_t i = 0; i < out.size(); ++i)
+                if (again[i].name != out[i].name || again[i].points.size() != out[i].points.size())
+                    __builtin_trap();
             break;
         }
         default: {
-            std::vector<GPSWaypoint> out;
-            GarminBlocks::readWaypoints(block.get(), qsizetype(n), out);
+            std::vector<GPSWaypoint> out, again;
+            if (GarminBlocks::readWaypoints(block.get(), qsizetype(n), out) != GarminBlocks::ReadResult::Ok)
+                break;
+            const QByteArray written = GarminBlocks::waypointsBlock(out);
+            if (GarminBlocks::readWaypoints(written.constData(), written.size(), again) !=
+                    GarminBlocks::ReadResult::Ok ||
+                again.size() != out.size())
+                __builtin_trap();
+            for (size_t i = 0; i < out.size(); ++i)
+                if (again[i].name() != out[i].name()) __builtin_trap();
             break;
         }
     }

@@ -118,10 +118,21 @@ TEST_F(MagellanDeviceTest, AnswersTheCapabilityQueries) {
 TEST_F(MagellanDeviceTest, LibraryResultsBecomeTexts) {
     const std::pair<int, const char*> codes[] = {
         {-1, "Waypoint-Datei nicht gefunden."},
+        {-2, "Waypoint-Datei beschädigt."},
         {-3, "Kein GPS gefunden."},
+        {-5, "Das angeschlossene GPS ist fehlerhaft."},
+        {-7, "Fehlerhafter Aufruf der DLL."},
+        {-9, "Geforderter Dateityp wird nicht unterstützt."},
+        {-21, "Breitengrad außerhalb der erlaubten Spanne von -90 bis +90."},
+        {-22, "Längengrad außerhalb der erlaubten Spanne von -180 bis +180."},
+        {-23, "Wegpunktname enthält unerlaubte Zeichen."},
+        {-24, "Kommentar zum Wegpunkt enthält nicht erlaubte Zeichen."},
+        {-25, "Höhe des Wepunktes außerhalb der erlaubten Spanne von -199 bis 12192."},
         {-26, "Wegpunktname ist nicht eindeutig."},
+        {-41, "Sinnloser Wegpunktindex in einer Route."},
         {-44, "Eine Route enthält einen Punkt gleich zwei mal direkt nebeneinander."},
         {-4, "Unbekannter Fehler aufgetreten."},
+        {1, "Unbekannter Fehler aufgetreten."},
         {-1001, "Unbekannter Fehler aufgetreten."},
     };
     for (const auto& [code, message] : codes)
@@ -268,6 +279,9 @@ TEST_F(MagellanDeviceTest, TrackTransfers) {
 
     scenario.trackResult = 0;
     ASSERT_TRUE(model.sendTrack(t));
+    EXPECT_EQ(scenario.sentTracks.back().size(), 7u);
+    model.maxTrackPoints = 0;  // no limit rather than nothing sent
+    ASSERT_TRUE(model.sendTracks({t}));
     EXPECT_EQ(scenario.sentTracks.back().size(), 7u);
 }
 

@@ -65,6 +65,35 @@ TEST_F(MagellanFileTest, WaypointLineAsPublished) {
     EXPECT_FALSE(file()->writeWaypoints(path("no/folder/w.upt"), &list));
 }
 
+// Waypoint files without a layout line, as GPSBabel writes them (three
+// decimals, leading zeros, hemisphere letters): read with the layout our
+// writer declares. A layout line anywhere but last still decides.
+TEST_F(MagellanFileTest, WaypointsWithoutALayoutLine) {
+    write("babel.upt",
+          "$PMGNWPL,5007.407,N,00707.407,E,0000312,M,P1,am Weg links,a*1D\r\n"
+          "$PMGNWPL,3330.000,S,07015.000,W,0000006,M,P2,x,a*47\r\n");
+    std::vector<GPSWaypoint> w;
+    ASSERT_TRUE(file()->readWaypoints(path("babel.upt"), &w));
+    ASSERT_EQ(w.size(), 2u);
+    // Read as 32-bit numbers: 5007.407 is held to about 2.5e-4 minutes.
+    EXPECT_NEAR(w[0].latitude, 50.0 + 7.407 / 60.0, 5e-6);
+    EXPECT_NEAR(w[0].longitude, 7.0 + 7.407 / 60.0, 5e-6);
+    EXPECT_EQ(w[0].altitude, 312.0);
+    EXPECT_EQ(w[0].name(), QStringLiteral("P1"));
+    EXPECT_EQ(w[0].comment(), QStringLiteral("am Weg links"));
+    EXPECT_NEAR(w[1].latitude, -33.5, 2e-6);
+    EXPECT_NEAR(w[1].longitude, -70.25, 2e-6);
+
+    write("declared.upt",
+          "$PMGNFMT,%WPL,NAME,LAT,HEMI,LON,HEMI\n"
+          "$PMGNWPL,Q,100.0,N,200.0,E\n");
+    w.clear();
+    ASSERT_TRUE(file()->readWaypoints(path("declared.upt"), &w));
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].name(), QStringLiteral("Q"));
+    EXPECT_DOUBLE_EQ(w[0].longitude, 2.0);
+}
+
 TEST_F(MagellanFileTest, Checksums) {
     EXPECT_EQ(MagellanFile::appendChecksum(QStringLiteral("$PMGNCMD,END")),
               QStringLiteral("$PMGNCMD,END*3D"));

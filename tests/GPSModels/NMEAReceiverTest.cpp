@@ -141,6 +141,63 @@ TEST(NMEAReceiverTest, FramingOverAByteSource) {
     EXPECT_EQ(h * 10000 + min * 100 + s, 100008);
 }
 
+// Two sentences in turn, `rounds` times each, then the end of the reader.
+class AlternatingSource : public SerialLink {
+public:
+    AlternatingSource(NMEA* owner, QByteArray a, QByteArray b, int rounds)
+        : owner_(owner), lines_{a + "\r\n", b + "\r\n"}, left_(2 * rounds) {}
+    int readByte(char* out) override {
+        if (left_ == 0) {
+            owner_->requestStop();
+            return 0;
+        }
+        const QByteArray& line = lines_[left_ % 2];
+        *out = line[offset_++];
+        if (offset_ == line.size()) offset_ = 0, --left_;
+        return 1;
+    }
+
+private:
+    NMEA* owner_;
+    QByteArray lines_[2];
+    int left_;
+    qsizetype offset_ = 0;
+};
+
+TEST(NMEAReceiverTest, ThePositionComesFromOneSentence) {
+    // Positions (10, 10) and (20, 20) in turn: a position read while the
+    // reader writes never pairs the longitude of one with the latitude of
+    // the other.
+    NMEAGPS gps;
+    gps.setArea(BBox2D(P2D(0, 0), P2D(30, 30)));
+    NMEA& nmea = gps.receiver();
+    nmea.openLink(std::make_unique<AlternatingSource>(&nmea, withSum("GPGLL,1000.000,N,01000.000,E,100000,A"),
+                                                      withSum("GPGLL,2000.000,N,02000.000,E,100001,A"),
+                                                      5000));
+    nmea.startThread();
+    int reads = 0, mixed = 0;
+    for (bool running = true; running;) {
+        running = nmea.isRunning();
+        double lon = 0, lat = 0;
+        if (!gps.currentPosition(&lon, &lat)) continue;
+        ++reads;
+        if (lon != lat) ++mixed;
+    }
+    ASSERT_TRUE(nmea.wait(QDeadlineTimer(30000)));
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+
+    // Both coordinates or none.
+    NMEA half;
+    half.setSentence(QString::fromLatin1(withSum("GPGLL,1000.000,N,,E,100000,A")));
+    ASSERT_EQ(half.parseAvailable(), 1);
+    double lon = -1, lat = -1;
+    EXPECT_TRUE(half.latitude(nullptr));
+    EXPECT_FALSE(half.position(&lon, &lat));
+    EXPECT_EQ(lon, -1.0);
+    EXPECT_EQ(lat, -1.0);
+}
+
 // A pseudo terminal whose slave side is serial port 1.
 class Pty {
 public:
@@ -308,6 +365,16 @@ TEST_F(NMEAGPSTest, LineSettingsOnTheTerminal) {
         EXPECT_EQ(tio.c_cc[VTIME], 10);
     }
 
+    // The port was opened without waiting for a carrier, but it reads in
+    // blocking mode again: a silent line times out (0) instead of failing.
+    {
+        SerialPort port;
+        ASSERT_TRUE(port.open(SerialPortMap::device(1), SerialPort::Access::ReadOnly, 4800, 8, 0, 0));
+        ASSERT_TRUE(port.setReadTimeout(100));
+        char c = 0;
+        EXPECT_EQ(port.readByte(&c), 0);
+    }
+
     // Port numbers: the variable first, else the devices present in order.
     qputenv("GLIDORA_SERIAL_PORTS", "1=/dev/pts/4, 2=/path/link,x=/nowhere");
     EXPECT_EQ(SerialPortMap::device(1), QStringLiteral("/dev/pts/4"));
@@ -385,6 +452,16 @@ TEST(NMEAReplayTest, AReplayedLogReachesTheMouse) {
     replay.terminate();
     EXPECT_TRUE(replay.waitForFinished(20000));
     EXPECT_FALSE(QFileInfo::exists(link)) << "the link goes with the replayer";
+
+    // A file that is not a link stays where it is, and nothing is played.
+    const QString taken = QString::fromStdString(dir.file("taken"));
+    test::writeFile(dir.file("taken"), "keep me");
+    QProcess refused;
+    refused.start(QStringLiteral(NMEA_REPLAY_PROGRAM),
+                  {QString::fromStdString(test::dataPath("GPSModels/mouse.log")), taken});
+    ASSERT_TRUE(refused.waitForFinished(20000));
+    EXPECT_NE(refused.exitCode(), 0);
+    EXPECT_EQ(test::readFile(dir.file("taken")), "keep me");
 }
 
 }  // namespace

@@ -414,6 +414,14 @@ TEST(NavibeEmuTest, TransfersOverAPseudoTerminal) {
     emu.terminate();
     EXPECT_TRUE(emu.waitForFinished(20000));
     EXPECT_FALSE(QFileInfo::exists(link));
+
+    // A file that is not a link stays where it is, and no unit starts.
+    test::writeFile(dir.file("taken"), "keep me");
+    QProcess refused;
+    refused.start(QStringLiteral(NAVIBE_EMU_PROGRAM), {QString::fromStdString(dir.file("taken"))});
+    ASSERT_TRUE(refused.waitForFinished(20000));
+    EXPECT_NE(refused.exitCode(), 0);
+    EXPECT_EQ(test::readFile(dir.file("taken")), "keep me");
 }
 #endif
 

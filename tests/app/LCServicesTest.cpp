@@ -343,6 +343,10 @@ TEST(LCGuidanceTest, AnswersAreReadOrRefused) {
     for (size_t i = 0; i <= guidance::MaxAnswerEntries; ++i) many += i ? ",[0,0]" : "[0,0]";
     many += "]}";
     EXPECT_FALSE(guidance::parseShape(many, points));
+    // Nesting deeper than the reader's limit is refused, not thrown.
+    const std::string deep = std::string(2000, '[') + std::string(2000, ']');
+    EXPECT_FALSE(guidance::parseShape(deep, points));
+    EXPECT_FALSE(guidance::parseShape(R"({"shape":)" + deep + "}", points));
 
     auto geo = std::make_shared<LCGeoCodeResponse>();
     const std::string found = R"({"results":[{"lat":48.1,"lng":11.6,"address":"Marienplatz 1, München"}]})";
@@ -353,6 +357,7 @@ TEST(LCGuidanceTest, AnswersAreReadOrRefused) {
     std::vector<LCLocation> results;
     EXPECT_FALSE(guidance::parseLocations(R"({"results":[{"lat":1}]})", results));
     EXPECT_FALSE(guidance::parseLocations(R"({"results":[{"lat":1,"lng":2,"address":3}]})", results));
+    EXPECT_FALSE(guidance::parseLocations(R"({"results":)" + deep + "}", results));
 }
 
 }  // namespace

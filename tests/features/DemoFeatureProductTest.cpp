@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "features/Feature.h"
 #include "features/FeatureDesignManager.h"
@@ -153,6 +154,63 @@ TEST_F(DemoFeatures, CellLoadsMatchTheDatabase) {
               sqlite(database(), QStringLiteral("SELECT COUNT(*) FROM FeatureCity WHERE AdminLevel <= %1")
                                      .arg(m->cityLevel(0))).value(0));
     EXPECT_GT(countKind(root, Feature::KindCity), 0);
+}
+
+// Street names and places of the cells above the stored ones gather the rows
+// of their subtree: all names from STREETNAMELEVEL on (route names only from
+// level 8 up to it), none in coarser cells; places by CITYLEVELS. The label
+// positions are counted from the blob lengths (5 bytes, then 20 per position).
+TEST_F(DemoFeatures, NamesAndPlacesOfCoarserCells) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        GTEST_SKIP() << "sqlite3 not installed";
+    auto m = open(folder());
+    std::set<TreeID> cells;
+    for (const QString& row :
+         sqlite(database(), QStringLiteral("SELECT DISTINCT TreeID FROM StreetNamePositions")))
+        for (TreeID id(row.toUInt()); id.isValid(); id = id.parent()) {
+            cells.insert(id);
+            if (id == TreeID::root()) break;
+        }
+    ASSERT_FALSE(cells.empty());
+    int withNames = 0, withoutNames = 0;
+    for (TreeID id : cells) {
+        SCOPED_TRACE(std::to_string(id.code()));
+        const int level = id.level();
+        const QString range = QStringLiteral("TreeID > %1 AND TreeID <= %2")
+                                  .arg(id.rangeLow().code())
+                                  .arg(id.rangeHigh().code());
+        QString expectedNames = QStringLiteral("0|0.0");
+        if (level >= m->streetNameLevel() || level >= 8) {
+            const QStringList rows = sqlite(
+                database(),
+                QStringLiteral("SELECT COUNT(*), TOTAL((length(Data) - 5) / 20) FROM StreetNamePositions "
+                               "JOIN StreetNames USING (NameID) WHERE ") +
+                    range +
+                    (level >= m->streetNameLevel() ? QString() : QStringLiteral(" AND SubType > 13")));
+            ASSERT_EQ(rows.size(), 1);
+            expectedNames = rows[0];
+        }
+        FeatureSet set(id, m.get());
+        set.loadCell();
+        int names = 0, positions = 0;
+        for (int i = 0; i < set.listCount(); ++i)
+            for (int j = 0; j < set.list(i)->size(); ++j)
+                if (const Feature* f = set.list(i)->at(j); f->featureType() == Feature::KindStreetName) {
+                    ++names;
+                    positions += static_cast<const FeatureStreetName*>(f)->positionCount();
+                }
+        EXPECT_EQ(QStringLiteral("%1|%2.0").arg(names).arg(positions), expectedNames);
+        ++(names > 0 ? withNames : withoutNames);
+        if (level <= m->cityMaxLevel()) {
+            const QStringList places = sqlite(
+                database(), QStringLiteral("SELECT COUNT(*) FROM FeatureCity WHERE AdminLevel <= %1 AND ")
+                                    .arg(m->cityLevel(level)) +
+                                range);
+            EXPECT_EQ(QString::number(countKind(set, Feature::KindCity)), places.value(0));
+        }
+    }
+    EXPECT_GT(withNames, 1);     // the stored cells and a coarser one
+    EXPECT_GT(withoutNames, 0);  // below STREETNAMELEVEL
 }
 
 TEST_F(DemoFeatures, SecondDatabaseDoublesTheRows) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -216,6 +218,21 @@ TEST(FeatureCell, SecondDatabaseNameIsBound) {
     FeatureSet set(TreeID(kNorthEast), m.get());
     set.loadCell();
     EXPECT_EQ(poiIds(set), (std::vector<int>{1, 2}));
+
+    // Outside data: both databases stay unwritten, the schema is not
+    // trusted and no extension can be loaded.
+    SQLiteConnection* db = m->connection();
+    EXPECT_FALSE(db->execute("INSERT INTO FeaturePOI (FeatureID) VALUES (3)"));
+    EXPECT_FALSE(db->execute("INSERT INTO secondDB.FeaturePOI (FeatureID) VALUES (3)"));
+    std::unique_ptr<SQLDataSet> rows(db->query("PRAGMA trusted_schema"));
+    ASSERT_TRUE(rows && !rows->isEof());
+    EXPECT_EQ(rows->getInt(0), 0);
+    rows.reset();
+    int defensive = -1, extensions = -1;
+    sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+    sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, -1, &extensions);
+    EXPECT_EQ(defensive, 1);
+    EXPECT_EQ(extensions, 0);
 }
 
 TEST(FeatureCell, NoDatabase) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 
 #include <array>
+#include <cstdio>
 
 #include "features/FeatureDesignManager.h"
 #include "features/FeatureManager.h"
@@ -197,4 +199,35 @@ TEST(FeatureDesigns, Blocks) {
     EXPECT_TRUE(s->hasBorder());  // orange over the black default border
     designs.setStreetWidthFactor(2.0);
     EXPECT_EQ(s->width(12), 25.0);
+}
+
+// The icon picture is tried on the first request only (symbols ask every
+// frame); one that cannot be read gives the program's default picture, in
+// 2D and 3D. A copy tries its picture anew.
+TEST(FeatureDesigns, IconPictureTriedOnce) {
+    test::TempDir dir;
+    const std::string good = dir.file("good.png");
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(good)));
+    auto isDefault = [](const std::string& file) {
+        return file.size() > 12 && file.compare(file.size() - 12, 12, "/default.jpg") == 0;
+    };
+
+    FeaturePOIDesign design;
+    design.setIconFile(good);
+    EXPECT_EQ(design.textureFile(false), good);
+    ASSERT_EQ(std::remove(good.c_str()), 0);
+    EXPECT_EQ(design.textureFile(false), good);  // not read again
+    EXPECT_EQ(design.iconFile(), good);
+
+    const FeaturePOIDesign copy(design);
+    EXPECT_TRUE(isDefault(copy.textureFile(false))) << copy.textureFile(false);
+    EXPECT_TRUE(isDefault(copy.textureFile(true))) << copy.textureFile(true);
+    EXPECT_EQ(copy.iconFile3D(), copy.iconFile() + "3d");
+
+    FeaturePOIDesign missing;
+    missing.setIconFile(dir.file("missing.png"));
+    EXPECT_TRUE(isDefault(missing.textureFile(true)));
+    EXPECT_EQ(missing.iconFile(), dir.file("missing.png"));  // a 3D request leaves the 2D icon
 }

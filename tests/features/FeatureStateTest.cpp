@@ -91,6 +91,65 @@ TEST(FeatureRecords, StreetFlags) {
     }
 }
 
+// The name lists of both records, the texts of the street details, and
+// copies that own their texts.
+TEST(FeatureRecords, NamesTextsAndCopies) {
+    FeatureStreetNameData names;
+    names.addName("Gro\xDFweg");
+    names.addName(nullptr);  // ignored
+    names.addName("Ring");
+    names.addName("Ring");
+    EXPECT_EQ(names.nameCount(), 3);
+    EXPECT_EQ(names.name(3), nullptr);
+    EXPECT_EQ(names.name(-1), nullptr);
+    EXPECT_FALSE(names.replaceName(3, "x"));
+    EXPECT_FALSE(names.replaceName(0, nullptr));
+    EXPECT_TRUE(names.replaceName(0, "Weg"));
+    EXPECT_FALSE(names.removeName("ring"));  // byte for byte
+    EXPECT_TRUE(names.removeName("Ring"));   // the first of two
+    EXPECT_EQ(names.nameCount(), 2);
+    EXPECT_FALSE(names.removeName(2));
+    EXPECT_TRUE(names.removeName(0));
+    EXPECT_STREQ(names.name(0), "Ring");
+
+    FeatureSimpleStreetData d;
+    EXPECT_EQ(d.text(1), nullptr);
+    EXPECT_EQ(d.value1(), 8);
+    EXPECT_EQ(d.flag(0), 0);
+    d.setText(1, "eins");
+    d.setText(6, "sechs");
+    d.setText(7, "nie");  // no such text
+    d.setText(0, "nie");
+    d.addName("Am Bach");
+    d.setPairD(1);
+    d.setFlag(22, 'Y');
+    EXPECT_STREQ(d.text(1), "eins");
+    EXPECT_STREQ(d.text(6), "sechs");
+    EXPECT_EQ(d.text(7), nullptr);
+    auto* copy = new FeatureSimpleStreetData(d);
+    d.setText(1, nullptr);  // cleared
+    d.replaceName(0, "Anders");
+    EXPECT_EQ(d.text(1), nullptr);
+    EXPECT_STREQ(copy->text(1), "eins");
+    EXPECT_STREQ(copy->name(0), "Am Bach");
+    EXPECT_EQ(copy->pairD(), 1);
+    EXPECT_EQ(copy->flag(22), 'Y');
+    delete copy;
+    EXPECT_STREQ(d.text(6), "sechs");
+
+    // A street copied without a shape says so and stays without one.
+    test::FeatureLogCapture log;
+    FeatureSimpleStreet street;
+    street.setType(7);
+    street.setData(new FeatureSimpleStreetData(d));
+    const FeatureSimpleStreet streetCopy(street);
+    EXPECT_TRUE(log.has("Street Typ 7 ohne Shape?\n")) << log.text;
+    EXPECT_EQ(streetCopy.shape(), nullptr);
+    ASSERT_NE(streetCopy.data(), nullptr);
+    EXPECT_NE(streetCopy.data(), street.data());
+    EXPECT_STREQ(streetCopy.data()->text(6), "sechs");
+}
+
 TEST(FeatureRecords, Drawability) {
     FeaturePOI poi;
     poi.setPoiType(1);

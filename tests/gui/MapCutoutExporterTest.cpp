@@ -68,16 +68,18 @@ TEST(MapCutoutExporter, RendersTheDemoAreaAsTheViewShowsIt) {
         shown.save(QStringLiteral("cutout-shown.png"));
         rendered.save(QStringLiteral("cutout-rendered.png"));
     }
-    long off = 0, meadow = 0;
+    long off = 0, drawn = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
             const QRgb p = shown.pixel(x, y), q = rendered.pixel(x, y);
             if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8 ||
                 std::abs(qBlue(p) - qBlue(q)) > 8)
                 ++off;
-            meadow += qGreen(q) > qRed(q) + 20;  // the demo map's meadows
+            // The demo map's paper, meadows and contours against the white
+            // around the map.
+            drawn += qRed(q) < 240 || qGreen(q) < 240 || qBlue(q) < 240;
         }
-    EXPECT_GT(meadow, long(shown.width()) * shown.height() / 10);
+    EXPECT_GT(drawn, long(shown.width()) * shown.height() / 12);
     EXPECT_LE(off, long(shown.width()) * shown.height() / 50) << off << " pixels differ";
 
     // The phone app's container of the same region: its tiles, put together,

@@ -95,11 +95,14 @@ TEST_F(PathMapperDialogTest, TableAndTagTree)
     EXPECT_TRUE(dialog.tagView->isHidden());
     dialog.detailsButton->setChecked(true);
     EXPECT_FALSE(dialog.tagView->isHidden());
+    // A reader never fills "Unknown" (such directories are not read); a tag
+    // put there by hand shows that the tree lists all five lists.
+    dialog.images().at(2).tags->list(TagTable::Unknown).emplace_back(createTiffTag(3, 1, 12345));
     dialog.picClicked(table->index(2, 0));
     EXPECT_EQ(dialog.selectedImage(), 2);
     EXPECT_EQ(column(dialog.tagModel(), 0),
               QStringList({"IFD0", "Make", "IFD1", "Compression", "Exif", "White Balance", "Gps",
-                           "North or South Latitude", "Latitude"}));
+                           "North or South Latitude", "Latitude", "Unknown", "Unbekannt (id=12345)"}));
     EXPECT_EQ(dialog.tagModel()->item(3, 1)->text(), "JPEG compression (thumbnails only)");
 
     // Deleting the selected rows; the selection is gone with the table.

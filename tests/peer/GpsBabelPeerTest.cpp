@@ -396,6 +396,19 @@ TEST_F(GpsBabelPeerTest, MagellanFilesBothWays) {
         EXPECT_EQ(t[i]["Date"], kFixes[i].time.toUTC().toString(QStringLiteral("yyyy/MM/dd"))) << i;
     }
 
+    // GPSBabel's waypoint file, which has no layout line, read by us.
+    babel({"-i", "unicsv,utc=0", "-f", write("fixes.csv", csvOfFixes()), "-o", "magellan", "-F",
+           path("babel.upt")});
+    std::vector<GPSWaypoint> babelWaypoints;
+    ASSERT_TRUE(file->readWaypoints(path("babel.upt"), &babelWaypoints));
+    ASSERT_EQ(babelWaypoints.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const GPSWaypoint& p = babelWaypoints[size_t(i)];
+        EXPECT_NEAR(p.latitude, kFixes[i].lat, 1e-5) << i;
+        EXPECT_NEAR(p.longitude, kFixes[i].lon, 1e-5) << i;
+        EXPECT_EQ(p.name(), QStringLiteral("P%1").arg(i + 1));
+    }
+
     // GPSBabel's track file read by us: positions, heights, times and the
     // dates it puts after the declared fields.
     const QString csv = write("fixes.csv", csvOfFixes());

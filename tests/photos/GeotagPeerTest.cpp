@@ -9,6 +9,7 @@
 #include "tests/photos/PhotoFixtures.h"
 #include "tests/support/TestData.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
@@ -51,6 +52,18 @@ struct Fixture {
     Bytes bytes;
 };
 
+// A TIFF file laid out by libtiff (through Qt), not by hand.
+Bytes qtTiff() {
+    QImage img(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x * 6, y * 8, (x + y) * 3));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "TIFF");
+    return Bytes(data.begin(), data.end());
+}
+
 std::vector<Fixture> fixtures()
 {
     const Bytes jfif = qtJpeg(40, 30);
@@ -69,6 +82,7 @@ std::vector<Fixture> fixtures()
         {"near-64k.jpg", exif(describedTiff(65300))},
         {"strips-le.tif", stripTiff(LittleEndian).b},
         {"strips-be.tif", stripTiff(BigEndian).b},
+        {"libtiff.tif", qtTiff()},
     };
 }
 
@@ -135,4 +149,40 @@ TEST(PhotosGeotagPeer, WeReadWhatExiftoolWrites)
         EXPECT_NEAR(image.longitude.value, 100.25, 1e-9);
         EXPECT_EQ(image.captureTime, QDateTime(QDate(2019, 11, 2), QTime(23, 59, 58), Qt::UTC));
     }
+}
+
+TEST(PhotosGeotagPeer, ExifLaidOutByExiftoolKeepsItsThumbnailAndDirectories) {
+    // A camera's layout made by exiftool itself: IFD0, the Exif and the
+    // interoperability directory, IFD1 with a thumbnail behind them. The new
+    // GPS entry moves every offset behind it, which exiftool then follows.
+    if (!haveExiftool()) GTEST_SKIP() << "exiftool is not installed";
+    test::TempDir dir;
+    const std::string thumb = dir.file("thumb.jpg");
+    test::writeFile(thumb, str(qtJpeg(16, 12)));
+    const std::string path = dir.file("kamera.jpg");
+    test::writeFile(path, str(qtJpeg(40, 30)));
+    const QString made =
+        exiftool({"-q", "-overwrite_original", "-Make=Glidora", "-Model=Testkamera",
+                  "-DateTimeOriginal=2012:07:15 14:03:59", "-InteropIndex=R98",
+                  "-ThumbnailImage<=" + QString::fromStdString(thumb), QString::fromStdString(path)});
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    const QStringList tags = {"-s3",           "-Make",           "-Model", "-DateTimeOriginal",
+                              "-InteropIndex", "-ThumbnailLength"};
+    const QString before = exiftool(tags + QStringList{QString::fromStdString(path)});
+    ASSERT_EQ(before.split(QLatin1Char('\n')).size(), 5) << before.toStdString();
+    const QSet<QString> warnings = validationWarnings(path);
+    const QImage pixels(QString::fromStdString(path));
+
+    RecordingPrompt prompt;
+    ASSERT_TRUE(writeGeotag(QString::fromStdString(path), toLongitude(-8.515625), toLatitude(47.375)));
+    EXPECT_EQ(exiftool(tags + QStringList{QString::fromStdString(path)}), before);
+    QProcess extract;
+    extract.start(QStringLiteral("exiftool"), {"-b", "-ThumbnailImage", QString::fromStdString(path)});
+    ASSERT_TRUE(extract.waitForFinished(60000));
+    EXPECT_EQ(bytes(extract.readAllStandardOutput().toStdString()), qtJpeg(16, 12));
+    EXPECT_EQ(exiftool({"-n", "-s3", "-GPSLongitude", QString::fromStdString(path)}).toDouble(), -8.515625);
+    const QSet<QString> added = validationWarnings(path) - warnings;
+    EXPECT_TRUE(added.isEmpty()) << QStringList(added.values()).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QImage(QString::fromStdString(path)), pixels);
+    EXPECT_TRUE(prompt.boxes().isEmpty());
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -154,6 +155,15 @@ const StreetStyle kStyles[20] = {
     {5, "0.9 0.5 1", 4},      // 19 other routes
 };
 
+// Puts a finished temporary file in the place of the old one in one step:
+// the old file stays until the new one is complete.
+bool replaceFile(const QString& temporary, const QString& path) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(temporary.toStdString()),
+                            std::filesystem::path(path.toStdString()), ec);
+    return !ec;
+}
+
 bool writeText(const QString& path, const std::string& text, QString* error) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path + QStringLiteral(".tmp"));
@@ -162,8 +172,11 @@ bool writeText(const QString& path, const std::string& text, QString* error) {
         return false;
     }
     f.close();
-    QFile::remove(path);
-    return f.rename(path);
+    if (f.error() != QFileDevice::NoError || !replaceFile(f.fileName(), path)) {
+        if (error) *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
 }
 
 bool writeIcon(const QString& path, const QColor& colour) {
@@ -458,8 +471,8 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         return fail(QStringLiteral("cannot write the area tables"));
     if (!db->execute("COMMIT")) return fail(QStringLiteral("cannot write %1").arg(dbPath));
     builder.closeDatabase();
-    QFile::remove(dbPath);
-    if (!QFile::rename(dbPath + QStringLiteral(".tmp"), dbPath)) return fail(QStringLiteral("cannot write %1").arg(dbPath));
+    if (!replaceFile(dbPath + QStringLiteral(".tmp"), dbPath))
+        return fail(QStringLiteral("cannot write %1").arg(dbPath));
 
     if (!buildSearchTables(data, grid, root, defLevel, productFolder, options, error)) return false;
 

@@ -6,7 +6,8 @@
 // Opens a pty pair, links its slave side at LINK (give the program the path
 // through GLIDORA_SERIAL_PORTS="1=LINK"), prints "ready" and answers the
 // commands written to it until it is stopped (SIGINT or SIGTERM), which
-// removes the link.
+// removes the link. A link already at LINK is replaced; any other file there
+// is left alone and the program ends.
 //
 // Options:
 //   --points N            N track points (default 100)
@@ -30,6 +31,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -129,7 +131,16 @@ int main(int argc, char** argv) {
         cfmakeraw(&tio);
         tcsetattr(slave, TCSANOW, &tio);
     }
-    ::unlink(link.c_str());
+    // A link left by an earlier run is replaced; anything else at the path
+    // is not ours to remove.
+    struct stat existing {};
+    if (::lstat(link.c_str(), &existing) == 0) {
+        if (!S_ISLNK(existing.st_mode)) {
+            std::fprintf(stderr, "navibe-emu: %s exists and is not a link\n", link.c_str());
+            return 1;
+        }
+        ::unlink(link.c_str());
+    }
     if (::symlink(name, link.c_str()) != 0) {
         std::perror("navibe-emu: symlink");
         return 1;

@@ -8,7 +8,8 @@
 // and a line end, and writes the log's sentences with CR LF, one fix per
 // interval. A fix starts at each sentence of the type the log starts with.
 // The log is played again from the start until the program is stopped
-// (SIGINT or SIGTERM), which removes the link.
+// (SIGINT or SIGTERM), which removes the link. A link already at LINK is
+// replaced; any other file there is left alone and the program ends.
 //
 // Options:
 //   --fast            one fix every 10 ms instead of every 1,000 ms
@@ -33,6 +34,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -144,7 +146,16 @@ int main(int argc, char** argv) {
         cfmakeraw(&tio);
         tcsetattr(slave, TCSANOW, &tio);
     }
-    ::unlink(linkPath.c_str());
+    // A link left by an earlier run is replaced; anything else at the path
+    // is not ours to remove.
+    struct stat existing {};
+    if (::lstat(linkPath.c_str(), &existing) == 0) {
+        if (!S_ISLNK(existing.st_mode)) {
+            std::fprintf(stderr, "nmea-replay: %s exists and is not a link\n", linkPath.c_str());
+            return 1;
+        }
+        ::unlink(linkPath.c_str());
+    }
     if (::symlink(name, linkPath.c_str()) != 0) {
         std::perror("nmea-replay: symlink");
         return 1;

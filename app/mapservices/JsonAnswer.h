@@ -1,0 +1,18 @@
+#pragma once
+// Reading a JSON answer of a web service: outside data, so its size and
+// nesting are capped and every refusal of the parser is a plain false (the
+// parser reports too deep a nesting by an exception).
+#include <json/json.h>
+
+#include <cstddef>
+#include <string>
+
+namespace jsonanswer {
+
+inline constexpr unsigned MaxNesting = 64;
+
+// Parses `answer` into `root`; false for an answer over `maxBytes`, one that
+// is no JSON object, or one nested deeper than MaxNesting.
+bool readObject(const std::string& answer, std::size_t maxBytes, Json::Value& root);
+
+}  // namespace jsonanswer
