@@ -58,8 +58,10 @@ std::string cellCondition(const CellRect& cells, const std::string& column) {
         std::string list;
         // Row by row from the south, each row west to east.
         for (std::uint32_t row = cells.south + 1; row-- > cells.north;)
-            for (std::uint32_t c = cells.west; c <= cells.east; ++c)
-                list += (list.empty() ? "" : ",") + std::to_string(cellAt(cells.level, c, row).code());
+            for (std::uint32_t c = cells.west; c <= cells.east; ++c) {
+                if (!list.empty()) list += ',';
+                list += std::to_string(cellAt(cells.level, c, row).code());
+            }
         return column + " IN (" + list + ")";
     }
     return "glidora_cells(" + column + "," + std::to_string(cells.level) + "," + std::to_string(cells.west) +
