@@ -50,6 +50,7 @@ void SearchEngine::open() {
     if (features_->hasSecondSchema())
         poiStatementSecond_.reset(
             db->prepare((columns + features_->secondSchemaName() + ".FeaturePOI AS t WHERE (FeatureID = ?)").c_str()));
+    search::registerCellTest(db);
     streetStatement_.reset(db->prepare(
         "SELECT s.ID, n.Name, s.Flags, s.Flags2 FROM FeatureStreet s JOIN StreetNames n ON n.NameID = s.NameID "
         "WHERE s.ID = ?"));
@@ -72,6 +73,11 @@ void SearchEngine::close() {
     poiStatementSecond_.reset();
     streetStatement_.reset();
     reset(false);
+    // Searches that were still queued are answered empty, so that no
+    // requester waits for an event that would never come.
+    std::vector<Dropped> dropped;
+    dropped.swap(dropped_);
+    for (const Dropped& d : dropped) answerEmpty(d.id, d.kind, d.receiver);
 }
 
 void SearchEngine::freeResult(int kind, void* result) {
@@ -90,11 +96,16 @@ void SearchEngine::reset(bool synchronous) {
     synchronous_.store(synchronous);
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
+        for (const auto& r : queue_)
+            if (r->kind == SearchPlace || r->kind == SearchStreet)
+                dropped_.push_back({r->id, r->kind, r->receiver});
         queue_.clear();
     }
     std::lock_guard<std::mutex> lock(cacheMutex_);
     for (Node& n : cache_) freeResult(n.kind, n.result);
     cache_.clear();
+    freeResult(syncKind_, syncResult_);
+    syncResult_ = nullptr;
 }
 
 int SearchEngine::queuedCount() {
@@ -108,12 +119,24 @@ int SearchEngine::cachedCount() {
 }
 
 int SearchEngine::enqueue(SearchRequest* request) {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    request->id = nextId_++;
-    const int id = request->id;
-    queue_.emplace_back(request);
-    while (queue_.size() > size_t(QueueLimit)) queue_.pop_front();  // the oldest goes
+    int id = 0;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        request->id = nextId_++;
+        id = request->id;
+        queue_.emplace_back(request);
+        while (queue_.size() > size_t(QueueLimit)) queue_.pop_front();  // the oldest goes
+    }
+    sayCounts();
     return id;
+}
+
+void SearchEngine::sayCounts() {
+    if (!search::diagnosticsOn()) return;
+    // Each count under its own lock, never both at once.
+    const int queued = queuedCount(), cached = cachedCount();
+    search::diagnose("DatabaseMediator Caches: " + std::to_string(queued) + " requests; " +
+                     std::to_string(cached) + " results\r");
 }
 
 int SearchEngine::request(int featureId, int kind) {
@@ -142,6 +165,12 @@ void SearchEngine::cancel(int requestId) {
 }
 
 bool SearchEngine::takeResult(int requestId, int kind, void*& out) {
+    if (!takeCached(requestId, kind, out)) return false;
+    sayCounts();
+    return true;
+}
+
+bool SearchEngine::takeCached(int requestId, int kind, void*& out) {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     for (auto it = cache_.begin(); it != cache_.end(); ++it) {
         if (it->id != requestId) continue;
@@ -157,8 +186,39 @@ bool SearchEngine::takeResult(int requestId, int kind, void*& out) {
     return false;
 }
 
+bool SearchEngine::runSynchronous(int kind, void** out, const std::function<SearchRequest*()>& make) {
+    const bool search = kind == SearchPlace || kind == SearchStreet;
+    if (search && out) {
+        // Collects the held result, only into a holder of its own kind.
+        if (!syncResult_ || syncKind_ != kind) return false;
+        *out = syncResult_;
+        syncResult_ = nullptr;
+        return true;
+    }
+    std::unique_ptr<SearchRequest> r(make());
+    abort_.store(false);
+    Outcome o = execute(*r);
+    {
+        std::lock_guard<std::mutex> lock(runningMutex_);
+        runningPlace_ = nullptr;
+        runningStreet_ = nullptr;
+    }
+    void* result = o.produced ? o.result : nullptr;
+    if (!search) {
+        *out = result;
+        return true;
+    }
+    freeResult(syncKind_, syncResult_);
+    syncResult_ = result;
+    syncKind_ = kind;
+    if (result && o.tell && r->receiver)
+        QCoreApplication::postEvent(r->receiver, new SearchEngineEvent(kind, 0), 10000);
+    return true;
+}
+
 bool SearchEngine::poll(int& requestId, int kind, void** out, bool collectOnly,
                         const std::function<SearchRequest*()>& make) {
+    if (synchronous_.load()) return runSynchronous(kind, out, make);
     if (requestId != 0 && out) {
         void* result = nullptr;
         if (takeResult(requestId, kind, result)) {
@@ -176,8 +236,35 @@ bool SearchEngine::poll(int& requestId, int kind, void** out, bool collectOnly,
         }
     }
     if (collectOnly) return false;
-    requestId = enqueue(make());
+    std::unique_ptr<SearchRequest> request(make());
+    if (!openConnection()) {
+        // Nothing can run without a database: a search is answered at once
+        // with an empty result and its event, a lookup is not queued.
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            request->id = nextId_++;
+        }
+        requestId = request->id;
+        if (kind == SearchPlace || kind == SearchStreet) answerEmpty(request->id, kind, request->receiver);
+        return false;
+    }
+    requestId = enqueue(request.release());
     return false;
+}
+
+void SearchEngine::answerEmpty(int requestId, int kind, QObject* receiver) {
+    void* result = nullptr;
+    if (kind == SearchPlace)
+        result = new PlaceSearchResult;
+    else if (kind == SearchStreet)
+        result = new StreetSearchResult;
+    else
+        return;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        cache_.push_back({requestId, kind, result});
+    }
+    if (receiver) QCoreApplication::postEvent(receiver, new SearchEngineEvent(kind, requestId), 10000);
 }
 
 bool SearchEngine::poiDetails(int& requestId, int featureId, FeaturePOIData*& out) {
@@ -229,7 +316,7 @@ bool SearchEngine::searchPlace(int& requestId, const char* placeText, SearchPara
         q->receiver = receiver;
         return q;
     });
-    if (got) *out = static_cast<PlaceSearchResult*>(r);
+    if (got && out) *out = static_cast<PlaceSearchResult*>(r);
     return got;
 }
 
@@ -250,7 +337,7 @@ bool SearchEngine::searchStreet(int& requestId, const char* placeText, const cha
         q->receiver = receiver;
         return q;
     });
-    if (got) *out = static_cast<StreetSearchResult*>(r);
+    if (got && out) *out = static_cast<StreetSearchResult*>(r);
     return got;
 }
 
@@ -299,6 +386,7 @@ void SearchEngine::run() {
                 }
                 if (o.produced && o.result && o.tell && r->receiver)
                     QCoreApplication::postEvent(r->receiver, new SearchEngineEvent(r->kind, r->id), 10000);
+                sayCounts();
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -4,7 +4,8 @@
 // queued (at most 500, the oldest dropped) and run on one worker thread;
 // finished results wait in a cache (trimmed to 500 after each collection)
 // until their requester collects them by calling the same operation again
-// with the request id. Searches post a SearchEngineEvent when they end.
+// with the request id. Searches post a SearchEngineEvent when they end;
+// without a database they are answered at once with an empty result.
 
 #include <QEvent>
 
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "features/TreeID.h"
+#include "search/SearchCells.h"
 #include "search/SearchRecords.h"
 
 class FeatureHighwayData;
@@ -68,6 +70,7 @@ public:
     // With the feature database opened: prepares the lookups, starts the worker.
     void open();
     // Before the database closes: empties queue and cache, stops the worker.
+    // Searches still queued are answered with an empty result and their event.
     void close();
     bool isRunning() const { return !workerStopped_.load(); }
 
@@ -85,6 +88,8 @@ public:
     bool isPending(int requestId);
     int request(int featureId, int kind);
     int enqueue(SearchRequest* request);
+    // Empties queue and cache; while synchronous the worker takes no requests
+    // and the request operations run on the caller's thread.
     void reset(bool synchronous);
     int queuedCount();
     int cachedCount();
@@ -95,7 +100,7 @@ public:
     static bool splitPlaceText(const std::string& text, const SearchParameters* parameters, int postcodeLength,
                                std::string& name, int& low, int& high);
     // The cells of the default level over a geographic box.
-    std::vector<TreeID> cellList(const BBox2D& geoBox) const;
+    search::CellRect cellList(const BBox2D& geoBox) const;
 
 private:
     struct Node {
@@ -109,10 +114,24 @@ private:
         void* result = nullptr;
     };
 
+    struct Dropped {
+        int id = 0;
+        int kind = 0;
+        QObject* receiver = nullptr;
+    };
+
     void run();
+    // Stores an empty search result under the id and posts its event.
+    void answerEmpty(int requestId, int kind, QObject* receiver);
     bool takeResult(int requestId, int kind, void*& out);
+    bool takeCached(int requestId, int kind, void*& out);
+    // The diagnostic line of the queue and cache counts.
+    void sayCounts();
     static void freeResult(int kind, void* result);
     bool poll(int& requestId, int kind, void** out, bool collectOnly, const std::function<SearchRequest*()>& make);
+    // Synchronous mode: a lookup or a search runs on the caller's thread; a
+    // search's result is held until a call with an out pointer takes it.
+    bool runSynchronous(int kind, void** out, const std::function<SearchRequest*()>& make);
     Outcome execute(const SearchRequest& r);
     Outcome doPoiDetails(const SearchRequest& r);
     Outcome doStreetDetails(const SearchRequest& r);
@@ -134,6 +153,11 @@ private:
     int nextId_ = 1;
     std::deque<std::unique_ptr<SearchRequest>> queue_;
     std::deque<Node> cache_;
+    // Searches dropped from the queue by reset, answered at the end of close.
+    std::vector<Dropped> dropped_;
+    // The one result of a search run in synchronous mode (GUI thread only).
+    void* syncResult_ = nullptr;
+    int syncKind_ = -1;
     std::map<int, QString> categoryNames_;
     std::thread thread_;
 };

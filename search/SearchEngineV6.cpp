@@ -100,9 +100,32 @@ SQLiteConnection* SearchEngineV6::openConnection() const {
 }
 
 void SearchEngineV6::start() {
-    if (!openConnection() || !ended_.load()) return;
+    if (!ended_.load()) return;
+    if (!openConnection()) {
+        // No worker will run what is queued: every request is answered at
+        // once with an empty result and its event.
+        std::deque<std::unique_ptr<SearchRequestV6>> queued;
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            queued.swap(queue_);
+        }
+        for (const auto& r : queued) {
+            bool skip = false;
+            {
+                std::lock_guard<std::mutex> lock(queueMutex_);
+                skip = cancelled_.count(r->id) != 0;
+                if (skip) {
+                    pending_.erase(r->id);
+                    cancelled_.erase(r->id);
+                }
+            }
+            if (!skip) answerEmpty(*r);
+        }
+        return;
+    }
     if (thread_.joinable()) thread_.join();
     search::registerLatin1Lower(openConnection());
+    search::registerCellTest(openConnection());
     categoryNames_.clear();
     for (const POICategory& top : features_->poiCategories().categories)
         for (const POICategory& sub : top.children)
@@ -363,6 +386,9 @@ void installServiceHooks(FeatureManager* features) {
         SearchEngine::instance()->close();
         SearchEngineV6::instance()->stop();
     };
+    // A product without feature database: the requests queued meanwhile are
+    // answered (a running worker is left alone).
+    hooks.reloaded = [] { SearchEngineV6::instance()->start(); };
     features->setServiceHooks(20, std::move(hooks));
 }
 

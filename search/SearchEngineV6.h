@@ -26,6 +26,7 @@
 
 #include "features/TreeID.h"
 #include "geometry/core/BBox2D.h"
+#include "search/SearchCells.h"
 #include "search/SearchRecords.h"
 
 class FeatureManager;
@@ -82,7 +83,8 @@ public:
     SearchEngineV6(const SearchEngineV6&) = delete;
     SearchEngineV6& operator=(const SearchEngineV6&) = delete;
 
-    // Starts the worker when the manager has an open database.
+    // Starts the worker when the manager has an open database; without one
+    // the queued requests are answered with empty results and their events.
     void start();
     // Asks the worker to leave its loop after the running request and waits.
     void stop();
@@ -120,8 +122,8 @@ public:
     }
     int enqueue(SearchRequestV6* request);
 
-    // Diagnostic lines (routine names, statements, rows) through the feature
-    // diagnostics; off unless switched on.
+    // Diagnostic lines of both engines (routine names, statements, rows,
+    // queue counts) through the feature diagnostics; off unless switched on.
     static void setDiagnostics(bool on);
 
     // --- Text splitters (GUI thread and worker) ---------------------------
@@ -179,7 +181,7 @@ private:
     void finish(const SearchRequestV6& r, Outcome outcome);
     SQLiteConnection* openConnection() const;
     // The cells of the default level covering a box in 2D-model coordinates.
-    std::vector<TreeID> areaCells(const BBox2D& area) const;
+    search::CellRect areaCells(const BBox2D& area) const;
     // The street search, in places when inPlaces (the place text first).
     Outcome searchAddresses(const SearchRequestV6& r, bool inPlaces);
     bool aborted() const { return abort_.load(); }
@@ -203,6 +205,12 @@ private:
 };
 
 namespace search {
+
+// Whether the diagnostic lines of both engines are on
+// (SearchEngineV6::setDiagnostics), and one such line, written through the
+// feature diagnostics when they are.
+bool diagnosticsOn();
+void diagnose(const std::string& text);
 
 // Registers "glidora_lower" on the connection: Latin-1 lower case of a
 // text's bytes (A-Z and 0xC0-0xDE except 0xD7), deterministic. Returns false

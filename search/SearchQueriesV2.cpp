@@ -7,12 +7,12 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
-#include <set>
 
+#include "UtilsLib/SQLiteConnection.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "search/SearchEngine.h"
-#include "UtilsLib/SQLiteConnection.h"
+#include "search/SearchEngineV6.h"
 
 namespace {
 
@@ -58,12 +58,6 @@ bool eachRow(SQLiteConnection* db, const Query& q, const std::atomic<bool>& abor
     if (!rows) return false;
     for (; !rows->isEof() && !abort.load(); rows->next(kRowLimit)) row(rows.get());
     return true;
-}
-
-std::string cellIds(const std::vector<TreeID>& ids) {
-    std::string out;
-    for (TreeID id : ids) out += (out.empty() ? "" : ",") + std::to_string(id.code());
-    return out;
 }
 
 QString levelName(int typ) {
@@ -128,24 +122,11 @@ bool SearchEngine::splitPlaceText(const std::string& text, const SearchParameter
     return hasPostcode;
 }
 
-std::vector<TreeID> SearchEngine::cellList(const BBox2D& geoBox) const {
+search::CellRect SearchEngine::cellList(const BBox2D& geoBox) const {
     const CoordManager* coords = CoordManager::instance();
     const BBox2D box(coords->convertGeoTo2D(geoBox.min.x, geoBox.min.y, false),
                      coords->convertGeoTo2D(geoBox.max.x, geoBox.max.y, false));
-    const int level = features_->defaultLevel();
-    const BBox2D cell = features_->cellBox(features_->treeIdAt(box.min.x, box.min.y, level));
-    const double cw = cell.width(), ch = cell.height();
-    std::vector<TreeID> out;
-    if (!(cw > 0) || !(ch > 0)) return out;
-    std::set<std::uint32_t> seen;
-    // At most a few thousand cells: a box far larger than the data is cut.
-    const double rows = std::min(box.height() / ch + 1, 4096.0), columns = std::min(box.width() / cw + 1, 4096.0);
-    for (int i = 0; rows > i; ++i)
-        for (int j = 0; columns > j; ++j) {
-            const TreeID id = features_->treeIdAt(box.min.x + j * cw, box.min.y + i * ch, level);
-            if (seen.insert(id.code()).second) out.push_back(id);
-        }
-    return out;
+    return search::coveringCells(*features_, box, features_->defaultLevel());
 }
 
 SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
@@ -155,7 +136,8 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
     const SearchParameters none;
     const SearchParameters& p = r.parameters ? *r.parameters : none;
     const bool cells = p.mode == 2 || p.mode == 3;
-    const std::string cellClause = cells ? " (p.TreeID IN (" + cellIds(cellList(p.area)) + ")) " : "";
+    const std::string cellClause =
+        cells ? " (" + search::cellCondition(cellList(p.area), "p.TreeID") + ") " : "";
     QElapsedTimer timer;
     timer.start();
     auto* holder = new PlaceSearchResult;
@@ -224,6 +206,7 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
         std::string where;
         for (const std::string& part : parts) where += (where.empty() ? "WHERE " : " AND ") + part;
         q.text = "SELECT p.FeatureID,p.Name,p.POISubType,p.X,p.Y,p.AREA_ID FROM FeaturePOI p " + where;
+        search::diagnose(q.text + "\n");
         const QString level = QCoreApplication::translate("SearchEngine", "POI");
         const bool ran = eachRow(db, q, abort_, [&](SQLDataSet* row) {
             auto* m = new SearchMark;
@@ -265,7 +248,8 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
     const SearchParameters none;
     const SearchParameters& p = r.parameters ? *r.parameters : none;
     const bool cells = p.mode == 2 || p.mode == 3;
-    const std::string cellClause = cells ? " AND (TreeID IN (" + cellIds(cellList(p.area)) + ")) " : "";
+    const std::string cellClause =
+        cells ? " AND (" + search::cellCondition(cellList(p.area), "TreeID") + ") " : "";
     auto* holder = new StreetSearchResult;
     QElapsedTimer timer;
     timer.start();
@@ -282,7 +266,12 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
 
     std::string street = r.streetText;
     if (!street.empty()) {
-        street = QString::fromLatin1(street.c_str()).toUpper().toLatin1().toStdString();
+        // Upper case letter by letter in Latin-1: the sharp s stays one letter.
+        for (char& ch : street) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+                ch = static_cast<char>(c - 0x20);
+        }
         const size_t dot = street.find("STR.");
         if (dot != std::string::npos) street.erase(dot + 3, 1);
         Query q;
@@ -326,6 +315,7 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         seg.text = head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause;
         if (hasPostcode) seg.text += left + "UNION " + head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause + right;
     }
+    if (names && areas) search::diagnose(seg.text + "\n");
     bool ran = eachRow(db, seg, abort_, [&](SQLDataSet* row) {
         holder->addSegment(row->getInt(0), row->getInt(1), row->getInt(2), row->getInt(3), row->getInt(4),
                            row->getInt(5), row->getInt(6), row->getInt(7), row->getDouble(8), row->getDouble(9),
@@ -363,5 +353,11 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         for (const char* c = r.houseNumber; *c >= '0' && *c <= '9' && number < 100000000; ++c) number = number * 10 + (*c - '0');
     }
     holder->buildItems(number, r.parameters.get());
-    return finish();
+    const Outcome result = finish();
+    if (search::diagnosticsOn())
+        search::diagnose(QStringLiteral("Suche nach Straßen dauerte: %1 ms für %2 gefundene Datensätze\r\n")
+                             .arg(holder->elapsedMs)
+                             .arg(holder->count())
+                             .toStdString());
+    return result;
 }

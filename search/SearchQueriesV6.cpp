@@ -100,17 +100,15 @@ std::string placeName(const std::string& name, const std::string& country, const
     return out;
 }
 
-std::string treeIdList(const std::vector<TreeID>& ids) {
-    std::string out;
-    for (TreeID id : ids) out += (out.empty() ? "" : ",") + std::to_string(id.code());
-    return out;
-}
-
 }  // namespace
 
 void SearchEngineV6::setDiagnostics(bool on) {
     diagnostics.store(on);
 }
+
+bool search::diagnosticsOn() { return diagnostics.load(); }
+
+void search::diagnose(const std::string& text) { say(text); }
 
 namespace {
 
@@ -257,7 +255,7 @@ SearchEngineV6::Outcome SearchEngineV6::doSearchCity(const SearchRequestV6& r) {
     const bool hasPostcode = parsePlaceText(r.text, from, to, raw, postcode);
     const QString c = cleaned(raw);
     std::string area;
-    if (r.restrict) area = "o.TreeID IN (" + treeIdList(areaCells(r.area)) + ")";
+    if (r.restrict) area = search::cellCondition(areaCells(r.area), "o.TreeID");
     const std::string range = "o.PLZ BETWEEN " + std::to_string(from) + " AND " + std::to_string(to);
     const std::string columns = std::string("SELECT o.ID, o.Ortsname, o.Ortsteil, o.Zusatz, o.PLZ, o.Lat, o.Lon") +
                                 (country ? ", l.Name" : "") + " FROM secondDB.Ortsnamen o" +
@@ -302,12 +300,12 @@ SearchEngineV6::Outcome SearchEngineV6::doSearchCity(const SearchRequestV6& r) {
     return made(std::move(holder), true, true);
 }
 
-std::vector<TreeID> SearchEngineV6::areaCells(const BBox2D& area) const {
+search::CellRect SearchEngineV6::areaCells(const BBox2D& area) const {
     // The request's box is in 2D-model coordinates; the cells are keyed in
     // the grid.
     const CoordManager* coords = CoordManager::instance();
     const BBox2D grid(coords->addOrigin(area.min), coords->addOrigin(area.max));
-    return features_->treeIdsInBox(grid, features_->defaultLevel());
+    return search::coveringCells(*features_, grid, features_->defaultLevel());
 }
 
 SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r, bool inPlaces) {
@@ -315,7 +313,7 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
     if (!db) return {};
     const bool country = inPlaces && hasCountry(db);
     std::string cells;
-    if (r.restrict) cells = treeIdList(areaCells(r.area));
+    if (r.restrict) cells = search::cellCondition(areaCells(r.area), "m.TreeID");
     auto holder = std::make_unique<StreetSearchResult>();
     bool stopped = false;
 
@@ -367,7 +365,7 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
                  (country ? "JOIN SecondDB.Laender l ON l.ID=o.Land " : "");
         std::vector<std::string> conds{"m.StrassenID IN (" + holder->nameIdList() + ")"};
         if (!placeIds.empty()) conds.push_back("m.OrtsID IN (" + commaList(placeIds) + ")");
-        if (r.restrict) conds.push_back("m.TreeID IN (" + cells + ")");
+        if (r.restrict) conds.push_back(cells);
         if (hasNumber) conds.push_back("h.Hausnummer = " + std::to_string(number));
         q.text += "WHERE " + joinAnd(conds);
         const int plzLen = std::clamp(postcodeLength(), 1, 9);

@@ -8,14 +8,17 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cmath>
 
+#include "UtilsLib/SQLiteConnection.h"
+#include "coords/CoordManager.h"
 #include "features/Feature.h"
+#include "features/FeatureLog.h"
 #include "features/FeatureManager.h"
 #include "features/FeaturePOIData.h"
 #include "search/SearchEngine.h"
 #include "search/SearchEngineV6.h"
 #include "tests/search/SearchFixture.h"
-#include "UtilsLib/SQLiteConnection.h"
 
 namespace {
 
@@ -157,6 +160,34 @@ TEST_F(SearchV2, PlacesAndPois) {
     EXPECT_EQ(r->count(), 0);
 }
 
+// Places and POIs inside the 2D map extent (mode 2), given in degrees: the
+// whole product finds what an unrestricted search finds, a corner nothing.
+TEST_F(SearchV2, RestrictedToTheMapExtent) {
+    CoordManager* coords = CoordManager::instance();
+    const CoordManager saved = *coords;
+    coords->system2D = csGK;
+    coords->zone2D = demo::kGKZone;
+    coords->origin2D = P2D(0, 0);
+    engine->open();
+    const BBox2D all = features->bbox();
+    auto geo = [&](const BBox2D& grid) {
+        return BBox2D(coords->convert2DToGeo(grid.min.x, grid.min.y, false),
+                      coords->convert2DToGeo(grid.max.x, grid.max.y, false));
+    };
+    auto inside = [&](const BBox2D& grid) {
+        auto* p = new SearchParameters;
+        p->mode = 2;
+        p->area = geo(grid);
+        auto r = places("Glid", p);
+        return r ? marks(*r) : std::vector<std::string>{"none"};
+    };
+    const auto everywhere = marks(*places("Glid", nullptr));
+    ASSERT_FALSE(everywhere.empty());
+    EXPECT_EQ(inside(all), everywhere);
+    EXPECT_EQ(inside(BBox2D(all.min, P2D(all.min.x + 10, all.min.y + 10))), std::vector<std::string>{});
+    *coords = saved;
+}
+
 TEST_F(SearchV2, PoiDetailsByPolling) {
     engine->open();
     auto* restaurants = new SearchParameters;
@@ -180,12 +211,77 @@ TEST_F(SearchV2, PoiDetailsByPolling) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(events.has(first));  // details post no event
 
+    // Street details of the Kirchgasse's segment, by polling as well.
+    const QStringList kirch = test::sqliteRows(
+        product->mainDatabase(), QStringLiteral("SELECT s.ID FROM FeatureStreet s JOIN StreetNames n ON "
+                                                "n.NameID = s.NameID WHERE n.Name = 'Kirchgasse'"));
+    ASSERT_EQ(kirch.size(), 1);
+    int sid = 0;
+    FeatureSimpleStreetData* street = nullptr;
+    EXPECT_FALSE(engine->streetDetails(sid, kirch[0].toInt(), street));
+    ASSERT_TRUE(until([&] { return engine->streetDetails(sid, kirch[0].toInt(), street); }));
+    std::unique_ptr<FeatureSimpleStreetData> ownedStreet(street);
+    EXPECT_EQ(ownedStreet->id(), kirch[0].toInt());
+    ASSERT_EQ(ownedStreet->nameCount(), 1);
+    EXPECT_STREQ(ownedStreet->name(0), "Kirchgasse");
+
     // A highway lookup has no statement and ends with an empty record.
     int hid = 0;
     FeatureHighwayData* highway = nullptr;
     EXPECT_FALSE(engine->highwayDetails(hid, 5, highway));
     ASSERT_TRUE(until([&] { return engine->highwayDetails(hid, 5, highway); }));
     delete highway;
+}
+
+TEST_F(SearchV2, SynchronousModeRunsOnTheCallersThread) {
+    engine->open();
+    engine->reset(true);
+    // A search without out runs and is held; its event carries the id 0.
+    int id = 0;
+    auto* restaurants = new SearchParameters;
+    restaurants->kind = 2;
+    restaurants->subtypes = {101};
+    EXPECT_TRUE(engine->searchPlace(id, "Zum", restaurants, nullptr, &events));
+    StreetSearchResult* streets = nullptr;
+    EXPECT_FALSE(
+        engine->searchStreet(id, nullptr, nullptr, nullptr, nullptr, &streets, &events));  // other kind
+    PlaceSearchResult* places = nullptr;
+    ASSERT_TRUE(engine->searchPlace(id, nullptr, nullptr, &places, &events));
+    std::unique_ptr<PlaceSearchResult> held(places);
+    ASSERT_EQ(held->count(), 1);
+    EXPECT_FALSE(engine->searchPlace(id, nullptr, nullptr, &places, &events));  // taken once
+    ASSERT_TRUE(until([&] { return events.has(0); }));
+
+    // A lookup answers at once.
+    FeaturePOIData* poi = nullptr;
+    ASSERT_TRUE(engine->poiDetails(id, held->at(0)->id, poi));
+    std::unique_ptr<FeaturePOIData> owned(poi);
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(owned->name(), "Zum L\xF6wen");
+    EXPECT_EQ(id, 0);  // nothing was queued
+    EXPECT_EQ(engine->queuedCount(), 0);
+    engine->close();
+}
+
+TEST_F(SearchV2, DiagnosticsOnlyWhenSwitchedOn) {
+    std::string lines;
+    features::setLogSink([&](const std::string& text) { lines += text; });
+    engine->open();
+    auto search = [&] {
+        auto* restaurants = new SearchParameters;
+        restaurants->kind = 2;
+        restaurants->subtypes = {101};
+        return places("Zum", restaurants);
+    };
+    ASSERT_TRUE(search());
+    EXPECT_EQ(lines, "");
+    SearchEngineV6::setDiagnostics(true);
+    ASSERT_TRUE(search());
+    SearchEngineV6::setDiagnostics(false);
+    features::setLogSink({});
+    EXPECT_NE(lines.find("DatabaseMediator Caches: 0 requests; 1 results\r"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("FROM FeaturePOI p WHERE Name LIKE ? ESCAPE"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("Zum"), std::string::npos);  // the bound word is no part of the text
 }
 
 TEST_F(SearchV2, QueueAndCacheLimits) {
@@ -242,15 +338,50 @@ TEST_F(SearchV2, CancelOfTheRunningSearchKeepsItsEvent) {
     EXPECT_TRUE(owned->aborted);
 }
 
-TEST_F(SearchV2, WithoutDatabaseNothingRuns) {
+TEST_F(SearchV2, WithoutDatabaseSearchesAnswerAtOnce) {
     FeatureManager none(false);
     SearchEngine idle(&none);
     idle.open();
     EXPECT_FALSE(idle.isRunning());
-    int id = 0;
+    int place = 0, street = 0;
+    PlaceSearchResult* places = nullptr;
+    StreetSearchResult* streets = nullptr;
+    EXPECT_FALSE(idle.searchPlace(place, "Glid", nullptr, &places, &events));
+    EXPECT_FALSE(idle.searchStreet(street, "Glidorf", "Hauptstr", "3", nullptr, &streets, &events));
+    ASSERT_TRUE(until([&] { return events.has(place) && events.has(street); }));
+    EXPECT_FALSE(idle.isPending(place));
+    ASSERT_TRUE(idle.searchPlace(place, nullptr, nullptr, &places, &events));
+    ASSERT_TRUE(idle.searchStreet(street, nullptr, nullptr, nullptr, nullptr, &streets, &events));
+    std::unique_ptr<PlaceSearchResult> a(places);
+    std::unique_ptr<StreetSearchResult> b(streets);
+    EXPECT_EQ(a->count(), 0);
+    EXPECT_EQ(b->count(), 0);
+    // A lookup is not queued; polling again asks anew and queues nothing.
+    int details = 0;
+    FeaturePOIData* poi = nullptr;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(idle.poiDetails(details, 1, poi));
+    EXPECT_FALSE(idle.isPending(details));
+    EXPECT_EQ(idle.queuedCount(), 0);
+}
+
+TEST_F(SearchV2, CloseAnswersTheQueuedSearches) {
+    // Not opened: the requests wait in the queue until close drops them.
+    int place = 0, details = 0;
     PlaceSearchResult* out = nullptr;
-    EXPECT_FALSE(idle.searchPlace(id, "Glid", nullptr, &out, &events));
-    EXPECT_TRUE(idle.isPending(id));
+    FeaturePOIData* poi = nullptr;
+    engine->searchPlace(place, "Glid", nullptr, &out, &events);
+    engine->poiDetails(details, 1, poi);
+    EXPECT_TRUE(engine->isPending(place));
+    engine->close();
+    EXPECT_EQ(engine->queuedCount(), 0);
+    EXPECT_FALSE(engine->isPending(details));
+    ASSERT_TRUE(until([&] { return events.has(place); }));
+    ASSERT_TRUE(engine->searchPlace(place, nullptr, nullptr, &out, &events));
+    std::unique_ptr<PlaceSearchResult> owned(out);
+    EXPECT_EQ(owned->count(), 0);
+    EXPECT_EQ(engine->cachedCount(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(events.has(details));
 }
 
 }  // namespace
@@ -287,6 +418,34 @@ TEST_F(SearchV2, StreetSearchPlacesTheHouseNumber) {
     EXPECT_EQ(streets("", "Schulstr.", "")->count(), 1);
     EXPECT_EQ(streets("", "%", "")->count(), 0);
     EXPECT_EQ(streets("", "Weg_", "")->count(), 1);
+    // The Hauptstraße holds 1-11 on its left and 2-12 on its right side: a
+    // number lands on the side of its parity, 10 m off the line, and the
+    // two sides lie apart.
+    auto six = streets("12346", "Hauptstr.", "6"), five = streets("12346", "Hauptstr.", "5");
+    ASSERT_EQ(six->count(), 1);
+    ASSERT_EQ(five->count(), 1);
+    EXPECT_STREQ(six->at(0)->houseText, "6");
+    EXPECT_STREQ(five->at(0)->houseText, "5");
+    EXPECT_STREQ(six->at(0)->postcodeText, "12346");
+    EXPECT_GT(std::hypot(six->at(0)->x - five->at(0)->x, six->at(0)->y - five->at(0)->y), 1e-5);
+    EXPECT_EQ(streets("12346", "Hauptstr.", "13")->count(), 0);
+    EXPECT_EQ(streets("12345", "Hauptstr.", "6")->count(), 0);  // another postcode
+    EXPECT_STREQ(streets("",
+                         "Hauptstra\xDF"
+                         "e",
+                         "")
+                     ->at(0)
+                     ->houseText,
+                 "1-11/2-12");
+
+    // Upper-casing keeps the sharp s (it has no capital of one letter).
+    EXPECT_GE(streets("",
+                      "Hauptstra\xDF"
+                      "e",
+                      "")
+                  ->count(),
+              1);
+    EXPECT_GE(streets("", "hauptstr.", "")->count(), 1);
 }
 
 }  // namespace
@@ -340,6 +499,37 @@ TEST_F(ProductCopy, CollationComparesWholeNames) {
     };
     EXPECT_EQ(count("Glidorf"), 2);  // two postcodes
     EXPECT_EQ(count("Glid"), 0);
+    engine.close();
+}
+
+// A data set ends after 100,000 rows: of 100,010 POIs of one subtype the
+// POI search keeps 100,001 (the limit names the last row index read).
+TEST_F(ProductCopy, PoiSearchStopsAtTheRowLimit) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        GTEST_SKIP() << "sqlite3 not installed";
+    build(true, false);
+    features->closeDatabase();
+    EXPECT_TRUE(
+        test::sqliteRows(QString::fromStdString(dir.file("Features/FeatureData.dbc")),
+                         QStringLiteral("INSERT INTO FeaturePOI (FeatureID, TreeID, POISubType, Name, X, Y, "
+                                        "AREA_ID) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                        "FROM n WHERE i < 100010) SELECT 5000000 + i, 0, 999, 'Massen' || i, "
+                                        "9.5, 48.5, 0 FROM n;"))
+            .isEmpty());
+    ASSERT_TRUE(features->openDatabase());
+    SearchEngine engine(features.get());
+    engine.open();
+    auto* many = new SearchParameters;
+    many->kind = 2;
+    many->subtypes = {999};
+    int id = 0;
+    PlaceSearchResult* out = nullptr;
+    engine.searchPlace(id, "", many, &out, &events);
+    ASSERT_TRUE(until([&] { return events.has(id); }));
+    ASSERT_TRUE(engine.searchPlace(id, nullptr, nullptr, &out, &events));
+    std::unique_ptr<PlaceSearchResult> owned(out);
+    EXPECT_EQ(owned->count(), 100001);
+    EXPECT_FALSE(owned->aborted);
     engine.close();
 }
 
@@ -411,11 +601,13 @@ TEST_F(ProductCopy, DamagedRowsAreReadSafely) {
     int e = 0, f = 0;
     PlaceSearchResult* places = nullptr;
     StreetSearchResult* streets = nullptr;
-    v2.searchPlace(e, "Glid", nullptr, &places, &events);
-    v2.searchStreet(f, "Glidorf", "M\xFCllerweg", "7", nullptr, &streets, &events);
+    // The ids of the two engines overlap: each gets a receiver of its own.
+    Events older;
+    v2.searchPlace(e, "Glid", nullptr, &places, &older);
+    v2.searchStreet(f, "Glidorf", "M\xFCllerweg", "7", nullptr, &streets, &older);
     ASSERT_TRUE(until([&] {
-        return events.has(int(a)) && events.has(int(b)) && events.has(int(c)) && events.has(int(d)) && events.has(e) &&
-               events.has(f);
+        return events.has(int(a)) && events.has(int(b)) && events.has(int(c)) && events.has(int(d)) &&
+               older.has(e) && older.has(f);
     }));
     EXPECT_TRUE(v6.searchCity(&a, QString(), -1, false, BBox2D(), &cities, &events));
     EXPECT_TRUE(v6.fastSearchCity(&b, QString(), &fast, &events));

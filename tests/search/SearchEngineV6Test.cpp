@@ -64,8 +64,6 @@ bool waitFor(Cond cond) {
     return true;
 }
 
-QString latin1(const char* bytes) { return QString::fromLatin1(bytes); }
-
 class SearchV6 : public testing::Test {
 protected:
     void SetUp() override {
@@ -318,6 +316,25 @@ TEST_F(SearchV6, StopKeepsQueuedRequestsForTheNextStart) {
     delete out;
 }
 
+TEST_F(SearchV6, StartWithoutDatabaseAnswersTheQueue) {
+    unsigned queued = 0, skipped = 0;
+    FastPlaceResultList* out = nullptr;
+    engine->fastSearchCity(&queued, QStringLiteral("glid"), &out, &receiver);
+    engine->fastSearchCity(&skipped, QStringLiteral("nord"), &out, &receiver);
+    EXPECT_TRUE(engine->cancel(int(skipped)));
+    features->closeDatabase();  // as a switch to a product without features
+    engine->start();
+    EXPECT_FALSE(engine->isRunning());
+    ASSERT_TRUE(waitFor([&] { return receiver.has(queued); }));
+    EXPECT_FALSE(engine->isPending(int(queued)));
+    EXPECT_FALSE(engine->isPending(int(skipped)));
+    ASSERT_TRUE(engine->fastSearchCity(&queued, QString(), &out, &receiver));
+    std::unique_ptr<FastPlaceResultList> owned(out);
+    EXPECT_TRUE(owned->empty());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(receiver.has(skipped));
+}
+
 TEST_F(SearchV6, EngineWithoutDatabaseAnswersEmpty) {
     FeatureManager none(false);
     SearchEngineV6 empty(&none);
@@ -484,6 +501,71 @@ TEST_F(SearchV6, FastStreetsAgreeWithFts5) {
             expected.push_back(n.toLatin1().toStdString());
         EXPECT_EQ(sorted(fastStreets(QLatin1String(prefix))), sorted(expected)) << prefix;
     }
+}
+
+// The fast place search against FTS5 prefix queries on the first word of
+// the place name, then (below 20 rows) of the district, over a UTF-8 copy
+// of the place table ordered by the same weight.
+TEST_F(SearchV6, FastPlacesAgreeWithFts5) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        GTEST_SKIP() << "sqlite3 not installed";
+    engine->start();
+    test::TempDir dir;
+    const QString fts = QString::fromStdString(dir.file("places.db"));
+    auto quoted = [](QString t) {
+        return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    };
+    QString script = QStringLiteral(
+        "CREATE VIRTUAL TABLE f USING fts5(ortsname, ortsteil, zusatz UNINDEXED, plz UNINDEXED, hcount "
+        "UNINDEXED, "
+        "tokenize='unicode61 remove_diacritics 0');\n");
+    const QStringList rows = test::sqliteRows(
+        product->searchDatabase(), QStringLiteral("SELECT ifnull(Ortsname,''), ifnull(Ortsteil,''), "
+                                                  "ifnull(Zusatz,''), PLZ, HCount FROM Ortsnamen"));
+    ASSERT_GT(rows.size(), 3);
+    for (const QString& row : rows) {
+        const QStringList c = row.split(QLatin1Char('|'));
+        ASSERT_EQ(c.size(), 5) << row.toStdString();
+        script += QStringLiteral("INSERT INTO f VALUES (%1, %2, %3, %4, %5);\n")
+                      .arg(quoted(c[0]), quoted(c[1]), quoted(c[2]), c[3], c[4]);
+    }
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {fts});
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    auto match = [&](const char* column, const char* prefix) {
+        QProcess q;
+        q.start(
+            QStringLiteral("sqlite3"),
+            {fts, QStringLiteral("SELECT ortsname, ortsteil, zusatz, plz FROM f WHERE f MATCH '%1 : ^%2*' "
+                                 "ORDER BY hcount DESC LIMIT 51")
+                      .arg(QLatin1String(column), QLatin1String(prefix))});
+        EXPECT_TRUE(q.waitForFinished(60000));
+        std::vector<std::string> names;
+        for (const QString& line :
+             QString::fromUtf8(q.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList c = line.split(QLatin1Char('|'));
+            QString name = c.value(0);
+            if (!c.value(1).isEmpty()) name += QLatin1Char(' ') + c.value(1);
+            if (!c.value(2).isEmpty()) name += QLatin1Char(' ') + c.value(2);
+            names.push_back(name.toLatin1().toStdString() + "|" + c.value(3).toStdString());
+        }
+        return names;
+    };
+    size_t found = 0;
+    for (const char* prefix :
+         {"g", "gl", "glid", "n", "nord", "s", "k", "kl", "a", "b", "w", "u", "h", "x"}) {
+        std::vector<std::string> expected = match("ortsname", prefix);
+        if (expected.size() < 20) {
+            const std::vector<std::string> districts = match("ortsteil", prefix);
+            expected.insert(expected.end(), districts.begin(), districts.end());
+        }
+        EXPECT_EQ(sorted(fastPlaces(QLatin1String(prefix))), sorted(expected)) << prefix;
+        found += expected.size();
+    }
+    EXPECT_GT(found, 10u);
 }
 
 }  // namespace

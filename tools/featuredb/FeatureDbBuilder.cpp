@@ -302,9 +302,10 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     };
 
     // Street names and their label positions, one feature per way and cell.
+    // Name ids start at 2: the street search takes 0 and 1 for "no name".
     std::map<std::string, int> nameIds;
     auto nameId = [&](const std::string& name) {
-        auto [it, added] = nameIds.emplace(latin1(name), int(nameIds.size()) + 1);
+        auto [it, added] = nameIds.emplace(latin1(name), int(nameIds.size()) + 2);
         (void)added;
         return it->second;
     };

@@ -143,7 +143,8 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         PlaceRow row;
         row.name = "Weiler " + std::to_string(i + 1);
         row.postcode = 20000 + i % 70000;
-        const double fx = ((i * 7919) % 1000) / 1000.0, fy = ((i * 104729) % 1000) / 1000.0;
+        const double fx = ((std::int64_t(i) * 7919) % 1000) / 1000.0,
+                     fy = ((std::int64_t(i) * 104729) % 1000) / 1000.0;
         const double x = root.min.x + fx * root.width(), y = root.min.y + fy * root.height();
         const P2D geo = coords.convertSystemToGeo(x, y, options.coordSystem, options.zone);
         row.lat = micro(geo.y);
