@@ -19,6 +19,8 @@ PACKAGES=(
   libsqlite3-dev sqlite3 libjsoncpp-dev libcrypto++-dev libmagick++-dev
   libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libminizip-dev libopenjp2-7-dev
   libace-dev libboost-dev libboost-filesystem-dev libboost-thread-dev libboost-date-time-dev
+  # Boost.Graph is the reference of the route search tests
+  libboost-graph-dev
   # the feature database builder reads OpenStreetMap XML; osmium-tool checks written files
   libosmium2-dev libexpat1-dev libbz2-dev osmium-tool
   # OpenGL helpers; OSMesa is the off-screen peer of the poster benchmark

@@ -1,0 +1,98 @@
+#pragma once
+// RoutingLite: one offline route between two grid positions over the road
+// graph of the feature database, an A* search with a weighted straight-line
+// heuristic on a thread of its own. Start and end are attached to their
+// nearest edges as virtual nodes, so a route runs from foot point to foot
+// point; costs are edge lengths in km shaped by the edge weighters.
+//
+// Result codes: 1 route found, 2 start and end on the same edge, -1 no route,
+// -2 no edge near the start, -3 none near the end, -4 cancelled.
+//
+// Threads: set-up on the GUI thread while no search runs; the loader, the
+// result and the parameters belong to the search thread from start() until
+// the status is not 0. Status, cancel request and running are atomic; the
+// progress values are plain and may mix two moments.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "geometry/core/BBox2D.h"
+#include "geometry/core/Points.h"
+#include "routing/DBLoader.h"
+
+class RoutingLite {
+public:
+    RoutingLite();
+    virtual ~RoutingLite();
+    RoutingLite(const RoutingLite&) = delete;
+    RoutingLite& operator=(const RoutingLite&) = delete;
+
+    // --- Set-up -------------------------------------------------------------
+    void setDatabase(SQLiteConnection* connection, bool secondSchema, const std::string& schemaName) {
+        loader_.open(connection, secondSchema, schemaName);
+    }
+    void setBBox(const BBox2D& box) { loader_.setDataBox(box); }
+    void setLevel(int level) { loader_.setLevel(level); }
+    void setSubnetFilter(bool on) { loader_.setSubnetFilter(on); }
+    void reset();
+    void addParameter(const std::string& name, std::int32_t value);
+    void setStart(double x, double y) { start_ = P2D(x, y); }
+    void setEnd(double x, double y) { end_ = P2D(x, y); }
+    double& heuristicWeight() { return heuristicWeight_; }
+    const std::vector<std::pair<std::string, std::int32_t>>& parameters() const { return parameters_; }
+    std::int32_t routingType() const { return routingType_; }
+    bool heightOptimisation() const { return heightOptimisation_; }
+    double maximumGain() const { return maxGain_; }
+
+    // The parameter descriptions of the road database.
+    DBLoader& loader() { return loader_; }
+    const DBLoader& loader() const { return loader_; }
+    int parameterCount() const { return loader_.parameterCount(); }
+
+    // --- Running ------------------------------------------------------------
+    void start();
+    // Requests the cancel and waits until the running search stored its code.
+    void cancel();
+    int isFinished() const { return status_.load(); }
+    bool isRunning() const { return running_.load(); }
+    void progress(double& current, double& total, std::int32_t& queries, std::int32_t& nodes) const;
+    std::vector<P2D> resultPoints() const { return result_; }
+
+    // The search itself on the calling thread (the thread of start() runs it).
+    int search();
+
+private:
+    struct NodeState {
+        std::int32_t predecessor = -1;
+        float gain = 0.0f;
+        float g = 3.402823466e+38f;
+        bool open = false;
+        std::int32_t predecessorEdge = -1;
+        bool closed = false;
+    };
+    struct OpenItem {
+        std::int32_t node;
+        double f;
+    };
+
+    void join();
+
+    DBLoader loader_;
+    P2D start_{0.0, 0.0}, end_{0.0, 0.0};
+    std::vector<P2D> result_;
+    std::vector<std::pair<std::string, std::int32_t>> parameters_;
+    std::int32_t routingType_ = 0;
+    bool heightOptimisation_ = false;
+    double maxGain_ = 0.0;
+    double heuristicWeight_ = 1.0;
+    std::atomic<int> status_{0};
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> running_{false};
+    double progressCurrent_ = 0.0, progressTotal_ = 0.0;
+    std::int32_t queryCount_ = 0, nodeCount_ = 0;
+    std::thread thread_;
+};
