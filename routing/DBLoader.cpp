@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <limits>
 
+#include "UtilsLib/SQLiteConnection.h"
 #include "features/FeatureManager.h"
 #include "geometry/core/Line2D.h"
 #include "geometry/core/NumberText.h"
 #include "render/streets/StreetShape.h"
-#include "UtilsLib/SQLiteConnection.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ std::vector<std::string> split(const std::string& text, const std::string& sep, 
     std::size_t pos = 0;
     while (true) {
         const std::size_t next = text.find(sep, pos);
-        const std::string piece = text.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+        const std::string piece =
+            text.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
         if (keepEmpty || !piece.empty()) out.push_back(piece);
         if (next == std::string::npos) break;
         pos = next + sep.size();
@@ -72,7 +73,10 @@ const char* kDefaultMarker = "FeatureStreet_LowTreeID";
 }  // namespace
 
 DBLoader::DBLoader()
-    : streetTable_(kDefaultStreet), cellTable_(kDefaultCells), markerTable_(kDefaultMarker), nodeTable_(kDefaultNodes) {}
+    : streetTable_(kDefaultStreet),
+      cellTable_(kDefaultCells),
+      markerTable_(kDefaultMarker),
+      nodeTable_(kDefaultNodes) {}
 
 DBLoader::~DBLoader() { deleteStatements(); }
 
@@ -101,21 +105,22 @@ std::string DBLoader::table(int pass, const std::string& name) const {
 bool DBLoader::tableExists(int pass, const std::string& name) const {
     if (!connection_ || !isPlainName(name)) return false;
     if (pass == 1 && (!secondSchema_ || !isPlainName(schemaName_))) return false;
-    const std::string sql = "SELECT count(*) FROM " + (pass == 1 ? quoted(schemaName_) + "." : std::string()) +
+    const std::string sql = "SELECT count(*) FROM " +
+                            (pass == 1 ? quoted(schemaName_) + "." : std::string()) +
                             "sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE";
     std::unique_ptr<SQLPreparedCommand> cmd(connection_->prepare(sql.c_str()));
     if (!cmd || !cmd->bindText(0, name.c_str())) return false;
     std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
-    return set && set->next(0) && set->getInt(0) > 0;
+    return set && !set->isEof() && set->getInt(0) > 0;
 }
 
 std::set<std::string> DBLoader::columnsOf(int pass, const std::string& name) const {
     std::set<std::string> out;
     if (!tableExists(pass, name)) return out;
-    const std::string sql = "PRAGMA " + (pass == 1 ? quoted(schemaName_) + "." : std::string()) + "table_info(" +
-                            quoted(name) + ");";
+    const std::string sql = "PRAGMA " + (pass == 1 ? quoted(schemaName_) + "." : std::string()) +
+                            "table_info(" + quoted(name) + ");";
     std::unique_ptr<SQLDataSet> set(connection_->query(sql.c_str()));
-    while (set && set->next(0)) {
+    for (; set && !set->isEof(); set->next(0)) {
         const char* column = set->getText(1);
         if (column) out.insert(lower(column));
     }
@@ -150,20 +155,20 @@ void DBLoader::open(SQLiteConnection* connection, bool secondSchema, const std::
     readParameters();
 
     for (int p = 0; p < (secondSchema_ ? 2 : 1); ++p) {
-        const std::string sql = "SELECT id,startpoint_id,endpoint_id, VecData FROM " + table(p, streetTable_) +
-                                " WHERE id = ?";
+        const std::string sql =
+            "SELECT id,startpoint_id,endpoint_id, VecData FROM " + table(p, streetTable_) + " WHERE id = ?";
         shapeById_[p].reset(connection_->prepare(sql.c_str()));
     }
 
     if (tableExists(0, markerTable_)) {
         const std::string sql = "SELECT * FROM " + table(0, markerTable_) + " LIMIT 1";
         std::unique_ptr<SQLDataSet> set(connection_->query(sql.c_str()));
-        lowKeys_ = set && set->next(0);
+        lowKeys_ = set && !set->isEof();
     }
 
     for (int p = 0; p < (secondSchema_ ? 2 : 1); ++p) {
-        const std::string sql = std::string("SELECT ID,lon,lat,") + (lowKeys_ ? "LowTreeID" : "TreeID") + " FROM " +
-                                table(p, nodeTable_) + " WHERE ID = ?";
+        const std::string sql = std::string("SELECT ID,lon,lat,") + (lowKeys_ ? "LowTreeID" : "TreeID") +
+                                " FROM " + table(p, nodeTable_) + " WHERE ID = ?";
         nodeCell_[p].reset(connection_->prepare(sql.c_str()));
     }
     rebuildStatements();
@@ -177,7 +182,7 @@ void DBLoader::readParameters() {
         const char* t = set->getText(column);
         return std::string(t ? t : "");
     };
-    while (set && set->next(0)) {
+    for (; set && !set->isEof(); set->next(0)) {
         auto d = std::make_unique<ParameterDescription>();
         d->id = set->getInt(0);
         d->columns = split(text(1), "|", false);
@@ -188,15 +193,20 @@ void DBLoader::readParameters() {
         const std::string enumValues = text(5), config = text(7);
         if (d->dataType == "TableConfig") {
             if (d->columns.empty() || d->columns.front() != "TableConfig") continue;
-            const std::vector<std::string> keys = split(enumValues, "|", false), names = split(config, "|", false);
+            const std::vector<std::string> keys = split(enumValues, "|", false),
+                                           names = split(config, "|", false);
             if (keys.size() != names.size() || keys.empty()) continue;
             for (std::size_t i = 0; i < keys.size(); ++i) {
                 // Only a table that exists is taken; its name goes quoted.
                 if (!tableExists(0, names[i]) && !tableExists(1, names[i])) continue;
-                if (keys[i] == "tableTrackObjects") streetTable_ = names[i];
-                else if (keys[i] == "tableTrackObjects_TreeID") cellTable_ = names[i];
-                else if (keys[i] == "tableTrackpoint_Special") nodeTable_ = names[i];
-                else if (keys[i] == "tableTrackObjects_LowTreeID") markerTable_ = names[i];
+                if (keys[i] == "tableTrackObjects")
+                    streetTable_ = names[i];
+                else if (keys[i] == "tableTrackObjects_TreeID")
+                    cellTable_ = names[i];
+                else if (keys[i] == "tableTrackpoint_Special")
+                    nodeTable_ = names[i];
+                else if (keys[i] == "tableTrackObjects_LowTreeID")
+                    markerTable_ = names[i];
             }
             continue;
         }
@@ -218,15 +228,18 @@ void DBLoader::readParameters() {
                     if (c.size() >= 3) {
                         for (const std::string& pair : split(c[1], ":", false)) {
                             const std::vector<std::string> kv = split(pair, "=", false);
-                            if (kv.size() >= 2) v.factors.emplace_back(toInt(kv[0]), kex::num::atofC(kv[1].c_str()));
+                            if (kv.size() >= 2)
+                                v.factors.emplace_back(toInt(kv[0]), kex::num::atofC(kv[1].c_str()));
                         }
                         for (const std::string& x : split(c[2], ":", false)) v.excluded.push_back(toInt(x));
                     }
                     if (c.size() >= 4) {
                         const std::vector<std::string> lists = split(c[3], ":", true);
                         if (lists.size() == 2) {
-                            for (const std::string& x : split(lists[0], ",", false)) v.listA.push_back(toInt(x));
-                            for (const std::string& x : split(lists[1], ",", false)) v.listB.push_back(toInt(x));
+                            for (const std::string& x : split(lists[0], ",", false))
+                                v.listA.push_back(toInt(x));
+                            for (const std::string& x : split(lists[1], ",", false))
+                                v.listB.push_back(toInt(x));
                         }
                     }
                 }
@@ -270,10 +283,11 @@ void DBLoader::rebuildStatements() {
         }
         const std::string street = table(p, streetTable_), nodes = table(p, nodeTable_);
         const std::string byId =
-            "SELECT t.ID, t.startpoint_id, ss.lon, ss.lat, t.endpoint_id, se.lon,se.lat,t.heightdifference_up, "
+            "SELECT t.ID, t.startpoint_id, ss.lon, ss.lat, t.endpoint_id, "
+            "se.lon,se.lat,t.heightdifference_up, "
             "t.heightdifference_down, t.direction, t.length, t.Typ, t.VecData " +
-            propertyList + " FROM " + street + " t JOIN " + nodes + " ss ON t.startpoint_id = ss.id JOIN " + nodes +
-            " se ON t.endpoint_id = se.id WHERE t.ID = ?;";
+            propertyList + " FROM " + street + " t JOIN " + nodes + " ss ON t.startpoint_id = ss.id JOIN " +
+            nodes + " se ON t.endpoint_id = se.id WHERE t.ID = ?;";
         edgeById_[p].command.reset(connection_->prepare(byId.c_str()));
         edgeById_[p].properties = properties;
         const std::string cells =
@@ -383,8 +397,8 @@ const GraphEdge* DBLoader::cachedEdge(std::int32_t id) const {
     return it == edges_.end() ? nullptr : &it->second;
 }
 
-std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t& startNode, std::int32_t& endNode,
-                                   std::vector<P2D>& shape, std::int32_t& subnet) {
+std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t& startNode,
+                                   std::int32_t& endNode, std::vector<P2D>& shape, std::int32_t& subnet) {
     if (!connection_) return -1;
     // Filter: street types, and the subnet or the usable flag of the routing type.
     std::string filter;
@@ -417,7 +431,7 @@ std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t&
     {
         const std::string sql = "PRAGMA table_info(" + quoted(streetTable_) + ");";
         std::unique_ptr<SQLDataSet> set(connection_->query(sql.c_str()));
-        while (set && set->next(0)) {
+        for (; set && !set->isEof(); set->next(0)) {
             const char* c = set->getText(1);
             if (c && std::string(c) == "type0Routing") subnets = true;
         }
@@ -433,19 +447,22 @@ std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t&
         double threshold = 3 * r;
         for (int p : passes()) {
             const std::string head =
-                subnets ? "SELECT distinct id, startpoint_id, endpoint_id, VecData, Length, " +
-                              quoted("type" + std::to_string(routingType_) + "Routing") + " AS subnet FROM "
-                        : std::string("SELECT distinct id, startpoint_id, endpoint_id, VecData, Length AS subnet FROM ");
+                subnets
+                    ? "SELECT distinct id, startpoint_id, endpoint_id, VecData, Length, " +
+                          quoted("type" + std::to_string(routingType_) + "Routing") + " AS subnet FROM "
+                    : std::string(
+                          "SELECT distinct id, startpoint_id, endpoint_id, VecData, Length AS subnet FROM ");
             const std::string sql = head + table(p, streetTable_) + " JOIN " + table(p, cellTable_) +
-                                    " t ON id = t.to_id WHERE t.TreeID IN (" + placeholders(cells.size()) + ")" +
-                                    filter + " AND (Typ <> 2 OR ( (Flags2 & 3) < 2 AND (Flags2 & 28) = 0) ) ";
+                                    " t ON id = t.to_id WHERE t.TreeID IN (" + placeholders(cells.size()) +
+                                    ")" + filter +
+                                    " AND (Typ <> 2 OR ( (Flags2 & 3) < 2 AND (Flags2 & 28) = 0) ) ";
             std::unique_ptr<SQLPreparedCommand> cmd(connection_->prepare(sql.c_str()));
             if (!cmd) continue;
             int index = 0;
             for (std::int32_t c : cells) cmd->bindInt(index++, c);
             for (std::int32_t v : filterValues) cmd->bindInt(index++, v);
             std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
-            while (set && set->next(0)) {
+            for (; set && !set->isEof(); set->next(0)) {
                 EdgeCandidate c;
                 c.edge = set->getInt(0);
                 c.startNode = set->getInt(1);
@@ -462,7 +479,8 @@ std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t&
             }
         }
         for (std::size_t i = candidates.size(); i-- > 0;)
-            if (candidates[i].distance > threshold + 5) candidates.erase(candidates.begin() + std::ptrdiff_t(i));
+            if (candidates[i].distance > threshold + 5)
+                candidates.erase(candidates.begin() + std::ptrdiff_t(i));
         if (candidates.empty()) continue;
         std::size_t chosen = 0;
         for (std::size_t i = 1; i < candidates.size(); ++i)
@@ -485,7 +503,7 @@ std::int32_t DBLoader::nodeCell(std::int32_t node) {
         cmd->reset();
         cmd->bindInt(0, node);
         std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
-        if (set && set->next(0)) return set->getInt(3);
+        if (set && !set->isEof()) return set->getInt(3);
     }
     return 0;
 }
@@ -515,7 +533,7 @@ void DBLoader::loadCell(std::int32_t cell) {
             for (std::int32_t v : b->values) cmd->bindInt(index++, v);
             ++cellQueries_;
             std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
-            while (set && set->next(0)) {
+            for (; set && !set->isEof(); set->next(0)) {
                 GraphEdge e;
                 e.id = set->getInt(0);
                 e.startNode = set->getInt(1);
@@ -583,7 +601,7 @@ std::vector<P2D> DBLoader::edgeRecord(std::int32_t edge, std::int32_t fromNode, 
         b.command->reset();
         b.command->bindInt(0, edge);
         std::unique_ptr<SQLDataSet> set(b.command->executeQuery());
-        if (!set || !set->next(0)) continue;
+        if (!set || set->isEof()) continue;
         record = GraphEdge();
         record.id = set->getInt(0);
         record.startNode = set->getInt(1);
@@ -599,7 +617,8 @@ std::vector<P2D> DBLoader::edgeRecord(std::int32_t edge, std::int32_t fromNode, 
         record.type = set->getInt(11);
         readEdgeRow(set.get(), 13, b.properties, record);
         shape = decodeShape(set.get(), 12);
-        if (fromNode == record.endNode || toNode == record.startNode) std::reverse(shape.begin(), shape.end());
+        if (fromNode == record.endNode || toNode == record.startNode)
+            std::reverse(shape.begin(), shape.end());
     }
     return shape;
 }
@@ -625,7 +644,7 @@ std::vector<P2D> DBLoader::edgeShape(std::int32_t edge, std::int32_t fromNode, s
         cmd->reset();
         cmd->bindInt(0, edge);
         std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
-        if (!set || !set->next(0)) continue;
+        if (!set || set->isEof()) continue;
         const std::int32_t start = set->getInt(1), end = set->getInt(2);
         shape = decodeShape(set.get(), 3);
         if (fromNode == end || toNode == start) std::reverse(shape.begin(), shape.end());
@@ -666,7 +685,8 @@ std::int32_t DBLoader::addVirtual(const P2D& position, std::int32_t edge, Virtua
         GraphEdge h = record;
         h.id = id;
         h.length = polylineLength(part) / 1000.0;
-        const double share = record.length > 0 && std::isfinite(record.length) ? h.length / record.length : 0.0;
+        const double share =
+            record.length > 0 && std::isfinite(record.length) ? h.length / record.length : 0.0;
         h.gainForward = truncated(share * record.gainForward);
         h.gainBackward = truncated(share * record.gainBackward);
         if (first) {

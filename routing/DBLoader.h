@@ -132,7 +132,8 @@ public:
     std::int32_t nodeCell(std::int32_t node);
     void loadCell(std::int32_t cell);
     std::vector<GraphEdge> outgoingEdges(std::int32_t node, std::int32_t& queryCount);
-    std::vector<P2D> edgeRecord(std::int32_t edge, std::int32_t fromNode, std::int32_t toNode, GraphEdge& record);
+    std::vector<P2D> edgeRecord(std::int32_t edge, std::int32_t fromNode, std::int32_t toNode,
+                                GraphEdge& record);
     std::vector<P2D> edgeShape(std::int32_t edge, std::int32_t fromNode, std::int32_t toNode);
     std::int32_t addVirtualStart(const P2D& position, std::int32_t edge);
     std::int32_t addVirtualEnd(const P2D& position, std::int32_t edge);
@@ -157,7 +158,7 @@ public:
 private:
     struct Bound {
         std::unique_ptr<SQLPreparedCommand> command;
-        std::vector<std::int32_t> values;  // bound after the leading id
+        std::vector<std::int32_t> values;     // bound after the leading id
         std::vector<std::string> properties;  // the property columns it reads, in order
     };
     struct VirtualEnd {

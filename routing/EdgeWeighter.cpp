@@ -23,7 +23,8 @@ bool PropertyEdgeWeighter::weight(const GraphEdge& edge, double& cost, bool) {
 bool BidirectionalPropertyEdgeWeighter::weight(const GraphEdge& edge, double& cost, bool forward) {
     const auto a = edge.properties.find(column_);
     const auto b = edge.properties.find(backwardColumn_);
-    if (a == edge.properties.end() || b == edge.properties.end() || a->second == 0 || b->second == 0) return true;
+    if (a == edge.properties.end() || b == edge.properties.end() || a->second == 0 || b->second == 0)
+        return true;
     apply(forward ? a->second : b->second, cost);
     return true;
 }
@@ -35,7 +36,8 @@ bool EdgeWeighterHolder::weight(const GraphEdge& edge, double& cost, bool forwar
 }
 
 void buildWeighterChain(EdgeWeighterHolder& holder, DBLoader& loader, bool heightOptimisation,
-                        std::int32_t routingType, const std::vector<std::pair<std::string, std::int32_t>>& parameters) {
+                        std::int32_t routingType,
+                        const std::vector<std::pair<std::string, std::int32_t>>& parameters) {
     loader.clearExcludedValues();
     if (heightOptimisation) holder.add(new HeightEdgeWeighter);
     const int typ = loader.findParameter("Typ");

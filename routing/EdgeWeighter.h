@@ -80,4 +80,5 @@ private:
 // property columns to those of the chosen parameters (name, value) in their
 // order; routingType selects the factors of the "Typ" row.
 void buildWeighterChain(EdgeWeighterHolder& holder, DBLoader& loader, bool heightOptimisation,
-                        std::int32_t routingType, const std::vector<std::pair<std::string, std::int32_t>>& parameters);
+                        std::int32_t routingType,
+                        const std::vector<std::pair<std::string, std::int32_t>>& parameters);

@@ -74,6 +74,54 @@ void RoutingLite::progress(double& current, double& total, std::int32_t& queries
     nodes = nodeCount_;
 }
 
+RoutingLite::NodeState* RoutingLite::stateOf(std::int32_t node) {
+    const auto it = states_->find(node);
+    return it == states_->end() ? nullptr : &it->second;
+}
+
+void RoutingLite::heapUp(std::vector<OpenItem>& heap, std::size_t i) {
+    while (i > 0) {
+        const std::size_t parent = (i - 1) / 2;
+        if (!(heap[i].f < heap[parent].f)) break;
+        std::swap(heap[i], heap[parent]);
+        stateOf(heap[i].node)->heapIndex = std::int32_t(i);
+        stateOf(heap[parent].node)->heapIndex = std::int32_t(parent);
+        i = parent;
+    }
+}
+
+void RoutingLite::heapDown(std::vector<OpenItem>& heap, std::size_t i) {
+    while (true) {
+        const std::size_t l = 2 * i + 1, r = l + 1;
+        std::size_t smallest = i;
+        if (l < heap.size() && heap[l].f < heap[smallest].f) smallest = l;
+        if (r < heap.size() && heap[r].f < heap[smallest].f) smallest = r;
+        if (smallest == i) break;
+        std::swap(heap[i], heap[smallest]);
+        stateOf(heap[i].node)->heapIndex = std::int32_t(i);
+        stateOf(heap[smallest].node)->heapIndex = std::int32_t(smallest);
+        i = smallest;
+    }
+}
+
+void RoutingLite::heapPush(std::vector<OpenItem>& heap, OpenItem item, NodeState& state) {
+    heap.push_back(item);
+    state.heapIndex = std::int32_t(heap.size() - 1);
+    heapUp(heap, heap.size() - 1);
+}
+
+RoutingLite::OpenItem RoutingLite::heapPop(std::vector<OpenItem>& heap) {
+    const OpenItem top = heap.front();
+    stateOf(top.node)->heapIndex = -1;
+    heap.front() = heap.back();
+    heap.pop_back();
+    if (!heap.empty()) {
+        stateOf(heap.front().node)->heapIndex = 0;
+        heapDown(heap, 0);
+    }
+    return top;
+}
+
 int RoutingLite::search() {
     auto cancelled = [this] { return cancel_.load(); };
     progressCurrent_ = progressTotal_ = 0.0;
@@ -95,6 +143,7 @@ int RoutingLite::search() {
     if (cancelled()) return -4;
     if (startEdge == endEdge) {
         result_ = DBLoader::subPolyline(startShape, startFoot, endFoot);
+        resultCost_ = 0.0;
         return 2;
     }
     progressTotal_ = DBLoader::pointDistance(startFoot, endFoot) / 1000.0;
@@ -111,18 +160,20 @@ int RoutingLite::search() {
     if (endNode == 0) return -3;
 
     std::unordered_map<std::int32_t, NodeState> states;
+    states_ = &states;
+    struct Forget {
+        std::unordered_map<std::int32_t, NodeState>*& states;
+        ~Forget() { states = nullptr; }
+    } forget{states_};
     std::vector<OpenItem> heap;
-    auto later = [](const OpenItem& a, const OpenItem& b) { return a.f > b.f; };
     NodeState& s = states[startNode];
     s.g = 0.0f;
     s.predecessor = startNode;
     s.open = true;
-    heap.push_back({startNode, std::numeric_limits<double>::max()});
+    heapPush(heap, {startNode, std::numeric_limits<double>::max()}, s);
     bool found = false;
     while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        const std::int32_t cur = heap.back().node;
-        heap.pop_back();
+        const std::int32_t cur = heapPop(heap).node;
         NodeState& cs = states[cur];
         cs.open = false;
         if (cs.closed) continue;
@@ -149,13 +200,12 @@ int RoutingLite::search() {
                 progressCurrent_ = h;
                 ws.g = float(candidate);
                 const double f = candidate + h * heuristicWeight_;
-                if (ws.open) {
-                    for (OpenItem& item : heap)
-                        if (item.node == w) item.f = f;
-                    std::make_heap(heap.begin(), heap.end(), later);
+                if (ws.open && ws.heapIndex >= 0) {
+                    heap[std::size_t(ws.heapIndex)].f = f;
+                    heapUp(heap, std::size_t(ws.heapIndex));
+                    heapDown(heap, std::size_t(ws.heapIndex));
                 } else if (!ws.closed) {
-                    heap.push_back({w, f});
-                    std::push_heap(heap.begin(), heap.end(), later);
+                    heapPush(heap, {w, f}, ws);
                     ws.open = true;
                 }
                 ws.predecessor = cur;
@@ -167,6 +217,7 @@ int RoutingLite::search() {
         states[cur].closed = true;
     }
     if (!found) return -1;
+    resultCost_ = states[endNode].g;
 
     if (cancelled()) return -4;
     std::vector<std::int32_t> nodes;
@@ -181,7 +232,8 @@ int RoutingLite::search() {
     for (std::size_t i = 1; i < nodes.size(); ++i) {
         if (cancelled()) return -4;
         progressCurrent_ = double(i - 1);
-        const std::vector<P2D> shape = loader_.edgeShape(states[nodes[i]].predecessorEdge, nodes[i - 1], nodes[i]);
+        const std::vector<P2D> shape =
+            loader_.edgeShape(states[nodes[i]].predecessorEdge, nodes[i - 1], nodes[i]);
         result_.insert(result_.end(), shape.begin(), shape.end());
     }
     return 1;

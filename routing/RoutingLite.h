@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,8 @@ public:
     bool isRunning() const { return running_.load(); }
     void progress(double& current, double& total, std::int32_t& queries, std::int32_t& nodes) const;
     std::vector<P2D> resultPoints() const { return result_; }
+    // The cost of the last route of code 1 (km, weighted), 0 for code 2.
+    double resultCost() const { return resultCost_; }
 
     // The search itself on the calling thread (the thread of start() runs it).
     int search();
@@ -73,6 +76,7 @@ private:
         bool open = false;
         std::int32_t predecessorEdge = -1;
         bool closed = false;
+        std::int32_t heapIndex = -1;  // its item's place in the open list
     };
     struct OpenItem {
         std::int32_t node;
@@ -80,10 +84,19 @@ private:
     };
 
     void join();
+    // The open list: a binary min-heap by f over a contiguous array, each
+    // item's place kept in its node's state for the decrease of f.
+    void heapPush(std::vector<OpenItem>& heap, OpenItem item, NodeState& state);
+    OpenItem heapPop(std::vector<OpenItem>& heap);
+    void heapUp(std::vector<OpenItem>& heap, std::size_t i);
+    void heapDown(std::vector<OpenItem>& heap, std::size_t i);
+    NodeState* stateOf(std::int32_t node);
 
     DBLoader loader_;
     P2D start_{0.0, 0.0}, end_{0.0, 0.0};
     std::vector<P2D> result_;
+    double resultCost_ = 0.0;
+    std::unordered_map<std::int32_t, NodeState>* states_ = nullptr;  // of the running search
     std::vector<std::pair<std::string, std::int32_t>> parameters_;
     std::int32_t routingType_ = 0;
     bool heightOptimisation_ = false;

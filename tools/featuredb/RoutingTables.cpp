@@ -24,10 +24,10 @@
 #include <set>
 #include <vector>
 
+#include "UtilsLib/SQLiteConnection.h"
 #include "features/FeatureManager.h"
 #include "render/streets/StreetShape.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
-#include "UtilsLib/SQLiteConnection.h"
 
 namespace featuredb {
 namespace {
@@ -46,10 +46,10 @@ struct RoutingType {
     std::set<int> excluded;
 };
 const RoutingType kRoutingTypes[] = {
-    {0, {10, 12, 13}},           // bicycle over every way
-    {3, {10, 12, 13}},           // bicycle
-    {6, {1, 2, 3, 5, 10, 13}},   // car
-    {9, {10, 12, 13}},           // walking
+    {0, {10, 12, 13}},          // bicycle over every way
+    {3, {10, 12, 13}},          // bicycle
+    {6, {1, 2, 3, 5, 10, 13}},  // car
+    {9, {10, 12, 13}},          // walking
 };
 
 bool routable(int streetType) { return streetType >= 1 && streetType <= 12 && streetType != 10; }
@@ -96,7 +96,8 @@ struct Edge {
 };
 
 // Height gains of a line in both directions, sampled every 20 m.
-void gainsOf(const StreetShape& shape, const std::function<double(double, double)>& height, int& up, int& down) {
+void gainsOf(const StreetShape& shape, const std::function<double(double, double)>& height, int& up,
+             int& down) {
     up = down = 0;
     if (!height) return;
     const double length = shape.length();
@@ -191,12 +192,14 @@ const ParameterRow kParameters[] = {
     {3, "Schwierigkeit_forth|Schwierigkeit_back", "enum2", "Schwierigkeit", "Steigung der Wege",
      "0|Egal|Jede Steigung;10|Leicht|Flache Wege;20|Mittel|Mäßige Steigungen;40|Schwer|Auch steile Wege", 0,
      "0|||;0|20=1.5:30=2:40=3||;0|30=1.5:40=2||;0|||", 1},
-    {4, "Fernweg", "enum", "Fernwege", "Fern- und Regionalrouten", "1|National|Nationale Routen;"
+    {4, "Fernweg", "enum", "Fernwege", "Fern- und Regionalrouten",
+     "1|National|Nationale Routen;"
      "2|Regional|Regionale Routen;3|Alle|Alle Wege",
      0, "0|1=0.7||;0|1=0.8:2=0.8||;0|||", 1},
     {5, "Streckenbeschaffenheit", "slider", "Untergrund", "Beschaffenheit der Wege",
-     "0|Egal|Jeder Untergrund;10|Befestigt|Asphalt und Pflaster;20|Gemischt|Auch Feldwege;30|Gelände|Auch Pfade", 0,
-     "0|||;0|20=1.5:30=3|30|;0|20=0.9:30=1.3||;0|20=0.9:30=0.8||", 1},
+     "0|Egal|Jeder Untergrund;10|Befestigt|Asphalt und Pflaster;20|Gemischt|Auch Feldwege;30|Gelände|Auch "
+     "Pfade",
+     0, "0|||;0|20=1.5:30=3|30|;0|20=0.9:30=1.3||;0|20=0.9:30=0.8||", 1},
     {6, "Verkehrsbelastung", "enum", "Verkehr", "Verkehrsreiche Straßen",
      "0|Meiden|Verkehr meiden;1|Egal|Jede Straße;2|Wenig|Wenig befahrene Straßen;3|Viel|Hauptstraßen", 0,
      "0|2=1.5:3=3||;0|||;0|3=1.5||;0|3=0.9||", 1},
@@ -216,7 +219,8 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
     const char* tables[] = {
         "CREATE TABLE FeatureStreetR (id INTEGER PRIMARY KEY, startpoint_id INTEGER, endpoint_id INTEGER, "
         "VecData BLOB, Length REAL, Typ INTEGER, Flags2 INTEGER, heightdifference_up INTEGER, "
-        "heightdifference_down INTEGER, direction INTEGER, s_lon REAL, s_lat REAL, s_treeid INTEGER, e_lon REAL, "
+        "heightdifference_down INTEGER, direction INTEGER, s_lon REAL, s_lat REAL, s_treeid INTEGER, e_lon "
+        "REAL, "
         "e_lat REAL, e_treeid INTEGER, type0Routing INTEGER, type3Routing INTEGER, type6Routing INTEGER, "
         "type9Routing INTEGER, PartOfWW INTEGER, Schwierigkeit_forth INTEGER, Schwierigkeit_back INTEGER, "
         "Fernweg INTEGER, Streckenbeschaffenheit INTEGER, Verkehrsbelastung INTEGER, PartOfRW INTEGER, "
@@ -234,7 +238,8 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
     for (const char* sql : tables)
         if (!db->execute(sql)) return false;
     {
-        std::unique_ptr<SQLPreparedCommand> marker(db->prepare("INSERT INTO FeatureStreet_LowTreeID VALUES (?)"));
+        std::unique_ptr<SQLPreparedCommand> marker(
+            db->prepare("INSERT INTO FeatureStreet_LowTreeID VALUES (?)"));
         if (!marker || !marker->bindInt(0, level)) return false;
         marker->execute();
     }
@@ -245,8 +250,8 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         if (tagText(r.tags, "type") != "route") continue;
         const std::string route = tagText(r.tags, "route"), network = tagText(r.tags, "network");
         const int reach = network == "icn" || network == "ncn" || network == "iwn" || network == "nwn" ? 1
-                          : network == "rcn" || network == "rwn"                                    ? 2
-                                                                                                    : 3;
+                          : network == "rcn" || network == "rwn"                                       ? 2
+                                                                                                       : 3;
         for (const OsmMember& m : r.members) {
             if (m.type != 'w') continue;
             if (route == "hiking" || route == "foot") hiking[m.ref] = 1;
@@ -306,7 +311,8 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
 
     std::unique_ptr<SQLPreparedCommand> insertEdge(db->prepare(
         "INSERT INTO FeatureStreetR VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    std::unique_ptr<SQLPreparedCommand> insertCell(db->prepare("INSERT INTO FeatureStreetR_TreeID VALUES (?,?)"));
+    std::unique_ptr<SQLPreparedCommand> insertCell(
+        db->prepare("INSERT INTO FeatureStreetR_TreeID VALUES (?,?)"));
     std::unique_ptr<SQLPreparedCommand> insertNode(
         db->prepare("INSERT OR IGNORE INTO FeatureStreetSpecialR VALUES (?,?,?,?,?)"));
     if (!insertEdge || !insertCell || !insertNode) return false;
@@ -350,7 +356,8 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         const std::vector<P2D>& pts = e.shape.pointList();
         for (size_t k = 0; k + 1 < pts.size(); ++k) {
             for (TreeID id : FeatureManager::computeTreeIdsInBox(root, BBox2D(pts[k], pts[k + 1]), level))
-                if (id.isValid() && segmentTouches(pts[k], pts[k + 1], FeatureManager::computeCellBox(root, id)))
+                if (id.isValid() &&
+                    segmentTouches(pts[k], pts[k + 1], FeatureManager::computeCellBox(root, id)))
                     cells.insert(id.code());
         }
         for (std::uint32_t cell : cells) {
