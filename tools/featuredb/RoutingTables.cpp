@@ -184,7 +184,7 @@ const ParameterRow kParameters[] = {
      "0|Fahrrad (alle Wege)|Rad auf allen Wegen;3|Fahrrad|Rad auf Radwegen und Straßen;6|Auto|Straßen;"
      "9|Wandern|Zu Fuß",
      0,
-     "0|1=1.2:2=1.1:11=1.5|10:12:13|;0|3=0.8:11=1.5:9=1.2|10:12:13|;0|11=0.9:12=0.8|1:2:3:5:10:13|;"
+     "0||10:12:13|;0|3=0.8:11=1.5:9=1.2|10:12:13|;0|11=0.9:12=0.8|1:2:3:5:10:13|;"
      "0|1=0.8:2=0.9:11=2:9=1.5|10:12:13|",
      1},
     {2, "PartOfWW", "enum", "Wanderweg", "Wanderwege bevorzugen",
