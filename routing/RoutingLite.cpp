@@ -68,10 +68,10 @@ void RoutingLite::cancel() {
 }
 
 void RoutingLite::progress(double& current, double& total, std::int32_t& queries, std::int32_t& nodes) const {
-    current = progressCurrent_;
-    total = progressTotal_;
-    queries = queryCount_;
-    nodes = nodeCount_;
+    current = progressCurrent_.load(std::memory_order_relaxed);
+    total = progressTotal_.load(std::memory_order_relaxed);
+    queries = queryCount_.load(std::memory_order_relaxed);
+    nodes = nodeCount_.load(std::memory_order_relaxed);
 }
 
 RoutingLite::NodeState* RoutingLite::stateOf(std::int32_t node) {
@@ -124,7 +124,8 @@ RoutingLite::OpenItem RoutingLite::heapPop(std::vector<OpenItem>& heap) {
 
 int RoutingLite::search() {
     auto cancelled = [this] { return cancel_.load(); };
-    progressCurrent_ = progressTotal_ = 0.0;
+    progressCurrent_ = 0.0;
+    progressTotal_ = 0.0;
     queryCount_ = 0;
 
     const int typ = loader_.findParameter("Typ");
@@ -183,7 +184,9 @@ int RoutingLite::search() {
         }
         if (cancelled()) return -4;
         if (double(cs.gain) > maxGain_) continue;
-        const std::vector<GraphEdge> edges = loader_.outgoingEdges(cur, queryCount_);
+        std::int32_t queries = queryCount_.load(std::memory_order_relaxed);
+        const std::vector<GraphEdge> edges = loader_.outgoingEdges(cur, queries);
+        queryCount_.store(queries, std::memory_order_relaxed);
         const double curG = states[cur].g;
         const float curGain = states[cur].gain;
         for (const GraphEdge& e : edges) {

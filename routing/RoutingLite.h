@@ -10,8 +10,8 @@
 //
 // Threads: set-up on the GUI thread while no search runs; the loader, the
 // result and the parameters belong to the search thread from start() until
-// the status is not 0. Status, cancel request and running are atomic; the
-// progress values are plain and may mix two moments.
+// the status is not 0. Status, cancel request, running and the progress
+// values are atomic; the progress values may mix two moments.
 
 #include <atomic>
 #include <cstdint>
@@ -105,7 +105,9 @@ private:
     std::atomic<int> status_{0};
     std::atomic<bool> cancel_{false};
     std::atomic<bool> running_{false};
-    double progressCurrent_ = 0.0, progressTotal_ = 0.0;
-    std::int32_t queryCount_ = 0, nodeCount_ = 0;
+    // Written by the search, read by the GUI thread at any time: each value
+    // is whole, the four together may come from two moments.
+    std::atomic<double> progressCurrent_{0.0}, progressTotal_{0.0};
+    std::atomic<std::int32_t> queryCount_{0}, nodeCount_{0};
     std::thread thread_;
 };

@@ -363,6 +363,34 @@ TEST(DBLoader, SubnetFilterKeepsTheEndInTheStartsPart) {
     EXPECT_EQ(loader.nearestEdge(P2D(500, 250), foot, a, b, shape, subnet), -1);
 }
 
+TEST(DBLoader, RoutingType9ReadsItsSubnetButFiltersOnType6s) {
+    GraphDb db;
+    TestEdge start{1, 1, 2};
+    start.subnet = 1;
+    start.subnet9 = 5;
+    TestEdge near{2, 3, 4};  // nearest to the end, type 6's subnet 1
+    near.subnet = 1;
+    near.subnet9 = 5;
+    TestEdge far{3, 5, 6};  // farther, type 6's subnet 5
+    far.subnet = 5;
+    far.subnet9 = 1;
+    db.add({{1, 100, 100}, {2, 1100, 100}, {3, 100, 2000}, {4, 1100, 2000}, {5, 100, 2100}, {6, 1100, 2100}},
+           {start, near, far});
+    DBLoader loader;
+    openOn(loader, db);
+    loader.setSubnetFilter(true);
+    P2D foot;
+    std::int32_t a = 0, b = 0, subnet = 0;
+    std::vector<P2D> shape;
+    // Subnet 0 filters on the usable flag of type 6 and 9 (2048).
+    db.connection()->execute("UPDATE FeatureStreetR SET Flags2 = 2048");
+    loader.setExcludedTypes({12}, 9);
+    EXPECT_EQ(loader.nearestEdge(P2D(500, 120), foot, a, b, shape, subnet), 1);
+    EXPECT_EQ(subnet, 5);
+    EXPECT_EQ(loader.nearestEdge(P2D(500, 1990), foot, a, b, shape, subnet), 3);
+    EXPECT_EQ(subnet, 1);
+}
+
 TEST(DBLoader, RoutingTypeChoosesTheDatabases) {
     GraphDb second({}, "second.dbc");
     second.add({{5, 100, 2100}, {6, 1100, 2100}}, {{2, 5, 6, {}}});

@@ -43,7 +43,8 @@ struct TestEdge {
     int flags2;
     std::map<std::string, int> properties;  // columns must be declared in GraphDb's columns
     double length = -1;                     // km; -1: the shape's length
-    int subnet = 1;                         // all four subnet columns
+    int subnet = 1;                         // the subnet columns of types 0, 3 and 6
+    int subnet9 = -1;                       // type 9's; -1: as the others
     bool onePoint = false;                  // the shape holds only the start point
 };
 
@@ -134,7 +135,8 @@ public:
             edge->bindDouble(c++, b.x);
             edge->bindDouble(c++, b.y);
             edge->bindInt64(c++, cell(b));
-            for (int k = 0; k < 4; ++k) edge->bindInt(c++, e.subnet);
+            for (int k = 0; k < 3; ++k) edge->bindInt(c++, e.subnet);
+            edge->bindInt(c++, e.subnet9 < 0 ? e.subnet : e.subnet9);
             for (const std::string& col : columns_) {
                 const auto it = e.properties.find(col);
                 edge->bindInt(c++, it == e.properties.end() ? 0 : it->second);
