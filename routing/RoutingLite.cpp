@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
+#include "geometry/core/NumberText.h"
 #include "routing/EdgeWeighter.h"
 
 RoutingLite::RoutingLite() { reset(); }
@@ -122,7 +125,24 @@ RoutingLite::OpenItem RoutingLite::heapPop(std::vector<OpenItem>& heap) {
     return top;
 }
 
+std::atomic<bool> RoutingLite::logging_{false};
+
 int RoutingLite::search() {
+    if (!logging()) return runSearch();
+    const auto begin = std::chrono::steady_clock::now();
+    const int code = runSearch();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    using kex::num::fixed;
+    const std::string line = "RoutingLite: code " + std::to_string(code) + " from " + fixed(start_.x, 1) +
+                             " " + fixed(start_.y, 1) + " to " + fixed(end_.x, 1) + " " + fixed(end_.y, 1) +
+                             ", " + std::to_string(nodeCount_.load()) + " nodes, " +
+                             std::to_string(queryCount_.load()) + " cells, " + fixed(ms, 1) + " ms\n";
+    std::fputs(line.c_str(), stderr);
+    return code;
+}
+
+int RoutingLite::runSearch() {
     auto cancelled = [this] { return cancel_.load(); };
     progressCurrent_ = 0.0;
     progressTotal_ = 0.0;

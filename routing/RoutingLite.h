@@ -68,6 +68,10 @@ public:
     // The search itself on the calling thread (the thread of start() runs it).
     int search();
 
+    // Timing and position lines of every search on standard error; off by default.
+    static void setLogging(bool on) { logging_.store(on); }
+    static bool logging() { return logging_.load(); }
+
 private:
     struct NodeState {
         std::int32_t predecessor = -1;
@@ -84,6 +88,7 @@ private:
     };
 
     void join();
+    int runSearch();
     // The open list: a binary min-heap by f over a contiguous array, each
     // item's place kept in its node's state for the decrease of f.
     void heapPush(std::vector<OpenItem>& heap, OpenItem item, NodeState& state);
@@ -110,4 +115,5 @@ private:
     std::atomic<double> progressCurrent_{0.0}, progressTotal_{0.0};
     std::atomic<std::int32_t> queryCount_{0}, nodeCount_{0};
     std::thread thread_;
+    static std::atomic<bool> logging_;
 };

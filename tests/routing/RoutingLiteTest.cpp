@@ -117,6 +117,20 @@ TEST(RoutingLite, WithoutADatabaseNoStartIsFound) {
     EXPECT_EQ(route(router, P2D(0, 0), P2D(10, 10)), -2);
 }
 
+TEST(RoutingLite, TimingLinesOnlyWhenSwitchedOn) {
+    RoutingLite router;
+    EXPECT_FALSE(RoutingLite::logging());
+    testing::internal::CaptureStderr();
+    route(router, P2D(0, 0), P2D(10, 10));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    RoutingLite::setLogging(true);
+    testing::internal::CaptureStderr();
+    route(router, P2D(1.5, 0), P2D(10, 10));
+    RoutingLite::setLogging(false);
+    const std::string line = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(line.rfind("RoutingLite: code -2 from 1.5 0.0 to 10.0 10.0, ", 0), 0u) << line;
+}
+
 TEST(RoutingLite, ParametersAndReset) {
     GraphDb db;
     db.add(kNodes, edges({}));
