@@ -115,6 +115,7 @@ bool DBLoader::tableExists(int pass, const std::string& name) const {
 }
 
 std::set<std::string> DBLoader::columnsOf(int pass, const std::string& name) const {
+    if (name == streetTable_ && streetColumnsRead_[pass]) return streetColumns_[pass];
     std::set<std::string> out;
     if (!tableExists(pass, name)) return out;
     const std::string sql = "PRAGMA " + (pass == 1 ? quoted(schemaName_) + "." : std::string()) +
@@ -123,6 +124,10 @@ std::set<std::string> DBLoader::columnsOf(int pass, const std::string& name) con
     for (; set && !set->isEof(); set->next(0)) {
         const char* column = set->getText(1);
         if (column) out.insert(lower(column));
+    }
+    if (name == streetTable_) {
+        streetColumns_[pass] = out;
+        streetColumnsRead_[pass] = true;
     }
     return out;
 }
@@ -146,6 +151,8 @@ void DBLoader::open(SQLiteConnection* connection, bool secondSchema, const std::
     markerTable_ = kDefaultMarker;
     parameters_.clear();
     lowKeys_ = false;
+    streetColumnsRead_[0] = streetColumnsRead_[1] = false;
+    subnetColumn_ = false;
     clearCaches();
     connection_ = connection;
     if (!connection_) return;
@@ -170,6 +177,15 @@ void DBLoader::open(SQLiteConnection* connection, bool secondSchema, const std::
         const std::string sql = std::string("SELECT ID,lon,lat,") + (lowKeys_ ? "LowTreeID" : "TreeID") +
                                 " FROM " + table(p, nodeTable_) + " WHERE ID = ?";
         nodeCell_[p].reset(connection_->prepare(sql.c_str()));
+    }
+    // Subnet columns: the first one, written as the databases write it.
+    {
+        const std::string sql = "PRAGMA table_info(" + quoted(streetTable_) + ");";
+        std::unique_ptr<SQLDataSet> set(connection_->query(sql.c_str()));
+        for (; set && !set->isEof(); set->next(0)) {
+            const char* c = set->getText(1);
+            if (c && std::string(c) == "type0Routing") subnetColumn_ = true;
+        }
     }
     rebuildStatements();
 }
@@ -303,23 +319,30 @@ void DBLoader::rebuildStatements() {
     }
 }
 
+// A filter that stays as it was keeps its statements; the caches are
+// emptied all the same.
 void DBLoader::setExcludedTypes(const std::vector<std::int32_t>& types, std::int32_t routingType) {
+    if (types == excludedTypes_ && routingType == routingType_) return clearCaches();
     excludedTypes_ = types;
     routingType_ = routingType;
     rebuildStatements();
 }
 
 void DBLoader::setExcludedValues(const std::string& column, const std::vector<std::int32_t>& values) {
+    const auto it = excludedValues_.find(column);
+    if (it != excludedValues_.end() && it->second == values) return clearCaches();
     excludedValues_[column] = values;
     rebuildStatements();
 }
 
 void DBLoader::clearExcludedValues() {
+    if (excludedValues_.empty()) return clearCaches();
     excludedValues_.clear();
     rebuildStatements();
 }
 
 void DBLoader::setPropertyColumns(const std::vector<std::string>& columns) {
+    if (columns == propertyColumns_) return clearCaches();
     propertyColumns_ = columns;
     rebuildStatements();
 }
@@ -427,15 +450,7 @@ std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t&
             }
         }
     }
-    bool subnets = false;
-    {
-        const std::string sql = "PRAGMA table_info(" + quoted(streetTable_) + ");";
-        std::unique_ptr<SQLDataSet> set(connection_->query(sql.c_str()));
-        for (; set && !set->isEof(); set->next(0)) {
-            const char* c = set->getText(1);
-            if (c && std::string(c) == "type0Routing") subnets = true;
-        }
-    }
+    const bool subnets = subnetColumn_;
     std::int32_t result = -1;
     for (double r = 500; r < 5000 && result <= 0; r *= 2) {
         const BBox2D box(P2D(position.x - r, position.y - r), P2D(position.x + r, position.y + r));

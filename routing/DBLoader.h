@@ -192,6 +192,10 @@ private:
     std::string streetTable_, cellTable_, markerTable_, nodeTable_;
     int level_ = 12;
     bool lowKeys_ = false;
+    bool subnetColumn_ = false;  // the street table has "type0Routing"
+    // The street table's columns per pass, read once per open.
+    mutable std::set<std::string> streetColumns_[2];
+    mutable bool streetColumnsRead_[2] = {false, false};
     std::unordered_map<std::int32_t, GraphEdge> edges_;
     std::unordered_map<std::int32_t, GraphNode> nodes_;
     std::unordered_set<std::int32_t> loadedCells_;
