@@ -549,6 +549,7 @@ void DBLoader::loadCell(std::int32_t cell) {
             ++cellQueries_;
             std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
             for (; set && !set->isEof(); set->next(0)) {
+                if (cancel_ && cancel_->load(std::memory_order_relaxed)) return;
                 GraphEdge e;
                 e.id = set->getInt(0);
                 e.startNode = set->getInt(1);

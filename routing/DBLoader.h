@@ -16,6 +16,7 @@
 // search runs; filters and graph access on the search thread. No lock of its
 // own: the connection serialises the database calls.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -96,6 +97,9 @@ public:
     void setDataBox(const BBox2D& box) { dataBox_ = box; }
     void setLevel(int level) { level_ = level; }
     void setSubnetFilter(bool on) { subnetFilter_ = on; }
+    // A flag that, once set, stops a cell load between two rows (the cell
+    // then stays unloaded), so that a cancelled search ends at once.
+    void setCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
     SQLiteConnection* connection() const { return connection_; }
 
     // --- Parameter descriptions -------------------------------------------
@@ -204,6 +208,7 @@ private:
     std::int32_t nextVirtualEdge_ = kFirstVirtualId;
     bool subnetFilter_ = false;
     int cellQueries_ = 0;
+    const std::atomic<bool>* cancel_ = nullptr;
     // Per pass (0 main, 1 second).
     std::unique_ptr<SQLPreparedCommand> shapeById_[2], nodeCell_[2];
     Bound edgeById_[2], cellsByStart_[2], cellsByEnd_[2];

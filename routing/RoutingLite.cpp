@@ -11,7 +11,10 @@
 #include "geometry/core/NumberText.h"
 #include "routing/EdgeWeighter.h"
 
-RoutingLite::RoutingLite() { reset(); }
+RoutingLite::RoutingLite() {
+    loader_.setCancelFlag(&cancel_);
+    reset();
+}
 
 RoutingLite::~RoutingLite() {
     if (running_.load()) cancel_.store(true);
