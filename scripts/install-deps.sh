@@ -21,6 +21,8 @@ PACKAGES=(
   openssl
   libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libminizip-dev libopenjp2-7-dev
   libace-dev libboost-dev libboost-filesystem-dev libboost-thread-dev libboost-date-time-dev
+  # Boost.Graph is the reference of the route search tests
+  libboost-graph-dev
   # the feature database builder reads OpenStreetMap XML; osmium-tool checks written files
   libosmium2-dev libexpat1-dev libbz2-dev osmium-tool
   # OpenGL helpers; OSMesa is the off-screen peer of the poster benchmark
@@ -47,6 +49,8 @@ PACKAGES=(
   # exiftool tags the test pictures and reads them back as the reference; exiv2 is the peer of
   # the photo tag benchmark
   libimage-exiftool-perl exiv2
+  # Routino is the peer of the offline route search test and benchmark
+  routino libroutino-dev
   # German locale for the tests; clang and its runtime for the fuzz targets
   locales clang-14 libclang-rt-14-dev
   # fonts and text rendering in OpenGL

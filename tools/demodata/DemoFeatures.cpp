@@ -25,6 +25,7 @@
 
 #include "coords/CoordManager.h"
 #include "geometry/core/NumberText.h"
+#include "terrain/demo/DemoTerrain.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
 
@@ -264,6 +265,7 @@ bool writeFeatureFiles(const QString& folder, const Options& options, QString* e
     featuredb::BuildOptions build;
     build.coordSystem = csGK;
     build.zone = kGKZone;
+    build.height = demoHillHeight;
     return featuredb::readOsmFile(osm, data, error) && featuredb::buildFeatures(data, folder, build, error);
 }
 

@@ -469,6 +469,8 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     cells.clear();
     if (!writeAreaTables(db, data, grid, [&](const P2D& p) { return builder.treeIdAt(p.x, p.y, defLevel).code(); }))
         return fail(QStringLiteral("cannot write the area tables"));
+    if (!writeRoutingTables(db, data, grid, root, defLevel, options))
+        return fail(QStringLiteral("cannot write the road graph"));
     if (!db->execute("COMMIT")) return fail(QStringLiteral("cannot write %1").arg(dbPath));
     builder.closeDatabase();
     if (!replaceFile(dbPath + QStringLiteral(".tmp"), dbPath))

@@ -68,6 +68,9 @@ struct BuildOptions {
     // Numbered places added to the search tables beyond those of the data
     // (a scale-up for measurements).
     int extraPlaces = 0;
+    // The ground height at a grid position, for the road graph's height
+    // gains; none: no gains.
+    std::function<double(double x, double y)> height;
 };
 
 // The street type (1-19) of a way's tags; 0 for a way that is no street.
@@ -84,6 +87,11 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
 // area of their addr:city. treeIdOf gives a grid point's cell key.
 bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
                      const std::function<std::uint32_t(const P2D&)>& treeIdOf);
+
+// Writes the road graph and the routing parameter table (RoutingTables.cpp)
+// into a feature database; level is the cell level of the graph's keys.
+bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
+                        const BBox2D& root, int level, const BuildOptions& options);
 
 // Writes the feature files of the product folder (replacing older ones),
 // with the search database.

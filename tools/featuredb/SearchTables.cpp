@@ -239,6 +239,8 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
     insertStreet.reset();
     insertNumber.reset();
     insertAddress.reset();
+    if (!writeRoutingTables(db, data, grid, root, defLevel, options))
+        return fail(QStringLiteral("cannot write the road graph"));
     if (!db->execute("COMMIT")) return fail(QStringLiteral("cannot write %1").arg(path));
     builder.closeDatabase();
     QFile::remove(path);

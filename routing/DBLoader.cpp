@@ -1,0 +1,796 @@
+#include "routing/DBLoader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "UtilsLib/SQLiteConnection.h"
+#include "features/FeatureManager.h"
+#include "geometry/core/Line2D.h"
+#include "geometry/core/NumberText.h"
+#include "render/streets/StreetShape.h"
+
+namespace {
+
+// A plain split on a separator string; empties kept or dropped.
+std::vector<std::string> split(const std::string& text, const std::string& sep, bool keepEmpty) {
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t next = text.find(sep, pos);
+        const std::string piece =
+            text.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+        if (keepEmpty || !piece.empty()) out.push_back(piece);
+        if (next == std::string::npos) break;
+        pos = next + sep.size();
+    }
+    return out;
+}
+
+// atoi without its undefined overflow: the leading integer, clamped to int32.
+std::int32_t toInt(const std::string& text) {
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    return std::int32_t(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
+// A double truncated into int32; 0 when not finite or out of range.
+std::int32_t truncated(double v) {
+    if (!std::isfinite(v) || v <= double(INT32_MIN) - 1.0 || v >= double(INT32_MAX) + 1.0) return 0;
+    return std::int32_t(v);
+}
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string placeholders(std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += i ? ",?" : "?";
+    return out;
+}
+
+std::vector<P2D> decodeShape(SQLDataSet* set, int column) {
+    StreetShape shape;
+    const void* blob = set->getBlob(column);
+    const int bytes = set->getBytes(column);
+    if (blob && bytes > 0) shape.fromBlob(blob, std::size_t(bytes));
+    return shape.points();
+}
+
+const char* kDefaultStreet = "FeatureStreetR";
+const char* kDefaultCells = "FeatureStreetR_TreeID";
+const char* kDefaultNodes = "FeatureStreetSpecialR";
+const char* kDefaultMarker = "FeatureStreet_LowTreeID";
+
+}  // namespace
+
+DBLoader::DBLoader()
+    : streetTable_(kDefaultStreet),
+      cellTable_(kDefaultCells),
+      markerTable_(kDefaultMarker),
+      nodeTable_(kDefaultNodes) {}
+
+DBLoader::~DBLoader() { deleteStatements(); }
+
+bool DBLoader::isPlainName(const std::string& text) {
+    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) return false;
+    for (char c : text)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_') || static_cast<unsigned char>(c) > 127)
+            return false;
+    return true;
+}
+
+void DBLoader::deleteStatements() {
+    for (int p = 0; p < 2; ++p) {
+        shapeById_[p].reset();
+        nodeCell_[p].reset();
+        edgeById_[p] = Bound();
+        cellsByStart_[p] = Bound();
+        cellsByEnd_[p] = Bound();
+    }
+}
+
+std::string DBLoader::table(int pass, const std::string& name) const {
+    return pass == 1 ? quoted(schemaName_) + "." + quoted(name) : quoted(name);
+}
+
+bool DBLoader::tableExists(int pass, const std::string& name) const {
+    if (!connection_ || !isPlainName(name)) return false;
+    if (pass == 1 && (!secondSchema_ || !isPlainName(schemaName_))) return false;
+    const std::string sql = "SELECT count(*) FROM " +
+                            (pass == 1 ? quoted(schemaName_) + "." : std::string()) +
+                            "sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE";
+    std::unique_ptr<SQLPreparedCommand> cmd(connection_->prepare(sql.c_str()));
+    if (!cmd || !cmd->bindText(0, name.c_str())) return false;
+    std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
+    return set && !set->isEof() && set->getInt(0) > 0;
+}
+
+std::set<std::string> DBLoader::columnsOf(int pass, const std::string& name) const {
+    if (name == streetTable_ && streetColumnsRead_[pass]) return streetColumns_[pass];
+    std::set<std::string> out;
+    if (!tableExists(pass, name)) return out;
+    const std::string sql = "PRAGMA " + (pass == 1 ? quoted(schemaName_) + "." : std::string()) +
+                            "table_info(" + quoted(name) + ");";
+    std::unique_ptr<SQLDataSet> set(connection_->query(sql.c_str()));
+    for (; set && !set->isEof(); set->next(0)) {
+        const char* column = set->getText(1);
+        if (column) out.insert(lower(column));
+    }
+    if (name == streetTable_) {
+        streetColumns_[pass] = out;
+        streetColumnsRead_[pass] = true;
+    }
+    return out;
+}
+
+std::vector<int> DBLoader::passes() const {
+    if (!secondSchema_) return {0};
+    if (routingType_ == 0) return {1};
+    if (routingType_ == 6) return {0};
+    return {0, 1};
+}
+
+// ------------------------------------------------------------------ open
+
+void DBLoader::open(SQLiteConnection* connection, bool secondSchema, const std::string& schemaName) {
+    secondSchema_ = secondSchema;
+    schemaName_ = schemaName;
+    deleteStatements();
+    streetTable_ = kDefaultStreet;
+    cellTable_ = kDefaultCells;
+    nodeTable_ = kDefaultNodes;
+    markerTable_ = kDefaultMarker;
+    parameters_.clear();
+    lowKeys_ = false;
+    streetColumnsRead_[0] = streetColumnsRead_[1] = false;
+    subnetColumn_ = false;
+    clearCaches();
+    connection_ = connection;
+    if (!connection_) return;
+    // A schema name that is no plain identifier cannot be named safely.
+    if (secondSchema_ && !isPlainName(schemaName_)) secondSchema_ = false;
+
+    readParameters();
+
+    for (int p = 0; p < (secondSchema_ ? 2 : 1); ++p) {
+        const std::string sql =
+            "SELECT id,startpoint_id,endpoint_id, VecData FROM " + table(p, streetTable_) + " WHERE id = ?";
+        shapeById_[p].reset(connection_->prepare(sql.c_str()));
+    }
+
+    if (tableExists(0, markerTable_)) {
+        const std::string sql = "SELECT * FROM " + table(0, markerTable_) + " LIMIT 1";
+        std::unique_ptr<SQLDataSet> set(connection_->query(sql.c_str()));
+        lowKeys_ = set && !set->isEof();
+    }
+
+    for (int p = 0; p < (secondSchema_ ? 2 : 1); ++p) {
+        const std::string sql = std::string("SELECT ID,lon,lat,") + (lowKeys_ ? "LowTreeID" : "TreeID") +
+                                " FROM " + table(p, nodeTable_) + " WHERE ID = ?";
+        nodeCell_[p].reset(connection_->prepare(sql.c_str()));
+    }
+    // Subnet columns: the first one, written as the databases write it.
+    {
+        const std::string sql = "PRAGMA table_info(" + quoted(streetTable_) + ");";
+        std::unique_ptr<SQLDataSet> set(connection_->query(sql.c_str()));
+        for (; set && !set->isEof(); set->next(0)) {
+            const char* c = set->getText(1);
+            if (c && std::string(c) == "type0Routing") subnetColumn_ = true;
+        }
+    }
+    rebuildStatements();
+}
+
+void DBLoader::readParameters() {
+    std::unique_ptr<SQLDataSet> set(connection_->query(
+        "SELECT ID,ColumnName,DataType,DisplayName,Description,EnumValues,DynamicLoad,Config FROM "
+        "TrackObjectParameter WHERE UseParameter = 1"));
+    auto text = [&](int column) {
+        const char* t = set->getText(column);
+        return std::string(t ? t : "");
+    };
+    for (; set && !set->isEof(); set->next(0)) {
+        auto d = std::make_unique<ParameterDescription>();
+        d->id = set->getInt(0);
+        d->columns = split(text(1), "|", false);
+        d->dataType = text(2);
+        d->displayName = text(3);
+        d->description = text(4);
+        d->dynamicLoad = set->getInt(6) == 1;
+        const std::string enumValues = text(5), config = text(7);
+        if (d->dataType == "TableConfig") {
+            if (d->columns.empty() || d->columns.front() != "TableConfig") continue;
+            const std::vector<std::string> keys = split(enumValues, "|", false),
+                                           names = split(config, "|", false);
+            if (keys.size() != names.size() || keys.empty()) continue;
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                // Only a table that exists is taken; its name goes quoted.
+                if (!tableExists(0, names[i]) && !tableExists(1, names[i])) continue;
+                if (keys[i] == "tableTrackObjects")
+                    streetTable_ = names[i];
+                else if (keys[i] == "tableTrackObjects_TreeID")
+                    cellTable_ = names[i];
+                else if (keys[i] == "tableTrackpoint_Special")
+                    nodeTable_ = names[i];
+                else if (keys[i] == "tableTrackObjects_LowTreeID")
+                    markerTable_ = names[i];
+            }
+            continue;
+        }
+        const bool valued = d->dataType == "enum" || d->dataType == "enum2" || d->dataType == "slider";
+        if (!valued && d->dataType != "bit") continue;
+        if (valued) {
+            const std::vector<std::string> entries = split(enumValues, ";", false);
+            const std::vector<std::string> configs = split(config, ";", false);
+            for (std::size_t n = 0; n < entries.size(); ++n) {
+                ParameterValue v;
+                const std::vector<std::string> pieces = split(entries[n], "|", true);
+                if (pieces.size() >= 3) {
+                    v.value = toInt(pieces[0]);
+                    v.name = pieces[1];
+                    v.description = pieces[2];
+                }
+                if (n < configs.size()) {
+                    const std::vector<std::string> c = split(configs[n], "|", true);
+                    if (c.size() >= 3) {
+                        for (const std::string& pair : split(c[1], ":", false)) {
+                            const std::vector<std::string> kv = split(pair, "=", false);
+                            if (kv.size() >= 2)
+                                v.factors.emplace_back(toInt(kv[0]), kex::num::atofC(kv[1].c_str()));
+                        }
+                        for (const std::string& x : split(c[2], ":", false)) v.excluded.push_back(toInt(x));
+                    }
+                    if (c.size() >= 4) {
+                        const std::vector<std::string> lists = split(c[3], ":", true);
+                        if (lists.size() == 2) {
+                            for (const std::string& x : split(lists[0], ",", false))
+                                v.listA.push_back(toInt(x));
+                            for (const std::string& x : split(lists[1], ",", false))
+                                v.listB.push_back(toInt(x));
+                        }
+                    }
+                }
+                d->values.push_back(std::move(v));
+            }
+        }
+        parameters_.push_back(std::move(d));
+    }
+}
+
+// ------------------------------------------------------------ statements
+
+void DBLoader::rebuildStatements() {
+    clearCaches();
+    for (int p = 0; p < 2; ++p) {
+        edgeById_[p] = Bound();
+        cellsByStart_[p] = Bound();
+        cellsByEnd_[p] = Bound();
+    }
+    if (!connection_) return;
+    for (int p = 0; p < (secondSchema_ ? 2 : 1); ++p) {
+        // Only columns the street table of this database has are read or filtered.
+        const std::set<std::string> columns = columnsOf(p, streetTable_);
+        std::vector<std::string> properties;
+        std::string propertyList;
+        for (const std::string& c : propertyColumns_) {
+            if (!isPlainName(c) || !columns.count(lower(c))) continue;
+            properties.push_back(c);
+            propertyList += ",t." + quoted(c) + " AS " + quoted(c);
+        }
+        std::vector<std::int32_t> values;
+        std::string typeExclusion, valueExclusions;
+        if (!excludedTypes_.empty()) {
+            typeExclusion = " AND t.Typ NOT IN (" + placeholders(excludedTypes_.size()) + ") ";
+            values.insert(values.end(), excludedTypes_.begin(), excludedTypes_.end());
+        }
+        for (const auto& [column, list] : excludedValues_) {
+            if (list.empty() || !isPlainName(column) || !columns.count(lower(column))) continue;
+            valueExclusions += " AND t." + quoted(column) + " NOT IN (" + placeholders(list.size()) + ") ";
+            values.insert(values.end(), list.begin(), list.end());
+        }
+        const std::string street = table(p, streetTable_), nodes = table(p, nodeTable_);
+        const std::string byId =
+            "SELECT t.ID, t.startpoint_id, ss.lon, ss.lat, t.endpoint_id, "
+            "se.lon,se.lat,t.heightdifference_up, "
+            "t.heightdifference_down, t.direction, t.length, t.Typ, t.VecData " +
+            propertyList + " FROM " + street + " t JOIN " + nodes + " ss ON t.startpoint_id = ss.id JOIN " +
+            nodes + " se ON t.endpoint_id = se.id WHERE t.ID = ?;";
+        edgeById_[p].command.reset(connection_->prepare(byId.c_str()));
+        edgeById_[p].properties = properties;
+        const std::string cells =
+            "SELECT t.ID, t.startpoint_id, s_lon, s_lat, s_treeid, t.endpoint_id, e_lon, e_lat, e_treeid, "
+            "t.heightdifference_up, t.heightdifference_down, t.direction, t.length, t.Typ " +
+            propertyList + " FROM " + street + " t WHERE t.";
+        const std::string filter = typeExclusion + valueExclusions +
+                                   " AND (t.Typ <> 2 OR ( (t.Flags2 & 3) < 2 AND (t.Flags2 & 28) = 0) ) ";
+        cellsByStart_[p].command.reset(connection_->prepare((cells + "s_treeid = ? " + filter).c_str()));
+        cellsByEnd_[p].command.reset(connection_->prepare((cells + "e_treeid = ? " + filter).c_str()));
+        cellsByStart_[p].values = cellsByEnd_[p].values = values;
+        cellsByStart_[p].properties = cellsByEnd_[p].properties = properties;
+    }
+}
+
+// A filter that stays as it was keeps its statements; the caches are
+// emptied all the same.
+void DBLoader::setExcludedTypes(const std::vector<std::int32_t>& types, std::int32_t routingType) {
+    if (types == excludedTypes_ && routingType == routingType_) return clearCaches();
+    excludedTypes_ = types;
+    routingType_ = routingType;
+    rebuildStatements();
+}
+
+void DBLoader::setExcludedValues(const std::string& column, const std::vector<std::int32_t>& values) {
+    const auto it = excludedValues_.find(column);
+    if (it != excludedValues_.end() && it->second == values) return clearCaches();
+    excludedValues_[column] = values;
+    rebuildStatements();
+}
+
+void DBLoader::clearExcludedValues() {
+    if (excludedValues_.empty()) return clearCaches();
+    excludedValues_.clear();
+    rebuildStatements();
+}
+
+void DBLoader::setPropertyColumns(const std::vector<std::string>& columns) {
+    if (columns == propertyColumns_) return clearCaches();
+    propertyColumns_ = columns;
+    rebuildStatements();
+}
+
+// ------------------------------------------------------- descriptions
+
+int DBLoader::findParameter(const std::string& name) const {
+    for (std::size_t i = 0; i < parameters_.size(); ++i)
+        if (!parameters_[i]->columns.empty() && parameters_[i]->columns.front() == name) return int(i);
+    return -1;
+}
+
+const ParameterDescription* DBLoader::parameter(int i) const {
+    return i >= 0 && i < int(parameters_.size()) ? parameters_[std::size_t(i)].get() : nullptr;
+}
+
+std::vector<std::string> DBLoader::parameterColumns(int i) const {
+    const ParameterDescription* d = parameter(i);
+    return d ? d->columns : std::vector<std::string>();
+}
+std::string DBLoader::parameterDataType(int i) const {
+    const ParameterDescription* d = parameter(i);
+    return d ? d->dataType : std::string();
+}
+std::string DBLoader::parameterDisplayName(int i) const {
+    const ParameterDescription* d = parameter(i);
+    return d ? d->displayName : std::string();
+}
+std::string DBLoader::parameterDescription(int i) const {
+    const ParameterDescription* d = parameter(i);
+    return d ? d->description : std::string();
+}
+int DBLoader::valueCount(int i) const {
+    const ParameterDescription* d = parameter(i);
+    return d ? int(d->values.size()) : 0;
+}
+
+bool DBLoader::valueAt(int i, int j, std::int32_t& value, std::string& name, std::string& description) const {
+    value = 0;
+    name.clear();
+    description.clear();
+    const ParameterDescription* d = parameter(i);
+    if (!d || j < 0 || j >= int(d->values.size())) return false;
+    const ParameterValue& v = d->values[std::size_t(j)];
+    value = v.value;
+    name = v.name;
+    description = v.description;
+    return true;
+}
+
+const ParameterValue* DBLoader::findValue(int i, std::int32_t value) const {
+    const ParameterDescription* d = parameter(i);
+    if (!d) return nullptr;
+    for (const ParameterValue& v : d->values)
+        if (v.value == value) return &v;
+    return nullptr;
+}
+
+// --------------------------------------------------------------- graph
+
+void DBLoader::clearCaches() {
+    edges_.clear();
+    nodes_.clear();
+    loadedCells_.clear();
+    cellQueries_ = 0;
+}
+
+const GraphNode* DBLoader::cachedNode(std::int32_t id) const {
+    const auto it = nodes_.find(id);
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+const GraphEdge* DBLoader::cachedEdge(std::int32_t id) const {
+    const auto it = edges_.find(id);
+    return it == edges_.end() ? nullptr : &it->second;
+}
+
+std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t& startNode,
+                                   std::int32_t& endNode, std::vector<P2D>& shape, std::int32_t& subnet) {
+    if (!connection_) return -1;
+    // Filter: street types, and the subnet or the usable flag of the routing type.
+    std::string filter;
+    std::vector<std::int32_t> filterValues;
+    if (!excludedTypes_.empty()) {
+        filter = " AND Typ NOT IN (" + placeholders(excludedTypes_.size()) + ") ";
+        filterValues = excludedTypes_;
+        if (subnetFilter_) {
+            const char* column = nullptr;
+            const char* flag = nullptr;
+            if (routingType_ == 0) {
+                column = "type0routing";
+                flag = "AND (Flags2 & 512) ";
+            } else if (routingType_ == 3) {
+                column = "type3routing";
+                flag = "AND (Flags2 & 1024) = 1024 ";
+            } else if (routingType_ == 6 || routingType_ == 9) {
+                column = "type6routing";
+                flag = "AND (Flags2 & 2048) = 2048 ";
+            }
+            if (column && subnet != 0) {
+                filter += std::string("AND (") + column + " = ?) ";
+                filterValues.push_back(subnet);
+            } else if (flag) {
+                filter += flag;
+            }
+        }
+    }
+    const bool subnets = subnetColumn_;
+    std::int32_t result = -1;
+    for (double r = 500; r < 5000 && result <= 0; r *= 2) {
+        const BBox2D box(P2D(position.x - r, position.y - r), P2D(position.x + r, position.y + r));
+        std::vector<std::int32_t> cells;
+        for (TreeID id : FeatureManager::computeTreeIdsInBox(dataBox_, box, level_))
+            if (id.isValid()) cells.push_back(std::int32_t(id.code()));
+        if (cells.empty()) continue;
+        std::vector<EdgeCandidate> candidates;
+        double threshold = 3 * r;
+        for (int p : passes()) {
+            const std::string head =
+                subnets
+                    ? "SELECT distinct id, startpoint_id, endpoint_id, VecData, Length, " +
+                          quoted("type" + std::to_string(routingType_) + "Routing") + " AS subnet FROM "
+                    : std::string(
+                          "SELECT distinct id, startpoint_id, endpoint_id, VecData, Length AS subnet FROM ");
+            const std::string sql = head + table(p, streetTable_) + " JOIN " + table(p, cellTable_) +
+                                    " t ON id = t.to_id WHERE t.TreeID IN (" + placeholders(cells.size()) +
+                                    ")" + filter +
+                                    " AND (Typ <> 2 OR ( (Flags2 & 3) < 2 AND (Flags2 & 28) = 0) ) ";
+            std::unique_ptr<SQLPreparedCommand> cmd(connection_->prepare(sql.c_str()));
+            if (!cmd) continue;
+            int index = 0;
+            for (std::int32_t c : cells) cmd->bindInt(index++, c);
+            for (std::int32_t v : filterValues) cmd->bindInt(index++, v);
+            std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
+            for (; set && !set->isEof(); set->next(0)) {
+                EdgeCandidate c;
+                c.edge = set->getInt(0);
+                c.startNode = set->getInt(1);
+                c.endNode = set->getInt(2);
+                c.shape = decodeShape(set.get(), 3);
+                c.length = set->getDouble(4);
+                c.subnet = subnets ? set->getInt(5) : 0;
+                c.foot = c.shape.empty() ? P2D(0, 0) : c.shape.front();
+                c.distance = distanceToPolyline(c.shape, position, c.foot);
+                if (c.distance < threshold + 5) {
+                    if (c.distance < threshold) threshold = c.distance;
+                    candidates.push_back(std::move(c));
+                }
+            }
+        }
+        for (std::size_t i = candidates.size(); i-- > 0;)
+            if (candidates[i].distance > threshold + 5)
+                candidates.erase(candidates.begin() + std::ptrdiff_t(i));
+        if (candidates.empty()) continue;
+        std::size_t chosen = 0;
+        for (std::size_t i = 1; i < candidates.size(); ++i)
+            if (candidates[i].length < candidates[chosen].length) chosen = i;
+        const EdgeCandidate& c = candidates[chosen];
+        result = c.edge;
+        foot = c.foot;
+        startNode = c.startNode;
+        endNode = c.endNode;
+        shape = c.shape;
+        subnet = c.subnet;
+    }
+    return result > 0 ? result : -1;
+}
+
+std::int32_t DBLoader::nodeCell(std::int32_t node) {
+    for (int p = 0; p < (secondSchema_ ? 2 : 1); ++p) {
+        SQLPreparedCommand* cmd = nodeCell_[p].get();
+        if (!cmd) continue;
+        cmd->reset();
+        cmd->bindInt(0, node);
+        std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
+        if (set && !set->isEof()) return set->getInt(3);
+    }
+    return 0;
+}
+
+void DBLoader::readEdgeRow(SQLDataSet* set, int firstProperty, const std::vector<std::string>& properties,
+                           GraphEdge& edge) const {
+    std::size_t expected = 0;
+    const int count = set->columnCount();
+    for (int c = firstProperty; c < count && expected < properties.size(); ++c) {
+        if (set->columnName(c) == properties[expected]) {
+            edge.properties[properties[expected]] = set->getInt(c);
+            ++expected;
+        }
+    }
+}
+
+void DBLoader::loadCell(std::int32_t cell) {
+    bool any = false;
+    for (int p : passes()) {
+        for (Bound* b : {&cellsByStart_[p], &cellsByEnd_[p]}) {
+            if (!b->command) continue;
+            any = true;
+            SQLPreparedCommand* cmd = b->command.get();
+            cmd->reset();
+            int index = 0;
+            cmd->bindInt(index++, cell);
+            for (std::int32_t v : b->values) cmd->bindInt(index++, v);
+            ++cellQueries_;
+            std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
+            for (; set && !set->isEof(); set->next(0)) {
+                if (cancel_ && cancel_->load(std::memory_order_relaxed)) return;
+                GraphEdge e;
+                e.id = set->getInt(0);
+                e.startNode = set->getInt(1);
+                e.startX = set->getDouble(2);
+                e.startY = set->getDouble(3);
+                e.endNode = set->getInt(5);
+                e.endX = set->getDouble(6);
+                e.endY = set->getDouble(7);
+                e.gainForward = set->getInt(9);
+                e.gainBackward = set->getInt(10);
+                e.direction = set->getInt(11);
+                e.length = set->getDouble(12);
+                e.type = set->getInt(13);
+                readEdgeRow(set.get(), 14, b->properties, e);
+                auto node = [&](std::int32_t id, double x, double y, std::int32_t nodeCellKey) -> GraphNode& {
+                    auto [it, added] = nodes_.try_emplace(id);
+                    if (added) {
+                        it->second.id = id;
+                        it->second.x = x;
+                        it->second.y = y;
+                        it->second.cell = nodeCellKey;
+                    }
+                    return it->second;
+                };
+                node(e.startNode, e.startX, e.startY, set->getInt(4)).edges.insert(e.id);
+                node(e.endNode, e.endX, e.endY, set->getInt(8)).edges.insert(e.id);
+                edges_[e.id] = std::move(e);
+            }
+        }
+    }
+    if (any) loadedCells_.insert(cell);
+}
+
+std::vector<GraphEdge> DBLoader::outgoingEdges(std::int32_t node, std::int32_t& queryCount) {
+    auto it = nodes_.find(node);
+    if (it != nodes_.end()) {
+        if (it->second.cell != 0 && !loadedCells_.count(it->second.cell)) {
+            loadCell(it->second.cell);
+            ++queryCount;
+        }
+    } else {
+        loadCell(nodeCell(node));
+        ++queryCount;
+    }
+    std::vector<GraphEdge> out;
+    it = nodes_.find(node);
+    if (it == nodes_.end()) return out;
+    for (std::int32_t id : it->second.edges) {
+        const auto e = edges_.find(id);
+        if (e == edges_.end()) continue;
+        const GraphEdge& edge = e->second;
+        if (edge.direction == 0 || (edge.direction == 1 && edge.startNode == node) ||
+            (edge.direction == 2 && edge.endNode == node))
+            out.push_back(edge);
+    }
+    return out;
+}
+
+std::vector<P2D> DBLoader::edgeRecord(std::int32_t edge, std::int32_t fromNode, std::int32_t toNode,
+                                      GraphEdge& record) {
+    std::vector<P2D> shape;
+    for (int p = 0; p < (secondSchema_ ? 2 : 1) && shape.empty(); ++p) {
+        Bound& b = edgeById_[p];
+        if (!b.command) continue;
+        b.command->reset();
+        b.command->bindInt(0, edge);
+        std::unique_ptr<SQLDataSet> set(b.command->executeQuery());
+        if (!set || set->isEof()) continue;
+        record = GraphEdge();
+        record.id = set->getInt(0);
+        record.startNode = set->getInt(1);
+        record.startX = set->getDouble(2);
+        record.startY = set->getDouble(3);
+        record.endNode = set->getInt(4);
+        record.endX = set->getDouble(5);
+        record.endY = set->getDouble(6);
+        record.gainForward = set->getInt(7);
+        record.gainBackward = set->getInt(8);
+        record.direction = set->getInt(9);
+        record.length = set->getDouble(10);
+        record.type = set->getInt(11);
+        readEdgeRow(set.get(), 13, b.properties, record);
+        shape = decodeShape(set.get(), 12);
+        if (fromNode == record.endNode || toNode == record.startNode)
+            std::reverse(shape.begin(), shape.end());
+    }
+    return shape;
+}
+
+std::vector<P2D> DBLoader::edgeShape(std::int32_t edge, std::int32_t fromNode, std::int32_t toNode) {
+    for (const VirtualEnd* v : {&start_, &end_}) {
+        if (v->node == 0) continue;
+        if (edge == v->halfA) {
+            std::vector<P2D> out = v->partA;
+            if (fromNode == v->node) std::reverse(out.begin(), out.end());
+            return out;
+        }
+        if (edge == v->halfB) {
+            std::vector<P2D> out = v->partB;
+            if (toNode == v->node) std::reverse(out.begin(), out.end());
+            return out;
+        }
+    }
+    std::vector<P2D> shape;
+    for (int p = 0; p < (secondSchema_ ? 2 : 1) && shape.empty(); ++p) {
+        SQLPreparedCommand* cmd = shapeById_[p].get();
+        if (!cmd) continue;
+        cmd->reset();
+        cmd->bindInt(0, edge);
+        std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
+        if (!set || set->isEof()) continue;
+        const std::int32_t start = set->getInt(1), end = set->getInt(2);
+        shape = decodeShape(set.get(), 3);
+        if (fromNode == end || toNode == start) std::reverse(shape.begin(), shape.end());
+    }
+    return shape;
+}
+
+std::int32_t DBLoader::addVirtualStart(const P2D& position, std::int32_t edge) {
+    return addVirtual(position, edge, start_);
+}
+
+std::int32_t DBLoader::addVirtualEnd(const P2D& position, std::int32_t edge) {
+    return addVirtual(position, edge, end_);
+}
+
+std::int32_t DBLoader::addVirtual(const P2D& position, std::int32_t edge, VirtualEnd& slot) {
+    GraphEdge record;
+    const std::vector<P2D> shape = edgeRecord(edge, -1, -1, record);
+    if (shape.empty()) return 0;
+    if (nextVirtualNode_ > INT32_MAX - 1 || nextVirtualEdge_ > INT32_MAX - 2) return 0;
+    slot.partA = subPolyline(shape, shape.front(), position);
+    slot.partB = subPolyline(shape, position, shape.back());
+    slot.halfA = nextVirtualEdge_++;
+    slot.halfB = nextVirtualEdge_++;
+    slot.node = nextVirtualNode_++;
+
+    GraphNode v;
+    v.id = slot.node;
+    v.x = position.x;
+    v.y = position.y;
+    v.cell = 0;
+    v.edges = {slot.halfA, slot.halfB};
+    nodes_[v.id] = v;
+
+    // The gains of a half are its share of the edge's by length; an edge of
+    // no stored length gives its halves none.
+    auto half = [&](std::int32_t id, const std::vector<P2D>& part, bool first) {
+        GraphEdge h = record;
+        h.id = id;
+        h.length = polylineLength(part) / 1000.0;
+        const double share =
+            record.length > 0 && std::isfinite(record.length) ? h.length / record.length : 0.0;
+        h.gainForward = truncated(share * record.gainForward);
+        h.gainBackward = truncated(share * record.gainBackward);
+        if (first) {
+            h.endNode = slot.node;
+            h.endX = position.x;
+            h.endY = position.y;
+        } else {
+            h.startNode = slot.node;
+            h.startX = position.x;
+            h.startY = position.y;
+        }
+        edges_[id] = h;
+    };
+    half(slot.halfA, slot.partA, true);
+    GraphNode s;
+    s.id = record.startNode;
+    s.x = record.startX;
+    s.y = record.startY;
+    s.cell = nodeCell(record.startNode);
+    s.edges = {slot.halfA};
+    nodes_[s.id] = s;
+    half(slot.halfB, slot.partB, false);
+    GraphNode e;
+    e.id = record.endNode;
+    e.x = record.endX;
+    e.y = record.endY;
+    e.cell = nodeCell(record.endNode);
+    e.edges = {slot.halfB};
+    nodes_[e.id] = e;
+    return slot.node;
+}
+
+// ------------------------------------------------------------ polylines
+
+double DBLoader::pointDistance(const P2D& a, const P2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+double DBLoader::distanceToPolyline(const std::vector<P2D>& shape, const P2D& p, P2D& foot) {
+    if (shape.empty()) return std::numeric_limits<double>::max();
+    if (shape.size() == 1) {
+        // The foot of a one-point line is that point.
+        foot = shape.front();
+        return pointDistance(shape.front(), p);
+    }
+    double best = std::numeric_limits<double>::max();
+    for (std::size_t i = 0; i + 1 < shape.size(); ++i) {
+        P2D nearest;
+        const double d = LineSegment2D(shape[i], shape[i + 1]).distance(p, nearest);
+        if (d < best) {
+            best = d;
+            foot = nearest;
+        }
+    }
+    return best;
+}
+
+int DBLoader::nearestSegment(const std::vector<P2D>& shape, const P2D& p, P2D& foot) {
+    if (shape.size() < 2) return 0;
+    double best = std::numeric_limits<double>::max();
+    int index = 0;
+    bool found = false;
+    for (std::size_t i = 0; i + 1 < shape.size(); ++i) {
+        P2D nearest;
+        const double d = LineSegment2D(shape[i], shape[i + 1]).distance(p, nearest);
+        if (!found || d < best) {
+            found = true;
+            best = d;
+            index = int(i);
+            foot = nearest;
+        }
+    }
+    return index;
+}
+
+std::vector<P2D> DBLoader::subPolyline(const std::vector<P2D>& shape, const P2D& from, const P2D& to) {
+    P2D fa = from, fb = to;
+    const int a = nearestSegment(shape, from, fa);
+    const int b = nearestSegment(shape, to, fb);
+    std::vector<P2D> out{fa};
+    if (b < a)
+        for (int i = a; i > b; --i) out.push_back(shape[std::size_t(i)]);
+    else if (b > a)
+        for (int i = a + 1; i <= b; ++i) out.push_back(shape[std::size_t(i)]);
+    out.push_back(fb);
+    return out;
+}
+
+double DBLoader::polylineLength(const std::vector<P2D>& shape) {
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < shape.size(); ++i) sum += pointDistance(shape[i], shape[i + 1]);
+    return sum;
+}

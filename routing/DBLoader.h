@@ -1,0 +1,215 @@
+#pragma once
+// DBLoader: the offline router's view of the road network in the feature
+// database. It reads the routing parameter table (the options the network
+// offers with their values, factors and exclusions), finds the edge nearest
+// to a map position, and reads the graph lazily, one quadtree cell per first
+// visit of a node in it, into caches that live until the next search. Start
+// and end of a route are attached as virtual nodes that split their edges.
+//
+// Positions are grid coordinates of the feature database in metres; edge
+// lengths are kilometres. Table and column names that come from the database
+// (the parameter table, its table renames) enter statements only when they
+// are plain identifiers that exist in the database, and quoted; values are
+// bound.
+//
+// Threads: open, data box, level and subnet filter on the GUI thread while no
+// search runs; filters and graph access on the search thread. No lock of its
+// own: the connection serialises the database calls.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "geometry/core/BBox2D.h"
+#include "geometry/core/Points.h"
+
+class SQLiteConnection;
+class SQLPreparedCommand;
+
+struct ParameterValue {
+    std::int32_t value = 0;
+    std::string name;
+    std::string description;
+    std::vector<std::pair<std::int32_t, double>> factors;  // in the order written
+    std::vector<std::int32_t> excluded;
+    std::vector<std::int32_t> listA, listB;  // kept, not used by routing
+};
+
+struct ParameterDescription {
+    std::int32_t id = 0;
+    std::vector<std::string> columns;
+    std::string dataType;
+    std::string displayName;
+    std::string description;
+    std::vector<ParameterValue> values;
+    bool dynamicLoad = false;
+};
+
+struct GraphNode {
+    std::int32_t id = 0;
+    double x = 0.0, y = 0.0;
+    std::int32_t cell = 0;  // 0 for virtual nodes
+    std::set<std::int32_t> edges;
+};
+
+struct GraphEdge {
+    std::int32_t id = 0;
+    std::int32_t startNode = 0;
+    double startX = 0.0, startY = 0.0;
+    std::int32_t endNode = 0;
+    double endX = 0.0, endY = 0.0;
+    std::int32_t gainForward = 0;
+    std::int32_t gainBackward = 0;
+    std::int32_t direction = 0;  // 0 both ways, 1 start to end, 2 end to start
+    double length = 0.0;         // km
+    std::map<std::string, std::int32_t, std::less<>> properties;
+    std::int32_t type = 0;
+};
+
+struct EdgeCandidate {
+    std::int32_t edge = 0, startNode = 0, endNode = 0;
+    std::vector<P2D> shape;
+    double length = 0.0;
+    double distance = 0.0;
+    P2D foot{0.0, 0.0};
+    std::int32_t subnet = 0;
+};
+
+class DBLoader {
+public:
+    static constexpr std::int32_t kFirstVirtualId = 1500000000;
+
+    DBLoader();
+    virtual ~DBLoader();
+    DBLoader(const DBLoader&) = delete;
+    DBLoader& operator=(const DBLoader&) = delete;
+
+    // --- Set-up ---------------------------------------------------------------
+    // (Re)opens on a connection; null disconnects.
+    void open(SQLiteConnection* connection, bool secondSchema, const std::string& schemaName);
+    void setDataBox(const BBox2D& box) { dataBox_ = box; }
+    void setLevel(int level) { level_ = level; }
+    void setSubnetFilter(bool on) { subnetFilter_ = on; }
+    // A flag that, once set, stops a cell load between two rows (the cell
+    // then stays unloaded), so that a cancelled search ends at once.
+    void setCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
+    SQLiteConnection* connection() const { return connection_; }
+
+    // --- Parameter descriptions -------------------------------------------
+    int parameterCount() const { return int(parameters_.size()); }
+    int findParameter(const std::string& name) const;
+    std::vector<std::string> parameterColumns(int i) const;
+    std::string parameterDataType(int i) const;
+    std::string parameterDisplayName(int i) const;
+    std::string parameterDescription(int i) const;
+    int valueCount(int i) const;
+    // Value, name and description of value j; false (and 0, empty texts) out of range.
+    bool valueAt(int i, int j, std::int32_t& value, std::string& name, std::string& description) const;
+    const ParameterValue* findValue(int i, std::int32_t value) const;
+    const ParameterDescription* parameter(int i) const;
+
+    // The table names in use (after renames).
+    const std::string& streetTable() const { return streetTable_; }
+    const std::string& cellTable() const { return cellTable_; }
+    const std::string& nodeTable() const { return nodeTable_; }
+    const std::string& markerTable() const { return markerTable_; }
+    bool usesLowKeys() const { return lowKeys_; }
+
+    // --- Filters of the next search (each rebuilds the statements) ---------
+    void setExcludedTypes(const std::vector<std::int32_t>& types, std::int32_t routingType);
+    void setExcludedValues(const std::string& column, const std::vector<std::int32_t>& values);
+    void clearExcludedValues();
+    void setPropertyColumns(const std::vector<std::string>& columns);
+    std::int32_t routingType() const { return routingType_; }
+
+    // --- Graph access -------------------------------------------------------
+    void clearCaches();
+    std::int32_t nearestEdge(const P2D& position, P2D& foot, std::int32_t& startNode, std::int32_t& endNode,
+                             std::vector<P2D>& shape, std::int32_t& subnet);
+    std::int32_t nodeCell(std::int32_t node);
+    void loadCell(std::int32_t cell);
+    std::vector<GraphEdge> outgoingEdges(std::int32_t node, std::int32_t& queryCount);
+    std::vector<P2D> edgeRecord(std::int32_t edge, std::int32_t fromNode, std::int32_t toNode,
+                                GraphEdge& record);
+    std::vector<P2D> edgeShape(std::int32_t edge, std::int32_t fromNode, std::int32_t toNode);
+    std::int32_t addVirtualStart(const P2D& position, std::int32_t edge);
+    std::int32_t addVirtualEnd(const P2D& position, std::int32_t edge);
+
+    // Cache look-ups (tests, the search's positions).
+    const GraphNode* cachedNode(std::int32_t id) const;
+    const GraphEdge* cachedEdge(std::int32_t id) const;
+    bool isCellLoaded(std::int32_t cell) const { return loadedCells_.count(cell) != 0; }
+    // How many cell queries ran since the caches were emptied (tests).
+    int cellQueryCount() const { return cellQueries_; }
+
+    // --- Polyline operations ------------------------------------------------
+    static double pointDistance(const P2D& a, const P2D& b);
+    static double distanceToPolyline(const std::vector<P2D>& shape, const P2D& p, P2D& foot);
+    static int nearestSegment(const std::vector<P2D>& shape, const P2D& p, P2D& foot);
+    static std::vector<P2D> subPolyline(const std::vector<P2D>& shape, const P2D& from, const P2D& to);
+    static double polylineLength(const std::vector<P2D>& shape);
+
+    // Whether text is a plain SQL identifier ([A-Za-z_][A-Za-z0-9_]*).
+    static bool isPlainName(const std::string& text);
+
+private:
+    struct Bound {
+        std::unique_ptr<SQLPreparedCommand> command;
+        std::vector<std::int32_t> values;     // bound after the leading id
+        std::vector<std::string> properties;  // the property columns it reads, in order
+    };
+    struct VirtualEnd {
+        std::int32_t halfA = 0, halfB = 0, node = 0;
+        std::vector<P2D> partA, partB;
+    };
+
+    void readParameters();
+    void rebuildStatements();
+    void deleteStatements();
+    // Passes of the current routing type: 0 main, 1 second.
+    std::vector<int> passes() const;
+    // Pass 0 or 1 with a second schema; the quoted, schema-qualified table.
+    std::string table(int pass, const std::string& name) const;
+    bool tableExists(int pass, const std::string& name) const;
+    // Lower-case column names of a table in a pass.
+    std::set<std::string> columnsOf(int pass, const std::string& name) const;
+    std::int32_t addVirtual(const P2D& position, std::int32_t edge, VirtualEnd& slot);
+    void readEdgeRow(class SQLDataSet* set, int firstProperty, const std::vector<std::string>& properties,
+                     GraphEdge& edge) const;
+
+    SQLiteConnection* connection_ = nullptr;
+    bool secondSchema_ = false;
+    std::string schemaName_;
+    BBox2D dataBox_;
+    std::vector<std::unique_ptr<ParameterDescription>> parameters_;
+    std::vector<std::string> propertyColumns_;
+    std::vector<std::int32_t> excludedTypes_;
+    std::int32_t routingType_ = 0;
+    std::map<std::string, std::vector<std::int32_t>> excludedValues_;
+    std::string streetTable_, cellTable_, markerTable_, nodeTable_;
+    int level_ = 12;
+    bool lowKeys_ = false;
+    bool subnetColumn_ = false;  // the street table has "type0Routing"
+    // The street table's columns per pass, read once per open.
+    mutable std::set<std::string> streetColumns_[2];
+    mutable bool streetColumnsRead_[2] = {false, false};
+    std::unordered_map<std::int32_t, GraphEdge> edges_;
+    std::unordered_map<std::int32_t, GraphNode> nodes_;
+    std::unordered_set<std::int32_t> loadedCells_;
+    VirtualEnd start_, end_;
+    std::int32_t nextVirtualNode_ = kFirstVirtualId;
+    std::int32_t nextVirtualEdge_ = kFirstVirtualId;
+    bool subnetFilter_ = false;
+    int cellQueries_ = 0;
+    const std::atomic<bool>* cancel_ = nullptr;
+    // Per pass (0 main, 1 second).
+    std::unique_ptr<SQLPreparedCommand> shapeById_[2], nodeCell_[2];
+    Bound edgeById_[2], cellsByStart_[2], cellsByEnd_[2];
+};

@@ -1,0 +1,198 @@
+// Route lengths on the demo town against Routino (planetsplitter and router
+// of the routino package) on the generator's Features/demo.osm. Both sides
+// route on lengths alone: ours with heuristic weight 1.0 and routing type 0,
+// which prefers no street type; Routino with a profile that takes every
+// highway of the town alike except trunk roads and motorways (which routing
+// type 0 leaves out too) and obeys one-way streets. Pairs lie at OSM nodes
+// whose streets all run both ways, so both attach alike; both lengths are
+// computed from the route points with one great-circle formula. Skipped
+// when Routino is not installed.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+
+#include "UtilsLib/SQLiteConnection.h"
+#include "coords/CoordManager.h"
+#include "features/FeatureManager.h"
+#include "routing/RoutingLite.h"
+#include "tests/support/TestData.h"
+#include "tools/demodata/DemoData.h"
+
+namespace {
+
+const char kProfile[] = R"(<?xml version="1.0" encoding="UTF-8" ?>
+<routino-profiles>
+  <profile name="alike" transport="foot">
+    <speeds>
+      <speed highway="motorway" kph="4" /> <speed highway="trunk" kph="4" /> <speed highway="primary" kph="4" />
+      <speed highway="secondary" kph="4" /> <speed highway="tertiary" kph="4" />
+      <speed highway="unclassified" kph="4" /> <speed highway="residential" kph="4" />
+      <speed highway="service" kph="4" /> <speed highway="track" kph="4" /> <speed highway="cycleway" kph="4" />
+      <speed highway="path" kph="4" /> <speed highway="steps" kph="4" /> <speed highway="ferry" kph="4" />
+    </speeds>
+    <preferences>
+      <preference highway="motorway" percent="0" /> <preference highway="trunk" percent="0" />
+      <preference highway="primary" percent="100" /> <preference highway="secondary" percent="100" />
+      <preference highway="tertiary" percent="100" /> <preference highway="unclassified" percent="100" />
+      <preference highway="residential" percent="100" /> <preference highway="service" percent="100" />
+      <preference highway="track" percent="100" /> <preference highway="cycleway" percent="100" />
+      <preference highway="path" percent="100" /> <preference highway="steps" percent="100" />
+      <preference highway="ferry" percent="0" />
+    </preferences>
+    <properties>
+      <property type="paved" percent="50" /> <property type="multilane" percent="50" />
+      <property type="bridge" percent="50" /> <property type="tunnel" percent="50" />
+      <property type="footroute" percent="50" /> <property type="bicycleroute" percent="50" />
+    </properties>
+    <restrictions>
+      <oneway obey="1" /> <turns obey="0" />
+      <weight limit="0.0" /> <height limit="0.0" /> <width limit="0.0" /> <length limit="0.0" />
+    </restrictions>
+  </profile>
+</routino-profiles>
+)";
+
+bool hasProgram(const char* name) {
+    QProcess p;
+    p.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("command -v %1").arg(QLatin1String(name))});
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+double haversine(const std::vector<P2D>& lonLat) {
+    const double r = 6371008.8, rad = M_PI / 180.0;
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < lonLat.size(); ++i) {
+        const double dlat = (lonLat[i + 1].y - lonLat[i].y) * rad,
+                     dlon = (lonLat[i + 1].x - lonLat[i].x) * rad;
+        const double a = std::sin(dlat / 2) * std::sin(dlat / 2) +
+                         std::cos(lonLat[i].y * rad) * std::cos(lonLat[i + 1].y * rad) * std::sin(dlon / 2) *
+                             std::sin(dlon / 2);
+        sum += 2 * r * std::asin(std::min(1.0, std::sqrt(a)));
+    }
+    return sum;
+}
+
+// The track points of Routino's GPX track; empty when it found no route.
+std::vector<P2D> routinoTrack(const QString& dir, const P2D& from, const P2D& to) {
+    QFile::remove(dir + QStringLiteral("/shortest-track.gpx"));
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(
+        QStringLiteral("routino-router"),
+        {QStringLiteral("--dir=") + dir,
+         QStringLiteral("--profiles=") + dir + QStringLiteral("/profiles.xml"),
+         QStringLiteral("--profile=alike"), QStringLiteral("--shortest"), QStringLiteral("--quiet"),
+         QStringLiteral("--output-gpx-track"), QStringLiteral("--lon1=") + QString::number(from.x, 'f', 8),
+         QStringLiteral("--lat1=") + QString::number(from.y, 'f', 8),
+         QStringLiteral("--lon2=") + QString::number(to.x, 'f', 8),
+         QStringLiteral("--lat2=") + QString::number(to.y, 'f', 8)});
+    std::vector<P2D> out;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return out;
+    QFile f(dir + QStringLiteral("/shortest-track.gpx"));
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    const QString gpx = QString::fromUtf8(f.readAll());
+    static const QRegularExpression point(QStringLiteral("<trkpt lat=\"([-0-9.]+)\" lon=\"([-0-9.]+)\""));
+    for (auto it = point.globalMatch(gpx); it.hasNext();) {
+        const auto m = it.next();
+        out.emplace_back(m.captured(2).toDouble(), m.captured(1).toDouble());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(RoutinoPeer, RouteLengthsAgreeWithin1Percent) {
+    if (!hasProgram("planetsplitter") || !hasProgram("routino-router"))
+        GTEST_SKIP() << "Routino is not installed";
+    test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path());
+    demo::Options options;
+    options.size = 64;
+    QString error;
+    ASSERT_TRUE(demo::writeFeatureFiles(folder, options, &error)) << error.toStdString();
+    const QString routino = folder + QStringLiteral("/routino");
+    QDir().mkpath(routino);
+    {
+        QFile f(routino + QStringLiteral("/profiles.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kProfile);
+    }
+    QProcess split;
+    split.setWorkingDirectory(routino);
+    split.start(QStringLiteral("planetsplitter"),
+                {QStringLiteral("--dir=") + routino, QStringLiteral("--prune-none"),
+                 QStringLiteral("--loggable"), folder + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm)});
+    ASSERT_TRUE(split.waitForFinished(120000));
+    ASSERT_EQ(split.exitCode(), 0) << split.readAllStandardError().toStdString();
+
+    // Nodes of the graph whose usable streets all run both ways, in the
+    // main part of the network (as far as our graph has it).
+    const std::string second = dir.path() + "/Features/FeatureData2.dbc";
+    SQLiteConnection db;
+    db.setPath((dir.path() + "/Features/FeatureData.dbc").c_str());
+    db.setReadOnly(true);
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(db.execute(("ATTACH DATABASE '" + second + "' AS secondDB").c_str()));
+    std::map<int, bool> twoWay;
+    std::map<int, P2D> grid;
+    {
+        std::unique_ptr<SQLDataSet> rows(
+            db.query("SELECT startpoint_id, endpoint_id, direction, s_lon, s_lat, e_lon, e_lat FROM "
+                     "secondDB.FeatureStreetR "
+                     "WHERE Typ NOT IN (10, 12, 13)"));
+        for (; rows && !rows->isEof(); rows->next(0)) {
+            for (int k = 0; k < 2; ++k) {
+                const int n = rows->getInt(k);
+                twoWay.emplace(n, true).first->second &= rows->getInt(2) == 0;
+                grid[n] = P2D(rows->getDouble(3 + 2 * k), rows->getDouble(4 + 2 * k));
+            }
+        }
+    }
+    std::vector<int> nodes;
+    for (const auto& [n, ok] : twoWay)
+        if (ok) nodes.push_back(n);
+    ASSERT_GT(nodes.size(), 20u);
+
+    FeatureManager features(false);
+    ASSERT_TRUE(features.readConfig(folder + QStringLiteral("/features/features.cfg")));
+    RoutingLite router;
+    router.setDatabase(&db, true, "secondDB");
+    router.setBBox(features.bbox());
+    router.setLevel(features.defaultLevel());
+    CoordManager coords;
+    auto geo = [&](const P2D& p) { return coords.convertSystemToGeo(p.x, p.y, csGK, demo::kGKZone); };
+
+    std::mt19937 random(18102);
+    int compared = 0, tries = 0;
+    while (compared < 20 && tries++ < 400) {
+        const int a = nodes[random() % nodes.size()], b = nodes[random() % nodes.size()];
+        if (a == b) continue;
+        router.reset();
+        router.setStart(grid[a].x, grid[a].y);
+        router.setEnd(grid[b].x, grid[b].y);
+        const int code = router.search();
+        if (code != 1) continue;  // other parts of the network, or one street
+        std::vector<P2D> ours;
+        for (const P2D& p : router.resultPoints()) ours.push_back(geo(p));
+        const std::vector<P2D> theirs = routinoTrack(routino, geo(grid[a]), geo(grid[b]));
+        ASSERT_FALSE(theirs.empty()) << "Routino found no route from " << a << " to " << b;
+        const double mine = haversine(ours), peer = haversine(theirs);
+        EXPECT_NEAR(mine, peer, 0.01 * peer) << a << " -> " << b;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 20);
+    router.setDatabase(nullptr, false, "secondDB");
+    db.close();
+}

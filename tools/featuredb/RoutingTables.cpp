@@ -1,0 +1,400 @@
+// The road graph of the offline router and its parameter table, written into
+// both feature databases (routing type 0 reads only the second one):
+//
+//   FeatureStreetR           one row per edge: the streets of the data split
+//                            at every node that two ways share (or one way
+//                            twice) and at their ends; positions in the
+//                            grid, length in km, height gain both ways from
+//                            the height function of the options, one-way
+//                            direction, subnet numbers per routing type and
+//                            the property columns of the parameter table
+//   FeatureStreetR_TreeID    every cell at the routing level an edge crosses
+//   FeatureStreetSpecialR    the graph's nodes with their cells
+//   FeatureStreet_LowTreeID  one row: the nodes' alternative keys are used
+//                            (here the same keys)
+//   TrackObjectParameter     the routing options of this network
+// Texts are stored as Latin-1.
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "UtilsLib/SQLiteConnection.h"
+#include "features/FeatureManager.h"
+#include "render/streets/StreetShape.h"
+#include "tools/featuredb/FeatureDbBuilder.h"
+
+namespace featuredb {
+namespace {
+
+std::string tagText(const Tags& tags, const char* key) {
+    const auto it = tags.find(key);
+    return it == tags.end() ? std::string() : it->second;
+}
+
+std::string latin1Text(const char* utf8) { return QString::fromUtf8(utf8).toLatin1().toStdString(); }
+
+// The routing types of the network and the street types each of them must
+// not use (as the parameter table's "Typ" row lists them).
+struct RoutingType {
+    int type;
+    std::set<int> excluded;
+};
+const RoutingType kRoutingTypes[] = {
+    {0, {10, 12, 13}},          // bicycle over every way
+    {3, {10, 12, 13}},          // bicycle
+    {6, {1, 2, 3, 5, 10, 13}},  // car
+    {9, {10, 12, 13}},          // walking
+};
+
+bool routable(int streetType) { return streetType >= 1 && streetType <= 12 && streetType != 10; }
+
+int directionOf(const Tags& tags) {
+    const std::string oneway = tagText(tags, "oneway");
+    if (oneway == "yes" || oneway == "1" || oneway == "true") return 1;
+    if (oneway == "-1" || oneway == "reverse") return 2;
+    if (tagText(tags, "junction") == "roundabout") return 1;
+    return 0;
+}
+
+int flags2Of(const Tags& tags, int streetType) {
+    int flags = 0;
+    const std::string grade = tagText(tags, "tracktype");
+    if (grade == "grade2") flags |= 1;
+    if (grade == "grade3" || grade == "grade4" || grade == "grade5") flags |= 2;
+    if (!kRoutingTypes[0].excluded.count(streetType)) flags |= 512;
+    if (!kRoutingTypes[1].excluded.count(streetType)) flags |= 1024;
+    if (!kRoutingTypes[2].excluded.count(streetType)) flags |= 2048;
+    return flags;
+}
+
+int surfaceOf(int streetType) { return streetType == 1 ? 30 : streetType == 2 ? 20 : 10; }
+int trafficOf(int streetType) {
+    if (streetType == 11 || streetType == 12) return 3;
+    if (streetType == 8 || streetType == 9) return 2;
+    if (streetType == 4 || streetType == 6 || streetType == 7) return 1;
+    return 0;
+}
+// 0 easy ... 40 hard by the mean gradient of the climb.
+int difficultyOf(int gain, double metres) {
+    const double grade = metres > 0 ? gain / metres : 0.0;
+    return grade < 0.02 ? 10 : grade < 0.04 ? 20 : grade < 0.06 ? 30 : 40;
+}
+
+struct Edge {
+    int id = 0;
+    std::int64_t from = 0, to = 0;
+    StreetShape shape;
+    int type = 0, direction = 0, flags2 = 0;
+    int up = 0, down = 0;
+    int hiking = 0, cycling = 0, longDistance = 3;
+};
+
+// Height gains of a line in both directions, sampled every 20 m.
+void gainsOf(const StreetShape& shape, const std::function<double(double, double)>& height, int& up,
+             int& down) {
+    up = down = 0;
+    if (!height) return;
+    const double length = shape.length();
+    const int steps = std::max(1, int(std::ceil(length / 20.0)));
+    double rise = 0, fall = 0;
+    P2D p = shape.firstPoint();
+    double h = height(p.x, p.y);
+    for (int i = 1; i <= steps; ++i) {
+        const P2D q = shape.pointAtDistance(length * i / steps);
+        const double hq = height(q.x, q.y);
+        if (std::isfinite(hq) && std::isfinite(h)) (hq > h ? rise : fall) += std::fabs(hq - h);
+        h = hq;
+    }
+    up = int(std::lround(rise));
+    down = int(std::lround(fall));
+}
+
+// Whether the segment a-b touches the box (Liang-Barsky clipping).
+bool segmentTouches(const P2D& a, const P2D& b, const BBox2D& box) {
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - box.min.x, box.max.x - a.x, a.y - box.min.y, box.max.y - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// The subnet number of each edge for a routing type: the connected parts of
+// the network of the street types it may use, counted from 1; 0 for edges it
+// must not use.
+std::vector<int> subnetsOf(const std::vector<Edge>& edges, const std::set<int>& excluded) {
+    std::map<std::int64_t, std::int64_t> parent;
+    std::function<std::int64_t(std::int64_t)> find = [&](std::int64_t n) {
+        auto it = parent.find(n);
+        if (it == parent.end()) return parent[n] = n;
+        while (it->second != n) {
+            n = it->second;
+            it = parent.find(n);
+        }
+        return n;
+    };
+    for (const Edge& e : edges)
+        if (!excluded.count(e.type)) parent[find(e.from)] = find(e.to);
+    std::map<std::int64_t, int> numbers;
+    std::vector<int> out;
+    for (const Edge& e : edges) {
+        if (excluded.count(e.type)) {
+            out.push_back(0);
+            continue;
+        }
+        auto [it, added] = numbers.emplace(find(e.from), int(numbers.size()) + 1);
+        (void)added;
+        out.push_back(it->second);
+    }
+    return out;
+}
+
+struct ParameterRow {
+    int id;
+    const char* column;
+    const char* dataType;
+    const char* displayName;  // UTF-8
+    const char* description;
+    const char* values;
+    int dynamicLoad;
+    const char* config;
+    int use;
+};
+
+// Config entries: "|factors street type=factor|excluded street types|".
+const ParameterRow kParameters[] = {
+    {1, "Typ", "enum", "Routingtyp", "Art der Fortbewegung",
+     "0|Fahrrad (alle Wege)|Rad auf allen Wegen;3|Fahrrad|Rad auf Radwegen und Straßen;6|Auto|Straßen;"
+     "9|Wandern|Zu Fuß",
+     0,
+     "0||10:12:13|;0|3=0.8:11=1.5:9=1.2|10:12:13|;0|11=0.9:12=0.8|1:2:3:5:10:13|;"
+     "0|1=0.8:2=0.9:11=2:9=1.5|10:12:13|",
+     1},
+    {2, "PartOfWW", "enum", "Wanderweg", "Wanderwege bevorzugen",
+     "0|Egal|Alle Wege;1|Wanderwege|Wanderwege bevorzugen", 0, "0|||;0|1=0.7||", 1},
+    {3, "Schwierigkeit_forth|Schwierigkeit_back", "enum2", "Schwierigkeit", "Steigung der Wege",
+     "0|Egal|Jede Steigung;10|Leicht|Flache Wege;20|Mittel|Mäßige Steigungen;40|Schwer|Auch steile Wege", 0,
+     "0|||;0|20=1.5:30=2:40=3||;0|30=1.5:40=2||;0|||", 1},
+    {4, "Fernweg", "enum", "Fernwege", "Fern- und Regionalrouten",
+     "1|National|Nationale Routen;"
+     "2|Regional|Regionale Routen;3|Alle|Alle Wege",
+     0, "0|1=0.7||;0|1=0.8:2=0.8||;0|||", 1},
+    {5, "Streckenbeschaffenheit", "slider", "Untergrund", "Beschaffenheit der Wege",
+     "0|Egal|Jeder Untergrund;10|Befestigt|Asphalt und Pflaster;20|Gemischt|Auch Feldwege;30|Gelände|Auch "
+     "Pfade",
+     0, "0|||;0|20=1.5:30=3|30|;0|20=0.9:30=1.3||;0|20=0.9:30=0.8||", 1},
+    {6, "Verkehrsbelastung", "enum", "Verkehr", "Verkehrsreiche Straßen",
+     "0|Meiden|Verkehr meiden;1|Egal|Jede Straße;2|Wenig|Wenig befahrene Straßen;3|Viel|Hauptstraßen", 0,
+     "0|2=1.5:3=3||;0|||;0|3=1.5||;0|3=0.9||", 1},
+    {7, "PartOfRW", "bit", "Radwegenetz", "Radwegenetz bevorzugen", "", 0, "", 1},
+    {8, "heightdifferenceOptimisation", "bit", "Höhenmeter", "Höhenmeter sparen", "", 0, "", 1},
+    {9, "Beleuchtung", "text", "Beleuchtung", "Nur beleuchtete Wege", "", 0, "", 1},
+    {10, "Steigung", "enum", "Steigung", "Nicht verwendet", "0|Egal|Egal", 0, "", 0},
+    {11, "TableConfig", "TableConfig", "", "",
+     "tableTrackObjects|tableTrackObjects_TreeID|tableTrackpoint_Special|tableTrackObjects_LowTreeID", 0,
+     "FeatureStreetR|FeatureStreetR_TreeID|FeatureStreetSpecialR|FeatureStreet_LowTreeID", 1},
+};
+
+}  // namespace
+
+bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
+                        const BBox2D& root, int level, const BuildOptions& options) {
+    const char* tables[] = {
+        "CREATE TABLE FeatureStreetR (id INTEGER PRIMARY KEY, startpoint_id INTEGER, endpoint_id INTEGER, "
+        "VecData BLOB, Length REAL, Typ INTEGER, Flags2 INTEGER, heightdifference_up INTEGER, "
+        "heightdifference_down INTEGER, direction INTEGER, s_lon REAL, s_lat REAL, s_treeid INTEGER, e_lon "
+        "REAL, "
+        "e_lat REAL, e_treeid INTEGER, type0Routing INTEGER, type3Routing INTEGER, type6Routing INTEGER, "
+        "type9Routing INTEGER, PartOfWW INTEGER, Schwierigkeit_forth INTEGER, Schwierigkeit_back INTEGER, "
+        "Fernweg INTEGER, Streckenbeschaffenheit INTEGER, Verkehrsbelastung INTEGER, PartOfRW INTEGER, "
+        "OSM_Way_ID INTEGER)",
+        "CREATE INDEX FeatureStreetRStart ON FeatureStreetR (s_treeid)",
+        "CREATE INDEX FeatureStreetREnd ON FeatureStreetR (e_treeid)",
+        "CREATE TABLE FeatureStreetR_TreeID (TreeID INTEGER, to_id INTEGER)",
+        "CREATE INDEX FeatureStreetRTree ON FeatureStreetR_TreeID (TreeID)",
+        "CREATE TABLE FeatureStreetSpecialR (ID INTEGER PRIMARY KEY, lon REAL, lat REAL, TreeID INTEGER, "
+        "LowTreeID INTEGER)",
+        "CREATE TABLE FeatureStreet_LowTreeID (Level INTEGER)",
+        "CREATE TABLE TrackObjectParameter (ID INTEGER PRIMARY KEY, ColumnName TEXT, DataType TEXT, "
+        "DisplayName TEXT, Description TEXT, EnumValues TEXT, DynamicLoad INTEGER, Config TEXT, "
+        "UseParameter INTEGER)"};
+    for (const char* sql : tables)
+        if (!db->execute(sql)) return false;
+    {
+        std::unique_ptr<SQLPreparedCommand> marker(
+            db->prepare("INSERT INTO FeatureStreet_LowTreeID VALUES (?)"));
+        if (!marker || !marker->bindInt(0, level)) return false;
+        marker->execute();
+    }
+
+    // Route memberships of the ways.
+    std::map<std::int64_t, int> hiking, cycling, longDistance;
+    for (const OsmRelation& r : data.relations) {
+        if (tagText(r.tags, "type") != "route") continue;
+        const std::string route = tagText(r.tags, "route"), network = tagText(r.tags, "network");
+        const int reach = network == "icn" || network == "ncn" || network == "iwn" || network == "nwn" ? 1
+                          : network == "rcn" || network == "rwn"                                       ? 2
+                                                                                                       : 3;
+        for (const OsmMember& m : r.members) {
+            if (m.type != 'w') continue;
+            if (route == "hiking" || route == "foot") hiking[m.ref] = 1;
+            if (route == "bicycle") cycling[m.ref] = 1;
+            auto [it, added] = longDistance.emplace(m.ref, reach);
+            if (!added) it->second = std::min(it->second, reach);
+        }
+    }
+
+    // Graph nodes: the ends of the routable ways and every node used twice.
+    std::map<std::int64_t, int> uses;
+    for (const OsmWay& w : data.ways) {
+        if (!routable(streetTypeOf(w.tags))) continue;
+        std::vector<std::int64_t> refs;
+        for (std::int64_t ref : w.nodes)
+            if (grid.count(ref)) refs.push_back(ref);
+        if (refs.size() < 2) continue;
+        for (std::int64_t ref : refs) ++uses[ref];
+        uses[refs.front()] += 2;
+        uses[refs.back()] += 2;
+    }
+    std::vector<Edge> edges;
+    for (const OsmWay& w : data.ways) {
+        const int type = streetTypeOf(w.tags);
+        if (!routable(type)) continue;
+        std::vector<std::int64_t> refs;
+        for (std::int64_t ref : w.nodes)
+            if (grid.count(ref)) refs.push_back(ref);
+        if (refs.size() < 2) continue;
+        Edge e;
+        e.type = type;
+        e.direction = directionOf(w.tags);
+        e.flags2 = flags2Of(w.tags, type);
+        e.hiking = hiking.count(w.id) ? 1 : 0;
+        e.cycling = cycling.count(w.id) ? 1 : 0;
+        e.longDistance = longDistance.count(w.id) ? longDistance[w.id] : 3;
+        e.from = refs.front();
+        e.shape.addPoint(grid.at(refs.front()));
+        for (size_t i = 1; i < refs.size(); ++i) {
+            e.shape.addPoint(grid.at(refs[i]));
+            if (i + 1 < refs.size() && uses[refs[i]] < 2) continue;
+            e.to = refs[i];
+            // A piece that comes back to its node without length is no edge.
+            if (e.shape.length() > 0) {
+                e.id = int(edges.size()) + 1;
+                edges.push_back(e);
+            }
+            e.from = refs[i];
+            e.shape = StreetShape();
+            e.shape.addPoint(grid.at(refs[i]));
+        }
+    }
+
+    std::vector<std::vector<int>> subnets;
+    for (const RoutingType& t : kRoutingTypes) subnets.push_back(subnetsOf(edges, t.excluded));
+    auto cellOf = [&](const P2D& p) { return FeatureManager::computeTreeId(root, p.x, p.y, level).code(); };
+
+    std::unique_ptr<SQLPreparedCommand> insertEdge(db->prepare(
+        "INSERT INTO FeatureStreetR VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> insertCell(
+        db->prepare("INSERT INTO FeatureStreetR_TreeID VALUES (?,?)"));
+    std::unique_ptr<SQLPreparedCommand> insertNode(
+        db->prepare("INSERT OR IGNORE INTO FeatureStreetSpecialR VALUES (?,?,?,?,?)"));
+    if (!insertEdge || !insertCell || !insertNode) return false;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        int up = 0, down = 0;
+        gainsOf(e.shape, options.height, up, down);
+        const double metres = e.shape.length();
+        const P2D a = e.shape.firstPoint(), b = e.shape.lastPoint();
+        const std::vector<std::uint8_t> blob = e.shape.toBlob();
+        insertEdge->reset();
+        int c = 0;
+        insertEdge->bindInt(c++, e.id);
+        insertEdge->bindInt64(c++, e.from);
+        insertEdge->bindInt64(c++, e.to);
+        insertEdge->bindBlob(c++, blob.data(), int(blob.size()));
+        insertEdge->bindDouble(c++, metres / 1000.0);
+        insertEdge->bindInt(c++, e.type);
+        insertEdge->bindInt(c++, e.flags2);
+        insertEdge->bindInt(c++, up);
+        insertEdge->bindInt(c++, down);
+        insertEdge->bindInt(c++, e.direction);
+        insertEdge->bindDouble(c++, a.x);
+        insertEdge->bindDouble(c++, a.y);
+        insertEdge->bindInt64(c++, cellOf(a));
+        insertEdge->bindDouble(c++, b.x);
+        insertEdge->bindDouble(c++, b.y);
+        insertEdge->bindInt64(c++, cellOf(b));
+        for (const auto& s : subnets) insertEdge->bindInt(c++, s[i]);
+        insertEdge->bindInt(c++, e.hiking);
+        insertEdge->bindInt(c++, difficultyOf(up, metres));
+        insertEdge->bindInt(c++, difficultyOf(down, metres));
+        insertEdge->bindInt(c++, e.longDistance);
+        insertEdge->bindInt(c++, surfaceOf(e.type));
+        insertEdge->bindInt(c++, trafficOf(e.type));
+        insertEdge->bindInt(c++, e.cycling);
+        insertEdge->bindInt(c++, 0);
+        if (!insertEdge->execute()) return false;
+
+        std::set<std::uint32_t> cells;
+        const std::vector<P2D>& pts = e.shape.pointList();
+        for (size_t k = 0; k + 1 < pts.size(); ++k) {
+            for (TreeID id : FeatureManager::computeTreeIdsInBox(root, BBox2D(pts[k], pts[k + 1]), level))
+                if (id.isValid() &&
+                    segmentTouches(pts[k], pts[k + 1], FeatureManager::computeCellBox(root, id)))
+                    cells.insert(id.code());
+        }
+        for (std::uint32_t cell : cells) {
+            insertCell->reset();
+            insertCell->bindInt64(0, cell);
+            insertCell->bindInt(1, e.id);
+            if (!insertCell->execute()) return false;
+        }
+        const std::pair<std::int64_t, P2D> ends[] = {{e.from, a}, {e.to, b}};
+        for (const auto& [node, p] : ends) {
+            insertNode->reset();
+            insertNode->bindInt64(0, node);
+            insertNode->bindDouble(1, p.x);
+            insertNode->bindDouble(2, p.y);
+            insertNode->bindInt64(3, cellOf(p));
+            insertNode->bindInt64(4, cellOf(p));
+            if (!insertNode->execute()) return false;
+        }
+    }
+
+    std::unique_ptr<SQLPreparedCommand> insertParameter(
+        db->prepare("INSERT INTO TrackObjectParameter VALUES (?,?,?,?,?,?,?,?,?)"));
+    if (!insertParameter) return false;
+    for (const ParameterRow& r : kParameters) {
+        insertParameter->reset();
+        insertParameter->bindInt(0, r.id);
+        insertParameter->bindText(1, r.column);
+        insertParameter->bindText(2, r.dataType);
+        insertParameter->bindText(3, latin1Text(r.displayName).c_str());
+        insertParameter->bindText(4, latin1Text(r.description).c_str());
+        insertParameter->bindText(5, latin1Text(r.values).c_str());
+        insertParameter->bindInt(6, r.dynamicLoad);
+        insertParameter->bindText(7, r.config);
+        insertParameter->bindInt(8, r.use);
+        if (!insertParameter->execute()) return false;
+    }
+    return true;
+}
+
+}  // namespace featuredb
