@@ -315,13 +315,15 @@ public:
     FeaturePOIDesign* design() const { return design_; }
     void setDesign(FeaturePOIDesign* d) { design_ = d; }
 
-    // The symbols are drawn by the POI drawing; here they draw nothing.
-    virtual bool draw2D() { return true; }
-    virtual void beginDraw2D() {}
-    virtual void endDraw2D() {}
-    virtual bool draw3D() { return true; }
-    virtual void beginDraw3D() {}
-    virtual void endDraw3D() {}
+    // The icon as a textured square in the 2D map (entered in the manager's
+    // POI hit list) and as a billboard facing the 3D camera. False without
+    // design or when not drawable. FeatureSymbols.cpp.
+    virtual bool draw2D();
+    virtual void beginDraw2D();
+    virtual void endDraw2D();
+    virtual bool draw3D();
+    virtual void beginDraw3D();
+    virtual void endDraw3D();
 
 protected:
     int poiType_ = 0, poiSubType_ = 0;
@@ -342,4 +344,7 @@ public:
     bool store(FeatureSet* owner) override;
     // Creates the data record when missing (with the place's id).
     void setName(const char* name);
+    // 2D: the label queued for placeCityLabels; 3D: the place sign.
+    bool draw2D() override;
+    bool draw3D() override;
 };

@@ -167,7 +167,8 @@ void FeatureText::draw3DText(double x, double y, double z, double tilt, double h
     glPushMatrix();
     glEnable(GL_NORMALIZE);
 
-    const P2D origin = CoordManager::instance()->origin2D;
+    // Grid coordinates; the 3D view's positions are taken off its own origin.
+    const P2D origin = CoordManager::instance()->origin3D;
     glTranslated(x - origin.x, y - origin.y, z);
     glRotated(heading, 0.0, 0.0, 1.0);
     glRotated(tilt, 1.0, 0.0, 0.0);

@@ -58,7 +58,8 @@ public:
     // of the label scale.
     void measureText(const std::string& text, double& width, double& height, int style);
 
-    // A place sign: the text standing at (x, y, z) (grid x and y), turned
+    // A place sign: the text standing at (x, y, z) (grid x and y, drawn off
+    // the 3D origin), turned
     // by heading about the vertical and tilted about x, size the height
     // scale; with the yellow plate and its rounded black border.
     void draw3DText(double x, double y, double z, double tilt, double heading, double size,

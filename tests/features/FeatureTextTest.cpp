@@ -138,7 +138,8 @@ TEST(FeatureText3D, SignWithPlateAndTinySizeLeavesNothing) {
     FeatureText::resetFont();
     FeatureText* t = FeatureText::instance();
     ASSERT_TRUE(t->has3DFont());
-    CoordManager::instance()->origin2D = P2D(1000, 2000);
+    CoordManager::instance()->origin3D = P2D(1000, 2000);
+    CoordManager::instance()->origin2D = P2D(-7000, 9000);  // not used in 3D
 
     signCamera();
     glEnable(GL_LIGHTING);
@@ -160,6 +161,7 @@ TEST(FeatureText3D, SignWithPlateAndTinySizeLeavesNothing) {
     t->measure3DText("Dorf", 400, w, h);
     const QImage sign = gl.image();
     if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) sign.save("/tmp/w55-sign.png");
+    CoordManager::instance()->origin3D = P2D(0, 0);
     CoordManager::instance()->origin2D = P2D(0, 0);
     // Units to pixels: x' = 100 + x / 10, y' = 100 - y / 10.
     const double s = 4.0;  // size / 100
