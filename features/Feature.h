@@ -147,11 +147,9 @@ public:
     ~FeatureStreetName() override = default;
 
     int featureType() const override { return KindStreetName; }
-    // Collecting label candidates belongs to the label placement.
-    bool draw(bool pass3D) override {
-        (void)pass3D;
-        return true;
-    }
+    // Offers the positions as label candidates while the view changed
+    // (StreetLabels.cpp).
+    bool draw(bool pass3D) override;
     bool isDrawable() const override { return data_ != nullptr; }
     bool store(FeatureSet* owner) override;
 
@@ -173,6 +171,14 @@ public:
     // Replaces the positions by those of a StreetNamePositions.Data blob.
     void positionsFromBlob(const std::uint8_t* data, int size);
     std::vector<std::uint8_t> positionsToBlob() const;
+
+    // Label size of the text at the current label scale.
+    void computeLabelSize(const char* text);
+    double labelWidth() const { return labelWidth_; }
+    double labelHeight() const { return labelHeight_; }
+    // A copy with the positions anchored in the box; null when none is.
+    std::unique_ptr<FeatureStreetName> clipToBox(const BBox2D& box) const;
+    bool anyAnchorIn(const BBox2D& box) const;
 
 private:
     std::unique_ptr<FeatureStreetNameData> data_;
@@ -265,6 +271,8 @@ public:
     void setDesign(StreetDesign* d) { design_ = d; }
     FeatureSimpleStreetData* data() const { return data_.get(); }
     void setData(FeatureSimpleStreetData* d) { data_.reset(d); }
+    // Label positions along the line, added to the target.
+    void generateNamePositions(FeatureStreetName* target) const;
 
 private:
     std::unique_ptr<FeatureSimpleStreetData> data_;
