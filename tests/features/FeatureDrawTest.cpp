@@ -20,6 +20,8 @@
 #include "features/FeatureSet.h"
 #include "features/StreetLabels.h"
 #include "render/Camera.h"
+#include "render/streets/StreetDesign.h"
+#include "render/streets/StreetShape.h"
 #include "tests/features/FeatureFixture.h"
 #include "tests/render/GLTestSupport.h"
 #include "tests/support/TestData.h"
@@ -155,6 +157,137 @@ TEST_F(DemoDrawing, PrintedAreaWithThePausedLoader) {
     const QImage picture = gl_->image();
     if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) picture.save("/tmp/w55-demo2d.png");
     EXPECT_TRUE(matchesPicture(picture, "demo_town_2d.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every feature of the cells of the draw list.
+template <class F>
+void forEachFeature(FeatureManager* m, F f) {
+    for (TreeID id : m->drawList()) {
+        FeatureSet* set = m->getCell(id);
+        if (!set) continue;
+        for (int i = 0; i < set->listCount(); ++i)
+            for (int j = 0; j < set->list(i)->size(); ++j) f(set->list(i)->at(j));
+    }
+}
+
+TEST_F(DemoDrawing, StreetsInTheirDesignColoursAndPOIHits) {
+    FeatureManager* m = FeatureManager::instance();
+    const BBox2D view = townCentre();
+    m->setViewBox(view);
+    m->setLoaderPaused(true);
+    m->updateDrawList(view, 96);
+    camera2D(view);
+    m->draw();
+    glFinish();
+    const QImage picture = gl_->image();
+
+    // The middle of a street's longest piece inside the view shows the fill
+    // colour of its type's design (designs.cfg) unless a name, a symbol, a
+    // crossing or a route drawn later covers it.
+    std::map<int, std::pair<int, int>> byType;  // type -> (matching, tried)
+    forEachFeature(m, [&](const Feature* f) {
+        if (f->featureType() != Feature::KindHighway) return;
+        const auto* h = static_cast<const FeatureHighway*>(f);
+        const std::vector<P2D>& pts = h->shape()->pointList();
+        double longest = 0;
+        P2D mid;
+        for (size_t i = 1; i < pts.size(); ++i) {
+            const double len = std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+            const P2D c((pts[i].x + pts[i - 1].x) / 2, (pts[i].y + pts[i - 1].y) / 2);
+            if (len > longest && view.contains(c)) longest = len, mid = c;
+        }
+        if (longest < 20) return;
+        const RGBAColor fill = h->design()->fillColor();
+        const QColor want(int(fill.r * 255 + 0.5), int(fill.g * 255 + 0.5), int(fill.b * 255 + 0.5));
+        const QColor got = picture.pixelColor(pixelOf(view, mid));
+        auto& [matching, tried] = byType[h->type()];
+        ++tried;
+        if (std::abs(got.red() - want.red()) <= 2 && std::abs(got.green() - want.green()) <= 2 &&
+            std::abs(got.blue() - want.blue()) <= 2)
+            ++matching;
+    });
+    int typesSeen = 0;
+    for (const auto& [type, counts] : byType)
+        if (counts.first > 0) ++typesSeen;
+    EXPECT_GE(typesSeen, 4);  // the town's streets; route lines lie over some roads
+
+    // Each drawn POI is found at its position; the hit is the symbol drawn
+    // last there.
+    int pois = 0;
+    const P2D o = CoordManager::instance()->origin2D;
+    forEachFeature(m, [&](const Feature* f) {
+        if (f->featureType() != Feature::KindPOI) return;
+        const P3D p = static_cast<const FeaturePOI*>(f)->position();
+        if (!view.contains(P2D(p.x, p.y))) return;
+        ++pois;
+        EXPECT_NE(m->poiAt(p.x - o.x, p.y - o.y), 0);
+    });
+    EXPECT_GT(pois, 3);
+    EXPECT_EQ(m->poiAt(view.min.x - o.x + 1, view.min.y - o.y + 1), 0);
+}
+
+TEST_F(DemoDrawing, FramesAskForRedrawUntilTheLoaderHasTheCells) {
+    FeatureManager* m = FeatureManager::instance();
+    const BBox2D view = townCentre();
+    m->setViewBox(view);
+    camera2D(view);
+    m->draw();
+    EXPECT_TRUE(m->needsRedraw());  // nothing loaded yet
+    // The loader hands the cells over; frames follow as the idle tick would
+    // draw them, until one needs no other.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (m->needsRedraw() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        std::this_thread::yield();
+        camera2D(view);
+        m->draw();
+    }
+    ASSERT_FALSE(m->needsRedraw());
+    glFinish();
+    EXPECT_TRUE(matchesPicture(gl_->image(), "demo_town_2d.png"));  // as printed
+}
+
+TEST_F(DemoDrawing, PlaceSignsAndIconsIn3D) {
+    FeatureManager* m = FeatureManager::instance();
+    const BBox2D b = m->bbox();
+    CoordManager* cm = CoordManager::instance();
+    cm->origin3D = b.min;
+    // Looking north over the town from 1200 units south of its middle.
+    const P2D centre((b.min.x + b.max.x) / 2 - b.min.x, (b.min.y + b.max.y) / 2 - b.min.y);
+    Camera camera(P3D(centre.x, centre.y - 1200, 2700), P3D(centre.x, centre.y, 2450), V3D(0, 0, 1), 50, 50,
+                  kSide, kSide);
+    camera.setClip(10, 100000);
+    auto frame = [&] {
+        glViewport(0, 0, kSide, kSide);
+        glClearColor(0.6f, 0.8f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        camera.applyGL();
+        m->draw3D(&camera);
+    };
+    frame();
+    EXPECT_TRUE(m->needsRedraw3D());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (m->needsRedraw3D() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        std::this_thread::yield();
+        frame();
+    }
+    ASSERT_FALSE(m->needsRedraw3D());
+    glFinish();
+    const QImage picture = gl_->image();
+    cm->origin3D = P2D(0, 0);
+    if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) picture.save("/tmp/w55-demo3d.png");
+    EXPECT_TRUE(matchesPicture(picture, "demo_town_3d.png"));
+    int yellow = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if (picture.pixel(x, y) == qRgb(255, 255, 51)) ++yellow;
+    EXPECT_GT(yellow, 100);  // the plates of the place signs
 }
 
 }  // namespace
