@@ -179,6 +179,9 @@ public:
     // A copy with the positions anchored in the box; null when none is.
     std::unique_ptr<FeatureStreetName> clipToBox(const BBox2D& box) const;
     bool anyAnchorIn(const BBox2D& box) const;
+    // Queues a sized copy of a kind-1 position with the name as a label
+    // candidate; other kinds are skipped.
+    void queueLabel(const NamePosition* position, const char* name, bool atFront) const;
 
 private:
     std::unique_ptr<FeatureStreetNameData> data_;

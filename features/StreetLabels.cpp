@@ -321,16 +321,19 @@ bool FeatureStreetName::draw(bool pass3D) {
     computeLabelSize(name);
     const BBox2D view = manager->viewBox();
     auto queue = [&](const NamePosition* p, bool atFront) {
-        if (!p || p->positionKind() != 1) return;
-        if (p->labelBox(name).isDisjoint(view)) return;
-        SimpleNamePosition copy(*static_cast<const SimpleNamePosition*>(p));
-        copy.setLabelSize(labelWidth_, labelHeight_);
-        queueStreetLabel(copy, name, atFront);
+        if (p && !p->labelBox(name).isDisjoint(view)) queueLabel(p, name, atFront);
     };
     queue(positions_.front().get(), true);
     if (positions_.size() >= 2) queue(positions_.back().get(), true);
     for (size_t i = 1; i + 1 < positions_.size(); ++i) queue(positions_[i].get(), false);
     return true;
+}
+
+void FeatureStreetName::queueLabel(const NamePosition* p, const char* name, bool atFront) const {
+    if (!p || p->positionKind() != 1 || !name) return;
+    SimpleNamePosition copy(*static_cast<const SimpleNamePosition*>(p));
+    copy.setLabelSize(labelWidth_, labelHeight_);
+    queueStreetLabel(copy, name, atFront);
 }
 
 std::unique_ptr<FeatureStreetName> FeatureStreetName::clipToBox(const BBox2D& box) const {
