@@ -147,11 +147,9 @@ public:
     ~FeatureStreetName() override = default;
 
     int featureType() const override { return KindStreetName; }
-    // Collecting label candidates belongs to the label placement.
-    bool draw(bool pass3D) override {
-        (void)pass3D;
-        return true;
-    }
+    // Offers the positions as label candidates while the view changed
+    // (StreetLabels.cpp).
+    bool draw(bool pass3D) override;
     bool isDrawable() const override { return data_ != nullptr; }
     bool store(FeatureSet* owner) override;
 
@@ -173,6 +171,17 @@ public:
     // Replaces the positions by those of a StreetNamePositions.Data blob.
     void positionsFromBlob(const std::uint8_t* data, int size);
     std::vector<std::uint8_t> positionsToBlob() const;
+
+    // Label size of the text at the current label scale.
+    void computeLabelSize(const char* text);
+    double labelWidth() const { return labelWidth_; }
+    double labelHeight() const { return labelHeight_; }
+    // A copy with the positions anchored in the box; null when none is.
+    std::unique_ptr<FeatureStreetName> clipToBox(const BBox2D& box) const;
+    bool anyAnchorIn(const BBox2D& box) const;
+    // Queues a sized copy of a kind-1 position with the name as a label
+    // candidate; other kinds are skipped.
+    void queueLabel(const NamePosition* position, const char* name, bool atFront) const;
 
 private:
     std::unique_ptr<FeatureStreetNameData> data_;
@@ -265,6 +274,8 @@ public:
     void setDesign(StreetDesign* d) { design_ = d; }
     FeatureSimpleStreetData* data() const { return data_.get(); }
     void setData(FeatureSimpleStreetData* d) { data_.reset(d); }
+    // Label positions along the line, added to the target.
+    void generateNamePositions(FeatureStreetName* target) const;
 
 private:
     std::unique_ptr<FeatureSimpleStreetData> data_;
@@ -315,13 +326,15 @@ public:
     FeaturePOIDesign* design() const { return design_; }
     void setDesign(FeaturePOIDesign* d) { design_ = d; }
 
-    // The symbols are drawn by the POI drawing; here they draw nothing.
-    virtual bool draw2D() { return true; }
-    virtual void beginDraw2D() {}
-    virtual void endDraw2D() {}
-    virtual bool draw3D() { return true; }
-    virtual void beginDraw3D() {}
-    virtual void endDraw3D() {}
+    // The icon as a textured square in the 2D map (entered in the manager's
+    // POI hit list) and as a billboard facing the 3D camera. False without
+    // design or when not drawable. FeatureSymbols.cpp.
+    virtual bool draw2D();
+    virtual void beginDraw2D();
+    virtual void endDraw2D();
+    virtual bool draw3D();
+    virtual void beginDraw3D();
+    virtual void endDraw3D();
 
 protected:
     int poiType_ = 0, poiSubType_ = 0;
@@ -342,4 +355,7 @@ public:
     bool store(FeatureSet* owner) override;
     // Creates the data record when missing (with the place's id).
     void setName(const char* name);
+    // 2D: the label queued for placeCityLabels; 3D: the place sign.
+    bool draw2D() override;
+    bool draw3D() override;
 };

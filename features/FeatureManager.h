@@ -247,6 +247,13 @@ public:
     bool routeRelationAt(double x, double y, int& routeType, int& wayId, std::string& reference) const;
     bool routeRelationInfo(int wayId, const std::string& reference, RouteRelationText& out) const;
 
+    // --- Drawing passes (FeatureDrawable.cpp) ----------------------------------
+    // The 2D frame: the cells of the view box (or of the last draw list while
+    // the loader is paused) in code order, then street names and places.
+    void draw();
+    // The 3D frame: the cells around the camera.
+    void draw3D(const Camera* camera);
+
     // --- Cell cache and loader -----------------------------------------------
     // The cell's set, created (and loaded while paused) when absent; null
     // after an inconsistency of the indexes. GUI thread.

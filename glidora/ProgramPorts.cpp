@@ -262,6 +262,9 @@ bool ProgramIdlePorts::needsRepaint2D() {
     return view && view->needsRepaint();
 }
 
+// Cells still loading: the feature layer asks for the next frame.
+bool ProgramIdlePorts::featuresNeedRedraw() { return FeatureManager::instance()->needsRedraw(); }
+
 void ProgramIdlePorts::processPaint2D() {
     if (Viewer2D* view = ProgramStartPorts::view2D()) view->slotProcessPaintGL();
 }

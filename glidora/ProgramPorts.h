@@ -93,6 +93,7 @@ public:
     void selectObjectsOfSelectedItems() override;
     void updateStatusText2D() override;
     bool needsRepaint2D() override;
+    bool featuresNeedRedraw() override;
     void processPaint2D() override;
     void updateDataLoadingLabel2D() override;
     void notifyRegionChanged2D() override;

@@ -27,6 +27,7 @@
 #include "app/Product.h"
 #include "app/VersionControl.h"
 #include "coords/CoordManager.h"
+#include "features/FeatureDrawable.h"
 #include "render/DispOpenGL.h"
 #include "render/Material.h"
 #include "render/RenderBlocker.h"
@@ -221,6 +222,8 @@ Viewer2D::~Viewer2D() {
     delete bounds_;
     if (SearchMarkManager::instance()->drawable2D() && display)
         display->removeDrawable(reinterpret_cast<DrawableObject*>(SearchMarkManager::instance()->drawable2D()));
+    if (display) display->removeDrawable(FeatureDrawable::instance());
+    FeatureDrawable::instance()->setViewSource({});
     if (GeoObjectManager::instance()->display2D() == display) GeoObjectManager::instance()->setDisplay2D(nullptr);
     if (ScaleInfo::instance()->camera == camera_) ScaleInfo::instance()->setCamera(nullptr);
     if (CoordGrid::instance()->camera == camera_) CoordGrid::instance()->setCamera(nullptr);
@@ -328,6 +331,23 @@ bool Viewer2D::loadMap(const std::string& nameIn, bool resetView) {
     mediator_->setTextureDesc(desc);
     mediator_->setDispManager(display);
     display->addDrawable(mediator_, 10);
+
+    // The vector layer above the map tiles. Its symbols and names keep their
+    // size on screen: the pass takes 60 times the metres per pixel as its
+    // scale over a zoom of 100 (icons of 24 pixels, names about 10 high).
+    FeatureDrawable* features = FeatureDrawable::instance();
+    display->removeDrawable(features);  // once, also after a map reload
+    if (product && product->hasFeatures() && product->hasVectorLayer()) {
+        features->setDispManager(display);
+        features->setViewSource([this](BBox2D& region, double& scale, double& zoom) {
+            getViewRegion(&region, false);
+            if (width() <= 0 || !(region.width() > 0.0)) return false;
+            scale = 60.0 * region.width() / width();
+            zoom = 100.0;
+            return true;
+        });
+        display->addDrawable(features, 11);
+    }
 
     if (SearchMarkManager::instance()->drawable2D()) {
         auto* marks = reinterpret_cast<DrawableObject*>(SearchMarkManager::instance()->drawable2D());

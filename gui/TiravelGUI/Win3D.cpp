@@ -20,6 +20,7 @@
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "coords/CoordManager.h"
+#include "features/FeatureDrawable.h"
 #include "gui/GuiHelpers.h"
 #include "gui/TiravelGUI/ViewPictures.h"
 #include "gui/TiravelGUI/WinBrevant.h"
@@ -35,15 +36,9 @@
 
 namespace {
 
-std::function<DrawableObject*()> gFeatureLayer;
-
 constexpr const char* kContext = "Win3D";
 
 }  // namespace
-
-void Win3D::setFeatureLayerSource(std::function<DrawableObject*()> source) {
-    gFeatureLayer = std::move(source);
-}
 
 void Win3D::setForceRenderTargetFailure(bool on) { viewpictures::setForceTargetFailure(on); }
 
@@ -156,13 +151,14 @@ Win3D::Win3D(const QString& sceneFile, const QString& dataFolder, QWidget* paren
 Win3D::~Win3D() = default;
 
 void Win3D::applyFeatureLayer() {
-    DrawableObject* layer = gFeatureLayer ? gFeatureLayer() : nullptr;
-    if (!layer || !display_) return;
+    DrawableObject* layer = FeatureDrawable3D::instance();
+    if (!display_) return;
     const Product* product = Product::current();
-    if (product && product->hasFeatures() && product->hasVectorLayer())
+    display_->removeDrawable(layer);
+    if (product && product->hasFeatures() && product->hasVectorLayer()) {
+        layer->setDispManager(display_);
         display_->addDrawableToDefaultQueue(layer);
-    else
-        display_->removeDrawable(layer);
+    }
 }
 
 // ------------------------------------------------------------ product and data set

@@ -79,8 +79,6 @@ public:
     };
     static bool keyMove(int key, Qt::KeyboardModifiers modifiers, KeyMove* move);
 
-    // The 3D feature layer of the vector features (none until installed).
-    static void setFeatureLayerSource(std::function<DrawableObject*()> source);
     // Forces the offscreen target of the pictures to fail (tests).
     static void setForceRenderTargetFailure(bool on);
 

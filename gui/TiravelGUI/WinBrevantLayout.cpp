@@ -9,12 +9,15 @@
 #include "gui/TiravelGUI/WinBrevant.h"
 
 #include "UtilsLib/XML_File.h"
+#include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "app/WinOptions.h"
+#include "features/FeatureManager.h"
 #include "gui/GuiHelpers.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
+#include "gui/TiravelGUI/WinVectorSelector.h"
 
 #include <QAction>
 #include <QDataStream>
@@ -352,9 +355,9 @@ void WinBrevant::slotOptions() {
     if (options_) Prompt::exec(*options_);
 }
 
-// The views, then the coordinate service take the settings. The vector layer
-// chooser and the feature manager's height scale are not part of this
-// program yet.
+// The views, then the coordinate service take the settings; the vector layer
+// chooser shows and passes on its saved state, the feature manager takes the
+// height scale.
 void WinBrevant::slotApplyOptions() {
     win3D_->slotApplyOptions();
     win2D_->slotApplyOptions();
@@ -362,5 +365,10 @@ void WinBrevant::slotApplyOptions() {
         options_->applyCoordSystem();
         options_->applyCoordSubSystem();
     }
+    if (vectorSelector_) {
+        vectorSelector_->updateTree(ConfigManager::instance()->getVectorSettings());
+        vectorSelector_->applyToFeatures();
+    }
+    FeatureManager::instance()->setHeightScale(ConfigManager::instance()->getScaleZ() / 100.0);
     emit sigApplyOptions();
 }

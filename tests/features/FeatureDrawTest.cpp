@@ -1,0 +1,293 @@
+// The drawing passes over the demo town: the 2D frame at a fixed view
+// against a reference picture, streets in their design colours at known
+// places, names and POI hits; the redraw request while cells load; the
+// printed-area road with the loader paused; the 3D pass.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <chrono>
+#include <thread>
+
+#include "coords/CoordManager.h"
+#include "features/Feature.h"
+#include "features/FeatureDesignManager.h"
+#include "features/FeatureDrawable.h"
+#include "features/FeatureManager.h"
+#include "features/FeatureSet.h"
+#include "features/StreetLabels.h"
+#include "render/Camera.h"
+#include "render/streets/StreetDesign.h"
+#include "render/streets/StreetShape.h"
+#include "tests/features/FeatureFixture.h"
+#include "tests/render/GLTestSupport.h"
+#include "tests/support/TestData.h"
+#include "tools/demodata/DemoData.h"
+
+namespace {
+
+constexpr int kSide = 400;
+
+// Pixels whose largest channel difference exceeds 16, as a fraction.
+double offPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int off = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c) {
+            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+            if (std::abs(qRed(p) - qRed(q)) > 16 || std::abs(qGreen(p) - qGreen(q)) > 16 ||
+                std::abs(qBlue(p) - qBlue(q)) > 16)
+                ++off;
+        }
+    return double(off) / (x.width() * x.height());
+}
+
+::testing::AssertionResult matchesPicture(const QImage& picture, const std::string& name) {
+    const std::string path = test::dataPath("features/" + name);
+    if (std::getenv("GLIDORA_WRITE_REFERENCES")) {
+        picture.save(QString::fromStdString(path));
+        return ::testing::AssertionSuccess();
+    }
+    const QImage reference(QString::fromStdString(path));
+    if (reference.isNull()) return ::testing::AssertionFailure() << "no reference " << path;
+    const double off = offPixels(picture, reference);
+    if (off > 0.01) {
+        picture.save(QString::fromStdString("/tmp/" + name));
+        return ::testing::AssertionFailure() << name << ": " << off * 100 << "% of the pixels differ";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The program's feature manager on the demo town, every layer shown.
+class DemoDrawing : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new test::TempDir;
+        demo::Options options;
+        options.size = 64;
+        QString error;
+        ok_ = demo::writeFeatureFiles(QString::fromStdString(dir_->path()), options, &error);
+    }
+    static void TearDownTestSuite() {
+        FeatureManager* m = FeatureManager::instance();
+        m->setLoaderPaused(false);
+        m->evictAllCells();
+        m->closeDatabase();
+        m->setDataFolder(QString());
+        clearStreetLabels();
+        delete dir_;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ok_);
+        gl_ = std::make_unique<test::GLTarget>(kSide, kSide);
+        ASSERT_TRUE(gl_->ok());
+        FeatureManager* m = FeatureManager::instance();
+        m->setLoaderPaused(false);
+        m->evictAllCells();
+        m->closeDatabase();
+        m->setDataFolder(QString::fromStdString(dir_->path()));
+        ASSERT_TRUE(m->readConfig());
+        ASSERT_TRUE(m->openDatabase());
+        FeatureDesignManager::instance()->reload();
+        for (int t = 1; t <= 19; ++t) m->setStreetTypeVisible(t, true);
+        for (const POICategory& c : m->poiCategories().categories)
+            for (const POICategory& s : c.children) m->setPOITypeVisible(s.subType, true);
+        m->setStreetNamesVisible(true);
+        m->setCityNamesVisible(true);
+        CoordManager::instance()->origin2D = m->bbox().min;
+        clearStreetLabels();
+    }
+    void TearDown() override { CoordManager::instance()->origin2D = P2D(0, 0); }
+
+    // An orthographic 2D camera over the box (grid coordinates).
+    void camera2D(const BBox2D& box) {
+        const P2D o = CoordManager::instance()->origin2D;
+        glViewport(0, 0, kSide, kSide);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(box.min.x - o.x, box.max.x - o.x, box.min.y - o.y, box.max.y - o.y, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0.95f, 0.95f, 0.9f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // 24-pixel icons, names about 10 pixels high
+        const double mpp = box.width() / kSide;
+        FeatureManager::setViewScale(60.0 * mpp);
+        FeatureManager::setZoomLevel(100.0);
+    }
+    // The map pixel of a grid position.
+    QPoint pixelOf(const BBox2D& box, const P2D& p) const {
+        return QPoint(int((p.x - box.min.x) / box.width() * kSide),
+                      kSide - 1 - int((p.y - box.min.y) / box.height() * kSide));
+    }
+
+    static test::TempDir* dir_;
+    static bool ok_;
+    std::unique_ptr<test::GLTarget> gl_;
+};
+
+test::TempDir* DemoDrawing::dir_ = nullptr;
+bool DemoDrawing::ok_ = false;
+
+// The middle of the town: the ring road, the streets inside it.
+BBox2D townCentre() {
+    const BBox2D b = FeatureManager::instance()->bbox();
+    const P2D c((b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2);
+    const double h = 0.1 * b.width();
+    return BBox2D(P2D(c.x - h, c.y - h), P2D(c.x + h, c.y + h));
+}
+
+TEST_F(DemoDrawing, PrintedAreaWithThePausedLoader) {
+    FeatureManager* m = FeatureManager::instance();
+    const BBox2D view = townCentre();
+    m->setViewBox(view);
+    m->setLoaderPaused(true);
+    m->updateDrawList(view, 96);
+    const std::set<TreeID> printed = m->drawList();
+    ASSERT_FALSE(printed.empty());
+    camera2D(view);
+    m->draw();
+    glFinish();
+    EXPECT_EQ(m->drawList(), printed);  // unchanged while paused
+    EXPECT_FALSE(m->needsRedraw());     // every cell loaded at once
+    const QImage picture = gl_->image();
+    if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) picture.save("/tmp/w55-demo2d.png");
+    EXPECT_TRUE(matchesPicture(picture, "demo_town_2d.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every feature of the cells of the draw list.
+template <class F>
+void forEachFeature(FeatureManager* m, F f) {
+    for (TreeID id : m->drawList()) {
+        FeatureSet* set = m->getCell(id);
+        if (!set) continue;
+        for (int i = 0; i < set->listCount(); ++i)
+            for (int j = 0; j < set->list(i)->size(); ++j) f(set->list(i)->at(j));
+    }
+}
+
+TEST_F(DemoDrawing, StreetsInTheirDesignColoursAndPOIHits) {
+    FeatureManager* m = FeatureManager::instance();
+    const BBox2D view = townCentre();
+    m->setViewBox(view);
+    m->setLoaderPaused(true);
+    m->updateDrawList(view, 96);
+    camera2D(view);
+    m->draw();
+    glFinish();
+    const QImage picture = gl_->image();
+
+    // The middle of a street's longest piece inside the view shows the fill
+    // colour of its type's design (designs.cfg) unless a name, a symbol, a
+    // crossing or a route drawn later covers it.
+    std::map<int, std::pair<int, int>> byType;  // type -> (matching, tried)
+    forEachFeature(m, [&](const Feature* f) {
+        if (f->featureType() != Feature::KindHighway) return;
+        const auto* h = static_cast<const FeatureHighway*>(f);
+        const std::vector<P2D>& pts = h->shape()->pointList();
+        double longest = 0;
+        P2D mid;
+        for (size_t i = 1; i < pts.size(); ++i) {
+            const double len = std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+            const P2D c((pts[i].x + pts[i - 1].x) / 2, (pts[i].y + pts[i - 1].y) / 2);
+            if (len > longest && view.contains(c)) longest = len, mid = c;
+        }
+        if (longest < 20) return;
+        const RGBAColor fill = h->design()->fillColor();
+        const QColor want(int(fill.r * 255 + 0.5), int(fill.g * 255 + 0.5), int(fill.b * 255 + 0.5));
+        const QColor got = picture.pixelColor(pixelOf(view, mid));
+        auto& [matching, tried] = byType[h->type()];
+        ++tried;
+        if (std::abs(got.red() - want.red()) <= 2 && std::abs(got.green() - want.green()) <= 2 &&
+            std::abs(got.blue() - want.blue()) <= 2)
+            ++matching;
+    });
+    int typesSeen = 0;
+    for (const auto& [type, counts] : byType)
+        if (counts.first > 0) ++typesSeen;
+    EXPECT_GE(typesSeen, 4);  // the town's streets; route lines lie over some roads
+
+    // Each drawn POI is found at its position; the hit is the symbol drawn
+    // last there.
+    int pois = 0;
+    const P2D o = CoordManager::instance()->origin2D;
+    forEachFeature(m, [&](const Feature* f) {
+        if (f->featureType() != Feature::KindPOI) return;
+        const P3D p = static_cast<const FeaturePOI*>(f)->position();
+        if (!view.contains(P2D(p.x, p.y))) return;
+        ++pois;
+        EXPECT_NE(m->poiAt(p.x - o.x, p.y - o.y), 0);
+    });
+    EXPECT_GT(pois, 3);
+    EXPECT_EQ(m->poiAt(view.min.x - o.x + 1, view.min.y - o.y + 1), 0);
+}
+
+TEST_F(DemoDrawing, FramesAskForRedrawUntilTheLoaderHasTheCells) {
+    FeatureManager* m = FeatureManager::instance();
+    const BBox2D view = townCentre();
+    m->setViewBox(view);
+    camera2D(view);
+    m->draw();
+    EXPECT_TRUE(m->needsRedraw());  // nothing loaded yet
+    // The loader hands the cells over; frames follow as the idle tick would
+    // draw them, until one needs no other.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (m->needsRedraw() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        std::this_thread::yield();
+        camera2D(view);
+        m->draw();
+    }
+    ASSERT_FALSE(m->needsRedraw());
+    glFinish();
+    EXPECT_TRUE(matchesPicture(gl_->image(), "demo_town_2d.png"));  // as printed
+}
+
+TEST_F(DemoDrawing, PlaceSignsAndIconsIn3D) {
+    FeatureManager* m = FeatureManager::instance();
+    const BBox2D b = m->bbox();
+    CoordManager* cm = CoordManager::instance();
+    cm->origin3D = b.min;
+    // Looking north over the town from 1200 units south of its middle.
+    const P2D centre((b.min.x + b.max.x) / 2 - b.min.x, (b.min.y + b.max.y) / 2 - b.min.y);
+    Camera camera(P3D(centre.x, centre.y - 1200, 2700), P3D(centre.x, centre.y, 2450), V3D(0, 0, 1), 50, 50,
+                  kSide, kSide);
+    camera.setClip(10, 100000);
+    auto frame = [&] {
+        glViewport(0, 0, kSide, kSide);
+        glClearColor(0.6f, 0.8f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        camera.applyGL();
+        m->draw3D(&camera);
+    };
+    frame();
+    EXPECT_TRUE(m->needsRedraw3D());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (m->needsRedraw3D() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        std::this_thread::yield();
+        frame();
+    }
+    ASSERT_FALSE(m->needsRedraw3D());
+    glFinish();
+    const QImage picture = gl_->image();
+    cm->origin3D = P2D(0, 0);
+    if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) picture.save("/tmp/w55-demo3d.png");
+    EXPECT_TRUE(matchesPicture(picture, "demo_town_3d.png"));
+    int yellow = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if (picture.pixel(x, y) == qRgb(255, 255, 51)) ++yellow;
+    EXPECT_GT(yellow, 100);  // the plates of the place signs
+}
+
+}  // namespace
