@@ -154,3 +154,69 @@ protected:
 };
 
 }  // namespace gpstest
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace gpstest {
+
+// A pseudo terminal whose slave side is serial port 1 (or `target` when
+// given, for a port that cannot be opened).
+class Pty {
+public:
+    Pty() {
+        char name[256] = {};
+        if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
+        termios tio{};
+        tcgetattr(slave_, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(slave_, TCSANOW, &tio);
+        qputenv("GLIDORA_SERIAL_PORTS", QByteArray("1=") + name);
+    }
+    ~Pty() {
+        qunsetenv("GLIDORA_SERIAL_PORTS");
+        if (master_ >= 0) ::close(master_);
+        if (slave_ >= 0) ::close(slave_);
+    }
+    bool ok() const { return master_ >= 0; }
+    termios settings() const {
+        termios tio{};
+        tcgetattr(slave_, &tio);
+        return tio;
+    }
+    void send(const QByteArray& line) const {
+        const QByteArray bytes = line + "\r\n";
+        if (::write(master_, bytes.constData(), size_t(bytes.size())) != bytes.size()) return;
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+};
+
+// "$" + body + "*" + the XOR of the body as two upper-case digits.
+inline QByteArray withSum(const QByteArray& body) {
+    unsigned char sum = 0;
+    for (char c : body) sum ^= static_cast<unsigned char>(c);
+    return "$" + body + "*" + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper();
+}
+
+// Processes events until the condition holds; false after 20 s.
+inline bool eventually(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(20000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+}  // namespace gpstest
