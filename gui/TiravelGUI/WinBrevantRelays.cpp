@@ -9,6 +9,7 @@
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/Product.h"
 #include "app/WinAbout.h"
+#include "coords/CoordManager.h"
 #include "gui/GPS/WinGPSMaus.h"
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
@@ -200,6 +201,15 @@ void WinBrevant::slotGetSelectedDrawables3D(P2D p) {
 
 void WinBrevant::slotGPS(bool on) {
     if (gpsAssistant_) {
+        // The live receiver reports positions inside the current 2D data set.
+        const Product* product = Product::current();
+        if (on && product) {
+            const CoordManager* cm = CoordManager::instance();
+            BBox2D area;
+            area.add(cm->convert2DToGeo(product->getCoordLUX(), product->getCoordLUY(), false));
+            area.add(cm->convert2DToGeo(product->getCoordROX(), product->getCoordROY(), false));
+            gpsAssistant_->emptyBoxSetter(area);
+        }
         gpsAssistant_->resetToFirstPage();
         gpsAssistant_->setVisible(on);
     }

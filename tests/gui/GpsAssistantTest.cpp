@@ -705,3 +705,29 @@ TEST_F(Assistant, TrackingAddsPointsToTheChosenLines) {
     EXPECT_EQ(changed.size(), 1);
     EXPECT_NEAR(a->point(1)->geoPosition().x, 9.6, 1e-9);
 }
+
+// The bounds the main window passes become the live receiver's area: a fix
+// inside it reaches the tracking line, on the port chosen on page 0.
+TEST_F(Assistant, TrackingReportsInsideTheGivenBounds) {
+    gpstest::Pty pty;
+    ASSERT_TRUE(pty.ok());
+    Path* line = addLine(QStringLiteral("Live"), 1, false);
+    gps->slotTrackPathOpened(0);
+    gps->check_AddTrackPoints->setChecked(true);
+    gps->combo_SerialBaud->setCurrentIndex(4);
+    gps->slotBaudChanged(4);
+    gps->slotPortChanged(0);
+    gps->liveReceiver()->setPollInterval(20);
+    gps->emptyBoxSetter(BBox2D(P2D(11, 48), P2D(12, 49)));
+    gps->slotStartTracking();
+    ASSERT_TRUE(gps->liveReceiver()->isTracking());
+    const QByteArray gga = gpstest::withSum("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    ASSERT_TRUE(gpstest::eventually([&] {
+        pty.send(gga);
+        return line->pointCount() >= 2;
+    }));
+    gps->slotEndTracking();
+    EXPECT_FALSE(gps->liveReceiver()->isTracking());
+    EXPECT_NEAR(line->point(1)->geoPosition().x, 11.0 + 31.0 / 60.0, 1e-9);
+    EXPECT_NEAR(line->point(1)->geoPosition().y, 48.0 + 7.038 / 60.0, 1e-9);
+}
