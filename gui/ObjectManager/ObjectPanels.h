@@ -171,14 +171,3 @@ public:
     explicit TourListPanel(QWidget* parent = nullptr) : QWidget(parent) {}
     CloudTourRegistry& registry() { return CloudTourRegistry::instance(); }
 };
-
-// The GPS mouse window: after it changed the selection it tells the object
-// manager (WinObject::slotSelectionChangedExternal).
-class GpsMouseWindow : public QWidget {
-    Q_OBJECT
-public:
-    explicit GpsMouseWindow(QWidget* parent = nullptr) : QWidget(parent) {}
-
-signals:
-    void sigSelectionChanged();
-};

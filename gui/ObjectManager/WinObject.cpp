@@ -30,7 +30,6 @@ WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(paren
     routingPanel_ = new RoutingPanel();
     profileWindow_ = new ProfileWindow();
     tourList_ = new TourListPanel();
-    gpsMouse_ = new GpsMouseWindow();
     connectActions();
 
     contextMenu_ = new QMenu();
@@ -87,7 +86,6 @@ WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(paren
     connect(gom, &GeoObjectManager::sigFocusOnObject, this, &WinObject::slotFocusOnObject);
 
     connect(profileWindow_, &ProfileWindow::sigAddMarker, this, &WinObject::slotMarkDistPos);
-    connect(gpsMouse_, &GpsMouseWindow::sigSelectionChanged, this, &WinObject::slotSelectionChangedExternal);
 
     selectionHandling_ = true;
     pointPicking_ = false;
@@ -122,7 +120,7 @@ WinObject::~WinObject() {
     delete androidConnect_;
     // The panels the main window did not take into its own layout.
     for (QWidget* w :
-         std::initializer_list<QWidget*>{propertyPanel_, routingPanel_, profileWindow_, tourList_, gpsMouse_})
+         std::initializer_list<QWidget*>{propertyPanel_, routingPanel_, profileWindow_, tourList_})
         if (w && !w->parent()) delete w;
 }
 

@@ -97,7 +97,6 @@ public:
     PairingWindow* iPhoneConnect() const { return iPhoneConnect_; }
     PairingWindow* androidConnect() const { return androidConnect_; }
     TourListPanel* tourList() const { return tourList_; }
-    GpsMouseWindow* gpsMouseWindow() const { return gpsMouse_; }
     // Whether the routing panel is the current page of the main window's tool
     // tabs (stopRoutingPicking); by default asks the main window.
     void setRoutingPageCurrent(std::function<bool()> query) { routingPageCurrent_ = std::move(query); }
@@ -269,6 +268,5 @@ private:
     QPointer<PairingWindow> iPhoneConnect_;
     QPointer<PairingWindow> androidConnect_;
     QPointer<TourListPanel> tourList_;
-    QPointer<GpsMouseWindow> gpsMouse_;
     std::function<bool()> routingPageCurrent_;
 };

@@ -17,6 +17,8 @@
 #include "app/WinOptions.h"
 #include "app/WinUpdater.h"
 #include "features/FeatureManager.h"
+#include "gui/GPS/WinGPSMaus.h"
+#include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/TiravelGUI/RibbonTable.h"
@@ -327,12 +329,18 @@ void WinBrevant::createToolWindows() {
     if (searchVersion != 2) toolBox->removeTab(toolBox->indexOf(page_Suchen));
     makeToolWindow(QStringLiteral("WinRouting"), nullptr, {}, page_Routing);
 
-    ToolWindowPlaceholder* gps = makeToolWindow(QStringLiteral("WinGPS_Assistent"), this, kDialog);
-    gps->setWindowIcon(windowIcon());
-    connect(gps, SIGNAL(sigClose(bool)), this, SLOT(slotGPS(bool)));
-    connect(gps, SIGNAL(sigShow(bool)), this, SLOT(slotGPS(bool)));
+    gpsAssistant_ = new WinGPS_Assistent(this, "WinGPS_Assistent", true);
+    gpsAssistant_->setWindowIcon(windowIcon());
+    gpsAssistant_->setReduceLinesOnExport(product && product->reducesLineGpsExport());
+    gpsAssistant_->hide();
+    connect(gpsAssistant_, &WinGPS_Assistent::sigClose, this, &WinBrevant::slotGPS);
+    connect(gpsAssistant_, &WinGPS_Assistent::sigShow, this, &WinBrevant::slotGPS);
     // A window of its own (a dialog), never a child lying over the ribbon.
-    makeToolWindow(QStringLiteral("WinGPSMaus"), this, kDialog);
+    gpsMouse_ = new WinGPSMaus(this, kDialog);
+    gpsMouse_->hide();
+    connect(gpsMouse_, &WinGPSMaus::sigNewLine, this, &WinBrevant::addGeoObject);
+    connect(gpsMouse_, &WinGPSMaus::sigSelectionChanged, objectManager_,
+            &WinObject::slotSelectionChangedExternal);
     ToolWindowPlaceholder* mobile = makeToolWindow(QStringLiteral("WinMobileSelect"), this, kDialog);
     connect(mobile, SIGNAL(sigClose(bool)), this, SLOT(slotMobile(bool)));
     connect(mobile, SIGNAL(sigShow(bool)), this, SLOT(slotMobile(bool)));
@@ -592,9 +600,9 @@ void WinBrevant::restore3DView() {
 
 bool WinBrevant::readWindowSettings(XML_File section) {
     if (!section.isValid()) return false;
-    if (!toolWindow(QStringLiteral("WinGPS_Assistent"))
-             ->readSettings(section.getElement(QStringLiteral("GPS"), true)))
-        return false;
+    // A missing or foreign GPS element leaves the assistant as it is and the
+    // other sections are read all the same.
+    gpsAssistant_->readSettings(section.getElement(QStringLiteral("GPS"), true));
     if (!toolWindow(QStringLiteral("WinSearchV2"))
              ->readSettings(section.getElement(QStringLiteral("SEARCH"), true)))
         return false;
@@ -610,7 +618,7 @@ bool WinBrevant::readWindowSettings(XML_File section) {
 }
 
 void WinBrevant::writeWindowSettings(XML_File section) {
-    toolWindow(QStringLiteral("WinGPS_Assistent"))->writeSettings(section.addElement(QStringLiteral("GPS")));
+    gpsAssistant_->writeSettings(section.addElement(QStringLiteral("GPS")));
     toolWindow(QStringLiteral("WinSearchV2"))->writeSettings(section.addElement(QStringLiteral("SEARCH")));
     toolWindow(QStringLiteral("WinMobileDeviceExportDialog"))
         ->saveSettings(section.addElement(QStringLiteral("PDA")));

@@ -45,6 +45,8 @@ class POI;
 class Path;
 class Win3D;
 class WSunlight;
+class WinGPS_Assistent;
+class WinGPSMaus;
 class WinPathFlight;
 class WPrintPath;
 class WPrintPoster;
@@ -150,6 +152,8 @@ public:
     Win2D* win2D() const { return win2D_; }
     Win3D* win3D() const { return win3D_; }
     ToolWindowPlaceholder* toolWindow(const QString& role) const;
+    WinGPS_Assistent* gpsAssistant() const { return gpsAssistant_; }
+    WinGPSMaus* gpsMouse() const { return gpsMouse_; }
     // The settings dialog and the update dialog (null when the product names
     // no update list).
     WinOptions* optionsDialog() const { return options_; }
@@ -547,6 +551,8 @@ private:
     WinUpdater* updater_ = nullptr;
     WinOptions* options_ = nullptr;
     WSunlight* sunlight_ = nullptr;
+    WinGPS_Assistent* gpsAssistant_ = nullptr;
+    WinGPSMaus* gpsMouse_ = nullptr;
     std::unique_ptr<POI> searchMarker_;
     WinPathFlight* pathFlight_ = nullptr;
     // The date and time that place the 3D view's sun light.

@@ -9,6 +9,9 @@
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/Product.h"
 #include "app/WinAbout.h"
+#include "coords/CoordManager.h"
+#include "gui/GPS/WinGPSMaus.h"
+#include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
@@ -197,15 +200,24 @@ void WinBrevant::slotGetSelectedDrawables3D(P2D p) {
 // --- Tool windows ----------------------------------------------------------------
 
 void WinBrevant::slotGPS(bool on) {
-    if (QWidget* gps = toolWindow(QStringLiteral("WinGPS_Assistent"))) {
-        callToolWindow(gps, "resetToFirstPage");
-        gps->setVisible(on);
+    if (gpsAssistant_) {
+        // The live receiver reports positions inside the current 2D data set.
+        const Product* product = Product::current();
+        if (on && product) {
+            const CoordManager* cm = CoordManager::instance();
+            BBox2D area;
+            area.add(cm->convert2DToGeo(product->getCoordLUX(), product->getCoordLUY(), false));
+            area.add(cm->convert2DToGeo(product->getCoordROX(), product->getCoordROY(), false));
+            gpsAssistant_->emptyBoxSetter(area);
+        }
+        gpsAssistant_->resetToFirstPage();
+        gpsAssistant_->setVisible(on);
     }
     AGPS->setChecked(on);
 }
 
 void WinBrevant::slotLiveGPS(bool on) {
-    if (QWidget* live = toolWindow(QStringLiteral("WinGPSMaus"))) live->setVisible(on);
+    if (gpsMouse_) gpsMouse_->setVisible(on);
 }
 
 // The lite edition has no device selector: it goes straight to the map
@@ -271,11 +283,12 @@ void WinBrevant::setIcon(QPixmap& logo) {
     } fixed[] = {
         {"WPrintPath", korvan + QStringLiteral("drucken_linie_32.png")},
         {"WPrintPoster", korvan + QStringLiteral("drucken_poster_32.png")},
-        {"WinGPS_Assistent", QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/GPS.png")},
-        {"WinGPSMaus", korvan + QStringLiteral("positionsmarke_32.png")},
         {"WinMobileSelect", korvan + QStringLiteral("assistent_starten_32.png")},
     };
     for (const auto& f : fixed)
         if (QWidget* w = toolWindow(QString::fromLatin1(f.role))) w->setWindowIcon(QIcon(f.icon));
+    if (gpsMouse_) gpsMouse_->setWindowIcon(QIcon(korvan + QStringLiteral("positionsmarke_32.png")));
+    if (gpsAssistant_)
+        gpsAssistant_->setWindowIcon(QIcon(QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/GPS.png")));
     if (sunlight_) sunlight_->setWindowIcon(QIcon(korvan + QStringLiteral("beleuchtung_32.png")));
 }

@@ -5,6 +5,7 @@
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
 #include "gui/CloudLogin.h"
+#include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
@@ -755,12 +756,20 @@ TEST_F(RibbonRelays, ToolWindowSwitches) {
     EXPECT_TRUE(w->toolWindow("WinMobileSelect")->isHidden());
     EXPECT_FALSE(w->AMobile->isChecked());
 
-    ToolWindowPlaceholder* gps = w->toolWindow("WinGPS_Assistent");
-    emit gps->sigShow(true);
+    // The GPS assistant: Alt+G shows it on its first page, Cancel hides it.
+    WinGPS_Assistent* gps = w->gpsAssistant();
+    ASSERT_NE(gps, nullptr);
+    EXPECT_TRUE(gps->isHidden());
+    EXPECT_TRUE(gps->isModal());
+    gps->GPSAssistent_stack->setCurrentIndex(5);
+    w->AGPS->trigger();
     EXPECT_FALSE(gps->isHidden());
     EXPECT_TRUE(w->AGPS->isChecked());
-    emit gps->sigClose(false);
+    EXPECT_EQ(gps->GPSAssistent_stack->currentIndex(), 0);
+    EXPECT_EQ(w->AGPS->shortcut(), QKeySequence(QStringLiteral("Alt+G")));
+    gps->GPSAssistent_stack->setCurrentIndex(1);
+    gps->button_Cancel_2->click();
     EXPECT_TRUE(gps->isHidden());
     EXPECT_FALSE(w->AGPS->isChecked());
-    EXPECT_EQ(toolWindowCalls(gps), QStringList({"resetToFirstPage", "resetToFirstPage"}));
+    EXPECT_EQ(gps->GPSAssistent_stack->currentIndex(), 0);
 }

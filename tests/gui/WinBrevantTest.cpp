@@ -1,9 +1,12 @@
+#include "GPSModels/GPSModels.h"
 #include "LCGeoObj/ProjectManager.h"
 #include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "app/WinAbout.h"
+#include "gui/GPS/WinGPSMaus.h"
+#include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
@@ -88,7 +91,7 @@ TEST_F(MainWindow, SideTabsAndTheLiveGpsWindow) {
         const QString text = bar->tabText(i);
         EXPECT_GE(bar->tabRect(i).height(), metrics.horizontalAdvance(text)) << text.toStdString();
     }
-    QWidget* live = w->toolWindow(QStringLiteral("WinGPSMaus"));
+    QWidget* live = w->gpsMouse();
     ASSERT_NE(live, nullptr);
     EXPECT_FALSE(live->isVisible());
     w->slotLiveGPS(true);
@@ -471,22 +474,34 @@ TEST_F(MainWindow, RibbonStateTruthTable) {
 TEST_F(MainWindow, SettingsSectionsSurviveTheirPlaceholders) {
     TestProduct product;
     auto w = makeWindow();
+    // A GPS element the assistant cannot use ("NumModels" 0) leaves it as it
+    // is, and the sections after it are read all the same.
     const QString in =
-        "<MainWindow><GPS><PORT>COM3</PORT><DEVICE type=\"garmin\">eTrex</DEVICE></GPS>"
+        "<MainWindow><GPS><Selected_Model>Navibe GPS</Selected_Model><NumModels>0</NumModels></GPS>"
         "<SEARCH><LAST>Brocken</LAST></SEARCH><PATHS><DIR>C:/Touren</DIR></PATHS></MainWindow>";
     XML_File read;
     ASSERT_TRUE(read.openForLoadFromString("<Root FileFormat=\"Settings\">" + in + "</Root>", "Settings"));
     ASSERT_TRUE(w->readWindowSettings(read.getElement("MainWindow")));
     read.close();
+    EXPECT_EQ(w->gpsAssistant()->currentModel()->deviceName(), QStringLiteral("Garmin GPS"));
 
+    w->gpsAssistant()->selectModel(QStringLiteral("Navibe GPS"));
+    w->gpsAssistant()->currentModel()->port = 2;
     XML_File write;
     ASSERT_TRUE(write.openForSaveToString("Settings"));
     w->writeWindowSettings(write.addElement("MainWindow"));
     const QString out = write.closeToString();
-    for (const char* part : {"<PORT>COM3</PORT>", "<DEVICE type=\"garmin\">eTrex</DEVICE>",
-                             "<LAST>Brocken</LAST>", "<DIR>C:/Touren</DIR>", "<PDA/>"})
+    for (const char* part : {"<LAST>Brocken</LAST>", "<DIR>C:/Touren</DIR>", "<PDA/>", "Navibe GPS"})
         EXPECT_TRUE(out.contains(part)) << part << "\n" << out.toStdString();
     EXPECT_LT(out.indexOf("<GPS>"), out.indexOf("<SEARCH>"));
+
+    // The written settings choose the model and its port again.
+    auto again = makeWindow();
+    XML_File back;
+    ASSERT_TRUE(back.openForLoadFromString(out, "Settings"));
+    ASSERT_TRUE(again->readWindowSettings(back.getElement("MainWindow")));
+    EXPECT_EQ(again->gpsAssistant()->currentModel()->deviceName(), QStringLiteral("Navibe GPS"));
+    EXPECT_EQ(again->gpsAssistant()->combo_SerialPort->currentText(), QStringLiteral("COM2"));
 
     XML_File missing;
     ASSERT_TRUE(

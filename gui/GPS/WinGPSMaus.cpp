@@ -1,0 +1,203 @@
+#include "gui/GPS/WinGPSMaus.h"
+
+#include "GPSModels/GPSRecords.h"
+#include "GPSModels/NMEAGPS.h"
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/Path.h"
+#include "LCGeoObj/PathPoint.h"
+#include "app/Product.h"
+#include "app/Prompt.h"
+#include "coords/CoordManager.h"
+#include "gui/GuiHelpers.h"
+#include "gui/Viewer2D.h"
+
+#include <QDateTime>
+
+WinGPSMaus::WinGPSMaus(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+    receiver_ = new NMEAGPS();
+    setupUi(this);
+    connect(combo_SerialPort, &QComboBox::activated, this, &WinGPSMaus::slotPortChanged);
+    connect(combo_SerialBaud, &QComboBox::activated, this, &WinGPSMaus::slotBaudChanged);
+    connect(combo_SerialBits, &QComboBox::activated, this, &WinGPSMaus::slotBitsChanged);
+    connect(combo_SerialStop, &QComboBox::activated, this, &WinGPSMaus::slotStopChanged);
+    connect(combo_SerialParity, &QComboBox::activated, this, &WinGPSMaus::slotParityChanged);
+    connect(button_StartReceive, &QPushButton::clicked, this, &WinGPSMaus::slotStartReceive);
+    connect(button_EndReceive, &QPushButton::clicked, this, &WinGPSMaus::slotEndReceive);
+    connect(check_ShowPos, &QCheckBox::stateChanged, this, &WinGPSMaus::slotShowChanged);
+    connect(check_CenterOnPos, &QCheckBox::stateChanged, this, &WinGPSMaus::slotCenterChanged);
+    connect(combo_Line, &QComboBox::activated, this, &WinGPSMaus::slotTrackPathChanged);
+    connect(button_NewLine, &QPushButton::clicked, this, &WinGPSMaus::slotNewLine);
+    connect(button_StartTracking, &QPushButton::clicked, this, &WinGPSMaus::slotStartTracking);
+    connect(button_EndTracking, &QPushButton::clicked, this, &WinGPSMaus::slotEndTracking);
+    connect(button_End, &QPushButton::clicked, this, &WinGPSMaus::slotFinished);
+    connect(receiver_, &NMEAGPS::sigFlyToCoordinates, this, &WinGPSMaus::slotTracking);
+}
+
+WinGPSMaus::~WinGPSMaus() { delete receiver_; }
+
+bool WinGPSMaus::receiving() const { return receiver_->isTracking(); }
+
+void WinGPSMaus::applyPort() {
+    const bool was = receiving();
+    if (was) receiver_->setTracking(false);
+    receiver_->setPort(port_, baud_, dataBits_, stopBits_, parity_);
+    if (was) receiver_->setTracking(true);
+}
+
+void WinGPSMaus::slotPortChanged(int index) {
+    port_ = index + 1;
+    applyPort();
+}
+
+void WinGPSMaus::slotBaudChanged(int) {
+    baud_ = combo_SerialBaud->currentText().toInt();
+    applyPort();
+}
+
+void WinGPSMaus::slotBitsChanged(int) {
+    dataBits_ = combo_SerialBits->currentText().toInt();
+    applyPort();
+}
+
+void WinGPSMaus::slotStopChanged(int index) {
+    stopBits_ = index == 1 ? 1 : index == 2 ? 2 : 0;
+    applyPort();
+}
+
+void WinGPSMaus::slotParityChanged(int index) {
+    parity_ = index == 1 ? 2 : index == 2 ? 1 : 0;
+    applyPort();
+}
+
+void WinGPSMaus::updateControls() {
+    const bool on = receiving();
+    const bool hasTarget = !target_.isEmpty();
+    group_Port->setEnabled(!on);
+    button_StartReceive->setEnabled(!on);
+    button_EndReceive->setEnabled(on);
+    button_StartTracking->setEnabled(on && !recording_ && hasTarget);
+    button_EndTracking->setEnabled(recording_);
+    combo_Line->setEnabled(!recording_ && hasTarget);
+    button_NewLine->setEnabled(!recording_);
+}
+
+void WinGPSMaus::showSignal(bool received) {
+    label_Receiving->setText(received ? tr("(Signal empfangen)") : tr("(Kein Signal)"));
+    label_Receiving->setAutoFillBackground(received);
+    QPalette palette = label_Receiving->palette();
+    palette.setColor(QPalette::Window, received ? QColor(0, 255, 0) : QColor(Qt::transparent));
+    label_Receiving->setPalette(palette);
+    label_Receiving->setEnabled(received);
+}
+
+void WinGPSMaus::slotStartReceive() {
+    applyPort();
+    if (!receiving()) receiver_->setTracking(true);
+    Viewer2D* view = Viewer2D::instance();
+    if (view && check_ShowPos->isChecked()) view->showGpsPosition(true);
+    showSignal(false);
+    if (!receiving())
+        Prompt::warning(this, tr("Verbindungsproblem"), tr("Port konnte nicht geöffnet werden."));
+    updateControls();
+}
+
+void WinGPSMaus::slotEndReceive() {
+    if (receiving()) receiver_->setTracking(false);
+    if (recording_) recording_ = false;
+    if (Viewer2D* view = Viewer2D::instance()) {
+        view->showGpsPosition(false);
+        view->slotProcessPaintGL();
+    }
+    showSignal(false);
+    updateControls();
+}
+
+void WinGPSMaus::slotShowChanged(int) {
+    Viewer2D* view = Viewer2D::instance();
+    if (!view) return;
+    if (receiving()) view->showGpsPosition(check_ShowPos->isChecked());
+    view->slotProcessPaintGL();
+}
+
+void WinGPSMaus::slotTrackPathChanged(int) { target_ = combo_Line->currentText(); }
+
+void WinGPSMaus::slotStartTracking() {
+    recording_ = true;
+    updateControls();
+}
+
+void WinGPSMaus::slotEndTracking() {
+    recording_ = false;
+    updateControls();
+}
+
+void WinGPSMaus::slotFinished() { hide(); }
+
+void WinGPSMaus::slotNewLine() {
+    auto* line = new Path(Path::kLine);
+    emit sigNewLine(line);
+    // Without a main window to take it, the project takes it directly.
+    if (!line->inProject()) GeoObjectManager::instance()->addObject(line);
+    refresh();
+}
+
+void WinGPSMaus::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    refresh();
+}
+
+void WinGPSMaus::refresh() {
+    combo_Line->clear();
+    for (const LCGeoObject* o : GeoObjectManager::instance()->allObjects())
+        if (o->geoObjectType() == 1) combo_Line->addItem(o->name());
+    if (combo_Line->count() > 0) {
+        combo_Line->setEnabled(true);
+        if (target_.isEmpty()) target_ = combo_Line->itemText(0);
+    } else {
+        combo_Line->addItem(QStringLiteral("-"));
+        target_.clear();
+    }
+    combo_Line->setCurrentIndex(0);
+    updateControls();
+    if (const Product* product = Product::current()) {
+        const CoordManager* cm = CoordManager::instance();
+        const P2D lowerLeft = cm->convert2DToGeo(product->getCoordLUX(), product->getCoordLUY(), false);
+        const P2D upperRight = cm->convert2DToGeo(product->getCoordROX(), product->getCoordROY(), false);
+        BBox2D area;
+        area.add(lowerLeft);
+        area.add(upperRight);
+        receiver_->setArea(area);
+    }
+}
+
+void WinGPSMaus::slotTracking(double longitude, double latitude) {
+    GPSTrackPoint point(longitude, latitude);
+    point.setTime(QDateTime::currentDateTime());
+    double value = 0.0;
+    if (receiver_->receiver().speed(&value)) {
+        point.speed = value / 3.6;
+        point.hasSpeed = true;
+    }
+    if (receiver_->receiver().altitude(&value)) {
+        point.altitude = value;
+        point.hasAltitude = true;
+    }
+    const P2D p = CoordManager::instance()->convertGeoTo2D(longitude, latitude, true);
+    if (Viewer2D* view = Viewer2D::instance()) {
+        if (check_ShowPos->isChecked()) view->setGpsPosition(p.x, p.y, true);
+    }
+    if (check_CenterOnPos->isChecked()) set2DCameraPosition(p.x, p.y);
+    if (recording_) {
+        GeoObjectManager* gom = GeoObjectManager::instance();
+        for (LCGeoObject* o : gom->allObjects()) {
+            if (o->geoObjectType() != 1 || o->name() != target_) continue;
+            auto* line = static_cast<Path*>(o);
+            line->addPoint(PathPoint(point));
+            line->geometryChanged();
+        }
+        gom->sendSigObjectListChanged();
+        emit sigSelectionChanged();
+    }
+    showSignal(true);
+    updateControls();
+}
