@@ -1,5 +1,6 @@
 // The picture readers of the terrain: TIFF, PNG (plain and permuted), JPEG,
-// EPF, BMP and JPEG 2000 (JP2 and raw code streams). The first byte of an
+// EPF, BMP, JPEG 2000 (JP2 and raw code streams) and ECW rasters, which the
+// raster layer tells apart by their content. The first byte of an
 // input picks the kind (its file name extension), the rest is the file. A
 // picture is read as the file manager reads it (header, then a region
 // scaled to a tile in every pixel format) and as the tile readers read it.
@@ -21,7 +22,7 @@
 
 namespace {
 
-const char* const kExtensions[] = {"tif", "png", "pne", "jpg", "epf", "bmp", "jp2", "jpc"};
+const char* const kExtensions[] = {"tif", "png", "pne", "jpg", "epf", "bmp", "jp2", "jpc", "ecw"};
 constexpr int kKinds = int(sizeof kExtensions / sizeof kExtensions[0]);
 const std::string kPassword = "fuzz-passwort";
 
@@ -152,6 +153,9 @@ GLIDORA_FUZZ_SEEDS(seeds) {
     seeds.add("rgb.bmp.bin", withKind(5, qtPicture("BMP")));
     seeds.add("rgb.jp2.bin", withKind(6, jpeg2000(rgb, false)));
     seeds.add("grey.jpc.bin", withKind(7, jpeg2000(grey, true)));
+    // A raster named ".ecw" holding JPEG 2000 or TIFF content.
+    seeds.add("rgb-jp2.ecw.bin", withKind(8, jpeg2000(rgb, false)));
+    seeds.add("rgb-tif.ecw.bin", withKind(8, fuzz::readFile(seeds.scratch("rgb.tif"))));
 }
 
 GLIDORA_FUZZ_TARGET(data, size) {

@@ -57,6 +57,9 @@ public:
     void reset() override;
     // Stops the workers, frees name and state, resets.
     void release() override;
+    // Set once release has begun to stop the workers: a worker takes no
+    // further request from then on.
+    bool isStopping() const { return stopping_; }
     // Resources that keep nothing in memory.
     bool load() override { return true; }
     void unload() override {}

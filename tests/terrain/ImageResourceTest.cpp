@@ -108,7 +108,9 @@ TEST(ImageResource, ReleaseEndsIdleAndBusyWorkersAndAnswersTheQueue) {
     busy.waitUntilReading();
     auto queued = busy.requestRegion(request(2, 2000));
     std::thread releaser([&busy] { busy.release(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The gate opens once release is stopping the workers, whatever the
+    // machine's load.
+    while (!busy.isStopping()) std::this_thread::yield();
     busy.setOpen(true);
     releaser.join();
     ImageRegion r;
