@@ -8,6 +8,7 @@
 #include "gui/ObjectManager/WinPathPointEdit.h"
 #include "gui/Properties/WinObjectProperties.h"
 #include "gui/Properties/WinPathProperties.h"
+#include "gui/Properties/WinPolygonProperties.h"
 #include "tests/gui/ObjCmdTestSupport.h"
 
 #include <QLabel>
@@ -49,6 +50,7 @@ TEST(PropertyPanel, FormHoldsTheTwelvePagesInTheirOrder) {
     EXPECT_EQ(panel.label->text(), QStringLiteral("Keine Objekte markiert"));
     EXPECT_EQ(panel.label_2->text(), QStringLiteral("Gemischte Auswahl"));
     EXPECT_TRUE(dynamic_cast<WinPathProperties*>(propertyPage(&panel, WinObjectProperties::PageLine)));
+    EXPECT_TRUE(dynamic_cast<WinPolygonProperties*>(propertyPage(&panel, WinObjectProperties::PageArea)));
     EXPECT_TRUE(
         dynamic_cast<WinAnnotationsProperties*>(propertyPage(&panel, WinObjectProperties::PageAnnotation)));
     EXPECT_EQ(propertyPage(&panel, -1), nullptr);
@@ -73,6 +75,9 @@ protected:
     }
     WinPathProperties* linePage() const {
         return dynamic_cast<WinPathProperties*>(page(WinObjectProperties::PageLine));
+    }
+    WinPolygonProperties* areaPage() const {
+        return dynamic_cast<WinPolygonProperties*>(page(WinObjectProperties::PageArea));
     }
     void clearCalls() {
         for (int i = 0; i < WinObjectProperties::PageCount; ++i)
@@ -130,9 +135,9 @@ TEST_F(PropertyPanelSelection, PageFollowsKindsAndNeverChangesTheObjects) {
         else if (c.pageCall && page(expected))
             EXPECT_TRUE(page(expected)->calls().contains(c.pageCall));
         // Every selection change first ends adding picked points to lines.
-        for (int p : {WinObjectProperties::PageArea, WinObjectProperties::PageRoutingPath})
-            EXPECT_TRUE(page(p)->calls().contains("clearNewObjectFlag")) << p;
+        EXPECT_TRUE(page(WinObjectProperties::PageRoutingPath)->calls().contains("clearNewObjectFlag"));
         if (expected != WinObjectProperties::PageLine) EXPECT_FALSE(linePage()->isPickTarget());
+        if (expected != WinObjectProperties::PageArea) EXPECT_FALSE(areaPage()->isPickTarget());
     }
     // Nothing line-like: both point editors are hidden.
     for (LCGeoObject* o : {folder, point, noneNone}) {
