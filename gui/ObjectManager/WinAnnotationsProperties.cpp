@@ -9,6 +9,7 @@
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
+#include "LCGeoObj/ProjectManager.h"
 #include "app/ConfigManager.h"
 #include "app/ConfigValues.h"
 #include "app/Product.h"
@@ -51,10 +52,17 @@ struct LinkTarget {
     QString localPath;  // the file, when the target is a local one
 };
 
+// The folder relative links start from: the project's folder once the
+// project has a file, else the working folder.
+QString linkBaseFolder() {
+    const QString project = ProjectManager::instance()->fileName();
+    return project.isEmpty() ? QDir::currentPath() : QFileInfo(project).absolutePath();
+}
+
 LinkTarget targetOf(const QString& link) {
     if (link.startsWith(QLatin1Char('.')) || link.startsWith(QLatin1Char('/'))) {
         const QString path = QDir::cleanPath(
-            link.startsWith(QLatin1Char('.')) ? QDir::currentPath() + QLatin1Char('/') + link : link);
+            link.startsWith(QLatin1Char('.')) ? linkBaseFolder() + QLatin1Char('/') + link : link);
         return {QUrl::fromLocalFile(path).toString(), path};
     }
     const QUrl url(link, QUrl::TolerantMode);

@@ -9,17 +9,24 @@
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/PathEditLogic.h"
 #include "LCGeoObj/PathPoint.h"
+#include "LCGeoObj/ProjectManager.h"
 #include "UtilsLib/QtUndoStack.h"
+#include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
+#include "gui/ObjectManager/WinAnnotationsProperties.h"
 #include "gui/Properties/WinPathProperties.h"
 #include "tests/gui/ObjCmdTestSupport.h"
+#include "tests/gui/ProductTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUndoStack>
+#include <QUrl>
 
 #include <cmath>
 #include <memory>
@@ -407,6 +414,69 @@ TEST_F(PathPage, OnlyTheVisiblePagesShortcutIsLive) {
     EXPECT_FALSE(first->actionPOIonLine->isEnabled());
     EXPECT_TRUE(second->actionPOIonLine->isEnabled());
     EXPECT_EQ(first->actionPOIonLine->shortcut(), QKeySequence(QStringLiteral("Ctrl+Ins")));
+}
+
+TEST_F(PathPage, LinksOpenFromTheProjectFolderOrInTheViewer) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath(QStringLiteral("projekt/bilder"));
+    const QString document = dir.filePath(QStringLiteral("projekt/bilder/a.txt"));
+    {
+        QFile f(document);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Weg\n");
+    }
+    // Projects are written for a product.
+    Product* previous = Product::current();
+    auto product = std::make_unique<test::TestProduct>();
+    ProjectManager* pm = ProjectManager::instance();
+    pm->newProject(QStringLiteral("Links"));
+    Path* line = addLine({{0, 0}, {100, 0}});
+    ASSERT_TRUE(pm->saveProjectAs(dir.filePath(QStringLiteral("projekt/tour.tir")), 2.0));
+    QStringList opened;
+    WinAnnotationsProperties::setLinkOpener([&opened](const QString& target, QWidget*) {
+        opened << target;
+        return true;
+    });
+    // Working somewhere else: a relative link still starts at the project.
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(QDir::tempPath());
+    line->setLink(QStringLiteral("./bilder/a.txt"));
+    page->setObject(line);
+    page->pushButton12->click();
+    QDir::setCurrent(oldCurrent);
+    EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(document).toString()});
+
+    // A configured viewer gets the link as its one argument.
+    QTemporaryDir bin;
+    const QString out = bin.filePath(QStringLiteral("args.txt"));
+    {
+        QFile f(bin.filePath(QStringLiteral("glidora-line-viewer")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"" + out +
+                 ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n")
+                    .toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + oldPath);
+    ConfigManager::instance()->setPicViewer(QStringLiteral("glidora-line-viewer"));
+    page->linkLineEdit->setText(QStringLiteral("--help $(id)"));
+    page->pushButton12->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 10000));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("[./--help $(id)]\n"));
+    // The field was applied first, as one step.
+    EXPECT_EQ(line->link(), QStringLiteral("--help $(id)"));
+    EXPECT_EQ(steps(), 1);
+    ConfigManager::instance()->setPicViewer(QString());
+    qputenv("PATH", oldPath);
+    WinAnnotationsProperties::setLinkOpener({});
+    pm->reset();
+    product.reset();
+    Product::setCurrent(previous);
 }
 
 }  // namespace
