@@ -484,6 +484,16 @@ void WinPathProperties::slotDeleteBridge() {
 
 // --- Line tools --------------------------------------------------------------------------------
 
+void WinPathProperties::slotCicloHacImport() {
+    Path* path = line();
+    if (!path) return;
+    WinCicloHac dialog;
+    dialog.line = path;
+    dialog.run();
+    updatePointCount();
+    refreshPointEditor();
+}
+
 void WinPathProperties::slotEditPoints(bool on) {
     if (!on) {
         pointEditor_->hide();

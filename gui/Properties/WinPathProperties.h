@@ -63,6 +63,7 @@ public slots:
     void slotEditPoints(bool on) override;
     void slotCreateBridge();
     void slotDeleteBridge();
+    void slotCicloHacImport();
     void slotGeotagging();
     void slotLinkPushButton();
     void slotObjectNameChanged();

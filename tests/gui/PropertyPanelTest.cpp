@@ -130,14 +130,19 @@ TEST_F(PropertyPanelSelection, PageFollowsKindsAndNeverChangesTheObjects) {
         select(c.selection);
         const int expected = c.page < 0 ? WinObjectProperties::PageMarker : c.page;
         EXPECT_EQ(shown(), expected);
-        if (expected == WinObjectProperties::PageLine)
+        if (expected == WinObjectProperties::PageLine) {
             EXPECT_EQ(linePage()->object(), c.selection.front());
-        else if (c.pageCall && page(expected))
+        } else if (c.pageCall && page(expected)) {
             EXPECT_TRUE(page(expected)->calls().contains(c.pageCall));
+        }
         // Every selection change first ends adding picked points to lines.
         EXPECT_TRUE(page(WinObjectProperties::PageRoutingPath)->calls().contains("clearNewObjectFlag"));
-        if (expected != WinObjectProperties::PageLine) EXPECT_FALSE(linePage()->isPickTarget());
-        if (expected != WinObjectProperties::PageArea) EXPECT_FALSE(areaPage()->isPickTarget());
+        if (expected != WinObjectProperties::PageLine) {
+            EXPECT_FALSE(linePage()->isPickTarget());
+        }
+        if (expected != WinObjectProperties::PageArea) {
+            EXPECT_FALSE(areaPage()->isPickTarget());
+        }
     }
     // Nothing line-like: both point editors are hidden.
     for (LCGeoObject* o : {folder, point, noneNone}) {
