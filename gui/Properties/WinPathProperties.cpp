@@ -135,6 +135,7 @@ Path* WinPathProperties::line() const {
 }
 
 void WinPathProperties::setObject(LCGeoObject* object) {
+    record(QStringLiteral("setObject"));
     auto* path = object && object->geoObjectType() == 1 ? static_cast<Path*>(object) : nullptr;
     if (!path) {
         lineId_ = 0;
@@ -147,15 +148,28 @@ void WinPathProperties::setObject(LCGeoObject* object) {
     pointEditor_->updateEditable();
 }
 
-void WinPathProperties::clearObject() { lineId_ = 0; }
+void WinPathProperties::clearObject() {
+    record(QStringLiteral("clearObject"));
+    lineId_ = 0;
+}
 
-void WinPathProperties::deactivateEditing() { PathEditLogic::instance()->slotDeactivateAll(); }
+void WinPathProperties::deactivateEditing() {
+    record(QStringLiteral("deactivateEditing"));
+    PathEditLogic::instance()->slotDeactivateAll();
+}
 
-void WinPathProperties::resetAddModes() { PathEditLogic::instance()->resetAddModes(); }
+void WinPathProperties::resetAddModes() {
+    record(QStringLiteral("resetAddModes"));
+    PathEditLogic::instance()->resetAddModes();
+}
 
-void WinPathProperties::hidePointEditor() { pointEditor_->hide(); }
+void WinPathProperties::hidePointEditor() {
+    record(QStringLiteral("hidePointEditor"));
+    pointEditor_->hide();
+}
 
 void WinPathProperties::refreshPointEditor() {
+    record(QStringLiteral("refreshPointEditor"));
     if (Path* path = line()) pointEditor_->setPath(path, true);
 }
 
@@ -404,6 +418,7 @@ void WinPathProperties::slotProcess2DPickPoint(P2D position) {
 }
 
 void WinPathProperties::slotDeleteSelectedWaypoint() {
+    record(QStringLiteral("slotDeleteSelectedWaypoint"));
     Path* path = line();
     if (!path) return;
     if (filling_)
@@ -419,6 +434,7 @@ void WinPathProperties::slotTextAtPoint() { slotLabelSelectedWaypoint(); }
 void WinPathProperties::slotTextAtPoint(bool) { slotLabelSelectedWaypoint(); }
 
 void WinPathProperties::slotLabelSelectedWaypoint() {
+    record(QStringLiteral("slotLabelSelectedWaypoint"));
     Path* path = line();
     if (!path || path->markedPointCount() != 1) return;
     const int index = path->selectedPoint();
@@ -495,6 +511,7 @@ void WinPathProperties::slotCicloHacImport() {
 }
 
 void WinPathProperties::slotEditPoints(bool on) {
+    record(QStringLiteral("slotEditPoints(%1)").arg(on));
     if (!on) {
         pointEditor_->hide();
         return;

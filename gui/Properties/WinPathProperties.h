@@ -8,7 +8,8 @@
 // The page keeps the line's id, never its pointer, and looks the line up at
 // each use, so an undo that rebuilds the objects leaves nothing dangling.
 // While it fills its controls (the filling flag) their change slots write
-// nothing back, so showing a line neither changes it nor pushes a step.
+// nothing back, so showing a line neither changes it nor pushes a step. The
+// object manager's calls of the page operations are logged (calls()).
 
 #include "LCGeoObj/LCGUID.h"
 #include "geometry/core/Points.h"
@@ -35,11 +36,17 @@ public:
     LCGeoObject* object() const override;
     Path* line() const;
     void deactivateEditing() override;
-    void clearNewObjectFlag() override { pickTarget_ = false; }
+    void clearNewObjectFlag() override {
+        record(QStringLiteral("clearNewObjectFlag"));
+        pickTarget_ = false;
+    }
     void resetAddModes() override;
     void hidePointEditor() override;
     void refreshPointEditor() override;
-    void activateCreation(bool on) override { activatePathCreation(on); }
+    void activateCreation(bool on) override {
+        record(QStringLiteral("activateCreation(%1)").arg(on));
+        activatePathCreation(on);
+    }
     bool isPickTarget() const { return pickTarget_; }
     WinPathPointEdit* pointEditor() const { return pointEditor_; }
 

@@ -75,6 +75,7 @@ Path* WinPolygonProperties::area() const {
 }
 
 void WinPolygonProperties::setObject(LCGeoObject* object) {
+    record(QStringLiteral("setObject"));
     if (!object || object->geoObjectType() != 1) return;
     deactivateEditing();
     areaId_ = object->id();
@@ -82,9 +83,15 @@ void WinPolygonProperties::setObject(LCGeoObject* object) {
     pickTarget_ = true;
 }
 
-void WinPolygonProperties::clearObject() { areaId_ = 0; }
+void WinPolygonProperties::clearObject() {
+    record(QStringLiteral("clearObject"));
+    areaId_ = 0;
+}
 
-void WinPolygonProperties::deactivateEditing() { activatePicking(false); }
+void WinPolygonProperties::deactivateEditing() {
+    record(QStringLiteral("deactivateEditing"));
+    activatePicking(false);
+}
 
 void WinPolygonProperties::activatePolyCreation(bool on) {
     PathEditLogic::instance()->slotAddPointAfterCurrent(on);
@@ -267,6 +274,7 @@ void WinPolygonProperties::slotProcess2DPickPoint(P2D position) {
 }
 
 void WinPolygonProperties::slotDeleteSelectedWaypoint() {
+    record(QStringLiteral("slotDeleteSelectedWaypoint"));
     Path* path = area();
     if (!path || path->isLocked() || path->markedPointCount() == 0) return;
     path->removeMarkedPointsUndoable();

@@ -28,8 +28,14 @@ public:
     Path* area() const;
     // Switches picking off and leaves the line editor's insert modes.
     void deactivateEditing() override;
-    void clearNewObjectFlag() override { pickTarget_ = false; }
-    void activateCreation(bool on) override { activatePolyCreation(on); }
+    void clearNewObjectFlag() override {
+        record(QStringLiteral("clearNewObjectFlag"));
+        pickTarget_ = false;
+    }
+    void activateCreation(bool on) override {
+        record(QStringLiteral("activateCreation(%1)").arg(on));
+        activatePolyCreation(on);
+    }
     bool isPickTarget() const { return pickTarget_; }
 
 signals:
@@ -42,7 +48,7 @@ public slots:
     void activatePolyCreation(bool on);
     // Removes the marked corners as one step.
     void slotDeleteSelectedWaypoint() override;
-    void slotLabelSelectedWaypoint() override {}
+    void slotLabelSelectedWaypoint() override { record(QStringLiteral("slotLabelSelectedWaypoint")); }
 
 protected slots:
     void slotLinkPushButton();
