@@ -9,6 +9,7 @@
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
+#include "LCGeoObj/ProjectManager.h"
 #include "app/ConfigManager.h"
 #include "app/ConfigValues.h"
 #include "app/Product.h"
@@ -51,10 +52,17 @@ struct LinkTarget {
     QString localPath;  // the file, when the target is a local one
 };
 
+// The folder relative links start from: the project's folder once the
+// project has a file, else the working folder.
+QString linkBaseFolder() {
+    const QString project = ProjectManager::instance()->fileName();
+    return project.isEmpty() ? QDir::currentPath() : QFileInfo(project).absolutePath();
+}
+
 LinkTarget targetOf(const QString& link) {
     if (link.startsWith(QLatin1Char('.')) || link.startsWith(QLatin1Char('/'))) {
         const QString path = QDir::cleanPath(
-            link.startsWith(QLatin1Char('.')) ? QDir::currentPath() + QLatin1Char('/') + link : link);
+            link.startsWith(QLatin1Char('.')) ? linkBaseFolder() + QLatin1Char('/') + link : link);
         return {QUrl::fromLocalFile(path).toString(), path};
     }
     const QUrl url(link, QUrl::TolerantMode);
@@ -320,16 +328,20 @@ void WinAnnotationsProperties::slotOpenLink() {
     POI* poi = object();
     if (!poi) return;
     slotLinkChanged();
-    const QString link = poi->link().trimmed();
+    openObjectLink(this, poi->link());
+}
+
+void WinAnnotationsProperties::openObjectLink(QWidget* parent, const QString& objectLink) {
+    const QString link = objectLink.trimmed();
     const QString title = tr("Verknüpfung öffnen");
     const QString failed = tr("Die Verknüpfung konnte nicht geöffnet werden!");
     if (link.isEmpty()) {
-        Prompt::warning(this, title, failed);
+        Prompt::warning(parent, title, failed);
         return;
     }
     const QString viewer = ConfigManager::instance()->getPicViewer();
     if (!viewer.isEmpty()) {
-        if (!startViewer(viewer, link)) Prompt::warning(this, title, failed);
+        if (!startViewer(viewer, link)) Prompt::warning(parent, title, failed);
         return;
     }
     const LinkTarget target = targetOf(link);
@@ -340,11 +352,11 @@ void WinAnnotationsProperties::slotOpenLink() {
             tr("Die Verknüpfung „%1“ ist weder eine Webseite noch eine gewöhnliche Datei. Soll sie trotzdem "
                "geöffnet werden?")
                 .arg(shown);
-        if (Prompt::question(this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+        if (Prompt::question(parent, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
             QMessageBox::Yes)
             return;
     }
-    if (!openWithDesktop(target.text, this)) Prompt::warning(this, title, failed);
+    if (!openWithDesktop(target.text, parent)) Prompt::warning(parent, title, failed);
 }
 
 bool WinAnnotationsProperties::startViewer(const QString& viewer, const QString& link) {

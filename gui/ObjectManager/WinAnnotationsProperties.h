@@ -37,6 +37,11 @@ public:
     // restores the default.
     using LinkOpener = std::function<bool(const QString& target, QWidget* parent)>;
     static void setLinkOpener(LinkOpener opener);
+    // Opens an object's link as the pages' open buttons do: a warning for an
+    // empty link, the configured picture viewer with the link as its one
+    // argument, else web pages and plain files, anything else after a
+    // question.
+    static void openObjectLink(QWidget* parent, const QString& link);
 
     // A null object, or one that is no point, is ignored.
     void setObject(LCGeoObject* object) override;
@@ -83,7 +88,7 @@ private:
     void setWidgetsDisabled(bool disabled);
     // Starts the configured picture viewer with the link; false when it did
     // not start.
-    bool startViewer(const QString& viewer, const QString& link);
+    static bool startViewer(const QString& viewer, const QString& link);
 
     GeoObjectGuard object_;
     bool picking_ = false;

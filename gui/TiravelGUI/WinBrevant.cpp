@@ -6,6 +6,7 @@
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/PathEditLogic.h"
 #include "LCGeoObj/ProjectManager.h"
+#include "LCGeoObj/ViewHooks.h"
 #include "UtilsLib/QtUndoStack.h"
 #include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
@@ -119,6 +120,8 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     placeView(win2D_, Fenster2D);
     A2D->setChecked(true);
     connect(win2D_, &Win2D::sig2DPointPicked, this, &WinBrevant::slotGetPickedPoint2D);
+    // The line editor's add modes switch picking in both views.
+    ViewHooks::current().activatePicking = [this](bool on) { slotActivatePicking(on); };
     connect(win2D_, &Win2D::sigGetSelectedDrawables2D, this, &WinBrevant::slotGetSelectedDrawables2D);
 
     // The training-equipment bridge has no library here: it is inactive.
@@ -215,6 +218,7 @@ WinBrevant::~WinBrevant() {
     if (gMainWindow == this) {
         gMainWindow = nullptr;
         ConfigManager::setWindowSettingsHooks({}, {});
+        ViewHooks::current().activatePicking = nullptr;
     }
 }
 

@@ -5,7 +5,10 @@
 #include "LCGeoObj/Path.h"
 #include "gui/ObjectManager/ObjectListView.h"
 #include "gui/ObjectManager/WinAnnotationsProperties.h"
+#include "gui/ObjectManager/WinPathPointEdit.h"
 #include "gui/Properties/WinObjectProperties.h"
+#include "gui/Properties/WinPathProperties.h"
+#include "gui/Properties/WinPolygonProperties.h"
 #include "tests/gui/ObjCmdTestSupport.h"
 
 #include <QLabel>
@@ -46,6 +49,8 @@ TEST(PropertyPanel, FormHoldsTheTwelvePagesInTheirOrder) {
     }
     EXPECT_EQ(panel.label->text(), QStringLiteral("Keine Objekte markiert"));
     EXPECT_EQ(panel.label_2->text(), QStringLiteral("Gemischte Auswahl"));
+    EXPECT_TRUE(dynamic_cast<WinPathProperties*>(propertyPage(&panel, WinObjectProperties::PageLine)));
+    EXPECT_TRUE(dynamic_cast<WinPolygonProperties*>(propertyPage(&panel, WinObjectProperties::PageArea)));
     EXPECT_TRUE(
         dynamic_cast<WinAnnotationsProperties*>(propertyPage(&panel, WinObjectProperties::PageAnnotation)));
     EXPECT_EQ(propertyPage(&panel, -1), nullptr);
@@ -67,6 +72,12 @@ protected:
     void select(const std::vector<LCGeoObject*>& objects) {
         tree()->setCurrentItem(tree()->findItemOfObject(objects.front()));
         for (LCGeoObject* o : objects) tree()->findItemOfObject(o)->setSelected(true);
+    }
+    WinPathProperties* linePage() const {
+        return dynamic_cast<WinPathProperties*>(page(WinObjectProperties::PageLine));
+    }
+    WinPolygonProperties* areaPage() const {
+        return dynamic_cast<WinPolygonProperties*>(page(WinObjectProperties::PageArea));
     }
     void clearCalls() {
         for (int i = 0; i < WinObjectProperties::PageCount; ++i)
@@ -119,19 +130,30 @@ TEST_F(PropertyPanelSelection, PageFollowsKindsAndNeverChangesTheObjects) {
         select(c.selection);
         const int expected = c.page < 0 ? WinObjectProperties::PageMarker : c.page;
         EXPECT_EQ(shown(), expected);
-        if (c.pageCall && page(expected)) EXPECT_TRUE(page(expected)->calls().contains(c.pageCall));
+        if (expected == WinObjectProperties::PageLine) {
+            EXPECT_EQ(linePage()->object(), c.selection.front());
+        } else if (c.pageCall && page(expected)) {
+            EXPECT_TRUE(page(expected)->calls().contains(c.pageCall));
+        }
         // Every selection change first ends adding picked points to lines.
-        for (int p : {WinObjectProperties::PageLine, WinObjectProperties::PageArea,
-                      WinObjectProperties::PageRoutingPath})
-            EXPECT_TRUE(page(p)->calls().contains("clearNewObjectFlag")) << p;
+        EXPECT_TRUE(page(WinObjectProperties::PageRoutingPath)->calls().contains("clearNewObjectFlag"));
+        if (expected != WinObjectProperties::PageLine) {
+            EXPECT_FALSE(linePage()->isPickTarget());
+        }
+        if (expected != WinObjectProperties::PageArea) {
+            EXPECT_FALSE(areaPage()->isPickTarget());
+        }
     }
     // Nothing line-like: both point editors are hidden.
     for (LCGeoObject* o : {folder, point, noneNone}) {
         select({line});
         clearCalls();
+        linePage()->slotEditPoints(true);
+        ASSERT_TRUE(linePage()->pointEditor()->isVisible());
         select({o});
-        for (int p : {WinObjectProperties::PageLine, WinObjectProperties::PageRoutingPath})
-            EXPECT_TRUE(page(p)->calls().contains("hidePointEditor")) << o->name().toStdString();
+        EXPECT_TRUE(page(WinObjectProperties::PageRoutingPath)->calls().contains("hidePointEditor"))
+            << o->name().toStdString();
+        EXPECT_FALSE(linePage()->pointEditor()->isVisible()) << o->name().toStdString();
     }
     // Showing pushed nothing.
     EXPECT_EQ(undo->stack()->index(), before);

@@ -1,0 +1,135 @@
+// The line page in the main window: it sits on the properties page, the
+// ribbon's line commands reach it, its point count reaches the slide show,
+// and a line is drawn by clicks into the 2D map after Objekte › Linie.
+
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/Path.h"
+#include "LCGeoObj/PathPoint.h"
+#include "LCGeoObj/ProjectManager.h"
+#include "UtilsLib/QtUndoStack.h"
+#include "gui/ObjectManager/ObjectListView.h"
+#include "gui/ObjectManager/WinObject.h"
+#include "gui/ObjectManager/WinPathPointEdit.h"
+#include "gui/Properties/WinObjectProperties.h"
+#include "gui/Properties/WinPathProperties.h"
+#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/TiravelGUI/Win2D.h"
+#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Viewer2D.h"
+#include "tests/gui/MainWindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class PathPageWindow : public test::MainWindowTest {
+protected:
+    void TearDown() override {
+        window.reset();
+        ProjectManager::instance()->reset();
+    }
+    WinObject* objects() const { return window->objectManager(); }
+    WinPathProperties* linePage() const { return objects()->propertyPanel()->winPathProperties; }
+    // The button and its group enabled, as a selection of a line does.
+    void enable(QWidget* button) {
+        for (QWidget* up = button; up && up != window.get(); up = up->parentWidget()) up->setEnabled(true);
+    }
+    void select(LCGeoObject* o) {
+        objects()->objectTree->setCurrentItem(objects()->objectTree->findItemOfObject(o));
+    }
+
+    test::TestProduct product;
+    std::unique_ptr<WinBrevant> window;
+};
+
+TEST_F(PathPageWindow, PanelAndLineCommandsReachTheLinePage) {
+    window = test::makeWindow();
+    WinObjectProperties* panel = objects()->propertyPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(window->page_Eigenschaften->isAncestorOf(panel));
+
+    auto* line = new Path(Path::kLine);
+    for (double x : {0.0, 100.0}) {
+        PathPoint p;
+        p.set2DPosition(x, 0.0);
+        line->addPoint(p, true);
+    }
+    line->pointsChanged();
+    GeoObjectManager::instance()->addObjectNamed(line, QStringLiteral("Weg"));
+    GeoObjectManager::instance()->sendSigObjectListChanged();
+    select(line);
+    ASSERT_EQ(panel->widgetStack->currentIndex(), WinObjectProperties::PageLine);
+    ASSERT_EQ(linePage()->line(), line);
+
+    // Rasterising from the ribbon runs on the real page.
+    enable(window->tb_line_edit_raster);
+    window->slot_line_edit_raster();
+    EXPECT_EQ(line->pointCount(), 6);
+    // The point editor follows the ribbon's button.
+    enable(window->tb_line_analyse_edit);
+    window->tb_line_analyse_edit->setCheckable(true);
+    window->tb_line_analyse_edit->setChecked(true);
+    window->slot_line_analyse_edit();
+    EXPECT_TRUE(linePage()->pointEditor()->isVisible());
+
+    // The point count reaches the slide show's slot (its stand-in's slot is
+    // empty, so the connection itself is checked).
+    ToolWindowPlaceholder* diashow = nullptr;
+    for (auto* w : window->findChildren<ToolWindowPlaceholder*>())
+        if (w->objectName() == QLatin1String("WinDiashow")) diashow = w;
+    ASSERT_TRUE(diashow);
+    EXPECT_TRUE(QObject::disconnect(linePage(), SIGNAL(sigNumWaypointsChanged()), diashow,
+                                    SLOT(slotPathListChanged())));
+}
+
+TEST_F(PathPageWindow, ClicksIntoTheMapDrawANewLine) {
+    ProjectManager* pm = ProjectManager::instance();
+    pm->reset();
+    pm->newProject(QStringLiteral("Zeichnen"));
+    window = test::makeWindow();
+    window->show();
+    Viewer2D* view = window->win2D()->view();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QCoreApplication::processEvents();
+
+    objects()->createLineAction->trigger();
+    auto* line = dynamic_cast<Path*>(linePage()->object());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->pointCount(), 0);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    for (const QPoint& offset : {QPoint(-60, 0), QPoint(0, 40), QPoint(60, 0)}) {
+        const int before = line->pointCount();
+        const QPoint at = centre + offset;
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->pointCount() == before + 1; }));
+    }
+    // The points lie left to right as clicked.
+    EXPECT_LT(line->pointPosition(0).x, line->pointPosition(1).x);
+    EXPECT_LT(line->pointPosition(1).x, line->pointPosition(2).x);
+    // Ctrl+Z takes the last point back.
+    QtUndoStack::instance(qApp)->undo();
+    ASSERT_EQ(line->pointCount(), 2);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("zeichnen.tir"));
+    ASSERT_TRUE(pm->saveProjectAs(file, 2.0));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<PathPoints[^>]*>\\s*<count[^>]*>(\\d+)<")).match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.left(2000).toStdString();
+    EXPECT_EQ(m.captured(1).toInt(), 2);
+}
+
+}  // namespace
