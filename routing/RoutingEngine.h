@@ -1,0 +1,171 @@
+#pragma once
+// RoutingEngine: the controller of the one route the user edits at a time.
+// It keeps the route points (start, via points, destination), the routing
+// parameters and the routed line the route is written into. A route is made
+// of segments, one between each two neighbouring points, computed one by one
+// by the offline router (or the online service when the product has no
+// feature database) and kept with their start point, so that an edit
+// recomputes only the segments it touched.
+//
+// Coordinates: route points and segments are grid metres; the routed line
+// and its route points are 2D-model positions (origin subtracted).
+//
+// Threads: every operation runs on the GUI thread. While a local segment is
+// computed the router searches on its own thread and the GUI thread waits in
+// a loop that processes events every 5 ms and posts a progress event (type
+// 1103) to the receiver at most every 100 ms.
+
+#include <QEvent>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/core/Points.h"
+#include "routing/RoutingLite.h"
+
+class FeatureManager;
+class Path;
+class POI;
+class QObject;
+
+// One route point as the controller keeps it.
+class RoutePoint {
+public:
+    bool incomingValid = false;  // the segment ending here is up to date
+    bool outgoingValid = false;  // the segment starting here is up to date
+    std::vector<P2D> segment;    // to the next point, grid metres
+    std::string name;            // 8-bit
+    std::int32_t kind = 0;       // 1 start, 2 destination, 3 via point
+    double segmentLength = 0.0;  // metres
+    bool nameByUser = false;
+    P2D position{0.0, 0.0};     // grid metres, where the user put it
+    P2D geoPosition{0.0, 0.0};  // longitude, latitude of position
+
+    void set2DPosition(const P2D& grid);
+    P2D position2D() const { return position; }
+    // After the map projection changed.
+    void update2DFromGeo();
+};
+
+// Progress of a computation, posted to the receiver (which owns it).
+class RoutingEngineEvent : public QEvent {
+public:
+    static constexpr int kType = 1103;
+    RoutingEngineEvent(std::int32_t kind, double value1 = 0.0, double value2 = 0.0,
+                       std::int32_t queryCount = 0, std::int32_t nodeCount = 0, std::int32_t segmentIndex = 0,
+                       std::int32_t segmentCount = 0);
+
+    double value1;
+    double value2;
+    std::int32_t queryCount;
+    std::int32_t nodeCount;
+    std::int32_t segmentIndex;
+    std::int32_t segmentCount;
+    // 2 computation begins, 3 a segment is computed, 0 progress, 1 ended.
+    std::int32_t kind;
+};
+
+struct RoutingParameterValueInfo {
+    std::int32_t value = 0;
+    std::string name;
+    std::string description;
+};
+
+struct RoutingParameterInfo {
+    std::string column;
+    std::string dataType;
+    std::string displayName;
+    std::string description;
+    std::vector<RoutingParameterValueInfo> values;
+};
+
+class RoutingEngine {
+public:
+    // The controller of the program over FeatureManager::instance(), made on
+    // first use in the GUI thread and never destroyed.
+    static RoutingEngine* instance();
+
+    // A controller of its own over a feature manager (tests).
+    explicit RoutingEngine(FeatureManager* features);
+    virtual ~RoutingEngine();
+    RoutingEngine(const RoutingEngine&) = delete;
+    RoutingEngine& operator=(const RoutingEngine&) = delete;
+
+    // --- Life ---------------------------------------------------------------
+    void setReceiver(QObject* receiver) { receiver_ = receiver; }
+    void setMarkerPath(const QString& folder) { markerFolder = folder; }
+    void setUseStreetType(bool on) { router_->setSubnetFilter(on); }
+    void initLocalRouting();
+    // Lets the router hold nothing of the feature database while the feature
+    // manager closes and reopens it.
+    void setDatabaseSchema();
+    // After a product switch: local routing anew, markers with the new
+    // product's pictures, the edited route dropped.
+    void reload();
+    // The reload and the schema take-over on the feature manager's hooks.
+    void installServiceHooks();
+    bool hasLocalRoutingData() const;
+    bool isOnlineOnly() const { return !hasLocalRoutingData(); }
+
+    // --- Parameters ---------------------------------------------------------
+    std::vector<RoutingParameterInfo> parameterDescriptions() const;
+    void clearParameters() { parameters.clear(); }
+    void setParameter(const std::string& name, std::int32_t value) { parameters[name] = value; }
+    void setHeuristicWeight(double weight) { router_->heuristicWeight() = weight; }
+
+    // --- Route --------------------------------------------------------------
+    int pointCount() const { return int(points.size()); }
+    RoutePoint* point(int i);
+    void computeRoute();
+    void rerouteAll();
+    void cancel();
+    void loadFromPath(Path* path);
+    void writeRouteToPath();
+    void clearPoints() { clearRoute(); }
+    void clearRoute();
+    void clearRouteAndPath();
+    // The route points' kinds and their markers after an edit.
+    void updateFlagPois();
+
+    bool isBusy() const { return busy.load(std::memory_order_acquire); }
+    bool noRoute() const { return noRouteFound; }
+    Path* path() const { return routePath; }
+    RoutingLite& router() { return *router_; }
+
+    // --- State (read by the panel and the options) --------------------------
+    QString markerFolder;
+    bool cancelRequested = false;
+    std::atomic<bool> busy{false};
+    bool noRouteFound = false;
+    std::map<std::string, std::int32_t> parameters;
+    std::vector<RoutePoint> points;
+    Path* routePath = nullptr;
+    double markerSize = 1.05;
+    std::int32_t markerFontSize = 14;
+    std::int32_t markerTextRect[4] = {41, 7, 29, 16};
+    std::int32_t markerRenderQueue = 100;
+    std::vector<P2D> onlineResult;
+    std::int32_t onlineRouteType = 0;
+
+protected:
+    // Online computation of the invalid segments (no feature database).
+    virtual void computeRouteOnline();
+
+private:
+    void post(RoutingEngineEvent* event);
+    // Appends a segment's points (grid) to the routed line; the number appended.
+    int appendSegment(const std::vector<P2D>& segment);
+
+    FeatureManager* features_;
+    std::unique_ptr<RoutingLite> router_;
+    QPointer<QObject> receiver_;
+    // How many points each segment has in the routed line as it stands: a
+    // failed, cancelled, skipped or one-point segment has none there.
+    std::vector<int> inLine_;
+};
