@@ -9,6 +9,7 @@
 #include <cmath>
 #include <thread>
 
+#include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/PathPoint.h"
 #include "coords/CoordManager.h"
@@ -77,6 +78,20 @@ void RoutingEngine::setDatabaseSchema() {
 
 void RoutingEngine::reload() {
     initLocalRouting();
+    // The markers take the new product's pictures and size.
+    auto refresh = [this](POI* flag, const QString& picture) {
+        if (!flag) return;
+        flag->setPicFileName(2, picture);
+        flag->setScaleFactor(2, markerSize);
+        flag->setGeoPosition(flag->geoPosition());
+    };
+    refresh(startFlag.get(), QStringLiteral("data/flag_start.tif"));
+    refresh(destinationFlag.get(), QStringLiteral("data/flag_destination.tif"));
+    for (std::size_t k = 0; k < viaFlags.size(); ++k) {
+        const QString file = markerFolder + QStringLiteral("flag_yellow_%1.tif").arg(int(k) + 1);
+        makeNumberedFlagIcon(markerFolder, file, int(k) + 1);
+        refresh(viaFlags[k].get(), file);
+    }
     clearRoute();
 }
 
@@ -324,23 +339,18 @@ void RoutingEngine::clearRoute() {
     }
     points.clear();
     inLine_.clear();
-    updateFlagPois();
+    for (POI* flag : flagPois()) flag->setVisible(false);
 }
 
 void RoutingEngine::clearRouteAndPath() {
     noRouteFound = false;
     points.clear();
     inLine_.clear();
-    updateFlagPois();
+    for (POI* flag : flagPois()) flag->setVisible(false);
     if (routePath) {
         routePath->clearRoutingPoints();
         routePath->removeAllPoints();
     }
-}
-
-void RoutingEngine::updateFlagPois() {
-    const int n = pointCount();
-    for (int i = 0; i < n; ++i) points[std::size_t(i)].kind = i == 0 ? 1 : (i == n - 1 ? 2 : 3);
 }
 
 void RoutingEngine::computeRouteOnline() {

@@ -130,8 +130,33 @@ public:
     void clearPoints() { clearRoute(); }
     void clearRoute();
     void clearRouteAndPath();
+    // --- Route points (positions in grid metres, indices from 0) ------------
+    void setStartPoint(const P2D& p);
+    void setEndPoint(const P2D& p);
+    void addIntermediatePoint(int index, const P2D& p);
+    void removePoint(int index);
+    void movePointTo(int index, const P2D& p);
+    void movePoint(int index, int offset);
+    void setPointName(int index, const std::string& name, bool byUser);
+    // Where a new via point at p goes (for addIntermediatePoint).
+    int bestInsertIndex(const P2D& p) const;
+    // The nearest address within 1000 m (8-bit), empty without one.
+    std::string getNameForPoint(const P2D& p) const;
+
+    // --- Flag markers -------------------------------------------------------
+    void createFlagPois();
     // The route points' kinds and their markers after an edit.
     void updateFlagPois();
+    // Makes the numbered via-point picture unless it exists; the folder must
+    // be one folder directly below the common application-data folder.
+    bool makeNumberedFlagIcon(const QString& folder, const QString& file, int number);
+    // The visible marker whose 2D drawable this is, or null.
+    POI* flagPoiForObject(const void* drawable) const;
+    std::vector<POI*> selectedFlagPois() const;
+    std::vector<POI*> flagPois() const;
+    void deselectFlagPois();
+    void onFlagPoiMoved();
+    void removeSelectedPoint();
 
     bool isBusy() const { return busy.load(std::memory_order_acquire); }
     bool noRoute() const { return noRouteFound; }
@@ -150,6 +175,9 @@ public:
     std::int32_t markerFontSize = 14;
     std::int32_t markerTextRect[4] = {41, 7, 29, 16};
     std::int32_t markerRenderQueue = 100;
+    std::unique_ptr<POI> startFlag;
+    std::vector<std::unique_ptr<POI>> viaFlags;
+    std::unique_ptr<POI> destinationFlag;
     std::vector<P2D> onlineResult;
     std::int32_t onlineRouteType = 0;
 
@@ -159,6 +187,12 @@ protected:
 
 private:
     void post(RoutingEngineEvent* event);
+    RoutePoint newPoint(const P2D& p, bool incomingValid, bool outgoingValid, std::int32_t kind) const;
+    std::unique_ptr<POI> makeFlag(const QString& picture) const;
+    static void placeFlag(POI* flag, const P2D& grid, const std::string& name, bool shown);
+    POI* flagOfPoint(int index) const;
+    // The index of the point of the first selected marker, -1 for none.
+    int selectedPointIndex() const;
     // Appends a segment's points (grid) to the routed line; the number appended.
     int appendSegment(const std::vector<P2D>& segment);
 
