@@ -14,6 +14,7 @@
 #include "LCGeoObj/PathPoint.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
+#include "routing/OnlineChannel.h"
 
 // ----------------------------------------------------------------- RoutePoint
 
@@ -59,11 +60,21 @@ RoutingEngine* RoutingEngine::instance() {
 }
 
 RoutingEngine::RoutingEngine(FeatureManager* features)
-    : features_(features), router_(std::make_unique<RoutingLite>()) {
+    : features_(features),
+      channel_(std::make_shared<OnlineChannel>()),
+      guiContext_(std::make_unique<QObject>()),
+      router_(std::make_unique<RoutingLite>()) {
     router_->heuristicWeight() = 1.3;
+    channel_->engine = this;
+    channel_->context = guiContext_.get();
 }
 
-RoutingEngine::~RoutingEngine() = default;
+RoutingEngine::~RoutingEngine() {
+    // Answers still on their way find no controller.
+    std::lock_guard<std::mutex> lock(channel_->lock);
+    channel_->engine = nullptr;
+    channel_->context = nullptr;
+}
 
 void RoutingEngine::initLocalRouting() {
     router_->setDatabase(features_->connection(), features_->hasSecondSchema(),
@@ -351,10 +362,4 @@ void RoutingEngine::clearRouteAndPath() {
         routePath->clearRoutingPoints();
         routePath->removeAllPoints();
     }
-}
-
-void RoutingEngine::computeRouteOnline() {
-    // Without a feature database and without an online service nothing is
-    // computed; the segments stay invalid.
-    if (!routePath) return;
 }

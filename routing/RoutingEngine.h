@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@
 #include "routing/RoutingLite.h"
 
 class FeatureManager;
+class LCEvent;
+class LCHttpResponse;
 class Path;
 class POI;
 class QObject;
@@ -83,6 +86,16 @@ struct RoutingParameterInfo {
     std::string displayName;
     std::string description;
     std::vector<RoutingParameterValueInfo> values;
+};
+
+// The busy indicator the online computation shows while it waits for an
+// answer (a modal progress dialog in the program); made by the factory the
+// windows install, none without one.
+class RoutingProgress {
+public:
+    virtual ~RoutingProgress() = default;
+    // The user asked to cancel.
+    virtual bool wasCancelled() = 0;
 };
 
 class RoutingEngine {
@@ -158,6 +171,15 @@ public:
     void onFlagPoiMoved();
     void removeSelectedPoint();
 
+    // --- Online routing (no feature database) -------------------------------
+    void setProgressFactory(std::function<std::unique_ptr<RoutingProgress>()> factory) {
+        progressFactory_ = std::move(factory);
+    }
+    // The way back from a request's thread (routing/OnlineChannel.h).
+    struct OnlineChannel;
+    // Answers that came for a request no longer waited for, and were dropped.
+    int droppedAnswers() const { return droppedAnswers_; }
+
     bool isBusy() const { return busy.load(std::memory_order_acquire); }
     bool noRoute() const { return noRouteFound; }
     Path* path() const { return routePath; }
@@ -196,7 +218,19 @@ private:
     // Appends a segment's points (grid) to the routed line; the number appended.
     int appendSegment(const std::vector<P2D>& segment);
 
+    // On the GUI thread, by a queued call from the request's thread: the
+    // answer of request `sequence` (empty shape for a failure or a cancel).
+    void onlineAnswer(std::uint64_t sequence, bool finished, std::vector<std::pair<double, double>> shape);
+    // Sends the request of segment i and waits for its answer; false when
+    // the wait ended by a cancel.
+    void requestSegment(int i, RoutingProgress* progress);
+
     FeatureManager* features_;
+    std::shared_ptr<OnlineChannel> channel_;
+    std::unique_ptr<QObject> guiContext_;  // lives in the GUI thread
+    std::uint64_t onlineSequence_ = 0;     // of the request waited for
+    int droppedAnswers_ = 0;
+    std::function<std::unique_ptr<RoutingProgress>()> progressFactory_;
     std::unique_ptr<RoutingLite> router_;
     QPointer<QObject> receiver_;
     // How many points each segment has in the routed line as it stands: a
