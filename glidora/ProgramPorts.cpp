@@ -36,6 +36,7 @@
 #include <QCursor>
 #include <QGroupBox>
 #include <QIcon>
+#include <QProgressDialog>
 
 // --- The product layer's ports over the real objects -----------------------------
 
@@ -65,6 +66,23 @@ struct RoutingAdapter : RoutingPort {
         r[3] = height;
     }
     void setUseStreetType(bool use) override { RoutingEngine::instance()->setUseStreetType(use); }
+};
+
+// The busy indicator of online routing: a window-modal progress dialog
+// without percentage over the active window.
+class RoutingProgressDialog : public RoutingProgress {
+public:
+    RoutingProgressDialog()
+        : dialog_(QCoreApplication::translate("QApplication", "Route wird berechnet"),
+                  QCoreApplication::translate("QApplication", "Abbrechen"), 0, 0, QApplication::activeWindow(),
+                  Qt::WindowStaysOnTopHint) {
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.show();
+    }
+    bool wasCancelled() override { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
 };
 
 struct QuadTreeAdapter : QuadTreeMediatorPort {
@@ -188,6 +206,7 @@ void ProgramStartPorts::startRouting(const RoutingStart& start) {
     // A product switch detaches the router before the database closes and
     // loads it again afterwards.
     routing->installServiceHooks();
+    routing->setProgressFactory([] { return std::make_unique<RoutingProgressDialog>(); });
 }
 
 void ProgramStartPorts::createFlagPoints() { RoutingEngine::instance()->createFlagPois(); }
