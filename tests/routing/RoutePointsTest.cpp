@@ -217,3 +217,30 @@ TEST_F(RoutePointsTest, NumberedFlagPictures) {
     engine_.addIntermediatePoint(1, B);
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("flag_yellow_1.tif")));
 }
+
+TEST_F(RoutePointsTest, DraggedAndDeletedMarkers) {
+    engine_.setStartPoint(A);
+    engine_.setEndPoint(C);
+    engine_.addIntermediatePoint(1, B);
+    POI* via = engine_.viaFlags[0].get();
+    EXPECT_EQ(engine_.flagPoiForObject(via->drawable2D()), via);
+    EXPECT_EQ(engine_.flagPoiForObject(nullptr), nullptr);
+    EXPECT_EQ(engine_.flagPois(),
+              (std::vector<POI*>{engine_.startFlag.get(), engine_.destinationFlag.get(), via}));
+
+    // The 2D window dragged the selected via marker to (1800, 120).
+    via->setSelected(true);
+    EXPECT_EQ(engine_.selectedFlagPois(), (std::vector<POI*>{via}));
+    via->setPosition2D(CoordManager::instance()->subtractOrigin(P2D(1800, 120)));
+    engine_.onFlagPoiMoved();
+    EXPECT_NEAR(engine_.point(1)->position.x, 1800.0, 1e-6);
+    EXPECT_NEAR(line()[kAB.size() - 1].x, 1800.0, 1e-6);  // the route follows
+
+    // Delete removes the selected marker's point and hides the marker.
+    engine_.removeSelectedPoint();
+    EXPECT_EQ(engine_.pointCount(), 2);
+    EXPECT_FALSE(via->isVisible());
+    EXPECT_EQ(engine_.flagPoiForObject(via->drawable2D()), nullptr);
+    engine_.deselectFlagPois();
+    EXPECT_TRUE(engine_.selectedFlagPois().empty());
+}
