@@ -27,25 +27,42 @@ namespace {
 
 constexpr std::size_t kMaxAnswerPoints = 1000000;
 
-// Queues the outcome of request `sequence` to the controller's GUI thread.
-void deliver(const std::shared_ptr<RoutingEngine::OnlineChannel>& channel, std::uint64_t sequence,
-             bool finished, std::vector<std::pair<double, double>> shape,
-             const std::function<void(RoutingEngine*, std::uint64_t, bool,
-                                      std::vector<std::pair<double, double>>)>& call) {
+double square(double v) { return v * v; }
+
+}  // namespace
+
+void RoutingEngine::queueAnswer(const std::shared_ptr<OnlineChannel>& channel, std::uint64_t sequence,
+                                bool finished, std::vector<std::pair<double, double>> shape) {
     std::lock_guard<std::mutex> lock(channel->lock);
     if (!channel->engine || !channel->context) return;
     RoutingEngine* engine = channel->engine;
     QMetaObject::invokeMethod(
         channel->context,
-        [engine, sequence, finished, shape = std::move(shape), call]() mutable {
-            call(engine, sequence, finished, std::move(shape));
+        [engine, sequence, finished, shape = std::move(shape)]() mutable {
+            engine->onlineAnswer(sequence, finished, std::move(shape));
         },
         Qt::QueuedConnection);
 }
 
-double square(double v) { return v * v; }
+void RoutingEngine::onRoutingResponse(const std::shared_ptr<OnlineChannel>& channel, std::uint64_t sequence,
+                                      LCEvent& event) {
+    // The shape is read here, on the request's thread (the response holds
+    // it); nothing of the controller is touched.
+    std::vector<std::pair<double, double>> shape;
+    if (auto* http = dynamic_cast<LCHttpEvent*>(&event))
+        if (auto answer = std::dynamic_pointer_cast<LCRoutingResponse>(http->getResponse())) {
+            const std::vector<LCLatLng> result = answer->getResult();
+            if (result.size() <= kMaxAnswerPoints)
+                for (const LCLatLng& p : result) shape.emplace_back(p.getLat(), p.getLng());
+        }
+    queueAnswer(channel, sequence, true, std::move(shape));
+}
 
-}  // namespace
+void RoutingEngine::onRoutingFinished(const std::shared_ptr<OnlineChannel>& channel, std::uint64_t sequence,
+                                      LCEvent& event) {
+    (void)event;  // failed (17) or cancelled (18): no answer
+    queueAnswer(channel, sequence, false, {});
+}
 
 void RoutingEngine::onlineAnswer(std::uint64_t sequence, bool finished,
                                  std::vector<std::pair<double, double>> shape) {
@@ -91,29 +108,12 @@ void RoutingEngine::requestSegment(int i, RoutingProgress* progress) {
     request->setRouteType(onlineRouteType);
     auto response = std::make_shared<LCRoutingResponse>();
 
-    using Call =
-        std::function<void(RoutingEngine*, std::uint64_t, bool, std::vector<std::pair<double, double>>)>;
-    const Call call = [](RoutingEngine* e, std::uint64_t s, bool f,
-                         std::vector<std::pair<double, double>> shape) {
-        e->onlineAnswer(s, f, std::move(shape));
-    };
     const std::shared_ptr<OnlineChannel> channel = channel_;
-    // The shape is read on the request's thread (the response holds it);
-    // nothing of the controller is touched there.
-    response->addListener(
-        std::make_shared<LCFunctionListener>(LCEvent::Finished, [channel, sequence, call](LCEvent& ev) {
-            std::vector<std::pair<double, double>> shape;
-            if (auto* http = dynamic_cast<LCHttpEvent*>(&ev))
-                if (auto answer = std::dynamic_pointer_cast<LCRoutingResponse>(http->getResponse())) {
-                    const std::vector<LCLatLng> result = answer->getResult();
-                    if (result.size() <= kMaxAnswerPoints)
-                        for (const LCLatLng& p : result) shape.emplace_back(p.getLat(), p.getLng());
-                }
-            deliver(channel, sequence, true, std::move(shape), call);
-        }));
+    response->addListener(std::make_shared<LCFunctionListener>(
+        LCEvent::Finished, [channel, sequence](LCEvent& e) { onRoutingResponse(channel, sequence, e); }));
     for (int type : {int(LCEvent::Failed), int(LCEvent::Cancelled)})
         response->addListener(std::make_shared<LCFunctionListener>(
-            type, [channel, sequence, call](LCEvent&) { deliver(channel, sequence, false, {}, call); }));
+            type, [channel, sequence](LCEvent& e) { onRoutingFinished(channel, sequence, e); }));
 
     LCRemoteService* service = LCRegistry::instance().getRemoteService();
     if (!service) {

@@ -218,6 +218,14 @@ private:
     // Appends a segment's points (grid) to the routed line; the number appended.
     int appendSegment(const std::vector<P2D>& segment);
 
+    // On the request's thread: the answer (event 15), or a failure or cancel
+    // (17, 18), of request `sequence`, queued to the GUI thread.
+    static void onRoutingResponse(const std::shared_ptr<OnlineChannel>& channel, std::uint64_t sequence,
+                                  LCEvent& event);
+    static void onRoutingFinished(const std::shared_ptr<OnlineChannel>& channel, std::uint64_t sequence,
+                                  LCEvent& event);
+    static void queueAnswer(const std::shared_ptr<OnlineChannel>& channel, std::uint64_t sequence,
+                            bool finished, std::vector<std::pair<double, double>> shape);
     // On the GUI thread, by a queued call from the request's thread: the
     // answer of request `sequence` (empty shape for a failure or a cancel).
     void onlineAnswer(std::uint64_t sequence, bool finished, std::vector<std::pair<double, double>> shape);
