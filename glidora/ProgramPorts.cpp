@@ -7,6 +7,7 @@
 #include "features/FeatureDesignManager.h"
 #include "features/FeatureManager.h"
 #include "render/search/SearchMarkManager.h"
+#include "routing/RoutingEngine.h"
 #include "search/SearchEngineV6.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
@@ -35,6 +36,7 @@
 #include <QCursor>
 #include <QGroupBox>
 #include <QIcon>
+#include <QProgressDialog>
 
 // --- The product layer's ports over the real objects -----------------------------
 
@@ -44,6 +46,43 @@ struct MainWindowAdapter : MainWindowPort {
     void slotApplyOptions() override {
         if (WinBrevant* w = WinBrevant::instance()) w->slotApplyOptions();
     }
+};
+
+// The product switch hands the routing controller the new product's marker
+// look; the markers stand at their points, so the offset has no use there.
+struct RoutingAdapter : RoutingPort {
+    void setMarkerPath(const QString& folder) override { RoutingEngine::instance()->setMarkerPath(folder); }
+    void setMarkerOffset(double x, double y) override {
+        (void)x;
+        (void)y;
+    }
+    void setMarkerSize(double size) override { RoutingEngine::instance()->markerSize = size; }
+    void setLabelFontSize(int size) override { RoutingEngine::instance()->markerFontSize = size; }
+    void setLabelRect(int x, int y, int width, int height) override {
+        std::int32_t* r = RoutingEngine::instance()->markerTextRect;
+        r[0] = x;
+        r[1] = y;
+        r[2] = width;
+        r[3] = height;
+    }
+    void setUseStreetType(bool use) override { RoutingEngine::instance()->setUseStreetType(use); }
+};
+
+// The busy indicator of online routing: a window-modal progress dialog
+// without percentage over the active window.
+class RoutingProgressDialog : public RoutingProgress {
+public:
+    RoutingProgressDialog()
+        : dialog_(QCoreApplication::translate("QApplication", "Route wird berechnet"),
+                  QCoreApplication::translate("QApplication", "Abbrechen"), 0, 0, QApplication::activeWindow(),
+                  Qt::WindowStaysOnTopHint) {
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.show();
+    }
+    bool wasCancelled() override { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
 };
 
 struct QuadTreeAdapter : QuadTreeMediatorPort {
@@ -82,6 +121,7 @@ struct ProgramStartPorts::Adapters {
     Viewer2DAdapter viewer2D;
     GeoObjectAdapter geo;
     HeightModelAdapter heights{HeightModel::instance()};
+    RoutingAdapter routing;
     ProgramOptionsPorts options;
 };
 
@@ -90,6 +130,7 @@ ProgramStartPorts::ProgramStartPorts() : adapters_(std::make_unique<Adapters>())
     installDrawingTileService();
     SystemPorts::setGeoObjects(&adapters_->geo);
     SystemPorts::setHeightModel(&adapters_->heights);
+    SystemPorts::setRouting(&adapters_->routing);
 }
 
 ProgramStartPorts::~ProgramStartPorts() {
@@ -97,6 +138,7 @@ ProgramStartPorts::~ProgramStartPorts() {
     SystemPorts::setViewer2D(nullptr);
     SystemPorts::setGeoObjects(nullptr);
     SystemPorts::setHeightModel(nullptr);
+    SystemPorts::setRouting(nullptr);
     SystemPorts::setView3D(nullptr);
 }
 
@@ -149,6 +191,25 @@ void ProgramStartPorts::startFeatures(int language, bool keepCategoryNames) {
         return FeatureDesignManager::instance()->poiDesign(subType);
     });
 }
+
+void ProgramStartPorts::startRouting(const RoutingStart& start) {
+    RoutingEngine* routing = RoutingEngine::instance();
+    routing->setMarkerPath(start.markerPath);
+    routing->markerSize = start.markerSize;
+    routing->markerFontSize = start.fontSize;
+    routing->markerTextRect[0] = start.fontRectX;
+    routing->markerTextRect[1] = start.fontRectY;
+    routing->markerTextRect[2] = start.fontRectWidth;
+    routing->markerTextRect[3] = start.fontRectHeight;
+    routing->setUseStreetType(start.useStreetType);
+    routing->initLocalRouting();
+    // A product switch detaches the router before the database closes and
+    // loads it again afterwards.
+    routing->installServiceHooks();
+    routing->setProgressFactory([] { return std::make_unique<RoutingProgressDialog>(); });
+}
+
+void ProgramStartPorts::createFlagPoints() { RoutingEngine::instance()->createFlagPois(); }
 
 // --- Main window and views ------------------------------------------------------
 

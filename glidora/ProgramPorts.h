@@ -30,6 +30,8 @@ public:
     bool initBackend(const QByteArray& userConfigFolderUtf8) override;
     void setPictureSignTextureSize(int size) override;
     void startFeatures(int language, bool keepCategoryNames) override;
+    void startRouting(const RoutingStart& start) override;
+    void createFlagPoints() override;
 
     bool createMainWindow(const QString& title, const QString& config3D, const QString& baseFolder,
                           bool* openGLFeatures) override;

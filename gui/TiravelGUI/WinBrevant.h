@@ -488,9 +488,6 @@ public:
     // Where the stop sequence reads the views' cameras for the start views
     // (the program's adapters); without them no start view is stored.
     void setViewPorts(OptionsPorts* ports) { viewPorts_ = ports; }
-    // Whether local routing data are installed (from the routing library;
-    // none installed: no local routing data).
-    static void setLocalRoutingProbe(std::function<bool()> probe);
     // How the stop sequence ends the process (by default at once, without
     // destructors); null restores the default. Tests record the code.
     static void setExitFunction(std::function<void(int)> exitFunction);

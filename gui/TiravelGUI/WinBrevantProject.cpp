@@ -23,6 +23,7 @@
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/TiravelGUI/WinProjectPropertiesDialog.h"
 #include "gui/TiravelGUI/WinSelectProjectFile.h"
+#include "routing/RoutingEngine.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -37,13 +38,6 @@ std::function<void(int)>& exitFunction() {
     static std::function<void(int)> exit;
     return exit;
 }
-
-std::function<bool()>& localRoutingProbe() {
-    static std::function<bool()> probe;
-    return probe;
-}
-
-bool hasLocalRoutingData() { return localRoutingProbe() && localRoutingProbe()(); }
 
 // The file name of a new, not yet saved project.
 QString newProjectFileName() { return QCoreApplication::translate("ProjectManager", "Neu.vxt"); }
@@ -348,8 +342,6 @@ void WinBrevant::slotBrowseProjects() {
 
 // --- Product switch --------------------------------------------------------------
 
-void WinBrevant::setLocalRoutingProbe(std::function<bool()> probe) { localRoutingProbe() = std::move(probe); }
-
 void WinBrevant::slotSelectProduct(QAction* chosen) {
     VersionControl* versions = VersionControl::instance();
     for (int i = 0; i < productActions_.size(); ++i) {
@@ -363,7 +355,7 @@ void WinBrevant::slotSelectProduct(QAction* chosen) {
         win3D_->setUpdatesEnabled(true);
         a->setChecked(true);
     }
-    const bool localRouting = hasLocalRoutingData();
+    const bool localRouting = RoutingEngine::instance()->hasLocalRoutingData();
     ToolWindowPlaceholder* routing = toolWindow(QStringLiteral("WinRouting"));
     if (!routingHasParameters_) callIfOffered(routing, "showRoutingOptions()");
     toolBox->setTabEnabled(toolBox->indexOf(page_OsmTour), localRouting);

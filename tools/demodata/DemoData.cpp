@@ -27,6 +27,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeKmzTour,
         writeSearchIcons,
         writeView2DFiles,
+        writeRouteFlags,
         writeTextFormatFiles,
         writeHac4File,
         writeOverlayFormats,

@@ -279,6 +279,12 @@ inline constexpr char kLocalPicture[] = "data/local.tif";
 inline constexpr char kSearchMarker2D[] = "select.tif";
 inline constexpr char kSearchMarker3D[] = "pfeil.tif";
 bool writeView2DFiles(const QString& folder, const Options& options, QString* error);
+// The route markers' flags (DemoRouteFlags.cpp), below the program folder;
+// the via flag leaves room for its number.
+inline constexpr char kFlagStartPicture[] = "data/flag_start.tif";
+inline constexpr char kFlagDestinationPicture[] = "data/flag_destination.tif";
+inline constexpr char kFlagViaPicture[] = "data/flag_yellow.tif";
+bool writeRouteFlags(const QString& folder, const Options& options, QString* error);
 // The second 2D data set's map: a quadtree tile set of the demo area whose
 // tiles show their level's number (to watch the map's level of detail).
 inline constexpr char kLevelTileSet2D[] = "Map2D/stufen.qtf";
