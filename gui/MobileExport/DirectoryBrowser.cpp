@@ -65,12 +65,36 @@ bool HeaderEventFilter::eventFilter(QObject* watched, QEvent* event) {
 
 namespace QtDirectoryBrowserNamespace {
 
+namespace {
+// The icons of the system, shared by every browser of the process; plain
+// files share the icon of their suffix.
+QFileIconProvider& systemIcons() {
+    static QFileIconProvider provider;
+    return provider;
+}
+QHash<QString, QPixmap>& bySuffix() {
+    static QHash<QString, QPixmap> cache;
+    return cache;
+}
+}  // namespace
+
 QWindowsIconProvider::QWindowsIconProvider(QObject* parent) : QObject(parent) {
     size_ = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
 }
 
 const QPixmap* QWindowsIconProvider::pixmap(const QFileInfo& info) {
-    return lookup(info.filePath(), false, false, false);
+    // Looked up once per suffix, not once per file of a large folder.
+    const bool plain = info.isFile() && !info.isSymLink() && !info.suffix().isEmpty();
+    if (plain) {
+        const auto cached = bySuffix().constFind(info.suffix());
+        if (cached != bySuffix().constEnd()) {
+            pixmap_ = *cached;
+            return &pixmap_;
+        }
+    }
+    lookup(info.filePath(), false, false, false);
+    if (plain) bySuffix().insert(info.suffix(), pixmap_);
+    return &pixmap_;
 }
 
 const QPixmap* QWindowsIconProvider::openPixmap(const QFileInfo& info) {
@@ -89,15 +113,15 @@ const QPixmap* QWindowsIconProvider::shellOpenPixmap(const QString& path, bool u
 const QPixmap* QWindowsIconProvider::lookup(const QString& path, bool useAttributes, bool directory, bool) {
     QIcon icon;
     if (useAttributes && directory) {
-        icon = provider_.icon(QFileIconProvider::Folder);
+        icon = systemIcons().icon(QFileIconProvider::Folder);
     } else if (useAttributes) {
         // A bare extension: the icon of that file type.
         static const QMimeDatabase db;
         const QMimeType type = db.mimeTypeForFile(QStringLiteral("x") + path, QMimeDatabase::MatchExtension);
         icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-        if (icon.isNull()) icon = provider_.icon(QFileIconProvider::File);
+        if (icon.isNull()) icon = systemIcons().icon(QFileIconProvider::File);
     } else {
-        icon = provider_.icon(QFileInfo(path));
+        icon = systemIcons().icon(QFileInfo(path));
     }
     pixmap_ = icon.isNull() ? QPixmap() : icon.pixmap(size_, size_);
     return &pixmap_;
@@ -229,6 +253,16 @@ void QtDirectoryBrowser::itemExpandedSlot(QTreeWidgetItem* item) {
         inOpen_ = true;
         row->setExpanded(false);
         inOpen_ = false;
+        return;
+    }
+    fitColumns();
+}
+
+void QtDirectoryBrowser::fitColumns() {
+    // Columns grow to their widest text, never shrink below it.
+    for (int i = 0; i < columnCount(); ++i) {
+        const int wanted = sizeHintForColumn(i);
+        if (columnWidth(i) < wanted) setColumnWidth(i, wanted);
     }
 }
 
@@ -355,6 +389,7 @@ void QtDirectoryBrowser::showColumn(int column, bool on) {
         map.removeAll(column);
     }
     updateHeader();
+    fitColumns();
     viewport()->update();
 }
 
@@ -667,4 +702,5 @@ void QtDirectoryBrowser::openPath(const QString& path) {
     setCurrentItem(current);
     scrollToItem(current);
     current->setOpen(true);
+    fitColumns();
 }

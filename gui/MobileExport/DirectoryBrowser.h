@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileIconProvider>
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QRecursiveMutex>
@@ -76,7 +77,6 @@ private:
 
     QPixmap pixmap_;
     int size_ = 16;
-    QFileIconProvider provider_;
 };
 }  // namespace QtDirectoryBrowserNamespace
 
@@ -237,6 +237,7 @@ private:
     void itemExpandedSlot(QTreeWidgetItem* item);
     void itemCollapsedSlot(QTreeWidgetItem* item);
     void updateHeader();
+    void fitColumns();
     void forget(QtDirectoryBrowserItem* item);
 
     QStringList labels_;

@@ -13,8 +13,14 @@
 
 namespace {
 
+// The system locale, asked once: asking the system per cell is slow.
+const QLocale& systemLocale() {
+    static const QLocale locale = QLocale::system();
+    return locale;
+}
+
 QString timeText(const QDateTime& time) {
-    return time.isValid() ? QLocale::system().toString(time, QLocale::ShortFormat) : QString();
+    return time.isValid() ? systemLocale().toString(time, QLocale::ShortFormat) : QString();
 }
 
 QDateTime createdTime(const QFileInfo& info) {
@@ -41,6 +47,10 @@ QtDirectoryBrowserItem::QtDirectoryBrowserItem(QTreeWidget* view, const QString&
 
 QtDirectoryBrowserItem::QtDirectoryBrowserItem(QtDirectoryBrowserItem* parent, const QString& text, int type)
     : QTreeWidgetItem(parent, UserType + type), browser_(parent->browser_), info_(text), type_(type) {}
+
+QtDirectoryBrowserItem::QtDirectoryBrowserItem(QtDirectoryBrowserItem* parent, const QFileInfo& entry,
+                                               int type)
+    : QTreeWidgetItem(parent, UserType + type), browser_(parent->browser_), info_(entry), type_(type) {}
 
 QtDirectoryBrowserItem::~QtDirectoryBrowserItem() {
     if (browser_) browser_->forget(this);
@@ -139,14 +149,25 @@ bool QtDirectoryBrowserItem::operator<(const QTreeWidgetItem& other) const {
     const int column = view ? view->sortColumn() : 0;
     const auto* o = dynamic_cast<const QtDirectoryBrowserItem*>(&other);
     if (!o) return QTreeWidgetItem::operator<(other);
-    return key(column, true) < o->key(column, true);
+    if (column != 0) return key(column, true) < o->key(column, true);
+    // The name key of a row does not change while it lives: cached for the
+    // comparisons of a sort.
+    return sortKey() < o->sortKey();
+}
+
+const QString& QtDirectoryBrowserItem::sortKey() const {
+    if (!sortKeyValid_) {
+        sortKey_ = key(0, true);
+        sortKeyValid_ = true;
+    }
+    return sortKey_;
 }
 
 QString QtDirectoryBrowserItem::formatSize(qint64 size, int sizeStyle) {
     if (sizeStyle == QtDirectoryBrowser::UnformattedSize)
         return (size == 0 ? QString() : QString::number(size)).rightJustified(10, QLatin1Char(' '));
     if (size < 1024) return QString::number(size).rightJustified(5, QLatin1Char(' ')) + QStringLiteral("  B");
-    const QLocale locale = QLocale::system();
+    const QLocale& locale = systemLocale();
     auto scaled = [&](double value, const char* unit) {
         return locale.toString(value, 'f', 1).rightJustified(5, QLatin1Char(' ')) + QLatin1Char(' ') +
                QLatin1String(unit);
@@ -168,9 +189,9 @@ void QtDirectoryBrowserItem::addChildFor(const QFileInfo& entry) {
     const QString name = entry.fileName();
     if (name == QLatin1String(".") || name == QLatin1String("..")) return;
     if (entry.isDir() && !entry.isSymLink())
-        new QtDirectoryBrowserItemDirectory(this, entry.absoluteFilePath());
+        new QtDirectoryBrowserItemDirectory(this, entry);
     else if (!(browser_ && browser_->settings().directoriesOnly))
-        new QtDirectoryBrowserItemFile(this, entry.absoluteFilePath());
+        new QtDirectoryBrowserItemFile(this, entry);
 }
 
 void QtDirectoryBrowserItem::listFolder() {
@@ -178,7 +199,21 @@ void QtDirectoryBrowserItem::listFolder() {
     const QDir::Filters filter = browser_ ? browser_->settings().listFilter : QDir::Dirs | QDir::Files;
     const QFileInfoList entries =
         QDir(info_.absoluteFilePath()).entryInfoList(filter, QDir::Name | QDir::IgnoreCase);
+    SortPause pause(this);
     for (const QFileInfo& entry : entries) addChildFor(entry);
+}
+
+QtDirectoryBrowserItem::SortPause::SortPause(QtDirectoryBrowserItem* item) : item_(item) {
+    // The rows of a listing are added unsorted and sorted once afterwards.
+    if (item_->treeWidget() && item_->treeWidget()->isSortingEnabled()) {
+        view_ = item_->treeWidget();
+        view_->setSortingEnabled(false);
+    }
+}
+
+QtDirectoryBrowserItem::SortPause::~SortPause() {
+    // Sorting on again sorts the rows once.
+    if (view_) view_->setSortingEnabled(true);
 }
 
 void QtDirectoryBrowserItem::relistFolder() {
@@ -248,6 +283,12 @@ QtDirectoryBrowserItemDirectory::QtDirectoryBrowserItemDirectory(QtDirectoryBrow
     init();
 }
 
+QtDirectoryBrowserItemDirectory::QtDirectoryBrowserItemDirectory(QtDirectoryBrowserItem* parent,
+                                                                 const QFileInfo& entry)
+    : QtDirectoryBrowserItem(parent, entry, DirectoryItem) {
+    init();
+}
+
 void QtDirectoryBrowserItemDirectory::init() {
     const bool readable = info_.isReadable();
     setExpandable(readable);
@@ -274,6 +315,11 @@ QtDirectoryBrowserItemFile::QtDirectoryBrowserItemFile(QTreeWidget* view, const 
 
 QtDirectoryBrowserItemFile::QtDirectoryBrowserItemFile(QtDirectoryBrowserItem* parent, const QString& text)
     : QtDirectoryBrowserItem(parent, text, FileItem) {
+    init();
+}
+
+QtDirectoryBrowserItemFile::QtDirectoryBrowserItemFile(QtDirectoryBrowserItem* parent, const QFileInfo& entry)
+    : QtDirectoryBrowserItem(parent, entry, FileItem) {
     init();
 }
 

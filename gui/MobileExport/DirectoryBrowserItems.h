@@ -27,6 +27,8 @@ public:
 
     QtDirectoryBrowserItem(QTreeWidget* view, const QString& text, int type);
     QtDirectoryBrowserItem(QtDirectoryBrowserItem* parent, const QString& text, int type);
+    // A child for a listed entry, keeping what the listing read of it.
+    QtDirectoryBrowserItem(QtDirectoryBrowserItem* parent, const QFileInfo& entry, int type);
     ~QtDirectoryBrowserItem() override;
 
     int itemType() const { return type_; }
@@ -75,8 +77,22 @@ protected:
     void relistFolder();
     void addChildFor(const QFileInfo& entry);
 
+    // Sorting off while a listing adds its rows, one sort at the end.
+    class SortPause {
+    public:
+        explicit SortPause(QtDirectoryBrowserItem* item);
+        ~SortPause();
+
+    private:
+        QtDirectoryBrowserItem* item_;
+        QTreeWidget* view_ = nullptr;
+    };
+    const QString& sortKey() const;
+
     QtDirectoryBrowser* browser_ = nullptr;
     QFileInfo info_;
+    mutable QString sortKey_;
+    mutable bool sortKeyValid_ = false;
     mutable QBitArray stale_{9, true};
     mutable std::array<QString, 9> cache_;
     QString devicePath_;
@@ -114,6 +130,7 @@ class QtDirectoryBrowserItemDirectory : public QtDirectoryBrowserItem {
 public:
     QtDirectoryBrowserItemDirectory(QTreeWidget* view, const QString& text);
     QtDirectoryBrowserItemDirectory(QtDirectoryBrowserItem* parent, const QString& text);
+    QtDirectoryBrowserItemDirectory(QtDirectoryBrowserItem* parent, const QFileInfo& entry);
     QString path() const override { return info_.absoluteFilePath(); }
     void refresh() override { relistFolder(); }
     QString sizeText() const override { return QString(); }
@@ -133,6 +150,7 @@ class QtDirectoryBrowserItemFile : public QtDirectoryBrowserItem {
 public:
     QtDirectoryBrowserItemFile(QTreeWidget* view, const QString& text);
     QtDirectoryBrowserItemFile(QtDirectoryBrowserItem* parent, const QString& text);
+    QtDirectoryBrowserItemFile(QtDirectoryBrowserItem* parent, const QFileInfo& entry);
     QString path() const override { return info_.absoluteFilePath(); }
     QString sizeText() const override;
     QString typeText() const override;

@@ -186,7 +186,7 @@ TEST_F(BrowserTest, Resting750msOnARowOpensIt) {
     EXPECT_EQ(b.dropItem(), data);
     EXPECT_TRUE(b.autoOpenTimer()->isActive());
     EXPECT_FALSE(data->isExpanded());
-    QMetaObject::invokeMethod(&b, "openFolder");
+    test::fireTimer(b.autoOpenTimer());
     EXPECT_TRUE(data->isExpanded());
     EXPECT_FALSE(b.autoOpenTimer()->isActive());
     EXPECT_EQ(childNames(data), (QStringList{"Tracks", "a.gpx"}));
