@@ -18,9 +18,11 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdio>
 #include <memory>
 
 const char* const QtDirectoryBrowser::DevicePathMime = "application/x-glidora-device-path";
@@ -606,9 +608,12 @@ void QtDirectoryBrowser::copyDropped(const QString& source, bool fromDevice, QtD
     if (toDevice) {
         destination = joinDevicePath(folder->path(), sourceName);
     } else {
+        // A device name that would leave the target folder is refused.
+        const bool leaves = sourceName.isEmpty() || sourceName == QLatin1String(".") ||
+                            sourceName == QLatin1String("..") || sourceName.contains(QLatin1Char('/'));
         QString base = folder->path();
         if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
-        destination = sourceName.isEmpty() ? QString() : base + sourceName;
+        destination = leaves ? QString() : base + sourceName;
     }
     if (destination.isEmpty()) return;  // refused: never truncated or re-split
 
@@ -616,23 +621,27 @@ void QtDirectoryBrowser::copyDropped(const QString& source, bool fromDevice, QtD
         // PC to PC: a local copy with the same overwrite question.
         if (QFileInfo(source).absoluteFilePath() == QFileInfo(destination).absoluteFilePath()) return;
         if (!QFileInfo(source).isFile()) return;
-        if (QFileInfo::exists(destination)) {
-            if (Prompt::question(this, tr("Achtung"), tr("Vorhandene Datei überschreiben?"),
-                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-                return;
-            const QString temp = destination + QStringLiteral(".part");
-            QFile::remove(temp);
-            if (QFile::copy(source, temp)) {
-                QFile::remove(destination);
-                QFile::rename(temp, destination);
-            }
+        if (QFileInfo::exists(destination) &&
+            Prompt::question(this, tr("Achtung"), tr("Vorhandene Datei überschreiben?"),
+                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
-        }
-        QFile::copy(source, destination);
+        // Copied beside the target and renamed over it: a failed copy leaves
+        // the old file as it was.
+        QTemporaryFile temp(destination + QStringLiteral(".XXXXXX"));
+        QFile in(source);
+        if (!temp.open() || !in.open(QIODevice::ReadOnly)) return;
+        char block[RapiHelper::BlockSize];
+        for (qint64 n; (n = in.read(block, sizeof block)) > 0;)
+            if (temp.write(block, n) != n) return;
+        if (in.error() != QFileDevice::NoError || !temp.flush()) return;
+        temp.setPermissions(in.permissions());
+        if (std::rename(QFile::encodeName(temp.fileName()).constData(),
+                        QFile::encodeName(destination).constData()) == 0)
+            temp.setAutoRemove(false);
         return;
     }
 
-    const QString src = fromDevice ? source : QString(source);
+    const QString& src = source;
     QProgressDialog progress(tr("Kopiere") + QLatin1Char(' ') + src + QLatin1Char(' ') + tr("nach") +
                                  QLatin1Char(' ') + destination,
                              tr("Kopieren abbrechen"), 0, 100, this);
