@@ -7,6 +7,8 @@
 #include "LCGeoObj/LCGeoObject.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
+#include "gui/MobileExport/PDAWidget.h"
+#include "gui/MobileExport/SyncWidget.h"
 #include "gui/ObjectManager/MobileDevices.h"
 #include "MobileDeviceExport/RapiHelper.h"
 
@@ -115,12 +117,13 @@ void DeviceTransfers::exportLinesToDrive(DriveDevice device)
 
 void DeviceTransfers::openBrowser(const QString& title, bool drive, const QStringList& startPaths)
 {
-    auto* browser = new PDAWidget(window_, Qt::Dialog, startPaths);
+    auto* browser =
+        new PDAWidget(window_, Qt::Dialog, drive || startPaths.isEmpty() ? nullptr : &startPaths);
     browser->setAttribute(Qt::WA_DeleteOnClose);
     browser->setWindowTitle(title);
     browser->setModal(true);
     if (drive) {
-        browser->setDeviceMode(true);
+        browser->setDeviceMode(PDAWidget::DriveTransfer);
         browser->setStartPaths(startPaths);
     }
     connect(browser, &PDAWidget::sigFileSelected, this,
@@ -281,7 +284,7 @@ void DeviceTransfers::pdaGpxSelected(QString* file, int mode)
     bool ok = false;
     if (!copy.isEmpty()) {
         const bool copied =
-            mode == PDAWidget::Device
+            mode == PDAWidget::RapiTransfer
                 ? RapiHelper::instance().copyFromDevice(folder + QLatin1Char('\\') + name, copy, nullptr, false, true)
                 : QFile::copy(folder.isEmpty() ? name : folder + QLatin1Char('/') + name, copy);
         ok = copied && ImportFacade::instance()->import(0, copy);

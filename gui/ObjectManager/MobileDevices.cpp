@@ -11,9 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -110,69 +108,5 @@ bool WinMobileDeviceExportDialog::exportSelectedLines(const QString& folder, int
             QFile::remove(path);
         }
     }
-    return true;
-}
-
-// ------------------------------------------------------------------ browser
-
-PDAWidget::PDAWidget(QWidget* parent, Qt::WindowFlags flags, const QStringList& startPaths)
-    : QDialog(parent, flags), startPaths_(startPaths), list_(new QListWidget(this))
-{
-    resize(350, 480);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(list_);
-    connect(list_, &QListWidget::itemDoubleClicked, this, &PDAWidget::fileActivated);
-}
-
-bool PDAWidget::openDevice()
-{
-    RapiHelper& rapi = RapiHelper::instance();
-    if (!drive_ && !rapi.isConnected()) {
-        Prompt::warning(this, tr("Fehler"), noDeviceConnectionText());
-        return false;
-    }
-    folder_.clear();
-    if (drive_) {
-        for (const QString& p : startPaths_)
-            if (QFileInfo(p).isDir()) {
-                folder_ = p;
-                break;
-            }
-    } else {
-        QStringList paths = startPaths_;
-        if (paths.isEmpty())
-            paths = {QStringLiteral("\\Storage Card\\RoamlyPND\\Tracks"),
-                     QStringLiteral("\\Storage Card\\App\\RoamlyPND\\Tracks")};
-        for (const QString& p : paths)
-            if (rapi.fileExistsOnDevice(p)) {
-                folder_ = p;
-                break;
-            }
-    }
-    list_->clear();
-    if (drive_ && !folder_.isEmpty())
-        list_->addItems(QDir(folder_).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
-    show();
-    return true;
-}
-
-void PDAWidget::fileActivated(QListWidgetItem* item)
-{
-    if (!item || !item->text().endsWith(QLatin1String(".gpx"), Qt::CaseInsensitive)) return;
-    const QChar sep = drive_ ? QLatin1Char('/') : QLatin1Char('\\');
-    QString file = folder_.isEmpty() ? item->text()
-                                     : (folder_.endsWith(sep) ? folder_ : folder_ + sep) + item->text();
-    emit sigFileSelected(&file, drive_ ? Drive : Device);
-}
-
-SyncWidget::SyncWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
-
-bool SyncWidget::openDevice()
-{
-    if (!RapiHelper::instance().isConnected()) {
-        Prompt::warning(this, tr("Fehler"), noDeviceConnectionText());
-        return false;
-    }
-    show();
     return true;
 }

@@ -2,17 +2,15 @@
 // What the object manager's device transfers use of the mobile-device
 // dialogs: the map export dialog (its map export is not built yet: it records
 // the exports it is asked to start), the device folder search over the
-// mounted volumes, the export of the selected lines as one file each, the
-// track file browser (PDAWidget) and the folder synchronisation (SyncWidget).
+// mounted volumes and the export of the selected lines as one file each. The
+// track import (PDAWidget) and the file sync (SyncWidget) are in
+// gui/MobileExport.
 
-#include <QDialog>
 #include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class QListWidget;
-class QListWidgetItem;
 
 class WinMobileDeviceExportDialog : public QObject {
     Q_OBJECT
@@ -54,41 +52,6 @@ public:
 private:
     int deviceCode_ = 0;
     QList<ExportRequest> requests_;
-};
-
-// A browser of the track files in a folder of a device; a double-clicked GPX
-// file is passed on with sigFileSelected.
-class PDAWidget : public QDialog {
-    Q_OBJECT
-public:
-    enum TransferMode { Device = 0, Drive = 1 };
-    PDAWidget(QWidget* parent, Qt::WindowFlags flags = {}, const QStringList& startPaths = {});
-    void setDeviceMode(bool drive) { drive_ = drive; }
-    void setStartPaths(const QStringList& paths) { startPaths_ = paths; }
-    // Shows the browser without blocking; false (with a warning) when it needs
-    // a Windows CE device and none is connected.
-    bool openDevice();
-    QListWidget* fileList() const { return list_; }
-    QString currentFolder() const { return folder_; }
-
-signals:
-    void sigFileSelected(QString* file, PDAWidget::TransferMode mode);
-
-private:
-    void fileActivated(QListWidgetItem* item);
-
-    bool drive_ = false;
-    QStringList startPaths_;
-    QString folder_;
-    QListWidget* list_ = nullptr;
-};
-
-// Folder synchronisation with a Windows CE device.
-class SyncWidget : public QDialog {
-    Q_OBJECT
-public:
-    explicit SyncWidget(QWidget* parent, Qt::WindowFlags flags = {});
-    bool openDevice();
 };
 
 // The message when no Windows CE device is connected.

@@ -9,6 +9,8 @@
 #include "LCGeoObj/ProjectManager.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
+#include "gui/MobileExport/DirectoryBrowser.h"
+#include "gui/MobileExport/PDAWidget.h"
 #include "gui/ObjectManager/MobileDevices.h"
 #include "MobileDeviceExport/RapiHelper.h"
 #include "tests/LCGeoObj/DemoArea.h"
@@ -18,7 +20,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -151,14 +152,16 @@ TEST_F(TransferTest, LinesToADriveAndBackThroughTheBrowser)
     PDAWidget* browser = t.browsers().front();
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->windowTitle(), "PND Tourimport");
-    EXPECT_EQ(browser->fileList()->count(), 1);  // hidden files are not listed
+    // The track folder is the one start row of the browser.
+    ASSERT_EQ(browser->browser()->topLevelItemCount(), 1);
+    EXPECT_EQ(browser->browser()->startPaths(), QStringList{r1 + "/RoamlyPND/Tracks"});
     QString picked = r1 + "/RoamlyPND/Tracks/Runde.gpx";
-    t.pdaGpxSelected(&picked, PDAWidget::Drive);
+    t.pdaGpxSelected(&picked, PDAWidget::DriveTransfer);
     EXPECT_EQ(gom()->count(), 1);
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, "Die Tour wurde erfolgreich importiert.");
     QString missing = r1 + "/RoamlyPND/Tracks/fehlt.gpx";
-    t.pdaGpxSelected(&missing, PDAWidget::Drive);
+    t.pdaGpxSelected(&missing, PDAWidget::DriveTransfer);
     EXPECT_EQ(prompt.boxes().back().text, "Die Tour konnte nicht importiert werden.");
     browser->close();
 }
@@ -228,7 +231,7 @@ TEST_F(TransferTest, WindowsCeDevicesThroughTheRemoteApi)
     gom()->clear();
     prompt.clear();
     QString picked = "\\Storage Card\\App\\RoamlyPND\\Tracks\\Runde.gpx";
-    t.pdaGpxSelected(&picked, PDAWidget::Device);
+    t.pdaGpxSelected(&picked, PDAWidget::RapiTransfer);
     EXPECT_EQ(gom()->count(), 1);
     EXPECT_EQ(prompt.boxes().back().text, "Die Tour wurde erfolgreich importiert.");
 }

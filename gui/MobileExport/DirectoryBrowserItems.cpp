@@ -1,0 +1,612 @@
+#include "gui/MobileExport/DirectoryBrowserItems.h"
+
+#include "MobileDeviceExport/RapiHelper.h"
+#include "gui/MobileExport/DirectoryBrowser.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+
+// The system locale, asked once: asking the system per cell is slow.
+const QLocale& systemLocale() {
+    static const QLocale locale = QLocale::system();
+    return locale;
+}
+
+QString timeText(const QDateTime& time) {
+    return time.isValid() ? systemLocale().toString(time, QLocale::ShortFormat) : QString();
+}
+
+QDateTime createdTime(const QFileInfo& info) {
+    const QDateTime birth = info.birthTime();
+    return birth.isValid() ? birth : info.lastModified();
+}
+
+// The last component of a device path written with "\" or "/".
+QString lastComponent(const QString& path) {
+    const QStringList parts = QString(path)
+                                  .replace(QLatin1Char('/'), QLatin1Char('\\'))
+                                  .split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    return parts.isEmpty() ? path : parts.last();
+}
+
+QtDirectoryBrowser* browserOf(QTreeWidget* view) { return qobject_cast<QtDirectoryBrowser*>(view); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- base
+
+QtDirectoryBrowserItem::QtDirectoryBrowserItem(QTreeWidget* view, const QString& text, int type)
+    : QTreeWidgetItem(view, UserType + type), browser_(browserOf(view)), info_(text), type_(type) {}
+
+QtDirectoryBrowserItem::QtDirectoryBrowserItem(QtDirectoryBrowserItem* parent, const QString& text, int type)
+    : QTreeWidgetItem(parent, UserType + type), browser_(parent->browser_), info_(text), type_(type) {}
+
+QtDirectoryBrowserItem::QtDirectoryBrowserItem(QtDirectoryBrowserItem* parent, const QFileInfo& entry,
+                                               int type)
+    : QTreeWidgetItem(parent, UserType + type), browser_(parent->browser_), info_(entry), type_(type) {}
+
+QtDirectoryBrowserItem::~QtDirectoryBrowserItem() {
+    if (browser_) browser_->forget(this);
+}
+
+void QtDirectoryBrowserItem::refresh() {
+    if (QtDirectoryBrowserItem* p = parentItem()) p->refresh();
+}
+
+QString QtDirectoryBrowserItem::nameText() const {
+    if (info_.fileName().isEmpty()) return QDir::toNativeSeparators(info_.filePath());
+    if (info_.isSymLink() && browser_ && browser_->settings().displaySymlinkTargets)
+        return info_.fileName() + QStringLiteral(" -> ") + info_.symLinkTarget();
+    return info_.fileName();
+}
+
+QString QtDirectoryBrowserItem::flagsText() const {
+    if (browser_ && browser_->settings().flagStyle == QtDirectoryBrowser::UnixStyle) {
+        static const QFile::Permission bits[9] = {QFile::ReadOwner, QFile::WriteOwner, QFile::ExeOwner,
+                                                  QFile::ReadGroup, QFile::WriteGroup, QFile::ExeGroup,
+                                                  QFile::ReadOther, QFile::WriteOther, QFile::ExeOther};
+        static const char letters[] = "rwx";
+        const QFile::Permissions p = info_.permissions();
+        QString s;
+        for (int i = 0; i < 9; ++i) s += p.testFlag(bits[i]) ? QLatin1Char(letters[i % 3]) : QLatin1Char('-');
+        return s;
+    }
+    QString s;
+    if (!info_.isWritable()) s += QLatin1Char('R');
+    if (info_.isHidden()) s += QLatin1Char('H');
+    return s;
+}
+
+QString QtDirectoryBrowserItem::key(int column, bool) const {
+    if (column != 0) return QString();
+    const bool folder = isDeviceItem() ? type_ != RapiFileItem : info_.isDir();
+    return folder ? QLatin1Char('!') + info_.fileName() : info_.fileName();
+}
+
+void QtDirectoryBrowserItem::setOpen(bool open) {
+    open_ = open;
+    if (isExpanded() != open) {
+        if (browser_) browser_->inOpen_ = true;
+        setExpanded(open);
+        if (browser_) browser_->inOpen_ = false;
+    }
+}
+
+QString QtDirectoryBrowserItem::text(int column) const {
+    if (!browser_ || column < 0 || column >= browser_->settings().columnMap.size()) return QString();
+    const int id = browser_->settings().columnMap.at(column);
+    if (id < 0 || id > 8) return QString();
+    if (stale_.testBit(id)) {
+        stale_.clearBit(id);
+        switch (id) {
+            case 0:
+                cache_[0] = nameText();
+                break;
+            case 1:
+                cache_[1] = sizeText();
+                break;
+            case 2:
+                cache_[2] = typeText();
+                break;
+            case 3:
+                cache_[3] = createdText();
+                break;
+            case 4:
+                cache_[4] = modifiedText();
+                break;
+            case 5:
+                cache_[5] = readText();
+                break;
+            case 6:
+                cache_[6] = ownerText();
+                break;
+            case 7:
+                cache_[7] = groupText();
+                break;
+            case 8:
+                cache_[8] = flagsText();
+                break;
+        }
+    }
+    return cache_[id];
+}
+
+QVariant QtDirectoryBrowserItem::data(int column, int role) const {
+    if (role == Qt::DisplayRole) return text(column);
+    if (role == Qt::DecorationRole && column != 0) return QVariant();
+    return QTreeWidgetItem::data(column, role);
+}
+
+bool QtDirectoryBrowserItem::operator<(const QTreeWidgetItem& other) const {
+    const QTreeWidget* view = treeWidget();
+    const int column = view ? view->sortColumn() : 0;
+    const auto* o = dynamic_cast<const QtDirectoryBrowserItem*>(&other);
+    if (!o) return QTreeWidgetItem::operator<(other);
+    if (column != 0) return key(column, true) < o->key(column, true);
+    // The name key of a row does not change while it lives: cached for the
+    // comparisons of a sort.
+    return sortKey() < o->sortKey();
+}
+
+const QString& QtDirectoryBrowserItem::sortKey() const {
+    if (!sortKeyValid_) {
+        sortKey_ = key(0, true);
+        sortKeyValid_ = true;
+    }
+    return sortKey_;
+}
+
+QString QtDirectoryBrowserItem::formatSize(qint64 size, int sizeStyle) {
+    if (sizeStyle == QtDirectoryBrowser::UnformattedSize)
+        return (size == 0 ? QString() : QString::number(size)).rightJustified(10, QLatin1Char(' '));
+    if (size < 1024) return QString::number(size).rightJustified(5, QLatin1Char(' ')) + QStringLiteral("  B");
+    const QLocale& locale = systemLocale();
+    auto scaled = [&](double value, const char* unit) {
+        return locale.toString(value, 'f', 1).rightJustified(5, QLatin1Char(' ')) + QLatin1Char(' ') +
+               QLatin1String(unit);
+    };
+    if (size < (qint64(1) << 20)) return scaled(double(size) / 1024.0, "KB");
+    if (size < (qint64(1) << 30)) return scaled(double(size) / double(1 << 20), "MB");
+    return scaled(double(size) / double(qint64(1) << 30), "GB");
+}
+
+void QtDirectoryBrowserItem::setIconPixmap(const QPixmap* pixmap) {
+    if (pixmap && !pixmap->isNull()) setIcon(0, QIcon(*pixmap));
+}
+
+void QtDirectoryBrowserItem::setExpandable(bool on) {
+    setChildIndicatorPolicy(on ? ShowIndicator : DontShowIndicatorWhenChildless);
+}
+
+void QtDirectoryBrowserItem::addChildFor(const QFileInfo& entry) {
+    const QString name = entry.fileName();
+    if (name == QLatin1String(".") || name == QLatin1String("..")) return;
+    if (entry.isDir() && !entry.isSymLink())
+        new QtDirectoryBrowserItemDirectory(this, entry);
+    else if (!(browser_ && browser_->settings().directoriesOnly))
+        new QtDirectoryBrowserItemFile(this, entry);
+}
+
+void QtDirectoryBrowserItem::listFolder() {
+    listed_ = true;
+    const QDir::Filters filter = browser_ ? browser_->settings().listFilter : QDir::Dirs | QDir::Files;
+    const QFileInfoList entries =
+        QDir(info_.absoluteFilePath()).entryInfoList(filter, QDir::Name | QDir::IgnoreCase);
+    SortPause pause(this);
+    for (const QFileInfo& entry : entries) addChildFor(entry);
+}
+
+QtDirectoryBrowserItem::SortPause::SortPause(QtDirectoryBrowserItem* item) : item_(item) {
+    // The rows of a listing are added unsorted and sorted once afterwards.
+    if (item_->treeWidget() && item_->treeWidget()->isSortingEnabled()) {
+        view_ = item_->treeWidget();
+        view_->setSortingEnabled(false);
+    }
+}
+
+QtDirectoryBrowserItem::SortPause::~SortPause() {
+    // Sorting on again sorts the rows once.
+    if (view_) view_->setSortingEnabled(true);
+}
+
+void QtDirectoryBrowserItem::relistFolder() {
+    info_.refresh();
+    if (!listed_) return;
+    QList<QtDirectoryBrowserItem*> children;
+    for (int i = 0; i < childCount(); ++i) children.append(static_cast<QtDirectoryBrowserItem*>(child(i)));
+    const QDir::Filters filter = browser_ ? browser_->settings().listFilter : QDir::Dirs | QDir::Files;
+    const QFileInfoList entries =
+        QDir(info_.absoluteFilePath()).entryInfoList(filter, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
+        bool kept = false;
+        for (int i = 0; i < children.size(); ++i) {
+            if (children[i]->info_.fileName() == name) {
+                children.removeAt(i);
+                kept = true;
+                break;
+            }
+        }
+        if (!kept) addChildFor(entry);
+    }
+    for (QtDirectoryBrowserItem* gone : children) delete gone;
+}
+
+// ---------------------------------------------------------------- PC rows
+
+QtDirectoryBrowserItemDevice::QtDirectoryBrowserItemDevice(QTreeWidget* view, const QString& text)
+    : QtDirectoryBrowserItem(view, text, DriveItem) {
+    init();
+}
+
+QtDirectoryBrowserItemDevice::QtDirectoryBrowserItemDevice(QtDirectoryBrowserItem* parent,
+                                                           const QString& text)
+    : QtDirectoryBrowserItem(parent, text, DriveItem) {
+    init();
+}
+
+void QtDirectoryBrowserItemDevice::init() {
+    setExpandable(true);
+    if (browser_ && browser_->iconProvider()) setIconPixmap(browser_->iconProvider()->pixmap(info_));
+    expandable_ = true;
+}
+
+QString QtDirectoryBrowserItemDevice::path() const {
+    // A volume root by its name ("/"); a start folder by its whole path, so
+    // that a copy into it never lands in the working folder.
+    return info_.fileName().isEmpty() ? nameText() : info_.absoluteFilePath();
+}
+
+QString QtDirectoryBrowserItemDevice::key(int column, bool) const { return text(column); }
+
+void QtDirectoryBrowserItemDevice::setOpen(bool open) {
+    if (open && !listed_) listFolder();
+    QtDirectoryBrowserItem::setOpen(open);
+}
+
+QtDirectoryBrowserItemDirectory::QtDirectoryBrowserItemDirectory(QTreeWidget* view, const QString& text)
+    : QtDirectoryBrowserItem(view, text, DirectoryItem) {
+    init();
+}
+
+QtDirectoryBrowserItemDirectory::QtDirectoryBrowserItemDirectory(QtDirectoryBrowserItem* parent,
+                                                                 const QString& text)
+    : QtDirectoryBrowserItem(parent, text, DirectoryItem) {
+    init();
+}
+
+QtDirectoryBrowserItemDirectory::QtDirectoryBrowserItemDirectory(QtDirectoryBrowserItem* parent,
+                                                                 const QFileInfo& entry)
+    : QtDirectoryBrowserItem(parent, entry, DirectoryItem) {
+    init();
+}
+
+void QtDirectoryBrowserItemDirectory::init() {
+    const bool readable = info_.isReadable();
+    setExpandable(readable);
+    if (browser_ && browser_->iconProvider()) setIconPixmap(browser_->iconProvider()->pixmap(info_));
+    expandable_ = readable;
+}
+
+QString QtDirectoryBrowserItemDirectory::createdText() const { return timeText(createdTime(info_)); }
+QString QtDirectoryBrowserItemDirectory::modifiedText() const { return timeText(info_.lastModified()); }
+QString QtDirectoryBrowserItemDirectory::readText() const { return timeText(info_.lastRead()); }
+
+void QtDirectoryBrowserItemDirectory::setOpen(bool open) {
+    if (open && !listed_) listFolder();
+    if (browser_ && browser_->iconProvider())
+        setIconPixmap(open ? browser_->iconProvider()->openPixmap(info_)
+                           : browser_->iconProvider()->pixmap(info_));
+    QtDirectoryBrowserItem::setOpen(open);
+}
+
+QtDirectoryBrowserItemFile::QtDirectoryBrowserItemFile(QTreeWidget* view, const QString& text)
+    : QtDirectoryBrowserItem(view, text, FileItem) {
+    init();
+}
+
+QtDirectoryBrowserItemFile::QtDirectoryBrowserItemFile(QtDirectoryBrowserItem* parent, const QString& text)
+    : QtDirectoryBrowserItem(parent, text, FileItem) {
+    init();
+}
+
+QtDirectoryBrowserItemFile::QtDirectoryBrowserItemFile(QtDirectoryBrowserItem* parent, const QFileInfo& entry)
+    : QtDirectoryBrowserItem(parent, entry, FileItem) {
+    init();
+}
+
+void QtDirectoryBrowserItemFile::init() {
+    setChildIndicatorPolicy(DontShowIndicator);
+    if (browser_ && browser_->iconProvider()) setIconPixmap(browser_->iconProvider()->pixmap(info_));
+}
+
+QString QtDirectoryBrowserItemFile::sizeText() const {
+    if (info_.isSymLink()) return QString();
+    return formatSize(info_.size(), browser_ ? browser_->settings().sizeStyle : 1);
+}
+
+QString QtDirectoryBrowserItemFile::typeText() const {
+    return info_.isSymLink() ? QObject::tr("Verknüpfung") : QObject::tr("Datei");
+}
+
+QString QtDirectoryBrowserItemFile::createdText() const { return timeText(createdTime(info_)); }
+QString QtDirectoryBrowserItemFile::modifiedText() const { return timeText(info_.lastModified()); }
+QString QtDirectoryBrowserItemFile::readText() const { return timeText(info_.lastRead()); }
+
+// ---------------------------------------------------------------- device rows
+
+namespace {
+
+constexpr quint32 AttrReadOnly = 0x1, AttrHidden = 0x2, AttrDirectory = 0x10;
+constexpr quint32 ListFlags =
+    FAF_ATTRIBUTES | FAF_CREATION_TIME | FAF_LASTACCESS_TIME | FAF_LASTWRITE_TIME | FAF_SIZE_LOW | FAF_NAME;
+
+struct EntryTexts {
+    QString name, modified, created, read, attributes;
+};
+
+EntryTexts textsOf(const CE_FIND_DATA& e) {
+    EntryTexts t;
+    // The name is NUL-terminated within its 260 units; a record without the
+    // terminator is cut at the end of the field, never read beyond it.
+    int n = 0;
+    while (n < 260 && e.cFileName[n] != 0) ++n;
+    t.name = QString::fromUtf16(e.cFileName, n);
+    t.modified = QtDirectoryBrowserRapiItem::fileTimeText(e.ftLastWriteTime.dwLowDateTime,
+                                                          e.ftLastWriteTime.dwHighDateTime);
+    t.created = QtDirectoryBrowserRapiItem::fileTimeText(e.ftCreationTime.dwLowDateTime,
+                                                         e.ftCreationTime.dwHighDateTime);
+    t.read = QtDirectoryBrowserRapiItem::fileTimeText(e.ftLastAccessTime.dwLowDateTime,
+                                                      e.ftLastAccessTime.dwHighDateTime);
+    if (e.dwFileAttributes & AttrReadOnly)
+        t.attributes = QStringLiteral("R");
+    else if (e.dwFileAttributes & AttrHidden)
+        t.attributes = QStringLiteral("H");
+    return t;
+}
+
+// One listing of the service, given back on every way out.
+struct Listing {
+    quint32 count = 0;
+    CE_FIND_DATA* data = nullptr;
+    bool ok = false;
+    explicit Listing(const QString& pattern, quint32 flags) {
+        if (pattern.size() > RapiHelper::MaxPatternLength) return;
+        const std::u16string text(reinterpret_cast<const char16_t*>(pattern.utf16()), size_t(pattern.size()));
+        ok = RapiHelper::instance().findAllFiles(text.c_str(), flags, &count, &data);
+        if (!ok) count = 0;
+    }
+    ~Listing() { RapiHelper::instance().freeBuffer(data); }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+};
+
+}  // namespace
+
+QString QtDirectoryBrowserRapiItem::fileTimeText(quint32 low, quint32 high) {
+    // 100-ns intervals since 1 January 1601, split into calendar fields.
+    const quint64 ticks = (quint64(high) << 32) | low;
+    const qint64 days = qint64(ticks / 864000000000ULL);
+    const qint64 secondsOfDay = qint64((ticks / 10000000ULL) % 86400ULL);
+    const QDate date = QDate(1601, 1, 1).addDays(days);
+    return QStringLiteral("%1.%2.%3 %4:%5")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(secondsOfDay / 3600, 2, 10, QLatin1Char('0'))
+        .arg((secondsOfDay / 60) % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString QtDirectoryBrowserRapiItem::childBase() const {
+    const QString p = QString(path()).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return p.endsWith(QLatin1Char('\\')) ? p : p + QLatin1Char('\\');
+}
+
+QString QtDirectoryBrowserRapiItem::pattern() const { return childBase() + QLatin1Char('*'); }
+
+void QtDirectoryBrowserRapiItem::takeTexts(const CE_FIND_DATA& e) {
+    const EntryTexts t = textsOf(e);
+    modified_ = t.modified;
+    created_ = t.created;
+    read_ = t.read;
+    attributes_ = t.attributes;
+    if (type_ == RapiFileItem) size_ = e.nFileSizeLow;
+}
+
+void QtDirectoryBrowserRapiItem::childFor(const CE_FIND_DATA& e, const QString& base) {
+    const EntryTexts t = textsOf(e);
+    if (t.name.isEmpty() || t.name == QLatin1String(".") || t.name == QLatin1String("..")) return;
+    const QString child = base + t.name;
+    if (e.dwFileAttributes & AttrDirectory)
+        new QtDirectoryBrowserItemRapiDirectory(this, child, t.name, t.created, t.modified, t.read,
+                                                t.attributes);
+    else if (!(browser_ && browser_->settings().directoriesOnly))
+        new QtDirectoryBrowserItemRapiFile(this, child, t.name, e.nFileSizeLow, t.created, t.modified, t.read,
+                                           t.attributes);
+}
+
+namespace {
+quint32 flagsFor(const QtDirectoryBrowser* b) {
+    return (b && b->settings().directoriesOnly) ? (ListFlags | FAF_FOLDERS_ONLY) : ListFlags;
+}
+
+bool keepEntry(const CE_FIND_DATA& e, const QString& base, const QStringList& cards, bool filter) {
+    if (!filter || !(e.dwFileAttributes & AttrDirectory)) return true;
+    const QString p = base + textsOf(e).name + QLatin1Char('\\');
+    for (const QString& card : cards)
+        if (p.startsWith(card, Qt::CaseInsensitive)) return true;
+    return false;
+}
+}  // namespace
+
+bool QtDirectoryBrowserRapiItem::listDevice(bool storageFilter) {
+    Listing listing(pattern(), flagsFor(browser_));
+    if (!listing.ok) return false;
+    const QStringList cards = storageFilter ? RapiHelper::instance().listStorageCardFolders() : QStringList();
+    const QString base = childBase();
+    for (quint32 i = 0; i < listing.count; ++i)
+        if (keepEntry(listing.data[i], base, cards, storageFilter)) childFor(listing.data[i], base);
+    return true;
+}
+
+bool QtDirectoryBrowserRapiItem::relistDevice(bool storageFilter) {
+    Listing listing(pattern(), flagsFor(browser_));
+    if (!listing.ok) return false;
+    const QStringList cards = storageFilter ? RapiHelper::instance().listStorageCardFolders() : QStringList();
+    const QString base = childBase();
+    QList<QtDirectoryBrowserRapiItem*> children;
+    QList<bool> seen;
+    for (int i = 0; i < childCount(); ++i) {
+        children.append(static_cast<QtDirectoryBrowserRapiItem*>(child(i)));
+        seen.append(false);
+    }
+    for (quint32 i = 0; i < listing.count; ++i) {
+        const CE_FIND_DATA& e = listing.data[i];
+        if (!keepEntry(e, base, cards, storageFilter)) continue;
+        const QString name = textsOf(e).name;
+        bool matched = false;
+        for (int c = 0; c < children.size(); ++c) {
+            if (!seen[c] && children[c]->info_.fileName() == name) {
+                seen[c] = true;
+                children[c]->takeTexts(e);
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) childFor(e, base);
+    }
+    for (int c = 0; c < children.size(); ++c)
+        if (!seen[c]) delete children[c];
+    return true;
+}
+
+QtDirectoryBrowserItemRapiDevice::QtDirectoryBrowserItemRapiDevice(QTreeWidget* view, const QString& label)
+    : QtDirectoryBrowserRapiItem(view, lastComponent(label), RapiDeviceItem) {
+    devicePath_ = label;
+    init();
+}
+
+QtDirectoryBrowserItemRapiDevice::QtDirectoryBrowserItemRapiDevice(QtDirectoryBrowserItem* parent,
+                                                                   const QString& label)
+    : QtDirectoryBrowserRapiItem(parent, lastComponent(label), RapiDeviceItem) {
+    devicePath_ = label;
+    init();
+}
+
+void QtDirectoryBrowserItemRapiDevice::init() {
+    setExpandable(true);
+    setIcon(0, QIcon(devicePixmap()));
+    expandable_ = true;
+}
+
+QString QtDirectoryBrowserItemRapiDevice::path() const {
+    if (devicePath_.startsWith(QLatin1Char('\\')) || devicePath_.startsWith(QLatin1Char('/')))
+        return devicePath_;
+    return QStringLiteral("\\");
+}
+
+void QtDirectoryBrowserItemRapiDevice::setOpen(bool open) {
+    RapiSession session;
+    if (!session.isConnected()) return;
+    if (open && !listed_) {
+        qDeleteAll(takeChildren());
+        if (!listDevice(browser_ && browser_->settings().storageCardsOnly)) return;
+        listed_ = true;
+    }
+    QtDirectoryBrowserItem::setOpen(open);
+}
+
+void QtDirectoryBrowserItemRapiDevice::refresh() {
+    RapiSession session;
+    if (!session.isConnected() || !listed_) return;
+    relistDevice(browser_ && browser_->settings().storageCardsOnly);
+}
+
+QPixmap QtDirectoryBrowserItemRapiDevice::devicePixmap() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(0x80, 0x40, 0x00));
+    p.setBrush(QColor(0xf0, 0x8c, 0x1e));  // orange frame
+    p.drawRect(3, 0, 9, 15);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3c, 0xc8, 0x3c));  // green screen
+    p.drawRect(5, 2, 6, 8);
+    p.setBrush(QColor(0x50, 0x50, 0x50));  // keys
+    p.drawRect(5, 12, 2, 2);
+    p.drawRect(9, 12, 2, 2);
+    return pixmap;
+}
+
+QtDirectoryBrowserItemRapiDirectory::QtDirectoryBrowserItemRapiDirectory(
+    QtDirectoryBrowserItem* parent, const QString& devicePath, const QString& name, const QString& created,
+    const QString& modified, const QString& read, const QString& attributes)
+    : QtDirectoryBrowserRapiItem(parent, name, RapiDirectoryItem) {
+    devicePath_ = devicePath;
+    created_ = created;
+    modified_ = modified;
+    read_ = read;
+    attributes_ = attributes;
+    setExpandable(true);
+    if (browser_ && browser_->iconProvider())
+        setIconPixmap(browser_->iconProvider()->shellPixmap(QString(), true, true));
+    expandable_ = true;
+}
+
+QString QtDirectoryBrowserItemRapiDirectory::key(int, bool) const { return QLatin1Char('!') + nameText(); }
+
+void QtDirectoryBrowserItemRapiDirectory::setOpen(bool open) {
+    RapiSession session;
+    if (!session.isConnected()) return;
+    if (open && !listed_) {
+        listed_ = true;
+        qDeleteAll(takeChildren());
+        if (!listDevice(false)) {
+            QtDirectoryBrowserItem::setOpen(false);
+            return;
+        }
+        if (childCount() > 0) setChildIndicatorPolicy(DontShowIndicatorWhenChildless);
+    }
+    if (browser_ && browser_->iconProvider())
+        setIconPixmap(open ? browser_->iconProvider()->shellOpenPixmap(QString(), true, true)
+                           : browser_->iconProvider()->shellPixmap(QString(), true, true));
+    QtDirectoryBrowserItem::setOpen(open);
+}
+
+void QtDirectoryBrowserItemRapiDirectory::refresh() {
+    RapiSession session;
+    if (!session.isConnected() || !listed_) return;
+    relistDevice(false);
+}
+
+QtDirectoryBrowserItemRapiFile::QtDirectoryBrowserItemRapiFile(QtDirectoryBrowserItem* parent,
+                                                               const QString& devicePath, const QString& name,
+                                                               quint32 size, const QString& created,
+                                                               const QString& modified, const QString& read,
+                                                               const QString& attributes)
+    : QtDirectoryBrowserRapiItem(parent, name, RapiFileItem) {
+    devicePath_ = devicePath;
+    size_ = size;
+    created_ = created;
+    modified_ = modified;
+    read_ = read;
+    attributes_ = attributes;
+    setChildIndicatorPolicy(DontShowIndicator);
+    const qsizetype dot = devicePath.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : devicePath.mid(dot);
+    if (browser_ && browser_->iconProvider())
+        setIconPixmap(browser_->iconProvider()->shellPixmap(extension, true, false));
+}
+
+QString QtDirectoryBrowserItemRapiFile::sizeText() const {
+    return formatSize(size_, browser_ ? browser_->settings().sizeStyle : 1);
+}
