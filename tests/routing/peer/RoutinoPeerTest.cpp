@@ -26,42 +26,11 @@
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "routing/RoutingLite.h"
+#include "tests/routing/peer/RoutinoProfile.h"
 #include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
 
 namespace {
-
-const char kProfile[] = R"(<?xml version="1.0" encoding="UTF-8" ?>
-<routino-profiles>
-  <profile name="alike" transport="foot">
-    <speeds>
-      <speed highway="motorway" kph="4" /> <speed highway="trunk" kph="4" /> <speed highway="primary" kph="4" />
-      <speed highway="secondary" kph="4" /> <speed highway="tertiary" kph="4" />
-      <speed highway="unclassified" kph="4" /> <speed highway="residential" kph="4" />
-      <speed highway="service" kph="4" /> <speed highway="track" kph="4" /> <speed highway="cycleway" kph="4" />
-      <speed highway="path" kph="4" /> <speed highway="steps" kph="4" /> <speed highway="ferry" kph="4" />
-    </speeds>
-    <preferences>
-      <preference highway="motorway" percent="0" /> <preference highway="trunk" percent="0" />
-      <preference highway="primary" percent="100" /> <preference highway="secondary" percent="100" />
-      <preference highway="tertiary" percent="100" /> <preference highway="unclassified" percent="100" />
-      <preference highway="residential" percent="100" /> <preference highway="service" percent="100" />
-      <preference highway="track" percent="100" /> <preference highway="cycleway" percent="100" />
-      <preference highway="path" percent="100" /> <preference highway="steps" percent="100" />
-      <preference highway="ferry" percent="0" />
-    </preferences>
-    <properties>
-      <property type="paved" percent="50" /> <property type="multilane" percent="50" />
-      <property type="bridge" percent="50" /> <property type="tunnel" percent="50" />
-      <property type="footroute" percent="50" /> <property type="bicycleroute" percent="50" />
-    </properties>
-    <restrictions>
-      <oneway obey="1" /> <turns obey="0" />
-      <weight limit="0.0" /> <height limit="0.0" /> <width limit="0.0" /> <length limit="0.0" />
-    </restrictions>
-  </profile>
-</routino-profiles>
-)";
 
 bool hasProgram(const char* name) {
     QProcess p;
@@ -127,7 +96,7 @@ TEST(RoutinoPeer, RouteLengthsAgreeWithin1Percent) {
     {
         QFile f(routino + QStringLiteral("/profiles.xml"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kProfile);
+        f.write(kRoutinoAlikeProfile);
     }
     QProcess split;
     split.setWorkingDirectory(routino);
