@@ -1,5 +1,7 @@
 #include "gui/ObjectManager/WinObject.h"
 
+#include "gui/Profile/WinProfile.h"
+
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
@@ -28,7 +30,7 @@ WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(paren
     setupUi(this);
     propertyPanel_ = new WinObjectProperties();
     routingPanel_ = new RoutingPanel();
-    profileWindow_ = new ProfileWindow();
+    profileWindow_ = WinProfile::instance();
     tourList_ = new TourListPanel();
     gpsMouse_ = new GpsMouseWindow();
     connectActions();
@@ -86,7 +88,7 @@ WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(paren
     connect(gom, &GeoObjectManager::sigUndoOccured, this, &WinObject::slotUndoOccured);
     connect(gom, &GeoObjectManager::sigFocusOnObject, this, &WinObject::slotFocusOnObject);
 
-    connect(profileWindow_, &ProfileWindow::sigAddMarker, this, &WinObject::slotMarkDistPos);
+    connect(profileWindow_, &WinProfile::sigAddMarker, this, &WinObject::slotMarkDistPos);
     connect(gpsMouse_, &GpsMouseWindow::sigSelectionChanged, this, &WinObject::slotSelectionChangedExternal);
 
     selectionHandling_ = true;
@@ -121,8 +123,8 @@ WinObject::~WinObject() {
     delete iPhoneConnect_;
     delete androidConnect_;
     // The panels the main window did not take into its own layout.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{propertyPanel_, routingPanel_, profileWindow_, tourList_, gpsMouse_})
+    // The profile window is the program's one window; it is not this window's.
+    for (QWidget* w : std::initializer_list<QWidget*>{propertyPanel_, routingPanel_, tourList_, gpsMouse_})
         if (w && !w->parent()) delete w;
 }
 

@@ -5,6 +5,7 @@
 #include "LCGeoObj/Profile/ProfileData.h"
 #include "app/ConfigManager.h"
 #include "gui/Profile/WinProfileSelektor.h"
+#include "gui/TiravelGUI/WinBrevant.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -30,19 +31,12 @@ bool isLine(LCGeoObject* object) {
     return object && object->geoObjectType() == 1 && dynamic_cast<Path*>(object);
 }
 
-QWidget* mainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<QMainWindow*>(w); window && window->objectName() != "WinProfile")
-            if (!window->parentWidget()) return window;
-    return nullptr;
-}
-
 }  // namespace
 
 WinProfile* WinProfile::instance() {
     static QPointer<WinProfile> window;
     if (!window) {
-        window = new WinProfile(mainWindow());
+        window = new WinProfile(WinBrevant::instance());
     }
     return window;
 }
