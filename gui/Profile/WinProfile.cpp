@@ -4,6 +4,8 @@
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/Profile/ProfileData.h"
 #include "app/ConfigManager.h"
+#include "gui/Profile/NQwtPlot.h"
+#include "gui/Profile/NTimeScaleDraw.h"
 #include "gui/Profile/WinProfileSelektor.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 
@@ -93,9 +95,32 @@ void WinProfile::buildChartArea() {
     m_splitter = new QSplitter(Qt::Vertical);
     m_splitter->setObjectName("chartSplitter");
     m_splitter->setHandleWidth(5);
+    const struct {
+        const char* title;
+        const char* yTitle;
+        int precision;
+        const char* suffix;
+    } plots[6] = {
+        {QT_TR_NOOP("Höhenprofil"), QT_TR_NOOP("Höhe über NN"), 1, "m"},
+        {QT_TR_NOOP("Steigungsprofil"), QT_TR_NOOP("Steigung"), 3, "%"},
+        {QT_TR_NOOP("Geschwindigkeitsprofil"), QT_TR_NOOP("Geschwindigkeit in km/h"), 2, ""},
+        {QT_TR_NOOP("Pulsprofil"), QT_TR_NOOP("Herzschläge pro Minute"), 2, ""},
+        {QT_TR_NOOP("Leistungsprofil"), QT_TR_NOOP("Watt"), 2, ""},
+        {QT_TR_NOOP("Trittfrequenz- / Drehzahlprofil"), QT_TR_NOOP("Umdrehungen pro Minute"), 2, ""},
+    };
     for (int i = 0; i < 6; ++i) {
-        m_plots[i] = new QCustomPlot(m_splitter);
-        m_splitter->addWidget(m_plots[i]);
+        auto* plot = new NQwtPlot(m_splitter);
+        plot->plotLayout()->insertRow(0);
+        plot->plotLayout()->addElement(0, 0, new QCPTextElement(plot, tr(plots[i].title)));
+        plot->yAxis->setLabel(tr(plots[i].yTitle));
+        plot->xAxis->setLabel(tr("Zurückgelegte Strecke"));
+        m_xScaleDraws[i] = QSharedPointer<NTimeScaleDraw>::create(false, 2, QStringLiteral(" km"));
+        m_yScaleDraws[i] = QSharedPointer<NTimeScaleDraw>::create(false, plots[i].precision,
+                                                                  QString::fromUtf8(plots[i].suffix));
+        plot->xAxis->setTicker(m_xScaleDraws[i]);
+        plot->yAxis->setTicker(m_yScaleDraws[i]);
+        m_plots[i] = plot;
+        m_splitter->addWidget(plot);
     }
     m_filler = new QFrame(m_splitter);
     m_splitter->addWidget(m_filler);

@@ -9,11 +9,13 @@
 
 #include "geometry/core/Points.h"
 
+#include <QSharedPointer>
 #include <QString>
 #include <QVector>
 
 class Path;
-class QCustomPlot;
+class NQwtPlot;
+class NTimeScaleDraw;
 class QFrame;
 class QSplitter;
 class QVBoxLayout;
@@ -46,7 +48,10 @@ public:
     bool pace() const { return m_pace; }
     bool legend() const { return m_legend; }
     QSplitter* splitter() const { return m_splitter; }
-    QCustomPlot* plot(int index) const { return index >= 0 && index < 6 ? m_plots[index] : nullptr; }
+    NQwtPlot* plot(int index) const { return index >= 0 && index < 6 ? m_plots[index] : nullptr; }
+    NTimeScaleDraw* xScaleDraw(int index) const {
+        return index >= 0 && index < 6 ? m_xScaleDraws[index].get() : nullptr;
+    }
     bool chartsChanged() const { return m_chartsChanged; }
 
 signals:
@@ -98,7 +103,9 @@ private:
     QWidget* m_entryBox = nullptr;
     QVBoxLayout* m_entryLayout = nullptr;
     QSplitter* m_splitter = nullptr;
-    QCustomPlot* m_plots[6] = {};
+    NQwtPlot* m_plots[6] = {};
+    QSharedPointer<NTimeScaleDraw> m_xScaleDraws[6];
+    QSharedPointer<NTimeScaleDraw> m_yScaleDraws[6];
     QFrame* m_filler = nullptr;
     double m_filterWidth = 0.0;
     double m_appliedFilterWidth = -1.0;

@@ -1,5 +1,7 @@
 // The height profile window: its line entries from the project, colours,
 // series boxes, settings and the size of the chart area.
+#include "gui/Profile/NQwtPlot.h"
+#include "gui/Profile/NTimeScaleDraw.h"
 #include "gui/Profile/WinProfile.h"
 #include "gui/Profile/WinProfileSelektor.h"
 
@@ -210,6 +212,34 @@ TEST_F(ProfileWindowTest, HidingReportsClosedAndTheLegendFollowsItsAction) {
     EXPECT_TRUE(window.legend());
     window.drucken_Legende_Common_Action->trigger();
     EXPECT_FALSE(window.legend());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProfileWindowTest, SixPlotsWithTheirTitlesAndLabels) {
+    WinProfile window;
+    const char* yTitles[6] = {"Höhe über NN",           "Steigung", "Geschwindigkeit in km/h",
+                              "Herzschläge pro Minute", "Watt",     "Umdrehungen pro Minute"};
+    const char* titles[6] = {"Höhenprofil", "Steigungsprofil", "Geschwindigkeitsprofil",
+                             "Pulsprofil",  "Leistungsprofil", "Trittfrequenz- / Drehzahlprofil"};
+    for (int i = 0; i < 6; ++i) {
+        NQwtPlot* plot = window.plot(i);
+        ASSERT_NE(plot, nullptr);
+        EXPECT_EQ(plot->yAxis->label(), QString::fromUtf8(yTitles[i]));
+        auto* title = qobject_cast<QCPTextElement*>(plot->plotLayout()->element(0, 0));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QString::fromUtf8(titles[i]));
+        EXPECT_EQ(window.xScaleDraw(i)->suffix(), " km");
+    }
+    // The height axis writes metres with one decimal.
+    NQwtPlot* heights = window.plot(0);
+    heights->resize(500, 300);
+    heights->yAxis->setRange(400.0, 401.0);
+    heights->replot();
+    EXPECT_TRUE(heights->yAxis->tickVectorLabels().contains(QLocale().toString(400.4, 'f', 1) + "m"))
+        << heights->yAxis->tickVectorLabels().join(' ').toStdString();
 }
 
 }  // namespace
