@@ -99,23 +99,6 @@ private:
     bool selectedFlagPoint_ = false;
 };
 
-// The height-profile window.
-class ProfileWindow : public QWidget {
-    Q_OBJECT
-public:
-    explicit ProfileWindow(QWidget* parent = nullptr) : QWidget(parent) {}
-    void showProfile(Path* path) {
-        calls_.append(path ? QStringLiteral("showProfile") : QStringLiteral("showProfile(null)"));
-    }
-    QStringList calls() const { return calls_; }
-
-signals:
-    void sigAddMarker(P2D position, float distance);
-
-private:
-    QStringList calls_;
-};
-
 // The photo upload dialog (made per command).
 class PhotoUploadDialog : public QWidget {
     Q_OBJECT

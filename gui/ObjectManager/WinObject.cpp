@@ -1,5 +1,7 @@
 #include "gui/ObjectManager/WinObject.h"
 
+#include "gui/Profile/WinProfile.h"
+
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
@@ -28,7 +30,7 @@ WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(paren
     setupUi(this);
     propertyPanel_ = new WinObjectProperties();
     routingPanel_ = new RoutingPanel();
-    profileWindow_ = new ProfileWindow();
+    profileWindow_ = WinProfile::instance();
     tourList_ = new TourListPanel();
     connectActions();
 
@@ -85,7 +87,7 @@ WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(paren
     connect(gom, &GeoObjectManager::sigUndoOccured, this, &WinObject::slotUndoOccured);
     connect(gom, &GeoObjectManager::sigFocusOnObject, this, &WinObject::slotFocusOnObject);
 
-    connect(profileWindow_, &ProfileWindow::sigAddMarker, this, &WinObject::slotMarkDistPos);
+    connect(profileWindow_, &WinProfile::sigAddMarker, this, &WinObject::slotMarkDistPos);
 
     selectionHandling_ = true;
     pointPicking_ = false;
@@ -119,8 +121,8 @@ WinObject::~WinObject() {
     delete iPhoneConnect_;
     delete androidConnect_;
     // The panels the main window did not take into its own layout.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{propertyPanel_, routingPanel_, profileWindow_, tourList_})
+    // The profile window is the program's one window; it is not this window's.
+    for (QWidget* w : std::initializer_list<QWidget*>{propertyPanel_, routingPanel_, tourList_})
         if (w && !w->parent()) delete w;
 }
 

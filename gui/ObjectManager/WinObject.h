@@ -15,6 +15,7 @@
 #include "geometry/core/Points.h"
 #include "gui/ObjectManager/ObjectListView.h"
 #include "gui/ObjectManager/ObjectPanels.h"
+#include "gui/Profile/WinProfile.h"
 #include "gui/Properties/WinObjectProperties.h"
 #include "gui/ObjectManager/Ui_GUIObject.h"
 
@@ -93,7 +94,7 @@ public:
     // ---- the surrounding panels (stand-ins until their subsystems exist)
     WinObjectProperties* propertyPanel() const { return propertyPanel_; }
     RoutingPanel* routingPanel() const { return routingPanel_; }
-    ProfileWindow* profileWindow() const { return profileWindow_; }
+    WinProfile* profileWindow() const { return profileWindow_; }
     PairingWindow* iPhoneConnect() const { return iPhoneConnect_; }
     PairingWindow* androidConnect() const { return androidConnect_; }
     TourListPanel* tourList() const { return tourList_; }
@@ -264,7 +265,7 @@ private:
 
     QPointer<WinObjectProperties> propertyPanel_;
     QPointer<RoutingPanel> routingPanel_;
-    QPointer<ProfileWindow> profileWindow_;
+    QPointer<WinProfile> profileWindow_;
     QPointer<PairingWindow> iPhoneConnect_;
     QPointer<PairingWindow> androidConnect_;
     QPointer<TourListPanel> tourList_;

@@ -4,6 +4,8 @@
 // and the small slots that hand over to other windows.
 
 #include "gui/ObjectManager/WinObject.h"
+
+#include "gui/Profile/WinProfile.h"
 #include "gui/ObjectManager/UndoSteps.h"
 
 #include "LCGeoObj/Commands.h"
@@ -792,7 +794,7 @@ void WinObject::slotFlight(bool on) {
 }
 
 void WinObject::slotShowHeightprofile() {
-    if (profileWindow_) profileWindow_->showProfile(nullptr);
+    if (profileWindow_) profileWindow_->showProfile();
 }
 
 void WinObject::slotNumWaypointsChanged() {

@@ -1,5 +1,7 @@
 #include "gui/TiravelGUI/Win2D.h"
 
+#include "gui/Profile/WinProfile.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -579,3 +581,6 @@ bool Win2D::dropData(const QMimeData* data, const QPoint& pos) {
     }
     return false;
 }
+
+// The height profile of the selected lines (or of all lines).
+void Win2D::slotWinProfile() { WinProfile::instance()->showProfile(); }

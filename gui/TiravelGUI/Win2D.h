@@ -118,7 +118,7 @@ public slots:
     void slotPathActive(bool) {}
     void slotRoundTrip(bool) {}
     void slotApplyOptions();
-    void slotWinProfile() {}
+    void slotWinProfile();
     void slotBlinkData();
     void slotObjectDeleted(LCGeoObject* object);
     void slotPhotolayer(bool) {}

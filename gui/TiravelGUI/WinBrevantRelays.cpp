@@ -5,6 +5,8 @@
 
 #include "gui/TiravelGUI/WinBrevant.h"
 
+#include "gui/Profile/WinProfile.h"
+
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/Product.h"
@@ -136,10 +138,8 @@ void WinBrevant::slotToolboxCurrentChanged(QWidget* page) {
 // The height-profile window of the profile buttons; it reports its closing.
 QWidget* WinBrevant::heightProfileWindow() {
     if (!heightProfile_) {
-        auto* profile = new ToolWindowPlaceholder(
-            QStringLiteral("WinProfile"), this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-        profile->hide();
-        connect(profile, &ToolWindowPlaceholder::closed, this, &WinBrevant::slot_Profile_closed);
+        WinProfile* profile = WinProfile::instance();
+        connect(profile, &WinProfile::closed, this, &WinBrevant::slot_Profile_closed, Qt::UniqueConnection);
         heightProfile_ = profile;
     }
     return heightProfile_;

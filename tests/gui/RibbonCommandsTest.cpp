@@ -3,6 +3,7 @@
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/ConfigManager.h"
 #include "app/Prompt.h"
+#include "gui/Profile/WinProfile.h"
 #include "coords/CoordManager.h"
 #include "gui/CloudLogin.h"
 #include "gui/GPS/WinGPS_Assistent.h"
@@ -669,7 +670,7 @@ TEST_F(RibbonRelays, CreationButtonsAndCheckMarks) {
     EXPECT_TRUE(w->heightProfileWindow()->isHidden());
     EXPECT_FALSE(w->tb_look_tour_profile->isChecked());
     w->slot_look_tour_profile();
-    emit qobject_cast<ToolWindowPlaceholder*>(w->heightProfileWindow())->closed();
+    emit qobject_cast<WinProfile*>(w->heightProfileWindow())->closed();
     EXPECT_FALSE(w->tb_look_tour_profile->isChecked());
     EXPECT_FALSE(w->tb_line_analyse_profile->isChecked());
 
