@@ -1,5 +1,7 @@
 #include "gui/Properties/WinPathProperties.h"
 
+#include "gui/Profile/WinProfile.h"
+
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/ImportExport/WinCicloHac.h"
 #include "LCGeoObj/POI.h"
@@ -525,9 +527,9 @@ void WinPathProperties::slotEditPoints(bool on) {
 void WinPathProperties::slotShowHeightProfil() {
     Path* path = line();
     if (!path || path->pointCount() <= 1) return;
-    WinBrevant* main = WinBrevant::instance();
-    if (main && main->objectManager())
-        if (ProfileWindow* profile = main->objectManager()->profileWindow()) profile->showProfile(path);
+    // The page shows the selected line, which the profile window takes from
+    // the selection.
+    WinProfile::instance()->showProfile();
 }
 
 void WinPathProperties::slotSimplify() {

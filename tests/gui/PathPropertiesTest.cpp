@@ -15,6 +15,7 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "gui/ObjectManager/WinAnnotationsProperties.h"
+#include "gui/Profile/WinProfile.h"
 #include "gui/Properties/WinPathProperties.h"
 #include "tests/gui/ObjCmdTestSupport.h"
 #include "tests/gui/ProductTestSupport.h"
@@ -477,6 +478,24 @@ TEST_F(PathPage, LinksOpenFromTheProjectFolderOrInTheViewer) {
     pm->reset();
     product.reset();
     Product::setCurrent(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// "Höhenprofil" on the page opens the program's profile window on the line.
+TEST_F(PathPage, HeightProfileOpensTheProfileWindowOnTheLine) {
+    Path* line = addLine({{0, 0}, {100, 0}, {200, 50}});
+    page->setObject(line);
+    page->slotShowHeightProfil();
+    WinProfile* profile = WinProfile::instance();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_TRUE(profile->isVisible());
+    EXPECT_EQ(profile->lines().size(), 1);
+    profile->hide();
+    profile->clearLines();
+    EXPECT_EQ(steps(), 0);
 }
 
 }  // namespace
