@@ -15,7 +15,6 @@
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
 #include "geometry/core/KexUtils.h"
-#include "gui/ObjectManager/WinAnnotationsProperties.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/ObjectManager/WinPathFilter.h"
 #include "gui/ObjectManager/WinPathPointEdit.h"
@@ -25,7 +24,6 @@
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "terrain/height/HeightModel.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -35,12 +33,6 @@ namespace {
 // Drawable selectors of the line setters.
 constexpr int k2D = 0;
 constexpr int kBoth = 2;
-
-QColor shownColor(const RGBAColor& c) {
-    auto byte = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
-    return QColor(std::clamp(byte(c.r), 0, 255), std::clamp(byte(c.g), 0, 255), std::clamp(byte(c.b), 0, 255),
-                  255);
-}
 
 RGBAColor frameColor(const QColorPickFrame* frame) {
     const QColor c = frame->color();
@@ -80,9 +72,11 @@ LengthText lengthText(double metres) {
     return {locale.toString(metres / 1000.0, 'f', 1), QStringLiteral("km")};
 }
 
-WinPathProperties::WinPathProperties(QWidget* parent, Qt::WindowFlags f)
-    : QWidget(parent, f), linkFolder_(Product::getDocumentsDir()) {
+WinPathProperties::WinPathProperties(QWidget* parent, Qt::WindowFlags f) : QWidget(parent, f) {
     setupUi(this);
+    edits_.setControls({nameLineEdit, linkLineEdit, linkPushButton, lockButton, pathColorPickFrame,
+                        waypointColorPickFrame, markingColorPickFrame, transparencySpinBox, sliderPathWidth,
+                        0.2});
     addAction(actionPOIonLine);
     actionPOIonLine->setEnabled(false);
     const Product* product = Product::current();
@@ -130,21 +124,17 @@ WinPathProperties::~WinPathProperties() = default;
 
 LCGeoObject* WinPathProperties::object() const { return line(); }
 
-Path* WinPathProperties::line() const {
-    if (!lineId_) return nullptr;
-    LCGeoObject* o = GeoObjectManager::instance()->findObjectById(lineId_);
-    return o && o->geoObjectType() == 1 ? static_cast<Path*>(o) : nullptr;
-}
+Path* WinPathProperties::line() const { return edits_.path(); }
 
 void WinPathProperties::setObject(LCGeoObject* object) {
     record(QStringLiteral("setObject"));
     auto* path = object && object->geoObjectType() == 1 ? static_cast<Path*>(object) : nullptr;
     if (!path) {
-        lineId_ = 0;
+        edits_.id = 0;
         return;
     }
     PathEditLogic::instance()->slotDeactivateAll();
-    lineId_ = path->id();
+    edits_.id = path->id();
     fillTabs(pathTab->currentIndex());
     pickTarget_ = true;
     pointEditor_->updateEditable();
@@ -152,7 +142,7 @@ void WinPathProperties::setObject(LCGeoObject* object) {
 
 void WinPathProperties::clearObject() {
     record(QStringLiteral("clearObject"));
-    lineId_ = 0;
+    edits_.id = 0;
 }
 
 void WinPathProperties::deactivateEditing() {
@@ -194,54 +184,23 @@ void WinPathProperties::slotFillCurrentTab(int index) {
 
 void WinPathProperties::fillTabs(int index) {
     if (index < 0 || !line()) return;
-    filling_ = true;
+    edits_.filling = true;
     fillGeneralTab();
     fillAppearanceTab();
     checkGPXRoute->setChecked(line()->exportAsGPXRoute());
-    filling_ = false;
+    edits_.filling = false;
 }
 
 void WinPathProperties::fillGeneralTab() {
     Path* path = line();
     if (!path) return;
-    nameLineEdit->setText(path->name());
-    linkLineEdit->setText(path->link());
     countWaypointValue->setText(QLocale().toString(path->pointCount()));
-    const bool locked = path->isLocked();
-    {
-        const QSignalBlocker block(lockButton);
-        lockButton->setChecked(locked);
-        lockButton->slotToggled(locked);
-    }
-    linkLineEdit->setEnabled(!locked);
-    linkPushButton->setEnabled(!locked);
-    if (locked) PathEditLogic::instance()->resetAddModes();
-    PathEditLogic::instance()->update();
+    edits_.fillGeneral(*path);
     updateLengthDisplay();
 }
 
 void WinPathProperties::fillAppearanceTab() {
-    Path* path = line();
-    if (!path) return;
-    bool ok = false;
-    RGBAColor c = path->pathColor(k2D, &ok);
-    if (ok) pathColorPickFrame->setColor(shownColor(c));
-    const float alpha = path->alpha(k2D, &ok);
-    transparencySpinBox->setValue(
-        ok && alpha >= 0.0f && alpha <= 1.0f ? static_cast<int>(std::floor((1.0 - alpha) * 100.0 + 0.5)) : 0);
-    const double factor = path->pathWidthFactor();
-    sliderPathWidth->setValue(factor >= 0.2 && factor <= 2.5 ? static_cast<int>(std::lround(factor * 100.0))
-                                                             : 100);
-    c = path->pointColor(k2D, &ok);
-    if (ok) waypointColorPickFrame->setColor(shownColor(c));
-    c = path->markingColor(k2D, &ok);
-    if (ok) markingColorPickFrame->setColor(shownColor(c));
-    const bool locked = path->isLocked();
-    for (QWidget* w :
-         {static_cast<QWidget*>(pathColorPickFrame), static_cast<QWidget*>(waypointColorPickFrame),
-          static_cast<QWidget*>(markingColorPickFrame), static_cast<QWidget*>(transparencySpinBox),
-          static_cast<QWidget*>(sliderPathWidth)})
-        w->setEnabled(!locked);
+    if (Path* path = line()) edits_.fillLook(*path);
 }
 
 void WinPathProperties::updateLengthDisplay() {
@@ -266,7 +225,7 @@ void WinPathProperties::updatePointCount() {
 void WinPathProperties::slotPathLogicUpdate() {
     if (!line()) return;
     updatePointCount();
-    if (!filling_) emit sigUpdate();
+    if (!edits_.filling) emit sigUpdate();
 }
 
 void WinPathProperties::slotPathPointChanged(int) { updateLengthDisplay(); }
@@ -274,88 +233,43 @@ void WinPathProperties::slotPathPointChanged(int) { updateLengthDisplay(); }
 // --- Edits -----------------------------------------------------------------------------------
 
 void WinPathProperties::slotObjectNameChanged() {
-    Path* path = line();
-    if (!path || filling_) return;
-    const QString text = nameLineEdit->text();
-    if (text == path->name()) return;
-    const QString unique = GeoObjectManager::instance()->makeUniqueName(text);
-    path->setNameUndoable(unique);
-    nameLineEdit->setText(unique);
-    emit sigObjectChanged(path->id());
+    if (Path* path = edits_.rename(true)) emit sigObjectChanged(path->id());
 }
 
-void WinPathProperties::slotLinkChanged() {
-    Path* path = line();
-    if (!path || filling_) return;
-    const QString text = linkLineEdit->text();
-    if (text != path->link()) path->setLinkUndoable(text);
-}
+void WinPathProperties::slotLinkChanged() { edits_.changeLink(); }
 
-void WinPathProperties::slotLinkPushButton() {
-    Path* path = line();
-    if (!path) return;
-    const QString file =
-        Prompt::current().openFileName(this, tr("Wähle eine Verknüpfung"), linkFolder_, QString());
-    if (file.isEmpty()) return;
-    linkFolder_ = QFileInfo(file).absolutePath();
-    linkLineEdit->setText(file);
-    if (!filling_ && file != path->link()) path->setLinkUndoable(file);
-}
+void WinPathProperties::slotLinkPushButton() { edits_.pickLink(); }
 
-void WinPathProperties::slotOpenLink() {
-    Path* path = line();
-    if (!path) return;
-    slotLinkChanged();
-    WinAnnotationsProperties::openObjectLink(this, path->link());
-}
+void WinPathProperties::slotOpenLink() { edits_.openLink(); }
 
 void WinPathProperties::slotPathColorChanged() {
-    Path* path = line();
-    if (!path || filling_) return;
-    path->setPathColorUndoable(kBoth, frameColor(pathColorPickFrame));
-    emit sigUpdate();
+    if (edits_.changeLook(PathPageEdits::Look::PathColor)) emit sigUpdate();
 }
 
 void WinPathProperties::slotPointColorChanged() {
-    Path* path = line();
-    if (!path || filling_) return;
-    path->setPointColorUndoable(kBoth, frameColor(waypointColorPickFrame));
-    emit sigUpdate();
+    if (edits_.changeLook(PathPageEdits::Look::PointColor)) emit sigUpdate();
 }
 
 void WinPathProperties::slotMarkingColorChanged() {
-    Path* path = line();
-    if (!path || filling_) return;
-    path->setMarkingColorUndoable(kBoth, frameColor(markingColorPickFrame));
-    emit sigUpdate();
+    if (edits_.changeLook(PathPageEdits::Look::MarkingColor)) emit sigUpdate();
 }
 
 void WinPathProperties::slotPathTransparencyChanged(int value) {
-    Path* path = line();
-    if (!path || filling_) return;
-    path->setAlphaUndoable(kBoth, static_cast<float>((100 - value) / 100.0));
-    emit sigUpdate();
+    if (edits_.changeLook(PathPageEdits::Look::Transparency, value)) emit sigUpdate();
 }
 
 void WinPathProperties::slotPathWidthChanged(int value) {
-    Path* path = line();
-    if (!path || filling_) return;
-    path->setPathWidthFactorUndoable(value / 100.0);
-    emit sigUpdate();
+    if (edits_.changeLook(PathPageEdits::Look::Width, value)) emit sigUpdate();
 }
 
 void WinPathProperties::slotLockButtonToggled(bool on) {
-    Path* path = line();
-    if (!path || on == path->isLocked()) return;
-    path->setLocked(on);
-    // Not undoable, but stored with the project.
-    path->setModified(true);
-    GeoObjectManager::instance()->setModified(true);
+    Path* path = edits_.setLocked(on);
+    if (!path) return;
     // Refilled as when shown: the controls' change slots write nothing back.
-    filling_ = true;
+    edits_.filling = true;
     fillGeneralTab();
     fillAppearanceTab();
-    filling_ = false;
+    edits_.filling = false;
     pointEditor_->updateEditable();
     emit sigObjectChanged(path->id());
 }
@@ -423,7 +337,7 @@ void WinPathProperties::slotDeleteSelectedWaypoint() {
     record(QStringLiteral("slotDeleteSelectedWaypoint"));
     Path* path = line();
     if (!path) return;
-    if (filling_)
+    if (edits_.filling)
         path->removeMarkedPoints();
     else
         path->removeMarkedPointsUndoable();

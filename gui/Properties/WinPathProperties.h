@@ -14,6 +14,7 @@
 #include "LCGeoObj/LCGUID.h"
 #include "geometry/core/Points.h"
 #include "gui/ObjectManager/ObjectPanels.h"
+#include "gui/Properties/PathPageEdits.h"
 
 #include "ui_GUI_PathProperties.h"
 
@@ -107,10 +108,8 @@ private:
     void updateLengthDisplay();
     void updatePointCount();
 
-    LCGUID lineId_ = 0;
-    bool filling_ = false;
+    PathPageEdits edits_{this};
     bool pickTarget_ = false;
-    QString linkFolder_;
     WinPathPointEdit* pointEditor_ = nullptr;
     QPointer<PathMapperDialog> geotagging_;
 };

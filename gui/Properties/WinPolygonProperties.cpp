@@ -8,32 +8,14 @@
 #include "app/ConfigManager.h"
 #include "app/ConfigValues.h"
 #include "app/Product.h"
-#include "app/Prompt.h"
-#include "geometry/core/KexUtils.h"
-#include "gui/ObjectManager/WinAnnotationsProperties.h"
 #include "gui/Properties/WinPathProperties.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 
-#include <QFileInfo>
 #include <QLocale>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
 constexpr int k2D = 0;
-constexpr int kBoth = 2;
-
-QColor shownColor(const RGBAColor& c) {
-    auto byte = [](float v) { return std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255); };
-    return QColor(byte(c.r), byte(c.g), byte(c.b), 255);
-}
-
-RGBAColor frameColor(const QColorPickFrame* frame) {
-    const QColor c = frame->color();
-    return rgbBytesToColor(c.red(), c.green(), c.blue());
-}
 
 }  // namespace
 
@@ -41,9 +23,11 @@ MeasureText areaText(double squareKilometres) {
     return {QLocale().toString(squareKilometres, 'f', squareKilometres < 1.0 ? 3 : 1), QStringLiteral("km²")};
 }
 
-WinPolygonProperties::WinPolygonProperties(QWidget* parent, Qt::WindowFlags f)
-    : QWidget(parent, f), linkFolder_(Product::getDocumentsDir()) {
+WinPolygonProperties::WinPolygonProperties(QWidget* parent, Qt::WindowFlags f) : QWidget(parent, f) {
     setupUi(this);
+    edits_.setControls({nameLineEdit, linkLineEdit, linkPushButton, lockButton, polyColorPickFrame,
+                        waypointColorPickFrame, markingColorPickFrame, transparencySpinBox,
+                        sliderPolyBorderWidth, 0.5});
     connect(polyTab, &QTabWidget::currentChanged, this, &WinPolygonProperties::slotFillCurrentTab);
     connect(polyColorPickFrame, &QColorPickFrame::sigColorChanged, this,
             &WinPolygonProperties::slotPolyColorChanged);
@@ -68,24 +52,20 @@ WinPolygonProperties::WinPolygonProperties(QWidget* parent, Qt::WindowFlags f)
 
 LCGeoObject* WinPolygonProperties::object() const { return area(); }
 
-Path* WinPolygonProperties::area() const {
-    if (!areaId_) return nullptr;
-    LCGeoObject* o = GeoObjectManager::instance()->findObjectById(areaId_);
-    return o && o->geoObjectType() == 1 ? static_cast<Path*>(o) : nullptr;
-}
+Path* WinPolygonProperties::area() const { return edits_.path(); }
 
 void WinPolygonProperties::setObject(LCGeoObject* object) {
     record(QStringLiteral("setObject"));
     if (!object || object->geoObjectType() != 1) return;
     deactivateEditing();
-    areaId_ = object->id();
+    edits_.id = object->id();
     fillTabs(polyTab->currentIndex());
     pickTarget_ = true;
 }
 
 void WinPolygonProperties::clearObject() {
     record(QStringLiteral("clearObject"));
-    areaId_ = 0;
+    edits_.id = 0;
 }
 
 void WinPolygonProperties::deactivateEditing() {
@@ -104,53 +84,29 @@ void WinPolygonProperties::slotFillCurrentTab(int index) {
 
 void WinPolygonProperties::fillTabs(int index) {
     if (index < 0 || !area()) return;
-    filling_ = true;
+    edits_.filling = true;
     if (index == 0) fillGeneralTab();
     fillAppearanceTab();
-    filling_ = false;
+    edits_.filling = false;
+}
+
+void WinPolygonProperties::refill() {
+    edits_.filling = true;
+    fillGeneralTab();
+    fillAppearanceTab();
+    edits_.filling = false;
 }
 
 void WinPolygonProperties::fillGeneralTab() {
     Path* path = area();
     if (!path) return;
-    nameLineEdit->setText(path->name());
-    linkLineEdit->setText(path->link());
-    const bool locked = path->isLocked();
-    {
-        const QSignalBlocker block(lockButton);
-        lockButton->setChecked(locked);
-        lockButton->slotToggled(locked);
-    }
-    if (locked) PathEditLogic::instance()->resetAddModes();
-    PathEditLogic::instance()->update();
+    edits_.fillGeneral(*path);
     updateValues();
-    for (QWidget* w : {static_cast<QWidget*>(linkLineEdit), static_cast<QWidget*>(linkPushButton),
-                       static_cast<QWidget*>(nameLineEdit)})
-        w->setEnabled(!locked);
+    nameLineEdit->setEnabled(!path->isLocked());
 }
 
 void WinPolygonProperties::fillAppearanceTab() {
-    Path* path = area();
-    if (!path) return;
-    bool ok = false;
-    RGBAColor c = path->pathColor(k2D, &ok);
-    if (ok) polyColorPickFrame->setColor(shownColor(c));
-    const float alpha = path->alpha(k2D, &ok);
-    transparencySpinBox->setValue(
-        ok && alpha >= 0.0f && alpha <= 1.0f ? static_cast<int>(std::floor((1.0 - alpha) * 100.0 + 0.5)) : 0);
-    const double factor = path->pathWidthFactor();
-    sliderPolyBorderWidth->setValue(
-        factor >= 0.5 && factor <= 2.5 ? static_cast<int>(std::lround(factor * 100.0)) : 100);
-    c = path->pointColor(k2D, &ok);
-    if (ok) waypointColorPickFrame->setColor(shownColor(c));
-    c = path->markingColor(k2D, &ok);
-    if (ok) markingColorPickFrame->setColor(shownColor(c));
-    const bool locked = path->isLocked();
-    for (QWidget* w :
-         {static_cast<QWidget*>(transparencySpinBox), static_cast<QWidget*>(polyColorPickFrame),
-          static_cast<QWidget*>(waypointColorPickFrame), static_cast<QWidget*>(markingColorPickFrame),
-          static_cast<QWidget*>(sliderPolyBorderWidth)})
-        w->setEnabled(!locked);
+    if (Path* path = area()) edits_.fillLook(*path);
 }
 
 void WinPolygonProperties::updateValues() {
@@ -167,81 +123,38 @@ void WinPolygonProperties::updateValues() {
 
 void WinPolygonProperties::slotPathLogicUpdate() {
     updateValues();
-    if (!filling_) emit sigUpdate();
+    if (!edits_.filling) emit sigUpdate();
 }
 
 void WinPolygonProperties::slotObjectNameChanged() {
-    Path* path = area();
-    if (!path || filling_) return;
-    const QString text = nameLineEdit->text();
-    if (text == path->name()) return;
     // An area's name is changed without an undo step.
-    const QString unique = GeoObjectManager::instance()->makeUniqueName(text);
-    path->setName(unique);
-    path->setModified(true);
-    GeoObjectManager::instance()->setModified(true);
-    nameLineEdit->setText(unique);
-    emit sigObjectChanged(path->id());
+    if (Path* path = edits_.rename(false)) emit sigObjectChanged(path->id());
 }
 
-void WinPolygonProperties::slotLinkChanged() {
-    Path* path = area();
-    if (!path || filling_) return;
-    const QString text = linkLineEdit->text();
-    if (text != path->link()) path->setLinkUndoable(text);
-}
+void WinPolygonProperties::slotLinkChanged() { edits_.changeLink(); }
 
-void WinPolygonProperties::slotLinkPushButton() {
-    Path* path = area();
-    if (!path) return;
-    const QString file =
-        Prompt::current().openFileName(this, tr("Wähle eine Verknüpfung"), linkFolder_, QString());
-    if (file.isEmpty()) return;
-    linkFolder_ = QFileInfo(file).absolutePath();
-    linkLineEdit->setText(file);
-    if (!filling_ && file != path->link()) path->setLinkUndoable(file);
-}
+void WinPolygonProperties::slotLinkPushButton() { edits_.pickLink(); }
 
-void WinPolygonProperties::slotOpenLink() {
-    Path* path = area();
-    if (!path) return;
-    slotLinkChanged();
-    WinAnnotationsProperties::openObjectLink(this, path->link());
-}
+void WinPolygonProperties::slotOpenLink() { edits_.openLink(); }
 
 void WinPolygonProperties::slotPolyTransparencyChanged(int value) {
-    Path* path = area();
-    if (!path || filling_) return;
-    path->setAlphaUndoable(kBoth, static_cast<float>((100 - value) / 100.0));
-    emit sigUpdate();
+    if (edits_.changeLook(PathPageEdits::Look::Transparency, value)) emit sigUpdate();
 }
 
 void WinPolygonProperties::slotPolyColorChanged() {
-    Path* path = area();
-    if (!path || filling_) return;
-    path->setPathColorUndoable(kBoth, frameColor(polyColorPickFrame));
-    emit sigUpdate();
+    if (edits_.changeLook(PathPageEdits::Look::PathColor)) emit sigUpdate();
 }
 
 void WinPolygonProperties::slotPointColorChanged() {
-    Path* path = area();
-    if (!path || filling_) return;
-    path->setPointColorUndoable(kBoth, frameColor(waypointColorPickFrame));
-    emit sigUpdate();
+    if (edits_.changeLook(PathPageEdits::Look::PointColor)) emit sigUpdate();
 }
 
 void WinPolygonProperties::slotMarkingColorChanged() {
-    Path* path = area();
-    if (!path || filling_) return;
-    path->setMarkingColorUndoable(kBoth, frameColor(markingColorPickFrame));
-    emit sigUpdate();
+    if (edits_.changeLook(PathPageEdits::Look::MarkingColor)) emit sigUpdate();
 }
 
 void WinPolygonProperties::slotPolyWidthChanged(int value) {
-    Path* path = area();
-    if (!path || filling_) return;
-    path->setPathWidthFactorUndoable(value / 100.0);
-    emit sigUpdate();
+    if (edits_.changeLook(PathPageEdits::Look::Width, value)) emit sigUpdate();
 }
 
 void WinPolygonProperties::slotProcess2DPickPoint(P2D position) {
@@ -283,16 +196,9 @@ void WinPolygonProperties::slotDeleteSelectedWaypoint() {
 }
 
 void WinPolygonProperties::slotLockButtonToggled(bool on) {
-    Path* path = area();
-    if (!path || on == path->isLocked()) return;
-    path->setLocked(on);
-    // Not undoable, but stored with the project.
-    path->setModified(true);
-    GeoObjectManager::instance()->setModified(true);
-    filling_ = true;
-    fillGeneralTab();
-    fillAppearanceTab();
-    filling_ = false;
+    Path* path = edits_.setLocked(on);
+    if (!path) return;
+    refill();
     emit sigObjectChanged(path->id());
 }
 

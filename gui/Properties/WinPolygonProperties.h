@@ -9,6 +9,7 @@
 #include "LCGeoObj/LCGUID.h"
 #include "geometry/core/Points.h"
 #include "gui/ObjectManager/ObjectPanels.h"
+#include "gui/Properties/PathPageEdits.h"
 
 #include "ui_GUI_PolygonProperties.h"
 
@@ -73,10 +74,10 @@ private:
     void fillAppearanceTab();
     void updateValues();
 
-    LCGUID areaId_ = 0;
-    bool filling_ = false;
+    void refill();
+
+    PathPageEdits edits_{this};
     bool pickTarget_ = false;
-    QString linkFolder_;
 };
 
 // The measured values as shown: the area in km² with three decimals below 1,

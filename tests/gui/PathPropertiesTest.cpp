@@ -34,8 +34,6 @@
 
 namespace {
 
-using objcmdtest::home;
-
 // Answers the boxes with a fixed button and the text input with a fixed
 // text, and records what was asked.
 class ScriptedPrompt : public Prompt {
@@ -61,48 +59,16 @@ public:
     QStringList titles, texts, starts;
 };
 
-class PathPage : public ::testing::Test {
+class PathPage : public objcmdtest::PageTest<WinPathProperties> {
 protected:
-    void SetUp() override {
-        home();
-        test::ensureApplication();
-        geotest::useDemoArea();
-        undo = QtUndoStack::instance(qApp);
-        gom()->clear();
-        undo->clear();
-        page = std::make_unique<WinPathProperties>();
-    }
-    void TearDown() override {
-        PathEditLogic::instance()->slotDeactivateAll();
-        page.reset();
-        undo->clear();
-        gom()->clear();
-    }
-    static GeoObjectManager* gom() { return GeoObjectManager::instance(); }
-    int steps() const { return undo->stack()->count(); }
-    // A line through the given 2D positions, unmodified, with no undo step.
     Path* addLine(const std::vector<P2D>& positions) {
-        auto* line = new Path(Path::kLine);
-        for (const P2D& p : positions) {
-            PathPoint point;
-            point.set2DPosition(p.x, p.y);
-            line->addPoint(point, true);
-        }
-        line->pointsChanged();
-        gom()->addObjectNamed(line, QStringLiteral("Weg"));
-        line->setModified(false);
-        gom()->clearModified();
-        undo->clear();
-        return line;
+        return addPath(Path::kLine, positions, QStringLiteral("Weg"));
     }
     std::vector<double> xs(const Path* line) const {
         std::vector<double> out;
         for (int i = 0; i < line->pointCount(); ++i) out.push_back(line->pointPosition(i).x);
         return out;
     }
-
-    QtUndoStack* undo = nullptr;
-    std::unique_ptr<WinPathProperties> page;
 };
 
 TEST_F(PathPage, ShowingALineWritesNothingBack) {

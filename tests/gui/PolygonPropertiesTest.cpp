@@ -26,8 +26,6 @@
 
 namespace {
 
-using objcmdtest::home;
-
 // Takes every box, so a failure shows instead of waiting for a click.
 class BoxRecorder : public Prompt {
 public:
@@ -41,38 +39,10 @@ public:
     QStringList texts;
 };
 
-class PolygonPage : public ::testing::Test {
+class PolygonPage : public objcmdtest::PageTest<WinPolygonProperties> {
 protected:
-    void SetUp() override {
-        home();
-        test::ensureApplication();
-        geotest::useDemoArea();
-        undo = QtUndoStack::instance(qApp);
-        gom()->clear();
-        undo->clear();
-        page = std::make_unique<WinPolygonProperties>();
-    }
-    void TearDown() override {
-        PathEditLogic::instance()->slotDeactivateAll();
-        page.reset();
-        undo->clear();
-        gom()->clear();
-    }
-    static GeoObjectManager* gom() { return GeoObjectManager::instance(); }
-    int steps() const { return undo->stack()->count(); }
     Path* addArea(const std::vector<P2D>& corners) {
-        auto* area = new Path(Path::kArea);
-        for (const P2D& c : corners) {
-            PathPoint p;
-            p.set2DPosition(c.x, c.y);
-            area->addPoint(p, true);
-        }
-        area->pointsChanged();
-        gom()->addObjectNamed(area, QStringLiteral("Wiese"));
-        area->setModified(false);
-        gom()->clearModified();
-        undo->clear();
-        return area;
+        return addPath(Path::kArea, corners, QStringLiteral("Wiese"));
     }
     static std::vector<P2D> rectangle(double w, double h) { return {{0, 0}, {w, 0}, {w, h}, {0, h}}; }
     static QString number(const char* c) {
@@ -84,8 +54,6 @@ protected:
     }
 
     BoxRecorder boxes;
-    QtUndoStack* undo = nullptr;
-    std::unique_ptr<WinPolygonProperties> page;
 };
 
 TEST_F(PolygonPage, AreaAndPerimeterInTheirUnits) {
