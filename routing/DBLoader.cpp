@@ -601,6 +601,9 @@ std::vector<GraphEdge> DBLoader::outgoingEdges(std::int32_t node, std::int32_t& 
         const auto e = edges_.find(id);
         if (e == edges_.end()) continue;
         const GraphEdge& edge = e->second;
+        // A damaged database may give two edges one id: the one kept must
+        // touch this node, or the search would jump across the map.
+        if (edge.startNode != node && edge.endNode != node) continue;
         if (edge.direction == 0 || (edge.direction == 1 && edge.startNode == node) ||
             (edge.direction == 2 && edge.endNode == node))
             out.push_back(edge);
