@@ -15,6 +15,7 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "gui/ObjectManager/WinAnnotationsProperties.h"
+#include "gui/Photos/PathMapperDialog.h"
 #include "gui/Profile/WinProfile.h"
 #include "gui/Properties/WinPathProperties.h"
 #include "tests/gui/ObjCmdTestSupport.h"
@@ -461,6 +462,33 @@ TEST_F(PathPage, HeightProfileOpensTheProfileWindowOnTheLine) {
     EXPECT_EQ(profile->lines().size(), 1);
     profile->hide();
     profile->clearLines();
+    EXPECT_EQ(steps(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Records the dialog the page runs instead of running it.
+class DialogRecorder : public ScriptedPrompt {
+public:
+    int execDialog(QDialog& dialog) override {
+        if (auto* mapper = qobject_cast<PathMapperDialog*>(&dialog)) line = mapper->path();
+        ++runs;
+        return 0;
+    }
+    Path* line = nullptr;
+    int runs = 0;
+};
+
+// "Fotos verorten" on the page runs the geotagging dialog on the shown line.
+TEST_F(PathPage, GeotaggingRunsTheDialogOnTheLine) {
+    Path* line = addLine({{0, 0}, {100, 0}});
+    page->setObject(line);
+    DialogRecorder prompt;
+    page->slotGeotagging();
+    EXPECT_EQ(prompt.runs, 1);
+    EXPECT_EQ(prompt.line, line);
     EXPECT_EQ(steps(), 0);
 }
 
