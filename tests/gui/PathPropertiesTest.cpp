@@ -481,7 +481,7 @@ public:
     int runs = 0;
 };
 
-// "Fotos verorten" on the page runs the geotagging dialog on the shown line.
+// The ribbon's geotagging command on the page runs the dialog on the shown line.
 TEST_F(PathPage, GeotaggingRunsTheDialogOnTheLine) {
     Path* line = addLine({{0, 0}, {100, 0}});
     page->setObject(line);
