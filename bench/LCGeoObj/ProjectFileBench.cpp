@@ -289,5 +289,6 @@ BENCHMARK(BM_ProjectWrite_libxml2)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 }  // namespace
 
-BENCH_PEER("Project open, 50 lines x 2,000 points", "BM_ProjectRead/iterations:5",
-           "BM_ProjectRead_libxml2/iterations:5", 2.0);
+BENCH_PEER("Project open, 50 lines x 2,000 points", "BM_ProjectRead", "BM_ProjectRead_libxml2", 2.0);
+
+BENCH_PEER("Project save, 50 lines x 2,000 points", "BM_ProjectWrite", "BM_ProjectWrite_libxml2", 3.0);

@@ -4,6 +4,7 @@
 // GPSBabel runs include starting its process and reading and writing GPX,
 // as a user would run it; they are skipped when gpsbabel is not installed.
 // Cross-check: both keep the asked number of points.
+#include "bench/support/BenchSupport.h"
 #include "gui/ObjectManager/LineTools.h"
 
 #include <benchmark/benchmark.h>
@@ -20,8 +21,7 @@
 namespace {
 
 // A walker's track: 2 to 6 m steps with a slowly turning heading.
-std::vector<P2D> track(int n)
-{
+std::vector<P2D> track(int n) {
     std::mt19937 rng(20261217u);
     std::uniform_real_distribution<double> step(2.0, 6.0), turn(-0.25, 0.25);
     std::vector<P2D> p;
@@ -37,15 +37,13 @@ std::vector<P2D> track(int n)
     return p;
 }
 
-double lengthOf(const std::vector<P2D>& p)
-{
+double lengthOf(const std::vector<P2D>& p) {
     double l = 0;
     for (size_t i = 1; i < p.size(); ++i) l += distance(p[i - 1], p[i]);
     return l;
 }
 
-void BM_RankPoints(benchmark::State& state)
-{
+void BM_RankPoints(benchmark::State& state) {
     const std::vector<P2D> p = track(static_cast<int>(state.range(0)));
     const double len = lengthOf(p);
     size_t ranked = 0;
@@ -59,8 +57,7 @@ void BM_RankPoints(benchmark::State& state)
 }
 BENCHMARK(BM_RankPoints)->Arg(20000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_RankPoints_gpsbabel(benchmark::State& state)
-{
+void BM_RankPoints_gpsbabel(benchmark::State& state) {
     if (QStandardPaths::findExecutable(QStringLiteral("gpsbabel")).isEmpty()) {
         state.SkipWithError("gpsbabel is not installed");
         return;
@@ -68,12 +65,14 @@ void BM_RankPoints_gpsbabel(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     const std::vector<P2D> p = track(n);
     QTemporaryDir dir;
-    const QString in = dir.filePath(QStringLiteral("track.gpx")), out = dir.filePath(QStringLiteral("thin.gpx"));
+    const QString in = dir.filePath(QStringLiteral("track.gpx")),
+                  out = dir.filePath(QStringLiteral("thin.gpx"));
     {
         QFile f(in);
         f.open(QIODevice::WriteOnly);
-        QByteArray gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
-                         "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>\n";
+        QByteArray gpx =
+            "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
+            "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>\n";
         for (const P2D& q : p)
             gpx += "<trkpt lat=\"" + QByteArray::number(48.0 + q.y / 111195.0, 'f', 8) + "\" lon=\"" +
                    QByteArray::number(9.0 + q.x / (111195.0 * std::cos(48.0 * M_PI / 180.0)), 'f', 8) +
@@ -86,7 +85,8 @@ void BM_RankPoints_gpsbabel(benchmark::State& state)
     for (auto _ : state) {
         QProcess babel;
         babel.start(QStringLiteral("gpsbabel"),
-                    {"-i", "gpx", "-f", in, "-x", QStringLiteral("simplify,count=%1").arg(keep), "-o", "gpx", "-F", out});
+                    {"-i", "gpx", "-f", in, "-x", QStringLiteral("simplify,count=%1").arg(keep), "-o", "gpx",
+                     "-F", out});
         if (!babel.waitForFinished(600000) || babel.exitCode() != 0) {
             state.SkipWithError("gpsbabel failed");
             return;
@@ -103,3 +103,6 @@ void BM_RankPoints_gpsbabel(benchmark::State& state)
 BENCHMARK(BM_RankPoints_gpsbabel)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Line reduction ranking", "BM_RankPoints", "BM_RankPoints_gpsbabel", 0.1);

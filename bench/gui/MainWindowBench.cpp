@@ -78,3 +78,7 @@ BENCHMARK(BM_PeerDesignerToFirstWindow)->Unit(benchmark::kMillisecond)->Iteratio
 // current product and remove them again: this program's benchmarks run in
 // the order they were registered.
 bool bench::keepsRegistrationOrder() { return true; }
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Main window to its first frame", "BM_MainWindowToFirstFrame", "BM_PeerDesignerToFirstWindow",
+           1.5);

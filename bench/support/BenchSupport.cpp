@@ -121,27 +121,69 @@ std::string timeText(double seconds) {
 // benchmarks ran (hot path, ours, peer, ratio, target, met), and one per
 // failed benchmark ("ERROR", name, message). Printed and, when
 // GLIDORA_BENCH_SUMMARY names a file, appended to it.
+// A run name split into its family ("BM_GpxImport") and its arguments
+// ("50000/selected:1"), the run modifiers (iterations, minimum time, real
+// time, threads ...) left out, so that a benchmark and its peer registered
+// with different modifiers still meet.
+std::pair<std::string, std::string> familyAndArguments(const std::string& runName) {
+    const std::size_t slash = runName.find('/');
+    const std::string family = runName.substr(0, slash);
+    std::string arguments;
+    for (std::size_t from = slash; from != std::string::npos && from < runName.size();) {
+        const std::size_t next = runName.find('/', from + 1);
+        const std::string part =
+            runName.substr(from + 1, next == std::string::npos ? std::string::npos : next - from - 1);
+        static const char* const modifiers[] = {"iterations:", "min_time:", "repeats:", "threads:"};
+        bool modifier = part == "real_time" || part == "process_time" || part == "manual_time";
+        for (const char* m : modifiers) modifier = modifier || part.rfind(m, 0) == 0;
+        if (!modifier && !part.empty()) arguments += (arguments.empty() ? "" : "/") + part;
+        from = next;
+    }
+    return {family, arguments};
+}
+
 void writeSummary(bool print) {
     std::vector<std::string> lines;
+    // Every run by family and arguments; a failed run counts as present.
+    std::map<std::pair<std::string, std::string>, const std::string*> runs;
+    for (const auto& [name, seconds] : outcome().medianSeconds) runs[familyAndArguments(name)] = &name;
+    for (const auto& [name, message] : outcome().errors) runs[familyAndArguments(name)] = &name;
     for (const Pair& pair : pairs()) {
-        const auto ours = outcome().medianSeconds.find(pair.ours);
-        const auto peer = outcome().medianSeconds.find(pair.peer);
-        const bool oursFailed = outcome().errors.count(pair.ours) > 0;
-        const bool peerFailed = outcome().errors.count(pair.peer) > 0;
+        // The pair's own arguments, if it names any, else every argument set
+        // both families ran with.
+        const auto [oursFamily, oursArguments] = familyAndArguments(pair.ours);
+        const auto [peerFamily, peerArguments] = familyAndArguments(pair.peer);
+        std::vector<std::pair<std::string, std::string>> meetings;  // (ours arguments, peer arguments)
+        if (!oursArguments.empty() || !peerArguments.empty()) {
+            meetings.emplace_back(oursArguments, peerArguments);
+        } else {
+            for (const auto& [key, name] : runs)
+                if (key.first == oursFamily && runs.count({peerFamily, key.second}))
+                    meetings.emplace_back(key.second, key.second);
+        }
         char targetText[32];
         std::snprintf(targetText, sizeof targetText, "%.2fx", pair.target);
-        if (oursFailed || peerFailed) {
-            lines.push_back(pair.hotPath + "\t" + (oursFailed ? "error" : "-") + "\t" +
-                            (peerFailed ? "error" : "-") + "\t-\t" + targetText + "\tno");
-            continue;
+        for (const auto& [oa, pa] : meetings) {
+            const auto ours = runs.find({oursFamily, oa});
+            const auto peer = runs.find({peerFamily, pa});
+            // Left out of this run (a filter on the command line).
+            if (ours == runs.end() || peer == runs.end()) continue;
+            const std::string row = pair.hotPath + (meetings.size() > 1 ? " (" + oa + ")" : std::string());
+            const bool oursFailed = outcome().errors.count(*ours->second) > 0;
+            const bool peerFailed = outcome().errors.count(*peer->second) > 0;
+            if (oursFailed || peerFailed) {
+                lines.push_back(row + "\t" + (oursFailed ? "error" : "-") + "\t" +
+                                (peerFailed ? "error" : "-") + "\t-\t" + targetText + "\tno");
+                continue;
+            }
+            const double oursSeconds = outcome().medianSeconds.at(*ours->second);
+            const double peerSeconds = outcome().medianSeconds.at(*peer->second);
+            const double ratio = peerSeconds > 0 ? oursSeconds / peerSeconds : 0.0;
+            char ratioText[32];
+            std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
+            lines.push_back(row + "\t" + timeText(oursSeconds) + "\t" + timeText(peerSeconds) + "\t" +
+                            ratioText + "\t" + targetText + "\t" + (ratio <= pair.target ? "yes" : "no"));
         }
-        // Left out of this run (a filter on the command line).
-        if (ours == outcome().medianSeconds.end() || peer == outcome().medianSeconds.end()) continue;
-        const double ratio = peer->second > 0 ? ours->second / peer->second : 0.0;
-        char ratioText[32];
-        std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
-        lines.push_back(pair.hotPath + "\t" + timeText(ours->second) + "\t" + timeText(peer->second) + "\t" +
-                        ratioText + "\t" + targetText + "\t" + (ratio <= pair.target ? "yes" : "no"));
     }
     for (const auto& [name, message] : outcome().errors) lines.push_back("ERROR\t" + name + "\t" + message);
     if (lines.empty()) return;

@@ -50,12 +50,16 @@ void prepareProgram(int& argc, char** argv) __attribute__((weak));
 // after the other unless the command line asks otherwise.
 bool keepsRegistrationOrder() __attribute__((weak));
 
-// A hot path measured beside its peer: the medians of the two benchmarks
-// (whole run names as the table shows them, "BM_GpxImport/50000") go into
-// the summary printed at the end of the program and, through the file named
-// by GLIDORA_BENCH_SUMMARY, into the one table at the end of `make bench`:
-// ours, peer, ours/peer, the target ratio (ours/peer at most `target`, so 0.1
-// asks for ten times faster) and whether it was met.
+// A hot path measured beside its peer: the medians of the two benchmarks go
+// into the summary printed at the end of the program and, through the file
+// named by GLIDORA_BENCH_SUMMARY, into the one table at the end of
+// `make bench`: ours, peer, ours/peer, the target ratio (ours/peer at most
+// `target`, so 0.1 asks for ten times faster) and whether it was met.
+// Benchmarks are named by family ("BM_Insert_Kit"), which pairs every
+// argument set both ran with ("BM_Insert_Kit/1000000" beside
+// "BM_Insert_CGAL/1000000", a row each), or with their arguments
+// ("BM_Line2D/selected:1"); run modifiers (iterations, minimum time, real
+// time) do not count.
 bool registerPair(const char* hotPath, const char* ours, const char* peer, double target);
 
 }  // namespace bench
