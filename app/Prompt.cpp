@@ -160,8 +160,9 @@ QStringList RecordingPrompt::openFileNames(QWidget*, const QString& title, const
     return files_.isEmpty() ? QStringList() : files_.takeFirst();
 }
 
-QString RecordingPrompt::saveFileName(QWidget*, const QString& title, const QString& dir, const QString&) {
+QString RecordingPrompt::saveFileName(QWidget*, const QString& title, const QString& dir, const QString& filter) {
     boxes_.append(Box{SaveFileBox, title, dir, {}});
+    lastFilter_ = filter;
     const QStringList f = files_.isEmpty() ? QStringList() : files_.takeFirst();
     return f.isEmpty() ? QString() : f.first();
 }

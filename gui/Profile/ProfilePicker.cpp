@@ -37,10 +37,12 @@ ProfilePicker::ProfilePicker(NQwtPlot* plot) : QObject(plot), m_plot(plot) {
     connect(plot, &NQwtPlot::mouseReleased, this, &ProfilePicker::release);
 }
 
+// The plot deletes its items when it goes first; the picker itself never
+// touches a plot that is being destroyed.
 ProfilePicker::~ProfilePicker() {
-    if (!m_plot) return;
-    if (m_line) m_plot->removeItem(m_line);
-    if (m_tracker) m_plot->removeItem(m_tracker);
+    for (QCPAbstractItem* item :
+         {static_cast<QCPAbstractItem*>(m_line.data()), static_cast<QCPAbstractItem*>(m_tracker.data())})
+        if (item && item->parentPlot()) item->parentPlot()->removeItem(item);
 }
 
 void ProfilePicker::setEnabled(bool on) {

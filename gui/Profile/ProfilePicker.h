@@ -40,7 +40,7 @@ private:
     void follow(const QPoint& position);
     void showBand(bool on);
 
-    QPointer<NQwtPlot> m_plot;
+    NQwtPlot* m_plot;  // the picker's parent
     QPointer<QCPItemStraightLine> m_line;
     QPointer<QCPItemText> m_tracker;
     bool m_enabled = true;

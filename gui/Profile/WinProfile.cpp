@@ -115,7 +115,14 @@ WinProfile::WinProfile(QWidget* parent) : GUI_Profile(parent, Qt::Window) {
     buttonMarkPos->setMaximumSize(40, 40);
 }
 
-WinProfile::~WinProfile() { clearLines(); }
+WinProfile::~WinProfile() {
+    // Zoomers and pickers go before their plots.
+    for (int i = 0; i < 6; ++i) {
+        delete m_zoomers[i];
+        delete m_pickers[i];
+    }
+    clearLines();
+}
 
 void WinProfile::buildChartArea() {
     scrollViewDiagramme->setWidgetResizable(false);

@@ -385,6 +385,9 @@ bool WinProfile::writeWorkbook(const QString& path, int series) const {
     const QByteArray tempName = QFile::encodeName(temp.fileName());
     temp.close();
 
+    // The writer prints its numbers with the C library: in the C locale, so
+    // that a German locale writes no decimal commas into the workbook.
+    const kex::num::CLocaleScope cLocale;
     lxw_workbook* book = workbook_new(tempName.constData());
     if (!book) return false;
     lxw_worksheet* sheet = workbook_add_worksheet(book, tr("Werte").toUtf8().constData());

@@ -169,8 +169,12 @@ void WinProfile::paintOverview(QPainter* painter, int pageWidth, int pageHeight)
             QColor(210, 210, 210));
     for (int l = 0; l < int(names.size()); ++l) {
         const int y = top + 3 + l * rowH;
-        painter->drawText(QRect(QPoint(x0 - nameW - 5, y), QPoint(nameW + 14, y + hT - 1)),
-                          Qt::AlignLeft | Qt::AlignBottom, names[l]);
+        // A long name is cut at its column.
+        const QRect nameBox(QPoint(x0 - nameW - 5, y), QPoint(nameW + 14, y + hT - 1));
+        painter->save();
+        painter->setClipRect(nameBox, Qt::IntersectClip);
+        painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignBottom, names[l]);
+        painter->restore();
         int x = x0;
         for (int k = 0; k < columns; ++k) {
             if (k < values[l].size())
