@@ -96,6 +96,8 @@ WinProfile::WinProfile(QWidget* parent) : GUI_Profile(parent, Qt::Window) {
         if (Viewer2D* view = Viewer2D::instance()) view->slotCameraPosition(x, y);
     });
     WStackPage1->setAutoFillBackground(true);
+    // The charts take the room the legend and value table do not need.
+    groupBox16->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     buttonMarker->setChecked(true);
     buttonMarkPos->setEnabled(false);
     const struct {
