@@ -91,6 +91,28 @@ private:
     QPrinter::ColorMode colours_;
 };
 
+// The caption of a series' values in the number list or (workbook) in the
+// workbook's column names.
+QString seriesCaption(int series, bool pace, bool workbook) {
+    static const char* const list[6] = {QT_TRANSLATE_NOOP("WinProfile", "Hoehe (m)"),
+                                        QT_TRANSLATE_NOOP("WinProfile", "Steigung (%)"),
+                                        QT_TRANSLATE_NOOP("WinProfile", "Geschwindigkeit (km/h)"),
+                                        QT_TRANSLATE_NOOP("WinProfile", "Pulsprofil (1/min)"),
+                                        QT_TRANSLATE_NOOP("WinProfile", "Leistungsprofil (Watt)"),
+                                        QT_TRANSLATE_NOOP("WinProfile", "Trittfrequenz / Drehzahl (1/min)")};
+    static const char* const book[6] = {QT_TRANSLATE_NOOP("WinProfile", "Hoehe (m)"),
+                                        QT_TRANSLATE_NOOP("WinProfile", "Steigung (%)"),
+                                        QT_TRANSLATE_NOOP("WinProfile", "Geschwindigkeit (km/h)"),
+                                        QT_TRANSLATE_NOOP("WinProfile", "Puls (1/Min)"),
+                                        QT_TRANSLATE_NOOP("WinProfile", "Leistung (Watt)"),
+                                        QT_TRANSLATE_NOOP("WinProfile", "Trittfrequenz (1/Min)")};
+    if (series == ProfileSpeed && pace)
+        return WinProfile::tr(workbook ? "Geschwindigkeit (Min/km)" : "Pace (Min/km)");
+    int i = 5;
+    while (i > 0 && kSeriesBits[i] != series) --i;
+    return WinProfile::tr(workbook ? book[i] : list[i]);
+}
+
 // Remembers the folder and name of a chosen file.
 void remember(const QString& path, QString& folder, QString& name) {
     const QFileInfo info(path);
@@ -276,27 +298,7 @@ QString WinProfile::numberList(WinProfileSelektor* entry, int series) const {
     const std::unique_ptr<double[]> x(data->getAxisValues(m_timeAxis, false));
     const std::unique_ptr<double[]> y(data->getSeriesValues(series, m_pace, false));
     if (!x || !y) return QString();
-    QString caption;
-    switch (series) {
-        case ProfileHeight:
-            caption = tr("Hoehe (m)");
-            break;
-        case ProfileSlope:
-            caption = tr("Steigung (%)");
-            break;
-        case ProfileSpeed:
-            caption = m_pace ? tr("Pace (Min/km)") : tr("Geschwindigkeit (km/h)");
-            break;
-        case ProfilePulse:
-            caption = tr("Pulsprofil (1/min)");
-            break;
-        case ProfilePower:
-            caption = tr("Leistungsprofil (Watt)");
-            break;
-        default:
-            caption = tr("Trittfrequenz / Drehzahl (1/min)");
-            break;
-    }
+    const QString caption = seriesCaption(series, m_pace, false);
     std::string text = (m_timeAxis ? "Min" : "km") + std::string("\t") + caption.toStdString() + "\r\n";
     for (int i = 0; i < data->getPointCount(); ++i) {
         kex::num::appendFixed(text, x[i], 2);
@@ -346,27 +348,7 @@ void WinProfile::slotSaveASCII() {
 // --- Workbook -------------------------------------------------------------------------------------------
 
 bool WinProfile::writeWorkbook(const QString& path, int series) const {
-    QString caption;
-    switch (series) {
-        case ProfileHeight:
-            caption = tr("Hoehe (m)");
-            break;
-        case ProfileSlope:
-            caption = tr("Steigung (%)");
-            break;
-        case ProfileSpeed:
-            caption = m_pace ? tr("Geschwindigkeit (Min/km)") : tr("Geschwindigkeit (km/h)");
-            break;
-        case ProfilePulse:
-            caption = tr("Puls (1/Min)");
-            break;
-        case ProfilePower:
-            caption = tr("Leistung (Watt)");
-            break;
-        default:
-            caption = tr("Trittfrequenz (1/Min)");
-            break;
-    }
+    const QString caption = seriesCaption(series, m_pace, true);
     const QString xName = m_timeAxis ? tr("Dauer (Min)") : tr("Strecke (km)");
     // Steps in single precision, as the rows have always been made.
     const double step = m_timeAxis ? double(0.05f) : double(0.03f);
