@@ -57,6 +57,9 @@ PACKAGES=(
   libftgl-dev libfontconfig-dev fonts-liberation fonts-liberation2
   # the icon theme and the SVG converter tools/icons/make_icons.py renders the committed icons from
   breeze-icon-theme librsvg2-bin
+  # the height profile window writes its workbook with libxlsxwriter; openpyxl reads it back in
+  # the tests, and gnuplot is the peer of the profile plot benchmark
+  libxlsxwriter-dev python3-openpyxl gnuplot-nox
 )
 
 missing=()
