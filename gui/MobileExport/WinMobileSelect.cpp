@@ -84,6 +84,8 @@ WinMobileSelect::WinMobileSelect(QWidget* parent, Qt::WindowFlags flags) : EnhWi
     showDeviceChoice();
 }
 
+void WinMobileSelect::setObjectManager(WinObject* objectManager) { objectManager_ = objectManager; }
+
 WinObject* WinMobileSelect::objectManager() const {
     if (objectManager_) return objectManager_;
     WinBrevant* main = WinBrevant::instance();

@@ -29,7 +29,7 @@ public:
 
     // The object manager whose commands the actions start (unset: the main
     // window's) and the main window's action that mirrors the window.
-    void setObjectManager(WinObject* objectManager) { objectManager_ = objectManager; }
+    void setObjectManager(WinObject* objectManager);
     void setMobileAction(QAction* action) { mobileAction_ = action; }
 
 signals:
