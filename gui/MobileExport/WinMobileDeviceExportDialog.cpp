@@ -28,6 +28,13 @@ namespace {
 
 QPointer<WinMobileDeviceExportDialog> mainDialog;
 
+// The format code of each text of the format list, in the list's order.
+using D = WinMobileDeviceExportDialog;
+const int kFormatCodes[] = {D::Lc2Go1,     D::Lc2Go2,   D::Lc2Go3,      D::FalkPnd,  D::NavigonPnd,
+                            D::MyGuidePnd, D::Xplova,   D::LowrancePnd, D::Garmin,   D::Mando,
+                            D::MyNav,      D::FalkIbex, D::FalkIbex,    D::PhoneApp, D::PhoneApp,
+                            D::Navad,      D::Teasi};
+
 QColor toQColor(const RGBAColor& c, float alpha) {
     return QColor::fromRgbF(c.r, c.g, c.b, std::clamp(alpha, 0.0f, 1.0f));
 }
@@ -86,11 +93,8 @@ WinMobileDeviceExportDialog* WinMobileDeviceExportDialog::instance() {
 void WinMobileDeviceExportDialog::setInstance(WinMobileDeviceExportDialog* dialog) { mainDialog = dialog; }
 
 QString WinMobileDeviceExportDialog::formatText(int format) const {
-    static const int codes[] = {Lc2Go1,   Lc2Go2,      Lc2Go3,   FalkPnd, NavigonPnd, MyGuidePnd,
-                                Xplova,   LowrancePnd, Garmin,   Mando,   MyNav,      FalkIbex,
-                                FalkIbex, PhoneApp,    PhoneApp, Navad,   Teasi};
-    for (int i = 0; i < int(std::size(codes)); ++i)
-        if (codes[i] == format) return formatTexts_.value(i);
+    for (int i = 0; i < int(std::size(kFormatCodes)); ++i)
+        if (kFormatCodes[i] == format) return formatTexts_.value(i);
     return QString();
 }
 
@@ -302,6 +306,8 @@ bool WinMobileDeviceExportDialog::exportObjects(const MobileExportJob& job, QStr
                 QTemporaryDir temp;
                 const QString path = temp.isValid() ? temp.filePath(name) : QString();
                 if (path.isEmpty() || !ProjectManager::instance()->saveObjectsAsProject(path, 2.0, objects)) {
+                    // Nothing to copy either: the write and the copy fail.
+                    fail(failed);
                     fail(failed);
                     break;
                 }
@@ -511,21 +517,25 @@ void WinMobileDeviceExportDialog::updatePreview() {
         const auto toPixel = [&](const P2D& p) {
             return QPoint(int((p.x - region_.min.x) / rw * W), int((region_.max.y - p.y) / rh * H));
         };
+        // Consecutive pixel positions joined where they differ.
+        const auto drawLine = [&](const Path& path, const QPen& pen) {
+            painter.setPen(pen);
+            QPoint last;
+            bool first = true;
+            for (const P2D& p : path.pointPositions()) {
+                const QPoint q = toPixel(p);
+                if (!first && q != last) painter.drawLine(last, q);
+                last = q;
+                first = false;
+            }
+        };
         if (rw > 0.0 && rh > 0.0) {
             if (exportObjectsCheckBox->isChecked()) {
                 for (LCGeoObject* o : sectionObjects_) {
                     if (o->geoObjectType() == 1) {
                         auto* path = static_cast<Path*>(o);
                         if (path->pathDrawType() != 5 && path->pathDrawType() != 7) continue;
-                        painter.setPen(QPen(toQColor(path->pathColor(0), path->alpha(0)), 3));
-                        QPoint last;
-                        bool first = true;
-                        for (const P2D& p : path->pointPositions()) {
-                            const QPoint q = toPixel(p);
-                            if (!first && q != last) painter.drawLine(last, q);
-                            last = q;
-                            first = false;
-                        }
+                        drawLine(*path, QPen(toQColor(path->pathColor(0), path->alpha(0)), 3));
                     } else if (o->geoObjectType() == 0) {
                         auto* poi = static_cast<POI*>(o);
                         bool ok = false;
@@ -541,17 +551,7 @@ void WinMobileDeviceExportDialog::updatePreview() {
                     }
                 }
             }
-            if (chosenLine_) {
-                painter.setPen(QPen(Qt::red, 3));
-                QPoint last;
-                bool first = true;
-                for (const P2D& p : chosenLine_->pointPositions()) {
-                    const QPoint q = toPixel(p);
-                    if (!first && q != last) painter.drawLine(last, q);
-                    last = q;
-                    first = false;
-                }
-            }
+            if (chosenLine_) drawLine(*chosenLine_, QPen(Qt::red, 3));
         }
     }
     mapPreviewWidget->setPixmap(shown);
@@ -622,13 +622,10 @@ void WinMobileDeviceExportDialog::slotExportButtonClicked() {
 void WinMobileDeviceExportDialog::slotCancelButtonClicked() { reject(); }
 
 void WinMobileDeviceExportDialog::slotFormatComboBoxChanged(const QString& text) {
-    static const int codes[] = {Lc2Go1,   Lc2Go2,      Lc2Go3,   FalkPnd, NavigonPnd, MyGuidePnd,
-                                Xplova,   LowrancePnd, Garmin,   Mando,   MyNav,      FalkIbex,
-                                FalkIbex, PhoneApp,    PhoneApp, Navad,   Teasi};
     format_ = NoFormat;
     if (text.isEmpty()) return;
-    for (int i = 0; i < formatTexts_.size() && i < int(std::size(codes)); ++i)
-        if (formatTexts_[i] == text) format_ = codes[i];
+    for (int i = 0; i < formatTexts_.size() && i < int(std::size(kFormatCodes)); ++i)
+        if (formatTexts_[i] == text) format_ = kFormatCodes[i];
 }
 
 void WinMobileDeviceExportDialog::slotTileSizeMoved(int value) {

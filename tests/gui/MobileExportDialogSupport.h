@@ -153,11 +153,17 @@ protected:
     }
     QString onDevice(const QString& path) { return device().local(path); }
 
-    Path* line(const QString& name, const std::vector<P2D>& points, bool selected = false) {
+    // A line through map positions, or with `geographic` through longitude
+    // and latitude.
+    Path* line(const QString& name, const std::vector<P2D>& points, bool selected = false,
+               bool geographic = false) {
         auto* l = new Path(Path::kLine);
         for (const P2D& q : points) {
             PathPoint p;
-            p.set2DPosition(q.x, q.y);
+            if (geographic)
+                p.setGeoPosition(q.x, q.y);
+            else
+                p.set2DPosition(q.x, q.y);
             l->addPoint(p, true);
         }
         gom()->addObjectNamed(l, name);

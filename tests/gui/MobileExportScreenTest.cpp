@@ -56,26 +56,12 @@ void expectMatches(const QImage& shot, const QString& name) {
     EXPECT_LE(d.share, 0.005) << name.toStdString();
 }
 
-// One font on every machine.
-class PinnedFont {
-public:
-    PinnedFont() : previous_(QApplication::font()) {
-        QFont pinned(QStringLiteral("DejaVu Sans"));
-        pinned.setPixelSize(12);
-        QApplication::setFont(pinned);
-    }
-    ~PinnedFont() { QApplication::setFont(previous_); }
-
-private:
-    QFont previous_;
-};
-
 }  // namespace
 
 TEST(MobileExportScreen, SelectorDeviceChoiceAndFalkPage) {
     test::ensureGLApplication();
     if (!test::haveDisplay()) GTEST_SKIP() << "no display";
-    const PinnedFont font;
+    const test::PinnedFont font;
     Product::setCurrent(nullptr);
     WinMobileSelect select;
     select.resize(818, 713);
@@ -89,30 +75,14 @@ TEST(MobileExportScreen, SelectorDeviceChoiceAndFalkPage) {
 TEST(MobileExportScreen, ExportDialogWithACorridorOnTheDemoMap) {
     test::ensureGLApplication();
     if (!test::haveDisplay()) GTEST_SKIP() << "no display";
-    ASSERT_TRUE(test::prepareDemo());
-    const QString folder = test::DemoProduct::instance().folder();
-    QString error;
-    ASSERT_TRUE(demo::writeGeoObjects(folder, demo::Options(), &error)) << error.toStdString();
-    test::DemoProduct::instance().activate(0);
-    geotest::useDemoArea();
-    ASSERT_TRUE(ProjectManager::instance()->openProject(folder + "/" + demo::kDemoProject));
-    const PinnedFont font;
-
+    ASSERT_TRUE(test::openDemoProject());
+    const test::PinnedFont font;
     ConfigManager* config = ConfigManager::instance();
     const int grid = config->getMap2DGrid(), bar = config->getMap2DMassstab();
     config->setMap2DGrid(0);
     config->setMap2DMassstab(0);
-    auto view = std::make_unique<Viewer2D>(nullptr, "view", Viewer2D::modelBoxOf(*Product::current()));
-    view->resize(400, 300);
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    const QByteArray map = test::DemoProduct::instance().mapFile();
-    view->setMapFile(map.constData(), 0, 0, 0, 0, true);
-    ASSERT_TRUE(test::settle(*view));
-    view->applyOverlayVisibility(false);
-    view->setAttributionVisible(false);
-    view->display->camera.setEyePOIUp(P3D(5000, 5000, 12000), P3D(5000, 5000, 11999), V3D(0, 1, 0));
-    ASSERT_TRUE(test::settle(*view));
+    std::unique_ptr<Viewer2D> view = test::demoMapView(400, 300);
+    ASSERT_NE(view, nullptr);
 
     // A Navigon device on a stick: the folder is fixed, the corridor offered.
     test::TempDir dir;

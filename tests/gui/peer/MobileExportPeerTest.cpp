@@ -41,18 +41,6 @@ std::vector<P2D> babelTrack(const QString& gpx) {
 
 class ExportPeer : public ExportTest {
 protected:
-    // A line through geographic positions.
-    Path* geoLine(const QString& name, const std::vector<P2D>& lonLat, bool selected) {
-        auto* l = new Path(Path::kLine);
-        for (const P2D& q : lonLat) {
-            PathPoint p;
-            p.setGeoPosition(q.x, q.y);
-            l->addPoint(p, true);
-        }
-        gom()->addObjectNamed(l, name);
-        l->setSelected(selected);
-        return l;
-    }
     void expectTrack(const QString& file, const std::vector<P2D>& lonLat) {
         SCOPED_TRACE(file.toStdString());
         const std::vector<P2D> read = babelTrack(file);
@@ -72,8 +60,8 @@ TEST_F(ExportPeer, TourFilesReadByGpsbabel) {
     const std::vector<P2D> a{{9.001, 48.751}, {9.0025, 48.7521}, {9.004, 48.7535}};
     const std::vector<P2D> b{
         {9.01, 48.76}, {9.011, 48.761}, {9.0123456, 48.7612345}, {9.013, 48.762}, {9.014, 48.76}};
-    geoLine("Nordrunde", a, true);
-    geoLine("../Süd", b, true);
+    line("Nordrunde", a, true, true);
+    line("../Süd", b, true, true);
     const QString out = root_ + "/tracks";
     QDir().mkpath(out);
     ASSERT_TRUE(dialog_->exportSelectedLines(out, 0, true));
