@@ -666,6 +666,7 @@ void WinMobileDeviceExportDialog::saveSettings(XML_File element) const {
 
 bool WinMobileDeviceExportDialog::loadSettings(XML_File element) {
     const int index = element.readInt(QStringLiteral("EXPORTFORMAT"), 0);
-    if (exportFormatComboBox->count() > 0) exportFormatComboBox->setCurrentIndex(index);
+    // An index from the settings file that the list does not have is left alone.
+    if (index >= 0 && index < exportFormatComboBox->count()) exportFormatComboBox->setCurrentIndex(index);
     return true;
 }

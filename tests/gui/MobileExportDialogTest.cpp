@@ -391,6 +391,17 @@ TEST_F(ExportTest, ExportFormatSetting) {
     EXPECT_TRUE(other.loadSettings(in.getElement(QStringLiteral("PDA"), true)));
     EXPECT_EQ(other.exportFormatComboBox->currentIndex(), 1);
     EXPECT_EQ(other.formatCode(), 4);
+
+    // An index the list does not have leaves the choice alone.
+    for (int index : {-1, 3, 1000}) {
+        XML_File bad;
+        ASSERT_TRUE(bad.openForSaveToString(QStringLiteral("Test")));
+        bad.addElement(QStringLiteral("PDA")).writeInt(QStringLiteral("EXPORTFORMAT"), index);
+        XML_File badIn;
+        ASSERT_TRUE(badIn.openForLoadFromString(bad.closeToString(), QStringLiteral("Test")));
+        EXPECT_TRUE(other.loadSettings(badIn.getElement(QStringLiteral("PDA"), true)));
+        EXPECT_EQ(other.exportFormatComboBox->currentIndex(), 1) << index;
+    }
 }
 
 // Mode 2 without a device: the warning, no dialog.
