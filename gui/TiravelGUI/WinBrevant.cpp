@@ -24,6 +24,8 @@
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
+#include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
@@ -345,9 +347,12 @@ void WinBrevant::createToolWindows() {
     connect(gpsMouse_, &WinGPSMaus::sigNewLine, this, &WinBrevant::addGeoObject);
     connect(gpsMouse_, &WinGPSMaus::sigSelectionChanged, objectManager_,
             &WinObject::slotSelectionChangedExternal);
-    ToolWindowPlaceholder* mobile = makeToolWindow(QStringLiteral("WinMobileSelect"), this, kDialog);
-    connect(mobile, SIGNAL(sigClose(bool)), this, SLOT(slotMobile(bool)));
-    connect(mobile, SIGNAL(sigShow(bool)), this, SLOT(slotMobile(bool)));
+    mobileSelect_ = new WinMobileSelect(this, kDialog);
+    mobileSelect_->setWindowIcon(windowIcon());
+    mobileSelect_->setMobileAction(AMobile);
+    mobileSelect_->hide();
+    connect(mobileSelect_, &WinMobileSelect::sigClose, this, &WinBrevant::slotMobile);
+    connect(mobileSelect_, &WinMobileSelect::sigShow, this, &WinBrevant::slotMobile);
     makeAssistant();
     // The layer choosers fill their tool-box pages.
     auto fillPage = [](QWidget* panel, QWidget* page) {
@@ -376,7 +381,10 @@ void WinBrevant::createToolWindows() {
     ToolWindowPlaceholder* tours = makeToolWindow(QStringLiteral("TourList"), nullptr, {});
     splitter->addWidget(tours);
     tours->hide();
-    makeToolWindow(QStringLiteral("WinMobileDeviceExportDialog"), this, kDialog);
+    // The one map export dialog of the program, also the object manager's.
+    mobileExport_ = new WinMobileDeviceExportDialog(this, kDialog);
+    mobileExport_->hide();
+    WinMobileDeviceExportDialog::setInstance(mobileExport_);
     connect(options_, &WinOptions::sigApplyOptions, this, &WinBrevant::slotApplyOptions);
     connect(win3D_->view(), &WGlidora::sigCameraChanged, this, &WinBrevant::slotAktPosition);
     connect(win3D_->view(), &WGlidora::sigCameraChanged, win3D_, &Win3D::slotAktPosition);
@@ -611,7 +619,7 @@ bool WinBrevant::readWindowSettings(XML_File section) {
              ->readSettings(section.getElement(QStringLiteral("SEARCH"), true)))
         return false;
     XML_File pda = section.getElement(QStringLiteral("PDA"), true);
-    if (pda.isValid()) toolWindow(QStringLiteral("WinMobileDeviceExportDialog"))->loadSettings(pda);
+    if (pda.isValid()) mobileExport_->loadSettings(pda);
     XML_File paths = section.getElement(QStringLiteral("PATHS"), true);
     if (paths.isValid()) {
         pathsDocument_ = QDomDocument();
@@ -624,8 +632,7 @@ bool WinBrevant::readWindowSettings(XML_File section) {
 void WinBrevant::writeWindowSettings(XML_File section) {
     gpsAssistant_->writeSettings(section.addElement(QStringLiteral("GPS")));
     toolWindow(QStringLiteral("WinSearchV2"))->writeSettings(section.addElement(QStringLiteral("SEARCH")));
-    toolWindow(QStringLiteral("WinMobileDeviceExportDialog"))
-        ->saveSettings(section.addElement(QStringLiteral("PDA")));
+    mobileExport_->saveSettings(section.addElement(QStringLiteral("PDA")));
     XML_File paths = section.addElement(QStringLiteral("PATHS"));
     QDomElement target = paths.domElement();
     for (QDomNode n = pathsSettings_.firstChild(); !n.isNull(); n = n.nextSibling())

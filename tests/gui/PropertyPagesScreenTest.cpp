@@ -15,6 +15,8 @@
 #include "tests/gui/View2DTestSupport.h"
 #include "tools/demodata/DemoData.h"
 
+#include <optional>
+
 #include <QTabWidget>
 #include <QTest>
 
@@ -74,18 +76,8 @@ void compareTabs(Page& page, QTabWidget* tabs, const QString& stem) {
 TEST(PropertyPagesScreen, LineAndAreaOnTheDemoProject) {
     test::ensureGLApplication();
     if (!test::haveDisplay()) GTEST_SKIP() << "no display";
-    ASSERT_TRUE(test::prepareDemo());
-    const QString folder = test::DemoProduct::instance().folder();
-    QString error;
-    ASSERT_TRUE(demo::writeGeoObjects(folder, demo::Options(), &error)) << error.toStdString();
-    test::DemoProduct::instance().activate(0);
-    // The demo area's map coordinates, as the 2D map sets them.
-    geotest::useDemoArea();
-    ASSERT_TRUE(ProjectManager::instance()->openProject(folder + "/" + demo::kDemoProject));
-    const QFont previous = QApplication::font();
-    QFont pinned(QStringLiteral("DejaVu Sans"));
-    pinned.setPixelSize(12);
-    QApplication::setFont(pinned);
+    ASSERT_TRUE(test::openDemoProject());
+    std::optional<test::PinnedFont> font(std::in_place);
 
     Path* tour = demoObject(QStringLiteral("Rundtour Hochwald"));
     Path* forest = demoObject(QStringLiteral("Waldgebiet Nord"));
@@ -116,7 +108,7 @@ TEST(PropertyPagesScreen, LineAndAreaOnTheDemoProject) {
             EXPECT_TRUE(tree.contains(QString::fromLatin1(w))) << w;
         compareTabs(page, page.polyTab, QStringLiteral("areapage"));
     }
-    QApplication::setFont(previous);
+    font.reset();
     ProjectManager::instance()->reset();
     GeoObjectManager::instance()->clear();
 }

@@ -245,7 +245,9 @@ bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Optio
         d2.writeDouble(QStringLiteral("MPP"), mpp);
         d2.writeInt(QStringLiteral("MIN_DIST"), set.minDist);
         d2.writeInt(QStringLiteral("MAX_DIST"), set.maxDist);
-        d2.writeInt(QStringLiteral("EXPORTLEVEL"), -1);
+        // Map exports render at the map's own resolution and level.
+        d2.writeDouble(QStringLiteral("EMPP"), mpp);
+        d2.writeInt(QStringLiteral("EXPORTLEVEL"), 0);
         d2.writeString(QStringLiteral("MAPEXPORTCOPYRIGHT"), copyright);
         d2.writeBool(QStringLiteral("MAPEXPORT"), false);
         d2.writeBool(QStringLiteral("SHOWCOPYRIGHT"), true);
