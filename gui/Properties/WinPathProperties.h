@@ -14,15 +14,14 @@
 #include "LCGeoObj/LCGUID.h"
 #include "geometry/core/Points.h"
 #include "gui/ObjectManager/ObjectPanels.h"
+#include "gui/Properties/LinePageTools.h"
 #include "gui/Properties/PathPageEdits.h"
 
 #include "ui_GUI_PathProperties.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class Path;
-class PathMapperDialog;
 class WinPathPointEdit;
 
 class WinPathProperties : public QWidget, public ObjectPropertyPage, public Ui::GUI_PathProperties {
@@ -39,7 +38,7 @@ public:
     void deactivateEditing() override;
     void clearNewObjectFlag() override {
         record(QStringLiteral("clearNewObjectFlag"));
-        pickTarget_ = false;
+        tools_.pickTarget = false;
     }
     void resetAddModes() override;
     void hidePointEditor() override;
@@ -48,11 +47,8 @@ public:
         record(QStringLiteral("activateCreation(%1)").arg(on));
         activatePathCreation(on);
     }
-    bool isPickTarget() const { return pickTarget_; }
-    WinPathPointEdit* pointEditor() const { return pointEditor_; }
-
-    // Lines longer than this ask before they are rasterised (metres).
-    static constexpr double kRasterQuestionLength = 50000.0;
+    bool isPickTarget() const { return tools_.pickTarget; }
+    WinPathPointEdit* pointEditor() const { return tools_.pointEditor(); }
 
 signals:
     void sigObjectChanged(LCGUID id);
@@ -109,9 +105,7 @@ private:
     void updatePointCount();
 
     PathPageEdits edits_{this};
-    bool pickTarget_ = false;
-    WinPathPointEdit* pointEditor_ = nullptr;
-    QPointer<PathMapperDialog> geotagging_;
+    LinePageTools tools_{this, edits_};
 };
 
 // The length display: below 1000 m in metres with three decimals, else in
