@@ -58,7 +58,10 @@ void WinRoutingPathProperties::setObject(LCGeoObject* object) {
         edits_.id = 0;
         return;
     }
+    // Leaving the add modes announces nothing while the line is shown.
+    edits_.filling = true;
     deactivateEditing();
+    edits_.filling = false;
     edits_.id = path->id();
     fillTabs(pathTab->currentIndex());
     tools_.pickTarget = true;
