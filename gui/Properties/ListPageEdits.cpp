@@ -46,6 +46,12 @@ void ListPageEdits::beginChange(int attribute, const QString& name) {
     last_ = attribute;
 }
 
+bool ListPageEdits::change(int attribute, const QString& name) {
+    if (filling) return false;
+    beginChange(attribute, name);
+    return true;
+}
+
 void ListPageEdits::pushStep(const QString& name) {
     QtUndoStack* undo = QtUndoStack::instance();
     if (!undo) return;

@@ -38,6 +38,8 @@ public:
     // Before a change of attribute (1, 2, ...) named name: a new undo step
     // unless the change continues the run of that attribute.
     void beginChange(int attribute, const QString& name);
+    // The same unless filling; false while filling (the change is ignored).
+    bool change(int attribute, const QString& name);
     // An undo step of the whole object list named after the attribute.
     void pushStep(const QString& name);
     // The lock set directly on every object, marked modified.

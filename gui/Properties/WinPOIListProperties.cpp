@@ -227,12 +227,6 @@ void WinPOIListProperties::setObjects(const std::vector<LCGeoObject*>& objects) 
 
 void WinPOIListProperties::pushUndoSnapshot(const QString& name) { edits_.pushStep(name); }
 
-bool WinPOIListProperties::begin(int attribute, const QString& name) {
-    if (edits_.filling) return false;
-    edits_.beginChange(attribute, name);
-    return true;
-}
-
 template <typename Apply>
 void WinPOIListProperties::applyToAll(Apply apply) {
     for (POI* p : points()) apply(*p);
@@ -240,54 +234,54 @@ void WinPOIListProperties::applyToAll(Apply apply) {
 }
 
 void WinPOIListProperties::slotButtonLocked(bool on) {
-    if (lockButton->isMixed() || !begin(kLock, tr("Gesperrt-Zustand"))) return;
+    if (lockButton->isMixed() || !edits_.change(kLock, tr("Gesperrt-Zustand"))) return;
     edits_.setLocked(on);
 }
 
 void WinPOIListProperties::slotSpinAlpha(int value) {
-    if (transparencySpinBox->isMixed() || !begin(kAlpha, tr("Transparenz"))) return;
+    if (transparencySpinBox->isMixed() || !edits_.change(kAlpha, tr("Transparenz"))) return;
     const float alpha = static_cast<float>(100 - value) / 100.0f;
     applyToAll([alpha](POI& p) { p.setBackAlpha(kBoth, alpha); });
 }
 
 void WinPOIListProperties::slotColorBack() {
-    if (backColorPickFrame->isUndefined() || !begin(kBackColor, tr("Hintergrundfarbe"))) return;
+    if (backColorPickFrame->isUndefined() || !edits_.change(kBackColor, tr("Hintergrundfarbe"))) return;
     const RGBAColor c = ListPageEdits::frameColor(backColorPickFrame);
     applyToAll([&c](POI& p) { p.setFrameColor(kBoth, c); });
 }
 
 void WinPOIListProperties::slotComboBorder(int) {
     const int entry = ListPageEdits::entryOf(borderTypeComboBox);
-    if (entry < 0 || !begin(kBorderType, tr("Randtyp"))) return;
+    if (entry < 0 || !edits_.change(kBorderType, tr("Randtyp"))) return;
     applyToAll([entry](POI& p) { p.setBorderType(kBoth, entry == 0 ? 0 : pointKind(p) == kMarker ? 1 : 2); });
 }
 
 void WinPOIListProperties::slotColorBorder() {
-    if (borderColorPickFrame->isUndefined() || !begin(kBorderColor, tr("Randfarbe"))) return;
+    if (borderColorPickFrame->isUndefined() || !edits_.change(kBorderColor, tr("Randfarbe"))) return;
     const RGBAColor c = ListPageEdits::frameColor(borderColorPickFrame);
     applyToAll([&c](POI& p) { p.setBorderColor(kBoth, c); });
 }
 
 void WinPOIListProperties::slotComboMarker(int) {
     const int entry = ListPageEdits::entryOf(markerTypeComboBox);
-    if (entry < 0 || !begin(kMarkerType, tr("Markertyp"))) return;
+    if (entry < 0 || !edits_.change(kMarkerType, tr("Markertyp"))) return;
     applyToAll([entry](POI& p) { p.setMarkerType(entry); });
 }
 
 void WinPOIListProperties::slotComboArrow(int) {
     const int entry = ListPageEdits::entryOf(arrowTypeComboBox);
-    if (entry < 0 || !begin(kArrowType, tr("Pfeiltyp"))) return;
+    if (entry < 0 || !edits_.change(kArrowType, tr("Pfeiltyp"))) return;
     applyToAll([entry](POI& p) { p.setArrowType(entry); });
 }
 
 void WinPOIListProperties::slotColorArrow() {
-    if (arrowColorPickFrame->isUndefined() || !begin(kArrowColor, tr("Pfeilfarbe"))) return;
+    if (arrowColorPickFrame->isUndefined() || !edits_.change(kArrowColor, tr("Pfeilfarbe"))) return;
     const RGBAColor c = ListPageEdits::frameColor(arrowColorPickFrame);
     applyToAll([&c](POI& p) { p.setArrowColor(c); });
 }
 
 void WinPOIListProperties::slotSpinHeight(int value) {
-    if (spinBoxHeight->isMixed() || !begin(kHeight, tr("Höhe über Grund"))) return;
+    if (spinBoxHeight->isMixed() || !edits_.change(kHeight, tr("Höhe über Grund"))) return;
     const float c = static_cast<float>(value) * static_cast<float>(value) / 2000.0f;
     applyToAll([c](POI& p) {
         bool ok = false;
@@ -296,7 +290,7 @@ void WinPOIListProperties::slotSpinHeight(int value) {
 }
 
 void WinPOIListProperties::slotSpin2D(int value) {
-    if (spinBox2D->isMixed() || !begin(kSize2D, tr("2D Größe"))) return;
+    if (spinBox2D->isMixed() || !edits_.change(kSize2D, tr("2D Größe"))) return;
     const float s = static_cast<float>(value) / 100.0f;
     applyToAll([s](POI& p) {
         p.setScaleFactor(k2D, pointKind(p) == kAnnotation ? 50.0 * std::log(s / 50.0 + 1.0) : s);
@@ -304,7 +298,7 @@ void WinPOIListProperties::slotSpin2D(int value) {
 }
 
 void WinPOIListProperties::slotSpin3D(int value) {
-    if (spinBox3D->isMixed() || !begin(kSize3D, tr("3D Größe"))) return;
+    if (spinBox3D->isMixed() || !edits_.change(kSize3D, tr("3D Größe"))) return;
     const float u = std::pow(static_cast<float>(value) / 1000.0f, 4.0f);
     applyToAll([u](POI& p) {
         const int kind = p.drawType3D();

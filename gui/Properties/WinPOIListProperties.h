@@ -46,8 +46,6 @@ protected slots:
     void slotSpin3D(int value);
 
 private:
-    // Opens or continues the attribute's undo step; false while filling.
-    bool begin(int attribute, const QString& name);
     template <typename Apply>
     void applyToAll(Apply apply);
 

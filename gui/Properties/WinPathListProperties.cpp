@@ -83,12 +83,6 @@ void WinPathListProperties::setPaths(const std::vector<Path*>& list) {
     edits_.filling = false;
 }
 
-bool WinPathListProperties::begin(int attribute, const QString& name) {
-    if (edits_.filling) return false;
-    edits_.beginChange(attribute, name);
-    return true;
-}
-
 template <typename Apply>
 void WinPathListProperties::applyToAll(Apply apply) {
     for (Path* p : paths()) apply(*p);
@@ -96,24 +90,25 @@ void WinPathListProperties::applyToAll(Apply apply) {
 }
 
 void WinPathListProperties::slotButtonLocked(bool on) {
-    if (lockButton->isMixed() || !begin(kLock, tr("Geschützt-Status"))) return;
+    if (lockButton->isMixed() || !edits_.change(kLock, tr("Geschützt-Status"))) return;
     edits_.setLocked(on);
 }
 
 void WinPathListProperties::slotSpinAlpha(int value) {
-    if (transparencySpinBox->isMixed() || !begin(kAlpha, tr("Transparenz"))) return;
+    if (transparencySpinBox->isMixed() || !edits_.change(kAlpha, tr("Transparenz"))) return;
     const float alpha = static_cast<float>(100 - value) / 100.0f;
     applyToAll([alpha](Path& p) { p.setAlpha(kBoth, alpha); });
 }
 
 void WinPathListProperties::slotColorBack() {
-    if (pathColorPickFrame->isUndefined() || !begin(kLineColor, tr("Hintergrundfarbe"))) return;
+    if (pathColorPickFrame->isUndefined() || !edits_.change(kLineColor, tr("Hintergrundfarbe"))) return;
     const RGBAColor c = ListPageEdits::frameColor(pathColorPickFrame);
     applyToAll([&c](Path& p) { p.setPathColor(kBoth, c); });
 }
 
 void WinPathListProperties::slotSpinWidth(int value) {
-    if (spinWidth->isMixed() || !begin(kWidth, tr("Breite", "Linienbreite, nicht geographische Breite")))
+    if (spinWidth->isMixed() ||
+        !edits_.change(kWidth, tr("Breite", "Linienbreite, nicht geographische Breite")))
         return;
     const float t = static_cast<float>(value - 20) / 230.0f;
     applyToAll([t](Path& p) {
@@ -122,13 +117,13 @@ void WinPathListProperties::slotSpinWidth(int value) {
 }
 
 void WinPathListProperties::slotColorPoints() {
-    if (waypointColorPickFrame->isUndefined() || !begin(kPointColor, tr("Punktfarbe"))) return;
+    if (waypointColorPickFrame->isUndefined() || !edits_.change(kPointColor, tr("Punktfarbe"))) return;
     const RGBAColor c = ListPageEdits::frameColor(waypointColorPickFrame);
     applyToAll([&c](Path& p) { p.setPointColor(kBoth, c); });
 }
 
 void WinPathListProperties::slotColorMarker() {
-    if (markingColorPickFrame->isUndefined() || !begin(kMarkingColor, tr("Markierungsfarbe"))) return;
+    if (markingColorPickFrame->isUndefined() || !edits_.change(kMarkingColor, tr("Markierungsfarbe"))) return;
     const RGBAColor c = ListPageEdits::frameColor(markingColorPickFrame);
     applyToAll([&c](Path& p) { p.setMarkingColor(kBoth, c); });
 }

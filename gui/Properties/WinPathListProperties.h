@@ -40,8 +40,6 @@ protected slots:
     void slotColorMarker();
 
 private:
-    // Opens or continues the attribute's undo step; false while filling.
-    bool begin(int attribute, const QString& name);
     template <typename Apply>
     void applyToAll(Apply apply);
 
