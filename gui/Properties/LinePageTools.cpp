@@ -217,7 +217,14 @@ void LinePageTools::editPoints(bool on, bool withoutLine) {
 }
 
 void LinePageTools::refreshPointEditor() {
-    if (Path* path = edits_.path()) pointEditor_->setPath(path, true);
+    Path* path = edits_.path();
+    if (!path) return;
+    // A hidden editor forgets the line instead of rebuilding its table (a
+    // row per point); showing it loads the line anew.
+    if (pointEditor_->isVisible())
+        pointEditor_->setPath(path, true);
+    else
+        pointEditor_->setPath(nullptr, false);
 }
 
 void LinePageTools::showProfile() {
