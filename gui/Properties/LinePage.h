@@ -97,6 +97,20 @@ protected:
         QLabel* length = nullptr;
         QLabel* lengthUnit = nullptr;
     };
+    // The controls of a form that names them as both forms do.
+    template <class Ui>
+    static Form formOf(Ui& ui) {
+        return {{ui.nameLineEdit, ui.linkLineEdit, ui.linkPushButton, ui.lockButton, ui.pathColorPickFrame,
+                 ui.waypointColorPickFrame, ui.markingColorPickFrame, ui.transparencySpinBox,
+                 ui.sliderPathWidth, 0.2},
+                ui.pathTab,
+                ui.actionPOIonLine,
+                ui.pushButton12,
+                ui.bDefStandard,
+                ui.countWaypointValue,
+                ui.pathLengthValue,
+                ui.pathLengthUnit};
+    }
     // After setupUi: the controls wired to the slots.
     void setUpPage(const Form& form);
 

@@ -7,15 +7,7 @@
 
 WinPathProperties::WinPathProperties(QWidget* parent, Qt::WindowFlags f) : LinePage(parent, f, false) {
     setupUi(this);
-    setUpPage({{nameLineEdit, linkLineEdit, linkPushButton, lockButton, pathColorPickFrame,
-                waypointColorPickFrame, markingColorPickFrame, transparencySpinBox, sliderPathWidth, 0.2},
-               pathTab,
-               actionPOIonLine,
-               pushButton12,
-               bDefStandard,
-               countWaypointValue,
-               pathLengthValue,
-               pathLengthUnit});
+    setUpPage(formOf(*this));
     const Product* product = Product::current();
     if (product && !product->isMode3D()) pathTab->removeTab(pathTab->indexOf(tabExport));
     connect(pathTab, &QTabWidget::currentChanged, this, &WinPathProperties::slotFillCurrentTab);

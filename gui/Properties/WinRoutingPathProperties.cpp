@@ -10,15 +10,7 @@ WinRoutingPathProperties::WinRoutingPathProperties(QWidget* parent, Qt::WindowFl
     : LinePage(parent, f, true) {
     setupUi(this);
     // The tab widget's page changes stay unconnected.
-    setUpPage({{nameLineEdit, linkLineEdit, linkPushButton, lockButton, pathColorPickFrame,
-                waypointColorPickFrame, markingColorPickFrame, transparencySpinBox, sliderPathWidth, 0.2},
-               pathTab,
-               actionPOIonLine,
-               pushButton12,
-               bDefStandard,
-               countWaypointValue,
-               pathLengthValue,
-               pathLengthUnit});
+    setUpPage(formOf(*this));
 }
 
 void WinRoutingPathProperties::endEditModes() {
