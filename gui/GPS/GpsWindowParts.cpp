@@ -8,7 +8,6 @@
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/PathPoint.h"
 #include "UtilsLib/QtUndoStack.h"
-#include "UtilsLib/XML_File.h"
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
 #include "gui/GPS/GpsTransfers.h"
@@ -75,17 +74,6 @@ int pollInterval(int row) {
     static const int intervals[] = {250, 333, 500, 1000, 2000, 3000, 5000, 10000, 15000, 20000, 30000, 60000};
     const int count = static_cast<int>(sizeof intervals / sizeof intervals[0]);
     return row >= 0 && row < count ? intervals[row] : 1000;
-}
-
-void writeModels(XML_File element, GPSModels& current,
-                 const std::vector<std::unique_ptr<GPSModels>>& models) {
-    element.writeString(QStringLiteral("Selected_Model"), current.deviceName());
-    element.writeInt(QStringLiteral("NumModels"), static_cast<int>(models.size()));
-    for (size_t i = 0; i < models.size(); ++i) {
-        XML_File entry = element.addListElement(QStringLiteral("Model"), static_cast<int>(i));
-        entry.writeString(QStringLiteral("Type"), models[i]->deviceName());
-        models[i]->writeSettings(entry);
-    }
 }
 
 void refreshList(GpsTransfers& device, GPSModels& model, Kind kind, QComboBox* list, QLabel* count,

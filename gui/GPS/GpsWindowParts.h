@@ -28,7 +28,6 @@ class QLineEdit;
 class QObject;
 class QRadioButton;
 class QWidget;
-class XML_File;
 
 namespace gpswin {
 
@@ -57,9 +56,6 @@ void applyReceiverPort(NMEAGPS& receiver, const GPSModels& model);
 // The poll interval of a row of the tracking interval combo (1000 ms for a
 // row outside the list).
 int pollInterval(int row);
-
-// "Selected_Model", "NumModels" and one "Model" list element per model.
-void writeModels(XML_File element, GPSModels& current, const std::vector<std::unique_ptr<GPSModels>>& models);
 
 enum class Kind { Tracks, Routes };
 // The device's count of tracks or routes into `count` ("0" after a failure,

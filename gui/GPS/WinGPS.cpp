@@ -72,7 +72,7 @@ gpswin::ConnectionControls WinGPS::connectionControls() const {
 // --- Settings ------------------------------------------------------------------------
 
 void WinGPS::writeSettings(XML_File element) {
-    if (current_) gpswin::writeModels(element, *current_, models_);
+    if (current_) GPSModels::writeModelList(element, *current_, models_);
 }
 
 bool WinGPS::readSettings(XML_File element) {

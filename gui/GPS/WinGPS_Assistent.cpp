@@ -293,7 +293,7 @@ void WinGPS_Assistent::slotTypeChanged(int index) {
 }
 
 void WinGPS_Assistent::writeSettings(XML_File element) {
-    if (current_) gpswin::writeModels(element, *current_, models_);
+    if (current_) GPSModels::writeModelList(element, *current_, models_);
 }
 
 bool WinGPS_Assistent::readSettings(XML_File element) {
