@@ -2,8 +2,9 @@
 // Snapshots of geo objects for undo: one record per object kind (line, point
 // object, folder) and one of the whole object list. They are value types that
 // own what they contain; copying one copies everything, nested snapshots by
-// their kind. The objects fill and apply them themselves (createMemento,
-// restoreMemento).
+// their kind, except that snapshots of the whole list share the snapshots of
+// its objects, which nothing changes once they are taken. The objects fill and apply them themselves
+// (createMemento, restoreMemento).
 
 #include "LCGeoObj/LCGUID.h"
 #include "geometry/core/RGBAColor.h"
@@ -149,13 +150,7 @@ public:
 
 class GOMMemento {
 public:
-    GOMMemento() = default;
-    GOMMemento(const GOMMemento& other);
-    virtual GOMMemento& operator=(const GOMMemento& other);
-    GOMMemento(GOMMemento&&) = default;
-    GOMMemento& operator=(GOMMemento&&) = default;
-    virtual ~GOMMemento() = default;
-
-    // One per top-level object, tagged with its index.
-    std::vector<std::unique_ptr<GeoObjectMemento>> entries;
+    // One per top-level object, tagged with its index, in list order; copies
+    // share them.
+    std::vector<std::shared_ptr<const GeoObjectMemento>> entries;
 };

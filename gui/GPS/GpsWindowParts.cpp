@@ -165,9 +165,12 @@ bool importAllWaypoints(GpsTransfers& device, GPSModels& model, QObject* undoOwn
     if (!device.deviceCall(model,
                            [&] { return (waypoints.reset(model.loadAllWaypoints()), waypoints != nullptr); }))
         return false;
+    // The project as it was before each waypoint: one snapshot of it, which
+    // every step shares, and the waypoints added so far.
+    GOMMemento before = gom()->createMemento();
     for (const GPSWaypoint& waypoint : *waypoints) {
         auto* step = new CmdGomChanged(QCoreApplication::translate("Objektfenster", "Objekt erstellt"));
-        step->setBefore(gom()->createMemento());
+        step->setBefore(before);
         QtUndoStack::instance(undoOwner)->push(step);
         auto* point = new POI(waypoint);
         point->setLocked(true);
@@ -175,6 +178,7 @@ bool importAllWaypoints(GpsTransfers& device, GPSModels& model, QObject* undoOwn
             gom()->addObjectNamed(point, QCoreApplication::translate(context, "WP"));
         else
             gom()->addObject(point);
+        gom()->addToMemento(before, point);
         gom()->sendSigObjectListChanged();
     }
     gom()->sendSigObjectListChanged();
