@@ -150,7 +150,22 @@ public:
 
 class GOMMemento {
 public:
-    // One per top-level object, tagged with its index, in list order; copies
-    // share them.
-    std::vector<std::shared_ptr<const GeoObjectMemento>> entries;
+    using Entry = std::shared_ptr<const GeoObjectMemento>;
+    // One per top-level object, tagged with its index, in list order: those
+    // of `taken` (the list when the snapshot was made), then those of
+    // `appended`. Copies share `taken` and every entry.
+    std::shared_ptr<const std::vector<Entry>> taken;
+    std::vector<Entry> appended;
+
+    size_t size() const { return (taken ? taken->size() : 0) + appended.size(); }
+    const GeoObjectMemento* at(size_t i) const {
+        const size_t first = taken ? taken->size() : 0;
+        return i < first ? (*taken)[i].get() : appended[i - first].get();
+    }
+    std::vector<const GeoObjectMemento*> pointers() const {
+        std::vector<const GeoObjectMemento*> out;
+        out.reserve(size());
+        for (size_t i = 0; i < size(); ++i) out.push_back(at(i));
+        return out;
+    }
 };

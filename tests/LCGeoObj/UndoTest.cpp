@@ -204,17 +204,17 @@ TEST_F(UndoTest, ListCommandsUndoAndRedo) {
 TEST_F(UndoTest, SnapshotsGrownByAppendedObjectsShareTheirEntries) {
     makeLine(3, true, QStringLiteral("Alt"));
     GOMMemento before = gom()->createMemento();
-    const GeoObjectMemento* shared = before.entries.front().get();
+    const GeoObjectMemento* shared = before.at(0);
     for (int i = 0; i < 3; ++i) {
         auto* step = new CmdGomChanged(QStringLiteral("Objekt erstellt"));
         step->setBefore(before);
         pushUndoCommand(step);
         Path* added = makeLine(2, true, QStringLiteral("Neu%1").arg(i));
         gom()->addToMemento(before, added);
-        ASSERT_EQ(before.entries.size(), size_t(i + 2));
-        EXPECT_EQ(before.entries.front().get(), shared);
-        EXPECT_EQ(before.entries.back()->name, QStringLiteral("Neu%1").arg(i));
-        EXPECT_EQ(before.entries.back()->index, i + 1);
+        ASSERT_EQ(before.size(), size_t(i + 2));
+        EXPECT_EQ(before.at(0), shared);
+        EXPECT_EQ(before.at(before.size() - 1)->name, QStringLiteral("Neu%1").arg(i));
+        EXPECT_EQ(before.at(before.size() - 1)->index, i + 1);
     }
     undo()->undo();
     ASSERT_EQ(gom()->count(), 3);
@@ -229,9 +229,9 @@ TEST_F(UndoTest, SnapshotsGrownByAppendedObjectsShareTheirEntries) {
     gom()->insertObject(first, 0, nullptr);
     first->setName(QStringLiteral("Vorne"));
     gom()->addToMemento(before, first);
-    ASSERT_EQ(before.entries.size(), 2u);
-    EXPECT_EQ(before.entries.front()->name, QStringLiteral("Vorne"));
-    EXPECT_NE(before.entries.back().get(), shared);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before.at(0)->name, QStringLiteral("Vorne"));
+    EXPECT_NE(before.at(1), shared);
 }
 
 TEST_F(UndoTest, PointAndFolderCommands) {
