@@ -12,8 +12,8 @@
 #include "LCGeoObj/Path.h"
 #include "UtilsLib/QtUndoStack.h"
 #include "bench/support/BenchSupport.h"
-#include "coords/CoordManager.h"
 #include "gui/GPS/WinGPS_Assistent.h"
+#include "tests/LCGeoObj/DemoArea.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,16 +47,7 @@ QApplication* application() {
     static char name[] = "bench_gui", platform[] = "-platform", offscreen[] = "offscreen";
     static char* argv[] = {name, platform, offscreen, nullptr};
     static QApplication* app = [] {
-        // The demo area: Gauss-Krueger zone 3 with its south-west corner as
-        // the origin.
-        CoordManager* cm = CoordManager::instance();
-        cm->reset();
-        cm->system2D = csGK;
-        cm->zone2D = 3;
-        cm->system3D = csGK;
-        cm->zone3D = 3;
-        cm->origin2D = P2D(3500000.0, 5400000.0);
-        cm->origin3D = P2D(3500000.0, 5400000.0);
+        geotest::useDemoArea();
         return new QApplication(argc, argv);
     }();
     return app;
