@@ -43,6 +43,8 @@ PACKAGES=(
   glmark2-x11
   # pidstat measures the idle program's processor share
   sysstat
+  # GNU time measures the GPS import benchmark's peak memory
+  time
   # printing: the tests read the PDF pages (pdfinfo, pdftotext, pdftoppm); img2pdf and vips are
   # the print and map export benchmarks' peers
   poppler-utils img2pdf libvips-tools
