@@ -108,3 +108,6 @@ void BM_RasterLine_gpsbabel(benchmark::State& state) {
 BENCHMARK(BM_RasterLine_gpsbabel)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Line rasterised with heights", "BM_RasterLine", "BM_RasterLine_gpsbabel", 1.0);
