@@ -6,7 +6,7 @@
 #include <QProgressDialog>
 
 #include <algorithm>
-#include <list>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +24,7 @@ struct TMNode {
     double length = 0.0;
     double best = -1.0;
     std::shared_ptr<TMShape> shape;
+    size_t index = 0;  // position in its part
 };
 
 // Events are processed while the search runs; the dialog is asked at most
@@ -47,17 +48,26 @@ private:
 
 struct TMPart;
 
+// A chain under construction. The search extends one chain in place and
+// takes the extension back after exploring it, so no step copies the chain;
+// a copy is made only of a chain that is longer than every one before.
 struct TMChain {
     std::int32_t frontId = 0;
     std::int32_t backId = 0;
     double length = 0.0;
     TMPart* part = nullptr;
-    std::list<TMNode*> nodes;
-    std::set<TMNode*> outside;
+    std::deque<TMNode*> nodes;
+    std::vector<char> inChain;  // by node index: the complement of the nodes still outside
 
+    // The longest chain from the node (the first of equal length found);
+    // null when cancelled.
     static std::unique_ptr<TMChain> start(TMPart* part, TMNode* first, EventPump& pump, bool& cancelled);
-    std::unique_ptr<TMChain> extend(EventPump& pump, bool& cancelled);
-    std::unique_ptr<TMChain> extendedBy(TMNode* c) const;
+    // Explores every extension of this chain depth first.
+    void extend(EventPump& pump, bool& cancelled, std::unique_ptr<TMChain>& best);
+    // Adds c at the end it fits; false (nothing changed) when c is in the
+    // chain already or touches neither open end. *atFront tells where it went.
+    bool extendedBy(TMNode* c, bool* atFront, std::int32_t* formerId);
+    void retract(bool atFront, std::int32_t formerId);
     TMShape toShape() const;
 };
 
@@ -68,6 +78,7 @@ struct TMPart {
     void addShape(const TMShape& copy) {
         auto n = std::make_unique<TMNode>();
         n->shape = std::make_shared<TMShape>(copy);
+        n->index = nodes.size();
         length += n->shape->length();
         nodes.push_back(std::move(n));
     }
@@ -122,57 +133,79 @@ std::unique_ptr<TMChain> TMChain::start(TMPart* part, TMNode* f, EventPump& pump
     c.frontId = f->shape->startId;
     c.backId = f->shape->endId;
     c.length = f->length;
-    for (auto& n : part->nodes) {
-        n->best = -1.0;
-        if (n.get() != f) c.outside.insert(n.get());
-    }
-    return c.extend(pump, cancelled);
-}
-
-std::unique_ptr<TMChain> TMChain::extend(EventPump& pump, bool& cancelled) {
-    std::vector<TMNode*> candidates;
-    const TMNode* first = nodes.front();
-    const TMNode* last = nodes.back();
-    const auto& front = frontId == first->shape->startId ? first->startNeighbours : first->endNeighbours;
-    const auto& back = backId == last->shape->endId ? last->endNeighbours : last->startNeighbours;
-    candidates.insert(candidates.end(), front.begin(), front.end());
-    candidates.insert(candidates.end(), back.begin(), back.end());
+    c.inChain.assign(part->nodes.size(), 0);
+    c.inChain[f->index] = 1;
+    for (auto& n : part->nodes) n->best = -1.0;
     std::unique_ptr<TMChain> best;
-    for (TMNode* c : candidates) {
-        if (c->best > length) continue;
-        c->best = length;
-        std::unique_ptr<TMChain> e = extendedBy(c);
-        if (!e) continue;
-        std::unique_ptr<TMChain> r = e->extend(pump, cancelled);
-        if (cancelled || pump.cancelled()) {
-            cancelled = true;
-            return nullptr;
-        }
-        if (r && (!best || r->length > best->length)) best = std::move(r);
-    }
-    // No candidate led further: this chain is as long as it gets.
-    if (!best) best = std::make_unique<TMChain>(*this);
+    c.extend(pump, cancelled, best);
+    if (cancelled) return nullptr;
     return best;
 }
 
-std::unique_ptr<TMChain> TMChain::extendedBy(TMNode* c) const {
-    if (!outside.count(c)) return nullptr;
-    const std::int32_t s = c->shape->startId, e = c->shape->endId;
-    if (s != frontId && e != frontId && s != backId && e != backId) return nullptr;
-    auto x = std::make_unique<TMChain>(*this);
-    if (s == frontId) {
-        x->frontId = e;
-        x->nodes.push_front(c);
-    } else if (e == frontId) {
-        x->frontId = s;
-        x->nodes.push_front(c);
-    } else {
-        x->backId = s == backId ? e : s;
-        x->nodes.push_back(c);
+void TMChain::extend(EventPump& pump, bool& cancelled, std::unique_ptr<TMChain>& best) {
+    const TMNode* first = nodes.front();
+    const TMNode* last = nodes.back();
+    // The candidates of this state, taken before the ends move.
+    const std::vector<TMNode*>& front =
+        frontId == first->shape->startId ? first->startNeighbours : first->endNeighbours;
+    const std::vector<TMNode*>& back =
+        backId == last->shape->endId ? last->endNeighbours : last->startNeighbours;
+    std::vector<TMNode*> candidates;
+    candidates.reserve(front.size() + back.size());
+    candidates.insert(candidates.end(), front.begin(), front.end());
+    candidates.insert(candidates.end(), back.begin(), back.end());
+    bool extended = false;
+    for (TMNode* c : candidates) {
+        if (c->best > length) continue;
+        c->best = length;
+        bool atFront = false;
+        std::int32_t former = 0;
+        const double before = length;
+        if (!extendedBy(c, &atFront, &former)) continue;
+        extended = true;
+        extend(pump, cancelled, best);
+        retract(atFront, former);
+        length = before;  // exactly as before, without rounding
+        if (cancelled || pump.cancelled()) {
+            cancelled = true;
+            return;
+        }
     }
-    x->length += c->length;
-    x->outside.erase(c);
-    return x;
+    // No candidate led further: this chain is as long as it gets here.
+    if (!extended && (!best || length > best->length)) best = std::make_unique<TMChain>(*this);
+}
+
+bool TMChain::extendedBy(TMNode* c, bool* atFront, std::int32_t* formerId) {
+    if (inChain[c->index]) return false;
+    const std::int32_t s = c->shape->startId, e = c->shape->endId;
+    if (s != frontId && e != frontId && s != backId && e != backId) return false;
+    if (s == frontId || e == frontId) {
+        *atFront = true;
+        *formerId = frontId;
+        frontId = s == frontId ? e : s;
+        nodes.push_front(c);
+    } else {
+        *atFront = false;
+        *formerId = backId;
+        backId = s == backId ? e : s;
+        nodes.push_back(c);
+    }
+    length += c->length;
+    inChain[c->index] = 1;
+    return true;
+}
+
+void TMChain::retract(bool atFront, std::int32_t formerId) {
+    TMNode* c = atFront ? nodes.front() : nodes.back();
+    if (atFront) {
+        nodes.pop_front();
+        frontId = formerId;
+    } else {
+        nodes.pop_back();
+        backId = formerId;
+    }
+    length -= c->length;
+    inChain[c->index] = 0;
 }
 
 TMShape TMChain::toShape() const {

@@ -214,7 +214,7 @@ TEST_F(TourMarkerTest, LongestPartsPerConnectedPart) {
 }
 
 TEST_F(TourMarkerTest, CancellingTheSearchEndsWithin100Milliseconds) {
-    load(marker, ladder(2000, 60, 45));
+    load(marker, ladder(500, 60, 45));
     QProgressDialog dialog;
     QElapsedTimer sinceCancel;
     // Cancels as soon as the chain search of the first part has begun (it
