@@ -13,13 +13,13 @@
 
 #include <functional>
 
-#include "View2DTestSupport.h"
-#include "tests/gui/PdfCheck.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
+#include "View2DTestSupport.h"
 #include "app/Prompt.h"
 #include "app/startup/IdleLoop.h"
 #include "coords/CoordManager.h"
+#include "features/FeatureDesignManager.h"
 #include "features/FeatureManager.h"
 #include "gui/GuiHelpers.h"
 #include "gui/SharedPrinter.h"
@@ -30,6 +30,9 @@
 #include "gui/WPrintPoster.h"
 #include "render/DispManager.h"
 #include "render/overlay/CoordGrid.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/PdfCheck.h"
+#include "tools/demodata/DemoData.h"
 
 namespace {
 
@@ -38,8 +41,8 @@ class ScriptPrompt : public Prompt {
 public:
     ScriptPrompt() : previous_(&Prompt::current()) { Prompt::install(this); }
     ~ScriptPrompt() override { Prompt::install(previous_ == this ? nullptr : previous_); }
-    QMessageBox::StandardButton show(Kind, QWidget*, const QString&, const QString& text, QMessageBox::StandardButtons,
-                                     QMessageBox::StandardButton) override {
+    QMessageBox::StandardButton show(Kind, QWidget*, const QString&, const QString& text,
+                                     QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
         shown << text;
         return QMessageBox::Ok;
     }
@@ -68,7 +71,8 @@ struct ViewState {
         s.overlays = view->overlaysVisible(), s.attribution = view->attributionVisible();
         s.loading = view->isPaintingEnabled(), s.paused = IdleLoop::paused, s.quadTree = view->quadTreeFlag();
         s.scaleBar = ConfigManager::instance()->getMap2DMassstab();
-        s.leftLabels = CoordGrid::instance()->showLeftLabels, s.bottomLabels = CoordGrid::instance()->showBottomLabels;
+        s.leftLabels = CoordGrid::instance()->showLeftLabels,
+        s.bottomLabels = CoordGrid::instance()->showBottomLabels;
         s.folder = QDir::currentPath();
         return s;
     }
@@ -222,7 +226,8 @@ TEST_F(PrintPdf, CancelAndFailureWriteNoPage) {
     };
     win->slotPrint();
     viewpictures::setForceTargetFailure(false);
-    EXPECT_EQ(prompt.shown, QStringList{"Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"});
+    EXPECT_EQ(prompt.shown,
+              QStringList{"Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"});
     EXPECT_FALSE(QFileInfo::exists(pdf));
     ViewState::of(view).expectSame(before, "after a failure");
 }
@@ -240,7 +245,8 @@ TEST_F(PrintPdf, ExpandAndBack) {
         dialog->slotExtend();
         EXPECT_TRUE(dialog->isExpanded());
         EXPECT_GT(dialog->region().width(), region.width() * 1.2);
-        EXPECT_EQ(dialog->picturePixelSize(), QSize(int(3 * dialog->printableWidth()), int(3 * dialog->printableHeight())));
+        EXPECT_EQ(dialog->picturePixelSize(),
+                  QSize(int(3 * dialog->printableWidth()), int(3 * dialog->printableHeight())));
         // Between renderings the view has its own camera.
         ViewState::of(view).expectSame(before, "expanded");
         dialog->slotSetScale(6);
@@ -288,7 +294,8 @@ TEST_F(PrintPdf, PagesAlongTheZigZagTour) {
     ASSERT_EQ(int(drawLists.size()), n);
     const CoordManager* coords = CoordManager::instance();
     for (int i = 0; i < n; ++i) {
-        EXPECT_EQ(drawLists[std::size_t(i)].box.min, coords->addOrigin(window.pages()[std::size_t(i)].min)) << i;
+        EXPECT_EQ(drawLists[std::size_t(i)].box.min, coords->addOrigin(window.pages()[std::size_t(i)].min))
+            << i;
         EXPECT_EQ(drawLists[std::size_t(i)].dpi, 300);
     }
     keepPage("print-strip", 2);
@@ -297,7 +304,8 @@ TEST_F(PrintPdf, PagesAlongTheZigZagTour) {
     viewpictures::setForceTargetFailure(true);
     window.slotPrint();
     viewpictures::setForceTargetFailure(false);
-    EXPECT_EQ(prompt.shown.last(), "Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen");
+    EXPECT_EQ(prompt.shown.last(),
+              "Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen");
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_TRUE(tour->isSelected());
     ViewState::of(view).expectSame(before, "after a failure");
@@ -345,9 +353,50 @@ TEST_F(PrintPdf, PosterSheets) {
     viewpictures::setForceTargetFailure(true);
     window.slotPrint();
     viewpictures::setForceTargetFailure(false);
-    EXPECT_EQ(prompt.shown, QStringList{"Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"});
+    EXPECT_EQ(prompt.shown,
+              QStringList{"Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"});
     EXPECT_FALSE(QFileInfo::exists(pdf));
     ViewState::of(view).expectSame(before, "after a failure");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintPdf, APrintedPageOfTheTownShowsItsStreets) {
+    showRegion(1600, 1200);
+    auto printPage = [&](const char* name) {
+        prompt.script = [&](QDialog& d) {
+            auto* dialog = qobject_cast<WinPrintDialog*>(&d);
+            if (!dialog) return 0;
+            dialog->slotPrint();
+            return dialog->result();
+        };
+        win->APrint->trigger();
+        EXPECT_EQ(test::pdfPages(pdf), 1);
+        // Kept for a look: build/test/tests/gui/print-town-*.png.
+        return test::pdfPage(pdf, 1, 100,
+                             QDir::current().filePath(QStringLiteral("print-town-") + QLatin1String(name)));
+    };
+    const QImage without = printPage("without");
+
+    demo::Options options;
+    options.size = 64;
+    ASSERT_TRUE(demo::writeFeatureFiles(test::DemoProduct::instance().folder(), options, nullptr));
+    FeatureManager* m = FeatureManager::instance();
+    m->setDataFolder(test::DemoProduct::instance().folder());
+    ASSERT_TRUE(m->readConfig());
+    ASSERT_TRUE(m->openDatabase());
+    FeatureDesignManager::instance()->reload();
+    for (int t = 1; t <= 19; ++t) m->setStreetTypeVisible(t, true);
+    const QImage with = printPage("with");
+    m->closeDatabase();
+    m->setDataFolder(QString());
+
+    // The town's grid of streets, a dozen lines of some 500 pixels each at
+    // 100 dpi, over the same map.
+    const double changed = test::differingShare(without, with) * without.width() * without.height();
+    EXPECT_GT(changed, 3000);
 }
 
 }  // namespace
