@@ -13,9 +13,11 @@
 
 #include <functional>
 
+#include "View2DTestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/PdfCheck.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
-#include "View2DTestSupport.h"
 #include "app/Prompt.h"
 #include "app/startup/IdleLoop.h"
 #include "coords/CoordManager.h"
@@ -30,8 +32,6 @@
 #include "gui/WPrintPoster.h"
 #include "render/DispManager.h"
 #include "render/overlay/CoordGrid.h"
-#include "tests/gui/GuiTestSupport.h"
-#include "tests/gui/PdfCheck.h"
 #include "tools/demodata/DemoData.h"
 
 namespace {
@@ -41,8 +41,8 @@ class ScriptPrompt : public Prompt {
 public:
     ScriptPrompt() : previous_(&Prompt::current()) { Prompt::install(this); }
     ~ScriptPrompt() override { Prompt::install(previous_ == this ? nullptr : previous_); }
-    QMessageBox::StandardButton show(Kind, QWidget*, const QString&, const QString& text,
-                                     QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
+    QMessageBox::StandardButton show(Kind, QWidget*, const QString&, const QString& text, QMessageBox::StandardButtons,
+                                     QMessageBox::StandardButton) override {
         shown << text;
         return QMessageBox::Ok;
     }
@@ -71,8 +71,7 @@ struct ViewState {
         s.overlays = view->overlaysVisible(), s.attribution = view->attributionVisible();
         s.loading = view->isPaintingEnabled(), s.paused = IdleLoop::paused, s.quadTree = view->quadTreeFlag();
         s.scaleBar = ConfigManager::instance()->getMap2DMassstab();
-        s.leftLabels = CoordGrid::instance()->showLeftLabels,
-        s.bottomLabels = CoordGrid::instance()->showBottomLabels;
+        s.leftLabels = CoordGrid::instance()->showLeftLabels, s.bottomLabels = CoordGrid::instance()->showBottomLabels;
         s.folder = QDir::currentPath();
         return s;
     }
@@ -226,8 +225,7 @@ TEST_F(PrintPdf, CancelAndFailureWriteNoPage) {
     };
     win->slotPrint();
     viewpictures::setForceTargetFailure(false);
-    EXPECT_EQ(prompt.shown,
-              QStringList{"Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"});
+    EXPECT_EQ(prompt.shown, QStringList{"Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"});
     EXPECT_FALSE(QFileInfo::exists(pdf));
     ViewState::of(view).expectSame(before, "after a failure");
 }
@@ -245,8 +243,7 @@ TEST_F(PrintPdf, ExpandAndBack) {
         dialog->slotExtend();
         EXPECT_TRUE(dialog->isExpanded());
         EXPECT_GT(dialog->region().width(), region.width() * 1.2);
-        EXPECT_EQ(dialog->picturePixelSize(),
-                  QSize(int(3 * dialog->printableWidth()), int(3 * dialog->printableHeight())));
+        EXPECT_EQ(dialog->picturePixelSize(), QSize(int(3 * dialog->printableWidth()), int(3 * dialog->printableHeight())));
         // Between renderings the view has its own camera.
         ViewState::of(view).expectSame(before, "expanded");
         dialog->slotSetScale(6);
@@ -294,8 +291,7 @@ TEST_F(PrintPdf, PagesAlongTheZigZagTour) {
     ASSERT_EQ(int(drawLists.size()), n);
     const CoordManager* coords = CoordManager::instance();
     for (int i = 0; i < n; ++i) {
-        EXPECT_EQ(drawLists[std::size_t(i)].box.min, coords->addOrigin(window.pages()[std::size_t(i)].min))
-            << i;
+        EXPECT_EQ(drawLists[std::size_t(i)].box.min, coords->addOrigin(window.pages()[std::size_t(i)].min)) << i;
         EXPECT_EQ(drawLists[std::size_t(i)].dpi, 300);
     }
     keepPage("print-strip", 2);
@@ -304,8 +300,7 @@ TEST_F(PrintPdf, PagesAlongTheZigZagTour) {
     viewpictures::setForceTargetFailure(true);
     window.slotPrint();
     viewpictures::setForceTargetFailure(false);
-    EXPECT_EQ(prompt.shown.last(),
-              "Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen");
+    EXPECT_EQ(prompt.shown.last(), "Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen");
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_TRUE(tour->isSelected());
     ViewState::of(view).expectSame(before, "after a failure");
@@ -353,8 +348,7 @@ TEST_F(PrintPdf, PosterSheets) {
     viewpictures::setForceTargetFailure(true);
     window.slotPrint();
     viewpictures::setForceTargetFailure(false);
-    EXPECT_EQ(prompt.shown,
-              QStringList{"Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"});
+    EXPECT_EQ(prompt.shown, QStringList{"Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"});
     EXPECT_FALSE(QFileInfo::exists(pdf));
     ViewState::of(view).expectSame(before, "after a failure");
 }
