@@ -93,56 +93,36 @@ void OsmItem::updateText() { setText(0, name.size() >= 2 ? name : reference); }
 
 int OsmItem::categoryOf(int t) { return t >= 14 && t <= 19 ? t : 17; }
 
-QString OsmItem::kindText(int t) {
-    switch (categoryOf(t)) {
-        case 14:
-            return tr("Wanderweg");
-        case 15:
-            return tr("Regionaler Wanderweg");
-        case 16:
-            return tr("Überregionaler Wanderweg");
-        case 18:
-            return tr("Regionaler Radweg");
-        case 19:
-            return tr("Überregionaler Radweg");
-        default:
-            return tr("Radweg");
-    }
-}
+namespace {
 
-QString OsmItem::groupText(int t) {
-    switch (categoryOf(t)) {
-        case 14:
-            return tr("Lokale / Sonstige Wanderwege");
-        case 15:
-            return tr("Regionale Wanderwege");
-        case 16:
-            return tr("Überregionale Wanderwege");
-        case 18:
-            return tr("Regionale Radwege");
-        case 19:
-            return tr("Überregionale Radwege");
-        default:
-            return tr("Lokale / sonstige Radwege");
-    }
-}
+// Per category 14-19: the kind of route, the group name and the icon.
+struct Category {
+    const char* kind;
+    const char* group;
+    const char* icon;
+};
+const Category kCategories[6] = {
+    {QT_TRANSLATE_NOOP("OsmItem", "Wanderweg"), QT_TRANSLATE_NOOP("OsmItem", "Lokale / Sonstige Wanderwege"),
+     "wanderweg_lokal.png"},
+    {QT_TRANSLATE_NOOP("OsmItem", "Regionaler Wanderweg"),
+     QT_TRANSLATE_NOOP("OsmItem", "Regionale Wanderwege"), "wanderweg_regional.png"},
+    {QT_TRANSLATE_NOOP("OsmItem", "Überregionaler Wanderweg"),
+     QT_TRANSLATE_NOOP("OsmItem", "Überregionale Wanderwege"), "wanderweg_ueberregional.png"},
+    {QT_TRANSLATE_NOOP("OsmItem", "Radweg"), QT_TRANSLATE_NOOP("OsmItem", "Lokale / sonstige Radwege"),
+     "radweg_lokal.png"},
+    {QT_TRANSLATE_NOOP("OsmItem", "Regionaler Radweg"), QT_TRANSLATE_NOOP("OsmItem", "Regionale Radwege"),
+     "radweg_regional.png"},
+    {QT_TRANSLATE_NOOP("OsmItem", "Überregionaler Radweg"),
+     QT_TRANSLATE_NOOP("OsmItem", "Überregionale Radwege"), "radweg_ueberregional.png"},
+};
 
-QString OsmItem::iconName(int t) {
-    switch (categoryOf(t)) {
-        case 14:
-            return QStringLiteral("wanderweg_lokal.png");
-        case 15:
-            return QStringLiteral("wanderweg_regional.png");
-        case 16:
-            return QStringLiteral("wanderweg_ueberregional.png");
-        case 18:
-            return QStringLiteral("radweg_regional.png");
-        case 19:
-            return QStringLiteral("radweg_ueberregional.png");
-        default:
-            return QStringLiteral("radweg_lokal.png");
-    }
-}
+const Category& category(int type) { return kCategories[OsmItem::categoryOf(type) - 14]; }
+
+}  // namespace
+
+QString OsmItem::kindText(int t) { return tr(category(t).kind); }
+QString OsmItem::groupText(int t) { return tr(category(t).group); }
+QString OsmItem::iconName(int t) { return QString::fromLatin1(category(t).icon); }
 
 QString OsmItem::infoText() const {
     QString t;

@@ -161,24 +161,16 @@ void BM_PlaceLabelsRtreePeer(benchmark::State& state) {
         for (const Candidate& c : candidates()) {
             const Rect r = rectOf(c);
             const Box b = boxOf(r);
-            bool conflict = false;
-            hits.clear();
-            accepted.query(bgi::intersects(b), std::back_inserter(hits));
-            for (const auto& [box, i] : hits)
-                if (!separated(r, rects[size_t(i)])) {
-                    conflict = true;
-                    break;
-                }
-            auto& same = grown[c.name];
-            if (!conflict) {
+            // Whether a rectangle of the tree whose box meets b overlaps r.
+            auto meets = [&](const auto& tree, const std::vector<Rect>& of) {
                 hits.clear();
-                same.query(bgi::intersects(b), std::back_inserter(hits));
+                tree.query(bgi::intersects(b), std::back_inserter(hits));
                 for (const auto& [box, i] : hits)
-                    if (!separated(r, grownRects[size_t(i)])) {
-                        conflict = true;
-                        break;
-                    }
-            }
+                    if (!separated(r, of[size_t(i)])) return true;
+                return false;
+            };
+            auto& same = grown[c.name];
+            const bool conflict = meets(accepted, rects) || meets(same, grownRects);
             if (conflict) continue;
             const int index = int(rects.size());
             rects.push_back(r);
