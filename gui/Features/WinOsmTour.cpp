@@ -209,8 +209,10 @@ void WinOsmTourData::loadTourData(QWidget* parent) {
                "Programm neu oder wenden Sie sich an den technischen Support."));
     };
     if (status == TourDataStatus::Missing) {
+        // Only a product with route lists and its feature data in place is
+        // missing the file; without feature data there are no routes at all.
         const Product* product = Product::current();
-        if (product && product->hasOsmTourList()) warn();
+        if (product && product->hasOsmTourList() && FeatureManager::instance()->connection()) warn();
         return;
     }
     OsmItem* categories[] = {hikingLocal, hikingRegional, hikingSupra, cycleLocal, cycleRegional, cycleSupra};

@@ -876,6 +876,21 @@ TEST_F(Mouse2D, RouteAndPoiTooltipsOfTheFeatureLayer) {
         << QToolTip::text().toStdString();
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Marktplatz 2"))) << QToolTip::text().toStdString();
 
+    // Shift + right button: the POI box with its copy button.
+    RecordingPrompt prompt;
+    prompt.answerChoice(1);  // OK
+    QTest::keyPress(win->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+    const P2D l = world({452, 149});
+    win->slotMapMouseEvent(int(l.x), int(l.y), 5);
+    QTest::keyRelease(win->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("POI-Informationen"));
+    EXPECT_TRUE(prompt.boxes()[0].text.contains(QStringLiteral("\nHeimatmuseum")));
+    EXPECT_EQ(prompt.lastButtons(), QStringList({"In Textpunkt kopieren", "OK"}));
+    // Without Shift the right button asks nothing.
+    win->slotMapMouseEvent(int(l.x), int(l.y), 5);
+    EXPECT_EQ(prompt.boxes().size(), 1);
+
     engine->reset(false);
     engine->close();
     m->clearRouteHits();
