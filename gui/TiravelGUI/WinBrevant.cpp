@@ -18,6 +18,8 @@
 #include "app/WinOptions.h"
 #include "app/WinUpdater.h"
 #include "features/FeatureManager.h"
+#include "features/TourMarker.h"
+#include "gui/Features/WinOsmTour.h"
 #include "gui/GPS/WinGPSMaus.h"
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/GuiHelpers.h"
@@ -329,7 +331,12 @@ void WinBrevant::createToolWindows() {
     propertiesLayout->addWidget(objectManager_->propertyPanel());
     makeToolWindow(QStringLiteral("WinSearchV2"), nullptr, {}, page_Suchen);
     makeToolWindow(QStringLiteral("WinSearchV5"), nullptr, {}, page_SuchenV5);
-    makeToolWindow(QStringLiteral("WinOsmTour"), nullptr, {}, page_OsmTour);
+    {
+        auto* layout = new QVBoxLayout(page_OsmTour);
+        layout->setContentsMargins(0, 0, 0, 0);
+        osmTour_ = new WinOsmTour(page_OsmTour);
+        layout->addWidget(osmTour_);
+    }
     const int searchVersion = product ? product->getSearchVersion() : 2;
     if (searchVersion < 5) toolBox->removeTab(toolBox->indexOf(page_SuchenV5));
     if (searchVersion != 2) toolBox->removeTab(toolBox->indexOf(page_Suchen));
@@ -543,6 +550,9 @@ void WinBrevant::applyProductButtons() {
     tb_look_content_vector->setEnabled(vector);
     toolBox->setTabEnabled(toolBox->indexOf(page_Vektor), vector);
     toolBox->setTabEnabled(toolBox->indexOf(page_OsmTour), p && p->hasOsmTourList());
+    // No route is marked while no feature database is open.
+    FeatureManager* features = FeatureManager::instance();
+    features->tourMarker()->setSuppressed(features->connection() == nullptr);
     tb_help_software_assist->setVisible(p && p->hasTutorialAssistant());
     groupBox_help_debug->hide();
     groupBox_help_debug->setEnabled(false);

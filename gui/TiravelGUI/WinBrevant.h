@@ -596,6 +596,7 @@ private:
 
     // Object manager
     WinObject* objectManager_ = nullptr;
+    class WinOsmTour* osmTour_ = nullptr;
 
     // Project handling
     void closeEvent(QCloseEvent* event) override;
