@@ -22,20 +22,20 @@
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
-#include "gui/TiravelGUI/RibbonTable.h"
+#include "gui/KorvanGUI/WinPathFlight.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "gui/Search/WinSearchV2.h"
 #include "gui/Search/WinSearchV5.h"
+#include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
-#include "gui/ObjectManager/WinObject.h"
+#include "gui/TiravelGUI/WMinCamera.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinMaplayer.h"
 #include "gui/TiravelGUI/WinVectorSelector.h"
-#include "gui/TiravelGUI/WMinCamera.h"
 #include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
 #include "gui/WSunlight.h"
-#include "gui/KorvanGUI/WinPathFlight.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -330,7 +330,8 @@ void WinBrevant::createToolWindows() {
     // Both search panels; the product's search version keeps one page.
     searchV2_ = new WinSearchV2;
     searchV5_ = new WinSearchV5;
-    for (auto [panel, page] : {std::pair<QWidget*, QWidget*>{searchV2_, page_Suchen}, {searchV5_, page_SuchenV5}}) {
+    for (auto [panel, page] :
+         {std::pair<QWidget*, QWidget*>{searchV2_, page_Suchen}, {searchV5_, page_SuchenV5}}) {
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(panel);
@@ -656,7 +657,8 @@ void WinBrevant::connectProductSwitch() {
     connect(s, &VersionControl::sigSwitchProduct, options_, &WinOptions::slotSwitchProduct);
     connect(s, &VersionControl::sigSwitchProduct, searchV2_, &WinSearchV2::slotSwitchProduct);
     connect(s, &VersionControl::sigSwitchProduct, searchV5_, &WinSearchV5::slotSwitchProduct);
-    connect(s, SIGNAL(sigSwitchProduct()), toolWindow(QStringLiteral("WinRouting")), SLOT(slotSwitchProduct()));
+    connect(s, SIGNAL(sigSwitchProduct()), toolWindow(QStringLiteral("WinRouting")),
+            SLOT(slotSwitchProduct()));
     connect(s, SIGNAL(sigPreSwitchProduct()), toolWindow(QStringLiteral("WinRouting")),
             SLOT(slotPreSwitchProduct()));
     actionAutomatische_Fensteranordnung->setChecked(ConfigManager::instance()->getAutoArrange());
