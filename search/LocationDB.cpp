@@ -265,10 +265,10 @@ bool LocationDB::lookUpCoordinates(int placeId, int postcodeId, int houseId, DBL
     return found;
 }
 
-void LocationDB::search(const QString& place, const QString& postcode, const QString& street,
-                        const QString& houseNumber, const QString& stateName, const QString& categoryName,
-                        QTreeWidget* list) {
-    if (!db_ || !list) return;
+int LocationDB::search(const QString& place, const QString& postcode, const QString& street,
+                       const QString& houseNumber, const QString& stateName, const QString& categoryName,
+                       QTreeWidget* list) {
+    if (!db_) return 0;
     QElapsedTimer timer;
     timer.start();
     const bool byStreet = withHouses_ && !street.isEmpty();
@@ -317,19 +317,21 @@ void LocationDB::search(const QString& place, const QString& postcode, const QSt
                       " FROM " + from;
     for (size_t i = 0; i < where.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + where[i];
     sql += " LIMIT " + std::to_string(SearchLimit) + ";";
+    int found = 0;
     eachRow(db_.get(), sql, texts, numbers, SearchLimit, [&](SQLDataSet* rows) {
         QStringList columns{textOf(rows, 6), textOf(rows, 2), nameOf(states_, rows->getInt(8)),
                             nameOf(categories_, rows->getInt(7))};
         if (withHouses_) columns << textOf(rows, 4) << textOf(rows, 5);
-        new ListViewItemLocation(list, rows->getInt(0), rows->getInt(1), rows->getInt(3), columns);
+        if (list) new ListViewItemLocation(list, rows->getInt(0), rows->getInt(1), rows->getInt(3), columns);
+        ++found;
     });
     say("SearchLocations", timer);
+    return found;
 }
 
-void LocationDB::fillBox(QComboBox* box, double west, double south, double east, double north) {
-    if (!box) return;
-    box->clear();
-    if (!db_) return;
+int LocationDB::fillBox(QComboBox* box, double west, double south, double east, double north) {
+    if (box) box->clear();
+    if (!db_) return 0;
     std::string sql;
     if (withHouses_) {
         sql =
@@ -351,33 +353,37 @@ void LocationDB::fillBox(QComboBox* box, double west, double south, double east,
     sql += " WHERE c.Laenge > ?1 AND c.Laenge < ?2 AND c.Breite > ?3 AND c.Breite < ?4 LIMIT " +
            std::to_string(AreaLimit) + ";";
     std::unique_ptr<SQLPreparedCommand> cmd(db_->prepare(sql.c_str()));
-    if (!cmd) return;
+    if (!cmd) return 0;
     cmd->bindDouble(1, west);
     cmd->bindDouble(2, east);
     cmd->bindDouble(3, south);
     cmd->bindDouble(4, north);
     std::unique_ptr<SQLDataSet> rows(cmd->executeQuery());
-    if (!rows) return;
-    for (int n = 0; !rows->isEof() && n < AreaLimit; rows->next(0), ++n) {
+    if (!rows) return 0;
+    int n = 0;
+    for (; !rows->isEof() && n < AreaLimit; rows->next(0), ++n) {
         QString text = textOf(rows.get(), 0);
         const QString postcode = textOf(rows.get(), 1);
         if (!postcode.isEmpty()) text = postcode + QLatin1Char(' ') + text;
         if (withHouses_)
             text += QStringLiteral(", ") + textOf(rows.get(), 2) + QLatin1Char(' ') + textOf(rows.get(), 3);
-        box->addItem(text, rows->getInt(4));
+        if (box) box->addItem(text, rows->getInt(4));
     }
+    return n;
 }
 
-void LocationDB::fillArea(QComboBox* box, double west, double south, double east, double north) {
+int LocationDB::fillArea(QComboBox* box, double west, double south, double east, double north) {
     QElapsedTimer timer;
     timer.start();
-    fillBox(box, west, south, east, north);
+    const int n = fillBox(box, west, south, east, north);
     say("GetLocationsInArea", timer);
+    return n;
 }
 
-void LocationDB::fillRadius(QComboBox* box, double lon, double lat, double dx, double dy) {
+int LocationDB::fillRadius(QComboBox* box, double lon, double lat, double dx, double dy) {
     QElapsedTimer timer;
     timer.start();
-    fillBox(box, lon - dx, lat - dy, lon + dx, lat + dy);
+    const int n = fillBox(box, lon - dx, lat - dy, lon + dx, lat + dy);
     say("GetLocationsInRadius", timer);
+    return n;
 }

@@ -76,6 +76,7 @@ public:
     bool withHouses() const { return withHouses_; }
     bool byDistrict() const { return byDistrict_; }
 
+    // An empty first item, then the names (the box may be null).
     void fillStates(QComboBox* box);
     void fillCategories(QComboBox* box);
     // The position of a house, else of a postcode, else of a place (ids of
@@ -83,15 +84,15 @@ public:
     bool lookUpCoordinates(int placeId, int postcodeId, int houseId, DBLocation& result);
     // Rows whose texts start with the given prefixes (empty: any), in the
     // named state (or district) and category (empty: any), at most
-    // SearchLimit, added to `list`.
-    void search(const QString& place, const QString& postcode, const QString& street,
-                const QString& houseNumber, const QString& stateName, const QString& categoryName,
-                QTreeWidget* list);
+    // SearchLimit, added to `list` (may be null); the number of rows.
+    int search(const QString& place, const QString& postcode, const QString& street,
+               const QString& houseNumber, const QString& stateName, const QString& categoryName,
+               QTreeWidget* list);
     // One combo item per location strictly inside the geographic box, at
-    // most AreaLimit.
-    void fillArea(QComboBox* box, double west, double south, double east, double north);
+    // most AreaLimit (the box may be null); the number of locations.
+    int fillArea(QComboBox* box, double west, double south, double east, double north);
     // The same for the box of half sizes dx, dy around a centre.
-    void fillRadius(QComboBox* box, double lon, double lat, double dx, double dy);
+    int fillRadius(QComboBox* box, double lon, double lat, double dx, double dy);
 
     const std::vector<DBKategorie>& states() const { return states_; }
     const std::vector<DBKategorie>& categories() const { return categories_; }
@@ -105,7 +106,7 @@ public:
 private:
     void build(const QString& file);
     void readList(const char* sql, std::vector<DBKategorie>& list, QComboBox* box);
-    void fillBox(QComboBox* box, double west, double south, double east, double north);
+    int fillBox(QComboBox* box, double west, double south, double east, double north);
     int idOf(const std::vector<DBKategorie>& list, const QString& name) const;
     QString nameOf(const std::vector<DBKategorie>& list, int id) const;
     // The column of the category names for the current language.

@@ -148,6 +148,7 @@ void WinFastSearchPopup::addEntry(int id, const QString& richText, const QString
         listLayout_->insertWidget(0, label);
     else
         listLayout_->addWidget(label);
+    label->show();
     entries_.push_back(label);
 }
 

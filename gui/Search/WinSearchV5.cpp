@@ -608,18 +608,23 @@ void WinSearchV5::searchAddressOnline() {
     }
 }
 
+std::vector<WinSearchV5::OnlineResult> WinSearchV5::onlineResultsOf(
+    const std::vector<LCLocation>& locations) {
+    std::vector<OnlineResult> results;
+    for (const LCLocation& l : locations) {
+        if (int(results.size()) >= MaxOnlineResults) break;
+        const double lon = l.getLatLng().getLng(), lat = l.getLatLng().getLat();
+        if (!positionOk(lon, lat)) continue;
+        results.push_back({lon, lat, QString::fromUtf8(l.getAddress().c_str())});
+    }
+    return results;
+}
+
 void WinSearchV5::onGeoCodeFinished(LCEvent& event, unsigned request) {
     std::vector<OnlineResult> results;
-    if (auto* http = dynamic_cast<LCHttpEvent*>(&event)) {
-        if (auto response = std::dynamic_pointer_cast<LCGeoCodeResponse>(http->getResponse())) {
-            for (const LCLocation& l : response->getResults()) {
-                if (int(results.size()) >= MaxOnlineResults) break;
-                const double lon = l.getLatLng().getLng(), lat = l.getLatLng().getLat();
-                if (!positionOk(lon, lat)) continue;
-                results.push_back({lon, lat, QString::fromUtf8(l.getAddress().c_str())});
-            }
-        }
-    }
+    if (auto* http = dynamic_cast<LCHttpEvent*>(&event))
+        if (auto response = std::dynamic_pointer_cast<LCGeoCodeResponse>(http->getResponse()))
+            results = onlineResultsOf(response->getResults());
     QMetaObject::invokeMethod(
         this,
         [this, request, results = std::move(results)]() mutable {

@@ -21,6 +21,7 @@
 #include <vector>
 
 class LCEvent;
+class LCLocation;
 class QMenu;
 class QTreeWidget;
 
@@ -54,6 +55,10 @@ public:
     static constexpr int MaxOnlineResults = 100;
 
     explicit WinSearchV5(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    // The answers of the geocoding service as listed: at most
+    // MaxOnlineResults, positions that are not finite or outside the
+    // globe left out.
+    static std::vector<OnlineResult> onlineResultsOf(const std::vector<LCLocation>& locations);
     ~WinSearchV5() override;
 
     WinFastSearchPopup* popup() const { return popup_.get(); }
