@@ -47,6 +47,8 @@ WinSearchOptions::WinSearchOptions(QWidget* parent) : QWidget(parent) {
     leRadius->setValidator(new QIntValidator(1, 50, leRadius));
 }
 
+WinSearchOptions::~WinSearchOptions() { disconnect(qApp, nullptr, this, nullptr); }
+
 void WinSearchOptions::fillFilter(SearchParameters& parameters) {
     const CoordManager* cm = CoordManager::instance();
     parameters.mode = 0;
@@ -99,6 +101,8 @@ WinExtSearchWidget::WinExtSearchWidget(QWidget* parent) : QWidget(parent) {
     connect(tbClose, &QToolButton::clicked, this, &WinExtSearchWidget::slotCloseClicked);
     searchpanel::fillCategoryTree(twPOI, true, tr("POI"));
 }
+
+WinExtSearchWidget::~WinExtSearchWidget() { disconnect(qApp, nullptr, this, nullptr); }
 
 void WinExtSearchWidget::fillFilter(SearchParameters& parameters) {
     forEachPoiType(twPOI, [&](TreeWidgetItemVectorElement* item) {

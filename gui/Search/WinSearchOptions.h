@@ -15,6 +15,7 @@ class WinSearchOptions : public QWidget, public Ui_GUI_SearchOptions {
     Q_OBJECT
 public:
     explicit WinSearchOptions(QWidget* parent = nullptr);
+    ~WinSearchOptions() override;
     // mode, text and area of the chosen restriction.
     void fillFilter(SearchParameters& parameters);
 
@@ -29,6 +30,7 @@ class WinExtSearchWidget : public QWidget, public Ui_GUI_ExtSearchWidget {
     Q_OBJECT
 public:
     explicit WinExtSearchWidget(QWidget* parent = nullptr);
+    ~WinExtSearchWidget() override;
     // Appends the subtypes of the checked POI types, in tree order.
     void fillFilter(SearchParameters& parameters);
     // Checks exactly the POI types whose subtypes the comma list names.

@@ -150,6 +150,9 @@ WinSearchV5::WinSearchV5(QWidget* parent, Qt::WindowFlags flags) : QWidget(paren
 }
 
 WinSearchV5::~WinSearchV5() {
+    // The focus changes while the widgets go must not reach this panel.
+    disconnect(qApp, nullptr, this, nullptr);
+    popup_.reset();
     guardOf(this, true);
     if (onlineRequest_ != 0) onlineRunning_.store(false, std::memory_order_release);
     if (requestId_ != 0) engine()->cancel(int(requestId_));
