@@ -25,7 +25,9 @@
 #include "tiles/HttpsClient.h"
 
 #include <QMenu>
+#include <QSslCertificate>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -286,6 +288,125 @@ TEST_F(SearchPanelV5, LeavesTheSearchingStateWhenNoAnswerWillCome) {
     // The old request's answer does not fill the list afterwards.
     QCoreApplication::processEvents();
     EXPECT_EQ(column(0), QStringList{QStringLiteral("Die Suche wurde abgebrochen!")});
+}
+
+}  // namespace
+
+namespace {
+
+// Sends each request on a thread of its own through the web client, as the
+// cloud connection does; a held reply ends by the client's time-out.
+class ThreadService : public LCRemoteService {
+public:
+    ~ThreadService() override {
+        for (std::thread& t : workers) t.join();
+    }
+    void send(std::shared_ptr<LCHttpRequest> request, std::shared_ptr<LCHttpResponse> response) override {
+        workers.emplace_back([request, response] {
+            HttpsOptions options;
+            options.timeoutMs = 3000;
+            const HttpsResult result = HttpsClient::send(
+                "GET", QUrl(QString::fromStdString(request->getUrl()), QUrl::StrictMode), {}, {}, options);
+            if (!result.ok()) return response->notifyFailed();
+            response->appendData(result.body.constData(), size_t(result.body.size()));
+            response->notifyFinished();
+        });
+    }
+    std::vector<std::thread> workers;
+};
+
+class OnlineAddressSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::useNoFeatures();
+        // The server needs the application's event loop.
+        server = std::make_unique<apptest::LoopbackServer>();
+        HttpsClient::addCaCertificate(
+            QStringLiteral("127.0.0.1"),
+            QSslCertificate(QByteArray::fromStdString(test::readFile(test::dataPath("app/loopback.crt"))),
+                            QSsl::Pem));
+        LCRegistry::instance().setValue("Web/GuidanceServer", server->origin().toStdString());
+        LCRegistry::instance().setValue("Keys/GuidanceService", "K9");
+        LCRegistry::instance().setRemoteService(&service);
+        panel = std::make_unique<WinSearchV5>();
+        panel->leCityName->setText(QStringLiteral("Bad Dürkheim"));
+        panel->leStreetname->setText(QStringLiteral("a&b=c"));
+    }
+    void TearDown() override {
+        panel.reset();
+        for (std::thread& t : service.workers) t.join();
+        service.workers.clear();
+        LCRegistry::instance().setRemoteService(nullptr);
+        LCRegistry::instance().setValue("Web/GuidanceServer", "");
+        LCRegistry::instance().setValue("Keys/GuidanceService", "");
+        HttpsClient::clearCaCertificates();
+        WinSearchV5::setOnlineTimeout(WinSearchV5::OnlineTimeoutMs);
+    }
+    // The path the panel asks for with the texts above.
+    static QString path() {
+        return QStringLiteral("/geocode?key=K9&city=Bad%20D%C3%BCrkheim&street=a%26b%3Dc&country=&language=");
+    }
+    QStringList rows() const {
+        QStringList out;
+        for (int i = 0; i < panel->lvSearchResult->topLevelItemCount(); ++i)
+            out << panel->lvSearchResult->topLevelItem(i)->text(0);
+        return out;
+    }
+    std::unique_ptr<apptest::LoopbackServer> server;
+    ThreadService service;
+    std::unique_ptr<WinSearchV5> panel;
+};
+
+TEST_F(OnlineAddressSearch, WithoutSearchDatabaseTheAddressPageAsksTheService) {
+    EXPECT_FALSE(panel->SearchBoxes->isItemEnabled(1));
+    EXPECT_FALSE(panel->leCountry->isHidden());
+    EXPECT_FALSE(panel->frMapQuestCopyright->isHidden());
+    EXPECT_TRUE(panel->cbAddress2D->isHidden());
+
+    struct Case {
+        const char* name;
+        apptest::LoopbackServer::Reply reply;
+        QStringList rows;
+    };
+    const QList<QPair<QPair<double, double>, QString>> two = {
+        {{49.46, 8.17}, QStringLiteral("Bad Dürkheim, Deutschland")},
+        {{49.47, 8.18}, QStringLiteral("Bad Dürkheim <Ost> & Co")}};
+    const Case cases[] = {
+        {"two results", {200, apptest::LoopbackServer::geocodeAnswer(two)}, {two[0].second, two[1].second}},
+        {"one result", {200, apptest::LoopbackServer::geocodeAnswer({two[0]})}, {two[0].second}},
+        {"none", {200, apptest::LoopbackServer::geocodeAnswer({})}, {}},
+        {"a position outside the globe", {200, R"({"results":[{"lat":91,"lng":8,"address":"x"}]})"}, {}},
+        {"server error", {500, "kaputt"}, {}},
+    };
+    for (const Case& c : cases) {
+        server->serve(path(), c.reply);
+        const int asked = int(server->requests().size());
+        panel->slotSearchHouse();
+        EXPECT_FALSE(WinSearchV5::isOnlineSearchRunning()) << c.name;
+        ASSERT_EQ(server->requests().size(), asked + 1) << c.name;
+        EXPECT_EQ(server->requests().last(), path()) << c.name;
+        EXPECT_EQ(rows(), c.rows) << c.name;
+        EXPECT_EQ(panel->lbResultcount->text(), QStringLiteral("%1 Treffer").arg(c.rows.size())) << c.name;
+    }
+}
+
+TEST_F(OnlineAddressSearch, AWaitWithoutAnswerEndsByTimeOrButton) {
+    server->serve(path(), {200, {}, true});
+    WinSearchV5::setOnlineTimeout(200);
+    panel->slotSearchHouse();
+    EXPECT_FALSE(WinSearchV5::isOnlineSearchRunning());
+    EXPECT_TRUE(rows().isEmpty());
+
+    // The search button while waiting ends the wait; the late failure of
+    // the given-up request changes nothing.
+    WinSearchV5::setOnlineTimeout(WinSearchV5::OnlineTimeoutMs);
+    QTimer::singleShot(0, panel.get(), [this] {
+        ASSERT_TRUE(WinSearchV5::isOnlineSearchRunning());
+        panel->pbSearchHouses->click();
+    });
+    panel->slotSearchHouse();
+    EXPECT_FALSE(WinSearchV5::isOnlineSearchRunning());
+    EXPECT_TRUE(rows().isEmpty());
 }
 
 }  // namespace
