@@ -65,7 +65,7 @@ void eachRow(SQLiteConnection* db, const std::string& sql, const std::vector<std
              const std::vector<int>& numbers, int limit, Row row) {
     std::unique_ptr<SQLPreparedCommand> cmd(db->prepare(sql.c_str()));
     if (!cmd) return;
-    int index = 1;
+    int index = 0;  // the access layer counts parameters from 0
     for (const std::string& t : texts) cmd->bindText(index++, t.c_str());
     for (int n : numbers) cmd->bindInt(index++, n);
     std::unique_ptr<SQLDataSet> rows(cmd->executeQuery());
@@ -135,7 +135,7 @@ void LocationDB::build(const QString& file) {
                             decodeFunction, nullptr, nullptr);
     {
         std::unique_ptr<SQLPreparedCommand> attach(db->prepare("ATTACH DATABASE ? AS orte;"));
-        if (!attach || !attach->bindText(1, QFile::encodeName(file).constData()) || !attach->execute())
+        if (!attach || !attach->bindText(0, QFile::encodeName(file).constData()) || !attach->execute())
             return;
     }
     const std::string column = categoryColumn().toStdString();
@@ -354,10 +354,10 @@ int LocationDB::fillBox(QComboBox* box, double west, double south, double east, 
            std::to_string(AreaLimit) + ";";
     std::unique_ptr<SQLPreparedCommand> cmd(db_->prepare(sql.c_str()));
     if (!cmd) return 0;
-    cmd->bindDouble(1, west);
-    cmd->bindDouble(2, east);
-    cmd->bindDouble(3, south);
-    cmd->bindDouble(4, north);
+    cmd->bindDouble(0, west);
+    cmd->bindDouble(1, east);
+    cmd->bindDouble(2, south);
+    cmd->bindDouble(3, north);
     std::unique_ptr<SQLDataSet> rows(cmd->executeQuery());
     if (!rows) return 0;
     int n = 0;
