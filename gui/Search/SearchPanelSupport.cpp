@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLabel>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -97,6 +98,14 @@ void History::add(QComboBox* box, int kind, int id, int houseNumber, const QStri
 
 const SearchResultEntry* History::atBoxIndex(int index) const {
     return index >= 1 && index <= count() ? entries_[size_t(index - 1)].get() : nullptr;
+}
+
+void beginSearch(QTreeWidget* list, QLabel* count, const QString& noHits, bool disableList) {
+    if (WinBrevant* main = WinBrevant::instance()) main->setSearchMarkerVisible(false);
+    list->clear();
+    if (disableList) list->setEnabled(false);
+    setWaitCursor();
+    count->setText(noHits);
 }
 
 // --- Views ----------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QIcon;
+class QLabel;
 class QObject;
 class QTreeWidget;
 class QWidget;
@@ -53,6 +54,11 @@ public:
 private:
     std::vector<std::unique_ptr<SearchResultEntry>> entries_;
 };
+
+// The start of a search: the main window's search marker hidden, the
+// result list emptied (and disabled when asked), the wait cursor on and the
+// hit count at its text for none.
+void beginSearch(QTreeWidget* list, QLabel* count, const QString& noHits, bool disableList);
 
 // The 2D view centred on a geographic position (its quadtree option off
 // first).

@@ -186,11 +186,7 @@ void WinSearchV2::slotSearchCity() {
         unsetWaitCursor();
         return;
     }
-    if (WinBrevant* main = WinBrevant::instance()) main->setSearchMarkerVisible(false);
-    lvSearchResult->clear();
-    lvSearchResult->setEnabled(false);
-    setWaitCursor();
-    lbResultcount->setText(tr("%n Treffer", nullptr, 0));
+    searchpanel::beginSearch(lvSearchResult, lbResultcount, tr("%n Treffer", nullptr, 0), true);
     requestId_ = 0;
     SearchParameters* parameters = buildSearchParameters();
     busy_ = true;
@@ -215,10 +211,7 @@ void WinSearchV2::slotSearchHouse() {
             tr("Bitte geben Sie mindestens einen Ortsnamen bzw. PLZ oder einen Straßennamen ein!"));
         return;
     }
-    if (WinBrevant* main = WinBrevant::instance()) main->setSearchMarkerVisible(false);
-    lvSearchResult->clear();
-    lbResultcount->setText(tr("%n Treffer", nullptr, 0));
-    setWaitCursor();
+    searchpanel::beginSearch(lvSearchResult, lbResultcount, tr("%n Treffer", nullptr, 0), false);
     requestId_ = 0;
     SearchParameters* parameters = buildSearchParameters();
     busy_ = true;

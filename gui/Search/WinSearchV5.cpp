@@ -350,10 +350,7 @@ void WinSearchV5::slotSearchHouse() {
                "einen Ortsnamen bzw. PLZ oder einen Straßennamen ein!"));
         return;
     }
-    if (WinBrevant* main = WinBrevant::instance()) main->setSearchMarkerVisible(false);
-    lvSearchResult->clear();
-    lbResultcount->setText(tr("%n Treffer", nullptr, 0));
-    setWaitCursor();
+    searchpanel::beginSearch(lvSearchResult, lbResultcount, tr("%n Treffer", nullptr, 0), false);
     engine()->cancel(int(requestId_));
     requestId_ = 0;
     searching_ = true;
@@ -387,11 +384,7 @@ void WinSearchV5::slotSearchCity() {
         cancelSearch(false);
         return;
     }
-    if (WinBrevant* main = WinBrevant::instance()) main->setSearchMarkerVisible(false);
-    lvSearchResult->clear();
-    lvSearchResult->setEnabled(false);
-    setWaitCursor();
-    lbResultcount->setText(tr("%n Treffer", nullptr, 0));
+    searchpanel::beginSearch(lvSearchResult, lbResultcount, tr("%n Treffer", nullptr, 0), true);
     engine()->cancel(int(requestId_));
     requestId_ = 0;
     searching_ = true;
