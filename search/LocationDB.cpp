@@ -135,8 +135,12 @@ void LocationDB::build(const QString& file) {
                             decodeFunction, nullptr, nullptr);
     {
         std::unique_ptr<SQLPreparedCommand> attach(db->prepare("ATTACH DATABASE ? AS orte;"));
-        if (!attach || !attach->bindText(0, QFile::encodeName(file).constData()) || !attach->execute())
+        if (!attach || !attach->bindText(0, QFile::encodeName(file).constData()) || !attach->execute()) {
+            // The connection does not close itself.
+            attach.reset();
+            db->close();
             return;
+        }
     }
     const std::string column = categoryColumn().toStdString();
     std::vector<std::string> tables;
