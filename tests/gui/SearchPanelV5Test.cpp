@@ -278,6 +278,16 @@ TEST_F(SearchPanelV5, LeavesTheSearchingStateWhenNoAnswerWillCome) {
     EXPECT_TRUE(panel->pbSearchHouses->isEnabled());
     EXPECT_EQ(column(0), QStringList{QStringLiteral("Die Suche wurde abgebrochen!")});
 
+    // A request the engine drops unanswered: the panel sees it is no longer
+    // pending and leaves the searching state.
+    searchAddressStart();
+    SearchEngineV6::instance()->cancel(int(panel->requestId()));
+    SearchEngineV6::instance()->start();
+    ASSERT_TRUE(test::waitFor([&] { return !panel->isSearching(); }));
+    EXPECT_TRUE(panel->pbSearchHouses->isEnabled());
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("Die Suche wurde abgebrochen!")});
+    SearchEngineV6::instance()->stop();
+
     // A product switch with a search pending.
     searchAddressStart();
     FeatureManager::instance()->reload();
