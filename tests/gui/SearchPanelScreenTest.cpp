@@ -21,10 +21,7 @@ constexpr double kShare = 0.01;
 
 class SearchPanelScreen : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static test::TempHome home;
-        UserDatabase::destroyInstance();
-    }
+    static void SetUpTestSuite() { test::useOwnUserDatabase(); }
     void SetUp() override { ASSERT_TRUE(test::useSearchTown()); }
 };
 

@@ -23,10 +23,7 @@ namespace {
 
 class SearchPanelV2 : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static test::TempHome home;
-        UserDatabase::destroyInstance();
-    }
+    static void SetUpTestSuite() { test::useOwnUserDatabase(); }
     void SetUp() override {
         ASSERT_TRUE(test::useSearchTown());
         ASSERT_TRUE(SearchEngine::instance()->isRunning());

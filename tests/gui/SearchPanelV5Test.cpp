@@ -51,11 +51,7 @@ public:
 
 class SearchPanelV5 : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // The remembered results go to a user database of the test's own.
-        static test::TempHome home;
-        UserDatabase::destroyInstance();
-    }
+    static void SetUpTestSuite() { test::useOwnUserDatabase(); }
     void SetUp() override {
         ASSERT_TRUE(test::useSearchTown());
         panel = std::make_unique<WinSearchV5>();

@@ -2,11 +2,13 @@
 // The search panels under test: the demo town's feature data for the
 // program's feature manager and search engines, built once per test
 // program, and waiting for the engines' answers.
+#include "app/UserDatabase.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "search/SearchEngine.h"
 #include "search/SearchEngineV6.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/TempHome.h"
 #include "tools/demodata/DemoData.h"
 
 #include <QCoreApplication>
@@ -68,6 +70,13 @@ inline bool useSearchTown() {
     SearchTown& town = SearchTown::get();
     EXPECT_TRUE(town.error.isEmpty()) << town.error.toStdString();
     return town.error.isEmpty() && useFeatureFolder(town.folder()) && SearchEngineV6::instance()->isRunning();
+}
+
+// The remembered results of the tests go to a user database of their own
+// (once per test program).
+inline void useOwnUserDatabase() {
+    static TempHome home;
+    UserDatabase::destroyInstance();
 }
 
 inline void useNoFeatures() { useFeatureFolder(SearchTown::get().empty()); }
