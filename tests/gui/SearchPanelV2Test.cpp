@@ -12,6 +12,8 @@
 #include "tests/gui/SearchTestSupport.h"
 #include "tests/support/TempHome.h"
 
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <QUndoStack>
 
@@ -237,6 +239,26 @@ TEST_F(SearchPanelV2, LeavesTheSearchingStateAfterAProductSwitch) {
     // The old search's answer is not shown afterwards.
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(column(0), QStringList{QStringLiteral("Die Suche wurde abgebrochen!")});
+}
+
+}  // namespace
+
+namespace {
+
+// A category's picture is looked for by its base name below the product's
+// "Features/Icons/", whatever path the database gives.
+TEST(SearchCategoryIcons, OnlyBelowTheProductsIconFolder) {
+    ASSERT_TRUE(test::useSearchTown());
+    const QString town = test::SearchTown::get().folder();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QDir().mkpath(town + QStringLiteral("/Features/Icons"));
+    ASSERT_TRUE(picture.save(town + QStringLiteral("/Features/Icons/probe.png")));
+    ASSERT_TRUE(picture.save(town + QStringLiteral("/outside.png")));
+    EXPECT_FALSE(searchpanel::categoryIcon(QStringLiteral("probe.png")).isNull());
+    EXPECT_FALSE(searchpanel::categoryIcon(QStringLiteral("../../elsewhere/probe.png")).isNull());
+    for (const char* name : {"../../outside.png", "../outside.png", "", ".."})
+        EXPECT_TRUE(searchpanel::categoryIcon(QString::fromLatin1(name)).isNull()) << name;
 }
 
 }  // namespace
