@@ -24,20 +24,23 @@
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
+#include "gui/KorvanGUI/WinPathFlight.h"
+#include "gui/ObjectManager/WinObject.h"
+#include "gui/Search/WinSearchV2.h"
+#include "gui/Search/WinSearchV5.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/MobileExport/WinMobileDeviceExportDialog.h"
 #include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/ObjectManager/WinObject.h"
+#include "gui/TiravelGUI/WMinCamera.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinMaplayer.h"
 #include "gui/TiravelGUI/WinVectorSelector.h"
-#include "gui/TiravelGUI/WMinCamera.h"
 #include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
 #include "gui/WSunlight.h"
-#include "gui/KorvanGUI/WinPathFlight.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -329,8 +332,15 @@ void WinBrevant::createToolWindows() {
     auto* propertiesLayout = new QVBoxLayout(page_Eigenschaften);
     propertiesLayout->setContentsMargins(0, 0, 0, 0);
     propertiesLayout->addWidget(objectManager_->propertyPanel());
-    makeToolWindow(QStringLiteral("WinSearchV2"), nullptr, {}, page_Suchen);
-    makeToolWindow(QStringLiteral("WinSearchV5"), nullptr, {}, page_SuchenV5);
+    // Both search panels; the product's search version keeps one page.
+    searchV2_ = new WinSearchV2;
+    searchV5_ = new WinSearchV5;
+    for (auto [panel, page] :
+         {std::pair<QWidget*, QWidget*>{searchV2_, page_Suchen}, {searchV5_, page_SuchenV5}}) {
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(panel);
+    }
     {
         auto* layout = new QVBoxLayout(page_OsmTour);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -625,9 +635,7 @@ bool WinBrevant::readWindowSettings(XML_File section) {
     // A missing or foreign GPS element leaves the assistant as it is and the
     // other sections are read all the same.
     gpsAssistant_->readSettings(section.getElement(QStringLiteral("GPS"), true));
-    if (!toolWindow(QStringLiteral("WinSearchV2"))
-             ->readSettings(section.getElement(QStringLiteral("SEARCH"), true)))
-        return false;
+    if (!searchV2_->readSettings(section.getElement(QStringLiteral("SEARCH"), true))) return false;
     XML_File pda = section.getElement(QStringLiteral("PDA"), true);
     if (pda.isValid()) mobileExport_->loadSettings(pda);
     XML_File paths = section.getElement(QStringLiteral("PATHS"), true);
@@ -641,7 +649,7 @@ bool WinBrevant::readWindowSettings(XML_File section) {
 
 void WinBrevant::writeWindowSettings(XML_File section) {
     gpsAssistant_->writeSettings(section.addElement(QStringLiteral("GPS")));
-    toolWindow(QStringLiteral("WinSearchV2"))->writeSettings(section.addElement(QStringLiteral("SEARCH")));
+    searchV2_->writeSettings(section.addElement(QStringLiteral("SEARCH")));
     mobileExport_->saveSettings(section.addElement(QStringLiteral("PDA")));
     XML_File paths = section.addElement(QStringLiteral("PATHS"));
     QDomElement target = paths.domElement();
@@ -665,9 +673,10 @@ void WinBrevant::connectProductSwitch() {
             &ConfigManager::slotPreSwitchProduct);
     connect(s, &VersionControl::sigSwitchProduct, this, &WinBrevant::slotSwitchProduct);
     connect(s, &VersionControl::sigSwitchProduct, options_, &WinOptions::slotSwitchProduct);
-    for (const char* role : {"WinSearchV2", "WinSearchV5", "WinRouting"})
-        connect(s, SIGNAL(sigSwitchProduct()), toolWindow(QString::fromLatin1(role)),
-                SLOT(slotSwitchProduct()));
+    connect(s, &VersionControl::sigSwitchProduct, searchV2_, &WinSearchV2::slotSwitchProduct);
+    connect(s, &VersionControl::sigSwitchProduct, searchV5_, &WinSearchV5::slotSwitchProduct);
+    connect(s, SIGNAL(sigSwitchProduct()), toolWindow(QStringLiteral("WinRouting")),
+            SLOT(slotSwitchProduct()));
     connect(s, SIGNAL(sigPreSwitchProduct()), toolWindow(QStringLiteral("WinRouting")),
             SLOT(slotPreSwitchProduct()));
     actionAutomatische_Fensteranordnung->setChecked(ConfigManager::instance()->getAutoArrange());

@@ -39,6 +39,8 @@ class WinMaplayer;
 class WinVectorSelector;
 class WMinCamera;
 class WinObject;
+class WinSearchV2;
+class WinSearchV5;
 class WinAbout;
 class Win2D;
 class POI;
@@ -183,6 +185,10 @@ public:
 
     // Object manager
     WinObject* objectManager() const { return objectManager_; }
+    // The two search panels (both made; the product's search version shows
+    // one).
+    WinSearchV2* searchV2() const { return searchV2_; }
+    WinSearchV5* searchV5() const { return searchV5_; }
 
     // Window layouts, help, bookmarks and the tutorial assistant
     // Reads a layout file and applies it to `window` (the main window when
@@ -597,6 +603,8 @@ private:
     // Object manager
     WinObject* objectManager_ = nullptr;
     class WinOsmTour* osmTour_ = nullptr;
+    WinSearchV2* searchV2_ = nullptr;
+    WinSearchV5* searchV5_ = nullptr;
 
     // Project handling
     void closeEvent(QCloseEvent* event) override;

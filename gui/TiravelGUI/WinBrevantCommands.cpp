@@ -186,7 +186,8 @@ void WinBrevant::slot_orient_move2d_zoomselected() {
 
 // A product with only the classic search page keeps the tool box's page.
 void WinBrevant::slot_orient_place_search() {
-    if (startCommand(tb_orient_place_search, 2)) showToolBoxPage(page_SuchenV5);
+    if (startCommand(tb_orient_place_search, 2))
+        showToolBoxPage(toolBox->indexOf(page_SuchenV5) >= 0 ? page_SuchenV5 : page_Suchen);
 }
 
 // --- Erstellen -----------------------------------------------------------------
