@@ -30,6 +30,7 @@
 #include "gui/TiravelGUI/WinMaplayer.h"
 #include "gui/TiravelGUI/WinVectorSelector.h"
 #include "gui/TiravelGUI/WMinCamera.h"
+#include "gui/Photos/WinDiashow.h"
 #include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
 #include "gui/WSunlight.h"
@@ -140,7 +141,7 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     // Tool windows among each other.
     WinObject* objects = objectManager_;
     ToolWindowPlaceholder* routing = toolWindow(QStringLiteral("WinRouting"));
-    ToolWindowPlaceholder* diashow = toolWindow(QStringLiteral("WinDiashow"));
+    WinDiashow* diashow = diashow_;
     connect(objects, SIGNAL(sigPathActive(bool)), win3D_, SLOT(slotPathActive(bool)));
     connect(objects, SIGNAL(sigPathActive(bool)), win2D_, SLOT(slotPathActive(bool)));
     connect(win2D_, SIGNAL(sigPoiPositionChanged()), objects, SLOT(slotPoiPositionChanged()));
@@ -150,8 +151,8 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
         if (QWidget* page = propertyPageWidget(objects->propertyPanel(), index))
             if (page->metaObject()->indexOfSignal("sigNumWaypointsChanged()") >= 0)
                 connect(page, SIGNAL(sigNumWaypointsChanged()), diashow, SLOT(slotPathListChanged()));
-    connect(GeoObjectManager::instance(), SIGNAL(sigDeletingPath(Path*)), diashow,
-            SLOT(slotPathDeleted(Path*)));
+    connect(GeoObjectManager::instance(), &GeoObjectManager::sigDeletingPath, diashow,
+            &WinDiashow::slotPathDeleted);
     connect(win3D_, SIGNAL(sigElevationChanged()), objects, SLOT(slotElevationChanged()));
     connect(win2D_, SIGNAL(sigActButtonPressed()), objects, SLOT(slotResetSubWindowPicking()));
     connect(VersionControl::instance(), &VersionControl::sigPreSwitchProduct, routing,
@@ -395,8 +396,9 @@ void WinBrevant::createToolWindows() {
     pathFlight_ = new WinPathFlight(this, kDialog);
     pathFlight_->hide();
     connect(pathFlight_, &WinPathFlight::sigClosed, this, &WinBrevant::slotPathFlightClosed);
-    connect(makeToolWindow(QStringLiteral("WinDiashow"), this, kDialog), SIGNAL(sigClosed()), this,
-            SLOT(slotDiashowClosed()));
+    diashow_ = new WinDiashow(this, kDialog);
+    diashow_->hide();
+    connect(diashow_, &WinDiashow::sigClosed, this, &WinBrevant::slotDiashowClosed);
     makeBookmarkEditor();
 }
 

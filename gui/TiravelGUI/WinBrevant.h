@@ -48,6 +48,7 @@ class WSunlight;
 class WinGPS_Assistent;
 class WinGPSMaus;
 class WinPathFlight;
+class WinDiashow;
 class WPrintPath;
 class WPrintPoster;
 class UserDatabase;
@@ -159,6 +160,7 @@ public:
     WinOptions* optionsDialog() const { return options_; }
     WSunlight* sunlightWindow() const { return sunlight_; }
     WinPathFlight* pathFlightWindow() const { return pathFlight_; }
+    WinDiashow* diashowWindow() const { return diashow_; }
     WinUpdater* updaterDialog() const { return updater_; }
     QMenu* productMenu() const { return productMenu_; }
     WinAbout* aboutBox() const { return about_; }
@@ -552,6 +554,7 @@ private:
     WinGPSMaus* gpsMouse_ = nullptr;
     std::unique_ptr<POI> searchMarker_;
     WinPathFlight* pathFlight_ = nullptr;
+    WinDiashow* diashow_ = nullptr;
     // The date and time that place the 3D view's sun light.
     QDateTime lightTime_;
     WinAbout* about_ = nullptr;
