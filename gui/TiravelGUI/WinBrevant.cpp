@@ -34,6 +34,7 @@
 #include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
 #include "gui/WSunlight.h"
+#include "services/VelmarFacade2.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
 
 #include <QApplication>
@@ -125,8 +126,8 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     ViewHooks::current().activatePicking = [this](bool on) { slotActivatePicking(on); };
     connect(win2D_, &Win2D::sigGetSelectedDrawables2D, this, &WinBrevant::slotGetSelectedDrawables2D);
 
-    // The training-equipment bridge has no library here: it is inactive.
-    ActionPavorin2->setVisible(false);
+    // The training command shows only with an installed training library.
+    setUpTrainingBridge();
     HarnickFAQAction->setVisible(false);
 
     createToolWindows();

@@ -49,6 +49,7 @@ class WinGPS_Assistent;
 class WinGPSMaus;
 class WinPathFlight;
 class WinDiashow;
+class VelmarHost;
 class WPrintPath;
 class WPrintPoster;
 class UserDatabase;
@@ -529,6 +530,9 @@ protected:
 private:
     void connectFormActions();
     void createToolWindows();
+    // The bridge to the training library: its view of the windows, the
+    // library loaded once, the training command shown when it is installed.
+    void setUpTrainingBridge();
     void setUpMenus();
     void applyProductButtons();
     void activateFreeActionKeys();
@@ -555,6 +559,7 @@ private:
     std::unique_ptr<POI> searchMarker_;
     WinPathFlight* pathFlight_ = nullptr;
     WinDiashow* diashow_ = nullptr;
+    std::unique_ptr<VelmarHost> velmarHost_;  // the training bridge's view of the windows
     // The date and time that place the 3D view's sun light.
     QDateTime lightTime_;
     WinAbout* about_ = nullptr;
