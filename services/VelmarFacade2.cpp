@@ -400,15 +400,13 @@ bool VelmarFacade2::insideBorder(const std::vector<P2D>& border, double lon, dou
     return inside;
 }
 
-std::vector<int> VelmarFacade2::possibleProducts(const PV_Course* course) const {
+std::vector<int> VelmarFacade2::possibleProducts(const PV_Course* course, const QStringList& installFolders) {
     std::vector<int> result;
     if (!course || course->pointCount <= 0 || !course->points) return result;
-    VersionControl* vc = VersionControl::instance();
-    for (int i = 0; i < vc->getNumProducts(); ++i) {
-        const Product* p = vc->getProduct(i);
-        if (!p) continue;
+    for (int i = 0; i < installFolders.size(); ++i) {
+        if (installFolders[i].isEmpty()) continue;
         const std::vector<P2D> border =
-            readBorder(withSlash(p->getInstallDir()) + QStringLiteral("border_poly"));
+            readBorder(withSlash(installFolders[i]) + QStringLiteral("border_poly"));
         if (border.size() < 2) continue;
         bool all = true;
         for (int k = 0; k < course->pointCount && all; ++k)
@@ -416,6 +414,16 @@ std::vector<int> VelmarFacade2::possibleProducts(const PV_Course* course) const 
         if (all) result.push_back(i);
     }
     return result;
+}
+
+std::vector<int> VelmarFacade2::possibleProducts(const PV_Course* course) const {
+    QStringList folders;
+    VersionControl* vc = VersionControl::instance();
+    for (int i = 0; i < vc->getNumProducts(); ++i) {
+        const Product* p = vc->getProduct(i);
+        folders.append(p ? p->getInstallDir() : QString());
+    }
+    return possibleProducts(course, folders);
 }
 
 // ------------------------------------------------------------- translation

@@ -129,6 +129,9 @@ public:
     int setPositionSize(double scale, double distance);
     void positionImages(int rider, const char* file2D, const char* file3D);
     std::vector<int> possibleProducts(const PV_Course* course) const;
+    // The indexes of the folders whose "border_poly" area holds every point
+    // of the course.
+    static std::vector<int> possibleProducts(const PV_Course* course, const QStringList& installFolders);
     int pointRecords(const PV_PointRecord** points);
     void selectProduct(int index);
     void set3DPosition(double ex, double ey, double ez, double x, double y, double z);
