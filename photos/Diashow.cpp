@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/POIDrawable2D.h"
@@ -25,6 +26,14 @@ int textureSide() {
     GLint limit = 0;
     if (QOpenGLContext::currentContext()) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
     return limit > 0 ? std::min<int>(limit, 2048) : 2048;
+}
+
+// A map coordinate cut to an integer; values beyond the integers (a point
+// never projected) are held at their ends.
+int toMapInt(double v) {
+    if (!(v == v)) return 0;
+    return int(
+        std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 }  // namespace
@@ -315,7 +324,7 @@ void Diashow::showSlide(int i) {
     }
     placeDias();
     if (fly) {
-        emit sigFlyTo(int(point->position2D().x), int(point->position2D().y));
+        emit sigFlyTo(toMapInt(point->position2D().x), toMapInt(point->position2D().y));
         placeDias();
     }
     animate();

@@ -73,7 +73,7 @@ void WinBrevant::setUpTrainingBridge() {
     VelmarFacade2* bridge = VelmarFacade2::instance();
     bridge->setHost(velmarHost_.get());
     // The products carry no demo-edition flag: the full edition's mode.
-    if (!bridge->isInstalled() && !bridge->isIncompatible()) bridge->loadLibrary(1);
+    bridge->loadLibrary(1);
     ActionPavorin2->setVisible(bridge->isInstalled());
 }
 
