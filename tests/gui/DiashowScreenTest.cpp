@@ -10,6 +10,7 @@
 #include "gui/Viewer2D.h"
 #include "photos/Diashow.h"
 #include "tests/LCGeoObj/DemoArea.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/MainWindowTestSupport.h"
 #include "tools/demodata/DemoData.h"
 
@@ -17,29 +18,7 @@
 
 #include <QTest>
 
-#include <cstdlib>
-
 namespace {
-
-// The mean difference of the colour channels of two pictures (255 for
-// different sizes or a missing reference). The shot is saved as <name> in
-// the working folder; with GLIDORA_WRITE_REFERENCES it becomes the reference.
-double meanChannelDifference(const QImage& shot, const QString& name) {
-    const QImage picture = shot.convertToFormat(QImage::Format_RGB32);
-    picture.save(name);
-    const QString reference = QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/") + name;
-    if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) return picture.save(reference) ? 0.0 : 255.0;
-    const QImage ref = QImage(reference).convertToFormat(QImage::Format_RGB32);
-    if (ref.size() != picture.size()) return 255.0;
-    double sum = 0.0;
-    for (int y = 0; y < ref.height(); ++y)
-        for (int x = 0; x < ref.width(); ++x) {
-            const QRgb p = picture.pixel(x, y), q = ref.pixel(x, y);
-            sum +=
-                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * ref.width() * ref.height());
-}
 
 class DiashowScreen : public test::MainWindowTest {
 protected:
@@ -58,7 +37,9 @@ TEST_F(DiashowScreen, CrossFadeOfTheDemoShow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const QString folder = test::DemoProduct::instance().folder();
     QString error;
-    ASSERT_TRUE(demo::writeGeoObjects(folder, demo::Options(), &error)) << error.toStdString();
+    demo::Options withShow;
+    withShow.slideShow = true;
+    ASSERT_TRUE(demo::writeGeoObjects(folder, withShow, &error)) << error.toStdString();
     test::DemoProduct::instance().activate(0);
     geotest::useDemoArea();
     ASSERT_TRUE(ProjectManager::instance()->openProject(folder + QLatin1Char('/') + demo::kDemoProject));
@@ -94,7 +75,8 @@ TEST_F(DiashowScreen, CrossFadeOfTheDemoShow) {
     for (const Shot& s : shots) {
         show->dias[0].setProgress(s.progress);
         const QImage picture = view->grabFramebuffer();
-        EXPECT_LE(meanChannelDifference(picture, QString::fromLatin1(s.name)), 3.0) << s.name;
+        EXPECT_LE(test::meanChannelDifferenceFromReference(picture, QString::fromLatin1(s.name)), 3.0)
+            << s.name;
     }
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_FALSE(show->isShowing());

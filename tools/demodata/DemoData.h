@@ -102,6 +102,9 @@ struct Options {
     // The LocalSettings folder the registry entries go to; empty for the
     // program's own.
     QString registryFolder;
+    // The demo project also holds the slide-show line with its pictures (the
+    // program's demo installation; the tests' projects stay without it).
+    bool slideShow = false;
 };
 
 // Part 1. False with a message in `error` when a file cannot be written.

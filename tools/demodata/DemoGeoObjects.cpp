@@ -319,11 +319,11 @@ bool writeDemoProject(const QString& folder, const QString& file, double formatV
     return ok;
 }
 
-bool writeGeoObjects(const QString& folder, const Options&, QString* error) {
+bool writeGeoObjects(const QString& folder, const Options& options, QString* error) {
     return writeDemoProject(folder, folder + QLatin1Char('/') + QLatin1String(kDemoProject), 2.0,
                             QStringLiteral("<p>Eine Tagestour im <b>Hochwald</b> mit Brücke, Waldgebiet, "
                                            "Route und Punkten.</p>"),
-                            error, true);
+                            error, options.slideShow);
 }
 
 }  // namespace demo
