@@ -217,6 +217,9 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
 }
 
 WinBrevant::~WinBrevant() {
+    // The slide show's dialog reports its hiding, which the closing of this
+    // window causes: not to a window that is no longer one.
+    if (diashow_) diashow_->disconnect(this);
     if (gMainWindow == this) {
         gMainWindow = nullptr;
         ConfigManager::setWindowSettingsHooks({}, {});
