@@ -22,7 +22,6 @@
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
 #include <QImage>
 #include <QPainter>
 
@@ -188,10 +187,10 @@ Path* makeRoute() {
     return route;
 }
 
-// The pictures of the slide show: a sky, a hill and a caption each, in
-// their own colours.
+// The pictures of the slide show: a sky, a hill and a row of trees, in their
+// own colours (drawn without fonts: the generator has no GUI application).
 bool drawSlidePicture(const QString& file, int width, int height, const QColor& sky, const QColor& hill,
-                      const QString& caption) {
+                      int trees) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(sky);
     QPainter p(&image);
@@ -199,16 +198,18 @@ bool drawSlidePicture(const QString& file, int width, int height, const QColor& 
     p.setPen(Qt::NoPen);
     p.setBrush(hill);
     p.drawEllipse(QRectF(-0.2 * width, 0.55 * height, 1.4 * width, 0.9 * height));
+    const double sun = 0.12 * std::min(width, height);
     p.setBrush(QColor(250, 220, 90));
-    p.drawEllipse(
-        QRectF(0.72 * width, 0.1 * height, 0.12 * std::min(width, height), 0.12 * std::min(width, height)));
-    p.setPen(Qt::white);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(std::max(10, height / 10));
-    p.setFont(font);
-    p.drawText(QRectF(0, 0.05 * height, width, 0.2 * height), Qt::AlignHCenter, caption);
+    p.drawEllipse(QRectF(0.72 * width, 0.1 * height, sun, sun));
+    p.setBrush(QColor(20, 70, 30));
+    for (int i = 0; i < trees; ++i) {
+        const double x = width * (0.15 + 0.7 * i / std::max(1, trees - 1 + (trees == 1)));
+        const QPointF crown[] = {QPointF(x, 0.35 * height), QPointF(x - 0.05 * width, 0.62 * height),
+                                 QPointF(x + 0.05 * width, 0.62 * height)};
+        p.drawPolygon(crown, 3);
+    }
     p.end();
-    return image.save(file, "JPG", 90);
+    return image.save(file, "PNG");
 }
 
 // A short line at the forest's edge with a picture point at each of its
@@ -221,11 +222,12 @@ Path* makeSlideShowLine(const QString& folder, GeoObjectManager* gom) {
         int width, height;
         QColor sky, hill;
         const char* caption;
+        int trees;
     } slides[] = {
-        {"waldrand.jpg", 1200, 800, QColor(110, 160, 220), QColor(40, 120, 50), "Waldrand"},
-        {"turm.jpg", 600, 900, QColor(200, 120, 90), QColor(90, 70, 60), "Aussichtsturm"},
-        {"wiese.jpg", 1600, 900, QColor(140, 190, 235), QColor(120, 170, 40), "Blumenwiese"},
-        {"quelle.jpg", 320, 240, QColor(60, 90, 140), QColor(30, 60, 90), "Quelle"},
+        {"waldrand.png", 1200, 800, QColor(110, 160, 220), QColor(40, 120, 50), "Waldrand", 5},
+        {"turm.png", 600, 900, QColor(200, 120, 90), QColor(90, 70, 60), "Aussichtsturm", 1},
+        {"wiese.png", 1600, 900, QColor(140, 190, 235), QColor(120, 170, 40), "Blumenwiese", 3},
+        {"quelle.png", 320, 240, QColor(60, 90, 140), QColor(30, 60, 90), "Quelle", 2},
     };
     auto* line = new Path(Path::kLine);
     line->setId(kIdSlideShowLine);
@@ -234,7 +236,7 @@ Path* makeSlideShowLine(const QString& folder, GeoObjectManager* gom) {
     double east = 2600.0;
     for (const Slide& s : slides) {
         const QString file = pictures + QLatin1Char('/') + QLatin1String(s.file);
-        if (!drawSlidePicture(file, s.width, s.height, s.sky, s.hill, QString::fromUtf8(s.caption))) {
+        if (!drawSlidePicture(file, s.width, s.height, s.sky, s.hill, s.trees)) {
             delete line;
             return nullptr;
         }
