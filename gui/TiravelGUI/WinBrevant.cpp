@@ -38,9 +38,13 @@
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinMaplayer.h"
 #include "gui/TiravelGUI/WinVectorSelector.h"
+#include "gui/TiravelGUI/WMinCamera.h"
+#include "gui/Photos/WinDiashow.h"
 #include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
 #include "gui/WSunlight.h"
+#include "services/VelmarFacade2.h"
+#include "gui/KorvanGUI/WinPathFlight.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -131,8 +135,8 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     ViewHooks::current().activatePicking = [this](bool on) { slotActivatePicking(on); };
     connect(win2D_, &Win2D::sigGetSelectedDrawables2D, this, &WinBrevant::slotGetSelectedDrawables2D);
 
-    // The training-equipment bridge has no library here: it is inactive.
-    ActionPavorin2->setVisible(false);
+    // The training command shows only with an installed training library.
+    setUpTrainingBridge();
     HarnickFAQAction->setVisible(false);
 
     createToolWindows();
@@ -147,7 +151,7 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     // Tool windows among each other.
     WinObject* objects = objectManager_;
     ToolWindowPlaceholder* routing = toolWindow(QStringLiteral("WinRouting"));
-    ToolWindowPlaceholder* diashow = toolWindow(QStringLiteral("WinDiashow"));
+    WinDiashow* diashow = diashow_;
     connect(objects, SIGNAL(sigPathActive(bool)), win3D_, SLOT(slotPathActive(bool)));
     connect(objects, SIGNAL(sigPathActive(bool)), win2D_, SLOT(slotPathActive(bool)));
     connect(win2D_, SIGNAL(sigPoiPositionChanged()), objects, SLOT(slotPoiPositionChanged()));
@@ -157,8 +161,8 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
         if (QWidget* page = propertyPageWidget(objects->propertyPanel(), index))
             if (page->metaObject()->indexOfSignal("sigNumWaypointsChanged()") >= 0)
                 connect(page, SIGNAL(sigNumWaypointsChanged()), diashow, SLOT(slotPathListChanged()));
-    connect(GeoObjectManager::instance(), SIGNAL(sigDeletingPath(Path*)), diashow,
-            SLOT(slotPathDeleted(Path*)));
+    connect(GeoObjectManager::instance(), &GeoObjectManager::sigDeletingPath, diashow,
+            &WinDiashow::slotPathDeleted);
     connect(win3D_, SIGNAL(sigElevationChanged()), objects, SLOT(slotElevationChanged()));
     connect(win2D_, SIGNAL(sigActButtonPressed()), objects, SLOT(slotResetSubWindowPicking()));
     connect(VersionControl::instance(), &VersionControl::sigPreSwitchProduct, routing,
@@ -222,6 +226,9 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
 }
 
 WinBrevant::~WinBrevant() {
+    // The slide show's dialog reports its hiding, which the closing of this
+    // window causes: not to a window that is no longer one.
+    if (diashow_) diashow_->disconnect(this);
     if (gMainWindow == this) {
         gMainWindow = nullptr;
         ConfigManager::setWindowSettingsHooks({}, {});
@@ -420,8 +427,9 @@ void WinBrevant::createToolWindows() {
     pathFlight_ = new WinPathFlight(this, kDialog);
     pathFlight_->hide();
     connect(pathFlight_, &WinPathFlight::sigClosed, this, &WinBrevant::slotPathFlightClosed);
-    connect(makeToolWindow(QStringLiteral("WinDiashow"), this, kDialog), SIGNAL(sigClosed()), this,
-            SLOT(slotDiashowClosed()));
+    diashow_ = new WinDiashow(this, kDialog);
+    diashow_->hide();
+    connect(diashow_, &WinDiashow::sigClosed, this, &WinBrevant::slotDiashowClosed);
     makeBookmarkEditor();
 }
 

@@ -52,6 +52,8 @@ class WinGPSMaus;
 class WinMobileDeviceExportDialog;
 class WinMobileSelect;
 class WinPathFlight;
+class WinDiashow;
+class VelmarHost;
 class WPrintPath;
 class WPrintPoster;
 class UserDatabase;
@@ -165,6 +167,7 @@ public:
     WinOptions* optionsDialog() const { return options_; }
     WSunlight* sunlightWindow() const { return sunlight_; }
     WinPathFlight* pathFlightWindow() const { return pathFlight_; }
+    WinDiashow* diashowWindow() const { return diashow_; }
     WinUpdater* updaterDialog() const { return updater_; }
     QMenu* productMenu() const { return productMenu_; }
     WinAbout* aboutBox() const { return about_; }
@@ -537,6 +540,9 @@ protected:
 private:
     void connectFormActions();
     void createToolWindows();
+    // The bridge to the training library: its view of the windows, the
+    // library loaded once, the training command shown when it is installed.
+    void setUpTrainingBridge();
     void setUpMenus();
     void applyProductButtons();
     void activateFreeActionKeys();
@@ -564,6 +570,8 @@ private:
     WinMobileDeviceExportDialog* mobileExport_ = nullptr;
     std::unique_ptr<POI> searchMarker_;
     WinPathFlight* pathFlight_ = nullptr;
+    WinDiashow* diashow_ = nullptr;
+    std::unique_ptr<VelmarHost> velmarHost_;  // the training bridge's view of the windows
     // The date and time that place the 3D view's sun light.
     QDateTime lightTime_;
     WinAbout* about_ = nullptr;

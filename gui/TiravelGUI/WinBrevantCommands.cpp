@@ -13,6 +13,7 @@
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/Photos/WinDiashow.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "render/RenderBlocker.h"
@@ -148,12 +149,11 @@ void WinBrevant::slot_look_tour_flight() {
 
 void WinBrevant::slot_look_tour_dia() {
     if (!startCommand(tb_look_tour_dia, 1)) return;
-    QWidget* diashow = toolWindow(QStringLiteral("WinDiashow"));
-    if (!diashow) return;
+    if (!diashow_) return;
     if (tb_look_tour_dia->isChecked())
-        callToolWindow(diashow, "showAtParent");
+        diashow_->showAtParent();
     else
-        diashow->hide();
+        diashow_->hide();
 }
 
 // --- Orientieren ---------------------------------------------------------------
