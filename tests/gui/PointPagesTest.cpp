@@ -432,11 +432,17 @@ void checkLock(Page& page, QTabWidget* tabs, POI* poi, POI* other, const std::ve
     tabs->setCurrentIndex(1);
     page.setObject(other);
     page.setObject(poi);
-    for (QWidget* w : controls)
-        if (tabs->widget(1)->isAncestorOf(w)) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (QWidget* w : controls) {
+        if (tabs->widget(1)->isAncestorOf(w)) {
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        }
+    }
     page.setObject(other);
-    for (QWidget* w : controls)
-        if (tabs->widget(1)->isAncestorOf(w)) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    for (QWidget* w : controls) {
+        if (tabs->widget(1)->isAncestorOf(w)) {
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(MarkerPage, LockedMarkerKeepsOnlyTheNameEditable) {
@@ -636,8 +642,9 @@ TEST_F(PicturePageFiles, DefaultPictureIsFoundBelowTheInstallationAndNotGeotagge
         EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("Bild georeferenzieren"));
         EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("Diesem Bild-POI ist noch kein Bild zugewiesen!"));
     }
-    if (!QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty())
+    if (!QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty()) {
         EXPECT_EQ(exif(dir.filePath(QStringLiteral("default.jpg")), "EXIF:GPSLatitude"), QString());
+    }
 }
 
 TEST_F(PicturePageFiles, GeotagWritesHemispheresAndAsksBeforeOverwriting) {
@@ -784,7 +791,9 @@ TEST(PointPageForms, LiteEditionHasNoBearbeitenTab) {
         WinPicPoiProperties page;
         ASSERT_EQ(page.picPOITab->count(), lite ? 2 : 3);
         EXPECT_EQ(page.picPOITab->tabText(1), QStringLiteral("Darstellung"));
-        if (!lite) EXPECT_EQ(page.picPOITab->tabText(2), QStringLiteral("Bearbeiten"));
+        if (!lite) {
+            EXPECT_EQ(page.picPOITab->tabText(2), QStringLiteral("Bearbeiten"));
+        }
     }
 }
 
