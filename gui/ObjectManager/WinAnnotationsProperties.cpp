@@ -77,13 +77,11 @@ void WinAnnotationsProperties::setViewerStarter(ViewerStarter starter) {
 
 WinAnnotationsProperties::WinAnnotationsProperties(QWidget* parent) : PointPropertyPage(parent, {}) {
     setupUi(this);
-    PointPageEdits::LookControls look;
-    look.frameColor = backColorPickFrame;
-    look.textColor = textColorPickFrame;
-    look.text = textLineEdit;
-    look.transparency = transparencySpinBox;
-    look.size2D = annotationsSize2DSlider;
-    edits_.setLookControls(look);
+    edits_.setLookControls({.frameColor = backColorPickFrame,
+                            .textColor = textColorPickFrame,
+                            .text = textLineEdit,
+                            .transparency = transparencySpinBox,
+                            .size2D = annotationsSize2DSlider});
     lockedLook_ = {textLineEdit, textColorPickFrame, transparencySpinBox, backColorPickFrame,
                    annotationsSize2DSlider};
     // The map shows the name beside the text.

@@ -9,14 +9,13 @@ constexpr int k2D = PointPageEdits::k2D;
 
 WinMarkerProperties::WinMarkerProperties(QWidget* parent, Qt::WindowFlags f) : PointPropertyPage(parent, f) {
     setupUi(this);
-    PointPageEdits::LookControls look;
-    look.frameColor = frameColorPickFrame;
-    look.transparency = transparencySpinBox;
-    look.borderType = borderTypeComboBox;
-    look.borderColor = borderColorPickFrame;
-    look.size2D = markerPointSize2DSlider;
-    look.borderOn = 1;
-    edits_.setLookControls(look);
+    // "Rand" is border type 1 on a marker.
+    edits_.setLookControls({.frameColor = frameColorPickFrame,
+                            .transparency = transparencySpinBox,
+                            .borderType = borderTypeComboBox,
+                            .borderColor = borderColorPickFrame,
+                            .size2D = markerPointSize2DSlider,
+                            .borderOn = 1});
     lockedLook_ = {markerTypeComboBox, transparencySpinBox,  frameColorPickFrame,
                    borderTypeComboBox, borderColorPickFrame, markerPointSize2DSlider};
     connectGeneral(

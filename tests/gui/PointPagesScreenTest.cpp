@@ -30,37 +30,8 @@ namespace {
 QString reference(const QString& name) { return QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/") + name; }
 bool writingReferences() { return qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES"); }
 
-double strictlyDiffering(const QImage& shot, const QString& name) {
-    const QImage picture = shot.convertToFormat(QImage::Format_RGB32);
-    picture.save(name);
-    if (writingReferences()) return picture.save(reference(name)) ? 0.0 : 1.0;
-    const QImage expected = QImage(reference(name)).convertToFormat(QImage::Format_RGB32);
-    if (expected.size() != picture.size()) return 1.0;
-    qint64 off = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb p = picture.pixel(x, y), q = expected.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8 ||
-                std::abs(qBlue(p) - qBlue(q)) > 8)
-                ++off;
-        }
-    return double(off) / (double(picture.width()) * picture.height());
-}
-
-// Class, name and geometry of every shown widget (the page by its size only).
-QString widgetTree(const QWidget* w, int depth = 0) {
-    const QPoint at = depth == 0 ? QPoint() : w->pos();
-    QString out = QString(depth * 2, ' ') + w->metaObject()->className() + ' ' + w->objectName() + ' ' +
-                  QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height()) +
-                  '\n';
-    for (const QObject* c : w->children())
-        if (auto* cw = qobject_cast<const QWidget*>(c); cw && !cw->isWindow() && cw->isVisible())
-            out += widgetTree(cw, depth + 1);
-    return out;
-}
-
 void compareTree(const QWidget* page, const QString& name) {
-    const QString tree = widgetTree(page);
+    const QString tree = test::widgetTree(page);
     QFile f(reference(name));
     if (writingReferences()) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -121,9 +92,9 @@ TEST_F(PointPagesScreen, DemoPointsInTheMainWindow) {
                 QApplication::processEvents();
                 const QString stem = QStringLiteral("pointpage_%1").arg(QString::fromLatin1(c.stem));
                 if (tab == 0) compareTree(c.widget, stem + QStringLiteral(".tree"));
-                EXPECT_LT(
-                    strictlyDiffering(c.widget->grab().toImage(), stem + QStringLiteral("%1.png").arg(tab)),
-                    0.01);
+                EXPECT_LT(test::differingFromReference(c.widget->grab().toImage(),
+                                                       stem + QStringLiteral("%1.png").arg(tab), 8),
+                          0.01);
             }
         }
         // Showing the points changed nothing.

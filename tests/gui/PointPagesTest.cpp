@@ -431,16 +431,12 @@ void checkLock(Page& page, QTabWidget* tabs, POI* poi, POI* other, const std::ve
     poi->setLocked(true);
     tabs->setCurrentIndex(1);
     page.setObject(other);
-    page.setObject(poi);
-    for (QWidget* w : controls) {
-        if (tabs->widget(1)->isAncestorOf(w)) {
-            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-        }
-    }
-    page.setObject(other);
-    for (QWidget* w : controls) {
-        if (tabs->widget(1)->isAncestorOf(w)) {
-            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    for (POI* shown : {poi, other}) {
+        page.setObject(shown);
+        for (QWidget* w : controls) {
+            if (tabs->widget(1)->isAncestorOf(w)) {
+                EXPECT_EQ(w->isEnabled(), !shown->isLocked()) << w->objectName().toStdString();
+            }
         }
     }
 }
