@@ -3,7 +3,6 @@
 // platform is chosen already.
 #include <QApplication>
 #include <QImage>
-#include <QWidget>
 
 #include <cstdlib>
 
@@ -19,15 +18,15 @@ inline QApplication* ensureApplication() {
 }
 
 // The share of pixels in which two pictures of the same size differ by more
-// than `tolerance` in a colour channel (1 for different sizes).
-inline double differingShare(const QImage& a, const QImage& b, int tolerance = 40) {
+// than `levels` (40 unless given) in a colour channel (1 for different sizes).
+inline double differingShare(const QImage& a, const QImage& b, int levels = 40) {
     if (a.size() != b.size()) return 1.0;
     qint64 differing = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
-                std::abs(qBlue(p) - qBlue(q)) > tolerance)
+            if (std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
+                std::abs(qBlue(p) - qBlue(q)) > levels)
                 ++differing;
         }
     return double(differing) / (double(a.width()) * a.height());
@@ -38,25 +37,12 @@ inline double differingShare(const QImage& a, const QImage& b, int tolerance = 4
 // as <name> in the working folder, to be looked at; with
 // GLIDORA_WRITE_REFERENCES set it becomes the reference instead (to be
 // looked at before it is kept) and the share is 0.
-inline double differingFromReference(const QImage& shot, const QString& name, int tolerance = 40) {
+inline double differingFromReference(const QImage& shot, const QString& name, int levels = 40) {
     const QImage picture = shot.convertToFormat(QImage::Format_RGB32);
     picture.save(name);
     const QString referenceFile = QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/") + name;
     if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) return picture.save(referenceFile) ? 0.0 : 1.0;
-    return differingShare(picture, QImage(referenceFile).convertToFormat(QImage::Format_RGB32), tolerance);
-}
-
-// Class, name and geometry of every shown widget below w, one a line,
-// indented by depth (w by its size only).
-inline QString widgetTree(const QWidget* w, int depth = 0) {
-    const QPoint at = depth == 0 ? QPoint() : w->pos();
-    QString out = QString(depth * 2, ' ') + w->metaObject()->className() + ' ' + w->objectName() + ' ' +
-                  QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height()) +
-                  '\n';
-    for (const QObject* c : w->children())
-        if (auto* cw = qobject_cast<const QWidget*>(c); cw && !cw->isWindow() && cw->isVisible())
-            out += widgetTree(cw, depth + 1);
-    return out;
+    return differingShare(picture, QImage(referenceFile).convertToFormat(QImage::Format_RGB32), levels);
 }
 
 }  // namespace test
@@ -70,6 +56,25 @@ namespace test {
 inline void fireTimer(QTimer* timer) {
     timer->stop();
     QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+}
+
+}  // namespace test
+
+#include <QWidget>
+
+namespace test {
+
+// Class, name and geometry of every shown widget below w, one a line,
+// indented by depth (w by its size only).
+inline QString widgetTree(const QWidget* w, int depth = 0) {
+    const QPoint at = depth == 0 ? QPoint() : w->pos();
+    QString out = QString(depth * 2, ' ') + w->metaObject()->className() + ' ' + w->objectName() + ' ' +
+                  QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height()) +
+                  '\n';
+    for (const QObject* c : w->children())
+        if (auto* cw = qobject_cast<const QWidget*>(c); cw && !cw->isWindow() && cw->isVisible())
+            out += widgetTree(cw, depth + 1);
+    return out;
 }
 
 }  // namespace test
