@@ -45,6 +45,8 @@ public:
     void setOutputDevice(QIODevice* device) { output_ = device; }
 
     double metersPerPixel() const { return metersPerPixel_; }
+    const std::string& creditText() const { return creditText_; }
+    bool vectorLayer() const { return vectorLayer_; }
 
     bool run(MobileExportJob* job, ExportCorridor* corridor, int engineFlag, const QString& mapName);
 

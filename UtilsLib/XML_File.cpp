@@ -18,7 +18,8 @@ bool hasValidNameCharacters(const QString& name) {
     if (name.isEmpty()) return false;
     for (QChar c : name) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+        const bool ok =
+            (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
         if (!ok) return false;
     }
     return true;
@@ -103,6 +104,42 @@ QDomElement XML_File::findDescendant(const QDomElement& parent, const QString& n
     return QDomElement();
 }
 
+QDomElement XML_File::firstDescendant(const QString& name) {
+    if (descendantIndex_ && descendantIndex_->of == current_) {
+        const auto found = descendantIndex_->first.constFind(name);
+        return found == descendantIndex_->first.constEnd() ? QDomElement() : *found;
+    }
+    if (descendantIndex_) {
+        descendantIndex_.reset();
+        descendantLookups_ = 0;
+    }
+    // A handle read by a few names walks the tree for each: the walk stops at
+    // the first match, and building the index walks all of it.
+    constexpr int kLookupsBeforeIndex = 16;
+    if (++descendantLookups_ <= kLookupsBeforeIndex) return findDescendant(current_, name);
+    auto index = std::make_shared<DescendantIndex>();
+    index->of = current_;
+    QDomNode node = current_.firstChild();
+    while (!node.isNull()) {
+        if (node.isElement()) {
+            const QDomElement e = node.toElement();
+            const QString tag = e.tagName();
+            if (!index->first.contains(tag)) index->first.insert(tag, e);
+        }
+        QDomNode next = node.firstChild();
+        if (next.isNull()) {
+            QDomNode up = node;
+            while (!up.isNull() && up != current_ && up.nextSibling().isNull()) up = up.parentNode();
+            if (up.isNull() || up == current_) break;
+            next = up.nextSibling();
+        }
+        node = next;
+    }
+    descendantIndex_ = index;
+    const auto found = index->first.constFind(name);
+    return found == index->first.constEnd() ? QDomElement() : *found;
+}
+
 namespace {
 
 // --- Writing the document -------------------------------------------------
@@ -134,14 +171,29 @@ void appendEscaped(QByteArray& out, QStringView text, bool attribute) {
             for (qsizetype j = i; j < n; ++j) {
                 const char16_t d = p[j];
                 switch (d) {
-                    case '&': rest += QLatin1String("&amp;"); break;
-                    case '<': rest += QLatin1String("&lt;"); break;
-                    case '>': rest += QLatin1String("&gt;"); break;
-                    case '"': rest += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
-                    case '\r': rest += QLatin1String("&#xd;"); break;
-                    case '\n': rest += attribute ? QLatin1String("&#xa;") : QLatin1String("\n"); break;
-                    case '\t': rest += attribute ? QLatin1String("&#x9;") : QLatin1String("\t"); break;
-                    default: rest += QChar(d);
+                    case '&':
+                        rest += QLatin1String("&amp;");
+                        break;
+                    case '<':
+                        rest += QLatin1String("&lt;");
+                        break;
+                    case '>':
+                        rest += QLatin1String("&gt;");
+                        break;
+                    case '"':
+                        rest += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+                        break;
+                    case '\r':
+                        rest += QLatin1String("&#xd;");
+                        break;
+                    case '\n':
+                        rest += attribute ? QLatin1String("&#xa;") : QLatin1String("\n");
+                        break;
+                    case '\t':
+                        rest += attribute ? QLatin1String("&#x9;") : QLatin1String("\t");
+                        break;
+                    default:
+                        rest += QChar(d);
                 }
             }
             out += rest.toUtf8();
@@ -163,14 +215,29 @@ void appendEscaped(QByteArray& out, QStringView text, bool attribute) {
             continue;
         }
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += attribute ? "&quot;" : "\""; break;
-            case '\r': out += "&#xd;"; break;
-            case '\n': out += attribute ? "&#xa;" : "\n"; break;
-            case '\t': out += attribute ? "&#x9;" : "\t"; break;
-            default: out += char(c);
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += attribute ? "&quot;" : "\"";
+                break;
+            case '\r':
+                out += "&#xd;";
+                break;
+            case '\n':
+                out += attribute ? "&#xa;" : "\n";
+                break;
+            case '\t':
+                out += attribute ? "&#x9;" : "\t";
+                break;
+            default:
+                out += char(c);
         }
     }
 }
@@ -233,9 +300,12 @@ void appendElement(QByteArray& out, const QDomElement& e, int depth, bool afterT
         while (!n.isNull()) {
             QDomNode next = n.nextSibling();
             const bool nextText = !next.isNull() && next.isText();
-            if (n.isCDATASection()) appendCData(out, n.nodeValue());
-            else if (curText) appendEscaped(out, n.nodeValue(), false);
-            else if (n.isElement()) appendElement(out, n.toElement(), depth + 1, prevText, nextText);
+            if (n.isCDATASection())
+                appendCData(out, n.nodeValue());
+            else if (curText)
+                appendEscaped(out, n.nodeValue(), false);
+            else if (n.isElement())
+                appendElement(out, n.toElement(), depth + 1, prevText, nextText);
             lastText = curText;
             prevText = curText;
             curText = nextText;
@@ -296,7 +366,9 @@ XML_File::XML_File(const XML_File& other)
       pathPending_(other.pathPending_),
       childNames_(other.childNames_),
       session_(other.session_),
-      current_(other.current_) {}
+      current_(other.current_),
+      descendantIndex_(other.descendantIndex_),
+      descendantLookups_(other.descendantLookups_) {}
 
 XML_File& XML_File::operator=(const XML_File& other) {
     if (this == &other) return *this;
@@ -317,6 +389,8 @@ XML_File& XML_File::operator=(const XML_File& other) {
     childNames_ = other.childNames_;
     session_ = other.session_;
     current_ = other.current_;
+    descendantIndex_ = other.descendantIndex_;
+    descendantLookups_ = other.descendantLookups_;
     listCache_.clear();
     return *this;
 }
@@ -466,7 +540,8 @@ bool XML_File::openForLoad(const QString& fileName, const QString& formatName) {
 
 bool XML_File::openForLoadFromString(const QString& xmlText, const QString& formatName) {
     if (!checkRootOpen("Nur der Root der XML-Struktur kann String zum Laden öffnen!",
-                       "Bereits eine Datei zum Laden geöffnet!", "Bereits eine Datei zum Speichern geöffnet!"))
+                       "Bereits eine Datei zum Laden geöffnet!",
+                       "Bereits eine Datei zum Speichern geöffnet!"))
         return false;
     clearListCache();
     session_.reset();
@@ -628,7 +703,7 @@ XML_File XML_File::addListElement(const QString& name, int index) {
 
 XML_File XML_File::getElement(const QString& name, bool directChildOnly) {
     if (!checkRead()) return detached();
-    QDomElement found = directChildOnly ? current_.firstChildElement(name) : findDescendant(current_, name);
+    QDomElement found = directChildOnly ? current_.firstChildElement(name) : firstDescendant(name);
     if (found.isNull()) {
         setError("Das Element %s/%s wurde nicht gefunden!", path(), name);
         return detached();

@@ -175,4 +175,16 @@ private:
     std::shared_ptr<Session> session_;
     QDomElement current_;
     QList<ListEntry> listCache_;
+    // The first element of each name below `of`, in document order: built
+    // for a handle read by many names (the settings' hundreds of keys), so
+    // that each look-up does not walk the tree again. Documents opened for
+    // loading are not changed, so the index stays right while `of` is the
+    // handle's element.
+    struct DescendantIndex {
+        QDomElement of;
+        QHash<QString, QDomElement> first;
+    };
+    std::shared_ptr<const DescendantIndex> descendantIndex_;
+    int descendantLookups_ = 0;
+    QDomElement firstDescendant(const QString& name);
 };

@@ -157,7 +157,7 @@ void XML_File::writeDateTime(const QString& name, const QDateTime& value) {
 // error when it is missing.
 bool XML_File::findValueElement(const QString& name, QDomElement& found) {
     if (!checkRead()) return false;
-    found = directValues_ ? current_.firstChildElement(name) : findDescendant(current_, name);
+    found = directValues_ ? current_.firstChildElement(name) : firstDescendant(name);
     return !found.isNull();
 }
 

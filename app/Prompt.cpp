@@ -113,6 +113,11 @@ QString Prompt::inputText(QWidget* parent, const QString& title, const QString& 
     return QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, ok);
 }
 
+QString Prompt::chooseItem(QWidget* parent, const QString& title, const QString& label,
+                           const QStringList& items, int current, bool* ok) {
+    return QInputDialog::getItem(parent, title, label, items, current, false, ok);
+}
+
 RecordingPrompt::RecordingPrompt() : previous_(gInstalled) { install(this); }
 
 RecordingPrompt::~RecordingPrompt() { install(previous_); }
@@ -155,8 +160,9 @@ QStringList RecordingPrompt::openFileNames(QWidget*, const QString& title, const
     return files_.isEmpty() ? QStringList() : files_.takeFirst();
 }
 
-QString RecordingPrompt::saveFileName(QWidget*, const QString& title, const QString& dir, const QString&) {
+QString RecordingPrompt::saveFileName(QWidget*, const QString& title, const QString& dir, const QString& filter) {
     boxes_.append(Box{SaveFileBox, title, dir, {}});
+    lastFilter_ = filter;
     const QStringList f = files_.isEmpty() ? QStringList() : files_.takeFirst();
     return f.isEmpty() ? QString() : f.first();
 }
@@ -192,4 +198,13 @@ QString RecordingPrompt::inputText(QWidget*, const QString& title, const QString
     const bool answered = !texts_.isEmpty();
     if (ok) *ok = answered;
     return answered ? texts_.takeFirst() : QString();
+}
+
+QString RecordingPrompt::chooseItem(QWidget*, const QString& title, const QString& label,
+                                    const QStringList& items, int, bool* ok) {
+    boxes_.append(Box{ItemBox, title, label, {}});
+    lastItems_ = items;
+    const bool answered = !items_.isEmpty();
+    if (ok) *ok = answered;
+    return answered ? items_.takeFirst() : QString();
 }

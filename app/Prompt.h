@@ -59,6 +59,10 @@ public:
     // A one-line text; *ok false when cancelled.
     virtual QString inputText(QWidget* parent, const QString& title, const QString& label,
                               const QString& text, bool* ok);
+    // One of `items` from a list that cannot be edited, `current`
+    // preselected; *ok false when cancelled.
+    virtual QString chooseItem(QWidget* parent, const QString& title, const QString& label,
+                               const QStringList& items, int current, bool* ok);
 
     // A box with buttons of its own texts: the index of the button chosen.
     // defaultIndex is the default button; escapeIndex answers Escape and a
@@ -109,7 +113,7 @@ public:
 class RecordingPrompt : public Prompt {
 public:
     // The kind of a recorded box beyond the message kinds.
-    enum OtherKind { ColorBox = 100, DialogBox, OpenFileBox, SaveFileBox, InputBox, DirectoryBox };
+    enum OtherKind { ColorBox = 100, DialogBox, OpenFileBox, SaveFileBox, InputBox, DirectoryBox, ItemBox };
     struct Box {
         int kind;
         QString title;
@@ -136,6 +140,10 @@ public:
     // The index the next box with buttons of its own answers (unanswered:
     // its default button); the button texts of the last such box.
     void answerChoice(int index) { choices_.append(index); }
+    // The item the next list chooser returns (unanswered: it is cancelled);
+    // the items it offered.
+    void answerItem(const QString& item) { items_.append(item); }
+    const QStringList& lastItems() const { return lastItems_; }
     const QStringList& lastButtons() const { return lastButtons_; }
     // The filter text offered by the last file chooser.
     const QString& lastFilter() const { return lastFilter_; }
@@ -157,6 +165,8 @@ public:
                                   const QString& filters, QString* selectedFilter) override;
     QString inputText(QWidget* parent, const QString& title, const QString& label, const QString& text,
                       bool* ok) override;
+    QString chooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                       int current, bool* ok) override;
     int chooseButton(Kind kind, QWidget* parent, const QString& title, const QString& text,
                      const QStringList& buttons, int defaultIndex, int escapeIndex) override;
     // Folders answer from the file queue (its first entry).
@@ -171,6 +181,8 @@ private:
     QStringList texts_;
     QStringList filters_;
     QList<int> choices_;
+    QStringList items_;
+    QStringList lastItems_;
     QStringList lastButtons_;
     QString lastFilter_;
     QList<Box> boxes_;

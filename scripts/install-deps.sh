@@ -43,6 +43,8 @@ PACKAGES=(
   glmark2-x11
   # pidstat measures the idle program's processor share
   sysstat
+  # GNU time measures the GPS import benchmark's peak memory
+  time
   # printing: the tests read the PDF pages (pdfinfo, pdftotext, pdftoppm); img2pdf and vips are
   # the print and map export benchmarks' peers
   poppler-utils img2pdf libvips-tools
@@ -57,6 +59,9 @@ PACKAGES=(
   libftgl-dev libfontconfig-dev fonts-liberation fonts-liberation2
   # the icon theme and the SVG converter tools/icons/make_icons.py renders the committed icons from
   breeze-icon-theme librsvg2-bin
+  # the height profile window writes its workbook with libxlsxwriter; openpyxl reads it back in
+  # the tests, and gnuplot is the peer of the profile plot benchmark
+  libxlsxwriter-dev python3-openpyxl gnuplot-nox
 )
 
 missing=()

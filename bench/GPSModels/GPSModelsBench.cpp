@@ -30,6 +30,7 @@
 
 #include "GPSModels/MagellanFile.h"
 #include "GPSModels/NMEA.h"
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
@@ -49,9 +50,12 @@ QByteArray sentence(int i) {
     const QByteArray lat = "48" + QByteArray::number(10.0 + (second % 40000) * 1e-3, 'f', 4) + ",N";
     const QByteArray lon = "011" + QByteArray::number(20.0 + (second % 30000) * 1e-3, 'f', 4) + ",E";
     switch (i % 3) {
-    case 0: return withSum("GPGGA," + time + "," + lat + "," + lon + ",1,08,0.9,545.4,M,46.9,M,,");
-    case 1: return withSum("GPRMC," + time + ",A," + lat + "," + lon + ",022.4,084.4,150624,003.1,W");
-    default: return withSum("GPGLL," + lat + "," + lon + "," + time + ",A");
+        case 0:
+            return withSum("GPGGA," + time + "," + lat + "," + lon + ",1,08,0.9,545.4,M,46.9,M,,");
+        case 1:
+            return withSum("GPRMC," + time + ",A," + lat + "," + lon + ",022.4,084.4,150624,003.1,W");
+        default:
+            return withSum("GPGLL," + lat + "," + lon + "," + time + ",A");
     }
 }
 
@@ -82,8 +86,8 @@ struct Setup {
             GPSTrackPoint p(11.0 + i * 1e-5, 48.0 + 0.01 * std::sin(i * 1e-3), 400.0 + i % 500);
             p.setTime(start.addSecs(i));
             track.addPoint(p);
-            csv += QByteArray::number(p.latitude, 'f', 7) + "," + QByteArray::number(p.longitude, 'f', 7) + "," +
-                   QByteArray::number(p.altitude, 'f', 1) + "," +
+            csv += QByteArray::number(p.latitude, 'f', 7) + "," + QByteArray::number(p.longitude, 'f', 7) +
+                   "," + QByteArray::number(p.altitude, 'f', 1) + "," +
                    p.time().toString(QStringLiteral("yyyy/MM/dd,HH:mm:ss")).toLatin1() + "\n";
         }
         tracks.push_back(std::move(track));
@@ -203,7 +207,8 @@ void BM_ReaderThreadOnPty115200(benchmark::State& state) {
         const auto wallBefore = std::chrono::steady_clock::now();
         writer.join();
         const double cpu = threadCpuSeconds("nmea-reader") - cpuBefore;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         state.counters["core_percent"] = 100.0 * cpu / wall;
         double lat = 0;
         if (!nmea.latitude(&lat)) state.SkipWithError("nothing arrived");
@@ -262,3 +267,11 @@ void BM_MagellanReadTracks_gpsbabel(benchmark::State& state) {
 BENCHMARK(BM_MagellanReadTracks_gpsbabel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("NMEA framing and parsing, 10^6 sentences", "BM_NmeaFramingAndParsing",
+           "BM_NmeaFramingAndParsing_gpsbabel", 0.5);
+BENCH_PEER("Magellan track file written, 200,000 points", "BM_MagellanWriteTracks",
+           "BM_MagellanWriteTracks_gpsbabel", 1.5);
+BENCH_PEER("Magellan track file read, 200,000 points", "BM_MagellanReadTracks",
+           "BM_MagellanReadTracks_gpsbabel", 1.5);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "LCGeoObj/Path.h"
+#include "bench/support/BenchSupport.h"
 #include "coords/CoordManager.h"
 #include "render/DispOpenGL.h"
 #include "render/GLFormat.h"
@@ -23,8 +24,9 @@ namespace {
 
 constexpr int kPoints = 100000;
 
-// Made on first use and kept to the end of the process: destroyed among the
-// exit handlers, after Qt's own statics, it would crash.
+// Made before any benchmark of the program runs (whichever comes first in
+// the random order, the others find it) and kept to the end of the process:
+// destroyed among the exit handlers, after Qt's own statics, it would crash.
 QApplication* glApplication() {
     if (!QCoreApplication::instance()) {
         prepareOpenGL();
@@ -38,7 +40,7 @@ QApplication* glApplication() {
 
 void BM_Line2D(benchmark::State& state) {
     if (!glApplication()) {
-        state.SkipWithError("no GL application (another benchmark made a plain one first)");
+        state.SkipWithError("no GL application");
         return;
     }
     RenderTexture target(1024, 768);
@@ -82,3 +84,5 @@ BENCHMARK(BM_Line2D)
     ->UseRealTime();
 
 }  // namespace
+
+void bench::prepareProgram(int&, char**) { glApplication(); }

@@ -23,6 +23,7 @@
 #include "LCGeoObj/ImportExport/GPXFormat.h"
 #include "LCGeoObj/ImportExport/LOGFormat.h"
 #include "LCGeoObj/Path.h"
+#include "bench/support/BenchSupport.h"
 #include "coords/CoordManager.h"
 #include "tools/demodata/DemoData.h"
 
@@ -164,3 +165,9 @@ void BM_LogImport_gpsbabel(benchmark::State& state) { babelToGpx(state, "nmea", 
 BENCHMARK(BM_LogImport_gpsbabel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("GPX import, 100,000 track points", "BM_GpxImport", "BM_GpxImport_gpsbabel", 1.0);
+BENCH_PEER("GPX import, 50,000 waypoints", "BM_WaypointImport", "BM_WaypointImport_gpsbabel", 2.0);
+BENCH_PEER("Course file import, 50 MB", "BM_CrsImport", "BM_CrsImport_gpsbabel", 1.5);
+BENCH_PEER("NMEA recording import, 100,000 sentences", "BM_LogImport", "BM_LogImport_gpsbabel", 1.0);

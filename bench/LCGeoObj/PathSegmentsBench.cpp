@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LCGeoObj/Path.h"
+#include "bench/support/BenchSupport.h"
 #include "tests/LCGeoObj/DemoArea.h"
 
 namespace {
@@ -107,3 +108,6 @@ void BM_GEOSSimplifyTrack(benchmark::State& state) {
 BENCHMARK(BM_GEOSSimplifyTrack)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Track simplification, 100,000 points", "BM_SimplifyTrack", "BM_GEOSSimplifyTrack", 2.0);

@@ -23,6 +23,7 @@
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/ProjectManager.h"
 #include "app/Product.h"
+#include "bench/support/BenchSupport.h"
 #include "coords/CoordManager.h"
 
 namespace {
@@ -212,6 +213,13 @@ void BM_ProjectWrite(benchmark::State& state) {
     pm->reset();
     pm->openProject(s.project);
     const QString out = s.dir.filePath(QStringLiteral("ours.vxt"));
+    int points = 0;
+    for (int l = 0; l < GeoObjectManager::instance()->count(); ++l)
+        points += static_cast<const Path*>(GeoObjectManager::instance()->object(l))->pointCount();
+    if (points != kLines * kPoints) {
+        state.SkipWithError("not the project's points");
+        return;
+    }
     for (auto _ : state)
         if (!pm->saveProjectAs(out, 2.0)) state.SkipWithError("save failed");
 }
@@ -221,7 +229,13 @@ BENCHMARK(BM_ProjectWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 // and height, the same number texts) and write it indented.
 void BM_ProjectWrite_libxml2(benchmark::State& state) {
     Setup& s = setup();
+    // The same project as ours writes, whatever an earlier benchmark left in
+    // the object manager.
+    ProjectManager* pm = ProjectManager::instance();
+    pm->reset();
+    pm->openProject(s.project);
     GeoObjectManager* gom = GeoObjectManager::instance();
+    int written = 0;
     const QByteArray out = QFile::encodeName(s.dir.filePath(QStringLiteral("libxml2.vxt")));
     char buf[64];
     auto number = [&buf](const char* format, double v) {
@@ -235,8 +249,10 @@ void BM_ProjectWrite_libxml2(benchmark::State& state) {
         xmlDocSetRootElement(doc, root);
         xmlNodePtr list = xmlNewChild(xmlNewChild(root, nullptr, BAD_CAST "Content", nullptr), nullptr,
                                       BAD_CAST "LCGeoObjects", nullptr);
+        written = 0;
         for (int l = 0; l < gom->count(); ++l) {
             const Path* path = static_cast<const Path*>(gom->object(l));
+            written += path->pointCount();
             xmlNodePtr record = xmlNewChild(list, nullptr, BAD_CAST "LCGeoObject", nullptr);
             std::snprintf(buf, sizeof buf, "%d", l);
             xmlNewChild(record, nullptr, BAD_CAST "INDEX", BAD_CAST buf);
@@ -267,7 +283,12 @@ void BM_ProjectWrite_libxml2(benchmark::State& state) {
         if (xmlSaveFormatFileEnc(out.constData(), doc, "utf-8", 1) < 0) state.SkipWithError("write failed");
         xmlFreeDoc(doc);
     }
+    if (written != kLines * kPoints) state.SkipWithError("not the project's points");
 }
 BENCHMARK(BM_ProjectWrite_libxml2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
+BENCH_PEER("Project open, 50 lines x 2,000 points", "BM_ProjectRead", "BM_ProjectRead_libxml2", 2.0);
+
+BENCH_PEER("Project save, 50 lines x 2,000 points", "BM_ProjectWrite", "BM_ProjectWrite_libxml2", 3.0);

@@ -59,8 +59,8 @@ public:
 void perTile(benchmark::State& state) {
     const int tiles = (kSize / 256) * (kSize / 256);
     state.counters["tiles"] = tiles;
-    state.counters["ms_per_tile"] =
-        benchmark::Counter(tiles / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_tile"] = benchmark::Counter(
+        tiles / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Render(benchmark::State& state) {
@@ -102,10 +102,11 @@ void BM_PhoneAppExport_vips(benchmark::State& state) {
     for (auto _ : state) {
         QProcess vips;
         vips.setStandardOutputFile(QProcess::nullDevice());
-        vips.start(QStringLiteral("vips"), {QStringLiteral("dzsave"), source, dir.filePath(QStringLiteral("out%1").arg(run++)),
-                                            QStringLiteral("--tile-size"), QStringLiteral("256"), QStringLiteral("--overlap"),
-                                            QStringLiteral("0"), QStringLiteral("--depth"), QStringLiteral("one"),
-                                            QStringLiteral("--suffix"), QStringLiteral(".png")});
+        vips.start(QStringLiteral("vips"),
+                   {QStringLiteral("dzsave"), source, dir.filePath(QStringLiteral("out%1").arg(run++)),
+                    QStringLiteral("--tile-size"), QStringLiteral("256"), QStringLiteral("--overlap"),
+                    QStringLiteral("0"), QStringLiteral("--depth"), QStringLiteral("one"),
+                    QStringLiteral("--suffix"), QStringLiteral(".png")});
         if (!vips.waitForFinished(600000) || vips.exitCode() != 0) state.SkipWithError("vips failed");
     }
     perTile(state);
@@ -118,3 +119,6 @@ void bench::prepareProgram(int& argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(argc, argv);
 }
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Phone-app map export, 4096 x 4096 pixels", "BM_PhoneAppExport", "BM_PhoneAppExport_vips", 1.5);

@@ -4,6 +4,7 @@
 
 #include "UtilsLib/BlobFile.h"
 #include "UtilsLib/BlobSourceList.h"
+#include "bench/support/BenchSupport.h"
 
 #include <zlib.h>
 
@@ -158,3 +159,6 @@ void BM_InflateEntry_Zlib(benchmark::State& state) {
 BENCHMARK(BM_InflateEntry_Zlib)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Blob entry inflation", "BM_InflateEntry_BlobFile", "BM_InflateEntry_Zlib", 1.5);

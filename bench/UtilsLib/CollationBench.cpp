@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "UtilsLib/SQLiteConnection.h"
+#include "bench/support/BenchSupport.h"
 
 #include <QTemporaryDir>
 
@@ -25,9 +26,10 @@ struct NameDb {
         std::string path = dir.filePath(QStringLiteral("names.db")).toStdString();
         db.setPath(path.c_str());
         db.open();
-        db.execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-200000;"
-                   "CREATE TABLE ours(name TEXT COLLATE LCDAL_STRING_NOLEN);"
-                   "CREATE TABLE nocase(name TEXT COLLATE NOCASE);");
+        db.execute(
+            "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-200000;"
+            "CREATE TABLE ours(name TEXT COLLATE LCDAL_STRING_NOLEN);"
+            "CREATE TABLE nocase(name TEXT COLLATE NOCASE);");
         db.execute("BEGIN");
         std::unique_ptr<SQLPreparedCommand> a(db.prepare("INSERT INTO ours VALUES(?)"));
         std::unique_ptr<SQLPreparedCommand> b(db.prepare("INSERT INTO nocase VALUES(?)"));
@@ -103,3 +105,6 @@ void BM_PrefixSearch_NoCaseLike(benchmark::State& state) {
 BENCHMARK(BM_PrefixSearch_NoCaseLike)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Prefix search over 10^6 names", "BM_PrefixSearch_NoLen", "BM_PrefixSearch_NoCaseLike", 1.5);

@@ -3,15 +3,16 @@
 // points.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/linestring.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 #include "UtilsLib/SimplifyPolyline.h"
+#include "bench/support/BenchSupport.h"
 #include "geometry/core/KexRandom.h"
 
 namespace bg = boost::geometry;
@@ -89,7 +90,8 @@ void BM_Simplify_SamePoints(benchmark::State& state) {
     BLine out;
     bg::simplify(boostLine(), out, kTolerance);
     bool same = size_t(n) == out.size();
-    for (int i = 0; same && i < n; ++i) same = ours[i].x == out[size_t(i)].x() && ours[i].y == out[size_t(i)].y();
+    for (int i = 0; same && i < n; ++i)
+        same = ours[i].x == out[size_t(i)].x() && ours[i].y == out[size_t(i)].y();
     delete[] ours;
     for (auto _ : state) benchmark::DoNotOptimize(same);
     state.counters["same"] = same ? 1 : 0;
@@ -102,3 +104,6 @@ void BM_Simplify_SamePoints(benchmark::State& state) {
 BENCHMARK(BM_Simplify_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Simplify_Boost)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Simplify_SamePoints)->Iterations(1);
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Line simplification, 10^6 points", "BM_Simplify_Ours", "BM_Simplify_Boost", 2.0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "UtilsLib/XML_File.h"
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
@@ -124,3 +125,7 @@ BENCHMARK(BM_XmlWrite_XML_File)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlWrite_BareQDom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlRead_XML_File)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlRead_BareQDom)->Unit(benchmark::kMillisecond);
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("XML write, 10^5 points", "BM_XmlWrite_XML_File", "BM_XmlWrite_BareQDom", 2.0);
+BENCH_PEER("XML read, 10^5 points", "BM_XmlRead_XML_File", "BM_XmlRead_BareQDom", 2.0);

@@ -12,6 +12,7 @@
 
 #include "UtilsLib/LocalSettings.h"
 #include "app/ConfigManager.h"
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
@@ -141,3 +142,7 @@ void BM_Load_QSettingsIni(benchmark::State& state) {
 BENCHMARK(BM_Load_QSettingsIni)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Settings saved and loaded", "BM_SaveLoad_ConfigManager", "BM_SaveLoad_QSettingsIni", 2.0);
+BENCH_PEER("Settings loaded", "BM_Load_ConfigManager", "BM_Load_QSettingsIni", 2.0);

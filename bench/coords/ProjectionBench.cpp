@@ -1,6 +1,7 @@
 // WGS84 -> Gauss-Krueger (with the datum shift), -> UTM and -> CH1903 and
 // back for 10^6 points, side by side with PROJ's proj_trans_generic running
 // explicit pipelines built from the same parameters.
+#include "bench/support/BenchSupport.h"
 #include "coords/GeoConverter.h"
 
 #include <benchmark/benchmark.h>
@@ -52,14 +53,16 @@ std::string pipeline(int which) {
         case 0:
             return kIn + "+step +proj=cart " + kWgs + " " +
                    helmert(-582.0, -105.0, -414.0, 5.0420623e-6, 1.69685e-6, -1.4932e-5, 0.9999917) +
-                   "+step +inv +proj=cart " + kBessel + " +step +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 " + kBessel;
+                   "+step +inv +proj=cart " + kBessel + " +step +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 " +
+                   kBessel;
         case 1:
             return kIn + "+step +proj=tmerc +lon_0=9 +k=0.9996 +x_0=32500000 +a=6378137 +rf=298.257220143";
         default:
-            return kIn + "+step +proj=cart " + kWgs + " " + helmert(-674.374, -15.056, -405.346, 0, 0, 0, 1.0) +
-                   "+step +inv +proj=cart " + kBessel +
+            return kIn + "+step +proj=cart " + kWgs + " " +
+                   helmert(-674.374, -15.056, -405.346, 0, 0, 0, 1.0) + "+step +inv +proj=cart " + kBessel +
                    " +step +proj=somerc +lat_0=46.95240555555556 +lon_0=7.439583333333333 +k_0=1 +x_0=600000 "
-                   "+y_0=200000 " + kBessel;
+                   "+y_0=200000 " +
+                   kBessel;
     }
 }
 
@@ -75,18 +78,36 @@ void BM_Glidora(benchmark::State& state) {
         for (size_t i = 0; i < kPoints; ++i) {
             GeoConverter gc;
             switch (which) {
-                case 0: gc.setWGS84ToGK(); gc.geoToGK(9, p.lat[i], p.lon[i], x[i], y[i]); break;
-                case 1: gc.setWGS84Identity(); gc.geoToUTM(9, p.lat[i], p.lon[i], x[i], y[i]); break;
-                default: gc.setWGS84ToCH1903(); gc.geoToCH1903(p.lat[i], p.lon[i], x[i], y[i]); break;
+                case 0:
+                    gc.setWGS84ToGK();
+                    gc.geoToGK(9, p.lat[i], p.lon[i], x[i], y[i]);
+                    break;
+                case 1:
+                    gc.setWGS84Identity();
+                    gc.geoToUTM(9, p.lat[i], p.lon[i], x[i], y[i]);
+                    break;
+                default:
+                    gc.setWGS84ToCH1903();
+                    gc.geoToCH1903(p.lat[i], p.lon[i], x[i], y[i]);
+                    break;
             }
         }
         double lat, lon, sum = 0;
         for (size_t i = 0; i < kPoints; ++i) {
             GeoConverter gc;
             switch (which) {
-                case 0: gc.setGKToWGS84(); gc.gkToGeo(9, x[i], y[i], lat, lon); break;
-                case 1: gc.setWGS84Identity(); gc.utmToGeo(9, x[i], y[i], lat, lon); break;
-                default: gc.setCH1903ToWGS84(); gc.ch1903ToGeo(x[i], y[i], lat, lon); break;
+                case 0:
+                    gc.setGKToWGS84();
+                    gc.gkToGeo(9, x[i], y[i], lat, lon);
+                    break;
+                case 1:
+                    gc.setWGS84Identity();
+                    gc.utmToGeo(9, x[i], y[i], lat, lon);
+                    break;
+                default:
+                    gc.setCH1903ToWGS84();
+                    gc.ch1903ToGeo(x[i], y[i], lat, lon);
+                    break;
             }
             sum += lat + lon;
         }
@@ -126,3 +147,6 @@ void BM_Proj(benchmark::State& state) {
 
 BENCHMARK(BM_Glidora)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Proj)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Projection there and back, 10^6 points", "BM_Glidora", "BM_Proj", 1.0);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "features/FeatureManager.h"
 #include "features/FeatureSet.h"
 #include "render/streets/StreetShape.h"
@@ -48,7 +49,9 @@ struct Town {
             cells.push_back(distinct[k % distinct.size()]);
         ok = !cells.empty();
     }
-    std::string database() const { return (dir.path() + QStringLiteral("/Features/FeatureData.dbc")).toStdString(); }
+    std::string database() const {
+        return (dir.path() + QStringLiteral("/Features/FeatureData.dbc")).toStdString();
+    }
 };
 
 Town& town() {
@@ -89,12 +92,14 @@ void BM_LoadCellsBareSQLite(benchmark::State& state) {
     }
     const char* sql[] = {
         "SELECT Type, Data FROM FeatureShapes WHERE (TreeID = ?1)",
-        "SELECT StreetNames.Name, StreetNamePositions.Data, StreetNamePositions.SubType, StreetNamePositions.OSMID "
+        "SELECT StreetNames.Name, StreetNamePositions.Data, StreetNamePositions.SubType, "
+        "StreetNamePositions.OSMID "
         "FROM StreetNamePositions INNER JOIN StreetNames ON StreetNamePositions.NameID = StreetNames.NameID "
         "WHERE (StreetNamePositions.TreeID > ?2 AND StreetNamePositions.TreeID <= ?3)",
         "SELECT FeatureID, AdminLevel, Name, XGK, YGK FROM FeatureCity WHERE (AdminLevel <= ?4) AND "
         "(TreeID > ?2 AND TreeID <= ?3)",
-        "SELECT FeatureID, POIType, POISubType, XGK, YGK FROM FeaturePOI WHERE (TreeID > ?2 AND TreeID <= ?3)"};
+        "SELECT FeatureID, POIType, POISubType, XGK, YGK FROM FeaturePOI WHERE (TreeID > ?2 AND TreeID <= "
+        "?3)"};
     std::vector<sqlite3_stmt*> statements;
     for (const char* s : sql) {
         sqlite3_stmt* st = nullptr;
@@ -173,3 +178,7 @@ void BM_SimplifyGEOS(benchmark::State& state) {
 BENCHMARK(BM_SimplifyGEOS)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Feature cells loaded, 500 cells", "BM_LoadCellsFeatureSets", "BM_LoadCellsBareSQLite", 2.0);
+BENCH_PEER("Street shape simplification, 10^5 points", "BM_SimplifyStreetShape", "BM_SimplifyGEOS", 2.0);

@@ -279,3 +279,7 @@ BENCHMARK(BM_Insert_CGAL_RangeSorted)
 BENCHMARK(BM_Locate_Kit_Random)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Locate_Kit_Sorted)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Locate_CGAL_Sorted)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Delaunay insertion", "BM_Insert_Kit", "BM_Insert_CGAL_Hierarchy_KitOrder", 3.0);
+BENCH_PEER("Point location, 10^6 in 10^6 vertices", "BM_Locate_Kit_Sorted", "BM_Locate_CGAL_Sorted", 3.0);

@@ -38,8 +38,7 @@ namespace {
 constexpr int cells = 707;  // 2 * 707^2 = 999698 triangles
 constexpr int side = cells + 1;
 
-std::vector<int> gridTriangles()
-{
+std::vector<int> gridTriangles() {
     std::vector<int> t;
     t.reserve(static_cast<size_t>(cells) * cells * 6);
     for (int y = 0; y < cells; ++y)
@@ -63,15 +62,12 @@ public:
     mutable GrVertexArray va{0, 0, 2};
 };
 
-void fill(GridMesh& m, const std::vector<int>& t)
-{
+void fill(GridMesh& m, const std::vector<int>& t) {
     m.va.setGrowStep(side * side);
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            m.va.AddVert(P2D(x, y));
+        for (int x = 0; x < side; ++x) m.va.AddVert(P2D(x, y));
     m.elements.growStep = static_cast<int>(t.size() / 3);
-    for (size_t i = 0; i < t.size(); i += 3)
-        m.elements.append(m.newMeshEl3(t[i], t[i + 1], t[i + 2]));
+    for (size_t i = 0; i < t.size(); i += 3) m.elements.append(m.newMeshEl3(t[i], t[i + 1], t[i + 2]));
 }
 
 // Connectivity counts to compare between the two sides.
@@ -212,8 +208,7 @@ std::size_t openMeshPeak(long) {
 }
 BENCH_MEMORY_PROBE("mesh_openmesh", openMeshPeak);
 
-void BM_EstablishNeighbourInfos(benchmark::State& state)
-{
+void BM_EstablishNeighbourInfos(benchmark::State& state) {
     const std::vector<int> t = gridTriangles();
     GridMesh m;
     fill(m, t);
@@ -225,8 +220,7 @@ void BM_EstablishNeighbourInfos(benchmark::State& state)
 
 // Elements made from an index array and linked: the whole structure from
 // scratch, as OpenMesh builds it below.
-void BM_BuildAndLinkElements(benchmark::State& state)
-{
+void BM_BuildAndLinkElements(benchmark::State& state) {
     const std::vector<int> t = gridTriangles();
     Connectivity c;
     for (auto _ : state) {
@@ -242,8 +236,7 @@ void BM_BuildAndLinkElements(benchmark::State& state)
     reportPeak(state, "mesh_build_link");
 }
 
-void BM_ReadBinaryMesh(benchmark::State& state)
-{
+void BM_ReadBinaryMesh(benchmark::State& state) {
     const std::string path = meshFilePath(getpid());
     if (!writeMeshFile(path)) {
         state.SkipWithError("cannot write the mesh file");
@@ -286,3 +279,6 @@ BENCHMARK(BM_EstablishNeighbourInfos)->Iterations(1)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_BuildAndLinkElements)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBinaryMesh)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenMeshAddFace)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Mesh connectivity, 10^6 triangles", "BM_EstablishNeighbourInfos", "BM_OpenMeshAddFace", 2.0);

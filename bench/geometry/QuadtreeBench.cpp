@@ -4,6 +4,7 @@
 // points and drops them one at a time. nanoflann's faster usual paths are
 // shown beside: the static tree built in bulk and queried.
 
+#include "bench/support/BenchSupport.h"
 #include "geometry/core/Quadtree.h"
 
 #include <benchmark/benchmark.h>
@@ -295,3 +296,11 @@ BENCHMARK(BM_QuadtreeRemoveShuffled)->Iterations(1)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_KDTreeRemoveShuffled)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadtreeNearestAfterRemoval)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KDTreeNearestAfterRemoval)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Vertex quadtree insertion, 10^6 points", "BM_QuadtreeInsert", "BM_KDTreeInsert", 3.0);
+BENCH_PEER("Vertex quadtree nearest vertex", "BM_QuadtreeNearest", "BM_KDTreeNearest", 3.0);
+BENCH_PEER("Vertex quadtree removal", "BM_QuadtreeRemove", "BM_KDTreeRemove", 3.0);
+BENCH_PEER("Vertex quadtree removal, shuffled", "BM_QuadtreeRemoveShuffled", "BM_KDTreeRemoveShuffled", 3.0);
+BENCH_PEER("Vertex quadtree nearest after removal", "BM_QuadtreeNearestAfterRemoval",
+           "BM_KDTreeNearestAfterRemoval", 3.0);

@@ -16,6 +16,7 @@
 //     compared per vertex; the vertex counts are reported as counters.
 
 #include "bench/geometry/TriangulationPeers.h"
+#include "bench/support/BenchSupport.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/MeshElement.h"
 #include "geometry/triangulation/ConstrDelMesh2D.h"
@@ -88,13 +89,11 @@ const peers::EdgeKeys& referenceEdges(int n) {
     return slot;
 }
 
-int liveTriangles(TriangleMesh2D& m)
-{
+int liveTriangles(TriangleMesh2D& m) {
     int n = 0;
     for (int i = 0; i < m.elementList().count; ++i) {
         auto* e = static_cast<MeshEl*>(m.elementList().items[i]);
-        if (e && !e->deleted)
-            ++n;
+        if (e && !e->deleted) ++n;
     }
     return n;
 }
@@ -103,8 +102,7 @@ int liveTriangles(TriangleMesh2D& m)
 
 enum Method { FrontGrid, FrontMatrix, Wall, Sweep };
 
-void BM_Batch_Kit(benchmark::State& state, Method method)
-{
+void BM_Batch_Kit(benchmark::State& state, Method method) {
     const int n = static_cast<int>(state.range(0));
     const peers::RandomPoints& ps = points(n);
     int triangles = 0;
@@ -112,18 +110,18 @@ void BM_Batch_Kit(benchmark::State& state, Method method)
     for (auto _ : state) {
         DelaunayMesh2D mesh;
         switch (method) {
-        case FrontGrid:
-            mesh.triangulate(ps.va, 0);
-            break;
-        case FrontMatrix:
-            mesh.triangulate(ps.va, 1);
-            break;
-        case Wall:
-            mesh.triangulateDewall(ps.va, 0);
-            break;
-        case Sweep:
-            mesh.triangulateSweep(ps.va);
-            break;
+            case FrontGrid:
+                mesh.triangulate(ps.va, 0);
+                break;
+            case FrontMatrix:
+                mesh.triangulate(ps.va, 1);
+                break;
+            case Wall:
+                mesh.triangulateDewall(ps.va, 0);
+                break;
+            case Sweep:
+                mesh.triangulateSweep(ps.va);
+                break;
         }
         triangles = liveTriangles(mesh);
         benchmark::DoNotOptimize(triangles);
@@ -136,8 +134,7 @@ void BM_Batch_Kit(benchmark::State& state, Method method)
     if (differing != 0) state.SkipWithError("edge set differs from CGAL's");
 }
 
-void BM_Batch_CGAL(benchmark::State& state)
-{
+void BM_Batch_CGAL(benchmark::State& state) {
     const peers::RandomPoints& ps = points(static_cast<int>(state.range(0)));
     std::size_t faces = 0;
     for (auto _ : state) {
@@ -157,8 +154,7 @@ struct HoledPolygon {
     std::vector<std::vector<int>> loops;
     BBox2D box;
 
-    explicit HoledPolygon(int total)
-    {
+    explicit HoledPolygon(int total) {
         std::mt19937 rng(4711u);
         std::uniform_real_distribution<double> u(0.0, 1.0);
         const int holes = 16;
@@ -185,32 +181,26 @@ struct HoledPolygon {
             }
             loops.push_back(loop);
         }
-        for (int i = 0; i < va.getNumVertices(); ++i)
-            box.add(va.getP2D(i));
+        for (int i = 0; i < va.getNumVertices(); ++i) box.add(va.getP2D(i));
     }
 };
 
-const HoledPolygon& holedPolygon()
-{
+const HoledPolygon& holedPolygon() {
     static HoledPolygon p(100000);
     return p;
 }
 
 // Nesting levels from the outside inwards, crossing constrained edges.
-void markDomains(Cdt& cdt)
-{
-    for (Cdt::Face_handle f : cdt.all_face_handles())
-        f->info().nesting = -1;
+void markDomains(Cdt& cdt) {
+    for (Cdt::Face_handle f : cdt.all_face_handles()) f->info().nesting = -1;
     std::list<Cdt::Edge> border;
     auto flood = [&](Cdt::Face_handle start, int level) {
-        if (start->info().nesting != -1)
-            return;
+        if (start->info().nesting != -1) return;
         std::list<Cdt::Face_handle> queue{start};
         while (!queue.empty()) {
             Cdt::Face_handle f = queue.front();
             queue.pop_front();
-            if (f->info().nesting != -1)
-                continue;
+            if (f->info().nesting != -1) continue;
             f->info().nesting = level;
             for (int i = 0; i < 3; ++i) {
                 Cdt::Edge e(f, i);
@@ -229,8 +219,7 @@ void markDomains(Cdt& cdt)
         Cdt::Edge e = border.front();
         border.pop_front();
         Cdt::Face_handle n = e.first->neighbor(e.second);
-        if (n->info().nesting == -1)
-            flood(n, e.first->info().nesting + 1);
+        if (n->info().nesting == -1) flood(n, e.first->info().nesting + 1);
     }
 }
 
@@ -330,8 +319,7 @@ void BM_Constrained_CGAL(benchmark::State& state) {
         auto cdt = buildCdt(polys);
         inside = 0;
         for (Cdt::Face_handle f : cdt->finite_face_handles())
-            if (f->info().inDomain())
-                ++inside;
+            if (f->info().inDomain()) ++inside;
         benchmark::DoNotOptimize(inside);
     }
     state.counters["triangles"] = inside;
@@ -442,8 +430,7 @@ void BM_FromMesh_CGAL(benchmark::State& state) {
 constexpr double squareSide = 1000.0;
 constexpr double bound = 2.0;  // circumradius; about 10^5 vertices
 
-void BM_Refine_Kit(benchmark::State& state)
-{
+void BM_Refine_Kit(benchmark::State& state) {
     int vertices = 0;
     for (auto _ : state) {
         ConstrDelMesh2D mesh(P2D(0, 0), P2D(squareSide, squareSide), 2, 2, 2);
@@ -453,18 +440,16 @@ void BM_Refine_Kit(benchmark::State& state)
     }
     state.counters["vertices"] = vertices;
     state.counters["ns_per_vertex"] =
-        benchmark::Counter(static_cast<double>(vertices), benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(vertices),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_Refine_CGAL(benchmark::State& state)
-{
+void BM_Refine_CGAL(benchmark::State& state) {
     std::size_t vertices = 0;
     for (auto _ : state) {
         MeshCdt cdt;
         const CgalPoint corners[4] = {{0, 0}, {squareSide, 0}, {squareSide, squareSide}, {0, squareSide}};
-        for (int i = 0; i < 4; ++i)
-            cdt.insert_constraint(corners[i], corners[(i + 1) % 4]);
+        for (int i = 0; i < 4; ++i) cdt.insert_constraint(corners[i], corners[(i + 1) % 4]);
         // An equilateral triangle of circumradius r has edges of sqrt(3) r; no
         // angle bound, as the kit refines by size only.
         CGAL::refine_Delaunay_mesh_2(cdt, MeshCriteria(0.0, std::sqrt(3.0) * bound));
@@ -473,18 +458,33 @@ void BM_Refine_CGAL(benchmark::State& state)
     }
     state.counters["vertices"] = static_cast<double>(vertices);
     state.counters["ns_per_vertex"] =
-        benchmark::Counter(static_cast<double>(vertices), benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(vertices),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
 
 // The matrix front grows its search windows one distinct coordinate at a
 // time, so its 10^6 run would take minutes: it runs at 10^5 only.
-BENCHMARK_CAPTURE(BM_Batch_Kit, front_grid, FrontGrid)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Batch_Kit, front_matrix, FrontMatrix)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Batch_Kit, dewall, Wall)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Batch_Kit, sweep, Sweep)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Batch_Kit, front_grid, FrontGrid)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Batch_Kit, front_matrix, FrontMatrix)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Batch_Kit, dewall, Wall)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Batch_Kit, sweep, Sweep)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Batch_CGAL)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Constrained_Kit)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Constrained_CGAL)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -492,3 +492,8 @@ BENCHMARK(BM_FromMesh_Kit)->Arg(4300)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FromMesh_CGAL)->Arg(4300)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Refine_Kit)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Refine_CGAL)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Constrained triangulation with domain marking, 10^5 vertices", "BM_Constrained_Kit",
+           "BM_Constrained_CGAL", 3.0);
+BENCH_PEER("Refinement to a size bound", "BM_Refine_Kit", "BM_Refine_CGAL", 3.0);

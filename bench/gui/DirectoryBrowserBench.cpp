@@ -3,6 +3,7 @@
 // beside `ls -l` listing the same folder. Target: within 2x of `ls -l`.
 
 #include "bench/gui/ViewBenchSupport.h"
+#include "bench/support/BenchSupport.h"
 #include "gui/MobileExport/DirectoryBrowser.h"
 #include "gui/MobileExport/DirectoryBrowserItems.h"
 
@@ -60,3 +61,5 @@ void BM_LsL(benchmark::State& state) {
 BENCHMARK(BM_LsL)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCH_PEER("Directory browser, folder of 10,000 files", "BM_BrowserOpenFolder", "BM_LsL", 2.0);

@@ -4,13 +4,13 @@
 // GPSBabel runs include starting its process and reading and writing GPX,
 // as a user would run it; they are skipped when gpsbabel is not installed.
 // Cross-check: both keep the asked number of points.
+#include "bench/gui/GpsBabelRun.h"
+#include "bench/support/BenchSupport.h"
 #include "gui/ObjectManager/LineTools.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -61,10 +61,7 @@ BENCHMARK(BM_RankPoints)->Arg(20000)->Arg(500000)->Unit(benchmark::kMillisecond)
 
 void BM_RankPoints_gpsbabel(benchmark::State& state)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("gpsbabel")).isEmpty()) {
-        state.SkipWithError("gpsbabel is not installed");
-        return;
-    }
+    if (!bench::haveGpsBabel(state)) return;
     const int n = static_cast<int>(state.range(0));
     const std::vector<P2D> p = track(n);
     QTemporaryDir dir;
@@ -82,24 +79,16 @@ void BM_RankPoints_gpsbabel(benchmark::State& state)
         f.write(gpx);
     }
     const int keep = n / 10;
-    int kept = 0;
-    for (auto _ : state) {
-        QProcess babel;
-        babel.start(QStringLiteral("gpsbabel"),
-                    {"-i", "gpx", "-f", in, "-x", QStringLiteral("simplify,count=%1").arg(keep), "-o", "gpx", "-F", out});
-        if (!babel.waitForFinished(600000) || babel.exitCode() != 0) {
-            state.SkipWithError("gpsbabel failed");
-            return;
-        }
-        state.PauseTiming();
-        QFile f(out);
-        f.open(QIODevice::ReadOnly);
-        kept = static_cast<int>(f.readAll().count("<trkpt"));
-        state.ResumeTiming();
-    }
+    const int kept = bench::timeGpsBabel(
+        state, {"-i", "gpx", "-f", in, "-x", QStringLiteral("simplify,count=%1").arg(keep), "-o", "gpx", "-F", out},
+        out);
+    if (kept < 0) return;
     if (kept != keep) state.SkipWithError("gpsbabel kept another number of points");
     state.counters["kept"] = kept;
 }
 BENCHMARK(BM_RankPoints_gpsbabel)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Line reduction ranking", "BM_RankPoints", "BM_RankPoints_gpsbabel", 0.1);

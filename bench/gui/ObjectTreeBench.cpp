@@ -8,6 +8,7 @@
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "bench/gui/ViewBenchSupport.h"
+#include "bench/support/BenchSupport.h"
 #include "gui/ObjectManager/ObjectListView.h"
 
 #include <benchmark/benchmark.h>
@@ -119,3 +120,6 @@ void BM_BareTreeWidget(benchmark::State& state) {
 BENCHMARK(BM_BareTreeWidget)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Object tree of 10,000 objects", "BM_ObjectTreeRebuild", "BM_BareTreeWidget", 2.0);

@@ -31,8 +31,7 @@ struct Pictures {
     QStringList files;
     std::vector<std::unique_ptr<Path>> lines;
     QList<LCGeoObject*> objects;
-    Pictures()
-    {
+    Pictures() {
         std::mt19937 rng(4711u);
         for (int i = 0; i < kFiles; ++i) {
             QByteArray bytes(kFileBytes, '\0');
@@ -50,24 +49,23 @@ struct Pictures {
     }
 };
 
-Pictures& pictures()
-{
+Pictures& pictures() {
     static Pictures p;
     return p;
 }
 
-const QByteArray kProject = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<Root FileFormat=\"VX3D-Project-File\"/>";
+const QByteArray kProject =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<Root FileFormat=\"VX3D-Project-File\"/>";
 
-bool pack(const QString& target)
-{
+bool pack(const QString& target) {
     QFile::remove(target);
     projectcontainer::Packer packer(target);
     packer.collect(pictures().objects);
-    return packer.entries().size() == size_t(kFiles) && packer.write(kProject) == projectcontainer::Packer::Written;
+    return packer.entries().size() == size_t(kFiles) &&
+           packer.write(kProject) == projectcontainer::Packer::Written;
 }
 
-bool sameAsSources(const QString& container)
-{
+bool sameAsSources(const QString& container) {
     BlobFile blob;
     if (!blob.open(QFile::encodeName(container).constData(), 0, 0)) return false;
     for (int i = 0; i < kFiles; ++i) {
@@ -81,8 +79,7 @@ bool sameAsSources(const QString& container)
     return true;
 }
 
-std::size_t packingPeak(long)
-{
+std::size_t packingPeak(long) {
     pictures();
     const QString target = pictures().dir.filePath(QStringLiteral("Paket.vxz"));
     const std::size_t before = bench::residentBytes();
@@ -93,8 +90,7 @@ std::size_t packingPeak(long)
 }
 BENCH_MEMORY_PROBE("container-pack", packingPeak);
 
-void BM_PackContainer(benchmark::State& state)
-{
+void BM_PackContainer(benchmark::State& state) {
     const QString target = pictures().dir.filePath(QStringLiteral("Paket.vxz"));
     bool ok = true;
     for (auto _ : state) ok = pack(target) && ok;
@@ -110,8 +106,7 @@ void BM_PackContainer(benchmark::State& state)
 }
 BENCHMARK(BM_PackContainer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_PackContainer_gzip(benchmark::State& state)
-{
+void BM_PackContainer_gzip(benchmark::State& state) {
     if (QStandardPaths::findExecutable(QStringLiteral("gzip")).isEmpty()) {
         state.SkipWithError("gzip is not installed");
         return;
@@ -133,3 +128,6 @@ void BM_PackContainer_gzip(benchmark::State& state)
 BENCHMARK(BM_PackContainer_gzip)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Project container, 200 MB of pictures", "BM_PackContainer", "BM_PackContainer_gzip", 1.3);

@@ -30,18 +30,15 @@ namespace {
 constexpr int kFiles = 500;
 constexpr int kProbeFiles = 20;
 
-void put16(QByteArray& b, quint16 v)
-{
+void put16(QByteArray& b, quint16 v) {
     b += char(v & 0xFF);
     b += char(v >> 8);
 }
-void put32(QByteArray& b, quint32 v)
-{
+void put32(QByteArray& b, quint32 v) {
     put16(b, quint16(v & 0xFFFF));
     put16(b, quint16(v >> 16));
 }
-void entry(QByteArray& b, quint16 tag, quint16 type, quint32 count, quint32 value)
-{
+void entry(QByteArray& b, quint16 tag, quint16 type, quint32 count, quint32 value) {
     put16(b, tag);
     put16(b, type);
     put32(b, count);
@@ -50,8 +47,7 @@ void entry(QByteArray& b, quint16 tag, quint16 type, quint32 count, quint32 valu
 
 // A camera's Exif segment: IFD0 (Make, Exif and GPS pointers), the date
 // taken, and a GPS directory with tags 0 to 4.
-QByteArray cameraSegment(int i)
-{
+QByteArray cameraSegment(int i) {
     QByteArray t("II*\0\x08\0\0\0", 8);
     put16(t, 3);  // IFD0 at 8, 42 bytes
     entry(t, 271, 2, 4, 0x00616C47);
@@ -61,9 +57,12 @@ QByteArray cameraSegment(int i)
     put16(t, 1);  // Exif at 50
     entry(t, 36867, 2, 20, 68);
     put32(t, 0);
-    t += QStringLiteral("2026:06:21 %1:%2:%3").arg(9 + i / 3600, 2, 10, QLatin1Char('0'))
-             .arg(i / 60 % 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')).toLatin1();
-    t += '\0';  // to 88
+    t += QStringLiteral("2026:06:21 %1:%2:%3")
+             .arg(9 + i / 3600, 2, 10, QLatin1Char('0'))
+             .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+             .arg(i % 60, 2, 10, QLatin1Char('0'))
+             .toLatin1();
+    t += '\0';    // to 88
     put16(t, 5);  // GPS at 88, values at 88 + 66 = 154
     entry(t, 0, 1, 4, 0x00000202);
     entry(t, 1, 2, 2, 'N');
@@ -71,7 +70,8 @@ QByteArray cameraSegment(int i)
     entry(t, 3, 2, 2, 'E');
     entry(t, 4, 5, 3, 178);
     put32(t, 0);
-    for (quint32 v : {47u, 1u, quint32(i % 60), 1u, 1234u, 100u, 8u, 1u, 30u, 1u, quint32(i * 7), 100u}) put32(t, v);
+    for (quint32 v : {47u, 1u, quint32(i % 60), 1u, 1234u, 100u, 8u, 1u, 30u, 1u, quint32(i * 7), 100u})
+        put32(t, v);
     QByteArray s("\xFF\xE1", 2);
     const int length = t.size() + 8;
     s += char(length >> 8);
@@ -109,8 +109,7 @@ void makePictures(Pictures* s, int count) {
     }
 }
 
-Pictures& pictures()
-{
+Pictures& pictures() {
     static Pictures p;
     static const bool made = (makePictures(&p, kFiles), true);
     (void)made;
@@ -119,23 +118,20 @@ Pictures& pictures()
 
 bool haveExiv2() { return !QStandardPaths::findExecutable(QStringLiteral("exiv2")).isEmpty(); }
 
-bool runExiv2(const QStringList& args)
-{
+bool runExiv2(const QStringList& args) {
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
     p.start(QStringLiteral("exiv2"), args);
     return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit;
 }
 
-void perFile(benchmark::State& state)
-{
+void perFile(benchmark::State& state) {
     state.counters["MB_per_file"] = double(pictures().bytes) / kFiles / 1048576.0;
-    state.counters["s_per_file"] =
-        benchmark::Counter(kFiles, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["s_per_file"] = benchmark::Counter(
+        kFiles, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_ReadGpsAndDate(benchmark::State& state)
-{
+void BM_ReadGpsAndDate(benchmark::State& state) {
     const QStringList& files = pictures().files;
     for (auto _ : state)
         for (const QString& file : files) {
@@ -153,8 +149,7 @@ void BM_ReadGpsAndDate(benchmark::State& state)
 }
 BENCHMARK(BM_ReadGpsAndDate)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void BM_ReadGpsAndDate_exiv2(benchmark::State& state)
-{
+void BM_ReadGpsAndDate_exiv2(benchmark::State& state) {
     if (!haveExiv2()) {
         state.SkipWithError("exiv2 is not installed");
         return;
@@ -167,8 +162,7 @@ void BM_ReadGpsAndDate_exiv2(benchmark::State& state)
 }
 BENCHMARK(BM_ReadGpsAndDate_exiv2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void BM_Geotag(benchmark::State& state)
-{
+void BM_Geotag(benchmark::State& state) {
     const QStringList& files = pictures().files;
     int turn = 0;
     for (auto _ : state) {
@@ -178,12 +172,12 @@ void BM_Geotag(benchmark::State& state)
                 state.SkipWithError("geotagging failed");
     }
     perFile(state);
-    if (const auto peak = bench::freshProcessBytes("geotag", 0)) state.counters["peak_KB"] = double(*peak) / 1024.0;
+    if (const auto peak = bench::freshProcessBytes("geotag", 0))
+        state.counters["peak_KB"] = double(*peak) / 1024.0;
 }
 BENCHMARK(BM_Geotag)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void BM_Geotag_exiv2(benchmark::State& state)
-{
+void BM_Geotag_exiv2(benchmark::State& state) {
     if (!haveExiv2()) {
         state.SkipWithError("exiv2 is not installed");
         return;
@@ -192,16 +186,16 @@ void BM_Geotag_exiv2(benchmark::State& state)
     for (auto _ : state)
         for (const QString& file : files)
             if (!runExiv2({"-M", "set Exif.GPSInfo.GPSLatitude 47/1 22/1 3000/100", "-M",
-                           "set Exif.GPSInfo.GPSLatitudeRef N", "-M", "set Exif.GPSInfo.GPSLongitude 8/1 30/1 0/100",
-                           "-M", "set Exif.GPSInfo.GPSLongitudeRef E", file}))
+                           "set Exif.GPSInfo.GPSLatitudeRef N", "-M",
+                           "set Exif.GPSInfo.GPSLongitude 8/1 30/1 0/100", "-M",
+                           "set Exif.GPSInfo.GPSLongitudeRef E", file}))
                 state.SkipWithError("exiv2 failed");
     perFile(state);
 }
 BENCHMARK(BM_Geotag_exiv2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The memory geotagging takes: kProbeFiles pictures one after the other.
-std::size_t geotagPeak(long)
-{
+std::size_t geotagPeak(long) {
     Pictures few;
     makePictures(&few, kProbeFiles);
     const QStringList& files = few.files;
@@ -218,10 +212,13 @@ BENCH_MEMORY_PROBE("geotag", geotagPeak);
 
 namespace bench {
 
-void prepareProgram(int& argc, char** argv)
-{
+void prepareProgram(int& argc, char** argv) {
     static QCoreApplication app(argc, argv);
     static RecordingPrompt prompt;  // failures are counted, not shown
 }
 
 }  // namespace bench
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("EXIF position and date read, 500 files", "BM_ReadGpsAndDate", "BM_ReadGpsAndDate_exiv2", 1.0);
+BENCH_PEER("Geotagging, 500 files", "BM_Geotag", "BM_Geotag_exiv2", 1.5);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/ConfigManager.h"
+#include "bench/support/BenchSupport.h"
 #include "coords/CoordManager.h"
 #include "render/Camera.h"
 #include "render/RenderTexture.h"
@@ -165,3 +166,6 @@ void BM_GridNodesProj(benchmark::State& state) {
 BENCHMARK(BM_GridFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_GridNodesGlidora)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridNodesProj)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Grid frame node conversions", "BM_GridNodesGlidora", "BM_GridNodesProj", 3.0);

@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "coords/CoordManager.h"
 #include "render/RenderTexture.h"
 #include "render/labels/TextLabelRenderer.h"
@@ -180,3 +181,7 @@ void BM_LabelFrameOnly(benchmark::State& state) {
 BENCHMARK(BM_LabelFrameOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("500 labels, steady state", "BM_Labels500Cached", "BM_Labels500QPainter", 0.2);
+BENCH_PEER("500 labels, first draw", "BM_Labels500FirstDraw", "BM_Labels500QPainter", 1.5);

@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh3D.h"
 #include "geometry/meshes/MeshElement.h"
@@ -257,3 +258,9 @@ void BM_ElementPathVBO(benchmark::State& state) {
 BENCHMARK(BM_ElementPathVBO)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Binning and clipping 10^5 triangles into tiles", "BM_TiledPathBinAndClip",
+           "BM_ClipperTileSquares", 2.0);
+BENCH_PEER("Mesh element path, immediate mode beside a VBO", "BM_ElementPathImmediate", "BM_ElementPathVBO",
+           3.0);

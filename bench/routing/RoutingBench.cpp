@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "UtilsLib/SQLiteConnection.h"
+#include "bench/support/BenchSupport.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "routing/RoutingLite.h"
@@ -174,3 +175,6 @@ void BM_RoutesRoutino(benchmark::State& state) {
 BENCHMARK(BM_RoutesRoutino)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("200 offline routes in the demo town", "BM_RoutesRoutingLite", "BM_RoutesRoutino", 2.0);

@@ -54,7 +54,8 @@ int runProbeFromCommandLine(int argc, char** argv) {
         const std::string probe = argv[i] + std::strlen(probeFlag);
         const std::size_t colon = probe.rfind(':');
         const std::string name = probe.substr(0, colon);
-        const long argument = colon == std::string::npos ? 0 : std::strtol(probe.c_str() + colon + 1, nullptr, 10);
+        const long argument =
+            colon == std::string::npos ? 0 : std::strtol(probe.c_str() + colon + 1, nullptr, 10);
         const auto found = probes().find(name);
         if (found == probes().end()) {
             std::fprintf(stderr, "unknown memory probe %s\n", name.c_str());
@@ -67,6 +68,136 @@ int runProbeFromCommandLine(int argc, char** argv) {
 }
 
 using Run = benchmark::BenchmarkReporter::Run;
+
+struct Pair {
+    std::string hotPath, ours, peer;
+    double target;
+};
+
+std::vector<Pair>& pairs() {
+    static std::vector<Pair> registry;
+    return registry;
+}
+
+// What the summary needs of the runs: each benchmark's median real time, and
+// the benchmarks that failed with their message.
+struct Outcome {
+    std::map<std::string, double> medianSeconds;
+    std::map<std::string, std::string> errors;
+};
+
+Outcome& outcome() {
+    static Outcome o;
+    return o;
+}
+
+void note(const Run& run) {
+    if (run.error_occurred) {
+        outcome().errors[run.run_name.str()] = run.error_message;
+        return;
+    }
+    // A benchmark run once has no median aggregate: its one figure stands.
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    const bool single = run.run_type == Run::RT_Iteration && run.repetitions < 2;
+    if (!median && !single) return;
+    const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    outcome().medianSeconds[run.run_name.str()] = seconds;
+}
+
+std::string timeText(double seconds) {
+    char text[32];
+    if (seconds >= 1.0)
+        std::snprintf(text, sizeof text, "%.3g s", seconds);
+    else if (seconds >= 1e-3)
+        std::snprintf(text, sizeof text, "%.3g ms", seconds * 1e3);
+    else if (seconds >= 1e-6)
+        std::snprintf(text, sizeof text, "%.3g us", seconds * 1e6);
+    else
+        std::snprintf(text, sizeof text, "%.3g ns", seconds * 1e9);
+    return text;
+}
+
+// The summary of this program: one tab-separated line per pair whose two
+// benchmarks ran (hot path, ours, peer, ratio, target, met), and one per
+// failed benchmark ("ERROR", name, message). Printed and, when
+// GLIDORA_BENCH_SUMMARY names a file, appended to it.
+// A run name split into its family ("BM_GpxImport") and its arguments
+// ("50000/selected:1"), the run modifiers (iterations, minimum time, real
+// time, threads ...) left out, so that a benchmark and its peer registered
+// with different modifiers still meet.
+std::pair<std::string, std::string> familyAndArguments(const std::string& runName) {
+    const std::size_t slash = runName.find('/');
+    const std::string family = runName.substr(0, slash);
+    std::string arguments;
+    for (std::size_t from = slash; from != std::string::npos && from < runName.size();) {
+        const std::size_t next = runName.find('/', from + 1);
+        const std::string part =
+            runName.substr(from + 1, next == std::string::npos ? std::string::npos : next - from - 1);
+        static const char* const modifiers[] = {"iterations:", "min_time:", "repeats:", "threads:"};
+        bool modifier = part == "real_time" || part == "process_time" || part == "manual_time";
+        for (const char* m : modifiers) modifier = modifier || part.rfind(m, 0) == 0;
+        if (!modifier && !part.empty()) arguments += (arguments.empty() ? "" : "/") + part;
+        from = next;
+    }
+    return {family, arguments};
+}
+
+void writeSummary(bool print) {
+    std::vector<std::string> lines;
+    // Every run by family and arguments; a failed run counts as present.
+    std::map<std::pair<std::string, std::string>, const std::string*> runs;
+    for (const auto& [name, seconds] : outcome().medianSeconds) runs[familyAndArguments(name)] = &name;
+    for (const auto& [name, message] : outcome().errors) runs[familyAndArguments(name)] = &name;
+    for (const Pair& pair : pairs()) {
+        // The pair's own arguments, if it names any, else every argument set
+        // both families ran with.
+        const auto [oursFamily, oursArguments] = familyAndArguments(pair.ours);
+        const auto [peerFamily, peerArguments] = familyAndArguments(pair.peer);
+        std::vector<std::pair<std::string, std::string>> meetings;  // (ours arguments, peer arguments)
+        if (!oursArguments.empty() || !peerArguments.empty()) {
+            meetings.emplace_back(oursArguments, peerArguments);
+        } else {
+            for (const auto& [key, name] : runs)
+                if (key.first == oursFamily && runs.count({peerFamily, key.second}))
+                    meetings.emplace_back(key.second, key.second);
+        }
+        char targetText[32];
+        std::snprintf(targetText, sizeof targetText, "%.2fx", pair.target);
+        for (const auto& [oa, pa] : meetings) {
+            const auto ours = runs.find({oursFamily, oa});
+            const auto peer = runs.find({peerFamily, pa});
+            // Left out of this run (a filter on the command line).
+            if (ours == runs.end() || peer == runs.end()) continue;
+            const std::string row = pair.hotPath + (meetings.size() > 1 ? " (" + oa + ")" : std::string());
+            const bool oursFailed = outcome().errors.count(*ours->second) > 0;
+            const bool peerFailed = outcome().errors.count(*peer->second) > 0;
+            if (oursFailed || peerFailed) {
+                lines.push_back(row + "\t" + (oursFailed ? "error" : "-") + "\t" +
+                                (peerFailed ? "error" : "-") + "\t-\t" + targetText + "\tno");
+                continue;
+            }
+            const double oursSeconds = outcome().medianSeconds.at(*ours->second);
+            const double peerSeconds = outcome().medianSeconds.at(*peer->second);
+            const double ratio = peerSeconds > 0 ? oursSeconds / peerSeconds : 0.0;
+            char ratioText[32];
+            std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
+            lines.push_back(row + "\t" + timeText(oursSeconds) + "\t" + timeText(peerSeconds) + "\t" +
+                            ratioText + "\t" + targetText + "\t" + (ratio <= pair.target ? "yes" : "no"));
+        }
+    }
+    for (const auto& [name, message] : outcome().errors) lines.push_back("ERROR\t" + name + "\t" + message);
+    if (lines.empty()) return;
+    if (print) {
+        std::fprintf(stdout, "\nSummary (hot path, ours, peer, ours/peer, target, met):\n");
+        for (const std::string& line : lines) std::fprintf(stdout, "  %s\n", line.c_str());
+    }
+    if (const char* file = std::getenv("GLIDORA_BENCH_SUMMARY"); file && *file) {
+        if (FILE* f = std::fopen(file, "a")) {
+            for (const std::string& line : lines) std::fprintf(f, "%s\n", line.c_str());
+            std::fclose(f);
+        }
+    }
+}
 
 // Console output with the fastest repetition and the median of each
 // benchmark; the single repetitions, mean, deviation and variation are left
@@ -83,6 +214,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         std::vector<Run> shown;
         for (const Run& run : runs) {
+            note(run);
             if (run.error_occurred || (run.run_type == Run::RT_Iteration && run.repetitions < 2)) {
                 shown.push_back(run);
             } else if (run.run_type == Run::RT_Iteration) {
@@ -141,6 +273,16 @@ private:
     std::vector<Run> held;     // rows of the table, printed at the end
 };
 
+// The library's other formats, noting the runs for the summary too.
+template <class Base>
+class Noting : public Base {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) note(run);
+        Base::ReportRuns(runs);
+    }
+};
+
 bool hasFlag(int argc, char** argv, const char* prefix) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) return true;
@@ -161,7 +303,8 @@ std::size_t residentBytes() {
     unsigned long long size = 0, resident = 0;
     const int read = std::fscanf(f, "%llu %llu", &size, &resident);
     std::fclose(f);
-    return read == 2 ? static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
+    return read == 2 ? static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE))
+                     : 0;
 }
 
 std::size_t peakResidentBytes() { return statusBytes("VmHWM"); }
@@ -172,6 +315,11 @@ void resetPeak() {
         std::fputs("5", f);
         std::fclose(f);
     }
+}
+
+bool registerPair(const char* hotPath, const char* ours, const char* peer, double target) {
+    pairs().push_back({hotPath, ours, peer, target});
+    return true;
 }
 
 bool registerProbe(const char* name, Probe probe) {
@@ -237,8 +385,15 @@ int main(int argc, char** argv) {
 
     // The console form shows min and median; other formats stay as the
     // library writes them.
-    if (bench::hasFlag(argc, argv, "--benchmark_format") && !bench::flagIs(argc, argv, "--benchmark_format=console")) {
-        benchmark::RunSpecifiedBenchmarks();
+    if (bench::hasFlag(argc, argv, "--benchmark_format") &&
+        !bench::flagIs(argc, argv, "--benchmark_format=console")) {
+        if (bench::flagIs(argc, argv, "--benchmark_format=csv")) {
+            bench::Noting<benchmark::CSVReporter> reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+        } else {
+            bench::Noting<benchmark::JSONReporter> reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+        }
     } else {
         int options = benchmark::ConsoleReporter::OO_None;
         if (isatty(STDOUT_FILENO) && !bench::flagIs(argc, argv, "--benchmark_color=false"))
@@ -249,5 +404,8 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
     benchmark::Shutdown();
-    return 0;
+    const bool console = !bench::hasFlag(argc, argv, "--benchmark_format") ||
+                         bench::flagIs(argc, argv, "--benchmark_format=console");
+    bench::writeSummary(console);
+    return bench::outcome().errors.empty() ? 0 : 1;
 }

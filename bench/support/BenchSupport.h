@@ -14,6 +14,9 @@
 //   pool cannot make them smaller. A probe builds what it measures and
 //   answers the bytes the process took for it (resident memory, which
 //   counts heap, mapped blocks and the pool's huge-page chunks alike).
+// - Failures: a benchmark that ends with an error (SkipWithError, which is
+//   also how a failed cross-check of results ends) makes the program exit
+//   with 1 after the last benchmark, so `make bench` fails.
 
 #include <cstddef>
 #include <optional>
@@ -47,7 +50,26 @@ void prepareProgram(int& argc, char** argv) __attribute__((weak));
 // after the other unless the command line asks otherwise.
 bool keepsRegistrationOrder() __attribute__((weak));
 
+// A hot path measured beside its peer: the medians of the two benchmarks go
+// into the summary printed at the end of the program and, through the file
+// named by GLIDORA_BENCH_SUMMARY, into the one table at the end of
+// `make bench`: ours, peer, ours/peer, the target ratio (ours/peer at most
+// `target`, so 0.1 asks for ten times faster) and whether it was met.
+// Benchmarks are named by family ("BM_Insert_Kit"), which pairs every
+// argument set both ran with ("BM_Insert_Kit/1000000" beside
+// "BM_Insert_CGAL/1000000", a row each), or with their arguments
+// ("BM_Line2D/selected:1"); run modifiers (iterations, minimum time, real
+// time) do not count.
+bool registerPair(const char* hotPath, const char* ours, const char* peer, double target);
+
 }  // namespace bench
+
+#define BENCH_CONCAT_INNER(a, b) a##b
+#define BENCH_CONCAT(a, b) BENCH_CONCAT_INNER(a, b)
+// BENCH_PEER("GPX import, 50,000 points", "BM_Ours/50000", "BM_Peer/50000", 1.0);
+#define BENCH_PEER(hotPath, ours, peer, target)               \
+    static const bool BENCH_CONCAT(benchPair_, __COUNTER__) = \
+        ::bench::registerPair(hotPath, ours, peer, target)
 
 // Registers `function` (std::size_t function(long)) under `name` at start-up.
 #define BENCH_MEMORY_PROBE(name, function) \

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/support/BenchSupport.h"
 #include "terrain/pictures/TextureConverter.h"
 #include "terrain/pictures/TileFiles.h"
 #include "terrain/pyramid/MpfDescription.h"
@@ -85,3 +86,6 @@ BENCHMARK(BM_Converter_Terrain)->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_Converter_Magick)->Unit(benchmark::kSecond)->Iterations(2);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("Texture converter, 8192 x 8192", "BM_Converter_Terrain", "BM_Converter_Magick", 1.0);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "terrain/formats/ImageFormats.h"
 #include "terrain/pictures/PicImage.h"
 #include "terrain/pictures/TileFiles.h"
@@ -50,8 +51,8 @@ struct Files {
         png_structp w = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(w);
         png_init_io(w, f);
-        png_set_IHDR(w, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(w, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(w, info);
         for (int y = 0; y < kSide; ++y) png_write_row(w, p.row(y));
         png_write_end(w, info);
@@ -171,3 +172,8 @@ BENCHMARK(BM_PngRegion_Resource)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngRegion_Libpng)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Hot paths beside their peers, for the summary of make bench.
+BENCH_PEER("JPEG region read", "BM_JpegRegion_Resource", "BM_JpegRegion_Libjpeg", 1.2);
+BENCH_PEER("TIFF region read", "BM_TiffRegion_Resource", "BM_TiffRegion_Libtiff", 1.2);
+BENCH_PEER("PNG region read", "BM_PngRegion_Resource", "BM_PngRegion_Libpng", 1.2);

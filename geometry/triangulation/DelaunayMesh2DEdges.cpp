@@ -300,7 +300,9 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     const int end = through >= 0 ? through : b;
     const int inner = findPocketInnerVertex(state);
     if (inner >= 0) {
-        KexError(4, "DelaunayMesh2D::insertEdge", "iai degenerated! Removing and reinserting point.");
+        // Recovered here and now: a note for whoever debugs, below the level
+        // that reaches the terminal.
+        KexError(1, "DelaunayMesh2D::insertEdge", "iai degenerated! Removing and reinserting point.");
         if (removePoint(inner, nullptr, nullptr, nullptr) != 1) return 0;
         if (!insertEdgeAt(a, end, newElements, removedElements, nullptr)) return 0;
         return insertVertex(inner, nullptr, nullptr, nullptr) >= 0 ? 1 : 0;

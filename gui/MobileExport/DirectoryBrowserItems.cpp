@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
 
@@ -19,8 +20,11 @@ const QLocale& systemLocale() {
     return locale;
 }
 
+// The short date-and-time pattern of the system locale, asked once: with a
+// format type the system locale is asked for its pattern on every call.
 QString timeText(const QDateTime& time) {
-    return time.isValid() ? systemLocale().toString(time, QLocale::ShortFormat) : QString();
+    static const QString pattern = systemLocale().dateTimeFormat(QLocale::ShortFormat);
+    return time.isValid() ? systemLocale().toString(time, pattern) : QString();
 }
 
 QDateTime createdTime(const QFileInfo& info) {
@@ -61,10 +65,11 @@ void QtDirectoryBrowserItem::refresh() {
 }
 
 QString QtDirectoryBrowserItem::nameText() const {
-    if (info_.fileName().isEmpty()) return QDir::toNativeSeparators(info_.filePath());
+    const QString name = info_.fileName();
+    if (name.isEmpty()) return QDir::toNativeSeparators(info_.filePath());
     if (info_.isSymLink() && browser_ && browser_->settings().displaySymlinkTargets)
-        return info_.fileName() + QStringLiteral(" -> ") + info_.symLinkTarget();
-    return info_.fileName();
+        return name + QStringLiteral(" -> ") + info_.symLinkTarget();
+    return name;
 }
 
 QString QtDirectoryBrowserItem::flagsText() const {
@@ -178,7 +183,17 @@ QString QtDirectoryBrowserItem::formatSize(qint64 size, int sizeStyle) {
 }
 
 void QtDirectoryBrowserItem::setIconPixmap(const QPixmap* pixmap) {
-    if (pixmap && !pixmap->isNull()) setIcon(0, QIcon(*pixmap));
+    if (!pixmap || pixmap->isNull()) return;
+    // Rows showing the same picture share one icon rather than one icon
+    // engine per row of a large folder. Kept until the process ends, never
+    // destroyed after the application object.
+    static auto* icons = new QHash<qint64, QIcon>;
+    auto it = icons->constFind(pixmap->cacheKey());
+    if (it == icons->constEnd()) {
+        if (icons->size() > 512) icons->clear();
+        it = icons->insert(pixmap->cacheKey(), QIcon(*pixmap));
+    }
+    setIcon(0, *it);
 }
 
 void QtDirectoryBrowserItem::setExpandable(bool on) {

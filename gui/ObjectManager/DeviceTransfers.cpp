@@ -9,7 +9,7 @@
 #include "app/Prompt.h"
 #include "gui/MobileExport/PDAWidget.h"
 #include "gui/MobileExport/SyncWidget.h"
-#include "gui/ObjectManager/MobileDevices.h"
+#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
 #include "MobileDeviceExport/RapiHelper.h"
 
 #include <QCoreApplication>

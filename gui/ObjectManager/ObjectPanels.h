@@ -80,6 +80,10 @@ public:
         calls_.append(QStringLiteral("endPointPicking(%1)").arg(resetTool));
     }
     void loadRoutedPath(Path*) { calls_.append(QStringLiteral("loadRoutedPath")); }
+    // Route points from map clicks: the line editor's add modes off, the
+    // panel's and the main window's picking on (off with stop), the next
+    // click going to route-point row index.
+    void slotAddPoint(int index, bool add, bool stop);
     // Whether the panel is taking a picked point at this moment.
     bool isTakingPoint() const { return takingPoint_; }
     void setTakingPoint(bool on) { takingPoint_ = on; }

@@ -43,19 +43,36 @@ void ProfileCurve::drawSlopeFill(QCPPainter* painter) const {
     auto first = mDataContainer->findBegin(visible.lower, true);
     if (first != mDataContainer->constEnd()) it = first;
     QPolygonF quad(4);
-    for (auto next = it + 1; next != mDataContainer->constEnd(); it = next, ++next) {
-        const double x0 = it->key, y0 = it->value, x1 = next->key, y1 = next->value;
-        if (x0 > visible.upper) break;
-        if (!(x1 > x0) || !std::isfinite(y0) || !std::isfinite(y1)) continue;
+    // Segments narrower than a pixel are filled together, in the colour of
+    // their joint slope: a dense line gives one polygon per pixel column, not
+    // one per point.
+    auto start = it;
+    double startPixel = keyAxis->coordToPixel(start->key);
+    for (auto next = it + 1; next != mDataContainer->constEnd(); ++next) {
+        const double x0 = start->key, y0 = start->value, x1 = next->key, y1 = next->value;
+        if (!std::isfinite(y0)) {
+            start = next;
+            startPixel = keyAxis->coordToPixel(start->key);
+            continue;
+        }
+        if (!std::isfinite(y1)) {  // a gap: nothing is filled across it
+            start = next;
+            continue;
+        }
+        const double px1 = keyAxis->coordToPixel(x1);
+        const bool last = next + 1 == mDataContainer->constEnd() || x1 > visible.upper;
+        if (!(x1 > x0) || (std::fabs(px1 - startPixel) < 1.0 && !last)) continue;
         // x in kilometres, heights in metres.
         const double slope = (y1 - y0) * 100.0 / ((x1 - x0) * 1000.0);
-        const double px0 = keyAxis->coordToPixel(x0), px1 = keyAxis->coordToPixel(x1);
-        quad[0] = QPointF(px0, zeroRow);
-        quad[1] = QPointF(px0, valueAxis->coordToPixel(y0));
+        quad[0] = QPointF(startPixel, zeroRow);
+        quad[1] = QPointF(startPixel, valueAxis->coordToPixel(y0));
         quad[2] = QPointF(px1, valueAxis->coordToPixel(y1));
         quad[3] = QPointF(px1, zeroRow);
         painter->setBrush(QBrush(fillColor(slope), Qt::Dense4Pattern));
         painter->drawPolygon(quad);
+        if (x1 > visible.upper) break;
+        start = next;
+        startPixel = px1;
     }
     painter->restore();
 }

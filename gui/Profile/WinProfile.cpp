@@ -4,10 +4,15 @@
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/Profile/ProfileData.h"
 #include "app/ConfigManager.h"
+#include "app/Product.h"
+#include "gui/Profile/LCPlotGrid.h"
 #include "gui/Profile/NQwtPlot.h"
 #include "gui/Profile/NTimeScaleDraw.h"
+#include "gui/Profile/ProfilePicker.h"
+#include "gui/Profile/ScrollZoomer.h"
 #include "gui/Profile/WinProfileSelektor.h"
 #include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Viewer2D.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -24,16 +29,14 @@ namespace {
 constexpr int kSeriesBits[6] = {ProfileHeight, ProfileSlope, ProfileSpeed,
                                 ProfilePulse,  ProfilePower, ProfileCadence};
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 bool isLine(LCGeoObject* object) {
     return object && object->geoObjectType() == 1 && dynamic_cast<Path*>(object);
 }
 
 }  // namespace
+
+WinProfile::WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WinProfile::WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 WinProfile* WinProfile::instance() {
     static QPointer<WinProfile> window;
@@ -68,8 +71,10 @@ WinProfile::WinProfile(QWidget* parent) : GUI_Profile(parent, Qt::Window) {
         radio_pace->setChecked(m_pace);
         radio_KMH->setChecked(!m_pace);
     }
-    // The speeds without a stored speed profile: those of the profile data.
-    ProfileData::defaultSpeedProfile(m_speeds);
+    m_imageName = tr("Bild");
+    m_textName = tr("Werte");
+    m_workbookName = tr("Diagramm");
+    m_imageFolder = m_textFolder = m_workbookFolder = Product::getDocumentsDir();
 
     scrollViewAuswahl->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollViewAuswahl->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -81,14 +86,45 @@ WinProfile::WinProfile(QWidget* parent) : GUI_Profile(parent, Qt::Window) {
     scrollViewAuswahl->setWidget(m_entryBox);
 
     buildChartArea();
+    m_markerMode = true;
+    loadSpeedProfiles();
     setFocusPolicy(Qt::StrongFocus);
+    connect(this, &WinProfile::setMarkPoint2D, this, &WinProfile::slotAddMarker);
+    connect(this, &WinProfile::removeMarkPoint, this, &WinProfile::slotRemoveMarker);
+    // The 2D view may come after the window: the request goes to the one there is.
+    connect(this, &WinProfile::setCameraPosition, this, [](int x, int y) {
+        if (Viewer2D* view = Viewer2D::instance()) view->slotCameraPosition(x, y);
+    });
     WStackPage1->setAutoFillBackground(true);
+    // The charts take the room the legend and value table do not need.
+    groupBox16->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     buttonMarker->setChecked(true);
     buttonMarkPos->setEnabled(false);
+    const struct {
+        QAbstractButton* button;
+        const char* icon;
+    } icons[] = {
+        {buttonZoom, ":/Korvan_Icons/KorvanGUI/Icon/vergroessern_32.png"},
+        {buttonMarker, ":/Korvan_Icons/KorvanGUI/Icon/hp_pos_32.png"},
+        {buttonShow2D, ":/Korvan_Icons/KorvanGUI/Icon/positionsmarke_32.png"},
+        {buttonCenter, ":/Korvan_Icons/KorvanGUI/Icon/positionsmarke_zentrieren_32.png"},
+        {buttonMarkPos, ":/Korvan_Icons/KorvanGUI/Icon/textpunkt_32.png"},
+    };
+    for (const auto& i : icons) {
+        i.button->setIcon(QIcon(QString::fromLatin1(i.icon)));
+        i.button->setIconSize(QSize(32, 32));
+    }
     buttonMarkPos->setMaximumSize(40, 40);
 }
 
-WinProfile::~WinProfile() { clearLines(); }
+WinProfile::~WinProfile() {
+    // Zoomers and pickers go before their plots.
+    for (int i = 0; i < 6; ++i) {
+        delete m_zoomers[i];
+        delete m_pickers[i];
+    }
+    clearLines();
+}
 
 void WinProfile::buildChartArea() {
     scrollViewDiagramme->setWidgetResizable(false);
@@ -119,6 +155,13 @@ void WinProfile::buildChartArea() {
                                                                   QString::fromUtf8(plots[i].suffix));
         plot->xAxis->setTicker(m_xScaleDraws[i]);
         plot->yAxis->setTicker(m_yScaleDraws[i]);
+        if (i == 1) new LCPlotGrid(plot->yAxis);
+        for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
+            axis->grid()->setPen(QPen(QColor(180, 180, 180), 0, Qt::DashLine));
+            axis->grid()->setSubGridPen(QPen(Qt::black, 0, Qt::DashLine));
+        }
+        plot->setMinimumSize(300, 200);
+        plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_plots[i] = plot;
         m_splitter->addWidget(plot);
     }
@@ -126,6 +169,17 @@ void WinProfile::buildChartArea() {
     m_splitter->addWidget(m_filler);
     m_filler->installEventFilter(this);
     scrollViewDiagramme->setWidget(m_splitter);
+
+    using MouseSlot = void (WinProfile::*)(QPoint, Qt::MouseButton, Qt::MouseButtons);
+    const MouseSlot mouseSlots[6] = {
+        &WinProfile::slotProfileMouseEvent0, &WinProfile::slotProfileMouseEvent1,
+        &WinProfile::slotProfileMouseEvent2, &WinProfile::slotProfileMouseEvent3,
+        &WinProfile::slotProfileMouseEvent4, &WinProfile::slotProfileMouseEvent5};
+    for (int i = 0; i < 6; ++i) {
+        connect(m_plots[i], &NQwtPlot::mouseReleased, this, mouseSlots[i]);
+        connect(m_plots[i], &NQwtPlot::mousePressed, this, mouseSlots[i]);
+        connect(m_plots[i], &NQwtPlot::mouseMoved, this, mouseSlots[i]);
+    }
 }
 
 // --- Line entries ---------------------------------------------------------------------------------------
@@ -152,6 +206,9 @@ void WinProfile::updateIfVisible() {
     if (!isVisible()) return;
     tabWidget->setCurrentIndex(2);
     refreshLines();
+    for (ScrollZoomer* zoomer : m_zoomers)
+        if (zoomer) zoomer->zoom(0);
+    setAllPrecisions();
 }
 
 void WinProfile::fillLines() {
@@ -214,6 +271,8 @@ void WinProfile::refreshLines() {
     }
     if (tabWidget->currentIndex() == 2) {
         applyDataSettings();
+        rebuildCharts();
+        fillDataPage();
         layoutCharts();
     }
 }
@@ -226,7 +285,8 @@ bool WinProfile::applyDataSettings() {
     for (WinProfileSelektor* entry : m_lines) {
         ProfileData* data = entry->profileData();
         data->setSmoothingWindow(m_filterWidth);
-        data->setSpeedProfile(m_speeds[0], m_speeds[1], m_speeds[2], m_speeds[3], m_speeds[4]);
+        const double* v = m_speedProfiles.current;
+        data->setSpeedProfile(v[0], v[1], v[2], v[3], v[4]);
         data->update();
         entry->refreshTexts();
     }
@@ -261,6 +321,8 @@ void WinProfile::updateSeriesBoxes() {
         for (int i = 0; i < 6; ++i)
             if (offered & kSeriesBits[i]) seriesBox(*this, i)->setChecked(true);
 }
+
+bool WinProfile::seriesBoxChecked(int index) const { return seriesBox(*this, index)->isChecked(); }
 
 int WinProfile::checkedSeries() const {
     int mask = 0;
@@ -342,12 +404,14 @@ void WinProfile::slotRadioZeit(bool on) {
 void WinProfile::slotRadioKMH(bool on) {
     if (!on) return;
     m_pace = false;
+    showSpeeds();
     ConfigManager::instance()->setHpPace(m_pace);
 }
 
 void WinProfile::slotRadioPace(bool on) {
     if (!on) return;
     m_pace = true;
+    showSpeeds();
     ConfigManager::instance()->setHpPace(m_pace);
 }
 
@@ -375,6 +439,8 @@ void WinProfile::slotTabChanged(QWidget* page) {
         applyDataSettings();
     } else if (page == TabPage2) {
         applyDataSettings();
+        rebuildCharts();
+        fillDataPage();
         const bool single = checkOnlyOneData->isChecked() && shownLineCount() == 1;
         widgetStack1->setCurrentIndex(single ? 2 : 0);
         layoutCharts();
@@ -408,6 +474,7 @@ void WinProfile::layoutCharts() {
 
 void WinProfile::hideEvent(QHideEvent* event) {
     emit removeMarkPoint();
+    saveSpeedProfiles();
     GUI_Profile::hideEvent(event);
     emit closed();
 }

@@ -7,14 +7,21 @@
 
 #include "gui/Profile/GUI_Profile.h"
 
+#include "LCGeoObj/Profile/SpeedProfile.h"
 #include "geometry/core/Points.h"
 
+#include <QPixmap>
+#include <QRectF>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
 
 class Path;
 class NQwtPlot;
+class ProfilePicker;
+class QPainter;
+class QPaintDevice;
+class ScrollZoomer;
 class NTimeScaleDraw;
 class QFrame;
 class QSplitter;
@@ -42,6 +49,46 @@ public:
     void setVisibleSeriesMask(int mask);
     void layoutCharts();
 
+    // Charts: every shown line's curves into the six plots, with new pickers
+    // and zoomers; the zoom of a plot survives when nothing it shows changed.
+    void rebuildCharts();
+    // A plot zoomed to `rect` (x, y lower, width, height): the rectangle gets
+    // its minimum size and the other plots take its x range.
+    void syncZoom(const QRectF& rect, int index);
+    // A position picked in plot `index` (pixels of the plot).
+    void pickPosition(const QPoint& position, int index);
+    void plotMouseEvent(QPoint position, Qt::MouseButton button, Qt::MouseButtons buttons, int index);
+
+    // Pages below the charts and the data overview.
+    void fillDataPage();
+    void fillLineData();
+    // x in units of the bottom axis: kilometres, or minutes on the time axis.
+    void showValuesAt(double x);
+    void paintOverview(QPainter* painter, int pageWidth, int pageHeight);
+
+    // Speeds and speed profiles.
+    void loadSpeedProfiles();
+    void saveSpeedProfiles();
+    void showSpeeds();
+    int currentSpeedProfileIndex() const;
+    const SpeedProfileList& speedProfiles() const { return m_speedProfiles; }
+    const double* speeds() const { return m_speedProfiles.current; }
+
+    // Exports.
+    int usableSeries() const;
+    int chooseDiagram();
+    WinProfileSelektor* chooseLine();
+    double maxExtent(int seriesMask, bool timeAxis) const;
+    // The workbook of one series of every line that has it (false when it
+    // could not be written; an existing file is then left as it was).
+    bool writeWorkbook(const QString& path, int series) const;
+    // The number list of one series of a line as the clipboard and the text
+    // file get it; empty when the line lacks the series on the axis.
+    QString numberList(WinProfileSelektor* entry, int series) const;
+    // A chart as image: 1024 x 768 on white, the legend as set.
+    QPixmap chartPixmap(int series);
+    QPixmap overviewPixmap();
+
     const QVector<WinProfileSelektor*>& lines() const { return m_lines; }
     double filterWidth() const { return m_filterWidth; }
     bool timeAxis() const { return m_timeAxis; }
@@ -53,6 +100,17 @@ public:
         return index >= 0 && index < 6 ? m_xScaleDraws[index].get() : nullptr;
     }
     bool chartsChanged() const { return m_chartsChanged; }
+    ScrollZoomer* zoomer(int index) const { return index >= 0 && index < 6 ? m_zoomers[index] : nullptr; }
+    ProfilePicker* picker(int index) const { return index >= 0 && index < 6 ? m_pickers[index] : nullptr; }
+    NTimeScaleDraw* yScaleDraw(int index) const {
+        return index >= 0 && index < 6 ? m_yScaleDraws[index].get() : nullptr;
+    }
+    bool markerMode() const { return m_markerMode; }
+    bool showOn2D() const { return m_showOn2D; }
+    P2D markerPosition() const { return m_markerPosition; }
+    double markerDistance() const { return m_markerDistance; }
+    WinProfileSelektor* currentLine() const { return m_currentLine; }
+    int shownLineCount() const;
 
 signals:
     void setMarkPoint2D(P2D position);
@@ -86,6 +144,60 @@ public slots:
     void slotClose() override;
     void slotCenter() override {}
 
+    void slotZoomOn() override;
+    void slotMarkerOn() override;
+    void slot2DViewOn() override;
+    void slotPathSelected(const QString& name) override;
+    void slotAddMarker(P2D position);
+    void slotRemoveMarker();
+    void slotMarkActPos() override;
+    void slotProfileZoomed0(const QRectF& rect);
+    void slotProfileZoomed1(const QRectF& rect);
+    void slotProfileZoomed2(const QRectF& rect);
+    void slotProfileZoomed3(const QRectF& rect);
+    void slotProfileZoomed4(const QRectF& rect);
+    void slotProfileZoomed5(const QRectF& rect);
+    void slotProfilePicker0(const QPoint& position);
+    void slotProfilePicker1(const QPoint& position);
+    void slotProfilePicker2(const QPoint& position);
+    void slotProfilePicker3(const QPoint& position);
+    void slotProfilePicker4(const QPoint& position);
+    void slotProfilePicker5(const QPoint& position);
+    void slotProfileMouseEvent0(QPoint position, Qt::MouseButton button, Qt::MouseButtons buttons);
+    void slotProfileMouseEvent1(QPoint position, Qt::MouseButton button, Qt::MouseButtons buttons);
+    void slotProfileMouseEvent2(QPoint position, Qt::MouseButton button, Qt::MouseButtons buttons);
+    void slotProfileMouseEvent3(QPoint position, Qt::MouseButton button, Qt::MouseButtons buttons);
+    void slotProfileMouseEvent4(QPoint position, Qt::MouseButton button, Qt::MouseButtons buttons);
+    void slotProfileMouseEvent5(QPoint position, Qt::MouseButton button, Qt::MouseButtons buttons);
+
+    // Speeds typed in and speed profiles.
+    void slotSpeedEbene(const QString&) override {}
+    void slotSpeedSteig5(const QString&) override {}
+    void slotSpeedSteig10(const QString&) override {}
+    void slotSpeedFall5(const QString&) override {}
+    void slotSpeedFall10(const QString&) override {}
+    void slotSpeedEbeneIn() override;
+    void slotSpeedSteig5In() override;
+    void slotSpeedSteig10In() override;
+    void slotSpeedFall5In() override;
+    void slotSpeedFall10In() override;
+    void slotSelectProfil(const QString& name) override;
+    void slotNewProfile() override;
+    void slotChangeProfile() override;
+    void slotDelProfile() override;
+
+    // Exports.
+    void slotCopy() override;
+    void slotSave() override;
+    void slotCopyASCII() override;
+    void slotSaveASCII() override;
+    void slotSaveExcel() override;
+    void slotPrint() override;
+    void slotPrintData() override;
+    void slotPrinterSettings() override;
+    void slotExportData() override;
+    void slotCopyData() override;
+
 protected:
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -97,7 +209,22 @@ protected:
 private:
     void writeVisibleSeries();
     void buildChartArea();
-    int shownLineCount() const;
+    bool seriesBoxChecked(int index) const;
+    void setAllPrecisions();
+    void setPrecisions(int index, double width, double height);
+    void typedSpeed(int slope);
+    void prepareExport();
+    NQwtPlot* plotOfSeries(int series) const;
+    // Renders a plot onto a device, `size` pixels from its origin, with the
+    // legend as set; false when the device cannot be painted on.
+    bool renderChart(NQwtPlot* plot, QPaintDevice* device, const QSize& size, bool forPrint);
+    struct WaitCursor {
+        WaitCursor();
+        ~WaitCursor();
+    };
+    // The file chosen for an image (chart or overview), remembered; empty
+    // when cancelled. *format gets the writer's format.
+    QString chooseImageFile(QByteArray* format);
 
     QVector<WinProfileSelektor*> m_lines;
     QWidget* m_entryBox = nullptr;
@@ -115,9 +242,19 @@ private:
     bool m_legend = true;
     bool m_markerMode = true;
     bool m_showOn2D = false;
-    double m_speeds[5] = {10.0, 8.0, 4.0, 12.0, 16.0};
+    SpeedProfileList m_speedProfiles;
+    QString m_imageName, m_imageFolder;
+    QString m_textName, m_textFolder;
+    QString m_workbookName, m_workbookFolder;
     P2D m_markerPosition{0.0, 0.0};
     WinProfileSelektor* m_currentLine = nullptr;
+    ScrollZoomer* m_zoomers[6] = {};
+    ProfilePicker* m_pickers[6] = {};
+    bool m_lastTimeAxis = true;
+    bool m_lastPace = false;
     bool m_chartsChanged = true;
+    int m_shownLineCount = 0;
+    double m_markerDistance = 0.0;
     bool m_laying = false;
+    bool m_zoomGuard = false;
 };

@@ -5,7 +5,9 @@
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/Profile/ProfileData.h"
 #include "LCGeoObj/Profile/ProfileTexts.h"
+#include "app/Prompt.h"
 #include "gui/Profile/ProfileCurve.h"
+#include "gui/Profile/ProfileTotalsLabels.h"
 
 #include <qcustomplot.h>
 
@@ -66,31 +68,7 @@ void WinProfileSelektor::refreshTexts() {
     checkWatt->setEnabled(m_data->hasWatts());
     checkRPM->setEnabled(m_data->hasRPMs());
 
-    const ProfileTotalsTexts t = ProfileTexts::entryTexts(*m_data, QLocale());
-    textName->setText(t.name);
-    textNumPoints->setText(t.pointCount);
-    textLength->setText(t.length);
-    textDuration->setText(t.duration);
-    textMaxHeight->setText(t.maxHeight);
-    textMinHeight->setText(t.minHeight);
-    textSteigMax->setText(t.maxClimb);
-    textSteigMin->setText(t.maxDescent);
-    textSummeSteig->setText(t.ascent);
-    textSummeFall->setText(t.descent);
-    textMaxKMH->setText(t.maxSpeed);
-    textMinKMH->setText(t.minSpeed);
-    textMidKMH->setText(t.meanSpeed);
-    for (QWidget* w : {static_cast<QWidget*>(textHeight1), static_cast<QWidget*>(textHeight2),
-                       static_cast<QWidget*>(textIncline1), static_cast<QWidget*>(textIncline2),
-                       static_cast<QWidget*>(textIncline3), static_cast<QWidget*>(textIncline4),
-                       static_cast<QWidget*>(textMaxHeight), static_cast<QWidget*>(textMinHeight),
-                       static_cast<QWidget*>(textSummeSteig), static_cast<QWidget*>(textSummeFall),
-                       static_cast<QWidget*>(textSteigMax), static_cast<QWidget*>(textSteigMin)})
-        w->setEnabled(t.heightsEnabled);
-    for (QWidget* w : {static_cast<QWidget*>(textSpeed1), static_cast<QWidget*>(textSpeed2),
-                       static_cast<QWidget*>(textSpeed3), static_cast<QWidget*>(textMidKMH),
-                       static_cast<QWidget*>(textMaxKMH), static_cast<QWidget*>(textMinKMH)})
-        w->setEnabled(t.speedsEnabled);
+    showProfileTotals(*this, ProfileTexts::entryTexts(*m_data, QLocale()));
 }
 
 void WinProfileSelektor::checkAvailable() {
@@ -141,6 +119,32 @@ int WinProfileSelektor::usableSeries(bool timeAxis) const {
 
 bool WinProfileSelektor::hasSeries(int mask, bool timeAxis) const {
     return (usableSeries(timeAxis) & mask) != 0;
+}
+
+int WinProfileSelektor::chooseDiagram(bool timeAxis) {
+    return chooseSingleDiagram(usableSeries(timeAxis), this);
+}
+
+int WinProfileSelektor::chooseSingleDiagram(int mask, QWidget* parent) {
+    if (mask == 0) return 0;
+    if ((mask & (mask - 1)) == 0) return mask;
+    static const char* const names[6] = {QT_TR_NOOP("Höhenprofil"),
+                                         QT_TR_NOOP("Steigungsprofil"),
+                                         QT_TR_NOOP("Geschwindigkeitsprofil"),
+                                         QT_TR_NOOP("Pulsprofil"),
+                                         QT_TR_NOOP("Leistungsprofil"),
+                                         QT_TR_NOOP("Trittfrequenz- / Drehzahlprofil")};
+    QStringList items;
+    for (int i = 0; i < 6; ++i)
+        if (mask & kSeries[i]) items << tr(names[i]);
+    bool ok = false;
+    const QString chosen = Prompt::current().chooseItem(
+        parent, tr("Bitte wählen Sie das Diagramm"),
+        tr("Es sind mehrere Diagramme aktiv, aber nur eines kann verwendet werden"), items, 0, &ok);
+    if (!ok) return 0;
+    for (int i = 0; i < 6; ++i)
+        if (chosen == tr(names[i])) return kSeries[i];
+    return 0;
 }
 
 void WinProfileSelektor::slotColor(const QString&) { emit sigColorChanged(this, colourIndex()); }

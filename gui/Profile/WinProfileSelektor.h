@@ -43,6 +43,10 @@ public:
     int selectedSeries() const;
     int usableSeries(bool timeAxis) const;
     bool hasSeries(int mask, bool timeAxis) const;
+    // One series of the usable ones, asking the user when there are several;
+    // 0 when there is none or the choice is cancelled.
+    int chooseDiagram(bool timeAxis);
+    static int chooseSingleDiagram(int mask, QWidget* parent);
 
     // The curves of the line, one per usable series, into the plots of the
     // series (height, slope, speed, pulse, power, cadence).

@@ -98,6 +98,8 @@ Win2D::Win2D(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags
         connect(main, &WinBrevant::sigSelectedDrawables2D, this, &Win2D::slotGetSelectedDrawables2D);
     connect(view_, &Viewer2D::sigSwitchGlobalProduct, this, &Win2D::sigSwitchGlobalProduct);
     connect(AProfile, &QAction::triggered, this, &Win2D::slotWinProfile);
+    WinProfile::instance()->setWindowIcon(
+        QIcon(QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/hoehenprofil.png")));
 
     setTool(-1, 0);
     setAcceptDrops(true);

@@ -18,12 +18,16 @@
 #include "app/WinOptions.h"
 #include "app/WinUpdater.h"
 #include "features/FeatureManager.h"
+#include "features/TourMarker.h"
+#include "gui/Features/WinOsmTour.h"
 #include "gui/GPS/WinGPSMaus.h"
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
+#include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
@@ -327,7 +331,12 @@ void WinBrevant::createToolWindows() {
     propertiesLayout->addWidget(objectManager_->propertyPanel());
     makeToolWindow(QStringLiteral("WinSearchV2"), nullptr, {}, page_Suchen);
     makeToolWindow(QStringLiteral("WinSearchV5"), nullptr, {}, page_SuchenV5);
-    makeToolWindow(QStringLiteral("WinOsmTour"), nullptr, {}, page_OsmTour);
+    {
+        auto* layout = new QVBoxLayout(page_OsmTour);
+        layout->setContentsMargins(0, 0, 0, 0);
+        osmTour_ = new WinOsmTour(page_OsmTour);
+        layout->addWidget(osmTour_);
+    }
     const int searchVersion = product ? product->getSearchVersion() : 2;
     if (searchVersion < 5) toolBox->removeTab(toolBox->indexOf(page_SuchenV5));
     if (searchVersion != 2) toolBox->removeTab(toolBox->indexOf(page_Suchen));
@@ -345,9 +354,12 @@ void WinBrevant::createToolWindows() {
     connect(gpsMouse_, &WinGPSMaus::sigNewLine, this, &WinBrevant::addGeoObject);
     connect(gpsMouse_, &WinGPSMaus::sigSelectionChanged, objectManager_,
             &WinObject::slotSelectionChangedExternal);
-    ToolWindowPlaceholder* mobile = makeToolWindow(QStringLiteral("WinMobileSelect"), this, kDialog);
-    connect(mobile, SIGNAL(sigClose(bool)), this, SLOT(slotMobile(bool)));
-    connect(mobile, SIGNAL(sigShow(bool)), this, SLOT(slotMobile(bool)));
+    mobileSelect_ = new WinMobileSelect(this, kDialog);
+    mobileSelect_->setWindowIcon(windowIcon());
+    mobileSelect_->setMobileAction(AMobile);
+    mobileSelect_->hide();
+    connect(mobileSelect_, &WinMobileSelect::sigClose, this, &WinBrevant::slotMobile);
+    connect(mobileSelect_, &WinMobileSelect::sigShow, this, &WinBrevant::slotMobile);
     makeAssistant();
     // The layer choosers fill their tool-box pages.
     auto fillPage = [](QWidget* panel, QWidget* page) {
@@ -376,7 +388,10 @@ void WinBrevant::createToolWindows() {
     ToolWindowPlaceholder* tours = makeToolWindow(QStringLiteral("TourList"), nullptr, {});
     splitter->addWidget(tours);
     tours->hide();
-    makeToolWindow(QStringLiteral("WinMobileDeviceExportDialog"), this, kDialog);
+    // The one map export dialog of the program, also the object manager's.
+    mobileExport_ = new WinMobileDeviceExportDialog(this, kDialog);
+    mobileExport_->hide();
+    WinMobileDeviceExportDialog::setInstance(mobileExport_);
     connect(options_, &WinOptions::sigApplyOptions, this, &WinBrevant::slotApplyOptions);
     connect(win3D_->view(), &WGlidora::sigCameraChanged, this, &WinBrevant::slotAktPosition);
     connect(win3D_->view(), &WGlidora::sigCameraChanged, win3D_, &Win3D::slotAktPosition);
@@ -535,6 +550,9 @@ void WinBrevant::applyProductButtons() {
     tb_look_content_vector->setEnabled(vector);
     toolBox->setTabEnabled(toolBox->indexOf(page_Vektor), vector);
     toolBox->setTabEnabled(toolBox->indexOf(page_OsmTour), p && p->hasOsmTourList());
+    // No route is marked while no feature database is open.
+    FeatureManager* features = FeatureManager::instance();
+    features->tourMarker()->setSuppressed(features->connection() == nullptr);
     tb_help_software_assist->setVisible(p && p->hasTutorialAssistant());
     groupBox_help_debug->hide();
     groupBox_help_debug->setEnabled(false);
@@ -611,7 +629,7 @@ bool WinBrevant::readWindowSettings(XML_File section) {
              ->readSettings(section.getElement(QStringLiteral("SEARCH"), true)))
         return false;
     XML_File pda = section.getElement(QStringLiteral("PDA"), true);
-    if (pda.isValid()) toolWindow(QStringLiteral("WinMobileDeviceExportDialog"))->loadSettings(pda);
+    if (pda.isValid()) mobileExport_->loadSettings(pda);
     XML_File paths = section.getElement(QStringLiteral("PATHS"), true);
     if (paths.isValid()) {
         pathsDocument_ = QDomDocument();
@@ -624,8 +642,7 @@ bool WinBrevant::readWindowSettings(XML_File section) {
 void WinBrevant::writeWindowSettings(XML_File section) {
     gpsAssistant_->writeSettings(section.addElement(QStringLiteral("GPS")));
     toolWindow(QStringLiteral("WinSearchV2"))->writeSettings(section.addElement(QStringLiteral("SEARCH")));
-    toolWindow(QStringLiteral("WinMobileDeviceExportDialog"))
-        ->saveSettings(section.addElement(QStringLiteral("PDA")));
+    mobileExport_->saveSettings(section.addElement(QStringLiteral("PDA")));
     XML_File paths = section.addElement(QStringLiteral("PATHS"));
     QDomElement target = paths.domElement();
     for (QDomNode n = pathsSettings_.firstChild(); !n.isNull(); n = n.nextSibling())

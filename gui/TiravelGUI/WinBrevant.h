@@ -47,6 +47,8 @@ class Win3D;
 class WSunlight;
 class WinGPS_Assistent;
 class WinGPSMaus;
+class WinMobileDeviceExportDialog;
+class WinMobileSelect;
 class WinPathFlight;
 class WPrintPath;
 class WPrintPoster;
@@ -153,6 +155,8 @@ public:
     Win3D* win3D() const { return win3D_; }
     ToolWindowPlaceholder* toolWindow(const QString& role) const;
     WinGPS_Assistent* gpsAssistant() const { return gpsAssistant_; }
+    WinMobileSelect* mobileSelect() const { return mobileSelect_; }
+    WinMobileDeviceExportDialog* mobileExportDialog() const { return mobileExport_; }
     WinGPSMaus* gpsMouse() const { return gpsMouse_; }
     // The settings dialog and the update dialog (null when the product names
     // no update list).
@@ -550,6 +554,8 @@ private:
     WSunlight* sunlight_ = nullptr;
     WinGPS_Assistent* gpsAssistant_ = nullptr;
     WinGPSMaus* gpsMouse_ = nullptr;
+    WinMobileSelect* mobileSelect_ = nullptr;
+    WinMobileDeviceExportDialog* mobileExport_ = nullptr;
     std::unique_ptr<POI> searchMarker_;
     WinPathFlight* pathFlight_ = nullptr;
     // The date and time that place the 3D view's sun light.
@@ -590,6 +596,7 @@ private:
 
     // Object manager
     WinObject* objectManager_ = nullptr;
+    class WinOsmTour* osmTour_ = nullptr;
 
     // Project handling
     void closeEvent(QCloseEvent* event) override;

@@ -18,6 +18,8 @@
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
+#include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/Viewer2D.h"
@@ -223,15 +225,14 @@ void WinBrevant::slotLiveGPS(bool on) {
 // The lite edition has no device selector: it goes straight to the map
 // export.
 void WinBrevant::slotMobile(bool on) {
-    QWidget* selector = toolWindow(QStringLiteral("WinMobileSelect"));
     const Product* product = Product::current();
     if (!on) {
-        if (selector) selector->hide();
+        if (mobileSelect_) mobileSelect_->hide();
     } else if (product && product->isGlidoraLite()) {
-        callToolWindow(toolWindow(QStringLiteral("WinMobileDeviceExportDialog")), "startExport", 2, 2, 0);
-    } else if (selector) {
-        callToolWindow(selector, "showDeviceChoice");
-        selector->show();
+        if (mobileExport_) mobileExport_->startExport(2, 2, 0);
+    } else if (mobileSelect_) {
+        mobileSelect_->showDeviceChoice();
+        mobileSelect_->show();
     }
     AMobile->setChecked(on);
 }
@@ -283,10 +284,10 @@ void WinBrevant::setIcon(QPixmap& logo) {
     } fixed[] = {
         {"WPrintPath", korvan + QStringLiteral("drucken_linie_32.png")},
         {"WPrintPoster", korvan + QStringLiteral("drucken_poster_32.png")},
-        {"WinMobileSelect", korvan + QStringLiteral("assistent_starten_32.png")},
     };
     for (const auto& f : fixed)
         if (QWidget* w = toolWindow(QString::fromLatin1(f.role))) w->setWindowIcon(QIcon(f.icon));
+    if (mobileSelect_) mobileSelect_->setWindowIcon(QIcon(korvan + QStringLiteral("assistent_starten_32.png")));
     if (gpsMouse_) gpsMouse_->setWindowIcon(QIcon(korvan + QStringLiteral("positionsmarke_32.png")));
     if (gpsAssistant_)
         gpsAssistant_->setWindowIcon(QIcon(QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/GPS.png")));

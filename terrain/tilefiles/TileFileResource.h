@@ -114,6 +114,8 @@ public:
     int threadCount() const { return threads_; }
     int threadPriority() const { return priority_; }
     bool workersRunning() const { return workers_.liveWorkers() > 0; }
+    // Requests waiting for a worker, stop requests included.
+    size_t queuedRequests() { return workers_.queued(); }
 
 protected:
     // Stops every worker and answers what they left queued.

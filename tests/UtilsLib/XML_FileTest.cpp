@@ -232,8 +232,9 @@ TEST(XML_File, ElementNamesMustBeUniqueAndPlain) {
     EXPECT_EQ(e.takeErrorText(), "In Element /Root/E ist der Elementname a nicht eindeutig!");
     for (const char* bad : {"a b", "a-b", "a.b", "\xc3\xa4", ""}) {
         EXPECT_FALSE(e.addElement(QString::fromUtf8(bad)).isValid()) << bad;
-        EXPECT_EQ(e.takeErrorText(), QString::fromUtf8("In Element /Root/E ist der Elementname %1 nicht eindeutig!")
-                                         .arg(QString::fromUtf8(bad)));
+        EXPECT_EQ(e.takeErrorText(),
+                  QString::fromUtf8("In Element /Root/E ist der Elementname %1 nicht eindeutig!")
+                      .arg(QString::fromUtf8(bad)));
     }
     EXPECT_TRUE(e.addElement("9_Ok").isValid());
     // Long lists of names keep every earlier name.
@@ -269,6 +270,38 @@ TEST(XML_File, ElementLookupSearchesDescendantsUnlessDirectOnly) {
     EXPECT_EQ(none.takeErrorText(), "Datei wurde nicht zum Schreiben geöffnet!");
 }
 
+// A handle read by many names (as the settings are) answers as the walk in
+// document order does, also once it answers from its index of names: the
+// earlier element at any depth wins, a missing name stays missing, and a
+// child handle looks below its own element only.
+TEST(XML_File, ManyLookupsOnOneHandleKeepDocumentOrder) {
+    XML_File root;
+    loadString(root,
+               "<Root><A><Deep>1</Deep><K>a</K></A><Deep>2</Deep><B><K>b</K><Only>x</Only></B>"
+               "<K>c</K><E/></Root>");
+    const struct {
+        const char* name;
+        const char* text;  // null: missing
+    } cases[] = {{"Deep", "1"},        {"K", "a"},  {"Only", "x"},    {"E", ""},
+                 {"Missing", nullptr}, {"B", "bx"}, {"Root", nullptr}};
+    // Far beyond the look-ups after which the handle keeps an index.
+    for (int round = 0; round < 10; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
+            EXPECT_EQ(root.readString(c.name, "-"), c.text ? c.text : "-");
+        }
+    }
+    XML_File b = root.getElement("B");
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_EQ(b.readString("K", "-"), "b");
+        EXPECT_EQ(b.readString("Deep", "-"), "-");
+    }
+    // Closed and opened with another document, the handle answers from that one.
+    root.close();
+    loadString(root, "<Root><K>new</K></Root>");
+    for (int round = 0; round < 20; ++round) EXPECT_EQ(root.readString("K", "-"), "new");
+}
+
 TEST(XML_File, DirectValuesReadOnlyTheHandlesOwnChildren) {
     // An object's element whose sign below it holds keys of the same names.
     XML_File root;
@@ -286,7 +319,8 @@ TEST(XML_File, DirectValuesReadOnlyTheHandlesOwnChildren) {
     // Handles made from it later read direct children too.
     XML_File sign = root.getElement("Sign", true);
     EXPECT_EQ(sign.readDouble("Height", -1.0), 16.0);
-    EXPECT_EQ(sign.readDateTime("When", QDateTime()), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5, 6), Qt::UTC));
+    EXPECT_EQ(sign.readDateTime("When", QDateTime()),
+              QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5, 6), Qt::UTC));
     EXPECT_EQ(sign.readString("Name", "none"), "none");
 }
 
@@ -456,9 +490,15 @@ TEST(XML_File, NumberTextsKeepTheirRounding) {
         double value;
         const char* text;
     } doubles[] = {
-        {-0.0, "0.0000000000"},           {1.0 / 2048, "0.0004882813"},   {-1.0 / 2048, "-0.0004882813"},
-        {3.00048828125, "3.0004882813"},   {-1e-11, "-0.0000000000"},      {0.5e-10, "0.0000000001"},
-        {32512345.625, "32512345.6250000000"}, {HUGE_VAL, "inf"},          {-HUGE_VAL, "-inf"},
+        {-0.0, "0.0000000000"},
+        {1.0 / 2048, "0.0004882813"},
+        {-1.0 / 2048, "-0.0004882813"},
+        {3.00048828125, "3.0004882813"},
+        {-1e-11, "-0.0000000000"},
+        {0.5e-10, "0.0000000001"},
+        {32512345.625, "32512345.6250000000"},
+        {HUGE_VAL, "inf"},
+        {-HUGE_VAL, "-inf"},
     };
     XML_File root;
     ASSERT_TRUE(root.openForSaveToString("1.0"));
@@ -467,7 +507,8 @@ TEST(XML_File, NumberTextsKeepTheirRounding) {
     v.writeColor("Col", RGBAColor(0.03125f, 0.96875f, -0.0f));
     const std::string text = root.closeToString().toStdString();
     for (size_t i = 0; i < std::size(doubles); ++i) {
-        const std::string want = "<D" + std::to_string(i) + ">" + doubles[i].text + "</D" + std::to_string(i) + ">";
+        const std::string want =
+            "<D" + std::to_string(i) + ">" + doubles[i].text + "</D" + std::to_string(i) + ">";
         EXPECT_NE(text.find(want), std::string::npos) << want;
     }
     EXPECT_NE(text.find("Red=\"0.0313\" Green=\"0.9688\" Blue=\"0.0000\""), std::string::npos) << text;

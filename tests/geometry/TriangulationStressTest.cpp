@@ -28,8 +28,12 @@ TEST(TriangulationStress, MixedOperationsKeepTheMeshValid) {
     EXPECT_EQ(validate(mesh), "");
     // Reported: the recovery of a vertex trapped between the pockets, and a
     // vertex drawn for removal a second time.
-    for (const auto& r : cap.reports())
-        EXPECT_TRUE(r.level < 4 || r.message == "iai degenerated! Removing and reinserting point." ||
-                    r.message == "Vertex does not belong to triangulation")
-            << r.where << ": " << r.message;
+    // The recovery is a debug note, never printed at the default level.
+    for (const auto& r : cap.reports()) {
+        if (r.message == "iai degenerated! Removing and reinserting point.")
+            EXPECT_LT(r.level, 2) << r.where;
+        else
+            EXPECT_TRUE(r.level < 4 || r.message == "Vertex does not belong to triangulation")
+                << r.where << ": " << r.message;
+    }
 }

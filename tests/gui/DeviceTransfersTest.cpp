@@ -11,7 +11,7 @@
 #include "app/Prompt.h"
 #include "gui/MobileExport/DirectoryBrowser.h"
 #include "gui/MobileExport/PDAWidget.h"
-#include "gui/ObjectManager/MobileDevices.h"
+#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
 #include "MobileDeviceExport/RapiHelper.h"
 #include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -209,8 +209,9 @@ TEST_F(TransferTest, WindowsCeDevicesThroughTheRemoteApi)
     t.importLineFromFalkDevice();
     EXPECT_FALSE(t.startMapExport(1, 2));
     ASSERT_EQ(prompt.boxes().size(), 2);
-    EXPECT_EQ(prompt.boxes()[0].text, noDeviceConnectionText());
-    EXPECT_EQ(prompt.boxes()[1].text, noDeviceConnectionText());
+    const QString noDevice = "Es konnte keine Verbindung zum mobilen Gerät hergestellt werden.";
+    EXPECT_EQ(prompt.boxes()[0].text, noDevice);
+    EXPECT_EQ(prompt.boxes()[1].text, noDevice);
 
     const QString root = QString::fromStdString(dir_.path()) + "/ce";
     QDir().mkpath(root + "/Storage Card/App/RoamlyPND/Tracks");
@@ -238,19 +239,22 @@ TEST_F(TransferTest, WindowsCeDevicesThroughTheRemoteApi)
 
 TEST_F(TransferTest, MapExportStartersPassTheirCodes)
 {
-    RecordingPrompt prompt;
+    RecordingPrompt prompt;  // every export dialog is cancelled
     WinMobileDeviceExportDialog dialog;
     DeviceTransfers t(nullptr, &dialog);
     CardDouble card(QString::fromStdString(dir_.path()));
     RapiHelper::instance().setDevice(&card);
-    for (const auto& row : DeviceTransfers::mapExports()) EXPECT_TRUE(t.startMapExport(row.device, row.mode));
-    ASSERT_EQ(dialog.exportRequests().size(), int(DeviceTransfers::mapExports().size()));
-    EXPECT_EQ(dialog.exportRequests()[3].device, 2);  // slotExportMapToFalkDevice
-    EXPECT_EQ(dialog.exportRequests()[3].mode, 2);
+    for (const auto& row : DeviceTransfers::mapExports()) {
+        SCOPED_TRACE(row.command);
+        EXPECT_FALSE(t.startMapExport(row.device, row.mode));
+        EXPECT_EQ(dialog.targetCode(), row.device);
+        EXPECT_EQ(dialog.exportMode(), row.mode);
+    }
 
     // Garmin only on a full edition with the flag.
-    dialog.clearExportRequests();
-    EXPECT_FALSE(t.startGarminMapExport());
+    dialog.setupForTarget(0, 0);
+    t.startGarminMapExport();
+    EXPECT_EQ(dialog.targetCode(), 0);
     const auto useProduct = [&](const char* flags) {
         const QString file = QString::fromStdString(productDir_.file("Flags.xml"));
         test::writeFile(file.toStdString(), std::string("<Root FileFormat=\"Product-Config-File\"><PRODUCT>TEST</PRODUCT>") +
@@ -260,11 +264,11 @@ TEST_F(TransferTest, MapExportStartersPassTheirCodes)
         Product::setCurrent(p.get());
         product_ = std::move(p);
     };
-    useProduct("<GARMINGPSMAPEXPORT>True</GARMINGPSMAPEXPORT>");
-    EXPECT_TRUE(t.startGarminMapExport());
     useProduct("<GARMINGPSMAPEXPORT>True</GARMINGPSMAPEXPORT><GLIDORALITE>True</GLIDORALITE>");
-    EXPECT_FALSE(t.startGarminMapExport());
-    ASSERT_EQ(dialog.exportRequests().size(), 1);
-    EXPECT_EQ(dialog.exportRequests()[0].device, 7);
-    EXPECT_EQ(dialog.exportRequests()[0].mode, 3);
+    t.startGarminMapExport();
+    EXPECT_EQ(dialog.targetCode(), 0);
+    useProduct("<GARMINGPSMAPEXPORT>True</GARMINGPSMAPEXPORT>");
+    t.startGarminMapExport();
+    EXPECT_EQ(dialog.targetCode(), 7);
+    EXPECT_EQ(dialog.exportMode(), 3);
 }

@@ -2,6 +2,7 @@
 // One QApplication for the widget tests, on Qt's offscreen platform unless a
 // platform is chosen already.
 #include <QApplication>
+#include <QFont>
 #include <QImage>
 
 #include <cstdlib>
@@ -44,6 +45,20 @@ inline double differingFromReference(const QImage& shot, const QString& name, in
     if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) return picture.save(referenceFile) ? 0.0 : 1.0;
     return differingShare(picture, QImage(referenceFile).convertToFormat(QImage::Format_RGB32), levels);
 }
+
+// One font on every machine for a scope (screenshot tests).
+class PinnedFont {
+public:
+    PinnedFont() : previous_(QApplication::font()) {
+        QFont pinned(QStringLiteral("DejaVu Sans"));
+        pinned.setPixelSize(12);
+        QApplication::setFont(pinned);
+    }
+    ~PinnedFont() { QApplication::setFont(previous_); }
+
+private:
+    QFont previous_;
+};
 
 }  // namespace test
 

@@ -34,19 +34,10 @@ TEST(MapCutoutExporter, RendersTheDemoAreaAsTheViewShowsIt) {
     config->setMap2DGrid(0);
     config->setMap2DMassstab(0);
     constexpr int kW = 400, kH = 300;
-    auto view = std::make_unique<Viewer2D>(nullptr, "view", Viewer2D::modelBoxOf(*Product::current()));
-    view->resize(kW, kH);
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    const QByteArray map = test::DemoProduct::instance().mapFile();
-    view->setMapFile(map.constData(), 0, 0, 0, 0, true);
-    ASSERT_TRUE(test::settle(*view));
     // The map alone: the overview window and the attribution are the view's
     // own, not the map's.
-    view->applyOverlayVisibility(false);
-    view->setAttributionVisible(false);
-    view->display->camera.setEyePOIUp(P3D(5000, 5000, 12000), P3D(5000, 5000, 11999), V3D(0, 1, 0));
-    ASSERT_TRUE(test::settle(*view));
+    std::unique_ptr<Viewer2D> view = test::demoMapView(kW, kH);
+    ASSERT_NE(view, nullptr);
     const QImage shown = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     BBox2D region;
     view->getViewRegion(&region, true);

@@ -82,18 +82,7 @@ bool animationEnds(QTreeWidget* tree) {
     return !View::animating(tree);
 }
 
-class PinnedFont {
-public:
-    PinnedFont() : previous_(QApplication::font()) {
-        QFont pinned(QStringLiteral("DejaVu Sans"));
-        pinned.setPixelSize(12);
-        QApplication::setFont(pinned);
-    }
-    ~PinnedFont() { QApplication::setFont(previous_); }
-
-private:
-    QFont previous_;
-};
+using test::PinnedFont;
 
 TEST(ProjectSelectionScreen, DemoToursWithPreviewPage) {
     test::ensureGLApplication();

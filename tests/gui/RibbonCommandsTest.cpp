@@ -3,6 +3,8 @@
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/ConfigManager.h"
 #include "app/Prompt.h"
+#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
+#include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/Profile/WinProfile.h"
 #include "coords/CoordManager.h"
 #include "gui/CloudLogin.h"
@@ -176,8 +178,8 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
         // The line tab's profile button runs the view tab's command, which
         // goes by the view tab's button.
         {w->tb_look_tour_profile, &WinBrevant::slot_line_analyse_profile, -1, nullptr, nullptr},
-        {w->tb_transfer_mobile_devices, &WinBrevant::slot_transfer_mobile_devices, 5,
-         "WinMobileSelect: showDeviceChoice", nullptr},
+        // The selector shows itself (RibbonRelays.ToolWindowSwitches).
+        {w->tb_transfer_mobile_devices, &WinBrevant::slot_transfer_mobile_devices, 5, nullptr, nullptr},
         {w->tb_transfer_mobile_devices_live, &WinBrevant::slot_transfer_mobile_devices_live, 5, nullptr,
          nullptr},
         {w->tb_transfer_files_export, &WinBrevant::slot_transfer_files_export, 5, "fileExportAction",
@@ -739,20 +741,33 @@ TEST_F(RibbonRelays, ObjectPageEndsRouting) {
 
 TEST_F(RibbonRelays, ToolWindowSwitches) {
     {
+        // The lite edition goes straight to the export dialog: target 2 in
+        // mode 2, which without a Windows CE device only warns.
         TestProduct product("<GLIDORALITE>True</GLIDORALITE>");
+        RecordingPrompt prompt;
         auto w = makeWindow();
         w->slotMobile(true);
-        EXPECT_EQ(toolWindowCalls(w->toolWindow("WinMobileDeviceExportDialog")),
-                  QStringList{"startExport(2, 2, 0)"});
-        EXPECT_TRUE(w->toolWindow("WinMobileSelect")->isHidden());
+        ASSERT_EQ(prompt.boxes().size(), 1);
+        EXPECT_EQ(prompt.boxes()[0].text, "Es konnte keine Verbindung zum mobilen Gerät hergestellt werden.");
+        EXPECT_TRUE(w->mobileSelect()->isHidden());
     }
     TestProduct product;
     auto w = makeWindow();
-    w->slotMobile(true);
-    EXPECT_FALSE(w->toolWindow("WinMobileSelect")->isHidden());
+    EXPECT_EQ(WinMobileDeviceExportDialog::instance(), w->mobileExportDialog());
+    // "Assistent starten" and the mobile action open the selector on its
+    // device choice.
+    w->tb_transfer_mobile_devices->setEnabled(true);
+    w->slot_transfer_mobile_devices();
+    EXPECT_FALSE(w->mobileSelect()->isHidden());
+    EXPECT_TRUE(w->mobileSelect()->deviceChoiceShown());
+    w->slotMobile(false);
+    w->mobileSelect()->slotFalk();
+    w->AMobile->trigger();
+    EXPECT_FALSE(w->mobileSelect()->isHidden());
+    EXPECT_TRUE(w->mobileSelect()->deviceChoiceShown());
     EXPECT_TRUE(w->AMobile->isChecked());
     w->slotMobile(false);
-    EXPECT_TRUE(w->toolWindow("WinMobileSelect")->isHidden());
+    EXPECT_TRUE(w->mobileSelect()->isHidden());
     EXPECT_FALSE(w->AMobile->isChecked());
 
     // The GPS assistant: Alt+G shows it on its first page, Cancel hides it.

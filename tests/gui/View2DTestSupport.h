@@ -15,13 +15,16 @@
 #include <chrono>
 #include <memory>
 
+#include "LCGeoObj/ProjectManager.h"
 #include "UtilsLib/LocalSettings.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "coords/CoordManager.h"
 #include "gui/Viewer2D.h"
+#include "render/DispManager.h"
 #include "render/GLFormat.h"
 #include "terrain/texture/TexData.h"
+#include "tests/LCGeoObj/DemoArea.h"
 #include "tools/demodata/DemoData.h"
 
 namespace test {
@@ -107,6 +110,20 @@ inline bool prepareDemo() {
     return true;
 }
 
+// The demo project (written first) opened on the demo product, in the demo
+// area's map coordinates; false (with a failure) when that did not work.
+inline bool openDemoProject() {
+    if (!prepareDemo()) return false;
+    const QString folder = DemoProduct::instance().folder();
+    QString error;
+    EXPECT_TRUE(demo::writeGeoObjects(folder, demo::Options(), &error)) << error.toStdString();
+    DemoProduct::instance().activate(0);
+    geotest::useDemoArea();
+    const bool opened = ProjectManager::instance()->openProject(folder + "/" + demo::kDemoProject);
+    EXPECT_TRUE(opened);
+    return opened;
+}
+
 // The demo product's first 3D data set current and both views in its
 // Gauss-Krueger zone (the 3D window tests build on it).
 inline void useDemoCoordinates3D() {
@@ -132,6 +149,27 @@ inline bool settle(Viewer2D& view, int maxFrames = 2000) {
         }
     }
     return false;
+}
+
+// A 2D view of the given size showing the demo map alone (no overview
+// window, no attribution) from 12 km above its centre, settled; null (with
+// a failure) when it never settles.
+inline std::unique_ptr<Viewer2D> demoMapView(int width, int height) {
+    auto view = std::make_unique<Viewer2D>(nullptr, "view", Viewer2D::modelBoxOf(*Product::current()));
+    view->resize(width, height);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const QByteArray map = DemoProduct::instance().mapFile();
+    view->setMapFile(map.constData(), 0, 0, 0, 0, true);
+    EXPECT_TRUE(settle(*view));
+    view->applyOverlayVisibility(false);
+    view->setAttributionVisible(false);
+    view->display->camera.setEyePOIUp(P3D(5000, 5000, 12000), P3D(5000, 5000, 11999), V3D(0, 1, 0));
+    if (!settle(*view)) {
+        ADD_FAILURE() << "the demo map view does not settle";
+        return nullptr;
+    }
+    return view;
 }
 
 }  // namespace test

@@ -491,7 +491,9 @@ TEST_F(MainWindow, SettingsSectionsSurviveTheirPlaceholders) {
     ASSERT_TRUE(write.openForSaveToString("Settings"));
     w->writeWindowSettings(write.addElement("MainWindow"));
     const QString out = write.closeToString();
-    for (const char* part : {"<LAST>Brocken</LAST>", "<DIR>C:/Touren</DIR>", "<PDA/>", "Navibe GPS"})
+    // The export dialog keeps its format choice in "PDA" (no list yet: -1).
+    for (const char* part : {"<LAST>Brocken</LAST>", "<DIR>C:/Touren</DIR>", "<PDA>", "<EXPORTFORMAT>-1</EXPORTFORMAT>",
+                             "Navibe GPS"})
         EXPECT_TRUE(out.contains(part)) << part << "\n" << out.toStdString();
     EXPECT_LT(out.indexOf("<GPS>"), out.indexOf("<SEARCH>"));
 

@@ -2,7 +2,7 @@
 // starters pass their device and mode, the pairing windows start, and the
 // container commands answer an empty selection.
 #include "app/Prompt.h"
-#include "gui/ObjectManager/MobileDevices.h"
+#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "MobileDeviceExport/RapiHelper.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -36,11 +36,11 @@ TEST(ObjMgrTransfers, CommandsReachTheirWork)
     RecordingPrompt prompt;
     auto w = std::make_unique<WinObject>();
     WinMobileDeviceExportDialog* dialog = WinMobileDeviceExportDialog::instance();
-    dialog->clearExportRequests();
+    dialog->setupForTarget(0, 0);
 
     // Mode 2 needs a Windows CE device: without one the warning, no export.
     w->slotExportMapToFalkDevice();
-    EXPECT_TRUE(dialog->exportRequests().isEmpty());
+    EXPECT_EQ(dialog->targetCode(), 0);
     ASSERT_EQ(prompt.boxes().size(), 1);
     AnyDevice device;
     RapiHelper::instance().setDevice(&device);
@@ -51,9 +51,8 @@ TEST(ObjMgrTransfers, CommandsReachTheirWork)
     for (const Row& r : {Row{&WinObject::slotExportMapToFalkDevice, 2, 2}, Row{&WinObject::slot_Becker_Map2Mobile, 2, 3},
                          Row{&WinObject::slotNavadMap2Mobile, 13, 3}, Row{&WinObject::slotLC2GoExportMapToPC, 1, 1}}) {
         (w.get()->*r.slot)();
-        ASSERT_FALSE(dialog->exportRequests().isEmpty());
-        EXPECT_EQ(dialog->exportRequests().last().device, r.device);
-        EXPECT_EQ(dialog->exportRequests().last().mode, r.mode);
+        EXPECT_EQ(dialog->targetCode(), r.device);
+        EXPECT_EQ(dialog->exportMode(), r.mode);
     }
     RapiHelper::instance().setDevice(nullptr);
 
@@ -70,5 +69,4 @@ TEST(ObjMgrTransfers, CommandsReachTheirWork)
     w->slotExportTourForVantaPulsorII();
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].text, "Es muß ein Linienobjekt ausgewählt sein.");
-    dialog->clearExportRequests();
 }

@@ -1,3 +1,4 @@
+#include "LCGeoObj/GeoObjectManager.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "tests/gui/MainWindowTestSupport.h"
@@ -254,6 +255,20 @@ TEST_F(WindowLayoutMain, FullScreenKeepsTheOtherView) {
     EXPECT_FALSE(w->isFullscreen3D());
     EXPECT_EQ(win3D->parentWidget(), w->Fenster3D);
     EXPECT_FALSE(win2D->isWindow());
+}
+
+// Leaving full screen draws the map at its place again at once, without
+// waiting for the pointer to move over it.
+TEST_F(WindowLayoutMain, LeavingFullScreenRedrawsTheMapAtOnce) {
+    auto w = makeWindow();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->slotFullscreen2D(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->win2D()));
+    // A drawing of the map clears the flag.
+    GeoObjectManager::instance()->redraw2D = true;
+    w->slotFullscreen2D(false);
+    EXPECT_FALSE(GeoObjectManager::instance()->redraw2D);
 }
 
 // The settings reach both views before the signal goes out, once.

@@ -191,11 +191,12 @@ TEST(TileWorkers, BurstsAreTrimmedAndReleaseWaitsForTheWorker) {
     auto loading = g.requestTile(droppable());
     g.waitUntilLoading();
     auto queued = g.requestTile(std::make_unique<HeightfieldFileRequest>());
-    // The gate opens from another thread a while after release has put its
-    // stop request in the queue; release must not return before that.
+    // The gate opens from another thread once release has put its stop
+    // request in the queue behind the queued tile; release must not return
+    // before that.
     std::atomic<bool> opened{false};
     std::thread opener([&g, &opened] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        while (g.queuedRequests() < 2) std::this_thread::yield();
         opened = true;
         g.setOpen(true);
     });

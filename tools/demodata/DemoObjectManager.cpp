@@ -19,6 +19,11 @@ void writeObjectManagerProductKeys(XML_File& product) {
     product.writeBool(QStringLiteral("FALKCROSSOVER"), true);
     product.writeBool(QStringLiteral("GARMINGPSMAPEXPORT"), true);
     product.writeString(QStringLiteral("LOCRHOME"), QLatin1String(kPhotoUploadHome));
+    // The map export: at most 4096 tiles of 256 pixels, the level of the
+    // demo map's own tiles, and the credit of Garmin maps without a data set.
+    product.writeInt(QStringLiteral("MAXEXPORTTILES"), 4096);
+    product.writeInt(QStringLiteral("PDAEXPORTLEVEL"), 0);
+    product.writeString(QStringLiteral("GPSEXPORTCOPYRIGHT"), QStringLiteral("Demodaten © Glidora"));
 }
 
 bool writeObjectManagerProject(const QString& folder, const Options&, QString* error) {

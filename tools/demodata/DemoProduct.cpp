@@ -2,6 +2,8 @@
 // configuration, the default settings, the start-info page and the registry
 // entries; and the set of products the product-switch tests install.
 
+#include "GPSModels/GPSNavibe.h"
+#include "GPSModels/GarminGPS.h"
 #include "UtilsLib/BlobFile.h"
 #include "UtilsLib/LocalSettings.h"
 #include "UtilsLib/XML_File.h"
@@ -245,7 +247,9 @@ bool writeDataConfig(const QString& folder, const ProductSpec& desc, const Optio
         d2.writeDouble(QStringLiteral("MPP"), mpp);
         d2.writeInt(QStringLiteral("MIN_DIST"), set.minDist);
         d2.writeInt(QStringLiteral("MAX_DIST"), set.maxDist);
-        d2.writeInt(QStringLiteral("EXPORTLEVEL"), -1);
+        // Map exports render at the map's own resolution and level.
+        d2.writeDouble(QStringLiteral("EMPP"), mpp);
+        d2.writeInt(QStringLiteral("EXPORTLEVEL"), 0);
         d2.writeString(QStringLiteral("MAPEXPORTCOPYRIGHT"), copyright);
         d2.writeBool(QStringLiteral("MAPEXPORT"), false);
         d2.writeBool(QStringLiteral("SHOWCOPYRIGHT"), true);
@@ -307,7 +311,14 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QStrin
     f.openForSave(path, QStringLiteral("Glidora-Config-File"));
     settings.writeSettings(f.addElement(QStringLiteral("GLOBAL_SETTINGS")));
     XML_File windows = f.addElement(QStringLiteral("WINDOW_SETTINGS"));
-    for (const char* section : {"GPS", "SEARCH", "PDA", "PATHS"}) windows.addElement(QLatin1String(section));
+    // The GPS assistant's models with the Navibe unit chosen on the second
+    // serial port, where `make gps-demo` puts its emulator.
+    std::vector<std::unique_ptr<GPSModels>> models;
+    models.push_back(std::make_unique<GarminGPS>());
+    models.push_back(std::make_unique<GPSNavibe>());
+    models.back()->port = 2;
+    GPSModels::writeModelList(windows.addElement(QStringLiteral("GPS")), *models.back(), models);
+    for (const char* section : {"SEARCH", "PDA", "PATHS"}) windows.addElement(QLatin1String(section));
     return closeFile(f, path, error);
 }
 

@@ -1,0 +1,125 @@
+// The selector and the map export dialog under a display, compared with
+// their references (mean channel difference at most 2, at most 0.5 % of the
+// pixels off by more than 16): the selector's device choice and its Falk
+// page, and the export dialog on the demo map with a corridor along the demo
+// project's round tour. The pictures are saved beside the test;
+// GLIDORA_WRITE_REFERENCES writes the references anew.
+#include "LCGeoObj/ProjectManager.h"
+#include "MobileDeviceExport/RapiHelper.h"
+#include "View2DTestSupport.h"
+#include "app/ConfigManager.h"
+#include "gui/MobileExport/MapCutoutExporter.h"
+#include "gui/MobileExport/WinMobileExportDirectoryTrees.h"
+#include "gui/MobileExport/WinMobileSelect.h"
+#include "render/DispManager.h"
+#include "tests/LCGeoObj/DemoArea.h"
+#include "tests/gui/MobileExportDialogSupport.h"
+
+#include <QTest>
+
+namespace {
+
+struct Difference {
+    double mean = 255.0;  // mean channel difference
+    double share = 1.0;   // share of pixels off by more than 16 in a channel
+};
+
+// The picture against tests/data/gui/<name> (saved as <name> beside the
+// test; with GLIDORA_WRITE_REFERENCES it becomes the reference).
+Difference fromReference(const QImage& shot, const QString& name) {
+    const QImage a = shot.convertToFormat(QImage::Format_RGB32);
+    a.save(name);
+    const QString file = QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/") + name;
+    if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) {
+        a.save(file);
+        return {0.0, 0.0};
+    }
+    const QImage b = QImage(file).convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size()) return {};
+    double sum = 0;
+    qint64 off = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int r = std::abs(qRed(p) - qRed(q)), g = std::abs(qGreen(p) - qGreen(q)),
+                      bl = std::abs(qBlue(p) - qBlue(q));
+            sum += r + g + bl;
+            off += r > 16 || g > 16 || bl > 16;
+        }
+    const double n = double(a.width()) * a.height();
+    return {sum / (3.0 * n), double(off) / n};
+}
+
+void expectMatches(const QImage& shot, const QString& name) {
+    const Difference d = fromReference(shot, name);
+    EXPECT_LE(d.mean, 2.0) << name.toStdString();
+    EXPECT_LE(d.share, 0.005) << name.toStdString();
+}
+
+}  // namespace
+
+TEST(MobileExportScreen, SelectorDeviceChoiceAndFalkPage) {
+    test::ensureGLApplication();
+    if (!test::haveDisplay()) GTEST_SKIP() << "no display";
+    const test::PinnedFont font;
+    Product::setCurrent(nullptr);
+    WinMobileSelect select;
+    select.resize(818, 713);
+    select.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&select));
+    expectMatches(select.grab().toImage(), "mobileselect_choice.png");
+    select.slotFalk();
+    expectMatches(select.grab().toImage(), "mobileselect_falk.png");
+}
+
+TEST(MobileExportScreen, ExportDialogWithACorridorOnTheDemoMap) {
+    test::ensureGLApplication();
+    if (!test::haveDisplay()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(test::openDemoProject());
+    const test::PinnedFont font;
+    ConfigManager* config = ConfigManager::instance();
+    const int grid = config->getMap2DGrid(), bar = config->getMap2DMassstab();
+    config->setMap2DGrid(0);
+    config->setMap2DMassstab(0);
+    std::unique_ptr<Viewer2D> view = test::demoMapView(400, 300);
+    ASSERT_NE(view, nullptr);
+
+    // A Navigon device on a stick: the folder is fixed, the corridor offered.
+    test::TempDir dir;
+    exporttest::Volumes volumes;
+    const QString stick = QString::fromStdString(dir.path()) + "/E";
+    QDir().mkpath(stick + "/RoamlyPND");
+    volumes.list.append({stick, true});
+    MountedVolumeProvider::install(&volumes);
+
+    MapCutoutExporter exporter(view.get());
+    WinMobileDeviceExportDialog dialog;
+    dialog.setRenderer(&exporter);
+    dialog.setViewRegionSource([&] {
+        BBox2D region;
+        view->getViewRegion(&region, true);
+        return region;
+    });
+    exporttest::ScriptedPrompt prompt;
+    QImage shot;
+    prompt.onExec = [&](QDialog&) {
+        dialog.filenameLineEdit->setText("Hochwald");
+        dialog.directoryTreeWidget->setTargetPath("/media/E/RoamlyPND/Maps");
+        dialog.exportAlongALineGroupBox->setChecked(true);
+        dialog.chooseLineComboBox->setCurrentText("Rundtour Hochwald");
+        EXPECT_NE(dialog.chosenLine(), nullptr);
+        dialog.tileSizeSlider->setValue(1500);
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        shot = dialog.grab().toImage();
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(dialog.startExport(3, 3, 0));
+    config->setMap2DGrid(grid);
+    config->setMap2DMassstab(bar);
+    MountedVolumeProvider::install(nullptr);
+    ProjectManager::instance()->reset();
+    ASSERT_FALSE(shot.isNull());
+    expectMatches(shot, "mobileexport_corridor.png");
+}
