@@ -16,7 +16,6 @@
 #include "gui/Properties/WinObjectProperties.h"
 #include "gui/Properties/WinPicPoiProperties.h"
 #include "gui/Properties/WinTextPoiProperties.h"
-#include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/MainWindowTestSupport.h"
 
 #include <QFile>
@@ -45,18 +44,11 @@ void compareTree(const QWidget* page, const QString& name) {
 class PointPagesScreen : public test::MainWindowTest {};
 
 TEST_F(PointPagesScreen, DemoPointsInTheMainWindow) {
-    const QString folder = test::DemoProduct::instance().folder();
-    QString error;
-    ASSERT_TRUE(demo::writeGeoObjects(folder, demo::Options(), &error)) << error.toStdString();
     RecordingPrompt prompt;
-    const QFont previous = QApplication::font();
-    QFont pinned(QStringLiteral("DejaVu Sans"));
-    pinned.setPixelSize(12);
-    QApplication::setFont(pinned);
+    test::PinnedFont font;
     {
         std::unique_ptr<WinBrevant> window = test::makeWindow();
-        geotest::useDemoArea();
-        ASSERT_TRUE(ProjectManager::instance()->openProject(folder + "/" + demo::kDemoProject));
+        ASSERT_TRUE(test::openDemoProject());
         window->resize(1200, 900);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -100,7 +92,6 @@ TEST_F(PointPagesScreen, DemoPointsInTheMainWindow) {
         // Showing the points changed nothing.
         EXPECT_FALSE(GeoObjectManager::instance()->isModified());
     }
-    QApplication::setFont(previous);
     ProjectManager::instance()->reset();
     GeoObjectManager::instance()->clear();
 }
