@@ -20,7 +20,7 @@ class Path;
 class POI;
 
 // What the object manager asks of a property page. The stand-in pages record
-// the calls; the annotation page implements the ones it has.
+// the calls; the real pages implement the ones they have.
 class ObjectPropertyPage {
 public:
     virtual ~ObjectPropertyPage() = default;

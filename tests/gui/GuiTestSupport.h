@@ -109,3 +109,22 @@ inline void fireTimer(QTimer* timer) {
 }
 
 }  // namespace test
+
+#include <QWidget>
+
+namespace test {
+
+// Class, name and geometry of every shown widget below w, one a line,
+// indented by depth (w by its size only).
+inline QString widgetTree(const QWidget* w, int depth = 0) {
+    const QPoint at = depth == 0 ? QPoint() : w->pos();
+    QString out = QString(depth * 2, ' ') + w->metaObject()->className() + ' ' + w->objectName() + ' ' +
+                  QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height()) +
+                  '\n';
+    for (const QObject* c : w->children())
+        if (auto* cw = qobject_cast<const QWidget*>(c); cw && !cw->isWindow() && cw->isVisible())
+            out += widgetTree(cw, depth + 1);
+    return out;
+}
+
+}  // namespace test
