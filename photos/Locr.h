@@ -12,6 +12,7 @@
 // last error belongs to the calling thread.
 
 #include "photos/Photo.h"
+#include "photos/PhotoClient.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class Locr {
+class Locr : public PhotoClient {
 public:
     static Locr* instance();
 
@@ -35,16 +36,16 @@ public:
 
     // New photos, owned by the caller; empty on any failure.
     std::vector<Photo*> queryPhotos(double lonMin, double latMin, double lonMax, double latMax, int count,
-                                    int start);
+                                    int start) override;
     // Appends one record per photo; true for a reply "ok" with photos.
     bool queryPhotoRecords(double lonMin, double latMin, double lonMax, double latMax, int count, int start,
-                           std::vector<PhotoRecord>& records);
+                           std::vector<PhotoRecord>& records) override;
     bool uploadPhoto(const std::string& caption, const std::string& filePath, double lon, double lat,
                      int privacy);
     // The body of path on the server (the service without one); empty when
     // nothing arrived or it exceeds maxBytes.
     QByteArray downloadData(const std::string& path, const std::string& server = {},
-                            qint64 maxBytes = kImageLimit);
+                            qint64 maxBytes = kImageLimit) override;
     // Bits 1 small, 2 medium, 4 large, 8 original.
     int availableSizes(const std::string& basePath, const std::string& ext, const std::string& server);
 
