@@ -41,15 +41,16 @@ public:
     bool queryPhotoRecords(double lonMin, double latMin, double lonMax, double latMax, int count, int start,
                            std::vector<PhotoRecord>& records) override;
     bool uploadPhoto(const std::string& caption, const std::string& filePath, double lon, double lat,
-                     int privacy);
+                     int privacy) override;
     // The body of path on the server (the service without one); empty when
     // nothing arrived or it exceeds maxBytes.
     QByteArray downloadData(const std::string& path, const std::string& server = {},
                             qint64 maxBytes = kImageLimit) override;
     // Bits 1 small, 2 medium, 4 large, 8 original.
-    int availableSizes(const std::string& basePath, const std::string& ext, const std::string& server);
+    int availableSizes(const std::string& basePath, const std::string& ext,
+                       const std::string& server) override;
 
-    int lastErrorCode() const;
+    int lastErrorCode() const override;
     // With a code other than 0 the message and true; else "NoError", false.
     bool lastError(QString& message) const;
 
