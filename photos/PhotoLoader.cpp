@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -361,12 +362,15 @@ bool PhotoLoader::loadThumbnail(Photo* photo) {
     }
     if (!hit) bytes = client_->downloadData(photo->thumbnailPath(), photo->server, Locr::kThumbnailLimit);
     if (bytes.isEmpty()) return false;
-    const QImage decoded = QImage::fromData(bytes);
-    if (decoded.isNull()) return false;
     const int w = photo->thumbWidth, h = photo->thumbHeight;
-    QImage thumb = decoded.size() == QSize(w, h)
+    // A cached thumbnail is only shown; a downloaded one is also kept whole.
+    const QImage decoded = hit ? QImage() : QImage::fromData(bytes);
+    if (!hit && decoded.isNull()) return false;
+    QImage thumb = hit ? decodeScaled(bytes, w, h)
+                   : decoded.size() == QSize(w, h)
                        ? decoded
                        : decoded.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (thumb.isNull()) return false;
     thumb = thumb.convertToFormat(QImage::Format_RGB888);
     if (thumb.width() != w || thumb.height() != h) return false;
     std::vector<unsigned char> rgb(std::size_t(w) * std::size_t(h) * 3);
@@ -383,6 +387,18 @@ bool PhotoLoader::loadThumbnail(Photo* photo) {
         }
     }
     return true;
+}
+
+QImage PhotoLoader::decodeScaled(const QByteArray& bytes, int width, int height) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setScaledSize(QSize(width, height));
+    QImage image = reader.read();
+    if (!image.isNull() && image.size() != QSize(width, height))
+        image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return image;
 }
 
 QString PhotoLoader::cacheName(const std::string& photoId, int source) {

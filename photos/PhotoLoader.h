@@ -16,6 +16,7 @@
 #include "photos/Photo.h"
 #include "photos/PhotoClient.h"
 
+#include <QImage>
 #include <QString>
 
 #include <atomic>
@@ -117,6 +118,10 @@ public:
 
     // The cache file of a photo: safe ids as they are, others by their SHA-1.
     static QString cacheName(const std::string& photoId, int source);
+
+    // Decodes a picture straight to the given size (JPEG scaled while it is
+    // decoded); null when it does not decode.
+    static QImage decodeScaled(const QByteArray& bytes, int width, int height);
 
     static constexpr int kThumbnailsPerCycle = 4;
 
