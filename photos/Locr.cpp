@@ -45,8 +45,11 @@ XmlCaps replyCaps() {
     return caps;
 }
 
-bool parseReply(const QByteArray& reply, QDomDocument& doc) {
-    return !reply.isEmpty() && readCappedDom(reply, doc, replyCaps()).ok() && !doc.documentElement().isNull();
+// NoReply for an empty reply, BadReply for one that is not XML.
+int parseReply(const QByteArray& reply, QDomDocument& doc) {
+    if (reply.isEmpty()) return Locr::NoReply;
+    if (!readCappedDom(reply, doc, replyCaps()).ok() || doc.documentElement().isNull()) return Locr::BadReply;
+    return Locr::NoError;
 }
 
 std::string childText(const QDomElement& e, const char* name) {
@@ -204,15 +207,9 @@ std::string Locr::queryPath(double lonMin, double latMin, double lonMax, double 
 
 Locr::QueryResult Locr::readQueryReply(const QByteArray& reply) {
     QueryResult result;
-    if (reply.isEmpty()) {
-        result.error = NoReply;
-        return result;
-    }
     QDomDocument doc;
-    if (!parseReply(reply, doc)) {
-        result.error = BadReply;
-        return result;
-    }
+    result.error = parseReply(reply, doc);
+    if (result.error != NoError) return result;
     result.parsed = true;
     const QDomElement root = doc.documentElement();
     if (root.attribute(QStringLiteral("status")) != QLatin1String("ok")) {
@@ -285,15 +282,9 @@ std::string Locr::uploadFileName(const std::string& filePath) {
 
 Locr::UploadResult Locr::readUploadReply(const QByteArray& reply) {
     UploadResult result;
-    if (reply.isEmpty()) {
-        result.error = NoReply;
-        return result;
-    }
     QDomDocument doc;
-    if (!parseReply(reply, doc)) {
-        result.error = BadReply;
-        return result;
-    }
+    result.error = parseReply(reply, doc);
+    if (result.error != NoError) return result;
     const QDomElement root = doc.documentElement();
     if (root.attribute(QStringLiteral("status")) != QLatin1String("fail")) {
         result.ok = true;

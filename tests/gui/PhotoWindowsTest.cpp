@@ -209,13 +209,17 @@ Photo* samplePhoto(int source) {
     return p;
 }
 
-TEST(ImageViewer, SizeFallbackZoomAndText) {
-    test::ensureApplication();
+class ImageViewer : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { test::ensureApplication(); }
+    void SetUp() override { viewer.setClient(&service); }
     FakeService service;
     WinImageviewer viewer;
-    viewer.setClient(&service);
-    std::unique_ptr<Photo> photo(samplePhoto(2));
     int owner = 0;
+};
+
+TEST_F(ImageViewer, SizeFallbackZoomAndText) {
+    std::unique_ptr<Photo> photo(samplePhoto(2));
 
     // Large chosen before; only small and medium: medium.
     service.sizes = 1 | 2;
@@ -261,18 +265,13 @@ TEST(ImageViewer, SizeFallbackZoomAndText) {
     EXPECT_FALSE(viewer.actionZoomOut->isEnabled());
 }
 
-TEST(ImageViewer, DescriptionLines) {
-    test::ensureApplication();
-    FakeService service;
-    WinImageviewer viewer;
-    viewer.setClient(&service);
+TEST_F(ImageViewer, DescriptionLines) {
     std::unique_ptr<Photo> photo(samplePhoto(1));
     photo->caption = "";
     photo->locationName = "Tübingen";
     photo->userName = "anna";
     photo->description = "Sonne";
     photo->created = "kaputt";
-    int owner = 0;
     ASSERT_TRUE(viewer.showPhoto(&owner, photo.get()));
     EXPECT_EQ(viewer.textEdit->toPlainText().split(QLatin1Char('\n')),
               (QStringList{QStringLiteral("Bildtitel: "), QStringLiteral("Ortsname: Tübingen"),
