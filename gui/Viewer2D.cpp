@@ -651,6 +651,12 @@ bool Viewer2D::needsRepaint() {
     return display && display->redrawRequested;
 }
 
+void Viewer2D::slotUpdatePhotolayerRequestCache(std::vector<P2D> positions) {
+    // The photo layer is not drawn in this view yet; nothing holds cells to
+    // reload.
+    positions.clear();
+}
+
 void Viewer2D::slotProcessPaintGL() {
     if (!isVisible()) return;
     if (markers_) markers_->cameraSymbolVisible = ConfigManager::instance()->getMap2DShow3D2D() != 0;

@@ -51,6 +51,8 @@ PACKAGES=(
   # exiftool tags the test pictures and reads them back as the reference; exiv2 is the peer of
   # the photo tag benchmark
   libimage-exiftool-perl exiv2
+  # djpeg is the peer of the thumbnail decoding benchmark
+  libjpeg-turbo-progs
   # Routino is the peer of the offline route search test and benchmark
   routino libroutino-dev
   # German locale for the tests; clang and its runtime for the fuzz targets

@@ -103,22 +103,6 @@ private:
     bool selectedFlagPoint_ = false;
 };
 
-// The photo upload dialog (made per command).
-class PhotoUploadDialog : public QWidget {
-    Q_OBJECT
-public:
-    explicit PhotoUploadDialog(QWidget* parent = nullptr) : QWidget(parent) {}
-    // Fills the dialog from the saved photo-service login and shows it.
-    void loadSettings() { calls_.append(QStringLiteral("loadSettings")); }
-    QStringList calls() const { return calls_; }
-
-signals:
-    void sigUpdatePhotolayerRequestCache(const std::vector<P2D>& positions);
-
-private:
-    QStringList calls_;
-};
-
 // The iPhone or Android pairing window.
 class PairingWindow : public QWidget {
     Q_OBJECT
