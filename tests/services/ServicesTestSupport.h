@@ -1,0 +1,41 @@
+#pragma once
+// Set-up of the service tests that build lines: a widget application on
+// Qt's offscreen platform (the lines take their look from the settings),
+// HOME in a temporary folder and the demo area's projection.
+
+#include "LCGeoObj/Path.h"
+#include "LCGeoObj/PathPoint.h"
+#include "tests/LCGeoObj/DemoArea.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <memory>
+
+namespace servicestest {
+
+class LineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static test::TempHome* home = new test::TempHome();
+        (void)home;
+        static int argc = 1;
+        static char name[] = "test_services";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            new QApplication(argc, argv);
+        }
+    }
+    void SetUp() override { geotest::useDemoArea(); }
+
+    static PathPoint geoPoint(double lon, double lat) {
+        PathPoint p;
+        p.setGeoPosition(lon, lat);
+        return p;
+    }
+};
+
+}  // namespace servicestest
