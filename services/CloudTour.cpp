@@ -45,40 +45,6 @@ LCBlobType columnType(int column) {
     }
 }
 
-int32_t clampedInt32(double v) {
-    if (!std::isfinite(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return int32_t(v);
-}
-
-// Values of outside JSON, read without the library's throwing conversions.
-double readDouble(const Json::Value& v) { return v.isNumeric() ? v.asDouble() : 0.0; }
-
-int32_t readInt(const Json::Value& v) {
-    if (v.isInt()) return v.asInt();
-    if (v.isNumeric()) return clampedInt32(std::trunc(v.asDouble()));
-    return 0;
-}
-
-bool readBool(const Json::Value& v) {
-    return v.isBool() ? v.asBool() : (v.isNumeric() && v.asDouble() != 0.0);
-}
-
-QString readText(const Json::Value& v) {
-    if (v.isString()) return QString::fromStdString(v.asString());
-    if (v.isInt64()) return QString::number(qlonglong(v.asInt64()));
-    if (v.isUInt64()) return QString::number(qulonglong(v.asUInt64()));
-    if (v.isDouble()) return QString::fromStdString(kex::num::shortest(v.asDouble()));
-    return {};
-}
-
-QDateTime readTime(const Json::Value& v) {
-    if (!v.isInt64()) return {};
-    const QDateTime t = QDateTime::fromSecsSinceEpoch(v.asInt64(), Qt::UTC);
-    return t.isValid() ? t : QDateTime();
-}
-
 uint64_t timeValue(const QDateTime& t) {
     if (!t.isValid()) return 0;
     const qint64 s = t.toSecsSinceEpoch();

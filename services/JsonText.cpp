@@ -2,6 +2,9 @@
 
 #include "geometry/core/NumberText.h"
 
+#include <cmath>
+#include <limits>
+
 namespace jsontext {
 
 QString jsonEscape(const QString& text) {
@@ -55,5 +58,38 @@ QString jsonStringObject(const QString& k, const QString& value) {
 }
 QString jsonIntObject(const QString& k, int64_t value) { return jsonObject({jsonIntMember(k, value)}); }
 QString jsonDoubleObject(const QString& k, double value) { return jsonObject({jsonDoubleMember(k, value)}); }
+
+int32_t clampedInt32(double v) {
+    if (!std::isfinite(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return int32_t(v);
+}
+
+double readDouble(const Json::Value& v) { return v.isNumeric() ? v.asDouble() : 0.0; }
+
+int32_t readInt(const Json::Value& v) {
+    if (v.isInt()) return v.asInt();
+    if (v.isNumeric()) return clampedInt32(std::trunc(v.asDouble()));
+    return 0;
+}
+
+bool readBool(const Json::Value& v) {
+    return v.isBool() ? v.asBool() : (v.isNumeric() && v.asDouble() != 0.0);
+}
+
+QString readText(const Json::Value& v) {
+    if (v.isString()) return QString::fromStdString(v.asString());
+    if (v.isInt64()) return QString::number(qlonglong(v.asInt64()));
+    if (v.isUInt64()) return QString::number(qulonglong(v.asUInt64()));
+    if (v.isDouble()) return QString::fromStdString(kex::num::shortest(v.asDouble()));
+    return {};
+}
+
+QDateTime readTime(const Json::Value& v) {
+    if (!v.isInt64()) return {};
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(v.asInt64(), Qt::UTC);
+    return t.isValid() ? t : QDateTime();
+}
 
 }  // namespace jsontext

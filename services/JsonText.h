@@ -3,6 +3,9 @@
 // built piece by piece, no white space added. Numbers go through the
 // locale-free number module.
 
+#include <json/value.h>
+
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -25,5 +28,17 @@ QString jsonObject(const QStringList& members);
 QString jsonStringObject(const QString& key, const QString& value);
 QString jsonIntObject(const QString& key, int64_t value);
 QString jsonDoubleObject(const QString& key, double value);
+
+// Values of outside JSON, read without the library's throwing conversions:
+// a missing, null or mistyped value reads as 0, false, the empty text or an
+// invalid date-time; numbers beyond 32 bits are clamped.
+int32_t clampedInt32(double value);
+double readDouble(const Json::Value& v);
+int32_t readInt(const Json::Value& v);
+bool readBool(const Json::Value& v);
+// A string, or a number as its decimal text.
+QString readText(const Json::Value& v);
+// Whole seconds since 1970-01-01 00:00 UTC.
+QDateTime readTime(const Json::Value& v);
 
 }  // namespace jsontext

@@ -16,19 +16,22 @@
 
 namespace servicestest {
 
+// The widget application of the program (made once, kept to the end).
+inline void ensureApplication() {
+    static test::TempHome* home = new test::TempHome();
+    (void)home;
+    static int argc = 1;
+    static char name[] = "test_services";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QApplication(argc, argv);
+    }
+}
+
 class LineTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static test::TempHome* home = new test::TempHome();
-        (void)home;
-        static int argc = 1;
-        static char name[] = "test_services";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-            new QApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override { geotest::useDemoArea(); }
 
     static PathPoint geoPoint(double lon, double lat) {
