@@ -131,40 +131,30 @@ CloudTour fromJson(const Json::Value& o) {
     return t;
 }
 
-CloudTour pathToCloudTour(Path& path) {
-    CloudTour tour;
-    tour.name = path.name();
-    tour.notice = path.remark();
-    tour.guid = path.cloudId();
-    tour.changed = QDateTime::currentDateTimeUtc();
-
+PointColumns encodeColumns(Path& path, Flavour flavour) {
+    const bool cloud = flavour == Flavour::Cloud;
     std::vector<LCBlob> blobs;
     for (int c = 0; c < ColumnCount; ++c) blobs.emplace_back(columnType(c), LCBlobRecord(std::string()));
-
     for (int i = 0; i < path.pointCount(); ++i) {
         PathPoint& p = *path.point(i);
         const double lat = p.latitude(), lng = p.longitude();
-        if (i == 0) {
-            tour.bboxNorth = tour.bboxSouth = lat;
-            tour.bboxEast = tour.bboxWest = lng;
-        }
-        tour.bboxNorth = std::max(tour.bboxNorth, lat);
-        tour.bboxSouth = std::min(tour.bboxSouth, lat);
-        tour.bboxEast = std::min(tour.bboxEast, lng);
-        tour.bboxWest = std::max(tour.bboxWest, lng);
-
         LCModelData position;
         position.set8ByteValue("lat", lat);
         position.set8ByteValue("lng", lng);
         blobs[LatLngs].store(position);
 
-        LCModelData residual;
-        residual.set8ByteValue("lat", (lat - std::floor(lat * 100000.0 + 0.5) * 0.00001) * 100000.0);
-        residual.set8ByteValue("lng", (lng - std::floor(lng * 100000.0 + 0.5) * 0.00001) * 100000.0);
-        blobs[Offsets].store(residual);
+        if (cloud) {
+            LCModelData residual;
+            residual.set8ByteValue("lat", (lat - std::floor(lat * 100000.0 + 0.5) * 0.00001) * 100000.0);
+            residual.set8ByteValue("lng", (lng - std::floor(lng * 100000.0 + 0.5) * 0.00001) * 100000.0);
+            blobs[Offsets].store(residual);
+        }
 
+        // The cloud takes the terrain height where the point has none; the
+        // phone takes 0 there.
         LCModelData height;
-        height.setInt("h", clampedInt32(std::floor(importexport::pointHeight(p) + 0.5)));
+        const double h = cloud ? importexport::pointHeight(p) : (p.hasHeight() ? p.height() : 0.0);
+        height.setInt("h", clampedInt32(std::floor(h + 0.5)));
         blobs[Altitudes].store(height);
 
         LCModelData time;
@@ -176,23 +166,18 @@ CloudTour pathToCloudTour(Path& path) {
         pulse.setInt("hr", p.hasPulse() ? clampedInt32(std::trunc(p.pulse())) : 0);
         blobs[HeartRates].store(pulse);
     }
-    tour.encodedLatLngs = QString::fromLatin1(blobs[LatLngs].text());
-    tour.encodedLatLngsOffset = QString::fromLatin1(blobs[Offsets].text());
-    tour.encodedAltitudes = QString::fromLatin1(blobs[Altitudes].text());
-    tour.encodedTimestamps = QString::fromLatin1(blobs[Timestamps].text());
-    tour.encodedHeartRates = QString::fromLatin1(blobs[HeartRates].text());
-    return tour;
+    PointColumns columns;
+    columns.latLngs = QString::fromLatin1(blobs[LatLngs].text());
+    columns.offsets = QString::fromLatin1(blobs[Offsets].text());
+    columns.altitudes = QString::fromLatin1(blobs[Altitudes].text());
+    columns.timestamps = QString::fromLatin1(blobs[Timestamps].text());
+    columns.heartRates = QString::fromLatin1(blobs[HeartRates].text());
+    return columns;
 }
 
-Path* cloudTourToPath(const CloudTour& tour) {
-    auto* path = new Path(Path::kLine);
-    path->setName(tour.name);
-    path->setRemark(tour.notice);
-    path->setCloudId(tour.guid);
-
-    const QString* texts[ColumnCount] = {&tour.encodedLatLngs, &tour.encodedLatLngsOffset,
-                                         &tour.encodedAltitudes, &tour.encodedTimestamps,
-                                         &tour.encodedHeartRates};
+void decodeColumns(const PointColumns& columns, Path& path, Flavour flavour) {
+    const QString* texts[ColumnCount] = {&columns.latLngs, &columns.offsets, &columns.altitudes,
+                                         &columns.timestamps, &columns.heartRates};
     std::vector<LCBlob> blobs;
     for (int c = 0; c < ColumnCount; ++c)
         blobs.emplace_back(columnType(c), LCBlobRecord(columnBytes(*texts[c])));
@@ -214,15 +199,57 @@ Path* cloudTourToPath(const CloudTour& tour) {
         blobs[Timestamps].currentRecord(t);
         blobs[HeartRates].currentRecord(hr);
         if (h.getInt("h") > 0) point.setHeight(h.getInt("h"));
-        const uint32_t seconds = uint32_t(uint64_t(t.getInt64("t")) & 0xffffffffu);
-        if (seconds != 0) point.setDateTime(QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC));
+        // The low 32 bits: unsigned for the cloud, signed for the phone.
+        const uint32_t low = uint32_t(uint64_t(t.getInt64("t")) & 0xffffffffu);
+        if (low != 0) {
+            const qint64 seconds = flavour == Flavour::Cloud ? qint64(low) : qint64(int32_t(low));
+            point.setDateTime(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+        }
         if (hr.getInt("hr") != 0) point.setPulse(hr.getInt("hr"));
-        path->addPoint(point, true);
+        path.addPoint(point, true);
 
         for (int c = 1; c < ColumnCount; ++c) blobs[c].decode();
         more = blobs[LatLngs].decode();
     }
-    path->geometryChanged();
+    path.geometryChanged();
+}
+
+CloudTour pathToCloudTour(Path& path) {
+    CloudTour tour;
+    tour.name = path.name();
+    tour.notice = path.remark();
+    tour.guid = path.cloudId();
+    tour.changed = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < path.pointCount(); ++i) {
+        const double lat = path.point(i)->latitude(), lng = path.point(i)->longitude();
+        if (i == 0) {
+            tour.bboxNorth = tour.bboxSouth = lat;
+            tour.bboxEast = tour.bboxWest = lng;
+        }
+        tour.bboxNorth = std::max(tour.bboxNorth, lat);
+        tour.bboxSouth = std::min(tour.bboxSouth, lat);
+        // East receives the smallest longitude, west the largest, as the
+        // service's other clients expect.
+        tour.bboxEast = std::min(tour.bboxEast, lng);
+        tour.bboxWest = std::max(tour.bboxWest, lng);
+    }
+    const PointColumns c = encodeColumns(path, Flavour::Cloud);
+    tour.encodedLatLngs = c.latLngs;
+    tour.encodedLatLngsOffset = c.offsets;
+    tour.encodedAltitudes = c.altitudes;
+    tour.encodedTimestamps = c.timestamps;
+    tour.encodedHeartRates = c.heartRates;
+    return tour;
+}
+
+Path* cloudTourToPath(const CloudTour& tour) {
+    auto* path = new Path(Path::kLine);
+    path->setName(tour.name);
+    path->setRemark(tour.notice);
+    path->setCloudId(tour.guid);
+    decodeColumns({tour.encodedLatLngs, tour.encodedLatLngsOffset, tour.encodedAltitudes,
+                   tour.encodedTimestamps, tour.encodedHeartRates},
+                  *path, Flavour::Cloud);
     return path;
 }
 

@@ -59,6 +59,22 @@ CloudTour pathToCloudTour(Path& path);
 // A record to a new line owned by the caller. GUI thread only.
 Path* cloudTourToPath(const CloudTour& tour);
 
+// The point columns shared by the cloud and the phone: the phone has no
+// residual column, sends 0 for a missing height (the cloud the terrain
+// height) and reads the time's low 32 bits as signed (the cloud unsigned).
+struct PointColumns {
+    QString latLngs;
+    QString offsets;
+    QString altitudes;
+    QString timestamps;
+    QString heartRates;
+};
+enum class Flavour { Cloud, Phone };
+PointColumns encodeColumns(Path& path, Flavour flavour);
+// Appends one point per position record and tells the line its geometry
+// changed; a shorter column repeats its last record, an empty one gives 0.
+void decodeColumns(const PointColumns& columns, Path& path, Flavour flavour);
+
 // The blob bytes of a column text: each character one byte; a character
 // beyond one byte becomes 0, which no blob accepts.
 std::string columnBytes(const QString& text);
