@@ -4,9 +4,7 @@
 #include <cmath>
 
 LCBlob::LCBlob(const LCBlobType& type, const LCBlobRecord& record)
-    : type_(type),
-      bytes_(record.getBytes()),
-      running_(type.fields().size(), 0),
+    : type_(type), bytes_(record.getBytes()), running_(type.fields().size(), 0),
       decoded_(type.fields().size(), false) {}
 
 bool LCBlob::toUnits(double value, int64_t& units) {
@@ -81,17 +79,10 @@ void LCBlob::currentRecord(LCModelData& data) const {
     for (size_t i = 0; i < fields.size(); ++i) {
         if (!decoded_[i] || fields[i].name().empty()) continue;
         switch (fields[i].type()) {
-            case LCBlobField::Int32:
-                data.setInt(fields[i].name(), int32_t(running_[i]));
-                break;
-            case LCBlobField::Int64:
-                data.set8ByteValue2(fields[i].name(), running_[i]);
-                break;
-            case LCBlobField::Real:
-                data.set8ByteValue(fields[i].name(), double(running_[i]) * 0.00001);
-                break;
-            default:
-                break;
+        case LCBlobField::Int32: data.setInt(fields[i].name(), int32_t(running_[i])); break;
+        case LCBlobField::Int64: data.set8ByteValue2(fields[i].name(), running_[i]); break;
+        case LCBlobField::Real: data.set8ByteValue(fields[i].name(), double(running_[i]) * 0.00001); break;
+        default: break;
         }
     }
 }
@@ -116,17 +107,12 @@ bool LCBlob::store(const LCModelData& data) {
     for (size_t i = 0; i < fields.size(); ++i) {
         const std::string& name = fields[i].name();
         switch (fields[i].type()) {
-            case LCBlobField::Int32:
-                values[i] = data.getInt(name);
-                break;
-            case LCBlobField::Int64:
-                values[i] = data.getInt64(name);
-                break;
-            case LCBlobField::Real:
-                if (!toUnits(data.getDouble(name), values[i])) return false;
-                break;
-            default:
-                break;
+        case LCBlobField::Int32: values[i] = data.getInt(name); break;
+        case LCBlobField::Int64: values[i] = data.getInt64(name); break;
+        case LCBlobField::Real:
+            if (!toUnits(data.getDouble(name), values[i])) return false;
+            break;
+        default: break;
         }
         if (__builtin_sub_overflow(values[i], running_[i], &deltas[i])) return false;
     }
