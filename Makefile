@@ -14,7 +14,7 @@ FUZZ_DIR  := build/fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all deps test bench fuzz run clean build-test build-fuzz
+.PHONY: all deps test bench fuzz run gps-demo run-demo-data clean build-test build-fuzz
 
 all: build-test
 
@@ -62,29 +62,53 @@ fuzz: build-fuzz
 
 # `make run`: the program on the generated demo installation (its copy runs
 # there), built with optimisation and assertions, without sanitizers. Settings, registry,
-# caches and documents of the run stay below build/run/home. The Navibe
-# emulator is built beside it: build/run/tools/navibe-emu LINK, then start the
-# program with GLIDORA_SERIAL_PORTS="1=LINK" to transfer without a unit.
+# caches and documents of the run stay below build/run/home. The program
+# finds COM1 at the link build/run/gps-nmea and COM2 at build/run/gps-navibe,
+# where `make gps-demo` (in a second terminal) puts a GPS mouse and a Navibe
+# unit.
 RUN_HOME := $(CURDIR)/$(RUN_DIR)/home
 RUN_DEMO := $(CURDIR)/$(RUN_DIR)/demo
+GPS_NMEA_LINK   := $(CURDIR)/$(RUN_DIR)/gps-nmea
+GPS_NAVIBE_LINK := $(CURDIR)/$(RUN_DIR)/gps-navibe
 RUN_ENV  := HOME=$(RUN_HOME) XDG_CONFIG_HOME=$(RUN_HOME)/.config \
-            XDG_DATA_HOME=$(RUN_HOME)/.local/share XDG_CACHE_HOME=$(RUN_HOME)/.cache
+            XDG_DATA_HOME=$(RUN_HOME)/.local/share XDG_CACHE_HOME=$(RUN_HOME)/.cache \
+            GLIDORA_SERIAL_PORTS=1=$(GPS_NMEA_LINK),2=$(GPS_NAVIBE_LINK)
 RUN_REGISTRY := $(RUN_HOME)/.config/Glidora/Glidora/registry.ini
+# The demo tour as a GPS receiver recorded it (36 fixes), in the demo
+# product's import folder.
+RUN_NMEA_LOG := $(RUN_HOME)/Documents/Glidora Demo/Import/Demo Hochwald.log
 
 $(RUN_DIR)/build.ninja: | deps
 	cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g" \
 	  -DGLIDORA_TESTS=OFF -DGLIDORA_SANITIZE=OFF
 
-run: deps $(RUN_DIR)/build.ninja
-	cmake --build $(RUN_DIR) -j $(JOBS) --target glidora glidora-demodata navibe-emu
+run-demo-data: deps $(RUN_DIR)/build.ninja
+	cmake --build $(RUN_DIR) -j $(JOBS) --target glidora-demodata
 	@if [ ! -f $(RUN_DEMO)/ProductsList.xml ] || [ ! -f $(RUN_REGISTRY) ]; then \
 	  echo "Generating the demo installation in $(RUN_DEMO) ..."; \
 	  mkdir -p $(RUN_HOME) && env $(RUN_ENV) $(RUN_DIR)/tools/glidora-demodata $(RUN_DEMO); \
 	fi
+
+run: run-demo-data
+	cmake --build $(RUN_DIR) -j $(JOBS) --target glidora
 	@# The program finds its own files beside itself, as in an installation.
 	cp -f $(RUN_DIR)/glidora/glidora $(RUN_DEMO)/glidora
 	cd $(RUN_DEMO) && env $(RUN_ENV) ./glidora
+
+# `make gps-demo`: the GPS mouse (the demo tour's NMEA recording, one fix a
+# second, played again and again) on COM1 and a Navibe unit on COM2 holding
+# the tour as two tracks (a new-track mark halfway), a route of 20 of its
+# points and its waypoints A to C. Both run until Ctrl+C, which removes the
+# links.
+gps-demo: run-demo-data
+	cmake --build $(RUN_DIR) -j $(JOBS) --target nmea-replay navibe-emu
+	@echo "GPS mouse on COM1 ($(GPS_NMEA_LINK)), Navibe unit on COM2 ($(GPS_NAVIBE_LINK)); Ctrl+C ends both."
+	@$(RUN_DIR)/tools/nmea-replay "$(RUN_NMEA_LOG)" $(GPS_NMEA_LINK) & mouse=$$!; \
+	  $(RUN_DIR)/tools/navibe-emu --file "$(RUN_NMEA_LOG)" --marks 0,18 --route 20 --waypoints 3 \
+	    $(GPS_NAVIBE_LINK) & unit=$$!; \
+	  trap 'kill $$mouse $$unit 2>/dev/null' INT TERM; \
+	  wait $$mouse $$unit
 
 clean:
 	rm -rf build

@@ -224,6 +224,17 @@ void GPSModels::writeSettings(XML_File element) {
     element.writeInt(QStringLiteral("Connectiontype"), connectionType);
 }
 
+void GPSModels::writeModelList(XML_File element, GPSModels& current,
+                               const std::vector<std::unique_ptr<GPSModels>>& models) {
+    element.writeString(QStringLiteral("Selected_Model"), current.deviceName());
+    element.writeInt(QStringLiteral("NumModels"), static_cast<int>(models.size()));
+    for (size_t i = 0; i < models.size(); ++i) {
+        XML_File entry = element.addListElement(QStringLiteral("Model"), static_cast<int>(i));
+        entry.writeString(QStringLiteral("Type"), models[i]->deviceName());
+        models[i]->writeSettings(entry);
+    }
+}
+
 bool GPSModels::readSettings(XML_File element) {
     port = element.readInt(QStringLiteral("Port"), port);
     baud = element.readInt(QStringLiteral("Baud"), baud);

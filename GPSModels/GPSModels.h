@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 #include "GPSModels/GPSRecords.h"
@@ -86,6 +87,11 @@ public:
     // A missing or unreadable key keeps the current value; "Connectiontype"
     // is taken only as 0, 1 or 2. Always true.
     bool readSettings(XML_File element);
+    // The GPS settings of a window: "Selected_Model" (the current model's
+    // device name), "NumModels" and per model the list element "Model" with
+    // its "Type" (device name) and its own keys.
+    static void writeModelList(XML_File element, GPSModels& current,
+                               const std::vector<std::unique_ptr<GPSModels>>& models);
 
     // The last error, which is cleared.
     QString takeErrorText();

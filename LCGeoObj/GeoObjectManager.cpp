@@ -313,13 +313,29 @@ void GeoObjectManager::setModified(bool m) {
 
 GOMMemento GeoObjectManager::createMemento() const {
     GOMMemento m;
-    m.entries = objecttree::snapshots(objects_);
+    auto entries = std::make_shared<std::vector<GOMMemento::Entry>>();
+    for (std::unique_ptr<GeoObjectMemento>& entry : objecttree::snapshots(objects_))
+        entries->push_back(std::move(entry));
+    m.taken = std::move(entries);
     return m;
+}
+
+void GeoObjectManager::addToMemento(GOMMemento& m, LCGeoObject* added) const {
+    // Appended at top level: one snapshot more. Anywhere else the list is
+    // taken again.
+    if (objects_.isEmpty() || objects_.back() != added || qsizetype(m.size()) + 1 != objects_.size()) {
+        m = createMemento();
+        return;
+    }
+    std::vector<std::unique_ptr<GeoObjectMemento>> entry = objecttree::snapshots(QList<LCGeoObject*>{added});
+    if (entry.empty()) return;
+    entry.front()->index = int(objects_.size() - 1);
+    m.appended.push_back(std::move(entry.front()));
 }
 
 void GeoObjectManager::restoreMemento(const GOMMemento& m) {
     const bool changed = objecttree::restoreList(
-        [this] { return objects_; }, m.entries, [this](LCGeoObject* o) { removeObject(o); },
+        [this] { return objects_; }, m.pointers(), [this](LCGeoObject* o) { removeObject(o); },
         [this](LCGeoObject* o, int i) { insertObject(o, i, nullptr); });
     if (changed) {
         emit sigObjectListChanged();

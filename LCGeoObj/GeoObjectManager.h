@@ -118,6 +118,11 @@ public:
 
     // --- Snapshots and XML --------------------------------------------------------
     GOMMemento createMemento() const;
+    // `m`, a snapshot of the list just before `added` was put in it, made a
+    // snapshot of the list now; the others' snapshots stay shared. Changes to
+    // the other objects meanwhile are not seen: for imports of many objects
+    // with one undo step each.
+    void addToMemento(GOMMemento& m, LCGeoObject* added) const;
     void restoreMemento(const GOMMemento& m);
     void save(XML_File& element);
     void saveObjects(XML_File& element, const QList<LCGeoObject*>& objects);

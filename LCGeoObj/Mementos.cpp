@@ -64,10 +64,3 @@ ObjectContainerMemento& ObjectContainerMemento::operator=(const ObjectContainerM
     children = cloneAll(o.children);
     return *this;
 }
-
-GOMMemento::GOMMemento(const GOMMemento& o) : entries(cloneAll(o.entries)) {}
-
-GOMMemento& GOMMemento::operator=(const GOMMemento& o) {
-    if (this != &o) entries = cloneAll(o.entries);
-    return *this;
-}

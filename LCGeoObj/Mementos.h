@@ -2,8 +2,9 @@
 // Snapshots of geo objects for undo: one record per object kind (line, point
 // object, folder) and one of the whole object list. They are value types that
 // own what they contain; copying one copies everything, nested snapshots by
-// their kind. The objects fill and apply them themselves (createMemento,
-// restoreMemento).
+// their kind, except that snapshots of the whole list share the snapshots of
+// its objects, which nothing changes once they are taken. The objects fill and apply them themselves
+// (createMemento, restoreMemento).
 
 #include "LCGeoObj/LCGUID.h"
 #include "geometry/core/RGBAColor.h"
@@ -149,13 +150,22 @@ public:
 
 class GOMMemento {
 public:
-    GOMMemento() = default;
-    GOMMemento(const GOMMemento& other);
-    virtual GOMMemento& operator=(const GOMMemento& other);
-    GOMMemento(GOMMemento&&) = default;
-    GOMMemento& operator=(GOMMemento&&) = default;
-    virtual ~GOMMemento() = default;
+    using Entry = std::shared_ptr<const GeoObjectMemento>;
+    // One per top-level object, tagged with its index, in list order: those
+    // of `taken` (the list when the snapshot was made), then those of
+    // `appended`. Copies share `taken` and every entry.
+    std::shared_ptr<const std::vector<Entry>> taken;
+    std::vector<Entry> appended;
 
-    // One per top-level object, tagged with its index.
-    std::vector<std::unique_ptr<GeoObjectMemento>> entries;
+    size_t size() const { return (taken ? taken->size() : 0) + appended.size(); }
+    const GeoObjectMemento* at(size_t i) const {
+        const size_t first = taken ? taken->size() : 0;
+        return i < first ? (*taken)[i].get() : appended[i - first].get();
+    }
+    std::vector<const GeoObjectMemento*> pointers() const {
+        std::vector<const GeoObjectMemento*> out;
+        out.reserve(size());
+        for (size_t i = 0; i < size(); ++i) out.push_back(at(i));
+        return out;
+    }
 };

@@ -243,14 +243,15 @@ bool ObjectContainer::restoreMemento(const ObjectContainerMemento& m) {
     setLocked(m.locked);
     // New children are inserted without the manager's name and id checks;
     // the snapshots' values replace their defaults.
-    const bool changed = objecttree::restoreList([this] { return children_; }, m.children,
-                                                 [this](LCGeoObject* o) {
-                                                     children_.removeOne(o);
-                                                     touchTree();
-                                                     o->setInProject(false);
-                                                     o->removeDrawables();
-                                                 },
-                                                 [this](LCGeoObject* o, int i) { insertChild(i, o); });
+    const bool changed =
+        objecttree::restoreList([this] { return children_; }, objecttree::entryPointers(m.children),
+                                [this](LCGeoObject* o) {
+                                    children_.removeOne(o);
+                                    touchTree();
+                                    o->setInProject(false);
+                                    o->removeDrawables();
+                                },
+                                [this](LCGeoObject* o, int i) { insertChild(i, o); });
     setLastChangeKind(kNoRun);
     return changed;
 }

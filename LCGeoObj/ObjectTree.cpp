@@ -225,15 +225,13 @@ bool restoreOn(LCGeoObject* o, const GeoObjectMemento& m) {
     return false;
 }
 
-bool restoreList(const std::function<List()>& current,
-                 const std::vector<std::unique_ptr<GeoObjectMemento>>& entries,
+bool restoreList(const std::function<List()>& current, const std::vector<const GeoObjectMemento*>& entries,
                  const std::function<void(LCGeoObject*)>& remove,
                  const std::function<void(LCGeoObject*, int)>& insert) {
     bool changed = false;
     for (LCGeoObject* o : current()) {
-        const bool known =
-            std::any_of(entries.begin(), entries.end(),
-                        [o](const std::unique_ptr<GeoObjectMemento>& e) { return e->id == o->id(); });
+        const bool known = std::any_of(entries.begin(), entries.end(),
+                                       [o](const GeoObjectMemento* e) { return e->id == o->id(); });
         if (!known) {
             remove(o);
             delete o;
@@ -244,7 +242,7 @@ bool restoreList(const std::function<List()>& current,
     // renumber the priorities of objects already restored.
     std::vector<std::pair<LCGeoObject*, const GeoObjectMemento*>> restored;
     int position = 0;
-    for (const std::unique_ptr<GeoObjectMemento>& entry : entries) {
+    for (const GeoObjectMemento* entry : entries) {
         const int i = position;
         List list = current();
         LCGeoObject* o = i < list.size() ? list[i] : nullptr;
@@ -265,7 +263,7 @@ bool restoreList(const std::function<List()>& current,
             o = i < list.size() ? list[i] : nullptr;
         }
         ++position;
-        if (o) restored.emplace_back(o, entry.get());
+        if (o) restored.emplace_back(o, entry);
     }
     for (const auto& [o, entry] : restored)
         if (restoreOn(o, *entry)) changed = true;

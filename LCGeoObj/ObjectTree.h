@@ -58,6 +58,14 @@ LCGeoObject* loadObjectRecord(XML_File& record, int type, bool* dropped);
 
 // Snapshots of the list's objects, each tagged with its index.
 std::vector<std::unique_ptr<GeoObjectMemento>> snapshots(const List& list);
+// The snapshots as the restore takes them.
+template <class Pointer>
+std::vector<const GeoObjectMemento*> entryPointers(const std::vector<Pointer>& entries) {
+    std::vector<const GeoObjectMemento*> out;
+    out.reserve(entries.size());
+    for (const Pointer& e : entries) out.push_back(e.get());
+    return out;
+}
 // A new object of a snapshot's type (0 point, 1 line, 2 folder), else null.
 LCGeoObject* newObjectOfType(int type);
 // Restores a snapshot on an object of its kind; true when that reported a
@@ -68,8 +76,7 @@ bool restoreOn(LCGeoObject* object, const GeoObjectMemento& m);
 // or created (insert at a position) in the snapshots' order, then each
 // restores its snapshot. True when anything was removed, moved or created or
 // an object reported a change.
-bool restoreList(const std::function<List()>& current,
-                 const std::vector<std::unique_ptr<GeoObjectMemento>>& entries,
+bool restoreList(const std::function<List()>& current, const std::vector<const GeoObjectMemento*>& entries,
                  const std::function<void(LCGeoObject*)>& remove,
                  const std::function<void(LCGeoObject*, int)>& insert);
 

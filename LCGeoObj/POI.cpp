@@ -6,6 +6,7 @@
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/ObjectContainer.h"
 #include "LCGeoObj/Path.h"
+#include "LCGeoObj/SignPicture.h"
 #include "LCGeoObj/ViewHooks.h"
 #include "UtilsLib/XML_File.h"
 #include "coords/CoordManager.h"
@@ -510,11 +511,13 @@ QString POI::text(int target, bool* ok) const {
 
 bool POI::setPicFileName(int target, const QString& fileName) {
     if (fileName.isEmpty()) return false;
-    QFile file(fileName);
+    // The signs read relative names below the installation folder, not the
+    // working folder.
+    const std::string name = fileName.toLocal8Bit().toStdString();
+    QFile file(QString::fromLocal8Bit(signPicturePath(name).c_str()));
     if (!file.open(QIODevice::ReadOnly)) return false;
     file.close();
     setModified(true);
-    const std::string name = fileName.toLocal8Bit().toStdString();
     if (chosen2D(target) && sign2D_) sign2D_->loadPicture(name);
     if (chosen3D(target) && sign3D_) sign3D_->loadPicture(name);
     return allChosen(target);

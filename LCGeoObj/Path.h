@@ -193,6 +193,9 @@ public:
     int addPoint(const PathPoint& point, bool noUpdate = false);
     int insertPointAt(int index, const PathPoint& point);
     int insertPointAfter(int index, const PathPoint& point, bool noUpdate = false);
+    // The points, in their order, after index in one pass (as many single
+    // inserts would place them); the index of the first one.
+    int insertPointsAfter(int index, const std::vector<PathPoint>& points, bool noUpdate = false);
     // Takes ownership of `point`; -1 (the point deleted) for an invalid index.
     int replacePoint(int index, PathPoint* point);
     void removePoint(int index);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -54,6 +55,26 @@ int Path::insertPointAfter(int index, const PathPoint& point, bool noUpdate) {
     p->setBridgeMode(isBridgeSegment(at) ? 1 : 0);
     points_.insert(points_.begin() + at, std::move(p));
     if (index < selected_) setSelectedPoint(selected_ + 1, true);
+    setModified(true);
+    if (!noUpdate) update();
+    notifyPointChanged(-1);
+    return at;
+}
+
+int Path::insertPointsAfter(int index, const std::vector<PathPoint>& points, bool noUpdate) {
+    const int at = std::clamp(index + 1, 0, pointCount());
+    if (points.empty()) return at;
+    // Every new point lies in the segment the first one would lie in.
+    const int mode = isBridgeSegment(at) ? 1 : 0;
+    std::vector<std::unique_ptr<LinkedPathPoint>> made;
+    made.reserve(points.size());
+    for (const PathPoint& point : points) {
+        made.push_back(std::make_unique<LinkedPathPoint>(point));
+        made.back()->setBridgeMode(mode);
+    }
+    points_.insert(points_.begin() + at, std::make_move_iterator(made.begin()),
+                   std::make_move_iterator(made.end()));
+    if (index < selected_) setSelectedPoint(selected_ + static_cast<int>(points.size()), true);
     setModified(true);
     if (!noUpdate) update();
     notifyPointChanged(-1);

@@ -6,6 +6,7 @@
 #include "features/FeatureSet.h"
 #include "features/FeatureSymbols.h"
 #include "features/StreetLabels.h"
+#include "features/TourMarker.h"
 #include "render/DispManager.h"
 
 FeatureDrawable* FeatureDrawable::instance() {
@@ -38,6 +39,7 @@ void FeatureDrawable3D::draw() {
 
 void FeatureManager::draw() {
     wanted2D_.clear();
+    if (!drawList_.empty()) tourMarker_->selectLevel(drawList_.begin()->level());
     if (paused_.load())
         wanted2D_ = drawList_;
     else
@@ -64,6 +66,7 @@ void FeatureManager::draw() {
         drawList_ = wanted2D_;
         wanted2D_.clear();
     }
+    tourMarker_->draw();
 }
 
 void FeatureManager::draw3D(const Camera* camera) {

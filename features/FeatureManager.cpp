@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "app/Paths.h"
 #include "app/Product.h"
 #include "coords/CoordManager.h"
 #include "features/Feature.h"
+#include "features/TourMarker.h"
 #include "features/FeatureDesignManager.h"
 #include "features/FeatureLog.h"
 #include "features/FeatureSet.h"
@@ -86,11 +88,16 @@ FeatureManager::FeatureManager(bool startLoaderNow) {
     qRegisterMetaType<TreeID>("TreeID");
     qRegisterMetaType<BBox2D>("BBox2D");
     resetSettings(false);
+    tourMarker_ = std::make_unique<TourMarker>(this);
+    // First of the "before close" hooks: no route load may use the
+    // connection that is about to close.
+    setServiceHooks(std::numeric_limits<int>::min(), {{}, [this] { tourMarker_->cancelWorkers(); }, {}});
     if (startLoaderNow) startLoader();
 }
 
 FeatureManager::~FeatureManager() {
     stopLoader();
+    tourMarker_.reset();
     evictAllCells();
     closeDatabase();
 }
@@ -344,6 +351,7 @@ void FeatureManager::releaseStatements() {
 }
 
 void FeatureManager::closeDatabase() {
+    if (tourMarker_) tourMarker_->cancelWorkers();
     releaseStatements();
     if (connection_) connection_->close();
     connection_.reset();

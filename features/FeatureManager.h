@@ -50,6 +50,7 @@ class FeatureDesignManager;
 class FeatureSet;
 class SQLPreparedCommand;
 class SQLiteConnection;
+class TourMarker;
 
 // One POI symbol drawn in the last 2D pass, grid coordinates truncated.
 struct POIHit {
@@ -160,6 +161,9 @@ public:
     void removeServiceHooks(int order);
 
     SQLiteConnection* connection() const { return connection_.get(); }
+    // The route marker, created with the manager and drawn at the end of
+    // the 2D pass; its running loads are stopped before the database closes.
+    TourMarker* tourMarker() const { return tourMarker_.get(); }
     bool hasSecondSchema() const { return !secondSchema_.empty(); }
     std::string secondSchemaName() const { return secondSchema_; }
     SQLPreparedCommand* statement(Statement s) const { return statements_[s].get(); }
@@ -249,7 +253,8 @@ public:
 
     // --- Drawing passes (FeatureDrawable.cpp) ----------------------------------
     // The 2D frame: the cells of the view box (or of the last draw list while
-    // the loader is paused) in code order, then street names and places.
+    // the loader is paused) in code order, then street names and places,
+    // then the marked route.
     void draw();
     // The 3D frame: the cells around the camera.
     void draw3D(const Camera* camera);
@@ -312,6 +317,7 @@ private:
 
     QString dataFolder_;
     std::unique_ptr<SQLiteConnection> connection_;
+    std::unique_ptr<TourMarker> tourMarker_;
     std::string secondSchema_;
     std::unique_ptr<SQLPreparedCommand> statements_[StatementCount];
     std::map<int, ServiceHooks> hooks_;

@@ -88,6 +88,9 @@ public:
     double extentAcross() const { return extentAcross_; }
     bool drawLabel(const char* text) override;
     bool intersects(const char* text, NamePosition* other, const char* otherText) override;
+    // The axis-parallel box of the placed rectangle, grown by the factor
+    // about its centre as intersects grows a label of the same name.
+    BBox2D placedBox(double grow = 1.0);
     // The box of the unaligned rectangle at the anchor.
     BBox2D labelBox(const char* text) const override;
     double overhang(bool flag) const override;

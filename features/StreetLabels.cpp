@@ -2,10 +2,14 @@
 // placement pass, and the production of label positions along streets.
 #include "features/StreetLabels.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "features/Feature.h"
@@ -228,6 +232,16 @@ bool SimpleNamePosition::intersects(const char* text, NamePosition* otherBase, c
     return true;
 }
 
+BBox2D SimpleNamePosition::placedBox(double grow) {
+    computeRectangle();
+    P2D m(0.0, 0.0);
+    for (const P2D& c : corners_) m = P2D(m.x + c.x / 4.0, m.y + c.y / 4.0);
+    BBox2D box;
+    for (const P2D& c : corners_)
+        box.add(grow == 1.0 ? c : P2D(m.x + grow * (c.x - m.x), m.y + grow * (c.y - m.y)));
+    return box;
+}
+
 bool SimpleNamePosition::drawLabel(const char* text) {
     FeatureManager* manager = FeatureManager::instance();
     if (!manager->isStreetTypeVisible(subType_)) return true;
@@ -282,15 +296,75 @@ void placeStreetNameLabels() {
     }
     placed.clear();
     placing() = true;
+    // Accepted labels by their boxes in a grid of buckets: a candidate is
+    // tested only against labels whose box meets its own, and against the
+    // labels of its name whose box grown sixteen times meets it. Rectangles
+    // with disjoint boxes never intersect, so the outcome is that of testing
+    // every accepted label.
+    double extent = 0.0;
     for (LabelCandidate& c : candidates()) {
+        const BBox2D b = c.position->placedBox();
+        extent += std::max(b.width(), b.height());
+    }
+    const double cell =
+        candidates().empty() ? 1.0 : std::max(2.0 * extent / double(candidates().size()), 1e-6);
+    std::unordered_map<std::int64_t, std::vector<int>> buckets;
+    std::vector<int> oversized;  // boxes of too many buckets (or not finite)
+    std::unordered_map<std::string, std::vector<int>> byName;
+    std::vector<BBox2D> grownBoxes;
+    std::vector<int> seen;
+    int stamp = 0;
+    auto cellRange = [&](const BBox2D& b, std::int64_t& x0, std::int64_t& y0, std::int64_t& x1,
+                         std::int64_t& y1) {
+        const double cx0 = std::floor(b.min.x / cell), cy0 = std::floor(b.min.y / cell);
+        const double cx1 = std::floor(b.max.x / cell), cy1 = std::floor(b.max.y / cell);
+        if (!(cx1 - cx0 <= 16 && cy1 - cy0 <= 16) || !(std::abs(cx0) < 1e9 && std::abs(cy0) < 1e9))
+            return false;
+        x0 = std::int64_t(cx0), y0 = std::int64_t(cy0), x1 = std::int64_t(cx1), y1 = std::int64_t(cy1);
+        return true;
+    };
+    auto key = [](std::int64_t x, std::int64_t y) { return (x << 32) ^ (y & 0xffffffff); };
+    for (LabelCandidate& c : candidates()) {
+        const BBox2D box = c.position->placedBox();
+        ++stamp;
         bool conflict = false;
-        for (LabelCandidate& p : placed)
-            if (c.position->intersects(c.text.c_str(), p.position.get(), p.text.c_str())) {
-                conflict = true;
-                break;
-            }
+        auto test = [&](int i) {
+            if (seen[size_t(i)] == stamp) return false;
+            seen[size_t(i)] = stamp;
+            LabelCandidate& p = placed[size_t(i)];
+            return c.position->intersects(c.text.c_str(), p.position.get(), p.text.c_str());
+        };
+        for (int i : oversized)
+            if ((conflict = test(i))) break;
+        std::int64_t x0, y0, x1, y1;
+        const bool bounded = cellRange(box, x0, y0, x1, y1);
+        if (!bounded) {
+            for (int i = 0; i < int(placed.size()) && !conflict; ++i) conflict = test(i);
+        } else {
+            for (std::int64_t x = x0; x <= x1 && !conflict; ++x)
+                for (std::int64_t y = y0; y <= y1 && !conflict; ++y) {
+                    const auto it = buckets.find(key(x, y));
+                    if (it == buckets.end()) continue;
+                    for (int i : it->second)
+                        if ((conflict = test(i))) break;
+                }
+        }
+        if (!conflict)
+            if (const auto same = byName.find(c.text); same != byName.end())
+                for (int i : same->second)
+                    if (!grownBoxes[size_t(i)].isDisjoint(box) && (conflict = test(i))) break;
         if (conflict) continue;
+        const int index = int(placed.size());
         placed.push_back(std::move(c));
+        seen.push_back(0);
+        grownBoxes.push_back(placed.back().position->placedBox(16.0));
+        byName[placed.back().text].push_back(index);
+        if (bounded) {
+            for (std::int64_t x = x0; x <= x1; ++x)
+                for (std::int64_t y = y0; y <= y1; ++y) buckets[key(x, y)].push_back(index);
+        } else {
+            oversized.push_back(index);
+        }
         placed.back().position->drawLabel(placed.back().text.c_str());
     }
     placing() = false;

@@ -9,6 +9,7 @@
 #include "render/search/SearchMarkManager.h"
 #include "routing/RoutingEngine.h"
 #include "search/SearchEngineV6.h"
+#include "gui/Features/WinOsmTour.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/ObjectManager/WinObject.h"
@@ -325,6 +326,9 @@ bool ProgramIdlePorts::needsRepaint2D() {
 
 // Cells still loading: the feature layer asks for the next frame.
 bool ProgramIdlePorts::featuresNeedRedraw() { return FeatureManager::instance()->needsRedraw(); }
+
+// The OSM route tree follows the 2D view.
+void ProgramIdlePorts::osmIdleUpdate() { WinOsmTour::idleUpdateAll(); }
 
 void ProgramIdlePorts::processPaint2D() {
     if (Viewer2D* view = ProgramStartPorts::view2D()) view->slotProcessPaintGL();

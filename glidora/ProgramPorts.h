@@ -96,6 +96,7 @@ public:
     void updateStatusText2D() override;
     bool needsRepaint2D() override;
     bool featuresNeedRedraw() override;
+    void osmIdleUpdate() override;
     void processPaint2D() override;
     void updateDataLoadingLabel2D() override;
     void notifyRegionChanged2D() override;

@@ -15,27 +15,38 @@ bool counts(const QString& field) { return field.size() > 1; }
 
 QString routeTypeText(int type) {
     switch (type) {
-        case 14: return tr("Wanderweg");
-        case 15: return tr("Regionaler Wanderweg");
-        case 16: return tr("Überregionaler Wanderweg");
-        case 18: return tr("Regionaler Radweg");
-        case 19: return tr("Überregionale Radweg");
-        default: return tr("Radweg");
+        case 14:
+            return tr("Wanderweg");
+        case 15:
+            return tr("Regionaler Wanderweg");
+        case 16:
+            return tr("Überregionaler Wanderweg");
+        case 18:
+            return tr("Regionaler Radweg");
+        case 19:
+            return tr("Überregionale Radweg");
+        default:
+            return tr("Radweg");
     }
 }
 
-QString routeTooltip(const RouteInfo2D& r) {
+QString routeTooltip(const RouteInfo2D& route) {
+    // The texts of the data go into rich text as they stand.
+    RouteInfo2D r = route;
+    for (QString* field :
+         {&r.label, &r.name, &r.description, &r.operatorName, &r.start, &r.destination, &r.symbol})
+        *field = field->toHtmlEscaped();
     QString t = QStringLiteral("<p>") + routeTypeText(r.routeType);
-    if (counts(r.name)) t += QStringLiteral(" <b>\"%1\"</b>").arg(r.name);
+    if (counts(route.name)) t += QStringLiteral(" <b>\"%1\"</b>").arg(r.name);
     t += QStringLiteral("</p>");
     t += tr("Kürzel:") + QLatin1Char(' ') + r.label + QStringLiteral("<br>");
-    if (counts(r.symbol)) t += tr("Symbol:") + QLatin1Char(' ') + r.symbol;
+    if (counts(route.symbol)) t += tr("Symbol:") + QLatin1Char(' ') + r.symbol;
     t += QStringLiteral("<br>");
-    if (counts(r.start)) t += tr("von") + QStringLiteral(" %1 ").arg(r.start);
-    if (counts(r.destination)) t += tr("nach") + QLatin1Char(' ') + r.destination;
+    if (counts(route.start)) t += tr("von") + QStringLiteral(" %1 ").arg(r.start);
+    if (counts(route.destination)) t += tr("nach") + QLatin1Char(' ') + r.destination;
     t += QStringLiteral("<br>");
-    if (counts(r.operatorName)) t += tr("Betreiber:") + QStringLiteral(" %1<br>").arg(r.operatorName);
-    if (counts(r.description)) t += QStringLiteral("<i>%1</i>").arg(r.description);
+    if (counts(route.operatorName)) t += tr("Betreiber:") + QStringLiteral(" %1<br>").arg(r.operatorName);
+    if (counts(route.description)) t += QStringLiteral("<i>%1</i>").arg(r.description);
     return t;
 }
 

@@ -28,6 +28,7 @@
 #include "app/VersionControl.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureDrawable.h"
+#include "photos/Diashow.h"
 #include "render/DispOpenGL.h"
 #include "render/Material.h"
 #include "render/RenderBlocker.h"
@@ -650,6 +651,12 @@ bool Viewer2D::needsRepaint() {
     return display && display->redrawRequested;
 }
 
+void Viewer2D::slotUpdatePhotolayerRequestCache(std::vector<P2D> positions) {
+    // The photo layer is not drawn in this view yet; nothing holds cells to
+    // reload.
+    positions.clear();
+}
+
 void Viewer2D::slotProcessPaintGL() {
     if (!isVisible()) return;
     if (markers_) markers_->cameraSymbolVisible = ConfigManager::instance()->getMap2DShow3D2D() != 0;
@@ -933,8 +940,35 @@ void Viewer2D::leaveEvent(QEvent*) {
 }
 
 void Viewer2D::keyPressEvent(QKeyEvent* e) {
-    // The slide show is not part of the program yet; only Escape acts.
+    // The keys of a running slide show.
+    Diashow* show = Diashow::instance();
+    if (show->isShowing()) {
+        const int steps = (e->modifiers() & Qt::ShiftModifier) ? 10 : 1;
+        switch (e->key()) {
+            case Qt::Key_Right:
+            case Qt::Key_Left:
+                show->running = false;
+                show->timer.stop();
+                if (e->key() == Qt::Key_Right)
+                    show->showNext(steps);
+                else
+                    show->showPrevious(steps);
+                e->accept();
+                return;
+            case Qt::Key_Space:
+                show->togglePause();
+                e->accept();
+                return;
+            case Qt::Key_Return:
+                show->toggleSlideVisible();
+                e->accept();
+                return;
+            default:
+                break;
+        }
+    }
     if (e->key() == Qt::Key_Escape) {
+        show->stop();
         emit sigFullscreenMode(false);
         e->accept();
         if (QWidget* main = window(); main && main != this && parentWidget())

@@ -155,6 +155,8 @@ public slots:
     void slotIgnoreUpdate(int value) { ignoreUpdate_ = value; }
     void slotGlobeButtonStateChanged(bool state);
     void slotProcessPaintGL();
+    // Places (longitude, latitude) whose photos changed at the photo service.
+    void slotUpdatePhotolayerRequestCache(std::vector<P2D> positions);
 
 signals:
     void sigFlyToCoordiantes(int, int);

@@ -47,7 +47,14 @@ struct GpsCoordinate {
 
 class ExifReader {
 public:
-    enum Error { NoError = 0, CannotOpen = 1, UnknownFormat = 2, DamagedJpeg = 3, DamagedExif = 4, DamagedTiff = 5 };
+    enum Error {
+        NoError = 0,
+        CannotOpen = 1,
+        UnknownFormat = 2,
+        DamagedJpeg = 3,
+        DamagedExif = 4,
+        DamagedTiff = 5
+    };
 
     // Fills the table; true when its Exif list holds at least one tag
     // afterwards. A file without Exif directory gives false with NoError.

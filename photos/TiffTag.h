@@ -77,14 +77,12 @@ namespace tifftag_detail {
 template <typename T, int TypeCode, int N>
 class Values : public TiffTag {
 public:
-    Values(uint16_t count, uint16_t tag) : TiffTag(TypeCode, count, tag)
-    {
+    Values(uint16_t count, uint16_t tag) : TiffTag(TypeCode, count, tag) {
         if constexpr (N == 0) values_.resize(count);
     }
     void read(ByteOrder order, const uint8_t* source) override;
     void write(ByteOrder order, uint8_t* destination) const override;
-    int held() const
-    {
+    int held() const {
         if constexpr (N == 0)
             return static_cast<int>(values_.size());
         else
@@ -92,8 +90,7 @@ public:
     }
     T at(int i) const { return i >= 0 && i < held() ? values_[static_cast<size_t>(i)] : T{}; }
     // For tests and callers that build tags: sets value i (within count).
-    void set(int i, T v)
-    {
+    void set(int i, T v) {
         if (i >= 0 && i < held()) values_[static_cast<size_t>(i)] = v;
     }
 
@@ -103,12 +100,12 @@ protected:
 
 }  // namespace tifftag_detail
 
-#define GLIDORA_TIFF_TAG_CLASS(Name, T, Code, N)                                    \
-    class Name final : public tifftag_detail::Values<T, Code, N> {                  \
-    public:                                                                         \
-        Name(uint16_t count, uint16_t tag) : Values(count, tag) {}                  \
-        std::string text() const override;                                         \
-        GLIDORA_TIFF_TAG_ACCESSOR_##Code                                            \
+#define GLIDORA_TIFF_TAG_CLASS(Name, T, Code, N)                   \
+    class Name final : public tifftag_detail::Values<T, Code, N> { \
+    public:                                                        \
+        Name(uint16_t count, uint16_t tag) : Values(count, tag) {} \
+        std::string text() const override;                         \
+        GLIDORA_TIFF_TAG_ACCESSOR_##Code                           \
     };
 
 #define GLIDORA_TIFF_TAG_ACCESSOR_1 \

@@ -47,12 +47,16 @@ PACKAGES=(
   glmark2-x11
   # pidstat measures the idle program's processor share
   sysstat
+  # GNU time measures the GPS import benchmark's peak memory
+  time
   # printing: the tests read the PDF pages (pdfinfo, pdftotext, pdftoppm); img2pdf and vips are
   # the print and map export benchmarks' peers
   poppler-utils img2pdf libvips-tools
   # exiftool tags the test pictures and reads them back as the reference; exiv2 is the peer of
   # the photo tag benchmark
   libimage-exiftool-perl exiv2
+  # djpeg is the peer of the thumbnail decoding benchmark
+  libjpeg-turbo-progs
   # Routino is the peer of the offline route search test and benchmark
   routino libroutino-dev
   # German locale for the tests; clang and its runtime for the fuzz targets

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Glidora"));
 
     demo::Options options;
+    options.slideShow = true;  // the ribbon's "Diashow" has a line to play
     QString folder;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {

@@ -4,14 +4,13 @@
 // GPSBabel runs include starting its process and reading and writing GPX,
 // as a user would run it; they are skipped when gpsbabel is not installed.
 // Cross-check: both keep the asked number of points.
+#include "bench/gui/GpsBabelRun.h"
 #include "bench/support/BenchSupport.h"
 #include "gui/ObjectManager/LineTools.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -21,7 +20,8 @@
 namespace {
 
 // A walker's track: 2 to 6 m steps with a slowly turning heading.
-std::vector<P2D> track(int n) {
+std::vector<P2D> track(int n)
+{
     std::mt19937 rng(20261217u);
     std::uniform_real_distribution<double> step(2.0, 6.0), turn(-0.25, 0.25);
     std::vector<P2D> p;
@@ -37,13 +37,15 @@ std::vector<P2D> track(int n) {
     return p;
 }
 
-double lengthOf(const std::vector<P2D>& p) {
+double lengthOf(const std::vector<P2D>& p)
+{
     double l = 0;
     for (size_t i = 1; i < p.size(); ++i) l += distance(p[i - 1], p[i]);
     return l;
 }
 
-void BM_RankPoints(benchmark::State& state) {
+void BM_RankPoints(benchmark::State& state)
+{
     const std::vector<P2D> p = track(static_cast<int>(state.range(0)));
     const double len = lengthOf(p);
     size_t ranked = 0;
@@ -57,22 +59,18 @@ void BM_RankPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_RankPoints)->Arg(20000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_RankPoints_gpsbabel(benchmark::State& state) {
-    if (QStandardPaths::findExecutable(QStringLiteral("gpsbabel")).isEmpty()) {
-        state.SkipWithError("gpsbabel is not installed");
-        return;
-    }
+void BM_RankPoints_gpsbabel(benchmark::State& state)
+{
+    if (!bench::haveGpsBabel(state)) return;
     const int n = static_cast<int>(state.range(0));
     const std::vector<P2D> p = track(n);
     QTemporaryDir dir;
-    const QString in = dir.filePath(QStringLiteral("track.gpx")),
-                  out = dir.filePath(QStringLiteral("thin.gpx"));
+    const QString in = dir.filePath(QStringLiteral("track.gpx")), out = dir.filePath(QStringLiteral("thin.gpx"));
     {
         QFile f(in);
         f.open(QIODevice::WriteOnly);
-        QByteArray gpx =
-            "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
-            "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>\n";
+        QByteArray gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
+                         "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>\n";
         for (const P2D& q : p)
             gpx += "<trkpt lat=\"" + QByteArray::number(48.0 + q.y / 111195.0, 'f', 8) + "\" lon=\"" +
                    QByteArray::number(9.0 + q.x / (111195.0 * std::cos(48.0 * M_PI / 180.0)), 'f', 8) +
@@ -81,22 +79,10 @@ void BM_RankPoints_gpsbabel(benchmark::State& state) {
         f.write(gpx);
     }
     const int keep = n / 10;
-    int kept = 0;
-    for (auto _ : state) {
-        QProcess babel;
-        babel.start(QStringLiteral("gpsbabel"),
-                    {"-i", "gpx", "-f", in, "-x", QStringLiteral("simplify,count=%1").arg(keep), "-o", "gpx",
-                     "-F", out});
-        if (!babel.waitForFinished(600000) || babel.exitCode() != 0) {
-            state.SkipWithError("gpsbabel failed");
-            return;
-        }
-        state.PauseTiming();
-        QFile f(out);
-        f.open(QIODevice::ReadOnly);
-        kept = static_cast<int>(f.readAll().count("<trkpt"));
-        state.ResumeTiming();
-    }
+    const int kept = bench::timeGpsBabel(
+        state, {"-i", "gpx", "-f", in, "-x", QStringLiteral("simplify,count=%1").arg(keep), "-o", "gpx", "-F", out},
+        out);
+    if (kept < 0) return;
     if (kept != keep) state.SkipWithError("gpsbabel kept another number of points");
     state.counters["kept"] = kept;
 }

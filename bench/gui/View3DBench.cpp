@@ -1,12 +1,14 @@
 // The 3D view's flight at 1280 x 800 over the demo terrain while the left
 // button is held: every frame is one repeat of the idle loop (button code
-// 1000) and one paint of the view, read back. Beside it glmark2's terrain scene on the
-// same display, the machine's calibration.
+// 1000) and one paint of the view, finished by the GL (nothing read back). Beside it glmark2's terrain scene
+// on the same display, the machine's calibration.
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QTest>
 
 #include <algorithm>
@@ -14,12 +16,26 @@
 
 #include "app/ConfigManager.h"
 #include "bench/gui/ViewBenchSupport.h"
+#include "bench/support/BenchSupport.h"
 #include "coords/CoordManager.h"
 #include "gui/WGlidora.h"
 #include "render/DispOpenGL.h"
 #include "terrain/lod/QuadTreeMediator.h"
 
 namespace {
+
+// The view with its frame drawn on demand: paintGL into the widget's
+// framebuffer, finished by the GL, nothing read back.
+class FrameView3D : public WGlidora {
+public:
+    using WGlidora::WGlidora;
+    void renderFrame() {
+        makeCurrent();
+        paintGL();
+        context()->functions()->glFinish();
+        doneCurrent();
+    }
+};
 
 // The fastest repetition, shown beside the median.
 double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
@@ -41,7 +57,7 @@ void BM_View3DFlight(benchmark::State& state) {
     cm->zone2D = cm->zone3D = demo::kGKZone;
     ConfigManager::instance()->setScaleZ(100);
 
-    WGlidora view(nullptr, "bench");
+    FrameView3D view(nullptr, "bench");
     view.resize(kWidth, kHeight);
     view.show();
     if (!QTest::qWaitForWindowExposed(&view)) return state.SkipWithError("no window");
@@ -67,16 +83,19 @@ void BM_View3DFlight(benchmark::State& state) {
         send(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         send(view, QEvent::MouseMove, at - QPoint(0, 60), Qt::NoButton, Qt::LeftButton);
         state.ResumeTiming();
+        double flightMs = 0;
         for (int f = 0; f < kFrames; ++f) {
             QElapsedTimer t;
             t.start();
             view.handleMove(10, 10, WGlidora::kRepeatCode);
-            // The whole frame into the widget's framebuffer and read back,
-            // as the 2D view's benchmark measures it.
-            const QImage frame = view.grabFramebuffer();
-            benchmark::DoNotOptimize(frame.constBits());
+            // The whole frame painted and shown, finished by the GL, nothing
+            // read back: as glmark2 measures its frames.
+            view.renderFrame();
             ms.push_back(t.nsecsElapsed() / 1e6);
+            flightMs += ms.back();
         }
+        // The time per frame of this flight, as glmark2 gives its own.
+        state.SetIterationTime(flightMs / kFrames / 1e3);
         state.PauseTiming();
         send(view, QEvent::MouseButtonRelease, at - QPoint(0, 60), Qt::LeftButton, Qt::NoButton);
         state.ResumeTiming();
@@ -90,6 +109,7 @@ void BM_View3DFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_View3DFlight)
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(3)
     ->ComputeStatistics("min", fastest);
@@ -100,14 +120,18 @@ void BM_Glmark2Terrain(benchmark::State& state) {
     for (auto _ : state) {
         frameMs = bench::glmark2FrameMs("--size 1280x800 -b terrain:duration=3");
         if (frameMs <= 0.0) return state.SkipWithError("glmark2 gave no frame time");
+        state.SetIterationTime(frameMs / 1e3);
     }
     state.counters["glmark2_terrain_frame_ms"] = frameMs;
     state.counters["glmark2_terrain_fps"] = 1000.0 / frameMs;
 }
 BENCHMARK(BM_Glmark2Terrain)
-    ->Unit(benchmark::kSecond)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(3)
     ->ComputeStatistics("min", fastest);
 
 }  // namespace
+
+BENCH_PEER("3D flight frame, 1280 x 800", "BM_View3DFlight", "BM_Glmark2Terrain", 2.0);

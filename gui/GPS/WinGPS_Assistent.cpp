@@ -4,23 +4,18 @@
 #include "GPSModels/GPSNavibe.h"
 #include "GPSModels/GarminGPS.h"
 #include "GPSModels/NMEAGPS.h"
-#include "LCGeoObj/Commands.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/ImportExport/MagellanFileCommands.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/PathPoint.h"
-#include "UtilsLib/QtUndoStack.h"
 #include "UtilsLib/XML_File.h"
 #include "app/Prompt.h"
-#include "coords/CoordManager.h"
 #include "gui/GPS/GpsTransfers.h"
-#include "gui/GuiHelpers.h"
-#include "gui/Viewer2D.h"
+#include "gui/GPS/GpsWindowParts.h"
 
 #include <QCloseEvent>
 #include <QIntValidator>
-#include <QLocale>
 #include <QShowEvent>
 
 #include <climits>
@@ -40,6 +35,8 @@ std::vector<std::unique_ptr<GPSModels>> deviceModels() {
 }
 
 GeoObjectManager* gom() { return GeoObjectManager::instance(); }
+
+constexpr char kContext[] = "WinGPS_Assistent";
 
 }  // namespace
 
@@ -278,11 +275,10 @@ void WinGPS_Assistent::selectModel(const QString& name) {
 
 void WinGPS_Assistent::fillLimitFields() {
     if (!current_) return;
-    const QLocale locale;
-    edit_MaxTrackPoint->setText(locale.toString(current_->maxTrackPoints));
-    edit_MaxTrackPointE->setText(locale.toString(current_->maxTrackPoints));
-    edit_MaxRoutePoint->setText(locale.toString(current_->maxRoutePoints));
-    edit_MaxRoutePointE->setText(locale.toString(current_->maxRoutePoints));
+    gpswin::showLimit(edit_MaxTrackPoint, current_->maxTrackPoints);
+    gpswin::showLimit(edit_MaxTrackPointE, current_->maxTrackPoints);
+    gpswin::showLimit(edit_MaxRoutePoint, current_->maxRoutePoints);
+    gpswin::showLimit(edit_MaxRoutePointE, current_->maxRoutePoints);
 }
 
 void WinGPS_Assistent::slotTypeChanged(int index) {
@@ -291,30 +287,13 @@ void WinGPS_Assistent::slotTypeChanged(int index) {
     current_ = models_[static_cast<size_t>(index)].get();
     combo_ChooseTrack->clear();
     combo_LoadRoute->clear();
-    combo_SerialPort->setCurrentIndex(current_->port - 1);
-    int baudRow = 0;
-    for (int row = 0; row < combo_SerialBaud->count(); ++row)
-        if (combo_SerialBaud->itemText(row).toInt() == current_->baud) baudRow = row;
-    combo_SerialBaud->setCurrentIndex(baudRow);
-    if (current_->connectionType == 0)
-        radio_AutoConnect->setChecked(true);
-    else if (current_->connectionType == 1)
-        radio_USBConnect->setChecked(true);
-    else if (current_->connectionType == 2)
-        radio_SerialConnect->setChecked(true);
+    gpswin::showModelSettings(*current_, connectionControls());
     fillLimitFields();
     updateEnabledControls();
 }
 
 void WinGPS_Assistent::writeSettings(XML_File element) {
-    if (!current_) return;
-    element.writeString(QStringLiteral("Selected_Model"), current_->deviceName());
-    element.writeInt(QStringLiteral("NumModels"), static_cast<int>(models_.size()));
-    for (size_t i = 0; i < models_.size(); ++i) {
-        XML_File model = element.addListElement(QStringLiteral("Model"), static_cast<int>(i));
-        model.writeString(QStringLiteral("Type"), models_[i]->deviceName());
-        models_[i]->writeSettings(model);
-    }
+    if (current_) GPSModels::writeModelList(element, *current_, models_);
 }
 
 bool WinGPS_Assistent::readSettings(XML_File element) {
@@ -360,170 +339,87 @@ void WinGPS_Assistent::updateEnabledControls() {
     button_ExportWaypoints->setEnabled(m.canSendWaypoints());
     button_LoadTrack->setEnabled(combo_ChooseTrack->count() > 0);
     button_LoadRoute->setEnabled(combo_LoadRoute->count() > 0);
-    radio_AutoConnect->setEnabled(m.canSearchPorts());
-    radio_USBConnect->setEnabled(m.supportsUSBConnection());
-    radio_SerialConnect->setEnabled(m.supportsSerialConnection());
+    gpswin::enableConnection(m, connectionControls());
 }
 
 void WinGPS_Assistent::slotConnectionChanged(int type) {
     if (current_ && type >= 0 && type <= 2) current_->connectionType = type;
 }
 
-void WinGPS_Assistent::applyReceiverPort() {
-    if (!current_) return;
-    if (receiver_->isTracking()) {
-        receiver_->setTracking(false);
-        receiver_->setPort(current_->port, current_->baud, 8, 0, 0);
-        receiver_->setTracking(true);
-    } else {
-        receiver_->setPort(current_->port, current_->baud, 8, 0, 0);
-    }
-}
-
 void WinGPS_Assistent::slotPortChanged(int row) {
     if (!current_) return;
     current_->port = row + 1;
-    applyReceiverPort();
+    gpswin::applyReceiverPort(*receiver_, *current_);
 }
 
 void WinGPS_Assistent::slotBaudChanged(int) {
     if (!current_) return;
     current_->baud = combo_SerialBaud->currentText().toInt();
-    applyReceiverPort();
-}
-
-void WinGPS_Assistent::takeLimit(QLineEdit* field, int& target) {
-    bool ok = false;
-    const int value = QLocale().toInt(field->text(), &ok);
-    if (ok && value >= 1)
-        target = value;
-    else
-        field->setText(QLocale().toString(target));
+    gpswin::applyReceiverPort(*receiver_, *current_);
 }
 
 void WinGPS_Assistent::slotMaxTrackPointsChanged() {
-    if (current_) takeLimit(edit_MaxTrackPoint, current_->maxTrackPoints);
+    if (current_) gpswin::takeLimit(edit_MaxTrackPoint, current_->maxTrackPoints);
 }
 void WinGPS_Assistent::slotMaxRoutePointsChanged() {
-    if (current_) takeLimit(edit_MaxRoutePoint, current_->maxRoutePoints);
+    if (current_) gpswin::takeLimit(edit_MaxRoutePoint, current_->maxRoutePoints);
 }
 void WinGPS_Assistent::slotMaxTrackPointsChangedE() {
-    if (current_) takeLimit(edit_MaxTrackPointE, current_->maxTrackPoints);
+    if (current_) gpswin::takeLimit(edit_MaxTrackPointE, current_->maxTrackPoints);
 }
 void WinGPS_Assistent::slotMaxRoutePointsChangedE() {
-    if (current_) takeLimit(edit_MaxRoutePointE, current_->maxRoutePoints);
+    if (current_) gpswin::takeLimit(edit_MaxRoutePointE, current_->maxRoutePoints);
 }
 
 // --- Device imports ------------------------------------------------------------------
 
 void WinGPS_Assistent::slotUpdateTrackInfo() {
     if (!current_) return;
-    GpsTransfers device(this, "WinGPS_Assistent");
-    int count = -1;
-    device.deviceCall(*current_, [&] { return (count = current_->trackCount()) >= 0; });
-    combo_ChooseTrack->clear();
-    if (count < 0) {
-        text_TrackAnz->setText(QStringLiteral("0"));
-    } else {
-        text_TrackAnz->setText(QLocale().toString(count));
-        for (int i = 0; i < count; ++i) {
-            QString entry = current_->canNameTracks() ? current_->trackName(i) : QString();
-            if (entry.isEmpty()) entry = tr("* Track %1 *").arg(i + 1);
-            combo_ChooseTrack->addItem(entry);
-        }
-    }
+    GpsTransfers device(this, kContext);
+    gpswin::refreshList(device, *current_, gpswin::Kind::Tracks, combo_ChooseTrack, text_TrackAnz, kContext);
     updateEnabledControls();
 }
 
 void WinGPS_Assistent::slotUpdateRouteInfo() {
     if (!current_) return;
-    GpsTransfers device(this, "WinGPS_Assistent");
-    int count = -1;
-    device.deviceCall(*current_, [&] { return (count = current_->routeCount()) >= 0; });
-    combo_LoadRoute->clear();
-    if (count < 0) {
-        text_RouteAnz->setText(QStringLiteral("0"));
-    } else {
-        text_RouteAnz->setText(QLocale().toString(count));
-        for (int i = 0; i < count; ++i) {
-            QString entry = current_->canNameRoutes() ? current_->routeName(i) : QString();
-            if (entry.isEmpty()) entry = tr("* Route %1 *").arg(i + 1);
-            combo_LoadRoute->addItem(entry);
-        }
-    }
+    GpsTransfers device(this, kContext);
+    gpswin::refreshList(device, *current_, gpswin::Kind::Routes, combo_LoadRoute, text_RouteAnz, kContext);
     updateEnabledControls();
 }
 
 void WinGPS_Assistent::slotUpdateWaypointInfo() {
     if (!current_) return;
-    GpsTransfers device(this, "WinGPS_Assistent");
-    int count = -1;
-    device.deviceCall(*current_, [&] { return (count = current_->waypointCount()) >= 0; });
-    text_WaypointAnz->setText(count < 0 ? QStringLiteral("0") : QLocale().toString(count));
+    GpsTransfers device(this, kContext);
+    gpswin::refreshWaypointCount(device, *current_, text_WaypointAnz);
 }
 
 void WinGPS_Assistent::slotLoadAllTracks() {
     if (!current_) return;
-    GpsTransfers device(this, "WinGPS_Assistent");
-    std::unique_ptr<std::vector<GPSTrack>> tracks;
-    if (!device.deviceCall(*current_,
-                           [&] { return (tracks.reset(current_->loadAllTracks()), tracks != nullptr); }))
-        return;
-    for (const GPSTrack& track : *tracks) {
-        if (track.points.empty()) continue;
-        auto* line = new Path(track);
-        line->setLocked(true);
-        gom()->addObject(line);
-    }
-    gom()->sendSigObjectListChanged();
-    showPage(kPageDone);
+    GpsTransfers device(this, kContext);
+    if (gpswin::importAllTracks(device, *current_)) showPage(kPageDone);
 }
 
 void WinGPS_Assistent::slotLoadTrack() {
     if (!current_) return;
-    const int index = combo_ChooseTrack->currentIndex();
-    if (index < 0) {
-        Prompt::warning(this, tr("Fehler"), tr("Sie müssen zunächst einen Track auswählen!"));
-        return;
-    }
-    GpsTransfers device(this, "WinGPS_Assistent");
-    GPSTrack track(QStringLiteral("Track"));
-    if (!device.deviceCall(*current_, [&] { return current_->loadTrack(index, track); })) return;
-    auto* line = new Path(track);
-    line->setLocked(true);
-    gom()->addObjectNamed(line, tr("Track"));
-    gom()->sendSigObjectListChanged();
+    GpsTransfers device(this, kContext);
+    gpswin::importOne(device, *current_, gpswin::Kind::Tracks, combo_ChooseTrack->currentIndex(), this,
+                      kContext);
 }
 
 void WinGPS_Assistent::slotLoadRoute() {
     if (!current_) return;
-    const int index = combo_LoadRoute->currentIndex();
-    if (index < 0) {
-        Prompt::warning(this, tr("Fehler"), tr("Sie müssen zunächst eine Route auswählen!"));
-        return;
-    }
-    GpsTransfers device(this, "WinGPS_Assistent");
-    GPSRoute route(QStringLiteral("Route"));
-    if (!device.deviceCall(*current_, [&] { return current_->loadRoute(index, route); })) return;
-    auto* line = new Path(route);
-    line->setLocked(true);
-    gom()->addObjectNamed(line, tr("Route"));
-    gom()->sendSigObjectListChanged();
+    GpsTransfers device(this, kContext);
+    gpswin::importOne(device, *current_, gpswin::Kind::Routes, combo_LoadRoute->currentIndex(), this,
+                      kContext);
 }
 
 void WinGPS_Assistent::slotLoadAllRoutes() {
     if (!current_) return;
-    GpsTransfers device(this, "WinGPS_Assistent");
-    std::unique_ptr<std::vector<GPSRoute>> routes;
-    if (!device.deviceCall(*current_,
-                           [&] { return (routes.reset(current_->loadAllRoutes()), routes != nullptr); }))
-        return;
-    for (const GPSRoute& route : *routes) {
-        auto* line = new Path(route);
-        if (line->name().isEmpty()) line->setName(tr("Route"));
-        line->setLocked(true);
-        gom()->addObject(line);
-        if (radio_WPnone->isChecked()) continue;
+    GpsTransfers device(this, kContext);
+    // Route points become linked text points as page 3 chooses: none, those
+    // not named with the prefix, or all; points with a comment never.
+    const auto texts = [this](Path* line, const GPSRoute& route) {
+        if (radio_WPnone->isChecked()) return;
         const QString prefix = line_WPstart->text();
         for (size_t i = 0; i < route.points.size(); ++i) {
             const GPSWaypoint& waypoint = route.points[i];
@@ -545,32 +441,14 @@ void WinGPS_Assistent::slotLoadAllRoutes() {
             linePoint->setLinkId(text->id());
             text->addLink(line->id());
         }
-    }
-    gom()->sendSigObjectListChanged();
-    showPage(kPageDone);
+    };
+    if (gpswin::importAllRoutes(device, *current_, kContext, texts)) showPage(kPageDone);
 }
 
 void WinGPS_Assistent::slotLoadAllWaypoints() {
     if (!current_) return;
-    GpsTransfers device(this, "WinGPS_Assistent");
-    std::unique_ptr<std::vector<GPSWaypoint>> waypoints;
-    if (!device.deviceCall(
-            *current_, [&] { return (waypoints.reset(current_->loadAllWaypoints()), waypoints != nullptr); }))
-        return;
-    for (const GPSWaypoint& waypoint : *waypoints) {
-        auto* step = new CmdGomChanged(QCoreApplication::translate("Objektfenster", "Objekt erstellt"));
-        step->setBefore(gom()->createMemento());
-        QtUndoStack::instance(this)->push(step);
-        auto* point = new POI(waypoint);
-        point->setLocked(true);
-        if (waypoint.name().isEmpty())
-            gom()->addObjectNamed(point, tr("WP"));
-        else
-            gom()->addObject(point);
-        gom()->sendSigObjectListChanged();
-    }
-    gom()->sendSigObjectListChanged();
-    showPage(kPageDone);
+    GpsTransfers device(this, kContext);
+    if (gpswin::importAllWaypoints(device, *current_, this, kContext)) showPage(kPageDone);
 }
 
 // --- Transfers to the device and to files --------------------------------------------
@@ -589,7 +467,7 @@ int WinGPS_Assistent::maxWaypointNameLength() {
 
 void WinGPS_Assistent::slotExportTrack() {
     if (!current_) return;
-    GpsTransfers send(this, "WinGPS_Assistent");
+    GpsTransfers send(this, kContext);
     if (send.sendTracks(*current_, gom()->selectedObjects(), &tooLong_,
                         [this] { slotMaxTrackPointsChanged(); }) != GpsTransfers::NotSent)
         button_Continue_6->setEnabled(true);
@@ -597,7 +475,7 @@ void WinGPS_Assistent::slotExportTrack() {
 
 void WinGPS_Assistent::slotExportRoute() {
     if (!current_) return;
-    GpsTransfers send(this, "WinGPS_Assistent");
+    GpsTransfers send(this, kContext);
     const bool thin = reduceLines_ || current_->deviceName() == QStringLiteral("Navibe GPS");
     if (send.sendRoutes(*current_, gom()->selectedObjects(), thin) != GpsTransfers::NotSent)
         button_Continue_7->setEnabled(true);
@@ -605,7 +483,7 @@ void WinGPS_Assistent::slotExportRoute() {
 
 void WinGPS_Assistent::slotExportWaypoints() {
     if (!current_) return;
-    GpsTransfers send(this, "WinGPS_Assistent");
+    GpsTransfers send(this, kContext);
     if (send.sendWaypoints(*current_, gom()->selectedObjects()) != GpsTransfers::NotSent)
         button_Continue_8->setEnabled(true);
 }
@@ -650,59 +528,30 @@ void WinGPS_Assistent::slotExportRouteE() {
 // --- Live tracking -------------------------------------------------------------------
 
 void WinGPS_Assistent::slotTrackIntervallChanged(int row) {
-    static const int intervals[] = {250, 333, 500, 1000, 2000, 3000, 5000, 10000, 15000, 20000, 30000, 60000};
-    const int count = static_cast<int>(sizeof intervals / sizeof intervals[0]);
-    receiver_->setPollInterval(row >= 0 && row < count ? intervals[row] : 1000);
+    receiver_->setPollInterval(gpswin::pollInterval(row));
 }
 
 void WinGPS_Assistent::slotStartTracking() {
-    if (!receiver_->isTracking()) receiver_->setTracking(true);
-    if (Viewer2D* view = Viewer2D::instance()) view->showGpsPosition(true);
+    gpswin::startTracking(*receiver_);
     updateEnabledControls();
 }
 
 void WinGPS_Assistent::slotEndTracking() {
-    if (receiver_->isTracking()) receiver_->setTracking(false);
-    if (Viewer2D* view = Viewer2D::instance()) {
-        view->showGpsPosition(false);
-        view->slotProcessPaintGL();
-    }
+    gpswin::endTracking(*receiver_);
     updateEnabledControls();
 }
 
 void WinGPS_Assistent::slotTracking(double longitude, double latitude) {
-    const GPSTrackPoint fix(longitude, latitude);
-    const P2D p = CoordManager::instance()->convertGeoTo2D(longitude, latitude, true);
-    if (Viewer2D* view = Viewer2D::instance()) {
-        if (check_ShowTrackPos->isChecked()) {
-            view->setGpsPosition(p.x, p.y, false);
-            set2DCameraPosition(p.x, p.y);
-        } else {
-            view->setGpsPosition(p.x, p.y, true);
-        }
-    }
-    if (!check_AddTrackPoints->isChecked()) return;
-    const QString target = combo_TrackingPath->currentText();
-    for (LCGeoObject* o : gom()->allObjects())
-        if (o->geoObjectType() == 1 && o->name() == target) static_cast<Path*>(o)->addPoint(PathPoint(fix));
-    gom()->sendSigObjectListChanged();
+    gpswin::followPosition(longitude, latitude, check_ShowTrackPos->isChecked(),
+                           check_AddTrackPoints->isChecked(), combo_TrackingPath->currentText());
 }
 
 void WinGPS_Assistent::slotActivateTrackSelection() {
     slotTrackPathOpened(combo_TrackingPath->currentIndex());
 }
 
-void WinGPS_Assistent::slotTrackPathOpened(int row) {
-    const QList<LCGeoObject*> objects = gom()->allObjects();
-    if (objects.isEmpty()) return;
-    QStringList lines;
-    for (const LCGeoObject* o : objects)
-        if (o->geoObjectType() == 1) lines << o->name();
-    bool same = lines.size() == combo_TrackingPath->count();
-    for (int k = 0; same && k < lines.size(); ++k) same = combo_TrackingPath->itemText(k) == lines[k];
-    if (same) return;
-    combo_TrackingPath->clear();
-    combo_TrackingPath->addItems(lines);
-    if (lines.isEmpty()) combo_TrackingPath->addItem(QStringLiteral("-"));
-    combo_TrackingPath->setCurrentIndex(row);
+void WinGPS_Assistent::slotTrackPathOpened(int row) { gpswin::refreshLineChoice(combo_TrackingPath, row); }
+
+gpswin::ConnectionControls WinGPS_Assistent::connectionControls() const {
+    return {combo_SerialPort, combo_SerialBaud, radio_AutoConnect, radio_USBConnect, radio_SerialConnect};
 }

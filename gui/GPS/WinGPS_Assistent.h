@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geometry/core/BBox2D.h"
+#include "gui/GPS/GpsWindowParts.h"
 #include "ui_GUI_GPS_Assistent.h"
 
 class GPSModels;
@@ -128,10 +129,7 @@ private:
     void fillLimitFields();
     void showPage(int index);
     void finish();
-    // The limit field's number into `target` when it is 1 or more; otherwise
-    // the field shows the kept value again.
-    void takeLimit(QLineEdit* field, int& target);
-    void applyReceiverPort();
+    gpswin::ConnectionControls connectionControls() const;
 
     std::vector<std::unique_ptr<GPSModels>> models_;
     GPSModels* current_ = nullptr;

@@ -1,6 +1,8 @@
 #include "gui/ObjectManager/ObjectPanels.h"
 
 #include "LCGeoObj/Path.h"
+#include "LCGeoObj/PathEditLogic.h"
+#include "gui/TiravelGUI/WinBrevant.h"
 
 #include <QLabel>
 #include <QRandomGenerator>
@@ -12,6 +14,13 @@ PlaceholderPage::PlaceholderPage(QWidget* parent) : QWidget(parent) {
     label->setObjectName(QStringLiteral("pageTitle"));
     layout->addWidget(label);
     layout->addStretch();
+}
+
+void RoutingPanel::slotAddPoint(int index, bool add, bool stop) {
+    calls_.append(QStringLiteral("slotAddPoint(%1,%2,%3)").arg(index).arg(add).arg(stop));
+    PathEditLogic::instance()->resetAddModes();
+    takingPoint_ = !stop;
+    if (WinBrevant* main = WinBrevant::instance()) main->slotActivatePicking(!stop);
 }
 
 PairingWindow::PairingWindow(const QString& kind, QWidget* parent) : QWidget(parent), kind_(kind) {}

@@ -20,7 +20,7 @@ class Path;
 class POI;
 
 // What the object manager asks of a property page. The stand-in pages record
-// the calls; the annotation page implements the ones it has.
+// the calls; the real pages implement the ones they have.
 class ObjectPropertyPage {
 public:
     virtual ~ObjectPropertyPage() = default;
@@ -80,6 +80,10 @@ public:
         calls_.append(QStringLiteral("endPointPicking(%1)").arg(resetTool));
     }
     void loadRoutedPath(Path*) { calls_.append(QStringLiteral("loadRoutedPath")); }
+    // Route points from map clicks: the line editor's add modes off, the
+    // panel's and the main window's picking on (off with stop), the next
+    // click going to route-point row index.
+    void slotAddPoint(int index, bool add, bool stop);
     // Whether the panel is taking a picked point at this moment.
     bool isTakingPoint() const { return takingPoint_; }
     void setTakingPoint(bool on) { takingPoint_ = on; }
@@ -97,22 +101,6 @@ private:
     QStringList calls_;
     bool takingPoint_ = false;
     bool selectedFlagPoint_ = false;
-};
-
-// The photo upload dialog (made per command).
-class PhotoUploadDialog : public QWidget {
-    Q_OBJECT
-public:
-    explicit PhotoUploadDialog(QWidget* parent = nullptr) : QWidget(parent) {}
-    // Fills the dialog from the saved photo-service login and shows it.
-    void loadSettings() { calls_.append(QStringLiteral("loadSettings")); }
-    QStringList calls() const { return calls_; }
-
-signals:
-    void sigUpdatePhotolayerRequestCache(const std::vector<P2D>& positions);
-
-private:
-    QStringList calls_;
 };
 
 // The iPhone or Android pairing window.

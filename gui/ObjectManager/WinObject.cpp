@@ -7,6 +7,7 @@
 #include "LCGeoObj/Path.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
+#include "gui/Properties/WinRoutingPathProperties.h"
 #include "gui/TiravelGUI/ViewPictures.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/WGlidora.h"
@@ -30,6 +31,7 @@ WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(paren
     setupUi(this);
     propertyPanel_ = new WinObjectProperties();
     routingPanel_ = new RoutingPanel();
+    if (auto* routed = propertyPanel_->winRoutingPathProperties) routed->setRoutingPanel(routingPanel_);
     profileWindow_ = WinProfile::instance();
     tourList_ = new TourListPanel();
     connectActions();
@@ -232,8 +234,8 @@ std::vector<LCGeoObject*> WinObject::selectedListObjects() const { return object
 void WinObject::renderView3D(QImage& image, int width, int height, COGLCamera* camera) {
     image = QImage();
     if (width < 1 || height < 1) return;
-    image = viewpictures::render3DView(WGlidora::instance(), WGlidora::display3D(), width, height, this, "WinObject",
-                                       camera);
+    image = viewpictures::render3DView(WGlidora::instance(), WGlidora::display3D(), width, height, this,
+                                       "WinObject", camera);
 }
 // ---- context menu ------------------------------------------------------------------
 

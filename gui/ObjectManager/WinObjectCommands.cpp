@@ -7,6 +7,7 @@
 
 #include "gui/Profile/WinProfile.h"
 #include "gui/ObjectManager/UndoSteps.h"
+#include "gui/Photos/WinLocr.h"
 
 #include "LCGeoObj/Commands.h"
 #include "LCGeoObj/GeoObjectManager.h"
@@ -751,11 +752,11 @@ void WinObject::slotShowLocr() {
                "Objektmanager."));
         return;
     }
-    auto* dialog = new PhotoUploadDialog(this);
-    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->loadSettings();
-    dialog->show();
+    WinLocr dialog(this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    if (Viewer2D* viewer = Viewer2D::instance())
+        connect(&dialog, &WinLocr::sigUpdatePhotolayerRequestCache, viewer,
+                &Viewer2D::slotUpdatePhotolayerRequestCache);
+    dialog.loadSettings();
 }
 
 void WinObject::slotOpenProfile() {

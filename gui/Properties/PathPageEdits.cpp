@@ -3,6 +3,8 @@
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/PathEditLogic.h"
+#include "app/ConfigManager.h"
+#include "app/ConfigValues.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "geometry/core/KexUtils.h"
@@ -149,6 +151,32 @@ void PathPageEdits::openLink() {
     if (!p) return;
     changeLink();
     WinAnnotationsProperties::openObjectLink(page_, p->link());
+}
+
+void PathPageEdits::saveLineDefaults(bool routed) {
+    Path* p = path();
+    if (!p) return;
+    ConfigManager* config = ConfigManager::instance();
+    const QColor line = ConfigValues::toQColor(frameColor(c_.pathColor));
+    const QColor point = ConfigValues::toQColor(frameColor(c_.pointColor));
+    const QColor marking = ConfigValues::toQColor(frameColor(c_.markingColor));
+    bool ok = false;
+    const float alpha = p->alpha(k2D, &ok);
+    if (routed) {
+        config->setRoutingPathColor1(line);
+        config->setRoutingPathColor2(point);
+        config->setRoutingPathColor3(marking);
+        config->setRoutingPathAlpha(alpha);
+        config->setRoutingPathWidth(p->pathWidthFactor());
+    } else {
+        config->setPathColor1(line);
+        config->setPathColor2(point);
+        config->setPathColor3(marking);
+        config->setPathAlpha(alpha);
+        config->setPathWidth(p->pathWidthFactor());
+    }
+    config->setChanged(true);
+    config->save(true);
 }
 
 Path* PathPageEdits::setLocked(bool on) {

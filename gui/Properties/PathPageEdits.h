@@ -59,6 +59,10 @@ public:
     void pickLink();
     // The typed link first, then the link opened.
     void openLink();
+    // The shown look as the default of new lines (PATH*) or of new routed
+    // lines (ROUTINGPATH*): the frames' colours, the line's 2D alpha and its
+    // width factor; the settings file is saved at once.
+    void saveLineDefaults(bool routed);
     // Not undoable, but stored with the project.
     Path* setLocked(bool on);
     // The typed name made unique and written back into the name field: as an

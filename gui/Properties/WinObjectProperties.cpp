@@ -1,10 +1,14 @@
 #include "gui/Properties/WinObjectProperties.h"
 
+#include "gui/Properties/WinPicPoiProperties.h"
+
 WinObjectProperties::WinObjectProperties(QWidget* parent, Qt::WindowFlags f) : QWidget(parent, f) {
     setupUi(this);
     // The panel keeps its class name as object name: the main window's
     // settings and look-ups know it by that name.
     setObjectName(QStringLiteral("WinObjectProperties"));
+    // A picture dropped onto the picture field would only give its text.
+    winPicPoiProperties->picLineEdit->setAcceptDrops(false);
 }
 
 QWidget* propertyPageWidget(const WinObjectProperties* panel, int index) {

@@ -27,6 +27,7 @@
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Viewer2D.h"
+#include "photos/Diashow.h"
 #include "render/DispOpenGL.h"
 #include "render/RenderTexture.h"
 #include "render/TrAction.h"
@@ -444,6 +445,12 @@ bool Win2D::event(QEvent* e) {
 }
 
 void Win2D::keyPressEvent(QKeyEvent* e) {
+    // A running slide show takes its keys in the view first.
+    if (Diashow::instance()->isShowing() && view_) {
+        e->ignore();
+        QCoreApplication::sendEvent(view_, e);
+        if (e->isAccepted()) return;
+    }
     if (!interactive_) return;
     view_->setQuadTreeFlag(1);
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);

@@ -17,6 +17,7 @@
 #include "LCGeoObj/LCGeoObject.h"
 #include "app/startup/StartupPorts.h"
 #include "geometry/core/BBox2D.h"
+#include "gui/FeatureInfo2D.h"
 #include "geometry/core/Points.h"
 #include "gui/TiravelGUI/LoadingLabels.h"
 #include "gui/TiravelGUI/Ui_GUI_2D.h"
@@ -227,6 +228,13 @@ private:
     void openObjectLink();
     void pressLeft(int x, int y);
     void hoverFeedback(int x, int y);
+    // The route or POI tooltip of the map feature under (x, y), else the
+    // label of a search mark; empty when none.
+    QString featureTooltip(int x, int y);
+    // The details of the POI icon under (x, y) (cached for the last one).
+    bool poiInfoAt(int x, int y, PoiInfo2D& out);
+    // Shift + right click: the information box of the POI under (x, y).
+    void showFeatureBox(int x, int y);
     void handleDragState(int x, int y, int t);
     // The view's window position of the last mouse event.
     QPoint pointerPosition() const;
@@ -237,6 +245,9 @@ private:
     int selectionRect_[4] = {0, 0, 0, 0};
     double distanceStart_[2] = {0.0, 0.0};
     GeoObjectGuard hovered_;
+    PoiDetailsCache poiCache_;
+    int poiRequest_ = 0;
+    int poiRequestFeature_ = 0;
     std::vector<GeoObjectGuard> candidates_;
     int previousSelectedPoint_ = -1;
     int pressX_ = -10000, pressY_ = -10000;

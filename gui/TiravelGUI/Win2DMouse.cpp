@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
@@ -24,6 +25,11 @@
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
+#include "features/FeatureManager.h"
+#include "features/FeaturePOIData.h"
+#include "gui/FeatureInfo2D.h"
+#include "render/search/SearchMarkManager.h"
+#include "search/SearchEngine.h"
 #include "gui/GuiHelpers.h"
 #include "gui/ObjectLinks.h"
 #include "gui/ObjectManager/WinObject.h"
@@ -48,6 +54,8 @@ WinObject* objectWindow() {
     WinBrevant* main = WinBrevant::instance();
     return main ? main->objectManager() : nullptr;
 }
+
+QString latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 void disableObjectButtons() {
     if (WinObject* w = objectWindow()) w->slotDisableButtons();
 }
@@ -257,8 +265,7 @@ void Win2D::slotMapMouseEvent(int x, int y, int t) {
             updateToolActions();
             return;
         case 5:
-            // The information box about the map feature under a Shift click
-            // needs the feature services, which the window does not reach.
+            if (shiftOnly_) showFeatureBox(x, y);
             break;
         default:
             break;
@@ -371,8 +378,8 @@ void Win2D::hoverFeedback(int x, int y) {
             gCursorChangedByHover = false;
             view_->setCursor(Qt::ArrowCursor);
         }
-        // The feature information under the cursor needs the feature
-        // services, which the window does not reach.
+        const QString feature = featureTooltip(x, y);
+        if (!feature.isEmpty()) showMapToolTip(view_, pointerPosition(), feature);
         return;
     }
     if (auto* point = dynamic_cast<POI*>(object)) {
@@ -959,4 +966,72 @@ void Win2D::openObjectLink() {
     LCGeoObject* object = hovered_.get();
     if (!object || !object->isSelected()) return;
     openGeoObjectLink(object, this);
+}
+
+// ------------------------------------------------ map features under the mouse
+
+bool Win2D::poiInfoAt(int x, int y, PoiInfo2D& out) {
+    const int id = FeatureManager::instance()->poiAt(x, y);
+    if (id == 0) return false;
+    return poiCache_.details(
+        id,
+        [this](int featureId, PoiInfo2D& info) {
+            SearchEngine* engine = SearchEngine::instance();
+            if (!engine) return false;
+            // A request for another point is given up.
+            if (poiRequest_ != 0 && poiRequestFeature_ != featureId) {
+                engine->cancel(poiRequest_);
+                poiRequest_ = 0;
+            }
+            poiRequestFeature_ = featureId;
+            FeaturePOIData* record = nullptr;
+            if (!engine->poiDetails(poiRequest_, featureId, record) || !record) return false;
+            poiRequest_ = 0;
+            std::unique_ptr<FeaturePOIData> owned(record);
+            info.category = poiCategoryName(owned->poiSubType());
+            info.name = QString::fromLocal8Bit(owned->name().c_str());
+            info.population = owned->population();
+            info.city = latin1(owned->vanityCity());
+            info.address = latin1(owned->actualAddress());
+            info.street = latin1(owned->streetName());
+            info.streetNumber = latin1(owned->houseNumber());
+            info.phone = latin1(owned->phone());
+            info.position = P2D(owned->x(), owned->y());
+            return true;
+        },
+        out);
+}
+
+QString Win2D::featureTooltip(int x, int y) {
+    FeatureManager* features = FeatureManager::instance();
+    int type = 0, wayId = 0;
+    std::string reference;
+    if (features->routeRelationAt(x, y, type, wayId, reference)) {
+        RouteRelationText text;
+        features->routeRelationInfo(wayId, reference, text);
+        RouteInfo2D route;
+        route.routeType = type;
+        route.label = latin1(reference);
+        route.name = latin1(text.name);
+        route.description = latin1(text.description);
+        route.operatorName = latin1(text.operatorName);
+        route.start = latin1(text.from);
+        route.destination = latin1(text.to);
+        route.symbol = latin1(text.symbol);
+        return routeTooltip(route);
+    }
+    PoiInfo2D poi;
+    if (poiInfoAt(x, y, poi)) return poiTooltip(poi);
+    return SearchMarkManager::instance()->mouseEvent(P2D(x, y));
+}
+
+void Win2D::showFeatureBox(int x, int y) {
+    PoiInfo2D poi;
+    if (!poiInfoAt(x, y, poi)) return;
+    QString boxText, pointText;
+    poiBoxTexts(poi, boxText, pointText);
+    const int copy = Prompt::choose(Prompt::Information, nullptr, tr("POI-Informationen"), boxText,
+                                    {tr("In Textpunkt kopieren"), tr("OK")}, 1, 1);
+    if (copy != 0) return;
+    if (WinObject* w = objectWindow()) w->addObjectUndoable(makePoiTextPoint(poi, pointText));
 }

@@ -18,23 +18,32 @@
 #include "app/WinOptions.h"
 #include "app/WinUpdater.h"
 #include "features/FeatureManager.h"
+#include "features/TourMarker.h"
+#include "gui/Features/WinOsmTour.h"
 #include "gui/GPS/WinGPSMaus.h"
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
+#include "gui/KorvanGUI/WinPathFlight.h"
+#include "gui/ObjectManager/WinObject.h"
+#include "gui/Search/WinSearchV2.h"
+#include "gui/Search/WinSearchV5.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/MobileExport/WinMobileDeviceExportDialog.h"
 #include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/ObjectManager/WinObject.h"
+#include "gui/TiravelGUI/WMinCamera.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinMaplayer.h"
 #include "gui/TiravelGUI/WinVectorSelector.h"
 #include "gui/TiravelGUI/WMinCamera.h"
+#include "gui/Photos/WinDiashow.h"
 #include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
 #include "gui/WSunlight.h"
+#include "services/VelmarFacade2.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
 
 #include <QApplication>
@@ -126,8 +135,8 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     ViewHooks::current().activatePicking = [this](bool on) { slotActivatePicking(on); };
     connect(win2D_, &Win2D::sigGetSelectedDrawables2D, this, &WinBrevant::slotGetSelectedDrawables2D);
 
-    // The training-equipment bridge has no library here: it is inactive.
-    ActionPavorin2->setVisible(false);
+    // The training command shows only with an installed training library.
+    setUpTrainingBridge();
     HarnickFAQAction->setVisible(false);
 
     createToolWindows();
@@ -142,7 +151,7 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     // Tool windows among each other.
     WinObject* objects = objectManager_;
     ToolWindowPlaceholder* routing = toolWindow(QStringLiteral("WinRouting"));
-    ToolWindowPlaceholder* diashow = toolWindow(QStringLiteral("WinDiashow"));
+    WinDiashow* diashow = diashow_;
     connect(objects, SIGNAL(sigPathActive(bool)), win3D_, SLOT(slotPathActive(bool)));
     connect(objects, SIGNAL(sigPathActive(bool)), win2D_, SLOT(slotPathActive(bool)));
     connect(win2D_, SIGNAL(sigPoiPositionChanged()), objects, SLOT(slotPoiPositionChanged()));
@@ -152,8 +161,8 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
         if (QWidget* page = propertyPageWidget(objects->propertyPanel(), index))
             if (page->metaObject()->indexOfSignal("sigNumWaypointsChanged()") >= 0)
                 connect(page, SIGNAL(sigNumWaypointsChanged()), diashow, SLOT(slotPathListChanged()));
-    connect(GeoObjectManager::instance(), SIGNAL(sigDeletingPath(Path*)), diashow,
-            SLOT(slotPathDeleted(Path*)));
+    connect(GeoObjectManager::instance(), &GeoObjectManager::sigDeletingPath, diashow,
+            &WinDiashow::slotPathDeleted);
     connect(win3D_, SIGNAL(sigElevationChanged()), objects, SLOT(slotElevationChanged()));
     connect(win2D_, SIGNAL(sigActButtonPressed()), objects, SLOT(slotResetSubWindowPicking()));
     connect(VersionControl::instance(), &VersionControl::sigPreSwitchProduct, routing,
@@ -217,6 +226,9 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
 }
 
 WinBrevant::~WinBrevant() {
+    // The slide show's dialog reports its hiding, which the closing of this
+    // window causes: not to a window that is no longer one.
+    if (diashow_) diashow_->disconnect(this);
     if (gMainWindow == this) {
         gMainWindow = nullptr;
         ConfigManager::setWindowSettingsHooks({}, {});
@@ -327,9 +339,21 @@ void WinBrevant::createToolWindows() {
     auto* propertiesLayout = new QVBoxLayout(page_Eigenschaften);
     propertiesLayout->setContentsMargins(0, 0, 0, 0);
     propertiesLayout->addWidget(objectManager_->propertyPanel());
-    makeToolWindow(QStringLiteral("WinSearchV2"), nullptr, {}, page_Suchen);
-    makeToolWindow(QStringLiteral("WinSearchV5"), nullptr, {}, page_SuchenV5);
-    makeToolWindow(QStringLiteral("WinOsmTour"), nullptr, {}, page_OsmTour);
+    // Both search panels; the product's search version keeps one page.
+    searchV2_ = new WinSearchV2;
+    searchV5_ = new WinSearchV5;
+    for (auto [panel, page] :
+         {std::pair<QWidget*, QWidget*>{searchV2_, page_Suchen}, {searchV5_, page_SuchenV5}}) {
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(panel);
+    }
+    {
+        auto* layout = new QVBoxLayout(page_OsmTour);
+        layout->setContentsMargins(0, 0, 0, 0);
+        osmTour_ = new WinOsmTour(page_OsmTour);
+        layout->addWidget(osmTour_);
+    }
     const int searchVersion = product ? product->getSearchVersion() : 2;
     if (searchVersion < 5) toolBox->removeTab(toolBox->indexOf(page_SuchenV5));
     if (searchVersion != 2) toolBox->removeTab(toolBox->indexOf(page_Suchen));
@@ -403,8 +427,9 @@ void WinBrevant::createToolWindows() {
     pathFlight_ = new WinPathFlight(this, kDialog);
     pathFlight_->hide();
     connect(pathFlight_, &WinPathFlight::sigClosed, this, &WinBrevant::slotPathFlightClosed);
-    connect(makeToolWindow(QStringLiteral("WinDiashow"), this, kDialog), SIGNAL(sigClosed()), this,
-            SLOT(slotDiashowClosed()));
+    diashow_ = new WinDiashow(this, kDialog);
+    diashow_->hide();
+    connect(diashow_, &WinDiashow::sigClosed, this, &WinBrevant::slotDiashowClosed);
     makeBookmarkEditor();
 }
 
@@ -543,6 +568,9 @@ void WinBrevant::applyProductButtons() {
     tb_look_content_vector->setEnabled(vector);
     toolBox->setTabEnabled(toolBox->indexOf(page_Vektor), vector);
     toolBox->setTabEnabled(toolBox->indexOf(page_OsmTour), p && p->hasOsmTourList());
+    // No route is marked while no feature database is open.
+    FeatureManager* features = FeatureManager::instance();
+    features->tourMarker()->setSuppressed(features->connection() == nullptr);
     tb_help_software_assist->setVisible(p && p->hasTutorialAssistant());
     groupBox_help_debug->hide();
     groupBox_help_debug->setEnabled(false);
@@ -615,9 +643,7 @@ bool WinBrevant::readWindowSettings(XML_File section) {
     // A missing or foreign GPS element leaves the assistant as it is and the
     // other sections are read all the same.
     gpsAssistant_->readSettings(section.getElement(QStringLiteral("GPS"), true));
-    if (!toolWindow(QStringLiteral("WinSearchV2"))
-             ->readSettings(section.getElement(QStringLiteral("SEARCH"), true)))
-        return false;
+    if (!searchV2_->readSettings(section.getElement(QStringLiteral("SEARCH"), true))) return false;
     XML_File pda = section.getElement(QStringLiteral("PDA"), true);
     if (pda.isValid()) mobileExport_->loadSettings(pda);
     XML_File paths = section.getElement(QStringLiteral("PATHS"), true);
@@ -631,7 +657,7 @@ bool WinBrevant::readWindowSettings(XML_File section) {
 
 void WinBrevant::writeWindowSettings(XML_File section) {
     gpsAssistant_->writeSettings(section.addElement(QStringLiteral("GPS")));
-    toolWindow(QStringLiteral("WinSearchV2"))->writeSettings(section.addElement(QStringLiteral("SEARCH")));
+    searchV2_->writeSettings(section.addElement(QStringLiteral("SEARCH")));
     mobileExport_->saveSettings(section.addElement(QStringLiteral("PDA")));
     XML_File paths = section.addElement(QStringLiteral("PATHS"));
     QDomElement target = paths.domElement();
@@ -655,9 +681,10 @@ void WinBrevant::connectProductSwitch() {
             &ConfigManager::slotPreSwitchProduct);
     connect(s, &VersionControl::sigSwitchProduct, this, &WinBrevant::slotSwitchProduct);
     connect(s, &VersionControl::sigSwitchProduct, options_, &WinOptions::slotSwitchProduct);
-    for (const char* role : {"WinSearchV2", "WinSearchV5", "WinRouting"})
-        connect(s, SIGNAL(sigSwitchProduct()), toolWindow(QString::fromLatin1(role)),
-                SLOT(slotSwitchProduct()));
+    connect(s, &VersionControl::sigSwitchProduct, searchV2_, &WinSearchV2::slotSwitchProduct);
+    connect(s, &VersionControl::sigSwitchProduct, searchV5_, &WinSearchV5::slotSwitchProduct);
+    connect(s, SIGNAL(sigSwitchProduct()), toolWindow(QStringLiteral("WinRouting")),
+            SLOT(slotSwitchProduct()));
     connect(s, SIGNAL(sigPreSwitchProduct()), toolWindow(QStringLiteral("WinRouting")),
             SLOT(slotPreSwitchProduct()));
     actionAutomatische_Fensteranordnung->setChecked(ConfigManager::instance()->getAutoArrange());

@@ -39,6 +39,8 @@ class WinMaplayer;
 class WinVectorSelector;
 class WMinCamera;
 class WinObject;
+class WinSearchV2;
+class WinSearchV5;
 class WinAbout;
 class Win2D;
 class POI;
@@ -50,6 +52,8 @@ class WinGPSMaus;
 class WinMobileDeviceExportDialog;
 class WinMobileSelect;
 class WinPathFlight;
+class WinDiashow;
+class VelmarHost;
 class WPrintPath;
 class WPrintPoster;
 class UserDatabase;
@@ -163,6 +167,7 @@ public:
     WinOptions* optionsDialog() const { return options_; }
     WSunlight* sunlightWindow() const { return sunlight_; }
     WinPathFlight* pathFlightWindow() const { return pathFlight_; }
+    WinDiashow* diashowWindow() const { return diashow_; }
     WinUpdater* updaterDialog() const { return updater_; }
     QMenu* productMenu() const { return productMenu_; }
     WinAbout* aboutBox() const { return about_; }
@@ -183,6 +188,10 @@ public:
 
     // Object manager
     WinObject* objectManager() const { return objectManager_; }
+    // The two search panels (both made; the product's search version shows
+    // one).
+    WinSearchV2* searchV2() const { return searchV2_; }
+    WinSearchV5* searchV5() const { return searchV5_; }
 
     // Window layouts, help, bookmarks and the tutorial assistant
     // Reads a layout file and applies it to `window` (the main window when
@@ -531,6 +540,9 @@ protected:
 private:
     void connectFormActions();
     void createToolWindows();
+    // The bridge to the training library: its view of the windows, the
+    // library loaded once, the training command shown when it is installed.
+    void setUpTrainingBridge();
     void setUpMenus();
     void applyProductButtons();
     void activateFreeActionKeys();
@@ -558,6 +570,8 @@ private:
     WinMobileDeviceExportDialog* mobileExport_ = nullptr;
     std::unique_ptr<POI> searchMarker_;
     WinPathFlight* pathFlight_ = nullptr;
+    WinDiashow* diashow_ = nullptr;
+    std::unique_ptr<VelmarHost> velmarHost_;  // the training bridge's view of the windows
     // The date and time that place the 3D view's sun light.
     QDateTime lightTime_;
     WinAbout* about_ = nullptr;
@@ -596,6 +610,9 @@ private:
 
     // Object manager
     WinObject* objectManager_ = nullptr;
+    class WinOsmTour* osmTour_ = nullptr;
+    WinSearchV2* searchV2_ = nullptr;
+    WinSearchV5* searchV5_ = nullptr;
 
     // Project handling
     void closeEvent(QCloseEvent* event) override;

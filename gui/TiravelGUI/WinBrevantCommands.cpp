@@ -13,6 +13,7 @@
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/Photos/WinDiashow.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "render/RenderBlocker.h"
@@ -148,12 +149,11 @@ void WinBrevant::slot_look_tour_flight() {
 
 void WinBrevant::slot_look_tour_dia() {
     if (!startCommand(tb_look_tour_dia, 1)) return;
-    QWidget* diashow = toolWindow(QStringLiteral("WinDiashow"));
-    if (!diashow) return;
+    if (!diashow_) return;
     if (tb_look_tour_dia->isChecked())
-        callToolWindow(diashow, "showAtParent");
+        diashow_->showAtParent();
     else
-        diashow->hide();
+        diashow_->hide();
 }
 
 // --- Orientieren ---------------------------------------------------------------
@@ -186,7 +186,8 @@ void WinBrevant::slot_orient_move2d_zoomselected() {
 
 // A product with only the classic search page keeps the tool box's page.
 void WinBrevant::slot_orient_place_search() {
-    if (startCommand(tb_orient_place_search, 2)) showToolBoxPage(page_SuchenV5);
+    if (startCommand(tb_orient_place_search, 2))
+        showToolBoxPage(toolBox->indexOf(page_SuchenV5) >= 0 ? page_SuchenV5 : page_Suchen);
 }
 
 // --- Erstellen -----------------------------------------------------------------

@@ -165,10 +165,6 @@ void WinBrevant::slotSupportUpdate() { startSystemInfoTool(); }
 
 void WinBrevant::slotVantaPulsor() {}
 
-// The training-equipment bridge has no library in this program, so it is
-// never active and the command does nothing (also in the lite edition).
-void WinBrevant::slotPavorin2() {}
-
 void WinBrevant::slotHarnickInternet() {
     const QString distributor = distributorSite();
     if (!distributor.isEmpty()) openPage(this, distributor + QLatin1Char('/'));

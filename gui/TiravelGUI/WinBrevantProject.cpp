@@ -386,7 +386,7 @@ void WinBrevant::slotSwitchProduct() {
     }
 
     // The search page: the one of the product's search version at index 2.
-    QWidget* searchPage = p->getSearchVersion() == 5   ? page_SuchenV5
+    QWidget* searchPage = p->getSearchVersion() >= 5   ? page_SuchenV5
                           : p->getSearchVersion() == 2 ? page_Suchen
                                                        : nullptr;
     if (searchPage) {

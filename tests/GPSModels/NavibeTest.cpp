@@ -325,6 +325,36 @@ TEST_F(NavibeTest, WaypointsAToD) {
     EXPECT_TRUE(model.sendWaypoints({}));
 }
 
+// The unit of the GPS demo: the tour in two tracks, a route of 20 of its
+// points from the first to the last, and the waypoints A to C.
+TEST_F(NavibeTest, TheDemoUnitsTracksRouteAndWaypoints) {
+    unit.setTrack(36, {0});
+    unit.setMarks({0, 18});
+    unit.setRouteFromTrack(20);
+    unit.setWaypointsFromTrack(3);
+    std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
+    ASSERT_NE(tracks, nullptr);
+    ASSERT_EQ(tracks->size(), 2u);
+    EXPECT_EQ(tracks->at(0).points.size(), 18u);
+    EXPECT_EQ(tracks->at(1).points.size(), 18u);
+
+    GPSRoute route(QStringLiteral("Route"));
+    ASSERT_TRUE(model.loadRoute(0, route));
+    ASSERT_EQ(route.points.size(), 20u);
+    const NavibeEmulator::TrackPoint &first = unit.track.front(), &last = unit.track.back();
+    EXPECT_NEAR(route.points.front().longitude, first.longitude, 1e-7);
+    EXPECT_NEAR(route.points.back().latitude, last.latitude, 1e-7);
+    // Point 10 of 20 lies at track index round(10 * 35 / 19) = 18.
+    EXPECT_NEAR(route.points[10].longitude, unit.track[18].longitude, 1e-7);
+
+    std::unique_ptr<std::vector<GPSWaypoint>> waypoints(model.loadAllWaypoints());
+    ASSERT_NE(waypoints, nullptr);
+    ASSERT_EQ(waypoints->size(), 3u);
+    EXPECT_EQ(waypoints->at(2).name(), QStringLiteral("C"));
+    EXPECT_NEAR(waypoints->at(1).longitude, unit.track[18].longitude, 1e-7);  // round(35 / 2)
+    EXPECT_NEAR(waypoints->at(2).latitude, last.latitude, 1e-7);
+}
+
 TEST_F(NavibeTest, AWaypointReadWithoutReplyWritesNothing) {
     const Fault faults[] = {Fault::Silence, Fault::Short, Fault::WrongChecksum};
     for (Fault fault : faults) {

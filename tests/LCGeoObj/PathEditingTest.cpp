@@ -232,3 +232,28 @@ TEST_F(PathEditingTest, MarkRangeToggleAndLinkedPoints) {
     delete gom()->removeObject(hut);
     EXPECT_FALSE(p->point(2)->hasLinkId()) << "a deleted point unlinks the line";
 }
+
+TEST_F(PathEditingTest, InsertingARunOfPoints) {
+    // Points 0..3 at x = 1000, 1100, 1200, 1300, a bridge over 1..3.
+    Path* p = makeLine(4, true);
+    p->markRange(1, 3);
+    ASSERT_TRUE(p->setBridge());
+    p->setSelectedPoint(3, true);
+    // Inside the bridge: the run is bridge points, in its order.
+    EXPECT_EQ(p->insertPointsAfter(1, {pointAt(100.0, 0.0), pointAt(200.0, 0.0)}), 2);
+    EXPECT_EQ(p->point(2)->bridgeMode(), 1);
+    EXPECT_EQ(p->point(3)->bridgeMode(), 1);
+    EXPECT_EQ(p->selectedPoint(), 5);
+    // Before the bridge: plain points; after the selection nothing shifts.
+    EXPECT_EQ(p->insertPointsAfter(0, {pointAt(300.0, 0.0)}), 1);
+    EXPECT_EQ(p->point(1)->bridgeMode(), 0);
+    EXPECT_EQ(p->selectedPoint(), 6);
+    EXPECT_EQ(p->insertPointsAfter(6, {pointAt(400.0, 0.0)}), 7);
+    EXPECT_EQ(p->selectedPoint(), 6);
+    EXPECT_EQ(p->point(7)->bridgeMode(), 0) << "after the last point";
+    ASSERT_EQ(p->pointCount(), 8);
+    EXPECT_EQ(xs(p), (std::vector<double>{1000, 300, 1100, 100, 200, 1200, 1300, 400}));
+    // Nothing to insert changes nothing.
+    EXPECT_EQ(p->insertPointsAfter(2, {}), 3);
+    EXPECT_EQ(p->pointCount(), 8);
+}

@@ -198,6 +198,42 @@ TEST_F(UndoTest, ListCommandsUndoAndRedo) {
     EXPECT_EQ(gom()->count(), 5);
 }
 
+// A list snapshot grown by the objects appended one after the other shares
+// the snapshots it had; each step's undo takes back only its own object. An
+// object put anywhere but the end makes a new snapshot of the whole list.
+TEST_F(UndoTest, SnapshotsGrownByAppendedObjectsShareTheirEntries) {
+    makeLine(3, true, QStringLiteral("Alt"));
+    GOMMemento before = gom()->createMemento();
+    const GeoObjectMemento* shared = before.at(0);
+    for (int i = 0; i < 3; ++i) {
+        auto* step = new CmdGomChanged(QStringLiteral("Objekt erstellt"));
+        step->setBefore(before);
+        pushUndoCommand(step);
+        Path* added = makeLine(2, true, QStringLiteral("Neu%1").arg(i));
+        gom()->addToMemento(before, added);
+        ASSERT_EQ(before.size(), size_t(i + 2));
+        EXPECT_EQ(before.at(0), shared);
+        EXPECT_EQ(before.at(before.size() - 1)->name, QStringLiteral("Neu%1").arg(i));
+        EXPECT_EQ(before.at(before.size() - 1)->index, i + 1);
+    }
+    undo()->undo();
+    ASSERT_EQ(gom()->count(), 3);
+    EXPECT_EQ(gom()->object(2)->name(), QStringLiteral("Neu1"));
+    undo()->undo();
+    undo()->undo();
+    ASSERT_EQ(gom()->count(), 1);
+    EXPECT_EQ(gom()->object(0)->name(), QStringLiteral("Alt"));
+
+    // Put first: the list is taken again, in its new order.
+    auto* first = new Path(Path::kLine);
+    gom()->insertObject(first, 0, nullptr);
+    first->setName(QStringLiteral("Vorne"));
+    gom()->addToMemento(before, first);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before.at(0)->name, QStringLiteral("Vorne"));
+    EXPECT_NE(before.at(1), shared);
+}
+
 TEST_F(UndoTest, PointAndFolderCommands) {
     auto* poi = new POI(1, 1);
     gom()->addObject(poi);
@@ -264,7 +300,7 @@ namespace {
 // The demo project's objects, one of every kind: picture, text, marker (in a
 // folder), annotation, line with links and bridge, area, routing line, folder
 // and a line in a nested folder.
-const char* const kDemoObjects[] = {"Aussicht Nordhang", "Hütte am Sattel", "Treffpunkt",
+const char* const kDemoObjects[] = {"Aussicht Nordhang", "Hütte am Sattel",   "Treffpunkt",
                                     "Hochwald",          "Rundtour Hochwald", "Waldgebiet Nord",
                                     "Route zum Gipfel",  "Ausflüge",          "Abendrunde"};
 

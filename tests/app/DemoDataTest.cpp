@@ -147,6 +147,14 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     XML_File windows = defaults.getElement("WINDOW_SETTINGS");
     for (const char* section : {"GPS", "SEARCH", "PDA", "PATHS"})
         EXPECT_TRUE(windows.getElement(section).isValid());
+    // The GPS assistant starts on the Navibe unit at COM2, where the GPS demo
+    // puts its emulator.
+    XML_File gps = windows.getElement("GPS");
+    EXPECT_EQ(gps.readString("Selected_Model", QString()), "Navibe GPS");
+    EXPECT_EQ(gps.readInt("NumModels", -1), 2);
+    XML_File navibe = gps.getListElement("Model", 1);
+    EXPECT_EQ(navibe.readString("Type", QString()), "Navibe GPS");
+    EXPECT_EQ(navibe.readInt("Port", -1), 2);
     defaults.close();
     Product::setCurrent(nullptr);
 }

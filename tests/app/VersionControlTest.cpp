@@ -57,6 +57,12 @@ TEST_F(Installed, LoadsTheListAndSelectsTheStartFoldersProduct) {
         EXPECT_EQ(vc->getProduct(i)->getProduct(), keys[i]);
         EXPECT_EQ(vc->indexOfProduct(keys[i]), i);
     }
+    // The demo searches with the current panel, the West product with the
+    // older one over features without the current search tables.
+    EXPECT_EQ(vc->getProduct(0)->getSearchVersion(), 5);
+    EXPECT_EQ(vc->getProduct(1)->getSearchVersion(), 2);
+    EXPECT_TRUE(QFileInfo::exists(set.west + "/Features/FeatureData.dbc"));
+    EXPECT_FALSE(QFileInfo::exists(set.west + "/Features/FeatureData2.dbc"));
     EXPECT_EQ(vc->getEntries()[1].name, "Glidora West");
     EXPECT_EQ(vc->getEntries()[1].registryPath, "SOFTWARE\\Lumicarta\\Glidora Demo West");
     EXPECT_EQ(vc->getProductName(1), "Glidora Westhang");

@@ -118,7 +118,7 @@ TEST_F(DemoFeatures, CellLoadsMatchTheDatabase) {
     EXPECT_EQ(sqlite(database(), QStringLiteral("SELECT COUNT(*) FROM FeatureCity")), QStringList{QStringLiteral("6")});
     // A rectangle per member way: the ring's four quarters, the hiking route's four pieces.
     EXPECT_EQ(sqlite(database(), QStringLiteral("SELECT relation_Id, COUNT(*) FROM RelationBBox GROUP BY relation_Id")),
-              (QStringList{"1|4", "2|4", "3|1", "4|1", "5|1", "6|1"}));
+              (QStringList{"101|4", "102|4", "103|1", "104|1", "105|1", "106|1"}));
 
     // Every cell with shapes: the same number of streets in the load.
     const std::vector<int> order = {1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 9, 11, 12, 14, 15, 16, 17, 18, 19};
@@ -248,13 +248,13 @@ TEST_F(DemoFeatures, NamesCategoriesAndRoutes) {
                                                             "('Hauptstra\xDF" "e', 'St. Peter''s Weg', '100%-Gasse', "
                                                             "'Weg_am_Bach', '\xC4hrenfeldstra\xDF" "e')"));
     EXPECT_EQ(rows->getInt(0), 5);
-    rows.reset(m->connection()->query("SELECT MIN(ref) FROM RelationMember WHERE relation_Id = 1"));
+    rows.reset(m->connection()->query("SELECT MIN(ref) FROM RelationMember WHERE relation_Id = 101"));
     const int ringWay = rows->getInt(0);
     rows.reset();
     RouteRelationText t;
     ASSERT_TRUE(m->routeRelationInfo(ringWay, "GR", t));
     EXPECT_EQ(t.name, "Glidorfer Ring");
-    rows.reset(m->connection()->query("SELECT MIN(ref) FROM RelationMember WHERE relation_Id = 2"));
+    rows.reset(m->connection()->query("SELECT MIN(ref) FROM RelationMember WHERE relation_Id = 102"));
     const int hikingWay = rows->getInt(0);
     rows.reset();
     ASSERT_TRUE(m->routeRelationInfo(hikingWay, "BW", t));

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+#include "UtilsLib/SQLiteConnection.h"
 #include "coords/CoordManager.h"
 #include "features/Feature.h"
 #include "features/FeatureDesignManager.h"
@@ -19,6 +20,7 @@
 #include "features/FeatureManager.h"
 #include "features/FeatureSet.h"
 #include "features/StreetLabels.h"
+#include "features/TourMarker.h"
 #include "render/Camera.h"
 #include "render/streets/StreetDesign.h"
 #include "render/streets/StreetShape.h"
@@ -157,6 +159,58 @@ TEST_F(DemoDrawing, PrintedAreaWithThePausedLoader) {
     const QImage picture = gl_->image();
     if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) picture.save("/tmp/w55-demo2d.png");
     EXPECT_TRUE(matchesPicture(picture, "demo_town_2d.png"));
+}
+
+TEST_F(DemoDrawing, AMarkedRouteIsDrawnInYellowOnTop) {
+    FeatureManager* m = FeatureManager::instance();
+    // The pieces of the cycle ring, from the database.
+    std::vector<StreetShape> pieces;
+    std::unique_ptr<SQLDataSet> row(
+        m->connection()->query("SELECT s.VecData FROM FeatureStreet s JOIN RelationMember r ON s.OSM_Way_ID "
+                               "= r.ref JOIN RouteRelations t "
+                               "ON t.relation_Id = r.relation_Id WHERE t.reference = 'GR'"));
+    for (; row && !row->isEof(); row->next(0)) {
+        pieces.emplace_back();
+        pieces.back().fromBlob(row->getBlob(0), size_t(row->getBytes(0)));
+    }
+    row.reset(m->connection()->query("SELECT relation_Id FROM RouteRelations WHERE reference = 'GR'"));
+    ASSERT_TRUE(row && !row->isEof());
+    const int ring = row->getInt(0);
+    row.reset();
+    ASSERT_FALSE(pieces.empty());
+    BBox2D ringBox;
+    for (const StreetShape& p : pieces) ringBox.add(p.bbox());
+    const P2D c((ringBox.min.x + ringBox.max.x) / 2, (ringBox.min.y + ringBox.max.y) / 2);
+    const double h = 0.6 * std::max(ringBox.width(), ringBox.height());
+    const BBox2D view(P2D(c.x - h, c.y - h), P2D(c.x + h, c.y + h));
+    m->setViewBox(view);
+    m->setLoaderPaused(true);
+    m->updateDrawList(view, 96);
+    // Pixels along the middle of every piece.
+    std::vector<QPoint> along;
+    for (const StreetShape& p : pieces)
+        for (double f : {0.3, 0.45, 0.6}) along.push_back(pixelOf(view, p.pointAtDistance(f * p.length())));
+    auto yellow = [](QRgb c) { return qRed(c) > 220 && qGreen(c) > 220 && qBlue(c) < 60; };
+    auto drawn = [&] {
+        camera2D(view);
+        m->draw();
+        glFinish();
+        return gl_->image();
+    };
+    const QImage plain = drawn();
+    TourMarker* marker = m->tourMarker();
+    marker->showRelation(ring);
+    marker->waitForLoad();
+    const QImage marked = drawn();
+    marker->setSuppressed(true);
+    const QImage suppressed = drawn();
+    marker->setSuppressed(false);
+    marker->showRelation(0);
+    for (const QPoint& px : along) {
+        EXPECT_FALSE(yellow(plain.pixel(px))) << px.x() << "," << px.y();
+        EXPECT_TRUE(yellow(marked.pixel(px))) << px.x() << "," << px.y();
+        EXPECT_FALSE(yellow(suppressed.pixel(px))) << px.x() << "," << px.y();
+    }
 }
 
 }  // namespace

@@ -38,12 +38,47 @@ inline double differingShare(const QImage& a, const QImage& b, int levels = 40) 
 // as <name> in the working folder, to be looked at; with
 // GLIDORA_WRITE_REFERENCES set it becomes the reference instead (to be
 // looked at before it is kept) and the share is 0.
-inline double differingFromReference(const QImage& shot, const QString& name, int levels = 40) {
+// Saves the shot as <name> and gives it with its reference (a null reference
+// when it is missing, or when GLIDORA_WRITE_REFERENCES made the shot the
+// reference: written tells whether that worked).
+inline QImage shotAndReference(const QImage& shot, const QString& name, QImage& reference, bool* written) {
     const QImage picture = shot.convertToFormat(QImage::Format_RGB32);
     picture.save(name);
     const QString referenceFile = QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/") + name;
-    if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) return picture.save(referenceFile) ? 0.0 : 1.0;
-    return differingShare(picture, QImage(referenceFile).convertToFormat(QImage::Format_RGB32), levels);
+    *written = false;
+    if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) {
+        *written = picture.save(referenceFile);
+        reference = QImage();
+    } else {
+        reference = QImage(referenceFile).convertToFormat(QImage::Format_RGB32);
+    }
+    return picture;
+}
+
+inline double differingFromReference(const QImage& shot, const QString& name, int levels = 40) {
+    QImage reference;
+    bool written = false;
+    const QImage picture = shotAndReference(shot, name, reference, &written);
+    if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) return written ? 0.0 : 1.0;
+    return differingShare(picture, reference, levels);
+}
+
+// The mean difference of the colour channels of a shot and its reference,
+// saved and written as differingFromReference does (255 for different sizes).
+inline double meanChannelDifferenceFromReference(const QImage& shot, const QString& name) {
+    QImage reference;
+    bool written = false;
+    const QImage picture = shotAndReference(shot, name, reference, &written);
+    if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) return written ? 0.0 : 255.0;
+    if (reference.size() != picture.size()) return 255.0;
+    double sum = 0.0;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x) {
+            const QRgb p = picture.pixel(x, y), q = reference.pixel(x, y);
+            sum +=
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * reference.width() * reference.height());
 }
 
 // One font on every machine for a scope (screenshot tests).
@@ -71,6 +106,25 @@ namespace test {
 inline void fireTimer(QTimer* timer) {
     timer->stop();
     QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+}
+
+}  // namespace test
+
+#include <QWidget>
+
+namespace test {
+
+// Class, name and geometry of every shown widget below w, one a line,
+// indented by depth (w by its size only).
+inline QString widgetTree(const QWidget* w, int depth = 0) {
+    const QPoint at = depth == 0 ? QPoint() : w->pos();
+    QString out = QString(depth * 2, ' ') + w->metaObject()->className() + ' ' + w->objectName() + ' ' +
+                  QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height()) +
+                  '\n';
+    for (const QObject* c : w->children())
+        if (auto* cw = qobject_cast<const QWidget*>(c); cw && !cw->isWindow() && cw->isVisible())
+            out += widgetTree(cw, depth + 1);
+    return out;
 }
 
 }  // namespace test

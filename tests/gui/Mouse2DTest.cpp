@@ -26,13 +26,16 @@
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/ProjectManager.h"
 #include "UtilsLib/QtUndoStack.h"
+#include "UtilsLib/SQLiteConnection.h"
 #include "app/ConfigManager.h"
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
+#include "features/FeatureManager.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/WinLinePOIConnect.h"
 #include "gui/Viewer2D.h"
 #include "render/DispManager.h"
+#include "search/SearchEngine.h"
 #include "tests/gui/View2DTestSupport.h"
 #include "tools/demodata/DemoData.h"
 
@@ -812,6 +815,88 @@ TEST_F(Mouse2DDemoProject, TheStackedPointsSpreadAndOneIsPicked) {
     click(at(P2D((target.min.x + target.max.x) / 2, (target.min.y + target.max.y) / 2)));
     EXPECT_TRUE(stack[2]->isSelected());
     EXPECT_FALSE(stack[0]->isSelected() || stack[1]->isSelected());
+}
+
+}  // namespace
+
+namespace {
+
+// The demo town's feature and search databases behind the 2D window.
+TEST_F(Mouse2D, RouteAndPoiTooltipsOfTheFeatureLayer) {
+    QTemporaryDir town;
+    demo::Options options;
+    options.size = 64;
+    ASSERT_TRUE(demo::writeFeatureFiles(town.path(), options, nullptr));
+    FeatureManager* m = FeatureManager::instance();
+    m->setDataFolder(town.path());
+    ASSERT_TRUE(m->readConfig());
+    ASSERT_TRUE(m->openDatabase());
+    SearchEngine* engine = SearchEngine::instance();
+    engine->open();
+    engine->reset(true);  // details answered at once
+    int museum = 0, ringWay = 0;
+    {
+        std::unique_ptr<SQLDataSet> row(
+            m->connection()->query("SELECT FeatureID FROM FeaturePOI WHERE Name = 'Heimatmuseum'"));
+        ASSERT_TRUE(row && !row->isEof());
+        museum = row->getInt(0);
+        row.reset(
+            m->connection()->query("SELECT MIN(r.ref) FROM RelationMember r JOIN RouteRelations t ON "
+                                   "t.relation_Id = r.relation_Id WHERE t.reference = 'GR'"));
+        ASSERT_TRUE(row && !row->isEof());
+        ringWay = row->getInt(0);
+    }
+    const P2D o = CoordManager::instance()->origin2D;
+    auto grid = [&](QPoint p) { return P2D(world(p).x + o.x, world(p).y + o.y); };
+    // A route label and a POI icon as the last frame drew them.
+    m->clearRouteHits();
+    RouteHit label;
+    label.a = grid({180, 260});
+    label.b = grid({260, 300});
+    label.routeType = 18;
+    label.wayId = ringWay;
+    label.reference = "GR";
+    m->addRouteHit(label);
+    m->clearPOIHits();
+    const P2D icon = grid({450, 150});
+    m->addPOIHit(icon.x, icon.y, 12 * pixel(), museum);
+
+    // The mouse as the view reports it, without the repaint of a real move
+    // (which would draw the layer anew and refill its hits).
+    auto over = [&](QPoint p) {
+        const P2D l = world(p);
+        win->slotMapMouseEvent(int(l.x), int(l.y), 2);
+    };
+    over({220, 280});
+    EXPECT_EQ(QToolTip::text(),
+              QStringLiteral("<p>Regionaler Radweg <b>\"Glidorfer Ring\"</b></p>Kürzel: GR<br><br>"
+                             "von Glidorf nach Glidorf<br>Betreiber: Verkehrsverein<br>"));
+    over({452, 149});
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("\nHeimatmuseum")))
+        << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Marktplatz 2"))) << QToolTip::text().toStdString();
+
+    // Shift + right button: the POI box with its copy button.
+    RecordingPrompt prompt;
+    prompt.answerChoice(1);  // OK
+    QTest::keyPress(win->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+    const P2D l = world({452, 149});
+    win->slotMapMouseEvent(int(l.x), int(l.y), 5);
+    QTest::keyRelease(win->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("POI-Informationen"));
+    EXPECT_TRUE(prompt.boxes()[0].text.contains(QStringLiteral("\nHeimatmuseum")));
+    EXPECT_EQ(prompt.lastButtons(), QStringList({"In Textpunkt kopieren", "OK"}));
+    // Without Shift the right button asks nothing.
+    win->slotMapMouseEvent(int(l.x), int(l.y), 5);
+    EXPECT_EQ(prompt.boxes().size(), 1);
+
+    engine->reset(false);
+    engine->close();
+    m->clearRouteHits();
+    m->clearPOIHits();
+    m->closeDatabase();
+    m->setDataFolder(QString());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "gui/Properties/WinPathProperties.h"
 #include "tests/gui/ObjCmdTestSupport.h"
 #include "tests/gui/ProductTestSupport.h"
+#include "tests/gui/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -35,30 +36,7 @@
 
 namespace {
 
-// Answers the boxes with a fixed button and the text input with a fixed
-// text, and records what was asked.
-class ScriptedPrompt : public Prompt {
-public:
-    ScriptedPrompt() { Prompt::install(this); }
-    ~ScriptedPrompt() override { Prompt::install(nullptr); }
-    QMessageBox::StandardButton show(Kind, QWidget*, const QString& title, const QString& text,
-                                     QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
-        titles << title;
-        texts << text;
-        return answer;
-    }
-    QString inputText(QWidget*, const QString& title, const QString&, const QString& start,
-                      bool* ok) override {
-        titles << title;
-        starts << start;
-        if (ok) *ok = inputOk;
-        return input;
-    }
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
-    QString input;
-    bool inputOk = true;
-    QStringList titles, texts, starts;
-};
+using objcmdtest::ScriptedPrompt;
 
 class PathPage : public objcmdtest::PageTest<WinPathProperties> {
 protected:

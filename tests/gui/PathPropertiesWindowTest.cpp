@@ -10,9 +10,9 @@
 #include "gui/ObjectManager/ObjectListView.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/ObjectManager/WinPathPointEdit.h"
+#include "gui/Photos/WinDiashow.h"
 #include "gui/Properties/WinObjectProperties.h"
 #include "gui/Properties/WinPathProperties.h"
-#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Viewer2D.h"
@@ -77,11 +77,8 @@ TEST_F(PathPageWindow, PanelAndLineCommandsReachTheLinePage) {
     window->slot_line_analyse_edit();
     EXPECT_TRUE(linePage()->pointEditor()->isVisible());
 
-    // The point count reaches the slide show's slot (its stand-in's slot is
-    // empty, so the connection itself is checked).
-    ToolWindowPlaceholder* diashow = nullptr;
-    for (auto* w : window->findChildren<ToolWindowPlaceholder*>())
-        if (w->objectName() == QLatin1String("WinDiashow")) diashow = w;
+    // The point count reaches the slide show's dialog.
+    WinDiashow* diashow = window->diashowWindow();
     ASSERT_TRUE(diashow);
     EXPECT_TRUE(QObject::disconnect(linePage(), SIGNAL(sigNumWaypointsChanged()), diashow,
                                     SLOT(slotPathListChanged())));

@@ -14,12 +14,14 @@
 #include <functional>
 
 #include "View2DTestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/PdfCheck.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
 #include "app/Prompt.h"
 #include "app/startup/IdleLoop.h"
 #include "coords/CoordManager.h"
+#include "features/FeatureDesignManager.h"
 #include "features/FeatureManager.h"
 #include "gui/GuiHelpers.h"
 #include "gui/SharedPrinter.h"
@@ -30,6 +32,7 @@
 #include "gui/WPrintPoster.h"
 #include "render/DispManager.h"
 #include "render/overlay/CoordGrid.h"
+#include "tools/demodata/DemoData.h"
 
 namespace {
 
@@ -348,6 +351,46 @@ TEST_F(PrintPdf, PosterSheets) {
     EXPECT_EQ(prompt.shown, QStringList{"Nicht genug Grafikkartenspeicher vorhanden um diese Aktion durchzuführen"});
     EXPECT_FALSE(QFileInfo::exists(pdf));
     ViewState::of(view).expectSame(before, "after a failure");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintPdf, APrintedPageOfTheTownShowsItsStreets) {
+    showRegion(1600, 1200);
+    auto printPage = [&](const char* name) {
+        prompt.script = [&](QDialog& d) {
+            auto* dialog = qobject_cast<WinPrintDialog*>(&d);
+            if (!dialog) return 0;
+            dialog->slotPrint();
+            return dialog->result();
+        };
+        win->APrint->trigger();
+        EXPECT_EQ(test::pdfPages(pdf), 1);
+        // Kept for a look: build/test/tests/gui/print-town-*.png.
+        return test::pdfPage(pdf, 1, 100,
+                             QDir::current().filePath(QStringLiteral("print-town-") + QLatin1String(name)));
+    };
+    const QImage without = printPage("without");
+
+    demo::Options options;
+    options.size = 64;
+    ASSERT_TRUE(demo::writeFeatureFiles(test::DemoProduct::instance().folder(), options, nullptr));
+    FeatureManager* m = FeatureManager::instance();
+    m->setDataFolder(test::DemoProduct::instance().folder());
+    ASSERT_TRUE(m->readConfig());
+    ASSERT_TRUE(m->openDatabase());
+    FeatureDesignManager::instance()->reload();
+    for (int t = 1; t <= 19; ++t) m->setStreetTypeVisible(t, true);
+    const QImage with = printPage("with");
+    m->closeDatabase();
+    m->setDataFolder(QString());
+
+    // The town's grid of streets, a dozen lines of some 500 pixels each at
+    // 100 dpi, over the same map.
+    const double changed = test::differingShare(without, with) * without.width() * without.height();
+    EXPECT_GT(changed, 3000);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
-// The line and area pages on the demo project's tour and forest (needs a
-// display): their widget trees as stated, and each tab's picture compared
+// The line and area pages on the demo project's tour and forest, the
+// line-list page on its lines and the point-list page on three of its points
+// (needs a display): their widget trees as stated, and each tab's picture compared
 // with a reference (at most 1 % of the pixels off by more than 8 in a
 // channel). The pictures are saved beside the test; GLIDORA_WRITE_REFERENCES
 // writes the references anew.
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/ObjectContainer.h"
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/ProjectManager.h"
 #include "app/Prompt.h"
+#include "gui/Properties/WinPOIListProperties.h"
+#include "gui/Properties/WinPathListProperties.h"
 #include "gui/Properties/WinPathProperties.h"
 #include "gui/Properties/WinPolygonProperties.h"
 #include "tests/LCGeoObj/DemoArea.h"
@@ -54,17 +58,31 @@ QStringList widgetTree(const QWidget* page) {
     return out;
 }
 
-Path* demoObject(const QString& name) {
-    for (LCGeoObject* o : GeoObjectManager::instance()->objects())
-        if (o->name() == name) return dynamic_cast<Path*>(o);
+// The object of that name, also inside folders.
+LCGeoObject* findNamed(const QList<LCGeoObject*>& objects, const QString& name) {
+    for (LCGeoObject* o : objects) {
+        if (o->name() == name) return o;
+        if (auto* folder = dynamic_cast<ObjectContainer*>(o))
+            if (LCGeoObject* found = findNamed(folder->children(), name)) return found;
+    }
     return nullptr;
+}
+
+LCGeoObject* demoItem(const QString& name) {
+    return findNamed(GeoObjectManager::instance()->objects(), name);
+}
+
+Path* demoObject(const QString& name) { return dynamic_cast<Path*>(demoItem(name)); }
+
+void showPage(QWidget& page, int height) {
+    page.resize(268, height);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
 }
 
 template <class Page>
 void compareTabs(Page& page, QTabWidget* tabs, const QString& stem) {
-    page.resize(268, 300);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    showPage(page, 300);
     for (int tab = 0; tab < tabs->count(); ++tab) {
         SCOPED_TRACE(tab);
         tabs->setCurrentIndex(tab);
@@ -73,7 +91,7 @@ void compareTabs(Page& page, QTabWidget* tabs, const QString& stem) {
     }
 }
 
-TEST(PropertyPagesScreen, LineAndAreaOnTheDemoProject) {
+TEST(PropertyPagesScreen, PagesOnTheDemoProject) {
     test::ensureGLApplication();
     if (!test::haveDisplay()) GTEST_SKIP() << "no display";
     ASSERT_TRUE(test::openDemoProject());
@@ -107,6 +125,42 @@ TEST(PropertyPagesScreen, LineAndAreaOnTheDemoProject) {
                               "QSlider sliderPolyBorderWidth", "QPushButton bDefStandard"})
             EXPECT_TRUE(tree.contains(QString::fromLatin1(w))) << w;
         compareTabs(page, page.polyTab, QStringLiteral("areapage"));
+    }
+    {
+        // The tour, the forest and the route: widths on one scale, mixed
+        // colours.
+        WinPathListProperties page;
+        page.setObjects({tour, forest, demoObject(QStringLiteral("Route zum Gipfel"))});
+        const QStringList tree = widgetTree(&page);
+        for (const char* w :
+             {"WinLockButton lockButton", "WinSpinBox transparencySpinBox",
+              "QColorPickFrame pathColorPickFrame", "WinSpinBox spinWidth",
+              "QColorPickFrame waypointColorPickFrame", "QColorPickFrame markingColorPickFrame",
+              "QLabel typeValueLabel", "QLabel label"})
+            EXPECT_TRUE(tree.contains(QString::fromLatin1(w))) << w;
+        showPage(page, 220);
+        EXPECT_LT(strictlyDiffering(page.grab().toImage(), QStringLiteral("linelistpage.png")), 0.01);
+    }
+    {
+        // A picture point, a text point and a marker: the groups their kinds
+        // leave open.
+        std::vector<LCGeoObject*> points;
+        for (const char* name : {"Aussicht Nordhang", "Hütte am Sattel", "Treffpunkt"}) {
+            LCGeoObject* o = demoItem(QString::fromUtf8(name));
+            ASSERT_TRUE(o) << name;
+            points.push_back(o);
+        }
+        WinPOIListProperties page;
+        page.setObjects(points);
+        const QStringList tree = widgetTree(&page);
+        for (const char* w : {"WinLockButton lockButton", "WinSpinBox transparencySpinBox",
+                              "QColorPickFrame backColorPickFrame", "WinComboBox borderTypeComboBox",
+                              "QColorPickFrame borderColorPickFrame", "WinComboBox markerTypeComboBox",
+                              "WinComboBox arrowTypeComboBox", "QColorPickFrame arrowColorPickFrame",
+                              "WinSpinBox spinBoxHeight", "WinSpinBox spinBox2D", "WinSpinBox spinBox3D"})
+            EXPECT_TRUE(tree.contains(QString::fromLatin1(w))) << w;
+        showPage(page, 400);
+        EXPECT_LT(strictlyDiffering(page.grab().toImage(), QStringLiteral("pointlistpage.png")), 0.01);
     }
     font.reset();
     ProjectManager::instance()->reset();

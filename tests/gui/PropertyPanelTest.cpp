@@ -7,8 +7,11 @@
 #include "gui/ObjectManager/WinAnnotationsProperties.h"
 #include "gui/ObjectManager/WinPathPointEdit.h"
 #include "gui/Properties/WinObjectProperties.h"
+#include "gui/Properties/WinPOIListProperties.h"
+#include "gui/Properties/WinPathListProperties.h"
 #include "gui/Properties/WinPathProperties.h"
 #include "gui/Properties/WinPolygonProperties.h"
+#include "gui/Properties/WinRoutingPathProperties.h"
 #include "tests/gui/ObjCmdTestSupport.h"
 
 #include <QLabel>
@@ -53,6 +56,12 @@ TEST(PropertyPanel, FormHoldsTheTwelvePagesInTheirOrder) {
     EXPECT_TRUE(dynamic_cast<WinPolygonProperties*>(propertyPage(&panel, WinObjectProperties::PageArea)));
     EXPECT_TRUE(
         dynamic_cast<WinAnnotationsProperties*>(propertyPage(&panel, WinObjectProperties::PageAnnotation)));
+    EXPECT_TRUE(
+        dynamic_cast<WinRoutingPathProperties*>(propertyPage(&panel, WinObjectProperties::PageRoutingPath)));
+    EXPECT_TRUE(
+        dynamic_cast<WinPathListProperties*>(propertyPage(&panel, WinObjectProperties::PageLineList)));
+    EXPECT_TRUE(
+        dynamic_cast<WinPOIListProperties*>(propertyPage(&panel, WinObjectProperties::PagePointList)));
     EXPECT_EQ(propertyPage(&panel, -1), nullptr);
     EXPECT_EQ(propertyPage(&panel, 12), nullptr);
 }
@@ -169,13 +178,22 @@ TEST_F(PropertyPanelSelection, OnlyAJustMadeRoutedLineStartsCreation) {
         SCOPED_TRACE(justMade);
         select({line});
         clearCalls();
+        window->routingPanel()->setTakingPoint(false);
         window->setActivatePage(justMade);
         select({routed});
         EXPECT_EQ(shown(), WinObjectProperties::PageRoutingPath);
         EXPECT_EQ(window->routingPanel()->calls().contains("loadRoutedPath"), justMade);
         EXPECT_EQ(routedPage->calls().contains("activateCreation(1)"), justMade);
+        // Route points come from the routing panel's first row.
+        EXPECT_EQ(window->routingPanel()->calls().contains("slotAddPoint(0,1,0)"), justMade);
+        EXPECT_EQ(window->routingPanel()->isTakingPoint(), justMade);
         EXPECT_FALSE(window->activatePage());
     }
+    auto* routedLinePage = dynamic_cast<WinRoutingPathProperties*>(routedPage);
+    ASSERT_TRUE(routedLinePage);
+    routedLinePage->activatePathCreation(false);
+    EXPECT_TRUE(window->routingPanel()->calls().contains("slotAddPoint(0,1,1)"));
+    EXPECT_FALSE(window->routingPanel()->isTakingPoint());
 }
 
 }  // namespace

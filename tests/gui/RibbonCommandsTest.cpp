@@ -11,6 +11,7 @@
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/ObjectManager/WinObject.h"
+#include "gui/Photos/WinDiashow.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
@@ -677,7 +678,7 @@ TEST_F(RibbonRelays, CreationButtonsAndCheckMarks) {
     EXPECT_FALSE(w->tb_line_analyse_profile->isChecked());
 
     w->tb_look_tour_dia->setChecked(true);
-    emit w->toolWindow("WinDiashow")->sigClosed();
+    emit w->diashowWindow()->sigClosed();
     EXPECT_FALSE(w->tb_look_tour_dia->isChecked());
 }
 

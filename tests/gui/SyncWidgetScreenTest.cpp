@@ -40,18 +40,6 @@ void pinTimes(const QString& root) {
     }
 }
 
-// Class, name and geometry of every shown widget (the window by its size only).
-QString widgetTree(const QWidget* w, int depth = 0) {
-    const QPoint at = depth == 0 ? QPoint() : w->pos();
-    QString out = QString(depth * 2, ' ') + w->metaObject()->className() + ' ' + w->objectName() + ' ' +
-                  QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height()) +
-                  '\n';
-    for (const QObject* c : w->children())
-        if (auto* cw = qobject_cast<const QWidget*>(c); cw && !cw->isWindow() && cw->isVisible())
-            out += widgetTree(cw, depth + 1);
-    return out;
-}
-
 double meanChannelDifference(const QImage& a, const QImage& b) {
     if (a.size() != b.size() || a.isNull()) return 255.0;
     double sum = 0;
@@ -104,7 +92,7 @@ TEST(SyncWidgetScreen, BothPanesOpenedOnFixtures) {
         childNamed(whole, "Storage Card")->setExpanded(true);
         QApplication::processEvents();
 
-        const QString tree = widgetTree(&sync);
+        const QString tree = test::widgetTree(&sync);
         const QString treeFile = QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/syncwidget.tree");
         const QString name = QStringLiteral("syncwidget_%1.png").arg(QLocale::system().name());
         const QImage shot = sync.grab().toImage().convertToFormat(QImage::Format_RGB32);

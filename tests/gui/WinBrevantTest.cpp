@@ -478,7 +478,8 @@ TEST_F(MainWindow, SettingsSectionsSurviveTheirPlaceholders) {
     // is, and the sections after it are read all the same.
     const QString in =
         "<MainWindow><GPS><Selected_Model>Navibe GPS</Selected_Model><NumModels>0</NumModels></GPS>"
-        "<SEARCH><LAST>Brocken</LAST></SEARCH><PATHS><DIR>C:/Touren</DIR></PATHS></MainWindow>";
+        "<SEARCH><EventDisplay>3D</EventDisplay><Radius3DPosition>7</Radius3DPosition></SEARCH>"
+        "<PATHS><DIR>C:/Touren</DIR></PATHS></MainWindow>";
     XML_File read;
     ASSERT_TRUE(read.openForLoadFromString("<Root FileFormat=\"Settings\">" + in + "</Root>", "Settings"));
     ASSERT_TRUE(w->readWindowSettings(read.getElement("MainWindow")));
@@ -491,9 +492,10 @@ TEST_F(MainWindow, SettingsSectionsSurviveTheirPlaceholders) {
     ASSERT_TRUE(write.openForSaveToString("Settings"));
     w->writeWindowSettings(write.addElement("MainWindow"));
     const QString out = write.closeToString();
-    // The export dialog keeps its format choice in "PDA" (no list yet: -1).
-    for (const char* part : {"<LAST>Brocken</LAST>", "<DIR>C:/Touren</DIR>", "<PDA>", "<EXPORTFORMAT>-1</EXPORTFORMAT>",
-                             "Navibe GPS"})
+    // The search panel reads and writes its section itself; the export
+    // dialog keeps its format choice in "PDA" (no list yet: -1).
+    for (const char* part : {"<EventDisplay>3D</EventDisplay>", "<Radius3DPosition>7</Radius3DPosition>",
+                             "<DIR>C:/Touren</DIR>", "<PDA>", "<EXPORTFORMAT>-1</EXPORTFORMAT>", "Navibe GPS"})
         EXPECT_TRUE(out.contains(part)) << part << "\n" << out.toStdString();
     EXPECT_LT(out.indexOf("<GPS>"), out.indexOf("<SEARCH>"));
 
@@ -581,7 +583,8 @@ TEST_F(MainWindow, OnTheDemoProduct) {
         EXPECT_EQ(checked, QStringList({"tb_look_scale_grid", "tb_look_scale_scalebar"}));
         EXPECT_TRUE(w.tb_look_map_switch->isEnabled());
         EXPECT_TRUE(w.tb_help_map_legend->isEnabled());
-        EXPECT_TRUE(w.toolBox->indexOf(w.page_Suchen) >= 0);
+        // The demo product searches with the current panel.
+        EXPECT_TRUE(w.toolBox->indexOf(w.page_SuchenV5) >= 0);
         EXPECT_FALSE(w.tb_help_software_assist->isHidden());
         // The 3D window built the demo product's own scene.
         EXPECT_EQ(w.win3D()->parentWidget(), w.Fenster3D);

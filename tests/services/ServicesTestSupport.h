@@ -16,17 +16,17 @@
 
 namespace servicestest {
 
-// The widget application of the program (made once, kept to the end).
+// The application of the program that has none from its environment (the
+// peer program), in a temporary home; kept to the end.
 inline void ensureApplication() {
+    if (QCoreApplication::instance()) return;
     static test::TempHome* home = new test::TempHome();
     (void)home;
     static int argc = 1;
     static char name[] = "test_services";
     static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);
 }
 
 class LineTest : public ::testing::Test {

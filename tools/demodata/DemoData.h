@@ -66,6 +66,8 @@ inline constexpr char kStartCameras3D[] = "Scene/demo.cam";       // the scene's
 inline constexpr char kFlightCameras3D[] = "Scene/flight.cam";    // the terrain benchmark's flight
 inline constexpr char kPhotoProject[] = "Projekte/Fototour.vxt";  // pictures and a linked file
 inline constexpr char kDemoProject[] = "Projekte/Demo.vxt";       // the demo project (part 3)
+inline constexpr char kSlideShowPictures[] = "Projekte/Diashow";  // the slide-show line's pictures
+inline constexpr char kSlideShowLineName[] = "Diashow am Waldrand";
 
 // The second 3D data set's scene file (fog on), and MINHEIGHT of both.
 inline constexpr char kSceneFile3DFog[] = "Scene/nebel.cfg";
@@ -100,6 +102,9 @@ struct Options {
     // The LocalSettings folder the registry entries go to; empty for the
     // program's own.
     QString registryFolder;
+    // The demo project also holds the slide-show line with its pictures (the
+    // program's demo installation; the tests' projects stay without it).
+    bool slideShow = false;
 };
 
 // Part 1. False with a message in `error` when a file cannot be written.
@@ -152,8 +157,11 @@ bool writeSpeedProfiles(const QString& folder, const Options& options, QString* 
 // a current product the one in `folder` (part 1) is read. The object list of
 // GeoObjectManager is emptied before and after; the coordinate service's 2D
 // model is that of the demo area while it runs.
+// With withSlideShow the project also holds the slide-show line: four picture
+// points linked to a short line, their pictures drawn into
+// kSlideShowPictures (two landscape, one portrait, one smaller than a view).
 bool writeDemoProject(const QString& folder, const QString& file, double formatVersion,
-                      const QString& description, QString* error);
+                      const QString& description, QString* error, bool withSlideShow = false);
 
 // A number as its file text reads it back (10 decimals), so that reopened
 // and saved projects keep their bytes.

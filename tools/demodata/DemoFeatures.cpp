@@ -56,7 +56,8 @@ std::string tagLines(const Tags& tags) {
 }
 
 // Collects nodes (shared where two ways meet at the same grid point), ways
-// and relations with ids counting up from 1 in each kind.
+// and relations, the node and way ids counting up from 1, the relation ids
+// from 101.
 class Town {
 public:
     Town() : cx_((kAreaWest + kAreaEast) / 2), cy_((kAreaSouth + kAreaNorth) / 2) {}
@@ -92,7 +93,8 @@ public:
     }
 
     void relation(const std::vector<long long>& wayIds, const Tags& tags) {
-        std::string r = "  <relation id=\"" + std::to_string(relations_.size() + 1) + "\" version=\"1\">\n";
+        // Relation ids of 1 or less are never routes.
+        std::string r = "  <relation id=\"" + std::to_string(relations_.size() + 101) + "\" version=\"1\">\n";
         for (long long w : wayIds) r += "    <member type=\"way\" ref=\"" + std::to_string(w) + "\" role=\"\"/>\n";
         relations_.push_back(r + tagLines(tags) + "  </relation>\n");
     }

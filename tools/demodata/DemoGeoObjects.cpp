@@ -19,8 +19,11 @@
 #include "coords/CoordManager.h"
 #include "geometry/core/NumberText.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +74,7 @@ enum : LCGUID {
     kIdAnnotation,
     kIdCycleTour,
     kIdRidgeWalk,
+    kIdSlideShowLine = 3100,  // its picture points follow
 };
 
 // The tour: a loop round the hills with a bridge over a valley and a point
@@ -183,10 +187,74 @@ Path* makeRoute() {
     return route;
 }
 
+// The pictures of the slide show: a sky, a hill and a row of trees, in their
+// own colours (drawn without fonts: the generator has no GUI application).
+bool drawSlidePicture(const QString& file, int width, int height, const QColor& sky, const QColor& hill,
+                      int trees) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(sky);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(hill);
+    p.drawEllipse(QRectF(-0.2 * width, 0.55 * height, 1.4 * width, 0.9 * height));
+    const double sun = 0.12 * std::min(width, height);
+    p.setBrush(QColor(250, 220, 90));
+    p.drawEllipse(QRectF(0.72 * width, 0.1 * height, sun, sun));
+    p.setBrush(QColor(20, 70, 30));
+    for (int i = 0; i < trees; ++i) {
+        const double x = width * (0.15 + 0.7 * i / std::max(1, trees - 1 + (trees == 1)));
+        const QPointF crown[] = {QPointF(x, 0.35 * height), QPointF(x - 0.05 * width, 0.62 * height),
+                                 QPointF(x + 0.05 * width, 0.62 * height)};
+        p.drawPolygon(crown, 3);
+    }
+    p.end();
+    return image.save(file, "PNG");
+}
+
+// A short line at the forest's edge with a picture point at each of its
+// four points.
+Path* makeSlideShowLine(const QString& folder, GeoObjectManager* gom) {
+    const QString pictures = QDir(folder).filePath(QLatin1String(kSlideShowPictures));
+    if (!QDir().mkpath(pictures)) return nullptr;
+    struct Slide {
+        const char* file;
+        int width, height;
+        QColor sky, hill;
+        const char* caption;
+        int trees;
+    } slides[] = {
+        {"waldrand.png", 1200, 800, QColor(110, 160, 220), QColor(40, 120, 50), "Waldrand", 5},
+        {"turm.png", 600, 900, QColor(200, 120, 90), QColor(90, 70, 60), "Aussichtsturm", 1},
+        {"wiese.png", 1600, 900, QColor(140, 190, 235), QColor(120, 170, 40), "Blumenwiese", 3},
+        {"quelle.png", 320, 240, QColor(60, 90, 140), QColor(30, 60, 90), "Quelle", 2},
+    };
+    auto* line = new Path(Path::kLine);
+    line->setId(kIdSlideShowLine);
+    line->setName(QString::fromUtf8(kSlideShowLineName));
+    LCGUID id = kIdSlideShowLine + 1;
+    double east = 2600.0;
+    for (const Slide& s : slides) {
+        const QString file = pictures + QLatin1Char('/') + QLatin1String(s.file);
+        if (!drawSlidePicture(file, s.width, s.height, s.sky, s.hill, s.trees)) {
+            delete line;
+            return nullptr;
+        }
+        POI* poi = makePoint(0, 0, id++, QString::fromUtf8(s.caption), east, 4300.0);
+        poi->setPicFileName(2, file);
+        gom->addObject(poi);
+        PathPoint p = pointAt(east, 4300.0);
+        p.setLinkId(poi->id());
+        line->addPoint(p, true);
+        east += 350.0;
+    }
+    return line;
+}
+
 }  // namespace
 
 bool writeDemoProject(const QString& folder, const QString& file, double formatVersion,
-                      const QString& description, QString* error) {
+                      const QString& description, QString* error, bool withSlideShow) {
     // The product gives the version text of the file.
     const DemoAreaScope scope(folder);
     if (!scope.hasProduct(error)) return false;
@@ -231,6 +299,16 @@ bool writeDemoProject(const QString& folder, const QString& file, double formatV
     gom->addObject(makeCycleTour());
     gom->addObject(makeRidgeWalk());
     tour->updateLinkedPOIs();
+    if (withSlideShow) {
+        Path* slideShow = makeSlideShowLine(folder, gom);
+        if (!slideShow) {
+            if (error) *error = QStringLiteral("cannot draw the slide-show pictures");
+            pm->reset();
+            return false;
+        }
+        gom->addObject(slideShow);
+        slideShow->updateLinkedPOIs();
+    }
 
     bool ok = QDir().mkpath(QFileInfo(file).absolutePath());
     if (ok) {
@@ -243,11 +321,11 @@ bool writeDemoProject(const QString& folder, const QString& file, double formatV
     return ok;
 }
 
-bool writeGeoObjects(const QString& folder, const Options&, QString* error) {
+bool writeGeoObjects(const QString& folder, const Options& options, QString* error) {
     return writeDemoProject(folder, folder + QLatin1Char('/') + QLatin1String(kDemoProject), 2.0,
                             QStringLiteral("<p>Eine Tagestour im <b>Hochwald</b> mit Brücke, Waldgebiet, "
                                            "Route und Punkten.</p>"),
-                            error);
+                            error, options.slideShow);
 }
 
 }  // namespace demo

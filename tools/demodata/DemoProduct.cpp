@@ -2,6 +2,8 @@
 // configuration, the default settings, the start-info page and the registry
 // entries; and the set of products the product-switch tests install.
 
+#include "GPSModels/GPSNavibe.h"
+#include "GPSModels/GarminGPS.h"
 #include "UtilsLib/BlobFile.h"
 #include "UtilsLib/LocalSettings.h"
 #include "UtilsLib/XML_File.h"
@@ -46,6 +48,8 @@ struct ProductSpec {
     bool startInfo = true;
     // The vector features of the demo town (writeFeatureFiles).
     bool features = false;
+    // Which search panel the main window keeps (2 the older, 5 the current).
+    int searchVersion = 2;
 };
 
 }  // namespace
@@ -173,7 +177,7 @@ bool writeProductDescription(const QString& folder, const ProductSpec& desc, QSt
     flag("MODE3D", true);
     flag("HASREGIONS", desc.hasRegions);
     // What the main window offers.
-    f.writeInt(QStringLiteral("SEARCHVERSION"), 2);
+    f.writeInt(QStringLiteral("SEARCHVERSION"), desc.searchVersion);
     flag("TUTORIALASSISTANT", true);
     flag("HASLEGEND", true);
     flag("HASVECTORLAYER", true);
@@ -309,7 +313,14 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QStrin
     f.openForSave(path, QStringLiteral("Glidora-Config-File"));
     settings.writeSettings(f.addElement(QStringLiteral("GLOBAL_SETTINGS")));
     XML_File windows = f.addElement(QStringLiteral("WINDOW_SETTINGS"));
-    for (const char* section : {"GPS", "SEARCH", "PDA", "PATHS"}) windows.addElement(QLatin1String(section));
+    // The GPS assistant's models with the Navibe unit chosen on the second
+    // serial port, where `make gps-demo` puts its emulator.
+    std::vector<std::unique_ptr<GPSModels>> models;
+    models.push_back(std::make_unique<GarminGPS>());
+    models.push_back(std::make_unique<GPSNavibe>());
+    models.back()->port = 2;
+    GPSModels::writeModelList(windows.addElement(QStringLiteral("GPS")), *models.back(), models);
+    for (const char* section : {"SEARCH", "PDA", "PATHS"}) windows.addElement(QLatin1String(section));
     return closeFile(f, path, error);
 }
 
@@ -397,6 +408,7 @@ bool writeProductFiles(const QString& folder, const Options& options, QString* e
     ProductSpec demo;
     demo.levelMapFile = QLatin1String(kLevelTileSet2D);
     demo.features = true;
+    demo.searchVersion = 5;
     return writeProduct(dir, demo, options, error) && writeProductList(dir, {demo}, error);
 }
 
@@ -415,11 +427,16 @@ bool writeProductSet(const QString& folder, const Options& options, ProductSet* 
 
     ProductSpec demo;
     demo.compatibleProducts = QStringList{QLatin1String(kWestKey)};
+    demo.searchVersion = 5;
 
     ProductSpec west = sibling(kWestKey, QStringLiteral("West"), QStringLiteral("Glidora Westhang"),
                                QStringLiteral("Glidora West Slope"), 50);
     west.hasRegions = true;
     west.regionLists = true;
+    // The older search: the town's features without the current search
+    // tables.
+    west.features = true;
+    west.searchVersion = 2;
 
     ProductSpec disc = sibling(kDiscKey, QStringLiteral("DVD"), QStringLiteral("Glidora auf DVD"),
                                QStringLiteral("Glidora on DVD"), 55);
@@ -448,6 +465,10 @@ bool writeProductSet(const QString& folder, const Options& options, ProductSet* 
     for (size_t i = 0; i < products.size(); ++i)
         if (!writeProduct(folders[i], products[i], options, error)) return false;
     if (!writeProductList(s.demo, products, error)) return false;
+    if (!writeFeatureFiles(s.west, options, error)) return false;
+    const QString westSearch = s.west + QStringLiteral("/Features/FeatureData2.dbc");
+    if (QFile::exists(westSearch) && !QFile::remove(westSearch))
+        return fail(error, QStringLiteral("cannot remove %1").arg(westSearch));
 
     // The West product's installed region.
     if (!writeRegion(s.westRegion, QStringLiteral("Westhang"), error)) return false;

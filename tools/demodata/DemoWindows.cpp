@@ -6,6 +6,7 @@
 
 #include "UtilsLib/XML_File.h"
 #include "app/UserDatabase.h"
+#include "coords/CoordManager.h"
 
 #include <QColor>
 #include <QDir>
@@ -117,6 +118,15 @@ bool writeBookmarks(const QString& folder, QString* error) {
     db.addBookmark(&global);
     db.addBookmark(&local);
     db.addBookmark(&view3D);
+    // Two remembered search results of the town: its centre and a hamlet
+    // in the south-west (places of Features/demo.osm).
+    CoordManager coords;
+    const P2D centre = coords.convertSystemToGeo(cx, cy, csGK, kGKZone);
+    const P2D hamlet = coords.convertSystemToGeo(cx - 2600, cy - 1500, csGK, kGKZone);
+    SearchResultEntry town(QStringLiteral("12345 Glidorf"), centre.x, centre.y, 1, 1, -1);
+    SearchResultEntry kleinoed(QStringLiteral("01067 Kleinöd"), hamlet.x, hamlet.y, 1, 5, -1);
+    db.addSearchResult(&town);
+    db.addSearchResult(&kleinoed);
     // The UTM product: eastings with their zone, as that product's map has them.
     db.setProduct(QLatin1String(kLiveKey));
     Bookmark utm(P3D(32550000, 5450000, 20000), P3D(0, 0, 0), QStringLiteral("Würzburg (UTM)"),

@@ -20,6 +20,7 @@
 #include "features/Feature.h"
 #include "features/FeatureManager.h"
 #include "features/FeatureSet.h"
+#include "features/OsmItem.h"
 #include "geometry/core/NumberText.h"
 #include "render/streets/StreetShape.h"
 #include "UtilsLib/SQLiteConnection.h"
@@ -116,12 +117,15 @@ int adminLevelOf(const std::string& place) {
 }
 
 // The street type of a route relation (14-19), 0 for other relations.
+// The category of a route relation: 14-16 local, regional and
+// supra-regional hiking routes, 17-19 the same of cycle routes.
 int routeTypeOf(const Tags& tags) {
     if (tag(tags, "type") != "route") return 0;
     const std::string route = tag(tags, "route"), network = tag(tags, "network");
-    if (route == "bicycle") return network == "icn" || network == "ncn" ? 14 : 15;
-    if (route == "hiking" || route == "foot") return network == "iwn" || network == "nwn" ? 16 : network == "rwn" ? 17 : 18;
-    if (route == "mtb") return 19;
+    if (route == "bicycle" || route == "mtb")
+        return network == "icn" || network == "ncn" ? 19 : network == "rcn" ? 18 : 17;
+    if (route == "hiking" || route == "foot")
+        return network == "iwn" || network == "nwn" ? 16 : network == "rwn" ? 15 : 14;
     return 0;
 }
 
@@ -147,12 +151,12 @@ const StreetStyle kStyles[20] = {
     {10, "1 0.7 0.3", 5},     // 11 primary
     {12, "0.9 0.3 0.3", 12},  // 12 trunk, motorway
     {4, "0.4 0.4 0.4", 5},    // 13 railway
-    {5, "1 0.5 0.1", 5},      // 14 cycle route, national
-    {5, "1 0.2 0", 4},        // 15 cycle route, regional
-    {5, "1 0.1 0.1", 5},      // 16 hiking route, national
-    {5, "0.7 0.6 1", 4},      // 17 hiking route, regional
-    {5, "0.75 0.55 1", 3},    // 18 hiking route, local
-    {5, "0.9 0.5 1", 4},      // 19 other routes
+    {5, "0.75 0.55 1", 3},    // 14 hiking route, local
+    {5, "0.7 0.6 1", 4},      // 15 hiking route, regional
+    {5, "1 0.1 0.1", 5},      // 16 hiking route, supra-regional
+    {5, "0.9 0.5 1", 4},      // 17 cycle route, local and other
+    {5, "1 0.2 0", 4},        // 18 cycle route, regional
+    {5, "1 0.5 0.1", 5},      // 19 cycle route, supra-regional
 };
 
 // Puts a finished temporary file in the place of the old one in one step:
@@ -349,6 +353,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
 
     // Route relations: their ways once more in the route's type, labelled
     // with the route's reference.
+    std::vector<std::unique_ptr<OsmItem>> tourItems;
     std::unique_ptr<SQLPreparedCommand> insertRoute(db->prepare(
         "INSERT INTO RouteRelations (relation_Id, type, route, network, area, name, name_de, symbol, wikisymbol, "
         "route_from, route_to, reference, description, description_de, operator, operator_de, osmcsymbol) "
@@ -366,6 +371,18 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         for (int i = 0; i < 16; ++i) insertRoute->bindText(i + 1, latin1(tag(r.tags, keys[i])).c_str());
         insertRoute->execute();
         const std::string ref = tag(r.tags, "ref").empty() ? tag(r.tags, "name") : tag(r.tags, "ref");
+        auto& item = *tourItems.emplace_back(std::make_unique<OsmItem>());
+        item.relationId = int(r.id);
+        item.type = type;
+        const std::string localName = tag(r.tags, "name:de");
+        item.name = QString::fromStdString(localName.size() > 1 ? localName : tag(r.tags, "name"));
+        item.reference = QString::fromStdString(tag(r.tags, "ref"));
+        item.searchKey = item.name.toLower();
+        item.description = QString::fromStdString(tag(r.tags, "description"));
+        item.operatorName = QString::fromStdString(tag(r.tags, "operator"));
+        item.from = QString::fromStdString(tag(r.tags, "from"));
+        item.to = QString::fromStdString(tag(r.tags, "to"));
+        item.symbol = QString::fromStdString(tag(r.tags, "symbol"));
         for (const OsmMember& m : r.members) {
             if (m.type != 'w') continue;
             insertMember->reset();
@@ -376,6 +393,8 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
             if (s == shapes.end()) continue;
             // One rectangle per member way.
             const BBox2D box = s->second.bbox();
+            item.box.add(box);
+            item.boxes.push_back(box);
             insertBox->reset();
             insertBox->bindInt(0, int(r.id));
             insertBox->bindDouble(1, box.min.x);
@@ -460,6 +479,23 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         if (!writeIcon(folder.filePath(QStringLiteral("Features/icons/") + QLatin1String(c.image)), c.colour))
             return fail(QStringLiteral("cannot write the icon %1").arg(QLatin1String(c.image)));
     }
+    // The route lists' cache file and the icons of their categories (in the
+    // one icon folder: paths below the data folder ignore letter case).
+    QDir().mkpath(folder.filePath(QStringLiteral("Features/icons")));
+    std::vector<const OsmItem*> tours;
+    for (const auto& item : tourItems) tours.push_back(item.get());
+    if (!writeTourData(folder.filePath(QStringLiteral("Features/TourData.dat")), tours))
+        return fail(QStringLiteral("cannot write the route list"));
+    for (const auto& [icon, colour] : {std::pair{"radweg_allgemein.png", QColor(40, 90, 200)},
+                                       {"radweg_lokal.png", QColor(200, 120, 230)},
+                                       {"radweg_regional.png", QColor(250, 60, 0)},
+                                       {"radweg_ueberregional.png", QColor(250, 130, 30)},
+                                       {"wanderweg_allgemein.png", QColor(40, 150, 60)},
+                                       {"wanderweg_lokal.png", QColor(190, 140, 250)},
+                                       {"wanderweg_regional.png", QColor(180, 150, 250)},
+                                       {"wanderweg_ueberregional.png", QColor(250, 30, 30)}})
+        if (!writeIcon(folder.filePath(QStringLiteral("Features/icons/") + QLatin1String(icon)), colour))
+            return fail(QStringLiteral("cannot write the icon %1").arg(QLatin1String(icon)));
     insertRoute.reset();
     insertMember.reset();
     insertBox.reset();

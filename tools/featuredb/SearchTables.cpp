@@ -22,12 +22,12 @@
 #include <memory>
 #include <set>
 
+#include "UtilsLib/SQLiteConnection.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "geometry/core/NumberText.h"
 #include "render/streets/StreetShape.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
-#include "UtilsLib/SQLiteConnection.h"
 
 namespace featuredb {
 namespace {
@@ -75,7 +75,8 @@ int micro(double degrees) { return static_cast<int>(std::lround(degrees * 1e6));
 }  // namespace
 
 bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
-                       int defLevel, const QString& productFolder, const BuildOptions& options, QString* error) {
+                       int defLevel, const QString& productFolder, const BuildOptions& options,
+                       QString* error) {
     auto fail = [&](const QString& text) {
         if (error) *error = text;
         return false;
@@ -87,7 +88,8 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
     if (!builder.createDatabase(temp)) return fail(QStringLiteral("cannot create %1").arg(path));
     SQLiteConnection* db = builder.connection();
     const char* tables[] = {
-        "CREATE TABLE Ortsnamen (ID INTEGER PRIMARY KEY, Ortsname TEXT, Ortsteil TEXT, Zusatz TEXT, PLZ INTEGER, "
+        "CREATE TABLE Ortsnamen (ID INTEGER PRIMARY KEY, Ortsname TEXT, Ortsteil TEXT, Zusatz TEXT, PLZ "
+        "INTEGER, "
         "Lat INTEGER, Lon INTEGER, HCount INTEGER, TreeID INTEGER, Land INTEGER)",
         "CREATE TABLE Strassen (ID INTEGER PRIMARY KEY, Name TEXT)",
         "CREATE TABLE LCAdressen (ID INTEGER PRIMARY KEY, Lat INTEGER, Lon INTEGER, StrassenID INTEGER, "
@@ -126,7 +128,9 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         }
         row.addition = latin1Of(tagOf(n.tags, "addr:region"));
         int population = 0;
-        row.weight = kex::num::parseInt(tagOf(n.tags, "population"), population) && population > 0 ? population : weight;
+        row.weight = kex::num::parseInt(tagOf(n.tags, "population"), population) && population > 0
+                         ? population
+                         : weight;
         row.lat = micro(n.lat);
         row.lon = micro(n.lon);
         row.tree = builder.treeIdAt(g->second.x, g->second.y, defLevel).code();
@@ -153,7 +157,8 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         row.tree = builder.treeIdAt(x, y, defLevel).code();
         places.push_back(row);
     }
-    std::unique_ptr<SQLPreparedCommand> insertPlace(db->prepare("INSERT INTO Ortsnamen VALUES (?,?,?,?,?,?,?,?,?,1)"));
+    std::unique_ptr<SQLPreparedCommand> insertPlace(
+        db->prepare("INSERT INTO Ortsnamen VALUES (?,?,?,?,?,?,?,?,?,1)"));
     int nextId = 1;
     for (PlaceRow& p : places) {
         p.id = nextId++;
@@ -173,7 +178,8 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
     // Street names of the ways and the addresses, numbered in name order.
     std::map<std::string, int> streets;
     for (const OsmWay& w : data.ways)
-        if (streetTypeOf(w.tags) && !tagOf(w.tags, "name").empty()) streets.emplace(latin1Of(tagOf(w.tags, "name")), 0);
+        if (streetTypeOf(w.tags) && !tagOf(w.tags, "name").empty())
+            streets.emplace(latin1Of(tagOf(w.tags, "name")), 0);
     for (const auto& [id, n] : data.nodes) {
         (void)id;
         if (!tagOf(n.tags, "addr:street").empty() && !tagOf(n.tags, "addr:housenumber").empty())
@@ -192,7 +198,8 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
     // Addresses with their numbers.
     std::map<std::pair<int, std::string>, int> numbers;
     std::unique_ptr<SQLPreparedCommand> insertNumber(db->prepare("INSERT INTO Hausnummern VALUES (?,?,?)"));
-    std::unique_ptr<SQLPreparedCommand> insertAddress(db->prepare("INSERT INTO LCAdressen VALUES (?,?,?,?,?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> insertAddress(
+        db->prepare("INSERT INTO LCAdressen VALUES (?,?,?,?,?,?,?)"));
     int addressId = 1;
     for (const auto& [id, n] : data.nodes) {
         const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");
@@ -202,7 +209,8 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         while (digits < house.size() && house[digits] >= '0' && house[digits] <= '9' && digits < 9) ++digits;
         if (digits == 0) continue;
         const int number = std::stoi(house.substr(0, digits));
-        const std::string suffix = latin1Of(QString::fromStdString(house.substr(digits)).trimmed().toStdString());
+        const std::string suffix =
+            latin1Of(QString::fromStdString(house.substr(digits)).trimmed().toStdString());
         auto [it, added] = numbers.emplace(std::make_pair(number, suffix), int(numbers.size()) + 1);
         if (added) {
             insertNumber->reset();
@@ -256,7 +264,10 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<s
         "CREATE TABLE FeatureStreet (ID INTEGER PRIMARY KEY, NameID INTEGER, LeftStartNumber INTEGER, "
         "LeftEndNumber INTEGER, RightStartNumber INTEGER, RightEndNumber INTEGER, LeftArea INTEGER, "
         "RightArea INTEGER, X REAL, Y REAL, LeftPostalCode INTEGER, RightPostalCode INTEGER, Flags INTEGER, "
-        "Flags2 INTEGER, TreeID INTEGER, VecData BLOB, OSM_Way_ID INTEGER, StartNode INTEGER, EndNode INTEGER)",
+        "Flags2 INTEGER, TreeID INTEGER, VecData BLOB, OSM_Way_ID INTEGER, startpoint_id INTEGER, "
+        "endpoint_id INTEGER, "
+        "s_lat REAL, s_lon REAL)",
+        "CREATE INDEX FeatureStreetWay ON FeatureStreet (OSM_Way_ID)",
         "CREATE INDEX AdminBndyArea ON AdminBndy (AreaID)",
         "CREATE INDEX AdminBndyName ON AdminBndy (Name)",
         "CREATE INDEX PLZArea ON PLZ (AREA_ID)",
@@ -270,7 +281,8 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<s
     db->execute("INSERT INTO AdminBndy VALUES (1, 1, 'Deutschland', 1)");
     std::unique_ptr<SQLPreparedCommand> area(db->prepare("INSERT INTO AdminBndy VALUES (?,?,?,?)"));
     std::unique_ptr<SQLPreparedCommand> code(db->prepare("INSERT INTO PLZ VALUES (?,?,?,?,?)"));
-    std::unique_ptr<SQLPreparedCommand> poiArea(db->prepare("UPDATE FeaturePOI SET AREA_ID=? WHERE VanityCity=?"));
+    std::unique_ptr<SQLPreparedCommand> poiArea(
+        db->prepare("UPDATE FeaturePOI SET AREA_ID=? WHERE VanityCity=?"));
     if (!area || !code || !poiArea) return false;
     int next = 2;
     for (const auto& [id, n] : data.nodes) {
@@ -310,7 +322,8 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<s
     std::map<std::string, int> areaOfPlace;
     {
         std::unique_ptr<SQLDataSet> rows(db->query("SELECT Name, AreaID FROM AdminBndy WHERE Typ = 4"));
-        for (; rows && !rows->isEof(); rows->next(0)) areaOfPlace.emplace(rows->getText(0) ? rows->getText(0) : "", rows->getInt(1));
+        for (; rows && !rows->isEof(); rows->next(0))
+            areaOfPlace.emplace(rows->getText(0) ? rows->getText(0) : "", rows->getInt(1));
     }
     struct Side {
         int low = 0, high = 0, postcode = 0, area = 0;
@@ -334,48 +347,81 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<s
         const std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
         const auto a = areaOfPlace.find(latin1Of(tagOf(n.tags, "addr:city")));
         auto& sides = numbering[latin1Of(street)];
-        (number % 2 ? sides.first : sides.second).add(number, codes.empty() ? 0 : codes.front(), a == areaOfPlace.end() ? 0 : a->second);
+        (number % 2 ? sides.first : sides.second)
+            .add(number, codes.empty() ? 0 : codes.front(), a == areaOfPlace.end() ? 0 : a->second);
     }
     std::unique_ptr<SQLPreparedCommand> nameId(db->prepare("SELECT NameID FROM StreetNames WHERE Name = ?"));
     std::unique_ptr<SQLPreparedCommand> segment(
-        db->prepare("INSERT INTO FeatureStreet VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,?)"));
+        db->prepare("INSERT INTO FeatureStreet VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,?,?,?)"));
     if (!nameId || !segment) return false;
+    // Ways of route relations become one segment per piece between
+    // junctions (nodes of more than one street), so that the segments of a
+    // route meet at their end nodes; unnamed ones get NameID 0 and are never
+    // searched.
+    std::set<std::int64_t> routeWays;
+    for (const OsmRelation& r : data.relations)
+        if (tagOf(r.tags, "type") == "route")
+            for (const OsmMember& m : r.members)
+                if (m.type == 'w') routeWays.insert(m.ref);
+    std::map<std::int64_t, int> useCount;
+    for (const OsmWay& w : data.ways)
+        if (streetTypeOf(w.tags))
+            for (std::int64_t ref : std::set<std::int64_t>(w.nodes.begin(), w.nodes.end())) ++useCount[ref];
     int segmentId = 1;
     for (const OsmWay& w : data.ways) {
         const std::string name = latin1Of(tagOf(w.tags, "name"));
-        if (!streetTypeOf(w.tags) || name.empty() || w.nodes.size() < 2) continue;
-        StreetShape shape;
-        for (std::int64_t ref : w.nodes) {
-            const auto g = grid.find(ref);
-            if (g != grid.end()) shape.addPoint(g->second);
+        const bool route = routeWays.count(w.id) != 0;
+        if (!streetTypeOf(w.tags) || (name.empty() && !route) || w.nodes.size() < 2) continue;
+        int nid = 0;
+        if (!name.empty()) {
+            nameId->reset();
+            nameId->bindText(0, name.c_str());
+            std::unique_ptr<SQLDataSet> row(nameId->executeQuery());
+            if (!row || row->isEof()) continue;
+            nid = row->getInt(0);
         }
-        if (shape.pointCount() < 2) continue;
-        nameId->reset();
-        nameId->bindText(0, name.c_str());
-        std::unique_ptr<SQLDataSet> row(nameId->executeQuery());
-        if (!row || row->isEof()) continue;
-        const int nid = row->getInt(0);
-        row.reset();
+        // Piece ends: the way's ends and, on route ways, its junctions.
+        std::vector<size_t> cuts{0};
+        for (size_t i = 1; i + 1 < w.nodes.size(); ++i)
+            if (route && useCount[w.nodes[i]] > 1) cuts.push_back(i);
+        cuts.push_back(w.nodes.size() - 1);
         const auto it = numbering.find(name);
         const Side left = it == numbering.end() ? Side() : it->second.first;
         const Side right = it == numbering.end() ? Side() : it->second.second;
-        const OsmNode& middle = data.nodes.at(w.nodes[w.nodes.size() / 2]);
-        const std::vector<std::uint8_t> blob = shape.toBlob();
-        const P2D centre = shape.point(shape.pointCount() / 2);
-        segment->reset();
-        const int values[] = {segmentId++, nid, left.low, left.high, right.low, right.high,
-                              left.area ? left.area : right.area, right.area ? right.area : left.area};
-        for (int i = 0; i < 8; ++i) segment->bindInt(i, values[i]);
-        segment->bindDouble(8, middle.lon);
-        segment->bindDouble(9, middle.lat);
-        segment->bindInt(10, left.postcode ? left.postcode : right.postcode);
-        segment->bindInt(11, right.postcode ? right.postcode : left.postcode);
-        segment->bindInt64(12, treeIdOf(centre));
-        segment->bindBlob(13, blob.data(), int(blob.size()));
-        segment->bindInt64(14, w.id);
-        segment->bindInt64(15, w.nodes.front());
-        segment->bindInt64(16, w.nodes.back());
-        if (!segment->execute()) return false;
+        for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+            StreetShape shape;
+            for (size_t i = cuts[c]; i <= cuts[c + 1]; ++i) {
+                const auto g = grid.find(w.nodes[i]);
+                if (g != grid.end()) shape.addPoint(g->second);
+            }
+            if (shape.pointCount() < 2) continue;
+            const OsmNode& middle = data.nodes.at(w.nodes[(cuts[c] + cuts[c + 1]) / 2]);
+            const OsmNode& first = data.nodes.at(w.nodes[cuts[c]]);
+            const std::vector<std::uint8_t> blob = shape.toBlob();
+            const P2D centre = shape.point(shape.pointCount() / 2);
+            segment->reset();
+            const int values[] = {segmentId++,
+                                  nid,
+                                  left.low,
+                                  left.high,
+                                  right.low,
+                                  right.high,
+                                  left.area ? left.area : right.area,
+                                  right.area ? right.area : left.area};
+            for (int i = 0; i < 8; ++i) segment->bindInt(i, values[i]);
+            segment->bindDouble(8, middle.lon);
+            segment->bindDouble(9, middle.lat);
+            segment->bindInt(10, left.postcode ? left.postcode : right.postcode);
+            segment->bindInt(11, right.postcode ? right.postcode : left.postcode);
+            segment->bindInt64(12, treeIdOf(centre));
+            segment->bindBlob(13, blob.data(), int(blob.size()));
+            segment->bindInt64(14, w.id);
+            segment->bindInt64(15, w.nodes[cuts[c]]);
+            segment->bindInt64(16, w.nodes[cuts[c + 1]]);
+            segment->bindDouble(17, first.lat);
+            segment->bindDouble(18, first.lon);
+            if (!segment->execute()) return false;
+        }
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "NavibeEmulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -124,6 +125,39 @@ bool NavibeEmulator::loadFile(const std::string& path) {
     if (points.empty()) return false;
     track = std::move(points);
     return true;
+}
+
+void NavibeEmulator::setMarks(const std::vector<int>& marks) {
+    for (TrackPoint& p : track) p.startsTrack = false;
+    for (int m : marks)
+        if (m >= 0 && size_t(m) < track.size()) track[size_t(m)].startsTrack = true;
+}
+
+namespace {
+
+// Index k of n spread evenly over `size` points, first and last included.
+size_t spread(int k, int n, size_t size) {
+    return n < 2 ? 0 : size_t(std::llround(double(k) * double(size - 1) / double(n - 1)));
+}
+
+}  // namespace
+
+void NavibeEmulator::setRouteFromTrack(int n) {
+    n = track.empty() ? 0 : std::clamp(n, 0, 99);
+    for (int i = 0; i < 99; ++i) {
+        const bool filled = i < n;
+        routeLatitude[i] = filled ? track[spread(i, n, track.size())].latitude : 99;
+        routeLongitude[i] = filled ? track[spread(i, n, track.size())].longitude : 199;
+    }
+}
+
+void NavibeEmulator::setWaypointsFromTrack(int n) {
+    n = track.empty() ? 0 : std::clamp(n, 0, 4);
+    for (int i = 0; i < 4; ++i) {
+        const bool filled = i < n;
+        waypointLatitude[i] = filled ? track[spread(i, n, track.size())].latitude : 99;
+        waypointLongitude[i] = filled ? track[spread(i, n, track.size())].longitude : 199;
+    }
 }
 
 std::string NavibeEmulator::checksum(const std::string& body, bool upper) {

@@ -36,6 +36,13 @@ public:
     // Track points from a file: GPX (<trkpt>, a <trkseg> starts a track) or
     // NMEA (RMC sentences). False when nothing could be read.
     bool loadFile(const std::string& path);
+    // New-track marks at exactly these indices of the track.
+    void setMarks(const std::vector<int>& marks);
+    // The first n route slots (at most 99) and the first n waypoints (at
+    // most 4, from A) at track points spread evenly from its first to its
+    // last point; the other slots and waypoints are empty.
+    void setRouteFromTrack(int n);
+    void setWaypointsFromTrack(int n);
 
     std::vector<TrackPoint> track;
     double routeLatitude[99], routeLongitude[99];

@@ -11,8 +11,12 @@
 //
 // Options:
 //   --points N            N track points (default 100)
-//   --marks I,J,...       new-track marks at these indices (default 0)
+//   --marks I,J,...       new-track marks at these indices (default 0; with
+//                         --file the file's own unless given)
 //   --file PATH           track points from a GPX or NMEA file
+//   --route N             N route points spread evenly along the track
+//   --waypoints N         waypoints A to the N-th (at most D) spread evenly
+//                         along the track, the others empty
 //   --fault KIND[:CMD[:COUNT]]
 //                         silence, short, garbled, checksum or unreadable on
 //                         the replies to command CMD (16, 17, 15, 14, 20;
@@ -44,8 +48,8 @@ void onSignal(int) { stopRequested = 1; }
 
 int usage() {
     std::fputs(
-        "usage: navibe-emu [--points N] [--marks I,J] [--file PATH] [--fault KIND[:CMD[:COUNT]]] "
-        "[--offset DEG] [--upper] LINK\n",
+        "usage: navibe-emu [--points N] [--marks I,J] [--file PATH] [--route N] [--waypoints N] "
+        "[--fault KIND[:CMD[:COUNT]]] [--offset DEG] [--upper] LINK\n",
         stderr);
     return 2;
 }
@@ -68,6 +72,8 @@ int main(int argc, char** argv) {
     NavibeEmulator unit;
     int points = 100;
     std::vector<int> marks{0};
+    bool marksGiven = false;
+    int routePoints = -1, waypoints = -1;
     std::string file, link;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -76,6 +82,11 @@ int main(int argc, char** argv) {
             points = std::atoi(argv[++i]);
         } else if (a == "--marks" && hasValue) {
             marks = numbers(argv[++i]);
+            marksGiven = true;
+        } else if (a == "--route" && hasValue) {
+            routePoints = std::atoi(argv[++i]);
+        } else if (a == "--waypoints" && hasValue) {
+            waypoints = std::atoi(argv[++i]);
         } else if (a == "--file" && hasValue) {
             file = argv[++i];
         } else if (a == "--offset" && hasValue) {
@@ -116,9 +127,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "navibe-emu: no track points in %s\n", file.c_str());
             return 1;
         }
+        if (marksGiven) unit.setMarks(marks);
     } else {
         unit.setTrack(points, marks);
     }
+    if (routePoints >= 0) unit.setRouteFromTrack(routePoints);
+    if (waypoints >= 0) unit.setWaypointsFromTrack(waypoints);
 
     int master = -1, slave = -1;
     char name[256] = {};

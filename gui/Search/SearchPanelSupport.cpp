@@ -1,0 +1,180 @@
+#include "gui/Search/SearchPanelSupport.h"
+
+#include "LCGeoObj/Commands.h"
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/POI.h"
+#include "UtilsLib/QtUndoStack.h"
+#include "app/Prompt.h"
+#include "coords/CoordManager.h"
+#include "features/FeatureManager.h"
+#include "gui/GuiHelpers.h"
+#include "gui/ObjectManager/WinObject.h"
+#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/TiravelGUI/WinVectorSelector.h"
+#include "gui/Viewer2D.h"
+#include "routing/RoutingEngine.h"
+#include "search/SearchEngineV6.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace searchpanel {
+
+QString postcodeText(const QString& text) {
+    if (text.size() == 4 && SearchEngineV6::postcodeLength() > 4) return QLatin1Char('0') + text;
+    return text;
+}
+
+QIcon categoryIcon(const QString& image) {
+    const QString base = QFileInfo(image).fileName();
+    if (base.isEmpty() || base == QLatin1String("..")) return QIcon();
+    const QString path = FeatureManager::instance()->dataPath(QStringLiteral("Features/Icons/") + base);
+    return QFileInfo(path).isFile() ? QIcon(path) : QIcon();
+}
+
+std::vector<int> parseIdList(const QString& text) {
+    std::vector<int> ids;
+    for (const QString& piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = piece.trimmed().toInt(&ok);
+        if (ok) ids.push_back(id);
+    }
+    return ids;
+}
+
+bool fillCategoryTree(QTreeWidget* tree, bool checkable, const QString& rootText) {
+    tree->clear();
+    const POICategoryList& list = FeatureManager::instance()->poiCategories();
+    if (list.count() == 0) return false;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (checkable) flags |= Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate;
+    auto make = [&](QTreeWidgetItem* parent, const QString& text, const QString& icon, int kind, int id) {
+        auto* item = parent ? new TreeWidgetItemVectorElement(parent) : new TreeWidgetItemVectorElement(tree);
+        item->kind = kind;
+        item->id = id;
+        item->setText(0, text);
+        item->setIcon(0, categoryIcon(icon));
+        item->setFlags(flags);
+        if (checkable) item->setCheckState(0, Qt::Unchecked);
+        return item;
+    };
+    QTreeWidgetItem* root =
+        make(nullptr, rootText, QStringLiteral("poi.png"), TreeWidgetItemVectorElement::Group, 0);
+    for (const POICategory& category : list.categories) {
+        QTreeWidgetItem* c =
+            make(root, category.name, category.imageName, TreeWidgetItemVectorElement::Group, 0);
+        for (const POICategory& sub : category.children)
+            make(c, sub.name, sub.imageName, TreeWidgetItemVectorElement::PoiSubcategory, sub.subType);
+    }
+    root->setExpanded(true);
+    return true;
+}
+
+// --- History ----------------------------------------------------------------------
+
+void History::refresh(QComboBox* box) {
+    entries_.clear();
+    for (SearchResultEntry* e : UserDatabase::instance()->getSearchResults()) entries_.emplace_back(e);
+    box->clear();
+    box->addItem(QString());
+    for (const auto& e : entries_) box->addItem(e->getName());
+}
+
+void History::add(QComboBox* box, int kind, int id, int houseNumber, const QString& name, double lon,
+                  double lat) {
+    for (const auto& e : entries_)
+        if (e->getItemId() == id && e->getType() == kind && e->getHouseNumber() == houseNumber) return;
+    auto entry = std::make_unique<SearchResultEntry>(name, lon, lat, kind, id, houseNumber);
+    UserDatabase::instance()->addSearchResult(entry.get());
+    entries_.push_back(std::move(entry));
+    box->addItem(name);
+}
+
+const SearchResultEntry* History::atBoxIndex(int index) const {
+    return index >= 1 && index <= count() ? entries_[size_t(index - 1)].get() : nullptr;
+}
+
+void beginSearch(QTreeWidget* list, QLabel* count, const QString& noHits, bool disableList) {
+    if (WinBrevant* main = WinBrevant::instance()) main->setSearchMarkerVisible(false);
+    list->clear();
+    if (disableList) list->setEnabled(false);
+    setWaitCursor();
+    count->setText(noHits);
+}
+
+// --- Views ----------------------------------------------------------------------
+
+void center2DOn(double lon, double lat) {
+    if (Viewer2D* view = Viewer2D::instance()) view->setQuadTreeFlag(0);
+    const P2D p = CoordManager::instance()->convertGeoTo2D(lon, lat, true);
+    show2DAround(p.x, p.y);
+}
+
+void look3DAt(double lon, double lat) {
+    const CoordManager* cm = CoordManager::instance();
+    const P2D p3 = cm->convertGeoTo3D(lon, lat);
+    const P2D p2 = cm->convertGeoTo2D(lon, lat, true);
+    WinBrevant* main = WinBrevant::instance();
+    const double height = main ? main->convertGKtoGL(p2).z : 0.0;
+    set3DCameraLookAt(p3.x, p3.y, height);
+}
+
+void show2DBox(double lonMin, double latMin, double lonMax, double latMax) {
+    const CoordManager* cm = CoordManager::instance();
+    const P2D a = cm->convertGeoTo2D(lonMin, latMin, true), b = cm->convertGeoTo2D(lonMax, latMax, true);
+    show2DRect(int(std::min(a.x, b.x)), int(std::min(a.y, b.y)), int(std::max(a.x, b.x)),
+               int(std::max(a.y, b.y)));
+}
+
+// --- Objects and route points -------------------------------------------------------
+
+void createTextPoint(double lon, double lat, const QString& name) {
+    GeoObjectManager* gom = GeoObjectManager::instance();
+    auto* step = new CmdGomChanged(QCoreApplication::translate("Objektfenster", "Objekt erstellt"));
+    step->setBefore(gom->createMemento());
+    QtUndoStack::instance(QCoreApplication::instance())->push(step);
+    auto* point = new POI(1, 1);
+    const P2D p2 = CoordManager::instance()->convertGeoTo2D(lon, lat, true);
+    WinBrevant* main = WinBrevant::instance();
+    const P3D scene = main ? main->convertGKtoGL(p2) : P3D(p2.x, p2.y, 0.0);
+    point->setPosition3D(scene.x, scene.y, scene.z);
+    point->setText(2, name);
+    point->setName(name);
+    gom->addObject(point);
+    gom->sendSigObjectListChanged();
+}
+
+void setRoutePoint(RoutePoint which, double lon, double lat, bool makeLine, QWidget* parent,
+                   const char* context, const std::function<void()>& pointSet) {
+    setWaitCursor();
+    RoutingEngine* routing = RoutingEngine::instance();
+    const P2D grid = CoordManager::instance()->convertGeoTo2D(lon, lat, false);
+    WinBrevant* main = WinBrevant::instance();
+    if (which != RoutePoint::Via && makeLine && !routing->path() && main && main->objectManager())
+        main->objectManager()->slotAddRoutingPath();
+    switch (which) {
+        case RoutePoint::Start:
+            routing->setStartPoint(grid);
+            break;
+        case RoutePoint::End:
+            routing->setEndPoint(grid);
+            break;
+        case RoutePoint::Via:
+            routing->addIntermediatePoint(routing->bestInsertIndex(grid), grid);
+            break;
+    }
+    if (pointSet) pointSet();
+    if (main) main->slotRouting(true);
+    if (routing->noRoute())
+        Prompt::warning(parent, QCoreApplication::translate(context, "Routing"),
+                        QCoreApplication::translate(context, "Es wurde keine passende Route gefunden!"));
+    unsetWaitCursor();
+}
+
+}  // namespace searchpanel

@@ -1,0 +1,685 @@
+#include "gui/Search/WinSearchV5.h"
+
+#include "UtilsLib/SQLiteConnection.h"
+#include "app/ConfigManager.h"
+#include "app/Prompt.h"
+#include "app/mapservices/LCGuidance.h"
+#include "app/mapservices/LCRegistry.h"
+#include "app/mapservices/LCRemoteService.h"
+#include "coords/CoordManager.h"
+#include "features/FeatureManager.h"
+#include "gui/GuiHelpers.h"
+#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/TiravelGUI/WinVectorSelector.h"
+#include "search/SearchEngineV6.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <mutex>
+
+std::atomic<bool> WinSearchV5::onlineRunning_{false};
+int WinSearchV5::onlineTimeoutMs_ = WinSearchV5::OnlineTimeoutMs;
+
+TreeWidgetItemSearchResultV5::~TreeWidgetItemSearchResultV5() = default;
+
+namespace {
+
+SearchEngineV6* engine() { return SearchEngineV6::instance(); }
+
+// Message rows carry this mark; they stand for no position.
+constexpr int MessageRole = Qt::UserRole + 1;
+
+QString latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
+
+// The full percent-encoded UTF-8 form of a text for a query value.
+std::string encoded(const QString& text) { return QUrl::toPercentEncoding(text).toStdString(); }
+
+bool positionOk(double lon, double lat) {
+    return std::isfinite(lon) && std::isfinite(lat) && lon >= -180.0 && lon <= 180.0 && lat >= -90.0 &&
+           lat <= 90.0;
+}
+
+// The way back of the online answers: the panel is told only while it
+// lives (its destructor clears the pointer under the lock).
+struct OnlineGuard {
+    std::mutex lock;
+    WinSearchV5* panel = nullptr;
+};
+
+}  // namespace
+
+// The guard of the panel's online requests, shared with their listeners.
+static std::shared_ptr<OnlineGuard> guardOf(WinSearchV5* panel, bool drop = false) {
+    static std::mutex mapLock;
+    static std::map<WinSearchV5*, std::shared_ptr<OnlineGuard>> guards;
+    std::lock_guard<std::mutex> l(mapLock);
+    auto it = guards.find(panel);
+    if (drop) {
+        if (it != guards.end()) {
+            std::lock_guard<std::mutex> g(it->second->lock);
+            it->second->panel = nullptr;
+            guards.erase(it);
+        }
+        return nullptr;
+    }
+    if (it != guards.end()) return it->second;
+    auto guard = std::make_shared<OnlineGuard>();
+    guard->panel = panel;
+    guards[panel] = guard;
+    return guard;
+}
+
+WinSearchV5::WinSearchV5(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+    setupUi(this);
+    accepting_ = false;
+    connect(cbLastResults, qOverload<int>(&QComboBox::activated), this,
+            &WinSearchV5::slotLastResultsActivated);
+    connect(pbSearchCity, &QPushButton::clicked, this, &WinSearchV5::slotSearchCity);
+    connect(leSearchText, &QLineEdit::returnPressed, this, &WinSearchV5::slotSearchCity);
+    connect(actionMarkierte_auf_Karte_anzeigen, &QAction::triggered, this, &WinSearchV5::slotShowResult);
+    connect(lvSearchResult, &QTreeWidget::itemSelectionChanged, this, &WinSearchV5::slotShowSelection);
+    connect(lvSearchResult, &QTreeWidget::itemDoubleClicked, this, &WinSearchV5::slotResultDoubleClicked);
+    connect(pbSearchHouses, &QPushButton::clicked, this, &WinSearchV5::slotSearchHouse);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(leCityName), static_cast<QLineEdit*>(leStreetname),
+                            static_cast<QLineEdit*>(leCountry)})
+        connect(edit, &QLineEdit::returnPressed, this, &WinSearchV5::slotSearchHouse);
+    connect(pbShowCoord, &QPushButton::clicked, this, &WinSearchV5::slotShowCoord);
+    connect(SearchBoxes, &QToolBox::currentChanged, this, &WinSearchV5::slotPageChanged);
+    connect(leStreetname, &QLineEdit::textChanged, this, &WinSearchV5::slotStreetNameChanged);
+    connect(leCityName, &QLineEdit::textChanged, this, &WinSearchV5::slotCityNameChanged);
+    connect(cbPOIKategorie, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &WinSearchV5::slotPOICatCurrentIndexChanged);
+    connect(actionTextpunkt_erstellen, &QAction::triggered, this, &WinSearchV5::slotCreatePOI);
+    connect(actionPfad_erstellen, &QAction::triggered, this, &WinSearchV5::slotCreatePath);
+    connect(actionStartRoute, &QAction::triggered, this, &WinSearchV5::slotSetRouteStart);
+    connect(actionEndeRoute, &QAction::triggered, this, &WinSearchV5::slotSetRouteEnd);
+    connect(actionZwischenpunktRoute, &QAction::triggered, this, &WinSearchV5::slotSetRouteBetween);
+    connect(qApp, &QApplication::focusChanged, this, &WinSearchV5::slotFocusChanged);
+
+    const P3D eye = ConfigManager::instance()->getStartEye();
+    const P2D start = CoordManager::instance()->convert3DToGeo(eye.x, eye.y);
+    coordWidget->setCoordinate(start.x, start.y);
+
+    requestId_ = 0;
+    searching_ = false;
+    contextMenu_ = new QMenu(lvSearchResult);
+    for (QAction* a : {actionTextpunkt_erstellen, actionPfad_erstellen, actionMarkierte_auf_Karte_anzeigen,
+                       actionStartRoute, actionZwischenpunktRoute, actionEndeRoute})
+        contextMenu_->addAction(a);
+    popup_ = std::make_unique<WinFastSearchPopup>(nullptr);
+    leStreetname->setPopup(popup_.get());
+    leCityName->setPopup(popup_.get());
+    connect(popup_.get(), &WinFastSearchPopup::onSelect, this, &WinSearchV5::slotSearchHouse);
+    refreshResultList();
+    placeId_ = streetId_ = -1;
+    popupOwner_ = nullptr;
+
+    // The combo box owns its view, the category tree.
+    categoryTree_ = new QTreeWidget;
+    categoryTree_->setRootIsDecorated(false);
+    categoryTree_->header()->hide();
+    categoryTree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    fillPOICategories();
+    cbPOIKategorie->setModel(categoryTree_->model());
+    cbPOIKategorie->setView(categoryTree_);
+    SearchBoxes->setStyleSheet(QStringLiteral(
+        "QScrollBar:horizontal {height: 0px;width: 0px;}QScrollBar:vertical {height: 0px;width: 0px;}"));
+
+    // A full search whose event will not come (the engine dropped it, or
+    // its database closed) ends all the same.
+    auto* watch = new QTimer(this);
+    watch->setInterval(250);
+    connect(watch, &QTimer::timeout, this, [this] {
+        if (!searching_ || requestId_ == 0 || engine()->isPending(int(requestId_))) return;
+        if (!collect(fullType_, requestId_)) {
+            endSearching(addressSearch_);
+            showMessageRow(tr("Die Suche wurde abgebrochen!"));
+        }
+    });
+    watch->start();
+}
+
+WinSearchV5::~WinSearchV5() {
+    // The focus changes while the widgets go must not reach this panel.
+    disconnect(qApp, nullptr, this, nullptr);
+    popup_.reset();
+    guardOf(this, true);
+    if (onlineRequest_ != 0) onlineRunning_.store(false, std::memory_order_release);
+    if (requestId_ != 0) engine()->cancel(int(requestId_));
+}
+
+bool WinSearchV5::isOffline() {
+    SQLiteConnection* c = FeatureManager::instance()->connection();
+    return c && c->isOpen();
+}
+
+// --- Availability, remembered results, product switch ----------------------------
+
+void WinSearchV5::applyAvailability() {
+    const bool offline = isOffline();
+    SearchBoxes->setItemEnabled(1, offline);
+    cbAddress2D->setVisible(offline);
+    label_3->setVisible(!offline);
+    leCountry->setVisible(!offline);
+    label_HNr->setVisible(!offline);
+    leHNr->setVisible(!offline);
+    leHNr->setEnabled(offline);
+    frMapQuestCopyright->setVisible(!offline);
+}
+
+void WinSearchV5::refreshResultList() {
+    history_.refresh(cbLastResults);
+    applyAvailability();
+}
+
+void WinSearchV5::slotSwitchProduct() {
+    // Nothing asked of the old product's data is still answered.
+    if (requestId_ != 0) engine()->cancel(int(requestId_));
+    if (searching_) {
+        endSearching(addressSearch_);
+        showMessageRow(tr("Die Suche wurde abgebrochen!"));
+        unsetWaitCursor();
+    }
+    requestId_ = 0;
+    popup_->hide();
+    abandonOnlineSearch();
+    refreshResultList();
+    fillPOICategories();
+}
+
+void WinSearchV5::slotLastResultsActivated(int index) {
+    if (const SearchResultEntry* e = history_.atBoxIndex(index))
+        showPosition(e->getPosition().x, e->getPosition().y, e->getName());
+}
+
+// --- Popup ------------------------------------------------------------------------
+
+bool WinSearchV5::takePopupChoice() {
+    if (!popup_->isVisible()) return false;
+    accepting_ = true;
+    const QString text = popup_->selectedText();
+    if (!text.isEmpty()) {
+        if (popupOwner_ == leCityName) {
+            leCityName->setText(text);
+            placeId_ = popup_->selectedId();
+        } else if (popupOwner_ == leStreetname) {
+            leStreetname->setText(text);
+            streetId_ = popup_->selectedId();
+        }
+    }
+    popup_->close();
+    accepting_ = false;
+    return true;
+}
+
+void WinSearchV5::startFastSearch(WinFastSearchLineEdit* owner, const QString& text) {
+    engine()->cancel(int(requestId_));
+    requestId_ = 0;
+    popupOwner_ = owner;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return;
+    if (owner == leCityName)
+        engine()->fastSearchCity(&requestId_, trimmed, nullptr, this);
+    else
+        engine()->fastSearchStreet(&requestId_, trimmed, placeId_, nullptr, this);
+}
+
+void WinSearchV5::slotCityNameChanged(const QString& text) {
+    if (accepting_) return;
+    placeId_ = -1;
+    startFastSearch(leCityName, text);
+}
+
+void WinSearchV5::slotStreetNameChanged(const QString& text) {
+    if (accepting_) return;
+    streetId_ = -1;
+    startFastSearch(leStreetname, text);
+}
+
+void WinSearchV5::slotPOISearchCityChanged(const QString& text) {
+    if (accepting_) return;
+    placeId_ = -1;
+    engine()->cancel(int(requestId_));
+    requestId_ = 0;
+    popupOwner_ = nullptr;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return;
+    engine()->fastSearchCity(&requestId_, trimmed, nullptr, this);
+}
+
+void WinSearchV5::showFastAnswer(WinFastSearchLineEdit* owner, QWidget* page) {
+    const QPoint below = page->mapToGlobal(owner->mapTo(page, QPoint(0, owner->height())));
+    popup_->move(below);
+    popup_->resize(owner->width(), WinFastSearchPopup::PopupHeight);
+    popup_->show();
+    popup_->adjustSize();
+    if (popup_->isBottomUp()) {
+        const QPoint above = page->mapToGlobal(owner->mapTo(page, QPoint(0, 0)));
+        popup_->move(above.x(), above.y() - popup_->height());
+    }
+    requestId_ = 0;
+}
+
+void WinSearchV5::slotFocusChanged(QWidget* old, QWidget* now) {
+    auto inPopup = [this](QWidget* w) { return w && (w == popup_.get() || popup_->isAncestorOf(w)); };
+    if (now && (old == leStreetname || old == leCityName)) {
+        if (!inPopup(now)) popup_->hide();
+        return;
+    }
+    if (!old || now == popupOwner_) return;
+    if (!inPopup(old)) popup_->hide();
+}
+
+// --- Searches ---------------------------------------------------------------------
+
+void WinSearchV5::showMessageRow(const QString& text) {
+    lvSearchResult->setEnabled(true);
+    lvSearchResult->clear();
+    lvSearchResult->setColumnCount(1);
+    lvSearchResult->setHeaderLabels({tr("Name")});
+    auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
+    row->setText(0, text);
+    row->setData(0, MessageRole, true);
+    row->setFlags(Qt::ItemIsEnabled);
+}
+
+void WinSearchV5::endSearching(bool addressPage) {
+    searching_ = false;
+    if (addressPage) {
+        SearchBoxes->setItemEnabled(1, isOffline());
+        SearchBoxes->setItemEnabled(2, true);
+        leStreetname->setEnabled(true);
+        leCityName->setEnabled(true);
+        pbSearchHouses->setText(tr("Suchen"));
+        pbSearchHouses->setEnabled(true);
+    } else {
+        SearchBoxes->setItemEnabled(0, true);
+        SearchBoxes->setItemEnabled(2, true);
+        leSearchText->setEnabled(true);
+        cbPOIKategorie->setEnabled(true);
+        pbSearchCity->setText(tr("Suchen"));
+        pbSearchCity->setEnabled(true);
+    }
+    cbLastResults->setEnabled(true);
+    lvSearchResult->setEnabled(true);
+}
+
+void WinSearchV5::cancelSearch(bool addressPage) {
+    searching_ = false;
+    QPushButton* button = addressPage ? pbSearchHouses : pbSearchCity;
+    button->setEnabled(false);
+    if (engine()->cancel(int(requestId_)) || !engine()->isPending(int(requestId_))) {
+        // No result will come for it: the page is ready again now.
+        endSearching(addressPage);
+        showMessageRow(tr("Die Suche wurde abgebrochen!"));
+    } else {
+        // It runs: it ends with its aborted flag, and the watch or its
+        // event restores the page. The state stays "searching" until then.
+        searching_ = true;
+        addressSearch_ = addressPage;
+    }
+    unsetWaitCursor();
+}
+
+void WinSearchV5::slotSearchHouse() {
+    if (!isOffline()) {
+        searchAddressOnline();
+        return;
+    }
+    if (takePopupChoice()) return;
+    if (searching_) {
+        if (!pbSearchHouses->isEnabled()) return;
+        cancelSearch(true);
+        return;
+    }
+    const QString place = leCityName->text(), street = leStreetname->text();
+    if (place.trimmed().isEmpty() && street.trimmed().isEmpty() && !cbAddress2D->isChecked()) {
+        Prompt::information(
+            this, tr("Sucheingabe"),
+            tr("Bitte begrenzen Sie die Suche auf den 2D Kartenbereich oder geben Sie mindestens "
+               "einen Ortsnamen bzw. PLZ oder einen Straßennamen ein!"));
+        return;
+    }
+    searchpanel::beginSearch(lvSearchResult, lbResultcount, tr("%n Treffer", nullptr, 0), false);
+    engine()->cancel(int(requestId_));
+    requestId_ = 0;
+    searching_ = true;
+    addressSearch_ = true;
+    SearchBoxes->setItemEnabled(1, false);
+    SearchBoxes->setItemEnabled(2, false);
+    leStreetname->setEnabled(false);
+    leCityName->setEnabled(false);
+    lvSearchResult->setEnabled(false);
+    cbLastResults->setEnabled(false);
+    pbSearchHouses->setText(tr("Abbrechen"));
+    const bool restrict = cbAddress2D->isChecked();
+    const BBox2D area = restrict ? get2DViewRect() : BBox2D();
+    if (street.isEmpty()) {
+        fullType_ = SearchEngineV6::SearchCity;
+        engine()->searchCity(&requestId_, place, placeId_, restrict, area, nullptr, this);
+    } else if (place.isEmpty()) {
+        fullType_ = SearchEngineV6::SearchStreet;
+        engine()->searchStreet(&requestId_, street, streetId_, restrict, area, nullptr, this);
+    } else {
+        fullType_ = SearchEngineV6::SearchStreetInCity;
+        engine()->searchStreetInCity(&requestId_, place, street, placeId_, streetId_, restrict, area, nullptr,
+                                     this);
+    }
+}
+
+void WinSearchV5::slotSearchCity() {
+    if (takePopupChoice()) return;
+    if (searching_) {
+        if (!pbSearchCity->isEnabled()) return;
+        cancelSearch(false);
+        return;
+    }
+    searchpanel::beginSearch(lvSearchResult, lbResultcount, tr("%n Treffer", nullptr, 0), true);
+    engine()->cancel(int(requestId_));
+    requestId_ = 0;
+    searching_ = true;
+    addressSearch_ = false;
+    fullType_ = SearchEngineV6::SearchPOI;
+    SearchBoxes->setItemEnabled(0, false);
+    SearchBoxes->setItemEnabled(2, false);
+    leSearchText->setEnabled(false);
+    cbLastResults->setEnabled(false);
+    const bool restrict = cbPOI2D->isChecked();
+    engine()->searchPOI(&requestId_, QString(), placeId_, leSearchText->text(), selectedPOICategories(),
+                        restrict, restrict ? get2DViewRect() : BBox2D(), nullptr, this);
+    pbSearchCity->setText(tr("Abbrechen"));
+}
+
+// --- Answers ------------------------------------------------------------------------
+
+void WinSearchV5::customEvent(QEvent* event) {
+    if (event->type() != QEvent::Type(SearchEngineEventV6::EventType)) {
+        QWidget::customEvent(event);
+        return;
+    }
+    unsetWaitCursor();
+    const auto* e = static_cast<SearchEngineEventV6*>(event);
+    collect(e->requestType(), unsigned(e->requestId()));
+}
+
+bool WinSearchV5::collect(int type, unsigned id) {
+    SearchEngineV6* se = engine();
+    const bool current = id == requestId_;
+    switch (type) {
+        case SearchEngineV6::FastSearchCity: {
+            FastPlaceResultList* out = nullptr;
+            if (!se->fastSearchCity(&id, QString(), &out, this)) return false;
+            std::unique_ptr<FastPlaceResultList> result(out);
+            if (!current || !popupOwner_) return true;
+            QWidget* page = SearchBoxes->currentWidget();
+            popup_->setBottomUp(opensUpwards(popupOwner_));
+            popup_->setSearchText(popupOwner_->text());
+            popup_->clear();
+            for (const FastPlaceResult& r : *result)
+                for (int postcode : r.postcodes) popup_->showPlaces(r.id, r.name, postcode);
+            showFastAnswer(popupOwner_, page);
+            return true;
+        }
+        case SearchEngineV6::FastSearchStreet: {
+            FastStreetResultList* out = nullptr;
+            if (!se->fastSearchStreet(&id, QString(), -1, &out, this)) return false;
+            std::unique_ptr<FastStreetResultList> result(out);
+            if (!current) return true;
+            popup_->setBottomUp(opensUpwards(leStreetname));
+            popup_->setSearchText(leStreetname->text());
+            popup_->clear();
+            for (const FastStreetResult& r : *result) popup_->showPlaces(r.id, r.name, 0);
+            showFastAnswer(leStreetname, pageStreet);
+            return true;
+        }
+        case SearchEngineV6::SearchCity: {
+            SearchResultListV6* out = nullptr;
+            if (!se->searchCity(&id, QString(), -1, false, BBox2D(), &out, nullptr)) return false;
+            std::unique_ptr<SearchResultListV6> result(out);
+            if (!current) return true;
+            endSearching(true);
+            if (result->aborted) return showMessageRow(tr("Die Suche wurde abgebrochen!")), true;
+            actionPfad_erstellen->setVisible(false);
+            lvSearchResult->setColumnCount(0);
+            if (result->items.empty()) return showMessageRow(tr("Es wurden keine Einträge gefunden!")), true;
+            lvSearchResult->setHeaderLabels({tr("PLZ"), tr("Name")});
+            for (const SearchResultV6& r : result->items) {
+                auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
+                row->kind = TreeWidgetItemSearchResultV5::Place;
+                row->id = r.id;
+                row->houseNumber = -1;
+                row->x = r.x;
+                row->y = r.y;
+                if (r.postcode > 0) row->setText(0, searchpanel::postcodeText(QString::number(r.postcode)));
+                row->setText(1, latin1(r.name));
+            }
+            finishList(int(result->items.size()));
+            return true;
+        }
+        case SearchEngineV6::SearchStreet:
+        case SearchEngineV6::SearchStreetInCity: {
+            StreetSearchResult* out = nullptr;
+            if (!se->searchStreetInCity(&id, QString(), QString(), -1, -1, false, BBox2D(), &out, nullptr))
+                return false;
+            std::unique_ptr<StreetSearchResult> result(out);
+            if (!current) return true;
+            endSearching(true);
+            if (result->aborted) return showMessageRow(tr("Die Suche wurde abgebrochen!")), true;
+            actionPfad_erstellen->setVisible(true);
+            lvSearchResult->setColumnCount(0);
+            if (result->items.empty()) return showMessageRow(tr("Es wurden keine Einträge gefunden!")), true;
+            lvSearchResult->setHeaderLabels({tr("Straße"), tr("Ort")});
+            for (const auto& item : result->items) {
+                auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
+                row->kind = TreeWidgetItemSearchResultV5::Street;
+                row->id = item->id;
+                row->houseNumber = item->houseNumber;
+                row->x = item->x;
+                row->y = item->y;
+                row->shape = item->shape;
+                QString street = QString::fromLatin1(item->name);
+                const QString house = QString::fromLatin1(item->houseText);
+                if (!house.isEmpty()) street += QLatin1Char(' ') + house;
+                row->setText(0, street);
+                row->setText(1, searchpanel::postcodeText(QString::fromLatin1(item->postcodeText)) +
+                                    QLatin1Char(' ') + QString::fromLatin1(item->placeName));
+            }
+            finishList(result->count());
+            return true;
+        }
+        case SearchEngineV6::SearchPOI: {
+            PlaceSearchResult* out = nullptr;
+            if (!se->searchPOI(&id, QString(), -1, QString(), QString(), false, BBox2D(), &out, nullptr))
+                return false;
+            std::unique_ptr<PlaceSearchResult> result(out);
+            if (!current) return true;
+            endSearching(false);
+            if (result->aborted) return showMessageRow(tr("Die Suche wurde abgebrochen!")), true;
+            lvSearchResult->setColumnCount(0);
+            if (result->items.empty()) return showMessageRow(tr("Es wurden keine Einträge gefunden!")), true;
+            lvSearchResult->setHeaderLabels({tr("Name"), tr("Kategorie")});
+            for (const auto& mark : result->items) {
+                auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
+                row->kind = TreeWidgetItemSearchResultV5::Poi;
+                row->id = mark->id;
+                row->houseNumber = -1;
+                row->poiType = mark->typeCode;
+                row->x = mark->x;
+                row->y = mark->y;
+                row->setText(0, mark->name);
+                row->setText(1, mark->categoryText);
+            }
+            finishList(result->count());
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void WinSearchV5::finishList(int count) {
+    lbResultcount->setText(tr("%n Treffer", nullptr, count));
+    lvSearchResult->sortByColumn(0, Qt::AscendingOrder);
+}
+
+bool WinSearchV5::opensUpwards(const QWidget* owner) const {
+    const QScreen* screen = owner->screen();
+    if (!screen) return false;
+    const int bottom = owner->mapToGlobal(QPoint(0, owner->height())).y();
+    return bottom + WinFastSearchPopup::PopupHeight > screen->availableGeometry().bottom();
+}
+
+// --- Online address search -------------------------------------------------------------
+
+void WinSearchV5::searchAddressOnline() {
+    // The search button while an answer is awaited: the wait ends, its
+    // answer is dropped.
+    if (onlineRequest_ != 0) {
+        abandonOnlineSearch();
+        return;
+    }
+    const QString street = leStreetname->text(), place = leCityName->text(), country = leCountry->text();
+    lbResultcount->setText(tr("%n Treffer", nullptr, 0));
+    lvSearchResult->clear();
+    onlineResults_.clear();
+    LCRemoteService* service = LCRegistry::instance().getRemoteService();
+    if (!service) return;
+
+    auto request = std::make_shared<LCGeoCodeRequest>();
+    request->setCity(encoded(place));
+    request->setStreet(encoded(street));
+    request->setCountry(encoded(country));
+    request->setLanguage(encoded(ConfigManager::instance()->getLanguageShortName()));
+    auto response = std::make_shared<LCGeoCodeResponse>();
+    const unsigned id = ++onlineCounter_;
+    onlineRequest_ = id;
+    onlineRunning_.store(true, std::memory_order_release);
+    std::shared_ptr<OnlineGuard> guard = guardOf(this);
+    auto listen = [guard, id](int type, void (WinSearchV5::*member)(LCEvent&, unsigned)) {
+        return std::make_shared<LCFunctionListener>(type, [guard, id, member](LCEvent& event) {
+            std::lock_guard<std::mutex> l(guard->lock);
+            if (guard->panel) (guard->panel->*member)(event, id);
+        });
+    };
+    response->addListener(listen(LCEvent::Finished, &WinSearchV5::onGeoCodeFinished));
+    response->addListener(listen(LCEvent::Failed, &WinSearchV5::onGeoCodeFailed));
+    response->addListener(listen(LCEvent::Cancelled, &WinSearchV5::onGeoCodeFailed));
+
+    QPointer<WinSearchV5> self(this);
+    QEventLoop wait;
+    onlineWait_ = &wait;
+    QTimer::singleShot(onlineTimeoutMs_, &wait, [self, id] {
+        if (self && self->onlineRequest_ == id) self->abandonOnlineSearch();
+    });
+    service->send(request, response);
+    if (onlineRequest_ == id) wait.exec();
+    if (!self) return;
+    onlineWait_ = nullptr;
+
+    const int n = int(onlineResults_.size());
+    if (n == 1) showPosition(onlineResults_[0].longitude, onlineResults_[0].latitude, place);
+    if (n >= 1) {
+        lbResultcount->setText(tr("%n Treffer", nullptr, n));
+        lvSearchResult->setEnabled(true);
+        lvSearchResult->setColumnCount(1);
+        lvSearchResult->setHeaderLabels({tr("Name")});
+        for (const OnlineResult& r : onlineResults_) {
+            auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
+            row->setText(0, r.address);
+            row->setFlags(Qt::ItemIsEnabled);
+            row->x = r.longitude;
+            row->y = r.latitude;
+        }
+        lvSearchResult->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+}
+
+std::vector<WinSearchV5::OnlineResult> WinSearchV5::onlineResultsOf(
+    const std::vector<LCLocation>& locations) {
+    std::vector<OnlineResult> results;
+    for (const LCLocation& l : locations) {
+        if (int(results.size()) >= MaxOnlineResults) break;
+        const double lon = l.getLatLng().getLng(), lat = l.getLatLng().getLat();
+        if (!positionOk(lon, lat)) continue;
+        results.push_back({lon, lat, QString::fromUtf8(l.getAddress().c_str())});
+    }
+    return results;
+}
+
+void WinSearchV5::onGeoCodeFinished(LCEvent& event, unsigned request) {
+    std::vector<OnlineResult> results;
+    if (auto* http = dynamic_cast<LCHttpEvent*>(&event))
+        if (auto response = std::dynamic_pointer_cast<LCGeoCodeResponse>(http->getResponse()))
+            results = onlineResultsOf(response->getResults());
+    QMetaObject::invokeMethod(
+        this,
+        [this, request, results = std::move(results)]() mutable {
+            endOnlineWait(request, std::move(results));
+        },
+        Qt::QueuedConnection);
+}
+
+void WinSearchV5::onGeoCodeFailed(LCEvent&, unsigned request) {
+    QMetaObject::invokeMethod(
+        this, [this, request] { endOnlineWait(request, {}); }, Qt::QueuedConnection);
+}
+
+void WinSearchV5::endOnlineWait(unsigned request, std::vector<OnlineResult> results) {
+    // An answer of a request given up (timeout, cancel, product switch).
+    if (request != onlineRequest_) return;
+    onlineResults_ = std::move(results);
+    onlineRequest_ = 0;
+    onlineRunning_.store(false, std::memory_order_release);
+    if (onlineWait_) static_cast<QEventLoop*>(onlineWait_.data())->quit();
+}
+
+void WinSearchV5::abandonOnlineSearch() {
+    if (onlineRequest_ == 0) return;
+    onlineRequest_ = 0;
+    onlineResults_.clear();
+    onlineRunning_.store(false, std::memory_order_release);
+    if (onlineWait_) static_cast<QEventLoop*>(onlineWait_.data())->quit();
+}
+
+// --- POI categories ---------------------------------------------------------------------
+
+void WinSearchV5::fillPOICategories() {
+    if (!searchpanel::fillCategoryTree(categoryTree_, false, tr("POI"))) return;
+    QTreeWidgetItem* root = categoryTree_->topLevelItem(0);
+    root->setExpanded(true);
+    root->setSelected(true);
+    categoryTree_->setCurrentItem(root);
+}
+
+QString WinSearchV5::selectedPOICategories() const {
+    const QList<QTreeWidgetItem*> selected = categoryTree_->selectedItems();
+    if (selected.isEmpty()) return QString();
+    auto* first = static_cast<TreeWidgetItemVectorElement*>(selected.first());
+    if (first->kind == TreeWidgetItemVectorElement::PoiSubcategory) return QString::number(first->id);
+    std::vector<int> ids;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            auto* child = static_cast<TreeWidgetItemVectorElement*>(item->child(i));
+            if (child->kind == TreeWidgetItemVectorElement::PoiSubcategory) ids.push_back(child->id);
+            walk(child);
+        }
+    };
+    walk(first);
+    return QString::fromStdString(commaList(ids));
+}
+
+void WinSearchV5::slotPOICatCurrentIndexChanged(int) {
+    const QList<QTreeWidgetItem*> selected = categoryTree_->selectedItems();
+    if (!selected.isEmpty())
+        cbPOIKategorie->setItemIcon(cbPOIKategorie->currentIndex(), selected.first()->icon(0));
+}

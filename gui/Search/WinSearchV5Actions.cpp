@@ -1,0 +1,216 @@
+// What the V5 search panel does with its results: marks, views, the
+// remembered results, text points, lines and route points.
+#include "gui/Search/WinSearchV5.h"
+
+#include "LCGeoObj/Commands.h"
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/Path.h"
+#include "LCGeoObj/PathPoint.h"
+#include "UtilsLib/QtUndoStack.h"
+#include "coords/CoordManager.h"
+#include "gui/GuiHelpers.h"
+#include "gui/TiravelGUI/Win2D.h"
+#include "gui/TiravelGUI/WinBrevant.h"
+#include "render/search/SearchMarkManager.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace {
+
+const TreeWidgetItemSearchResultV5* resultRow(const QTreeWidgetItem* item) {
+    // Message rows stand for no position.
+    if (!item || item->data(0, Qt::UserRole + 1).toBool()) return nullptr;
+    return static_cast<const TreeWidgetItemSearchResultV5*>(item);
+}
+
+void repaint2D() {
+    if (WinBrevant* main = WinBrevant::instance())
+        if (main->win2D()) main->win2D()->slotUpdate();
+}
+
+}  // namespace
+
+QString WinSearchV5::displayName(const QTreeWidgetItem* item) {
+    const TreeWidgetItemSearchResultV5* row = resultRow(item);
+    if (!row) return QString();
+    switch (row->kind) {
+        case TreeWidgetItemSearchResultV5::Place:
+            return (row->text(0) + QLatin1Char(' ') + row->text(1)).trimmed();
+        case TreeWidgetItemSearchResultV5::Street:
+            return row->text(0) + QStringLiteral(", ") + row->text(1);
+        case TreeWidgetItemSearchResultV5::Poi:
+            return row->text(0) + QStringLiteral(" (") + row->text(1) + QLatin1Char(')');
+        default:
+            return QString();
+    }
+}
+
+void WinSearchV5::clearMarks() {
+    SearchMarkManager* marks = SearchMarkManager::instance();
+    marks->clearPlaceMarks();
+    marks->clearStreetMarks();
+    marks->clearFeatureMarks();
+    marks->clearAddressMarks();
+}
+
+void WinSearchV5::markRow(const QTreeWidgetItem* item) {
+    const TreeWidgetItemSearchResultV5* row = resultRow(item);
+    if (!row) return;
+    SearchMarkManager* marks = SearchMarkManager::instance();
+    switch (row->kind) {
+        case TreeWidgetItemSearchResultV5::Place: {
+            marks::SearchResultV6 m;
+            m.id = row->id;
+            m.name = row->text(1).toStdString();
+            m.kind = row->text(0).toInt();
+            m.longitude = row->x;
+            m.latitude = row->y;
+            marks->addPlaceMark(m);
+            break;
+        }
+        case TreeWidgetItemSearchResultV5::Street:
+            if (row->houseNumber > 0) {
+                marks::SearchResultV6 m;
+                m.id = row->id;
+                m.name = (row->text(0) + QLatin1Char(' ') + row->text(1)).toStdString();
+                m.longitude = row->x;
+                m.latitude = row->y;
+                marks->addAddressMark(m);
+            } else {
+                marks->addStreetMark(row->shape, row->text(0) + QLatin1Char(' ') + row->text(1));
+            }
+            break;
+        case TreeWidgetItemSearchResultV5::Poi: {
+            marks::SearchMark m;
+            m.name = row->text(1);
+            m.longitude = row->x;
+            m.latitude = row->y;
+            m.poiSubtype = row->poiType;
+            marks->addFeatureMark(m);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void WinSearchV5::slotShowSelection() {
+    clearMarks();
+    for (QTreeWidgetItem* item : lvSearchResult->selectedItems()) markRow(item);
+    repaint2D();
+}
+
+void WinSearchV5::slotShowResult() {
+    clearMarks();
+    BBox2D box;
+    int n = 0;
+    const TreeWidgetItemSearchResultV5* single = nullptr;
+    for (QTreeWidgetItem* item : lvSearchResult->selectedItems()) {
+        const TreeWidgetItemSearchResultV5* row = resultRow(item);
+        if (!row) continue;
+        markRow(row);
+        box.add(P2D(row->x, row->y));
+        single = row;
+        ++n;
+    }
+    if (n == 0 && (single = resultRow(lvSearchResult->currentItem()))) n = 1;
+    if (n == 1) {
+        const QString name = displayName(single);
+        showPosition(single->x, single->y, name);
+        addLastResult(single->kind, single->id, single->houseNumber, name, single->x, single->y);
+    } else if (n > 1) {
+        searchpanel::show2DBox(box.min.x, box.min.y, box.max.x, box.max.y);
+    }
+    repaint2D();
+}
+
+void WinSearchV5::slotResultDoubleClicked(QTreeWidgetItem* item, int) {
+    const TreeWidgetItemSearchResultV5* row = resultRow(item);
+    if (!row) return;
+    const QString name = displayName(row);
+    showPosition(row->x, row->y, name);
+    addLastResult(row->kind, row->id, row->houseNumber, name, row->x, row->y);
+}
+
+void WinSearchV5::addLastResult(int kind, int id, int houseNumber, const QString& name, double lon,
+                                double lat) {
+    history_.add(cbLastResults, kind, id, houseNumber, name, lon, lat);
+}
+
+void WinSearchV5::showPosition(double lon, double lat, const QString& name) {
+    if (WinBrevant* main = WinBrevant::instance()) {
+        if (main->is2DActive()) searchpanel::center2DOn(lon, lat);
+        if (main->is3DActive()) searchpanel::look3DAt(lon, lat);
+    }
+    if (SearchBoxes->currentWidget() == pageCoord && cbCoordMarker->isChecked())
+        createTextPoint(lon, lat, name);
+}
+
+void WinSearchV5::slotShowCoord() {
+    showPosition(coordWidget->longitude(), coordWidget->latitude(),
+                 QLatin1Char('(') + coordWidget->firstText() + QLatin1Char('/') + coordWidget->secondText() +
+                     QLatin1Char(')'));
+}
+
+void WinSearchV5::slotPageChanged(int index) {
+    if (index == 2) coordWidget->updateView();
+}
+
+void WinSearchV5::slotShowMarker(bool on) {
+    if (WinBrevant* main = WinBrevant::instance()) main->setSearchMarkerVisible(on);
+}
+
+void WinSearchV5::createTextPoint(double lon, double lat, const QString& name) {
+    searchpanel::createTextPoint(lon, lat, name);
+}
+
+void WinSearchV5::createLine(const StreetShape& shape, const QString& name) {
+    GeoObjectManager* gom = GeoObjectManager::instance();
+    auto* step = new CmdGomChanged(QCoreApplication::translate("Objektfenster", "Objekt erstellt"));
+    step->setBefore(gom->createMemento());
+    QtUndoStack::instance(QCoreApplication::instance())->push(step);
+    auto* line = new Path(5);
+    line->setVisible(true);
+    for (const P2D& p : shape.pointList()) {
+        PathPoint point;
+        point.set2DPosition(p.x, p.y);
+        line->addPoint(point, true);
+    }
+    line->geometryChanged();
+    line->setName(name);
+    gom->addObject(line);
+    gom->sendSigObjectListChanged();
+}
+
+void WinSearchV5::slotCreatePOI() {
+    for (QTreeWidgetItem* item : lvSearchResult->selectedItems())
+        if (const TreeWidgetItemSearchResultV5* row = resultRow(item))
+            createTextPoint(row->x, row->y, displayName(row));
+    GeoObjectManager::instance()->sendSigObjectListChanged();
+}
+
+void WinSearchV5::slotCreatePath() {
+    for (QTreeWidgetItem* item : lvSearchResult->selectedItems()) {
+        const TreeWidgetItemSearchResultV5* row = resultRow(item);
+        if (row && row->kind == TreeWidgetItemSearchResultV5::Street)
+            createLine(row->shape, row->text(0) + QLatin1Char(' ') + row->text(1));
+    }
+    GeoObjectManager::instance()->sendSigObjectListChanged();
+}
+
+void WinSearchV5::routePoint(searchpanel::RoutePoint which) {
+    const TreeWidgetItemSearchResultV5* row = resultRow(lvSearchResult->currentItem());
+    if (!row) return;
+    searchpanel::setRoutePoint(which, row->x, row->y, which != searchpanel::RoutePoint::Via, this,
+                               "WinSearchV5", [this] { emit sigNeedRefreshRoutingItems(); });
+}
+
+void WinSearchV5::slotSetRouteStart() { routePoint(searchpanel::RoutePoint::Start); }
+void WinSearchV5::slotSetRouteEnd() { routePoint(searchpanel::RoutePoint::End); }
+void WinSearchV5::slotSetRouteBetween() { routePoint(searchpanel::RoutePoint::Via); }
+
+void WinSearchV5::contextMenuEvent(QContextMenuEvent* event) {
+    if (lvSearchResult->currentItem()) contextMenu_->exec(event->globalPos());
+}

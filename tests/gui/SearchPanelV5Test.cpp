@@ -1,0 +1,418 @@
+// The search panel of the current generation on the demo town: the popup
+// while typing, address, POI and coordinate searches, marks, objects and
+// route points from results, the remembered results, a product switch with
+// a search pending, and the online address search against the loopback
+// server.
+#include "gui/Search/WinSearchV5.h"
+
+#include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/POI.h"
+#include "LCGeoObj/Path.h"
+#include "UtilsLib/QtUndoStack.h"
+#include "app/Product.h"
+#include "app/Prompt.h"
+#include "app/UserDatabase.h"
+#include "app/mapservices/LCGuidance.h"
+#include "app/mapservices/LCRegistry.h"
+#include "app/mapservices/LCRemoteService.h"
+#include "render/search/SearchMarkManager.h"
+#include "routing/RoutingEngine.h"
+#include "tests/gui/SearchTestSupport.h"
+#include "tests/search/SearchFixture.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestData.h"
+#include "tiles/HttpsClient.h"
+
+#include <QMenu>
+#include <QSslCertificate>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// Takes the message boxes.
+class Boxes : public Prompt {
+public:
+    Boxes() { Prompt::install(this); }
+    ~Boxes() override { Prompt::install(nullptr); }
+    QMessageBox::StandardButton show(Kind, QWidget*, const QString& title, const QString& text,
+                                     QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
+        seen << title + QLatin1Char('|') + text;
+        return QMessageBox::Ok;
+    }
+    QStringList seen;
+};
+
+class SearchPanelV5 : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::useOwnUserDatabase(); }
+    void SetUp() override {
+        ASSERT_TRUE(test::useSearchTown());
+        panel = std::make_unique<WinSearchV5>();
+        panel->show();
+    }
+    void TearDown() override {
+        panel.reset();
+        SearchMarkManager* marks = SearchMarkManager::instance();
+        marks->clearPlaceMarks();
+        marks->clearStreetMarks();
+        marks->clearAddressMarks();
+        marks->clearFeatureMarks();
+    }
+    // Runs a search from the address page and waits for its rows.
+    void searchAddress(const QString& place, const QString& street) {
+        panel->SearchBoxes->setCurrentIndex(0);
+        panel->leCityName->setText(place);
+        panel->leStreetname->setText(street);
+        panel->popup()->hide();
+        panel->slotSearchHouse();
+        ASSERT_TRUE(test::waitFor([&] { return !panel->isSearching(); }));
+    }
+    // Starts an address search and leaves it running.
+    void searchAddressStart() {
+        panel->SearchBoxes->setCurrentIndex(0);
+        panel->leCityName->setText(QStringLiteral("Glidorf"));
+        panel->leStreetname->clear();
+        panel->popup()->hide();
+        panel->slotSearchHouse();
+        ASSERT_TRUE(panel->isSearching());
+    }
+    QStringList column(int c) const {
+        QStringList out;
+        for (int i = 0; i < panel->lvSearchResult->topLevelItemCount(); ++i)
+            out << panel->lvSearchResult->topLevelItem(i)->text(c);
+        return out;
+    }
+    std::unique_ptr<WinSearchV5> panel;
+    Boxes boxes;
+};
+
+TEST_F(SearchPanelV5, TypingShowsSuggestionsReturnTakesOneTheNextSearches) {
+    panel->leCityName->setFocus();
+    QTest::keyClicks(panel->leCityName, QStringLiteral("Glid"));
+    WinFastSearchPopup* popup = panel->popup();
+    ASSERT_TRUE(test::waitFor([&] { return popup->isVisible() && popup->entryCount() > 0; }));
+    // Glidorf has two postcodes: one suggestion each.
+    QStringList texts;
+    for (int i = 0; i < popup->entryCount(); ++i) texts << popup->entry(i)->plainText();
+    EXPECT_TRUE(texts.contains(QStringLiteral("12345 Glidorf am Glidbach"))) << texts.join(',').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("12346 Glidorf am Glidbach")));
+    const QPoint under = panel->leCityName->mapToGlobal(QPoint(0, panel->leCityName->height()));
+    EXPECT_EQ(popup->pos(), under);
+    EXPECT_EQ(popup->width(), panel->leCityName->width());
+    EXPECT_EQ(popup->height(), WinFastSearchPopup::EntryPitch * (popup->entryCount() + 1));
+    EXPECT_EQ(popup->selectedIndex(), 0);
+
+    QTest::keyClick(panel->leCityName, Qt::Key_Return);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(panel->isSearching());
+    EXPECT_EQ(panel->leCityName->text(), texts.first());
+    EXPECT_EQ(panel->placeId(), popup->entry(0)->id());
+
+    QTest::keyClick(panel->leCityName, Qt::Key_Return);
+    EXPECT_TRUE(panel->isSearching());
+    EXPECT_EQ(panel->pbSearchHouses->text(), QStringLiteral("Abbrechen"));
+    ASSERT_TRUE(test::waitFor([&] { return !panel->isSearching(); }));
+    EXPECT_EQ(panel->pbSearchHouses->text(), QStringLiteral("Suchen"));
+    EXPECT_EQ(panel->lvSearchResult->headerItem()->text(0), QStringLiteral("PLZ"));
+    EXPECT_TRUE(column(1).join(',').contains(QStringLiteral("Glidorf"))) << column(1).join(',').toStdString();
+
+    // Typing on forgets the chosen place.
+    QTest::keyClicks(panel->leCityName, QStringLiteral("x"));
+    EXPECT_EQ(panel->placeId(), -1);
+}
+
+TEST_F(SearchPanelV5, AnswerToAnOlderTextIsNotShown) {
+    SearchEngineV6::instance()->stop();
+    panel->leCityName->setText(QStringLiteral("Glid"));
+    const unsigned first = panel->requestId();
+    panel->leCityName->setText(QStringLiteral("Klein"));
+    EXPECT_NE(panel->requestId(), first);
+    SearchEngineV6::instance()->start();
+    ASSERT_TRUE(test::waitFor([&] { return panel->popup()->isVisible(); }));
+    ASSERT_EQ(panel->popup()->entryCount(), 1);
+    EXPECT_EQ(panel->popup()->entry(0)->plainText(), QStringLiteral("01067 Kleinöd"));
+}
+
+TEST_F(SearchPanelV5, AddressSearchesByWhatIsTyped) {
+    struct Case {
+        const char* place;
+        const char* street;
+        const char* header0;
+        bool lines;
+    };
+    const Case cases[] = {{"Glidorf", "", "PLZ", false},
+                          {"", "Hauptstr", "Straße", true},
+                          {"Glidorf", "Kirchgasse", "Straße", true},
+                          {"Kleinöd", "", "PLZ", false}};
+    for (const Case& c : cases) {
+        searchAddress(QString::fromUtf8(c.place), QString::fromUtf8(c.street));
+        EXPECT_EQ(panel->lvSearchResult->headerItem()->text(0), QString::fromUtf8(c.header0)) << c.street;
+        EXPECT_GT(panel->lvSearchResult->topLevelItemCount(), 0) << c.street;
+        EXPECT_EQ(panel->actionPfad_erstellen->isVisible(), c.lines) << c.street;
+    }
+    // The hamlet's postcode below 10000 keeps its leading zero.
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("01067")});
+    EXPECT_EQ(panel->lbResultcount->text(), QStringLiteral("1 Treffer"));
+
+    // Neither place nor street nor map area: a box, no search.
+    panel->leCityName->clear();
+    panel->leStreetname->clear();
+    panel->popup()->hide();
+    panel->slotSearchHouse();
+    EXPECT_FALSE(panel->isSearching());
+    ASSERT_EQ(boxes.seen.size(), 1);
+    EXPECT_TRUE(boxes.seen[0].startsWith(QStringLiteral("Sucheingabe|Bitte begrenzen Sie")));
+
+    searchAddress(QStringLiteral("Nirgendwo"), QString());
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("Es wurden keine Einträge gefunden!")});
+    EXPECT_EQ(panel->lbResultcount->text(), QStringLiteral("0 Treffer"));
+}
+
+TEST_F(SearchPanelV5, PoiSearchByCategoryAndName) {
+    ASSERT_GT(panel->categoryTree()->topLevelItemCount(), 0);
+    panel->SearchBoxes->setCurrentIndex(1);
+    panel->leSearchText->setText(QStringLiteral("Heimat"));
+    panel->slotSearchCity();
+    EXPECT_FALSE(panel->leSearchText->isEnabled());
+    ASSERT_TRUE(test::waitFor([&] { return !panel->isSearching(); }));
+    EXPECT_TRUE(panel->leSearchText->isEnabled());
+    EXPECT_EQ(panel->lvSearchResult->headerItem()->text(1), QStringLiteral("Kategorie"));
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("Heimatmuseum")});
+}
+
+TEST_F(SearchPanelV5, ResultsAreMarkedAndBecomeObjectsWithOneUndoStepEach) {
+    searchAddress(QString(), QStringLiteral("Kirchgasse"));
+    QTreeWidget* list = panel->lvSearchResult;
+    ASSERT_GE(list->topLevelItemCount(), 1);
+    SearchMarkManager* marks = SearchMarkManager::instance();
+    list->topLevelItem(0)->setSelected(true);
+    EXPECT_EQ(marks->streetMarks.size() + marks->addressMarks.size(), 1u);
+
+    GeoObjectManager* gom = GeoObjectManager::instance();
+    QtUndoStack* undo = QtUndoStack::instance(QCoreApplication::instance());
+    const int objects = gom->objectCount(), steps = undo->stack()->count();
+    panel->actionPfad_erstellen->trigger();
+    panel->actionTextpunkt_erstellen->trigger();
+    ASSERT_EQ(gom->objectCount(), objects + 2);
+    EXPECT_EQ(undo->stack()->count(), steps + 2);
+    undo->undo();
+    undo->undo();
+    EXPECT_EQ(gom->objectCount(), objects);
+
+    // The town's places: every selected row is marked.
+    searchAddress(QStringLiteral("Glidorf"), QString());
+    list->selectAll();
+    EXPECT_EQ(int(marks->placeMarks.size()), list->topLevelItemCount());
+    EXPECT_TRUE(marks->streetMarks.empty());
+}
+
+TEST_F(SearchPanelV5, ShownResultsAreRememberedOnceInTheUserDatabase) {
+    searchAddress(QStringLiteral("Kleinöd"), QString());
+    QTreeWidgetItem* row = panel->lvSearchResult->topLevelItem(0);
+    const int before = panel->cbLastResults->count();
+    panel->slotResultDoubleClicked(row, 0);
+    panel->slotResultDoubleClicked(row, 0);
+    ASSERT_EQ(panel->cbLastResults->count(), before + 1);
+    EXPECT_EQ(panel->cbLastResults->itemText(before), WinSearchV5::displayName(row));
+    EXPECT_TRUE(panel->cbLastResults->itemText(before).startsWith(QStringLiteral("01067 Kleinöd")));
+    const QString file = Product::getVendorDataDir() + QStringLiteral("/bookmark.dbc");
+    const QStringList rows = test::sqliteRows(
+        file, QStringLiteral("SELECT Typ, HouseNr FROM SearchResults WHERE Name LIKE '01067 Klein%';"));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("1|-1")});
+    // The first entry of the box does nothing, the others show again.
+    panel->slotLastResultsActivated(0);
+    panel->SearchBoxes->setCurrentWidget(panel->pageCoord);
+    panel->cbCoordMarker->setChecked(true);
+    const int objects = GeoObjectManager::instance()->objectCount();
+    panel->slotLastResultsActivated(before);
+    EXPECT_EQ(GeoObjectManager::instance()->objectCount(), objects + 1);
+    QtUndoStack::instance(QCoreApplication::instance())->undo();
+}
+
+TEST_F(SearchPanelV5, RoutePointsGoToTheRoutingController) {
+    searchAddress(QStringLiteral("Glidorf"), QString());
+    RoutingEngine* routing = RoutingEngine::instance();
+    Path routed(7);
+    routing->loadFromPath(&routed);
+    panel->lvSearchResult->setCurrentItem(panel->lvSearchResult->topLevelItem(0));
+    panel->actionStartRoute->trigger();
+    ASSERT_EQ(routing->pointCount(), 1);
+    searchAddress(QStringLiteral("Kleinöd"), QString());
+    panel->lvSearchResult->setCurrentItem(panel->lvSearchResult->topLevelItem(0));
+    panel->actionEndeRoute->trigger();
+    ASSERT_EQ(routing->pointCount(), 2);
+    searchAddress(QStringLiteral("Nordviertel"), QString());
+    panel->lvSearchResult->setCurrentItem(panel->lvSearchResult->topLevelItem(0));
+    panel->actionZwischenpunktRoute->trigger();
+    ASSERT_EQ(routing->pointCount(), 3);
+    const CoordManager* cm = CoordManager::instance();
+    const auto* row = static_cast<TreeWidgetItemSearchResultV5*>(panel->lvSearchResult->topLevelItem(0));
+    const P2D via = cm->convertGeoTo2D(row->x, row->y, false);
+    EXPECT_NEAR(routing->point(1)->position.x, via.x, 0.01);
+    // Without local road data (the router was not started) and without an
+    // online service no route is found: the warning box comes.
+    EXPECT_TRUE(routing->noRoute());
+    EXPECT_TRUE(boxes.seen.contains(QStringLiteral("Routing|Es wurde keine passende Route gefunden!")))
+        << boxes.seen.join(';').toStdString();
+    routing->clearRoute();
+}
+
+TEST_F(SearchPanelV5, LeavesTheSearchingStateWhenNoAnswerWillCome) {
+    // Queued while the worker stands: "Abbrechen" ends it at once.
+    SearchEngineV6::instance()->stop();
+    searchAddressStart();
+    panel->slotSearchHouse();
+    EXPECT_FALSE(panel->isSearching());
+    EXPECT_EQ(panel->pbSearchHouses->text(), QStringLiteral("Suchen"));
+    EXPECT_TRUE(panel->pbSearchHouses->isEnabled());
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("Die Suche wurde abgebrochen!")});
+
+    // A request the engine drops unanswered: the panel sees it is no longer
+    // pending and leaves the searching state.
+    searchAddressStart();
+    SearchEngineV6::instance()->cancel(int(panel->requestId()));
+    SearchEngineV6::instance()->start();
+    ASSERT_TRUE(test::waitFor([&] { return !panel->isSearching(); }));
+    EXPECT_TRUE(panel->pbSearchHouses->isEnabled());
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("Die Suche wurde abgebrochen!")});
+    SearchEngineV6::instance()->stop();
+
+    // A product switch with a search pending.
+    searchAddressStart();
+    FeatureManager::instance()->reload();
+    panel->slotSwitchProduct();
+    EXPECT_FALSE(panel->isSearching());
+    EXPECT_TRUE(panel->leCityName->isEnabled());
+    EXPECT_EQ(panel->pbSearchHouses->text(), QStringLiteral("Suchen"));
+    // The old request's answer does not fill the list afterwards.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("Die Suche wurde abgebrochen!")});
+}
+
+}  // namespace
+
+namespace {
+
+// Sends each request on a thread of its own through the web client, as the
+// cloud connection does; a held reply ends by the client's time-out.
+class ThreadService : public LCRemoteService {
+public:
+    ~ThreadService() override {
+        for (std::thread& t : workers) t.join();
+    }
+    void send(std::shared_ptr<LCHttpRequest> request, std::shared_ptr<LCHttpResponse> response) override {
+        workers.emplace_back([request, response] {
+            HttpsOptions options;
+            options.timeoutMs = 3000;
+            const HttpsResult result = HttpsClient::send(
+                "GET", QUrl(QString::fromStdString(request->getUrl()), QUrl::StrictMode), {}, {}, options);
+            if (!result.ok()) return response->notifyFailed();
+            response->appendData(result.body.constData(), size_t(result.body.size()));
+            response->notifyFinished();
+        });
+    }
+    std::vector<std::thread> workers;
+};
+
+class OnlineAddressSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::useNoFeatures();
+        // The server needs the application's event loop.
+        server = std::make_unique<apptest::LoopbackServer>();
+        HttpsClient::addCaCertificate(
+            QStringLiteral("127.0.0.1"),
+            QSslCertificate(QByteArray::fromStdString(test::readFile(test::dataPath("app/loopback.crt"))),
+                            QSsl::Pem));
+        LCRegistry::instance().setValue("Web/GuidanceServer", server->origin().toStdString());
+        LCRegistry::instance().setValue("Keys/GuidanceService", "K9");
+        LCRegistry::instance().setRemoteService(&service);
+        panel = std::make_unique<WinSearchV5>();
+        panel->leCityName->setText(QStringLiteral("Bad Dürkheim"));
+        panel->leStreetname->setText(QStringLiteral("a&b=c"));
+    }
+    void TearDown() override {
+        panel.reset();
+        for (std::thread& t : service.workers) t.join();
+        service.workers.clear();
+        LCRegistry::instance().setRemoteService(nullptr);
+        LCRegistry::instance().setValue("Web/GuidanceServer", "");
+        LCRegistry::instance().setValue("Keys/GuidanceService", "");
+        HttpsClient::clearCaCertificates();
+        WinSearchV5::setOnlineTimeout(WinSearchV5::OnlineTimeoutMs);
+    }
+    // The path the panel asks for with the texts above.
+    static QString path() {
+        return QStringLiteral("/geocode?key=K9&city=Bad%20D%C3%BCrkheim&street=a%26b%3Dc&country=&language=");
+    }
+    QStringList rows() const {
+        QStringList out;
+        for (int i = 0; i < panel->lvSearchResult->topLevelItemCount(); ++i)
+            out << panel->lvSearchResult->topLevelItem(i)->text(0);
+        return out;
+    }
+    std::unique_ptr<apptest::LoopbackServer> server;
+    ThreadService service;
+    std::unique_ptr<WinSearchV5> panel;
+};
+
+TEST_F(OnlineAddressSearch, WithoutSearchDatabaseTheAddressPageAsksTheService) {
+    EXPECT_FALSE(panel->SearchBoxes->isItemEnabled(1));
+    EXPECT_FALSE(panel->leCountry->isHidden());
+    EXPECT_FALSE(panel->frMapQuestCopyright->isHidden());
+    EXPECT_TRUE(panel->cbAddress2D->isHidden());
+
+    struct Case {
+        const char* name;
+        apptest::LoopbackServer::Reply reply;
+        QStringList rows;
+    };
+    const QList<QPair<QPair<double, double>, QString>> two = {
+        {{49.46, 8.17}, QStringLiteral("Bad Dürkheim, Deutschland")},
+        {{49.47, 8.18}, QStringLiteral("Bad Dürkheim <Ost> & Co")}};
+    const Case cases[] = {
+        {"two results", {200, apptest::LoopbackServer::geocodeAnswer(two)}, {two[0].second, two[1].second}},
+        {"one result", {200, apptest::LoopbackServer::geocodeAnswer({two[0]})}, {two[0].second}},
+        {"none", {200, apptest::LoopbackServer::geocodeAnswer({})}, {}},
+        {"a position outside the globe", {200, R"({"results":[{"lat":91,"lng":8,"address":"x"}]})"}, {}},
+        {"server error", {500, "kaputt"}, {}},
+    };
+    for (const Case& c : cases) {
+        server->serve(path(), c.reply);
+        const int asked = int(server->requests().size());
+        panel->slotSearchHouse();
+        EXPECT_FALSE(WinSearchV5::isOnlineSearchRunning()) << c.name;
+        ASSERT_EQ(server->requests().size(), asked + 1) << c.name;
+        EXPECT_EQ(server->requests().last(), path()) << c.name;
+        EXPECT_EQ(rows(), c.rows) << c.name;
+        EXPECT_EQ(panel->lbResultcount->text(), QStringLiteral("%1 Treffer").arg(c.rows.size())) << c.name;
+    }
+}
+
+TEST_F(OnlineAddressSearch, AWaitWithoutAnswerEndsByTimeOrButton) {
+    server->serve(path(), {200, {}, true});
+    WinSearchV5::setOnlineTimeout(200);
+    panel->slotSearchHouse();
+    EXPECT_FALSE(WinSearchV5::isOnlineSearchRunning());
+    EXPECT_TRUE(rows().isEmpty());
+
+    // The search button while waiting ends the wait; the late failure of
+    // the given-up request changes nothing.
+    WinSearchV5::setOnlineTimeout(WinSearchV5::OnlineTimeoutMs);
+    QTimer::singleShot(0, panel.get(), [this] {
+        ASSERT_TRUE(WinSearchV5::isOnlineSearchRunning());
+        panel->pbSearchHouses->click();
+    });
+    panel->slotSearchHouse();
+    EXPECT_FALSE(WinSearchV5::isOnlineSearchRunning());
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+}  // namespace
