@@ -16,15 +16,6 @@ namespace {
 
 class CloudTourTest : public LineTest {};
 
-Json::Value parsed(const std::string& text) {
-    Json::Value v;
-    Json::CharReaderBuilder b;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &v, &errors)) << errors;
-    return v;
-}
-
 TEST(JsonText, EscapesQuotesBackslashesAndControlCharacters) {
     EXPECT_EQ(jsontext::jsonEscape(QStringLiteral("a\n\"b\\\x01")),
               QStringLiteral("a\\u000a\\\"b\\\\\\u0001"));
@@ -47,10 +38,10 @@ TEST(CloudTourJson, DefaultRecordInUploadOrder) {
 }
 
 TEST(CloudTourJson, ReadsMembersAndTakesWrongTypesAsDefaults) {
-    const CloudTour t = cloudtour::fromJson(
-        parsed("{\"bboxNorth\":47.5,\"bboxEast\":\"x\",\"tourId\":12,\"name\":\"Runde\\n\",\"guid\":null,"
-               "\"recorded\":1700000000,\"changed\":\"soon\",\"activities\":[3,\"a\",7],\"length\":12345,"
-               "\"minAltitude\":1e12,\"isPublic\":true,\"isOwner\":\"yes\",\"notice\":[1]}"));
+    const CloudTour t = cloudtour::fromJson(servicestest::parsedJson(
+        "{\"bboxNorth\":47.5,\"bboxEast\":\"x\",\"tourId\":12,\"name\":\"Runde\\n\",\"guid\":null,"
+        "\"recorded\":1700000000,\"changed\":\"soon\",\"activities\":[3,\"a\",7],\"length\":12345,"
+        "\"minAltitude\":1e12,\"isPublic\":true,\"isOwner\":\"yes\",\"notice\":[1]}"));
     EXPECT_DOUBLE_EQ(t.bboxNorth, 47.5);
     EXPECT_EQ(t.bboxEast, 0.0);
     EXPECT_EQ(t.tourId, QStringLiteral("12"));
@@ -70,7 +61,7 @@ TEST(CloudTourJson, ReadsMembersAndTakesWrongTypesAsDefaults) {
     w.bboxWest = 11.5678912;
     w.activities = {1, -2};
     w.changed = QDateTime::fromSecsSinceEpoch(86400, Qt::UTC);
-    const CloudTour r = cloudtour::fromJson(parsed(cloudtour::toJson(w).toStdString()));
+    const CloudTour r = cloudtour::fromJson(servicestest::parsedJson(cloudtour::toJson(w).toStdString()));
     EXPECT_EQ(r.name, w.name);
     EXPECT_DOUBLE_EQ(r.bboxWest, 11.5679);
     EXPECT_EQ(r.activities, w.activities);

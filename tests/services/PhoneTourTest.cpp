@@ -12,15 +12,6 @@ namespace {
 
 class PhoneTourTest : public servicestest::LineTest {};
 
-Json::Value parsed(const std::string& text) {
-    Json::Value v;
-    Json::CharReaderBuilder b;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &v, &errors)) << errors;
-    return v;
-}
-
 TEST_F(PhoneTourTest, SaveTourLine) {
     Path line(Path::kLine);
     line.setName(QStringLiteral("Tal \"Süd\" a\\b\nc"));
@@ -67,7 +58,7 @@ TEST_F(PhoneTourTest, TourObjectToLine) {
         {"positions missing", "{\"name\":\"R\",\"encodedAltitudes\":\"gE\"}", 0, false, false},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<Path> p(phonetour::tourToPath(parsed(c.json)));
+        std::unique_ptr<Path> p(phonetour::tourToPath(servicestest::parsedJson(c.json)));
         EXPECT_EQ(p->pathDrawType(), Path::kLine) << c.what;
         ASSERT_EQ(p->pointCount(), c.points) << c.what;
         for (int i = 0; i < c.points; ++i) {
@@ -79,7 +70,7 @@ TEST_F(PhoneTourTest, TourObjectToLine) {
             }
         }
     }
-    std::unique_ptr<Path> p(phonetour::tourToPath(parsed(cases[0].json)));
+    std::unique_ptr<Path> p(phonetour::tourToPath(servicestest::parsedJson(cases[0].json)));
     EXPECT_EQ(p->name(), QStringLiteral("Rück"));
     EXPECT_NEAR(p->point(1)->latitude(), 40.7, 1e-9);
     EXPECT_NEAR(p->point(1)->longitude(), -120.95, 1e-9);
@@ -94,7 +85,7 @@ TEST_F(PhoneTourTest, TimesReadAsSigned32Bits) {
     a.setDateTime(QDateTime::fromSecsSinceEpoch((qint64(1) << 31) + 5, Qt::UTC));
     line.addPoint(a, true);
     line.addPoint(geoPoint(8.0, 47.0), true);
-    const Json::Value tour = parsed(phonetour::sendTour(line).toStdString());
+    const Json::Value tour = servicestest::parsedJson(phonetour::sendTour(line).toStdString());
     std::unique_ptr<Path> p(phonetour::tourToPath(tour));
     ASSERT_EQ(p->pointCount(), 2);
     EXPECT_EQ(p->point(0)->getDateTime(), QDateTime::fromSecsSinceEpoch(-(qint64(1) << 31) + 5, Qt::UTC));

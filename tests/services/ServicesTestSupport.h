@@ -12,6 +12,8 @@
 
 #include <QApplication>
 
+#include <json/json.h>
+
 #include <memory>
 
 namespace servicestest {
@@ -27,6 +29,17 @@ inline void ensureApplication() {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv);
+}
+
+// A JSON text written by the code under test, parsed (a failure fails the
+// test).
+inline Json::Value parsedJson(const std::string& text) {
+    Json::Value v;
+    Json::CharReaderBuilder b;
+    std::string errors;
+    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
+    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &v, &errors)) << errors;
+    return v;
 }
 
 class LineTest : public ::testing::Test {

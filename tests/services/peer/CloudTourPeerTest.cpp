@@ -5,27 +5,13 @@
 #include "services/CloudTour.h"
 
 #include "tests/services/ServicesTestSupport.h"
-
-#include <QFile>
-#include <QProcess>
+#include "tests/support/PythonPeer.h"
 
 #include <random>
 
 namespace {
 
-bool runPython(const QString& script, const QByteArray& input, QByteArray& output) {
-    const QString program = QFile::exists(QStringLiteral("/usr/bin/python3"))
-                                ? QStringLiteral("/usr/bin/python3")
-                                : QStringLiteral("python3");
-    QProcess python;
-    python.start(program, {QStringLiteral("-c"), script});
-    if (!python.waitForStarted()) return false;
-    python.write(input);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(-1) || python.exitCode() != 0) return false;
-    output = python.readAllStandardOutput().trimmed();
-    return true;
-}
+using test::runPython;
 
 class CloudTourPeer : public servicestest::LineTest {};
 
