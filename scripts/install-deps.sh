@@ -35,7 +35,7 @@ PACKAGES=(
   # encoded-polyline peer of the blob codec and cloud tour column tests
   python3-polyline
   # the cloud account's password in the desktop keyring, tested under a private D-Bus session
-  qtkeychain-qt6-dev gnome-keyring libsecret-tools dbus
+  qtkeychain-qt6-dev gnome-keyring libsecret-tools
   # socat is the phone link benchmark's peer
   socat
   # GPX, KML, CRS and TCX peer of the exchange-format tests and benchmark; xmllint checks written XML
