@@ -34,7 +34,7 @@ PACKAGES=(
   python3-numpy
   # encoded-polyline peer of the blob codec and cloud tour column tests
   python3-polyline
-  # the cloud account's password in the desktop keyring, tested under a private D-Bus session
+  # the desktop keyring for the cloud account's password; gnome-keyring and secret-tool check it
   qtkeychain-qt6-dev gnome-keyring libsecret-tools
   # socat is the phone link benchmark's peer
   socat
