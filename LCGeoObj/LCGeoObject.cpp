@@ -47,7 +47,7 @@ void LCGeoObject::copyFields(const LCGeoObject& other) {
     remark_ = other.remark_;
     link_ = other.link_;
     id_ = other.id_;
-    cloudTourId_ = other.cloudTourId_;
+    cloudId_ = other.cloudId_;
     locked_ = other.locked_;
     priority_ = other.priority_;
     highlightOffset_ = other.highlightOffset_;

@@ -88,8 +88,8 @@ public:
         if (parent_ != parent) touchTree();
         parent_ = parent;
     }
-    QString cloudTourId() const { return cloudTourId_; }
-    void setCloudTourId(const QString& id) { cloudTourId_ = id; }
+    QString cloudId() const { return cloudId_; }
+    void setCloudId(const QString& id) { cloudId_ = id; }
     void setRemark(const QString& remark) { remark_ = remark; }
     void setGeoObjectType(int type) { geoObjectType_ = type; }
 
@@ -167,7 +167,7 @@ private:
     QString remark_;
     QString link_;
     LCGUID id_ = 0;
-    QString cloudTourId_;
+    QString cloudId_;
     bool locked_ = false;
     int priority_ = 0;
     int lastChangeKind_ = kNoRun;

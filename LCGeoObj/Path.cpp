@@ -167,7 +167,7 @@ void Path::copyPointsFrom(const Path& other, int first, int last) {
 Path* Path::clone() const {
     Path* p = new Path(*this);
     p->setId(p->generateId());
-    p->setCloudTourId(QString());
+    p->setCloudId(QString());
     if (kind_ != kArea) {
         p->quadtree_ = std::make_unique<PathQuadtree>();
         p->sizeTreeToTerrain();

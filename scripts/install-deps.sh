@@ -32,8 +32,12 @@ PACKAGES=(
   geographiclib-tools libxml2-dev
   # numpy's convolution is the height profile smoothing benchmark's peer
   python3-numpy
-  # encoded-polyline peer of the blob codec tests
+  # encoded-polyline peer of the blob codec and cloud tour column tests
   python3-polyline
+  # the desktop keyring for the cloud account's password; gnome-keyring and secret-tool check it
+  qtkeychain-qt6-dev gnome-keyring libsecret-tools
+  # socat is the phone link benchmark's peer
+  socat
   # GPX, KML, CRS and TCX peer of the exchange-format tests and benchmark; xmllint checks written XML
   gpsbabel libxml2-utils
   # the form designer starting on the display is the main-window benchmark's peer;

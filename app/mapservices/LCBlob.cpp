@@ -1,5 +1,6 @@
 #include "app/mapservices/LCBlob.h"
 
+#include <algorithm>
 #include <cmath>
 
 LCBlob::LCBlob(const LCBlobType& type, const LCBlobRecord& record)
@@ -87,14 +88,18 @@ void LCBlob::currentRecord(LCModelData& data) const {
 }
 
 bool LCBlob::store(const LCModelData& data) {
-    // Run to the end of the existing records.
-    if (!bytes_.empty()) {
+    // Run to the end of the existing records, unless the running values
+    // already stand there (after a store or a decode that reached the end),
+    // so that appending record after record stays linear.
+    const bool atEnd = !failed_ && pos_ == bytes_.size() &&
+                       std::all_of(decoded_.begin(), decoded_.end(), [](bool d) { return d; });
+    if (bytes_.empty()) {
+        running_.assign(type_.fields().size(), 0);
+    } else if (!atEnd) {
         if (!reload()) return false;
         while (decode()) {
         }
         if (failed_) return false;
-    } else {
-        running_.assign(type_.fields().size(), 0);
     }
     const auto& fields = type_.fields();
     std::vector<int64_t> values(fields.size(), 0);

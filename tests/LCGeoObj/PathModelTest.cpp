@@ -242,7 +242,7 @@ TEST_F(PathModelTest, IntersectsIncludesTheClosingEdgeOfAreas) {
 
 TEST_F(PathModelTest, CloneHasNewIdAndNoCloudTour) {
     Path* p = makeLine(5, true, QStringLiteral("Quelle"));
-    p->setCloudTourId(QStringLiteral("cloud-1"));
+    p->setCloudId(QStringLiteral("cloud-1"));
     p->setPathColor(2, RGBAColor(0.1f, 0.2f, 0.3f));
     RoutingPathPoint r;
     r.setName("R");
@@ -250,7 +250,7 @@ TEST_F(PathModelTest, CloneHasNewIdAndNoCloudTour) {
     p->setRoutingParameter("k", 1);
     std::unique_ptr<Path> c(p->clone());
     EXPECT_NE(c->id(), p->id());
-    EXPECT_TRUE(c->cloudTourId().isEmpty());
+    EXPECT_TRUE(c->cloudId().isEmpty());
     EXPECT_EQ(c->pointCount(), 5);
     EXPECT_FLOAT_EQ(c->pathColor(1).g, 0.2f);
     EXPECT_EQ(c->routingPointCount(), 1);

@@ -3,10 +3,10 @@
 // Skipped when the package is not installed.
 #include "app/mapservices/LCBlob.h"
 
+#include "tests/support/PythonPeer.h"
+
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
 #include <QStringList>
 
 #include <cmath>
@@ -14,19 +14,7 @@
 
 namespace {
 
-bool runPython(const QString& script, const QByteArray& input, QByteArray& output) {
-    // Debian's interpreter, where the package is installed.
-    const QString program = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                               : QStringLiteral("python3");
-    QProcess python;
-    python.start(program, {QStringLiteral("-c"), script});
-    if (!python.waitForStarted()) return false;
-    python.write(input);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(-1) || python.exitCode() != 0) return false;
-    output = python.readAllStandardOutput().trimmed();
-    return true;
-}
+using test::runPython;
 
 LCBlobType latLngType() {
     LCBlobType type("polyline");

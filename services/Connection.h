@@ -1,0 +1,93 @@
+#pragma once
+// The phone link's transport: a UDP announcement that names this host and
+// its address, a TCP server the phone app connects to, and lines of text
+// both ways. One phone at a time; what the lines mean is the dialog's.
+//
+// Everything runs in the GUI thread. The sockets never use the system
+// proxy. The broadcast address and both ports are settings
+// ("PhoneLink/BroadcastAddress", "PhoneLink/AnnouncePort",
+// "PhoneLink/ServerPort").
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTcpSocket>
+
+#include <functional>
+
+class QTcpServer;
+class QUdpSocket;
+
+// One network interface as the address choice sees it.
+struct LinkInterface {
+    bool up = false;
+    bool canBroadcast = false;
+    bool loopback = false;
+    QStringList addresses;  // in the system's order
+};
+
+class Connection : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr quint16 DefaultAnnouncePort = 45555;
+    static constexpr quint16 DefaultServerPort = 45556;
+    static constexpr qint64 WaitAbove = qint64(20) << 20;
+    static constexpr qint64 ResumeAt = qint64(5) << 20;
+    // A line longer than this ends the connection.
+    static constexpr qint64 MaxLineBytes = qint64(64) << 20;
+
+    // Made on first use from the settings.
+    static Connection* instance();
+
+    // Binds the announcement's port (a warning when that fails).
+    explicit Connection(const QHostAddress& broadcast = QHostAddress::Broadcast,
+                        quint16 announcePort = DefaultAnnouncePort, quint16 serverPort = DefaultServerPort,
+                        QObject* parent = nullptr);
+    ~Connection() override;
+
+    // Listens (once) and sends one announcement; false after a failure
+    // already shown to the user.
+    bool startServer();
+    bool isConnected() const;
+    // The text as Latin-1 bytes; false without a phone, for an empty text or
+    // when the socket took fewer bytes.
+    bool sendText(const QString& text);
+    // Raw bytes; waits while more than 20 MiB are unsent, until 5 MiB are
+    // left.
+    bool sendData(const QByteArray& data);
+    qint64 pendingBytes() const;
+    void closeClient();
+    void abortClient();
+
+    quint16 serverPort() const;
+    // The interfaces the address is chosen from (tests give their own).
+    void setInterfaceSource(std::function<QList<LinkInterface>()> source);
+    // The first address text of 7 to 15 characters (IPv4), else the first
+    // longer one; false when there is none.
+    static bool chooseAddress(const QList<LinkInterface>& interfaces, QString& address);
+
+signals:
+    void sigMessage(const QString& line);
+
+private slots:
+    void newTCPconnect();
+    void slotTCPdisconnected();
+    void slotTCPerror(QAbstractSocket::SocketError error);
+    void slotTCPdataReady();
+
+private:
+    bool findLocalAddress(QString& host, QString& address) const;
+    void forgetClient(bool abort);
+
+    QTcpServer* server_ = nullptr;
+    QTcpSocket* client_ = nullptr;
+    QUdpSocket* udp_ = nullptr;
+    QHostAddress broadcast_;
+    quint16 announcePort_;
+    quint16 serverPortSetting_;
+    std::function<QList<LinkInterface>()> interfaces_;
+};

@@ -1,0 +1,221 @@
+// The phone link's transport with a fake phone on 127.0.0.1: a UDP receiver
+// for the announcement and a TCP client; free ports, never a broadcast.
+#include "services/Connection.h"
+
+#include "app/Prompt.h"
+#include "tests/services/ServicesTestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QHostInfo>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <memory>
+
+namespace {
+
+class RecordingPrompt : public Prompt {
+public:
+    QMessageBox::StandardButton show(Kind, QWidget*, const QString& title, const QString& text,
+                                     QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
+        shown << title + QStringLiteral(": ") + text;
+        return QMessageBox::Ok;
+    }
+    QStringList shown;
+};
+
+template <class Condition>
+bool waitFor(Condition condition) {
+    QDeadlineTimer deadline(60000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+LinkInterface iface(QStringList addresses, bool up = true, bool broadcast = true, bool loopback = false) {
+    LinkInterface i;
+    i.up = up;
+    i.canBroadcast = broadcast;
+    i.loopback = loopback;
+    i.addresses = std::move(addresses);
+    return i;
+}
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { servicestest::ensureApplication(); }
+    void SetUp() override {
+        Prompt::install(&prompt);
+        // A free UDP port; the fake phone listens on 127.0.0.1 there.
+        QUdpSocket probe;
+        ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+        udpPort = probe.localPort();
+        probe.close();
+        ASSERT_TRUE(phoneUdp.bind(QHostAddress::LocalHost, udpPort, QUdpSocket::ShareAddress));
+        link = std::make_unique<Connection>(QHostAddress::LocalHost, udpPort, 0);
+        link->setInterfaceSource([this] { return interfaces; });
+    }
+    void TearDown() override {
+        link.reset();
+        Prompt::install(nullptr);
+    }
+    QByteArray nextDatagram() {
+        if (!waitFor([&] { return phoneUdp.hasPendingDatagrams(); })) return {};
+        QByteArray d(int(phoneUdp.pendingDatagramSize()), '\0');
+        phoneUdp.readDatagram(d.data(), d.size());
+        return d;
+    }
+    // A phone connected and held by the link.
+    std::unique_ptr<QTcpSocket> attachPhone() {
+        auto phone = std::make_unique<QTcpSocket>();
+        phone->setProxy(QNetworkProxy::NoProxy);
+        phone->connectToHost(QHostAddress::LocalHost, link->serverPort());
+        EXPECT_TRUE(waitFor(
+            [&] { return link->isConnected() && phone->state() == QAbstractSocket::ConnectedState; }));
+        return phone;
+    }
+
+    RecordingPrompt prompt;
+    quint16 udpPort = 0;
+    QUdpSocket phoneUdp;
+    QList<LinkInterface> interfaces{iface({QStringLiteral("192.168.17.5")})};
+    std::unique_ptr<Connection> link;
+};
+
+TEST(ConnectionAddress, ChoosesTheFirstIPv4) {
+    struct Case {
+        const char* what;
+        QList<LinkInterface> interfaces;
+        const char* chosen;  // null: none
+    } cases[] = {
+        {"IPv4 after IPv6", {iface({"fe80::1c2d:3e4f:5a6b:7c8d", "10.0.0.7"})}, "10.0.0.7"},
+        {"IPv4 on a later interface",
+         {iface({"fe80::1c2d:3e4f:5a6b:7c8d"}), iface({"10.0.0.8"})},
+         "10.0.0.8"},
+        {"only IPv6: the first",
+         {iface({"fe80::1c2d:3e4f:5a6b:7c8d", "fe80::aaaa:bbbb:cccc:dddd"})},
+         "fe80::1c2d:3e4f:5a6b:7c8d"},
+        {"loopback and down ones skipped",
+         {iface({"127.0.0.1"}, true, true, true), iface({"10.0.0.9"}, false),
+          iface({"10.0.0.10"}, true, false)},
+         nullptr},
+        {"none", {}, nullptr},
+        {"too short texts", {iface({"::1", "1.2.3"})}, nullptr},
+    };
+    for (const Case& c : cases) {
+        QString address;
+        EXPECT_EQ(Connection::chooseAddress(c.interfaces, address), c.chosen != nullptr) << c.what;
+        if (c.chosen) {
+            EXPECT_EQ(address, QString::fromLatin1(c.chosen)) << c.what;
+        }
+    }
+}
+
+TEST_F(ConnectionTest, AnnouncesAndListensOnce) {
+    ASSERT_TRUE(link->startServer());
+    const quint16 port = link->serverPort();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(link->startServer());
+    EXPECT_EQ(link->serverPort(), port);
+    const QByteArray expected = "Broadcast von " + QHostInfo::localHostName().toLatin1() + " (192.168.17.5)";
+    EXPECT_EQ(nextDatagram(), expected);
+    EXPECT_EQ(nextDatagram(), expected);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+
+    // Another link on the same port.
+    Connection second(QHostAddress::LocalHost, udpPort, port);
+    second.setInterfaceSource([this] { return interfaces; });
+    EXPECT_FALSE(second.startServer());
+    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("Fehler: TCP-Server konnte nicht geöffnet werden!")});
+
+    // No usable interface: a warning, no announcement.
+    interfaces = {iface({"127.0.0.1"}, true, true, true)};
+    prompt.shown.clear();
+    EXPECT_FALSE(link->startServer());
+    EXPECT_EQ(prompt.shown,
+              QStringList{QStringLiteral("Fehler: IP-Adresse des Rechners konnte nicht ermittelt werden!")});
+    EXPECT_FALSE(phoneUdp.hasPendingDatagrams());
+}
+
+TEST_F(ConnectionTest, LinesSplitAndJoined) {
+    ASSERT_TRUE(link->startServer());
+    QStringList lines;
+    QObject::connect(link.get(), &Connection::sigMessage, [&](const QString& l) { lines << l; });
+    auto phone = attachPhone();
+    phone->write("{\"cmd\":");
+    phone->flush();
+    QCoreApplication::processEvents();
+    phone->write("\"HELLO");
+    phone->flush();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lines.isEmpty());
+    phone->write("MESSAGE\"}\n{\"a\":\"\xc3\xa4\"}\n");
+    ASSERT_TRUE(waitFor([&] { return lines.size() == 2; }));
+    EXPECT_EQ(lines[0], QStringLiteral("{\"cmd\":\"HELLOMESSAGE\"}\n"));
+    EXPECT_EQ(lines[1], QStringLiteral("{\"a\":\"ä\"}\n"));
+
+    // Text goes out as Latin-1 bytes; empty texts and data are refused.
+    EXPECT_TRUE(link->sendText(QStringLiteral("\xc3\xa4x\n")));
+    EXPECT_FALSE(link->sendText(QString()));
+    EXPECT_FALSE(link->sendData(QByteArray()));
+    ASSERT_TRUE(waitFor([&] { return phone->bytesAvailable() >= 4; }));
+    EXPECT_EQ(phone->readAll(), QByteArray("\xc3\xa4x\n"));
+}
+
+TEST_F(ConnectionTest, OnePhoneAndItsGoing) {
+    ASSERT_TRUE(link->startServer());
+    auto phone = attachPhone();
+    // A second phone is turned away at once.
+    QTcpSocket other;
+    other.setProxy(QNetworkProxy::NoProxy);
+    other.connectToHost(QHostAddress::LocalHost, link->serverPort());
+    ASSERT_TRUE(waitFor([&] { return other.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(link->isConnected());
+    EXPECT_TRUE(link->sendText(QStringLiteral("x\n")));
+    ASSERT_TRUE(waitFor([&] { return phone->bytesAvailable() == 2; }));
+
+    // The phone closes its side: the link lets it go.
+    phone->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return !link->isConnected(); }));
+    EXPECT_FALSE(link->sendText(QStringLiteral("y\n")));
+    EXPECT_EQ(link->pendingBytes(), 0);
+
+    // Without a phone nothing is written.
+    EXPECT_FALSE(link->sendData("z"));
+    auto again = attachPhone();
+    link->abortClient();
+    EXPECT_FALSE(link->isConnected());
+    ASSERT_TRUE(waitFor([&] { return again->state() == QAbstractSocket::UnconnectedState; }));
+}
+
+TEST_F(ConnectionTest, OverlongLineEndsTheConnection) {
+    ASSERT_TRUE(link->startServer());
+    int lines = 0;
+    QObject::connect(link.get(), &Connection::sigMessage, [&](const QString&) { ++lines; });
+    auto phone = attachPhone();
+    const QByteArray block(1 << 20, 'a');
+    for (int i = 0; i <= 64 && phone->state() == QAbstractSocket::ConnectedState; ++i) {
+        phone->write(block);
+        waitFor(
+            [&] { return phone->bytesToWrite() == 0 || phone->state() != QAbstractSocket::ConnectedState; });
+    }
+    ASSERT_TRUE(waitFor([&] { return !link->isConnected(); }));
+    EXPECT_EQ(lines, 0);
+}
+
+TEST_F(ConnectionTest, BackPressureOnLargeData) {
+    ASSERT_TRUE(link->startServer());
+    auto phone = attachPhone();
+    qint64 received = 0;
+    QObject::connect(phone.get(), &QTcpSocket::readyRead, [&] { received += phone->readAll().size(); });
+    const QByteArray data(50 << 20, 'm');
+    ASSERT_TRUE(link->sendData(data));
+    EXPECT_LE(link->pendingBytes(), Connection::ResumeAt);
+    ASSERT_TRUE(waitFor([&] { return received == data.size(); }));
+}
+
+}  // namespace
