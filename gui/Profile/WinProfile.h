@@ -214,6 +214,9 @@ private:
     void setPrecisions(int index, double width, double height);
     void typedSpeed(int slope);
     void prepareExport();
+    // The number list of the line and series the user chooses; empty when a
+    // choice is cancelled, or after the failure warning `failure`.
+    QString chosenNumberList(const QString& failure);
     NQwtPlot* plotOfSeries(int series) const;
     // Renders a plot onto a device, `size` pixels from its origin, with the
     // legend as set; false when the device cannot be painted on.

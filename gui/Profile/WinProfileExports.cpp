@@ -309,31 +309,25 @@ QString WinProfile::numberList(WinProfileSelektor* entry, int series) const {
     return QString::fromStdString(text);
 }
 
-void WinProfile::slotCopyASCII() {
+QString WinProfile::chosenNumberList(const QString& failure) {
     prepareExport();
     WinProfileSelektor* entry = chooseLine();
-    if (!entry) return;
+    if (!entry) return QString();
     const int series = entry->chooseDiagram(m_timeAxis);
-    if (series == 0) return;
+    if (series == 0) return QString();
     const QString text = numberList(entry, series);
-    if (text.isEmpty()) {
-        Prompt::warning(this, tr("Fehler"), tr("Der Kopiervorgang ist fehlgeschlagen!"));
-        return;
-    }
-    QApplication::clipboard()->setText(text);
+    if (text.isEmpty()) Prompt::warning(this, tr("Fehler"), failure);
+    return text;
+}
+
+void WinProfile::slotCopyASCII() {
+    const QString text = chosenNumberList(tr("Der Kopiervorgang ist fehlgeschlagen!"));
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
 void WinProfile::slotSaveASCII() {
-    prepareExport();
-    WinProfileSelektor* entry = chooseLine();
-    if (!entry) return;
-    const int series = entry->chooseDiagram(m_timeAxis);
-    if (series == 0) return;
-    const QString text = numberList(entry, series);
-    if (text.isEmpty()) {
-        Prompt::warning(this, tr("Fehler"), tr("Der Vorgang ist fehlgeschlagen!"));
-        return;
-    }
+    const QString text = chosenNumberList(tr("Der Vorgang ist fehlgeschlagen!"));
+    if (text.isEmpty()) return;
     const QString filter =
         QStringLiteral("%1 (*.txt);;%2 (*.*)").arg(trFilter("Textdateien"), trFilter("Alle Dateien"));
     QString path = Prompt::current().saveFileName(this, tr("Wählen Sie einen Dateinamen"),
