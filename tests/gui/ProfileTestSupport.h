@@ -23,16 +23,16 @@ struct LineSpec {
     int kind = Path::kLine;
 };
 
-inline Path* addLine(const LineSpec& spec) {
-    auto* line = new Path(spec.kind);
-    line->setName(spec.name);
+inline Path* addLine(const LineSpec& wanted) {
+    auto* line = new Path(wanted.kind);
+    line->setName(wanted.name);
     const QDateTime start(QDate(2026, 5, 1), QTime(8, 0), Qt::UTC);
-    for (int i = 0; i < spec.points; ++i) {
+    for (int i = 0; i < wanted.points; ++i) {
         PathPoint p;
-        p.set2DPosition(spec.step * i, kRowY);
-        p.setHeight(spec.height(i));
-        if (spec.secondsPerStep > 0.0)
-            p.setDateTime(start.addMSecs(qint64(spec.secondsPerStep * 1000.0 * i)));
+        p.set2DPosition(wanted.step * i, kRowY);
+        p.setHeight(wanted.height(i));
+        if (wanted.secondsPerStep > 0.0)
+            p.setDateTime(start.addMSecs(qint64(wanted.secondsPerStep * 1000.0 * i)));
         line->addPoint(p, true);
     }
     GeoObjectManager::instance()->addObject(line);
