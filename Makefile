@@ -3,6 +3,9 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
+# The compiler cache stays bounded on build machines with little disk.
+CCACHE_MAXSIZE ?= 5G
+export CCACHE_MAXSIZE
 
 TEST_DIR  := build/test
 BENCH_DIR := build/release

@@ -18,6 +18,24 @@ if(GLIDORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
+# Instrumented builds keep line tables only (function names, files and lines,
+# which is what sanitizer reports and failing tests print) and pack their
+# relative relocations: the sanitizers' per-check records otherwise cost a
+# 24-byte relocation per pointer, and with full debug information the test
+# build outgrew the disk of a build machine. GLIDORA_FULL_DEBUG_INFO=ON brings
+# variables and types back for a debugger.
+option(GLIDORA_FULL_DEBUG_INFO "Full debug information in sanitizer and fuzz builds" OFF)
+if((GLIDORA_SANITIZE OR GLIDORA_FUZZ) AND NOT GLIDORA_FULL_DEBUG_INFO)
+  add_compile_options(-g1)
+endif()
+if(GLIDORA_SANITIZE OR GLIDORA_FUZZ)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" GLIDORA_HAVE_PACKED_RELOCS)
+  if(GLIDORA_HAVE_PACKED_RELOCS)
+    add_link_options(-Wl,-z,pack-relative-relocs)
+  endif()
+endif()
+
 # The fuzz build instruments every library for libFuzzer and both sanitizers;
 # only the fuzz targets themselves link the fuzzer's main (fuzz/CMakeLists.txt).
 if(GLIDORA_FUZZ)
