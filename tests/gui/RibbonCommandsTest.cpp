@@ -591,8 +591,9 @@ TEST_F(RibbonRelays, ModeButtonsFollowTheToolInUse) {
     TestProduct product;
     auto w = makeWindow();
     w->Ribbon->setCurrentIndex(2);
-    LCButton* const modes[] = {w->tb_orient_move2d_pan, w->tb_orient_move2d_zoomin, w->tb_orient_measure_length,
-                               w->tb_orient_measure_area, w->tb_orient_move2d_zoomout};
+    LCButton* const modes[] = {w->tb_orient_move2d_pan, w->tb_orient_move2d_zoomin,
+                               w->tb_orient_measure_length, w->tb_orient_measure_area,
+                               w->tb_orient_move2d_zoomout};
     const auto checkedOnly = [&](LCButton* on) {
         for (LCButton* b : modes) EXPECT_EQ(b->isChecked(), b == on) << b->objectName().toStdString();
     };
