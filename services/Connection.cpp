@@ -151,10 +151,7 @@ void Connection::slotTCPerror(QAbstractSocket::SocketError) { forgetClient(false
 void Connection::slotTCPdataReady() {
     if (!client_) return;
     QTcpSocket* reading = client_;
-    if (!lines_.append(reading->readAll())) {
-        forgetClient(true);
-        return;
-    }
+    lines_.append(reading->readAll());
     QByteArray line;
     while (client_ == reading && lines_.next(line)) {
         emit sigMessage(QString::fromUtf8(line));

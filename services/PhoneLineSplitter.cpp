@@ -1,16 +1,14 @@
 #include "services/PhoneLineSplitter.h"
 
 bool PhoneLineSplitter::append(const QByteArray& bytes) {
-    if (overflow_) return false;
+    if (overflow_ || tooLong_) return false;
     buffer_.append(bytes);
-    // Only the unfinished rest is looked at here; next() checks the lines.
+    // Only the unfinished rest is looked at here; next() checks the lines
+    // and still hands out the complete ones before it.
     const qsizetype feed = buffer_.lastIndexOf('\n');
     const qint64 rest = buffer_.size() - (feed < start_ ? start_ : feed + 1);
-    if (rest > max_) {
-        clear();
-        overflow_ = true;
-    }
-    return !overflow_;
+    if (rest > max_) tooLong_ = true;
+    return !tooLong_;
 }
 
 bool PhoneLineSplitter::next(QByteArray& line) {
@@ -18,7 +16,7 @@ bool PhoneLineSplitter::next(QByteArray& line) {
     const qsizetype feed = buffer_.indexOf('\n', start_ + scanned_);
     if (feed < 0) {
         scanned_ = buffer_.size() - start_;
-        if (scanned_ > max_) {
+        if (tooLong_ || scanned_ > max_) {
             clear();
             overflow_ = true;
         } else if (start_ > 0) {
@@ -50,4 +48,5 @@ void PhoneLineSplitter::clear() {
     start_ = 0;
     scanned_ = 0;
     overflow_ = false;
+    tooLong_ = false;
 }

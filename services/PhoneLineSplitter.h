@@ -10,9 +10,11 @@ class PhoneLineSplitter {
 public:
     explicit PhoneLineSplitter(qint64 maxLineBytes) : max_(maxLineBytes) {}
 
-    // Takes the bytes; false once the limit was passed.
+    // Takes the bytes; false (taking nothing) once the unfinished rest passed
+    // the limit.
     bool append(const QByteArray& bytes);
-    // The next complete line; false when there is none (or after an overflow).
+    // The next complete line; false when there is none. The lines before one
+    // that is too long still come; then the splitter has overflowed.
     bool next(QByteArray& line);
     void clear();
     bool overflowed() const { return overflow_; }
@@ -25,4 +27,5 @@ private:
     qsizetype scanned_ = 0;  // bytes from start_ known to hold no line feed
     qint64 max_;
     bool overflow_ = false;
+    bool tooLong_ = false;  // the rest passed the limit; lines before it remain
 };

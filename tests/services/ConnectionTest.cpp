@@ -190,3 +190,40 @@ TEST_F(ConnectionTest, BackPressureOnLargeData) {
 }
 
 }  // namespace
+
+namespace {
+
+// The splitter alone at a small limit: a line of exactly the limit (line
+// feed included) passes, one byte more ends it, finished or not; bytes fed
+// one at a time give the same lines as one block.
+TEST(PhoneLineSplitter, LimitAndPieces) {
+    struct Case {
+        const char* what;
+        QByteArray input;
+        QList<QByteArray> lines;
+        bool overflow;
+    } cases[] = {
+        {"two lines and a rest", "ab\ncd\nef", {"ab\n", "cd\n"}, false},
+        {"empty lines", "\n\n", {"\n", "\n"}, false},
+        {"a line at the limit", "1234567\n", {"1234567\n"}, false},
+        {"a line over the limit", "a\n12345678\nb\n", {"a\n"}, true},
+        {"a rest at the limit", "x\n12345678", {"x\n"}, false},
+        {"a rest over the limit", "x\n123456789", {"x\n"}, true},
+    };
+    for (const Case& c : cases) {
+        for (bool bytewise : {false, true}) {
+            PhoneLineSplitter splitter(8);
+            QList<QByteArray> lines;
+            QByteArray line;
+            for (qsizetype at = 0; at < c.input.size(); at += bytewise ? 1 : c.input.size()) {
+                splitter.append(c.input.mid(at, bytewise ? 1 : c.input.size()));
+                while (splitter.next(line)) lines << line;
+            }
+            EXPECT_EQ(lines, c.lines) << c.what << " bytewise " << bytewise;
+            EXPECT_EQ(splitter.overflowed(), c.overflow) << c.what << " bytewise " << bytewise;
+            EXPECT_FALSE(c.overflow && splitter.append("z\n")) << c.what;
+        }
+    }
+}
+
+}  // namespace
