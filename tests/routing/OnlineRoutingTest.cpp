@@ -200,6 +200,28 @@ TEST_F(OnlineRoutingTest, CancelEndsTheWaitForAnAnswerThatNeverComes) {
     EXPECT_EQ(path_.pointCount(), 0);
 }
 
+TEST_F(OnlineRoutingTest, AProductSwitchDuringTheWaitEndsItWithoutWriting) {
+    apptest::LoopbackServer::Reply held;
+    held.hold = true;
+    server_.serve(requestPath(P0, P1), held);
+    engine_.installServiceHooks();
+    // The switch comes from an event handled while the answer is awaited.
+    int polls = 0;
+    engine_.setProgressFactory([&] {
+        return std::make_unique<FakeProgress>([&] {
+            if (++polls == 3) features_.reload();
+            return false;
+        });
+    });
+    engine_.rerouteAll();
+    EXPECT_EQ(polls, 3);  // the wait ended with the switch
+    EXPECT_FALSE(engine_.isBusy());
+    EXPECT_EQ(engine_.pointCount(), 0);
+    EXPECT_EQ(engine_.path(), nullptr);
+    EXPECT_EQ(path_.pointCount(), 0);
+    features_.removeServiceHooks(10);
+}
+
 TEST_F(OnlineRoutingTest, ALateAnswerOfAnAbandonedRequestIsDropped) {
     // The first request's answer comes slowly; the user cancels at once.
     apptest::LoopbackServer::Reply slow{200, answer({P2D(5000, 5000), P2D(6000, 6000)})};
