@@ -230,10 +230,10 @@ protected:
         return names;
     }
 
-    // A route along the town's Hauptstraße (the grid's southern street,
-    // 500 m south of the centre) from 300 m west to 300 m east of the
-    // centre, both points 15 m north of it; the routed line in grid metres.
-    std::vector<P2D> routeAlongHauptstrasse(const P2D& centre) {
+    // The route points along the town's Hauptstraße (the grid's southern
+    // street, 500 m south of the centre): 300 m west and 300 m east of the
+    // centre, both 15 m north of the street.
+    void pointsAlongHauptstrasse(const P2D& centre) {
         engine.loadFromPath(&line);
         engine.points.clear();
         for (double dx : {-300.0, 300.0}) {
@@ -241,6 +241,10 @@ protected:
             r.set2DPosition(P2D(centre.x + dx, centre.y - 485));
             engine.points.push_back(r);
         }
+    }
+    // Their route: the routed line in grid metres.
+    std::vector<P2D> routeAlongHauptstrasse(const P2D& centre) {
+        pointsAlongHauptstrasse(centre);
         engine.computeRoute();
         std::vector<P2D> out;
         for (int i = 0; i < line.pointCount(); ++i)
@@ -336,13 +340,7 @@ TEST_F(ProductSwitch, EveryServiceFollowsTheProductAndReturns) {
 }
 
 TEST_F(ProductSwitch, ASwitchWhileARouteASearchAndAMarkerLoadRunEndsThemFirst) {
-    engine.loadFromPath(&line);
-    engine.points.clear();
-    for (double dx : {-300.0, 300.0}) {
-        RoutePoint r;
-        r.set2DPosition(P2D(kDemoCentre.x + dx, kDemoCentre.y - 485));
-        engine.points.push_back(r);
-    }
+    pointsAlongHauptstrasse(kDemoCentre);
     TourMarker* marker = features->tourMarker();
     SearchEngineV6* v6 = SearchEngineV6::instance();
     // Queued as the entry points queue them (these would ask the held
