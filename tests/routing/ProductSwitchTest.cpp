@@ -26,6 +26,7 @@
 
 #include "LCGeoObj/Path.h"
 #include "UtilsLib/SQLiteConnection.h"
+#include "app/mapservices/LCRegistry.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "features/FeatureSet.h"
@@ -33,6 +34,7 @@
 #include "routing/RoutingEngine.h"
 #include "search/SearchEngine.h"
 #include "search/SearchEngineV6.h"
+#include "tests/routing/OnlineService.h"
 #include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
 
@@ -166,8 +168,14 @@ protected:
         ASSERT_TRUE(features->openDatabase());
         engine.initLocalRouting();
         StatementLog::instance().watch(features->connection());
+        // Without feature data the controller asks the loopback server.
+        apptest::trustLoopbackCertificate();
+        LCRegistry::instance().setValue("Web/GuidanceServer", server.origin().toStdString());
+        LCRegistry::instance().setValue("Keys/GuidanceService", "K1");
+        LCRegistry::instance().setRemoteService(&service);
     }
     void TearDown() override {
+        LCRegistry::instance().setRemoteService(nullptr);
         features->removeServiceHooks(10);
         features->removeServiceHooks(20);
         SearchEngine::instance()->close();
@@ -268,6 +276,8 @@ protected:
         EXPECT_NEAR(route[route.size() - 2].x, centre.x + 300, 0.01);
     }
 
+    onlinetest::WorkerService service;  // first made, last gone
+    apptest::LoopbackServer server;
     FeatureManager* features = nullptr;
     RoutingEngine engine{FeatureManager::instance()};
     RouteEvents routeEvents;
@@ -305,9 +315,19 @@ TEST_F(ProductSwitch, EveryServiceFollowsTheProductAndReturns) {
         EXPECT_EQ(features->statement(FeatureManager::SelectCellShapesSecond) != nullptr, s.second);
         if (!s.features) {
             // Without features.cfg: no loader, the searches are answered
-            // empty at once, a route would go online.
+            // empty at once, the route is the routing service's.
             EXPECT_TRUE(citiesV6("Glid").empty());
             EXPECT_TRUE(engine.isOnlineOnly());
+            const P2D a(kDemoCentre.x - 300, kDemoCentre.y - 485),
+                b(kDemoCentre.x + 300, kDemoCentre.y - 485);
+            const std::vector<P2D> online = {a, P2D(a.x, a.y + 200), P2D(b.x, b.y + 200), b};
+            server.serve(onlinetest::requestPath(server, a, b), {200, onlinetest::answer(online)});
+            const std::vector<P2D> route = routeAlongHauptstrasse(kDemoCentre);
+            ASSERT_EQ(route.size(), online.size());
+            for (std::size_t i = 0; i < route.size(); ++i) {
+                EXPECT_NEAR(route[i].x, online[i].x, 0.05) << i;
+                EXPECT_NEAR(route[i].y, online[i].y, 0.05) << i;
+            }
             EXPECT_EQ(StatementLog::instance().total(), 0);
             continue;
         }
