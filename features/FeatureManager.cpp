@@ -415,6 +415,9 @@ void FeatureManager::runHooks(int which) {
 
 void FeatureManager::reload() {
     stopLoader();
+    // Each "before close" hook returns once no thread of its service reads
+    // the connection (the route marker's loads, the route search, the search
+    // workers): the switch may come from an event handled while one runs.
     runHooks(1);
     closeDatabase();
     streetNamesVisible_ = false;

@@ -115,6 +115,12 @@ struct GeoObjectAdapter : GeoObjectPort {
     void updateProjection() override { GeoObjectManager::instance()->updateProjection(); }
 };
 
+// The product switch takes the vector layer, the search engines and the
+// router over to the new product's feature data.
+struct FeatureAdapter : FeaturePort {
+    void reload() override { FeatureManager::instance()->reload(); }
+};
+
 }  // namespace
 
 struct ProgramStartPorts::Adapters {
@@ -123,6 +129,7 @@ struct ProgramStartPorts::Adapters {
     GeoObjectAdapter geo;
     HeightModelAdapter heights{HeightModel::instance()};
     RoutingAdapter routing;
+    FeatureAdapter features;
     ProgramOptionsPorts options;
 };
 
@@ -140,6 +147,7 @@ ProgramStartPorts::~ProgramStartPorts() {
     SystemPorts::setGeoObjects(nullptr);
     SystemPorts::setHeightModel(nullptr);
     SystemPorts::setRouting(nullptr);
+    SystemPorts::setFeatures(nullptr);
     SystemPorts::setView3D(nullptr);
 }
 
@@ -187,6 +195,8 @@ void ProgramStartPorts::startFeatures(int language, bool keepCategoryNames) {
     // a product switch closes it.
     search::installServiceHooks(features);
     features->openDatabase();
+    // From now on a product switch reloads them.
+    SystemPorts::setFeatures(&adapters_->features);
     // The search marks draw points of interest with the features' icons.
     SearchMarkManager::setPoiDesignSource([](int subType) -> const marks::FeaturePOIDesign* {
         return FeatureDesignManager::instance()->poiDesign(subType);

@@ -142,6 +142,7 @@ void RoutingEngine::computeRouteOnline() {
         return;
     }
     if (!routePath) return;
+    Path* const line = routePath;
     std::unique_ptr<RoutingProgress> progress = progressFactory_ ? progressFactory_() : nullptr;
     routePath->pushUndoSnapshot(QStringLiteral(" Routing"));
     routePath->removeAllPoints();
@@ -196,6 +197,11 @@ void RoutingEngine::computeRouteOnline() {
         inLine_[std::size_t(i)] = appendSegment(a.segment);
     }
 
+    if (routePath != line) {
+        // Taken away during the wait (a product switch): nothing to write.
+        busy.store(false, std::memory_order_release);
+        return;
+    }
     routePath->geometryChanged(false);
     routePath->notifyPointChanged(-1);
     progress.reset();

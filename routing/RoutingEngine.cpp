@@ -84,6 +84,9 @@ void RoutingEngine::initLocalRouting() {
 }
 
 void RoutingEngine::setDatabaseSchema() {
+    // The switch may come from an event handled while a computation waits:
+    // its search reads the connection that is about to close.
+    if (busy.load(std::memory_order_acquire) || router_->isRunning()) cancel();
     router_->setDatabase(nullptr, false, features_->secondSchemaName());
 }
 
@@ -170,6 +173,7 @@ void RoutingEngine::computeRoute() {
         busy.store(false, std::memory_order_release);
         return;
     }
+    Path* const line = routePath;
     routePath->pushUndoSnapshot(QStringLiteral(" Routing"));
     routePath->removeAllPoints();
     const int n = pointCount();
@@ -236,6 +240,13 @@ void RoutingEngine::computeRoute() {
         }
     }
 
+    if (routePath != line) {
+        // A handler took the line away (a product switch reloaded the
+        // controller): nothing is written, only the end is told.
+        post(new RoutingEngineEvent(1));
+        busy.store(false, std::memory_order_release);
+        return;
+    }
     routePath->geometryChanged(false);
     routePath->notifyPointChanged(-1);  // the height profile is stale
     post(new RoutingEngineEvent(1));

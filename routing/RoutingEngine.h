@@ -116,7 +116,9 @@ public:
     void setUseStreetType(bool on) { router_->setSubnetFilter(on); }
     void initLocalRouting();
     // Lets the router hold nothing of the feature database while the feature
-    // manager closes and reopens it.
+    // manager closes and reopens it. A computation in progress is cancelled
+    // first: its route search has ended and its thread is joined on return,
+    // and the waiting computation ends without writing.
     void setDatabaseSchema();
     // After a product switch: local routing anew, markers with the new
     // product's pictures, the edited route dropped.

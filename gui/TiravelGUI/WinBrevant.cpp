@@ -669,8 +669,8 @@ void WinBrevant::writeWindowSettings(XML_File section) {
 
 void WinBrevant::connectProductSwitch() {
     VersionControl* s = VersionControl::instance();
-    // The feature data follows the product first; the windows then read it.
-    connect(s, &VersionControl::sigSwitchProduct, this, [] { FeatureManager::instance()->reload(); });
+    // The feature data have followed the product already (the product layer
+    // reloads them through its feature port); the windows then read them.
     for (QObject* o : {static_cast<QObject*>(win2D_), static_cast<QObject*>(win3D_)}) {
         connect(s, SIGNAL(sigSwitchProduct()), o, SLOT(slotSwitchProduct()));
         connect(s, SIGNAL(sigPreSwitchProduct()), o, SLOT(slotPreSwitchProduct()));

@@ -17,33 +17,11 @@
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "routing/RoutingEngine.h"
-#include "tests/support/LoopbackServer.h"
-#include "tiles/HttpsClient.h"
+#include "tests/routing/OnlineService.h"
 
 namespace {
 
-// Sends each request on a thread of its own through the web client, as the
-// program's cloud connection does, and tells the listeners there.
-class WorkerService : public LCRemoteService {
-public:
-    ~WorkerService() override {
-        for (std::thread& t : workers) t.join();
-    }
-    void send(std::shared_ptr<LCHttpRequest> request, std::shared_ptr<LCHttpResponse> response) override {
-        workers.emplace_back([request, response] {
-            HttpsOptions options;
-            options.timeoutMs = 3000;  // a held answer ends the worker at the end of the test
-            const HttpsResult result =
-                HttpsClient::send(QByteArray::fromStdString(request->getMethod()),
-                                  QUrl(QString::fromStdString(request->getUrl()), QUrl::StrictMode),
-                                  QByteArray(), HttpsClient::Headers(), options);
-            if (!result.ok()) return response->notifyFailed();
-            response->appendData(result.body.constData(), size_t(result.body.size()));
-            response->notifyFinished();
-        });
-    }
-    std::vector<std::thread> workers;
-};
+using onlinetest::WorkerService;
 
 class FakeProgress : public RoutingProgress {
 public:
@@ -78,24 +56,10 @@ protected:
     }
     void TearDown() override { LCRegistry::instance().setRemoteService(nullptr); }
 
-    // The path the controller asks for the segment between two points.
     QString requestPath(const P2D& a, const P2D& b, int type = 0) {
-        const CoordManager* cm = CoordManager::instance();
-        const P2D ga = cm->convert2DToGeo(a.x, a.y, false), gb = cm->convert2DToGeo(b.x, b.y, false);
-        LCRoutingRequest r;
-        r.setLocations({LCLatLng(ga.y, ga.x), LCLatLng(gb.y, gb.x)});
-        r.setRouteType(type);
-        return QString::fromStdString(r.getUrl()).mid(server_.origin().size());
+        return onlinetest::requestPath(server_, a, b, type);
     }
-    // A route answer through grid points.
-    static QByteArray answer(const std::vector<P2D>& grid) {
-        QList<QPair<double, double>> shape;
-        for (const P2D& p : grid) {
-            const P2D g = CoordManager::instance()->convert2DToGeo(p.x, p.y, false);
-            shape.append({g.y, g.x});
-        }
-        return apptest::LoopbackServer::routeAnswer(shape);
-    }
+    static QByteArray answer(const std::vector<P2D>& grid) { return onlinetest::answer(grid); }
     std::vector<P2D> line() {
         std::vector<P2D> out;
         for (int i = 0; i < path_.pointCount(); ++i)
@@ -198,6 +162,28 @@ TEST_F(OnlineRoutingTest, CancelEndsTheWaitForAnAnswerThatNeverComes) {
     EXPECT_FALSE(engine_.point(0)->outgoingValid);
     EXPECT_FALSE(engine_.point(1)->outgoingValid);  // abandoned at once after the cancel
     EXPECT_EQ(path_.pointCount(), 0);
+}
+
+TEST_F(OnlineRoutingTest, AProductSwitchDuringTheWaitEndsItWithoutWriting) {
+    apptest::LoopbackServer::Reply held;
+    held.hold = true;
+    server_.serve(requestPath(P0, P1), held);
+    engine_.installServiceHooks();
+    // The switch comes from an event handled while the answer is awaited.
+    int polls = 0;
+    engine_.setProgressFactory([&] {
+        return std::make_unique<FakeProgress>([&] {
+            if (++polls == 3) features_.reload();
+            return false;
+        });
+    });
+    engine_.rerouteAll();
+    EXPECT_EQ(polls, 3);  // the wait ended with the switch
+    EXPECT_FALSE(engine_.isBusy());
+    EXPECT_EQ(engine_.pointCount(), 0);
+    EXPECT_EQ(engine_.path(), nullptr);
+    EXPECT_EQ(path_.pointCount(), 0);
+    features_.removeServiceHooks(10);
 }
 
 TEST_F(OnlineRoutingTest, ALateAnswerOfAnAbandonedRequestIsDropped) {

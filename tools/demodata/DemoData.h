@@ -356,17 +356,25 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
 // the product's feature files by the feature database builder.
 inline constexpr char kFeatureOsm[] = "Features/demo.osm";
 bool writeFeatureFiles(const QString& folder, const Options& options, QString* error);
+// The same town with its centre shiftEast metres east of the area's middle
+// (negative: west); the product set's West product has it in its region.
+inline constexpr double kWestTownShift = -2500.0;
+bool writeShiftedFeatureFiles(const QString& folder, const Options& options, double shiftEast,
+                              QString* error);
 // Only the OpenStreetMap file of the town.
 bool writeFeatureOsm(const QString& path, const Options& options, QString* error);
 
 // A set of installed products for the tests of the product list and the
 // product switch, beside each other below one folder:
 //   - the demo product (part 1), whose product list names all four and which
-//     takes over the regions of the West product;
-//   - the West product with one installed region;
+//     takes over the regions of the West product; its vector features have
+//     both databases (features and the current search tables);
+//   - the West product with one installed region; its town lies
+//     kWestTownShift east of the demo's, without "Features/FeatureData2.dbc";
 //   - a product whose data are on a disc (the disc's folder is written, not
 //     mounted);
-//   - a virtual-map product (UTM, online heights).
+//   - a virtual-map product (UTM, online heights) without feature database,
+//     so that it routes online.
 // Every product installation has a "borders" folder; `server` holds the
 // files of the border server below "downloads/lc_products/borders/": the
 // index "borders.txt", newer border files and a map-update file.

@@ -60,7 +60,8 @@ std::string tagLines(const Tags& tags) {
 // from 101.
 class Town {
 public:
-    Town() : cx_((kAreaWest + kAreaEast) / 2), cy_((kAreaSouth + kAreaNorth) / 2) {}
+    explicit Town(double shiftEast)
+        : cx_((kAreaWest + kAreaEast) / 2 + shiftEast), cy_((kAreaSouth + kAreaNorth) / 2) {}
 
     // A node at an offset in metres from the town centre.
     long long node(double dx, double dy, const Tags& tags = {}) {
@@ -120,12 +121,10 @@ Tags street(const char* highway, const std::string& name) {
     return t;
 }
 
-}  // namespace
-
-bool writeFeatureOsm(const QString& path, const Options& options, QString* error) {
-    Town town;
+// The town with its centre shiftEast metres east of the area's middle.
+bool writeTownOsm(const QString& path, double shiftEast, QString* error) {
+    Town town(shiftEast);
     // The grid: 6 x 6 streets 200 m apart.
-    (void)options;
     const int n = 6;
     const double half = (n - 1) * 100.0;
     const char* eastWest[] = {"Hauptstra\xC3\x9F" "e", "M\xC3\xBCllerweg", "St. Peter's Weg", "100%-Gasse",
@@ -260,9 +259,22 @@ bool writeFeatureOsm(const QString& path, const Options& options, QString* error
     return writeBytes(path, QByteArray::fromStdString(town.xml()), error);
 }
 
+}  // namespace
+
+bool writeFeatureOsm(const QString& path, const Options& options, QString* error) {
+    (void)options;
+    return writeTownOsm(path, 0.0, error);
+}
+
 bool writeFeatureFiles(const QString& folder, const Options& options, QString* error) {
+    return writeShiftedFeatureFiles(folder, options, 0.0, error);
+}
+
+bool writeShiftedFeatureFiles(const QString& folder, const Options& options, double shiftEast,
+                              QString* error) {
+    (void)options;
     const QString osm = QDir(folder).filePath(QLatin1String(kFeatureOsm));
-    if (!writeFeatureOsm(osm, options, error)) return false;
+    if (!writeTownOsm(osm, shiftEast, error)) return false;
     featuredb::OsmData data;
     featuredb::BuildOptions build;
     build.coordSystem = csGK;

@@ -427,6 +427,7 @@ bool writeProductSet(const QString& folder, const Options& options, ProductSet* 
 
     ProductSpec demo;
     demo.compatibleProducts = QStringList{QLatin1String(kWestKey)};
+    demo.features = true;
     demo.searchVersion = 5;
 
     ProductSpec west = sibling(kWestKey, QStringLiteral("West"), QStringLiteral("Glidora Westhang"),
@@ -465,7 +466,9 @@ bool writeProductSet(const QString& folder, const Options& options, ProductSet* 
     for (size_t i = 0; i < products.size(); ++i)
         if (!writeProduct(folders[i], products[i], options, error)) return false;
     if (!writeProductList(s.demo, products, error)) return false;
-    if (!writeFeatureFiles(s.west, options, error)) return false;
+    if (!writeFeatureFiles(s.demo, options, error) ||
+        !writeShiftedFeatureFiles(s.west, options, kWestTownShift, error))
+        return false;
     const QString westSearch = s.west + QStringLiteral("/Features/FeatureData2.dbc");
     if (QFile::exists(westSearch) && !QFile::remove(westSearch))
         return fail(error, QStringLiteral("cannot remove %1").arg(westSearch));

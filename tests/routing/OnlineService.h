@@ -1,0 +1,68 @@
+#pragma once
+// Online routing against the loopback server: a remote service that sends
+// each request on a thread of its own through the web client, as the
+// program's cloud connection does, the server path of a segment's request
+// and a route answer through 2D positions.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/mapservices/LCGuidance.h"
+#include "app/mapservices/LCRemoteService.h"
+#include "coords/CoordManager.h"
+#include "geometry/core/Points.h"
+#include "tests/support/LoopbackServer.h"
+#include "tiles/HttpsClient.h"
+
+namespace onlinetest {
+
+// Tells the listeners on the request's thread.
+class WorkerService : public LCRemoteService {
+public:
+    ~WorkerService() override {
+        for (std::thread& t : workers) t.join();
+    }
+    void send(std::shared_ptr<LCHttpRequest> request, std::shared_ptr<LCHttpResponse> response) override {
+        workers.emplace_back([request, response] {
+            HttpsOptions options;
+            options.timeoutMs = 3000;  // a held answer ends the worker at the end of the test
+            const HttpsResult result =
+                HttpsClient::send(QByteArray::fromStdString(request->getMethod()),
+                                  QUrl(QString::fromStdString(request->getUrl()), QUrl::StrictMode),
+                                  QByteArray(), HttpsClient::Headers(), options);
+            if (!result.ok()) return response->notifyFailed();
+            response->appendData(result.body.constData(), size_t(result.body.size()));
+            response->notifyFinished();
+        });
+    }
+    std::vector<std::thread> workers;
+};
+
+// The path below the server's origin that the controller asks for the
+// segment between two 2D positions.
+inline QString requestPath(const apptest::LoopbackServer& server, const P2D& a, const P2D& b, int type = 0) {
+    const CoordManager* cm = CoordManager::instance();
+    const P2D ga = cm->convert2DToGeo(a.x, a.y, false), gb = cm->convert2DToGeo(b.x, b.y, false);
+    LCRoutingRequest r;
+    r.setLocations({LCLatLng(ga.y, ga.x), LCLatLng(gb.y, gb.x)});
+    r.setRouteType(type);
+    return QString::fromStdString(r.getUrl()).mid(server.origin().size());
+}
+
+// A route answer through 2D positions.
+inline QByteArray answer(const std::vector<P2D>& points) {
+    QList<QPair<double, double>> shape;
+    for (const P2D& p : points) {
+        const P2D g = CoordManager::instance()->convert2DToGeo(p.x, p.y, false);
+        shape.append({g.y, g.x});
+    }
+    return apptest::LoopbackServer::routeAnswer(shape);
+}
+
+}  // namespace onlinetest
