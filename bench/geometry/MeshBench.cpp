@@ -5,7 +5,10 @@
 // Besides the time, each benchmark reports the peak memory of its work
 // (`peak_MB`): the highest resident size of a fresh process of this program
 // while it works, beyond what it held before (heap, mapped blocks and the
-// slot pool's huge-page chunks alike).
+// slot pool's huge-page chunks alike). The hot path beside OpenMesh is the
+// whole structure from the index array on both sides, vertices, elements
+// and links together, in time and in peak memory; the neighbour finding
+// alone on elements made beforehand is shown for itself.
 
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/MeshElement.h"
@@ -281,4 +284,6 @@ BENCHMARK(BM_ReadBinaryMesh)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenMeshAddFace)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Hot paths beside their peers, for the summary of make bench.
-BENCH_PEER("Mesh connectivity, 10^6 triangles", "BM_EstablishNeighbourInfos", "BM_OpenMeshAddFace", 2.0);
+BENCH_PEER("Mesh connectivity, 10^6 triangles", "BM_BuildAndLinkElements", "BM_OpenMeshAddFace", 2.0);
+BENCH_PEER_COUNTER("Mesh connectivity, 10^6 triangles, peak memory", "BM_BuildAndLinkElements",
+                   "BM_OpenMeshAddFace", "peak_MB", 2.0);

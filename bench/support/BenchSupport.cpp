@@ -72,6 +72,7 @@ using Run = benchmark::BenchmarkReporter::Run;
 struct Pair {
     std::string hotPath, ours, peer;
     double target;
+    std::string counter;  // compared instead of the time when set
 };
 
 std::vector<Pair>& pairs() {
@@ -79,10 +80,11 @@ std::vector<Pair>& pairs() {
     return registry;
 }
 
-// What the summary needs of the runs: each benchmark's median real time, and
-// the benchmarks that failed with their message.
+// What the summary needs of the runs: each benchmark's median real time and
+// counters, and the benchmarks that failed with their message.
 struct Outcome {
     std::map<std::string, double> medianSeconds;
+    std::map<std::string, std::map<std::string, double>> medianCounters;
     std::map<std::string, std::string> errors;
 };
 
@@ -102,6 +104,8 @@ void note(const Run& run) {
     if (!median && !single) return;
     const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     outcome().medianSeconds[run.run_name.str()] = seconds;
+    for (const auto& [name, counter] : run.counters)
+        outcome().medianCounters[run.run_name.str()][name] = counter.value;
 }
 
 std::string timeText(double seconds) {
@@ -142,6 +146,15 @@ std::pair<std::string, std::string> familyAndArguments(const std::string& runNam
     return {family, arguments};
 }
 
+// A counter's value with the unit its name ends in ("peak_MB": "130.7 MB").
+std::string counterText(double value, const std::string& counter) {
+    const std::size_t underscore = counter.rfind('_');
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f %s", value,
+                  underscore == std::string::npos ? counter.c_str() : counter.c_str() + underscore + 1);
+    return text;
+}
+
 void writeSummary(bool print) {
     std::vector<std::string> lines;
     // Every run by family and arguments; a failed run counts as present.
@@ -176,13 +189,33 @@ void writeSummary(bool print) {
                                 (peerFailed ? "error" : "-") + "\t-\t" + targetText + "\tno");
                 continue;
             }
-            const double oursSeconds = outcome().medianSeconds.at(*ours->second);
-            const double peerSeconds = outcome().medianSeconds.at(*peer->second);
-            const double ratio = peerSeconds > 0 ? oursSeconds / peerSeconds : 0.0;
+            double oursValue = 0, peerValue = 0;
+            std::string oursText, peerText;
+            if (pair.counter.empty()) {
+                oursValue = outcome().medianSeconds.at(*ours->second);
+                peerValue = outcome().medianSeconds.at(*peer->second);
+                oursText = timeText(oursValue);
+                peerText = timeText(peerValue);
+            } else {
+                const auto& oursCounters = outcome().medianCounters[*ours->second];
+                const auto& peerCounters = outcome().medianCounters[*peer->second];
+                const auto oc = oursCounters.find(pair.counter), pc = peerCounters.find(pair.counter);
+                if (oc == oursCounters.end() || pc == peerCounters.end()) {
+                    lines.push_back(row + "\t" + (oc == oursCounters.end() ? "missing" : "-") + "\t" +
+                                    (pc == peerCounters.end() ? "missing" : "-") + "\t-\t" + targetText +
+                                    "\tno");
+                    continue;
+                }
+                oursValue = oc->second;
+                peerValue = pc->second;
+                oursText = counterText(oursValue, pair.counter);
+                peerText = counterText(peerValue, pair.counter);
+            }
+            const double ratio = peerValue > 0 ? oursValue / peerValue : 0.0;
             char ratioText[32];
             std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
-            lines.push_back(row + "\t" + timeText(oursSeconds) + "\t" + timeText(peerSeconds) + "\t" +
-                            ratioText + "\t" + targetText + "\t" + (ratio <= pair.target ? "yes" : "no"));
+            lines.push_back(row + "\t" + oursText + "\t" + peerText + "\t" + ratioText + "\t" + targetText +
+                            "\t" + (ratio <= pair.target ? "yes" : "no"));
         }
     }
     for (const auto& [name, message] : outcome().errors) lines.push_back("ERROR\t" + name + "\t" + message);
@@ -318,7 +351,13 @@ void resetPeak() {
 }
 
 bool registerPair(const char* hotPath, const char* ours, const char* peer, double target) {
-    pairs().push_back({hotPath, ours, peer, target});
+    pairs().push_back({hotPath, ours, peer, target, {}});
+    return true;
+}
+
+bool registerCounterPair(const char* hotPath, const char* ours, const char* peer, const char* counter,
+                         double target) {
+    pairs().push_back({hotPath, ours, peer, target, counter});
     return true;
 }
 

@@ -61,6 +61,11 @@ bool keepsRegistrationOrder() __attribute__((weak));
 // ("BM_Line2D/selected:1"); run modifiers (iterations, minimum time, real
 // time) do not count.
 bool registerPair(const char* hotPath, const char* ours, const char* peer, double target);
+// The same for a counter both benchmarks report (the peak memory of their
+// work, "peak_MB"): the medians of the counter instead of the times, shown
+// with the unit the counter's name ends in.
+bool registerCounterPair(const char* hotPath, const char* ours, const char* peer, const char* counter,
+                         double target);
 
 }  // namespace bench
 
@@ -70,6 +75,11 @@ bool registerPair(const char* hotPath, const char* ours, const char* peer, doubl
 #define BENCH_PEER(hotPath, ours, peer, target)               \
     static const bool BENCH_CONCAT(benchPair_, __COUNTER__) = \
         ::bench::registerPair(hotPath, ours, peer, target)
+
+// BENCH_PEER_COUNTER("Mesh, peak memory", "BM_Ours", "BM_Peer", "peak_MB", 2.0);
+#define BENCH_PEER_COUNTER(hotPath, ours, peer, counter, target) \
+    static const bool BENCH_CONCAT(benchPair_, __COUNTER__) =    \
+        ::bench::registerCounterPair(hotPath, ours, peer, counter, target)
 
 // Registers `function` (std::size_t function(long)) under `name` at start-up.
 #define BENCH_MEMORY_PROBE(name, function) \

@@ -2,7 +2,9 @@
 // camera path, the 3D terrain quadtree over the height field with the map
 // set as texture. Figures: the camera pass per 1,000 nodes, frames per
 // second while data loads and once the tiles are compiled, tile and texture
-// loads per frame. glmark2 on the same display calibrates the machine (no
+// loads per frame. The texture budget is the program's for this machine;
+// within it the second pass over the path loads no texture, which the
+// benchmark checks. glmark2 on the same display calibrates the machine (no
 // packaged program draws this terrain).
 #include <benchmark/benchmark.h>
 
@@ -24,9 +26,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "app/startup/Startup.h"
 #include "render/DispManager.h"
 #include "render/GLFormat.h"
 #include "render/RenderTexture.h"
+#include "terrain/core/MemoryStatus.h"
 #include "terrain/demo/DemoTerrain.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/lod/MRModelManager.h"
@@ -110,7 +114,7 @@ double threadSeconds() {
 
 struct FlightFigures {
     double passSeconds = 0, passCpuSeconds = 0, drawSeconds = 0, nodes = 0, frameSeconds = 0;
-    long tileLoads = 0, textureLoads = 0;
+    long tileLoads = 0, textureLoads = 0, texturesLoadedAgain = 0;
 };
 
 void BM_TerrainFlight(benchmark::State& state) {
@@ -119,6 +123,8 @@ void BM_TerrainFlight(benchmark::State& state) {
     const std::string folder = demoFolder() + "/";
     RenderTexture target(kWidth, kHeight);
     if (!target.Initialize() || !target.BeginCapture()) return state.SkipWithError("no offscreen target");
+    // The budget the program sets at its start.
+    setTextureMemoryBudget(int64_t(Startup::textureBudgetFor(getTotalPhysicalMemory())));
 
     FlightFigures loading, compiled;
     double staticReadBack = 0, staticGiven = 0;
@@ -150,7 +156,8 @@ void BM_TerrainFlight(benchmark::State& state) {
 
         auto fly = [&](FlightFigures& f) {
             const long tilesBefore = model.requests;
-            const int64_t texturesBefore = textures->standardTable().loadCount;
+            const int64_t texturesBefore = textures->textureLoads();
+            const int64_t againBefore = textures->texturesLoadedAgain();
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kFrames; ++i) {
                 const Camera camera = flightCamera(i);
@@ -176,7 +183,8 @@ void BM_TerrainFlight(benchmark::State& state) {
             }
             f.frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             f.tileLoads += model.requests - tilesBefore;
-            f.textureLoads += long(textures->standardTable().loadCount - texturesBefore);
+            f.textureLoads += long(textures->textureLoads() - texturesBefore);
+            f.texturesLoadedAgain += long(textures->texturesLoadedAgain() - againBefore);
         };
         fly(loading);
         // Let the last requests arrive, then fly the same path again.
@@ -225,6 +233,10 @@ void BM_TerrainFlight(benchmark::State& state) {
     c["texture_loads_per_frame_loading"] = loading.textureLoads / (kFrames * runs);
     c["tile_loads_per_frame_compiled"] = compiled.tileLoads / (kFrames * runs);
     c["texture_loads_per_frame_compiled"] = compiled.textureLoads / (kFrames * runs);
+    c["textures_loaded_again_compiled"] = double(compiled.texturesLoadedAgain) / runs;
+    c["texture_budget_MB"] = double(CTextureManager::instance()->getMemoryLimit()) / (1024.0 * 1024.0);
+    if (compiled.texturesLoadedAgain != 0)
+        state.SkipWithError("the second pass over the path loaded textures again");
 }
 BENCHMARK(BM_TerrainFlight)->Unit(benchmark::kSecond)->Iterations(1);
 

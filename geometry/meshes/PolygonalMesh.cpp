@@ -400,24 +400,115 @@ void PolygonalMesh::appendTopology(const PolygonalMesh& other)
 
 int PolygonalMesh::establishNeighbourInfos(int mask)
 {
-    const PointerArray list = elements;
-    return establishNeighbourInfos(list, mask);
+    // The pairing changes the border list only, so the element list serves
+    // as it is (no copy of a pointer per element).
+    return establishNeighbourInfos(elements, mask);
 }
 
 // ================================================================ neighbour finding
 
 namespace {
 
-// One element edge while edges are paired: the (mapped) vertices, the ring
-// links and the place in the hash chain, all as record indices.
-struct HalfEdge {
-    std::int32_t from;
-    std::int32_t to;
+// The ring links of one element edge while edges are paired, as record
+// indices. Records are numbered in list order, an element's edges one after
+// the other.
+struct Ring {
     std::int32_t pred;
     std::int32_t succ;
-    std::int32_t chain;  // next older record of the same bucket
-    std::int32_t src;    // list position, or -(b + 1) for border record b
+};
+
+// An element edge still waiting for the edge running the other way: its
+// (mapped) vertices, its record and where it comes from.
+struct OpenEdge {
+    std::int32_t from;
+    std::int32_t to;
+    std::int32_t record;  // -1 marks a free slot
+    std::int32_t src;     // list position, or -(b + 1) for border record b
     std::int32_t edge;
+};
+
+// The open edges, in a table with open addressing keyed by (from, to) that
+// holds several edges of one key. It grows with the number of edges open at
+// once (the front of the pairing), not with the number of edges.
+class OpenEdges {
+public:
+    OpenEdges() { slots.assign(64, OpenEdge{0, 0, -1, 0, 0}); }
+
+    std::size_t size() const { return used; }
+
+    // Removes the edge (from, to) stored last and answers it; false when
+    // there is none.
+    bool take(std::int32_t from, std::int32_t to, OpenEdge& found) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t best = slots.size();
+        for (std::size_t i = home(from, to); slots[i].record >= 0; i = (i + 1) & mask)
+            if (slots[i].from == from && slots[i].to == to &&
+                (best == slots.size() || slots[i].record > slots[best].record))
+                best = i;
+        if (best == slots.size()) return false;
+        found = slots[best];
+        erase(best);
+        return true;
+    }
+
+    // False when memory runs out.
+    bool put(const OpenEdge& e) {
+        if ((used + 1) * 4 > slots.size() * 3) {
+            try {
+                std::vector<OpenEdge> old(slots.size() * 2, OpenEdge{0, 0, -1, 0, 0});
+                old.swap(slots);
+                used = 0;
+                for (const OpenEdge& o : old)
+                    if (o.record >= 0) place(o);
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
+        place(e);
+        return true;
+    }
+
+    // The open edges in any order.
+    std::vector<OpenEdge> entries() const {
+        std::vector<OpenEdge> out;
+        out.reserve(used);
+        for (const OpenEdge& o : slots)
+            if (o.record >= 0) out.push_back(o);
+        return out;
+    }
+
+private:
+    std::size_t home(std::int32_t from, std::int32_t to) const {
+        const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(from)) << 32) |
+                                  static_cast<std::uint32_t>(to);
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots.size() - 1);
+    }
+
+    void place(const OpenEdge& e) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = home(e.from, e.to);
+        while (slots[i].record >= 0) i = (i + 1) & mask;
+        slots[i] = e;
+        ++used;
+    }
+
+    // Empties slot i and moves later entries of the probe run back into the
+    // gap, so that no run is broken.
+    void erase(std::size_t i) {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t j = (i + 1) & mask; slots[j].record >= 0; j = (j + 1) & mask) {
+            const std::size_t k = home(slots[j].from, slots[j].to);
+            const bool staysBehindGap = i <= j ? (i < k && k <= j) : (i < k || k <= j);
+            if (staysBehindGap) continue;
+            slots[i] = slots[j];
+            i = j;
+        }
+        slots[i].record = -1;
+        --used;
+    }
+
+    std::vector<OpenEdge> slots;  // a power of two in size
+    std::size_t used = 0;
 };
 
 // What a listed border element contributes for one edge: the element behind
@@ -435,6 +526,11 @@ inline std::uint32_t bucketOfKey(int key, std::uint32_t buckets)
 
 }  // namespace
 
+// Edges are paired in record order: an edge takes the open edge running the
+// other way that was left open last, else it stays open itself. Every pair
+// is spliced out of the rings of its two elements, so the open edges left at
+// the end form the boundary loops. Besides the elements the work holds two
+// ring links per edge and the open edges of the moment.
 int PolygonalMesh::establishNeighbourInfos(const PointerArray& list, int mask)
 {
     const char* where = "PolygonalMesh::establishNeighbourInfos";
@@ -467,59 +563,41 @@ int PolygonalMesh::establishNeighbourInfos(const PointerArray& list, int mask)
         return m >= 0 ? m : v;
     };
 
-    // 3. The half-edge records and their rings.
-    std::vector<HalfEdge> rec;
+    // 3. The rings of the elements, and what the listed border elements
+    // stand for.
+    std::vector<Ring> ring;
     std::vector<BorderSide> borderSide;
     try {
-        rec.reserve(static_cast<size_t>(n) + 1);
+        ring.resize(static_cast<size_t>(n));
+        int base = 0;
+        for (int i = 0; i < list.count; ++i) {
+            const MeshEl* e = static_cast<const MeshEl*>(list.items[i]);
+            if (!isLive(e)) continue;
+            const int c = e->vertexCount();
+            const bool border = e->isBorder != 0;
+            for (int j = 0; j < c; ++j) {
+                const int next = base + (j + 1 < c ? j + 1 : 0);
+                const int prev = base + (j > 0 ? j - 1 : c - 1);
+                ring[static_cast<size_t>(base + j)] = border ? Ring{prev, next} : Ring{next, prev};
+                if (border) {
+                    EdgeRef r = e->getNeighbour(j);
+                    if (r.elem && r.elem->isBorder)
+                        r.clear();  // a border element behind a border element is no use
+                    borderSide.push_back({r, e->getVertex(j)});
+                }
+            }
+            base += c;
+        }
     } catch (const std::bad_alloc&) {
         KexError(7, where, "Out of memory");
         return 0;
     }
-    for (int i = 0; i < list.count; ++i) {
-        MeshEl* e = static_cast<MeshEl*>(list.items[i]);
-        if (!isLive(e))
-            continue;
-        const int c = e->vertexCount();
-        const int base = static_cast<int>(rec.size());
-        const bool border = e->isBorder != 0;
-        for (int j = 0; j < c; ++j) {
-            const int a = e->getVertex(j);
-            const int b = e->getVertex(j + 1 < c ? j + 1 : 0);
-            HalfEdge h;
-            h.from = mask ? mapped(a) : a;
-            h.to = mask ? mapped(b) : b;
-            h.chain = -1;
-            h.edge = j;
-            const int next = base + (j + 1 < c ? j + 1 : 0);
-            const int prev = base + (j > 0 ? j - 1 : c - 1);
-            if (border) {
-                h.succ = next;
-                h.pred = prev;
-                EdgeRef r = e->getNeighbour(j);
-                if (r.elem && r.elem->isBorder)
-                    r.clear();  // a border element behind a border element is no use
-                try {
-                    borderSide.push_back({r, a});
-                } catch (const std::bad_alloc&) {
-                    KexError(7, where, "Out of memory");
-                    return 0;
-                }
-                h.src = -static_cast<int>(borderSide.size());
-            } else {
-                h.succ = prev;
-                h.pred = next;
-                h.src = i;
-            }
-            rec.push_back(h);
-        }
-    }
-    auto refOf = [&](const HalfEdge& h) {
+    auto refOf = [&](const OpenEdge& h) {
         if (h.src >= 0)
             return EdgeRef(h.edge, static_cast<MeshEl*>(list.items[h.src]), 0);
         return borderSide[static_cast<size_t>(-h.src - 1)].ref;
     };
-    auto vertexOf = [&](const HalfEdge& h) {
+    auto vertexOf = [&](const OpenEdge& h) {
         if (h.src >= 0) {
             const MeshEl* e = static_cast<const MeshEl*>(list.items[h.src]);
             const int c = e->vertexCount();
@@ -528,56 +606,40 @@ int PolygonalMesh::establishNeighbourInfos(const PointerArray& list, int mask)
         return borderSide[static_cast<size_t>(-h.src - 1)].vertex;
     };
 
-    // 4. Pairing through a hash table keyed by (to, from).
-    const std::uint32_t bucketCount = static_cast<std::uint32_t>(HashTable::bucketCountFor(n));
-    std::vector<std::int32_t> heads;
-    std::vector<std::uint8_t> inTable;
-    try {
-        heads.assign(bucketCount, -1);
-        inTable.assign(rec.size(), 0);
-    } catch (const std::bad_alloc&) {
-        KexError(7, where, "Out of memory");
-        return 0;
-    }
-    int stored = 0;
-    HalfEdge* R = rec.data();
-    for (int r = 0; r < n; ++r) {
-        HalfEdge& h = R[r];
-        // a stored record running the other way: its to is our from
-        const std::uint32_t b = bucketOfKey(h.from, bucketCount);
-        int prevInChain = -1;
-        int s = heads[b];
-        while (s >= 0 && !(R[s].to == h.from && R[s].from == h.to)) {
-            prevInChain = s;
-            s = R[s].chain;
-        }
-        if (s < 0) {
-            const std::uint32_t own = bucketOfKey(h.to, bucketCount);
-            h.chain = heads[own];
-            heads[own] = r;
-            inTable[r] = 1;
-            ++stored;
-            continue;
-        }
-        if (prevInChain < 0)
-            heads[b] = R[s].chain;
-        else
-            R[prevInChain].chain = R[s].chain;
-        inTable[s] = 0;
-        --stored;
+    // 4. Pairing.
+    OpenEdges open;
+    Ring* R = ring.data();
+    int r = 0, borderRecords = 0;
+    for (int i = 0; i < list.count; ++i) {
+        const MeshEl* e = static_cast<const MeshEl*>(list.items[i]);
+        if (!isLive(e)) continue;
+        const int c = e->vertexCount();
+        const bool border = e->isBorder != 0;
+        for (int j = 0; j < c; ++j, ++r) {
+            const int a = e->getVertex(j);
+            const int b = e->getVertex(j + 1 < c ? j + 1 : 0);
+            OpenEdge h{mask ? mapped(a) : a, mask ? mapped(b) : b, r, border ? -(++borderRecords) : i, j};
+            OpenEdge s;
+            if (!open.take(h.to, h.from, s)) {
+                if (!open.put(h)) {
+                    KexError(7, where, "Out of memory");
+                    return 0;
+                }
+                continue;
+            }
+            const EdgeRef mine = refOf(h);
+            const EdgeRef theirs = refOf(s);
+            if (mine.elem)
+                mine.elem->linkNeighbour(mine.edge, theirs);
+            else if (theirs.elem)
+                theirs.elem->setNeighbour(theirs.edge, EdgeRef());
 
-        const EdgeRef mine = refOf(h);
-        const EdgeRef theirs = refOf(R[s]);
-        if (mine.elem)
-            mine.elem->linkNeighbour(mine.edge, theirs);
-        else if (theirs.elem)
-            theirs.elem->setNeighbour(theirs.edge, EdgeRef());
-
-        const int ps = R[s].pred, sr = h.succ, pr = h.pred, ss = R[s].succ;
-        R[ps].succ = sr;
-        R[sr].pred = ps;
-        R[pr].succ = ss;
-        R[ss].pred = pr;
+            const int ps = R[s.record].pred, sr = R[r].succ, pr = R[r].pred, ss = R[s.record].succ;
+            R[ps].succ = sr;
+            R[sr].pred = ps;
+            R[pr].succ = ss;
+            R[ss].pred = pr;
+        }
     }
 
     // 5. The old border elements go.
@@ -585,39 +647,54 @@ int PolygonalMesh::establishNeighbourInfos(const PointerArray& list, int mask)
         deleteMeshEl(static_cast<MeshEl*>(borderElements.items[i]));
     borderElements.count = 0;
 
-    // 6. The remaining records form the boundary loops.
+    // 6. The open edges form the boundary loops. A loop starts at the first
+    // open edge not yet in a loop, by the bucket of its end vertex in a table
+    // of HashTable::bucketCountFor(n) buckets and, within a bucket, the edge
+    // left open last first.
+    const std::uint32_t bucketCount = static_cast<std::uint32_t>(HashTable::bucketCountFor(n));
+    std::vector<OpenEdge> left;
+    std::vector<std::int32_t> order;
+    std::vector<std::uint8_t> inLoop;
+    try {
+        left = open.entries();
+        std::sort(left.begin(), left.end(),
+                  [](const OpenEdge& x, const OpenEdge& y) { return x.record < y.record; });
+        order.resize(left.size());
+        for (size_t k = 0; k < left.size(); ++k) order[k] = static_cast<std::int32_t>(k);
+        std::vector<std::uint32_t> bucket(left.size());
+        for (size_t k = 0; k < left.size(); ++k) bucket[k] = bucketOfKey(left[k].to, bucketCount);
+        std::sort(order.begin(), order.end(), [&](std::int32_t x, std::int32_t y) {
+            return bucket[static_cast<size_t>(x)] != bucket[static_cast<size_t>(y)]
+                       ? bucket[static_cast<size_t>(x)] < bucket[static_cast<size_t>(y)]
+                       : x > y;
+        });
+        inLoop.assign(left.size(), 0);
+    } catch (const std::bad_alloc&) {
+        KexError(7, where, "Out of memory");
+        return 0;
+    }
+    // The open edge of a record, -1 when the record is paired.
+    auto openOf = [&](int record) {
+        const auto at = std::lower_bound(left.begin(), left.end(), record,
+                                         [](const OpenEdge& o, int value) { return o.record < value; });
+        return at != left.end() && at->record == record ? static_cast<int>(at - left.begin()) : -1;
+    };
     std::vector<int> loop;
-    std::uint32_t cursor = 0;
-    while (stored > 0) {
-        int first = -1;
-        while (cursor < bucketCount) {
-            int h = heads[cursor];
-            while (h >= 0 && !inTable[h])
-                h = R[h].chain;
-            heads[cursor] = h;
-            if (h >= 0) {
-                first = h;
-                break;
-            }
-            ++cursor;
-        }
-        if (first < 0)
-            break;
-        heads[cursor] = R[first].chain;
-        inTable[first] = 0;
-        --stored;
+    for (const std::int32_t first : order) {
+        if (inLoop[static_cast<size_t>(first)]) continue;
+        inLoop[static_cast<size_t>(first)] = 1;
         loop.clear();
         loop.push_back(first);
-        int cur = first;
+        int cur = left[static_cast<size_t>(first)].record;
         for (;;) {
             const int next = R[cur].succ;
             if (next < 0 || R[next].pred != cur) {
                 KexError(4, where, "Can't determine border correctly");
                 return 0;
             }
-            if (next == first)
-                break;
-            if (!inTable[next]) {
+            if (next == left[static_cast<size_t>(first)].record) break;
+            const int k = openOf(next);
+            if (k < 0 || inLoop[static_cast<size_t>(k)]) {
                 KexError(4, where, "Can't determine border correctly");
                 return 0;
             }
@@ -625,9 +702,8 @@ int PolygonalMesh::establishNeighbourInfos(const PointerArray& list, int mask)
                 KexError(4, "PolygonalMesh::establishNeighbourInfos()", "Can't determine border correctly");
                 return 0;
             }
-            inTable[next] = 0;
-            --stored;
-            loop.push_back(next);
+            inLoop[static_cast<size_t>(k)] = 1;
+            loop.push_back(k);
             cur = next;
         }
         MeshEl* border = newMeshElN(static_cast<int>(loop.size()));
@@ -638,7 +714,7 @@ int PolygonalMesh::establishNeighbourInfos(const PointerArray& list, int mask)
         border->isBorder = 1;
         border->orientation = orientationOfBorder;
         for (size_t i = 0; i < loop.size(); ++i) {
-            const HalfEdge& h = R[loop[i]];
+            const OpenEdge& h = left[static_cast<size_t>(loop[i])];
             border->setVertex(static_cast<int>(i), vertexOf(h));
             border->linkNeighbour(static_cast<int>(i), refOf(h));
         }

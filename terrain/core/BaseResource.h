@@ -62,6 +62,8 @@ public:
     int64_t loadTime = 0;
     uint32_t age = 0;
     int ownerKey = 0;
+    // Found loaded once: a later load loads it again.
+    bool loadedOnce = false;
     // The table that created the resource.
     const void* ownerTable = nullptr;
 };

@@ -71,6 +71,7 @@ public:
             return nullptr;
         }
         r->loadTime = currentTimeSeconds();
+        r->loadedOnce = !r->needsLoad();
         memoryInUse += r->memorySize();
         return r;
     }
@@ -83,7 +84,7 @@ public:
     // Validates, touches the access time, loads when needed.
     R* get(H handle) {
         R* r = peek(handle);
-        if (r && r->needsLoad()) loadResource(r);
+        if (r) loadWhenNeeded(r);
         return r;
     }
     // Validates and touches the access time; never loads.
@@ -97,7 +98,7 @@ public:
         if (!isValid(handle)) return nullptr;
         R* r = resources_[handle.index()].get();
         ++r->lockCount;
-        if (r->needsLoad()) loadResource(r);
+        loadWhenNeeded(r);
         return r;
     }
     uint32_t unlock(H handle) {
@@ -172,10 +173,19 @@ public:
     void reset() override {
         CBaseObject::reset();
         memoryInUse = memoryLimit = 0;
-        unloadCount = unloadedBytes = loadCount = loadedBytes = 0;
+        unloadCount = unloadedBytes = loadCount = reloadCount = loadedBytes = 0;
     }
 
     size_t slotCount() const { return resources_.size(); }
+    // The resource in slot `index` and its handle; null for a free slot.
+    // Neither touches the access time.
+    R* at(size_t index) const {
+        return index < resources_.size() && checks_[index] != 0 ? resources_[index].get() : nullptr;
+    }
+    H handleAt(size_t index, uint32_t table) const {
+        if (!at(index)) return H();
+        return H(static_cast<uint32_t>(index & 0xffff) | (checks_[index] << 16) | ((table & 0xff) << 24));
+    }
     size_t freeCount() const { return free_.size(); }
     // Calls f(resource) for every occupied slot in index order.
     template <class F>
@@ -189,12 +199,21 @@ public:
     int64_t unloadCount = 0;
     int64_t unloadedBytes = 0;
     int64_t loadCount = 0;
+    int64_t reloadCount = 0;  // loads of resources that had been loaded before
     int64_t loadedBytes = 0;
 
 private:
+    void loadWhenNeeded(R* r) {
+        if (r->needsLoad())
+            loadResource(r);
+        else
+            r->loadedOnce = true;
+    }
     void loadResource(R* r) {
+        reloadCount += r->loadedOnce;
         r->load();
         ++loadCount;
+        if (!r->needsLoad()) r->loadedOnce = true;
         r->loadTime = currentTimeSeconds();
         int64_t size = r->memorySize();
         memoryInUse += size;

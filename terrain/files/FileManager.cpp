@@ -17,6 +17,7 @@ std::string nameOf(const void* descriptor) {
 }
 
 void (*gTextureLimitHandler)(int64_t) = nullptr;
+int64_t gTextureLimit = -1;  // the textures' share of the last budget, -1 before any
 
 }  // namespace
 
@@ -448,10 +449,14 @@ void CFileManager::compoundSetOptionNumber(FileHandle h, int v) {
 
 // ------------------------------------------------------------ memory budget
 
-void setTextureLimitHandler(void (*handler)(int64_t)) { gTextureLimitHandler = handler; }
+void setTextureLimitHandler(void (*handler)(int64_t)) {
+    gTextureLimitHandler = handler;
+    if (handler && gTextureLimit >= 0) handler(gTextureLimit);
+}
 
 bool setTextureMemoryBudget(int64_t bytes) {
-    if (gTextureLimitHandler) gTextureLimitHandler(int64_t(std::floor(double(bytes) * 0.7)));
+    gTextureLimit = int64_t(std::floor(double(bytes) * 0.7));
+    if (gTextureLimitHandler) gTextureLimitHandler(gTextureLimit);
     CFileManager::instance()->setMemoryLimit(16777216);
     return true;
 }

@@ -154,8 +154,8 @@ private:
 };
 
 // The memory budget that start-up gives the texture and file tables.
-// The texture manager registers its limit setter; without one only the file
-// manager's limits are set.
+// The texture manager registers its limit setter when it is made; a budget
+// given before that reaches it then.
 void setTextureLimitHandler(void (*handler)(int64_t bytes));
 bool setTextureMemoryBudget(int64_t bytes);
 bool setTextureMemoryBudgetFromRam();

@@ -51,7 +51,9 @@ Quad::~Quad() {
         if (textures->isTextureLocked(texture)) {
             std::printf("LOCK ERROR: \n");
         } else {
-            textures->releaseTexture(texture);
+            // Kept by the manager while the memory limit allows, for the
+            // node made again when the camera comes back.
+            textures->retireTexture(texture);
             texture.clear();
         }
     }

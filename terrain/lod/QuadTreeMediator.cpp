@@ -740,6 +740,8 @@ void QuadTreeMediator::releaseTexturesBelow(QuadNode* node) {
 }
 
 void QuadTreeMediator::releaseTextures() {
+    // Released for good, not kept like the textures of nodes that merge.
+    for (QuadNode* n : merged_) releaseTexturesBelow(n);
     releaseMergedNodes();
     if (root_) releaseTexturesBelow(root_);
 }

@@ -71,11 +71,14 @@ public:
 
     // ------------------------------------------------------ tree upkeep
     void deleteSubtrees();
+    // Releases every texture of the tree and of the merged nodes for good.
     void releaseTextures();
     // Collapses take nodes out of the tree at once; their textures and tiles
     // are freed later, at most `most` subtrees (oldest first) per call. Each
     // draw frees a share; a split frees its node's former children first
-    // (they hold the names its new children take).
+    // (they hold the names its new children take). Nodes that go hand their
+    // textures to the texture manager, which keeps them while its memory
+    // limit allows, so that a camera coming back loads none of them again.
     void releaseMergedNodes(size_t most = SIZE_MAX);
     size_t mergedNodeCount() const { return merged_.size(); }
 

@@ -2,13 +2,23 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <ace/Singleton.h>
 
 #include "terrain/files/FileManager.h"
 
 namespace {
 
-void applyTextureLimit(int64_t bytes) { CTextureManager::instance()->setMemoryLimit(bytes); }
+// Set before the limit setter is registered, which applies a budget given
+// earlier at once (instance() is then still being made).
+CTextureManager* gManager = nullptr;
+
+void applyTextureLimit(int64_t bytes) {
+    if (gManager) gManager->setMemoryLimit(bytes);
+}
 
 template <class R>
 std::unique_ptr<R> makeOf() {
@@ -24,6 +34,7 @@ bool CTextureManager::NoCase::operator()(const std::string& a, const std::string
 CTextureManager* CTextureManager::instance() {
     static CTextureManager* manager = [] {
         auto* m = new CTextureManager();
+        gManager = m;
         setTextureLimitHandler(&applyTextureLimit);
         return m;
     }();
@@ -40,6 +51,8 @@ CTextureManager::~CTextureManager() {
         if (handle) destroyAny(handle);
     pending_.clear();
     keys_.clear();
+    retired_.clear();
+    retiredAt_.clear();
 }
 
 // ------------------------------------------------------------- creation
@@ -48,7 +61,10 @@ TextureHandle CTextureManager::createTexture(terrain::TextureDesc& desc) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     desc.key = textureKeyOf(desc);
     auto [it, inserted] = keys_.emplace(desc.key, TextureHandle());
-    if (!inserted) return it->second;
+    if (!inserted) {
+        unretire(it->second);
+        return it->second;
+    }
     if (desc.textureType == 0) desc.textureType = detectTextureType(desc);
     TextureHandle handle;
     bool made = false;
@@ -58,6 +74,7 @@ TextureHandle CTextureManager::createTexture(terrain::TextureDesc& desc) {
         case 2:
             made = standard_.create(handle, &desc, kStandardTable) != nullptr;
             if (!made) error = standard_.getLastError();
+            created_ += made;
             break;
         case 3:
             made = pyramids_.create(handle, &desc, kPyramidTable) != nullptr;
@@ -77,6 +94,7 @@ TextureHandle CTextureManager::createTexture(terrain::TextureDesc& desc) {
     }
     // The map may have grown while segments were created: look the key up again.
     keys_[desc.key] = handle;
+    trimRetired();
     return handle;
 }
 
@@ -105,9 +123,45 @@ COGLTextureResource* CTextureManager::peekStandard(TextureHandle handle) {
 void CTextureManager::releaseTexture(TextureHandle handle) {
     CTextureResource* r = peekTexture(handle);
     if (!r) return;
+    unretire(handle);
     auto it = keys_.find(r->name());
     if (it != keys_.end() && it->second == handle) keys_.erase(it);
     destroyAny(handle);
+}
+
+void CTextureManager::retireTexture(TextureHandle handle) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const COGLTextureResource* r = peekStandard(handle);
+    if (!r || r->lockCount > 0 || standard_.memoryLimit <= 0) {
+        releaseTexture(handle);
+        return;
+    }
+    auto it = keys_.find(r->name());
+    if (it == keys_.end() || it->second != handle) {
+        // Not found under its key, so no request could take it back.
+        releaseTexture(handle);
+        return;
+    }
+    unretire(handle);
+    retiredAt_[handle.value()] = retired_.insert(retired_.end(), handle);
+    trimRetired();
+}
+
+bool CTextureManager::unretire(TextureHandle handle) {
+    const auto at = retiredAt_.find(handle.value());
+    if (at == retiredAt_.end()) return false;
+    retired_.erase(at->second);
+    retiredAt_.erase(at);
+    return true;
+}
+
+void CTextureManager::trimRetired() {
+    // Retired textures hold handles too: half the table stays for textures
+    // in use.
+    const size_t mostKept = StandardTable::kMaxSlots / 2;
+    while (!retired_.empty() && (standard_.memoryLimit <= 0 ||
+                                 standard_.memoryInUse > standard_.memoryLimit || retired_.size() > mostKept))
+        releaseTexture(retired_.front());
 }
 
 COGLTextureResource* CTextureManager::segmentOf(TextureHandle handle, int column, int row,
@@ -171,7 +225,27 @@ uint32_t CTextureManager::unlockSegmentTexture(TextureHandle handle, int column,
 }
 
 void CTextureManager::unloadUnused(uint32_t minimumAge) {
-    standard_.unloadUnused(minimumAge, 0);
+    if (standard_.memoryLimit > 0) {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        trimRetired();
+        // Every texture ages by one draw; those unused long enough are
+        // unloaded while the textures are beyond the limit, the oldest first.
+        std::vector<std::pair<uint32_t, size_t>> unused;  // (age, slot)
+        for (size_t i = 0; i < standard_.slotCount(); ++i) {
+            COGLTextureResource* r = standard_.at(i);
+            if (!r) continue;
+            if (r->lockCount == 0 && r->age >= minimumAge && !r->needsLoad()) unused.emplace_back(r->age, i);
+            ++r->age;
+        }
+        std::stable_sort(unused.begin(), unused.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [age, slot] : unused) {
+            if (standard_.memoryInUse <= standard_.memoryLimit) break;
+            standard_.unload(standard_.handleAt(slot, kStandardTable));
+        }
+    } else {
+        standard_.unloadUnused(minimumAge, 0);
+    }
     pyramids_.unloadUnused(minimumAge, 0);
     ecw_.unloadUnused(minimumAge, 0);
 }
@@ -184,6 +258,7 @@ void CTextureManager::unloadAll() {
 
 void CTextureManager::setMemoryLimit(int64_t bytes) {
     standard_.memoryLimit = pyramids_.memoryLimit = ecw_.memoryLimit = bytes;
+    trimRetired();
 }
 
 // ------------------------------------------------------------- drawing
@@ -198,6 +273,7 @@ bool CTextureManager::bindTexture(TextureHandle handle, int level) {
     r->age = 0;
     if (r->memorySize() != size) standard_.updateMemory(handle, size);
     standard_.unlock(handle);
+    if (!retired_.empty() && standard_.memoryInUse > standard_.memoryLimit) trimRetired();
     return bound;
 }
 
@@ -239,7 +315,9 @@ void CTextureManager::setSegmentPriority(TextureHandle handle, int column, int r
 
 void CTextureManager::setMipmapping(TextureHandle handle, bool on) {
     CTextureResource* r = peekTexture(handle);
-    if (!r) return;
+    // The same setting again keeps what is loaded (a node taking a kept
+    // texture back sets it on its first bind).
+    if (!r || r->flag(CTextureResource::kMipmapped) == on) return;
     const bool all = r->hasAllLevels();
     r->setFlag(CTextureResource::kMipmapped, on);
     if (on && !all) unloadTexture(handle);

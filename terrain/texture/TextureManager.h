@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "terrain/core/HandleManager.h"
 #include "terrain/texture/TextureResources.h"
@@ -31,6 +32,19 @@ public:
     TextureHandle createTexture(terrain::TextureDesc& desc);
     TextureHandle createTextureFromFile(const std::string& fileName);
     void releaseTexture(TextureHandle handle);
+    // Gives up the caller's use of a texture but keeps it, loaded and under
+    // its key, for the next createTexture of that key, while the textures
+    // stay within the memory limit (setMemoryLimit): when they grow beyond
+    // it, the textures given up longest ago are released first. Without a
+    // limit (0), for a locked texture and for pyramids and rasters the same
+    // as releaseTexture.
+    void retireTexture(TextureHandle handle);
+    size_t retiredCount() const { return retired_.size(); }
+    // Standard textures made (a new key) and loaded again since the start.
+    int64_t textureLoads() const { return created_ + standard_.loadCount; }
+    // Loads of standard textures that had been loaded before.
+    int64_t texturesLoadedAgain() const { return standard_.reloadCount; }
+    bool isRetired(TextureHandle handle) const { return retiredAt_.count(handle.value()) != 0; }
     void releaseSegmentTexture(TextureHandle handle, int column, int row);
     void unloadSegmentTexture(TextureHandle handle, int column, int row);
 
@@ -41,6 +55,9 @@ public:
     bool unloadTexture(TextureHandle handle);
     void lockSegmentTexture(TextureHandle handle, int column, int row);
     uint32_t unlockSegmentTexture(TextureHandle handle, int column, int row);
+    // Unloads textures not bound for `minimumAge` draws. With a memory limit
+    // only while the textures are beyond it: first the retired ones, then
+    // the rest, the least recently bound first.
     void unloadUnused(uint32_t minimumAge);
     void unloadAll();
     void setMemoryLimit(int64_t bytes);
@@ -128,6 +145,12 @@ private:
     COGLTextureResource* segmentOf(TextureHandle handle, int column, int row, TextureHandle* out = nullptr);
     CTextureResource* lockAny(TextureHandle handle);
     void unlockAny(TextureHandle handle);
+    // Takes the handle out of the retired textures; false when it was not
+    // among them.
+    bool unretire(TextureHandle handle);
+    // Releases retired textures, those given up longest ago first, while
+    // the textures are beyond the memory limit or too many are kept.
+    void trimRetired();
 
     std::recursive_mutex mutex_;
     StandardTable standard_;
@@ -137,4 +160,7 @@ private:
     int32_t uploadCount_ = 0;
     bool uploadLimiting_ = false;
     std::list<CImageFileResource::Future> pending_;
+    int64_t created_ = 0;
+    std::list<TextureHandle> retired_;  // given up longest ago first
+    std::unordered_map<uint32_t, std::list<TextureHandle>::iterator> retiredAt_;
 };

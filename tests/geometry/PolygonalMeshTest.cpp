@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -99,6 +101,99 @@ TEST(PolygonalMesh, EstablishNeighbourInfosSkipsEmptyAndDeletedEntries)
     m.appendTopology(other);
     EXPECT_EQ(m.borderElementCount(), 1);
     EXPECT_EQ(m.borderElement(0)->vertexCount(), 5);
+}
+
+// Every element edge without an element across it refers to an edge of a
+// border element that refers back.
+void expectOpenEdgesOnTheBorder(PolygonalMesh& m) {
+    for (int i = 0; i < m.elementCount(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const EdgeRef r = m.element(i)->getNeighbour(k);
+            ASSERT_NE(r.elem, nullptr) << i << " " << k;
+            if (r.elem->isBorder) {
+                EXPECT_EQ(r.elem->getNeighbour(r.edge), EdgeRef(k, m.element(i), 0)) << i << " " << k;
+            }
+        }
+    }
+}
+
+// An edge used by more than two triangles, or twice the same way: an edge
+// pairs with the open edge running the other way that was left open last,
+// the rest stays on the border (worked by hand from that rule and the start
+// of each loop at the lowest bucket of its end vertex, latest edge first).
+TEST(PolygonalMesh, EdgesOfMoreThanTwoTriangles) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<int, 3>> triangles;
+        std::array<int, 4> pair;  // element, edge, element, edge
+        std::vector<std::vector<int>> borders;
+    };
+    const Case cases[] = {
+        {"third triangle on a paired edge",
+         {{0, 1, 2}, {1, 0, 3}, {1, 0, 4}},
+         {0, 0, 1, 0},
+         {{0, 1, 4}, {0, 2, 1, 3}}},
+        {"two open edges the same way",
+         {{0, 1, 2}, {0, 1, 3}, {1, 0, 4}},
+         {1, 0, 2, 0},
+         {{0, 3, 1, 4}, {0, 2, 1}}},
+        {"duplicate triangle", {{0, 1, 2}, {0, 1, 2}, {2, 1, 3}}, {1, 1, 2, 0}, {{0, 2, 3, 1}, {0, 2, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PolygonalMesh m;
+        addTriangles(m, c.triangles);
+        ASSERT_EQ(m.establishNeighbourInfos(0), 1);
+        MeshEl* a = m.element(c.pair[0]);
+        MeshEl* b = m.element(c.pair[2]);
+        EXPECT_EQ(a->getNeighbour(c.pair[1]), EdgeRef(c.pair[3], b, 0));
+        EXPECT_EQ(b->getNeighbour(c.pair[3]), EdgeRef(c.pair[1], a, 0));
+        ASSERT_EQ(m.borderElementCount(), static_cast<int>(c.borders.size()));
+        for (int i = 0; i < m.borderElementCount(); ++i)
+            EXPECT_EQ(vertices(m.borderElement(i)), c.borders[static_cast<size_t>(i)]) << i;
+        expectOpenEdgesOnTheBorder(m);
+    }
+}
+
+// A grid of 24 x 24 squares, two triangles each, listed in a shuffled order
+// so that many edges stand open at once: every inner edge finds the triangle
+// that a plain search over all pairs finds, the outer edges form one loop.
+TEST(PolygonalMesh, ShuffledGridPairsEveryInnerEdge) {
+    constexpr int cells = 24, side = cells + 1;
+    std::vector<std::array<int, 3>> tris;
+    for (int y = 0; y < cells; ++y)
+        for (int x = 0; x < cells; ++x) {
+            const int p = y * side + x;
+            tris.push_back({p, p + 1, p + side + 1});
+            tris.push_back({p, p + side + 1, p + side});
+        }
+    std::mt19937 random(7);
+    std::shuffle(tris.begin(), tris.end(), random);
+    PolygonalMesh m;
+    addTriangles(m, tris);
+    ASSERT_EQ(m.establishNeighbourInfos(0), 1);
+    int paired = 0;
+    for (size_t i = 0; i < tris.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int from = tris[i][static_cast<size_t>(k)], to = tris[i][static_cast<size_t>((k + 1) % 3)];
+            EdgeRef expected;
+            for (size_t j = 0; j < tris.size(); ++j)
+                for (int l = 0; l < 3; ++l)
+                    if (tris[j][static_cast<size_t>(l)] == to &&
+                        tris[j][static_cast<size_t>((l + 1) % 3)] == from)
+                        expected = EdgeRef(l, m.element(static_cast<int>(j)), 0);
+            const EdgeRef got = m.element(static_cast<int>(i))->getNeighbour(k);
+            if (expected.elem) {
+                EXPECT_EQ(got, expected) << i << " " << k;
+                ++paired;
+            } else {
+                EXPECT_TRUE(got.elem && got.elem->isBorder) << i << " " << k;
+            }
+        }
+    EXPECT_EQ(paired, 2 * (2 * cells * (cells - 1) + cells * cells));
+    ASSERT_EQ(m.borderElementCount(), 1);
+    EXPECT_EQ(m.borderElement(0)->vertexCount(), 4 * cells);
+    expectOpenEdgesOnTheBorder(m);
 }
 
 TEST(PolygonalMesh, ShapesOfTheBorder)

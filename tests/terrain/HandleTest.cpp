@@ -150,6 +150,13 @@ TEST(MemoryBudget, TablesGetTheirShares) {
     setTextureMemoryBudget(1000);
     setTextureLimitHandler(nullptr);
     EXPECT_EQ(gTextureLimit, 700);
+    // A budget given before the texture manager is made reaches it then.
+    setTextureMemoryBudget(2000);
+    EXPECT_EQ(gTextureLimit, 700);
+    setTextureLimitHandler([](int64_t bytes) { gTextureLimit = bytes; });
+    setTextureLimitHandler(nullptr);
+    EXPECT_EQ(gTextureLimit, 1400);
+    setTextureMemoryBudget(0);  // no texture limit for the tests after this one
     CFileManager* fm = CFileManager::instance();
     EXPECT_EQ(fm->images().memoryLimit, 11744051);
     EXPECT_EQ(fm->pyramids().memoryLimit, 1677721);

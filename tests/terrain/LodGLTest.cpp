@@ -168,6 +168,37 @@ TEST_F(LodGL, WhileTexturesLoadLeavesShowTheirParents) {
     EXPECT_TRUE(lodgl::settle(m, topDown(2500), kWidth, kHeight));
 }
 
+// Over the same path again the map loads no texture while the texture
+// manager's limit keeps what the first pass loaded, and it draws the same
+// picture; without a limit the textures of merged nodes load again.
+TEST_F(LodGL, SecondPassOverThePathLoadsNoTextures) {
+    CTextureManager* textures = CTextureManager::instance();
+    const int64_t oldLimit = textures->getMemoryLimit();
+    auto fly = [&](QuadTreeMediator& m, QImage& last) {
+        const int64_t before = textures->textureLoads();
+        for (double height : {9000.0, 2500.0, 9000.0})
+            EXPECT_TRUE(lodgl::settle(m, topDown(height), kWidth, kHeight)) << height;
+        last = target->image();
+        return textures->textureLoads() - before;
+    };
+    for (const int64_t limit : {int64_t(1) << 40, int64_t(0)}) {
+        SCOPED_TRACE(limit);
+        textures->setMemoryLimit(limit);
+        lodgl::Map2D map;
+        ASSERT_TRUE(map.open(file(demo::kTileSet3D), area()));
+        QImage first, second;
+        EXPECT_GT(fly(*map.mediator, first), 0);
+        const int64_t again = fly(*map.mediator, second);
+        if (limit) {
+            EXPECT_EQ(again, 0);
+        } else {
+            EXPECT_GT(again, 0);
+        }
+        EXPECT_EQ(second, first);
+    }
+    textures->setMemoryLimit(oldLimit);
+}
+
 TEST_F(LodGL, TerrainIn3DFromTheDemoCamera) {
     lodgl::Terrain3D terrain;
     ASSERT_TRUE(terrain.open(file(demo::kHeightField3D), file(demo::kTileSet3D)));

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "terrain/files/FileManager.h"
@@ -146,6 +147,19 @@ TEST(TextureManagerHeadless, FailedKeysAndBadHandles) {
     EXPECT_FALSE(m.bindSegment(TextureHandle(), 0, 0, 0));
 }
 
+// The program gives its budget before it makes the texture manager: the
+// manager takes it when it is made. A fresh process, so that no other test
+// made the manager before.
+TEST(TextureManagerDeathTest, TakesABudgetGivenBeforeItWasMade) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setTextureMemoryBudget(1000);
+            std::exit(CTextureManager::instance()->getMemoryLimit() == 700 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // ------------------------------------------------------------ with GL
 
 class TextureGL : public ::testing::Test {
@@ -244,6 +258,72 @@ TEST_F(TextureGL, UnloadUnusedKeepsLockedAndBound) {
     m.unlockTexture(hb);
     m.releaseTexture(ha);
     m.releaseTexture(hb);
+}
+
+// Textures given up stay loaded under their keys while the memory limit
+// allows: taken again they load nothing. Beyond the limit the ones given up
+// longest ago go first, and the textures keep within the limit.
+TEST_F(TextureGL, RetiredTexturesStayWithinTheLimit) {
+    CTextureManager& m = *CTextureManager::instance();
+    const int64_t oldLimit = m.getMemoryLimit();
+    const std::string path = picture("r.tif", 32, 32);
+    auto make = [&](const char* suffix) {
+        terrain::TextureDesc d = imageDesc(path);
+        d.keySuffix = suffix;
+        const TextureHandle h = m.createTexture(d);
+        EXPECT_TRUE(h && m.bindTexture(h, 0)) << suffix;
+        return h;
+    };
+    auto loads = [&] { return m.textureLoads(); };
+    const int64_t base = m.getMemoryInUse();
+
+    m.setMemoryLimit(int64_t(1) << 40);
+    const TextureHandle a = make("_ra");
+    const int64_t size = m.getMemoryInUse() - base;
+    ASSERT_GT(size, 0);
+    m.retireTexture(a);
+    EXPECT_TRUE(m.isRetired(a));
+    EXPECT_TRUE(m.hasKey(path + "_ra"));
+    int64_t before = loads();
+    EXPECT_EQ(make("_ra"), a);
+    EXPECT_EQ(loads(), before);
+    EXPECT_FALSE(m.isRetired(a));
+
+    // Room for two and a half: of a, b, c given up in that order a goes. b
+    // taken back and given up again was used after c, so the load of a new
+    // texture d pushes c out.
+    m.setMemoryLimit(base + size * 5 / 2);
+    const TextureHandle b = make("_rb"), c = make("_rc");
+    for (TextureHandle h : {a, b, c}) m.retireTexture(h);
+    EXPECT_FALSE(m.hasKey(path + "_ra"));
+    EXPECT_EQ(m.peekTexture(a), nullptr);
+    EXPECT_EQ(m.getMemoryInUse(), base + 2 * size);
+    before = loads();
+    EXPECT_EQ(make("_rb"), b);
+    m.retireTexture(b);
+    const TextureHandle d = make("_rd");
+    EXPECT_EQ(loads(), before + 1);  // d only
+    EXPECT_FALSE(m.hasKey(path + "_rc"));
+    EXPECT_TRUE(m.isRetired(b));
+    EXPECT_EQ(m.retiredCount(), 1u);
+    EXPECT_LE(m.getMemoryInUse(), m.getMemoryLimit());
+
+    // Without a limit nothing is kept.
+    m.setMemoryLimit(0);
+    EXPECT_FALSE(m.hasKey(path + "_rb"));
+    m.retireTexture(d);
+    EXPECT_FALSE(m.hasKey(path + "_rd"));
+    EXPECT_EQ(m.retiredCount(), 0u);
+    EXPECT_EQ(m.getMemoryInUse(), base);
+    // and what is not drawn is unloaded; drawn again it counts as loaded again
+    const TextureHandle e = make("_re");
+    const int64_t again = m.texturesLoadedAgain();
+    m.unloadUnused(0);
+    EXPECT_TRUE(m.textureNeedsLoad(e));
+    EXPECT_TRUE(m.bindTexture(e, 0));
+    EXPECT_EQ(m.texturesLoadedAgain(), again + 1);
+    m.releaseTexture(e);
+    m.setMemoryLimit(oldLimit);
 }
 
 TEST_F(TextureGL, PyramidSegmentsWithOffsets) {
