@@ -12,6 +12,7 @@
 #include "gui/Services/TourList.h"
 #include "gui/Services/WinCloudLogin.h"
 #include "services/CloudConnection.h"
+#include "tests/gui/CloudTestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestData.h"
@@ -41,10 +42,7 @@ class CloudWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::ensureApplication(); }
     void SetUp() override {
-        HttpsClient::addCaCertificate(
-            QStringLiteral("127.0.0.1"),
-            QSslCertificate(QByteArray::fromStdString(test::readFile(test::dataPath("app/loopback.crt"))),
-                            QSsl::Pem));
+        test::trustLoopbackForCloud();
         cloud.setServer(QUrl(server.origin()));
         server.serve(kLogin, {200, loginReply("P")});
         server.serve(kChanged, {200, "{\"d\":{\"status\":0,\"tours\":[\"g1\",\"g2\"]}}"});
@@ -64,6 +62,15 @@ protected:
     int count(const QString& path) const { return int(server.requests().count(path)); }
     QByteArray lastBody(const QString& path) const {
         return server.records()[int(server.requests().lastIndexOf(path))].body;
+    }
+    // A list of the account's two tours, logged in.
+    std::unique_ptr<TourList> loadedList() {
+        cloud.setEmail(QStringLiteral("wanda@example.org"));
+        cloud.setPassword(QStringLiteral("Gipfel!2026"));
+        auto list = std::make_unique<TourList>(nullptr, &cloud);
+        list->resize(300, 300);
+        list->reloadTours();
+        return list;
     }
 
     ConfigManager* config = ConfigManager::instance();
@@ -182,11 +189,8 @@ TEST_F(CloudWindows, RowTextsInGerman) {
 }
 
 TEST_F(CloudWindows, ListRowsHeaderMenuRenameDelete) {
-    cloud.setEmail(QStringLiteral("wanda@example.org"));
-    cloud.setPassword(QStringLiteral("Gipfel!2026"));
-    TourList list(nullptr, &cloud);
-    list.resize(300, 300);
-    list.reloadTours();
+    const std::unique_ptr<TourList> owned = loadedList();
+    TourList& list = *owned;
     ASSERT_NE(list.tourModel(), nullptr);
     ASSERT_EQ(list.tourModel()->rowCount(), 2);
     EXPECT_EQ(list.tourModel()->index(1, 0).data(Qt::EditRole).toString(), QStringLiteral("Zwei"));
@@ -239,11 +243,8 @@ TEST_F(CloudWindows, ListRowsHeaderMenuRenameDelete) {
 }
 
 TEST_F(CloudWindows, DroppedLinesAreUploaded) {
-    cloud.setEmail(QStringLiteral("wanda@example.org"));
-    cloud.setPassword(QStringLiteral("Gipfel!2026"));
-    TourList list(nullptr, &cloud);
-    list.resize(300, 300);
-    list.reloadTours();
+    const std::unique_ptr<TourList> owned = loadedList();
+    TourList& list = *owned;
     GeoObjectManager* gom = GeoObjectManager::instance();
     auto* area = new Path(Path::kArea);
     auto* line = new Path(Path::kLine);

@@ -21,8 +21,8 @@
 #include "gui/Viewer2D.h"
 #include "services/CloudConnection.h"
 #include "tests/gui/MainWindowTestSupport.h"
+#include "tests/gui/CloudTestSupport.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/TestData.h"
 #include "tiles/HttpsClient.h"
 
 #include <gtest/gtest.h>
@@ -478,10 +478,7 @@ QStringList loginsOf(const apptest::LoopbackServer& server) {
 TEST_F(RibbonCommands, CloudLogin) {
     ConfigManager* config = ConfigManager::instance();
     apptest::LoopbackServer server;
-    HttpsClient::addCaCertificate(
-        QStringLiteral("127.0.0.1"),
-        QSslCertificate(QByteArray::fromStdString(test::readFile(test::dataPath("app/loopback.crt"))),
-                        QSsl::Pem));
+    test::trustLoopbackForCloud();
     CloudConnection* cloud = CloudConnection::instance();
     const QUrl keptServer = cloud->server();
     cloud->setServer(QUrl(server.origin()));
