@@ -106,9 +106,9 @@ run: run-demo-data
 	python3 tools/demo-tour-service.py --dir $(RUN_TOURS) --certificates-only
 	@python3 tools/demo-tour-service.py --dir $(RUN_TOURS) & tours=$$!; \
 	  trap 'kill $$tours 2>/dev/null' EXIT INT TERM; \
-	  cd $(RUN_DEMO) && env $(RUN_ENV) XDG_RUNTIME_DIR=$(RUN_HOME)/run dbus-run-session -- sh -c \
-	    'mkdir -p -m 700 "$$XDG_RUNTIME_DIR"; printf %s glidora-demo | \
-	     gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec ./glidora'
+	  mkdir -p -m 700 $(RUN_HOME)/run && cd $(RUN_DEMO) && \
+	  env $(RUN_ENV) XDG_RUNTIME_DIR=$(RUN_HOME)/run dbus-run-session -- sh -c \
+	    'printf %s glidora-demo | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec ./glidora'
 
 # `make gps-demo`: the GPS mouse (the demo tour's NMEA recording, one fix a
 # second, played again and again) on COM1 and a Navibe unit on COM2 holding

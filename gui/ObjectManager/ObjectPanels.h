@@ -134,11 +134,3 @@ public:
 private:
     QHash<quint64, std::shared_ptr<Path>> lines_;
 };
-
-// The cloud tour list.
-class TourListPanel : public QWidget {
-    Q_OBJECT
-public:
-    explicit TourListPanel(QWidget* parent = nullptr) : QWidget(parent) {}
-    CloudTourRegistry& registry() { return CloudTourRegistry::instance(); }
-};

@@ -15,6 +15,7 @@
 #include "geometry/core/Points.h"
 #include "gui/ObjectManager/ObjectListView.h"
 #include "gui/ObjectManager/ObjectPanels.h"
+#include "gui/Services/TourList.h"
 #include "gui/Profile/WinProfile.h"
 #include "gui/Properties/WinObjectProperties.h"
 #include "gui/ObjectManager/Ui_GUIObject.h"
@@ -97,7 +98,8 @@ public:
     WinProfile* profileWindow() const { return profileWindow_; }
     PairingWindow* iPhoneConnect() const { return iPhoneConnect_; }
     PairingWindow* androidConnect() const { return androidConnect_; }
-    TourListPanel* tourList() const { return tourList_; }
+    // The cloud tour list, the one the main window shows.
+    TourList* tourList() const { return tourList_; }
     // Whether the routing panel is the current page of the main window's tool
     // tabs (stopRoutingPicking); by default asks the main window.
     void setRoutingPageCurrent(std::function<bool()> query) { routingPageCurrent_ = std::move(query); }
@@ -268,6 +270,6 @@ private:
     QPointer<WinProfile> profileWindow_;
     QPointer<PairingWindow> iPhoneConnect_;
     QPointer<PairingWindow> androidConnect_;
-    QPointer<TourListPanel> tourList_;
+    QPointer<TourList> tourList_;
     std::function<bool()> routingPageCurrent_;
 };

@@ -402,8 +402,7 @@ void WinBrevant::createToolWindows() {
     cameraDialog_->hide();
     cloudLogin_ = new WinCloudLogin(this);
     cloudLogin_->hide();
-    cloudTours_ = new TourList();
-    cloudTours_->setObjectName(QStringLiteral("TourList"));
+    cloudTours_ = objectManager_->tourList();
     splitter->addWidget(cloudTours_);
     cloudTours_->hide();
     // The one map export dialog of the program, also the object manager's.
