@@ -81,11 +81,12 @@ def demo_tour(name, guid, start, points, seconds_apart):
 
 
 def demo_tours():
-    # Two tours in the demo area (around 9.0 E, 48.7 N).
-    ring = [(9.0 + 0.012 * f, 48.71 + 0.008 * g, 420 + 15 * i)
+    # Two tours in the demo area (Gauss-Krueger zone 3, 3500000-3510000 E,
+    # 5400000-5410000 N: about 9.00-9.13 E, 48.74-48.83 N).
+    ring = [(9.04 + 0.012 * f, 48.77 + 0.008 * g, 420 + 15 * i)
             for i, (f, g) in enumerate([(0, 0), (0.3, 0.4), (0.7, 0.9), (1.2, 1.1), (1.6, 0.8),
                                         (1.4, 0.3), (0.9, -0.1), (0.4, -0.2), (0, 0)])]
-    straight = [(9.005 + 0.002 * i, 48.705 + 0.0015 * i, 400 + 3 * i) for i in range(40)]
+    straight = [(9.02 + 0.002 * i, 48.75 + 0.0013 * i, 400 + 3 * i) for i in range(40)]
     return [demo_tour("Rund um den Hochwald", "demo-1", 1777622400, ring, 300),
             demo_tour("Talweg", "demo-2", 1777708800, straight, 30)]
 

@@ -68,8 +68,8 @@ TEST_F(DemoTourService, ServesTheClient) {
     std::unique_ptr<Path> straight(cloudtour::cloudTourToPath(tours[1]));
     EXPECT_EQ(ring->pointCount(), 9);
     ASSERT_EQ(straight->pointCount(), 40);
-    EXPECT_NEAR(straight->point(39)->geoPosition().x, 9.005 + 0.002 * 39, 1e-9);
-    EXPECT_NEAR(straight->point(39)->geoPosition().y, 48.705 + 0.0015 * 39, 1e-9);
+    EXPECT_NEAR(straight->point(39)->geoPosition().x, 9.02 + 0.002 * 39, 1e-9);
+    EXPECT_NEAR(straight->point(39)->geoPosition().y, 48.75 + 0.0013 * 39, 1e-9);
     EXPECT_EQ(straight->point(0)->getDateTime().secsTo(straight->point(39)->getDateTime()), 39 * 30);
 
     // An upload is stored under a new guid; deleting it takes it away.
