@@ -12,6 +12,7 @@
 #include "gui/Services/TourList.h"
 #include "gui/Services/WinCloudLogin.h"
 #include "services/CloudConnection.h"
+#include "tests/services/CloudServicePaths.h"
 #include "tests/gui/CloudTestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
@@ -26,11 +27,7 @@
 
 namespace {
 
-const QString kLogin = QStringLiteral("/SessionService.asmx/startAccountSessionWithoutDevice");
-const QString kChanged = QStringLiteral("/TourService.asmx/getChanged");
-const QString kTours = QStringLiteral("/TourService.asmx/getTours");
-const QString kSave = QStringLiteral("/TourService.asmx/saveTours");
-const QString kDelete = QStringLiteral("/TourService.asmx/deleteTour");
+using namespace cloudpaths;
 
 QByteArray loginReply(const char* publisher) {
     return "{\"d\":{\"status\":0,\"session_id\":\"S\",\"expire\":" +

@@ -22,6 +22,7 @@
 #include "services/CloudConnection.h"
 #include "tests/gui/MainWindowTestSupport.h"
 #include "tests/gui/CloudTestSupport.h"
+#include "tests/services/CloudServicePaths.h"
 #include "tests/support/LoopbackServer.h"
 #include "tiles/HttpsClient.h"
 
@@ -455,13 +456,13 @@ namespace {
 QStringList gMessages;
 void collectMessage(QtMsgType, const QMessageLogContext&, const QString& text) { gMessages << text; }
 
-const QString kCloudLogin = QStringLiteral("/SessionService.asmx/startAccountSessionWithoutDevice");
+using cloudpaths::kLogin;
 
 // The e-mail addresses of the logins the service saw.
 QStringList loginsOf(const apptest::LoopbackServer& server) {
     QStringList out;
     for (int i = 0; i < server.requests().size(); ++i)
-        if (server.requests()[i] == kCloudLogin) {
+        if (server.requests()[i] == kLogin) {
             const QByteArray body = server.records()[i].body;
             const int at = body.indexOf("\"email\":\"") + 9;
             out << QString::fromUtf8(body.mid(at, body.indexOf('"', at) - at));
@@ -547,7 +548,7 @@ TEST_F(RibbonCommands, CloudLogin) {
         TestProduct product;
         RecordingPrompt prompt;
         if (r.dialogAnswer >= 0) prompt.answerDialog(r.dialogAnswer);
-        server.serve(kCloudLogin,
+        server.serve(kLogin,
                      {200, r.serviceAccepts ? accepted
                                             : QByteArray("{\"d\":{\"status\":-1,\"errorMessage\":\"x\"}}")});
         const int before = int(server.requests().size());
@@ -570,7 +571,7 @@ TEST_F(RibbonCommands, CloudLogin) {
 
         QStringList logins = loginsOf(server);
         int earlier = 0;
-        for (int i = 0; i < before; ++i) earlier += server.requests()[i] == kCloudLogin ? 1 : 0;
+        for (int i = 0; i < before; ++i) earlier += server.requests()[i] == kLogin ? 1 : 0;
         EXPECT_EQ(logins.mid(earlier), r.logins);
         const bool dialogShown =
             !prompt.boxes().isEmpty() && prompt.boxes().first().kind == RecordingPrompt::DialogBox;
