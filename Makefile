@@ -17,7 +17,7 @@ FUZZ_DIR  := build/fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all deps test bench fuzz run gps-demo run-demo-data clean build-test build-fuzz
+.PHONY: all deps test bench fuzz run gps-demo phone-demo run-demo-data clean build-test build-fuzz
 
 all: build-test
 
@@ -123,6 +123,14 @@ gps-demo: run-demo-data
 	    $(GPS_NAVIBE_LINK) & unit=$$!; \
 	  trap 'kill $$mouse $$unit 2>/dev/null' INT TERM; \
 	  wait $$mouse $$unit
+
+# `make phone-demo`: the phone app for the phone link of `make run` (in a
+# second terminal): it answers the program's announcement, pairs with the
+# code it prints, hands out two tours and keeps what it gets in
+# build/run/phone. Runs until Ctrl+C.
+phone-demo:
+	@mkdir -p $(RUN_DIR)/phone
+	python3 tools/demo-phone.py --out $(RUN_DIR)/phone
 
 clean:
 	rm -rf build

@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QUdpSocket>
 
+#include <algorithm>
+
 namespace {
 
 QNetworkProxy noProxy() { return QNetworkProxy(QNetworkProxy::NoProxy); }
@@ -31,7 +33,14 @@ QList<LinkInterface> systemInterfaces() {
 
 }  // namespace
 
+namespace {
+Connection* gInstalled = nullptr;
+}
+
+void Connection::setInstance(Connection* link) { gInstalled = link; }
+
 Connection* Connection::instance() {
+    if (gInstalled) return gInstalled;
     static Connection* connection = [] {
         const QString broadcast = LocalSettings::value(QStringLiteral("PhoneLink/BroadcastAddress"),
                                                        QStringLiteral("255.255.255.255"))
@@ -121,6 +130,8 @@ void Connection::newTCPconnect() {
             continue;
         }
         client_ = socket;
+        ++clientSerial_;
+        lines_.clear();
         client_->setProxy(noProxy());
         connect(client_, &QTcpSocket::disconnected, this, &Connection::slotTCPdisconnected);
         connect(client_, &QTcpSocket::errorOccurred, this, &Connection::slotTCPerror);
@@ -138,38 +149,55 @@ void Connection::slotTCPdisconnected() {
 void Connection::slotTCPerror(QAbstractSocket::SocketError) { forgetClient(false); }
 
 void Connection::slotTCPdataReady() {
-    while (client_ && client_->canReadLine()) {
-        const QByteArray line = client_->readLine(MaxLineBytes + 1);
-        if (line.size() > MaxLineBytes || !line.endsWith('\n')) {
-            forgetClient(true);
-            return;
-        }
-        QTcpSocket* reading = client_;
+    if (!client_) return;
+    QTcpSocket* reading = client_;
+    lines_.append(reading->readAll());
+    QByteArray line;
+    while (client_ == reading && lines_.next(line)) {
         emit sigMessage(QString::fromUtf8(line));
-        if (client_ != reading) return;  // a receiver ended the connection
     }
-    // An unfinished line may not grow without bound.
-    if (client_ && client_->bytesAvailable() > MaxLineBytes) forgetClient(true);
+    if (client_ == reading && lines_.overflowed()) forgetClient(true);
 }
 
 bool Connection::sendText(const QString& text) {
     if (!isConnected() || text.isEmpty()) return false;
     const QByteArray bytes = text.toLatin1();
-    return client_->write(bytes) == bytes.size();
+    const bool ok = client_->write(bytes) == bytes.size();
+    notePending();
+    return ok;
+}
+
+void Connection::notePending() { peakPending_ = std::max(peakPending_, pendingBytes()); }
+
+bool Connection::waitForPending(QTcpSocket* socket, qint64 bytes) {
+    // The phone may go while events run: the socket is only touched while
+    // it is still the one held.
+    while (client_ == socket && socket->bytesToWrite() > bytes) {
+        socket->flush();
+        if (client_ != socket) break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return client_ == socket;
 }
 
 bool Connection::sendData(const QByteArray& data) {
     if (!isConnected() || data.isEmpty()) return false;
-    const qint64 written = client_->write(data);
-    if (client_->bytesToWrite() > WaitAbove) {
-        // Let the event loop write while waiting in steps of 10 ms; the
-        // phone may go meanwhile.
-        while (client_ && client_->bytesToWrite() > ResumeAt) {
-            client_->flush();
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    QTcpSocket* socket = client_;
+    qint64 offset = 0;
+    while (offset < data.size()) {
+        const qint64 room = WaitAbove - socket->bytesToWrite();
+        if (room <= 0) {
+            if (!waitForPending(socket, ResumeAt)) return false;
+            continue;
         }
+        const qint64 piece = std::min<qint64>(room, data.size() - offset);
+        if (socket->write(data.constData() + offset, piece) != piece) return false;
+        notePending();
+        offset += piece;
     }
-    return written == data.size();
+    if (data.size() > WaitAbove || socket->bytesToWrite() >= WaitAbove)
+        return waitForPending(socket, ResumeAt);
+    return true;
 }
 
 qint64 Connection::pendingBytes() const { return isConnected() ? client_->bytesToWrite() : 0; }
@@ -178,6 +206,7 @@ void Connection::forgetClient(bool abort) {
     if (!client_) return;
     QTcpSocket* socket = client_;
     client_ = nullptr;
+    lines_.clear();
     disconnect(socket, nullptr, this, nullptr);
     // Deleted later in either case: this may run inside one of the socket's
     // own signals.

@@ -8,6 +8,8 @@
 // ("PhoneLink/BroadcastAddress", "PhoneLink/AnnouncePort",
 // "PhoneLink/ServerPort").
 
+#include "services/PhoneLineSplitter.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -42,6 +44,9 @@ public:
 
     // Made on first use from the settings.
     static Connection* instance();
+    // Another link in its place (not owned; tests give one on the loopback);
+    // null: the one from the settings again.
+    static void setInstance(Connection* link);
 
     // Binds the announcement's port (a warning when that fails).
     explicit Connection(const QHostAddress& broadcast = QHostAddress::Broadcast,
@@ -56,10 +61,19 @@ public:
     // The text as Latin-1 bytes; false without a phone, for an empty text or
     // when the socket took fewer bytes.
     bool sendText(const QString& text);
-    // Raw bytes; waits while more than 20 MiB are unsent, until 5 MiB are
-    // left.
+    // Raw bytes, written in pieces so that no more than 20 MiB ever wait
+    // unsent: at that mark it lets events run in steps of 10 ms until 5 MiB
+    // are left. Data larger than the mark returns with 5 MiB or less
+    // waiting. False when the phone went meanwhile.
     bool sendData(const QByteArray& data);
     qint64 pendingBytes() const;
+    // The most bytes that waited unsent at any moment since the last reset.
+    qint64 peakPendingBytes() const { return peakPending_; }
+    void resetPeakPendingBytes() { peakPending_ = pendingBytes(); }
+    // A number for the phone held now, new for every phone accepted; 0
+    // without one. Whoever paired with a phone checks that it is still the
+    // same.
+    quint64 clientSerial() const { return client_ ? clientSerial_ : 0; }
     void closeClient();
     void abortClient();
 
@@ -82,6 +96,10 @@ private slots:
 private:
     bool findLocalAddress(QString& host, QString& address) const;
     void forgetClient(bool abort);
+    void notePending();
+    // Lets events run until no more than `bytes` wait; false when the phone
+    // went meanwhile.
+    bool waitForPending(QTcpSocket* socket, qint64 bytes);
 
     QTcpServer* server_ = nullptr;
     QTcpSocket* client_ = nullptr;
@@ -90,4 +108,7 @@ private:
     quint16 announcePort_;
     quint16 serverPortSetting_;
     std::function<QList<LinkInterface>()> interfaces_;
+    PhoneLineSplitter lines_{MaxLineBytes};
+    quint64 clientSerial_ = 0;
+    qint64 peakPending_ = 0;
 };

@@ -23,8 +23,6 @@ void RoutingPanel::slotAddPoint(int index, bool add, bool stop) {
     if (WinBrevant* main = WinBrevant::instance()) main->slotActivatePicking(!stop);
 }
 
-PairingWindow::PairingWindow(const QString& kind, QWidget* parent) : QWidget(parent), kind_(kind) {}
-
 CloudTourRegistry& CloudTourRegistry::instance() {
     static CloudTourRegistry registry;
     return registry;

@@ -1,10 +1,11 @@
 #pragma once
 // The panels and windows around the object manager whose own subsystems are
 // not part of the program yet: the pages of the property panel not built
-// yet, the routing panel, the height-profile window, the photo upload, the two pairing
-// windows, the cloud tour list and the GPS mouse window. Each stand-in offers
-// what the object manager calls of the real one and records those calls, so
-// the object manager is wired once; the real panel replaces its stand-in.
+// yet, the routing panel, the height-profile window, the photo upload and the
+// GPS mouse window, and the registry of the cloud tour list's drags. Each
+// stand-in offers what the object manager calls of the real one and records
+// those calls, so the object manager is wired once; the real panel replaces
+// its stand-in.
 
 #include "geometry/core/Points.h"
 
@@ -101,20 +102,6 @@ private:
     QStringList calls_;
     bool takingPoint_ = false;
     bool selectedFlagPoint_ = false;
-};
-
-// The iPhone or Android pairing window.
-class PairingWindow : public QWidget {
-    Q_OBJECT
-public:
-    PairingWindow(const QString& kind, QWidget* parent = nullptr);
-    QString kind() const { return kind_; }
-    void startConnect() { calls_.append(QStringLiteral("startConnect")); }
-    QStringList calls() const { return calls_; }
-
-private:
-    QString kind_;
-    QStringList calls_;
 };
 
 // The cloud tour list's registry of lines offered for dragging: a drag

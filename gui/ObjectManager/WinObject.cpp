@@ -109,8 +109,8 @@ WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(paren
 
     ObjectListView::createIcons();
 
-    iPhoneConnect_ = new PairingWindow(QStringLiteral("iPhone"));
-    androidConnect_ = new PairingWindow(QStringLiteral("Android"));
+    iPhoneConnect_ = new WinIPhoneConnect();
+    androidConnect_ = new WinAndroidConnect();
     iPhoneConnect_->hide();
     androidConnect_->hide();
     const QIcon icon(QStringLiteral(":/Korvan_Icons/KorvanGUI/Icon/downloadseite_32.png"));

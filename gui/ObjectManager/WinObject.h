@@ -15,9 +15,10 @@
 #include "geometry/core/Points.h"
 #include "gui/ObjectManager/ObjectListView.h"
 #include "gui/ObjectManager/ObjectPanels.h"
-#include "gui/Services/TourList.h"
 #include "gui/Profile/WinProfile.h"
 #include "gui/Properties/WinObjectProperties.h"
+#include "gui/Services/TourList.h"
+#include "gui/Services/WinAndroidIPhoneConnect.h"
 #include "gui/ObjectManager/Ui_GUIObject.h"
 
 #include <QImage>
@@ -30,6 +31,7 @@
 
 class COGLCamera;
 class LCGeoObject;
+class QIODevice;
 class QContextMenuEvent;
 class QMenu;
 
@@ -96,8 +98,12 @@ public:
     WinObjectProperties* propertyPanel() const { return propertyPanel_; }
     RoutingPanel* routingPanel() const { return routingPanel_; }
     WinProfile* profileWindow() const { return profileWindow_; }
-    PairingWindow* iPhoneConnect() const { return iPhoneConnect_; }
-    PairingWindow* androidConnect() const { return androidConnect_; }
+    WinAndroidIPhoneConnect* iPhoneConnect() const { return iPhoneConnect_; }
+    WinAndroidIPhoneConnect* androidConnect() const { return androidConnect_; }
+    // The map section for the phone app (Android target 12, iPhone 11) in
+    // export mode 4 into the output device; whether the export succeeded.
+    static bool startAndroidMapExport(QIODevice* output);
+    static bool startIPhoneMapExport(QIODevice* output);
     // The cloud tour list, the one the main window shows.
     TourList* tourList() const { return tourList_; }
     // Whether the routing panel is the current page of the main window's tool
@@ -268,8 +274,8 @@ private:
     QPointer<WinObjectProperties> propertyPanel_;
     QPointer<RoutingPanel> routingPanel_;
     QPointer<WinProfile> profileWindow_;
-    QPointer<PairingWindow> iPhoneConnect_;
-    QPointer<PairingWindow> androidConnect_;
+    QPointer<WinAndroidIPhoneConnect> iPhoneConnect_;
+    QPointer<WinAndroidIPhoneConnect> androidConnect_;
     QPointer<TourList> tourList_;
     std::function<bool()> routingPageCurrent_;
 };

@@ -8,6 +8,7 @@
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/ViewHooks.h"
 #include "app/ConfigManager.h"
+#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
 #include "gui/ObjectManager/DeviceTransfers.h"
 #include "gui/ObjectManager/GeoPictures.h"
 #include "gui/ObjectManager/ProjectContainer.h"
@@ -133,6 +134,14 @@ void WinObject::slotExportMapToMyNavDeviceUSB() { startRow(this, "slotExportMapT
 void WinObject::slot_IBEX_Map2PC() { startRow(this, "slot_IBEX_Map2PC"); }
 void WinObject::slot_IBEX_Map2Mobile() { startRow(this, "slot_IBEX_Map2Mobile"); }
 void WinObject::slot_AndroidConnect_Map2PC() { startRow(this, "slot_AndroidConnect_Map2PC"); }
+
+bool WinObject::startAndroidMapExport(QIODevice* output) {
+    return WinMobileDeviceExportDialog::instance()->startExport(12, MobileExportJob::PhoneApp, 0, output);
+}
+
+bool WinObject::startIPhoneMapExport(QIODevice* output) {
+    return WinMobileDeviceExportDialog::instance()->startExport(11, MobileExportJob::PhoneApp, 0, output);
+}
 void WinObject::slotNavadMap2Mobile() { startRow(this, "slotNavadMap2Mobile"); }
 void WinObject::slotTeasiMap2Mobile() { startRow(this, "slotTeasiMap2Mobile"); }
 

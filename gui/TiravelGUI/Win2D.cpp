@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -150,8 +151,11 @@ void Win2D::setTool(int tool, int mode) {
     updateToolActions();
 }
 
+// The actions announce their new states (the ribbon's mode buttons follow
+// them through their links and `changed()`); only the tool slots themselves
+// are kept from running again while the states are set.
 void Win2D::updateToolActions() {
-    const QSignalBlocker b1(APan), b2(AZoom), b3(ADistance), b4(AArea), b5(AZoomOut), b6(ASelect);
+    const QScopedValueRollback guard(updatingTools_, true);
     APan->setChecked(tool_ == 0);
     AZoom->setChecked(tool_ == 1);
     ADistance->setChecked(tool_ == 2);

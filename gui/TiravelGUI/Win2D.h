@@ -182,6 +182,7 @@ private:
     int pickDistance_ = 100;
     HeightUnderCursor height_;
     bool cursorKnown_ = false;  // the pointer has been over the map
+    bool updatingTools_ = false;  // the tool actions' states are being set
     QString cursorText_, distanceStartText_, statusMessage_;
     LoadingLabels labels_{"Win2D"};
     bool blink_ = false;

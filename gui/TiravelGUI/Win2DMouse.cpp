@@ -179,6 +179,7 @@ void Win2D::repaintView() { view_->slotProcessPaintGL(); }
 // ------------------------------------------------------------ tool slots
 
 void Win2D::switchTool(bool on, int tool, int mode, bool announce) {
+    if (updatingTools_) return;
     if (on) {
         view_->setInteractionMode(mode);
         tool_ = tool;
@@ -196,11 +197,13 @@ void Win2D::slotZoomOut(bool on) { switchTool(on, 4, 0, true); }
 void Win2D::slotMove(bool on) { switchTool(on, 0, 1, true); }
 
 void Win2D::slotDistance(bool on) {
+    if (updatingTools_) return;
     if (on) pressed_ = 0;
     switchTool(on, 2, 3, false);
 }
 
 void Win2D::slotArea(bool on) {
+    if (updatingTools_) return;
     if (on) {
         view_->setInteractionMode(4);
         pressed_ = 0;
@@ -215,6 +218,7 @@ void Win2D::slotArea(bool on) {
 }
 
 void Win2D::slotSelect(bool on) {
+    if (updatingTools_) return;
     if (on) {
         if (tool_ == 9) emit sigActButtonPressed();
         view_->setInteractionMode(0);

@@ -6,6 +6,7 @@
 #include "gui/ObjectManager/WinObject.h"
 #include "tests/gui/MobileExportDialogSupport.h"
 #include "tests/gui/ObjectManagerSupport.h"
+#include "tests/services/FakePhone.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -25,10 +26,13 @@ protected:
         select_ = std::make_unique<WinMobileSelect>();
         select_->setMobileAction(owned_.get());
         WinMobileDeviceExportDialog::setInstance(dialog_.get());
+        // The phone links search on the loopback, never by broadcast.
+        Connection::setInstance(phoneNet_.link.get());
     }
     void TearDown() override {
         select_.reset();
         objects_.reset();
+        Connection::setInstance(nullptr);
         owned_.reset();
         WinMobileDeviceExportDialog::setInstance(nullptr);
         ExportTest::TearDown();
@@ -56,6 +60,7 @@ protected:
     std::unique_ptr<QAction> owned_;
     std::unique_ptr<WinMobileSelect> select_;
     std::unique_ptr<WinObject> objects_;
+    phonetest::FakeNetwork phoneNet_;
 };
 
 }  // namespace
@@ -192,6 +197,10 @@ TEST_F(SelectTest, ActionsReachTheirCommands) {
         prompt.texts().contains("Es wurde kein Garmin-GPS gefunden.\nÜberprüfen Sie die Verbindung zwischen "
                                 "Gerät und PC\noder nutzen Sie den "
                                 "manuellen GPX-Import."));
-    EXPECT_EQ(objects_->iPhoneConnect()->calls(), QStringList{"startConnect"});
-    EXPECT_EQ(objects_->androidConnect()->calls(), QStringList{"startConnect"});
+    // Both phone link dialogs were opened on their search page.
+    for (WinAndroidIPhoneConnect* phone : {objects_->iPhoneConnect(), objects_->androidConnect()}) {
+        EXPECT_TRUE(phone->isVisible());
+        EXPECT_EQ(phone->stackedWidget->currentIndex(), WinAndroidIPhoneConnect::SearchPage);
+        phone->hide();
+    }
 }

@@ -848,23 +848,28 @@ TEST_F(Mouse2D, RouteAndPoiTooltipsOfTheFeatureLayer) {
     }
     const P2D o = CoordManager::instance()->origin2D;
     auto grid = [&](QPoint p) { return P2D(world(p).x + o.x, world(p).y + o.y); };
-    // A route label and a POI icon as the last frame drew them.
-    m->clearRouteHits();
-    RouteHit label;
-    label.a = grid({180, 260});
-    label.b = grid({260, 300});
-    label.routeType = 18;
-    label.wayId = ringWay;
-    label.reference = "GR";
-    m->addRouteHit(label);
-    m->clearPOIHits();
-    const P2D icon = grid({450, 150});
-    m->addPOIHit(icon.x, icon.y, 12 * pixel(), museum);
+    // A route label and a POI icon as the last frame drew them. Any frame
+    // draws the layer anew and refills its hits (the tests share one display,
+    // and another test's window over this one makes it draw), so they are set
+    // again right before each event that reads them.
+    const auto setHits = [&] {
+        m->clearRouteHits();
+        RouteHit label;
+        label.a = grid({180, 260});
+        label.b = grid({260, 300});
+        label.routeType = 18;
+        label.wayId = ringWay;
+        label.reference = "GR";
+        m->addRouteHit(label);
+        m->clearPOIHits();
+        const P2D icon = grid({450, 150});
+        m->addPOIHit(icon.x, icon.y, 12 * pixel(), museum);
+    };
 
-    // The mouse as the view reports it, without the repaint of a real move
-    // (which would draw the layer anew and refill its hits).
+    // The mouse as the view reports it, without the repaint of a real move.
     auto over = [&](QPoint p) {
         const P2D l = world(p);
+        setHits();
         win->slotMapMouseEvent(int(l.x), int(l.y), 2);
     };
     over({220, 280});
@@ -881,6 +886,7 @@ TEST_F(Mouse2D, RouteAndPoiTooltipsOfTheFeatureLayer) {
     prompt.answerChoice(1);  // OK
     QTest::keyPress(win->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
     const P2D l = world({452, 149});
+    setHits();
     win->slotMapMouseEvent(int(l.x), int(l.y), 5);
     QTest::keyRelease(win->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
     ASSERT_EQ(prompt.boxes().size(), 1);

@@ -607,6 +607,36 @@ TEST_F(RibbonCommands, CloudLogin) {
 
 // --- Relays --------------------------------------------------------------------
 
+// The five mode buttons show the tool in use: choosing another tool, from
+// the ribbon or from the 2D window, takes the mark off the one before.
+TEST_F(RibbonRelays, ModeButtonsFollowTheToolInUse) {
+    TestProduct product;
+    auto w = makeWindow();
+    w->Ribbon->setCurrentIndex(2);
+    LCButton* const modes[] = {w->tb_orient_move2d_pan, w->tb_orient_move2d_zoomin,
+                               w->tb_orient_measure_length, w->tb_orient_measure_area,
+                               w->tb_orient_move2d_zoomout};
+    const auto checkedOnly = [&](LCButton* on) {
+        for (LCButton* b : modes) EXPECT_EQ(b->isChecked(), b == on) << b->objectName().toStdString();
+    };
+    w->tb_orient_move2d_zoomin->click();
+    checkedOnly(w->tb_orient_move2d_zoomin);
+    w->tb_orient_measure_length->click();
+    checkedOnly(w->tb_orient_measure_length);
+    EXPECT_EQ(w->win2D()->tool(), 2);
+    w->tb_orient_measure_area->click();
+    checkedOnly(w->tb_orient_measure_area);
+    w->win2D()->APan->trigger();
+    checkedOnly(w->tb_orient_move2d_pan);
+    EXPECT_EQ(w->win2D()->tool(), 0);
+    // A tool none of the buttons stands for (picking a point) clears them all.
+    w->win2D()->setPointPickMode(true);
+    checkedOnly(nullptr);
+    w->win2D()->setPointPickMode(false);
+    checkedOnly(nullptr);
+    EXPECT_TRUE(w->win2D()->ASelect->isChecked());
+}
+
 // Leaving "Orientieren" ends measuring and returns the 2D window to selecting;
 // between two other tabs the select tool is left alone.
 TEST_F(RibbonRelays, LeavingTheOrientTabEndsMeasuring) {

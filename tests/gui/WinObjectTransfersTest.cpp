@@ -8,9 +8,12 @@
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ObjectManagerSupport.h"
 
+#include "tests/services/FakePhone.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -56,10 +59,26 @@ TEST(ObjMgrTransfers, CommandsReachTheirWork)
     }
     RapiHelper::instance().setDevice(nullptr);
 
-    w->slot_IPhoneConnect();
-    w->slot_AndroidConnect();
-    EXPECT_EQ(w->iPhoneConnect()->calls(), QStringList{"startConnect"});
-    EXPECT_EQ(w->androidConnect()->calls(), QStringList{"startConnect"});
+    // The phone link dialogs (searching on the loopback): top-level, hidden until their command opens
+    // them on the search page.
+    phonetest::FakeNetwork phoneNet;
+    Connection::setInstance(phoneNet.link.get());
+    for (auto [slot, dialogOf, title] :
+         {std::tuple{&WinObject::slot_IPhoneConnect, &WinObject::iPhoneConnect, "Verbindung zum iPhone"},
+          std::tuple{&WinObject::slot_AndroidConnect, &WinObject::androidConnect, "Verbindung zu Android"}}) {
+        WinAndroidIPhoneConnect* phone = (w.get()->*dialogOf)();
+        ASSERT_NE(phone, nullptr);
+        EXPECT_EQ(phone->parent(), nullptr);
+        EXPECT_FALSE(phone->isVisible());
+        (w.get()->*slot)();
+        EXPECT_TRUE(phone->isVisible());
+        EXPECT_EQ(phone->windowTitle(), QString::fromUtf8(title));
+        EXPECT_EQ(phone->stackedWidget->currentIndex(), WinAndroidIPhoneConnect::SearchPage);
+        phone->hide();
+    }
+    w.reset();
+    Connection::setInstance(nullptr);
+    w = std::make_unique<WinObject>();
 
     prompt.clear();
     w->slotPackContainer();

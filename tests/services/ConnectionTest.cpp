@@ -3,9 +3,9 @@
 #include "services/Connection.h"
 
 #include "app/Prompt.h"
+#include "tests/services/FakePhone.h"
 #include "tests/services/ServicesTestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QHostInfo>
 #include <QNetworkProxy>
 #include <QTcpServer>
@@ -26,41 +26,15 @@ public:
     QStringList shown;
 };
 
-template <class Condition>
-bool waitFor(Condition condition) {
-    QDeadlineTimer deadline(60000);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
-
-LinkInterface iface(QStringList addresses, bool up = true, bool broadcast = true, bool loopback = false) {
-    LinkInterface i;
-    i.up = up;
-    i.canBroadcast = broadcast;
-    i.loopback = loopback;
-    i.addresses = std::move(addresses);
-    return i;
-}
+using phonetest::iface;
+using phonetest::waitFor;
 
 class ConnectionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { servicestest::ensureApplication(); }
-    void SetUp() override {
-        Prompt::install(&prompt);
-        // A free UDP port; the fake phone listens on 127.0.0.1 there.
-        QUdpSocket probe;
-        ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
-        udpPort = probe.localPort();
-        probe.close();
-        ASSERT_TRUE(phoneUdp.bind(QHostAddress::LocalHost, udpPort, QUdpSocket::ShareAddress));
-        link = std::make_unique<Connection>(QHostAddress::LocalHost, udpPort, 0);
-        link->setInterfaceSource([this] { return interfaces; });
-    }
+    void SetUp() override { Prompt::install(&prompt); }
     void TearDown() override {
-        link.reset();
+        net.link.reset();
         Prompt::install(nullptr);
     }
     QByteArray nextDatagram() {
@@ -69,21 +43,14 @@ protected:
         phoneUdp.readDatagram(d.data(), d.size());
         return d;
     }
-    // A phone connected and held by the link.
-    std::unique_ptr<QTcpSocket> attachPhone() {
-        auto phone = std::make_unique<QTcpSocket>();
-        phone->setProxy(QNetworkProxy::NoProxy);
-        phone->connectToHost(QHostAddress::LocalHost, link->serverPort());
-        EXPECT_TRUE(waitFor(
-            [&] { return link->isConnected() && phone->state() == QAbstractSocket::ConnectedState; }));
-        return phone;
-    }
+    std::unique_ptr<QTcpSocket> attachPhone() { return net.attachPhone(); }
 
     RecordingPrompt prompt;
-    quint16 udpPort = 0;
-    QUdpSocket phoneUdp;
-    QList<LinkInterface> interfaces{iface({QStringLiteral("192.168.17.5")})};
-    std::unique_ptr<Connection> link;
+    phonetest::FakeNetwork net;
+    QUdpSocket& phoneUdp = net.phoneUdp;
+    const quint16& udpPort = net.udpPort;
+    QList<LinkInterface>& interfaces = net.interfaces;
+    std::unique_ptr<Connection>& link = net.link;
 };
 
 TEST(ConnectionAddress, ChoosesTheFirstIPv4) {
@@ -213,9 +180,50 @@ TEST_F(ConnectionTest, BackPressureOnLargeData) {
     qint64 received = 0;
     QObject::connect(phone.get(), &QTcpSocket::readyRead, [&] { received += phone->readAll().size(); });
     const QByteArray data(50 << 20, 'm');
+    link->resetPeakPendingBytes();
     ASSERT_TRUE(link->sendData(data));
     EXPECT_LE(link->pendingBytes(), Connection::ResumeAt);
+    // Written in pieces: never more than 20 MiB wait in the socket.
+    EXPECT_LE(link->peakPendingBytes(), Connection::WaitAbove);
+    EXPECT_GT(link->peakPendingBytes(), Connection::ResumeAt);
     ASSERT_TRUE(waitFor([&] { return received == data.size(); }));
+}
+
+}  // namespace
+
+namespace {
+
+// The splitter alone at a small limit: a line of exactly the limit (line
+// feed included) passes, one byte more ends it, finished or not; bytes fed
+// one at a time give the same lines as one block.
+TEST(PhoneLineSplitter, LimitAndPieces) {
+    struct Case {
+        const char* what;
+        QByteArray input;
+        QList<QByteArray> lines;
+        bool overflow;
+    } cases[] = {
+        {"two lines and a rest", "ab\ncd\nef", {"ab\n", "cd\n"}, false},
+        {"empty lines", "\n\n", {"\n", "\n"}, false},
+        {"a line at the limit", "1234567\n", {"1234567\n"}, false},
+        {"a line over the limit", "a\n12345678\nb\n", {"a\n"}, true},
+        {"a rest at the limit", "x\n12345678", {"x\n"}, false},
+        {"a rest over the limit", "x\n123456789", {"x\n"}, true},
+    };
+    for (const Case& c : cases) {
+        for (bool bytewise : {false, true}) {
+            PhoneLineSplitter splitter(8);
+            QList<QByteArray> lines;
+            QByteArray line;
+            for (qsizetype at = 0; at < c.input.size(); at += bytewise ? 1 : c.input.size()) {
+                splitter.append(c.input.mid(at, bytewise ? 1 : c.input.size()));
+                while (splitter.next(line)) lines << line;
+            }
+            EXPECT_EQ(lines, c.lines) << c.what << " bytewise " << bytewise;
+            EXPECT_EQ(splitter.overflowed(), c.overflow) << c.what << " bytewise " << bytewise;
+            EXPECT_FALSE(c.overflow && splitter.append("z\n")) << c.what;
+        }
+    }
 }
 
 }  // namespace

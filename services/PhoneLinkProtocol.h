@@ -1,0 +1,98 @@
+#pragma once
+// What the lines of the phone link mean: the phone's hello with its pairing
+// code, the tour list it sends on request, and the PC's messages (tour list
+// request, save-tour lines, goodbye). The phone link dialog shows the pages;
+// this is its protocol, headless.
+//
+// Anyone on the network may connect, so only a hello counts until the user
+// has typed the code the phone shows; a tour list is taken only from the
+// phone paired in this run, after this run asked for one, and only within
+// MaxTours tours of MaxTourPoints points each. GUI thread only.
+
+#include <json/value.h>
+
+#include <QObject>
+#include <QString>
+
+class Connection;
+class LCGeoObject;
+
+class PhoneLinkProtocol : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int MaxTours = 10000;
+    static constexpr int MaxTourPoints = 1000000;
+    // Longest command and line an unknown-command report shows.
+    static constexpr int MaxReportChars = 500;
+
+    // The link to the phone; null: Connection::instance(), made on first use.
+    explicit PhoneLinkProtocol(Connection* link = nullptr, QObject* parent = nullptr);
+    Connection* connection() const;
+
+    // A new search: pairing and request forgotten.
+    void restart();
+
+    // --- Pairing -------------------------------------------------------------
+    int pairingCode() const { return code_; }
+    // Whether the typed text, read as a decimal integer (leading zeros and
+    // blanks around it allowed), is the code of the last hello of the phone
+    // held now.
+    bool codeMatches(const QString& typed) const;
+    // A matching code pairs the phone held now; false for a wrong one.
+    bool acceptCode(const QString& typed);
+    // Paired with the phone held now.
+    bool isPaired() const;
+
+    // --- Messages to the phone -------------------------------------------------
+    static QString tourListRequestLine();
+    static QString goodbyeLine();
+    // The text to the phone held now; false without one.
+    bool sendMessage(const QString& text);
+    // Only to the paired phone.
+    bool requestTourList();
+    bool sendGoodbye() { return sendMessage(goodbyeLine()); }
+    // The save-tour lines of the selected lines of two points or more (folders
+    // searched), else of every such line of the project.
+    static QString linesText();
+    // linesText in one write; false when there is no line.
+    bool sendLines() { return sendMessage(linesText()); }
+    // Whether the selection holds a line of two points or more.
+    static bool selectionHasLine();
+    static bool isSendableLine(const LCGeoObject* object);
+
+    // --- Messages from the phone -------------------------------------------------
+    // One received line.
+    void parseCMD(const QString& line);
+    // The tours of a tour list response become new lines at the top level,
+    // all in one undo step (pushed first, also when nothing follows); the
+    // number of lines added. A response beyond the limits adds none.
+    int readTourList(const QString& line);
+    // The upper-cased command of a line; empty for a line that is no JSON
+    // object or has no "cmd". The parsed object in `root`.
+    static QString commandOf(const QString& line, Json::Value& root);
+    // The pairing code of a hello's "password": a number, or a text holding
+    // a decimal number; anything else 0.
+    static int passwordOf(const Json::Value& password);
+    // Whether a tour list response stays within the limits.
+    static bool withinLimits(const Json::Value& tourList);
+
+signals:
+    // A hello: the dialog asks for the code.
+    void sigHello();
+    // A tour list response was read: the number of lines added.
+    void sigToursRead(int count);
+    // A command of the paired phone that is not known: the command and the
+    // line, each cut to MaxReportChars. Not reported while the report of an
+    // earlier one is still shown.
+    void sigUnknownCommand(const QString& command, const QString& line);
+
+private:
+    int importTours(const Json::Value& root);
+
+    mutable Connection* link_;
+    int code_ = 0;
+    quint64 helloClient_ = 0;      // the phone that sent the last hello
+    quint64 pairedClient_ = 0;     // the phone whose code the user typed
+    quint64 requestedClient_ = 0;  // the phone asked for its tours
+    bool reporting_ = false;
+};
