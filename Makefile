@@ -93,11 +93,22 @@ run-demo-data: deps $(RUN_DIR)/build.ninja
 	  mkdir -p $(RUN_HOME) && env $(RUN_ENV) $(RUN_DIR)/tools/glidora-demodata $(RUN_DEMO); \
 	fi
 
+# The demo tour service (any login; its CA made by openssl in
+# build/run/tour-service) runs beside the program, which the demo settings
+# point at it. The program runs on a session bus of its own with a keyring
+# unlocked by a fixed demo password, off the user's keyring.
+RUN_TOURS := $(CURDIR)/$(RUN_DIR)/tour-service
+
 run: run-demo-data
 	cmake --build $(RUN_DIR) -j $(JOBS) --target glidora
 	@# The program finds its own files beside itself, as in an installation.
 	cp -f $(RUN_DIR)/glidora/glidora $(RUN_DEMO)/glidora
-	cd $(RUN_DEMO) && env $(RUN_ENV) ./glidora
+	python3 tools/demo-tour-service.py --dir $(RUN_TOURS) --certificates-only
+	@python3 tools/demo-tour-service.py --dir $(RUN_TOURS) & tours=$$!; \
+	  trap 'kill $$tours 2>/dev/null' EXIT INT TERM; \
+	  mkdir -p -m 700 $(RUN_HOME)/run && cd $(RUN_DEMO) && \
+	  env $(RUN_ENV) XDG_RUNTIME_DIR=$(RUN_HOME)/run dbus-run-session -- sh -c \
+	    'printf %s glidora-demo | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec ./glidora'
 
 # `make gps-demo`: the GPS mouse (the demo tour's NMEA recording, one fix a
 # second, played again and again) on COM1 and a Navibe unit on COM2 holding

@@ -2,6 +2,7 @@
 
 #include "UtilsLib/BlobObject.h"
 #include "UtilsLib/XML_File.h"
+#include "app/PasswordStore.h"
 #include "app/Paths.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
@@ -100,6 +101,27 @@ void writeSecret(XML_File& s, const QString& key, const QString& value) {
     std::free(stored);
 }
 
+// A password: from the keyring. One still in the file in the enciphered
+// form of earlier versions is taken, moved into the keyring and reported
+// through `legacy`, so that the next save writes the file without it.
+void readPassword(XML_File& s, const QString& key, QString& field, bool& legacy) {
+    if (!s.readString(key, QString()).isEmpty()) {
+        QString old;
+        readSecret(s, key, old);
+        if (!old.isEmpty()) {
+            field = old;
+            PasswordStore::write(key, old);
+            legacy = true;
+            return;
+        }
+    }
+    QString stored;
+    if (PasswordStore::read(key, stored) && !stored.isEmpty()) field = stored;
+}
+
+// Never into the file: into the keyring when there is one, else nowhere.
+void writePassword(const QString& key, const QString& value) { PasswordStore::write(key, value); }
+
 // A list is read only into an empty list, so reading a file twice does not
 // double it.
 void readList(XML_File& s, const QString& key, std::vector<std::string>& field) {
@@ -140,6 +162,7 @@ void writeValue(XML_File& s, const QString& key, const RGBAColor& v) { s.writeCo
 #define GLIDORA_CM_READ_Point(s, k, f, m) readValue(s, k, f, m)
 #define GLIDORA_CM_READ_Color(s, k, f, m) readValue(s, k, f, m)
 #define GLIDORA_CM_READ_Secret(s, k, f, m) readSecret(s, k, f)
+#define GLIDORA_CM_READ_Password(s, k, f, m) readPassword(s, k, f, legacyPassword_)
 #define GLIDORA_CM_READ_List(s, k, f, m) readList(s, k, f)
 #define GLIDORA_CM_WRITE_Int(s, k, f) writeValue(s, k, f)
 #define GLIDORA_CM_WRITE_Bool(s, k, f) writeValue(s, k, f)
@@ -149,6 +172,7 @@ void writeValue(XML_File& s, const QString& key, const RGBAColor& v) { s.writeCo
 #define GLIDORA_CM_WRITE_Point(s, k, f) writeValue(s, k, f)
 #define GLIDORA_CM_WRITE_Color(s, k, f) writeValue(s, k, f)
 #define GLIDORA_CM_WRITE_Secret(s, k, f) writeSecret(s, k, f)
+#define GLIDORA_CM_WRITE_Password(s, k, f) writePassword(k, f)
 #define GLIDORA_CM_WRITE_List(s, k, f) writeList(s, k, f)
 
 // --- ConfigValues -----------------------------------------------------------
@@ -250,7 +274,9 @@ bool ConfigManager::readFile(const QString& path, bool windowPart) {
         if (windowReader()) windowReader()(windows);
     }
     f.close();
-    changed = false;
+    // A password found in the file is removed from it by the next save.
+    changed = legacyPassword_;
+    legacyPassword_ = false;
     return true;
 }
 

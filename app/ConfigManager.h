@@ -113,4 +113,6 @@ public slots:
 private:
     bool texture2DChanged = false;  // textureSettingsChanged2D
     bool productSwitchRunning = false;
+    // The file read last still held a password.
+    bool legacyPassword_ = false;
 };

@@ -25,6 +25,7 @@
 #define GLIDORA_CM_TYPE_Point P3D
 #define GLIDORA_CM_TYPE_Color RGBAColor
 #define GLIDORA_CM_TYPE_Secret QString
+#define GLIDORA_CM_TYPE_Password QString
 #define GLIDORA_CM_TYPE_List std::vector<std::string>
 
 #define GLIDORA_CM_OUT_Int int
@@ -35,6 +36,7 @@
 #define GLIDORA_CM_OUT_Point P3D
 #define GLIDORA_CM_OUT_Color QColor
 #define GLIDORA_CM_OUT_Secret QString
+#define GLIDORA_CM_OUT_Password QString
 
 #define GLIDORA_CM_IN_Int int
 #define GLIDORA_CM_IN_Bool bool
@@ -44,6 +46,7 @@
 #define GLIDORA_CM_IN_Point const P3D&
 #define GLIDORA_CM_IN_Color const QColor&
 #define GLIDORA_CM_IN_Secret const QString&
+#define GLIDORA_CM_IN_Password const QString&
 
 #define GLIDORA_CM_TO_Int(v) v
 #define GLIDORA_CM_TO_Bool(v) v
@@ -53,6 +56,7 @@
 #define GLIDORA_CM_TO_Point(v) v
 #define GLIDORA_CM_TO_Color(v) ConfigValues::toQColor(v)
 #define GLIDORA_CM_TO_Secret(v) v
+#define GLIDORA_CM_TO_Password(v) v
 
 #define GLIDORA_CM_FROM_Int(v) v
 #define GLIDORA_CM_FROM_Bool(v) v
@@ -62,6 +66,7 @@
 #define GLIDORA_CM_FROM_Point(v) v
 #define GLIDORA_CM_FROM_Color(v) ConfigValues::fromQColor(v)
 #define GLIDORA_CM_FROM_Secret(v) v
+#define GLIDORA_CM_FROM_Password(v) v
 
 // Accessors by the table's access column.
 #define GLIDORA_CM_GET_PLAIN(T, KEY, Name) \

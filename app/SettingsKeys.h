@@ -7,7 +7,8 @@
 // GLIDORA_SETTING(type, KEY, Name, access, initial, whenMissing, keptOnSwitch)
 //   type         Int, Bool, Double, Float, String, Point (P3D), Color
 //                (RGBAColor, exchanged as QColor), Secret (a login, stored
-//                enciphered) or List (of 8-bit names)
+//                enciphered), Password (kept in the desktop keyring, never in
+//                the file; see PasswordStore) or List (of 8-bit names)
 //   KEY          the element name and the field name
 //   Name         accessors getName / setName
 //   access       PLAIN: getter and setter (the setter raises `changed`);
@@ -17,7 +18,7 @@
 //   whenMissing  the value taken when the element is missing or unreadable; an
 //                expression over the fields, so KEY itself means "keep the
 //                current value" and an earlier key means "that key as just
-//                read". Secrets and lists always keep their value.
+//                read". Secrets, passwords and lists always keep their value.
 //   keptOnSwitch 1: not read while a product switch runs
 
 #define GLIDORA_SETTINGS(X)                                                                                  \
@@ -134,13 +135,13 @@
     X(Bool, SHOWOVERVIEWMAP2D, ShowOverviewMap2D, PLAIN, true, true, 0)                                      \
     X(Bool, CHECKUPDATES, CheckUpdates, PLAIN, true, true, 0)                                                \
     X(Secret, LOCRDATA1, LocrUser, PLAIN, QString(), LOCRDATA1, 0)                                           \
-    X(Secret, LOCRDATA2, LocrPassword, PLAIN, QString(), LOCRDATA2, 0)                                       \
+    X(Password, LOCRDATA2, LocrPassword, PLAIN, QString(), LOCRDATA2, 0)                                     \
     X(Int, LOCRDATA3, LocrData3, PLAIN, 0, 0, 0)                                                             \
     X(Int, PHOTOLAYERCACHESIZE, PhotoLayerCacheSize, PLAIN, 0, 0, 0)                                         \
     X(String, PHOTOLAYERCACHEDIR, PhotoLayerCacheDir, PLAIN, QString(), QString(), 0)                        \
     X(Int, MOUSEWHEELFUNC, MouseWheelFunc, PLAIN, 0, 0, 0)                                                   \
     X(Secret, CLOUDDATA1, CloudEmail, PLAIN, QString(), CLOUDDATA1, 0)                                       \
-    X(Secret, CLOUDDATA2, CloudPassword, PLAIN, QString(), CLOUDDATA2, 0)                                    \
+    X(Password, CLOUDDATA2, CloudPassword, PLAIN, QString(), CLOUDDATA2, 0)                                  \
     X(Bool, CLOUDAUTOLOGIN, CloudAutoLogin, PLAIN, false, false, 0)                                          \
     X(String, STARTINFO_FILENAME, StartInfoFileName, PLAIN, QString(), QString(), 0)                         \
     X(Bool, STARTINFO_SHOW, StartInfoShow, PLAIN, false, false, 0)                                           \

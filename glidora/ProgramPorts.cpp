@@ -2,23 +2,26 @@
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/SignPicture.h"
+#include "app/Prompt.h"
 #include "app/mapservices/DunmereHelper.h"
 #include "app/startup/LCApplication.h"
 #include "features/FeatureDesignManager.h"
 #include "features/FeatureManager.h"
-#include "render/search/SearchMarkManager.h"
-#include "routing/RoutingEngine.h"
-#include "search/SearchEngineV6.h"
 #include "gui/Features/WinOsmTour.h"
+#include "gui/ObjectManager/WinObject.h"
+#include "gui/Services/WinCloudLogin.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
-#include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Viewer2D.h"
 #include "render/DispOpenGL.h"
 #include "render/Material.h"
 #include "render/overlay/CoordGrid.h"
 #include "render/overlay/ScaleInfo.h"
+#include "render/search/SearchMarkManager.h"
+#include "routing/RoutingEngine.h"
+#include "search/SearchEngineV6.h"
+#include "services/CloudConnection.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/height/HeightModel.h"
 #include "terrain/height/HeightModelAdapter.h"
@@ -32,12 +35,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QCursor>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QProgressDialog>
+#include <QScreen>
 
 // --- The product layer's ports over the real objects -----------------------------
 
@@ -75,8 +78,8 @@ class RoutingProgressDialog : public RoutingProgress {
 public:
     RoutingProgressDialog()
         : dialog_(QCoreApplication::translate("QApplication", "Route wird berechnet"),
-                  QCoreApplication::translate("QApplication", "Abbrechen"), 0, 0, QApplication::activeWindow(),
-                  Qt::WindowStaysOnTopHint) {
+                  QCoreApplication::translate("QApplication", "Abbrechen"), 0, 0,
+                  QApplication::activeWindow(), Qt::WindowStaysOnTopHint) {
         dialog_.setWindowModality(Qt::WindowModal);
         dialog_.show();
     }
@@ -152,11 +155,23 @@ ProgramStartPorts::~ProgramStartPorts() {
 }
 
 bool ProgramStartPorts::initBackend(const QByteArray& userConfigFolderUtf8) {
-    if (!DunmereHelper::init(userConfigFolderUtf8.toStdString())) return false;
+    // The cloud connection carries the service library's web requests.
+    if (!DunmereHelper::init(userConfigFolderUtf8.toStdString(), CloudConnection::instance())) return false;
     installBundleOutlineSource();
-    // The databases are closed when the application object goes.
-    if (QCoreApplication::instance()) qAddPostRoutine(&DunmereHelper::shutdown);
+    // The databases are closed when the application object goes, once the
+    // library's requests still running on the connection's workers ended.
+    if (QCoreApplication::instance())
+        qAddPostRoutine([] {
+            CloudConnection::instance()->finishWorkers();
+            DunmereHelper::shutdown();
+        });
     return true;
+}
+
+void ProgramStartPorts::setCloudLogin(const QString& email, const QString& password) {
+    CloudConnection* cloud = CloudConnection::instance();
+    cloud->setEmail(email);
+    cloud->setPassword(password);
 }
 
 OptionsPorts& ProgramStartPorts::optionsPorts() { return adapters_->options; }
@@ -224,8 +239,8 @@ void ProgramStartPorts::createFlagPoints() { RoutingEngine::instance()->createFl
 
 // --- Main window and views ------------------------------------------------------
 
-bool ProgramStartPorts::createMainWindow(const QString& title, const QString& config3D, const QString& baseFolder,
-                                         bool* openGLFeatures) {
+bool ProgramStartPorts::createMainWindow(const QString& title, const QString& config3D,
+                                         const QString& baseFolder, bool* openGLFeatures) {
     (void)openGLFeatures;  // the windows ask OpenGlInit themselves
     window_ = new WinBrevant(title, config3D, baseFolder);
     window_->setFocusPolicy(Qt::ClickFocus);
@@ -367,3 +382,19 @@ bool ProgramOptionsPorts::cameraPosition2D(P3D& position) {
 
 void ProgramOptionsPorts::setWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
 void ProgramOptionsPorts::unsetWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void ProgramOptionsPorts::switchOffCloudConnection() {
+    // Unchecking the button runs its "off" branch.
+    if (WinBrevant* w = WinBrevant::instance()) w->tb_transfer_online_cloud->setChecked(false);
+}
+
+int ProgramOptionsPorts::execCloudLogin() {
+    WinBrevant* w = WinBrevant::instance();
+    return w ? Prompt::exec(*w->cloudLoginDialog()) : int(QDialog::Rejected);
+}
+
+void ProgramOptionsPorts::reloadCloudLogin() {
+    if (WinBrevant* w = WinBrevant::instance()) w->cloudLoginDialog()->loadSettings();
+}
+
+void ProgramOptionsPorts::clearCloudConnectionLogin() { CloudConnection::instance()->clearLogin(); }

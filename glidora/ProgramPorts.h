@@ -28,6 +28,8 @@ public:
 
     void createOverlays() override;
     bool initBackend(const QByteArray& userConfigFolderUtf8) override;
+    // The stored cloud account handed to the connection at start.
+    void setCloudLogin(const QString& email, const QString& password) override;
     void setPictureSignTextureSize(int size) override;
     void startFeatures(int language, bool keepCategoryNames) override;
     void startRouting(const RoutingStart& start) override;
@@ -112,4 +114,9 @@ public:
     bool cameraPosition2D(P3D& position) override;
     void setWaitCursor() override;
     void unsetWaitCursor() override;
+    // The main window's cloud button, its login dialog and the connection.
+    void switchOffCloudConnection() override;
+    int execCloudLogin() override;
+    void reloadCloudLogin() override;
+    void clearCloudConnectionLogin() override;
 };

@@ -3,6 +3,7 @@
 // Writes the demo product into OUTPUT-FOLDER and enters it in the registry
 // (the program's LocalSettings file, or the one in FOLDER).
 
+#include "UtilsLib/LocalSettings.h"
 #include "tools/demodata/DemoData.h"
 
 #include <QCoreApplication>
@@ -46,5 +47,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glidora-demodata: %s\n", error.toLocal8Bit().constData());
         return 1;
     }
+    // The cloud account talks to tools/demo-tour-service.py, which `make run`
+    // starts beside the program with a CA of its own in "tour-service" next
+    // to the demo folder; only that host trusts the CA.
+    LocalSettings::setValue(QStringLiteral("Web/CloudServer"), QStringLiteral("https://127.0.0.1:45480"));
+    LocalSettings::setValue(
+        QStringLiteral("Web/CloudCaFile"),
+        QDir::cleanPath(QDir(folder).absoluteFilePath(QStringLiteral("../tour-service/ca.pem"))));
     return 0;
 }

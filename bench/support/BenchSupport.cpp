@@ -404,6 +404,8 @@ std::optional<std::size_t> freshProcessBytes(const char* name, long argument) {
 }  // namespace bench
 
 int main(int argc, char** argv) {
+    // Benchmarks never reach the user's desktop session (its keyring).
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (const int probed = bench::runProbeFromCommandLine(argc, argv); probed >= 0) return probed;
     if (bench::prepareProgram) bench::prepareProgram(argc, argv);
 

@@ -8,6 +8,7 @@
 #include "LCGeoObj/Path.h"
 #include "UtilsLib/QtUndoStack.h"
 #include "gui/ObjectManager/ObjectPanels.h"
+#include "gui/Services/TourList.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -396,8 +397,12 @@ void ObjectListView::dropEvent(QDropEvent* event) {
         return;
     }
     if (data && data->hasFormat(QString::fromLatin1(kCloudTourMime))) {
+        // Tour ids mean something only as they come from the cloud tour list.
+        bool fromTourList = false;
+        for (const QObject* o = source; o && !fromTourList; o = o->parent())
+            fromTourList = qobject_cast<const TourList*>(o) != nullptr;
         std::vector<quint64> ids;
-        if (!decodeCloudTours(data->data(QString::fromLatin1(kCloudTourMime)), ids)) {
+        if (!fromTourList || !decodeCloudTours(data->data(QString::fromLatin1(kCloudTourMime)), ids)) {
             event->ignore();
             return;
         }

@@ -1,10 +1,11 @@
 #pragma once
 // The panels and windows around the object manager whose own subsystems are
 // not part of the program yet: the pages of the property panel not built
-// yet, the routing panel, the height-profile window, the photo upload, the
-// cloud tour list and the GPS mouse window. Each stand-in offers what the
-// object manager calls of the real one and records those calls, so
-// the object manager is wired once; the real panel replaces its stand-in.
+// yet, the routing panel, the height-profile window, the photo upload and the
+// GPS mouse window, and the registry of the cloud tour list's drags. Each
+// stand-in offers what the object manager calls of the real one and records
+// those calls, so the object manager is wired once; the real panel replaces
+// its stand-in.
 
 #include "geometry/core/Points.h"
 
@@ -119,12 +120,4 @@ public:
 
 private:
     QHash<quint64, std::shared_ptr<Path>> lines_;
-};
-
-// The cloud tour list.
-class TourListPanel : public QWidget {
-    Q_OBJECT
-public:
-    explicit TourListPanel(QWidget* parent = nullptr) : QWidget(parent) {}
-    CloudTourRegistry& registry() { return CloudTourRegistry::instance(); }
 };

@@ -33,7 +33,8 @@ WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(paren
     routingPanel_ = new RoutingPanel();
     if (auto* routed = propertyPanel_->winRoutingPathProperties) routed->setRoutingPanel(routingPanel_);
     profileWindow_ = WinProfile::instance();
-    tourList_ = new TourListPanel();
+    tourList_ = new TourList();
+    tourList_->setObjectName(QStringLiteral("TourList"));
     connectActions();
 
     contextMenu_ = new QMenu();

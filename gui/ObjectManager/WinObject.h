@@ -17,6 +17,7 @@
 #include "gui/ObjectManager/ObjectPanels.h"
 #include "gui/Profile/WinProfile.h"
 #include "gui/Properties/WinObjectProperties.h"
+#include "gui/Services/TourList.h"
 #include "gui/Services/WinAndroidIPhoneConnect.h"
 #include "gui/ObjectManager/Ui_GUIObject.h"
 
@@ -103,7 +104,8 @@ public:
     // export mode 4 into the output device; whether the export succeeded.
     static bool startAndroidMapExport(QIODevice* output);
     static bool startIPhoneMapExport(QIODevice* output);
-    TourListPanel* tourList() const { return tourList_; }
+    // The cloud tour list, the one the main window shows.
+    TourList* tourList() const { return tourList_; }
     // Whether the routing panel is the current page of the main window's tool
     // tabs (stopRoutingPicking); by default asks the main window.
     void setRoutingPageCurrent(std::function<bool()> query) { routingPageCurrent_ = std::move(query); }
@@ -274,6 +276,6 @@ private:
     QPointer<WinProfile> profileWindow_;
     QPointer<WinAndroidIPhoneConnect> iPhoneConnect_;
     QPointer<WinAndroidIPhoneConnect> androidConnect_;
-    QPointer<TourListPanel> tourList_;
+    QPointer<TourList> tourList_;
     std::function<bool()> routingPageCurrent_;
 };

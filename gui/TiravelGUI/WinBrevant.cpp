@@ -1,5 +1,5 @@
-#include "LCGeoObj/POI.h"
 #include "gui/TiravelGUI/WinBrevant.h"
+#include "LCGeoObj/POI.h"
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/LCGeoObject.h"
@@ -25,26 +25,25 @@
 #include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
-#include "gui/ObjectManager/WinObject.h"
-#include "gui/Search/WinSearchV2.h"
-#include "gui/Search/WinSearchV5.h"
-#include "gui/TiravelGUI/RibbonTable.h"
-#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/MobileExport/WinMobileDeviceExportDialog.h"
 #include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/ObjectManager/WinObject.h"
+#include "gui/Photos/WinDiashow.h"
+#include "gui/Search/WinSearchV2.h"
+#include "gui/Search/WinSearchV5.h"
+#include "gui/Services/TourList.h"
+#include "gui/Services/WinCloudLogin.h"
+#include "gui/TiravelGUI/RibbonTable.h"
+#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/WMinCamera.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinMaplayer.h"
 #include "gui/TiravelGUI/WinVectorSelector.h"
-#include "gui/TiravelGUI/WMinCamera.h"
-#include "gui/Photos/WinDiashow.h"
 #include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
 #include "gui/WSunlight.h"
 #include "services/VelmarFacade2.h"
-#include "gui/KorvanGUI/WinPathFlight.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -401,10 +400,11 @@ void WinBrevant::createToolWindows() {
     cameraDialog_ = new WMinCamera(this);
     cameraDialog_->setWindowIcon(windowIcon());
     cameraDialog_->hide();
-    makeToolWindow(QStringLiteral("WinCloudLogin"), this, {});
-    ToolWindowPlaceholder* tours = makeToolWindow(QStringLiteral("TourList"), nullptr, {});
-    splitter->addWidget(tours);
-    tours->hide();
+    cloudLogin_ = new WinCloudLogin(this);
+    cloudLogin_->hide();
+    cloudTours_ = objectManager_->tourList();
+    splitter->addWidget(cloudTours_);
+    cloudTours_->hide();
     // The one map export dialog of the program, also the object manager's.
     mobileExport_ = new WinMobileDeviceExportDialog(this, kDialog);
     mobileExport_->hide();
@@ -527,14 +527,10 @@ void WinBrevant::setUpMenus() {
     WinObject* objects = objectManager_;
     connect(objects, &WinObject::sigPathActive, this, &WinBrevant::slot_Path_Selected);
     objects->usePointDigiModusAction->setChecked(true);
-    connect(objects->createTextPointAction, &QAction::toggled, this,
-            &WinBrevant::slot_textpoi_changed);
-    connect(objects->createImagePointAction, &QAction::toggled, this,
-            &WinBrevant::slot_picpoi_changed);
-    connect(objects->createMarkerPointAction, &QAction::toggled, this,
-            &WinBrevant::slot_markerpoi_changed);
-    connect(objects->createAnnotationAction, &QAction::toggled, this,
-            &WinBrevant::slot_annotation_changed);
+    connect(objects->createTextPointAction, &QAction::toggled, this, &WinBrevant::slot_textpoi_changed);
+    connect(objects->createImagePointAction, &QAction::toggled, this, &WinBrevant::slot_picpoi_changed);
+    connect(objects->createMarkerPointAction, &QAction::toggled, this, &WinBrevant::slot_markerpoi_changed);
+    connect(objects->createAnnotationAction, &QAction::toggled, this, &WinBrevant::slot_annotation_changed);
     for (QAction* a : {win2D_->actionAddPointAfterCurrentPos, win2D_->actionAddPointBeforeCurrentPos,
                        win2D_->actionAddPointAtBegin, win2D_->actionAddPointAtEnd})
         connect(a, &QAction::changed, this, &WinBrevant::slot_lineActionChanged);

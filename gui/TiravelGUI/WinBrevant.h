@@ -12,9 +12,9 @@
 #include "render/Camera.h"
 
 #include <QCursor>
+#include <QDateTime>
 #include <QDomDocument>
 #include <QList>
-#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -50,6 +50,8 @@ class WSunlight;
 class WinGPS_Assistent;
 class WinGPSMaus;
 class WinMobileDeviceExportDialog;
+class WinCloudLogin;
+class TourList;
 class WinMobileSelect;
 class WinPathFlight;
 class WinDiashow;
@@ -161,6 +163,9 @@ public:
     WinGPS_Assistent* gpsAssistant() const { return gpsAssistant_; }
     WinMobileSelect* mobileSelect() const { return mobileSelect_; }
     WinMobileDeviceExportDialog* mobileExportDialog() const { return mobileExport_; }
+    // The cloud account's login dialog and tour list (made once, kept).
+    WinCloudLogin* cloudLoginDialog() const { return cloudLogin_; }
+    TourList* cloudTourList() const { return cloudTours_; }
     WinGPSMaus* gpsMouse() const { return gpsMouse_; }
     // The settings dialog and the update dialog (null when the product names
     // no update list).
@@ -568,6 +573,8 @@ private:
     WinGPSMaus* gpsMouse_ = nullptr;
     WinMobileSelect* mobileSelect_ = nullptr;
     WinMobileDeviceExportDialog* mobileExport_ = nullptr;
+    WinCloudLogin* cloudLogin_ = nullptr;
+    TourList* cloudTours_ = nullptr;
     std::unique_ptr<POI> searchMarker_;
     WinPathFlight* pathFlight_ = nullptr;
     WinDiashow* diashow_ = nullptr;

@@ -7,16 +7,19 @@
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/ConfigManager.h"
-#include "gui/CloudLogin.h"
+#include "app/Prompt.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
 #include "gui/ObjectManager/WinObject.h"
+#include "gui/Photos/WinDiashow.h"
+#include "gui/Services/TourList.h"
+#include "gui/Services/WinCloudLogin.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
-#include "gui/Photos/WinDiashow.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "render/RenderBlocker.h"
+#include "services/CloudConnection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -411,35 +414,35 @@ void WinBrevant::slot_transfer_import_georef() {
 void WinBrevant::slot_transfer_online_cloud(bool on) {
     if (!tb_transfer_online_cloud->isEnabled()) return;
     if (!startupGuard_) checkRibbon(5);
-    QWidget* tours = toolWindow(QStringLiteral("TourList"));
     CloudConnection* cloud = CloudConnection::instance();
     if (!on) {
-        if (tours) tours->hide();
-        if (cloud) {
-            cloud->setEmail(QString());
-            cloud->setPassword(QString());
-        }
+        cloudTours_->hide();
+        cloud->setEmail(QString());
+        cloud->setPassword(QString());
         return;
     }
-    bool loggedIn = false;
-    if (cloud) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ConfigManager* config = ConfigManager::instance();
-        if (!cloud->getEmail().isEmpty() && !cloud->getPassword().isEmpty()) {
-            cloud->login();
-            loggedIn = cloud->getLastError() == 0;
-        } else if (!config->getCloudEmail().isEmpty() && !config->getCloudPassword().isEmpty()) {
-            cloud->setEmail(config->getCloudEmail());
-            cloud->setPassword(config->getCloudPassword());
-            cloud->login();
-            loggedIn = cloud->getLastError() == 0;
-        }
-        QApplication::restoreOverrideCursor();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ConfigManager* config = ConfigManager::instance();
+    bool tried = false;
+    if (!cloud->getEmail().isEmpty() && !cloud->getPassword().isEmpty()) {
+        tried = true;
+    } else if (!config->getCloudEmail().isEmpty() && !config->getCloudPassword().isEmpty()) {
+        cloud->setEmail(config->getCloudEmail());
+        cloud->setPassword(config->getCloudPassword());
+        tried = true;
     }
-    if (loggedIn || (!startupGuard_ && cloud && execCloudLoginDialog(this, *cloud))) {
+    if (tried) cloud->login();
+    const bool loggedIn = tried && cloud->getLastError() == 0;
+    QApplication::restoreOverrideCursor();
+    bool accepted = false;
+    if (!loggedIn && !startupGuard_) {
+        cloudLogin_->showError(*cloud);
+        accepted = Prompt::exec(*cloudLogin_) == QDialog::Accepted;
+    }
+    if (loggedIn || accepted) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        callToolWindow(tours, "reloadTours");
-        if (tours) tours->show();
+        cloudTours_->reloadTours();
+        cloudTours_->show();
         toolBox->setCurrentIndex(0);
         QApplication::restoreOverrideCursor();
         return;

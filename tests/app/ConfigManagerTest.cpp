@@ -96,7 +96,7 @@ TEST(SettingsFile, EveryKeyRoundTrips) {
     EXPECT_FALSE(b.getMap2DShowState());
     EXPECT_EQ(b.getGridColor(), QColor::fromRgbF(0.25f, 0.5f, 0.75f));
     EXPECT_EQ(b.getHpGradientSpeed(), 7.5f);
-    EXPECT_EQ(b.getCloudPassword(), "Geheim-äöü€");
+    EXPECT_TRUE(b.getCloudPassword().isEmpty());  // never in the file; the tests have no keyring
     EXPECT_EQ(b.getLocrUser(), "läufer");
     EXPECT_EQ(b.getPhotoLayerCacheDir(), "/tmp/photos <&>");
     EXPECT_EQ(b.getMapLayers(), (std::vector<std::string>{"Relief", "Wege & Pfade"}));
@@ -170,43 +170,48 @@ TEST(SettingsFile, LoginsAreStoredEncipheredInAFileOnlyItsOwnerReads) {
     EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions());
     EXPECT_TRUE(QFile::permissions(path) & QFile::ReadOwner);
 
+    // The password belongs to the keyring (tests/app/keyring), never to the
+    // file; the e-mail is kept enciphered.
     const std::string text = readAll(path);
     EXPECT_EQ(text.find("wanderer"), std::string::npos);
-    EXPECT_EQ(text.find("Geheim"), std::string::npos);
+    EXPECT_EQ(text.find("CLOUDDATA2"), std::string::npos);
     XML_File f;
     ASSERT_TRUE(f.openForLoad(path, "Glidora-Config-File"));
-    const QString hex = f.readString("CLOUDDATA2", QString());
-    EXPECT_EQ(hex.size(), 2 * QString("Geheim-ä").toUtf8().size());  // the cipher keeps the length
+    const QString hex = f.readString("CLOUDDATA1", QString());
+    EXPECT_EQ(hex.size(),
+              2 * QString("wanderer@example.org").toUtf8().size());  // the cipher keeps the length
     EXPECT_EQ(hex, hex.toLower());
     f.close();
 
     ConfigManager b;
-    b.setLocrPassword("im Speicher");
+    b.setLocrUser("im Speicher");
     ASSERT_TRUE(b.readFile(path, false));
     EXPECT_EQ(b.getCloudEmail(), "wanderer@example.org");
-    EXPECT_EQ(b.getCloudPassword(), "Geheim-ä");
-    EXPECT_EQ(b.getLocrPassword(), "im Speicher");  // missing from the file: kept
+    EXPECT_EQ(b.getLocrUser(), "im Speicher");  // missing from the file: kept
 
     // The key is a setting: with another key the same value is stored
     // differently and the old file no longer gives the plain text.
     LocalSettings::setValue("Keys/BlobData", "00112233445566778899aabbccddeeff");
     ConfigManager c;
     ASSERT_TRUE(c.readFile(path, false));
-    EXPECT_NE(c.getCloudPassword(), "Geheim-ä");
-    c.setCloudPassword("Geheim-ä");
+    EXPECT_NE(c.getCloudEmail(), "wanderer@example.org");
+    c.setCloudEmail("wanderer@example.org");
     ASSERT_TRUE(c.writeFile(ws.path() + "/other.xml", false));
     XML_File g;
     ASSERT_TRUE(g.openForLoad(ws.path() + "/other.xml", "Glidora-Config-File"));
-    EXPECT_NE(g.readString("CLOUDDATA2", QString()), hex);
+    EXPECT_NE(g.readString("CLOUDDATA1", QString()), hex);
     g.close();
     LocalSettings::setValue("Keys/BlobData", QVariant());
 
     // A malformed stored value leaves the login as it is.
     test::writeFile(ws.file("bad.xml"),
-                    "<Root><GLOBAL_SETTINGS><CLOUDDATA2>zz1</CLOUDDATA2></GLOBAL_SETTINGS></Root>");
+                    "<Root><GLOBAL_SETTINGS><CLOUDDATA1>zz1</CLOUDDATA1><CLOUDDATA2>zz1</CLOUDDATA2>"
+                    "</GLOBAL_SETTINGS></Root>");
     ConfigManager d;
+    d.setCloudEmail("kept@example.org");
     d.setCloudPassword("kept");
     ASSERT_TRUE(d.readFile(ws.path() + "/bad.xml", false));
+    EXPECT_EQ(d.getCloudEmail(), "kept@example.org");
     EXPECT_EQ(d.getCloudPassword(), "kept");
 }
 

@@ -3,22 +3,28 @@
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/ConfigManager.h"
 #include "app/Prompt.h"
-#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
-#include "gui/MobileExport/WinMobileSelect.h"
-#include "gui/Profile/WinProfile.h"
 #include "coords/CoordManager.h"
-#include "gui/CloudLogin.h"
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
+#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
+#include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/Photos/WinDiashow.h"
+#include "gui/Profile/WinProfile.h"
+#include "gui/Services/TourList.h"
+#include "gui/Services/WinCloudLogin.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Viewer2D.h"
+#include "services/CloudConnection.h"
 #include "tests/gui/MainWindowTestSupport.h"
+#include "tests/gui/CloudTestSupport.h"
+#include "tests/services/CloudServicePaths.h"
+#include "tests/support/LoopbackServer.h"
+#include "tiles/HttpsClient.h"
 
 #include <gtest/gtest.h>
 
@@ -447,39 +453,49 @@ TEST_F(RibbonCommands, HomeGoesToTheStoredStartView) {
 
 namespace {
 
-// A cloud account that accepts one login.
-class FakeCloud : public CloudConnection {
-public:
-    QString getEmail() const override { return email; }
-    QString getPassword() const override { return password; }
-    void setEmail(const QString& e) override { email = e; }
-    void setPassword(const QString& p) override { password = p; }
-    void login() override {
-        logins << email;
-        error = email == "wanda@example.org" && password == "Gipfel!2026" ? 0 : 401;
-    }
-    int getLastError() const override { return error; }
-    QString email, password;
-    QStringList logins;
-    int error = -1;
-};
-
 QStringList gMessages;
 void collectMessage(QtMsgType, const QMessageLogContext&, const QString& text) { gMessages << text; }
+
+using cloudpaths::kLogin;
+
+// The e-mail addresses of the logins the service saw.
+QStringList loginsOf(const apptest::LoopbackServer& server) {
+    QStringList out;
+    for (int i = 0; i < server.requests().size(); ++i)
+        if (server.requests()[i] == kLogin) {
+            const QByteArray body = server.records()[i].body;
+            const int at = body.indexOf("\"email\":\"") + 9;
+            out << QString::fromUtf8(body.mid(at, body.indexOf('"', at) - at));
+        }
+    return out;
+}
 
 }  // namespace
 
 // The cloud button: a held session, the saved login of the settings, else
 // (never at start-up) the login dialog; a failed login leaves the button
-// unchecked. The saved password reaches the connection and nothing else.
+// unchecked. The real connection talks to the loopback service; the saved
+// password reaches the connection and nothing else.
 TEST_F(RibbonCommands, CloudLogin) {
     ConfigManager* config = ConfigManager::instance();
+    apptest::LoopbackServer server;
+    test::trustLoopbackForCloud();
+    CloudConnection* cloud = CloudConnection::instance();
+    const QUrl keptServer = cloud->server();
+    cloud->setServer(QUrl(server.origin()));
+    const QByteArray accepted = "{\"d\":{\"status\":0,\"session_id\":\"S\",\"expire\":" +
+                                QByteArray::number(QDateTime::currentSecsSinceEpoch() + 3600) +
+                                ",\"publisher_name\":\"P\"}}";
+    server.serve(QStringLiteral("/TourService.asmx/getChanged"),
+                 {200, "{\"d\":{\"status\":0,\"tours\":[1]}}"});
+    server.serve(QStringLiteral("/TourService.asmx/getTours"),
+                 {200, "{\"d\":{\"tours\":[{\"name\":\"Hochwald\"}]}}"});
     const struct {
         const char* what;
         bool atStartup;
         QString heldEmail, heldPassword, savedEmail, savedPassword;
-        bool dialogAccepts;
-        bool dialogShown;
+        bool serviceAccepts;
+        int dialogAnswer;  // -1: not shown
         QStringList logins;
         bool on;
     } rows[] = {
@@ -489,8 +505,8 @@ TEST_F(RibbonCommands, CloudLogin) {
          "",
          "wanda@example.org",
          "Gipfel!2026",
-         false,
-         false,
+         true,
+         -1,
          {"wanda@example.org"},
          true},
         {"start-up, saved login wrong: silent",
@@ -499,19 +515,19 @@ TEST_F(RibbonCommands, CloudLogin) {
          "",
          "wanda@example.org",
          "Tal!2025",
-         true,
          false,
+         -1,
          {"wanda@example.org"},
          false},
-        {"start-up, nothing saved: silent", true, "", "", "", "", true, false, {}, false},
+        {"start-up, nothing saved: silent", true, "", "", "", "", false, -1, {}, false},
         {"click, session held",
          false,
          "wanda@example.org",
          "Gipfel!2026",
          "otto@example.org",
          "Tal!2025",
-         false,
-         false,
+         true,
+         -1,
          {"wanda@example.org"},
          true},
         {"click, saved login wrong, dialog cancelled",
@@ -521,32 +537,31 @@ TEST_F(RibbonCommands, CloudLogin) {
          "wanda@example.org",
          "Tal!2025",
          false,
-         true,
+         QDialog::Rejected,
          {"wanda@example.org"},
          false},
-        {"click, nothing saved, dialog accepted", false, "", "", "", "", true, true, {}, true},
+        // The dialog's own login is left out here; the list logs in anew.
+        {"click, nothing saved, dialog accepted", false, "", "", "", "", true, QDialog::Accepted, {""}, true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         TestProduct product;
         RecordingPrompt prompt;
-        FakeCloud cloud;
-        cloud.email = r.heldEmail;
-        cloud.password = r.heldPassword;
-        CloudConnection::setInstance(&cloud);
-        int dialogs = 0;
-        setCloudLoginDialog([&](QWidget*, CloudConnection& c) {
-            ++dialogs;
-            EXPECT_EQ(&c, &cloud);
-            return r.dialogAccepts;
-        });
+        if (r.dialogAnswer >= 0) prompt.answerDialog(r.dialogAnswer);
+        server.serve(kLogin,
+                     {200, r.serviceAccepts ? accepted
+                                            : QByteArray("{\"d\":{\"status\":-1,\"errorMessage\":\"x\"}}")});
+        const int before = int(server.requests().size());
+        cloud->clearLogin();
+        cloud->setEmail(r.heldEmail);
+        cloud->setPassword(r.heldPassword);
         config->setCloudEmail(r.savedEmail);
         config->setCloudPassword(r.savedPassword);
         config->setCloudAutoLogin(r.atStartup);
         gMessages.clear();
         const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
         auto w = makeWindow();
-        QWidget* tours = w->toolWindow("TourList");
+        TourList* tours = w->cloudTourList();
         if (!r.atStartup) {
             w->Ribbon->setCurrentIndex(1);
             w->tb_transfer_online_cloud->click();
@@ -554,30 +569,37 @@ TEST_F(RibbonCommands, CloudLogin) {
         }
         qInstallMessageHandler(previous);
 
-        EXPECT_EQ(cloud.logins, r.logins);
-        EXPECT_EQ(dialogs, r.dialogShown ? 1 : 0);
+        QStringList logins = loginsOf(server);
+        int earlier = 0;
+        for (int i = 0; i < before; ++i) earlier += server.requests()[i] == kLogin ? 1 : 0;
+        EXPECT_EQ(logins.mid(earlier), r.logins);
+        const bool dialogShown =
+            !prompt.boxes().isEmpty() && prompt.boxes().first().kind == RecordingPrompt::DialogBox;
+        EXPECT_EQ(dialogShown, r.dialogAnswer >= 0);
         EXPECT_EQ(w->tb_transfer_online_cloud->isChecked(), r.on);
         EXPECT_EQ(!tours->isHidden(), r.on);
-        EXPECT_EQ(toolWindowCalls(tours).contains("reloadTours"), r.on);
+        EXPECT_EQ(tours->tourModel() ? tours->tourModel()->rowCount() : 0, r.on ? 1 : 0);
         if (r.on) {
             EXPECT_EQ(w->toolBox->currentIndex(), 0);
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(prompt.boxes().isEmpty());
         for (const QString& m : gMessages)
             EXPECT_FALSE(m.contains("Gipfel") || m.contains("Tal!")) << m.toStdString();
 
-        // Off: the tour list goes and the session is dropped.
+        // Off: the tour list goes and the credentials are dropped.
         if (r.on) {
             w->tb_transfer_online_cloud->click();
             EXPECT_TRUE(tours->isHidden());
-            EXPECT_TRUE(cloud.email.isEmpty());
-            EXPECT_TRUE(cloud.password.isEmpty());
+            EXPECT_TRUE(cloud->getEmail().isEmpty());
+            EXPECT_TRUE(cloud->getPassword().isEmpty());
         }
         w.reset();
-        setCloudLoginDialog({});
-        CloudConnection::setInstance(nullptr);
     }
+    cloud->setEmail(QString());
+    cloud->setPassword(QString());
+    cloud->clearLogin();
+    cloud->setServer(keptServer);
+    HttpsClient::clearCaCertificates();
     config->setCloudEmail(QString());
     config->setCloudPassword(QString());
     config->setCloudAutoLogin(false);

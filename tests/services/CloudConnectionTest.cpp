@@ -4,6 +4,7 @@
 #include "services/CloudConnection.h"
 
 #include "services/CloudReply.h"
+#include "tests/services/CloudServicePaths.h"
 #include "tests/services/ServicesTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestData.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-const QString kLogin = QStringLiteral("/SessionService.asmx/startAccountSessionWithoutDevice");
-const QString kChanged = QStringLiteral("/TourService.asmx/getChanged");
-const QString kTours = QStringLiteral("/TourService.asmx/getTours");
-const QString kSave = QStringLiteral("/TourService.asmx/saveTours");
-const QString kDelete = QStringLiteral("/TourService.asmx/deleteTour");
+using namespace cloudpaths;
 
 const QDateTime kNow(QDate(2023, 11, 14), QTime(12, 0, 0), Qt::UTC);
 
