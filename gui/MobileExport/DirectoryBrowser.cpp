@@ -343,22 +343,28 @@ void QtDirectoryBrowser::fitColumns() {
     initViewItemOption(&option);
     AdvanceEstimate estimate(option.font);
     const int treeColumn = header()->logicalIndex(treePosition());
-    std::vector<std::pair<int, std::size_t>> ranked(rows.size());
-    for (int column = 0; column < columnCount(); ++column) {
-        const bool tree = column == treeColumn;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const int indent = tree ? (rows[r].depth + (rootIsDecorated() ? 1 : 0)) * indentation() : 0;
-            ranked[r] = {estimate.width(rows[r].item->text(column)) + indent, r};
+    // Row by row, every column of a row at once: a large folder's rows are
+    // visited once, not once per column.
+    const int columns = columnCount();
+    const int rootStep = rootIsDecorated() ? 1 : 0;
+    std::vector<std::vector<std::pair<int, std::size_t>>> ranked(static_cast<std::size_t>(columns));
+    for (auto& column : ranked) column.resize(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (int column = 0; column < columns; ++column) {
+            const int indent = column == treeColumn ? (rows[r].depth + rootStep) * indentation() : 0;
+            ranked[std::size_t(column)][r] = {estimate.width(rows[r].item->text(column)) + indent, r};
         }
-        const std::size_t n = std::min(Measured, ranked.size());
-        std::partial_sort(ranked.begin(), ranked.begin() + std::ptrdiff_t(n), ranked.end(),
+    for (int column = 0; column < columns; ++column) {
+        auto& order = ranked[std::size_t(column)];
+        const std::size_t n = std::min(Measured, order.size());
+        std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(n), order.end(),
                           [](const auto& a, const auto& b) { return a.first > b.first; });
         int wanted = 0;
         for (std::size_t k = 0; k < n; ++k) {
-            const ShownRow& row = rows[ranked[k].second];
+            const ShownRow& row = rows[order[k].second];
             const QModelIndex index = row.index.siblingAtColumn(column);
             int w = itemDelegateForIndex(index)->sizeHint(option, index).width();
-            if (tree) w += (row.depth + (rootIsDecorated() ? 1 : 0)) * indentation();
+            if (column == treeColumn) w += (row.depth + rootStep) * indentation();
             wanted = std::max(wanted, w);
         }
         if (columnWidth(column) < wanted) setColumnWidth(column, wanted);
