@@ -78,7 +78,7 @@ void QtDirectoryBrowserItem::refresh() {
 }
 
 QString QtDirectoryBrowserItem::nameText() const {
-    const QString name = info_.fileName();
+    const QString name = entryName();
     if (name.isEmpty()) return QDir::toNativeSeparators(info_.filePath());
     if (info_.isSymLink() && browser_ && browser_->settings().displaySymlinkTargets)
         return name + QStringLiteral(" -> ") + info_.symLinkTarget();
@@ -105,7 +105,7 @@ QString QtDirectoryBrowserItem::flagsText() const {
 QString QtDirectoryBrowserItem::key(int column, bool) const {
     if (column != 0) return QString();
     const bool folder = isDeviceItem() ? type_ != RapiFileItem : info_.isDir();
-    return folder ? QLatin1Char('!') + info_.fileName() : info_.fileName();
+    return folder ? QLatin1Char('!') + entryName() : entryName();
 }
 
 void QtDirectoryBrowserItem::setOpen(bool open) {
@@ -262,13 +262,18 @@ bool writeTestWanted(const QtDirectoryBrowser* browser) {
 
 }  // namespace
 
-QtDirectoryBrowserItem* QtDirectoryBrowserItem::rowFor(const QFileInfo& entry,
+QtDirectoryBrowserItem* QtDirectoryBrowserItem::rowFor(const QFileInfo& entry, const QString& name,
                                                        const QtDirectoryBrowserPcStat& stat) const {
+    QtDirectoryBrowserItem* row = nullptr;
     if (entry.isDir() && !entry.isSymLink())
-        return new QtDirectoryBrowserItemDirectory(browser_, entry, stat);
-    if (browser_ && browser_->settings().directoriesOnly) return nullptr;
-    return new QtDirectoryBrowserItemFile(browser_, entry, stat);
+        row = new QtDirectoryBrowserItemDirectory(browser_, entry, stat);
+    else if (!(browser_ && browser_->settings().directoriesOnly))
+        row = new QtDirectoryBrowserItemFile(browser_, entry, stat);
+    if (row) row->name_ = name;
+    return row;
 }
+
+QString QtDirectoryBrowserItem::entryName() const { return name_.isNull() ? info_.fileName() : name_; }
 
 void QtDirectoryBrowserItem::addRows(QList<QTreeWidgetItem*> rows) {
     if (rows.isEmpty()) return;
@@ -288,8 +293,8 @@ void QtDirectoryBrowserItem::listFolder() {
     const QDir::Filters filter = browser_ ? browser_->settings().listFilter : QDir::Dirs | QDir::Files;
     QList<QTreeWidgetItem*> rows;
     readFolder(info_.absoluteFilePath(), filter, writeTestWanted(browser_),
-               [&](const QFileInfo& entry, const QString&, const QtDirectoryBrowserPcStat& stat) {
-                   if (QtDirectoryBrowserItem* row = rowFor(entry, stat)) rows.append(row);
+               [&](const QFileInfo& entry, const QString& name, const QtDirectoryBrowserPcStat& stat) {
+                   if (QtDirectoryBrowserItem* row = rowFor(entry, name, stat)) rows.append(row);
                });
     addRows(std::move(rows));
 }
@@ -327,7 +332,7 @@ void QtDirectoryBrowserItem::relistFolder() {
                        kept[size_t(*it)] = true;
                        children[*it]->stat_ = stat;
                        firstOfName.erase(it);
-                   } else if (QtDirectoryBrowserItem* row = rowFor(entry, stat)) {
+                   } else if (QtDirectoryBrowserItem* row = rowFor(entry, name, stat)) {
                        rows.append(row);
                    }
                });

@@ -94,7 +94,10 @@ protected:
     void relistFolder();
     // The new row of a listed entry (neither "." nor ".."): a folder row for a
     // folder that is no link, else a file row unless folders only are shown.
-    QtDirectoryBrowserItem* rowFor(const QFileInfo& entry, const QtDirectoryBrowserPcStat& stat) const;
+    QtDirectoryBrowserItem* rowFor(const QFileInfo& entry, const QString& name,
+                                   const QtDirectoryBrowserPcStat& stat) const;
+    // The file info's file name, kept from the listing for its rows.
+    QString entryName() const;
     void addRows(QList<QTreeWidgetItem*> rows);
     // A PC row's time text (by column id), write test and permissions: from
     // the listing's record, else from the file info.
@@ -117,6 +120,7 @@ protected:
     QtDirectoryBrowser* browser_ = nullptr;
     QFileInfo info_;
     QtDirectoryBrowserPcStat stat_;
+    QString name_;
     mutable QString sortKey_;
     mutable bool sortKeyValid_ = false;
     mutable QBitArray stale_{9, true};
