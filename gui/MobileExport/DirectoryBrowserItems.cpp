@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -184,10 +185,25 @@ const QString& QtDirectoryBrowserItem::sortKey() const {
     return sortKey_;
 }
 
+namespace {
+// A whole number right-aligned in `width` characters (none for 0 when
+// zeroBlank), then `tail`: made as one string, once per row of a folder.
+QString alignedNumber(qint64 value, int width, bool zeroBlank, QLatin1StringView tail) {
+    char digits[24];
+    const int length =
+        zeroBlank && value == 0 ? 0 : int(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const int field = std::max(width, length);
+    QString text(field + tail.size(), QLatin1Char(' '));
+    QChar* out = text.data();
+    for (int i = 0; i < length; ++i) out[field - length + i] = QLatin1Char(digits[i]);
+    for (qsizetype i = 0; i < tail.size(); ++i) out[field + i] = QLatin1Char(tail[i]);
+    return text;
+}
+}  // namespace
+
 QString QtDirectoryBrowserItem::formatSize(qint64 size, int sizeStyle) {
-    if (sizeStyle == QtDirectoryBrowser::UnformattedSize)
-        return (size == 0 ? QString() : QString::number(size)).rightJustified(10, QLatin1Char(' '));
-    if (size < 1024) return QString::number(size).rightJustified(5, QLatin1Char(' ')) + QStringLiteral("  B");
+    if (sizeStyle == QtDirectoryBrowser::UnformattedSize) return alignedNumber(size, 10, true, {});
+    if (size < 1024) return alignedNumber(size, 5, false, QLatin1StringView("  B"));
     const QLocale& locale = systemLocale();
     auto scaled = [&](double value, const char* unit) {
         return locale.toString(value, 'f', 1).rightJustified(5, QLatin1Char(' ')) + QLatin1Char(' ') +
