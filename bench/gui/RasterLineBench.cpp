@@ -13,6 +13,7 @@
 #include "app/Prompt.h"
 #include "bench/gui/GpsBabelRun.h"
 #include "bench/gui/ViewBenchSupport.h"
+#include "bench/support/BenchSupport.h"
 #include "gui/Properties/LinePageTools.h"
 #include "gui/Properties/WinPathProperties.h"
 

@@ -10,6 +10,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -18,12 +19,17 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 const char* const QtDirectoryBrowser::DevicePathMime = "application/x-glidora-device-path";
 
@@ -69,12 +75,12 @@ namespace QtDirectoryBrowserNamespace {
 
 namespace {
 // The icons of the system, shared by every browser of the process; plain
-// files share the icon of their suffix.
+// files share the icon of their suffix, folders that of their kind.
 QFileIconProvider& systemIcons() {
     static QFileIconProvider provider;
     return provider;
 }
-QHash<QString, QPixmap>& bySuffix() {
+QHash<QString, QPixmap>& sharedIcons() {
     static QHash<QString, QPixmap> cache;
     return cache;
 }
@@ -84,24 +90,41 @@ QWindowsIconProvider::QWindowsIconProvider(QObject* parent) : QObject(parent) {
     size_ = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
 }
 
+namespace {
+// What the system's icon of an entry depends on: a plain file's suffix, or
+// the kind of folder (a volume root, the home folder, a link to a folder,
+// any other folder). Empty for other entries, which are looked up each time.
+QString iconKey(const QFileInfo& info) {
+    if (info.isFile()) return info.isSymLink() ? QString() : info.suffix();
+    if (!info.isDir()) return QString();
+    // Never a suffix: these hold a "/".
+    const QString path = info.absoluteFilePath();
+    if (path.isEmpty() || QDir(path).isRoot()) return QStringLiteral("/root");
+    if (info.isSymLink()) return QStringLiteral("/link");
+    if (path == QDir::homePath()) return QStringLiteral("/home");
+    return QStringLiteral("/folder");
+}
+}  // namespace
+
 const QPixmap* QWindowsIconProvider::pixmap(const QFileInfo& info) {
-    // Looked up once per suffix, not once per file of a large folder.
-    const bool plain = info.isFile() && !info.isSymLink() && !info.suffix().isEmpty();
-    if (plain) {
-        const auto cached = bySuffix().constFind(info.suffix());
-        if (cached != bySuffix().constEnd()) {
+    // Looked up once per suffix or kind of folder, not once per row of a
+    // large folder: a folder's icon is made from the style's pictures anew on
+    // each lookup.
+    const QString key = iconKey(info);
+    if (!key.isEmpty()) {
+        const auto cached = sharedIcons().constFind(key);
+        if (cached != sharedIcons().constEnd()) {
             pixmap_ = *cached;
             return &pixmap_;
         }
     }
     lookup(info.filePath(), false, false, false);
-    if (plain) bySuffix().insert(info.suffix(), pixmap_);
+    if (!key.isEmpty()) sharedIcons().insert(key, pixmap_);
     return &pixmap_;
 }
 
-const QPixmap* QWindowsIconProvider::openPixmap(const QFileInfo& info) {
-    return lookup(info.filePath(), false, false, true);
-}
+// An open folder shows the same icon as a closed one.
+const QPixmap* QWindowsIconProvider::openPixmap(const QFileInfo& info) { return pixmap(info); }
 
 const QPixmap* QWindowsIconProvider::shellPixmap(const QString& path, bool useAttributes, bool directory) {
     return lookup(path, useAttributes, directory, false);
@@ -260,11 +283,91 @@ void QtDirectoryBrowser::itemExpandedSlot(QTreeWidgetItem* item) {
     fitColumns();
 }
 
+namespace {
+// The rows a column fit looks at: those the view shows (every ancestor open),
+// in tree order, with their depth. Walked by model index: asking a row
+// itself for its state looks for it among its siblings after a sort.
+struct ShownRow {
+    QModelIndex index;
+    QtDirectoryBrowserItem* item;
+    int depth;
+};
+void shownRows(const QTreeView& view, QTreeWidgetItem* parent, const QModelIndex& parentIndex, int depth,
+               std::vector<ShownRow>& out) {
+    for (int i = 0; i < parent->childCount(); ++i) {
+        if (view.isRowHidden(i, parentIndex)) continue;
+        QTreeWidgetItem* item = parent->child(i);
+        const QModelIndex index = view.model()->index(i, 0, parentIndex);
+        out.push_back({index, static_cast<QtDirectoryBrowserItem*>(item), depth});
+        if (item->childCount() > 0 && view.isExpanded(index)) shownRows(view, item, index, depth + 1, out);
+    }
+}
+
+// Text widths estimated from the advances of single characters, without
+// shaping: good enough to pick the few texts of a column worth measuring.
+class AdvanceEstimate {
+public:
+    explicit AdvanceEstimate(const QFont& font) : metrics_(font) { latin_.fill(-1); }
+    int width(const QString& text) {
+        int w = 0;
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < latin_.size()) {
+                int& a = latin_[u];
+                if (a < 0) a = metrics_.horizontalAdvance(c);
+                w += a;
+            } else {
+                w += metrics_.horizontalAdvance(c);
+            }
+        }
+        return w;
+    }
+
+private:
+    QFontMetrics metrics_;
+    std::array<int, 0x250> latin_;
+};
+}  // namespace
+
 void QtDirectoryBrowser::fitColumns() {
-    // Columns grow to their widest text, never shrink below it.
-    for (int i = 0; i < columnCount(); ++i) {
-        const int wanted = sizeHintForColumn(i);
-        if (columnWidth(i) < wanted) setColumnWidth(i, wanted);
+    // Columns grow to their widest text, never shrink below it. Laying out
+    // every text of a large folder through the delegate costs more than the
+    // listing itself, so the rows are ranked by an estimate and only the
+    // widest few of each column are measured as the view measures them.
+    constexpr std::size_t Measured = 32;
+    std::vector<ShownRow> rows;
+    shownRows(*this, invisibleRootItem(), QModelIndex(), 0, rows);
+    if (rows.empty()) return;
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    AdvanceEstimate estimate(option.font);
+    const int treeColumn = header()->logicalIndex(treePosition());
+    // Row by row, every column of a row at once: a large folder's rows are
+    // visited once, not once per column.
+    const int columns = columnCount();
+    const int rootStep = rootIsDecorated() ? 1 : 0;
+    std::vector<std::vector<std::pair<int, std::size_t>>> ranked(static_cast<std::size_t>(columns));
+    for (auto& column : ranked) column.resize(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (int column = 0; column < columns; ++column) {
+            const int indent = column == treeColumn ? (rows[r].depth + rootStep) * indentation() : 0;
+            ranked[std::size_t(column)][r] = {estimate.width(rows[r].item->text(column)) + indent, r};
+        }
+    for (int column = 0; column < columns; ++column) {
+        auto& order = ranked[std::size_t(column)];
+        const std::size_t n = std::min(Measured, order.size());
+        std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(n), order.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        int wanted = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const ShownRow& row = rows[order[k].second];
+            const QModelIndex index = row.index.siblingAtColumn(column);
+            int w = itemDelegateForIndex(index)->sizeHint(option, index).width();
+            if (column == treeColumn) w += (row.depth + rootStep) * indentation();
+            wanted = std::max(wanted, w);
+        }
+        if (columnWidth(column) < wanted) setColumnWidth(column, wanted);
     }
 }
 

@@ -2,15 +2,24 @@
 
 #include "MobileDeviceExport/RapiHelper.h"
 #include "gui/MobileExport/DirectoryBrowser.h"
+#include "gui/MobileExport/FileTimeText.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
+#include <charconv>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,11 +29,16 @@ const QLocale& systemLocale() {
     return locale;
 }
 
-// The short date-and-time pattern of the system locale, asked once: with a
-// format type the system locale is asked for its pattern on every call.
+// Times in the short date-and-time pattern of the system locale, asked
+// once: with a format type the system locale is asked for its pattern on
+// every call.
+const FileTimeText& shortTimes() {
+    static const FileTimeText times(systemLocale(), systemLocale().dateTimeFormat(QLocale::ShortFormat));
+    return times;
+}
+
 QString timeText(const QDateTime& time) {
-    static const QString pattern = systemLocale().dateTimeFormat(QLocale::ShortFormat);
-    return time.isValid() ? systemLocale().toString(time, pattern) : QString();
+    return time.isValid() ? shortTimes().text(time.toMSecsSinceEpoch()) : QString();
 }
 
 QDateTime createdTime(const QFileInfo& info) {
@@ -52,9 +66,9 @@ QtDirectoryBrowserItem::QtDirectoryBrowserItem(QTreeWidget* view, const QString&
 QtDirectoryBrowserItem::QtDirectoryBrowserItem(QtDirectoryBrowserItem* parent, const QString& text, int type)
     : QTreeWidgetItem(parent, UserType + type), browser_(parent->browser_), info_(text), type_(type) {}
 
-QtDirectoryBrowserItem::QtDirectoryBrowserItem(QtDirectoryBrowserItem* parent, const QFileInfo& entry,
-                                               int type)
-    : QTreeWidgetItem(parent, UserType + type), browser_(parent->browser_), info_(entry), type_(type) {}
+QtDirectoryBrowserItem::QtDirectoryBrowserItem(QtDirectoryBrowser* browser, const QFileInfo& entry,
+                                               const QtDirectoryBrowserPcStat& stat, int type)
+    : QTreeWidgetItem(UserType + type), browser_(browser), info_(entry), stat_(stat), type_(type) {}
 
 QtDirectoryBrowserItem::~QtDirectoryBrowserItem() {
     if (browser_) browser_->forget(this);
@@ -65,7 +79,7 @@ void QtDirectoryBrowserItem::refresh() {
 }
 
 QString QtDirectoryBrowserItem::nameText() const {
-    const QString name = info_.fileName();
+    const QString name = entryName();
     if (name.isEmpty()) return QDir::toNativeSeparators(info_.filePath());
     if (info_.isSymLink() && browser_ && browser_->settings().displaySymlinkTargets)
         return name + QStringLiteral(" -> ") + info_.symLinkTarget();
@@ -78,13 +92,13 @@ QString QtDirectoryBrowserItem::flagsText() const {
                                                   QFile::ReadGroup, QFile::WriteGroup, QFile::ExeGroup,
                                                   QFile::ReadOther, QFile::WriteOther, QFile::ExeOther};
         static const char letters[] = "rwx";
-        const QFile::Permissions p = info_.permissions();
+        const QFile::Permissions p = pcPermissions();
         QString s;
         for (int i = 0; i < 9; ++i) s += p.testFlag(bits[i]) ? QLatin1Char(letters[i % 3]) : QLatin1Char('-');
         return s;
     }
     QString s;
-    if (!info_.isWritable()) s += QLatin1Char('R');
+    if (!pcWritable()) s += QLatin1Char('R');
     if (info_.isHidden()) s += QLatin1Char('H');
     return s;
 }
@@ -92,7 +106,7 @@ QString QtDirectoryBrowserItem::flagsText() const {
 QString QtDirectoryBrowserItem::key(int column, bool) const {
     if (column != 0) return QString();
     const bool folder = isDeviceItem() ? type_ != RapiFileItem : info_.isDir();
-    return folder ? QLatin1Char('!') + info_.fileName() : info_.fileName();
+    return folder ? QLatin1Char('!') + entryName() : entryName();
 }
 
 void QtDirectoryBrowserItem::setOpen(bool open) {
@@ -152,8 +166,11 @@ QVariant QtDirectoryBrowserItem::data(int column, int role) const {
 bool QtDirectoryBrowserItem::operator<(const QTreeWidgetItem& other) const {
     const QTreeWidget* view = treeWidget();
     const int column = view ? view->sortColumn() : 0;
-    const auto* o = dynamic_cast<const QtDirectoryBrowserItem*>(&other);
-    if (!o) return QTreeWidgetItem::operator<(other);
+    // Every row of the browser is one of ours, told by its type: cheaper
+    // than a dynamic cast in the comparisons of a large folder's sort.
+    if (other.type() < int(UserType) + DriveItem || other.type() > int(UserType) + RapiFileItem)
+        return QTreeWidgetItem::operator<(other);
+    const auto* o = static_cast<const QtDirectoryBrowserItem*>(&other);
     if (column != 0) return key(column, true) < o->key(column, true);
     // The name key of a row does not change while it lives: cached for the
     // comparisons of a sort.
@@ -168,10 +185,25 @@ const QString& QtDirectoryBrowserItem::sortKey() const {
     return sortKey_;
 }
 
+namespace {
+// A whole number right-aligned in `width` characters (none for 0 when
+// zeroBlank), then `tail`: made as one string, once per row of a folder.
+QString alignedNumber(qint64 value, int width, bool zeroBlank, QLatin1StringView tail) {
+    char digits[24];
+    const int length =
+        zeroBlank && value == 0 ? 0 : int(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const int field = std::max(width, length);
+    QString text(field + tail.size(), QLatin1Char(' '));
+    QChar* out = text.data();
+    for (int i = 0; i < length; ++i) out[field - length + i] = QLatin1Char(digits[i]);
+    for (qsizetype i = 0; i < tail.size(); ++i) out[field + i] = QLatin1Char(tail[i]);
+    return text;
+}
+}  // namespace
+
 QString QtDirectoryBrowserItem::formatSize(qint64 size, int sizeStyle) {
-    if (sizeStyle == QtDirectoryBrowser::UnformattedSize)
-        return (size == 0 ? QString() : QString::number(size)).rightJustified(10, QLatin1Char(' '));
-    if (size < 1024) return QString::number(size).rightJustified(5, QLatin1Char(' ')) + QStringLiteral("  B");
+    if (sizeStyle == QtDirectoryBrowser::UnformattedSize) return alignedNumber(size, 10, true, {});
+    if (size < 1024) return alignedNumber(size, 5, false, QLatin1StringView("  B"));
     const QLocale& locale = systemLocale();
     auto scaled = [&](double value, const char* unit) {
         return locale.toString(value, 'f', 1).rightJustified(5, QLatin1Char(' ')) + QLatin1Char(' ') +
@@ -200,22 +232,87 @@ void QtDirectoryBrowserItem::setExpandable(bool on) {
     setChildIndicatorPolicy(on ? ShowIndicator : DontShowIndicatorWhenChildless);
 }
 
-void QtDirectoryBrowserItem::addChildFor(const QFileInfo& entry) {
-    const QString name = entry.fileName();
-    if (name == QLatin1String(".") || name == QLatin1String("..")) return;
+namespace {
+
+qint64 msecsOf(const struct statx_timestamp& t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; }
+
+// One pass over a folder: its entries under the listing filter (name and
+// type from the folder itself) but "." and "..", each with one statx
+// relative to the open folder that follows links as the file info would, and
+// with the write test when the attribute column needs it.
+template <class Take>
+void readFolder(const QString& path, QDir::Filters filter, bool writeTest, Take&& take) {
+    FileTimeText::readZone();
+    const int dir = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QDirIterator it(path, filter);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        const QString name = entry.fileName();
+        if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
+        QtDirectoryBrowserPcStat stat;
+        if (dir >= 0) {
+            const QByteArray native = QFile::encodeName(name);
+            constexpr unsigned used = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_ATIME;
+            struct statx s;
+            if (::statx(dir, native.constData(), AT_STATX_SYNC_AS_STAT, used | STATX_BTIME, &s) == 0 &&
+                (s.stx_mask & used) == used) {
+                stat.valid = true;
+                stat.size = qint64(s.stx_size);
+                stat.mode = s.stx_mode;
+                stat.birth = (s.stx_mask & STATX_BTIME) ? msecsOf(s.stx_btime) : 0;
+                stat.modified = msecsOf(s.stx_mtime);
+                stat.read = msecsOf(s.stx_atime);
+            }
+            // As the file info tests it: may this user write it.
+            if (writeTest) stat.writable = ::faccessat(dir, native.constData(), W_OK, 0) == 0 ? 1 : 0;
+        }
+        take(entry, name, stat);
+    }
+    if (dir >= 0) ::close(dir);
+}
+
+bool writeTestWanted(const QtDirectoryBrowser* browser) {
+    return browser && browser->settings().flagStyle == QtDirectoryBrowser::WindowsStyle &&
+           browser->settings().columnMap.contains(QtDirectoryBrowser::FlagsColumn);
+}
+
+}  // namespace
+
+QtDirectoryBrowserItem* QtDirectoryBrowserItem::rowFor(const QFileInfo& entry, const QString& name,
+                                                       const QtDirectoryBrowserPcStat& stat) const {
+    QtDirectoryBrowserItem* row = nullptr;
     if (entry.isDir() && !entry.isSymLink())
-        new QtDirectoryBrowserItemDirectory(this, entry);
+        row = new QtDirectoryBrowserItemDirectory(browser_, entry, stat);
     else if (!(browser_ && browser_->settings().directoriesOnly))
-        new QtDirectoryBrowserItemFile(this, entry);
+        row = new QtDirectoryBrowserItemFile(browser_, entry, stat);
+    if (row) row->name_ = name;
+    return row;
+}
+
+QString QtDirectoryBrowserItem::entryName() const { return name_.isNull() ? info_.fileName() : name_; }
+
+void QtDirectoryBrowserItem::addRows(QList<QTreeWidgetItem*> rows) {
+    if (rows.isEmpty()) return;
+    // Unsorted views show the folder's order: by name, ignoring case.
+    if (!treeWidget() || !treeWidget()->isSortingEnabled())
+        std::stable_sort(rows.begin(), rows.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+            return static_cast<QtDirectoryBrowserItem*>(a)->info_.fileName().compare(
+                       static_cast<QtDirectoryBrowserItem*>(b)->info_.fileName(), Qt::CaseInsensitive) < 0;
+        });
+    // Added at once: one insertion for the view instead of one per row.
+    SortPause pause(this);
+    addChildren(rows);
 }
 
 void QtDirectoryBrowserItem::listFolder() {
     listed_ = true;
     const QDir::Filters filter = browser_ ? browser_->settings().listFilter : QDir::Dirs | QDir::Files;
-    const QFileInfoList entries =
-        QDir(info_.absoluteFilePath()).entryInfoList(filter, QDir::Name | QDir::IgnoreCase);
-    SortPause pause(this);
-    for (const QFileInfo& entry : entries) addChildFor(entry);
+    QList<QTreeWidgetItem*> rows;
+    readFolder(info_.absoluteFilePath(), filter, writeTestWanted(browser_),
+               [&](const QFileInfo& entry, const QString& name, const QtDirectoryBrowserPcStat& stat) {
+                   if (QtDirectoryBrowserItem* row = rowFor(entry, name, stat)) rows.append(row);
+               });
+    addRows(std::move(rows));
 }
 
 QtDirectoryBrowserItem::SortPause::SortPause(QtDirectoryBrowserItem* item) : item_(item) {
@@ -234,25 +331,59 @@ QtDirectoryBrowserItem::SortPause::~SortPause() {
 void QtDirectoryBrowserItem::relistFolder() {
     info_.refresh();
     if (!listed_) return;
+    // The current children; an entry keeps the first child of its name.
     QList<QtDirectoryBrowserItem*> children;
+    QHash<QString, int> firstOfName;
     for (int i = 0; i < childCount(); ++i) children.append(static_cast<QtDirectoryBrowserItem*>(child(i)));
+    for (int i = int(children.size()) - 1; i >= 0; --i) firstOfName.insert(children[i]->info_.fileName(), i);
+    std::vector<bool> kept(size_t(children.size()), false);
     const QDir::Filters filter = browser_ ? browser_->settings().listFilter : QDir::Dirs | QDir::Files;
-    const QFileInfoList entries =
-        QDir(info_.absoluteFilePath()).entryInfoList(filter, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
-        bool kept = false;
-        for (int i = 0; i < children.size(); ++i) {
-            if (children[i]->info_.fileName() == name) {
-                children.removeAt(i);
-                kept = true;
-                break;
-            }
-        }
-        if (!kept) addChildFor(entry);
+    QList<QTreeWidgetItem*> rows;
+    readFolder(info_.absoluteFilePath(), filter, writeTestWanted(browser_),
+               [&](const QFileInfo& entry, const QString& name, const QtDirectoryBrowserPcStat& stat) {
+                   const auto it = firstOfName.constFind(name);
+                   if (it != firstOfName.constEnd()) {
+                       // Kept with its state; its texts are recomputed from
+                       // this reading once marked stale.
+                       kept[size_t(*it)] = true;
+                       children[*it]->stat_ = stat;
+                       firstOfName.erase(it);
+                   } else if (QtDirectoryBrowserItem* row = rowFor(entry, name, stat)) {
+                       rows.append(row);
+                   }
+               });
+    for (int i = 0; i < children.size(); ++i)
+        if (!kept[size_t(i)]) delete children[i];
+    addRows(std::move(rows));
+}
+
+QString QtDirectoryBrowserItem::pcTimeText(int column) const {
+    if (stat_.valid) {
+        const qint64 ms = column == QtDirectoryBrowser::CreatedColumn
+                              ? (stat_.birth ? stat_.birth : stat_.modified)
+                          : column == QtDirectoryBrowser::ModifiedColumn ? stat_.modified
+                                                                         : stat_.read;
+        return ms ? shortTimes().text(ms) : QString();
     }
-    for (QtDirectoryBrowserItem* gone : children) delete gone;
+    return timeText(column == QtDirectoryBrowser::CreatedColumn    ? createdTime(info_)
+                    : column == QtDirectoryBrowser::ModifiedColumn ? info_.lastModified()
+                                                                   : info_.lastRead());
+}
+
+bool QtDirectoryBrowserItem::pcWritable() const {
+    return stat_.writable >= 0 ? stat_.writable == 1 : info_.isWritable();
+}
+
+QFile::Permissions QtDirectoryBrowserItem::pcPermissions() const {
+    if (!stat_.valid) return info_.permissions();
+    static const std::pair<quint32, QFile::Permission> bits[9] = {
+        {S_IRUSR, QFile::ReadOwner}, {S_IWUSR, QFile::WriteOwner}, {S_IXUSR, QFile::ExeOwner},
+        {S_IRGRP, QFile::ReadGroup}, {S_IWGRP, QFile::WriteGroup}, {S_IXGRP, QFile::ExeGroup},
+        {S_IROTH, QFile::ReadOther}, {S_IWOTH, QFile::WriteOther}, {S_IXOTH, QFile::ExeOther}};
+    QFile::Permissions p;
+    for (const auto& [bit, permission] : bits)
+        if (stat_.mode & bit) p |= permission;
+    return p;
 }
 
 // ---------------------------------------------------------------- PC rows
@@ -298,9 +429,10 @@ QtDirectoryBrowserItemDirectory::QtDirectoryBrowserItemDirectory(QtDirectoryBrow
     init();
 }
 
-QtDirectoryBrowserItemDirectory::QtDirectoryBrowserItemDirectory(QtDirectoryBrowserItem* parent,
-                                                                 const QFileInfo& entry)
-    : QtDirectoryBrowserItem(parent, entry, DirectoryItem) {
+QtDirectoryBrowserItemDirectory::QtDirectoryBrowserItemDirectory(QtDirectoryBrowser* browser,
+                                                                 const QFileInfo& entry,
+                                                                 const QtDirectoryBrowserPcStat& stat)
+    : QtDirectoryBrowserItem(browser, entry, stat, DirectoryItem) {
     init();
 }
 
@@ -311,9 +443,15 @@ void QtDirectoryBrowserItemDirectory::init() {
     expandable_ = readable;
 }
 
-QString QtDirectoryBrowserItemDirectory::createdText() const { return timeText(createdTime(info_)); }
-QString QtDirectoryBrowserItemDirectory::modifiedText() const { return timeText(info_.lastModified()); }
-QString QtDirectoryBrowserItemDirectory::readText() const { return timeText(info_.lastRead()); }
+QString QtDirectoryBrowserItemDirectory::createdText() const {
+    return pcTimeText(QtDirectoryBrowser::CreatedColumn);
+}
+QString QtDirectoryBrowserItemDirectory::modifiedText() const {
+    return pcTimeText(QtDirectoryBrowser::ModifiedColumn);
+}
+QString QtDirectoryBrowserItemDirectory::readText() const {
+    return pcTimeText(QtDirectoryBrowser::ReadColumn);
+}
 
 void QtDirectoryBrowserItemDirectory::setOpen(bool open) {
     if (open && !listed_) listFolder();
@@ -333,8 +471,9 @@ QtDirectoryBrowserItemFile::QtDirectoryBrowserItemFile(QtDirectoryBrowserItem* p
     init();
 }
 
-QtDirectoryBrowserItemFile::QtDirectoryBrowserItemFile(QtDirectoryBrowserItem* parent, const QFileInfo& entry)
-    : QtDirectoryBrowserItem(parent, entry, FileItem) {
+QtDirectoryBrowserItemFile::QtDirectoryBrowserItemFile(QtDirectoryBrowser* browser, const QFileInfo& entry,
+                                                       const QtDirectoryBrowserPcStat& stat)
+    : QtDirectoryBrowserItem(browser, entry, stat, FileItem) {
     init();
 }
 
@@ -345,16 +484,20 @@ void QtDirectoryBrowserItemFile::init() {
 
 QString QtDirectoryBrowserItemFile::sizeText() const {
     if (info_.isSymLink()) return QString();
-    return formatSize(info_.size(), browser_ ? browser_->settings().sizeStyle : 1);
+    return formatSize(stat_.valid ? stat_.size : info_.size(), browser_ ? browser_->settings().sizeStyle : 1);
 }
 
 QString QtDirectoryBrowserItemFile::typeText() const {
     return info_.isSymLink() ? QObject::tr("Verknüpfung") : QObject::tr("Datei");
 }
 
-QString QtDirectoryBrowserItemFile::createdText() const { return timeText(createdTime(info_)); }
-QString QtDirectoryBrowserItemFile::modifiedText() const { return timeText(info_.lastModified()); }
-QString QtDirectoryBrowserItemFile::readText() const { return timeText(info_.lastRead()); }
+QString QtDirectoryBrowserItemFile::createdText() const {
+    return pcTimeText(QtDirectoryBrowser::CreatedColumn);
+}
+QString QtDirectoryBrowserItemFile::modifiedText() const {
+    return pcTimeText(QtDirectoryBrowser::ModifiedColumn);
+}
+QString QtDirectoryBrowserItemFile::readText() const { return pcTimeText(QtDirectoryBrowser::ReadColumn); }
 
 // ---------------------------------------------------------------- device rows
 

@@ -6,6 +6,7 @@
 // opened and merges a fresh listing into its children on refresh.
 
 #include <QBitArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QTreeWidgetItem>
 
@@ -13,6 +14,20 @@
 
 class QtDirectoryBrowser;
 struct CE_FIND_DATA;
+
+// What a listing reads of a PC entry beside its file info (whose name and
+// type come from the folder): size, times and mode of what the entry points
+// to, read once relative to the open folder. Without it (a dangling link, a
+// row made from a path) the rows ask the file info.
+struct QtDirectoryBrowserPcStat {
+    bool valid = false;
+    qint64 size = 0;
+    quint32 mode = 0;
+    // Milliseconds since 1970 (UTC); 0 when unknown.
+    qint64 birth = 0, modified = 0, read = 0;
+    // -1: not read with the listing.
+    int writable = -1;
+};
 
 class QtDirectoryBrowserItem : public QTreeWidgetItem {
 public:
@@ -27,8 +42,10 @@ public:
 
     QtDirectoryBrowserItem(QTreeWidget* view, const QString& text, int type);
     QtDirectoryBrowserItem(QtDirectoryBrowserItem* parent, const QString& text, int type);
-    // A child for a listed entry, keeping what the listing read of it.
-    QtDirectoryBrowserItem(QtDirectoryBrowserItem* parent, const QFileInfo& entry, int type);
+    // A row for a listed entry, keeping what the listing read of it; not yet
+    // in the tree: a listing adds its new rows at once.
+    QtDirectoryBrowserItem(QtDirectoryBrowser* browser, const QFileInfo& entry,
+                           const QtDirectoryBrowserPcStat& stat, int type);
     ~QtDirectoryBrowserItem() override;
 
     int itemType() const { return type_; }
@@ -75,7 +92,18 @@ protected:
     // The PC listing of a folder or drive, and its merge on refresh.
     void listFolder();
     void relistFolder();
-    void addChildFor(const QFileInfo& entry);
+    // The new row of a listed entry (neither "." nor ".."): a folder row for a
+    // folder that is no link, else a file row unless folders only are shown.
+    QtDirectoryBrowserItem* rowFor(const QFileInfo& entry, const QString& name,
+                                   const QtDirectoryBrowserPcStat& stat) const;
+    // The file info's file name, kept from the listing for its rows.
+    QString entryName() const;
+    void addRows(QList<QTreeWidgetItem*> rows);
+    // A PC row's time text (by column id), write test and permissions: from
+    // the listing's record, else from the file info.
+    QString pcTimeText(int column) const;
+    bool pcWritable() const;
+    QFile::Permissions pcPermissions() const;
 
     // Sorting off while a listing adds its rows, one sort at the end.
     class SortPause {
@@ -91,6 +119,8 @@ protected:
 
     QtDirectoryBrowser* browser_ = nullptr;
     QFileInfo info_;
+    QtDirectoryBrowserPcStat stat_;
+    QString name_;
     mutable QString sortKey_;
     mutable bool sortKeyValid_ = false;
     mutable QBitArray stale_{9, true};
@@ -130,7 +160,8 @@ class QtDirectoryBrowserItemDirectory : public QtDirectoryBrowserItem {
 public:
     QtDirectoryBrowserItemDirectory(QTreeWidget* view, const QString& text);
     QtDirectoryBrowserItemDirectory(QtDirectoryBrowserItem* parent, const QString& text);
-    QtDirectoryBrowserItemDirectory(QtDirectoryBrowserItem* parent, const QFileInfo& entry);
+    QtDirectoryBrowserItemDirectory(QtDirectoryBrowser* browser, const QFileInfo& entry,
+                                    const QtDirectoryBrowserPcStat& stat);
     QString path() const override { return info_.absoluteFilePath(); }
     void refresh() override { relistFolder(); }
     QString sizeText() const override { return QString(); }
@@ -150,7 +181,8 @@ class QtDirectoryBrowserItemFile : public QtDirectoryBrowserItem {
 public:
     QtDirectoryBrowserItemFile(QTreeWidget* view, const QString& text);
     QtDirectoryBrowserItemFile(QtDirectoryBrowserItem* parent, const QString& text);
-    QtDirectoryBrowserItemFile(QtDirectoryBrowserItem* parent, const QFileInfo& entry);
+    QtDirectoryBrowserItemFile(QtDirectoryBrowser* browser, const QFileInfo& entry,
+                               const QtDirectoryBrowserPcStat& stat);
     QString path() const override { return info_.absoluteFilePath(); }
     QString sizeText() const override;
     QString typeText() const override;

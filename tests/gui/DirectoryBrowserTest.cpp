@@ -408,6 +408,69 @@ TEST_F(BrowserTest, RefreshMergesTheListing) {
     EXPECT_EQ(childNames(data), QStringList{"a.gpx"});
 }
 
+TEST_F(BrowserTest, PcTimesComeFromTheListingAndItsRefresh) {
+    const QString file = pc_ + "/Data/a.gpx";
+    auto setTimes = [&](const QDateTime& modified, const QDateTime& read) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        ASSERT_TRUE(f.setFileTime(read, QFileDevice::FileAccessTime));
+    };
+    setTimes(QDateTime(QDate(2021, 7, 1), QTime(10, 30), Qt::UTC),
+             QDateTime(QDate(2020, 1, 15), QTime(8, 0), Qt::UTC));
+    QtDirectoryBrowser b(QStringList{pc_});
+    for (int id : {3, 4, 5}) b.setColumnHidden(id, false);
+    open(top(b, 0));
+    QtDirectoryBrowserItem* data = childNamed(top(b, 0), "Data");
+    open(data);
+    QtDirectoryBrowserItem* row = childNamed(data, "a.gpx");
+    // As QLocale writes the file info's local times.
+    const QLocale system = QLocale::system();
+    const QString pattern = system.dateTimeFormat(QLocale::ShortFormat);
+    auto expected = [&](const QString& path) {
+        const QFileInfo info(path);
+        const QDateTime birth = info.birthTime();
+        return QStringList{system.toString(birth.isValid() ? birth : info.lastModified(), pattern),
+                           system.toString(info.lastModified(), pattern),
+                           system.toString(info.lastRead(), pattern)};
+    };
+    auto shown = [](QtDirectoryBrowserItem* r) { return QStringList{r->text(1), r->text(2), r->text(3)}; };
+    EXPECT_EQ(shown(row), expected(file));
+    EXPECT_EQ(shown(data), expected(pc_ + "/Data"));
+    EXPECT_EQ(system.toString(QDateTime(QDate(2021, 7, 1), QTime(10, 30), Qt::UTC).toLocalTime(), pattern),
+              row->text(2));
+
+    // A kept row shows the times of the new listing.
+    setTimes(QDateTime(QDate(2022, 2, 2), QTime(2, 2), Qt::UTC),
+             QDateTime(QDate(2022, 2, 3), QTime(3, 3), Qt::UTC));
+    b.triggerFilesystemUpdate();
+    EXPECT_EQ(childNamed(data, "a.gpx"), row);
+    EXPECT_EQ(shown(row), expected(file));
+
+    // The attribute column shown after the listing asks the file itself.
+    b.setColumnHidden(8, false);
+    EXPECT_EQ(childNamed(top(b, 0), "ro.txt")->text(4), QFileInfo(pc_ + "/ro.txt").isWritable() ? "" : "R");
+}
+
+TEST_F(BrowserTest, ColumnsFitTheWidestTextOfALargeFolder) {
+    // Many long narrow names and one shorter wide one with a larger size:
+    // the widest text is not the longest.
+    const QString big = root_ + "/big";
+    for (int i = 0; i < 300; ++i)
+        put(big + QString("/iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii%1.gpx").arg(i, 3, 10, QChar('0')));
+    put(big + "/WWWWWWWWWWWWWWWWWWWWWWWWWW.gpx", QByteArray(5000, 'x'));
+    QtDirectoryBrowser b(QStringList{big});
+    for (int id : {1, 2, 4, 8}) b.setColumnHidden(id, false);
+    open(top(b, 0));
+    ASSERT_EQ(top(b, 0)->childCount(), 301);
+    // The view's own measure of every row (it measures up to 1000 rows).
+    const QAbstractItemView& view = b;
+    for (int c = 0; c < b.columnCount(); ++c)
+        EXPECT_EQ(b.columnWidth(c), std::max(b.header()->defaultSectionSize(), view.sizeHintForColumn(c)))
+            << "column " << c;
+    EXPECT_GT(view.sizeHintForColumn(0), b.header()->defaultSectionSize());
+}
+
 // ---------------------------------------------------------------- device rows
 
 TEST(BrowserItems, DeviceTimesFieldByField) {
