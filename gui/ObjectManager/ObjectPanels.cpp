@@ -16,13 +16,6 @@ PlaceholderPage::PlaceholderPage(QWidget* parent) : QWidget(parent) {
     layout->addStretch();
 }
 
-void RoutingPanel::slotAddPoint(int index, bool add, bool stop) {
-    calls_.append(QStringLiteral("slotAddPoint(%1,%2,%3)").arg(index).arg(add).arg(stop));
-    PathEditLogic::instance()->resetAddModes();
-    takingPoint_ = !stop;
-    if (WinBrevant* main = WinBrevant::instance()) main->slotActivatePicking(!stop);
-}
-
 PairingWindow::PairingWindow(const QString& kind, QWidget* parent) : QWidget(parent), kind_(kind) {}
 
 CloudTourRegistry& CloudTourRegistry::instance() {
