@@ -1,23 +1,26 @@
 // The ribbon's commands and the main window's relays, on the main window with
 // placeholder tool windows (the calls they cannot carry out are noted on them).
+#include "LCGeoObj/POI.h"
+#include "LCGeoObj/Path.h"
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/ConfigManager.h"
 #include "app/Prompt.h"
-#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
-#include "gui/MobileExport/WinMobileSelect.h"
-#include "gui/Profile/WinProfile.h"
 #include "coords/CoordManager.h"
 #include "gui/CloudLogin.h"
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
+#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
+#include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/Photos/WinDiashow.h"
+#include "gui/Profile/WinProfile.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Viewer2D.h"
+#include "routing/RoutingEngine.h"
 #include "tests/gui/MainWindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +213,11 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
         enable(r.button);
         effects.enableActions();
         ((*w).*r.slot)();
-        EXPECT_EQ(w->Ribbon->currentIndex(), r.tab < 0 ? helpTab : r.tab);
+        // The route command brings up the routing tab, which it adds.
+        const int tab = r.button == w->tb_create_object_routing ? w->Ribbon->indexOf(w->tab_Routing)
+                        : r.tab < 0                             ? helpTab
+                                                                : r.tab;
+        EXPECT_EQ(w->Ribbon->currentIndex(), tab);
         if (r.effect) {
             EXPECT_TRUE(effects.all().contains(r.effect)) << effects.all().join(" | ").toStdString();
         }
@@ -219,17 +226,40 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
         }
     }
 
-    // Del with the button disabled: only the route point goes.
+    // Del with the button disabled: only the route point of the selected
+    // flag goes.
+    RoutingEngine* engine = RoutingEngine::instance();
+    Path routed(Path::kRouting);
+    auto routeWithFlag = [&](bool selected) {
+        engine->loadFromPath(&routed);
+        engine->createFlagPois();
+        engine->clearRouteAndPath();
+        for (double x : {100.0, 900.0}) {
+            RoutePoint p;
+            p.set2DPosition(P2D(x, 100.0));
+            engine->points.push_back(p);
+        }
+        engine->updateFlagPois();
+        engine->deselectFlagPois();
+        engine->startFlag->setSelected(selected);
+    };
+    routeWithFlag(true);
     w->Ribbon->setCurrentIndex(helpTab);
     effects.clear();
     w->tb_line_points_delete->setEnabled(false);
     emit w->tb_line_points_delete->buttonShortcut()->activated();
-    EXPECT_EQ(effects.all(), QStringList{"WinRouting: slotDeleteSelectedPoint"});
+    EXPECT_EQ(effects.all(), QStringList());
+    EXPECT_EQ(engine->pointCount(), 1);
     EXPECT_EQ(w->Ribbon->currentIndex(), helpTab);
+    // Enabled, without a selected flag: the route stays. (Changes of the
+    // routed line refresh the ribbon's states: the button is enabled after.)
+    engine->clearRoute();
+    routeWithFlag(false);
     enable(w->tb_line_points_delete);
     w->slot_line_points_delete();
     EXPECT_EQ(w->Ribbon->currentIndex(), 4);
-    EXPECT_TRUE(effects.all().contains("WinRouting: slotDeleteSelectedPoint"));
+    EXPECT_EQ(engine->pointCount(), 2);
+    engine->clearRoute();
 }
 
 // Import and export leave the "Datei" tab in front when started from it.
@@ -256,14 +286,13 @@ TEST_F(RibbonCommands, ImportAndExportStayOnTheFileTab) {
 TEST_F(RibbonCommands, RouteTypes) {
     TestProduct product;
     auto w = makeWindow();
-    std::vector<RouteOptions> applied;
-    WinBrevant::routingHooks().applyAndReroute = [&](const RouteOptions& o) { applied.push_back(o); };
+    // What the routing controller was given.
+    RoutingEngine* engine = RoutingEngine::instance();
     QStringList toggles;
     for (LCButton* b : {w->tb_route_type_pedestrian, w->tb_route_type_hiking, w->tb_route_type_touring,
                         w->tb_route_type_racing, w->tb_route_type_mtb, w->tb_route_type_car})
         QObject::connect(b, &QAbstractButton::toggled,
                          [&toggles, b](bool on) { toggles << b->objectName() + (on ? "+" : "-"); });
-    QObject* routing = w->toolWindow("WinRouting");
     const struct {
         LCButton* button;
         void (WinBrevant::*slot)(bool);
@@ -271,14 +300,15 @@ TEST_F(RibbonCommands, RouteTypes) {
         int type;
         bool appliedAtOnce;
         bool optionsEnabled;  // the three option buttons (when not applied at once)
+        int onlineType;       // the "OnlineType" parameter of the types applied at once
     } rows[] = {
-        {w->tb_route_type_pedestrian, &WinBrevant::slot_route_type_pedestrian, true, 6, true, false},
-        {w->tb_route_type_hiking, &WinBrevant::slot_route_type_hiking, false, 1, false, false},
-        {w->tb_route_type_touring, &WinBrevant::slot_route_type_touring, false, 2, false, true},
-        {w->tb_route_type_touring, &WinBrevant::slot_route_type_touring, true, 7, true, false},
-        {w->tb_route_type_racing, &WinBrevant::slot_route_type_racing, false, 3, false, true},
-        {w->tb_route_type_mtb, &WinBrevant::slot_route_type_mtb, false, 4, false, true},
-        {w->tb_route_type_car, &WinBrevant::slot_route_type_car, true, 5, true, false},
+        {w->tb_route_type_pedestrian, &WinBrevant::slot_route_type_pedestrian, true, 6, true, false, 2},
+        {w->tb_route_type_hiking, &WinBrevant::slot_route_type_hiking, false, 1, false, false, 0},
+        {w->tb_route_type_touring, &WinBrevant::slot_route_type_touring, false, 2, false, true, 0},
+        {w->tb_route_type_touring, &WinBrevant::slot_route_type_touring, true, 7, true, false, 1},
+        {w->tb_route_type_racing, &WinBrevant::slot_route_type_racing, false, 3, false, true, 0},
+        {w->tb_route_type_mtb, &WinBrevant::slot_route_type_mtb, false, 4, false, true, 0},
+        {w->tb_route_type_car, &WinBrevant::slot_route_type_car, true, 5, true, false, 3},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.button->objectName().toStdString() + (r.onlineOnly ? " online" : ""));
@@ -287,9 +317,8 @@ TEST_F(RibbonCommands, RouteTypes) {
         start.type = r.type == 4 ? 1 : 4;
         LCButton* old = r.type == 4 ? w->tb_route_type_hiking : w->tb_route_type_mtb;
         w->updateRoutingButtons(&start);
-        applied.clear();
+        engine->clearParameters();
         toggles.clear();
-        clearToolWindowCalls(routing);
 
         r.button->click();
         EXPECT_EQ(toggles, QStringList({old->objectName() + "-", r.button->objectName() + "+"}));
@@ -297,12 +326,10 @@ TEST_F(RibbonCommands, RouteTypes) {
         EXPECT_FALSE(old->isChecked());
         EXPECT_TRUE(r.button->isChecked());
         if (r.appliedAtOnce) {
-            ASSERT_EQ(applied.size(), 1u);
-            EXPECT_EQ(applied[0].type, r.type);
+            EXPECT_EQ(engine->parameters["OnlineType"], r.onlineType);
             EXPECT_FALSE(w->tb_route_option_apply->isEnabled());
-            EXPECT_EQ(toolWindowCalls(routing), QStringList{"slotRefreshView"});
         } else {
-            EXPECT_TRUE(applied.empty());
+            EXPECT_TRUE(engine->parameters.empty());
             EXPECT_TRUE(w->tb_route_option_apply->isEnabled());
             EXPECT_EQ(w->tb_route_option_traffic->isEnabled(), r.optionsEnabled);
             EXPECT_EQ(w->tb_route_option_long_distance->isEnabled(), r.optionsEnabled);
@@ -310,14 +337,13 @@ TEST_F(RibbonCommands, RouteTypes) {
         }
 
         // Unchecking the checked type: it stays checked and nothing happens.
-        const size_t before = applied.size();
+        engine->clearParameters();
         r.button->click();
         ((*w).*r.slot)(false);
         EXPECT_TRUE(r.button->isChecked());
         EXPECT_EQ(w->routeOptions().type, r.type);
-        EXPECT_EQ(applied.size(), before);
+        EXPECT_TRUE(engine->parameters.empty());
     }
-    WinBrevant::routingHooks() = {};
 }
 
 TEST_F(RibbonCommands, DifficultyShowsItsIcon) {
@@ -702,28 +728,24 @@ TEST_F(RibbonRelays, CheckRibbonKeepsTheSecondTab) {
 TEST_F(RibbonRelays, EqualRoutingOptionsDoNotReroute) {
     TestProduct product;
     auto w = makeWindow();
-    int reroutes = 0;
-    WinBrevant::routingHooks().applyAndReroute = [&](const RouteOptions& o) {
-        ++reroutes;
-        EXPECT_TRUE(o.traffic);
-    };
-    QObject* routing = w->toolWindow("WinRouting");
+    RoutingEngine* engine = RoutingEngine::instance();
+    engine->clearParameters();
     RouteOptions routed;
     routed.type = 3;
     w->updateRoutingButtons(&routed);
     EXPECT_TRUE(w->applyRoutingOptions());
-    EXPECT_EQ(reroutes, 0);
-    EXPECT_TRUE(toolWindowCalls(routing).isEmpty());
+    EXPECT_TRUE(engine->parameters.empty());
 
     w->tb_route_option_traffic->click();
     ASSERT_TRUE(w->tb_route_option_apply->isEnabled());
     w->tb_route_option_apply->click();
-    EXPECT_EQ(reroutes, 1);
+    // The racing profile with the traffic switch on.
+    EXPECT_EQ(engine->parameters["Streckenbeschaffenheit"], 10);
+    EXPECT_EQ(engine->parameters["Verkehrsbelastung"], 0);
     EXPECT_FALSE(w->tb_route_option_apply->isEnabled());
-    EXPECT_EQ(toolWindowCalls(routing), QStringList{"slotRefreshView"});
+    engine->clearParameters();
     EXPECT_TRUE(w->applyRoutingOptions());
-    EXPECT_EQ(reroutes, 1);
-    WinBrevant::routingHooks() = {};
+    EXPECT_TRUE(engine->parameters.empty());
 }
 
 // The object list ends routing and takes the routing tab away.
@@ -735,8 +757,10 @@ TEST_F(RibbonRelays, ObjectPageEndsRouting) {
     w->slot_create_object_routing();
     ASSERT_EQ(w->Ribbon->currentWidget(), w->tab_Routing);
     EXPECT_EQ(w->toolBox->currentWidget(), w->page_Routing);
+    // The new routed line is the routing panel's.
+    EXPECT_NE(RoutingEngine::instance()->path(), nullptr);
     w->toolBox->setCurrentWidget(w->page_Objekte);
-    EXPECT_TRUE(toolWindowCalls(w->toolWindow("WinRouting")).contains("slotEndRouting"));
+    EXPECT_EQ(RoutingEngine::instance()->path(), nullptr);
     EXPECT_EQ(w->Ribbon->indexOf(w->tab_Routing), -1);
 }
 
