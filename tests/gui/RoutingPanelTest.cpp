@@ -370,6 +370,31 @@ TEST_F(RoutingPanel, AProductSwitchEndsPickingAndTheNameSearch) {
     EXPECT_FALSE(panel->items()->popup()->isVisible());
 }
 
+TEST_F(RoutingPanel, WithoutLocalDataTheCreditShowsAndNamesHide) {
+    EXPECT_FALSE(panel->creditFrame()->isVisible());
+    // A product without feature database: routes come from the online
+    // service, whose credit line shows; names are not searched.
+    panel->slotPreSwitchProduct();
+    test::useNoFeatures();
+    panel->slotSwitchProduct();
+    EXPECT_TRUE(engine()->isOnlineOnly());
+    EXPECT_TRUE(panel->creditFrame()->isVisible());
+    EXPECT_FALSE(panel->items()->row(0)->leName->isVisible());
+    EXPECT_EQ(panel->options()->parameters()->editorCount(), 0);
+    EXPECT_TRUE(panel->options()->typeBox()->isVisibleTo(panel->options()));
+    // The type box chooses the online mode.
+    panel->options()->typeBox()->setCurrentIndex(1);
+    EXPECT_EQ(engine()->onlineRouteType, 1);
+    panel->options()->typeBox()->setCurrentIndex(0);
+    // And back.
+    panel->slotPreSwitchProduct();
+    ASSERT_TRUE(test::useSearchTown());
+    panel->slotSwitchProduct();
+    EXPECT_FALSE(panel->creditFrame()->isVisible());
+    EXPECT_TRUE(panel->items()->row(0)->leName->isVisible());
+    EXPECT_GT(panel->options()->parameters()->editorCount(), 0);
+}
+
 // ------------------------------------------------------------ options
 
 TEST_F(RoutingPanel, EditorsFollowTheGeneratedParameterTable) {
@@ -538,7 +563,10 @@ class RoutingInTheMap : public ::testing::Test {
 protected:
     void SetUp() override {
         test::ensureGLApplication();
-        if (!test::haveDisplay()) GTEST_SKIP() << "no display";
+        // (A program that made its application for the widget tests first
+        // runs on the offscreen platform, without GL.)
+        if (!test::haveDisplay() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            GTEST_SKIP() << "no display";
         ASSERT_TRUE(test::prepareDemo());
         RoutingEngine* engine = RoutingEngine::instance();
         engine->installServiceHooks();
