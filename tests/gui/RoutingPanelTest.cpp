@@ -594,6 +594,8 @@ protected:
         panel->show();
         QObject::connect(win.get(), &Win2D::sig2DPointPicked, panel.get(),
                          &WinRouting::slotProcess2DPickPoint);
+        QObject::connect(win.get(), &Win2D::sigPoiPositionChanged, panel.get(),
+                         &WinRouting::slotPoiPositionChanged);
         line = new Path(Path::kRouting);
         GeoObjectManager::instance()->addObject(line, nullptr);
         panel->loadRoutedPath(line);
@@ -743,6 +745,28 @@ TEST_F(RoutingInTheMap, TwoClicksGiveANamedRouteDrawnInTheMap) {
     const QImage numbered =
         panel->items()->row(1)->lbIcon->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_GT(test::differingShare(plain, numbered, 40), 0.0);
+
+    // The via flag dragged in the map onto another address: the point
+    // follows and takes that address's name.
+    win->setPointPickMode(false);
+    panel->endPointPicking(false);
+    POI* via = engine->viaFlags[0].get();
+    ASSERT_TRUE(via->isVisible());
+    const QPoint from = at(via->position2D()), to = atGrid(addresses[1].grid);
+    auto move = [&](QPoint p, Qt::MouseButtons buttons) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), view->mapToGlobal(QPointF(p)), Qt::NoButton, buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &e);
+    };
+    click(from);  // selects the flag
+    ASSERT_TRUE(via->isSelected());
+    move(from, Qt::NoButton);
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i) move(from + (to - from) * i / 4, Qt::LeftButton);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pointNames()[1], nearestName(to));
+    EXPECT_NE(nearestName(to), nearestName(p3));
 
     // Delete all.
     panel->tbClearRouting->click();
