@@ -22,6 +22,7 @@
 #include "gui/Viewer2D.h"
 #include "routing/RoutingEngine.h"
 #include "tests/gui/MainWindowTestSupport.h"
+#include "tests/gui/RoutingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -230,20 +231,7 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
     // flag goes.
     RoutingEngine* engine = RoutingEngine::instance();
     Path routed(Path::kRouting);
-    auto routeWithFlag = [&](bool selected) {
-        engine->loadFromPath(&routed);
-        engine->createFlagPois();
-        engine->clearRouteAndPath();
-        for (double x : {100.0, 900.0}) {
-            RoutePoint p;
-            p.set2DPosition(P2D(x, 100.0));
-            engine->points.push_back(p);
-        }
-        engine->updateFlagPois();
-        engine->deselectFlagPois();
-        engine->startFlag->setSelected(selected);
-    };
-    routeWithFlag(true);
+    test::routeWithFlag(routed, true);
     w->Ribbon->setCurrentIndex(helpTab);
     effects.clear();
     w->tb_line_points_delete->setEnabled(false);
@@ -254,7 +242,7 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
     // Enabled, without a selected flag: the route stays. (Changes of the
     // routed line refresh the ribbon's states: the button is enabled after.)
     engine->clearRoute();
-    routeWithFlag(false);
+    test::routeWithFlag(routed, false);
     enable(w->tb_line_points_delete);
     w->slot_line_points_delete();
     EXPECT_EQ(w->Ribbon->currentIndex(), 4);

@@ -615,16 +615,8 @@ protected:
         QtUndoStack::instance(qApp)->clear();
         win.reset();
     }
-    P3D eye() const { return view->getCameraPosition(); }
-    double pixel() const { return 2.0 * eye().z / view->height(); }
-    P2D world(QPoint p) const {
-        return P2D(eye().x + (p.x() - view->width() / 2) * pixel(),
-                   eye().y - (p.y() - view->height() / 2) * pixel());
-    }
-    QPoint at(const P2D& w) const {
-        return QPoint(int(std::lround(view->width() / 2 + (w.x - eye().x) / pixel())),
-                      int(std::lround(view->height() / 2 - (w.y - eye().y) / pixel())));
-    }
+    P2D world(QPoint p) const { return test::viewWorld(view, p); }
+    QPoint at(const P2D& w) const { return test::viewPixel(view, w); }
     QPoint atGrid(const P2D& grid) const { return at(CoordManager::instance()->subtractOrigin(grid)); }
     void frame() {
         view->slotProcessPaintGL();

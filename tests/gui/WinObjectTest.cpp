@@ -9,6 +9,7 @@
 #include "routing/RoutingEngine.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ObjectManagerSupport.h"
+#include "tests/gui/RoutingTestSupport.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -47,22 +48,8 @@ protected:
         routing = std::make_unique<WinRouting>();
         w->setRoutingPanel(routing.get());
     }
-    // A route of two points on a routed line of its own, the start flag
-    // selected when asked.
-    void routeWithFlag(bool selected) {
-        RoutingEngine* engine = RoutingEngine::instance();
-        engine->loadFromPath(&routedLine);
-        engine->createFlagPois();
-        engine->clearRouteAndPath();
-        for (double x : {100.0, 900.0}) {
-            RoutePoint p;
-            p.set2DPosition(P2D(x, 100.0));
-            engine->points.push_back(p);
-        }
-        engine->updateFlagPois();
-        engine->deselectFlagPois();
-        engine->startFlag->setSelected(selected);
-    }
+    // A route of two points on a routed line of its own.
+    void routeWithFlag(bool startSelected) { test::routeWithFlag(routedLine, startSelected); }
     QTreeWidgetItem* item(const QString& name) { return itemNamed(w->objectTree, name); }
     LCGeoObject* object(const QString& name) { return GeoObjectManager::instance()->findObjectByName(name); }
 

@@ -6,14 +6,12 @@
 #include <map>
 #include <string>
 
-#include <QDir>
-#include <QFile>
 #include "LCGeoObj/Path.h"
 #include "features/FeatureManager.h"
 #include "routing/RoutingEngine.h"
 #include "routing/RoutingOptions.h"
 
-#include "tests/routing/GraphFixture.h"
+#include "tests/routing/EngineFixture.h"
 
 namespace {
 
@@ -168,14 +166,8 @@ protected:
         test::GraphDb db;
         db.add({{1, 100, 100}, {2, 1100, 100}}, {{1, 1, 2}});
         db.addParameters(rows);
-        const QString folder = QString::fromStdString(dir_.path());
-        QDir(folder).mkpath(QStringLiteral("Features"));
-        QDir(folder).mkpath(QStringLiteral("features"));
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(db.path()), folder + "/Features/FeatureData.dbc"));
-        test::writeFile(dir_.file("features/features.cfg"), "BBOX\n0 0 4096 4096\nDEFLEVEL\n2\n");
-        features_.setDataFolder(folder);
-        ASSERT_TRUE(features_.readConfig());
-        ASSERT_TRUE(features_.openDatabase());
+        enginetest::openGraphProduct(dir_, db, features_);
+        if (HasFatalFailure()) return;
         engine_.initLocalRouting();
     }
     test::TempDir dir_;
