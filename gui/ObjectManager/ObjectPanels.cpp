@@ -1,8 +1,6 @@
 #include "gui/ObjectManager/ObjectPanels.h"
 
 #include "LCGeoObj/Path.h"
-#include "LCGeoObj/PathEditLogic.h"
-#include "gui/TiravelGUI/WinBrevant.h"
 
 #include <QLabel>
 #include <QRandomGenerator>
@@ -14,13 +12,6 @@ PlaceholderPage::PlaceholderPage(QWidget* parent) : QWidget(parent) {
     label->setObjectName(QStringLiteral("pageTitle"));
     layout->addWidget(label);
     layout->addStretch();
-}
-
-void RoutingPanel::slotAddPoint(int index, bool add, bool stop) {
-    calls_.append(QStringLiteral("slotAddPoint(%1,%2,%3)").arg(index).arg(add).arg(stop));
-    PathEditLogic::instance()->resetAddModes();
-    takingPoint_ = !stop;
-    if (WinBrevant* main = WinBrevant::instance()) main->slotActivatePicking(!stop);
 }
 
 CloudTourRegistry& CloudTourRegistry::instance() {

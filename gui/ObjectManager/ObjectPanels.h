@@ -1,11 +1,11 @@
 #pragma once
 // The panels and windows around the object manager whose own subsystems are
 // not part of the program yet: the pages of the property panel not built
-// yet, the routing panel, the height-profile window, the photo upload and the
-// GPS mouse window, and the registry of the cloud tour list's drags. Each
-// stand-in offers what the object manager calls of the real one and records
-// those calls, so the object manager is wired once; the real panel replaces
-// its stand-in.
+// yet, the height-profile window, the photo upload and the GPS mouse
+// window, and the registry of the cloud tour list's drags. Each stand-in
+// offers what the object manager calls of the real one and records those
+// calls, so the object manager is wired once; the real panel replaces its
+// stand-in.
 
 #include "geometry/core/Points.h"
 
@@ -70,38 +70,6 @@ class PlaceholderPage : public QWidget, public ObjectPropertyPage {
     Q_OBJECT
 public:
     explicit PlaceholderPage(QWidget* parent = nullptr);
-};
-
-// The routing panel.
-class RoutingPanel : public QWidget {
-    Q_OBJECT
-public:
-    explicit RoutingPanel(QWidget* parent = nullptr) : QWidget(parent) {}
-    void endPointPicking(bool resetTool) {
-        calls_.append(QStringLiteral("endPointPicking(%1)").arg(resetTool));
-    }
-    void loadRoutedPath(Path*) { calls_.append(QStringLiteral("loadRoutedPath")); }
-    // Route points from map clicks: the line editor's add modes off, the
-    // panel's and the main window's picking on (off with stop), the next
-    // click going to route-point row index.
-    void slotAddPoint(int index, bool add, bool stop);
-    // Whether the panel is taking a picked point at this moment.
-    bool isTakingPoint() const { return takingPoint_; }
-    void setTakingPoint(bool on) { takingPoint_ = on; }
-    // The routing engine's current route path and its selected flag points.
-    bool hasSelectedFlagPoint() const { return selectedFlagPoint_; }
-    void setSelectedFlagPoint(bool on) { selectedFlagPoint_ = on; }
-    void removeSelectedPoint() { calls_.append(QStringLiteral("removeSelectedPoint")); }
-    QStringList calls() const { return calls_; }
-    void clearCalls() { calls_.clear(); }
-
-public slots:
-    void slotClickedEndRouting() { calls_.append(QStringLiteral("slotClickedEndRouting")); }
-
-private:
-    QStringList calls_;
-    bool takingPoint_ = false;
-    bool selectedFlagPoint_ = false;
 };
 
 // The cloud tour list's registry of lines offered for dragging: a drag

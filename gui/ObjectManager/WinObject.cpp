@@ -8,6 +8,7 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "gui/Properties/WinRoutingPathProperties.h"
+#include "gui/Routing/WinRouting.h"
 #include "gui/TiravelGUI/ViewPictures.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/WGlidora.h"
@@ -30,8 +31,6 @@ void WinObject::setForceRenderTargetFailure(bool on) { viewpictures::setForceTar
 WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
     setupUi(this);
     propertyPanel_ = new WinObjectProperties();
-    routingPanel_ = new RoutingPanel();
-    if (auto* routed = propertyPanel_->winRoutingPathProperties) routed->setRoutingPanel(routingPanel_);
     profileWindow_ = WinProfile::instance();
     tourList_ = new TourList();
     tourList_->setObjectName(QStringLiteral("TourList"));
@@ -119,13 +118,18 @@ WinObject::WinObject(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(paren
     androidConnect_->setWindowIcon(icon);
 }
 
+void WinObject::setRoutingPanel(WinRouting* panel) {
+    routingPanel_ = panel;
+    if (auto* routed = propertyPanel_->winRoutingPathProperties) routed->setRoutingPanel(panel);
+}
+
 WinObject::~WinObject() {
     delete contextMenu_;
     delete iPhoneConnect_;
     delete androidConnect_;
     // The panels the main window did not take into its own layout.
     // The profile window is the program's one window; it is not this window's.
-    for (QWidget* w : std::initializer_list<QWidget*>{propertyPanel_, routingPanel_, tourList_})
+    for (QWidget* w : std::initializer_list<QWidget*>{propertyPanel_, tourList_})
         if (w && !w->parent()) delete w;
 }
 
@@ -324,7 +328,7 @@ void WinObject::keyPressEvent(QKeyEvent* event) {
                 ->slotDeleteSelectedWaypoint();
             event->accept();
         }
-        if (routingPanel_->hasSelectedFlagPoint()) routingPanel_->removeSelectedPoint();
+        if (routingPanel_ && routingPanel_->hasSelectedFlagPoint()) routingPanel_->removeSelectedPoint();
     } else if (key == Qt::Key_Enter && mods == Qt::ControlModifier) {
         if (atMostOne && (kind == 5 || kind == 6)) {
             propertyPage(propertyPanel_,
@@ -348,7 +352,8 @@ void WinObject::stopRoutingPicking() {
         routingCurrent = routingPageCurrent_();
     else if (WinBrevant* main = WinBrevant::instance())
         routingCurrent = main->toolBox->currentWidget() == main->page_Routing;
-    if (routingCurrent && !routingPanel_->isTakingPoint()) routingPanel_->slotClickedEndRouting();
+    if (routingCurrent && routingPanel_ && !routingPanel_->isTakingPoint())
+        routingPanel_->slotClickedEndRouting();
 }
 
 // ---- program information -------------------------------------------------------------

@@ -15,11 +15,12 @@
 #include "geometry/core/Points.h"
 #include "gui/ObjectManager/ObjectListView.h"
 #include "gui/ObjectManager/ObjectPanels.h"
+#include "gui/ObjectManager/Ui_GUIObject.h"
 #include "gui/Profile/WinProfile.h"
 #include "gui/Properties/WinObjectProperties.h"
+#include "gui/Routing/WinRouting.h"
 #include "gui/Services/TourList.h"
 #include "gui/Services/WinAndroidIPhoneConnect.h"
-#include "gui/ObjectManager/Ui_GUIObject.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -96,7 +97,10 @@ public:
 
     // ---- the surrounding panels (stand-ins until their subsystems exist)
     WinObjectProperties* propertyPanel() const { return propertyPanel_; }
-    RoutingPanel* routingPanel() const { return routingPanel_; }
+    // The main window's routing panel, which this window calls directly;
+    // none without a main window.
+    WinRouting* routingPanel() const { return routingPanel_; }
+    void setRoutingPanel(WinRouting* panel);
     WinProfile* profileWindow() const { return profileWindow_; }
     WinAndroidIPhoneConnect* iPhoneConnect() const { return iPhoneConnect_; }
     WinAndroidIPhoneConnect* androidConnect() const { return androidConnect_; }
@@ -272,7 +276,7 @@ private:
     QMenu* contextMenu_ = nullptr;
 
     QPointer<WinObjectProperties> propertyPanel_;
-    QPointer<RoutingPanel> routingPanel_;
+    QPointer<WinRouting> routingPanel_;
     QPointer<WinProfile> profileWindow_;
     QPointer<WinAndroidIPhoneConnect> iPhoneConnect_;
     QPointer<WinAndroidIPhoneConnect> androidConnect_;

@@ -5,9 +5,9 @@
 
 #include "gui/ObjectManager/WinObject.h"
 
-#include "gui/Profile/WinProfile.h"
 #include "gui/ObjectManager/UndoSteps.h"
 #include "gui/Photos/WinLocr.h"
+#include "gui/Profile/WinProfile.h"
 
 #include "LCGeoObj/Commands.h"
 #include "LCGeoObj/GeoObjectManager.h"
@@ -731,14 +731,8 @@ void WinObject::editRouting(bool showPanel) {
     WinBrevant* main = mainWindow();
     if (showPanel && main) main->showRoutingTab();
     if (routingPanel_) routingPanel_->loadRoutedPath(path);
-    if (main) {
-        RouteOptions options;
-        std::string key;
-        int value = 0;
-        for (int i = 0; i < path->routingParameterCount(); ++i)
-            if (path->routingParameter(i, key, value) && key == "Typ") options.type = value;
-        main->updateRoutingButtons(&options);
-    }
+    // The ribbon's switches follow the line's stored options.
+    if (main) main->updateRoutingButtonsFrom(path);
 }
 
 void WinObject::slotShowLocr() {

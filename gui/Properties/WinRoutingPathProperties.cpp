@@ -2,6 +2,7 @@
 
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/PathEditLogic.h"
+#include "gui/Routing/WinRouting.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 
 #include <QLocale>

@@ -6,12 +6,11 @@
 // refills only the general tab.
 
 #include "gui/Properties/LinePage.h"
+#include "gui/Routing/WinRouting.h"
 
 #include "ui_GUI_RoutingPathProperties.h"
 
 #include <QPointer>
-
-class RoutingPanel;
 
 class WinRoutingPathProperties : public LinePage, public Ui::GUI_RoutingPathProperties {
     Q_OBJECT
@@ -19,7 +18,7 @@ public:
     explicit WinRoutingPathProperties(QWidget* parent = nullptr, Qt::WindowFlags f = {});
 
     // The routing panel that takes route points (the object manager's).
-    void setRoutingPanel(RoutingPanel* panel) { routing_ = panel; }
+    void setRoutingPanel(WinRouting* panel) { routing_ = panel; }
 
 public slots:
     // The routing panel takes the next clicks as route points (true) or
@@ -33,5 +32,5 @@ protected:
     void updateLengthDisplay() override;
 
 private:
-    QPointer<RoutingPanel> routing_;
+    QPointer<WinRouting> routing_;
 };

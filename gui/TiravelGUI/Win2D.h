@@ -17,8 +17,8 @@
 #include "LCGeoObj/LCGeoObject.h"
 #include "app/startup/StartupPorts.h"
 #include "geometry/core/BBox2D.h"
-#include "gui/FeatureInfo2D.h"
 #include "geometry/core/Points.h"
+#include "gui/FeatureInfo2D.h"
 #include "gui/TiravelGUI/LoadingLabels.h"
 #include "gui/TiravelGUI/Ui_GUI_2D.h"
 
@@ -127,10 +127,12 @@ public slots:
     void focusOn(P2D lu, P2D ro, bool exact);
     void focusOn(P2D lu, P2D ro) { focusOn(lu, ro, false); }
     void slotPathLogicUpdate();
-    void slotSetRoutingStart(bool) {}
-    void slotSetRoutingEnd(bool) {}
-    void slotAddRoutingPoint(bool) {}
-    void slotEndRouting() {}
+    // The three point commands show the routing; the end command ends the
+    // routing panel's editing (when the main window has the panel).
+    void slotSetRoutingStart(bool);
+    void slotSetRoutingEnd(bool);
+    void slotAddRoutingPoint(bool);
+    void slotEndRouting();
     // Compatibility with the main window's former stand-in.
     void setMouseMode(int mode) { setPointPickMode(mode == 9); }
     void setSelection(bool on) { setSelectionActive(on); }

@@ -28,17 +28,32 @@
 #include "features/FeatureManager.h"
 #include "features/FeaturePOIData.h"
 #include "gui/FeatureInfo2D.h"
-#include "render/search/SearchMarkManager.h"
-#include "search/SearchEngine.h"
 #include "gui/GuiHelpers.h"
 #include "gui/ObjectLinks.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/TiravelGUI/WinLinePOIConnect.h"
 #include "gui/Viewer2D.h"
+#include "render/search/SearchMarkManager.h"
+#include "routing/RoutingEngine.h"
+#include "search/SearchEngine.h"
 #include "terrain/height/HeightModel.h"
 
 namespace {
+
+// A route flag marker: not an object of the project, moved without an undo
+// step of its own (the route computation makes one).
+bool isFlagMarker(const LCGeoObject* object) {
+    auto* point = dynamic_cast<const POI*>(object);
+    return point && RoutingEngine::instance()->flagPoiForObject(point->drawable2D()) == point;
+}
+
+void placePoint(POI* point, const P2D& at) {
+    if (isFlagMarker(point))
+        point->setPosition2D(at);
+    else
+        point->setPosition2DUndoable(at);
+}
 
 // Stands for "no height" of a dropped line point.
 constexpr double kNoHeight = -1e10;
@@ -349,6 +364,7 @@ void Win2D::slotGetSelectedDrawables2D(std::vector<DrawableObject*> drawables) {
     candidates_.clear();
     for (DrawableObject* d : drawables) {
         LCGeoObject* object = gom->findObjectByDrawable(d);
+        if (!object) object = RoutingEngine::instance()->flagPoiForObject(d);
         if (!object) continue;
         if (gom->highlightRunning && !object->highlightRising()) continue;
         candidates_.emplace_back(object);
@@ -372,7 +388,10 @@ int Win2D::objectKind(const LCGeoObject* object) {
     return -1;
 }
 
-void Win2D::deselectAll() { objects()->setAllSelected(false); }
+void Win2D::deselectAll() {
+    objects()->setAllSelected(false);
+    RoutingEngine::instance()->deselectFlagPois();
+}
 
 void Win2D::hoverFeedback(int x, int y) {
     LCGeoObject* object = hovered_.get();
@@ -457,6 +476,9 @@ void Win2D::pressLeft(int x, int y) {
                     std::any_of(hit.begin(), hit.end(), [](LCGeoObject* o) { return objectKind(o) == 0; });
                 if (hit.size() > 1 && points) {
                     fanOutCandidates(x, y, true);
+                } else if (isFlagMarker(object)) {
+                    object->setSelected(true);
+                    repaintView();
                 } else {
                     object->setSelected(true);
                     gom->sendSigSelectionChanged();
@@ -829,7 +851,7 @@ void Win2D::dragObject(int x, int y) {
             if (main) main->slotActivatePicking(false);
         }
     } else if (auto* point = dynamic_cast<POI*>(object)) {
-        point->setPosition2DUndoable(P2D(x + grabOffset_[0], y + grabOffset_[1]));
+        placePoint(point, P2D(x + grabOffset_[0], y + grabOffset_[1]));
     }
     redraw3D();
     repaintView();
@@ -867,7 +889,7 @@ void Win2D::finishObjectDrag(int x, int y) {
             }
             dragStartStored_ = false;
         } else if (auto* point = dynamic_cast<POI*>(object)) {
-            point->setPosition2DUndoable(P2D(x + grabOffset_[0], y + grabOffset_[1]));
+            placePoint(point, P2D(x + grabOffset_[0], y + grabOffset_[1]));
             pressed_ = 0;
             dragState_ = 4;
             emit sigPoiPositionChanged();

@@ -29,6 +29,7 @@
 #include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/Photos/WinDiashow.h"
+#include "gui/Routing/WinRouting.h"
 #include "gui/Search/WinSearchV2.h"
 #include "gui/Search/WinSearchV5.h"
 #include "gui/Services/TourList.h"
@@ -43,6 +44,8 @@
 #include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
 #include "gui/WSunlight.h"
+#include "routing/RoutingEngine.h"
+#include "routing/RoutingOptions.h"
 #include "services/VelmarFacade2.h"
 
 #include <QApplication>
@@ -149,12 +152,12 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
 
     // Tool windows among each other.
     WinObject* objects = objectManager_;
-    ToolWindowPlaceholder* routing = toolWindow(QStringLiteral("WinRouting"));
+    WinRouting* routing = routing_;
     WinDiashow* diashow = diashow_;
     connect(objects, SIGNAL(sigPathActive(bool)), win3D_, SLOT(slotPathActive(bool)));
     connect(objects, SIGNAL(sigPathActive(bool)), win2D_, SLOT(slotPathActive(bool)));
     connect(win2D_, SIGNAL(sigPoiPositionChanged()), objects, SLOT(slotPoiPositionChanged()));
-    connect(win2D_, SIGNAL(sigPoiPositionChanged()), routing, SLOT(slotPoiPositionChanged()));
+    connect(win2D_, &Win2D::sigPoiPositionChanged, routing, &WinRouting::slotPoiPositionChanged);
     // The line pages announce changes of their point count to the slide show.
     for (int index : {WinObjectProperties::PageLine, WinObjectProperties::PageRoutingPath})
         if (QWidget* page = propertyPageWidget(objects->propertyPanel(), index))
@@ -165,7 +168,7 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
     connect(win3D_, SIGNAL(sigElevationChanged()), objects, SLOT(slotElevationChanged()));
     connect(win2D_, SIGNAL(sigActButtonPressed()), objects, SLOT(slotResetSubWindowPicking()));
     connect(VersionControl::instance(), &VersionControl::sigPreSwitchProduct, routing,
-            &ToolWindowPlaceholder::slotClickedEndRouting);
+            &WinRouting::slotClickedEndRouting);
 
     AHelpProduct->setVisible(product && product->getHelpFileProduct() && *product->getHelpFileProduct());
     statusBar()->hide();
@@ -356,7 +359,17 @@ void WinBrevant::createToolWindows() {
     const int searchVersion = product ? product->getSearchVersion() : 2;
     if (searchVersion < 5) toolBox->removeTab(toolBox->indexOf(page_SuchenV5));
     if (searchVersion != 2) toolBox->removeTab(toolBox->indexOf(page_Suchen));
-    makeToolWindow(QStringLiteral("WinRouting"), nullptr, {}, page_Routing);
+    {
+        // The routing panel is the only widget of its page; the object
+        // manager calls it directly.
+        auto* layout = new QHBoxLayout(page_Routing);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        routing_ = new WinRouting(page_Routing);
+        layout->addWidget(routing_);
+        objectManager_->setRoutingPanel(routing_);
+        setRoutingNetwork(routingNetworkFeatures(false), RoutingEngine::instance()->isOnlineOnly());
+    }
 
     gpsAssistant_ = new WinGPS_Assistent(this, "WinGPS_Assistent", true);
     gpsAssistant_->setWindowIcon(windowIcon());
@@ -679,10 +692,8 @@ void WinBrevant::connectProductSwitch() {
     connect(s, &VersionControl::sigSwitchProduct, options_, &WinOptions::slotSwitchProduct);
     connect(s, &VersionControl::sigSwitchProduct, searchV2_, &WinSearchV2::slotSwitchProduct);
     connect(s, &VersionControl::sigSwitchProduct, searchV5_, &WinSearchV5::slotSwitchProduct);
-    connect(s, SIGNAL(sigSwitchProduct()), toolWindow(QStringLiteral("WinRouting")),
-            SLOT(slotSwitchProduct()));
-    connect(s, SIGNAL(sigPreSwitchProduct()), toolWindow(QStringLiteral("WinRouting")),
-            SLOT(slotPreSwitchProduct()));
+    connect(s, &VersionControl::sigSwitchProduct, routing_, &WinRouting::slotSwitchProduct);
+    connect(s, &VersionControl::sigPreSwitchProduct, routing_, &WinRouting::slotPreSwitchProduct);
     actionAutomatische_Fensteranordnung->setChecked(ConfigManager::instance()->getAutoArrange());
 }
 
@@ -727,6 +738,37 @@ void WinBrevant::updateRoutingButtons(const RouteOptions* routedLine) {
     tb_route_option_difficulty->setIcon(
         QIcon(QStringLiteral(":/Korvan_Icons/KorvanGUI/Icon/schwierigkeit%1_32.png").arg(o.difficulty)));
     tb_route_option_apply->setEnabled(!(routeOptions_ == appliedRouteOptions_));
+}
+
+void WinBrevant::updateRoutingButtonsFrom(const Path* routedLine) {
+    if (!routedLine) {
+        updateRoutingButtons(nullptr);
+        return;
+    }
+    const RouteOptions options = toRouteOptions(RoutingOptions::fromPath(routedLine));
+    updateRoutingButtons(&options);
+}
+
+RoutingOptions WinBrevant::toRoutingOptions(const RouteOptions& ribbon) {
+    RoutingOptions o;
+    o.profile = ribbon.type;
+    o.difficulty = ribbon.difficulty;
+    o.network = ribbon.longDistance;
+    o.traffic = ribbon.traffic;
+    o.type0 = ribbon.cyclewaysOnly;
+    o.height = ribbon.slope;
+    return o;
+}
+
+RouteOptions WinBrevant::toRouteOptions(const RoutingOptions& record) {
+    RouteOptions o;
+    o.type = record.profile;
+    o.difficulty = record.difficulty;
+    o.longDistance = record.network;
+    o.traffic = record.traffic;
+    o.cyclewaysOnly = record.type0;
+    o.slope = record.height;
+    return o;
 }
 
 void WinBrevant::setRoutingNetwork(bool hasParameters, bool onlineOnly) {

@@ -62,6 +62,8 @@ class UserDatabase;
 class WinAssistant;
 class WinEditBookmarks;
 class WLegend;
+class WinRouting;
+struct RoutingOptions;
 
 Q_DECLARE_OPAQUE_POINTER(Bookmark*)
 #ifndef GLIDORA_DRAWABLE_OPAQUE_POINTER
@@ -128,6 +130,14 @@ public:
     // Takes a routed line's options (when given) as the current and the
     // applied ones and shows the current options on the routing tab.
     void updateRoutingButtons(const RouteOptions* routedLine);
+    // The same with the options the parameters of a routed line stand for
+    // (the current ones kept for a null line).
+    void updateRoutingButtonsFrom(const Path* routedLine);
+    // The ribbon's options as the routing record and back, field by field.
+    static RoutingOptions toRoutingOptions(const RouteOptions& ribbon);
+    static RouteOptions toRouteOptions(const RoutingOptions& record);
+    // The routing panel on the tool box page "Routing".
+    WinRouting* routingPanel() const { return routing_; }
     RouteOptions& routeOptions() { return routeOptions_; }
     void showRoutingTab();
     int hideRoutingTab();
@@ -525,14 +535,6 @@ public:
     // about box, the mini camera and the tutorial assistant; fixed icons to
     // the others.
     void setIcon(QPixmap& logo);
-    // The routing engine lives in a later library, which installs these:
-    // applying options (RoutingOptions::applyTo, then RoutingEngine::rerouteAll)
-    // and the options stored with a routed line (RoutingOptions::fromPath).
-    struct RoutingHooks {
-        std::function<void(const RouteOptions&)> applyAndReroute;
-        std::function<bool(const Path*, RouteOptions*)> optionsOfPath;
-    };
-    static RoutingHooks& routingHooks();
     // The height-profile window, made on first use.
     QWidget* heightProfileWindow();
 
@@ -620,6 +622,7 @@ private:
     class WinOsmTour* osmTour_ = nullptr;
     WinSearchV2* searchV2_ = nullptr;
     WinSearchV5* searchV5_ = nullptr;
+    WinRouting* routing_ = nullptr;
 
     // Project handling
     void closeEvent(QCloseEvent* event) override;

@@ -2,6 +2,7 @@
 // disabled (so the button's key does nothing then), brings the button's tab
 // to the front and hands the command to the window that carries it out.
 
+#include "gui/Routing/WinRouting.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 
 #include "LCGeoObj/Path.h"
@@ -204,12 +205,7 @@ void WinBrevant::slot_create_object_routing() {
     RenderBlocker& blocker = RenderBlocker::instance();
     blocker.block();
     const Path* path = dynamic_cast<const Path*>(objectManager_->createPath(7));
-    RouteOptions options;
-    const RoutingHooks& hooks = routingHooks();
-    if (path && hooks.optionsOfPath && hooks.optionsOfPath(path, &options))
-        updateRoutingButtons(&options);
-    else
-        updateRoutingButtons(nullptr);
+    updateRoutingButtonsFrom(path);
     blocker.release();
     updateRibbonState();
     showToolBoxPage(page_Routing);
@@ -330,7 +326,7 @@ void WinBrevant::slot_line_points_end() {
 // The key Del also removes the routing panel's selected route point, which
 // the button's enabled state (a line's marked points) knows nothing about.
 void WinBrevant::slot_line_points_delete() {
-    callToolWindow(toolWindow(QStringLiteral("WinRouting")), "slotDeleteSelectedPoint");
+    if (routing_) routing_->slotDeleteSelectedPoint();
     if (!startCommand(tb_line_points_delete, 4)) return;
     PathEditLogic::instance()->slotDeleteCurrent();
     updateRibbonState();

@@ -16,7 +16,7 @@
 #include "gui/GuiHelpers.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
 #include "gui/ObjectManager/WinObject.h"
-#include "tiles/MapCatalog.h"
+#include "gui/Routing/WinRouting.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
@@ -24,6 +24,8 @@
 #include "gui/TiravelGUI/WinProjectPropertiesDialog.h"
 #include "gui/TiravelGUI/WinSelectProjectFile.h"
 #include "routing/RoutingEngine.h"
+#include "routing/RoutingOptions.h"
+#include "tiles/MapCatalog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -44,19 +46,10 @@ QString newProjectFileName() { return QCoreApplication::translate("ProjectManage
 
 bool isProjectFile(const QString& file) { return QFileInfo(file).suffix().toLower() == QLatin1String("vxt"); }
 
-// Calls an operation of a tool window when it offers one (placeholders of
-// windows not built yet do not).
-void callIfOffered(QObject* window, const char* signature, QGenericArgument argument = QGenericArgument()) {
-    if (!window || window->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature)) < 0)
-        return;
-    const QByteArray name = QByteArray(signature).left(QByteArray(signature).indexOf('('));
-    QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection, argument);
-}
-
 // The routing panel drops its routed line and ends routing.
-void endRouting(QObject* routing) {
-    callIfOffered(routing, "loadRoutedPath(Path*)", Q_ARG(Path*, nullptr));
-    callIfOffered(routing, "slotEndRouting()");
+void endRouting(WinRouting* routing) {
+    routing->loadRoutedPath(nullptr);
+    routing->slotEndRouting();
 }
 
 }  // namespace
@@ -125,8 +118,8 @@ int WinBrevant::closeProject() {
 
 bool WinBrevant::newProject() {
     if (!ProjectManager::instance()->fileName().isEmpty() && closeProject() == 0) return false;
-    if (ToolWindowPlaceholder* routing = toolWindow(QStringLiteral("WinRouting"))) {
-        endRouting(routing);
+    if (routing_) {
+        endRouting(routing_);
         toolBox->setCurrentWidget(page_Objekte);
     }
     ProjectManager::instance()->newProject(tr("Neues Projekt"));
@@ -145,7 +138,7 @@ bool WinBrevant::loadProject(const QString& name) {
         if (chosen.isEmpty()) return false;
         file = chosen.first();
     }
-    endRouting(toolWindow(QStringLiteral("WinRouting")));
+    if (routing_) endRouting(routing_);
     toolBox->setCurrentWidget(page_Objekte);
     ProjectManager* project = ProjectManager::instance();
     if (!project->fileName().isEmpty()) {
@@ -356,8 +349,9 @@ void WinBrevant::slotSelectProduct(QAction* chosen) {
         a->setChecked(true);
     }
     const bool localRouting = RoutingEngine::instance()->hasLocalRoutingData();
-    ToolWindowPlaceholder* routing = toolWindow(QStringLiteral("WinRouting"));
-    if (!routingHasParameters_) callIfOffered(routing, "showRoutingOptions()");
+    if (!routingHasParameters_ && routing_) routing_->showRoutingOptions();
+    // The new product's road network decides about the local profiles.
+    setRoutingNetwork(routingNetworkFeatures(true), !localRouting);
     toolBox->setTabEnabled(toolBox->indexOf(page_OsmTour), localRouting);
     tb_file_collection_osmlist->setEnabled(localRouting);
 }

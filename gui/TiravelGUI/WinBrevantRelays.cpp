@@ -3,7 +3,11 @@
 // the tool windows while their mode is on, and the tool windows are switched
 // on and off.
 
+#include "gui/Routing/WinRouting.h"
+#include "gui/Routing/WinRoutingOptions.h"
 #include "gui/TiravelGUI/WinBrevant.h"
+#include "routing/RoutingEngine.h"
+#include "routing/RoutingOptions.h"
 
 #include "gui/Profile/WinProfile.h"
 
@@ -15,11 +19,11 @@
 #include "gui/GPS/WinGPSMaus.h"
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
+#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
+#include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
 #include "gui/TiravelGUI/ToolWindowPlaceholder.h"
-#include "gui/MobileExport/WinMobileDeviceExportDialog.h"
-#include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/Viewer2D.h"
@@ -133,7 +137,7 @@ void WinBrevant::slotOpenTourList() { showToolBoxPage(page_OsmTour); }
 // The object list ends routing: the routing tab goes with it.
 void WinBrevant::slotToolboxCurrentChanged(QWidget* page) {
     if (page != page_Objekte) return;
-    callToolWindow(toolWindow(QStringLiteral("WinRouting")), "slotEndRouting");
+    if (routing_) routing_->slotEndRouting();
     hideRoutingTab();
 }
 
@@ -255,15 +259,13 @@ void WinBrevant::slotHideLightWin() {
 
 // --- Routing options -------------------------------------------------------------
 
-WinBrevant::RoutingHooks& WinBrevant::routingHooks() {
-    static RoutingHooks hooks;
-    return hooks;
-}
-
 bool WinBrevant::applyRoutingOptions() {
     if (routeOptions_ == appliedRouteOptions_) return true;
-    if (const auto& apply = routingHooks().applyAndReroute) apply(routeOptions_);
-    callToolWindow(toolWindow(QStringLiteral("WinRouting")), "slotRefreshView");
+    RoutingEngine* engine = RoutingEngine::instance();
+    toRoutingOptions(routeOptions_).applyTo(*engine);
+    engine->rerouteAll();
+    if (routing_) routing_->slotRefreshView();
+    warnIfNoRoute(this, "WinBrevant");
     tb_route_option_apply->setEnabled(false);
     appliedRouteOptions_ = routeOptions_;
     return false;
@@ -287,7 +289,8 @@ void WinBrevant::setIcon(QPixmap& logo) {
     };
     for (const auto& f : fixed)
         if (QWidget* w = toolWindow(QString::fromLatin1(f.role))) w->setWindowIcon(QIcon(f.icon));
-    if (mobileSelect_) mobileSelect_->setWindowIcon(QIcon(korvan + QStringLiteral("assistent_starten_32.png")));
+    if (mobileSelect_)
+        mobileSelect_->setWindowIcon(QIcon(korvan + QStringLiteral("assistent_starten_32.png")));
     if (gpsMouse_) gpsMouse_->setWindowIcon(QIcon(korvan + QStringLiteral("positionsmarke_32.png")));
     if (gpsAssistant_)
         gpsAssistant_->setWindowIcon(QIcon(QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/GPS.png")));

@@ -264,14 +264,8 @@ protected:
     P3D eye() const { return view->getCameraPosition(); }
     double pixel() const { return 2.0 * eye().z / view->height(); }
     // The map position of a window pixel and back.
-    P2D world(QPoint p) const {
-        return P2D(eye().x + (p.x() - view->width() / 2) * pixel(),
-                   eye().y - (p.y() - view->height() / 2) * pixel());
-    }
-    QPoint at(const P2D& w) const {
-        return QPoint(int(std::lround(view->width() / 2 + (w.x - eye().x) / pixel())),
-                      int(std::lround(view->height() / 2 - (w.y - eye().y) / pixel())));
-    }
+    P2D world(QPoint p) const { return test::viewWorld(view, p); }
+    QPoint at(const P2D& w) const { return test::viewPixel(view, w); }
     void frame(int n = 1) {
         for (int i = 0; i < n; ++i) {
             view->slotProcessPaintGL();

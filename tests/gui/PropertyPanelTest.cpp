@@ -12,6 +12,8 @@
 #include "gui/Properties/WinPathProperties.h"
 #include "gui/Properties/WinPolygonProperties.h"
 #include "gui/Properties/WinRoutingPathProperties.h"
+#include "gui/Routing/WinRouting.h"
+#include "routing/RoutingEngine.h"
 #include "tests/gui/ObjCmdTestSupport.h"
 
 #include <QLabel>
@@ -68,6 +70,18 @@ TEST(PropertyPanel, FormHoldsTheTwelvePagesInTheirOrder) {
 
 class PropertyPanelSelection : public objcmdtest::WindowTest {
 protected:
+    // The routing panel the main window gives the object manager.
+    void SetUp() override {
+        objcmdtest::WindowTest::SetUp();
+        routing = std::make_unique<WinRouting>();
+        window->setRoutingPanel(routing.get());
+    }
+    void TearDown() override {
+        RoutingEngine::instance()->clearRoute();
+        objcmdtest::WindowTest::TearDown();
+        routing.reset();
+    }
+    std::unique_ptr<WinRouting> routing;
     ObjectListView* tree() const { return window->objectTree; }
     WinObjectProperties* panel() const { return window->propertyPanel(); }
     int shown() const { return panel()->widgetStack->currentIndex(); }
@@ -91,7 +105,6 @@ protected:
     void clearCalls() {
         for (int i = 0; i < WinObjectProperties::PageCount; ++i)
             if (ObjectPropertyPage* p = page(i)) p->clearCalls();
-        window->routingPanel()->clearCalls();
     }
 };
 
@@ -178,22 +191,24 @@ TEST_F(PropertyPanelSelection, OnlyAJustMadeRoutedLineStartsCreation) {
         SCOPED_TRACE(justMade);
         select({line});
         clearCalls();
-        window->routingPanel()->setTakingPoint(false);
+        routing->endPointPicking(false);
+        RoutingEngine::instance()->clearRoute();
         window->setActivatePage(justMade);
         select({routed});
         EXPECT_EQ(shown(), WinObjectProperties::PageRoutingPath);
-        EXPECT_EQ(window->routingPanel()->calls().contains("loadRoutedPath"), justMade);
+        EXPECT_EQ(RoutingEngine::instance()->path() == routed, justMade);
         EXPECT_EQ(routedPage->calls().contains("activateCreation(1)"), justMade);
         // Route points come from the routing panel's first row.
-        EXPECT_EQ(window->routingPanel()->calls().contains("slotAddPoint(0,1,0)"), justMade);
-        EXPECT_EQ(window->routingPanel()->isTakingPoint(), justMade);
+        EXPECT_EQ(routing->isTakingPoint() && routing->isContinuousPicking() && routing->insertIndex() == -1,
+                  justMade);
+        EXPECT_EQ(routing->isTakingPoint(), justMade);
         EXPECT_FALSE(window->activatePage());
     }
     auto* routedLinePage = dynamic_cast<WinRoutingPathProperties*>(routedPage);
     ASSERT_TRUE(routedLinePage);
     routedLinePage->activatePathCreation(false);
-    EXPECT_TRUE(window->routingPanel()->calls().contains("slotAddPoint(0,1,1)"));
-    EXPECT_FALSE(window->routingPanel()->isTakingPoint());
+    EXPECT_FALSE(routing->isTakingPoint());
+    EXPECT_FALSE(routing->items()->row(0)->pbAddContinuesPoints->isChecked());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The ribbon's commands and the main window's relays, on the main window with
 // placeholder tool windows (the calls they cannot carry out are noted on them).
+#include "LCGeoObj/POI.h"
+#include "LCGeoObj/Path.h"
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/ConfigManager.h"
 #include "app/Prompt.h"
@@ -19,9 +21,11 @@
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Viewer2D.h"
+#include "routing/RoutingEngine.h"
 #include "services/CloudConnection.h"
-#include "tests/gui/MainWindowTestSupport.h"
 #include "tests/gui/CloudTestSupport.h"
+#include "tests/gui/MainWindowTestSupport.h"
+#include "tests/gui/RoutingTestSupport.h"
 #include "tests/services/CloudServicePaths.h"
 #include "tests/support/LoopbackServer.h"
 #include "tiles/HttpsClient.h"
@@ -216,7 +220,11 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
         enable(r.button);
         effects.enableActions();
         ((*w).*r.slot)();
-        EXPECT_EQ(w->Ribbon->currentIndex(), r.tab < 0 ? helpTab : r.tab);
+        // The route command brings up the routing tab, which it adds.
+        const int tab = r.button == w->tb_create_object_routing ? w->Ribbon->indexOf(w->tab_Routing)
+                        : r.tab < 0                             ? helpTab
+                                                                : r.tab;
+        EXPECT_EQ(w->Ribbon->currentIndex(), tab);
         if (r.effect) {
             EXPECT_TRUE(effects.all().contains(r.effect)) << effects.all().join(" | ").toStdString();
         }
@@ -225,17 +233,27 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
         }
     }
 
-    // Del with the button disabled: only the route point goes.
+    // Del with the button disabled: only the route point of the selected
+    // flag goes.
+    RoutingEngine* engine = RoutingEngine::instance();
+    Path routed(Path::kRouting);
+    test::routeWithFlag(routed, true);
     w->Ribbon->setCurrentIndex(helpTab);
     effects.clear();
     w->tb_line_points_delete->setEnabled(false);
     emit w->tb_line_points_delete->buttonShortcut()->activated();
-    EXPECT_EQ(effects.all(), QStringList{"WinRouting: slotDeleteSelectedPoint"});
+    EXPECT_EQ(effects.all(), QStringList());
+    EXPECT_EQ(engine->pointCount(), 1);
     EXPECT_EQ(w->Ribbon->currentIndex(), helpTab);
+    // Enabled, without a selected flag: the route stays. (Changes of the
+    // routed line refresh the ribbon's states: the button is enabled after.)
+    engine->clearRoute();
+    test::routeWithFlag(routed, false);
     enable(w->tb_line_points_delete);
     w->slot_line_points_delete();
     EXPECT_EQ(w->Ribbon->currentIndex(), 4);
-    EXPECT_TRUE(effects.all().contains("WinRouting: slotDeleteSelectedPoint"));
+    EXPECT_EQ(engine->pointCount(), 2);
+    engine->clearRoute();
 }
 
 // Import and export leave the "Datei" tab in front when started from it.
@@ -262,14 +280,13 @@ TEST_F(RibbonCommands, ImportAndExportStayOnTheFileTab) {
 TEST_F(RibbonCommands, RouteTypes) {
     TestProduct product;
     auto w = makeWindow();
-    std::vector<RouteOptions> applied;
-    WinBrevant::routingHooks().applyAndReroute = [&](const RouteOptions& o) { applied.push_back(o); };
+    // What the routing controller was given.
+    RoutingEngine* engine = RoutingEngine::instance();
     QStringList toggles;
     for (LCButton* b : {w->tb_route_type_pedestrian, w->tb_route_type_hiking, w->tb_route_type_touring,
                         w->tb_route_type_racing, w->tb_route_type_mtb, w->tb_route_type_car})
         QObject::connect(b, &QAbstractButton::toggled,
                          [&toggles, b](bool on) { toggles << b->objectName() + (on ? "+" : "-"); });
-    QObject* routing = w->toolWindow("WinRouting");
     const struct {
         LCButton* button;
         void (WinBrevant::*slot)(bool);
@@ -277,14 +294,15 @@ TEST_F(RibbonCommands, RouteTypes) {
         int type;
         bool appliedAtOnce;
         bool optionsEnabled;  // the three option buttons (when not applied at once)
+        int onlineType;       // the "OnlineType" parameter of the types applied at once
     } rows[] = {
-        {w->tb_route_type_pedestrian, &WinBrevant::slot_route_type_pedestrian, true, 6, true, false},
-        {w->tb_route_type_hiking, &WinBrevant::slot_route_type_hiking, false, 1, false, false},
-        {w->tb_route_type_touring, &WinBrevant::slot_route_type_touring, false, 2, false, true},
-        {w->tb_route_type_touring, &WinBrevant::slot_route_type_touring, true, 7, true, false},
-        {w->tb_route_type_racing, &WinBrevant::slot_route_type_racing, false, 3, false, true},
-        {w->tb_route_type_mtb, &WinBrevant::slot_route_type_mtb, false, 4, false, true},
-        {w->tb_route_type_car, &WinBrevant::slot_route_type_car, true, 5, true, false},
+        {w->tb_route_type_pedestrian, &WinBrevant::slot_route_type_pedestrian, true, 6, true, false, 2},
+        {w->tb_route_type_hiking, &WinBrevant::slot_route_type_hiking, false, 1, false, false, 0},
+        {w->tb_route_type_touring, &WinBrevant::slot_route_type_touring, false, 2, false, true, 0},
+        {w->tb_route_type_touring, &WinBrevant::slot_route_type_touring, true, 7, true, false, 1},
+        {w->tb_route_type_racing, &WinBrevant::slot_route_type_racing, false, 3, false, true, 0},
+        {w->tb_route_type_mtb, &WinBrevant::slot_route_type_mtb, false, 4, false, true, 0},
+        {w->tb_route_type_car, &WinBrevant::slot_route_type_car, true, 5, true, false, 3},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.button->objectName().toStdString() + (r.onlineOnly ? " online" : ""));
@@ -293,9 +311,8 @@ TEST_F(RibbonCommands, RouteTypes) {
         start.type = r.type == 4 ? 1 : 4;
         LCButton* old = r.type == 4 ? w->tb_route_type_hiking : w->tb_route_type_mtb;
         w->updateRoutingButtons(&start);
-        applied.clear();
+        engine->clearParameters();
         toggles.clear();
-        clearToolWindowCalls(routing);
 
         r.button->click();
         EXPECT_EQ(toggles, QStringList({old->objectName() + "-", r.button->objectName() + "+"}));
@@ -303,12 +320,10 @@ TEST_F(RibbonCommands, RouteTypes) {
         EXPECT_FALSE(old->isChecked());
         EXPECT_TRUE(r.button->isChecked());
         if (r.appliedAtOnce) {
-            ASSERT_EQ(applied.size(), 1u);
-            EXPECT_EQ(applied[0].type, r.type);
+            EXPECT_EQ(engine->parameters["OnlineType"], r.onlineType);
             EXPECT_FALSE(w->tb_route_option_apply->isEnabled());
-            EXPECT_EQ(toolWindowCalls(routing), QStringList{"slotRefreshView"});
         } else {
-            EXPECT_TRUE(applied.empty());
+            EXPECT_TRUE(engine->parameters.empty());
             EXPECT_TRUE(w->tb_route_option_apply->isEnabled());
             EXPECT_EQ(w->tb_route_option_traffic->isEnabled(), r.optionsEnabled);
             EXPECT_EQ(w->tb_route_option_long_distance->isEnabled(), r.optionsEnabled);
@@ -316,14 +331,13 @@ TEST_F(RibbonCommands, RouteTypes) {
         }
 
         // Unchecking the checked type: it stays checked and nothing happens.
-        const size_t before = applied.size();
+        engine->clearParameters();
         r.button->click();
         ((*w).*r.slot)(false);
         EXPECT_TRUE(r.button->isChecked());
         EXPECT_EQ(w->routeOptions().type, r.type);
-        EXPECT_EQ(applied.size(), before);
+        EXPECT_TRUE(engine->parameters.empty());
     }
-    WinBrevant::routingHooks() = {};
 }
 
 TEST_F(RibbonCommands, DifficultyShowsItsIcon) {
@@ -754,28 +768,24 @@ TEST_F(RibbonRelays, CheckRibbonKeepsTheSecondTab) {
 TEST_F(RibbonRelays, EqualRoutingOptionsDoNotReroute) {
     TestProduct product;
     auto w = makeWindow();
-    int reroutes = 0;
-    WinBrevant::routingHooks().applyAndReroute = [&](const RouteOptions& o) {
-        ++reroutes;
-        EXPECT_TRUE(o.traffic);
-    };
-    QObject* routing = w->toolWindow("WinRouting");
+    RoutingEngine* engine = RoutingEngine::instance();
+    engine->clearParameters();
     RouteOptions routed;
     routed.type = 3;
     w->updateRoutingButtons(&routed);
     EXPECT_TRUE(w->applyRoutingOptions());
-    EXPECT_EQ(reroutes, 0);
-    EXPECT_TRUE(toolWindowCalls(routing).isEmpty());
+    EXPECT_TRUE(engine->parameters.empty());
 
     w->tb_route_option_traffic->click();
     ASSERT_TRUE(w->tb_route_option_apply->isEnabled());
     w->tb_route_option_apply->click();
-    EXPECT_EQ(reroutes, 1);
+    // The racing profile with the traffic switch on.
+    EXPECT_EQ(engine->parameters["Streckenbeschaffenheit"], 10);
+    EXPECT_EQ(engine->parameters["Verkehrsbelastung"], 0);
     EXPECT_FALSE(w->tb_route_option_apply->isEnabled());
-    EXPECT_EQ(toolWindowCalls(routing), QStringList{"slotRefreshView"});
+    engine->clearParameters();
     EXPECT_TRUE(w->applyRoutingOptions());
-    EXPECT_EQ(reroutes, 1);
-    WinBrevant::routingHooks() = {};
+    EXPECT_TRUE(engine->parameters.empty());
 }
 
 // The object list ends routing and takes the routing tab away.
@@ -787,8 +797,10 @@ TEST_F(RibbonRelays, ObjectPageEndsRouting) {
     w->slot_create_object_routing();
     ASSERT_EQ(w->Ribbon->currentWidget(), w->tab_Routing);
     EXPECT_EQ(w->toolBox->currentWidget(), w->page_Routing);
+    // The new routed line is the routing panel's.
+    EXPECT_NE(RoutingEngine::instance()->path(), nullptr);
     w->toolBox->setCurrentWidget(w->page_Objekte);
-    EXPECT_TRUE(toolWindowCalls(w->toolWindow("WinRouting")).contains("slotEndRouting"));
+    EXPECT_EQ(RoutingEngine::instance()->path(), nullptr);
     EXPECT_EQ(w->Ribbon->indexOf(w->tab_Routing), -1);
 }
 

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "LCGeoObj/ProjectManager.h"
@@ -170,6 +171,20 @@ inline std::unique_ptr<Viewer2D> demoMapView(int width, int height) {
         return nullptr;
     }
     return view;
+}
+
+// A window pixel of a 2D view looking straight down and its 2D-model
+// position, both ways.
+inline P2D viewWorld(const Viewer2D* view, QPoint p) {
+    const P3D eye = view->getCameraPosition();
+    const double pixel = 2.0 * eye.z / view->height();
+    return P2D(eye.x + (p.x() - view->width() / 2) * pixel, eye.y - (p.y() - view->height() / 2) * pixel);
+}
+inline QPoint viewPixel(const Viewer2D* view, const P2D& w) {
+    const P3D eye = view->getCameraPosition();
+    const double pixel = 2.0 * eye.z / view->height();
+    return QPoint(int(std::lround(view->width() / 2 + (w.x - eye.x) / pixel)),
+                  int(std::lround(view->height() / 2 - (w.y - eye.y) / pixel)));
 }
 
 }  // namespace test

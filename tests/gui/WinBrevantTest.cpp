@@ -224,6 +224,7 @@ TEST_F(MainWindow, RoutingButtonsShowTheRoutedLine) {
 TEST_F(MainWindow, RoutingTabComesWithRouting) {
     TestProduct product;
     auto w = makeWindow();
+    w->setRoutingNetwork(false, false);
     w->showRoutingTab();  // no local network parameters, not online-only
     EXPECT_EQ(w->Ribbon->indexOf(w->tab_Routing), -1);
     w->setRoutingNetwork(true, false);

@@ -1,10 +1,15 @@
 // The object manager window: its form, the device submenus by product
 // flags, the context menu and the keys by state, the information box.
 
+#include "LCGeoObj/POI.h"
+#include "LCGeoObj/Path.h"
 #include "app/Prompt.h"
 #include "gui/ObjectManager/WinObject.h"
+#include "gui/Routing/WinRouting.h"
+#include "routing/RoutingEngine.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ObjectManagerSupport.h"
+#include "tests/gui/RoutingTestSupport.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -33,13 +38,23 @@ protected:
         resetProject();
     }
     void TearDown() override {
+        RoutingEngine::instance()->clearRoute();
         w.reset();
         resetProject();
     }
-    void makeWindow() { w = std::make_unique<WinObject>(); }
+    // The window with a routing panel of its own, as the main window gives it.
+    void makeWindow() {
+        w = std::make_unique<WinObject>();
+        routing = std::make_unique<WinRouting>();
+        w->setRoutingPanel(routing.get());
+    }
+    // A route of two points on a routed line of its own.
+    void routeWithFlag(bool startSelected) { test::routeWithFlag(routedLine, startSelected); }
     QTreeWidgetItem* item(const QString& name) { return itemNamed(w->objectTree, name); }
     LCGeoObject* object(const QString& name) { return GeoObjectManager::instance()->findObjectByName(name); }
 
+    Path routedLine{Path::kRouting};
+    std::unique_ptr<WinRouting> routing;
     std::unique_ptr<WinObject> w;
 };
 
@@ -444,8 +459,17 @@ TEST_F(ObjMgrWindow, KeysByState) {
          {},
          {}},
         // Selecting all runs the selection handler, which clears the line pages' new-object flag.
-        {"Ctrl+A", {}, nullptr, false, false, Qt::Key_A, Qt::ControlModifier, true, {"clearNewObjectFlag"},
-         {"clearNewObjectFlag"}, {}},
+        {"Ctrl+A",
+         {},
+         nullptr,
+         false,
+         false,
+         Qt::Key_A,
+         Qt::ControlModifier,
+         true,
+         {"clearNewObjectFlag"},
+         {"clearNewObjectFlag"},
+         {}},
         {"Ctrl+Shift+A",
          {},
          nullptr,
@@ -480,7 +504,7 @@ TEST_F(ObjMgrWindow, KeysByState) {
             object(c.current)->setLocked(c.locked);
             w->setCurrentObject(object(c.current));
         }
-        w->routingPanel()->setSelectedFlagPoint(c.flagPoint);
+        routeWithFlag(c.flagPoint);
         for (int page : {WinObjectProperties::PageLine, WinObjectProperties::PageArea})
             propertyPage(w->propertyPanel(), page)->clearCalls();
         QKeyEvent e(QEvent::KeyPress, c.key, c.mods);
@@ -488,7 +512,9 @@ TEST_F(ObjMgrWindow, KeysByState) {
         EXPECT_EQ(e.isAccepted(), c.accepted);
         EXPECT_EQ(propertyPage(w->propertyPanel(), WinObjectProperties::PageLine)->calls(), c.line);
         EXPECT_EQ(propertyPage(w->propertyPanel(), WinObjectProperties::PageArea)->calls(), c.area);
-        EXPECT_EQ(w->routingPanel()->calls(), c.routing);
+        // The selected flag's point is removed from the route.
+        EXPECT_EQ(RoutingEngine::instance()->pointCount(), c.routing.contains("removeSelectedPoint") ? 1 : 2);
+        RoutingEngine::instance()->clearRoute();
         w.reset();
     }
 }
@@ -499,19 +525,26 @@ TEST_F(ObjMgrWindow, EscapeEndsRoutingPicking) {
     makeWindow();
     const struct {
         bool routingCurrent, taking;
-        QStringList calls;
+        bool endsRouting;
     } cases[] = {// Unchecking the creation actions always ends the routing panel's point picking.
-                 {true, false, {"slotClickedEndRouting", "endPointPicking(0)"}},
-                 {true, true, {"endPointPicking(0)"}},
-                 {false, false, {"endPointPicking(0)"}}};
+                 {true, false, true},
+                 {true, true, false},
+                 {false, false, false}};
     for (const auto& c : cases) {
         w->setRoutingPageCurrent([&c] { return c.routingCurrent; });
-        w->routingPanel()->setTakingPoint(c.taking);
-        w->routingPanel()->clearCalls();
+        routeWithFlag(false);
+        routing->slotRefreshView();
+        routing->slotAddPoint(1, false, c.taking ? false : true);
+        ASSERT_EQ(routing->isTakingPoint(), c.taking);
         QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier);
         QApplication::sendEvent(w.get(), &e);
         EXPECT_TRUE(e.isAccepted());
-        EXPECT_EQ(w->routingPanel()->calls(), c.calls);
+        EXPECT_FALSE(routing->isTakingPoint());
+        for (int i = 0; i < routing->items()->rowCount(); ++i)
+            EXPECT_FALSE(routing->items()->row(i)->pbAddPoint->isChecked()) << i;
+        // Ending the routing forgets the route.
+        EXPECT_EQ(RoutingEngine::instance()->pointCount(), c.endsRouting ? 0 : 2);
+        RoutingEngine::instance()->clearRoute();
     }
 }
 

@@ -61,6 +61,19 @@ const std::vector<P2D> kBC = {P2D(1600, 100), P2D(2100, 100), P2D(2100, 100), P2
 // The 2D model's origin: the line holds grid positions minus it.
 const P2D kOrigin(40, 30);
 
+// The graph as the feature database of a product folder of its own (with
+// its configuration), opened by the feature manager.
+inline void openGraphProduct(const test::TempDir& dir, const GraphDb& db, FeatureManager& features) {
+    const QString folder = QString::fromStdString(dir.path());
+    QDir(folder).mkpath(QStringLiteral("Features"));
+    QDir(folder).mkpath(QStringLiteral("features"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(db.path()), folder + "/Features/FeatureData.dbc"));
+    test::writeFile(dir.file("features/features.cfg"), "BBOX\n0 0 4096 4096\nDEFLEVEL\n2\n");
+    features.setDataFolder(folder);
+    ASSERT_TRUE(features.readConfig());
+    ASSERT_TRUE(features.openDatabase());
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,14 +86,8 @@ protected:
         db.add(
             {{1, 100, 100}, {2, 1100, 100}, {3, 2100, 100}, {4, 3100, 100}, {6, 3500, 3500}, {7, 3900, 3500}},
             {{1, 1, 2, {P2D(700, 100)}}, {2, 2, 3}, {3, 3, 4}, {6, 6, 7}});
-        const QString folder = QString::fromStdString(dir_.path());
-        QDir(folder).mkpath(QStringLiteral("Features"));
-        QDir(folder).mkpath(QStringLiteral("features"));
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(db.path()), folder + "/Features/FeatureData.dbc"));
-        test::writeFile(dir_.file("features/features.cfg"), "BBOX\n0 0 4096 4096\nDEFLEVEL\n2\n");
-        features_.setDataFolder(folder);
-        ASSERT_TRUE(features_.readConfig());
-        ASSERT_TRUE(features_.openDatabase());
+        openGraphProduct(dir_, db, features_);
+        if (HasFatalFailure()) return;
         engine_.initLocalRouting();
         engine_.setReceiver(&receiver_);
         engine_.loadFromPath(&path_);

@@ -178,6 +178,19 @@ bool writeProductDescription(const QString& folder, const ProductSpec& desc, QSt
     flag("HASREGIONS", desc.hasRegions);
     // What the main window offers.
     f.writeInt(QStringLiteral("SEARCHVERSION"), desc.searchVersion);
+    // Routing: the options panel, the flag markers (folder below the common
+    // application data, size, the number's font and box on the via-point
+    // picture) and the subnets of the street types.
+    flag("ROUTINGOPTIONS", true);
+    text("ROUTINGMARKERPATH", QStringLiteral("Lumicarta"));
+    f.writeP2D(QStringLiteral("ROUTINGMARKEROFFSET2D"), P2D(0, 0));
+    f.writeDouble(QStringLiteral("ROUTINGMARKERSIZE2D"), 1.05);
+    f.writeInt(QStringLiteral("ROUTINGMARKERFONTSIZE"), 14);
+    f.writeInt(QStringLiteral("ROUTINGMARKERFONTRECTX"), 41);
+    f.writeInt(QStringLiteral("ROUTINGMARKERFONTRECTY"), 7);
+    f.writeInt(QStringLiteral("ROUTINGMARKERFONTRECTWIDTH"), 29);
+    f.writeInt(QStringLiteral("ROUTINGMARKERFONTRECTHEIGHT"), 16);
+    flag("ROUTINGUSESTREETTYPE", false);
     flag("TUTORIALASSISTANT", true);
     flag("HASLEGEND", true);
     flag("HASVECTORLAYER", true);
