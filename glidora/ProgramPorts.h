@@ -112,4 +112,5 @@ public:
     bool cameraPosition2D(P3D& position) override;
     void setWaitCursor() override;
     void unsetWaitCursor() override;
+    bool clearPhotoCache() override;
 };

@@ -2,6 +2,8 @@
 
 #include "coords/CoordManager.h"
 
+#include <algorithm>
+
 void Photo::setPosition(double lonDeg, double latDeg) {
     lon = lonDeg;
     lat = latDeg;
@@ -58,6 +60,18 @@ int Photo::textureSlot() const {
 void Photo::setTextureSlot(int slot) {
     std::lock_guard guard(lock_);
     textureSlot_ = slot;
+}
+
+bool Photo::grow() {
+    if (growth >= 1.0f) return false;
+    growth = std::min(1.0f, growth + 0.2f);
+    return true;
+}
+
+bool Photo::shrink() {
+    if (growth <= 0.0f) return false;
+    growth = std::max(0.0f, growth - 0.2f);
+    return true;
 }
 
 std::string Photo::thumbnailPath() const { return path + name + "_SQ." + ext; }

@@ -55,6 +55,10 @@ public:
     // path + name + "_SQ." + ext
     std::string thumbnailPath() const;
 
+    // The hover animation, a fifth per frame; true while the value changed.
+    bool grow();
+    bool shrink();
+
     PhotoRecord record() const;
     void setRecord(const PhotoRecord& r);
 
