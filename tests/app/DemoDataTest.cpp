@@ -62,8 +62,14 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     EXPECT_EQ(p.getGKZone(), 3);
     EXPECT_EQ(p.getCoordSystem3D(), csGK);
     EXPECT_TRUE(p.isMode3D());
-    EXPECT_FALSE(p.hasRegions() || p.readsDataFromDvd() || p.hasPhotoLayer() || p.isVirtualMap() ||
-                 p.isCompoundMap());
+    EXPECT_FALSE(p.hasRegions() || p.readsDataFromDvd() || p.isVirtualMap() || p.isCompoundMap());
+    // The photo layer on the demo photo service, with a request grid.
+    EXPECT_TRUE(p.hasPhotoLayer());
+    int gridX = 0, gridY = 0;
+    EXPECT_TRUE(p.getPhotoLayerRequestCacheSize(gridX, gridY));
+    EXPECT_EQ(gridX * gridY, 16);
+    EXPECT_GT(p.getPhotoLayerIconDistance(), demo::kStartHeight2D);
+    EXPECT_GT(p.getPhotoLayerLoadDistance(), p.getPhotoLayerIconDistance());
     EXPECT_TRUE(p.hasFeatures());  // the demo town
     EXPECT_EQ(p.getNumLanguages(), 2);
     EXPECT_STREQ(p.getHeightBase(), demo::kHeightBase);
