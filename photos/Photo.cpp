@@ -1,6 +1,7 @@
 #include "photos/Photo.h"
 
 #include "coords/CoordManager.h"
+#include "photos/PhotoTextureCache.h"
 
 #include <algorithm>
 
@@ -60,6 +61,16 @@ int Photo::textureSlot() const {
 void Photo::setTextureSlot(int slot) {
     std::lock_guard guard(lock_);
     textureSlot_ = slot;
+}
+
+bool Photo::uploadToTexture(PhotoTextureCache& cache) {
+    std::lock_guard guard(lock_);
+    if (imageData_.empty()) return false;
+    // setImage keeps only buffers of the thumbnail's size.
+    if (textureSlot_ < 0) textureSlot_ = cache.add(imageData_.data(), thumbWidth, thumbHeight);
+    imageData_.clear();
+    imageData_.shrink_to_fit();
+    return true;
 }
 
 bool Photo::grow() {

@@ -156,16 +156,6 @@ void PhotoDrawable::releaseSlot(Photo* photo) {
     if (textureCache_) textureCache_->release(slot);
 }
 
-bool PhotoDrawable::uploadToTexture(Photo* photo) {
-    std::vector<unsigned char> rgb = photo->takeImage();
-    if (rgb.empty() || !textureCache_) return false;
-    // Only a buffer of the thumbnail's size is read.
-    if (photo->textureSlot() < 0 &&
-        rgb.size() == std::size_t(photo->thumbWidth) * std::size_t(photo->thumbHeight) * 3)
-        photo->setTextureSlot(textureCache_->add(rgb.data(), photo->thumbWidth, photo->thumbHeight));
-    return true;
-}
-
 void PhotoDrawable::draw() {
     if (!enabled || !visible) {
         loader_.requestStop();
@@ -249,7 +239,7 @@ void PhotoDrawable::draw() {
                     if (!fannedPass) outside(p, i);
                     continue;
                 }
-                if (!fannedPass) uploadToTexture(p);
+                if (!fannedPass && textureCache_) p->uploadToTexture(*textureCache_);
                 if (p->textureSlot() >= 0 && !p->drawnAsIcon && p->fanned == fannedPass)
                     drawPhoto(p, false, false);
             }

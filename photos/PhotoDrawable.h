@@ -84,7 +84,6 @@ private:
     void fanOut();
     // Gives up the photo's thumbnail cell.
     void releaseSlot(Photo* photo);
-    bool uploadToTexture(Photo* photo);
 
     std::unique_ptr<PhotoTextureCache> textureCache_;
     int frameWidth_ = 0, frameHeight_ = 0;

@@ -4,6 +4,8 @@
 #include "photos/PhotoLoader.h"
 
 #include "UtilsLib/LocalSettings.h"
+#include "app/ConfigManager.h"
+#include "photos/Locr.h"
 #include "tests/support/PhotoServiceProcess.h"
 #include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
@@ -149,6 +151,48 @@ TEST_F(PhotoServiceTest, ThumbnailsComeFromTheCacheUnlessOlderThanThePhoto) {
             EXPECT_EQ(isRed, p->photoId == "fresh") << p->photoId;
         }
     });
+}
+
+// The upload dialog's path to the service: the account's token, the picture
+// and its position; the new photo is then found in its place.
+TEST_F(PhotoServiceTest, UploadReachesTheServiceAndIsQueriedBack) {
+    start({photo("old", 9.2, 48.2)});
+    const QString picture = QString::fromStdString(dir.path()) + "/Gipfel.jpg";
+    QImage image(64, 48, QImage::Format_RGB888);
+    image.fill(QColor(30, 90, 200));
+    ASSERT_TRUE(image.save(picture, "JPEG", 90));
+    Locr& locr = *Locr::instance();
+    ConfigManager& settings = *ConfigManager::instance();
+    struct Case {
+        const char* user;
+        const char* password;
+        int code;
+    };
+    for (const Case& c :
+         {Case{"demo", "falsch", 206}, Case{"niemand", "demo", 205}, Case{"demo", "demo", 0}}) {
+        settings.setLocrUser(QString::fromLatin1(c.user));
+        settings.setLocrPassword(QString::fromLatin1(c.password));
+        locr.setUser(c.user);
+        locr.setPassword(c.password);
+        EXPECT_EQ(locr.uploadPhoto("Gipfel", picture.toStdString(), 9.4, 48.4, 500), c.code == 0) << c.user;
+        EXPECT_EQ(locr.lastErrorCode(), c.code) << c.user;
+    }
+    std::vector<PhotoRecord> records;
+    ASSERT_TRUE(locr.queryPhotoRecords(9.3, 48.3, 9.5, 48.5, 100, 0, records));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].caption, "Gipfel");
+    EXPECT_DOUBLE_EQ(records[0].lon, 9.4);
+    EXPECT_DOUBLE_EQ(records[0].lat, 48.4);
+    // Its pictures are the uploaded file.
+    const QByteArray thumbnail =
+        locr.downloadData(records[0].path + records[0].name + "_SQ." + records[0].ext, records[0].server,
+                          Locr::kThumbnailLimit);
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(thumbnail, file.readAll());
+    settings.setLocrUser(QString());
+    settings.setLocrPassword(QString());
+    locr.setPassword("");
 }
 
 }  // namespace
