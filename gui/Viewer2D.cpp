@@ -707,11 +707,12 @@ void Viewer2D::createPhotoLayer(const QString& cacheFolder, double loadDistance,
     photoLayer_->iconDistance = iconDistance;
     photoLayer_->setCacheDir(cacheFolder);
     if (mediator_ && requestCacheSizeX >= 0 && requestCacheSizeY >= 0) {
-        const BBox3D box = mediator_->getModelBBox();
+        // The map's extent, in map coordinates.
+        const BBox2D box = mediator_->getModelBBox2D();
         if (box.min.x <= box.max.x && box.min.y <= box.max.y) {
             const CoordManager* coords = CoordManager::instance();
-            const P2D a = coords->convert2DToGeo(box.min.x, box.min.y, true);
-            const P2D b = coords->convert2DToGeo(box.max.x, box.max.y, true);
+            const P2D a = coords->convert2DToGeo(box.min.x, box.min.y, false);
+            const P2D b = coords->convert2DToGeo(box.max.x, box.max.y, false);
             photoLayer_->setRequestGrid(BBox2D(a, b), requestCacheSizeX, requestCacheSizeY);
         }
     }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -15,7 +17,10 @@
 #include <memory>
 
 #include "UtilsLib/LocalSettings.h"
+#include "app/ConfigManager.h"
+#include "app/Product.h"
 #include "gui/Photos/WinImageviewer.h"
+#include "gui/TiravelGUI/Win2D.h"
 #include "gui/Viewer2D.h"
 #include "photos/PhotoDrawable.h"
 #include "tests/gui/View2DTestSupport.h"
@@ -215,6 +220,66 @@ TEST_F(PhotoLayerTest, CellsIconDistanceAndSwitchingOff) {
     view->setPhotoLayerActive(true);
     ASSERT_TRUE(frames([&] { return cells->used() == 100; }));
     EXPECT_EQ(service->requests().filter("_SQ.jpg").size(), downloads);
+}
+
+// The 2D window's "Photolayer" switch sets the layer up from the product and
+// the settings; the view empties the cache folder with or without a layer.
+TEST(PhotoLayerWindow, SwitchAndCacheClearing) {
+    test::ensureGLApplication();
+    if (!test::haveDisplay()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(test::prepareDemo());
+    test::TempDir dir;
+    const QString cache = QString::fromStdString(dir.path()) + "/Vorschau/Locr";
+    ConfigManager* settings = ConfigManager::instance();
+    const QString before = settings->getPhotoLayerCacheDir();
+    settings->setPhotoLayerCacheDir(cache);
+    ConfigManager::instance()->setMap2DGrid(0);
+    auto win = std::make_unique<Win2D>();
+    win->resize(kW, kH + 40);
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    Viewer2D* view = win->view();
+    ASSERT_TRUE(test::settle(*view));
+    ASSERT_TRUE(view->quadTreeMediator());  // the map's extent spans the grid
+    ASSERT_TRUE(win->actionShowPhotoLayer->isVisible());
+
+    // Without a layer the settings' folder loses its cache files only.
+    ASSERT_TRUE(QDir().mkpath(cache));
+    auto put = [&](const char* name) {
+        QFile f(cache + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    for (const char* name : {"a.lclocr", "B.LCNT", "c.lcflickr", "notes.txt"}) put(name);
+    view->clearPhotoCache();
+    EXPECT_EQ(QDir(cache).entryList(QDir::Files), QStringList{"notes.txt"});
+
+    QDir(cache).removeRecursively();
+    win->actionShowPhotoLayer->setChecked(true);
+    PhotoDrawable* layer = view->photoLayer();
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(layer->enabled);
+    EXPECT_TRUE(QFileInfo(cache).isDir());  // made when missing
+    const Product* product = Product::current();
+    EXPECT_EQ(layer->loadDistance, product->getPhotoLayerLoadDistance());
+    EXPECT_EQ(layer->iconDistance, product->getPhotoLayerIconDistance());
+    EXPECT_EQ(layer->loader().cacheDir(), cache + "/");
+    EXPECT_TRUE(layer->loader().gridMode());
+    EXPECT_EQ(layer->loader().grid().columns * layer->loader().grid().rows, 16);
+
+    // With the layer running, its loader empties the cache in its next cycle.
+    put("d.lclocr");
+    view->slotProcessPaintGL();
+    view->clearPhotoCache();
+    QDeadlineTimer deadline(60000);
+    while (QFileInfo::exists(cache + "/d.lclocr") && !deadline.hasExpired()) QTest::qWait(5);
+    EXPECT_FALSE(QFileInfo::exists(cache + "/d.lclocr"));
+
+    win->actionShowPhotoLayer->setChecked(false);
+    EXPECT_EQ(view->photoLayer(), layer);
+    EXPECT_FALSE(layer->enabled);
+    win.reset();
+    settings->setPhotoLayerCacheDir(before);
 }
 
 }  // namespace
