@@ -6,19 +6,19 @@
 #include "app/startup/LCApplication.h"
 #include "features/FeatureDesignManager.h"
 #include "features/FeatureManager.h"
+#include "render/search/SearchMarkManager.h"
+#include "routing/RoutingEngine.h"
+#include "search/SearchEngineV6.h"
 #include "gui/Features/WinOsmTour.h"
-#include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Viewer2D.h"
 #include "render/DispOpenGL.h"
 #include "render/Material.h"
 #include "render/overlay/CoordGrid.h"
 #include "render/overlay/ScaleInfo.h"
-#include "render/search/SearchMarkManager.h"
-#include "routing/RoutingEngine.h"
-#include "search/SearchEngineV6.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/height/HeightModel.h"
 #include "terrain/height/HeightModelAdapter.h"
@@ -32,12 +32,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCursor>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QProgressDialog>
-#include <QScreen>
 
 // --- The product layer's ports over the real objects -----------------------------
 
@@ -75,8 +75,8 @@ class RoutingProgressDialog : public RoutingProgress {
 public:
     RoutingProgressDialog()
         : dialog_(QCoreApplication::translate("QApplication", "Route wird berechnet"),
-                  QCoreApplication::translate("QApplication", "Abbrechen"), 0, 0,
-                  QApplication::activeWindow(), Qt::WindowStaysOnTopHint) {
+                  QCoreApplication::translate("QApplication", "Abbrechen"), 0, 0, QApplication::activeWindow(),
+                  Qt::WindowStaysOnTopHint) {
         dialog_.setWindowModality(Qt::WindowModal);
         dialog_.show();
     }
@@ -214,8 +214,8 @@ void ProgramStartPorts::createFlagPoints() { RoutingEngine::instance()->createFl
 
 // --- Main window and views ------------------------------------------------------
 
-bool ProgramStartPorts::createMainWindow(const QString& title, const QString& config3D,
-                                         const QString& baseFolder, bool* openGLFeatures) {
+bool ProgramStartPorts::createMainWindow(const QString& title, const QString& config3D, const QString& baseFolder,
+                                         bool* openGLFeatures) {
     (void)openGLFeatures;  // the windows ask OpenGlInit themselves
     window_ = new WinBrevant(title, config3D, baseFolder);
     window_->setFocusPolicy(Qt::ClickFocus);

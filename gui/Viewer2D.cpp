@@ -1,8 +1,8 @@
 #include "gui/Viewer2D.h"
 #include "gui/GuiHelpers.h"
 #include "render/gadgets/Gadget.h"
-#include "render/gadgets/OverviewMap.h"
 #include "render/gadgets/ToggleButtonGadget.h"
+#include "render/gadgets/OverviewMap.h"
 
 #include <GL/gl.h>
 
@@ -48,9 +48,9 @@
 #include "render/viewer2d/Map2DViewer.h"
 #include "render/viewer2d/MapTileBoundsDrawable.h"
 #include "terrain/files/FileManager.h"
+#include "terrain/pyramid/MpfFileResource.h"
 #include "terrain/lod/QuadTreeMediator.h"
 #include "terrain/lod/RedrawMediator.h"
-#include "terrain/pyramid/MpfFileResource.h"
 
 Viewer2D* g_viewer2D = nullptr;
 
@@ -232,12 +232,10 @@ Viewer2D::~Viewer2D() {
     if (bounds_ && display) display->removeDrawable(bounds_);
     delete bounds_;
     if (SearchMarkManager::instance()->drawable2D() && display)
-        display->removeDrawable(
-            reinterpret_cast<DrawableObject*>(SearchMarkManager::instance()->drawable2D()));
+        display->removeDrawable(reinterpret_cast<DrawableObject*>(SearchMarkManager::instance()->drawable2D()));
     if (display) display->removeDrawable(FeatureDrawable::instance());
     FeatureDrawable::instance()->setViewSource({});
-    if (GeoObjectManager::instance()->display2D() == display)
-        GeoObjectManager::instance()->setDisplay2D(nullptr);
+    if (GeoObjectManager::instance()->display2D() == display) GeoObjectManager::instance()->setDisplay2D(nullptr);
     if (ScaleInfo::instance()->camera == camera_) ScaleInfo::instance()->setCamera(nullptr);
     if (CoordGrid::instance()->camera == camera_) CoordGrid::instance()->setCamera(nullptr);
     delete viewer_;
@@ -426,8 +424,7 @@ void Viewer2D::setTextureOptions(int, bool mipmapping, bool trilinear, int, int)
             if (mipmapping)
                 desc.flags |= terrain::TextureDesc::kMipmapping | terrain::TextureDesc::kSeparateLevels;
             else
-                desc.flags &=
-                    ~uint32_t(terrain::TextureDesc::kMipmapping | terrain::TextureDesc::kSeparateLevels);
+                desc.flags &= ~uint32_t(terrain::TextureDesc::kMipmapping | terrain::TextureDesc::kSeparateLevels);
             mediator_->setTextureDesc(desc);
         }
         reloadRequested_ = true;
@@ -560,12 +557,9 @@ void Viewer2D::zoomToRegion(double x1, double y1, double x2, double y2, bool exa
     const Product* product = Product::current();
     if (!exact) {
         const double minDist = product ? product->getMinDist2D() : 0;
-        if (minDist > h)
-            h = float(minDist);
-        else if (h > 115200.0f)
-            h = 240000.0f;
-        else
-            h = 1.25f * h;
+        if (minDist > h) h = float(minDist);
+        else if (h > 115200.0f) h = 240000.0f;
+        else h = 1.25f * h;
     }
     double ex = cx, ey = cy - h * ty / camera_->yRes;
     if (!exact && product) {
@@ -592,9 +586,7 @@ void Viewer2D::zoomToWindowRect(int x1, int, int x2, int) {
     zoomCounterStep();
 }
 
-void Viewer2D::zoomToWindowRect(const QRect& r) {
-    zoomToWindowRect(r.left(), r.top(), r.right(), r.bottom());
-}
+void Viewer2D::zoomToWindowRect(const QRect& r) { zoomToWindowRect(r.left(), r.top(), r.right(), r.bottom()); }
 
 void Viewer2D::dragBy(int code, int dx, int dy) {
     viewer_->shiftHeld = viewer_->controlHeld = viewer_->altHeld = 0;
@@ -760,10 +752,8 @@ void Viewer2D::slotProcessPaintGL() {
 }
 
 void Viewer2D::slotRenderThreadActive(bool on) {
-    if (on && !redrawTimer_->isActive())
-        redrawTimer_->start();
-    else if (!on && redrawTimer_->isActive())
-        redrawTimer_->stop();
+    if (on && !redrawTimer_->isActive()) redrawTimer_->start();
+    else if (!on && redrawTimer_->isActive()) redrawTimer_->stop();
 }
 
 void Viewer2D::slotGlobeButtonStateChanged(bool state) {
@@ -784,7 +774,7 @@ void Viewer2D::paintGL() {
         pendingName_.clear();
         loadPending_ = false;
         loadMap(name, pendingReset_);
-    }
+        }
     if (reloadRequested_) {
         resetQuadTree(true);
         reloadRequested_ = false;
@@ -965,8 +955,7 @@ void Viewer2D::mousePressEvent(QMouseEvent* e) {
     setQuadTreeFlag(1);
     Wid2D::mousePressEvent(e);
     const Qt::MouseButton button = e->button();
-    const Qt::KeyboardModifiers mods =
-        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (button == Qt::MiddleButton || (button == Qt::LeftButton && mods == Qt::ShiftModifier) ||
         (button == Qt::LeftButton && interactionMode_ == 1)) {
         setCursor(Qt::SizeAllCursor);
@@ -985,10 +974,8 @@ void Viewer2D::mousePressEvent(QMouseEvent* e) {
         reportMouseEvent(int(wx), int(wy), 0);
     } else {
         QCursor::setPos(QCursor::pos() + QPoint(1, 0));
-        if (button == Qt::MiddleButton)
-            reportMouseEvent(0, 0, 4);
-        else if (button == Qt::RightButton)
-            reportMouseEvent(int(wx), int(wy), 5);
+        if (button == Qt::MiddleButton) reportMouseEvent(0, 0, 4);
+        else if (button == Qt::RightButton) reportMouseEvent(int(wx), int(wy), 5);
     }
 }
 

@@ -8,17 +8,20 @@
 #include <set>
 #include <utility>
 
-const char* TagTable::listName(int list) {
+const char* TagTable::listName(int list)
+{
     static const char* const names[ListCount] = {"IFD0", "IFD1", "Exif", "Gps", "Unknown"};
     return list >= 0 && list < ListCount ? names[list] : "";
 }
 
-const TiffTag* TagTable::tag(int l, int index) const {
+const TiffTag* TagTable::tag(int l, int index) const
+{
     if (l < 0 || l >= ListCount || index < 0 || index >= static_cast<int>(list(l).size())) return nullptr;
     return list(l)[static_cast<size_t>(index)].get();
 }
 
-void TagTable::clear() {
+void TagTable::clear()
+{
     for (auto& l : lists_) l.clear();
 }
 
@@ -27,7 +30,8 @@ namespace {
 constexpr uint16_t kExifPointer = 34665;
 constexpr uint16_t kGpsPointer = 34853;
 
-bool isExifHeader(const uint8_t* payload, size_t size) {
+bool isExifHeader(const uint8_t* payload, size_t size)
+{
     if (size < 6) return false;
     static const char letters[] = "EXIF";
     for (int i = 0; i < 4; ++i)
@@ -37,7 +41,8 @@ bool isExifHeader(const uint8_t* payload, size_t size) {
 
 }  // namespace
 
-bool ExifReader::parseTiff(const uint8_t* data, size_t size, TagTable& table) {
+bool ExifReader::parseTiff(const uint8_t* data, size_t size, TagTable& table)
+{
     if (size < 8) return false;
     ByteOrder order;
     if (data[0] == 'I' && data[1] == 'I')
@@ -70,8 +75,7 @@ bool ExifReader::parseTiff(const uint8_t* data, size_t size, TagTable& table) {
         const uint64_t end = at + 2 + 12 * n;
         if (end + 4 > size) return false;
         const uint32_t following = readU32[order](data + end);
-        if (following != 0)
-            enqueue(following, dir.list == TagTable::IFD0 ? TagTable::IFD1 : TagTable::Unknown);
+        if (following != 0) enqueue(following, dir.list == TagTable::IFD0 ? TagTable::IFD1 : TagTable::Unknown);
         for (uint64_t e = 0; e < n; ++e) {
             const uint8_t* entry = data + at + 2 + 12 * e;
             const uint16_t tagNo = readU16[order](entry);
@@ -105,7 +109,8 @@ bool ExifReader::parseTiff(const uint8_t* data, size_t size, TagTable& table) {
     return true;
 }
 
-bool ExifReader::readData(const uint8_t* data, size_t size, TagTable& table) {
+bool ExifReader::readData(const uint8_t* data, size_t size, TagTable& table)
+{
     error_ = NoError;
     if (size < 2) {
         error_ = UnknownFormat;
@@ -156,7 +161,8 @@ bool ExifReader::readData(const uint8_t* data, size_t size, TagTable& table) {
     return !table.list(TagTable::Exif).empty();
 }
 
-bool ExifReader::read(const std::string& fileName, TagTable& table) {
+bool ExifReader::read(const std::string& fileName, TagTable& table)
+{
     error_ = NoError;
     std::ifstream in(fileName, std::ios::binary);
     if (!in) {
@@ -226,7 +232,8 @@ bool ExifReader::read(const std::string& fileName, TagTable& table) {
     return readData(data.data(), data.size(), table);
 }
 
-int ExifReader::findTag(const TagTable& table, int list, int tag) {
+int ExifReader::findTag(const TagTable& table, int list, int tag)
+{
     if (list < 0 || list >= TagTable::ListCount) return -1;
     const auto& l = table.list(list);
     for (size_t i = 0; i < l.size(); ++i)
@@ -234,21 +241,24 @@ int ExifReader::findTag(const TagTable& table, int list, int tag) {
     return -1;
 }
 
-std::string ExifReader::tagName(const TagTable& table, int list, int index) {
+std::string ExifReader::tagName(const TagTable& table, int list, int index)
+{
     const TiffTag* t = table.tag(list, index);
     if (!t) return "";
     if (t->descriptionIndex == 0xFFFF) return "Unbekannt (id=" + std::to_string(t->tag) + ")";
     return tagDescriptions()[t->descriptionIndex].name;
 }
 
-std::string ExifReader::tagText(const TagTable& table, int list, int index) {
+std::string ExifReader::tagText(const TagTable& table, int list, int index)
+{
     const TiffTag* t = table.tag(list, index);
     if (!t || t->descriptionIndex == 0xFFFF) return "";
     const TagDescription& d = tagDescriptions()[t->descriptionIndex];
     return d.interpret ? d.interpret(*t) : t->text();
 }
 
-bool ExifReader::getDateTime(const TagTable& table, int list, int tag, int out[6]) {
+bool ExifReader::getDateTime(const TagTable& table, int list, int tag, int out[6])
+{
     const int i = findTag(table, list, tag);
     if (i < 0) return false;
     const std::string text = table.tag(list, i)->text();
@@ -265,7 +275,8 @@ bool ExifReader::getDateTime(const TagTable& table, int list, int tag, int out[6
     return true;
 }
 
-bool ExifReader::getTagValue(const TagTable& table, int list, int tag, GpsCoordinate& out) {
+bool ExifReader::getTagValue(const TagTable& table, int list, int tag, GpsCoordinate& out)
+{
     if (tag != 2 && tag != 4) return false;
     const int i = findTag(table, list, tag);
     if (i < 0) return false;
@@ -288,7 +299,8 @@ bool ExifReader::getTagValue(const TagTable& table, int list, int tag, GpsCoordi
     return true;
 }
 
-Dms degreesToDms(double value) {
+Dms degreesToDms(double value)
+{
     Dms d;
     d.degrees = static_cast<int>(std::floor(value));
     const double m = (value - d.degrees) * 60.0;

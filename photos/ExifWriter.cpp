@@ -27,7 +27,8 @@ constexpr size_t kGpsDirectorySize = 114;
 // hostile file could otherwise be as long as the file).
 constexpr size_t kMaxDirectories = 1000;
 
-bool isExifHeader(const uint8_t* payload, size_t size) {
+bool isExifHeader(const uint8_t* payload, size_t size)
+{
     if (size < 6) return false;
     static const char letters[] = "EXIF";
     for (int i = 0; i < 4; ++i)
@@ -45,20 +46,23 @@ struct GpsValues {
     TiffRational lon[3];
 };
 
-double rationalDegrees(const TiffRational (&r)[3]) {
+double rationalDegrees(const TiffRational (&r)[3])
+{
     double parts[3];
     for (int i = 0; i < 3; ++i)
         parts[i] = r[i].denominator == 0 ? 0.0 : static_cast<double>(r[i].numerator) / r[i].denominator;
     return parts[0] + parts[1] / 60.0 + parts[2] / 3600.0;
 }
 
-const TiffTag* firstTag(const TagTable& table, int list, int tag) {
+const TiffTag* firstTag(const TagTable& table, int list, int tag)
+{
     const int i = ExifReader::findTag(table, list, tag);
     return i < 0 ? nullptr : table.tag(list, i);
 }
 
 // False when the table lacks a latitude or a longitude of three rationals.
-bool gpsValues(const TagTable& table, GpsValues& out) {
+bool gpsValues(const TagTable& table, GpsValues& out)
+{
     const TiffTag* lat = firstTag(table, TagTable::Gps, 2);
     const TiffTag* lon = firstTag(table, TagTable::Gps, 4);
     if (!lat || !lon || lat->type != 5 || lon->type != 5 || lat->count < 3 || lon->count < 3) return false;
@@ -81,9 +85,7 @@ struct Data {
     std::vector<uint8_t>& d;
     ByteOrder o;
 
-    bool fits(uint64_t offset, uint64_t length) const {
-        return offset <= d.size() && length <= d.size() - offset;
-    }
+    bool fits(uint64_t offset, uint64_t length) const { return offset <= d.size() && length <= d.size() - offset; }
     uint16_t u16(uint64_t at) const { return readU16[o](d.data() + at); }
     uint32_t u32(uint64_t at) const { return readU32[o](d.data() + at); }
     void put16(uint64_t at, uint16_t v) { writeU16[o](d.data() + at, v); }
@@ -103,7 +105,8 @@ struct Directory {
     uint64_t nextPos = 0;  // of the next-directory link
 };
 
-bool readDirectory(const Data& t, uint64_t offset, Directory& dir) {
+bool readDirectory(const Data& t, uint64_t offset, Directory& dir)
+{
     if (!t.fits(offset, 2)) return false;
     const uint64_t n = t.u16(offset);
     if (!t.fits(offset + 2, 12 * n + 4)) return false;
@@ -119,7 +122,8 @@ bool readDirectory(const Data& t, uint64_t offset, Directory& dir) {
 
 // The 114-byte GPS directory with tags 0 to 4, appended at offset g (the
 // current end of the data, even).
-void appendGpsDirectory(Data& t, uint32_t g, const GpsValues& v) {
+void appendGpsDirectory(Data& t, uint32_t g, const GpsValues& v)
+{
     const uint64_t at = t.d.size();
     t.d.resize(at + kGpsDirectorySize, 0);
     const auto entry = [&](uint64_t pos, uint16_t tag, uint16_t type, uint32_t count) {
@@ -156,7 +160,8 @@ class OffsetMover {
 public:
     OffsetMover(Data& t, uint64_t p) : t_(t), p_(p) {}
 
-    bool run(uint32_t first) {
+    bool run(uint32_t first)
+    {
         std::vector<uint32_t> queue{first};
         std::set<uint32_t> seen;
         for (size_t next = 0; next < queue.size(); ++next) {
@@ -177,11 +182,12 @@ public:
     }
 
 private:
-    bool moveEntry(const Entry& e, std::vector<uint32_t>& queue) {
-        const bool pointer = e.tag == kExifPointer || e.tag == kGpsPointer || e.tag == kInteropPointer ||
-                             e.tag == kSubDirectories;
-        const bool offsets = e.tag == kStripOffsets || e.tag == kFreeOffsets || e.tag == kTileOffsets ||
-                             e.tag == kThumbnailOffset;
+    bool moveEntry(const Entry& e, std::vector<uint32_t>& queue)
+    {
+        const bool pointer = e.tag == kExifPointer || e.tag == kGpsPointer || e.tag == kInteropPointer
+                             || e.tag == kSubDirectories;
+        const bool offsets = e.tag == kStripOffsets || e.tag == kFreeOffsets || e.tag == kTileOffsets
+                             || e.tag == kThumbnailOffset;
         const int typeSize = tiffTypeSize(e.type);
         if (pointer || offsets) {
             int element = e.type == 3 ? 2 : (e.type == 4 || e.type == 13) ? 4 : 0;
@@ -207,7 +213,8 @@ private:
 
     // The offset stored at pos (2 or 4 bytes) moves when it points at or
     // behind p; it must point into the data.
-    bool move(uint64_t pos, int size) {
+    bool move(uint64_t pos, int size)
+    {
         if (!moved_.insert(pos).second) return true;
         const uint32_t v = size == 2 ? t_.u16(pos) : t_.u32(pos);
         if (v < p_) return true;
@@ -230,7 +237,8 @@ private:
 // The position of an existing GPS directory: in place when the entries 1 to
 // 4 have the shape that holds the new values, else a new directory with the
 // tags 0 to 4 at the end of the data, which the GPS pointer then names.
-int updateGps(Data& t, const Entry& pointer, const GpsValues& v) {
+int updateGps(Data& t, const Entry& pointer, const GpsValues& v)
+{
     Directory gps;
     if (!readDirectory(t, pointer.value, gps)) return ExifWriter::DamagedTiff;
     if (gps.entries.empty()) return ExifWriter::DamagedGps;
@@ -246,7 +254,7 @@ int updateGps(Data& t, const Entry& pointer, const GpsValues& v) {
             t.d[e->pos + 8] = static_cast<uint8_t>(c);
             std::fill_n(t.d.begin() + static_cast<std::ptrdiff_t>(e->pos + 9), 3, 0);
         };
-        const auto value = [&](const Entry* e, const TiffRational(&r)[3]) {
+        const auto value = [&](const Entry* e, const TiffRational (&r)[3]) {
             for (int i = 0; i < 3; ++i) {
                 t.put32(e->value + 8 * i, r[i].numerator);
                 t.put32(e->value + 8 * i + 4, r[i].denominator);
@@ -270,7 +278,8 @@ int updateGps(Data& t, const Entry& pointer, const GpsValues& v) {
 
 // A new GPS pointer in IFD0, before its first entry with a greater tag, and
 // a new GPS directory at the end.
-int insertGps(Data& t, uint32_t ifd0, const Directory& dir0, const GpsValues& v) {
+int insertGps(Data& t, uint32_t ifd0, const Directory& dir0, const GpsValues& v)
+{
     const size_t n = dir0.entries.size();
     if (n >= 0xFFFF) return ExifWriter::DamagedTiff;
     size_t k = 0;
@@ -295,18 +304,17 @@ int insertGps(Data& t, uint32_t ifd0, const Directory& dir0, const GpsValues& v)
 }
 
 // True when the data reads back with exactly the position written.
-bool readsBack(const std::vector<uint8_t>& data, const GpsValues& v) {
+bool readsBack(const std::vector<uint8_t>& data, const GpsValues& v)
+{
     TagTable tags;
     ExifReader reader;
     reader.readData(data.data(), data.size(), tags);
     if (reader.lastError() != ExifReader::NoError) return false;
     GpsCoordinate lat, lon;
-    if (!ExifReader::getTagValue(tags, TagTable::Gps, 2, lat) ||
-        !ExifReader::getTagValue(tags, TagTable::Gps, 4, lon))
+    if (!ExifReader::getTagValue(tags, TagTable::Gps, 2, lat) || !ExifReader::getTagValue(tags, TagTable::Gps, 4, lon))
         return false;
-    return lat.ref == v.latRef && lon.ref == v.lonRef &&
-           std::fabs(lat.value - rationalDegrees(v.lat)) < 1e-9 &&
-           std::fabs(lon.value - rationalDegrees(v.lon)) < 1e-9;
+    return lat.ref == v.latRef && lon.ref == v.lonRef && std::fabs(lat.value - rationalDegrees(v.lat)) < 1e-9
+           && std::fabs(lon.value - rationalDegrees(v.lon)) < 1e-9;
 }
 
 // One directory entry of a new Exif segment with its value bytes.
@@ -317,7 +325,8 @@ struct NewEntry {
     std::vector<uint8_t> bytes;
 };
 
-void addTags(std::vector<NewEntry>& entries, const TagTable& table, int list) {
+void addTags(std::vector<NewEntry>& entries, const TagTable& table, int list)
+{
     for (const auto& tag : table.list(list)) {
         const int size = tiffTypeSize(tag->type);
         if (size < 0 || tag->tag == kExifPointer || tag->tag == kGpsPointer) continue;
@@ -327,7 +336,8 @@ void addTags(std::vector<NewEntry>& entries, const TagTable& table, int list) {
     }
 }
 
-uint64_t directorySize(const std::vector<NewEntry>& entries) {
+uint64_t directorySize(const std::vector<NewEntry>& entries)
+{
     uint64_t size = 2 + 12 * entries.size() + 4;
     for (const NewEntry& e : entries)
         if (e.bytes.size() > 4) size += e.bytes.size() + (e.bytes.size() % 2);
@@ -336,9 +346,9 @@ uint64_t directorySize(const std::vector<NewEntry>& entries) {
 
 // Appends a directory (entries in ascending tag order) at the current end of
 // the data, which is even.
-void appendDirectory(std::vector<uint8_t>& out, std::vector<NewEntry> entries) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const NewEntry& a, const NewEntry& b) { return a.tag < b.tag; });
+void appendDirectory(std::vector<uint8_t>& out, std::vector<NewEntry> entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const NewEntry& a, const NewEntry& b) { return a.tag < b.tag; });
     const size_t at = out.size();
     uint64_t valueAt = at + 2 + 12 * entries.size() + 4;
     out.resize(at + 2 + 12 * entries.size() + 4, 0);
@@ -363,7 +373,8 @@ void appendDirectory(std::vector<uint8_t>& out, std::vector<NewEntry> entries) {
         }
 }
 
-NewEntry pointerEntry(uint16_t tag, uint64_t offset) {
+NewEntry pointerEntry(uint16_t tag, uint64_t offset)
+{
     NewEntry e{tag, 4, 1, std::vector<uint8_t>(4)};
     writeU32[LittleEndian](e.bytes.data(), static_cast<uint32_t>(offset));
     return e;
@@ -371,7 +382,8 @@ NewEntry pointerEntry(uint16_t tag, uint64_t offset) {
 
 // Little-endian TIFF data of a new Exif segment: IFD0 with the table's IFD0
 // tags and the pointers, then the Exif and the GPS directory.
-std::vector<uint8_t> newExifTiff(const TagTable& table) {
+std::vector<uint8_t> newExifTiff(const TagTable& table)
+{
     std::vector<NewEntry> ifd0, exif, gps;
     addTags(ifd0, table, TagTable::IFD0);
     addTags(exif, table, TagTable::Exif);
@@ -393,20 +405,23 @@ std::vector<uint8_t> newExifTiff(const TagTable& table) {
 // Output of the JPEG copy: every write is checked.
 struct Output {
     std::ofstream& out;
-    bool put(const void* data, size_t size) {
+    bool put(const void* data, size_t size)
+    {
         out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
         return static_cast<bool>(out);
     }
     bool put(std::initializer_list<uint8_t> bytes) { return put(bytes.begin(), bytes.size()); }
 };
 
-bool readBytes(std::ifstream& in, void* data, size_t size) {
+bool readBytes(std::ifstream& in, void* data, size_t size)
+{
     return static_cast<bool>(in.read(static_cast<char*>(data), static_cast<std::streamsize>(size)));
 }
 
 }  // namespace
 
-QString ExifWriter::errorText(int code) {
+QString ExifWriter::errorText(int code)
+{
     static const char* const texts[] = {
         QT_TRANSLATE_NOOP("ExifWriter", "Kein Fehler"),
         QT_TRANSLATE_NOOP("ExifWriter", "Fehler beim Öffnen zum Lesen der Datei"),
@@ -424,7 +439,8 @@ QString ExifWriter::errorText(int code) {
     return QCoreApplication::translate("ExifWriter", texts[code]);
 }
 
-int ExifWriter::rewriteTiff(std::vector<uint8_t>& tiff, const TagTable& table) {
+int ExifWriter::rewriteTiff(std::vector<uint8_t>& tiff, const TagTable& table)
+{
     GpsValues v;
     if (!gpsValues(table, v)) return DamagedGps;
     if (tiff.size() < 8) return DamagedTiffHeader;
@@ -454,7 +470,8 @@ int ExifWriter::rewriteTiff(std::vector<uint8_t>& tiff, const TagTable& table) {
     return readsBack(tiff, v) ? NoError : DamagedTiff;
 }
 
-int64_t ExifWriter::jpegImageDataStart(const std::string& file) {
+int64_t ExifWriter::jpegImageDataStart(const std::string& file)
+{
     std::ifstream in(file, std::ios::binary);
     uint8_t head[2];
     if (!in || !readBytes(in, head, 2) || head[0] != 0xFF || head[1] != 0xD8) return -1;
@@ -472,7 +489,8 @@ int64_t ExifWriter::jpegImageDataStart(const std::string& file) {
     }
 }
 
-bool ExifWriter::write(const std::string& input, const std::string& output, const TagTable& table) {
+bool ExifWriter::write(const std::string& input, const std::string& output, const TagTable& table)
+{
     error_ = NoError;
     std::ifstream in(input, std::ios::binary);
     if (!in) {
@@ -526,8 +544,8 @@ bool ExifWriter::write(const std::string& input, const std::string& output, cons
                     // The length field counts itself, "Exif\0\0" and the data.
                     if (tiff.size() + 6 > MaxSegmentPayload) return fail(DamagedExif);
                     const size_t newLength = tiff.size() + 8;
-                    if (!o.put({0xFF, 0xE1, uint8_t(newLength >> 8), uint8_t(newLength)}) ||
-                        !o.put(payload.data(), 6) || !o.put(tiff.data(), tiff.size()))
+                    if (!o.put({0xFF, 0xE1, uint8_t(newLength >> 8), uint8_t(newLength)}) || !o.put(payload.data(), 6)
+                        || !o.put(tiff.data(), tiff.size()))
                         return fail(WriteFailed);
                     continue;
                 }
@@ -536,8 +554,8 @@ bool ExifWriter::write(const std::string& input, const std::string& output, cons
                     // of the result can parse it.
                     TagTable ignored;
                     ExifReader check;
-                    const bool tiff = payload.size() >= 8 && payload[6] == payload[7] &&
-                                      (payload[6] == 'I' || payload[6] == 'M');
+                    const bool tiff = payload.size() >= 8 && payload[6] == payload[7]
+                                      && (payload[6] == 'I' || payload[6] == 'M');
                     if (tiff) check.readData(payload.data() + 6, payload.size() - 6, ignored);
                     if (!tiff || check.lastError() != ExifReader::NoError) return fail(DamagedExif);
                 }
@@ -552,8 +570,8 @@ bool ExifWriter::write(const std::string& input, const std::string& output, cons
                 if (tiff.size() + 6 > MaxSegmentPayload) return fail(DamagedExif);
                 if (!readsBack(tiff, v)) return fail(DamagedGps);
                 const size_t length = tiff.size() + 8;
-                if (!o.put({0xFF, 0xE1, uint8_t(length >> 8), uint8_t(length), 'E', 'x', 'i', 'f', 0, 0}) ||
-                    !o.put(tiff.data(), tiff.size()))
+                if (!o.put({0xFF, 0xE1, uint8_t(length >> 8), uint8_t(length), 'E', 'x', 'i', 'f', 0, 0})
+                    || !o.put(tiff.data(), tiff.size()))
                     return fail(WriteFailed);
             }
             if (!o.put({0xFF, uint8_t(code)})) return fail(WriteFailed);

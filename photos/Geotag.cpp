@@ -17,18 +17,18 @@ namespace {
 
 const char* const kContext = "Geotag";
 
-bool systemRename(const QByteArray& from, const QByteArray& to) {
-    return std::rename(from.constData(), to.constData()) == 0;
-}
+bool systemRename(const QByteArray& from, const QByteArray& to) { return std::rename(from.constData(), to.constData()) == 0; }
 
 GeotagRename gRename = systemRename;
 
-void report(const QString& text) {
+void report(const QString& text)
+{
     Prompt::critical(nullptr, QCoreApplication::translate(kContext, "Fehler"), text);
 }
 
 // Degrees/1, minutes/1, seconds in hundredths (cut)/100.
-TiffTag* dmsTag(int tagNo, double value) {
+TiffTag* dmsTag(int tagNo, double value)
+{
     auto* t = static_cast<TiffTagRational*>(createTiffTag(5, 3, tagNo));
     const Dms d = degreesToDms(value);
     t->set(0, {static_cast<uint32_t>(d.degrees), 1});
@@ -37,7 +37,8 @@ TiffTag* dmsTag(int tagNo, double value) {
     return t;
 }
 
-TiffTag* letterTag(int tagNo, char letter) {
+TiffTag* letterTag(int tagNo, char letter)
+{
     auto* t = static_cast<TiffTagAscii4*>(createTiffTag(2, 2, tagNo));
     t->set(0, letter);
     t->set(1, 0);
@@ -46,7 +47,8 @@ TiffTag* letterTag(int tagNo, char letter) {
 
 // True when both files hold the same bytes from their first marker after the
 // APPn and COM segments to the end.
-bool sameImageData(const std::string& a, const std::string& b) {
+bool sameImageData(const std::string& a, const std::string& b)
+{
     const int64_t startA = ExifWriter::jpegImageDataStart(a);
     const int64_t startB = ExifWriter::jpegImageDataStart(b);
     if (startA < 0 || startB < 0) return false;
@@ -64,7 +66,8 @@ bool sameImageData(const std::string& a, const std::string& b) {
     }
 }
 
-double tableDegrees(const TagTable& table, int tag) {
+double tableDegrees(const TagTable& table, int tag)
+{
     GpsCoordinate c;
     ExifReader::getTagValue(table, TagTable::Gps, tag, c);
     return c.value;
@@ -72,20 +75,19 @@ double tableDegrees(const TagTable& table, int tag) {
 
 // The written file holds the position of the table (and a JPEG the image
 // data of the original).
-bool verify(const std::string& original, const std::string& written, const TagTable& table) {
+bool verify(const std::string& original, const std::string& written, const TagTable& table)
+{
     TagTable tags;
     ExifReader reader;
     reader.read(written, tags);
     if (reader.lastError() != ExifReader::NoError) return false;
     GpsCoordinate lat, lon, wantLat, wantLon;
-    if (!ExifReader::getTagValue(tags, TagTable::Gps, 2, lat) ||
-        !ExifReader::getTagValue(tags, TagTable::Gps, 4, lon) ||
-        !ExifReader::getTagValue(table, TagTable::Gps, 2, wantLat) ||
-        !ExifReader::getTagValue(table, TagTable::Gps, 4, wantLon))
+    if (!ExifReader::getTagValue(tags, TagTable::Gps, 2, lat) || !ExifReader::getTagValue(tags, TagTable::Gps, 4, lon)
+        || !ExifReader::getTagValue(table, TagTable::Gps, 2, wantLat)
+        || !ExifReader::getTagValue(table, TagTable::Gps, 4, wantLon))
         return false;
-    if (lat.ref != wantLat.ref || lon.ref != wantLon.ref ||
-        std::fabs(lat.value - tableDegrees(table, 2)) > 1e-9 ||
-        std::fabs(lon.value - tableDegrees(table, 4)) > 1e-9)
+    if (lat.ref != wantLat.ref || lon.ref != wantLon.ref || std::fabs(lat.value - tableDegrees(table, 2)) > 1e-9
+        || std::fabs(lon.value - tableDegrees(table, 4)) > 1e-9)
         return false;
     return ExifWriter::jpegImageDataStart(original) < 0 || sameImageData(original, written);
 }
@@ -94,7 +96,8 @@ bool verify(const std::string& original, const std::string& written, const TagTa
 
 void setGeotagRename(GeotagRename rename) { gRename = rename ? rename : systemRename; }
 
-void buildGeotagTable(TagTable& table, const GpsCoordinate& longitude, const GpsCoordinate& latitude) {
+void buildGeotagTable(TagTable& table, const GpsCoordinate& longitude, const GpsCoordinate& latitude)
+{
     table.clear();
     static const char title[] = "Vistaro";
     auto* software = static_cast<TiffTagAscii*>(createTiffTag(2, sizeof title, 305));
@@ -112,7 +115,8 @@ void buildGeotagTable(TagTable& table, const GpsCoordinate& longitude, const Gps
     gps.emplace_back(dmsTag(2, latitude.value));
 }
 
-bool writeGeotag(const QString& path, const GpsCoordinate& longitude, const GpsCoordinate& latitude) {
+bool writeGeotag(const QString& path, const GpsCoordinate& longitude, const GpsCoordinate& latitude)
+{
     if (longitude.ref == 'I' || latitude.ref == 'I') return false;
     TagTable table;
     buildGeotagTable(table, longitude, latitude);
@@ -149,17 +153,18 @@ bool writeGeotag(const QString& path, const GpsCoordinate& longitude, const GpsC
     return true;
 }
 
-bool writeGeotagToImage(const QString& path, const GpsCoordinate& longitude, const GpsCoordinate& latitude) {
+bool writeGeotagToImage(const QString& path, const GpsCoordinate& longitude, const GpsCoordinate& latitude)
+{
     TagTable tags;
     ExifReader reader;
     reader.read(QFile::encodeName(path).toStdString(), tags);
     if (reader.lastError() == ExifReader::NoError && !tags.list(TagTable::Gps).empty()) {
         const QString text =
-            QCoreApplication::translate(
-                kContext, "Die Datei %1 besitzt GPS Koordinaten. Möchten Sie diese überschreiben?")
+            QCoreApplication::translate(kContext, "Die Datei %1 besitzt GPS Koordinaten. Möchten Sie diese überschreiben?")
                 .arg(path);
         if (Prompt::question(nullptr, QCoreApplication::translate(kContext, "Frage"), text,
-                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
+                             QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::No)
             return false;
     }
     return writeGeotag(path, longitude, latitude);

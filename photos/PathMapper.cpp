@@ -9,7 +9,8 @@
 
 namespace {
 
-int64_t pointSeconds(const Path& line, int i) {
+int64_t pointSeconds(const Path& line, int i)
+{
     const QDateTime t = line.point(i)->getDateTime();
     return t.isValid() ? t.toSecsSinceEpoch() : 0;
 }
@@ -19,12 +20,13 @@ enum OutsideChoice { PutOnEnd = 0, LeaveOut = 1, AskEach = 2 };
 
 }  // namespace
 
-bool PathMapper::askYesNo(const QString& text) {
-    return Prompt::question(parent_, tr("Frage"), text, QMessageBox::Yes | QMessageBox::No) !=
-           QMessageBox::No;
+bool PathMapper::askYesNo(const QString& text)
+{
+    return Prompt::question(parent_, tr("Frage"), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::No;
 }
 
-void PathMapper::mapImages(const Path& line, int64_t offsetSeconds, bool subtract) {
+void PathMapper::mapImages(const Path& line, int64_t offsetSeconds, bool subtract)
+{
     const int n = line.pointCount();
     if (n == 0) return;
     std::vector<int64_t> times(static_cast<size_t>(n));
@@ -52,8 +54,8 @@ void PathMapper::mapImages(const Path& line, int64_t offsetSeconds, bool subtrac
     int choice = PutOnEnd;
     if (before + after > 0) {
         if (on == 0) {
-            Prompt::warning(parent_, tr("Keine Zuordnung möglich!"),
-                            tr("Kein Punkt konnte zugeordnet werden!"), QMessageBox::Ok);
+            Prompt::warning(parent_, tr("Keine Zuordnung möglich!"), tr("Kein Punkt konnte zugeordnet werden!"),
+                            QMessageBox::Ok);
             return;
         }
         const QString question = tr("Wie sollen diese behandelt werden?");
@@ -71,9 +73,8 @@ void PathMapper::mapImages(const Path& line, int64_t offsetSeconds, bool subtrac
             text = beforeText + QLatin1Char('\n') + afterText + QLatin1Char('\n') + question;
             firstButton = tr("Auf ersten bzw. letzten Linienpunkt setzen");
         }
-        choice =
-            Prompt::choose(Prompt::Question, parent_, tr("Zuordnung nur teilweise möglich!"), text,
-                           {firstButton, tr("Nicht zuweisen"), tr("Einzeln abfragen")}, PutOnEnd, AskEach);
+        choice = Prompt::choose(Prompt::Question, parent_, tr("Zuordnung nur teilweise möglich!"), text,
+                                {firstButton, tr("Nicht zuweisen"), tr("Einzeln abfragen")}, PutOnEnd, AskEach);
     }
 
     int k = 0;
@@ -118,9 +119,9 @@ void PathMapper::mapImages(const Path& line, int64_t offsetSeconds, bool subtrac
     }
 }
 
-void PathMapper::mapImagesRelative(const Path& line, int pointIndex, int imageIndex) {
-    if (pointIndex < 0 || pointIndex >= line.pointCount() || imageIndex < 0 || imageIndex >= images_.size())
-        return;
+void PathMapper::mapImagesRelative(const Path& line, int pointIndex, int imageIndex)
+{
+    if (pointIndex < 0 || pointIndex >= line.pointCount() || imageIndex < 0 || imageIndex >= images_.size()) return;
     const int64_t d = images_.at(imageIndex).captureTime.toSecsSinceEpoch();
     const int64_t e = pointSeconds(line, pointIndex);
     mapImages(line, d >= e ? d - e : e - d, d >= e);

@@ -16,15 +16,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr float kStep = 0.2f;
 const int kOutline[5] = {0, 1, 2, 3, 0};
 
-void setUpTexture(unsigned int& texture) {
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
 }  // namespace
 
 PhotoDrawable::PhotoDrawable(PhotoClient* client) : loader_(client) {
@@ -118,16 +109,13 @@ void PhotoDrawable::updateIconSize() {
 
 void PhotoDrawable::createFrameTexture() {
     if (frameData_.empty()) return;
-    setUpTexture(frameTexture_);
     // The quad's texture origin is its lower left corner: the bottom row first.
     std::vector<unsigned char> rows(frameData_.size());
     const std::size_t stride = std::size_t(frameWidth_) * 3;
     for (int y = 0; y < frameHeight_; ++y)
         std::copy_n(frameData_.begin() + std::ptrdiff_t(std::size_t(frameHeight_ - 1 - y) * stride), stride,
                     rows.begin() + std::ptrdiff_t(std::size_t(y) * stride));
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, frameWidth_, frameHeight_, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 rows.data());
+    frameTexture_ = PhotoTextureCache::createTexture(frameWidth_, frameHeight_, rows.data());
     frameData_.clear();
     frameData_.shrink_to_fit();
 }
@@ -183,9 +171,9 @@ void PhotoDrawable::draw() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, frameTexture_);
     glEnable(GL_TEXTURE_2D);
-    glActiveTexture(GL_TEXTURE0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     // The map's tiles leave a texture matrix behind.
     glMatrixMode(GL_TEXTURE);

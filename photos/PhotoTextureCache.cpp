@@ -42,23 +42,30 @@ int PhotoTextureCache::add(const unsigned char* rgb, int w, int h) {
     if (!rgb || w <= 0 || h <= 0) return -1;
     const int cell = take();
     if (cell < 0) return -1;
+    if (texture_ == 0) texture_ = createTexture(width_, height_, nullptr);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     plainUnpacking();
-    if (texture_ == 0) {
-        glGenTextures(1, &texture_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width_, height_, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    }
     const std::vector<unsigned char> pixels = toCell(rgb, w, h, cellWidth_, cellHeight_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexSubImage2D(GL_TEXTURE_2D, 0, cellWidth_ * (cell % columns_), cellHeight_ * (cell / columns_),
                     cellWidth_, cellHeight_, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     glPopClientAttrib();
     return cell;
+}
+
+unsigned int PhotoTextureCache::createTexture(int width, int height, const unsigned char* rgb) {
+    unsigned int texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    plainUnpacking();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    glPopClientAttrib();
+    return texture;
 }
 
 void PhotoTextureCache::plainUnpacking() {

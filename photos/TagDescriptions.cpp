@@ -10,53 +10,47 @@ namespace {
 std::string num(long long v) { return std::to_string(v); }
 
 // A coded SHORT value: its text from the list, else "Reserved (n)".
-std::string coded(uint16_t v, std::initializer_list<std::pair<int, const char*>> texts) {
+std::string coded(uint16_t v, std::initializer_list<std::pair<int, const char*>> texts)
+{
     for (const auto& [code, text] : texts)
         if (code == v) return text;
     return reservedText(v);
 }
 
-std::string compression(const TiffTag& t) {
+std::string compression(const TiffTag& t)
+{
     return coded(t.shortAt(0), {{1, "uncompressed"}, {6, "JPEG compression (thumbnails only)"}});
 }
 std::string photometric(const TiffTag& t) { return coded(t.shortAt(0), {{2, "RGB"}, {6, "YCbCr"}}); }
-std::string orientation(const TiffTag& t) {
+std::string orientation(const TiffTag& t)
+{
     return coded(
         t.shortAt(0),
-        {{1,
-          "The 0th row is at the visual top of the image, and the 0th column is the visual left-hand side"},
-         {2,
-          "The 0th row is at the visual top of the image, and the 0th column is the visual right-hand side."},
-         {3,
-          "The 0th row is at the visual bottom of the image, and the 0th column is the visual right-hand "
-          "side."},
-         {4,
-          "The 0th row is at the visual bottom of the image, and the 0th column is the visual left-hand "
-          "side."},
+        {{1, "The 0th row is at the visual top of the image, and the 0th column is the visual left-hand side"},
+         {2, "The 0th row is at the visual top of the image, and the 0th column is the visual right-hand side."},
+         {3, "The 0th row is at the visual bottom of the image, and the 0th column is the visual right-hand "
+             "side."},
+         {4, "The 0th row is at the visual bottom of the image, and the 0th column is the visual left-hand "
+             "side."},
          {5, "The 0th row is the visual left-hand side of the image, and the 0th column is the visual top."},
          {6, "The 0th row is the visual right-hand side of the image, and the 0th column is the visual top."},
-         {7,
-          "The 0th row is the visual right-hand side of the image, and the 0th column is the visual bottom."},
-         {8,
-          "The 0th row is the visual left-hand side of the image, and the 0th column is the visual "
-          "bottom."}});
+         {7, "The 0th row is the visual right-hand side of the image, and the 0th column is the visual bottom."},
+         {8, "The 0th row is the visual left-hand side of the image, and the 0th column is the visual bottom."}});
 }
-std::string planar(const TiffTag& t) {
-    return coded(t.shortAt(0), {{1, "chunky format"}, {2, "planar format"}});
-}
-std::string subSampling(const TiffTag& t) {
+std::string planar(const TiffTag& t) { return coded(t.shortAt(0), {{1, "chunky format"}, {2, "planar format"}}); }
+std::string subSampling(const TiffTag& t)
+{
     const uint16_t a = t.shortAt(0), b = t.shortAt(1);
     if (a == 2 && b == 1) return "YCbCr4:2:2";
     if (a == 2 && b == 2) return "YCbCr4:2:0";
     return "Reserved (" + num(a) + "," + num(b) + ")";
 }
 std::string positioning(const TiffTag& t) { return coded(t.shortAt(0), {{1, "centered"}, {2, "co-sited"}}); }
-std::string resolutionUnit(const TiffTag& t) {
-    return coded(t.shortAt(0), {{2, "inches"}, {3, "centimeters"}});
-}
+std::string resolutionUnit(const TiffTag& t) { return coded(t.shortAt(0), {{2, "inches"}, {3, "centimeters"}}); }
 
 // The NUL-terminated parts within count bytes, joined with one blank.
-std::string copyright(const TiffTag& t) {
+std::string copyright(const TiffTag& t)
+{
     const char* chars = t.ascii();
     if (!chars) return "";
     std::string out, part;
@@ -72,21 +66,22 @@ std::string copyright(const TiffTag& t) {
     return out;
 }
 
-std::string fourCharacters(const TiffTag& t) {
+std::string fourCharacters(const TiffTag& t)
+{
     std::string s;
     for (int i = 0; i < 4; ++i) s += static_cast<char>(t.undefinedAt(i));
     return s;
 }
 std::string exifVersion(const TiffTag& t) { return fourCharacters(t); }
-std::string flashpixVersion(const TiffTag& t) {
+std::string flashpixVersion(const TiffTag& t)
+{
     const std::string v = fourCharacters(t);
     return v == "0100" ? "Flashpix Format Version 1.0" : "Reserved (" + v + ")";
 }
-std::string colorspace(const TiffTag& t) {
-    return coded(t.shortAt(0), {{1, "sRGB"}, {65535, "Uncalibrated"}});
-}
+std::string colorspace(const TiffTag& t) { return coded(t.shortAt(0), {{1, "sRGB"}, {65535, "Uncalibrated"}}); }
 
-std::string components(const TiffTag& t) {
+std::string components(const TiffTag& t)
+{
     static const char* const names[7] = {"does not exist", "Y", "Cb", "Cr", "R", "G", "B"};
     std::string out;
     for (int i = 0; i < 4; ++i) {
@@ -99,7 +94,8 @@ std::string components(const TiffTag& t) {
     return out;
 }
 
-std::string exposureProgram(const TiffTag& t) {
+std::string exposureProgram(const TiffTag& t)
+{
     return coded(t.shortAt(0), {{0, "Not defined"},
                                 {1, "Manual"},
                                 {2, "Normal program"},
@@ -110,7 +106,8 @@ std::string exposureProgram(const TiffTag& t) {
                                 {7, "Portrait mode (for closeup photos with the background out of focus)"},
                                 {8, "Landscape mode (for landscape photos with the background in focus)"}});
 }
-std::string meteringMode(const TiffTag& t) {
+std::string meteringMode(const TiffTag& t)
+{
     return coded(t.shortAt(0), {{0, "unknown"},
                                 {1, "Average"},
                                 {2, "CenterWeightedAverage"},
@@ -120,7 +117,8 @@ std::string meteringMode(const TiffTag& t) {
                                 {6, "Partial"},
                                 {255, "other"}});
 }
-std::string lightSource(const TiffTag& t) {
+std::string lightSource(const TiffTag& t)
+{
     return coded(t.shortAt(0), {{0, "unknown"},
                                 {1, "Daylight"},
                                 {2, "Fluorescent"},
@@ -143,47 +141,45 @@ std::string lightSource(const TiffTag& t) {
                                 {24, "ISO studio tungsten"},
                                 {255, "other light source"}});
 }
-std::string flash(const TiffTag& t) {
-    return coded(
-        t.shortAt(0),
-        {{0, "Flash did not fire."},
-         {1, "Flash fired."},
-         {5, "Strobe return light not detected."},
-         {7, "Strobe return light detected."},
-         {9, "Flash fired, compulsory flash mode"},
-         {13, "Flash fired, compulsory flash mode, return light not detected"},
-         {15, "Flash fired, compulsory flash mode, return light detected"},
-         {16, "Flash did not fire, compulsory flash mode"},
-         {24, "Flash did not fire, auto mode"},
-         {25, "Flash fired, auto mode"},
-         {29, "Flash fired, auto mode, return light not detected"},
-         {31, "Flash fired, auto mode, return light detected"},
-         {32, "No flash function"},
-         {65, "Flash fired, red-eye reduction mode"},
-         {69, "Flash fired, red-eye reduction mode, return light not detected"},
-         {71, "Flash fired, red-eye reduction mode, return light detected"},
-         {73, "Flash fired, compulsory flash mode, red-eye reduction mode"},
-         {77, "Flash fired, compulsory flash mode, red-eye reduction mode, return light not detected"},
-         {79, "Flash fired, compulsory flash mode, red-eye reduction mode, return light detected"},
-         {89, "Flash fired, auto mode, red-eye reduction mode"},
-         {93, "Flash fired, auto mode, return light not detected, red-eye reduction mode"},
-         {95, "Flash fired, auto mode, return light detected, red-eye reduction mode"}});
+std::string flash(const TiffTag& t)
+{
+    return coded(t.shortAt(0),
+                 {{0, "Flash did not fire."},
+                  {1, "Flash fired."},
+                  {5, "Strobe return light not detected."},
+                  {7, "Strobe return light detected."},
+                  {9, "Flash fired, compulsory flash mode"},
+                  {13, "Flash fired, compulsory flash mode, return light not detected"},
+                  {15, "Flash fired, compulsory flash mode, return light detected"},
+                  {16, "Flash did not fire, compulsory flash mode"},
+                  {24, "Flash did not fire, auto mode"},
+                  {25, "Flash fired, auto mode"},
+                  {29, "Flash fired, auto mode, return light not detected"},
+                  {31, "Flash fired, auto mode, return light detected"},
+                  {32, "No flash function"},
+                  {65, "Flash fired, red-eye reduction mode"},
+                  {69, "Flash fired, red-eye reduction mode, return light not detected"},
+                  {71, "Flash fired, red-eye reduction mode, return light detected"},
+                  {73, "Flash fired, compulsory flash mode, red-eye reduction mode"},
+                  {77, "Flash fired, compulsory flash mode, red-eye reduction mode, return light not detected"},
+                  {79, "Flash fired, compulsory flash mode, red-eye reduction mode, return light detected"},
+                  {89, "Flash fired, auto mode, red-eye reduction mode"},
+                  {93, "Flash fired, auto mode, return light not detected, red-eye reduction mode"},
+                  {95, "Flash fired, auto mode, return light detected, red-eye reduction mode"}});
 }
-std::string subjectArea(const TiffTag& t) {
+std::string subjectArea(const TiffTag& t)
+{
     const auto v = [&](int i) { return num(t.shortAt(i)); };
     switch (t.count) {
-        case 2:
-            return "subject at point x=" + v(0) + ", y=" + v(1);
-        case 3:
-            return "subject in circle x=" + v(0) + ", y=" + v(1) + ", diameter=" + v(2);
-        case 4:
-            return "subject in recangle x=" + v(0) + ", y=" + v(1) + ", area width=" + v(2) +
-                   ", area height=" + v(3);
-        default:
-            return reservedText(t.count);
+    case 2: return "subject at point x=" + v(0) + ", y=" + v(1);
+    case 3: return "subject in circle x=" + v(0) + ", y=" + v(1) + ", diameter=" + v(2);
+    case 4:
+        return "subject in recangle x=" + v(0) + ", y=" + v(1) + ", area width=" + v(2) + ", area height=" + v(3);
+    default: return reservedText(t.count);
     }
 }
-std::string sensingMethod(const TiffTag& t) {
+std::string sensingMethod(const TiffTag& t)
+{
     return coded(t.shortAt(0), {{2, "One-chip color area sensor"},
                                 {3, "Two-chip color area sensor"},
                                 {4, "Three-chip color area sensor"},
@@ -191,50 +187,61 @@ std::string sensingMethod(const TiffTag& t) {
                                 {7, "Trilinear sensor"},
                                 {8, "Color sequential linear sensor"}});
 }
-std::string sceneType(const TiffTag& t) {
+std::string sceneType(const TiffTag& t)
+{
     const uint8_t v = t.undefinedAt(0);
     return v == 1 ? "A directly photographed image" : reservedText(v);
 }
-std::string customRendered(const TiffTag& t) {
+std::string customRendered(const TiffTag& t)
+{
     return coded(t.shortAt(0), {{0, "Normal process"}, {1, "Custom process"}});
 }
-std::string exposureMode(const TiffTag& t) {
+std::string exposureMode(const TiffTag& t)
+{
     return coded(t.shortAt(0), {{0, "Auto exposure"}, {1, "Manual exposure"}, {2, "Auto bracket"}});
 }
-std::string whiteBalance(const TiffTag& t) {
+std::string whiteBalance(const TiffTag& t)
+{
     return coded(t.shortAt(0), {{0, "Auto white balance"}, {1, "Manual white balance"}});
 }
-std::string sceneCapture(const TiffTag& t) {
+std::string sceneCapture(const TiffTag& t)
+{
     return coded(t.shortAt(0), {{0, "Standard"}, {1, "Landscape"}, {2, "Portrait"}, {3, "Night scene"}});
 }
-std::string gainControl(const TiffTag& t) {
-    return coded(
-        t.shortAt(0),
-        {{0, "None"}, {1, "Low gain up"}, {2, "High gain up"}, {3, "Low gain down"}, {4, "High gain down"}});
+std::string gainControl(const TiffTag& t)
+{
+    return coded(t.shortAt(0), {{0, "None"},
+                                {1, "Low gain up"},
+                                {2, "High gain up"},
+                                {3, "Low gain down"},
+                                {4, "High gain down"}});
 }
-std::string softHard(const TiffTag& t) {
-    return coded(t.shortAt(0), {{0, "Normal"}, {1, "Soft"}, {2, "Hard"}});
-}
-std::string saturation(const TiffTag& t) {
+std::string softHard(const TiffTag& t) { return coded(t.shortAt(0), {{0, "Normal"}, {1, "Soft"}, {2, "Hard"}}); }
+std::string saturation(const TiffTag& t)
+{
     return coded(t.shortAt(0), {{0, "Normal"}, {1, "Low saturation"}, {2, "High saturation"}});
 }
-std::string distanceRange(const TiffTag& t) {
+std::string distanceRange(const TiffTag& t)
+{
     return coded(t.shortAt(0), {{0, "unknown"}, {1, "Macro"}, {2, "Close view"}, {3, "Distant view"}});
 }
-std::string brightness(const TiffTag& t) {
+std::string brightness(const TiffTag& t)
+{
     const TiffSRational r = t.srationalAt(0);
     if (r.numerator == -1) return "Unknown";
     if (r.denominator == 0) return "Brightness unknown";
     return kex::num::fixed(static_cast<double>(r.numerator) / r.denominator, 2);
 }
-std::string subjectDistance(const TiffTag& t) {
+std::string subjectDistance(const TiffTag& t)
+{
     const TiffRational r = t.rationalAt(0);
     if (r.numerator == 0xFFFFFFFFu) return "Infinity";
     if (r.denominator == 0) return "Distance unknown";
     return kex::num::fixed(static_cast<double>(r.numerator) / r.denominator, 2);
 }
 
-std::string userComment(const TiffTag& t) {
+std::string userComment(const TiffTag& t)
+{
     uint8_t code[8];
     for (int i = 0; i < 8; ++i) code[i] = t.undefinedAt(i);
     const auto is = [&](const char* name, int length) {
@@ -263,7 +270,8 @@ std::string userComment(const TiffTag& t) {
     return "Reserved: Unknown encoder (" + codes + ")";
 }
 
-std::string gpsVersion(const TiffTag& t) {
+std::string gpsVersion(const TiffTag& t)
+{
     const uint8_t* b = t.bytes();
     if (!b) return "Nicht interpretierbar";
     std::string out;
@@ -422,7 +430,8 @@ std::string reservedText(long long n) { return "Reserved (" + num(n) + ")"; }
 const TagDescription* tagDescriptions() { return kRows; }
 int tagDescriptionCount() { return static_cast<int>(sizeof(kRows) / sizeof(kRows[0])); }
 
-uint16_t tagDescriptionIndex(uint16_t tag) {
+uint16_t tagDescriptionIndex(uint16_t tag)
+{
     static const std::map<uint16_t, uint16_t> index = [] {
         std::map<uint16_t, uint16_t> m;
         for (int i = tagDescriptionCount() - 1; i >= 0; --i) m[kRows[i].tag] = static_cast<uint16_t>(i);

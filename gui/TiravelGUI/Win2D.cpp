@@ -23,9 +23,9 @@
 #include "coords/CoordManager.h"
 #include "gui/GuiHelpers.h"
 #include "gui/TiravelGUI/ViewPictures.h"
+#include "gui/TiravelGUI/WinLinePOIConnect.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/TiravelGUI/WinLinePOIConnect.h"
 #include "gui/Viewer2D.h"
 #include "photos/Diashow.h"
 #include "render/DispOpenGL.h"
@@ -61,12 +61,10 @@ Win2D::Win2D(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags
     connect(AArea, &QAction::toggled, this, &Win2D::slotArea);
     connect(AZoomOut, &QAction::toggled, this, &Win2D::slotZoomOut);
     PathEditLogic* logic = PathEditLogic::instance();
-    connect(actionAddPointAfterCurrentPos, &QAction::toggled, logic,
-            &PathEditLogic::slotAddPointAfterCurrent);
+    connect(actionAddPointAfterCurrentPos, &QAction::toggled, logic, &PathEditLogic::slotAddPointAfterCurrent);
     connect(actionAddPointAtBegin, &QAction::toggled, logic, &PathEditLogic::slotAddPointAtBegin);
     connect(actionAddPointAtEnd, &QAction::toggled, logic, &PathEditLogic::slotAddPointAtEnd);
-    connect(actionAddPointBeforeCurrentPos, &QAction::toggled, logic,
-            &PathEditLogic::slotAddPointBeforeCurrent);
+    connect(actionAddPointBeforeCurrentPos, &QAction::toggled, logic, &PathEditLogic::slotAddPointBeforeCurrent);
     connect(actionDelPoint, &QAction::triggered, logic, &PathEditLogic::slotDeleteCurrent);
     connect(actionReverseLine, &QAction::triggered, logic, &PathEditLogic::slotReversePath);
     connect(actionSplittLine, &QAction::triggered, logic, &PathEditLogic::slotSplitPath);
@@ -131,8 +129,7 @@ Win2D::~Win2D() = default;
 void Win2D::applyDataSet(bool resetView) {
     const Product* product = Product::current();
     if (!product) return;
-    const QByteArray map =
-        (product->getDataFolder2D() + QString::fromLocal8Bit(product->getMapFile2D())).toLocal8Bit();
+    const QByteArray map = (product->getDataFolder2D() + QString::fromLocal8Bit(product->getMapFile2D())).toLocal8Bit();
     view_->setMapFile(map.constData(), product->getCoordLUX(), product->getCoordLUY(), product->getCoordROX(),
                       product->getCoordROY(), resetView);
     view_->setMetersPerPixel(product->getMetersPerPixel2D());
@@ -177,8 +174,7 @@ void Win2D::setOverlaysVisible(bool on) {
 // ------------------------------------------------------------ status line
 
 QString Win2D::cursorText(const QString& first, const QString& second, bool heightKnown, int height) {
-    if (heightKnown)
-        return tr("(%1, %2), %L3 m ü. NN").arg(first, second).arg(height, 0, 10, QLatin1Char(' '));
+    if (heightKnown) return tr("(%1, %2), %L3 m ü. NN").arg(first, second).arg(height, 0, 10, QLatin1Char(' '));
     return tr("(%1, %2)").arg(first, second);
 }
 
@@ -308,10 +304,8 @@ void Win2D::slotClose() { hide(); }
 void Win2D::slotViewAll() {
     const Product* product = Product::current();
     const DataSet2D* set = product ? product->getDataSet2D(product->getCurrentDataSet2D()) : nullptr;
-    if (set && set->viewAllPosition.z > 1.0)
-        view_->setCameraPosition(set->viewAllPosition);
-    else
-        view_->home();
+    if (set && set->viewAllPosition.z > 1.0) view_->setCameraPosition(set->viewAllPosition);
+    else view_->home();
     view_->slotProcessPaintGL();
 }
 
@@ -346,10 +340,8 @@ void Win2D::slotSwitchProduct() {
                          local.y + o.y < product->getCoordLUY() || local.y + o.y > product->getCoordROY();
     if (outside) {
         const P3D start = ConfigManager::instance()->getStartView2D();
-        if (start != P3D(0, 0, 0))
-            view_->setCameraPosition(P3D(start.x - o.x, start.y - o.y, start.z));
-        else
-            applyDataSet(true);
+        if (start != P3D(0, 0, 0)) view_->setCameraPosition(P3D(start.x - o.x, start.y - o.y, start.z));
+        else applyDataSet(true);
     }
     view_->hideAttribution();
     view_->slotProcessPaintGL();
@@ -388,8 +380,8 @@ void Win2D::slotPathLogicUpdate() {
     actionDelPoint->setEnabled(editable);
     actionAddPointAfterCurrentPos->setEnabled(editable);
     actionAddPointBeforeCurrentPos->setEnabled(editable);
-    for (QAction* a : {actionAddPointAtBegin, actionAddPointAtEnd, actionReverseLine, actionSplittLine,
-                       actionSetBridge, actionDelBridge})
+    for (QAction* a :
+         {actionAddPointAtBegin, actionAddPointAtEnd, actionReverseLine, actionSplittLine, actionSetBridge, actionDelBridge})
         a->setEnabled(editable && line);
     if (editable) {
         const QSignalBlocker b1(actionAddPointAfterCurrentPos), b2(actionAddPointBeforeCurrentPos),
@@ -415,8 +407,7 @@ QImage Win2D::renderToImage() {
     view_->slotProcessPaintGL();
     view_->setBackgroundLoading(false);
     RenderTexture target(std::max(1, w), std::max(1, h));
-    if (viewpictures::targetFailureForced() ||
-        !target.Initialize(true, true, true, false, false, 8, 8, 8, 8)) {
+    if (viewpictures::targetFailureForced() || !target.Initialize(true, true, true, false, false, 8, 8, 8, 8)) {
         delete action;
         painter.end();
         viewpictures::warnTargetFailure(this, "Win2D");
@@ -441,8 +432,7 @@ void Win2D::slotCopy() {
 }
 
 void Win2D::slotSave() {
-    viewpictures::saveWithDialog(this, "Win2D", saveFolder_, saveFileName_,
-                                 [this] { return stampedPicture(); });
+    viewpictures::saveWithDialog(this, "Win2D", saveFolder_, saveFileName_, [this] { return stampedPicture(); });
 }
 
 void Win2D::slotPrint() {
@@ -508,60 +498,29 @@ void Win2D::keyPressEvent(QKeyEvent* e) {
     bool handled = true;
     if (mods == Qt::NoModifier) {
         switch (key) {
-            case Qt::Key_Up:
-                view_->panBy(0, 10);
-                break;
-            case Qt::Key_Down:
-                view_->panBy(0, -10);
-                break;
-            case Qt::Key_Right:
-                view_->panBy(-10, 0);
-                break;
-            case Qt::Key_Left:
-                view_->panBy(10, 0);
-                break;
-            case Qt::Key_PageUp:
-                view_->zoomByPixels(-20);
-                break;
-            case Qt::Key_PageDown:
-                view_->zoomByPixels(20);
-                break;
-            default:
-                handled = false;
+            case Qt::Key_Up: view_->panBy(0, 10); break;
+            case Qt::Key_Down: view_->panBy(0, -10); break;
+            case Qt::Key_Right: view_->panBy(-10, 0); break;
+            case Qt::Key_Left: view_->panBy(10, 0); break;
+            case Qt::Key_PageUp: view_->zoomByPixels(-20); break;
+            case Qt::Key_PageDown: view_->zoomByPixels(20); break;
+            default: handled = false;
         }
     } else if (mods == Qt::ShiftModifier) {
         switch (key) {
-            case Qt::Key_Up:
-                view_->panBy(0, 1);
-                break;
-            case Qt::Key_Down:
-                view_->panBy(0, -1);
-                break;
-            case Qt::Key_Right:
-                view_->panBy(-1, 0);
-                break;
-            case Qt::Key_Left:
-                view_->panBy(1, 0);
-                break;
-            case Qt::Key_PageUp:
-                view_->zoomByPixels(-1);
-                break;
-            case Qt::Key_PageDown:
-                view_->zoomByPixels(1);
-                break;
-            default:
-                handled = false;
+            case Qt::Key_Up: view_->panBy(0, 1); break;
+            case Qt::Key_Down: view_->panBy(0, -1); break;
+            case Qt::Key_Right: view_->panBy(-1, 0); break;
+            case Qt::Key_Left: view_->panBy(1, 0); break;
+            case Qt::Key_PageUp: view_->zoomByPixels(-1); break;
+            case Qt::Key_PageDown: view_->zoomByPixels(1); break;
+            default: handled = false;
         }
     } else if (mods == Qt::ControlModifier) {
         switch (key) {
-            case Qt::Key_Up:
-                view_->zoomByPixels(-20);
-                break;
-            case Qt::Key_Down:
-                view_->zoomByPixels(20);
-                break;
-            default:
-                handled = false;
+            case Qt::Key_Up: view_->zoomByPixels(-20); break;
+            case Qt::Key_Down: view_->zoomByPixels(20); break;
+            default: handled = false;
         }
     } else {
         handled = false;
@@ -598,21 +557,18 @@ void Win2D::showEvent(QShowEvent* e) {
         AScaleBar->setChecked(c->getMap2DMassstab() != 0);
         AShowGrid->setChecked(c->getMap2DGrid() != 0);
     }
-    viewpictures::applyCommandRule("Win2D",
-                                   {{APrint, "Drucken (Strg+P)", "Druck deaktiviert."},
-                                    {APrintLine, "Drucken entlang einer Linie", "Druck deaktiviert."},
-                                    {ACopy, "In Zwischenablage kopieren (Strg+C)", "Ablage deaktiviert."},
-                                    {ASave, "Als Bilddatei speichern (F8)", "Speichern deaktiviert."}});
+    viewpictures::applyCommandRule("Win2D", {{APrint, "Drucken (Strg+P)", "Druck deaktiviert."},
+                                             {APrintLine, "Drucken entlang einer Linie", "Druck deaktiviert."},
+                                             {ACopy, "In Zwischenablage kopieren (Strg+C)", "Ablage deaktiviert."},
+                                             {ASave, "Als Bilddatei speichern (F8)", "Speichern deaktiviert."}});
     view_->showGpsPosition(false);
     QMainWindow::showEvent(e);
 }
 
 void Win2D::dragEnterEvent(QDragEnterEvent* e) {
     const QMimeData* data = e->mimeData();
-    if (data->hasText() || data->hasImage() || data->hasUrls())
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    if (data->hasText() || data->hasImage() || data->hasUrls()) e->acceptProposedAction();
+    else e->ignore();
 }
 
 void Win2D::createPointAt(const QPoint& windowPos, int type, const QString& text, const QString& picture) {

@@ -57,10 +57,12 @@ bool writeView2DFiles(const QString& folder, const Options& options, QString* er
         const char* file;
         QColor colour;
     };
-    const Picture pictures[] = {
-        {kGpsMarkerPicture, QColor(230, 40, 40)}, {kCameraMarkerPicture, QColor(40, 90, 230)},
-        {kGlobePicture, QColor(60, 160, 220)},    {kLocalPicture, QColor(90, 170, 80)},
-        {kSearchMarker2D, QColor(240, 120, 20)},  {kSearchMarker3D, QColor(240, 120, 20)}};
+    const Picture pictures[] = {{kGpsMarkerPicture, QColor(230, 40, 40)},
+                                {kCameraMarkerPicture, QColor(40, 90, 230)},
+                                {kGlobePicture, QColor(60, 160, 220)},
+                                {kLocalPicture, QColor(90, 170, 80)},
+                                {kSearchMarker2D, QColor(240, 120, 20)},
+                                {kSearchMarker3D, QColor(240, 120, 20)}};
     for (const Picture& p : pictures) {
         const QString path = folder + QLatin1Char('/') + QLatin1String(p.file);
         QDir().mkpath(QFileInfo(path).absolutePath());
