@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/Viewer2D.h"
 #include "photos/PhotoDrawable.h"
+#include "render/DispManager.h"
 #include "tests/gui/View2DTestSupport.h"
 #include "tests/support/PhotoServiceProcess.h"
 #include "tests/support/TestData.h"
@@ -171,6 +173,21 @@ TEST_F(PhotoLayerTest, DemoViewWithFramesThumbnailsHoverAndFanMatchesTheReferenc
                    std::abs(qBlue(p) - qBlue(q)) > 16;
         }
     EXPECT_LE(off, kW * kH / 100);
+
+    // A wheel turn and a right-button press on the view close the fan.
+    QWheelEvent wheel(QPointF(kW / 2, kH / 2), view->mapToGlobal(QPointF(kW / 2, kH / 2)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view.get(), &wheel);
+    EXPECT_FALSE(layer()->isFanned());
+    // Back to the start view (the wheel zoomed), the fan closed all the way
+    // (until then only its photos can be picked), and the stack fanned again.
+    view->display->camera.setEyePOIUp(P3D(5000, 5000, 12000), P3D(5000, 5000, 11999), V3D(0, 1, 0));
+    ASSERT_TRUE(frames([&] { return layer()->fanFactor() <= 0.0f; }));
+    layer()->mouseEvent(float(hut.x), float(hut.y), 0);
+    ASSERT_TRUE(frames([&] { return layer()->isFanned(); }, 0, false));
+    QTest::mousePress(view.get(), Qt::RightButton, Qt::NoModifier, QPoint(kW / 2, kH / 2));
+    QTest::mouseRelease(view.get(), Qt::RightButton, Qt::NoModifier, QPoint(kW / 2, kH / 2));
+    EXPECT_FALSE(layer()->isFanned());
 }
 
 TEST_F(PhotoLayerTest, CellsIconDistanceAndSwitchingOff) {
