@@ -88,7 +88,8 @@ $(RUN_DIR)/build.ninja: | deps
 
 run-demo-data: deps $(RUN_DIR)/build.ninja
 	cmake --build $(RUN_DIR) -j $(JOBS) --target glidora-demodata
-	@if [ ! -f $(RUN_DEMO)/ProductsList.xml ] || [ ! -f $(RUN_REGISTRY) ]; then \
+	@if [ ! -f $(RUN_DEMO)/ProductsList.xml ] || [ ! -f $(RUN_REGISTRY) ] || \
+	    [ ! -f $(RUN_DEMO)/PhotoService/photos.json ]; then \
 	  echo "Generating the demo installation in $(RUN_DEMO) ..."; \
 	  mkdir -p $(RUN_HOME) && env $(RUN_ENV) $(RUN_DIR)/tools/glidora-demodata $(RUN_DEMO); \
 	fi
@@ -98,14 +99,24 @@ run-demo-data: deps $(RUN_DIR)/build.ninja
 # point at it. The program runs on a session bus of its own with a keyring
 # unlocked by a fixed demo password, off the user's keyring.
 RUN_TOURS := $(CURDIR)/$(RUN_DIR)/tour-service
+# The demo photo service (tools/photo-service) runs beside the program on a
+# free loopback port, the run's "Web/PhotoService" points at it, and it stops
+# with the program. Its account is "demo" with the password "demo".
+PHOTO_SERVICE := $(CURDIR)/tools/photo-service/photo-service.py
+PHOTO_PORT_FILE := $(CURDIR)/$(RUN_DIR)/photo-service.port
 
 run: run-demo-data
 	cmake --build $(RUN_DIR) -j $(JOBS) --target glidora
 	@# The program finds its own files beside itself, as in an installation.
 	cp -f $(RUN_DIR)/glidora/glidora $(RUN_DEMO)/glidora
 	python3 tools/demo-tour-service.py --dir $(RUN_TOURS) --certificates-only
+	@rm -f $(PHOTO_PORT_FILE)
 	@python3 tools/demo-tour-service.py --dir $(RUN_TOURS) & tours=$$!; \
-	  trap 'kill $$tours 2>/dev/null' EXIT INT TERM; \
+	  python3 $(PHOTO_SERVICE) serve --root $(RUN_DEMO)/PhotoService --port 0 --port-file $(PHOTO_PORT_FILE) & \
+	  photos=$$!; trap 'kill $$tours $$photos 2>/dev/null' EXIT INT TERM; \
+	  for i in $$(seq 100); do [ -s $(PHOTO_PORT_FILE) ] && break; sleep 0.1; done; \
+	  [ -s $(PHOTO_PORT_FILE) ] || { echo "the demo photo service did not start"; exit 1; }; \
+	  python3 $(PHOTO_SERVICE) point-settings $(RUN_REGISTRY) http://127.0.0.1:$$(cat $(PHOTO_PORT_FILE)); \
 	  mkdir -p -m 700 $(RUN_HOME)/run && cd $(RUN_DEMO) && \
 	  env $(RUN_ENV) XDG_RUNTIME_DIR=$(RUN_HOME)/run dbus-run-session -- sh -c \
 	    'printf %s glidora-demo | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec ./glidora'

@@ -398,3 +398,10 @@ void ProgramOptionsPorts::reloadCloudLogin() {
 }
 
 void ProgramOptionsPorts::clearCloudConnectionLogin() { CloudConnection::instance()->clearLogin(); }
+
+bool ProgramOptionsPorts::clearPhotoCache() {
+    Viewer2D* view = ProgramStartPorts::view2D();
+    if (!view) return false;
+    view->clearPhotoCache();
+    return true;
+}

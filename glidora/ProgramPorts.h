@@ -119,4 +119,5 @@ public:
     int execCloudLogin() override;
     void reloadCloudLogin() override;
     void clearCloudConnectionLogin() override;
+    bool clearPhotoCache() override;
 };

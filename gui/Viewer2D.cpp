@@ -8,7 +8,9 @@
 
 #include <QBitmap>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,9 +30,13 @@
 #include "app/VersionControl.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureDrawable.h"
+#include "gui/Photos/WinImageviewer.h"
+#include "gui/TiravelGUI/Win2D.h"
 #include "photos/Diashow.h"
+#include "photos/PhotoDrawable.h"
 #include "render/DispOpenGL.h"
 #include "render/Material.h"
+#include "render/RawImage.h"
 #include "render/RenderBlocker.h"
 #include "render/RenderQueue.h"
 #include "render/Simple2D.h"
@@ -215,6 +221,10 @@ Viewer2D::~Viewer2D() {
         d->releaseGL();
         delete d;
     };
+    delete imageViewer_;
+    imageViewer_ = nullptr;
+    drop(photoLayer_);
+    photoLayer_ = nullptr;
     drop(markers_);
     drop(rubberband_);
     drop(attribution_);
@@ -652,9 +662,87 @@ bool Viewer2D::needsRepaint() {
 }
 
 void Viewer2D::slotUpdatePhotolayerRequestCache(std::vector<P2D> positions) {
-    // The photo layer is not drawn in this view yet; nothing holds cells to
-    // reload.
-    positions.clear();
+    if (photoLayer_) photoLayer_->updateRequestCache(positions);
+}
+
+// ------------------------------------------------------------ photo layer
+
+void Viewer2D::createPhotoLayer(const QString& cacheFolder, double loadDistance, double iconDistance,
+                                int requestCacheSizeX, int requestCacheSizeY) {
+    makeCurrent();
+    const Product* product = Product::current();
+    if (!photoLayer_) {
+        photoLayer_ = new PhotoDrawable();
+        photoLayer_->setOffsetFinder(findFreeOffset);
+        connect(photoLayer_, &PhotoDrawable::sigShowPhoto, this, &Viewer2D::slotShowPhoto);
+        photoLayer_->setIconSize(64.0, 64.0);
+        const QByteArray frame = programDataFile(QStringLiteral("locr.tif")).toLocal8Bit();
+        if (std::unique_ptr<RawImage> picture =
+                frame.isEmpty() ? nullptr : readDisplayPicture(frame.constData());
+            picture && picture->channels >= 3 && picture->width > 0 && picture->height > 0 &&
+            picture->pixels.size() >=
+                std::size_t(picture->width) * std::size_t(picture->height) * std::size_t(picture->channels)) {
+            std::vector<unsigned char> rgb(std::size_t(picture->width) * std::size_t(picture->height) * 3);
+            for (std::size_t i = 0, n = rgb.size() / 3; i < n; ++i)
+                std::copy_n(picture->pixels.begin() + std::ptrdiff_t(i * std::size_t(picture->channels)), 3,
+                            rgb.begin() + std::ptrdiff_t(i * 3));
+            photoLayer_->setFrameImage(rgb.data(), picture->width, picture->height);
+        }
+        photoLayer_->createTextureCache(product ? product->getPhotoLayerTextureCacheSize() : 1024,
+                                        product ? product->getPhotoLayerTextureCacheTileSize() : 100);
+        photoLayer_->setClientName(product ? product->getClientName().toStdString() : std::string());
+        photoLayer_->setDispManager(display);
+        photoLayer_->visible = overlaysOn_;
+        display->addDrawable(photoLayer_, display->defaultQueueKey);
+    }
+    photoLayer_->loadDistance = loadDistance;
+    photoLayer_->iconDistance = iconDistance;
+    photoLayer_->setCacheDir(cacheFolder);
+    if (mediator_ && requestCacheSizeX >= 0 && requestCacheSizeY >= 0) {
+        // The map's extent, in map coordinates.
+        const BBox2D box = mediator_->getModelBBox2D();
+        if (box.min.x <= box.max.x && box.min.y <= box.max.y) {
+            const CoordManager* coords = CoordManager::instance();
+            const P2D a = coords->convert2DToGeo(box.min.x, box.min.y, false);
+            const P2D b = coords->convert2DToGeo(box.max.x, box.max.y, false);
+            photoLayer_->setRequestGrid(BBox2D(a, b), requestCacheSizeX, requestCacheSizeY);
+        }
+    }
+}
+
+void Viewer2D::setPhotoLayerActive(bool on) {
+    if (photoLayer_) photoLayer_->enabled = on;
+}
+
+void Viewer2D::clearPhotoCache() {
+    if (photoLayer_) {
+        photoLayer_->clearPhotoCache();
+        return;
+    }
+    const QString folder = ConfigManager::instance()->getPhotoLayerCacheDir();
+    if (!folder.isEmpty() && QDir(folder).exists()) PhotoLoader::deleteCacheFiles(folder);
+}
+
+void Viewer2D::updateOverlayRegion() {
+    if (!photoLayer_) return;
+    BBox2D region;
+    getViewRegion(&region, true);
+    const CoordManager* coords = CoordManager::instance();
+    const P2D a = coords->convert2DToGeo(region.min.x, region.min.y, true);
+    const P2D b = coords->convert2DToGeo(region.max.x, region.max.y, true);
+    photoLayer_->setVisibleArea(BBox2D(a, b));
+    photoLayer_->tick();
+}
+
+void Viewer2D::slotShowPhoto(const Photo* photo) {
+    if (!photo) return;
+    if (!imageViewer_) {
+        imageViewer_ = new WinImageviewer(parentWidget(), QStringLiteral("ImageViewer"),
+                                          Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+        imageViewer_->setWindowIcon(QIcon(QStringLiteral(":/Tiravel_Icons/Tiravel_Icons/lcicon.png")));
+    }
+    imageViewer_->showPhoto(photoLayer_, photo);
+    imageViewer_->show();
 }
 
 void Viewer2D::slotProcessPaintGL() {
@@ -842,11 +930,19 @@ void Viewer2D::applyOverlayVisibility(bool on) {
     if (bounds_) bounds_->visible = on && cfg->getShowRegionBoundaries();
     if (overview_) overview_->setVisible(on);
     if (globe_) globe_->setVisible(on);
+    if (photoLayer_) {
+        photoLayer_->visible = on;
+        // A hidden layer is not drawn, so its loader is stopped here.
+        if (!on) photoLayer_->loader().requestStop();
+    }
 }
 
 // ------------------------------------------------------------ input
 
-void Viewer2D::reportMouseEvent(int x, int y, int code) { emit sigMapMouseEvent(x, y, code); }
+void Viewer2D::reportMouseEvent(int x, int y, int code) {
+    emit sigMapMouseEvent(x, y, code);
+    if (photoLayer_) photoLayer_->mouseEvent(float(x), float(y), code);
+}
 
 void Viewer2D::resizeEvent(QResizeEvent* e) {
     Wid2D::resizeEvent(e);
@@ -866,6 +962,7 @@ void Viewer2D::mousePressEvent(QMouseEvent* e) {
     } else if (button == Qt::RightButton || (button == Qt::LeftButton && mods == Qt::AltModifier) ||
                (button == Qt::LeftButton && interactionMode_ == 2)) {
         setCursor(zoomCursor_);
+        if (photoLayer_) photoLayer_->closeFan();
     }
     const QPoint p = e->position().toPoint();
     pointerX_ = p.x();
@@ -925,6 +1022,7 @@ void Viewer2D::mouseDoubleClickEvent(QMouseEvent* e) {
 void Viewer2D::wheelEvent(QWheelEvent* e) {
     if (!overlaysOn_) return;
     Wid2D::wheelEvent(e);
+    if (photoLayer_) photoLayer_->closeFan();
 }
 
 void Viewer2D::enterEvent(QEnterEvent*) {

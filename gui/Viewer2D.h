@@ -29,6 +29,9 @@
 class BackgroundGouraud;
 class GadgetDrawable;
 class OverviewMap;
+class Photo;
+class PhotoDrawable;
+class WinImageviewer;
 class Product;
 class ToggleButtonGadget;
 class MapTileBoundsDrawable;
@@ -89,7 +92,8 @@ public:
     void pixelToWorld(int x, int y, float* wx, float* wy) const;
     void getViewRegion(BBox2D* out, bool local) const;
     void notifyRegionChanged();
-    void updateOverlayRegion() {}
+    // The visible area (geographic) to the photo layer, and its idle step.
+    void updateOverlayRegion();
     // The navigation's home: the whole model box in view.
     void home();
     // Camera height to the lower (false) or upper (true) zoom limit.
@@ -118,6 +122,20 @@ public:
     // ---- overlays together
     void setOverlaysVisible(bool on) override;
     void applyOverlayVisibility(bool on);
+
+    // ---- photo layer
+    // Creates the layer on the first call (frame picture "locr.tif", texture
+    // cache and client name of the product, in the default queue); every call
+    // sets its distances, cache folder and, with a map and both sizes at
+    // least 0, the request grid over the map's extent.
+    void createPhotoLayer(const QString& cacheFolder, double loadDistance, double iconDistance,
+                          int requestCacheSizeX, int requestCacheSizeY);
+    void setPhotoLayerActive(bool on);
+    // Empties the layer's thumbnail cache (or the settings' cache folder
+    // without a layer).
+    void clearPhotoCache();
+    PhotoDrawable* photoLayer() const { return photoLayer_; }
+    WinImageviewer* imageViewer() const { return imageViewer_; }
 
     // ---- gadgets
     // The product's overview map in its own queue (121); none when the
@@ -155,6 +173,8 @@ public slots:
     void slotIgnoreUpdate(int value) { ignoreUpdate_ = value; }
     void slotGlobeButtonStateChanged(bool state);
     void slotProcessPaintGL();
+    // Opens the image viewer on a photo of the layer.
+    void slotShowPhoto(const Photo* photo);
     // Places (longitude, latitude) whose photos changed at the photo service.
     void slotUpdatePhotolayerRequestCache(std::vector<P2D> positions);
 
@@ -227,6 +247,8 @@ private:
     GadgetDrawable* overviewDrawable_ = nullptr;
     ToggleButtonGadget* globe_ = nullptr;
     GadgetDrawable* globeDrawable_ = nullptr;
+    PhotoDrawable* photoLayer_ = nullptr;
+    WinImageviewer* imageViewer_ = nullptr;
 };
 
 extern Viewer2D* g_viewer2D;

@@ -1,6 +1,9 @@
 #include "photos/Photo.h"
 
 #include "coords/CoordManager.h"
+#include "photos/PhotoTextureCache.h"
+
+#include <algorithm>
 
 void Photo::setPosition(double lonDeg, double latDeg) {
     lon = lonDeg;
@@ -58,6 +61,28 @@ int Photo::textureSlot() const {
 void Photo::setTextureSlot(int slot) {
     std::lock_guard guard(lock_);
     textureSlot_ = slot;
+}
+
+bool Photo::uploadToTexture(PhotoTextureCache& cache) {
+    std::lock_guard guard(lock_);
+    if (imageData_.empty()) return false;
+    // setImage keeps only buffers of the thumbnail's size.
+    if (textureSlot_ < 0) textureSlot_ = cache.add(imageData_.data(), thumbWidth, thumbHeight);
+    imageData_.clear();
+    imageData_.shrink_to_fit();
+    return true;
+}
+
+bool Photo::grow() {
+    if (growth >= 1.0f) return false;
+    growth = std::min(1.0f, growth + 0.2f);
+    return true;
+}
+
+bool Photo::shrink() {
+    if (growth <= 0.0f) return false;
+    growth = std::max(0.0f, growth - 0.2f);
+    return true;
 }
 
 std::string Photo::thumbnailPath() const { return path + name + "_SQ." + ext; }

@@ -12,6 +12,8 @@
 #include <vector>
 
 // The form in which the request grid keeps a photo.
+class PhotoTextureCache;
+
 struct PhotoRecord {
     double lon = 0.0;
     double lat = 0.0;
@@ -54,6 +56,14 @@ public:
     void setTextureSlot(int slot);
     // path + name + "_SQ." + ext
     std::string thumbnailPath() const;
+
+    // Moves a waiting thumbnail into a cell of the cache (when the photo has
+    // none yet; it may stay without one when the cache is full) and frees the
+    // buffer; false without a thumbnail.
+    bool uploadToTexture(PhotoTextureCache& cache);
+    // The hover animation, a fifth per frame; true while the value changed.
+    bool grow();
+    bool shrink();
 
     PhotoRecord record() const;
     void setRecord(const PhotoRecord& r);

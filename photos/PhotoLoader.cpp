@@ -441,11 +441,14 @@ void PhotoLoader::trimCache() {
     }
 }
 
+void PhotoLoader::deleteCacheFiles(const QString& folder) {
+    if (folder.isEmpty()) return;
+    const QDir dir(folder);
+    for (const QFileInfo& f : dir.entryInfoList(kCachePatterns, QDir::Files)) QFile::remove(f.filePath());
+}
+
 void PhotoLoader::deleteCacheFiles() {
-    if (!cacheDir_.isEmpty()) {
-        const QDir dir(cacheDir_);
-        for (const QFileInfo& f : dir.entryInfoList(kCachePatterns, QDir::Files)) QFile::remove(f.filePath());
-    }
+    deleteCacheFiles(cacheDir_);
     cacheBytes_ = 0;
 }
 

@@ -95,6 +95,9 @@ public:
     // runs.
     void clearCache();
     void setCacheDir(const QString& folder);
+    // Deletes the cache files (*.lclocr, *.lcflickr, *.lcnt, any case) of a
+    // folder; other files stay.
+    static void deleteCacheFiles(const QString& folder);
     QString cacheDir() const { return cacheDir_; }
     void setFreeTextureSlots(int n) { freeTextureSlots_ = n; }
     // Called with the texture slot of a dropped photo.

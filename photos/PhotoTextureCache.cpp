@@ -1,3 +1,4 @@
+#define GL_GLEXT_PROTOTYPES 1
 #include "photos/PhotoTextureCache.h"
 
 #include <GL/gl.h>
@@ -41,21 +42,41 @@ int PhotoTextureCache::add(const unsigned char* rgb, int w, int h) {
     if (!rgb || w <= 0 || h <= 0) return -1;
     const int cell = take();
     if (cell < 0) return -1;
-    if (texture_ == 0) {
-        glGenTextures(1, &texture_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width_, height_, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    }
+    if (texture_ == 0) texture_ = createTexture(width_, height_, nullptr);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    plainUnpacking();
     const std::vector<unsigned char> pixels = toCell(rgb, w, h, cellWidth_, cellHeight_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, cellWidth_ * (cell % columns_), cellHeight_ * (cell / columns_),
                     cellWidth_, cellHeight_, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glPopClientAttrib();
     return cell;
+}
+
+unsigned int PhotoTextureCache::createTexture(int width, int height, const unsigned char* rgb) {
+    unsigned int texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    plainUnpacking();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    glPopClientAttrib();
+    return texture;
+}
+
+void PhotoTextureCache::plainUnpacking() {
+    // Other drawables leave row lengths, skips or a pixel buffer behind.
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
 }
 
 bool PhotoTextureCache::release(int cell) {

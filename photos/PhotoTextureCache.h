@@ -33,6 +33,13 @@ public:
 
     // A w x h RGB picture resampled to the cell size (nearest pixel); reads
     // only the w x h x 3 bytes given.
+    // A texture of RGB pixels (none: undefined) with linear filters, clamped
+    // at its edges, bound (current context).
+    static unsigned int createTexture(int width, int height, const unsigned char* rgb);
+    // Unpacks client memory as tightly packed rows from the start (current
+    // context).
+    static void plainUnpacking();
+
     static std::vector<unsigned char> toCell(const unsigned char* rgb, int w, int h, int cellW, int cellH);
 
 private:

@@ -30,6 +30,8 @@ PACKAGES=(
   # side-by-side peers of the benchmarks and reference checks in tests
   libproj-dev proj-bin libcgal-dev libgeos-dev libgeos++-dev libnanoflann-dev libopenmesh-dev
   geographiclib-tools libxml2-dev
+  # the demo photo service of `make run` and the photo layer tests
+  python3
   # numpy's convolution is the height profile smoothing benchmark's peer
   python3-numpy
   # encoded-polyline peer of the blob codec and cloud tour column tests

@@ -270,6 +270,24 @@ void Win2D::slotApplyOptions() {
     view_->slotProcessPaintGL();
 }
 
+void Win2D::slotPhotolayer(bool on) {
+    if (!view_) return;
+    if (on) {
+        int sizeX = -1, sizeY = -1;
+        double load = 0.0, icon = 0.0;
+        if (const Product* product = Product::current()) {
+            if (!product->getPhotoLayerRequestCacheSize(sizeX, sizeY)) sizeX = sizeY = -1;
+            load = product->getPhotoLayerLoadDistance();
+            icon = product->getPhotoLayerIconDistance();
+        }
+        const QString folder = ConfigManager::instance()->getPhotoLayerCacheDir();
+        if (!folder.isEmpty()) QDir().mkpath(folder);
+        view_->createPhotoLayer(folder, load, icon, sizeX, sizeY);
+    }
+    view_->setPhotoLayerActive(on);
+    view_->slotProcessPaintGL();
+}
+
 void Win2D::slotScaleBar(bool on) {
     ConfigManager* c = ConfigManager::instance();
     c->setMap2DMassstab(on ? 1 : 0);

@@ -122,7 +122,7 @@ public slots:
     void slotWinProfile();
     void slotBlinkData();
     void slotObjectDeleted(LCGeoObject* object);
-    void slotPhotolayer(bool) {}
+    void slotPhotolayer(bool on);
     void slotZoomOnSelection() {}
     void focusOn(P2D lu, P2D ro, bool exact);
     void focusOn(P2D lu, P2D ro) { focusOn(lu, ro, false); }

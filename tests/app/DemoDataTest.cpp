@@ -22,6 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -33,6 +36,29 @@ void generate(const apptest::Workspace& ws, const QString& folder) {
     QString error;
     ASSERT_TRUE(demo::generateDemoData(folder, options, &error)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(folder + "/" + demo::kDemoProject).isFile()) << "part 3, the demo project";
+}
+
+// The demo photo service's folder: fifteen photos inside the demo area (its
+// corners in degrees from cs2cs EPSG:31467 -> EPSG:4326: 48.73753 N
+// 8.99898 E, 48.82738 N 9.13517 E), each in four sizes, all but one with
+// the square thumbnail.
+void checkPhotoService(const QString& folder) {
+    const QDir dir(folder + "/" + demo::kPhotoServiceFolder);
+    QFile index(dir.filePath(demo::kPhotoServiceIndex));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QJsonArray photos = QJsonDocument::fromJson(index.readAll()).array();
+    ASSERT_EQ(photos.size(), 15);
+    for (const QJsonValue& v : photos) {
+        const QJsonObject p = v.toObject();
+        const QString id = p["id"].toString();
+        EXPECT_GT(p["latitude"].toDouble(), 48.73753) << id.toStdString();
+        EXPECT_LT(p["latitude"].toDouble(), 48.82738) << id.toStdString();
+        EXPECT_GT(p["longitude"].toDouble(), 8.99898) << id.toStdString();
+        EXPECT_LT(p["longitude"].toDouble(), 9.13517) << id.toStdString();
+        for (const char* size : {"_S", "_M", "_L", ""})
+            EXPECT_TRUE(QFileInfo(dir.filePath(id + size + ".jpg")).isFile()) << id.toStdString() << size;
+    }
+    EXPECT_EQ(dir.entryList({"*_SQ.jpg"}, QDir::Files).size(), 14);
 }
 
 TEST(DemoData, InstallsAndLoadsItsSettings) {
@@ -62,8 +88,15 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     EXPECT_EQ(p.getGKZone(), 3);
     EXPECT_EQ(p.getCoordSystem3D(), csGK);
     EXPECT_TRUE(p.isMode3D());
-    EXPECT_FALSE(p.hasRegions() || p.readsDataFromDvd() || p.hasPhotoLayer() || p.isVirtualMap() ||
-                 p.isCompoundMap());
+    EXPECT_FALSE(p.hasRegions() || p.readsDataFromDvd() || p.isVirtualMap() || p.isCompoundMap());
+    // The photo layer on the demo photo service, with a request grid.
+    EXPECT_TRUE(p.hasPhotoLayer());
+    int gridX = 0, gridY = 0;
+    EXPECT_TRUE(p.getPhotoLayerRequestCacheSize(gridX, gridY));
+    checkPhotoService(folder);
+    EXPECT_EQ(gridX * gridY, 16);
+    EXPECT_GT(p.getPhotoLayerIconDistance(), demo::kStartHeight2D);
+    EXPECT_GT(p.getPhotoLayerLoadDistance(), p.getPhotoLayerIconDistance());
     EXPECT_TRUE(p.hasFeatures());  // the demo town
     EXPECT_EQ(p.getNumLanguages(), 2);
     EXPECT_STREQ(p.getHeightBase(), demo::kHeightBase);

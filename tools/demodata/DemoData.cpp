@@ -35,6 +35,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         writeMapSheetFiles,
         writePrintTour,
         writeDemoPhotos,
+        writePhotoService,
         writeObjectManagerProject,
         writeWindowFiles,
         writeTourProjects,

@@ -14,6 +14,7 @@
 // later parts write.
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -299,6 +300,11 @@ inline constexpr char kLevelTileSet2D[] = "Map2D/stufen.qtf";
 // The 2D start view of the default settings: the area's centre seen from
 // this height, the wheel zooming towards the cursor.
 inline constexpr double kStartHeight2D = 12000.0;
+// The photo layer's distances in the demo product: photos load below
+// kPhotoLoadDistance and show thumbnails below kPhotoIconDistance, so the
+// start view has both.
+inline constexpr double kPhotoLoadDistance = 30000.0;
+inline constexpr double kPhotoIconDistance = 20000.0;
 
 // The title picture of the start "titel_de.f3d" (DemoSplash.cpp).
 bool writeSplashPicture(const QString& folder, const Options& options, QString* error);
@@ -318,6 +324,29 @@ bool writeMapSheetFiles(const QString& folder, const Options& options, QString* 
 bool writeDemoPhotos(const QString& folder, const Options& options, QString* error);
 bool writeDemoPicture(const QString& path, QString* error);
 QByteArray geotaggedJpegSegment(double lon, double lat, const QByteArray& taken);
+
+// The demo photo service's data (DemoPhotoService.cpp): below the output
+// folder kPhotoServiceFolder holds each photo as <id>_S.jpg, <id>_M.jpg,
+// <id>_L.jpg, <id>.jpg and (with squareThumbnail) <id>_SQ.jpg, and the index
+// kPhotoServiceIndex (a JSON list of the photos' fields), which the demo
+// server tools/photo-service/photo-service.py answers from.
+inline constexpr char kPhotoServiceFolder[] = "PhotoService";
+inline constexpr char kPhotoServiceIndex[] = "photos.json";
+struct DemoPhoto {
+    QString id;
+    double lon = 0.0, lat = 0.0;
+    QString caption, location, description, created, submitted;
+    QColor sky, hill;
+    bool squareThumbnail = true;
+};
+// The original is originalWidth x 3/4 of it pixels, the other sizes in
+// proportion; the square thumbnail is always 100 x 100.
+bool writePhotoServiceFolder(const QString& dir, const std::vector<DemoPhoto>& photos, QString* error,
+                             int originalWidth = 1024);
+// Fifteen photos: ten beside the demo tour, three at its hut, two on the
+// summits; needs the demo area's coordinate service (DemoAreaScope).
+std::vector<DemoPhoto> demoServicePhotos();
+bool writePhotoService(const QString& folder, const Options& options, QString* error);
 
 // The object manager's share (DemoObjectManager.cpp): the product keys of
 // its device submenus and photo upload (written with part 1), and the demo

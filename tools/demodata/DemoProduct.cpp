@@ -172,7 +172,14 @@ bool writeProductDescription(const QString& folder, const ProductSpec& desc, QSt
     text("USERCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\") + desc.prodName + QStringLiteral("\\"));
     text("GLOBALCONFIGRELATIVEPATH", QStringLiteral("Lumicarta\\") + desc.prodName + QStringLiteral("\\"));
     flag("READDATAFROMDVD", desc.readFromDvd);
-    flag("PHOTOLAYER", false);
+    // The photo layer on the demo photo service (`make run` starts it): a
+    // request grid over the map, thumbnails from the start view's height on.
+    flag("PHOTOLAYER", true);
+    f.writeInt(QStringLiteral("PHOTOLAYERREQUESTCACHESIZEX"), 4);
+    f.writeInt(QStringLiteral("PHOTOLAYERREQUESTCACHESIZEY"), 4);
+    f.writeDouble(QStringLiteral("PHOTOLAYERLOADDISTANCE"), kPhotoLoadDistance);
+    f.writeDouble(QStringLiteral("PHOTOLAYERICONDISTANCE"), kPhotoIconDistance);
+    text("CLIENTNAME", QStringLiteral("Glidora Demo"));
     writeObjectManagerProductKeys(f);
     flag("MODE3D", true);
     flag("HASREGIONS", desc.hasRegions);
@@ -319,6 +326,9 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QStrin
     settings.setMap2DGrid(1);
     settings.setMap2DMassstab(1);
     setChooserSettings(settings);
+    // The photo layer's thumbnails stay in the installation folder.
+    settings.setPhotoLayerCacheDir(folder + QStringLiteral("/PhotoCache"));
+    settings.setPhotoLayerCacheSize(20);
 
     const QString path =
         folder + QLatin1Char('/') + QLatin1String(kDefaultSettingsStem) + QStringLiteral(".xml");

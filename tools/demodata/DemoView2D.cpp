@@ -28,6 +28,28 @@ QImage markerPicture(int size, const QColor& fill) {
     return image;
 }
 
+// The photo layer's frame: a white mount with a grey edge round a small
+// landscape, opaque.
+QImage photoFramePicture(int size) {
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 245));
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(90, 90, 90), 2));
+    painter.drawRect(QRectF(1, 1, size - 2, size - 2));
+    const QRectF inner(size * 0.15, size * 0.15, size * 0.7, size * 0.7);
+    painter.fillRect(inner, QColor(150, 195, 235));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(70, 130, 60));
+    painter.drawPolygon(QPolygonF(
+        {inner.bottomLeft(), QPointF(inner.left() + inner.width() * 0.4, inner.top() + inner.height() * 0.45),
+         QPointF(inner.left() + inner.width() * 0.65, inner.top() + inner.height() * 0.7),
+         QPointF(inner.right(), inner.top() + inner.height() * 0.5), inner.bottomRight()}));
+    painter.setBrush(QColor(255, 225, 80));
+    painter.drawEllipse(QPointF(inner.right() - inner.width() * 0.22, inner.top() + inner.height() * 0.25),
+                        size * 0.07, size * 0.07);
+    return image;
+}
+
 }  // namespace
 
 bool writeView2DFiles(const QString& folder, const Options& options, QString* error) {
@@ -37,7 +59,6 @@ bool writeView2DFiles(const QString& folder, const Options& options, QString* er
     };
     const Picture pictures[] = {{kGpsMarkerPicture, QColor(230, 40, 40)},
                                 {kCameraMarkerPicture, QColor(40, 90, 230)},
-                                {kPhotoIconPicture, QColor(250, 200, 40)},
                                 {kGlobePicture, QColor(60, 160, 220)},
                                 {kLocalPicture, QColor(90, 170, 80)},
                                 {kSearchMarker2D, QColor(240, 120, 20)},
@@ -46,6 +67,13 @@ bool writeView2DFiles(const QString& folder, const Options& options, QString* er
         const QString path = folder + QLatin1Char('/') + QLatin1String(p.file);
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!markerPicture(64, p.colour).save(path, "TIFF")) {
+            if (error) *error = QStringLiteral("cannot write %1").arg(path);
+            return false;
+        }
+    }
+    {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(kPhotoIconPicture);
+        if (!photoFramePicture(64).save(path, "TIFF")) {
             if (error) *error = QStringLiteral("cannot write %1").arg(path);
             return false;
         }
