@@ -90,6 +90,10 @@ def file_name(path):
     return "img/" + ascii_name
 
 
+# Committed pictures this script does not draw; the resource list keeps them.
+HAND_DRAWN = [":/Tiravel_Icons/Tiravel_Icons/mixed_locked.png"]
+
+
 def main():
     with open(os.path.join(os.path.dirname(__file__), "icons.json"), encoding="utf-8") as f:
         paths = json.load(f)
@@ -104,6 +108,9 @@ def main():
         fn = file_name(c)
         png(os.path.join(OUT, fn), 32, 32, cursor_pixels("Rechts" in c, "Maske" in c))
         entries.setdefault("Tiravel_Icons", []).append((c.split("/", 2)[2], fn))
+    # Pictures drawn by hand and committed as they are: listed, not drawn.
+    for p in HAND_DRAWN:
+        entries.setdefault(p.split("/")[1], []).append((p.split("/", 2)[2], file_name(p)))
     lines = ["<!DOCTYPE RCC>", '<RCC version="1.0">']
     for prefix in sorted(entries):
         lines.append(f'<qresource prefix="/{prefix}">')
