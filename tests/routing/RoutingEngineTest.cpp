@@ -132,6 +132,9 @@ TEST_F(RoutingEngineTest, ASegmentWithoutRouteAddsNothingAndIsNotCounted) {
     EXPECT_FALSE(engine_.point(1)->outgoingValid);
     EXPECT_TRUE(engine_.point(1)->segment.empty());
     engine_.points[2].set2DPosition(C);
+    // The earlier computations' last events are still queued when a router
+    // answered before the first wait: delivered here, not counted below.
+    QCoreApplication::processEvents();
     receiver_.kinds.clear();
     engine_.computeRoute();
     QCoreApplication::processEvents();
