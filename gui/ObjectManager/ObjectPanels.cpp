@@ -2,17 +2,7 @@
 
 #include "LCGeoObj/Path.h"
 
-#include <QLabel>
 #include <QRandomGenerator>
-#include <QVBoxLayout>
-
-PlaceholderPage::PlaceholderPage(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(this);
-    label->setObjectName(QStringLiteral("pageTitle"));
-    layout->addWidget(label);
-    layout->addStretch();
-}
 
 CloudTourRegistry& CloudTourRegistry::instance() {
     static CloudTourRegistry registry;

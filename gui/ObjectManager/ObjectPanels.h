@@ -1,11 +1,6 @@
 #pragma once
-// The panels and windows around the object manager whose own subsystems are
-// not part of the program yet: the pages of the property panel not built
-// yet, the height-profile window, the photo upload and the GPS mouse
-// window, and the registry of the cloud tour list's drags. Each stand-in
-// offers what the object manager calls of the real one and records those
-// calls, so the object manager is wired once; the real panel replaces its
-// stand-in.
+// What the object manager shares with the panels around it: the interface of
+// a property page, and the registry of the cloud tour list's drags.
 
 #include "geometry/core/Points.h"
 
@@ -20,8 +15,8 @@ class LCGeoObject;
 class Path;
 class POI;
 
-// What the object manager asks of a property page. The stand-in pages record
-// the calls; the real pages implement the ones they have.
+// What the object manager asks of a property page; a page implements the
+// calls it has, the others are recorded.
 class ObjectPropertyPage {
 public:
     virtual ~ObjectPropertyPage() = default;
@@ -65,12 +60,6 @@ private:
     LCGeoObject* object_ = nullptr;
 };
 
-// A stand-in page of the property panel: an empty widget that records calls.
-class PlaceholderPage : public QWidget, public ObjectPropertyPage {
-    Q_OBJECT
-public:
-    explicit PlaceholderPage(QWidget* parent = nullptr);
-};
 
 // The cloud tour list's registry of lines offered for dragging: a drag
 // carries only opaque ids, which the object tree looks up here. Ids are

@@ -35,7 +35,6 @@
 #include "gui/Services/TourList.h"
 #include "gui/Services/WinCloudLogin.h"
 #include "gui/TiravelGUI/RibbonTable.h"
-#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/WMinCamera.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
@@ -292,26 +291,6 @@ void WinBrevant::placeView(QWidget* view, QWidget* frame) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(view);
-}
-
-ToolWindowPlaceholder* WinBrevant::makeToolWindow(const QString& role, QWidget* parent, Qt::WindowFlags flags,
-                                                  QWidget* page) {
-    auto* w = new ToolWindowPlaceholder(role, parent, flags);
-    toolWindows_.append(w);
-    if (page) {
-        auto* layout = new QVBoxLayout(page);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(w);
-    } else {
-        w->hide();
-    }
-    return w;
-}
-
-ToolWindowPlaceholder* WinBrevant::toolWindow(const QString& role) const {
-    for (ToolWindowPlaceholder* w : toolWindows_)
-        if (w->role() == role) return w;
-    return nullptr;
 }
 
 int WinBrevant::toolBoxWidthFor(int h) {

@@ -34,7 +34,6 @@ class Link2ToggleAction;
 class QAbstractButton;
 class QMenu;
 class QPrinter;
-class ToolWindowPlaceholder;
 class WinMaplayer;
 class WinVectorSelector;
 class WMinCamera;
@@ -169,7 +168,6 @@ public:
 
     Win2D* win2D() const { return win2D_; }
     Win3D* win3D() const { return win3D_; }
-    ToolWindowPlaceholder* toolWindow(const QString& role) const;
     WinGPS_Assistent* gpsAssistant() const { return gpsAssistant_; }
     WinMobileSelect* mobileSelect() const { return mobileSelect_; }
     WinMobileDeviceExportDialog* mobileExportDialog() const { return mobileExport_; }
@@ -553,8 +551,6 @@ private:
     void setUpMenus();
     void applyProductButtons();
     void activateFreeActionKeys();
-    ToolWindowPlaceholder* makeToolWindow(const QString& role, QWidget* parent, Qt::WindowFlags flags,
-                                          QWidget* page = nullptr);
     void placeView(QWidget* view, QWidget* frame);
     // Takes from a view window the keys of its actions that a ribbon button,
     // a ribbon tab or a form action of this window owns.
@@ -567,7 +563,6 @@ private:
     Win3D* win3D_ = nullptr;
     std::unique_ptr<Win3D> ownedWin3D_;  // without 3D mode: hidden, parentless
     std::unique_ptr<QPrinter> printer_;
-    QList<ToolWindowPlaceholder*> toolWindows_;
     WinUpdater* updater_ = nullptr;
     WinOptions* options_ = nullptr;
     WSunlight* sunlight_ = nullptr;

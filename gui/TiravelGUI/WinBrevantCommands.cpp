@@ -16,7 +16,6 @@
 #include "gui/Services/TourList.h"
 #include "gui/Services/WinCloudLogin.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
-#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "render/RenderBlocker.h"

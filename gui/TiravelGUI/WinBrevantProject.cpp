@@ -17,7 +17,6 @@
 #include "gui/KorvanGUI/WinPathFlight.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/Routing/WinRouting.h"
-#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"

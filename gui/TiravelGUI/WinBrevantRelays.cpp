@@ -23,10 +23,13 @@
 #include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
-#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
+#include "gui/TiravelGUI/WinAssistant.h"
+#include "gui/TiravelGUI/WMinCamera.h"
 #include "gui/Viewer2D.h"
+#include "gui/WPrintPath.h"
+#include "gui/WPrintPoster.h"
 #include "gui/WGlidora.h"
 #include "gui/WSunlight.h"
 #include "render/DispManager.h"
@@ -277,18 +280,11 @@ void WinBrevant::setIcon(QPixmap& logo) {
     const QIcon icon(logo);
     setWindowIcon(icon);
     if (about_) about_->setWindowIcon(icon);
-    for (const char* role : {"WMinCamera", "WinAssistant"})
-        if (QWidget* w = toolWindow(QString::fromLatin1(role))) w->setWindowIcon(icon);
+    for (QWidget* w : std::initializer_list<QWidget*>{cameraDialog_, assistant_})
+        if (w) w->setWindowIcon(icon);
     const QString korvan = QStringLiteral(":/Korvan_Icons/KorvanGUI/Icon/");
-    const struct {
-        const char* role;
-        QString icon;
-    } fixed[] = {
-        {"WPrintPath", korvan + QStringLiteral("drucken_linie_32.png")},
-        {"WPrintPoster", korvan + QStringLiteral("drucken_poster_32.png")},
-    };
-    for (const auto& f : fixed)
-        if (QWidget* w = toolWindow(QString::fromLatin1(f.role))) w->setWindowIcon(QIcon(f.icon));
+    if (printPath_) printPath_->setWindowIcon(QIcon(korvan + QStringLiteral("drucken_linie_32.png")));
+    if (printPoster_) printPoster_->setWindowIcon(QIcon(korvan + QStringLiteral("drucken_poster_32.png")));
     if (mobileSelect_)
         mobileSelect_->setWindowIcon(QIcon(korvan + QStringLiteral("assistent_starten_32.png")));
     if (gpsMouse_) gpsMouse_->setWindowIcon(QIcon(korvan + QStringLiteral("positionsmarke_32.png")));

@@ -7,7 +7,7 @@
 
 #include "app/ConfigManager.h"
 #include "app/Product.h"
-#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/Profile/WinProfile.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinAssistant.h"
 
@@ -50,7 +50,7 @@ void WinBrevant::makeAssistant() {
     host.root = this;
     host.toolBox = toolBox;
     host.switchView = [this] { slot_look_map_switch(); };
-    host.profileWindow = [this]() -> QWidget* { return toolWindow(QStringLiteral("WinProfile")); };
+    host.profileWindow = []() -> QWidget* { return WinProfile::instance(); };
     assistant_->setHost(host);
     connect(assistant_, &WinAssistant::sigClosed, this, &WinBrevant::slot_Assistent_closed);
 }
@@ -73,7 +73,7 @@ void WinBrevant::copyCode() {
     const QPoint pos = WinAssistant::pointerPos();
     QWidget* w = QApplication::widgetAt(pos);
     if (!w)
-        if (QWidget* profile = toolWindow(QStringLiteral("WinProfile")); profile && profile->isVisible())
+        if (QWidget* profile = WinProfile::instance(); profile->isVisible())
             w = profile->childAt(profile->mapFromGlobal(pos));
     QString id;
     if (w && tutorialIdOf(w, id, toolBox)) QApplication::clipboard()->setText(QStringLiteral("ID:") + id);

@@ -9,12 +9,15 @@
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/RibbonTable.h"
-#include "gui/TiravelGUI/ToolWindowPlaceholder.h"
+#include "gui/TiravelGUI/WMinCamera.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
+#include "gui/TiravelGUI/WinAssistant.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Viewer2D.h"
 #include "gui/WGlidora.h"
+#include "gui/WPrintPath.h"
+#include "gui/WPrintPoster.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/MainWindowTestSupport.h"
 #include "tests/gui/View2DTestSupport.h"
@@ -99,6 +102,27 @@ TEST_F(MainWindow, SideTabsAndTheLiveGpsWindow) {
     EXPECT_TRUE(live->isWindow());
     w->slotLiveGPS(false);
     EXPECT_FALSE(live->isVisible());
+}
+
+// The program's logo reaches the windows that show it: the camera dialog and
+// the tutorial assistant; the print windows get their own pictures.
+TEST_F(MainWindow, TheLogoReachesTheToolWindows) {
+    TestProduct product;
+    auto w = makeWindow();
+    QPixmap logo(16, 16);
+    logo.fill(Qt::red);
+    w->setIcon(logo);
+    for (QWidget* window : std::initializer_list<QWidget*>{w->cameraDialog(), w->assistant()}) {
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowIcon().pixmap(16).toImage().pixel(8, 8), qRgb(255, 0, 0))
+            << window->metaObject()->className();
+    }
+    for (QWidget* window : std::initializer_list<QWidget*>{w->printPathWindow(), w->printPosterWindow()}) {
+        ASSERT_NE(window, nullptr);
+        // Their own picture, not the logo they would take from the main window.
+        EXPECT_NE(window->windowIcon().pixmap(16).toImage().pixel(8, 8), qRgb(255, 0, 0))
+            << window->metaObject()->className();
+    }
 }
 
 // Every button of the table is connected to its slot through the signal its
