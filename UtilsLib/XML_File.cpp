@@ -688,13 +688,16 @@ XML_File XML_File::addListElement(const QString& name, int index) {
     return h;
 }
 
-XML_File XML_File::getElement(const QString& name, bool directChildOnly) {
-    if (!checkRead()) return detached();
+int XML_File::requireElement(const QString& name, bool directChildOnly) {
+    if (!checkRead()) return XmlTree::kNone;
     const int found = findElement(name, directChildOnly);
-    if (found == XmlTree::kNone) {
-        setError("Das Element %s/%s wurde nicht gefunden!", path(), name);
-        return detached();
-    }
+    if (found == XmlTree::kNone) setError("Das Element %s/%s wurde nicht gefunden!", path(), name);
+    return found;
+}
+
+XML_File XML_File::getElement(const QString& name, bool directChildOnly) {
+    const int found = requireElement(name, directChildOnly);
+    if (found == XmlTree::kNone) return detached();
     XML_File h = makeChildHandle();
     h.node_ = found;
     h.setChildPath(path(), name);

@@ -161,6 +161,9 @@ private:
     // The element a value of that name is read from (kNone when missing).
     int findValueElement(const QString& name);
     int findElement(const QString& name, bool directChildOnly);
+    // As findElement after the read tests; a missing element leaves the
+    // error text getElement leaves.
+    int requireElement(const QString& name, bool directChildOnly);
     // The value's text; false when the element is missing.
     bool readValueText(const QString& name, QStringView& text, QString& scratch);
     const XmlTree& tree() const { return session_->tree; }

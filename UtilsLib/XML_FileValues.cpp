@@ -247,8 +247,8 @@ bool XML_File::readAttributes(const QString& name, const QString* attrs, int n, 
 
 // As getElement: a missing element leaves its error text.
 bool XML_File::readIntAttributes(const QString& name, const QString* attrs, int n, int* out) {
-    XML_File h = getElement(name, directValues_);
-    return h.isValid() && numberAttributes(tree(), h.node_, attrs, n, out);
+    const int e = requireElement(name, directValues_);
+    return e != XmlTree::kNone && numberAttributes(tree(), e, attrs, n, out);
 }
 
 P2D XML_File::readP2D(const QString& name, const P2D& def) {
@@ -258,16 +258,16 @@ P2D XML_File::readP2D(const QString& name, const P2D& def) {
 }
 
 P3D XML_File::readP3D(const QString& name, const P3D& def) {
-    XML_File h = getElement(name, directValues_);
+    const int e = requireElement(name, directValues_);
     double v[3];
-    if (!h.isValid() || !numberAttributes(tree(), h.node_, kPointAttrs, 3, v)) return def;
+    if (e == XmlTree::kNone || !numberAttributes(tree(), e, kPointAttrs, 3, v)) return def;
     return P3D(v[0], v[1], v[2]);
 }
 
 P4D XML_File::readP4D(const QString& name, const P4D& def) {
-    XML_File h = getElement(name, directValues_);
+    const int e = requireElement(name, directValues_);
     double v[4];
-    if (!h.isValid() || !numberAttributes(tree(), h.node_, kPointAttrs, 4, v)) return def;
+    if (e == XmlTree::kNone || !numberAttributes(tree(), e, kPointAttrs, 4, v)) return def;
     return P4D(v[0], v[1], v[2], v[3]);
 }
 
@@ -288,9 +288,9 @@ BBox3D XML_File::readBBox3D(const QString& name, const BBox3D& def) {
 }
 
 RGBAColor XML_File::readColor(const QString& name, const RGBAColor& def) {
-    XML_File h = getElement(name, directValues_);
+    const int e = requireElement(name, directValues_);
     float v[3];
-    if (!h.isValid() || !numberAttributes(tree(), h.node_, kColorAttrs, 3, v)) return def;
+    if (e == XmlTree::kNone || !numberAttributes(tree(), e, kColorAttrs, 3, v)) return def;
     return RGBAColor(v[0], v[1], v[2], 1.0f);
 }
 
@@ -307,11 +307,24 @@ QTime XML_File::readTime(const QString& name, const QTime& def) {
 }
 
 QDateTime XML_File::readDateTime(const QString& name, const QDateTime& def) {
-    XML_File h = getElement(name, directValues_);
-    if (!h.isValid()) return def;
-    QDate date = h.readDate(QStringLiteral("Date"), QDate());
+    const int e = requireElement(name, directValues_);
+    if (e == XmlTree::kNone) return def;
+    // The date and time are found below it as a handle of that element
+    // finds them; what is missing there gives the default without an error.
+    const XmlTree& t = tree();
+    auto part = [&](const QString& partName) {
+        const int id = t.nameId(partName);
+        return directValues_ ? t.firstChildElement(e, id) : t.firstDescendant(e, id);
+    };
+    int d[3];
+    const int dateElement = part(QStringLiteral("Date"));
+    if (dateElement == XmlTree::kNone || !numberAttributes(t, dateElement, kDateAttrs, 3, d)) return def;
+    const QDate date(d[0], d[1], d[2]);
     if (!date.isValid()) return def;
-    QTime time = h.readTime(QStringLiteral("Time"), QTime());
+    int tm[4];
+    const int timeElement = part(QStringLiteral("Time"));
+    if (timeElement == XmlTree::kNone || !numberAttributes(t, timeElement, kTimeAttrs, 4, tm)) return def;
+    const QTime time(tm[0], tm[1], tm[2], tm[3]);
     if (!time.isValid()) return def;
     return QDateTime(date, time, Qt::UTC);
 }

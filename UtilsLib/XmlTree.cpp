@@ -64,21 +64,42 @@ XmlReadResult XmlTree::read(CappedXmlReader& reader) {
             nodes_[size_t(parent.lastChild)].next = node;
         parent.lastChild = node;
     };
+    // The names of a document come in the same order again and again (the
+    // children of every list entry): the name that followed a name last
+    // time is tried before the name table.
+    std::vector<int> afterSibling, firstChildOf, afterAttribute, firstAttributeOf;
+    auto guessed = [this](std::vector<int>& table, int key, QStringView name) {
+        if (key < 0) return intern(name);
+        if (size_t(key) >= table.size()) table.resize(size_t(names_.size()) + 16, kNone);
+        int& guess = table[size_t(key)];
+        if (guess < 0 || names_[guess] != name) guess = intern(name);
+        return guess;
+    };
     bool rootClosed = false;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
             case QXmlStreamReader::StartElement: {
                 const int node = int(nodes_.size());
+                int name = kNone;
+                if (open.empty())
+                    name = intern(s.qualifiedName());
+                else if (open.back().lastChild == kNone)
+                    name = guessed(firstChildOf, nodes_[size_t(open.back().element)].name, s.qualifiedName());
+                else
+                    name =
+                        guessed(afterSibling, nodes_[size_t(open.back().lastChild)].name, s.qualifiedName());
                 const QXmlStreamAttributes attrs = s.attributes();
                 const qsizetype firstAttribute = qsizetype(attributes_.size());
+                int previous = kNone;
                 for (const QXmlStreamAttribute& a : attrs) {
                     const QStringView value = a.value();
-                    attributes_.push_back(
-                        Attribute{intern(a.qualifiedName()), int(value.size()), chars_.size()});
+                    previous = previous == kNone ? guessed(firstAttributeOf, name, a.qualifiedName())
+                                                 : guessed(afterAttribute, previous, a.qualifiedName());
+                    attributes_.push_back(Attribute{previous, int(value.size()), chars_.size()});
                     chars_.append(value);
                 }
-                nodes_.push_back(Node{intern(s.qualifiedName()), open.empty() ? kNone : open.back().element,
-                                      kNone, kNone, int(attrs.size()), kNone, firstAttribute});
+                nodes_.push_back(Node{name, open.empty() ? kNone : open.back().element, kNone, kNone,
+                                      int(attrs.size()), kNone, firstAttribute});
                 if (!open.empty()) link(node);
                 open.push_back(Open{node, kNone});
                 break;
