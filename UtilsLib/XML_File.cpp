@@ -336,6 +336,7 @@ XML_File::XML_File(const XML_File& other)
       pathParent_(other.pathParent_),
       pathName_(other.pathName_),
       pathPending_(other.pathPending_),
+      pathIndex_(other.pathIndex_),
       childNames_(other.childNames_),
       session_(other.session_),
       current_(other.current_),
@@ -359,6 +360,7 @@ XML_File& XML_File::operator=(const XML_File& other) {
     pathParent_ = other.pathParent_;
     pathName_ = other.pathName_;
     pathPending_ = other.pathPending_;
+    pathIndex_ = other.pathIndex_;
     childNames_ = other.childNames_;
     session_ = other.session_;
     current_ = other.current_;
@@ -416,20 +418,22 @@ void XML_File::setPath(const QString& path) {
     pathParent_.clear();
     pathName_.clear();
     pathPending_ = false;
+    pathIndex_ = -1;
 }
 
-void XML_File::setChildPath(const QString& parentPath, const QString& name) {
+void XML_File::setChildPath(const QString& parentPath, const QString& name, int index) {
     // Joined only when asked for: most handles never report an error, and a
     // list of many entries would otherwise pay one string per entry.
     path_.clear();
     pathParent_ = parentPath;
     pathName_ = name;
+    pathIndex_ = index;
     pathPending_ = true;
 }
 
 const QString& XML_File::path() const {
     if (pathPending_) {
-        path_ = joinPath(pathParent_, pathName_);
+        path_ = joinPath(pathParent_, pathIndex_ < 0 ? pathName_ : indexedName(pathName_, pathIndex_));
         pathParent_.clear();
         pathName_.clear();
         pathPending_ = false;
@@ -709,7 +713,7 @@ XML_File XML_File::listHandle(const ListEntry& entry, const QString& name, int i
     if (index > entry.maxIndex || it == entry.elements.constEnd()) return detached();
     XML_File h = makeChildHandle();
     h.node_ = *it;
-    h.setChildPath(path(), indexedName(name, index));
+    h.setChildPath(path(), name, index);
     return h;
 }
 

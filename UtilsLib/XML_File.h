@@ -152,7 +152,8 @@ private:
     XML_File listHandle(const ListEntry& entry, const QString& name, int index) const;
     void reset();
     void setPath(const QString& path);
-    void setChildPath(const QString& parentPath, const QString& name);
+    // A list entry's name is "name_index" (index >= 0), joined only when asked.
+    void setChildPath(const QString& parentPath, const QString& name, int index = -1);
     const QString& path() const;
     // Appends the document's text to `out`.
     void serialise(QByteArray& out) const;
@@ -184,6 +185,7 @@ private:
     mutable QString pathParent_;
     mutable QString pathName_;
     mutable bool pathPending_ = false;
+    mutable int pathIndex_ = -1;
     NameSet childNames_;
     std::shared_ptr<Session> session_;
     QDomElement current_;        // saving: the element

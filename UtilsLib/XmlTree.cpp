@@ -133,22 +133,20 @@ XmlReadResult XmlTree::read(CappedXmlReader& reader) {
     return r;
 }
 
-int XmlTree::firstChild(int element, int nameId) const {
-    if (element < 0) return kNone;
-    for (int n = nodes_[size_t(element)].firstChild; n != kNone; n = nodes_[size_t(n)].next) {
+int XmlTree::matchFrom(int node, int nameId) const {
+    for (int n = node; n != kNone; n = nodes_[size_t(n)].next) {
         const int name = nodes_[size_t(n)].name;
         if (name >= 0 && (nameId == kAnyName || name == nameId)) return n;
     }
     return kNone;
 }
 
+int XmlTree::firstChild(int element, int nameId) const {
+    return element < 0 ? kNone : matchFrom(nodes_[size_t(element)].firstChild, nameId);
+}
+
 int XmlTree::nextSibling(int element, int nameId) const {
-    if (element < 0) return kNone;
-    for (int n = nodes_[size_t(element)].next; n != kNone; n = nodes_[size_t(n)].next) {
-        const int name = nodes_[size_t(n)].name;
-        if (name >= 0 && (nameId == kAnyName || name == nameId)) return n;
-    }
-    return kNone;
+    return element < 0 ? kNone : matchFrom(nodes_[size_t(element)].next, nameId);
 }
 
 int XmlTree::nextElementBelow(int node, int top) const {

@@ -98,6 +98,8 @@ private:
     static constexpr int kCData = -3;
 
     static constexpr int kAnyName = -4;
+    // The first element of the name from `node` on along its siblings.
+    int matchFrom(int node, int nameId) const;
     int firstChild(int element, int nameId) const;
     int nextSibling(int element, int nameId) const;
     int intern(QStringView name);
