@@ -1,8 +1,30 @@
 #include "UtilsLib/XmlTree.h"
 
-#include <QHashFunctions>
+#include <QRandomGenerator>
 
 #include <charconv>
+#include <cstring>
+
+namespace {
+
+// Names are short: FNV-1a over their characters from a random start per
+// tree, then mixed, costs far less than the general string hash and still
+// lets no file choose names that all meet in one slot.
+size_t nameHash(QStringView name, quint64 seed) {
+    quint64 h = seed;
+    for (const QChar c : name) h = (h ^ c.unicode()) * 0x100000001b3ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return size_t(h);
+}
+
+bool sameName(const QString& stored, QStringView name) {
+    return stored.size() == name.size() &&
+           std::memcmp(stored.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0;
+}
+
+}  // namespace
 
 void XmlTree::clear() {
     nodes_.clear();
@@ -15,10 +37,10 @@ void XmlTree::clear() {
 int XmlTree::nameId(QStringView name) const {
     if (slots_.empty()) return kNone;
     const size_t mask = slots_.size() - 1;
-    for (size_t i = qHash(name) & mask;; i = (i + 1) & mask) {
+    for (size_t i = nameHash(name, seed_) & mask;; i = (i + 1) & mask) {
         const int slot = slots_[i];
         if (slot == 0) return kNone;
-        if (names_[slot - 1] == name) return slot - 1;
+        if (sameName(names_[slot - 1], name)) return slot - 1;
     }
 }
 
@@ -26,7 +48,7 @@ void XmlTree::grow() {
     std::vector<int> table(slots_.empty() ? 64 : slots_.size() * 2, 0);
     const size_t mask = table.size() - 1;
     for (int id = 0; id < int(names_.size()); ++id) {
-        size_t i = qHash(QStringView(names_[id])) & mask;
+        size_t i = nameHash(names_[id], seed_) & mask;
         while (table[i] != 0) i = (i + 1) & mask;
         table[i] = id + 1;
     }
@@ -41,7 +63,7 @@ int XmlTree::intern(QStringView name) {
     names_.append(name.toString());
     const int id = int(names_.size()) - 1;
     const size_t mask = slots_.size() - 1;
-    size_t i = qHash(name) & mask;
+    size_t i = nameHash(name, seed_) & mask;
     while (slots_[i] != 0) i = (i + 1) & mask;
     slots_[i] = id + 1;
     return id;
@@ -49,6 +71,7 @@ int XmlTree::intern(QStringView name) {
 
 XmlReadResult XmlTree::read(CappedXmlReader& reader) {
     clear();
+    seed_ = QRandomGenerator::global()->generate64();
     QXmlStreamReader& s = reader.stream();
     // The open elements and the last child of each (kNone when none yet).
     struct Open {
@@ -72,7 +95,7 @@ XmlReadResult XmlTree::read(CappedXmlReader& reader) {
         if (key < 0) return intern(name);
         if (size_t(key) >= table.size()) table.resize(size_t(names_.size()) + 16, kNone);
         int& guess = table[size_t(key)];
-        if (guess < 0 || names_[guess] != name) guess = intern(name);
+        if (guess < 0 || !sameName(names_[guess], name)) guess = intern(name);
         return guess;
     };
     bool rootClosed = false;

@@ -111,4 +111,5 @@ private:
     QString chars_;
     QList<QString> names_;
     std::vector<int> slots_;  // open addressing: name number + 1, 0 when free
+    quint64 seed_ = 0;        // of the name hash, drawn per document
 };
