@@ -85,29 +85,12 @@ QString fillMarkers(QString text, const QString& a, const QString& b) {
 
 }  // namespace
 
-// The first element named `name` below `parent` in document order (an element
-// comes before its children).
-QDomElement XML_File::findDescendant(const QDomElement& parent, const QString& name) {
-    QDomNode node = parent.firstChild();
-    while (!node.isNull()) {
-        if (node.isElement() && node.toElement().tagName() == name) return node.toElement();
-        QDomNode next = node.firstChild();
-        if (next.isNull()) {
-            // Climb until a sibling is found or the start element is reached.
-            QDomNode up = node;
-            while (!up.isNull() && up != parent && up.nextSibling().isNull()) up = up.parentNode();
-            if (up.isNull() || up == parent) return QDomElement();
-            next = up.nextSibling();
-        }
-        node = next;
-    }
-    return QDomElement();
-}
-
-QDomElement XML_File::firstDescendant(const QString& name) {
-    if (descendantIndex_ && descendantIndex_->of == current_) {
-        const auto found = descendantIndex_->first.constFind(name);
-        return found == descendantIndex_->first.constEnd() ? QDomElement() : *found;
+int XML_File::firstDescendant(const QString& name) {
+    const XmlTree& t = tree();
+    if (descendantIndex_ && descendantIndex_->of == node_) {
+        const int id = t.nameId(name);
+        const auto found = descendantIndex_->first.constFind(id);
+        return found == descendantIndex_->first.constEnd() ? XmlTree::kNone : *found;
     }
     if (descendantIndex_) {
         descendantIndex_.reset();
@@ -116,28 +99,18 @@ QDomElement XML_File::firstDescendant(const QString& name) {
     // A handle read by a few names walks the tree for each: the walk stops at
     // the first match, and building the index walks all of it.
     constexpr int kLookupsBeforeIndex = 16;
-    if (++descendantLookups_ <= kLookupsBeforeIndex) return findDescendant(current_, name);
+    if (++descendantLookups_ <= kLookupsBeforeIndex) return t.firstDescendant(node_, t.nameId(name));
     auto index = std::make_shared<DescendantIndex>();
-    index->of = current_;
-    QDomNode node = current_.firstChild();
-    while (!node.isNull()) {
-        if (node.isElement()) {
-            const QDomElement e = node.toElement();
-            const QString tag = e.tagName();
-            if (!index->first.contains(tag)) index->first.insert(tag, e);
-        }
-        QDomNode next = node.firstChild();
-        if (next.isNull()) {
-            QDomNode up = node;
-            while (!up.isNull() && up != current_ && up.nextSibling().isNull()) up = up.parentNode();
-            if (up.isNull() || up == current_) break;
-            next = up.nextSibling();
-        }
-        node = next;
-    }
+    index->of = node_;
+    for (int e = t.nextElementBelow(node_, node_); e != XmlTree::kNone; e = t.nextElementBelow(e, node_))
+        if (!index->first.contains(t.elementName(e))) index->first.insert(t.elementName(e), e);
     descendantIndex_ = index;
-    const auto found = index->first.constFind(name);
-    return found == index->first.constEnd() ? QDomElement() : *found;
+    const auto found = index->first.constFind(t.nameId(name));
+    return found == index->first.constEnd() ? XmlTree::kNone : *found;
+}
+
+int XML_File::findElement(const QString& name, bool directChildOnly) {
+    return directChildOnly ? tree().firstChildElement(node_, tree().nameId(name)) : firstDescendant(name);
 }
 
 namespace {
@@ -349,8 +322,7 @@ void XML_File::NameSet::clear() {
 XML_File::XML_File() = default;
 
 XML_File::XML_File(const XML_File& other)
-    : QObject(),
-      root_(other.root_),
+    : root_(other.root_),
       saveOpen_(other.saveOpen_),
       loadOpen_(other.loadOpen_),
       valid_(other.valid_),
@@ -364,9 +336,11 @@ XML_File::XML_File(const XML_File& other)
       pathParent_(other.pathParent_),
       pathName_(other.pathName_),
       pathPending_(other.pathPending_),
+      pathIndex_(other.pathIndex_),
       childNames_(other.childNames_),
       session_(other.session_),
       current_(other.current_),
+      node_(other.node_),
       descendantIndex_(other.descendantIndex_),
       descendantLookups_(other.descendantLookups_) {}
 
@@ -386,9 +360,11 @@ XML_File& XML_File::operator=(const XML_File& other) {
     pathParent_ = other.pathParent_;
     pathName_ = other.pathName_;
     pathPending_ = other.pathPending_;
+    pathIndex_ = other.pathIndex_;
     childNames_ = other.childNames_;
     session_ = other.session_;
     current_ = other.current_;
+    node_ = other.node_;
     descendantIndex_ = other.descendantIndex_;
     descendantLookups_ = other.descendantLookups_;
     listCache_.clear();
@@ -416,7 +392,20 @@ QString XML_File::takeErrorText() {
     return e;
 }
 
-QString XML_File::text() const { return current_.text(); }
+QString XML_File::text() const {
+    if (loadOpen_ && session_) return node_ == XmlTree::kNone ? QString() : tree().text(node_);
+    return current_.text();
+}
+
+QDomElement XML_File::domElement() const {
+    if (!loadOpen_ || !session_) return current_;
+    if (node_ == XmlTree::kNone) return QDomElement();
+    QDomDocument copy;
+    QDomElement e = session_->tree.toDom(node_, copy);
+    copy.appendChild(e);
+    session_->copies.append(copy);
+    return e;
+}
 
 QString XML_File::fileName() const {
     if (root_) return toString_ ? QString() : fileName_;
@@ -429,20 +418,22 @@ void XML_File::setPath(const QString& path) {
     pathParent_.clear();
     pathName_.clear();
     pathPending_ = false;
+    pathIndex_ = -1;
 }
 
-void XML_File::setChildPath(const QString& parentPath, const QString& name) {
+void XML_File::setChildPath(const QString& parentPath, const QString& name, int index) {
     // Joined only when asked for: most handles never report an error, and a
     // list of many entries would otherwise pay one string per entry.
     path_.clear();
     pathParent_ = parentPath;
     pathName_ = name;
+    pathIndex_ = index;
     pathPending_ = true;
 }
 
 const QString& XML_File::path() const {
     if (pathPending_) {
-        path_ = joinPath(pathParent_, pathName_);
+        path_ = joinPath(pathParent_, pathIndex_ < 0 ? pathName_ : indexedName(pathName_, pathIndex_));
         pathParent_.clear();
         pathName_.clear();
         pathPending_ = false;
@@ -455,6 +446,7 @@ void XML_File::clearListCache() { listCache_.clear(); }
 void XML_File::reset() {
     clearListCache();
     current_ = QDomElement();
+    node_ = XmlTree::kNone;
     session_.reset();
     valid_ = false;
 }
@@ -504,33 +496,33 @@ bool XML_File::openForSaveToString(const QString& fileFormat) {
     return true;
 }
 
-bool XML_File::openForLoad(const QString& fileName, const QString& formatName) {
+bool XML_File::openForLoad(const QString& fileName, const QString& /*formatName*/) {
     if (!checkRootOpen("Nur der Root der XML-Struktur kann Datei zum Laden öffnen!",
                        "Datei bereits zum Laden geöffnet!", "Datei bereits zum Speichern geöffnet!"))
         return false;
     clearListCache();
     session_.reset();
     auto session = std::make_shared<Session>();
-    session->doc = QDomDocument(formatName);
-    // The document passes the capped reader before the DOM parser (which
-    // has no limits of its own) sees it.
+    // One pass of the capped reader builds the tree and checks the caps.
     QByteArray bytes;
     XmlReadResult read = readCappedBytes(fileName, kLoadCaps.maxBytes, bytes);
-    if (read.ok()) read = checkCappedXml(bytes, kLoadCaps);
-    if (!read.ok() && read.error != XmlReadError::OpenFailed && read.error != XmlReadError::ReadFailed &&
-        read.error != XmlReadError::Malformed) {
-        setError("Datei %s kann nicht gelesen werden: %s", fileName, capText(read));
+    if (read.ok()) {
+        CappedXmlReader reader(bytes, kLoadCaps);
+        read = session->tree.read(reader);
+    }
+    bytes = QByteArray();
+    if (!read.ok()) {
+        if (read.error != XmlReadError::OpenFailed && read.error != XmlReadError::ReadFailed &&
+            read.error != XmlReadError::Malformed)
+            setError("Datei %s kann nicht gelesen werden: %s", fileName, capText(read));
+        else
+            setError("Datei %s kann nicht gelesen werden!", fileName);
         return false;
     }
-    if (!read.ok() || !session->doc.setContent(bytes, false)) {
-        setError("Datei %s kann nicht gelesen werden!", fileName);
-        return false;
-    }
-    bytes.clear();
     loadOpen_ = true;
     toString_ = false;
     session_ = session;
-    current_ = session_->doc.documentElement();
+    node_ = session_->tree.root();
     setPath(QStringLiteral("/Root"));
     valid_ = true;
     fileName_ = fileName;
@@ -538,7 +530,7 @@ bool XML_File::openForLoad(const QString& fileName, const QString& formatName) {
     return true;
 }
 
-bool XML_File::openForLoadFromString(const QString& xmlText, const QString& formatName) {
+bool XML_File::openForLoadFromString(const QString& xmlText, const QString& /*formatName*/) {
     if (!checkRootOpen("Nur der Root der XML-Struktur kann String zum Laden öffnen!",
                        "Bereits eine Datei zum Laden geöffnet!",
                        "Bereits eine Datei zum Speichern geöffnet!"))
@@ -546,20 +538,19 @@ bool XML_File::openForLoadFromString(const QString& xmlText, const QString& form
     clearListCache();
     session_.reset();
     auto session = std::make_shared<Session>();
-    session->doc = QDomDocument(formatName);
-    const XmlReadResult read = checkCappedXml(xmlText, kLoadCaps);
-    if (!read.ok() && read.error != XmlReadError::Malformed) {
-        setError("String kann nicht gelesen werden: %s", capText(read));
-        return false;
-    }
-    if (!read.ok() || !session->doc.setContent(xmlText, false)) {
-        setError("String kann nicht gelesen werden!");
+    CappedXmlReader reader(xmlText, kLoadCaps);
+    const XmlReadResult read = session->tree.read(reader);
+    if (!read.ok()) {
+        if (read.error != XmlReadError::Malformed)
+            setError("String kann nicht gelesen werden: %s", capText(read));
+        else
+            setError("String kann nicht gelesen werden!");
         return false;
     }
     loadOpen_ = true;
     toString_ = false;
     session_ = session;
-    current_ = session_->doc.documentElement();
+    node_ = session_->tree.root();
     setPath(QStringLiteral("/Root"));
     valid_ = true;
     session_->fileName = fileName_;
@@ -701,25 +692,28 @@ XML_File XML_File::addListElement(const QString& name, int index) {
     return h;
 }
 
+int XML_File::requireElement(const QString& name, bool directChildOnly) {
+    if (!checkRead()) return XmlTree::kNone;
+    const int found = findElement(name, directChildOnly);
+    if (found == XmlTree::kNone) setError("Das Element %s/%s wurde nicht gefunden!", path(), name);
+    return found;
+}
+
 XML_File XML_File::getElement(const QString& name, bool directChildOnly) {
-    if (!checkRead()) return detached();
-    QDomElement found = directChildOnly ? current_.firstChildElement(name) : firstDescendant(name);
-    if (found.isNull()) {
-        setError("Das Element %s/%s wurde nicht gefunden!", path(), name);
-        return detached();
-    }
+    const int found = requireElement(name, directChildOnly);
+    if (found == XmlTree::kNone) return detached();
     XML_File h = makeChildHandle();
-    h.current_ = found;
+    h.node_ = found;
     h.setChildPath(path(), name);
     return h;
 }
 
 XML_File XML_File::listHandle(const ListEntry& entry, const QString& name, int index) const {
     auto it = entry.elements.constFind(index);
-    if (index > entry.maxIndex || it == entry.elements.constEnd() || it->isNull()) return detached();
+    if (index > entry.maxIndex || it == entry.elements.constEnd()) return detached();
     XML_File h = makeChildHandle();
-    h.current_ = *it;
-    h.setChildPath(path(), indexedName(name, index));
+    h.node_ = *it;
+    h.setChildPath(path(), name, index);
     return h;
 }
 
@@ -742,20 +736,27 @@ XML_File XML_File::getListElement(const QString& name, int index) {
     entry.name = name;
     bool matched = false;
     const QString prefix = name + QLatin1Char('_');
-    const QString indexTag = QStringLiteral("INDEX");
-    for (QDomElement child = current_.firstChildElement(); !child.isNull();
-         child = child.nextSiblingElement()) {
+    const XmlTree& t = tree();
+    const int nameId = t.nameId(name);
+    const int indexTag = t.nameId(u"INDEX");
+    if (indexedLists_ && (nameId == XmlTree::kNone || indexTag == XmlTree::kNone)) {
+        setError("Das Element %s/%s wurde nicht gefunden!", path(), name);
+        return detached();
+    }
+    QString scratch;
+    for (int child = indexedLists_ ? t.firstChildElement(node_, nameId) : t.firstChildElement(node_);
+         child != XmlTree::kNone;
+         child = indexedLists_ ? t.nextSiblingElement(child, nameId) : t.nextSiblingElement(child)) {
         bool ok = false;
         int childIndex = -1;
         if (!indexedLists_) {
-            const QString tag = child.tagName();
+            const QString& tag = t.tagName(child);
             if (!tag.startsWith(prefix)) continue;
             childIndex = QStringView(tag).mid(prefix.size()).toInt(&ok, 10);
         } else {
-            if (child.tagName() != name) continue;
-            QDomElement idx = findDescendant(child, indexTag);
-            if (idx.isNull()) continue;
-            childIndex = idx.text().toInt(&ok, 10);
+            const int idx = t.firstDescendant(child, indexTag);
+            if (idx == XmlTree::kNone) continue;
+            childIndex = XmlTree::toInt(t.textView(idx, scratch), &ok);
         }
         if (!ok || childIndex < 0) continue;
         matched = true;

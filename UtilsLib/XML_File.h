@@ -13,6 +13,9 @@
 // A handle shares the document and the root's file state through shared
 // ownership, so it stays safe to touch after its parent handles are gone;
 // after the root was closed or re-opened it still must not be used for work.
+//
+// A document opened for loading is read in one pass of the capped reader
+// into an XmlTree (no DOM); a document opened for saving is built as a DOM.
 
 #include <QDate>
 #include <QDateTime>
@@ -20,7 +23,6 @@
 #include <QDomElement>
 #include <QHash>
 #include <QList>
-#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QTime>
@@ -28,17 +30,18 @@
 #include <cstdint>
 #include <memory>
 
+#include "UtilsLib/XmlTree.h"
 #include "geometry/core/BBox2D.h"
 #include "geometry/core/BBox3D.h"
 #include "geometry/core/Points.h"
 #include "geometry/core/RGBAColor.h"
 
-class XML_File : public QObject {
+class XML_File {
 public:
     XML_File();
     XML_File(const XML_File& other);
     XML_File& operator=(const XML_File& other);
-    ~XML_File() override;
+    ~XML_File();
 
     bool isValid() const { return valid_; }
     QString text() const;
@@ -102,8 +105,9 @@ public:
     QDateTime readDateTime(const QString& name, const QDateTime& def);
 
     // The element this object stands for (null when none), for copying a
-    // section whole.
-    QDomElement domElement() const { return current_; }
+    // section whole. For a loaded document it is a copy of the section in a
+    // DOM of its own, kept while the document is open.
+    QDomElement domElement() const;
 
     // Building blocks shared with the typed operations.
     XML_File addChildElement(const QString& name, bool testName);
@@ -114,7 +118,9 @@ public:
 private:
     // What the root shares with every handle made while a document is open.
     struct Session {
-        QDomDocument doc;
+        QDomDocument doc;            // saving
+        XmlTree tree;                // loading
+        QList<QDomDocument> copies;  // made by domElement() of loaded sections
         QString fileName;
         bool toString = false;
     };
@@ -134,12 +140,11 @@ private:
     };
     struct ListEntry {
         QString name;
-        QHash<int, QDomElement> elements;  // sparse: index -> element
-        int maxIndex = -1;                 // highest index filed
+        QHash<int, int> elements;  // sparse: index -> element of the tree
+        int maxIndex = -1;         // highest index filed
     };
 
     static XML_File detached();
-    static QDomElement findDescendant(const QDomElement& parent, const QString& name);
     void setError(const char* text, const QString& a = QString(), const QString& b = QString());
     bool checkWrite(const QString& name, bool testName);
     bool checkRead();
@@ -147,13 +152,22 @@ private:
     XML_File listHandle(const ListEntry& entry, const QString& name, int index) const;
     void reset();
     void setPath(const QString& path);
-    void setChildPath(const QString& parentPath, const QString& name);
+    // A list entry's name is "name_index" (index >= 0), joined only when asked.
+    void setChildPath(const QString& parentPath, const QString& name, int index = -1);
     const QString& path() const;
     // Appends the document's text to `out`.
     void serialise(QByteArray& out) const;
-    bool readAttributes(const QString& name, const char* const* attrs, int n, double* out);
-    bool readIntAttributes(const QString& name, const char* const* attrs, int n, int* out);
-    bool findValueElement(const QString& name, QDomElement& found);
+    bool readAttributes(const QString& name, const QString* attrs, int n, double* out);
+    bool readIntAttributes(const QString& name, const QString* attrs, int n, int* out);
+    // The element a value of that name is read from (kNone when missing).
+    int findValueElement(const QString& name);
+    int findElement(const QString& name, bool directChildOnly);
+    // As findElement after the read tests; a missing element leaves the
+    // error text getElement leaves.
+    int requireElement(const QString& name, bool directChildOnly);
+    // The value's text; false when the element is missing.
+    bool readValueText(const QString& name, QStringView& text, QString& scratch);
+    const XmlTree& tree() const { return session_->tree; }
 
     bool root_ = true;
     bool saveOpen_ = false;
@@ -171,9 +185,11 @@ private:
     mutable QString pathParent_;
     mutable QString pathName_;
     mutable bool pathPending_ = false;
+    mutable int pathIndex_ = -1;
     NameSet childNames_;
     std::shared_ptr<Session> session_;
-    QDomElement current_;
+    QDomElement current_;        // saving: the element
+    int node_ = XmlTree::kNone;  // loading: the element in the tree
     QList<ListEntry> listCache_;
     // The first element of each name below `of`, in document order: built
     // for a handle read by many names (the settings' hundreds of keys), so
@@ -181,10 +197,10 @@ private:
     // loading are not changed, so the index stays right while `of` is the
     // handle's element.
     struct DescendantIndex {
-        QDomElement of;
-        QHash<QString, QDomElement> first;
+        int of = XmlTree::kNone;
+        QHash<int, int> first;  // name number -> element
     };
     std::shared_ptr<const DescendantIndex> descendantIndex_;
     int descendantLookups_ = 0;
-    QDomElement firstDescendant(const QString& name);
+    int firstDescendant(const QString& name);
 };

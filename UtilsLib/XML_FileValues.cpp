@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "UtilsLib/XML_File.h"
 
@@ -21,7 +22,8 @@ QString fixed(double v, int decimals) {
     if (scaled == std::floor(scaled) && std::fmod(scaled, 2.0) == 1.0) {
         // Exactly half way: one more digit is exact (the final 5); drop it
         // and round the rest up in magnitude. buf[0] is room for a carry.
-        char* end = std::to_chars(buf + 1, buf + sizeof(buf), v, std::chars_format::fixed, decimals + 1).ptr - 1;
+        char* end =
+            std::to_chars(buf + 1, buf + sizeof(buf), v, std::chars_format::fixed, decimals + 1).ptr - 1;
         char* first = buf + 1 + (v < 0 ? 1 : 0);
         for (char* p = end - 1;; --p) {
             if (p < first) {
@@ -44,10 +46,12 @@ QString fixed(double v, int decimals) {
     return QString::fromLatin1(buf, end - buf);
 }
 
-const char* const kPointAttrs[] = {"X", "Y", "Z", "W"};
-const char* const kColorAttrs[] = {"Red", "Green", "Blue"};
-const char* const kDateAttrs[] = {"Year", "Month", "Day"};
-const char* const kTimeAttrs[] = {"Hour", "Minute", "Second", "Millisecond"};
+const QString kPointAttrs[] = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
+                               QStringLiteral("W")};
+const QString kColorAttrs[] = {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")};
+const QString kDateAttrs[] = {QStringLiteral("Year"), QStringLiteral("Month"), QStringLiteral("Day")};
+const QString kTimeAttrs[] = {QStringLiteral("Hour"), QStringLiteral("Minute"), QStringLiteral("Second"),
+                              QStringLiteral("Millisecond")};
 
 }  // namespace
 
@@ -132,16 +136,14 @@ void XML_File::writeDate(const QString& name, const QDate& value) {
     XML_File h = addChildElement(name, true);
     if (!h.isValid()) return;
     const int parts[] = {value.year(), value.month(), value.day()};
-    for (int i = 0; i < 3; ++i)
-        h.current_.setAttribute(QLatin1String(kDateAttrs[i]), QString::number(parts[i]));
+    for (int i = 0; i < 3; ++i) h.current_.setAttribute(kDateAttrs[i], QString::number(parts[i]));
 }
 
 void XML_File::writeTime(const QString& name, const QTime& value) {
     XML_File h = addChildElement(name, true);
     if (!h.isValid()) return;
     const int parts[] = {value.hour(), value.minute(), value.second(), value.msec()};
-    for (int i = 0; i < 4; ++i)
-        h.current_.setAttribute(QLatin1String(kTimeAttrs[i]), QString::number(parts[i]));
+    for (int i = 0; i < 4; ++i) h.current_.setAttribute(kTimeAttrs[i], QString::number(parts[i]));
 }
 
 void XML_File::writeDateTime(const QString& name, const QDateTime& value) {
@@ -153,31 +155,41 @@ void XML_File::writeDateTime(const QString& name, const QDateTime& value) {
 
 // --- Reads ------------------------------------------------------------------
 
-// The read tests, then the first descendant of that name. False without an
-// error when it is missing.
-bool XML_File::findValueElement(const QString& name, QDomElement& found) {
-    if (!checkRead()) return false;
-    found = directValues_ ? current_.firstChildElement(name) : firstDescendant(name);
-    return !found.isNull();
+// The read tests, then the first descendant of that name (a direct child
+// with direct values). kNone without an error when it is missing.
+int XML_File::findValueElement(const QString& name) {
+    if (!checkRead()) return XmlTree::kNone;
+    return findElement(name, directValues_);
+}
+
+bool XML_File::readValueText(const QString& name, QStringView& text, QString& scratch) {
+    const int e = findValueElement(name);
+    if (e == XmlTree::kNone) return false;
+    text = tree().textView(e, scratch);
+    return true;
 }
 
 QString XML_File::readString(const QString& name, const QString& def) {
-    QDomElement e;
-    if (!findValueElement(name, e)) return def;
-    return e.text();
+    const int e = findValueElement(name);
+    if (e == XmlTree::kNone) return def;
+    return tree().text(e);
 }
 
 QString XML_File::readText(const QString& name, const QString& def) { return readString(name, def); }
 
 int XML_File::readInt(const QString& name, int def) {
+    QStringView text;
+    QString scratch;
+    if (!readValueText(name, text, scratch)) return def;
     bool ok = false;
-    int v = readString(name, QStringLiteral("X")).toInt(&ok, 10);
+    const int v = XmlTree::toInt(text, &ok);
     return ok ? v : def;
 }
 
 int64_t XML_File::readInt64(const QString& name, int64_t def) {
-    const QString text = readString(name, QStringLiteral("X"));
-    if (text.isEmpty() || text == QLatin1String("X")) return def;
+    QStringView text;
+    QString scratch;
+    if (!readValueText(name, text, scratch) || text.isEmpty()) return def;
     uint64_t value = 0;
     for (QChar c : text) {
         char16_t u = c.unicode();
@@ -188,7 +200,9 @@ int64_t XML_File::readInt64(const QString& name, int64_t def) {
 }
 
 bool XML_File::readBool(const QString& name, bool def) {
-    const QString text = readString(name, QStringLiteral("X"));
+    QStringView text;
+    QString scratch;
+    if (!readValueText(name, text, scratch)) return def;
     if (text == QLatin1String("True")) return true;
     if (text == QLatin1String("False")) return false;
     return def;
@@ -197,35 +211,44 @@ bool XML_File::readBool(const QString& name, bool def) {
 double XML_File::readDouble(const QString& name, double def) {
     // Read at double precision: values such as eastings with their zone in
     // the millions need every digit of the text.
+    QStringView text;
+    QString scratch;
+    if (!readValueText(name, text, scratch)) return def;
     bool ok = false;
-    double v = readString(name, QStringLiteral("X")).toDouble(&ok);
+    const double v = XmlTree::toDouble(text, &ok);
     return ok ? v : def;
 }
 
-bool XML_File::readAttributes(const QString& name, const char* const* attrs, int n, double* out) {
-    QDomElement e;
-    if (!findValueElement(name, e)) return false;
+namespace {
+
+// The attributes' numbers of one element of the tree; false when one is
+// missing or not a number.
+template <typename T>
+bool numberAttributes(const XmlTree& tree, int element, const QString* attrs, int n, T* out) {
     for (int i = 0; i < n; ++i) {
-        QDomAttr a = e.attributeNode(QLatin1String(attrs[i]));
-        if (a.isNull()) return false;
+        QStringView value;
+        if (!tree.attribute(element, attrs[i], value)) return false;
         bool ok = false;
-        out[i] = a.value().toDouble(&ok);
+        if constexpr (std::is_same_v<T, int>)
+            out[i] = XmlTree::toInt(value, &ok);
+        else
+            out[i] = T(XmlTree::toDouble(value, &ok));
         if (!ok) return false;
     }
     return true;
 }
 
-bool XML_File::readIntAttributes(const QString& name, const char* const* attrs, int n, int* out) {
-    XML_File h = getElement(name, directValues_);
-    if (!h.isValid()) return false;
-    for (int i = 0; i < n; ++i) {
-        QDomAttr a = h.current_.attributeNode(QLatin1String(attrs[i]));
-        if (a.isNull()) return false;
-        bool ok = false;
-        out[i] = a.value().toInt(&ok, 10);
-        if (!ok) return false;
-    }
-    return true;
+}  // namespace
+
+bool XML_File::readAttributes(const QString& name, const QString* attrs, int n, double* out) {
+    const int e = findValueElement(name);
+    return e != XmlTree::kNone && numberAttributes(tree(), e, attrs, n, out);
+}
+
+// As getElement: a missing element leaves its error text.
+bool XML_File::readIntAttributes(const QString& name, const QString* attrs, int n, int* out) {
+    const int e = requireElement(name, directValues_);
+    return e != XmlTree::kNone && numberAttributes(tree(), e, attrs, n, out);
 }
 
 P2D XML_File::readP2D(const QString& name, const P2D& def) {
@@ -235,28 +258,16 @@ P2D XML_File::readP2D(const QString& name, const P2D& def) {
 }
 
 P3D XML_File::readP3D(const QString& name, const P3D& def) {
-    XML_File h = getElement(name, directValues_);
-    if (!h.isValid()) return def;
+    const int e = requireElement(name, directValues_);
     double v[3];
-    for (int i = 0; i < 3; ++i) {
-        QDomAttr a = h.current_.attributeNode(QLatin1String(kPointAttrs[i]));
-        bool ok = false;
-        if (!a.isNull()) v[i] = a.value().toDouble(&ok);
-        if (!ok) return def;
-    }
+    if (e == XmlTree::kNone || !numberAttributes(tree(), e, kPointAttrs, 3, v)) return def;
     return P3D(v[0], v[1], v[2]);
 }
 
 P4D XML_File::readP4D(const QString& name, const P4D& def) {
-    XML_File h = getElement(name, directValues_);
-    if (!h.isValid()) return def;
+    const int e = requireElement(name, directValues_);
     double v[4];
-    for (int i = 0; i < 4; ++i) {
-        QDomAttr a = h.current_.attributeNode(QLatin1String(kPointAttrs[i]));
-        bool ok = false;
-        if (!a.isNull()) v[i] = a.value().toDouble(&ok);
-        if (!ok) return def;
-    }
+    if (e == XmlTree::kNone || !numberAttributes(tree(), e, kPointAttrs, 4, v)) return def;
     return P4D(v[0], v[1], v[2], v[3]);
 }
 
@@ -277,15 +288,9 @@ BBox3D XML_File::readBBox3D(const QString& name, const BBox3D& def) {
 }
 
 RGBAColor XML_File::readColor(const QString& name, const RGBAColor& def) {
-    XML_File h = getElement(name, directValues_);
-    if (!h.isValid()) return def;
+    const int e = requireElement(name, directValues_);
     float v[3];
-    for (int i = 0; i < 3; ++i) {
-        QDomAttr a = h.current_.attributeNode(QLatin1String(kColorAttrs[i]));
-        bool ok = false;
-        if (!a.isNull()) v[i] = float(a.value().toDouble(&ok));
-        if (!ok) return def;
-    }
+    if (e == XmlTree::kNone || !numberAttributes(tree(), e, kColorAttrs, 3, v)) return def;
     return RGBAColor(v[0], v[1], v[2], 1.0f);
 }
 
@@ -302,11 +307,24 @@ QTime XML_File::readTime(const QString& name, const QTime& def) {
 }
 
 QDateTime XML_File::readDateTime(const QString& name, const QDateTime& def) {
-    XML_File h = getElement(name, directValues_);
-    if (!h.isValid()) return def;
-    QDate date = h.readDate(QStringLiteral("Date"), QDate());
+    const int e = requireElement(name, directValues_);
+    if (e == XmlTree::kNone) return def;
+    // The date and time are found below it as a handle of that element
+    // finds them; what is missing there gives the default without an error.
+    const XmlTree& t = tree();
+    auto part = [&](const QString& partName) {
+        const int id = t.nameId(partName);
+        return directValues_ ? t.firstChildElement(e, id) : t.firstDescendant(e, id);
+    };
+    int d[3];
+    const int dateElement = part(QStringLiteral("Date"));
+    if (dateElement == XmlTree::kNone || !numberAttributes(t, dateElement, kDateAttrs, 3, d)) return def;
+    const QDate date(d[0], d[1], d[2]);
     if (!date.isValid()) return def;
-    QTime time = h.readTime(QStringLiteral("Time"), QTime());
+    int tm[4];
+    const int timeElement = part(QStringLiteral("Time"));
+    if (timeElement == XmlTree::kNone || !numberAttributes(t, timeElement, kTimeAttrs, 4, tm)) return def;
+    const QTime time(tm[0], tm[1], tm[2], tm[3]);
     if (!time.isValid()) return def;
     return QDateTime(date, time, Qt::UTC);
 }

@@ -513,3 +513,40 @@ TEST(XML_File, NumberTextsKeepTheirRounding) {
     }
     EXPECT_NE(text.find("Red=\"0.0313\" Green=\"0.9688\" Blue=\"0.0000\""), std::string::npos) << text;
 }
+
+// Names the document holds nowhere, read as direct values and at any depth:
+// every typed reader gives its default (not the first child's value).
+TEST(XML_File, NamesTheDocumentLacksGiveTheDefaults) {
+    XML_File root;
+    loadString(root, "<Root><P X=\"1\" Y=\"2\" Z=\"3\">5</P><T>True</T></Root>");
+    for (bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "direct" : "any depth");
+        root.setDirectValues(direct);
+        EXPECT_EQ(root.readString("Absent", "d"), "d");
+        EXPECT_EQ(root.readInt("Absent", -3), -3);
+        EXPECT_EQ(root.readInt64("Absent", -4), -4);
+        EXPECT_EQ(root.readDouble("Absent", -5.5), -5.5);
+        EXPECT_FALSE(root.readBool("Absent", false));
+        EXPECT_EQ(root.readP2D("Absent", P2D(7, 8)).x, 7.0);
+        EXPECT_EQ(root.readP3D("Absent", P3D(7, 8, 9)).z, 9.0);
+        EXPECT_FALSE(root.readDateTime("Absent", QDateTime()).isValid());
+        EXPECT_FALSE(root.getElement("Absent", direct).isValid());
+        EXPECT_EQ(root.readInt("P", 0), 5);
+        EXPECT_TRUE(root.readBool("T", false));
+    }
+}
+
+// A loaded section handed out as a DOM element (to be copied into another
+// document) holds the section's elements, attributes and texts.
+TEST(XML_File, LoadedSectionAsDomElement) {
+    XML_File root;
+    loadString(root, "<Root><S a=\"1\"><K>x</K><C><![CDATA[<y>]]></C></S><Other/></Root>");
+    const QDomElement s = root.getElement("S").domElement();
+    ASSERT_FALSE(s.isNull());
+    EXPECT_EQ(s.tagName(), "S");
+    EXPECT_EQ(s.attribute("a"), "1");
+    EXPECT_EQ(s.firstChildElement("K").text(), "x");
+    EXPECT_TRUE(s.firstChildElement("C").firstChild().isCDATASection());
+    EXPECT_EQ(s.firstChildElement("C").text(), "<y>");
+    EXPECT_TRUE(s.nextSiblingElement().isNull()) << "the section alone";
+}

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <QDomDocument>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstring>
+
+#include "UtilsLib/XmlTree.h"
+#include "tests/support/TestData.h"
+
+namespace {
+
+XmlReadResult readTree(XmlTree& tree, const QByteArray& bytes, const XmlCaps& caps = {}) {
+    CappedXmlReader reader(bytes, caps);
+    return tree.read(reader);
+}
+
+// The element and everything below it as QDomDocument parsed it: names,
+// attributes, text of every element, child elements in order.
+void expectSameAsDom(const XmlTree& tree, int element, const QDomElement& dom) {
+    ASSERT_NE(element, XmlTree::kNone);
+    EXPECT_EQ(tree.tagName(element), dom.tagName());
+    const QDomNamedNodeMap attrs = dom.attributes();
+    for (int i = 0; i < attrs.length(); ++i) {
+        const QDomAttr a = attrs.item(i).toAttr();
+        QStringView value;
+        EXPECT_TRUE(tree.attribute(element, a.name(), value)) << a.name().toStdString();
+        EXPECT_EQ(value.toString(), a.value());
+    }
+    QStringView none;
+    EXPECT_FALSE(tree.attribute(element, u"NotInTheDocument", none));
+    const QString text = tree.text(element);
+    EXPECT_EQ(text, dom.text());
+    EXPECT_FALSE(text.isNull());
+    int child = tree.firstChildElement(element);
+    QDomElement domChild = dom.firstChildElement();
+    for (; child != XmlTree::kNone && !domChild.isNull();
+         child = tree.nextSiblingElement(child), domChild = domChild.nextSiblingElement())
+        expectSameAsDom(tree, child, domChild);
+    EXPECT_EQ(child == XmlTree::kNone, domChild.isNull()) << "child count of " << dom.tagName().toStdString();
+}
+
+std::string saved(const QDomNode& node) {
+    QString s;
+    QTextStream ts(&s);
+    node.save(ts, 1);
+    return s.toStdString();
+}
+
+// The tree keeps no comments and processing instructions.
+void dropCommentsAndInstructions(QDomNode node) {
+    for (QDomNode child = node.firstChild(); !child.isNull();) {
+        QDomNode next = child.nextSibling();
+        if (child.isComment() || child.isProcessingInstruction())
+            node.removeChild(child);
+        else
+            dropCommentsAndInstructions(child);
+        child = next;
+    }
+}
+
+void expectTreeReadsAsDom(const QByteArray& bytes) {
+    QDomDocument dom;
+    ASSERT_TRUE(dom.setContent(bytes, false));
+    XmlTree tree;
+    ASSERT_TRUE(readTree(tree, bytes).ok());
+    expectSameAsDom(tree, tree.root(), dom.documentElement());
+    // A section copied out as a DOM holds the same as the parsed one.
+    QDomDocument copy;
+    copy.appendChild(tree.toDom(tree.root(), copy));
+    dropCommentsAndInstructions(dom.documentElement());
+    EXPECT_EQ(saved(copy.documentElement()), saved(dom.documentElement()));
+}
+
+}  // namespace
+
+TEST(XmlTree, ReadsFixturesAsTheDomReadsThem) {
+    const char* fixtures[] = {"LCGeoObj/demo-2.0.vxt",
+                              "LCGeoObj/demo-1.5.vxt",
+                              "LCGeoObj/demo-cdata.vxt",
+                              "UtilsLib/geoobjects_indexed.xml",
+                              "UtilsLib/geoobjects_numbered.xml",
+                              "app/product_full.xml",
+                              "app/dataconfig.xml",
+                              "app/settings_partial.xml"};
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        expectTreeReadsAsDom(QByteArray::fromStdString(test::readFile(test::dataPath(fixture))));
+    }
+}
+
+TEST(XmlTree, ReadsHandMadeDocumentsAsTheDomReadsThem) {
+    const char* documents[] = {
+        // Unknown elements, attributes in any order, some missing.
+        "<Root><Point><GeoPosition Y=\"48.5\" X=\"9.25\"/><Extra a=\"1\"><Deep>x</Deep></Extra></Point>"
+        "<Point><GeoPosition X=\"1\"/></Point></Root>",
+        // Predefined entities and character references in texts and values.
+        "<Root a=\"&lt;&amp;&quot;&#x41;&#66;\">&lt;b&gt; &amp; &#xE4;&#228;</Root>",
+        // CDATA alone, beside text, white space only, and empty.
+        "<Root><a><![CDATA[x < y]]></a><b>t<![CDATA[c]]>u</b><c><![CDATA[  ]]></c><d><![CDATA[]]></d></Root>",
+        // White space between elements and inside them; mixed content.
+        "<Root>\n  <a>  </a>\n  <b> x </b>\n  <c>one<i>two</i>three</c>\n</Root>",
+        // Comments, processing instructions, a document type without entities.
+        "<?xml version=\"1.0\"?><!DOCTYPE Root><!-- c --><Root><?pi data?><a>1<!-- c -->2</a></Root><!-- end "
+        "-->",
+        // Names with prefixes and an empty document element.
+        "<p:Root xmlns:p=\"urn:x\" p:a=\"v\"><p:b/></p:Root>",
+        "<Root/>",
+        // Text that is not ASCII, and a declared encoding other than UTF-8.
+        "<Root><Name>Straße über Höhen</Name></Root>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Root><Name>Stra\xdf"
+        "e</Name></Root>",
+    };
+    for (const char* document : documents) {
+        SCOPED_TRACE(document);
+        expectTreeReadsAsDom(QByteArray(document));
+    }
+}
+
+TEST(XmlTree, LooksUpNamesChildrenAndDescendants) {
+    XmlTree tree;
+    ASSERT_TRUE(readTree(tree, "<Root><a><b>1</b></a><b>2</b><c/><b>3</b></Root>").ok());
+    const int root = tree.root();
+    const int b = tree.nameId(u"b");
+    EXPECT_EQ(tree.nameId(u"nowhere"), XmlTree::kNone);
+    // A name the document does not hold finds nothing, not any element.
+    EXPECT_EQ(tree.firstChildElement(root, tree.nameId(u"nowhere")), XmlTree::kNone);
+    EXPECT_EQ(tree.firstDescendant(root, tree.nameId(u"nowhere")), XmlTree::kNone);
+    EXPECT_EQ(tree.text(tree.firstChildElement(root, b)), QStringLiteral("2"));
+    EXPECT_EQ(tree.text(tree.nextSiblingElement(tree.firstChildElement(root, b), b)), QStringLiteral("3"));
+    // Document order: the element before its children, so the nested one.
+    EXPECT_EQ(tree.text(tree.firstDescendant(root, b)), QStringLiteral("1"));
+    // Only below the element asked.
+    const int c = tree.firstChildElement(root, tree.nameId(u"c"));
+    EXPECT_EQ(tree.firstDescendant(c, b), XmlTree::kNone);
+    int count = 0;
+    for (int e = tree.nextElementBelow(root, root); e != XmlTree::kNone; e = tree.nextElementBelow(e, root))
+        ++count;
+    EXPECT_EQ(count, 5);
+}
+
+TEST(XmlTree, RefusedDocumentsLeaveNoTree) {
+    XmlCaps small;
+    small.maxDepth = 3;
+    small.maxElements = 5;
+    struct Case {
+        const char* document;
+        XmlReadError error;
+    } cases[] = {
+        {"<Root><a>1</a><b>", XmlReadError::Malformed},
+        {"<Root><a>1</b></Root>", XmlReadError::Malformed},
+        {"", XmlReadError::Malformed},
+        {"<Root><a><b><c/></b></a></Root>", XmlReadError::TooDeep},
+        {"<Root><a/><a/><a/><a/><a/></Root>", XmlReadError::TooManyElements},
+        {"<!DOCTYPE Root [<!ENTITY e \"xx\">]><Root>&e;</Root>", XmlReadError::EntityRefused},
+        {"<Root>&undeclared;</Root>", XmlReadError::Malformed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        XmlTree tree;
+        const XmlReadResult r = readTree(tree, QByteArray(c.document), small);
+        EXPECT_EQ(r.error, c.error) << r.text.toStdString();
+        EXPECT_EQ(tree.root(), XmlTree::kNone);
+    }
+    // The same caps let a document within them through.
+    XmlTree tree;
+    EXPECT_TRUE(readTree(tree, "<Root><a><b/></a><a/></Root>", small).ok());
+}
+
+TEST(XmlTree, NumbersReadAsQtReadsThem) {
+    const char* texts[] = {"0",
+                           "-0",
+                           "12",
+                           "-12",
+                           "3.25",
+                           "-0.0",
+                           "007",
+                           "007.50",
+                           "1.",
+                           ".5",
+                           "-.5",
+                           "1e3",
+                           " 5",
+                           "5 ",
+                           "+5",
+                           "1,5",
+                           "",
+                           "-",
+                           ".",
+                           "nan",
+                           "inf",
+                           "0x10",
+                           "2147483647",
+                           "2147483648",
+                           "-2147483648",
+                           "999999999",
+                           "-999999999",
+                           "0.1000000000000000055511151231257827",
+                           "123456789012345678901234567890",
+                           "9.2500000000",
+                           "48.0000000001",
+                           "3500000.123456789",
+                           "1234567890123456789012345678901234567890123456789012345678901234567890.5"};
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        const QString text = QString::fromLatin1(t);
+        bool qtOk = false;
+        bool ok = false;
+        EXPECT_EQ(XmlTree::toInt(text, &ok), QStringView(text).toInt(&qtOk, 10));
+        EXPECT_EQ(ok, qtOk);
+        const double qt = QStringView(text).toDouble(&qtOk);
+        const double ours = XmlTree::toDouble(text, &ok);
+        EXPECT_EQ(ok, qtOk);
+        if (qtOk) {
+            EXPECT_EQ(std::memcmp(&ours, &qt, sizeof qt), 0) << ours << " " << qt;
+        }
+    }
+}
