@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <QTest>
 #include <QTextEdit>
 #include <QWheelEvent>
@@ -232,11 +233,14 @@ TEST_F(PhotoLayerTest, CellsIconDistanceAndSwitchingOff) {
     EXPECT_EQ(cells->used(), 0);
     EXPECT_EQ(count().withCell, 0);
 
-    // On again: the thumbnails come from the disk cache.
-    const int downloads = service->requests().filter("_SQ.jpg").size();
+    // On again: the thumbnails come from the disk cache, none is fetched a
+    // second time (the one photo without a cell before may take one now and
+    // fetch its thumbnail for the first time).
     view->setPhotoLayerActive(true);
     ASSERT_TRUE(frames([&] { return cells->used() == 100; }));
-    EXPECT_EQ(service->requests().filter("_SQ.jpg").size(), downloads);
+    const QStringList thumbnails = service->requests().filter("_SQ.jpg");
+    EXPECT_EQ(QSet<QString>(thumbnails.begin(), thumbnails.end()).size(), thumbnails.size())
+        << thumbnails.join(QLatin1Char('\n')).toStdString();
 }
 
 // The 2D window's "Photolayer" switch sets the layer up from the product and
