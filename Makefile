@@ -86,11 +86,15 @@ $(RUN_DIR)/build.ninja: | deps
 	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g" \
 	  -DGLIDORA_TESTS=OFF -DGLIDORA_SANITIZE=OFF
 
+# The demo installation holds only generated files and the program's copy: an
+# older or partial one is generated again from scratch (the generator does not
+# add to archives it wrote before).
 run-demo-data: deps $(RUN_DIR)/build.ninja
 	cmake --build $(RUN_DIR) -j $(JOBS) --target glidora-demodata
 	@if [ ! -f $(RUN_DEMO)/ProductsList.xml ] || [ ! -f $(RUN_REGISTRY) ] || \
 	    [ ! -f $(RUN_DEMO)/PhotoService/photos.json ]; then \
 	  echo "Generating the demo installation in $(RUN_DEMO) ..."; \
+	  rm -rf $(RUN_DEMO); \
 	  mkdir -p $(RUN_HOME) && env $(RUN_ENV) $(RUN_DIR)/tools/glidora-demodata $(RUN_DEMO); \
 	fi
 
