@@ -414,6 +414,9 @@ WinRouting::WinRouting(QWidget* parent) : QWidget(parent) {
     progressDialog_->setMinimumDuration(0);
     progressDialog_->setAutoClose(false);
     progressDialog_->setAutoReset(false);
+    // A progress dialog shows itself a few seconds after it is made unless
+    // it is reset: it would stand empty over the map from the start.
+    progressDialog_->reset();
     progressDialog_->hide();
     connect(progressDialog_, &QProgressDialog::canceled, this, &WinRouting::slotProgressCanceled);
 

@@ -35,6 +35,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -146,8 +147,12 @@ TEST_F(RoutingPanel, AnEmptyRouteShowsTheNewPointRow) {
     EXPECT_TRUE(panel->isTakingPoint());
     EXPECT_EQ(panel->insertIndex(), -1);
     EXPECT_TRUE(panel->items()->row(0)->pbAddPoint->isChecked());
-    // The progress dialog stays above the map.
+    // The progress dialog stays above the map, and only shows once a route
+    // is computed: no timer of its own is left to show it by itself.
     EXPECT_TRUE(panel->progressDialog()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(panel->progressDialog()->isVisible());
+    for (const QTimer* timer : panel->progressDialog()->findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive());
 }
 
 TEST_F(RoutingPanel, TwoClicksMakeANamedRouteWithOneUndoStep) {
