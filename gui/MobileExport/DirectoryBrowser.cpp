@@ -115,15 +115,21 @@ const QPixmap* QWindowsIconProvider::pixmap(const QFileInfo& info, const EntryKi
     // large folder: a folder's icon is made from the style's pictures anew on
     // each lookup.
     const QString key = iconKey(info, kind);
+    // The rows of one folder mostly share their icon: the last one is kept.
+    if (!key.isEmpty() && key == lastKey_) return &pixmap_;
     if (!key.isEmpty()) {
         const auto cached = sharedIcons().constFind(key);
         if (cached != sharedIcons().constEnd()) {
             pixmap_ = *cached;
+            lastKey_ = key;
             return &pixmap_;
         }
     }
     lookup(info.filePath(), false, false, false);
-    if (!key.isEmpty()) sharedIcons().insert(key, pixmap_);
+    if (!key.isEmpty()) {
+        sharedIcons().insert(key, pixmap_);
+        lastKey_ = key;
+    }
     return &pixmap_;
 }
 
@@ -140,6 +146,7 @@ const QPixmap* QWindowsIconProvider::shellOpenPixmap(const QString& path, bool u
 }
 
 const QPixmap* QWindowsIconProvider::lookup(const QString& path, bool useAttributes, bool directory, bool) {
+    lastKey_.clear();
     QIcon icon;
     if (useAttributes && directory) {
         icon = systemIcons().icon(QFileIconProvider::Folder);

@@ -84,6 +84,7 @@ private:
     const QPixmap* lookup(const QString& path, bool useAttributes, bool directory, bool open);
 
     QPixmap pixmap_;
+    QString lastKey_;  // what pixmap_ shows when it came from the shared icons
     int size_ = 16;
 };
 }  // namespace QtDirectoryBrowserNamespace

@@ -316,7 +316,8 @@ void readFolder(const QString& path, QDir::Filters filter, bool writeTest, Take&
                 stat.link = -1;
             }
         }
-        const QString name = QFile::decodeName(native);
+        // File names are UTF-8 here, as QFile::decodeName takes them.
+        const QString name = QString::fromUtf8(native);
         if (!passesFilter(filter, name, kind, dir, native)) continue;
         // As the file info tests it: may this user write it.
         if (writeTest) stat.writable = ::faccessat(dir, native, W_OK, 0) == 0 ? 1 : 0;
