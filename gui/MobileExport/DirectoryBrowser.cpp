@@ -94,32 +94,42 @@ namespace {
 // What the system's icon of an entry depends on: a plain file's suffix, or
 // the kind of folder (a volume root, the home folder, a link to a folder,
 // any other folder). Empty for other entries, which are looked up each time.
-QString iconKey(const QFileInfo& info) {
-    if (info.isFile()) return info.isSymLink() ? QString() : info.suffix();
-    if (!info.isDir()) return QString();
+QString iconKey(const QFileInfo& info, const EntryKind& kind) {
+    if (kind.file) return kind.link ? QString() : info.suffix();
+    if (!kind.dir) return QString();
     // Never a suffix: these hold a "/".
     const QString path = info.absoluteFilePath();
     if (path.isEmpty() || QDir(path).isRoot()) return QStringLiteral("/root");
-    if (info.isSymLink()) return QStringLiteral("/link");
+    if (kind.link) return QStringLiteral("/link");
     if (path == QDir::homePath()) return QStringLiteral("/home");
     return QStringLiteral("/folder");
 }
 }  // namespace
 
 const QPixmap* QWindowsIconProvider::pixmap(const QFileInfo& info) {
+    return pixmap(info, EntryKind{info.isFile(), info.isDir(), info.isSymLink()});
+}
+
+const QPixmap* QWindowsIconProvider::pixmap(const QFileInfo& info, const EntryKind& kind) {
     // Looked up once per suffix or kind of folder, not once per row of a
     // large folder: a folder's icon is made from the style's pictures anew on
     // each lookup.
-    const QString key = iconKey(info);
+    const QString key = iconKey(info, kind);
+    // The rows of one folder mostly share their icon: the last one is kept.
+    if (!key.isEmpty() && key == lastKey_) return &pixmap_;
     if (!key.isEmpty()) {
         const auto cached = sharedIcons().constFind(key);
         if (cached != sharedIcons().constEnd()) {
             pixmap_ = *cached;
+            lastKey_ = key;
             return &pixmap_;
         }
     }
     lookup(info.filePath(), false, false, false);
-    if (!key.isEmpty()) sharedIcons().insert(key, pixmap_);
+    if (!key.isEmpty()) {
+        sharedIcons().insert(key, pixmap_);
+        lastKey_ = key;
+    }
     return &pixmap_;
 }
 
@@ -136,6 +146,7 @@ const QPixmap* QWindowsIconProvider::shellOpenPixmap(const QString& path, bool u
 }
 
 const QPixmap* QWindowsIconProvider::lookup(const QString& path, bool useAttributes, bool directory, bool) {
+    lastKey_.clear();
     QIcon icon;
     if (useAttributes && directory) {
         icon = systemIcons().icon(QFileIconProvider::Folder);

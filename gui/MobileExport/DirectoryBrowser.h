@@ -59,11 +59,19 @@ protected:
 
 namespace QtDirectoryBrowserNamespace {
 // Small icons of files and folders (by file, by extension, generic folder).
+// What a folder's listing already knows of an entry, so that choosing its
+// icon looks nothing up on disk: a file or a folder (links followed), and
+// whether the entry is a link itself.
+struct EntryKind {
+    bool file = false, dir = false, link = false;
+};
+
 class QWindowsIconProvider : public QObject {
     Q_OBJECT
 public:
     explicit QWindowsIconProvider(QObject* parent);
     const QPixmap* pixmap(const QFileInfo& info);
+    const QPixmap* pixmap(const QFileInfo& info, const EntryKind& kind);
     const QPixmap* openPixmap(const QFileInfo& info);
     // With useAttributes the path is not looked at on disk: directory gives
     // the generic folder, else the icon of the file type of the path's
@@ -76,6 +84,7 @@ private:
     const QPixmap* lookup(const QString& path, bool useAttributes, bool directory, bool open);
 
     QPixmap pixmap_;
+    QString lastKey_;  // what pixmap_ shows when it came from the shared icons
     int size_ = 16;
 };
 }  // namespace QtDirectoryBrowserNamespace

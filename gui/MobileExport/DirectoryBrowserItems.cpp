@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
@@ -17,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,7 +81,7 @@ void QtDirectoryBrowserItem::refresh() {
 QString QtDirectoryBrowserItem::nameText() const {
     const QString name = entryName();
     if (name.isEmpty()) return QDir::toNativeSeparators(info_.filePath());
-    if (info_.isSymLink() && browser_ && browser_->settings().displaySymlinkTargets)
+    if (!isDeviceItem() && pcIsLink() && browser_ && browser_->settings().displaySymlinkTargets)
         return name + QStringLiteral(" -> ") + info_.symLinkTarget();
     return name;
 }
@@ -99,13 +99,13 @@ QString QtDirectoryBrowserItem::flagsText() const {
     }
     QString s;
     if (!pcWritable()) s += QLatin1Char('R');
-    if (info_.isHidden()) s += QLatin1Char('H');
+    if (pcIsHidden()) s += QLatin1Char('H');
     return s;
 }
 
 QString QtDirectoryBrowserItem::key(int column, bool) const {
     if (column != 0) return QString();
-    const bool folder = isDeviceItem() ? type_ != RapiFileItem : info_.isDir();
+    const bool folder = isDeviceItem() ? type_ != RapiFileItem : pcIsDir();
     return folder ? QLatin1Char('!') + entryName() : entryName();
 }
 
@@ -236,39 +236,94 @@ namespace {
 
 qint64 msecsOf(const struct statx_timestamp& t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; }
 
-// One pass over a folder: its entries under the listing filter (name and
-// type from the folder itself) but "." and "..", each with one statx
-// relative to the open folder that follows links as the file info would, and
-// with the write test when the attribute column needs it.
+// The kind of a listed entry the listing filter asks about, as the file
+// info would answer it (file and folder follow links).
+struct ListedKind {
+    bool exists = false, file = false, dir = false, link = false;
+};
+
+// Whether an entry passes the listing filter, by the rules of Qt's own
+// directory listing (which the rows were listed with before): links and
+// hidden entries only when asked, "system" entries (neither file, folder nor
+// link, or a dangling link) only with QDir::System, files and folders by
+// their flags, and the permission flags all asked for when some but not all
+// are given.
+bool passesFilter(QDir::Filters filter, const QString& name, const ListedKind& kind, int dir,
+                  const char* native) {
+    if (filter == QDir::NoFilter) filter = QDir::AllEntries;
+    const bool system = filter.testFlag(QDir::System);
+    if (filter.testFlag(QDir::NoSymLinks) && kind.link && (!system || kind.exists)) return false;
+    if (!filter.testFlag(QDir::Hidden) && name.startsWith(QLatin1Char('.'))) return false;
+    if (!system && (!(kind.file || kind.dir || kind.link) || (kind.link && !kind.exists))) return false;
+    if (!(filter & (QDir::Dirs | QDir::AllDirs)) && kind.dir) return false;
+    if (!filter.testFlag(QDir::Files) && kind.file) return false;
+    const QDir::Filters permissions = filter & QDir::PermissionMask;
+    if (permissions && permissions != QDir::PermissionMask) {
+        const std::pair<QDir::Filter, int> tests[3] = {
+            {QDir::Readable, R_OK}, {QDir::Writable, W_OK}, {QDir::Executable, X_OK}};
+        for (const auto& [flag, what] : tests)
+            if (permissions.testFlag(flag) && ::faccessat(dir, native, what, 0) != 0) return false;
+    }
+    return true;
+}
+
+// One pass over a folder with our own reader: its entries under the listing
+// filter but "." and "..", the link flag from the folder itself (looked up
+// when the file system does not say), one statx per entry relative to the
+// open folder that follows links as the file info would, and the write test
+// when the attribute column needs it. The rows' file infos are made from
+// their paths without reading them.
 template <class Take>
 void readFolder(const QString& path, QDir::Filters filter, bool writeTest, Take&& take) {
     FileTimeText::readZone();
     const int dir = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    QDirIterator it(path, filter);
-    while (it.hasNext()) {
-        const QFileInfo entry = it.nextFileInfo();
-        const QString name = entry.fileName();
-        if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
+    if (dir < 0) return;
+    DIR* listing = ::fdopendir(dir);
+    if (!listing) {
+        ::close(dir);
+        return;
+    }
+    const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    while (const dirent* e = ::readdir(listing)) {
+        const char* native = e->d_name;
+        if (native[0] == '.' && (native[1] == 0 || (native[1] == '.' && native[2] == 0))) continue;
+        ListedKind kind;
+        kind.link = e->d_type == DT_LNK;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat own;
+            kind.link = ::fstatat(dir, native, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+        }
         QtDirectoryBrowserPcStat stat;
-        if (dir >= 0) {
-            const QByteArray native = QFile::encodeName(name);
-            constexpr unsigned used = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_ATIME;
-            struct statx s;
-            if (::statx(dir, native.constData(), AT_STATX_SYNC_AS_STAT, used | STATX_BTIME, &s) == 0 &&
-                (s.stx_mask & used) == used) {
+        stat.link = kind.link ? 1 : 0;
+        constexpr unsigned used = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_ATIME;
+        struct statx s;
+        if (::statx(dir, native, AT_STATX_SYNC_AS_STAT, used | STATX_BTIME, &s) == 0) {
+            kind.exists = true;
+            if (s.stx_mask & STATX_TYPE) {
+                kind.file = S_ISREG(s.stx_mode);
+                kind.dir = S_ISDIR(s.stx_mode);
+            }
+            if ((s.stx_mask & used) == used) {
                 stat.valid = true;
                 stat.size = qint64(s.stx_size);
                 stat.mode = s.stx_mode;
                 stat.birth = (s.stx_mask & STATX_BTIME) ? msecsOf(s.stx_btime) : 0;
                 stat.modified = msecsOf(s.stx_mtime);
                 stat.read = msecsOf(s.stx_atime);
+            } else {
+                // A file system that cannot say all of it: the row asks its
+                // file info, as rows made from a path do.
+                stat.link = -1;
             }
-            // As the file info tests it: may this user write it.
-            if (writeTest) stat.writable = ::faccessat(dir, native.constData(), W_OK, 0) == 0 ? 1 : 0;
         }
-        take(entry, name, stat);
+        // File names are UTF-8 here, as QFile::decodeName takes them.
+        const QString name = QString::fromUtf8(native);
+        if (!passesFilter(filter, name, kind, dir, native)) continue;
+        // As the file info tests it: may this user write it.
+        if (writeTest) stat.writable = ::faccessat(dir, native, W_OK, 0) == 0 ? 1 : 0;
+        take(QFileInfo(prefix + name), name, stat);
     }
-    if (dir >= 0) ::close(dir);
+    ::closedir(listing);
 }
 
 bool writeTestWanted(const QtDirectoryBrowser* browser) {
@@ -281,7 +336,9 @@ bool writeTestWanted(const QtDirectoryBrowser* browser) {
 QtDirectoryBrowserItem* QtDirectoryBrowserItem::rowFor(const QFileInfo& entry, const QString& name,
                                                        const QtDirectoryBrowserPcStat& stat) const {
     QtDirectoryBrowserItem* row = nullptr;
-    if (entry.isDir() && !entry.isSymLink())
+    const bool link = stat.link >= 0 ? stat.link == 1 : entry.isSymLink();
+    const bool folder = stat.link >= 0 ? stat.valid && S_ISDIR(stat.mode) : entry.isDir();
+    if (folder && !link)
         row = new QtDirectoryBrowserItemDirectory(browser_, entry, stat);
     else if (!(browser_ && browser_->settings().directoriesOnly))
         row = new QtDirectoryBrowserItemFile(browser_, entry, stat);
@@ -370,6 +427,28 @@ QString QtDirectoryBrowserItem::pcTimeText(int column) const {
                                                                    : info_.lastRead());
 }
 
+bool QtDirectoryBrowserItem::pcIsDir() const {
+    if (stat_.link < 0) return info_.isDir();
+    return stat_.valid && S_ISDIR(stat_.mode);
+}
+
+bool QtDirectoryBrowserItem::pcIsLink() const {
+    return stat_.link >= 0 ? stat_.link == 1 : info_.isSymLink();
+}
+
+bool QtDirectoryBrowserItem::pcIsHidden() const {
+    // Hidden here means a name beginning with a dot, as the file info says.
+    return stat_.link >= 0 ? entryName().startsWith(QLatin1Char('.')) : info_.isHidden();
+}
+
+const QPixmap* QtDirectoryBrowserItem::pcPixmap(bool open) const {
+    QtDirectoryBrowserNamespace::QWindowsIconProvider* icons = browser_->iconProvider();
+    if (stat_.link < 0) return open ? icons->openPixmap(info_) : icons->pixmap(info_);
+    const bool exists = stat_.valid;
+    return icons->pixmap(info_,
+                         {exists && S_ISREG(stat_.mode), exists && S_ISDIR(stat_.mode), stat_.link == 1});
+}
+
 bool QtDirectoryBrowserItem::pcWritable() const {
     return stat_.writable >= 0 ? stat_.writable == 1 : info_.isWritable();
 }
@@ -401,7 +480,7 @@ QtDirectoryBrowserItemDevice::QtDirectoryBrowserItemDevice(QtDirectoryBrowserIte
 
 void QtDirectoryBrowserItemDevice::init() {
     setExpandable(true);
-    if (browser_ && browser_->iconProvider()) setIconPixmap(browser_->iconProvider()->pixmap(info_));
+    if (browser_ && browser_->iconProvider()) setIconPixmap(pcPixmap(false));
     expandable_ = true;
 }
 
@@ -439,7 +518,7 @@ QtDirectoryBrowserItemDirectory::QtDirectoryBrowserItemDirectory(QtDirectoryBrow
 void QtDirectoryBrowserItemDirectory::init() {
     const bool readable = info_.isReadable();
     setExpandable(readable);
-    if (browser_ && browser_->iconProvider()) setIconPixmap(browser_->iconProvider()->pixmap(info_));
+    if (browser_ && browser_->iconProvider()) setIconPixmap(pcPixmap(false));
     expandable_ = readable;
 }
 
@@ -455,9 +534,7 @@ QString QtDirectoryBrowserItemDirectory::readText() const {
 
 void QtDirectoryBrowserItemDirectory::setOpen(bool open) {
     if (open && !listed_) listFolder();
-    if (browser_ && browser_->iconProvider())
-        setIconPixmap(open ? browser_->iconProvider()->openPixmap(info_)
-                           : browser_->iconProvider()->pixmap(info_));
+    if (browser_ && browser_->iconProvider()) setIconPixmap(open ? pcPixmap(true) : pcPixmap(false));
     QtDirectoryBrowserItem::setOpen(open);
 }
 
@@ -479,16 +556,16 @@ QtDirectoryBrowserItemFile::QtDirectoryBrowserItemFile(QtDirectoryBrowser* brows
 
 void QtDirectoryBrowserItemFile::init() {
     setChildIndicatorPolicy(DontShowIndicator);
-    if (browser_ && browser_->iconProvider()) setIconPixmap(browser_->iconProvider()->pixmap(info_));
+    if (browser_ && browser_->iconProvider()) setIconPixmap(pcPixmap(false));
 }
 
 QString QtDirectoryBrowserItemFile::sizeText() const {
-    if (info_.isSymLink()) return QString();
+    if (pcIsLink()) return QString();
     return formatSize(stat_.valid ? stat_.size : info_.size(), browser_ ? browser_->settings().sizeStyle : 1);
 }
 
 QString QtDirectoryBrowserItemFile::typeText() const {
-    return info_.isSymLink() ? QObject::tr("Verknüpfung") : QObject::tr("Datei");
+    return pcIsLink() ? QObject::tr("Verknüpfung") : QObject::tr("Datei");
 }
 
 QString QtDirectoryBrowserItemFile::createdText() const {

@@ -15,12 +15,16 @@
 class QtDirectoryBrowser;
 struct CE_FIND_DATA;
 
-// What a listing reads of a PC entry beside its file info (whose name and
-// type come from the folder): size, times and mode of what the entry points
-// to, read once relative to the open folder. Without it (a dangling link, a
-// row made from a path) the rows ask the file info.
+// What a listing reads of a PC entry: whether it is a link (from the folder
+// itself), and size, times and mode of what it points to, read once
+// relative to the open folder. The row's file info is made from its path and
+// asked only for what this lacks (a dangling link, owner and group); rows
+// made from a path ask the file info for everything.
 struct QtDirectoryBrowserPcStat {
+    // Size, mode and times read (of what the entry points to).
     bool valid = false;
+    // Whether the entry itself is a link; -1 when not read with a listing.
+    int link = -1;
     qint64 size = 0;
     quint32 mode = 0;
     // Milliseconds since 1970 (UTC); 0 when unknown.
@@ -104,6 +108,13 @@ protected:
     QString pcTimeText(int column) const;
     bool pcWritable() const;
     QFile::Permissions pcPermissions() const;
+    // A PC row's type, link and hidden flags: from the listing when it read
+    // them (nothing looked up on disk), else from the file info.
+    bool pcIsDir() const;
+    bool pcIsLink() const;
+    bool pcIsHidden() const;
+    // A PC row's icon from the browser's provider (which must exist).
+    const QPixmap* pcPixmap(bool open) const;
 
     // Sorting off while a listing adds its rows, one sort at the end.
     class SortPause {

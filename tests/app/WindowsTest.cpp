@@ -27,6 +27,8 @@ protected:
         settings->setStartInfoShow(true);
         settings->setStartInfoFileName(QString());
         settings->setChanged(false);
+        // The window lives as long as the process: hidden, as before start.
+        if (WinStartInfo* w = WinStartInfo::instance()) w->hide();
     }
     void TearDown() override { settings->setDefaults(); }
 

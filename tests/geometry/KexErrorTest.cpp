@@ -21,6 +21,9 @@ TEST(KexErrorDeath, LevelNineEndsProcessWithoutWaiting) {
 }
 
 TEST(KexErrorDeath, EnvironmentReadAtFirstUse) {
+    // Each child starts the program afresh, so the environment is read at
+    // its first use whatever tests ran before in this process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             ::setenv("ERRORLEVEL", "0", 1);

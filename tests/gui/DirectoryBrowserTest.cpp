@@ -8,6 +8,7 @@
 #include "tests/gui/MobileExportFixtures.h"
 
 #include <QClipboard>
+#include <QDirIterator>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
@@ -16,6 +17,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace mobiletest;
 
@@ -385,6 +388,62 @@ TEST_F(BrowserTest, PcRowsNamesPathsFlagsAndLinks) {
     folders.setDisplayDirectoriesOnly(true);
     open(top(folders, 0));
     EXPECT_EQ(childNames(top(folders, 0)), QStringList{"Data"});
+}
+
+// The browser reads folders itself; which entries it lists under a filter
+// is what Qt's own listing gives for the same filter.
+TEST_F(BrowserTest, ListingFiltersAsQtsDirectoryListing) {
+    put(pc_ + "/run.sh");
+    QFile::setPermissions(pc_ + "/run.sh", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    put(pc_ + "/.hidden-folder/x");
+    QFile::link(pc_ + "/gone", pc_ + "/dangling");
+    QFile::link(pc_ + "/.hidden-folder", pc_ + "/hidden-folder-link");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pc_ + "/pipe").constData(), 0644), 0);
+
+    const QDir::Filters filters[] = {
+        QDir::Dirs | QDir::Files | QDir::Drives,
+        QDir::Files,
+        QDir::Dirs,
+        QDir::AllDirs,
+        QDir::Dirs | QDir::Files | QDir::Hidden,
+        QDir::Dirs | QDir::Files | QDir::System,
+        QDir::Dirs | QDir::Files | QDir::NoSymLinks,
+        QDir::Files | QDir::System | QDir::NoSymLinks,
+        QDir::System,
+        QDir::Files | QDir::Readable,
+        QDir::Files | QDir::Executable,
+        QDir::Dirs | QDir::Files | QDir::Writable | QDir::Executable,
+        QDir::Dirs | QDir::Files | QDir::PermissionMask,
+        QDir::AllEntries | QDir::Hidden | QDir::System,
+        QDir::NoFilter,
+    };
+    for (const QDir::Filters filter : filters) {
+        SCOPED_TRACE(int(filter));
+        QStringList expected;
+        QDirIterator it(pc_, filter);
+        while (it.hasNext()) {
+            const QString name = it.nextFileInfo().fileName();
+            if (name != "." && name != "..") expected.append(name);
+        }
+        expected.sort();
+        QtDirectoryBrowser b(QStringList{pc_});
+        b.setListFilter(int(filter));
+        open(top(b, 0));
+        EXPECT_EQ(childNames(top(b, 0)), expected);
+    }
+    // Rows of entries the listing knows without asking the disk again.
+    QtDirectoryBrowser b(QStringList{pc_});
+    for (int id : {1, 2, 8}) b.setColumnHidden(id, false);
+    b.setListFilter(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System);
+    open(top(b, 0));
+    QtDirectoryBrowserItem* dangling = childNamed(top(b, 0), "dangling");
+    ASSERT_NE(dangling, nullptr);
+    EXPECT_EQ(dangling->text(0), "dangling -> " + pc_ + "/gone");
+    EXPECT_EQ(dangling->text(2), "Verknüpfung");
+    EXPECT_EQ(childNamed(top(b, 0), "hidden-folder-link")->text(2), "Verknüpfung");
+    EXPECT_EQ(childNamed(top(b, 0), ".hidden-folder")->itemType(), QtDirectoryBrowserItem::DirectoryItem);
+    EXPECT_EQ(childNamed(top(b, 0), ".hidden-folder")->text(3), "H");
+    EXPECT_EQ(childNamed(top(b, 0), "pipe")->itemType(), QtDirectoryBrowserItem::FileItem);
 }
 
 TEST_F(BrowserTest, RefreshMergesTheListing) {

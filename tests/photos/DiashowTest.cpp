@@ -111,7 +111,9 @@ TEST_F(DiashowEngine, EveryChangeIs21FramesEachAnnounced) {
     addPoints(3);
     QSignalSpy redraw(show, &Diashow::sigRedraw2D);
     int lowerDuringFrames = 0;
-    QObject::connect(show, &Diashow::sigRedraw2D, show,
+    // The show outlives the test: the counter's connection ends with it.
+    QObject context;
+    QObject::connect(show, &Diashow::sigRedraw2D, &context,
                      [&] { lowerDuringFrames += display.queuedCount(Diashow::kLowerQueue) == 1; });
     startShow(0, 0);
     EXPECT_EQ(redraw.count(), 21);

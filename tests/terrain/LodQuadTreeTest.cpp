@@ -224,8 +224,9 @@ TEST(LodQuadTree, CollapsedNodesAreFreedLaterAndNeverWhileInTheTree) {
 // or empty - also while refined grids are still on their way.
 void expectTileFlags(const Terrain& t, const QuadNode* n) {
     // Nodes the immediate refinement split for their textures have no tile.
-    if (const MRTile* tile = t.manager.tile(n->quad().tile))
+    if (const MRTile* tile = t.manager.tile(n->quad().tile)) {
         EXPECT_EQ(tile->ready, !tile->dirty) << n->quad().name();
+    }
     if (!n->hasChildren()) return;
     bool all = true;
     for (int i = 0; i < 4; ++i) {
