@@ -36,6 +36,7 @@ struct TileDrawContext {
     bool rawFloat = false;
     GrVertexArray* vertices = nullptr;
     bool hasNormals = false;
+    int values = 0;  // floats per vertex record
     int texOffset = 0;
     int normalOffset = 0;
     double border = -1.0;
@@ -56,7 +57,36 @@ constexpr std::size_t kCombineLimit = 100000;
 
 TileDrawContext tileContext;
 GLUtesselator* tessellator = nullptr;
-std::vector<std::unique_ptr<float[]>> combineVertices;
+
+// The combine vertices of the process: records carved from large blocks, so
+// that a vertex costs no allocation of its own; freed together.
+class CombineStore {
+public:
+    float* make(int values) {
+        const auto n = static_cast<std::size_t>(values);
+        if (blocks_.empty() || used_ + n > kBlockFloats) {
+            blocks_.push_back(std::make_unique_for_overwrite<float[]>(std::max(kBlockFloats, n)));
+            used_ = 0;
+        }
+        float* record = blocks_.back().get() + used_;
+        used_ += n;
+        ++count_;
+        return record;
+    }
+    std::size_t size() const { return count_; }
+    void clear() {
+        blocks_.clear();
+        used_ = 0;
+        count_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlockFloats = std::size_t(1) << 16;
+    std::vector<std::unique_ptr<float[]>> blocks_;
+    std::size_t used_ = 0;
+    std::size_t count_ = 0;
+};
+CombineStore combineVertices;
 std::vector<float> scratch;  // 16 records
 int frameCounter = 0;
 
@@ -124,26 +154,32 @@ void GLAPIENTRY tessVertexProjective(void* data, void* context) {
 
 void GLAPIENTRY tessCombine(GLdouble coords[3], void* data[4], GLfloat weight[4], void** out, void* context) {
     auto* c = static_cast<TileDrawContext*>(context);
-    const int n = c->vertices->getNumValues();
-    auto record = std::make_unique<float[]>(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) {
+    const int n = c->values;
+    float* record = combineVertices.make(n);
+    const float* in[4];
+    float w[4];
+    int inputs = 0;
+    for (int j = 0; j < 4; ++j)
+        if (data[j]) {
+            in[inputs] = static_cast<const float*>(data[j]);
+            w[inputs++] = weight[j];
+        }
+    for (int k = 3; k < n; ++k) {
         double sum = 0.0;
-        for (int j = 0; j < 4; ++j) {
-            if (!data[j]) continue;
-            const float v = static_cast<const float*>(data[j])[k];
-            if (std::fabs(v) > 1e-6) sum += weight[j] * v;
+        for (int j = 0; j < inputs; ++j) {
+            const float v = in[j][k];
+            if (std::fabs(v) > 1e-6) sum += w[j] * v;
         }
         record[k] = static_cast<float>(sum);
     }
     for (int k = 0; k < 3; ++k) record[k] = static_cast<float>(coords[k]);
     if (c->hasNormals) {
-        float* nr = record.get() + c->normalOffset;
+        float* nr = record + c->normalOffset;
         const double length = std::sqrt(nr[0] * nr[0] + nr[1] * nr[1] + nr[2] * nr[2]);
         if (length > 0)
             for (int k = 0; k < 3; ++k) nr[k] = static_cast<float>(nr[k] / length);
     }
-    *out = record.get();
-    combineVertices.push_back(std::move(record));
+    *out = record;
 }
 
 void GLAPIENTRY tessError(GLenum code, void* context) {
@@ -265,6 +301,7 @@ bool MeshDraw::beginTiled(TiledState& s) {
     t.rawFloat = rawFloat != 0;
     t.vertices = vertices_;
     t.hasNormals = (vertices_->getMode() & 4) != 0;
+    t.values = vertices_->getNumValues();
     t.texOffset = texOffset;
     t.normalOffset = normalOffset;
     t.border = textureBorder;
