@@ -402,8 +402,8 @@ void MeshDraw::buildTileLists(unsigned int texture, const TexAreaMapping& area, 
     }
 }
 
-void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area, bool direct,
-                                bool projective) {
+void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area, bool direct, bool projective,
+                                bool& run) {
     const MeshEl* e = nullptr;
     if (!elementDrawable(i, e)) return;
     TileDrawContext& c = tileContext;
@@ -434,7 +434,8 @@ void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area,
         }
     };
     if (inside) {
-        glBegin(GL_TRIANGLES);
+        if (!run) glBegin(GL_TRIANGLES);
+        run = true;
         for (int k = 0; k < 3; ++k) {
             if (renderMode.textured) {
                 if (projective) {
@@ -448,7 +449,6 @@ void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area,
             }
             glArrayElement(e->getVertex(k));
         }
-        glEnd();
         restore();
         return;
     }
@@ -479,6 +479,9 @@ void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area,
                 for (int j = 0; j < 3; ++j) nr[j] = static_cast<float>(nr[j] / length);
         }
     }
+    // The pieces are primitives of their own: the run of whole triangles ends.
+    if (run) glEnd();
+    run = false;
     GLUtesselator* tess = tessellator;
     gluTessProperty(tess, GLU_TESS_WINDING_RULE,
                     allInside ? GLU_TESS_WINDING_POSITIVE : GLU_TESS_WINDING_ABS_GEQ_TWO);
@@ -501,6 +504,39 @@ void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area,
     gluTessEndContour(tess);
     gluTessEndPolygon(tess);
     restore();
+}
+
+void MeshDraw::drawTileTriangles(const std::vector<int>& list, int x, int y, const TexAreaMapping& area,
+                                 bool direct, bool projective) {
+    // The elements of a tile lie scattered over the mesh: each element is
+    // fetched two steps ahead of its vertex records, and those one step ahead
+    // of drawing.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = list.size();
+    const int n = vertices_->getNumVertices();
+    auto fetchElement = [&](std::size_t j) {
+        if (j < count)
+            if (const MeshEl* e = mesh_->element(list[j])) __builtin_prefetch(e);
+    };
+    auto fetchRecords = [&](std::size_t j) {
+        if (j >= count) return;
+        const MeshEl* e = mesh_->element(list[j]);
+        if (!e || e->vertexCount() < 3) return;
+        for (int k = 0; k < 3; ++k) {
+            const int v = e->getVertex(k);
+            if (v >= 0 && v < n) __builtin_prefetch(recordOf(vertices_, v));
+        }
+    };
+    for (std::size_t j = 0; j < 2 * kAhead; ++j) fetchElement(j);
+    for (std::size_t j = 0; j < kAhead; ++j) fetchRecords(j);
+    // Consecutive whole triangles share one run of GL triangles.
+    bool run = false;
+    for (std::size_t j = 0; j < count; ++j) {
+        fetchElement(j + 2 * kAhead);
+        fetchRecords(j + kAhead);
+        drawTileTriangle(list[j], x, y, area, direct, projective, run);
+    }
+    if (run) glEnd();
 }
 
 // ---------------------------------------------------------------- tiled path
@@ -561,12 +597,12 @@ void MeshDraw::drawTiled(unsigned int texture) {
             const GLuint name = block.first + static_cast<GLuint>(y * columns + x);
             if (compiling) {
                 glNewList(name, GL_COMPILE_AND_EXECUTE);
-                for (int i : list) drawTileTriangle(i, x, y, area, direct, false);
+                drawTileTriangles(list, x, y, area, direct, false);
                 glEndList();
             } else if (block.count && glIsList(name)) {
                 glCallList(name);
             } else if (!block.count) {
-                for (int i : list) drawTileTriangle(i, x, y, area, direct, false);
+                drawTileTriangles(list, x, y, area, direct, false);
             }
         }
     }
@@ -592,7 +628,7 @@ void MeshDraw::drawTiledProjective(unsigned int texture) {
             const int level = dispManager->singleLevelTextures || !grid ? -1 : grid->level(x, rows - 1 - y);
             access->updateArea(texture, x, rows - 1 - y, level);
             loadFlippedTextureMatrix();
-            for (int i : list) drawTileTriangle(i, x, y, area, false, true);
+            drawTileTriangles(list, x, y, area, false, true);
         }
     }
     finishTiledDraw(state);
