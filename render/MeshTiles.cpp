@@ -483,6 +483,21 @@ void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area,
     if (run) glEnd();
     run = false;
     GLUtesselator* tess = tessellator;
+    // Every contour lies in the plane of the triangle's positions and runs in
+    // its orientation (the square corners are barycentric combinations of its
+    // vertices, ordered the way it turns), so the plane's normal taken in that
+    // orientation is what the tessellator would find: it projects the same way
+    // and the square alone has the positive winding it needs.
+    const double e1[3] = {double(records[1][0]) - records[0][0], double(records[1][1]) - records[0][1],
+                          double(records[1][2]) - records[0][2]};
+    const double e2[3] = {double(records[2][0]) - records[0][0], double(records[2][1]) - records[0][1],
+                          double(records[2][2]) - records[0][2]};
+    double normal[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                        e1[0] * e2[1] - e1[1] * e2[0]};
+    // Positions out of range: the tessellator reports them and finds its own.
+    if (!std::isfinite(normal[0]) || !std::isfinite(normal[1]) || !std::isfinite(normal[2]))
+        normal[0] = normal[1] = normal[2] = 0.0;
+    gluTessNormal(tess, normal[0], normal[1], normal[2]);
     gluTessProperty(tess, GLU_TESS_WINDING_RULE,
                     allInside ? GLU_TESS_WINDING_POSITIVE : GLU_TESS_WINDING_ABS_GEQ_TWO);
     gluTessBeginPolygon(tess, &tileContext);
