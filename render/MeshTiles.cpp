@@ -42,6 +42,8 @@ struct TileDrawContext {
     double border = -1.0;
     PolygonalMesh* mesh = nullptr;
     int element = -1;
+    bool hasFlatNormal = false;  // flatNormal is the current element's flat normal
+    double flatNormal[3] = {0, 0, 1};
     int tileX = 0;
     int tileY = 0;
     int columns = 1;
@@ -108,14 +110,30 @@ void clampCoordinate(float* t, double border) {
         t[k] = static_cast<float>(std::clamp(static_cast<double>(t[k]), border, 1.0 - border));
 }
 
-void emitFlatNormal(const TileDrawContext& c) {
+// The normalised mean of the current element's vertex normals; false
+// without an element.
+bool flatNormalOf(const TileDrawContext& c, double out[3]) {
     const MeshEl* e = c.mesh ? c.mesh->element(c.element) : nullptr;
-    if (!e) return;
+    if (!e) return false;
     V3D n = c.vertices->getNormal(e->getVertex(0)) + c.vertices->getNormal(e->getVertex(1)) +
             c.vertices->getNormal(e->getVertex(2));
     const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     if (length > 0) n = n * (1.0 / length);
-    glNormal3d(n.x, n.y, n.z);
+    out[0] = n.x;
+    out[1] = n.y;
+    out[2] = n.z;
+    return true;
+}
+
+void emitFlatNormal(const TileDrawContext& c) {
+    double n[3];
+    if (flatNormalOf(c, n)) glNormal3dv(n);
+}
+
+// Flat shading of the pieces of the current element: its normal is found
+// once per element and sent with every vertex the tessellator emits.
+void emitPieceNormal(const TileDrawContext& c) {
+    if (c.hasFlatNormal) glNormal3dv(c.flatNormal);
 }
 
 void emitTessPosition(const TileDrawContext& c, const float* r) {
@@ -133,7 +151,7 @@ void GLAPIENTRY tessVertex(void* data, void* context) {
     auto* r = static_cast<float*>(data);
     if (c->material) MaterialManager::instance().addGridPoint(c->material, r, c->texOffset);
     if (c->mode.colourMode != 1) return;
-    if (!c->mode.smooth && c->hasNormals) emitFlatNormal(*c);
+    if (!c->mode.smooth && c->hasNormals) emitPieceNormal(*c);
     clampCoordinate(r + c->texOffset, c->border);
     glTexCoord2fv(r + c->texOffset);
     if (c->mode.smooth && c->hasNormals) glNormal3fv(r + c->normalOffset);
@@ -144,7 +162,7 @@ void GLAPIENTRY tessVertexProjective(void* data, void* context) {
     auto* c = static_cast<TileDrawContext*>(context);
     auto* r = static_cast<float*>(data);
     if (c->mode.colourMode != 1) return;
-    if (!c->mode.smooth && c->hasNormals) emitFlatNormal(*c);
+    if (!c->mode.smooth && c->hasNormals) emitPieceNormal(*c);
     double h[4];
     c->area.mapHomogeneous(r[c->texOffset], r[c->texOffset + 1], h);
     glTexCoord4d(c->columns * h[0] - c->tileX * h[3], c->rows * h[1] - c->tileY * h[3], h[2], h[3]);
@@ -498,6 +516,7 @@ void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area,
     if (!std::isfinite(normal[0]) || !std::isfinite(normal[1]) || !std::isfinite(normal[2]))
         normal[0] = normal[1] = normal[2] = 0.0;
     gluTessNormal(tess, normal[0], normal[1], normal[2]);
+    if (!c.mode.smooth && c.hasNormals) c.hasFlatNormal = flatNormalOf(c, c.flatNormal);
     gluTessProperty(tess, GLU_TESS_WINDING_RULE,
                     allInside ? GLU_TESS_WINDING_POSITIVE : GLU_TESS_WINDING_ABS_GEQ_TWO);
     gluTessBeginPolygon(tess, &tileContext);
