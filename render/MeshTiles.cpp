@@ -542,12 +542,17 @@ void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area,
 
 void MeshDraw::drawTileTriangles(const std::vector<int>& list, int x, int y, const TexAreaMapping& area,
                                  bool direct, bool projective) {
-    // The elements of a tile lie scattered over the mesh: each element is
-    // fetched two steps ahead of its vertex records, and those one step ahead
-    // of drawing.
+    // The elements of a tile lie scattered over the mesh: the slot of each
+    // element in the mesh's list is fetched three steps ahead, the element
+    // two and its vertex records one step ahead of drawing.
     constexpr std::size_t kAhead = 8;
     const std::size_t count = list.size();
     const int n = vertices_->getNumVertices();
+    const PointerArray& held = mesh_->elements;
+    auto fetchSlot = [&](std::size_t j) {
+        if (j < count && static_cast<unsigned>(list[j]) < static_cast<unsigned>(held.count))
+            __builtin_prefetch(held.items + list[j]);
+    };
     auto fetchElement = [&](std::size_t j) {
         if (j < count)
             if (const MeshEl* e = mesh_->element(list[j])) __builtin_prefetch(e);
@@ -561,11 +566,13 @@ void MeshDraw::drawTileTriangles(const std::vector<int>& list, int x, int y, con
             if (v >= 0 && v < n) __builtin_prefetch(recordOf(vertices_, v));
         }
     };
+    for (std::size_t j = 0; j < 3 * kAhead; ++j) fetchSlot(j);
     for (std::size_t j = 0; j < 2 * kAhead; ++j) fetchElement(j);
     for (std::size_t j = 0; j < kAhead; ++j) fetchRecords(j);
     // Consecutive whole triangles share one run of GL triangles.
     bool run = false;
     for (std::size_t j = 0; j < count; ++j) {
+        fetchSlot(j + 3 * kAhead);
         fetchElement(j + 2 * kAhead);
         fetchRecords(j + kAhead);
         drawTileTriangle(list[j], x, y, area, direct, projective, run);
