@@ -138,8 +138,14 @@ private:
     static void loadFlippedTextureMatrix();
     static void loadIdentityTextureMatrix();
     void buildTileLists(unsigned int texture, const TexAreaMapping& area, bool direct, bool projective);
-    void drawTileTriangle(int element, int x, int y, const TexAreaMapping& area, bool direct,
-                          bool projective);
+    // Draws one triangle of tile (x, y); whole triangles go into the open run
+    // of GL triangles (`run`, begun when closed), pieces cut by the
+    // tessellator end it first.
+    void drawTileTriangle(int element, int x, int y, const TexAreaMapping& area, bool direct, bool projective,
+                          bool& run);
+    // The triangles of one tile's list, in list order.
+    void drawTileTriangles(const std::vector<int>& list, int x, int y, const TexAreaMapping& area,
+                           bool direct, bool projective);
     void updateTileLevels(unsigned int texture);
 
     PolygonalMesh* mesh_ = nullptr;

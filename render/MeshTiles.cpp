@@ -36,11 +36,14 @@ struct TileDrawContext {
     bool rawFloat = false;
     GrVertexArray* vertices = nullptr;
     bool hasNormals = false;
+    int values = 0;  // floats per vertex record
     int texOffset = 0;
     int normalOffset = 0;
     double border = -1.0;
     PolygonalMesh* mesh = nullptr;
     int element = -1;
+    bool hasFlatNormal = false;  // flatNormal is the current element's flat normal
+    double flatNormal[3] = {0, 0, 1};
     int tileX = 0;
     int tileY = 0;
     int columns = 1;
@@ -56,7 +59,36 @@ constexpr std::size_t kCombineLimit = 100000;
 
 TileDrawContext tileContext;
 GLUtesselator* tessellator = nullptr;
-std::vector<std::unique_ptr<float[]>> combineVertices;
+
+// The combine vertices of the process: records carved from large blocks, so
+// that a vertex costs no allocation of its own; freed together.
+class CombineStore {
+public:
+    float* make(int values) {
+        const auto n = static_cast<std::size_t>(values);
+        if (blocks_.empty() || used_ + n > kBlockFloats) {
+            blocks_.push_back(std::make_unique_for_overwrite<float[]>(std::max(kBlockFloats, n)));
+            used_ = 0;
+        }
+        float* record = blocks_.back().get() + used_;
+        used_ += n;
+        ++count_;
+        return record;
+    }
+    std::size_t size() const { return count_; }
+    void clear() {
+        blocks_.clear();
+        used_ = 0;
+        count_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlockFloats = std::size_t(1) << 16;
+    std::vector<std::unique_ptr<float[]>> blocks_;
+    std::size_t used_ = 0;
+    std::size_t count_ = 0;
+};
+CombineStore combineVertices;
 std::vector<float> scratch;  // 16 records
 int frameCounter = 0;
 
@@ -78,14 +110,30 @@ void clampCoordinate(float* t, double border) {
         t[k] = static_cast<float>(std::clamp(static_cast<double>(t[k]), border, 1.0 - border));
 }
 
-void emitFlatNormal(const TileDrawContext& c) {
+// The normalised mean of the current element's vertex normals; false
+// without an element.
+bool flatNormalOf(const TileDrawContext& c, double out[3]) {
     const MeshEl* e = c.mesh ? c.mesh->element(c.element) : nullptr;
-    if (!e) return;
+    if (!e) return false;
     V3D n = c.vertices->getNormal(e->getVertex(0)) + c.vertices->getNormal(e->getVertex(1)) +
             c.vertices->getNormal(e->getVertex(2));
     const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     if (length > 0) n = n * (1.0 / length);
-    glNormal3d(n.x, n.y, n.z);
+    out[0] = n.x;
+    out[1] = n.y;
+    out[2] = n.z;
+    return true;
+}
+
+void emitFlatNormal(const TileDrawContext& c) {
+    double n[3];
+    if (flatNormalOf(c, n)) glNormal3dv(n);
+}
+
+// Flat shading of the pieces of the current element: its normal is found
+// once per element and sent with every vertex the tessellator emits.
+void emitPieceNormal(const TileDrawContext& c) {
+    if (c.hasFlatNormal) glNormal3dv(c.flatNormal);
 }
 
 void emitTessPosition(const TileDrawContext& c, const float* r) {
@@ -103,7 +151,7 @@ void GLAPIENTRY tessVertex(void* data, void* context) {
     auto* r = static_cast<float*>(data);
     if (c->material) MaterialManager::instance().addGridPoint(c->material, r, c->texOffset);
     if (c->mode.colourMode != 1) return;
-    if (!c->mode.smooth && c->hasNormals) emitFlatNormal(*c);
+    if (!c->mode.smooth && c->hasNormals) emitPieceNormal(*c);
     clampCoordinate(r + c->texOffset, c->border);
     glTexCoord2fv(r + c->texOffset);
     if (c->mode.smooth && c->hasNormals) glNormal3fv(r + c->normalOffset);
@@ -114,7 +162,7 @@ void GLAPIENTRY tessVertexProjective(void* data, void* context) {
     auto* c = static_cast<TileDrawContext*>(context);
     auto* r = static_cast<float*>(data);
     if (c->mode.colourMode != 1) return;
-    if (!c->mode.smooth && c->hasNormals) emitFlatNormal(*c);
+    if (!c->mode.smooth && c->hasNormals) emitPieceNormal(*c);
     double h[4];
     c->area.mapHomogeneous(r[c->texOffset], r[c->texOffset + 1], h);
     glTexCoord4d(c->columns * h[0] - c->tileX * h[3], c->rows * h[1] - c->tileY * h[3], h[2], h[3]);
@@ -124,26 +172,32 @@ void GLAPIENTRY tessVertexProjective(void* data, void* context) {
 
 void GLAPIENTRY tessCombine(GLdouble coords[3], void* data[4], GLfloat weight[4], void** out, void* context) {
     auto* c = static_cast<TileDrawContext*>(context);
-    const int n = c->vertices->getNumValues();
-    auto record = std::make_unique<float[]>(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) {
+    const int n = c->values;
+    float* record = combineVertices.make(n);
+    const float* in[4];
+    float w[4];
+    int inputs = 0;
+    for (int j = 0; j < 4; ++j)
+        if (data[j]) {
+            in[inputs] = static_cast<const float*>(data[j]);
+            w[inputs++] = weight[j];
+        }
+    for (int k = 3; k < n; ++k) {
         double sum = 0.0;
-        for (int j = 0; j < 4; ++j) {
-            if (!data[j]) continue;
-            const float v = static_cast<const float*>(data[j])[k];
-            if (std::fabs(v) > 1e-6) sum += weight[j] * v;
+        for (int j = 0; j < inputs; ++j) {
+            const float v = in[j][k];
+            if (std::fabs(v) > 1e-6) sum += w[j] * v;
         }
         record[k] = static_cast<float>(sum);
     }
     for (int k = 0; k < 3; ++k) record[k] = static_cast<float>(coords[k]);
     if (c->hasNormals) {
-        float* nr = record.get() + c->normalOffset;
+        float* nr = record + c->normalOffset;
         const double length = std::sqrt(nr[0] * nr[0] + nr[1] * nr[1] + nr[2] * nr[2]);
         if (length > 0)
             for (int k = 0; k < 3; ++k) nr[k] = static_cast<float>(nr[k] / length);
     }
-    *out = record.get();
-    combineVertices.push_back(std::move(record));
+    *out = record;
 }
 
 void GLAPIENTRY tessError(GLenum code, void* context) {
@@ -265,6 +319,7 @@ bool MeshDraw::beginTiled(TiledState& s) {
     t.rawFloat = rawFloat != 0;
     t.vertices = vertices_;
     t.hasNormals = (vertices_->getMode() & 4) != 0;
+    t.values = vertices_->getNumValues();
     t.texOffset = texOffset;
     t.normalOffset = normalOffset;
     t.border = textureBorder;
@@ -365,8 +420,8 @@ void MeshDraw::buildTileLists(unsigned int texture, const TexAreaMapping& area, 
     }
 }
 
-void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area, bool direct,
-                                bool projective) {
+void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area, bool direct, bool projective,
+                                bool& run) {
     const MeshEl* e = nullptr;
     if (!elementDrawable(i, e)) return;
     TileDrawContext& c = tileContext;
@@ -397,7 +452,8 @@ void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area,
         }
     };
     if (inside) {
-        glBegin(GL_TRIANGLES);
+        if (!run) glBegin(GL_TRIANGLES);
+        run = true;
         for (int k = 0; k < 3; ++k) {
             if (renderMode.textured) {
                 if (projective) {
@@ -411,7 +467,6 @@ void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area,
             }
             glArrayElement(e->getVertex(k));
         }
-        glEnd();
         restore();
         return;
     }
@@ -442,7 +497,26 @@ void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area,
                 for (int j = 0; j < 3; ++j) nr[j] = static_cast<float>(nr[j] / length);
         }
     }
+    // The pieces are primitives of their own: the run of whole triangles ends.
+    if (run) glEnd();
+    run = false;
     GLUtesselator* tess = tessellator;
+    // Every contour lies in the plane of the triangle's positions and runs in
+    // its orientation (the square corners are barycentric combinations of its
+    // vertices, ordered the way it turns), so the plane's normal taken in that
+    // orientation is what the tessellator would find: it projects the same way
+    // and the square alone has the positive winding it needs.
+    const double e1[3] = {double(records[1][0]) - records[0][0], double(records[1][1]) - records[0][1],
+                          double(records[1][2]) - records[0][2]};
+    const double e2[3] = {double(records[2][0]) - records[0][0], double(records[2][1]) - records[0][1],
+                          double(records[2][2]) - records[0][2]};
+    double normal[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                        e1[0] * e2[1] - e1[1] * e2[0]};
+    // Positions out of range: the tessellator reports them and finds its own.
+    if (!std::isfinite(normal[0]) || !std::isfinite(normal[1]) || !std::isfinite(normal[2]))
+        normal[0] = normal[1] = normal[2] = 0.0;
+    gluTessNormal(tess, normal[0], normal[1], normal[2]);
+    if (!c.mode.smooth && c.hasNormals) c.hasFlatNormal = flatNormalOf(c, c.flatNormal);
     gluTessProperty(tess, GLU_TESS_WINDING_RULE,
                     allInside ? GLU_TESS_WINDING_POSITIVE : GLU_TESS_WINDING_ABS_GEQ_TWO);
     gluTessBeginPolygon(tess, &tileContext);
@@ -464,6 +538,46 @@ void MeshDraw::drawTileTriangle(int i, int x, int y, const TexAreaMapping& area,
     gluTessEndContour(tess);
     gluTessEndPolygon(tess);
     restore();
+}
+
+void MeshDraw::drawTileTriangles(const std::vector<int>& list, int x, int y, const TexAreaMapping& area,
+                                 bool direct, bool projective) {
+    // The elements of a tile lie scattered over the mesh: the slot of each
+    // element in the mesh's list is fetched three steps ahead, the element
+    // two and its vertex records one step ahead of drawing.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = list.size();
+    const int n = vertices_->getNumVertices();
+    const PointerArray& held = mesh_->elements;
+    auto fetchSlot = [&](std::size_t j) {
+        if (j < count && static_cast<unsigned>(list[j]) < static_cast<unsigned>(held.count))
+            __builtin_prefetch(held.items + list[j]);
+    };
+    auto fetchElement = [&](std::size_t j) {
+        if (j < count)
+            if (const MeshEl* e = mesh_->element(list[j])) __builtin_prefetch(e);
+    };
+    auto fetchRecords = [&](std::size_t j) {
+        if (j >= count) return;
+        const MeshEl* e = mesh_->element(list[j]);
+        if (!e || e->vertexCount() < 3) return;
+        for (int k = 0; k < 3; ++k) {
+            const int v = e->getVertex(k);
+            if (v >= 0 && v < n) __builtin_prefetch(recordOf(vertices_, v));
+        }
+    };
+    for (std::size_t j = 0; j < 3 * kAhead; ++j) fetchSlot(j);
+    for (std::size_t j = 0; j < 2 * kAhead; ++j) fetchElement(j);
+    for (std::size_t j = 0; j < kAhead; ++j) fetchRecords(j);
+    // Consecutive whole triangles share one run of GL triangles.
+    bool run = false;
+    for (std::size_t j = 0; j < count; ++j) {
+        fetchSlot(j + 3 * kAhead);
+        fetchElement(j + 2 * kAhead);
+        fetchRecords(j + kAhead);
+        drawTileTriangle(list[j], x, y, area, direct, projective, run);
+    }
+    if (run) glEnd();
 }
 
 // ---------------------------------------------------------------- tiled path
@@ -524,12 +638,12 @@ void MeshDraw::drawTiled(unsigned int texture) {
             const GLuint name = block.first + static_cast<GLuint>(y * columns + x);
             if (compiling) {
                 glNewList(name, GL_COMPILE_AND_EXECUTE);
-                for (int i : list) drawTileTriangle(i, x, y, area, direct, false);
+                drawTileTriangles(list, x, y, area, direct, false);
                 glEndList();
             } else if (block.count && glIsList(name)) {
                 glCallList(name);
             } else if (!block.count) {
-                for (int i : list) drawTileTriangle(i, x, y, area, direct, false);
+                drawTileTriangles(list, x, y, area, direct, false);
             }
         }
     }
@@ -555,7 +669,7 @@ void MeshDraw::drawTiledProjective(unsigned int texture) {
             const int level = dispManager->singleLevelTextures || !grid ? -1 : grid->level(x, rows - 1 - y);
             access->updateArea(texture, x, rows - 1 - y, level);
             loadFlippedTextureMatrix();
-            for (int i : list) drawTileTriangle(i, x, y, area, false, true);
+            drawTileTriangles(list, x, y, area, false, true);
         }
     }
     finishTiledDraw(state);

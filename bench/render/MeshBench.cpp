@@ -127,9 +127,15 @@ void BM_TiledPathBinAndClip(benchmark::State& state) {
         }
         MaterialManager::instance().get(scene.handle)->setTextureFileName("bench.mpf");
         scene.drawable.renderMode = RenderMode(10);
-        // Combine vertices one frame makes (the list is freed in bulk past 100,000).
-        const int before = MeshDraw::combineVertexCount();
+        // Combine vertices one frame makes (the list is freed in bulk past
+        // 100,000, at the end of a frame: then the next frame counts).
+        int before = MeshDraw::combineVertexCount();
         scene.frame();
+        if (MeshDraw::combineVertexCount() < before) {
+            before = MeshDraw::combineVertexCount();
+            scene.drawable.releaseGL();
+            scene.frame();
+        }
         const int perFrame = MeshDraw::combineVertexCount() - before;
         for (auto _ : state) {
             scene.drawable.releaseGL();  // bin and clip again every frame

@@ -209,13 +209,30 @@ TEST_F(MeshTilesGL, PiecesOfCrossingTrianglesCoverThemExactlyOnceForEveryArea) {
 }
 
 TEST_F(MeshTilesGL, TileSquaresInsideOneTriangleAreDrawnAloneAndTheRestOnce) {
-    // Two big triangles covering the whole texture and beyond.
+    // Two big triangles covering the whole texture and beyond; the positions
+    // turn the way the texture coordinates do, or the other way (mirrored
+    // in x), or rise out of the plane z = 0.
     const P2D p0(-0.3, -0.3), p1(1.3, -0.3), p2(1.3, 1.3), p3(-0.3, 1.3);
-    give(drawable, meshOf({p0, p1, p2, p3}, {{0, 1, 2}, {0, 2, 3}}, [](P2D p) { return p; }), false);
-    const QImage image = drawAdditive(10);
-    expectCoveredOnce(image, [](double u, double v) { return std::min({u, v, 1 - u, 1 - v}) + 1.0; });
-    // Drawn twice from the compiled lists: the same picture.
-    EXPECT_EQ(test::maxChannelDifference(drawAdditive(10), image), 0);
+    struct Case {
+        const char* what;
+        std::function<P3D(P2D)> position;
+    } cases[] = {
+        {"as the texture", [](P2D p) { return P3D(p.x, p.y, 0); }},
+        {"mirrored", [](P2D p) { return P3D(1 - p.x, p.y, 0); }},
+        {"sloping", [](P2D p) { return P3D(p.x, p.y, 0.4 * p.x - 0.2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drawable.releaseGL();
+        Mesh3D* m = meshOf({p0, p1, p2, p3}, {{0, 1, 2}, {0, 2, 3}}, [](P2D p) { return p; });
+        for (int v = 0; v < 4; ++v)
+            m->getVertexArray()->setP3D(v, c.position(m->getVertexArray()->getTexCoord(v)));
+        give(drawable, m, false);
+        const QImage image = drawAdditive(10);
+        expectCoveredOnce(image, [](double u, double v) { return std::min({u, v, 1 - u, 1 - v}) + 1.0; });
+        // Drawn twice from the compiled lists: the same picture.
+        EXPECT_EQ(test::maxChannelDifference(drawAdditive(10), image), 0);
+    }
 }
 
 TEST_F(MeshTilesGL, DegenerateTrianglesAreReportedAndDrawingGoesOn) {
