@@ -155,12 +155,13 @@ int GeoConverter::geoToGeocentric(double lat, double lon, double& X, double& Y, 
     selectEllipsoid(ellipsoid);
     const double phi = lat / rho_;
     const double lambda = lon / rho_;
-    latitudeQuantities(phi);
-    const double cphi = std::cos(phi);
-    X = (N_ + h_) * cphi * std::cos(lambda);
-    Y = (N_ + h_) * cphi * std::sin(lambda);
+    // Only the normal radius N is needed here (no tangent, one cosine).
+    const double sphi = std::sin(phi), cphi = std::cos(phi);
+    const double N = c_ / std::sqrt(1.0 + ep2_ * cphi * cphi);
+    X = (N + h_) * cphi * std::cos(lambda);
+    Y = (N + h_) * cphi * std::sin(lambda);
     const double ba = b_ / curA_;
-    Z = (ba * ba * N_ + h_) * std::sin(phi);
+    Z = (ba * ba * N + h_) * sphi;
     return 0;
 }
 
@@ -414,19 +415,37 @@ const SwissConstants& swiss() {
     return c;
 }
 
+// Sine, cosine and tangent of the Gudermannian g = 2 (atan(exp u) - pi/4) from
+// one exponential: sin g = tanh u, cos g = 1 / cosh u, tan g = sinh u. Taken
+// from exp(-|u|), so an infinite u (a pole) gives +-1, 0 and +-inf, no NaN.
+struct GudermannianTrig {
+    double sin, cos, tan;
+    explicit GudermannianTrig(double u) {
+        const double E = std::exp(-std::fabs(u)), E2 = E * E;
+        sin = std::copysign((1.0 - E2) / (1.0 + E2), u);
+        cos = 2.0 * E / (1.0 + E2);
+        tan = std::copysign((1.0 - E2) / (2.0 * E), u);
+    }
+};
+
 }  // namespace
 
+// The latitude b = 2 (atan(exp S) - pi/4) on the conformal sphere enters only
+// through its sine, cosine and tangent, all three from one exponential.
 int GeoConverter::swissForward(double lat, double lon, double& y, double& x) {
     const SwissConstants& k = swiss();
     const double phi = lat / rho_;
     const double sphi = std::sin(phi);
+    // ln tan(pi/4 + phi/2) stays a tangent: its atanh(sin phi) form loses
+    // digits near the poles.
     const double S = k.alpha * std::log(std::tan(kPi / 4.0 + phi / 2.0)) -
                      k.alpha * k.e / 2.0 * std::log((1.0 + k.e * sphi) / (1.0 - k.e * sphi)) + k.K;
-    const double b = 2.0 * (std::atan(std::exp(S)) - kPi / 4.0);
+    const GudermannianTrig b(S);
     const double l = k.alpha * (lon - kSwissLambda0) / rho_;
-    const double lbar = std::atan(std::sin(l) / (k.sinB0 * std::tan(b) + k.cosB0 * std::cos(l)));
+    const double sl = std::sin(l), cl = std::cos(l);
+    const double lbar = std::atan(sl / (k.sinB0 * b.tan + k.cosB0 * cl));
     // The sine of the oblique latitude (sin(asin(v)) is v itself).
-    const double q = k.cosB0 * std::sin(b) - k.sinB0 * std::cos(b) * std::cos(l);
+    const double q = k.cosB0 * b.sin - k.sinB0 * b.cos * cl;
     y = k.R * lbar + 600000.0;
     if (q == -1.0 || q == 1.0) {
         x = 0.0;
@@ -438,21 +457,25 @@ int GeoConverter::swissForward(double lat, double lon, double& y, double& x) {
 
 int GeoConverter::swissInverse(double y, double x, double& lat, double& lon) {
     const SwissConstants& k = swiss();
-    const double bbar = 2.0 * (std::atan(std::exp((x - 200000.0) / k.R)) - kPi / 4.0);
+    // The oblique latitude bbar is the Gudermannian of (x - 200000) / R.
+    const GudermannianTrig bbar((x - 200000.0) / k.R);
     const double lbar = (y - 600000.0) / k.R;
-    const double b = std::asin(k.cosB0 * std::sin(bbar) + k.sinB0 * std::cos(bbar) * std::cos(lbar));
-    const double l = std::atan(std::sin(lbar) / (k.cosB0 * std::cos(lbar) - k.sinB0 * std::tan(bbar)));
+    const double sl = std::sin(lbar), cl = std::cos(lbar);
+    // sin b; b itself is only needed through ln tan(pi/4 + b/2) = atanh(sin b).
+    const double sinB = k.cosB0 * bbar.sin + k.sinB0 * bbar.cos * cl;
+    const double l = std::atan(sl / (k.cosB0 * cl - k.sinB0 * bbar.tan));
     lon = kSwissLambda0 + l / k.alpha * rho_;
-    const double S = (std::log(std::tan(kPi / 4.0 + b / 2.0)) - k.K) / k.alpha;
+    const double S = (0.5 * std::log((1.0 + sinB) / (1.0 - sinB)) - k.K) / k.alpha;
     // Six refinement steps of phi = 2 atan(exp(S + e ln tan(pi/4 + asin(e sin phi) / 2))) - pi/2,
-    // written as asin(tanh(S + e/2 ln((1 + e sin phi) / (1 - e sin phi)))),
-    // the same value with fewer transcendental calls.
-    double phi = b;
+    // that is sin phi = tanh(S + e/2 ln((1 + e sin phi) / (1 - e sin phi))), starting at phi = b.
+    // The steps carry sin phi, and tanh u is the sine of u's Gudermannian:
+    // one logarithm and one exponential a step, one arcsine at the end.
+    double t = sinB;
     for (int i = 0; i < 6; ++i) {
-        const double es = k.e * std::sin(phi);
-        phi = std::asin(std::tanh(S + k.e / 2.0 * std::log((1.0 + es) / (1.0 - es))));
+        const double es = k.e * t;
+        t = GudermannianTrig(S + k.e / 2.0 * std::log((1.0 + es) / (1.0 - es))).sin;
     }
-    lat = phi * rho_;
+    lat = std::asin(t) * rho_;
     return 0;
 }
 

@@ -1,11 +1,13 @@
 #include "app/mapservices/LCBlob.h"
 
-#include <algorithm>
 #include <cmath>
 
 LCBlob::LCBlob(const LCBlobType& type, const LCBlobRecord& record)
-    : type_(type), bytes_(record.getBytes()), running_(type.fields().size(), 0),
-      decoded_(type.fields().size(), false) {}
+    : type_(type),
+      bytes_(record.getBytes()),
+      running_(type.fields().size(), 0),
+      decoded_(type.fields().size(), false),
+      allDecoded_(type.fields().empty()) {}
 
 bool LCBlob::toUnits(double value, int64_t& units) {
     if (!std::isfinite(value)) return false;
@@ -49,6 +51,7 @@ bool LCBlob::reload() {
     failed_ = false;
     running_.assign(type_.fields().size(), 0);
     decoded_.assign(type_.fields().size(), false);
+    allDecoded_ = type_.fields().empty();
     if (bytes_.empty()) return false;
     return decode();
 }
@@ -56,10 +59,14 @@ bool LCBlob::reload() {
 bool LCBlob::decode() {
     if (failed_ || pos_ >= bytes_.size() || type_.fields().empty()) return false;
     size_t pos = pos_;
-    std::vector<int64_t> next = running_;
+    // The new values go to the scratch list first, which then trades places
+    // with the running one: a malformed record leaves the running values as
+    // they were, and no record allocates or copies.
+    std::vector<int64_t>& next = scratch_;
+    next.resize(running_.size());
     for (size_t i = 0; i < next.size(); ++i) {
         int64_t delta = 0;
-        if (!readValue(pos, delta) || __builtin_add_overflow(next[i], delta, &next[i])) {
+        if (!readValue(pos, delta) || __builtin_add_overflow(running_[i], delta, &next[i])) {
             failed_ = true;
             return false;
         }
@@ -69,8 +76,9 @@ bool LCBlob::decode() {
         }
     }
     pos_ = pos;
-    running_ = std::move(next);
-    decoded_.assign(decoded_.size(), true);
+    running_.swap(next);
+    if (!allDecoded_) decoded_.assign(decoded_.size(), true);
+    allDecoded_ = true;
     return true;
 }
 
@@ -91,8 +99,7 @@ bool LCBlob::store(const LCModelData& data) {
     // Run to the end of the existing records, unless the running values
     // already stand there (after a store or a decode that reached the end),
     // so that appending record after record stays linear.
-    const bool atEnd = !failed_ && pos_ == bytes_.size() &&
-                       std::all_of(decoded_.begin(), decoded_.end(), [](bool d) { return d; });
+    const bool atEnd = !failed_ && pos_ == bytes_.size() && allDecoded_;
     if (bytes_.empty()) {
         running_.assign(type_.fields().size(), 0);
     } else if (!atEnd) {
@@ -102,9 +109,12 @@ bool LCBlob::store(const LCModelData& data) {
         if (failed_) return false;
     }
     const auto& fields = type_.fields();
-    std::vector<int64_t> values(fields.size(), 0);
-    std::vector<int64_t> deltas(fields.size(), 0);
-    for (size_t i = 0; i < fields.size(); ++i) {
+    // The values go to the scratch list: nothing is written before every
+    // value and its difference have been checked.
+    const size_t n = fields.size();
+    std::vector<int64_t>& values = scratch_;
+    values.resize(n);
+    for (size_t i = 0; i < n; ++i) {
         const std::string& name = fields[i].name();
         switch (fields[i].type()) {
         case LCBlobField::Int32: values[i] = data.getInt(name); break;
@@ -112,13 +122,17 @@ bool LCBlob::store(const LCModelData& data) {
         case LCBlobField::Real:
             if (!toUnits(data.getDouble(name), values[i])) return false;
             break;
-        default: break;
+        default:
+            values[i] = 0;
+            break;
         }
-        if (__builtin_sub_overflow(values[i], running_[i], &deltas[i])) return false;
+        int64_t delta;
+        if (__builtin_sub_overflow(values[i], running_[i], &delta)) return false;
     }
-    for (int64_t delta : deltas) writeValue(delta);
-    running_ = values;
+    for (size_t i = 0; i < n; ++i) writeValue(values[i] - running_[i]);
+    running_.swap(values);
     pos_ = bytes_.size();
-    decoded_.assign(fields.size(), true);
+    if (!allDecoded_) decoded_.assign(n, true);
+    allDecoded_ = true;
     return true;
 }

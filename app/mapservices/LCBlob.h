@@ -86,5 +86,8 @@ private:
     size_t pos_ = 0;
     std::vector<int64_t> running_;
     std::vector<bool> decoded_;
+    bool allDecoded_;  // every entry of decoded_ is true
+    // Working values of one record, kept to spare an allocation per record.
+    std::vector<int64_t> scratch_;
     bool failed_ = false;
 };

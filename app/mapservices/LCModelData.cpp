@@ -3,16 +3,42 @@
 #include <cmath>
 #include <limits>
 
-void LCModelData::setInt(const std::string& name, int32_t value) {
-    values_[name] = Value{false, value, double(value)};
+namespace {
+// Field names are a few characters: compared in place rather than by a
+// library call per entry.
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace
+
+const LCModelData::Value* LCModelData::find(const std::string& name) const {
+    for (const Entry& e : values_)
+        if (sameName(e.name, name)) return &e.value;
+    return nullptr;
 }
 
-void LCModelData::set8ByteValue(const std::string& name, double value) {
-    values_[name] = Value{true, 0, value};
+void LCModelData::set(const std::string& name, const Value& value) {
+    for (Entry& e : values_) {
+        if (sameName(e.name, name)) {
+            e.value = value;
+            return;
+        }
+    }
+    if (values_.empty()) values_.reserve(4);
+    values_.push_back(Entry{name, value});
 }
+
+void LCModelData::setInt(const std::string& name, int32_t value) {
+    set(name, Value{false, value, double(value)});
+}
+
+void LCModelData::set8ByteValue(const std::string& name, double value) { set(name, Value{true, 0, value}); }
 
 void LCModelData::set8ByteValue2(const std::string& name, int64_t value) {
-    values_[name] = Value{false, value, double(value)};
+    set(name, Value{false, value, double(value)});
 }
 
 namespace {
@@ -30,13 +56,12 @@ int32_t LCModelData::getInt(const std::string& name) const {
 }
 
 int64_t LCModelData::getInt64(const std::string& name) const {
-    auto it = values_.find(name);
-    if (it == values_.end()) return 0;
-    return it->second.isReal ? wholeOf(it->second.real) : it->second.whole;
+    const Value* v = find(name);
+    if (v == nullptr) return 0;
+    return v->isReal ? wholeOf(v->real) : v->whole;
 }
 
 double LCModelData::getDouble(const std::string& name) const {
-    auto it = values_.find(name);
-    if (it == values_.end()) return 0.0;
-    return it->second.real;
+    const Value* v = find(name);
+    return v == nullptr ? 0.0 : v->real;
 }

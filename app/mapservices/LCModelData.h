@@ -3,8 +3,8 @@
 // the back-end's tables.
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <vector>
 
 class LCModelData {
 public:
@@ -19,7 +19,7 @@ public:
     int64_t getInt64(const std::string& name) const;
     double getDouble(const std::string& name) const;
 
-    bool has(const std::string& name) const { return values_.count(name) != 0; }
+    bool has(const std::string& name) const { return find(name) != nullptr; }
     size_t size() const { return values_.size(); }
 
 private:
@@ -28,5 +28,14 @@ private:
         int64_t whole = 0;
         double real = 0.0;
     };
-    std::map<std::string, Value> values_;
+    struct Entry {
+        std::string name;
+        Value value;
+    };
+    const Value* find(const std::string& name) const;
+    void set(const std::string& name, const Value& value);
+
+    // A record holds a handful of fields: a flat list searched in order
+    // costs one allocation per record and no tree walk per value.
+    std::vector<Entry> values_;
 };

@@ -157,6 +157,25 @@ TEST(LCBlobTest, MalformedTextsFail) {
     EXPECT_EQ(d.getInt64("v"), INT64_MAX);
 }
 
+// A value that does not fit, in the second field: the record is not written
+// and the next one is still the difference to the last good record
+// (python3-polyline encodes (1, 2), (1.00001, 2) as "_ibE_seKA?").
+TEST(LCBlobTest, ARefusedRecordLeavesTextAndRunningValues) {
+    LCBlob blob(latLngType(), LCBlobRecord(std::string()));
+    LCModelData d;
+    d.set8ByteValue("lat", 1.0);
+    d.set8ByteValue("lng", 2.0);
+    ASSERT_TRUE(blob.store(d));
+    d.set8ByteValue("lat", 5.0);
+    d.set8ByteValue("lng", NAN);
+    EXPECT_FALSE(blob.store(d));
+    EXPECT_EQ(blob.text(), "_ibE_seK");
+    d.set8ByteValue("lat", 1.00001);
+    d.set8ByteValue("lng", 2.0);
+    ASSERT_TRUE(blob.store(d));
+    EXPECT_EQ(blob.text(), "_ibE_seKA?");
+}
+
 TEST(LCModelDataTest, ValuesByNameAndType) {
     LCModelData d;
     d.setInt("a", -5);
