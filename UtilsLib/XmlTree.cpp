@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <charconv>
 #include <cstring>
 
@@ -24,7 +26,109 @@ bool sameName(const QString& stored, QStringView name) {
            std::memcmp(stored.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0;
 }
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The end of the text `what` from `from` on, just after it; null when the
+// data holds none.
+const char* after(const char* from, const char* end, const char* what, size_t length) {
+    if (size_t(end - from) < length) return nullptr;
+    const void* at = memmem(from, size_t(end - from), what, length);
+    return at ? static_cast<const char*>(at) + length : nullptr;
+}
+
+// The end of the markup that starts with the '<' at `at`: a tag (whose
+// quoted values may hold '>'), a comment, a CDATA section or a processing
+// instruction. Null for a document type or other declaration, which the
+// scan does not follow, and for markup left open.
+const char* markupEnd(const char* at, const char* end) {
+    const char* p = at + 1;
+    if (p < end && *p == '!') {
+        if (end - p >= 3 && p[1] == '-' && p[2] == '-') return after(p + 3, end, "-->", 3);
+        if (end - p >= 8 && std::memcmp(p, "![CDATA[", 8) == 0) return after(p + 8, end, "]]>", 3);
+        return nullptr;
+    }
+    if (p < end && *p == '?') return after(p + 1, end, "?>", 2);
+    for (; p < end; ++p) {
+        if (*p == '>') return p + 1;
+        if (*p == '"' || *p == '\'') {
+            const void* close = std::memchr(p + 1, *p, size_t(end - p - 1));
+            if (!close) return nullptr;
+            p = static_cast<const char*>(close);
+        }
+    }
+    return nullptr;
+}
+
+// Whether the bytes can be scanned as they stand: no byte order mark of a
+// 16- or 32-bit form, no NUL among the first bytes (such a form without a
+// mark) and no declared encoding other than UTF-8.
+bool scannableEncoding(const QByteArray& data) {
+    const qsizetype head = std::min<qsizetype>(data.size(), 4);
+    for (qsizetype i = 0; i < head; ++i)
+        if (data[i] == '\0') return false;
+    if (data.startsWith("\xfe\xff") || data.startsWith("\xff\xfe")) return false;
+    const qsizetype start = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    if (data.mid(start, 5) != "<?xml") return true;
+    const qsizetype close = data.indexOf("?>", start);
+    if (close < 0) return false;
+    const QByteArray declaration = data.mid(start, close - start);
+    const qsizetype encoding = declaration.indexOf("encoding");
+    if (encoding < 0) return true;
+    const QByteArray rest = declaration.mid(encoding + 8).trimmed();
+    if (!rest.startsWith('=')) return false;
+    const QByteArray value = rest.mid(1).trimmed();
+    return value.size() >= 7 && (value[0] == '"' || value[0] == '\'') && value[6] == value[0] &&
+           value.mid(1, 5).toLower() == "utf-8";
+}
+
+// The document without the runs of white space that lie between one piece
+// of markup and the next (the reader reports them as white space, which
+// the tree drops); false when the document holds what the scan does not
+// follow, or markup left open, and is to be read as it stands.
+bool withoutSpaceBetweenMarkup(const QByteArray& data, QByteArray& out) {
+    if (!scannableEncoding(data)) return false;
+    const char* const begin = data.constData();
+    const char* const end = begin + data.size();
+    out.resize(data.size());
+    char* w = out.data();
+    const char* kept = begin;  // the start of the bytes not yet copied
+    const char* at = static_cast<const char*>(std::memchr(begin, '<', size_t(data.size())));
+    while (at) {
+        const char* close = markupEnd(at, end);
+        if (!close) return false;
+        const char* next = static_cast<const char*>(std::memchr(close, '<', size_t(end - close)));
+        if (!next) break;
+        const char* p = close;
+        while (p < next && isSpace(*p)) ++p;
+        if (p == next && next != close) {
+            std::memcpy(w, kept, size_t(close - kept));
+            w += close - kept;
+            kept = next;
+        }
+        at = next;
+    }
+    std::memcpy(w, kept, size_t(end - kept));
+    w += end - kept;
+    out.resize(w - out.constData());
+    return true;
+}
+
 }  // namespace
+
+XmlReadResult XmlTree::read(const QByteArray& data, const XmlCaps& caps) {
+    // A document over the size cap goes to the reader as it stands, which
+    // refuses it by its size.
+    if (data.size() <= caps.maxBytes) {
+        QByteArray compact;
+        if (withoutSpaceBetweenMarkup(data, compact)) {
+            CappedXmlReader reader(compact, caps);
+            const XmlReadResult r = read(reader);
+            if (r.ok()) return r;
+        }
+    }
+    CappedXmlReader reader(data, caps);
+    return read(reader);
+}
 
 void XmlTree::clear() {
     nodes_.clear();
@@ -216,12 +320,12 @@ QString XmlTree::text(int element) const {
 }
 
 bool XmlTree::attribute(int element, QStringView name, QStringView& value) const {
-    const int id = nameId(name);
-    if (id == kNone) return false;
+    // An element has a few attributes: their names are compared directly,
+    // which costs less than finding the name's number first.
     const Node& node = nodes_[size_t(element)];
     for (qsizetype i = node.begin, end = node.begin + node.count; i < end; ++i) {
         const Attribute& a = attributes_[size_t(i)];
-        if (a.name == id) {
+        if (sameName(names_[a.name], name)) {
             value = QStringView(chars_).mid(a.begin, a.length);
             return true;
         }
@@ -252,8 +356,8 @@ QDomElement XmlTree::toDom(int element, QDomDocument& doc) const {
 
 namespace {
 
-// Whether the text is "-"? digits ("." digits)? with at most `maxDigits`
-// digits and (for integers) no point; copies it to `out`.
+// Whether the text is "-"? digits ("." digits)? with at most `maxLength`
+// characters and (for integers) no point; copies it to `out`.
 bool plainDecimal(QStringView text, bool allowPoint, qsizetype maxLength, char* out) {
     const qsizetype n = text.size();
     if (n == 0 || n > maxLength) return false;
@@ -276,6 +380,36 @@ bool plainDecimal(QStringView text, bool allowPoint, qsizetype maxLength, char* 
     return digitBefore && (!point || digitAfter);
 }
 
+// A plain decimal ("-"? digits ("." digits)?) of at most 15 digits: its
+// digits as an integer and a power of ten are both doubles exactly, so one
+// division rounds the quotient correctly and gives the value the full
+// conversion finds, at a fraction of its cost. The numbers the program
+// writes (ten digits after the point, a few before) take this way. False
+// for any other text.
+bool shortDecimal(QStringView text, double& value) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const qsizetype n = text.size();
+    const bool negative = n > 0 && text[0] == u'-';
+    qsizetype i = negative ? 1 : 0;
+    // Sixteen characters hold at most 15 digits and the point.
+    if (n - i > 16) return false;
+    quint64 digits = 0;
+    qsizetype before = 0;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i, ++before)
+        digits = digits * 10 + quint64(text[i].unicode() - u'0');
+    qsizetype after = 0;
+    if (i < n && text[i] == u'.') {
+        for (++i; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i, ++after)
+            digits = digits * 10 + quint64(text[i].unicode() - u'0');
+        if (after == 0) return false;
+    }
+    if (i != n || before == 0 || before + after > 15) return false;
+    const double v = double(digits) / kPowersOfTen[after];
+    value = negative ? -v : v;
+    return true;
+}
+
 }  // namespace
 
 int XmlTree::toInt(QStringView text, bool* ok) {
@@ -291,10 +425,14 @@ int XmlTree::toInt(QStringView text, bool* ok) {
 }
 
 double XmlTree::toDouble(QStringView text, bool* ok) {
+    double v = 0.0;
+    if (shortDecimal(text, v)) {
+        *ok = true;
+        return v;
+    }
     char buf[64];
     if (plainDecimal(text, true, qsizetype(sizeof buf), buf)) {
         // Correctly rounded, as Qt's conversion is.
-        double v = 0.0;
         if (std::from_chars(buf, buf + text.size(), v).ec == std::errc()) {
             *ok = true;
             return v;

@@ -32,6 +32,11 @@ public:
 
     // Reads the whole document; on failure the tree is empty.
     XmlReadResult read(CappedXmlReader& reader);
+    // The same for a document held whole, with the same result and tree.
+    // The white space between its markup, which the tree does not keep, is
+    // taken out before the reader sees it; a document refused that way is
+    // read again as it stands, for the reader's own error and line.
+    XmlReadResult read(const QByteArray& data, const XmlCaps& caps);
     void clear();
 
     // The document element, kNone for an empty tree.
