@@ -36,10 +36,13 @@ const char* after(const char* from, const char* end, const char* what, size_t le
     return at ? static_cast<const char*>(at) + length : nullptr;
 }
 
-// The end of the markup that starts with the '<' at `at`: a tag (whose
-// quoted values may hold '>'), a comment, a CDATA section or a processing
-// instruction. Null for a document type or other declaration, which the
-// scan does not follow, and for markup left open.
+// The end of the markup that starts with the '<' at `at`: a comment, a
+// CDATA section, a processing instruction or a tag. Null for a document
+// type or other declaration, which the scan does not follow, and for
+// markup left open. A tag ends at its first '>' even where a quoted value
+// holds one: the rest of the value up to its closing quote then counts as
+// text that is not white space and is kept, and white space before a '<'
+// in a value (which no reader accepts) leaves the '<' there.
 const char* markupEnd(const char* at, const char* end) {
     const char* p = at + 1;
     if (p < end && *p == '!') {
@@ -48,15 +51,8 @@ const char* markupEnd(const char* at, const char* end) {
         return nullptr;
     }
     if (p < end && *p == '?') return after(p + 1, end, "?>", 2);
-    for (; p < end; ++p) {
-        if (*p == '>') return p + 1;
-        if (*p == '"' || *p == '\'') {
-            const void* close = std::memchr(p + 1, *p, size_t(end - p - 1));
-            if (!close) return nullptr;
-            p = static_cast<const char*>(close);
-        }
-    }
-    return nullptr;
+    const void* close = std::memchr(p, '>', size_t(end - p));
+    return close ? static_cast<const char*>(close) + 1 : nullptr;
 }
 
 // Whether the bytes can be scanned as they stand: no byte order mark of a
@@ -96,16 +92,19 @@ bool withoutSpaceBetweenMarkup(const QByteArray& data, QByteArray& out) {
     while (at) {
         const char* close = markupEnd(at, end);
         if (!close) return false;
-        const char* next = static_cast<const char*>(std::memchr(close, '<', size_t(end - close)));
-        if (!next) break;
         const char* p = close;
-        while (p < next && isSpace(*p)) ++p;
-        if (p == next && next != close) {
+        while (p < end && isSpace(*p)) ++p;
+        if (p == end) break;
+        if (*p != '<') {
+            at = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+            continue;
+        }
+        if (p != close) {
             std::memcpy(w, kept, size_t(close - kept));
             w += close - kept;
-            kept = next;
+            kept = p;
         }
-        at = next;
+        at = p;
     }
     std::memcpy(w, kept, size_t(end - kept));
     w += end - kept;
@@ -122,7 +121,7 @@ XmlReadResult XmlTree::read(const QByteArray& data, const XmlCaps& caps) {
         QByteArray compact;
         if (withoutSpaceBetweenMarkup(data, compact)) {
             CappedXmlReader reader(compact, caps);
-            const XmlReadResult r = read(reader);
+            const XmlReadResult r = readSized(reader, compact.size());
             if (r.ok()) return r;
         }
     }
@@ -173,8 +172,17 @@ int XmlTree::intern(QStringView name) {
     return id;
 }
 
-XmlReadResult XmlTree::read(CappedXmlReader& reader) {
+XmlReadResult XmlTree::read(CappedXmlReader& reader) { return readSized(reader, 0); }
+
+XmlReadResult XmlTree::readSized(CappedXmlReader& reader, qsizetype bytes) {
     clear();
+    // Room for what a document of that size holds about (written projects
+    // take some 25 bytes per element or text and as many per attribute, a
+    // quarter of their bytes are texts and values), so that the arrays
+    // seldom move while they grow.
+    nodes_.reserve(size_t(bytes / 24));
+    attributes_.reserve(size_t(bytes / 24));
+    chars_.reserve(size_t(bytes / 4));
     seed_ = QRandomGenerator::global()->generate64();
     QXmlStreamReader& s = reader.stream();
     // The open elements and the last child of each (kNone when none yet).
@@ -222,8 +230,8 @@ XmlReadResult XmlTree::read(CappedXmlReader& reader) {
                     const QStringView value = a.value();
                     previous = previous == kNone ? guessed(firstAttributeOf, name, a.qualifiedName())
                                                  : guessed(afterAttribute, previous, a.qualifiedName());
-                    attributes_.push_back(Attribute{previous, int(value.size()), chars_.size()});
-                    chars_.append(value);
+                    attributes_.push_back(Attribute{previous, int(value.size()), qsizetype(chars_.size())});
+                    appendChars(value);
                 }
                 nodes_.push_back(Node{name, open.empty() ? kNone : open.back().element, kNone, kNone,
                                       int(attrs.size()), kNone, firstAttribute});
@@ -242,8 +250,8 @@ XmlReadResult XmlTree::read(CappedXmlReader& reader) {
                 const QStringView text = s.text();
                 const int node = int(nodes_.size());
                 nodes_.push_back(Node{s.isCDATA() ? kCData : kText, open.back().element, kNone, kNone,
-                                      int(text.size()), kNone, chars_.size()});
-                chars_.append(text);
+                                      int(text.size()), kNone, qsizetype(chars_.size())});
+                appendChars(text);
                 link(node);
                 break;
             }
@@ -296,7 +304,7 @@ void XmlTree::appendText(int element, QString& out) const {
     for (int n = nodes_[size_t(element)].firstChild; n != kNone; n = nodes_[size_t(n)].next) {
         const Node& node = nodes_[size_t(n)];
         if (node.name < 0)
-            out.append(QStringView(chars_).mid(node.begin, node.count));
+            out.append(chars(node.begin, node.count));
         else
             appendText(n, out);
     }
@@ -306,7 +314,7 @@ QStringView XmlTree::textView(int element, QString& scratch) const {
     const int first = nodes_[size_t(element)].firstChild;
     if (first == kNone) return QStringView(u"");
     const Node& node = nodes_[size_t(first)];
-    if (node.name < 0 && node.next == kNone) return QStringView(chars_).mid(node.begin, node.count);
+    if (node.name < 0 && node.next == kNone) return chars(node.begin, node.count);
     scratch.clear();
     appendText(element, scratch);
     return scratch;
@@ -326,7 +334,7 @@ bool XmlTree::attribute(int element, QStringView name, QStringView& value) const
     for (qsizetype i = node.begin, end = node.begin + node.count; i < end; ++i) {
         const Attribute& a = attributes_[size_t(i)];
         if (sameName(names_[a.name], name)) {
-            value = QStringView(chars_).mid(a.begin, a.length);
+            value = chars(a.begin, a.length);
             return true;
         }
     }
@@ -338,12 +346,11 @@ QDomElement XmlTree::toDom(int element, QDomDocument& doc) const {
     QDomElement e = doc.createElement(names_[node.name]);
     for (qsizetype i = node.begin, end = node.begin + node.count; i < end; ++i) {
         const Attribute& a = attributes_[size_t(i)];
-        e.setAttribute(names_[a.name], QStringView(chars_).mid(a.begin, a.length).toString());
+        e.setAttribute(names_[a.name], chars(a.begin, a.length).toString());
     }
     for (int n = node.firstChild; n != kNone; n = nodes_[size_t(n)].next) {
         const Node& child = nodes_[size_t(n)];
-        const QString text =
-            child.name < 0 ? QStringView(chars_).mid(child.begin, child.count).toString() : QString();
+        const QString text = child.name < 0 ? chars(child.begin, child.count).toString() : QString();
         if (child.name == kText)
             e.appendChild(doc.createTextNode(text));
         else if (child.name == kCData)
