@@ -220,6 +220,21 @@ bool libxml2Read(const QString& file, bool heights, Libxml2Walk& walk) {
     return true;
 }
 
+// Parses `file` with libxml2 in every iteration; `complete` tells whether a
+// walk saw all the file holds.
+template <typename Complete>
+void libxml2EachIteration(benchmark::State& state, const QString& file, bool heights, Complete complete) {
+    for (auto _ : state) {
+        Libxml2Walk walk;
+        if (!libxml2Read(file, heights, walk)) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+        benchmark::DoNotOptimize(walk.sum);
+        if (!complete(walk)) state.SkipWithError("objects missing");
+    }
+}
+
 void BM_ProjectRead(benchmark::State& state) {
     openEachIteration(state, lineProject(), kLines);
     state.counters["points"] = kLines * kPoints;
@@ -228,16 +243,8 @@ BENCHMARK(BM_ProjectRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // libxml2: parse and take every point's position, time and height.
 void BM_ProjectRead_libxml2(benchmark::State& state) {
-    const QString& file = lineProject();
-    for (auto _ : state) {
-        Libxml2Walk walk;
-        if (!libxml2Read(file, true, walk)) {
-            state.SkipWithError("parse failed");
-            break;
-        }
-        benchmark::DoNotOptimize(walk.sum);
-        if (walk.points != kLines * kPoints) state.SkipWithError("points missing");
-    }
+    libxml2EachIteration(state, lineProject(), true,
+                         [](const Libxml2Walk& walk) { return walk.points == kLines * kPoints; });
 }
 BENCHMARK(BM_ProjectRead_libxml2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -250,18 +257,10 @@ BENCHMARK(BM_MixedProjectRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 // libxml2: parse, count the object records and take every position (the
 // points' and the lines' points').
 void BM_MixedProjectRead_libxml2(benchmark::State& state) {
-    const QString& file = mixedProject();
-    for (auto _ : state) {
-        Libxml2Walk walk;
-        if (!libxml2Read(file, false, walk)) {
-            state.SkipWithError("parse failed");
-            break;
-        }
-        benchmark::DoNotOptimize(walk.sum);
-        if (walk.records != kMixedObjects ||
-            walk.points != kMarkers + kTextPoints + kShortLines * kShortLinePoints)
-            state.SkipWithError("objects missing");
-    }
+    libxml2EachIteration(state, mixedProject(), false, [](const Libxml2Walk& walk) {
+        return walk.records == kMixedObjects &&
+               walk.points == kMarkers + kTextPoints + kShortLines * kShortLinePoints;
+    });
 }
 BENCHMARK(BM_MixedProjectRead_libxml2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -273,16 +272,8 @@ BENCHMARK(BM_PointProjectRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // libxml2: parse and take every point object's position.
 void BM_PointProjectRead_libxml2(benchmark::State& state) {
-    const QString& file = pointProject();
-    for (auto _ : state) {
-        Libxml2Walk walk;
-        if (!libxml2Read(file, false, walk)) {
-            state.SkipWithError("parse failed");
-            break;
-        }
-        benchmark::DoNotOptimize(walk.sum);
-        if (walk.points < kPointObjects) state.SkipWithError("points missing");
-    }
+    libxml2EachIteration(state, pointProject(), false,
+                         [](const Libxml2Walk& walk) { return walk.points >= kPointObjects; });
 }
 BENCHMARK(BM_PointProjectRead_libxml2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
