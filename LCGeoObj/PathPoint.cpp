@@ -273,19 +273,21 @@ void PathPoint::load(XML_File& e) {
     setGeoPosition(g.x, g.y);
     link_ = e.readString(QStringLiteral("Link"), QString());
     time_ = e.readDateTime(QStringLiteral("DateTime"), QDateTime());
-    auto value = [&e](const char* key, double& v, bool& flag) {
-        const double read = e.readDouble(QLatin1String(key), kAbsentValue);
+    // The keys as literals: a QString made from Latin-1 per key and point
+    // would cost an allocation each.
+    auto value = [&e](const QString& key, double& v, bool& flag) {
+        const double read = e.readDouble(key, kAbsentValue);
         if (read > kAbsentBelow) {
             v = read;
             flag = true;
         }
     };
-    value("Height", height_, hasHeight_);
-    value("Inclination", inclination_, hasInclination_);
-    value("Speed", speed_, hasSpeed_);
-    value("Pulse", pulse_, hasPulse_);
-    value("Watt", watt_, hasWatt_);
-    value("RPM", rpm_, hasRPM_);
+    value(QStringLiteral("Height"), height_, hasHeight_);
+    value(QStringLiteral("Inclination"), inclination_, hasInclination_);
+    value(QStringLiteral("Speed"), speed_, hasSpeed_);
+    value(QStringLiteral("Pulse"), pulse_, hasPulse_);
+    value(QStringLiteral("Watt"), watt_, hasWatt_);
+    value(QStringLiteral("RPM"), rpm_, hasRPM_);
     const int64_t id = e.readInt64(QStringLiteral("LinkID"), -1);
     if (id > 0) setLinkId(static_cast<LCGUID>(id));
     const int mode = e.readInt(QStringLiteral("BridgeMode"), -1);

@@ -331,6 +331,7 @@ XML_File::XML_File(const XML_File& other)
       indexedLists_(other.indexedLists_),
       directValues_(other.directValues_),
       error_(other.error_),
+      missing_(other.missing_),
       fileName_(other.fileName_),
       path_(other.path_),
       pathParent_(other.pathParent_),
@@ -355,6 +356,7 @@ XML_File& XML_File::operator=(const XML_File& other) {
     indexedLists_ = other.indexedLists_;
     directValues_ = other.directValues_;
     error_ = other.error_;
+    missing_ = other.missing_;
     fileName_ = other.fileName_;
     path_ = other.path_;
     pathParent_ = other.pathParent_;
@@ -383,10 +385,34 @@ void XML_File::setError(const char* text, const QString& a, const QString& b) {
     // Texts are recorded only while an application (and so its translator)
     // exists.
     if (!QCoreApplication::instance()) return;
+    missing_.reset();
     error_ = fillMarkers(QCoreApplication::translate("XML_File", text), a, b);
 }
 
+namespace {
+const char kMissingElementText[] = "Das Element %s/%s wurde nicht gefunden!";
+}  // namespace
+
+void XML_File::setMissingError(const QString& name) {
+    if (!QCoreApplication::instance()) return;
+    auto m = std::make_shared<MissingElement>();
+    m->path = path_;
+    m->pathParent = pathParent_;
+    m->pathName = pathName_;
+    m->pathIndex = pathIndex_;
+    m->pathPending = pathPending_;
+    m->name = name;
+    missing_ = std::move(m);
+    error_.clear();
+}
+
 QString XML_File::takeErrorText() {
+    if (missing_) {
+        const MissingElement& m = *missing_;
+        const QString path = m.pathPending ? joinedPath(m.pathParent, m.pathName, m.pathIndex) : m.path;
+        error_ = fillMarkers(QCoreApplication::translate("XML_File", kMissingElementText), path, m.name);
+        missing_.reset();
+    }
     QString e = error_;
     error_.clear();
     return e;
@@ -431,9 +457,13 @@ void XML_File::setChildPath(const QString& parentPath, const QString& name, int 
     pathPending_ = true;
 }
 
+QString XML_File::joinedPath(const QString& parentPath, const QString& name, int index) {
+    return joinPath(parentPath, index < 0 ? name : indexedName(name, index));
+}
+
 const QString& XML_File::path() const {
     if (pathPending_) {
-        path_ = joinPath(pathParent_, pathIndex_ < 0 ? pathName_ : indexedName(pathName_, pathIndex_));
+        path_ = joinedPath(pathParent_, pathName_, pathIndex_);
         pathParent_.clear();
         pathName_.clear();
         pathPending_ = false;
@@ -506,10 +536,7 @@ bool XML_File::openForLoad(const QString& fileName, const QString& /*formatName*
     // One pass of the capped reader builds the tree and checks the caps.
     QByteArray bytes;
     XmlReadResult read = readCappedBytes(fileName, kLoadCaps.maxBytes, bytes);
-    if (read.ok()) {
-        CappedXmlReader reader(bytes, kLoadCaps);
-        read = session->tree.read(reader);
-    }
+    if (read.ok()) read = session->tree.read(bytes, kLoadCaps);
     bytes = QByteArray();
     if (!read.ok()) {
         if (read.error != XmlReadError::OpenFailed && read.error != XmlReadError::ReadFailed &&
@@ -695,7 +722,7 @@ XML_File XML_File::addListElement(const QString& name, int index) {
 int XML_File::requireElement(const QString& name, bool directChildOnly) {
     if (!checkRead()) return XmlTree::kNone;
     const int found = findElement(name, directChildOnly);
-    if (found == XmlTree::kNone) setError("Das Element %s/%s wurde nicht gefunden!", path(), name);
+    if (found == XmlTree::kNone) setMissingError(name);
     return found;
 }
 
@@ -740,7 +767,7 @@ XML_File XML_File::getListElement(const QString& name, int index) {
     const int nameId = t.nameId(name);
     const int indexTag = t.nameId(u"INDEX");
     if (indexedLists_ && (nameId == XmlTree::kNone || indexTag == XmlTree::kNone)) {
-        setError("Das Element %s/%s wurde nicht gefunden!", path(), name);
+        setMissingError(name);
         return detached();
     }
     QString scratch;
@@ -764,7 +791,7 @@ XML_File XML_File::getListElement(const QString& name, int index) {
         entry.maxIndex = std::max(entry.maxIndex, childIndex);
     }
     if (!matched) {
-        setError("Das Element %s/%s wurde nicht gefunden!", path(), name);
+        setMissingError(name);
         return detached();
     }
     listCache_.append(entry);

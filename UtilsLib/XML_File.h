@@ -155,6 +155,7 @@ private:
     // A list entry's name is "name_index" (index >= 0), joined only when asked.
     void setChildPath(const QString& parentPath, const QString& name, int index = -1);
     const QString& path() const;
+    static QString joinedPath(const QString& parentPath, const QString& name, int index);
     // Appends the document's text to `out`.
     void serialise(QByteArray& out) const;
     bool readAttributes(const QString& name, const QString* attrs, int n, double* out);
@@ -178,6 +179,19 @@ private:
     bool indexedLists_ = false;
     bool directValues_ = false;
     QString error_;
+    // An element a read did not find: its error text is formed only when
+    // asked for, as the reads of optional values leave one for every value
+    // missing. Holds the handle's path (or its pieces) as it was then.
+    struct MissingElement {
+        QString path;
+        QString pathParent;
+        QString pathName;
+        int pathIndex = -1;
+        bool pathPending = false;
+        QString name;
+    };
+    std::shared_ptr<const MissingElement> missing_;
+    void setMissingError(const QString& name);
     QString fileName_;  // the root's file name; handles ask their session
     // The element's path for messages, as "/Root/a/b". A handle keeps its
     // parent's path and its own name and joins them on first use.

@@ -32,6 +32,11 @@ public:
 
     // Reads the whole document; on failure the tree is empty.
     XmlReadResult read(CappedXmlReader& reader);
+    // The same for a document held whole, with the same result and tree.
+    // The white space between its markup, which the tree does not keep, is
+    // taken out before the reader sees it; a document refused that way is
+    // read again as it stands, for the reader's own error and line.
+    XmlReadResult read(const QByteArray& data, const XmlCaps& caps);
     void clear();
 
     // The document element, kNone for an empty tree.
@@ -103,12 +108,20 @@ private:
     int firstChild(int element, int nameId) const;
     int nextSibling(int element, int nameId) const;
     int intern(QStringView name);
+    // Reads with room made beforehand for a document of about `bytes`.
+    XmlReadResult readSized(CappedXmlReader& reader, qsizetype bytes);
+    QStringView chars(qsizetype begin, qsizetype length) const {
+        return QStringView(chars_.data() + begin, length);
+    }
+    void appendChars(QStringView text) {
+        chars_.insert(chars_.end(), text.utf16(), text.utf16() + text.size());
+    }
     void grow();
     void appendText(int element, QString& out) const;
 
     std::vector<Node> nodes_;
     std::vector<Attribute> attributes_;
-    QString chars_;
+    std::vector<char16_t> chars_;
     QList<QString> names_;
     std::vector<int> slots_;  // open addressing: name number + 1, 0 when free
     quint64 seed_ = 0;        // of the name hash, drawn per document

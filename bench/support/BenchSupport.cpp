@@ -72,7 +72,8 @@ using Run = benchmark::BenchmarkReporter::Run;
 struct Pair {
     std::string hotPath, ours, peer;
     double target;
-    std::string counter;  // compared instead of the time when set
+    std::string counter;         // compared instead of the time when set
+    double budgetSeconds = 0.0;  // when set: ours against this time, no peer benchmark
 };
 
 std::vector<Pair>& pairs() {
@@ -162,6 +163,26 @@ void writeSummary(bool print) {
     for (const auto& [name, seconds] : outcome().medianSeconds) runs[familyAndArguments(name)] = &name;
     for (const auto& [name, message] : outcome().errors) runs[familyAndArguments(name)] = &name;
     for (const Pair& pair : pairs()) {
+        if (pair.budgetSeconds > 0.0) {
+            // A time budget stands in the peer's column: ours/budget at most 1.
+            const auto [family, arguments] = familyAndArguments(pair.ours);
+            for (const auto& [key, name] : runs) {
+                if (key.first != family || (!arguments.empty() && key.second != arguments)) continue;
+                const std::string row =
+                    pair.hotPath + (arguments.empty() && !key.second.empty() ? " (" + key.second + ")" : "");
+                const std::string budget = "budget " + timeText(pair.budgetSeconds);
+                if (outcome().errors.count(*name)) {
+                    lines.push_back(row + "\terror\t" + budget + "\t-\t1.00x\tno");
+                    continue;
+                }
+                const double ratio = outcome().medianSeconds.at(*name) / pair.budgetSeconds;
+                char ratioText[32];
+                std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
+                lines.push_back(row + "\t" + timeText(outcome().medianSeconds.at(*name)) + "\t" + budget +
+                                "\t" + ratioText + "\t1.00x\t" + (ratio <= 1.0 ? "yes" : "no"));
+            }
+            continue;
+        }
         // The pair's own arguments, if it names any, else every argument set
         // both families ran with.
         const auto [oursFamily, oursArguments] = familyAndArguments(pair.ours);
@@ -358,6 +379,11 @@ bool registerPair(const char* hotPath, const char* ours, const char* peer, doubl
 bool registerCounterPair(const char* hotPath, const char* ours, const char* peer, const char* counter,
                          double target) {
     pairs().push_back({hotPath, ours, peer, target, counter});
+    return true;
+}
+
+bool registerBudget(const char* hotPath, const char* ours, double seconds) {
+    pairs().push_back({hotPath, ours, {}, 1.0, {}, seconds});
     return true;
 }
 

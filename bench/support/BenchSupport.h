@@ -67,6 +67,11 @@ bool registerPair(const char* hotPath, const char* ours, const char* peer, doubl
 bool registerCounterPair(const char* hotPath, const char* ours, const char* peer, const char* counter,
                          double target);
 
+// A hot path held to a time of its own instead of a peer's (a user's wait
+// that must stay under a second): its row in the summary shows ours, the
+// budget in the peer's column, ours/budget and whether it stayed within.
+bool registerBudget(const char* hotPath, const char* ours, double seconds);
+
 }  // namespace bench
 
 #define BENCH_CONCAT_INNER(a, b) a##b
@@ -80,6 +85,10 @@ bool registerCounterPair(const char* hotPath, const char* ours, const char* peer
 #define BENCH_PEER_COUNTER(hotPath, ours, peer, counter, target) \
     static const bool BENCH_CONCAT(benchPair_, __COUNTER__) =    \
         ::bench::registerCounterPair(hotPath, ours, peer, counter, target)
+
+// BENCH_BUDGET("Project open, 10,000 objects", "BM_Ours", 1.0);
+#define BENCH_BUDGET(hotPath, ours, seconds) \
+    static const bool BENCH_CONCAT(benchPair_, __COUNTER__) = ::bench::registerBudget(hotPath, ours, seconds)
 
 // Registers `function` (std::size_t function(long)) under `name` at start-up.
 #define BENCH_MEMORY_PROBE(name, function) \

@@ -1,12 +1,15 @@
 // The program's XML files (XML_File): loaded from a file, then every typed
 // value read under every name the seeds use, at the top, in a nested element
-// and in list entries of both list styles.
+// and in list entries of both list styles. The document held whole must read
+// as the reader reads it byte by byte: the same result and the same tree.
 #include "fuzz/support/Fuzz.h"
 
 #include "UtilsLib/XML_File.h"
+#include "UtilsLib/XmlTree.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDomDocument>
 #include <QTime>
 
 #include <stdexcept>
@@ -59,6 +62,24 @@ void readValues(XML_File v) {
     v.takeErrorText();
 }
 
+QString treeText(const XmlTree& tree) {
+    if (tree.root() == XmlTree::kNone) return QString();
+    QDomDocument doc;
+    doc.appendChild(tree.toDom(tree.root(), doc));
+    return doc.toString(1);
+}
+
+void checkWholeReadsAsStreamed(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    XmlTree whole;
+    const XmlReadResult a = whole.read(bytes, XmlCaps{});
+    XmlTree streamed;
+    CappedXmlReader reader(bytes, XmlCaps{});
+    const XmlReadResult b = streamed.read(reader);
+    if (a.error != b.error || a.text != b.text || a.line != b.line || treeText(whole) != treeText(streamed))
+        __builtin_trap();
+}
+
 }  // namespace
 
 GLIDORA_FUZZ_SEEDS(seeds) {
@@ -79,6 +100,7 @@ GLIDORA_FUZZ_SEEDS(seeds) {
 }
 
 GLIDORA_FUZZ_TARGET(data, size) {
+    checkWholeReadsAsStreamed(data, size);
     const std::string path = fuzz::writeInput("input.xml", data, size);
     XML_File root;
     root.setIndexedLists(size % 2 == 0);

@@ -203,6 +203,26 @@ TEST(XML_File, MalformedValuesGiveTheDefault) {
     EXPECT_EQ(root.takeErrorText(), "Das Element /Root/Nope wurde nicht gefunden!");
 }
 
+TEST(XML_File, MissedReadsNameTheHandleTheyWereMadeOn) {
+    XML_File root;
+    loadString(root, "<Root><A><B><C/></B></A></Root>");
+    XML_File a = root.getElement("A");
+    a.readColor("Gone", RGBAColor());
+    // A handle made after the miss carries the text, with the path of the
+    // handle the read was made on.
+    XML_File b = a.getElement("B");
+    EXPECT_EQ(b.takeErrorText(), "Das Element /Root/A/Gone wurde nicht gefunden!");
+    EXPECT_EQ(a.takeErrorText(), "Das Element /Root/A/Gone wurde nicht gefunden!");
+    EXPECT_EQ(a.takeErrorText(), "");
+    // Whichever came last stands.
+    b.readDate("Gone", QDate());
+    b.addElement("x");
+    EXPECT_EQ(b.takeErrorText(), "In eine zum Lesen geöffnete Datei kann nicht geschrieben werden!");
+    b.addElement("x");
+    b.readTime("Gone", QTime());
+    EXPECT_EQ(b.takeErrorText(), "Das Element /Root/A/B/Gone wurde nicht gefunden!");
+}
+
 TEST(XML_File, FileNamesResolveTheRelativeMarker) {
     test::TempDir dir;
     const std::string path = dir.file("p.xml");

@@ -5,6 +5,9 @@
 #include <QTextStream>
 
 #include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "UtilsLib/XmlTree.h"
 #include "tests/support/TestData.h"
@@ -202,7 +205,21 @@ TEST(XmlTree, NumbersReadAsQtReadsThem) {
                            "48.0000000001",
                            "3500000.123456789",
                            "1234567890123456789012345678901234567890123456789012345678901234567890.5"};
-    for (const char* t : texts) {
+    // Decimals of every length around the short form's limit of 15 digits.
+    std::mt19937 random(64);
+    std::vector<std::string> decimals;
+    for (int i = 0; i < 4000; ++i) {
+        std::string d = random() % 4 == 0 ? "-" : "";
+        const int before = 1 + int(random() % 9);
+        const int after = int(random() % 12);
+        for (int k = 0; k < before; ++k) d += char('0' + random() % 10);
+        if (after > 0) d += '.';
+        for (int k = 0; k < after; ++k) d += char('0' + random() % 10);
+        decimals.push_back(d);
+    }
+    std::vector<const char*> all(std::begin(texts), std::end(texts));
+    for (const std::string& d : decimals) all.push_back(d.c_str());
+    for (const char* t : all) {
         SCOPED_TRACE(t);
         const QString text = QString::fromLatin1(t);
         bool qtOk = false;
@@ -215,5 +232,118 @@ TEST(XmlTree, NumbersReadAsQtReadsThem) {
         if (qtOk) {
             EXPECT_EQ(std::memcmp(&ours, &qt, sizeof qt), 0) << ours << " " << qt;
         }
+    }
+}
+
+namespace {
+
+// What a read gave: its result and the tree written out as a DOM.
+struct Outcome {
+    XmlReadError error;
+    QString text;
+    qint64 line;
+    std::string tree;
+};
+
+Outcome outcomeOf(const XmlTree& tree, const XmlReadResult& r) {
+    Outcome o{r.error, r.text, r.line, {}};
+    if (tree.root() != XmlTree::kNone) {
+        QDomDocument doc;
+        doc.appendChild(tree.toDom(tree.root(), doc));
+        o.tree = saved(doc.documentElement());
+    }
+    return o;
+}
+
+void expectSameOutcome(const QByteArray& bytes, const XmlCaps& caps = {}) {
+    XmlTree whole;
+    const Outcome fromBytes = outcomeOf(whole, whole.read(bytes, caps));
+    XmlTree streamed;
+    const Outcome fromReader = outcomeOf(streamed, readTree(streamed, bytes, caps));
+    EXPECT_EQ(fromBytes.error, fromReader.error);
+    EXPECT_EQ(fromBytes.text, fromReader.text);
+    EXPECT_EQ(fromBytes.line, fromReader.line);
+    EXPECT_EQ(fromBytes.tree, fromReader.tree);
+}
+
+}  // namespace
+
+// A document held whole loses the white space between its markup before
+// the reader sees it: the tree, the errors and their lines stay those of
+// the reader reading every byte.
+TEST(XmlTree, WholeDocumentsReadAsTheReaderReadsEveryByte) {
+    const char* documents[] = {
+        "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<Root>\n <a x=\"1\"/>\n <b>t</b>\n</Root>\n",
+        "<Root>\r\n\t<a/>\r\n\t<b> </b>\r\n</Root>",
+        // Markup ends inside values, comments, CDATA and instructions.
+        "<Root a=\"x> <y\" b='> \"<'>\n <c/>\n</Root>",
+        "<Root><!-- a> <b -->  <c/> <!-- d --> </Root>",
+        "<Root><![CDATA[> <]]>  <c/><d><![CDATA[  ]]></d>  </Root>",
+        "<Root><?pi a> <b?>  <c/></Root>",
+        // Text beside white space, references, mixed content.
+        "<Root>a <b/> c<d>&#32; </d><e> &lt; </e></Root>",
+        // A document type, other encodings: read as they stand.
+        "<!DOCTYPE Root>\n<Root>\n <a/>\n</Root>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Root>\n <a>Stra\xdf"
+        "e</a>\n</Root>",
+        "\xef\xbb\xbf<?xml version='1.0' encoding='UTF-8'?>\n<Root>\n <a>Straße</a>\n</Root>",
+        // Refused: the text and the line are the reader's.
+        " <?xml version=\"1.0\"?><Root/>",
+        "<!-- c -->\n<?xml version=\"1.0\"?>\n<Root/>",
+        "<Root>\n <a>\n <!-- open\n</Root>",
+        "<Root>\n <a x=\"1>\n</Root>",
+        "<Root>\n <a x=\"1\"y=\"2\"/>\n</Root>",
+        "<Root>\n <a>\n </b>\n</Root>",
+        "<Root/>\n <more/>",
+        "<Root>\n <a/>\n",
+    };
+    for (const char* document : documents) {
+        SCOPED_TRACE(document);
+        expectSameOutcome(QByteArray(document));
+    }
+    {
+        SCOPED_TRACE("UTF-16");
+        const QString text =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Root>\n <a/>\n</Root>");
+        QByteArray bytes("\xff\xfe", 2);
+        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        expectSameOutcome(bytes);
+    }
+    for (const char* fixture : {"LCGeoObj/demo-2.0.vxt", "LCGeoObj/demo-cdata.vxt", "app/product_full.xml"}) {
+        SCOPED_TRACE(fixture);
+        expectSameOutcome(QByteArray::fromStdString(test::readFile(test::dataPath(fixture))));
+    }
+    // Caps refuse at the same element and line.
+    XmlCaps small;
+    small.maxDepth = 2;
+    small.maxElements = 4;
+    expectSameOutcome("<Root>\n <a>\n  <b/>\n </a>\n</Root>", small);
+    expectSameOutcome("<Root>\n <a/>\n <a/>\n <a/>\n <a/>\n</Root>", small);
+
+    // Seeded mutations of a document with every kind of markup.
+    const QByteArray base =
+        "<?xml version=\"1.0\"?>\n<Root a=\"1\">\n <b x='>'>t</b>\n <!-- c -->\n <![CDATA[d]]>\n <?p q?>\n"
+        " <e>&amp; <f/> </e>\n</Root>\n";
+    const char alphabet[] = "<>\"'!-?[]&;#/= \n\tax";
+    std::mt19937 random(64);
+    for (int i = 0; i < 1500; ++i) {
+        QByteArray bytes = base;
+        for (int k = 1 + int(random() % 3); k > 0; --k) {
+            const qsizetype at = qsizetype(random() % quint32(bytes.size()));
+            const char c = alphabet[random() % (sizeof alphabet - 1)];
+            switch (random() % 3) {
+                case 0:
+                    bytes[at] = c;
+                    break;
+                case 1:
+                    bytes.insert(at, c);
+                    break;
+                default:
+                    bytes.remove(at, 1);
+                    break;
+            }
+        }
+        SCOPED_TRACE(bytes.toStdString());
+        expectSameOutcome(bytes);
     }
 }
