@@ -404,6 +404,13 @@ std::vector<int> countEdgesRightByScan(const std::vector<ScanEdge>& edges,
     return counts;
 }
 
+int countEdgesRightOf(const std::vector<ScanEdge>& edges, const ScanPoint& point) {
+    int count = 0;
+    for (const ScanEdge& e : edges)
+        count += started(e, point.y) && !ended(e, point.y) && rightOf(e, point) ? 1 : 0;
+    return count;
+}
+
 std::vector<int> countEdgesRight(const std::vector<ScanEdge>& edges, const std::vector<ScanPoint>& points,
                                  bool* ordered) {
     std::vector<int> counts;

@@ -28,3 +28,6 @@ std::vector<int> countEdgesRight(const std::vector<ScanEdge>& edges, const std::
 // The same, testing every active edge for every point.
 std::vector<int> countEdgesRightByScan(const std::vector<ScanEdge>& edges,
                                        const std::vector<ScanPoint>& points);
+
+// The count of one point, testing every edge (the edges in any order).
+int countEdgesRightOf(const std::vector<ScanEdge>& edges, const ScanPoint& point);

@@ -1,0 +1,348 @@
+// The outside triangles of ConstrDelMesh2D::removeOutsideTriangles decided by
+// regions instead of one scan over every centroid.
+//
+// The parity rule's count of a point changes only where the point crosses a
+// loop edge, or comes within the rule's tolerances of one or of a loop
+// vertex's height. Where the triangles cover a convex region once and every
+// loop edge is an edge of the mesh, no loop edge runs through a triangle, so
+// across the mesh the count's parity changes exactly at the edges that loops
+// run along (once per loop edge on them). A centroid whose triangle holds the
+// horizontal stretch of the tolerances around it, at a height clear of every
+// loop vertex, has the rule's count of the exact crossing count, and so the
+// parity of its region: one such triangle per connected part, counted by the
+// rule, gives every other one. The rest are counted by the rule one by one.
+//
+// The triangles cover a convex region once when each turns the mesh's way,
+// each edge is shared by two of them running against each other or lies on
+// the border, and the border edges close one loop that turns the mesh's way
+// once without turning back: the number of triangles over a point is then
+// the border loop's winding number around it, at most 1.
+
+#include "geometry/triangulation/ConstrDelMesh2D.h"
+
+#include "geometry/core/RobustPredicates.h"
+#include "geometry/meshes/GrVertexArray.h"
+#include "geometry/triangulation/EdgePairTable.h"
+#include "geometry/triangulation/ParityScan.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Whether a height lies within `reach` of one of a set of heights: the
+// heights filed in buckets at least four reaches high, sorted within each.
+class NearHeights {
+public:
+    NearHeights(const std::vector<double>& heights, double reach) : reach(reach) {
+        if (heights.empty()) return;
+        const auto [lowest, highest] = std::minmax_element(heights.begin(), heights.end());
+        low = *lowest;
+        width = std::max((*highest - low) / (2.0 * static_cast<double>(heights.size()) + 1.0), 4.0 * reach);
+        buckets = static_cast<int>((*highest - low) / width) + 1;
+        first.assign(static_cast<std::size_t>(buckets) + 1, 0);
+        for (const double h : heights) ++first[static_cast<std::size_t>(bucketOf(h)) + 1];
+        for (int b = 0; b < buckets; ++b) first[b + 1] += first[b];
+        sorted.resize(heights.size());
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (const double h : heights) sorted[static_cast<std::size_t>(fill[bucketOf(h)]++)] = h;
+        for (int b = 0; b < buckets; ++b) std::sort(sorted.begin() + first[b], sorted.begin() + first[b + 1]);
+    }
+
+    bool near(double y) const {
+        if (buckets == 0) return false;
+        const int b = bucketOf(y);
+        for (int k = std::max(b - 1, 0); k <= std::min(b + 1, buckets - 1); ++k) {
+            const auto from = sorted.begin() + first[k], to = sorted.begin() + first[k + 1];
+            const auto at = std::lower_bound(from, to, y - reach);
+            if (at != to && *at <= y + reach) return true;
+        }
+        return false;
+    }
+
+private:
+    int bucketOf(double y) const {
+        const double f = (y - low) / width;
+        if (!(f >= 0.0)) return 0;
+        return f >= buckets - 1 ? buckets - 1 : static_cast<int>(f);
+    }
+
+    double reach;
+    double low = 0.0;
+    double width = 1.0;
+    int buckets = 0;
+    std::vector<int> first;
+    std::vector<double> sorted;
+};
+
+// The loop edges by their lower vertex number: the higher one of each, and
+// whether an edge of the mesh joins the two.
+class LoopEdges {
+public:
+    LoopEdges(int vertices, const std::vector<std::pair<int, int>>& edges)
+        : first(static_cast<std::size_t>(vertices) + 1, 0), other(edges.size()), met(edges.size(), 0) {
+        for (const auto& [a, b] : edges) ++first[static_cast<std::size_t>(std::min(a, b)) + 1];
+        for (int v = 0; v < vertices; ++v) first[v + 1] += first[v];
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (const auto& [a, b] : edges)
+            other[static_cast<std::size_t>(fill[std::min(a, b)]++)] = std::max(a, b);
+    }
+
+    // The number of loop edges joining a and b, which the mesh joins.
+    int meet(int a, int b) {
+        const int lo = std::min(a, b), hi = std::max(a, b);
+        int n = 0;
+        for (int i = first[lo]; i < first[lo + 1]; ++i)
+            if (other[i] == hi) {
+                met[i] = 1;
+                ++n;
+            }
+        return n;
+    }
+
+    bool allMet() const { return std::find(met.begin(), met.end(), 0) == met.end(); }
+
+private:
+    std::vector<int> first;
+    std::vector<int> other;
+    std::vector<char> met;
+};
+
+// Connected parts with a side (0 or 1) per member relative to the part's
+// root: union-find whose links carry the side change.
+class SidedParts {
+public:
+    explicit SidedParts(int n)
+        : parent(static_cast<std::size_t>(n)),
+          change(static_cast<std::size_t>(n), 0),
+          size(static_cast<std::size_t>(n), 1) {
+        for (int i = 0; i < n; ++i) parent[i] = i;
+    }
+
+    // The root of x, and x's side relative to it.
+    int find(int x, int& side) {
+        int r = x, s = 0;
+        while (parent[r] != r) {
+            s ^= change[r];
+            r = parent[r];
+        }
+        // Every member on the way linked to the root directly.
+        for (int y = x, sy = s; parent[y] != r && parent[y] != y;) {
+            const int up = parent[y], upSide = sy ^ change[y];
+            parent[y] = r;
+            change[y] = static_cast<char>(sy);
+            y = up;
+            sy = upSide;
+        }
+        side = s;
+        return r;
+    }
+
+    // Joins a and b with b's side that of a changed by `crossing`; false
+    // where they are joined already with the other side.
+    bool join(int a, int b, int crossing) {
+        int sa = 0, sb = 0;
+        int ra = find(a, sa), rb = find(b, sb);
+        if (ra == rb) return (sa ^ sb) == crossing;
+        if (size[ra] < size[rb]) std::swap(ra, rb);
+        parent[rb] = ra;
+        change[rb] = static_cast<char>(sa ^ sb ^ crossing);
+        size[ra] += size[rb];
+        return true;
+    }
+
+private:
+    std::vector<int> parent;
+    std::vector<char> change;
+    std::vector<int> size;
+};
+
+inline int signOf(double v) { return (v > 0.0) - (v < 0.0); }
+
+}  // namespace
+
+bool ConstrDelMesh2D::outsideByRegions(const GrVertexArray& vertices, const PointerArray& loops,
+                                       const std::vector<ScanEdge>& edges, int parity, LiveTriangles& live,
+                                       std::vector<char>& isOutside) {
+    const int count = static_cast<int>(live.triangle.size());
+    if (!live.onlyTriangles || !vertexArray || count == 0 || vertexArray->getDimension() < 2) return false;
+    const int nv = vertexArray->getNumVertices();
+    const int nl = vertices.getNumVertices();
+    const int s = orientationSign();
+
+    // The loops: vertices of the mesh at the same positions (an edge the rule
+    // leaves out for its vertex numbers would leave a loop open).
+    std::vector<std::pair<int, int>> loopEdges;
+    std::vector<double> heights;
+    for (int i = 0; i < loops.count; ++i) {
+        const auto* loop = static_cast<const MeshEl*>(loops.items[i]);
+        if (!loop || loop->deleted) continue;
+        const int n = loop->vertexCount();
+        for (int k = 0; k < n; ++k) {
+            const int d = loop->getVertex(k), c = loop->getVertex((k + 1) % n);
+            if (d < 0 || d >= nl || d >= nv) return false;
+            const P2D p = vertices.getP2D(d);
+            if (!kex::samePosition(p, pos(d))) return false;
+            heights.push_back(p.y);
+            if (d != c) loopEdges.emplace_back(d, c);
+        }
+    }
+    LoopEdges onLoops(nv, loopEdges);
+
+    // Tolerances: the rule's 1e-6 with room for the rounding of its
+    // arithmetic at the largest magnitude about.
+    double largest = 0.0;
+    for (int v = 0; v < nv; ++v) {
+        const P2D p = pos(v);
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+    }
+    if (!std::isfinite(largest)) return false;
+    const double margin = 2e-6 + 256.0 * DBL_EPSILON * (largest + 1.0);
+    const NearHeights nearLoopVertex(heights, margin);
+
+    // Every triangle turns the mesh's way; the centroids with the margin
+    // inside their triangle at a height clear of the loop vertices count as
+    // their region does.
+    std::vector<char> certain(static_cast<std::size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+        const int* corner = &live.corner[3 * static_cast<std::size_t>(i)];
+        for (int k = 0; k < 3; ++k)
+            if (corner[k] < 0 || corner[k] >= nv) return false;
+        const P2D a = pos(corner[0]), b = pos(corner[1]), c = pos(corner[2]);
+        if (kex::orient2d(a, b, c) != s) return false;
+        const P2D g = live.centroid[i];
+        auto inside = [&](const P2D& q) {
+            return kex::orient2d(a, b, q) == s && kex::orient2d(b, c, q) == s && kex::orient2d(c, a, q) == s;
+        };
+        certain[i] =
+            !nearLoopVertex.near(g.y) && inside(P2D(g.x - margin, g.y)) && inside(P2D(g.x + margin, g.y));
+    }
+
+    std::vector<const MeshEl*> borders;
+    for (int i = 0; i < borderElements.count; ++i)
+        borders.push_back(static_cast<const MeshEl*>(borderElements.items[i]));
+    std::sort(borders.begin(), borders.end());
+
+    // The links: each edge's neighbour holds it the other way round and
+    // refers back, or is a border element. The parts join across the edges,
+    // the side changing once per loop edge on them. The neighbours are read
+    // from their elements, fetched a few triangles ahead.
+    if (!live.ownTriangles) return false;
+    SidedParts parts(count);
+    std::vector<std::pair<int, int>> border;  // the border edges, start and end
+    live.twin.assign(3 * static_cast<std::size_t>(count), -1);
+    constexpr int ahead = 8;
+    for (int t = 0; t < count; ++t) {
+        if (t + ahead < count)
+            for (int k = 0; k < 3; ++k) {
+                const char* next =
+                    reinterpret_cast<const char*>(live.ref[3 * static_cast<std::size_t>(t + ahead) + k].elem);
+                __builtin_prefetch(next);
+                __builtin_prefetch(next + 64);
+            }
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t r = 3 * static_cast<std::size_t>(t) + k;
+            const EdgeRef& e = live.ref[r];
+            const int a = live.corner[r], b = live.corner[k == 2 ? r - 2 : r + 1];
+            if (!e.elem) return false;
+            if (e.elem->isBorder) {
+                if (!std::binary_search(borders.begin(), borders.end(), e.elem)) return false;
+                border.emplace_back(a, b);
+                onLoops.meet(a, b);
+                continue;
+            }
+            const int n = e.elem->number;
+            if (n < 0 || n >= count || live.triangle[n] != e.elem || e.edge < 0 || e.edge > 2) return false;
+            const auto* other = static_cast<const MeshEl3*>(e.elem);
+            const EdgeRef& back = other->refs[e.edge];
+            if (other->v[e.edge] != b || other->v[e.edge == 2 ? 0 : e.edge + 1] != a ||
+                back.elem != live.triangle[t] || back.edge != k || back.flag != e.flag)
+                return false;
+            live.twin[r] = 3 * n + e.edge;
+            if (t < n && !parts.join(t, n, onLoops.meet(a, b) & 1)) return false;
+        }
+    }
+    // Every loop edge is an edge of the mesh.
+    if (!onLoops.allMet()) return false;
+
+    // The border: one loop through each of its vertices once, turning the
+    // mesh's way (or going straight on) at each and once around in all. In
+    // the mesh's turning sense (heights mirrored for clockwise meshes) a
+    // direction lies in the upper half from angle 0 up to pi; turning by
+    // less than pi, a step from the lower half into the upper one passes
+    // angle 0.
+    if (border.empty()) return false;
+    std::sort(border.begin(), border.end());
+    for (std::size_t i = 1; i < border.size(); ++i)
+        if (border[i].first == border[i - 1].first) return false;
+    auto leaving = [&border](int v) {
+        const auto it = std::lower_bound(border.begin(), border.end(), std::pair<int, int>(v, INT32_MIN));
+        return it != border.end() && it->first == v ? static_cast<int>(it - border.begin()) : -1;
+    };
+    auto upper = [s](const P2D& from, const P2D& to) {
+        const double dx = to.x - from.x, dy = s * (to.y - from.y);
+        return dy > 0.0 || (dy == 0.0 && dx > 0.0);
+    };
+    int step = 0, rounds = 0;
+    std::size_t steps = 0;
+    do {
+        const int next = leaving(border[step].second);
+        if (next < 0) return false;
+        const P2D pa = pos(border[step].first), pb = pos(border[step].second), pc = pos(border[next].second);
+        const int turn = kex::orient2d(pa, pb, pc) * s;
+        if (turn < 0) return false;
+        if (turn == 0 &&
+            (signOf(pb.x - pa.x) != signOf(pc.x - pb.x) || signOf(pb.y - pa.y) != signOf(pc.y - pb.y)))
+            return false;
+        if (!upper(pa, pb) && upper(pb, pc)) ++rounds;
+        step = next;
+    } while (++steps < border.size() && step != 0);
+    if (step != 0 || steps != border.size() || rounds != 1) return false;
+
+    // A triangle of certain count in each part: its root's first.
+    std::vector<int> side(static_cast<std::size_t>(count)), root(static_cast<std::size_t>(count));
+    std::vector<int> reference(static_cast<std::size_t>(count), -1);
+    for (int i = 0; i < count; ++i) {
+        root[i] = parts.find(i, side[i]);
+        if (certain[i] && reference[root[i]] < 0) reference[root[i]] = i;
+    }
+    // The rule's own counts: the references and the centroids not certain.
+    std::vector<int> counted;
+    for (int i = 0; i < count; ++i) {
+        if (!certain[i]) counted.push_back(i);
+        if (root[i] == i) {
+            if (reference[i] < 0) return false;
+            counted.push_back(reference[i]);
+        }
+    }
+    std::vector<int> rightCount(counted.size(), 0);
+    if (counted.size() <= 16) {
+        for (std::size_t i = 0; i < counted.size(); ++i)
+            rightCount[i] =
+                countEdgesRightOf(edges, {live.centroid[counted[i]].x, live.centroid[counted[i]].y});
+    } else {
+        // By height, as the scans take them.
+        std::vector<std::size_t> byHeight(counted.size());
+        for (std::size_t i = 0; i < byHeight.size(); ++i) byHeight[i] = i;
+        std::sort(byHeight.begin(), byHeight.end(), [&](std::size_t x, std::size_t y) {
+            return live.centroid[counted[x]].y < live.centroid[counted[y]].y;
+        });
+        std::vector<ScanPoint> points;
+        for (const std::size_t i : byHeight)
+            points.push_back({live.centroid[counted[i]].x, live.centroid[counted[i]].y});
+        const std::vector<int> right = countEdgesRightByScan(edges, points);
+        for (std::size_t i = 0; i < byHeight.size(); ++i) rightCount[byHeight[i]] = right[i];
+    }
+    std::vector<int> exactParity(static_cast<std::size_t>(count), -1);
+    for (std::size_t i = 0; i < counted.size(); ++i) exactParity[counted[i]] = rightCount[i] & 1;
+    for (int i = 0; i < count; ++i) {
+        const int right = certain[i] ? side[i] ^ side[reference[root[i]]] ^ exactParity[reference[root[i]]]
+                                     : exactParity[i];
+        isOutside[i] = (parity & 1) == right ? 1 : 0;
+    }
+    return true;
+}
