@@ -209,12 +209,7 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
                 continue;
             const P2D pd = vertices.getP2D(d);
             const P2D pc = vertices.getP2D(c);
-            if (std::abs(pd.y - pc.y) <= 1e-6)
-                continue;
-            if (pd.y < pc.y)
-                edges.push_back({pd.x, pd.y, pc.x, pc.y});
-            else
-                edges.push_back({pc.x, pc.y, pd.x, pd.y});
+            if (ScanEdge e; makeScanEdge(pd.x, pd.y, pc.x, pc.y, e)) edges.push_back(e);
         }
     }
     std::sort(edges.begin(), edges.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.yLow < b.yLow; });

@@ -7,10 +7,11 @@
 // loop edge is an edge of the mesh, no loop edge runs through a triangle, so
 // across the mesh the count's parity changes exactly at the edges that loops
 // run along (once per loop edge on them). A centroid whose triangle holds the
-// horizontal stretch of the tolerances around it, at a height clear of every
-// loop vertex, has the rule's count of the exact crossing count, and so the
-// parity of its region: one such triangle per connected part, counted by the
-// rule, gives every other one. The rest are counted by the rule one by one.
+// horizontal stretch of the tolerances around it has the rule's count of the
+// exact crossing count, and so the parity of its region, but for the edges at
+// loop vertices within the tolerances of its height, which are weighed one by
+// one: one such triangle per connected part, counted by the rule, gives every
+// other one. The rest are counted by the rule one by one.
 //
 // The triangles cover a convex region once when each turns the mesh's way,
 // each edge is shared by two of them running against each other or lies on
@@ -34,34 +35,44 @@
 
 namespace {
 
-// Whether a height lies within `reach` of one of a set of heights: the
-// heights filed in buckets at least four reaches high, sorted within each.
-class NearHeights {
+// The loop edges at a loop vertex within `reach` of a height: the vertices'
+// heights with an edge each, filed in buckets at least four reaches high and
+// sorted within each.
+class EdgesAtHeight {
 public:
-    NearHeights(const std::vector<double>& heights, double reach) : reach(reach) {
-        if (heights.empty()) return;
-        const auto [lowest, highest] = std::minmax_element(heights.begin(), heights.end());
-        low = *lowest;
-        width = std::max((*highest - low) / (2.0 * static_cast<double>(heights.size()) + 1.0), 4.0 * reach);
-        buckets = static_cast<int>((*highest - low) / width) + 1;
+    using Entry = std::pair<double, int>;  // height, edge
+
+    EdgesAtHeight(const std::vector<Entry>& entries, double reach) : reach(reach) {
+        if (entries.empty()) return;
+        const auto [lowest, highest] = std::minmax_element(entries.begin(), entries.end());
+        low = lowest->first;
+        width =
+            std::max((highest->first - low) / (2.0 * static_cast<double>(entries.size()) + 1.0), 4.0 * reach);
+        buckets = static_cast<int>((highest->first - low) / width) + 1;
         first.assign(static_cast<std::size_t>(buckets) + 1, 0);
-        for (const double h : heights) ++first[static_cast<std::size_t>(bucketOf(h)) + 1];
+        for (const Entry& e : entries) ++first[static_cast<std::size_t>(bucketOf(e.first)) + 1];
         for (int b = 0; b < buckets; ++b) first[b + 1] += first[b];
-        sorted.resize(heights.size());
+        sorted.resize(entries.size());
         std::vector<int> fill(first.begin(), first.end() - 1);
-        for (const double h : heights) sorted[static_cast<std::size_t>(fill[bucketOf(h)]++)] = h;
+        for (const Entry& e : entries) sorted[static_cast<std::size_t>(fill[bucketOf(e.first)]++)] = e;
         for (int b = 0; b < buckets; ++b) std::sort(sorted.begin() + first[b], sorted.begin() + first[b + 1]);
     }
 
-    bool near(double y) const {
-        if (buckets == 0) return false;
+    // The edges at vertices within reach of y (an edge once), in `out`.
+    void find(double y, std::vector<int>& out) const {
+        out.clear();
+        if (buckets == 0) return;
         const int b = bucketOf(y);
         for (int k = std::max(b - 1, 0); k <= std::min(b + 1, buckets - 1); ++k) {
-            const auto from = sorted.begin() + first[k], to = sorted.begin() + first[k + 1];
-            const auto at = std::lower_bound(from, to, y - reach);
-            if (at != to && *at <= y + reach) return true;
+            const auto to = sorted.begin() + first[k + 1];
+            for (auto at = std::lower_bound(sorted.begin() + first[k], to, Entry(y - reach, INT32_MIN));
+                 at != to && at->first <= y + reach; ++at)
+                out.push_back(at->second);
         }
-        return false;
+        if (out.size() > 1) {
+            std::sort(out.begin(), out.end());
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+        }
     }
 
 private:
@@ -76,7 +87,7 @@ private:
     double width = 1.0;
     int buckets = 0;
     std::vector<int> first;
-    std::vector<double> sorted;
+    std::vector<Entry> sorted;
 };
 
 // The loop edges by their lower vertex number: the higher one of each, and
@@ -177,7 +188,6 @@ bool ConstrDelMesh2D::outsideByRegions(const GrVertexArray& vertices, const Poin
     // The loops: vertices of the mesh at the same positions (an edge the rule
     // leaves out for its vertex numbers would leave a loop open).
     std::vector<std::pair<int, int>> loopEdges;
-    std::vector<double> heights;
     for (int i = 0; i < loops.count; ++i) {
         const auto* loop = static_cast<const MeshEl*>(loops.items[i]);
         if (!loop || loop->deleted) continue;
@@ -185,9 +195,7 @@ bool ConstrDelMesh2D::outsideByRegions(const GrVertexArray& vertices, const Poin
         for (int k = 0; k < n; ++k) {
             const int d = loop->getVertex(k), c = loop->getVertex((k + 1) % n);
             if (d < 0 || d >= nl || d >= nv) return false;
-            const P2D p = vertices.getP2D(d);
-            if (!kex::samePosition(p, pos(d))) return false;
-            heights.push_back(p.y);
+            if (!kex::samePosition(vertices.getP2D(d), pos(d))) return false;
             if (d != c) loopEdges.emplace_back(d, c);
         }
     }
@@ -202,12 +210,24 @@ bool ConstrDelMesh2D::outsideByRegions(const GrVertexArray& vertices, const Poin
     }
     if (!std::isfinite(largest)) return false;
     const double margin = 2e-6 + 256.0 * DBL_EPSILON * (largest + 1.0);
-    const NearHeights nearLoopVertex(heights, margin);
+    std::vector<EdgesAtHeight::Entry> ends;
+    ends.reserve(2 * loopEdges.size());
+    for (std::size_t e = 0; e < loopEdges.size(); ++e) {
+        ends.emplace_back(pos(loopEdges[e].first).y, static_cast<int>(e));
+        ends.emplace_back(pos(loopEdges[e].second).y, static_cast<int>(e));
+    }
+    const EdgesAtHeight atLoopVertex(ends, margin);
 
-    // Every triangle turns the mesh's way; the centroids with the margin
-    // inside their triangle at a height clear of the loop vertices count as
-    // their region does.
-    std::vector<char> certain(static_cast<std::size_t>(count), 0);
+    // Every triangle turns the mesh's way. A centroid with the margin inside
+    // its triangle has the exact crossing count of the loop edges whose ends
+    // lie clear of its height (they cross within its triangle's reach only
+    // beyond the margin); the edges at loop vertices within the margin of its
+    // height are taken one by one, by the rule and exactly (just above its
+    // height, as its region lies around it), and where their parities differ,
+    // its count's parity is the other one of its region's.
+    std::vector<char> certain(static_cast<std::size_t>(count), 0),
+        differs(static_cast<std::size_t>(count), 0);
+    std::vector<int> near;
     for (int i = 0; i < count; ++i) {
         const int* corner = &live.corner[3 * static_cast<std::size_t>(i)];
         for (int k = 0; k < 3; ++k)
@@ -218,8 +238,19 @@ bool ConstrDelMesh2D::outsideByRegions(const GrVertexArray& vertices, const Poin
         auto inside = [&](const P2D& q) {
             return kex::orient2d(a, b, q) == s && kex::orient2d(b, c, q) == s && kex::orient2d(c, a, q) == s;
         };
-        certain[i] =
-            !nearLoopVertex.near(g.y) && inside(P2D(g.x - margin, g.y)) && inside(P2D(g.x + margin, g.y));
+        certain[i] = inside(P2D(g.x - margin, g.y)) && inside(P2D(g.x + margin, g.y));
+        if (!certain[i]) continue;
+        atLoopVertex.find(g.y, near);
+        int parities = 0;
+        for (const int e : near) {
+            const P2D p = pos(loopEdges[e].first), q = pos(loopEdges[e].second);
+            if (ScanEdge scan; makeScanEdge(p.x, p.y, q.x, q.y, scan))
+                parities += countsRightOf(scan, {g.x, g.y});
+            const P2D& lower = p.y < q.y ? p : q;
+            const P2D& upper = p.y < q.y ? q : p;
+            if (lower.y <= g.y && g.y < upper.y && kex::orient2d(lower, upper, g) > 0) ++parities;
+        }
+        differs[i] = static_cast<char>(parities & 1);
     }
 
     std::vector<const MeshEl*> borders;
@@ -340,8 +371,10 @@ bool ConstrDelMesh2D::outsideByRegions(const GrVertexArray& vertices, const Poin
     std::vector<int> exactParity(static_cast<std::size_t>(count), -1);
     for (std::size_t i = 0; i < counted.size(); ++i) exactParity[counted[i]] = rightCount[i] & 1;
     for (int i = 0; i < count; ++i) {
-        const int right = certain[i] ? side[i] ^ side[reference[root[i]]] ^ exactParity[reference[root[i]]]
-                                     : exactParity[i];
+        // (The reference's region parity from its count.)
+        const int f = reference[root[i]];
+        const int right =
+            certain[i] ? side[i] ^ side[f] ^ exactParity[f] ^ differs[f] ^ differs[i] : exactParity[i];
         isOutside[i] = (parity & 1) == right ? 1 : 0;
     }
     return true;

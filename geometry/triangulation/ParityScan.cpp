@@ -404,10 +404,13 @@ std::vector<int> countEdgesRightByScan(const std::vector<ScanEdge>& edges,
     return counts;
 }
 
+bool countsRightOf(const ScanEdge& edge, const ScanPoint& point) {
+    return started(edge, point.y) && !ended(edge, point.y) && rightOf(edge, point);
+}
+
 int countEdgesRightOf(const std::vector<ScanEdge>& edges, const ScanPoint& point) {
     int count = 0;
-    for (const ScanEdge& e : edges)
-        count += started(e, point.y) && !ended(e, point.y) && rightOf(e, point) ? 1 : 0;
+    for (const ScanEdge& e : edges) count += countsRightOf(e, point) ? 1 : 0;
     return count;
 }
 
