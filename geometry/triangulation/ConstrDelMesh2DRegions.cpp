@@ -36,8 +36,8 @@
 namespace {
 
 // The loop edges at a loop vertex within `reach` of a height: the vertices'
-// heights with an edge each, filed in buckets at least four reaches high and
-// sorted within each.
+// heights with an edge each, filed in buckets (a few entries each, at least
+// four reaches high) and sorted within each.
 class EdgesAtHeight {
 public:
     using Entry = std::pair<double, int>;  // height, edge
@@ -46,8 +46,8 @@ public:
         if (entries.empty()) return;
         const auto [lowest, highest] = std::minmax_element(entries.begin(), entries.end());
         low = lowest->first;
-        width =
-            std::max((highest->first - low) / (2.0 * static_cast<double>(entries.size()) + 1.0), 4.0 * reach);
+        width = std::max((highest->first - low) / (0.25 * static_cast<double>(entries.size()) + 1.0),
+                         4.0 * reach);
         buckets = static_cast<int>((highest->first - low) / width) + 1;
         first.assign(static_cast<std::size_t>(buckets) + 1, 0);
         for (const Entry& e : entries) ++first[static_cast<std::size_t>(bucketOf(e.first)) + 1];
@@ -62,8 +62,7 @@ public:
     void find(double y, std::vector<int>& out) const {
         out.clear();
         if (buckets == 0) return;
-        const int b = bucketOf(y);
-        for (int k = std::max(b - 1, 0); k <= std::min(b + 1, buckets - 1); ++k) {
+        for (int k = bucketOf(y - reach), last = bucketOf(y + reach); k <= last; ++k) {
             const auto to = sorted.begin() + first[k + 1];
             for (auto at = std::lower_bound(sorted.begin() + first[k], to, Entry(y - reach, INT32_MIN));
                  at != to && at->first <= y + reach; ++at)
