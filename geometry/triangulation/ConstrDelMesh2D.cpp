@@ -212,7 +212,6 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
             if (ScanEdge e; makeScanEdge(pd.x, pd.y, pc.x, pc.y, e)) edges.push_back(e);
         }
     }
-    std::sort(edges.begin(), edges.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.yLow < b.yLow; });
 
     LiveTriangles live;
     live.triangle.reserve(elements.count);
@@ -273,6 +272,7 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
         std::vector<ScanPoint> points;
         points.reserve(centroids.size());
         for (const Centroid& ct : centroids) points.push_back({ct.x, ct.y});
+        sortScanEdges(edges);
         const std::vector<int> right = countEdgesRight(edges, points);
         for (std::size_t i = 0; i < centroids.size(); ++i)
             if ((parity + right[i]) % 2 == 0) isOutside[centroids[i].live] = 1;

@@ -94,7 +94,8 @@ private:
     // The outside triangles of removeOutsideTriangles (entries of isOutside
     // set), decided by regions where the mesh lets the parity rule's
     // answers be known from them: every answer is the rule's. false, with
-    // nothing decided, for any other mesh. `edges` are the rule's loop edges.
+    // nothing decided, for any other mesh. `edges` are the rule's loop edges
+    // (in any order).
     bool outsideByRegions(const GrVertexArray& vertices, const PointerArray& loops,
                           const std::vector<ScanEdge>& edges, int parity, LiveTriangles& live,
                           std::vector<char>& isOutside);

@@ -234,10 +234,14 @@ bool ConstrDelMesh2D::outsideByRegions(const GrVertexArray& vertices, const Poin
         const P2D a = pos(corner[0]), b = pos(corner[1]), c = pos(corner[2]);
         if (kex::orient2d(a, b, c) != s) return false;
         const P2D g = live.centroid[i];
-        auto inside = [&](const P2D& q) {
-            return kex::orient2d(a, b, q) == s && kex::orient2d(b, c, q) == s && kex::orient2d(c, a, q) == s;
+        // Both ends of the stretch inside: along it the side of each edge
+        // changes linearly, so the end nearer the edge's line decides (for
+        // an edge running down in the mesh's sense the left one).
+        const P2D left(g.x - margin, g.y), right(g.x + margin, g.y);
+        auto within = [&](const P2D& u, const P2D& w) {
+            return kex::orient2d(u, w, s * (u.y - w.y) > 0.0 ? left : right) == s;
         };
-        certain[i] = inside(P2D(g.x - margin, g.y)) && inside(P2D(g.x + margin, g.y));
+        certain[i] = within(a, b) && within(b, c) && within(c, a);
         if (!certain[i]) continue;
         atLoopVertex.find(g.y, near);
         int parities = 0;
@@ -364,7 +368,9 @@ bool ConstrDelMesh2D::outsideByRegions(const GrVertexArray& vertices, const Poin
         std::vector<ScanPoint> points;
         for (const std::size_t i : byHeight)
             points.push_back({live.centroid[counted[i]].x, live.centroid[counted[i]].y});
-        const std::vector<int> right = countEdgesRightByScan(edges, points);
+        std::vector<ScanEdge> byLowerEnd = edges;
+        sortScanEdges(byLowerEnd);
+        const std::vector<int> right = countEdgesRightByScan(byLowerEnd, points);
         for (std::size_t i = 0; i < byHeight.size(); ++i) rightCount[byHeight[i]] = right[i];
     }
     std::vector<int> exactParity(static_cast<std::size_t>(count), -1);

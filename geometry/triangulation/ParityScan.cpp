@@ -404,6 +404,11 @@ std::vector<int> countEdgesRightByScan(const std::vector<ScanEdge>& edges,
     return counts;
 }
 
+void sortScanEdges(std::vector<ScanEdge>& edges) {
+    std::sort(edges.begin(), edges.end(),
+              [](const ScanEdge& a, const ScanEdge& b) { return a.yLow < b.yLow; });
+}
+
 bool countsRightOf(const ScanEdge& edge, const ScanPoint& point) {
     return started(edge, point.y) && !ended(edge, point.y) && rightOf(edge, point);
 }

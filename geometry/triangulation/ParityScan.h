@@ -25,6 +25,9 @@ inline bool makeScanEdge(double x0, double y0, double x1, double y1, ScanEdge& e
     return true;
 }
 
+// Orders edges as the counts below take them: by yLow, ascending.
+void sortScanEdges(std::vector<ScanEdge>& edges);
+
 // Whether the edge counts for the point: active at its height and right of it.
 bool countsRightOf(const ScanEdge& edge, const ScanPoint& point);
 
