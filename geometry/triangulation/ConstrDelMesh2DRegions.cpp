@@ -179,7 +179,9 @@ bool ConstrDelMesh2D::outsideByRegions(const GrVertexArray& vertices, const Poin
                                        const std::vector<ScanEdge>& edges, int parity, LiveTriangles& live,
                                        std::vector<char>& isOutside) {
     const int count = static_cast<int>(live.triangle.size());
-    if (!live.onlyTriangles || !vertexArray || count == 0 || vertexArray->getDimension() < 2) return false;
+    if (!live.onlyTriangles || !live.ownTriangles || !vertexArray || count == 0 ||
+        vertexArray->getDimension() < 2)
+        return false;
     const int nv = vertexArray->getNumVertices();
     const int nl = vertices.getNumVertices();
     const int s = orientationSign();
@@ -227,6 +229,11 @@ bool ConstrDelMesh2D::outsideByRegions(const GrVertexArray& vertices, const Poin
     std::vector<char> certain(static_cast<std::size_t>(count), 0),
         differs(static_cast<std::size_t>(count), 0);
     std::vector<int> near;
+    // Loop vertices at the same height by the thousand with centroids there
+    // would make this quadratic: beyond a bound on the edges weighed, the
+    // scan decides.
+    std::size_t weighed = 0;
+    const std::size_t weighBound = 16 * static_cast<std::size_t>(count) + 1024;
     for (int i = 0; i < count; ++i) {
         const int* corner = &live.corner[3 * static_cast<std::size_t>(i)];
         for (int k = 0; k < 3; ++k)
@@ -244,6 +251,7 @@ bool ConstrDelMesh2D::outsideByRegions(const GrVertexArray& vertices, const Poin
         certain[i] = within(a, b) && within(b, c) && within(c, a);
         if (!certain[i]) continue;
         atLoopVertex.find(g.y, near);
+        if ((weighed += near.size()) > weighBound) return false;
         int parities = 0;
         for (const int e : near) {
             const P2D p = pos(loopEdges[e].first), q = pos(loopEdges[e].second);
@@ -265,7 +273,6 @@ bool ConstrDelMesh2D::outsideByRegions(const GrVertexArray& vertices, const Poin
     // refers back, or is a border element. The parts join across the edges,
     // the side changing once per loop edge on them. The neighbours are read
     // from their elements, fetched a few triangles ahead.
-    if (!live.ownTriangles) return false;
     SidedParts parts(count);
     std::vector<std::pair<int, int>> border;  // the border edges, start and end
     live.twin.assign(3 * static_cast<std::size_t>(count), -1);
@@ -370,7 +377,10 @@ bool ConstrDelMesh2D::outsideByRegions(const GrVertexArray& vertices, const Poin
             points.push_back({live.centroid[counted[i]].x, live.centroid[counted[i]].y});
         std::vector<ScanEdge> byLowerEnd = edges;
         sortScanEdges(byLowerEnd);
-        const std::vector<int> right = countEdgesRightByScan(byLowerEnd, points);
+        // (Testing every active edge for a few hundred points; the ordered
+        // scan for more.)
+        const std::vector<int> right = points.size() <= 256 ? countEdgesRightByScan(byLowerEnd, points)
+                                                            : countEdgesRight(byLowerEnd, points);
         for (std::size_t i = 0; i < byHeight.size(); ++i) rightCount[byHeight[i]] = right[i];
     }
     std::vector<int> exactParity(static_cast<std::size_t>(count), -1);
