@@ -6,6 +6,7 @@
 #include "geometry/core/Tr2D.h"
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/Mesh2D.h"
+#include "geometry/triangulation/EdgePairTable.h"
 #include "geometry/triangulation/ParityScan.h"
 #include "geometry/triangulation/TriangulateGrid2D.h"
 
@@ -144,17 +145,6 @@ int ConstrDelMesh2D::fromTriangulation(const Mesh2D& mesh)
 
 // ---------------------------------------------------------------- outside triangles
 
-// The live elements of the element list with three corners, in list order,
-// read in one pass: the element, its list position, its corners and its
-// neighbour references (entry 3i + k for corner and edge k of triangle i).
-struct ConstrDelMesh2D::LiveTriangles {
-    std::vector<MeshEl*> triangle;
-    std::vector<int> listIndex;
-    std::vector<int> corner;
-    std::vector<EdgeRef> ref;
-    bool onlyTriangles = true;  // no live border element or polygon in the list
-};
-
 namespace {
 
 struct Centroid {
@@ -162,62 +152,36 @@ struct Centroid {
     int live;  // entry in the live triangles
 };
 
-// Flags by undirected edge key, in one flat array (open addressing).
+// Flags by undirected edge key.
 class EdgeFlagTable {
 public:
-    explicit EdgeFlagTable(std::size_t expected) {
-        std::size_t capacity = 16;
-        int bits = 4;
-        for (; capacity < 2 * expected; ++bits) capacity <<= 1;
-        slots.resize(capacity);
-        mask = capacity - 1;
-        shift = 64 - bits;
-    }
+    explicit EdgeFlagTable(std::size_t expected) : table(expected) {}
 
-    static std::uint64_t key(int a, int b) {
-        const int lo = a < b ? a : b, hi = a < b ? b : a;
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(hi)) << 32) |
-               static_cast<std::uint32_t>(lo);
-    }
+    static std::uint64_t key(int a, int b) { return EdgePairTable<Entry>::key(a, b); }
 
     // Sets the flag unless the key holds one set with a higher rank.
     void set(std::uint64_t k, int flag, int rank) {
-        Slot& s = slots[find(k)];
-        if (s.used && s.rank > rank) return;
-        s.key = k;
-        s.flag = flag;
-        s.rank = rank;
-        s.used = true;
-        any = true;
+        bool made = false;
+        Entry& e = table.at(k, made);
+        if (!made && e.rank > rank) return;
+        e.flag = flag;
+        e.rank = rank;
     }
 
     // The flag of the key, or 0 when it has none.
     int flagOf(std::uint64_t k) const {
-        const Slot& s = slots[find(k)];
-        return s.used ? s.flag : 0;
+        const Entry* e = table.find(k);
+        return e ? e->flag : 0;
     }
 
-    bool empty() const { return !any; }
+    bool empty() const { return table.empty(); }
 
 private:
-    struct Slot {
-        std::uint64_t key = 0;
+    struct Entry {
         int flag = 0;
         int rank = 0;
-        bool used = false;
     };
-
-    std::size_t find(std::uint64_t k) const {
-        // The top bits of the product depend on every bit of the key.
-        std::size_t i = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> shift);
-        while (slots[i].used && slots[i].key != k) i = (i + 1) & mask;
-        return i;
-    }
-
-    std::vector<Slot> slots;
-    std::size_t mask = 0;
-    int shift = 60;
-    bool any = false;
+    EdgePairTable<Entry> table;
 };
 
 // The bucket of a vertex key in the pairing table of
@@ -245,23 +209,16 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
                 continue;
             const P2D pd = vertices.getP2D(d);
             const P2D pc = vertices.getP2D(c);
-            if (std::abs(pd.y - pc.y) <= 1e-6)
-                continue;
-            if (pd.y < pc.y)
-                edges.push_back({pd.x, pd.y, pc.x, pc.y});
-            else
-                edges.push_back({pc.x, pc.y, pd.x, pd.y});
+            if (ScanEdge e; makeScanEdge(pd.x, pd.y, pc.x, pc.y, e)) edges.push_back(e);
         }
     }
-    std::sort(edges.begin(), edges.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.yLow < b.yLow; });
 
     LiveTriangles live;
     live.triangle.reserve(elements.count);
     live.listIndex.reserve(elements.count);
     live.corner.reserve(3 * static_cast<std::size_t>(elements.count));
     live.ref.reserve(3 * static_cast<std::size_t>(elements.count));
-    std::vector<Centroid> centroids;
-    centroids.reserve(elements.count);
+    live.centroid.reserve(elements.count);
     // getVertex, read inline.
     auto cornerAt = [this](int v) { return vertexArray ? pos(v) : P2D(0.0, 0.0); };
     // The list holds the triangles that edge insertion replaced as well:
@@ -279,12 +236,15 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
             live.onlyTriangles = false;
         if (n != 3)
             continue;
+        if (!own) live.ownTriangles = false;
+        // (Its entry, by which outsideByRegions finds a neighbour's.)
+        t->number = static_cast<int>(live.triangle.size());
         const int corners[3] = {own ? own->v[0] : t->getVertex(0), own ? own->v[1] : t->getVertex(1),
                                 own ? own->v[2] : t->getVertex(2)};
         const P2D a = cornerAt(corners[0]);
         const P2D b = cornerAt(corners[1]);
         const P2D c = cornerAt(corners[2]);
-        centroids.push_back({(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, static_cast<int>(live.triangle.size())});
+        live.centroid.emplace_back((a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0);
         live.triangle.push_back(t);
         live.listIndex.push_back(i);
         for (int k = 0; k < 3; ++k) {
@@ -292,24 +252,35 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
             live.ref.push_back(own ? own->refs[k] : t->getNeighbour(k));
         }
     }
-    std::sort(centroids.begin(), centroids.end(), [](const Centroid& a, const Centroid& b) { return a.y < b.y; });
+    // The centroids in the order of the scan, by height (made when needed).
+    std::vector<Centroid> centroids;
+    auto sortCentroids = [&] {
+        if (!centroids.empty()) return;
+        centroids.reserve(live.centroid.size());
+        for (std::size_t i = 0; i < live.centroid.size(); ++i)
+            centroids.push_back({live.centroid[i].x, live.centroid[i].y, static_cast<int>(i)});
+        std::sort(centroids.begin(), centroids.end(),
+                  [](const Centroid& a, const Centroid& b) { return a.y < b.y; });
+    };
 
     // The parity rule: a centroid with an even count (plus parity) of loop
     // edges right of it lies outside.
-    std::vector<ScanPoint> points;
-    points.reserve(centroids.size());
-    for (const Centroid& ct : centroids) points.push_back({ct.x, ct.y});
-    const std::vector<int> right = countEdgesRight(edges, points);
-    PointerArray outside;
-    outside.growStep = std::max(20, static_cast<int>(centroids.size()));
     std::vector<char> isOutside(live.triangle.size(), 0);
-    for (std::size_t i = 0; i < centroids.size(); ++i) {
-        const int count = parity + right[i];
-        if (count % 2 == 0) {
-            outside.append(live.triangle[centroids[i].live]);
-            isOutside[centroids[i].live] = 1;
-        }
+    if (!outsideByRegions(vertices, loops, edges, parity, live, isOutside)) {
+        live.twin.clear();
+        sortCentroids();
+        std::vector<ScanPoint> points;
+        points.reserve(centroids.size());
+        for (const Centroid& ct : centroids) points.push_back({ct.x, ct.y});
+        sortScanEdges(edges);
+        const std::vector<int> right = countEdgesRight(edges, points);
+        for (std::size_t i = 0; i < centroids.size(); ++i)
+            if ((parity + right[i]) % 2 == 0) isOutside[centroids[i].live] = 1;
     }
+    PointerArray outside;
+    outside.growStep = std::max(20, static_cast<int>(live.triangle.size()));
+    for (std::size_t i = 0; i < live.triangle.size(); ++i)
+        if (isOutside[i]) outside.append(live.triangle[i]);
 
     isConvex = 0;
     if (outside.count == 0)
@@ -343,6 +314,7 @@ void ConstrDelMesh2D::removeOutsideTriangles(const GrVertexArray& vertices, cons
     // The triangles are read in list order (their order in memory); where
     // the two sides of an edge disagree, the flag of the triangle with the
     // later centroid in the scan holds.
+    sortCentroids();
     std::vector<int> rank(static_cast<std::size_t>(elements.count), -1);
     for (std::size_t i = 0; i < centroids.size(); ++i) rank[live.listIndex[centroids[i].live]] = static_cast<int>(i);
     std::size_t flagged = 0;
@@ -402,40 +374,45 @@ bool ConstrDelMesh2D::removeKeepingLinks(const LiveTriangles& live, const std::v
     // Edge r runs from corner r to the next corner of its triangle.
     auto endOf = [&corner](int r) { return corner[r % 3 == 2 ? r - 2 : r + 1]; };
 
-    // The edges by start vertex, each vertex's edges ordered by end vertex.
-    std::vector<int> first(static_cast<std::size_t>(nv) + 1, 0);
-    for (const int c : corner) {
-        if (c < 0 || c >= nv)
-            return false;
-        ++first[static_cast<std::size_t>(c) + 1];
-    }
-    for (int v = 0; v < nv; ++v) first[v + 1] += first[v];
-    std::vector<std::pair<int, int>> leaving(static_cast<std::size_t>(halfEdges));  // (end, edge)
-    {
+    // The reverse of each edge: where the regions decided the outside, the
+    // edge its link names (their check showed the links to be those of one
+    // sheet of triangles, each directed edge once, a reverse linked wherever
+    // there is one); otherwise looked up among the edges by start vertex,
+    // each vertex's edges ordered by end vertex.
+    std::vector<int> first;
+    std::vector<std::pair<int, int>> leaving;  // (end, edge)
+    if (live.twin.empty()) {
+        first.assign(static_cast<std::size_t>(nv) + 1, 0);
+        for (const int c : corner) {
+            if (c < 0 || c >= nv) return false;
+            ++first[static_cast<std::size_t>(c) + 1];
+        }
+        for (int v = 0; v < nv; ++v) first[v + 1] += first[v];
+        leaving.resize(static_cast<std::size_t>(halfEdges));
         std::vector<int> fill(first.begin(), first.end() - 1);
         for (int r = 0; r < halfEdges; ++r) leaving[fill[corner[r]]++] = {endOf(r), r};
-    }
-    for (int v = 0; v < nv; ++v) {
-        const auto from = leaving.begin() + first[v], to = leaving.begin() + first[v + 1];
-        if (to - from > 1) {
-            // A handful of edges per vertex, all different (their numbers
-            // differ): sorted in place by insertion.
-            if (to - from <= 16) {
-                for (auto p = from + 1; p < to; ++p) {
-                    const std::pair<int, int> x = *p;
-                    auto q = p;
-                    for (; q > from && x < *(q - 1); --q) *q = *(q - 1);
-                    *q = x;
+        for (int v = 0; v < nv; ++v) {
+            const auto from = leaving.begin() + first[v], to = leaving.begin() + first[v + 1];
+            if (to - from > 1) {
+                // A handful of edges per vertex, all different (their numbers
+                // differ): sorted in place by insertion.
+                if (to - from <= 16) {
+                    for (auto p = from + 1; p < to; ++p) {
+                        const std::pair<int, int> x = *p;
+                        auto q = p;
+                        for (; q > from && x < *(q - 1); --q) *q = *(q - 1);
+                        *q = x;
+                    }
+                } else {
+                    std::sort(from, to);
                 }
-            } else {
-                std::sort(from, to);
+                for (auto p = from + 1; p < to; ++p)
+                    if (p->first == (p - 1)->first) return false;  // a directed edge twice
             }
-            for (auto p = from + 1; p < to; ++p)
-                if (p->first == (p - 1)->first)
-                    return false;  // a directed edge twice
         }
     }
     auto reverseOf = [&](int r) {
+        if (!live.twin.empty()) return live.twin[r];
         const int b = endOf(r), a = corner[r];
         const auto from = leaving.begin() + first[b], to = leaving.begin() + first[b + 1];
         const auto p = std::lower_bound(from, to, std::pair<int, int>(a, -1));
@@ -452,9 +429,10 @@ bool ConstrDelMesh2D::removeKeepingLinks(const LiveTriangles& live, const std::v
     std::vector<int> borderEdges;
     std::vector<int> leavingBorder(static_cast<std::size_t>(nv), -1), reachingBorder(static_cast<std::size_t>(nv), -1);
     for (int r = 0; r < halfEdges; ++r) {
-        const EdgeRef& ref = live.ref[r];
         const int back = reverseOf(r);
-        if (back >= 0) {
+        if (!live.twin.empty()) {
+            // (The regions' check of the links.)
+        } else if (const EdgeRef& ref = live.ref[r]; back >= 0) {
             if (ref.elem != live.triangle[back / 3] || ref.edge != back % 3 || ref.flag != live.ref[back].flag)
                 return false;
         } else if (!ref.elem || !std::binary_search(oldBorder.begin(), oldBorder.end(), ref.elem)) {

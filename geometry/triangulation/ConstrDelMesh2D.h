@@ -16,6 +16,7 @@
 
 class GrVertexArray;
 class Mesh2D;
+struct ScanEdge;
 
 class ConstrDelMesh2D : public DelaunayMesh2D {
 public:
@@ -73,8 +74,31 @@ public:
     void smoothBorderNeighbours(int passes);
 
 private:
-    struct LiveTriangles;
+    // The live elements of the element list with three corners, in list
+    // order, read in one pass: the element, its list position, its corners,
+    // its neighbour references (entry 3i + k for corner and edge k of
+    // triangle i) and its centroid.
+    struct LiveTriangles {
+        std::vector<MeshEl*> triangle;
+        std::vector<int> listIndex;
+        std::vector<int> corner;
+        std::vector<EdgeRef> ref;
+        std::vector<P2D> centroid;
+        bool onlyTriangles = true;  // no live border element or polygon in the list
+        bool ownTriangles = true;   // every triangle a MeshEl3, its number that of its entry
+        // The entry of each edge's reverse, -1 on the border: filled where
+        // the regions decided the outside.
+        std::vector<int> twin;
+    };
     void dropAll();
+    // The outside triangles of removeOutsideTriangles (entries of isOutside
+    // set), decided by regions where the mesh lets the parity rule's
+    // answers be known from them: every answer is the rule's. false, with
+    // nothing decided, for any other mesh. `edges` are the rule's loop edges
+    // (in any order).
+    bool outsideByRegions(const GrVertexArray& vertices, const PointerArray& loops,
+                          const std::vector<ScanEdge>& edges, int parity, LiveTriangles& live,
+                          std::vector<char>& isOutside);
     // The removal step of removeOutsideTriangles for a mesh whose neighbour
     // references are complete and consistent: the links stay, the border is
     // built from them. false, with nothing changed, for any other mesh.

@@ -202,10 +202,12 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
     for (int idx = 0; idx < aroundCount; ++idx) {
         auto* e = static_cast<MeshEl*>(aroundItems[idx]);
         if (!e || e->deleted || e->isBorder) continue;
-        const int ia = e->indexOfVertex(a);
+        // (Away from the border one of the mesh's triangles, read directly.)
+        const int* corner = static_cast<const MeshEl3*>(e)->v;
+        const int ia = corner[0] == a ? 0 : corner[1] == a ? 1 : corner[2] == a ? 2 : -1;
         if (ia < 0) continue;
         const int j = (ia + 1) % 3;
-        const int K = e->getVertex(j), M = e->getVertex((j + 1) % 3);
+        const int K = corner[j], M = corner[(j + 1) % 3];
         if (K == b) {
             e->linkEdgeFlag((j + 2) % 3, 1);
             return 1;
@@ -262,31 +264,35 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
             return 0;
         }
         appendInPlace(state.elementList, w);
+        // Away from the border one of the mesh's triangles: its corners and
+        // references are read directly.
+        auto* t = static_cast<MeshEl3*>(w);
+        const int w1 = we == 2 ? 0 : we + 1, w2 = w1 == 2 ? 0 : w1 + 1;
         // One of the other two neighbours is entered next, the other borders
         // the pockets: both are read soon.
-        __builtin_prefetch(w->neighbourRef((we + 1) % 3)->elem);
-        __builtin_prefetch(w->neighbourRef((we + 2) % 3)->elem);
-        const int nn = w->getVertex((we + 2) % 3);
+        __builtin_prefetch(t->refs[w1].elem);
+        __builtin_prefetch(t->refs[w2].elem);
+        const int nn = t->v[w2];
         if (nn == b) {
-            leftSide.push_back(w->neighbourRef((we + 2) % 3));
-            rightSide.push_back(w->neighbourRef((we + 1) % 3));
+            leftSide.push_back(&t->refs[w2]);
+            rightSide.push_back(&t->refs[w1]);
             break;
         }
-        const P2D pk = pos(w->getVertex((we + 1) % 3)), pn = pos(nn), pm = pos(w->getVertex(we));
+        const P2D pk = pos(t->v[w1]), pn = pos(nn), pm = pos(t->v[we]);
         int next = -1;
         if (crossStrictly(pa, pb, pk, pn)) {
-            leftSide.push_back(w->neighbourRef((we + 2) % 3));
-            next = (we + 1) % 3;
+            leftSide.push_back(&t->refs[w2]);
+            next = w1;
         } else if (crossStrictly(pa, pb, pn, pm)) {
-            rightSide.push_back(w->neighbourRef((we + 1) % 3));
-            next = (we + 2) % 3;
+            rightSide.push_back(&t->refs[w1]);
+            next = w2;
         } else {
-            leftSide.push_back(w->neighbourRef((we + 2) % 3));
-            rightSide.push_back(w->neighbourRef((we + 1) % 3));
+            leftSide.push_back(&t->refs[w2]);
+            rightSide.push_back(&t->refs[w1]);
             through = nn;
             break;
         }
-        const EdgeRef across = w->getNeighbour(next);
+        const EdgeRef across = t->refs[next];
         if (across.flag) return splitAtCrossing(a, b, w, next, newElements, removedElements);
         w = across.elem;
         we = across.edge;

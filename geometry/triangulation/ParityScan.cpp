@@ -404,6 +404,21 @@ std::vector<int> countEdgesRightByScan(const std::vector<ScanEdge>& edges,
     return counts;
 }
 
+void sortScanEdges(std::vector<ScanEdge>& edges) {
+    std::sort(edges.begin(), edges.end(),
+              [](const ScanEdge& a, const ScanEdge& b) { return a.yLow < b.yLow; });
+}
+
+bool countsRightOf(const ScanEdge& edge, const ScanPoint& point) {
+    return started(edge, point.y) && !ended(edge, point.y) && rightOf(edge, point);
+}
+
+int countEdgesRightOf(const std::vector<ScanEdge>& edges, const ScanPoint& point) {
+    int count = 0;
+    for (const ScanEdge& e : edges) count += countsRightOf(e, point) ? 1 : 0;
+    return count;
+}
+
 std::vector<int> countEdgesRight(const std::vector<ScanEdge>& edges, const std::vector<ScanPoint>& points,
                                  bool* ordered) {
     std::vector<int> counts;

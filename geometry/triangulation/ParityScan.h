@@ -6,6 +6,7 @@
 // is active at height y when yLow - y < 1e-6 and yUp - y >= 1e-6; its x at
 // height y is xUp - (xUp - xLow)(yUp - y)/(yUp - yLow).
 
+#include <cmath>
 #include <vector>
 
 struct ScanEdge {
@@ -15,6 +16,20 @@ struct ScanEdge {
 struct ScanPoint {
     double x, y;
 };
+
+// The edge between two loop vertices as the rule takes it, lower end first;
+// false for an edge it leaves out (horizontal within 1e-6).
+inline bool makeScanEdge(double x0, double y0, double x1, double y1, ScanEdge& edge) {
+    if (std::fabs(y0 - y1) <= 1e-6) return false;
+    edge = y0 < y1 ? ScanEdge{x0, y0, x1, y1} : ScanEdge{x1, y1, x0, y0};
+    return true;
+}
+
+// Orders edges as the counts below take them: by yLow, ascending.
+void sortScanEdges(std::vector<ScanEdge>& edges);
+
+// Whether the edge counts for the point: active at its height and right of it.
+bool countsRightOf(const ScanEdge& edge, const ScanPoint& point);
 
 // The count of every point. Edges sorted by yLow, points by y, both
 // ascending. The active edges are kept ordered from left to right, so each
@@ -28,3 +43,6 @@ std::vector<int> countEdgesRight(const std::vector<ScanEdge>& edges, const std::
 // The same, testing every active edge for every point.
 std::vector<int> countEdgesRightByScan(const std::vector<ScanEdge>& edges,
                                        const std::vector<ScanPoint>& points);
+
+// The count of one point, testing every edge (the edges in any order).
+int countEdgesRightOf(const std::vector<ScanEdge>& edges, const ScanPoint& point);

@@ -93,7 +93,8 @@ void expectDescribedCounts(const std::vector<Loop>& loops, std::mt19937& rng, in
     int mismatches = 0;
     for (size_t i = 0; i < points.size(); ++i) {
         const int described = describedCount(loops, points[i].x, points[i].y);
-        if (fast[i] != described || scan[i] != described) {
+        if (fast[i] != described || scan[i] != described ||
+            countEdgesRightOf(edges, points[i]) != described) {
             if (++mismatches <= 5)
                 ADD_FAILURE() << what << ": point (" << points[i].x << ", " << points[i].y << ") counts "
                               << fast[i] << " / " << scan[i] << ", described " << described;
@@ -229,6 +230,57 @@ TEST(ParityScan, FansAtSharedEnds) {
     EXPECT_EQ(mismatches, 0);
 }
 
+// The vertex array of the loops (and extra points) and their elements.
+struct LoopMesh {
+    GrVertexArray va{0, 0, 2};
+    std::vector<std::unique_ptr<MeshElN>> owned;
+    PointerArray loopList;
+    std::vector<Loop> stored;  // the loops as the vertex array holds them (floats)
+
+    explicit LoopMesh(const std::vector<Loop>& loops) {
+        for (const Loop& l : loops) {
+            std::vector<int> index;
+            stored.emplace_back();
+            for (const P2D& p : l) {
+                index.push_back(va.getNumVertices());
+                va.AddVert(p);
+                stored.back().push_back(va.getP2D(index.back()));
+            }
+            owned.emplace_back(new MeshElN(index.data(), static_cast<int>(index.size())));
+            loopList.append(owned.back().get());
+        }
+    }
+};
+
+std::vector<std::array<int, 3>> liveCorners(ConstrDelMesh2D& mesh) {
+    std::vector<std::array<int, 3>> out;
+    PointerArray& list = mesh.elementList();
+    for (int i = 0; i < list.count; ++i) {
+        auto* t = static_cast<MeshEl*>(list.items[i]);
+        if (t && !t->deleted) out.push_back({t->getVertex(0), t->getVertex(1), t->getVertex(2)});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// removeOutsideTriangles keeps exactly the triangles whose centroid has an
+// odd count (parity added) by the described rule; the number kept.
+size_t expectDescribedRemoval(ConstrDelMesh2D& mesh, const LoopMesh& lm, int parity) {
+    std::vector<std::array<int, 3>> expected;
+    const std::vector<std::array<int, 3>> before = liveCorners(mesh);
+    for (const auto& t : before) {
+        const P2D a = mesh.getVertex(t[0]), b = mesh.getVertex(t[1]), c = mesh.getVertex(t[2]);
+        const int count =
+            parity + describedCount(lm.stored, (a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0);
+        if (count % 2 != 0) expected.push_back(t);
+    }
+    mesh.removeOutsideTriangles(lm.va, lm.loopList, parity);
+    const std::vector<std::array<int, 3>> kept = liveCorners(mesh);
+    EXPECT_EQ(kept, expected) << "parity " << parity;
+    EXPECT_GT(before.size(), kept.size());
+    return kept.size();
+}
+
 // removeOutsideTriangles keeps exactly the triangles whose centroid has an
 // odd count (parity added) by the described rule.
 TEST(ParityScan, OutsideRemovalKeepsTheDescribedTriangles) {
@@ -240,53 +292,91 @@ TEST(ParityScan, OutsideRemovalKeepsTheDescribedTriangles) {
         Loop touching = star(P2D(65, 50), 40, 6, 5, true, rng);
         touching[0] = loops[1][20];  // shares a vertex position with the other hole
         loops.push_back(touching);
-
-        GrVertexArray va(0, 0, 2);
-        std::vector<std::unique_ptr<MeshElN>> owned;
-        PointerArray loopList;
-        for (const Loop& l : loops) {
-            std::vector<int> index;
-            for (const P2D& p : l) {
-                index.push_back(va.getNumVertices());
-                va.AddVert(p);
-            }
-            owned.emplace_back(new MeshElN(index.data(), static_cast<int>(index.size())));
-            loopList.append(owned.back().get());
-        }
+        LoopMesh lm(loops);
         std::uniform_real_distribution<double> u(0.0, 100.0);
-        for (int i = 0; i < 2000; ++i) va.AddVert(P2D(u(rng), u(rng)));
+        for (int i = 0; i < 2000; ++i) lm.va.AddVert(P2D(u(rng), u(rng)));
+        ConstrDelMesh2D mesh(lm.va, 2);
+        EXPECT_GT(expectDescribedRemoval(mesh, lm, parity), 100u);
+    }
+}
 
-        ConstrDelMesh2D mesh(va, 2);
-        std::vector<std::array<int, 3>> expected;
-        std::vector<Loop> stored;  // the loops as the vertex array holds them (floats)
-        for (const Loop& l : loops) {
-            stored.emplace_back();
-            for (const P2D& p : l)
-                stored.back().push_back(P2D(static_cast<float>(p.x), static_cast<float>(p.y)));
+// The same where the loops are edges of the mesh (inserted, then forced in):
+// jagged stars at the float resolution of coordinates near 1000, loops on
+// whole numbers over a lattice (centroids on the vertex rows, loop edges on
+// the convex hull), a loop given twice (its edges cancel out), loops left
+// unforced, and a loop vertex from which a nearly horizontal edge runs on,
+// with centroids a hair below its height beside it: the rule takes that edge
+// and not the one reaching the vertex from below, and counts them outside;
+// so too a centroid a hair left of a loop edge.
+TEST(ParityScan, OutsideRemovalOfForcedLoopsKeepsTheDescribedTriangles) {
+    test::KexCapture quiet;
+    std::mt19937 rng(4711);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const std::vector<Loop> stars{star(P2D(1000, 1000), 1500, 300, 200, false, rng),
+                                  star(P2D(850, 1000), 60, 40, 20, true, rng),
+                                  star(P2D(1150, 1000), 60, 40, 20, true, rng)};
+    std::vector<P2D> starPoints;
+    for (int i = 0; i < 800; ++i) starPoints.push_back(P2D(800 + 400 * u(rng), 800 + 400 * u(rng)));
+    std::vector<Loop> lattice(2);
+    for (int i = 0; i < 20; ++i) lattice[0].push_back(P2D(i, 0));
+    for (int j = 0; j < 20; ++j) lattice[0].push_back(P2D(20, j));
+    for (int i = 20; i > 0; --i) lattice[0].push_back(P2D(i, 20));
+    for (int j = 20; j > 0; --j) lattice[0].push_back(P2D(0, j));
+    lattice[1] = {P2D(3, 3), P2D(4, 9), P2D(9, 12), P2D(12, 5)};
+    std::vector<P2D> latticePoints;
+    for (int j = 1; j < 20; ++j)
+        for (int i = 1; i < 20; ++i)
+            if (std::find(lattice[1].begin(), lattice[1].end(), P2D(i, j)) == lattice[1].end())
+                latticePoints.push_back(P2D(i, j));
+    // (The edge from (0, 0) on runs 40 across for 4e-6 up; two rows of
+    // points give triangles whose centroids lie 3.2e-7 below 0 within 3.2 of
+    // the vertex. A point 1.4e-6 left of the edge reaching (0, 0) makes a
+    // triangle with it whose centroid lies within 1e-6 left of it, which the
+    // rule does not count either.)
+    const std::vector<Loop> notch{
+        {P2D(0, 0), P2D(40, 4e-6), P2D(40, 10), P2D(-10, 10), P2D(-10, -10), P2D(-5, -10)}};
+    std::vector<P2D> notchPoints;
+    for (int k = 0; k <= 5; ++k) notchPoints.push_back(P2D(-2.3 + 0.4 * k, 1));
+    for (int k = 0; k <= 2; ++k) notchPoints.push_back(P2D(-2.1 + 0.4 * k, -2.0000009));
+    notchPoints.push_back(P2D(-2.0000015, -4));
+    const struct {
+        const char* what;
+        const std::vector<Loop>& loops;
+        const std::vector<P2D>& points;  // besides the loops' vertices
+        bool twice;                      // the first loop given twice
+        bool forced;                     // the loop edges forced into the mesh
+    } cases[] = {{"stars", stars, starPoints, false, true},
+                 {"lattice", lattice, latticePoints, false, true},
+                 {"outer loop twice", stars, starPoints, true, true},
+                 {"unforced", stars, starPoints, false, false},
+                 {"notch", notch, notchPoints, false, true}};
+    for (const auto& c : cases) {
+        for (int parity = 0; parity < 2; ++parity) {
+            SCOPED_TRACE(testing::Message() << c.what << ", parity " << parity);
+            LoopMesh lm(c.loops);
+            if (c.twice) {
+                lm.loopList.append(lm.loopList.items[0]);
+                lm.stored.push_back(lm.stored[0]);
+            }
+            BBox2D box;
+            for (const Loop& l : lm.stored)
+                for (const P2D& p : l) box.add(p);
+            for (const P2D& p : c.points) lm.va.AddVert(p);
+            ConstrDelMesh2D mesh;
+            mesh.buildSearchGrid(box, 1);
+            mesh.insert(lm.va);
+            mesh.buildVertexElList();
+            if (c.forced)
+                for (int e = 0; e < static_cast<int>(c.loops.size()); ++e) {
+                    const auto* loop = static_cast<const MeshEl*>(lm.loopList.items[e]);
+                    const int n = loop->vertexCount();
+                    for (int k = 0; k < n; ++k)
+                        ASSERT_GT(mesh.insertEdge(loop->getVertex(k), loop->getVertex((k + 1) % n), nullptr,
+                                                  nullptr, nullptr),
+                                  0);
+                }
+            expectDescribedRemoval(mesh, lm, parity);
         }
-        PointerArray& list = mesh.elementList();
-        int before = 0;
-        for (int i = 0; i < list.count; ++i) {
-            auto* t = static_cast<MeshEl*>(list.items[i]);
-            if (!t || t->deleted) continue;
-            ++before;
-            const P2D a = mesh.getVertex(t->getVertex(0)), b = mesh.getVertex(t->getVertex(1)),
-                      c = mesh.getVertex(t->getVertex(2));
-            const int count =
-                parity + describedCount(stored, (a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0);
-            if (count % 2 != 0) expected.push_back({t->getVertex(0), t->getVertex(1), t->getVertex(2)});
-        }
-        mesh.removeOutsideTriangles(va, loopList, parity);
-        std::vector<std::array<int, 3>> kept;
-        for (int i = 0; i < list.count; ++i) {
-            auto* t = static_cast<MeshEl*>(list.items[i]);
-            if (t && !t->deleted) kept.push_back({t->getVertex(0), t->getVertex(1), t->getVertex(2)});
-        }
-        std::sort(expected.begin(), expected.end());
-        std::sort(kept.begin(), kept.end());
-        EXPECT_GT(before, static_cast<int>(kept.size()));
-        EXPECT_GT(kept.size(), 100u);
-        EXPECT_EQ(kept, expected) << "parity " << parity;
     }
 }
 
