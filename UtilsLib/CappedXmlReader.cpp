@@ -206,7 +206,8 @@ XmlReadResult drive(CappedXmlReader& reader, XmlSaxHandler& handler, bool namesp
                 if (!handler.endElement(assign(name, s.qualifiedName()))) reader.abort(handler.errorString());
                 break;
             case QXmlStreamReader::Characters:
-                if (!handler.characters(assign(text, s.text()))) reader.abort(handler.errorString());
+                if (handler.wantsCharacters() && !handler.characters(assign(text, s.text())))
+                    reader.abort(handler.errorString());
                 break;
             case QXmlStreamReader::EndDocument:
                 if (!handler.endDocument()) reader.abort(handler.errorString());

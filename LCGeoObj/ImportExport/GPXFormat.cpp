@@ -266,7 +266,7 @@ bool GPXFormatPrivate::startElement(const QString& name, const QXmlStreamAttribu
 }
 
 bool GPXFormatPrivate::characters(const QString& chars) {
-    if (textKind != 0 && context != 0) text += chars;
+    if (wantsCharacters()) text += chars;
     return true;
 }
 
