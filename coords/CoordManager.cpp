@@ -334,13 +334,13 @@ void CoordManager::convertGeoToModels(double lon, double lat, P2D& position2D, P
         return;
     }
     if (system2D == csGK && system3D == csGK && zoneFits(zone2D) && zoneFits(zone3D)) {
-        // geoToGrid's chain with the shift to Bessel made once for both zones.
+        // geoToGrid's chain with the shift to Bessel and the latitude's terms
+        // worked out once for both zones.
         GeoConverter gc;
         gc.setWGS84ToGK();
         double lat2, lon2, x3 = 0.0, y3 = 0.0;
         gc.geoToGeo(lat, lon, lat2, lon2);
-        gc.gkForward(3 * zone2D, lat2, lon2, x, y, 1);
-        gc.gkForward(3 * zone3D, lat2, lon2, x3, y3, 1);
+        gc.gkForwardTwice(3 * zone2D, 3 * zone3D, lat2, lon2, x, y, x3, y3, 1);
         position2D = model2DFromGrid(true, lon, lat, x, y, true);
         position3D = model3DFromGrid(true, x3, y3, inside3D);
         return;
