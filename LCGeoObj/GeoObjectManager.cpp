@@ -229,21 +229,27 @@ void GeoObjectManager::enterName(const QString& s) {
 }
 
 void GeoObjectManager::enterIntoLookup(LCGeoObject* object, bool inFolder) {
-    QList<LCGeoObject*> pending{object};
-    while (!pending.isEmpty()) {
-        LCGeoObject* o = pending.takeLast();
-        enterName(o->name());
-        lookup_.ids.insert(o->id());
-        if (auto* folder = dynamic_cast<ObjectContainer*>(o)) pending.append(folder->childList());
+    auto* objectFolder = dynamic_cast<ObjectContainer*>(object);
+    enterName(object->name());
+    lookup_.ids.insert(object->id());
+    if (objectFolder) {
+        QList<LCGeoObject*> pending = objectFolder->childList();
+        while (!pending.isEmpty()) {
+            LCGeoObject* o = pending.takeLast();
+            enterName(o->name());
+            lookup_.ids.insert(o->id());
+            if (auto* folder = dynamic_cast<ObjectContainer*>(o)) pending.append(folder->childList());
+        }
     }
-    // Waiting for its priority unless a folder that waits holds it.
+    // Waiting for its priority unless a folder that waits holds it. Only
+    // folders hold others, so only they are looked up in the set.
     bool held = false;
     if (inFolder)
         for (const LCGeoObject* up = object->parent(); up && !held; up = up->parent())
             held = lookup_.unnumberedSet.contains(up);
     if (!held) {
         lookup_.unnumbered.append(object);
-        lookup_.unnumberedSet.insert(object);
+        if (objectFolder) lookup_.unnumberedSet.insert(object);
     }
     lookup_.revision = LCGeoObject::treeRevision();
 }
@@ -264,8 +270,12 @@ void GeoObjectManager::refreshLookup() {
         int counter = lookup_.numbered;
         QList<LCGeoObject*> scratch;
         for (LCGeoObject* o : std::as_const(lookup_.unnumbered)) {
-            scratch.clear();
-            objecttree::allObjects(QList<LCGeoObject*>{o}, scratch, counter);
+            // allObjects over the one object, without a list for it.
+            o->setPriority(++counter);
+            if (o->geoObjectType() == 2) {
+                scratch.clear();
+                objecttree::allObjects(static_cast<ObjectContainer*>(o)->childList(), scratch, counter);
+            }
         }
         lookup_.numbered = counter;
         lookup_.unnumbered.clear();

@@ -35,11 +35,11 @@ T answer(bool exists, bool* ok, T value, T fallback) {
 
 // --- Construction --------------------------------------------------------------------
 
-void POI::init() {
+void POI::init(bool atOrigin) {
     setGeoObjectType(0);
     sign2D_.reset();
     sign3D_.reset();
-    setGeoPosition(P2D(0.0, 0.0));
+    if (atOrigin) setGeoPosition(P2D(0.0, 0.0));
     height_ = 0.0;
     heightSet_ = false;
     setLastChangeKind(kNoRun);
@@ -48,20 +48,32 @@ void POI::init() {
 }
 
 POI::POI() {
-    init();
+    init(true);
     sign2D_ = std::make_unique<POIDrawable2D>(this);
     sign3D_ = std::make_unique<POIDrawable3D>(this);
 }
 
 POI::POI(int type2D, int type3D) {
-    init();
+    init(true);
+    makeSigns(type2D, type3D);
+}
+
+POI::POI(int type2D, int type3D, const P2D& lonLat) {
+    // As POI(type2D, type3D) and setGeoPosition(lonLat), without converting
+    // the position (0, 0) first.
+    init(false);
+    makeSigns(type2D, type3D);
+    setGeoPosition(lonLat);
+}
+
+void POI::makeSigns(int type2D, int type3D) {
     if (type2D != 4) sign2D_ = std::make_unique<POIDrawable2D>(this, type2D);
     if (type3D != 2) sign3D_ = std::make_unique<POIDrawable3D>(this, type3D);
     setName(kindName());
 }
 
 POI::POI(const GPSWaypoint& w) {
-    init();
+    init(false);
     sign2D_ = std::make_unique<POIDrawable2D>(this, 1);
     sign3D_ = std::make_unique<POIDrawable3D>(this, 1);
     setGeoPosition(P2D(w.longitude, w.latitude));
@@ -257,13 +269,17 @@ void POI::applySignTypes(int type2D, int type3D) {
 // --- Positions --------------------------------------------------------------------------------
 
 void POI::updateDerived3D() {
-    CoordManager* cm = CoordManager::instance();
-    const P2D p3 = cm->convertGeoTo3D(geoPosition_.x, geoPosition_.y);
-    position3D_ = P3D(p3.x, p3.y, map2DTo3DPoint(position2D_).z);
+    bool inside = false;
+    const P2D p3 = CoordManager::instance()->convertGeoTo3D(geoPosition_.x, geoPosition_.y, inside);
+    applyDerived3D(p3, inside);
+}
+
+void POI::applyDerived3D(const P2D& model3D, bool inside) {
+    position3D_ = P3D(model3D.x, model3D.y, map2DTo3DPoint(position2D_).z);
     if (sign3D_) {
         sign3D_->boundingBox = BBox3D(position3D_, position3D_);
         sign3D_->changed = true;
-        sign3D_->outsideModel = !cm->isInside3DModel(geoPosition_.x, geoPosition_.y);
+        sign3D_->outsideModel = !inside;
     }
     if (sign2D_) sign2D_->setChanged(true);
 }
@@ -271,8 +287,10 @@ void POI::updateDerived3D() {
 void POI::setGeoPosition(const P2D& lonLat) {
     const P2D old = geoPosition_;
     geoPosition_ = lonLat;
-    position2D_ = CoordManager::instance()->convertGeoTo2D(lonLat.x, lonLat.y, true);
-    updateDerived3D();
+    P2D model3D;
+    bool inside = false;
+    CoordManager::instance()->convertGeoToModels(lonLat.x, lonLat.y, position2D_, model3D, inside);
+    applyDerived3D(model3D, inside);
     if (::distance(old, lonLat) > 1e-6) updateLinkedPaths(true);
     setModified(true);
 }

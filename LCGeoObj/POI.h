@@ -26,6 +26,8 @@ public:
     // Signs of the given types (2D type 4 and 3D type 2 mean none), named
     // after the kind.
     POI(int type2D, int type3D);
+    // The same at the geographic position (lon, lat).
+    POI(int type2D, int type3D, const P2D& lonLat);
     // A text point at the waypoint with its name and its comment (or name)
     // as sign text.
     explicit POI(const GPSWaypoint& waypoint);
@@ -174,11 +176,19 @@ public:
     };
 
 private:
-    void init();
+    // The state of a new point without signs; at the position (0, 0) when
+    // asked, else with its positions still to be set.
+    void init(bool atOrigin);
+    // The signs of these types (2D type 4, 3D type 2: none), the point named
+    // after its kind.
+    void makeSigns(int type2D, int type3D);
     void copyPoint(const POI& other);
     // Derives position3D from the geographic position and the terrain under
     // position2D, and updates the signs.
     void updateDerived3D();
+    // The same from the 3D model position of the geographic position and
+    // whether it lies inside the 3D model.
+    void applyDerived3D(const P2D& model3D, bool inside);
     // Gives the signs these types; a sign the types need and the point lacks
     // is made from the other sign's properties (2D type 4, 3D type 2: none).
     void applySignTypes(int type2D, int type3D);

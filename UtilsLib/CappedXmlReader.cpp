@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
+
 XmlReadResult readCappedBytes(QIODevice& device, qint64 maxBytes, QByteArray& out) {
     XmlReadResult r;
     out.clear();
@@ -180,21 +182,32 @@ QString XmlSaxHandler::attribute(const QXmlStreamAttributes& attributes, QString
 
 namespace {
 
+// The text into a string whose buffer is reused: nothing is allocated
+// unless the text is longer than any before or the handler kept the last
+// one (which then stays as it was).
+const QString& assign(QString& to, QStringView text) {
+    to.resize(text.size());
+    std::copy(text.begin(), text.end(), to.data());
+    return to;
+}
+
 XmlReadResult drive(CappedXmlReader& reader, XmlSaxHandler& handler, bool namespaceProcessing) {
     QXmlStreamReader& s = reader.stream();
+    QString name, text;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
             case QXmlStreamReader::StartElement:
                 if (namespaceProcessing) handler.setNamespaceUri(s.namespaceUri().toString());
-                if (!handler.startElement(s.qualifiedName().toString(), s.attributes()))
+                if (!handler.startElement(assign(name, s.qualifiedName()), s.attributes()))
                     reader.abort(handler.errorString());
                 break;
             case QXmlStreamReader::EndElement:
                 if (namespaceProcessing) handler.setNamespaceUri(s.namespaceUri().toString());
-                if (!handler.endElement(s.qualifiedName().toString())) reader.abort(handler.errorString());
+                if (!handler.endElement(assign(name, s.qualifiedName()))) reader.abort(handler.errorString());
                 break;
             case QXmlStreamReader::Characters:
-                if (!handler.characters(s.text().toString())) reader.abort(handler.errorString());
+                if (handler.wantsCharacters() && !handler.characters(assign(text, s.text())))
+                    reader.abort(handler.errorString());
                 break;
             case QXmlStreamReader::EndDocument:
                 if (!handler.endDocument()) reader.abort(handler.errorString());

@@ -113,6 +113,9 @@ public:
     // Text and CDATA as the parser reports them (one element's text may come
     // in several pieces; white space between elements is passed too).
     virtual bool characters(const QString& text) = 0;
+    // False while characters() would ignore any text: the driver then leaves
+    // the text out without copying it.
+    virtual bool wantsCharacters() const { return true; }
     virtual bool endDocument() { return true; }
     virtual QString errorString() const { return QStringLiteral("handler stopped"); }
 

@@ -286,14 +286,67 @@ P2D CoordManager::convert2DToGeo(double x, double y, bool addOrigin) const {
 }
 
 P2D CoordManager::convertGeoTo2D(double lon, double lat, bool subtractOrigin) const {
-    double x, y;
-    if (!geoToGrid(system2D, zone2D, lon, lat, x, y, 0.0)) return P2D(0.0, 0.0);
+    double x = 0.0, y = 0.0;
+    const bool ok = geoToGrid(system2D, zone2D, lon, lat, x, y, 0.0);
+    return model2DFromGrid(ok, lon, lat, x, y, subtractOrigin);
+}
+
+P2D CoordManager::model2DFromGrid(bool ok, double lon, double lat, double x, double y,
+                                  bool subtractOrigin) const {
+    if (!ok) return P2D(0.0, 0.0);
     if (system2D == csGEO) return P2D(lon, lat);
     if (subtractOrigin) {
         x -= origin2D.x;
         y -= origin2D.y;
     }
     return P2D(x, y);
+}
+
+P2D CoordManager::model3DFromGrid(bool gridded, double x, double y, bool& inside) const {
+    // The extent is in grid units; geographic and Mercator 3D models test
+    // the point (0, 0).
+    const bool mercator = system3D == csMERCATOR || system3D == csMERCATORMETRIC;
+    inside = extent3D.contains(gridded && !mercator ? P2D(x, y) : P2D(0.0, 0.0));
+    if (!gridded) return P2D(0.0, 0.0);
+    if (!mercator) {
+        x -= origin3D.x;
+        y -= origin3D.y;
+    }
+    return P2D(x, y);
+}
+
+P2D CoordManager::convertGeoTo3D(double lon, double lat, bool& inside) const {
+    // A zone beyond the limits leaves the grid position (0, 0).
+    double x = 0.0, y = 0.0;
+    const bool gridded = isSystem(system3D) && system3D != csGEO;
+    if (gridded) geoToGrid(system3D, zone3D, lon, lat, x, y, 0.0);
+    return model3DFromGrid(gridded, x, y, inside);
+}
+
+void CoordManager::convertGeoToModels(double lon, double lat, P2D& position2D, P2D& position3D,
+                                      bool& inside3D) const {
+    const bool gridded = isSystem(system3D) && system3D != csGEO;
+    double x = 0.0, y = 0.0;
+    if (gridded && system3D == system2D && zone3D == zone2D) {
+        const bool ok = geoToGrid(system2D, zone2D, lon, lat, x, y, 0.0);
+        position2D = model2DFromGrid(ok, lon, lat, x, y, true);
+        position3D = model3DFromGrid(gridded, x, y, inside3D);
+        return;
+    }
+    if (system2D == csGK && system3D == csGK && zoneFits(zone2D) && zoneFits(zone3D)) {
+        // geoToGrid's chain with the shift to Bessel and the latitude's terms
+        // worked out once for both zones.
+        GeoConverter gc;
+        gc.setWGS84ToGK();
+        double lat2, lon2, x3 = 0.0, y3 = 0.0;
+        gc.geoToGeo(lat, lon, lat2, lon2);
+        gc.gkForwardTwice(3 * zone2D, 3 * zone3D, lat2, lon2, x, y, x3, y3, 1);
+        position2D = model2DFromGrid(true, lon, lat, x, y, true);
+        position3D = model3DFromGrid(true, x3, y3, inside3D);
+        return;
+    }
+    position2D = convertGeoTo2D(lon, lat, true);
+    position3D = convertGeoTo3D(lon, lat, inside3D);
 }
 
 P2D CoordManager::convert3DToGeo(double x, double y) const {
@@ -308,14 +361,8 @@ P2D CoordManager::convert3DToGeo(double x, double y) const {
 }
 
 P2D CoordManager::convertGeoTo3D(double lon, double lat) const {
-    if (system3D == csGEO || !isSystem(system3D)) return P2D(0.0, 0.0);
-    double x, y;
-    geoToGrid(system3D, zone3D, lon, lat, x, y, 0.0);
-    if (system3D != csMERCATOR && system3D != csMERCATORMETRIC) {
-        x -= origin3D.x;
-        y -= origin3D.y;
-    }
-    return P2D(x, y);
+    bool inside = false;
+    return convertGeoTo3D(lon, lat, inside);
 }
 
 P2D CoordManager::convertSystemToGeo(double x, double y, int system, int zone) const {

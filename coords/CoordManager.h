@@ -95,6 +95,13 @@ public:
     P2D convert2DTo3D(double x, double y) const;
     P2D convert3DTo2D(double x, double y) const;
     bool isInside3DModel(double lon, double lat) const;
+    // convertGeoTo3D and isInside3DModel of one position from one conversion.
+    P2D convertGeoTo3D(double lon, double lat, bool& inside) const;
+    // convertGeoTo2D (origin subtracted), convertGeoTo3D and isInside3DModel
+    // of one position, the same numbers: where both models use one system
+    // and zone it is converted once, in two Gauss-Krueger zones the datum
+    // shift is shared.
+    void convertGeoToModels(double lon, double lat, P2D& position2D, P2D& position3D, bool& inside3D) const;
 
     // The same in the display system.
     P2D convertSystemToGeo(double x, double y, int zone) const;
@@ -157,6 +164,11 @@ private:
                           double bmnStrip);
     static bool gridToGeoOnce(int system, int zone, double x, double y, double& lon, double& lat,
                               double bmnStrip);
+    // The 2D model position of a grid position of the 2D system (geoToGrid's
+    // answer `ok`), and the 3D model position and inside flag of one of the 3D
+    // system (`gridded`: the 3D system has a grid the position was put on).
+    P2D model2DFromGrid(bool ok, double lon, double lat, double x, double y, bool subtractOrigin) const;
+    P2D model3DFromGrid(bool gridded, double x, double y, bool& inside) const;
 
     QString labelX_;
     QString labelY_;

@@ -256,12 +256,30 @@ double GeoConverter::footpoint(double arcValue) {
 // of the fifth-order easting, `sixthOrder` the sixth-order northing term.
 void GeoConverter::seriesForward(double latDeg, double l, double k, bool sixthOrder, bool utmFifth, double& east,
                                  double& north) {
+    seriesLatitude(latDeg);
+    seriesAt(l, k, sixthOrder, utmFifth, east, north);
+}
+
+void GeoConverter::seriesLatitude(double latDeg) {
     const double phi = latDeg / rho_;
     latitudeQuantities(phi);
-    const double G = arcAt(latDeg);
+    SeriesTerms& s = series_;
+    s.G = arcAt(latDeg);
     const double cp = std::cos(phi);
-    const double cp2 = cp * cp, cp3 = cp2 * cp, cp4 = cp2 * cp2, cp5 = cp4 * cp, cp6 = cp4 * cp2;
-    const double t2 = t_ * t_, t4 = t2 * t2;
+    s.cp = cp;
+    s.cp2 = cp * cp;
+    s.cp3 = s.cp2 * cp;
+    s.cp4 = s.cp2 * s.cp2;
+    s.cp5 = s.cp4 * cp;
+    s.cp6 = s.cp4 * s.cp2;
+    s.t2 = t_ * t_;
+    s.t4 = s.t2 * s.t2;
+}
+
+void GeoConverter::seriesAt(double l, double k, bool sixthOrder, bool utmFifth, double& east, double& north) const {
+    const SeriesTerms& s = series_;
+    const double G = s.G, cp = s.cp, cp2 = s.cp2, cp3 = s.cp3, cp4 = s.cp4, cp5 = s.cp5, cp6 = s.cp6;
+    const double t2 = s.t2, t4 = s.t4;
     const double lr = l / rho_;
     const double lr2 = lr * lr, lr3 = lr2 * lr, lr4 = lr2 * lr2, lr5 = lr4 * lr, lr6 = lr4 * lr2;
     double fifth = 5.0 - 18.0 * t2 + t4;
@@ -300,6 +318,21 @@ int GeoConverter::gkForward(int cm, double lat, double lon, double& rechts, doub
     seriesForward(lat, lon - cm, 1.0, false, false, east, north);
     rechts = 500000.0 + (cm / 3.0) * 1e6 + east;
     hoch = north;
+    return 0;
+}
+
+int GeoConverter::gkForwardTwice(int cmA, int cmB, double lat, double lon, double& rechtsA, double& hochA,
+                                 double& rechtsB, double& hochB, int ellipsoid) {
+    selectEllipsoid(ellipsoid);
+    arcCoefficients();
+    seriesLatitude(lat);
+    double east, north;
+    seriesAt(lon - cmA, 1.0, false, false, east, north);
+    rechtsA = 500000.0 + (cmA / 3.0) * 1e6 + east;
+    hochA = north;
+    seriesAt(lon - cmB, 1.0, false, false, east, north);
+    rechtsB = 500000.0 + (cmB / 3.0) * 1e6 + east;
+    hochB = north;
     return 0;
 }
 

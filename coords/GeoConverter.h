@@ -45,6 +45,9 @@ public:
 
     // Projection formulas on one ellipsoid.
     int gkForward(int cm, double lat, double lon, double& rechts, double& hoch, int ellipsoid);
+    // gkForward at two central meridians, the latitude's terms worked out once.
+    int gkForwardTwice(int cmA, int cmB, double lat, double lon, double& rechtsA, double& hochA, double& rechtsB,
+                       double& hochB, int ellipsoid);
     int gkInverse(int cm, double rechts, double hoch, double& lat, double& lon, int ellipsoid);
     int gkForwardAutoZone(double lat, double lon, double& rechts, double& hoch, int ellipsoid);
     int tmForward(int cm, double lat, double lon, double& easting, double& northing, int ellipsoid);
@@ -102,6 +105,14 @@ private:
     // Transverse Mercator series with scale k (Gauss-Krueger: 1; UTM: k0).
     void seriesForward(double latDeg, double l, double k, bool sixthOrder, bool utmFifth, double& east,
                        double& north);
+    // seriesForward in two steps: the terms of the latitude, then the series
+    // at a longitude difference.
+    void seriesLatitude(double latDeg);
+    void seriesAt(double l, double k, bool sixthOrder, bool utmFifth, double& east, double& north) const;
+    struct SeriesTerms {
+        double G = 0, cp = 0, cp2 = 0, cp3 = 0, cp4 = 0, cp5 = 0, cp6 = 0, t2 = 0, t4 = 0;
+    };
+    SeriesTerms series_;
     void seriesInverse(double y, double arcValue, double k, double& lat, double& dlon);
     double lambertL(double phi) const;
     void lambertSetup(int ellipsoid);

@@ -138,17 +138,63 @@ void GPXFormatPrivate::startDocument() {
     wrongRoot = false;
     lastPulse = 0;
     pulseSeen = false;
-    text.clear();
+    text.resize(0);  // keeps the buffer for the next value
     namespaces_.clear();
     depth_ = 0;
 }
+
+namespace {
+
+// A number text of the file: its ASCII characters go to the parser as they
+// are, from the stack for short texts; other texts as `encode` gives them.
+template <typename Encode>
+bool parseNumber(QStringView text, double& value, Encode encode) {
+    char ascii[64];
+    if (text.size() <= qsizetype(sizeof ascii)) {
+        qsizetype n = 0;
+        for (; n < text.size() && text[n].unicode() < 0x80; ++n) ascii[n] = char(text[n].unicode());
+        if (n == text.size()) return kex::num::parseDouble(std::string_view(ascii, size_t(n)), value);
+    }
+    return kex::num::parseDouble(encode(text), value);
+}
+
+std::string latin1(QStringView text) { return text.toLatin1().toStdString(); }
+std::string utf8(QStringView text) { return text.toUtf8().toStdString(); }
+
+// The text kind an element's local name stands for (the text-kind table;
+// `atEnd`: also the kinds set by context, which end with their element),
+// -1 for other names.
+int textKindOf(QStringView local, bool atEnd) {
+    switch (local.size()) {
+        case 2:
+            return atEnd && local == u"hr" ? 10 : -1;
+        case 3:
+            if (local == u"ele") return 3;
+            if (local == u"cmt") return 5;
+            return -1;
+        case 4:
+            if (local == u"name") return 1;
+            if (local == u"desc") return 2;
+            if (local == u"time") return 4;
+            return -1;
+        case 5:
+            if (local == u"speed") return 6;
+            return atEnd && (local == u"Photo" || local == u"photo") ? 8 : -1;
+        case 10:
+            return local == u"extensions" ? 7 : -1;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
 
 bool GPXFormatPrivate::readLatLon(const QXmlStreamAttributes& a, double& lon, double& lat) {
     const QStringView latText = a.value(QStringLiteral("lat"));
     const QStringView lonText = a.value(QStringLiteral("lon"));
     if (latText.isEmpty() || lonText.isEmpty()) return false;
-    if (!kex::num::parseDouble(latText.toLatin1().toStdString(), lat)) return false;
-    if (!kex::num::parseDouble(lonText.toLatin1().toStdString(), lon)) return false;
+    if (!parseNumber(latText, lat, latin1)) return false;
+    if (!parseNumber(lonText, lon, latin1)) return false;
     // Positions outside the globe (and non-finite texts) are not usable.
     return geocheck::validPosition(lon, lat);
 }
@@ -178,13 +224,12 @@ bool GPXFormatPrivate::startElement(const QString& name, const QXmlStreamAttribu
             return false;
         }
     }
-    text.clear();
+    text.resize(0);  // keeps the buffer for the next value
     double lon = 0.0, lat = 0.0;
     if (local == u"wpt" && context == 0) {
         if (readLatLon(attributes, lon, lat)) {
             delete currentObject;
-            POI* poi = new POI(1, 1);
-            poi->setGeoPosition(P2D(lon, lat));
+            POI* poi = new POI(1, 1, P2D(lon, lat));
             const QString n = QCoreApplication::translate("GPX Import", "Wegpunkt");
             poi->setName(n);
             poi->setText(2, n);
@@ -208,12 +253,7 @@ bool GPXFormatPrivate::startElement(const QString& name, const QXmlStreamAttribu
     } else if (local == u"trkseg" && context == 3) {
         context = 4;
     }
-    static const QHash<QString, int> kinds = {{QStringLiteral("name"), 1},      {QStringLiteral("desc"), 2},
-                                              {QStringLiteral("ele"), 3},       {QStringLiteral("time"), 4},
-                                              {QStringLiteral("cmt"), 5},       {QStringLiteral("speed"), 6},
-                                              {QStringLiteral("extensions"), 7}};
-    const auto it = kinds.constFind(local.toString());
-    if (it != kinds.constEnd()) textKind = it.value();
+    if (const int kind = textKindOf(local, false); kind > 0) textKind = kind;
     if (textKind == 7 && (local == u"Photo" || local == u"photo")) {
         textKind = 8;
     } else if (textKind == 7 && local == u"TrackPointExtension" &&
@@ -226,13 +266,14 @@ bool GPXFormatPrivate::startElement(const QString& name, const QXmlStreamAttribu
 }
 
 bool GPXFormatPrivate::characters(const QString& chars) {
-    if (textKind != 0 && context != 0) text += chars;
+    if (wantsCharacters()) text += chars;
     return true;
 }
 
 void GPXFormatPrivate::applyText() {
-    if (textKind == 0 || context == 0 || text.trimmed().isEmpty()) return;
-    const std::string trimmed = text.trimmed().toStdString();
+    if (textKind == 0 || context == 0) return;
+    const QString trimmedText = text.trimmed();
+    if (trimmedText.isEmpty()) return;
     double value = 0.0;
     if (context == 1) {
         POI* poi = static_cast<POI*>(currentObject);
@@ -246,15 +287,15 @@ void GPXFormatPrivate::applyText() {
                 poi->setText(2, text);
                 break;
             case 3:
-                if (kex::num::parseDouble(trimmed, value) && std::isfinite(value)) poi->setHeight(value);
+                if (parseNumber(trimmedText, value, utf8) && std::isfinite(value)) poi->setHeight(value);
                 break;
             case 4: {
-                const QDateTime t = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+                const QDateTime t = QDateTime::fromString(trimmedText, Qt::ISODate);
                 if (t.isValid()) poi->setDateTime(t);
                 break;
             }
             case 8:
-                photos.append({poi, text.trimmed()});
+                photos.append({poi, trimmedText});
                 break;
             default:
                 break;
@@ -264,20 +305,19 @@ void GPXFormatPrivate::applyText() {
     } else if ((context == 5 || context == 6) && currentPoint) {
         switch (textKind) {
             case 3:
-                if (kex::num::parseDouble(trimmed, value) && std::isfinite(value))
-                    currentPoint->setHeight(value);
+                if (parseNumber(trimmedText, value, utf8) && std::isfinite(value)) currentPoint->setHeight(value);
                 break;
             case 4: {
-                const QDateTime t = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+                const QDateTime t = QDateTime::fromString(trimmedText, Qt::ISODate);
                 if (t.isValid()) currentPoint->setDateTime(t);
                 break;
             }
             case 6:
-                if (kex::num::parseDouble(trimmed, value) && std::isfinite(value))
-                    currentPoint->setSpeed(value);
+                if (parseNumber(trimmedText, value, utf8) && std::isfinite(value)) currentPoint->setSpeed(value);
                 break;
             case 10: {
                 // C notation: decimal, 0x hexadecimal, leading 0 octal.
+                const std::string trimmed = trimmedText.toStdString();
                 errno = 0;
                 char* end = nullptr;
                 const long v = std::strtol(trimmed.c_str(), &end, 0);
@@ -295,15 +335,9 @@ void GPXFormatPrivate::applyText() {
 bool GPXFormatPrivate::endElement(const QString& name) {
     const QStringView local = localName(name);
     // The text of a value element is complete at its end tag.
-    static const QHash<QString, int> ends = {{QStringLiteral("name"), 1},       {QStringLiteral("desc"), 2},
-                                             {QStringLiteral("ele"), 3},        {QStringLiteral("time"), 4},
-                                             {QStringLiteral("cmt"), 5},        {QStringLiteral("speed"), 6},
-                                             {QStringLiteral("extensions"), 7}, {QStringLiteral("Photo"), 8},
-                                             {QStringLiteral("photo"), 8},      {QStringLiteral("hr"), 10}};
-    const auto it = ends.constFind(local.toString());
-    const int endKind = it == ends.constEnd() ? -1 : it.value();
+    const int endKind = textKindOf(local, true);
     if (endKind == textKind && textKind != 0 && textKind != 7) applyText();
-    text.clear();
+    text.resize(0);  // keeps the buffer for the next value
 
     if ((local == u"wpt" && context == 1) || (local == u"trk" && context == 3) ||
         (local == u"rte" && context == 2)) {

@@ -23,6 +23,7 @@ public:
     bool startElement(const QString& name, const QXmlStreamAttributes& attributes) override;
     bool endElement(const QString& name) override;
     bool characters(const QString& text) override;
+    bool wantsCharacters() const override { return textKind != 0 && context != 0; }
     bool endDocument() override;
     QString errorString() const override;
     // Deletes every object created and the unfinished ones.

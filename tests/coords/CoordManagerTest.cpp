@@ -130,6 +130,92 @@ TEST(CoordManager, ModelsAndOrigins) {
     EXPECT_EQ(cm.subtractOrigin3D(p).z, 3);
 }
 
+// Both model positions and the inside test of one position are exactly the
+// numbers of the chains run one by one: where both models share a system
+// and zone, where two Gauss-Krueger zones share the datum shift (a 3D zone
+// left unset is one), and where nothing is shared.
+TEST(CoordManager, ModelsOfOnePositionAreTheChainsOneByOne) {
+    // The grid position of the chain alone; false for a system without one.
+    auto chain = [](int system, int zone, double lon, double lat, double& x, double& y) {
+        GeoConverter gc;
+        if (system == csGK) {
+            gc.setWGS84ToGK();
+            gc.geoToGK(3 * zone, lat, lon, x, y);
+        } else if (system == csUTM) {
+            gc.setWGS84Identity();
+            gc.geoToUTM(6 * zone - 183, lat, lon, x, y);
+        } else if (system == csMERCATOR) {
+            gc.geoToMercator(lat, lon, y, x);
+        } else {
+            return false;
+        }
+        return true;
+    };
+    struct Case {
+        const char* what;
+        int system2D, zone2D, system3D, zone3D;
+    };
+    const Case cases[] = {
+        {"one system and zone", csGK, 3, csGK, 3},
+        {"3D zone unset", csGK, 3, csGK, kZoneUnset},
+        {"two zones", csGK, 3, csGK, 4},
+        {"GK and UTM", csGK, 3, csUTM, 32},
+        {"UTM in one zone", csUTM, 32, csUTM, 32},
+        {"geographic 3D", csGK, 3, csGEO, 3},
+        {"Mercator 3D", csGK, 3, csMERCATOR, 3},
+    };
+    const P2D positions[] = {{9.2, 49.8}, {7.05, 50.12345678}, {10.5, 47.3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoordManager cm;
+        cm.system2D = c.system2D;
+        cm.zone2D = c.zone2D;
+        cm.system3D = c.system3D;
+        cm.zone3D = c.zone3D;
+        cm.origin2D = P2D(3400000.5, 5500000.25);
+        cm.origin3D = P2D(3300000.0, 5400000.75);
+        for (const P2D& g : positions) {
+            double x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+            ASSERT_TRUE(chain(c.system2D, c.zone2D, g.x, g.y, x2, y2));
+            const bool gridded = chain(c.system3D, c.zone3D, g.x, g.y, x3, y3);
+            // The extent around the 3D grid position, or far from it.
+            for (const bool around : {true, false}) {
+                const P2D centre = around && gridded && c.system3D != csMERCATOR ? P2D(x3, y3) : P2D(1e9, 1e9);
+                cm.extent3D = BBox2D(P2D(centre.x - 10, centre.y - 10), P2D(centre.x + 10, centre.y + 10));
+                P2D p2, p3;
+                bool inside = !around;
+                cm.convertGeoToModels(g.x, g.y, p2, p3, inside);
+                EXPECT_EQ(p2.x, x2 - cm.origin2D.x);
+                EXPECT_EQ(p2.y, y2 - cm.origin2D.y);
+                const bool shifted = c.system3D != csMERCATOR;
+                EXPECT_EQ(p3.x, gridded ? x3 - (shifted ? cm.origin3D.x : 0.0) : 0.0);
+                EXPECT_EQ(p3.y, gridded ? y3 - (shifted ? cm.origin3D.y : 0.0) : 0.0);
+                EXPECT_EQ(inside, around && gridded && shifted);
+                EXPECT_EQ(inside, cm.isInside3DModel(g.x, g.y));
+                bool alone = !inside;
+                const P2D p3Alone = cm.convertGeoTo3D(g.x, g.y, alone);
+                EXPECT_EQ(alone, inside);
+                EXPECT_EQ(p3Alone.x, p3.x);
+                EXPECT_EQ(p3Alone.y, p3.y);
+            }
+        }
+    }
+    // A 3D zone beyond the limits has no grid position: the 3D position is
+    // the origin's negative (it was an uninitialised value), the 2D one stays.
+    CoordManager cm;
+    cm.system2D = cm.system3D = csGK;
+    cm.zone2D = 3;
+    cm.zone3D = 2000000;
+    cm.origin3D = P2D(5.0, 7.0);
+    P2D p2, p3;
+    bool inside = true;
+    cm.convertGeoToModels(9.2, 49.8, p2, p3, inside);
+    EXPECT_EQ(p2.x, cm.convertGeoTo2D(9.2, 49.8, true).x);
+    EXPECT_EQ(p3.x, -5.0);
+    EXPECT_EQ(p3.y, -7.0);
+    EXPECT_EQ(inside, cm.isInside3DModel(9.2, 49.8));
+}
+
 TEST(CoordManager, ConvertBetweenSystems) {
     CoordManager cm;
     const P2D gk = cm.convertGeoToSystem(9.4, 50.0, csGK, 3);

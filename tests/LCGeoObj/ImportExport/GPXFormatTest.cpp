@@ -10,6 +10,7 @@
 #include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/GPXFormat.h"
 #include "LCGeoObj/ImportExport/GPXFormatNavad.h"
+#include "coords/CoordManager.h"
 #include "tests/LCGeoObj/ImportExport/ImportExportTestSupport.h"
 
 namespace {
@@ -145,6 +146,60 @@ TEST_F(GPXFormatTest, ReaderEdgeCases) {
     };
     runReaderCases(
         cases, [] { return std::make_unique<GPXFormat>(); }, "case.gpx", describe, 1);
+}
+
+// Waypoints carry the positions the conversions give one by one, and the
+// 3D sign state of a point placed after it was made, in every pairing of
+// the models' systems; names the project holds already are numbered.
+TEST_F(GPXFormatTest, WaypointsArePlacedAsConvertedOneByOne) {
+    CoordManager* cm = CoordManager::instance();
+    const BBox2D oldExtent = cm->extent3D;
+    const QString file = write("points.gpx", gpx("<wpt lat=\"49.8\" lon=\"9.2\"><name>A</name></wpt>"
+                                                 "<wpt lat=\"49.80123456\" lon=\"9.2\"><name>A</name></wpt>"
+                                                 "<wpt lat=\"50.1\" lon=\"7.05\"><name>A (1)</name></wpt>"));
+    struct Models {
+        const char* what;
+        int system3D, zone3D;
+    };
+    for (const Models& m : {Models{"one zone", csGK, 3}, Models{"3D zone unset", csGK, kZoneUnset},
+                            Models{"3D in UTM", csUTM, 32}}) {
+        SCOPED_TRACE(m.what);
+        gom()->clear();
+        cm->system3D = m.system3D;
+        cm->zone3D = m.zone3D;
+        // Only the first waypoint lies inside the 3D model.
+        const P2D first = cm->convertGeoTo3D(9.2, 49.8);
+        const P2D grid(first.x + cm->origin3D.x, first.y + cm->origin3D.y);
+        cm->extent3D = BBox2D(P2D(grid.x - 1, grid.y - 1), P2D(grid.x + 1, grid.y + 1));
+        ASSERT_TRUE(GPXFormat().import(file));
+        const QList<LCGeoObject*> objects = gom()->objects();
+        ASSERT_EQ(objects.size(), 3);
+        const QStringList names = {"A", "A (1)", "A (1) (1)"};
+        for (int i = 0; i < 3; ++i) {
+            auto* poi = dynamic_cast<POI*>(objects[i]);
+            ASSERT_NE(poi, nullptr);
+            EXPECT_EQ(poi->name(), names[i]);
+            const P2D g = poi->geoPosition();
+            const P2D p2 = cm->convertGeoTo2D(g.x, g.y, true);
+            const P2D p3 = cm->convertGeoTo3D(g.x, g.y);
+            EXPECT_EQ(poi->position2D().x, p2.x);
+            EXPECT_EQ(poi->position2D().y, p2.y);
+            EXPECT_EQ(poi->position3D().x, p3.x);
+            EXPECT_EQ(poi->position3D().y, p3.y);
+            EXPECT_EQ(poi->drawable3D()->outsideModel, !cm->isInside3DModel(g.x, g.y));
+            EXPECT_EQ(poi->drawable3D()->outsideModel, i != 0);
+            POI placed(1, 1);
+            placed.setGeoPosition(g);
+            EXPECT_EQ(poi->position3D().z, placed.position3D().z);
+            EXPECT_EQ(poi->drawable3D()->boundingBox.min.x, placed.drawable3D()->boundingBox.min.x);
+            EXPECT_EQ(poi->drawable3D()->boundingBox.max.y, placed.drawable3D()->boundingBox.max.y);
+            EXPECT_EQ(poi->drawable3D()->textWidth, placed.drawable3D()->textWidth);
+            // Both signs show the name as the file gives it.
+            EXPECT_EQ(poi->text(0, nullptr), i < 2 ? "A" : "A (1)");
+            EXPECT_EQ(poi->text(1, nullptr), poi->text(0, nullptr));
+        }
+    }
+    cm->extent3D = oldExtent;
 }
 
 TEST_F(GPXFormatTest, HostileFilesFailAndAddNothing) {
