@@ -83,7 +83,7 @@ bool validCoordinate(const GpsCoordinate& c, double limit)
     return std::isfinite(c.value) && c.value >= 0 && c.value <= limit;
 }
 
-// Heights a GPS altitude holds in centimetres.
+// The largest height in metres written: its centimetres fit a 32-bit value.
 constexpr double kMaxAltitude = 40000000.0;
 
 }  // namespace
