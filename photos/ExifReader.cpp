@@ -43,15 +43,8 @@ bool isExifHeader(const uint8_t* payload, size_t size)
 
 bool ExifReader::parseTiff(const uint8_t* data, size_t size, TagTable& table)
 {
-    if (size < 8) return false;
     ByteOrder order;
-    if (data[0] == 'I' && data[1] == 'I')
-        order = LittleEndian;
-    else if (data[0] == 'M' && data[1] == 'M')
-        order = BigEndian;
-    else
-        return false;
-    if (readU16[order](data + 2) != 42) return false;
+    if (!tiffByteOrder(data, size, order)) return false;
 
     struct Pending {
         uint32_t offset;
@@ -97,7 +90,9 @@ bool ExifReader::parseTiff(const uint8_t* data, size_t size, TagTable& table)
             const uint64_t bytes = uint64_t(typeSize) * count;
             const uint8_t* source = entry + 8;
             if (bytes > 4) {
-                if (uint64_t(value) + bytes > size) return false;
+                // A value outside the data (a maker note behind the end of
+                // the segment) costs only its own tag.
+                if (uint64_t(value) + bytes > size) continue;
                 source = data + value;
             }
             std::unique_ptr<TiffTag> tag(createTiffTag(type, static_cast<int>(count), tagNo));
@@ -291,11 +286,29 @@ bool ExifReader::getTagValue(const TagTable& table, int list, int tag, GpsCoordi
             part[k] = r.denominator == 0 ? 0.0 : static_cast<double>(r.numerator) / r.denominator;
         }
     }
-    out.value = part[0] + part[1] / 60.0 + part[2] / 3600.0;
+    const double value = part[0] + part[1] / 60.0 + part[2] / 3600.0;
+    // No position lies beyond the poles or the date line.
+    if (!std::isfinite(value) || value < 0.0 || value > (tag == 2 ? 90.0 : 180.0)) return false;
+    out.value = value;
     const int refIndex = findTag(table, list, tag - 1);
     const TiffTag* ref = refIndex >= 0 ? table.tag(list, refIndex) : nullptr;
     const std::string refText = ref ? ref->text() : std::string();
     out.ref = !refText.empty() ? refText[0] : (tag == 2 ? 'N' : 'E');
+    return true;
+}
+
+bool ExifReader::getAltitude(const TagTable& table, int list, double& metres)
+{
+    const int i = findTag(table, list, 6);
+    if (i < 0) return false;
+    const TiffTag* t = table.tag(list, i);
+    const TiffRational r = t->rationalAt(0);
+    if (t->type != 5 || t->count < 1 || r.denominator == 0) return false;
+    const int refIndex = findTag(table, list, 5);
+    const TiffTag* ref = refIndex >= 0 ? table.tag(list, refIndex) : nullptr;
+    const bool below = ref && ref->bytes() && ref->count >= 1 && ref->bytes()[0] == 1;
+    const double value = static_cast<double>(r.numerator) / r.denominator;
+    metres = below ? -value : value;
     return true;
 }
 

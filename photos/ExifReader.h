@@ -12,6 +12,7 @@
 //
 // The file is outside data: every offset, count and length is checked against
 // the data before it is followed; a directory is read at most once per list.
+// A tag whose value lies outside the data is left out, the others are read.
 
 #include "photos/TiffTag.h"
 
@@ -73,8 +74,12 @@ public:
     // ("2012:07:15 14:03:59"); false when the tag is missing or shorter.
     static bool getDateTime(const TagTable& table, int list, int tag, int out[6]);
     // A GPS latitude (tag 2) or longitude (tag 4) of the list with its
-    // reference letter (tag 1 or 3; 'N' or 'E' when that is missing).
+    // reference letter (tag 1 or 3; 'N' or 'E' when that is missing). False
+    // for a value that is no latitude (0 to 90) or longitude (0 to 180).
     static bool getTagValue(const TagTable& table, int list, int tag, GpsCoordinate& out);
+    // The GPS altitude (tag 6, metres) of the list, negative when tag 5 says
+    // below sea level; false when it is missing or unreadable.
+    static bool getAltitude(const TagTable& table, int list, double& metres);
 
     // Largest TIFF file read (the whole file is searched for directories).
     static constexpr uint64_t MaxTiffBytes = uint64_t(1) << 31;

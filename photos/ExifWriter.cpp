@@ -10,6 +10,7 @@
 #include <new>
 #include <set>
 #include <system_error>
+#include <tuple>
 
 namespace {
 
@@ -18,11 +19,15 @@ constexpr uint16_t kFreeOffsets = 288;
 constexpr uint16_t kTileOffsets = 324;
 constexpr uint16_t kSubDirectories = 330;
 constexpr uint16_t kThumbnailOffset = 513;
+constexpr uint16_t kThumbnailLength = 514;
+constexpr uint16_t kXResolution = 282;
+constexpr uint16_t kYResolution = 283;
+constexpr uint16_t kResolutionUnit = 296;
+constexpr uint16_t kYCbCrPositioning = 531;
 constexpr uint16_t kExifPointer = 34665;
 constexpr uint16_t kGpsPointer = 34853;
 constexpr uint16_t kInteropPointer = 40965;
 
-constexpr size_t kGpsDirectorySize = 114;
 // Directories one rewrite follows at most (a chain of directories in a
 // hostile file could otherwise be as long as the file).
 constexpr size_t kMaxDirectories = 1000;
@@ -38,22 +43,6 @@ bool isExifHeader(const uint8_t* payload, size_t size)
 
 bool isSegmentMarker(int code) { return (code >= 0xE0 && code <= 0xEF) || code == 0xFE; }
 
-// The position to store: reference letters and three rationals each.
-struct GpsValues {
-    char latRef = 'N';
-    char lonRef = 'E';
-    TiffRational lat[3];
-    TiffRational lon[3];
-};
-
-double rationalDegrees(const TiffRational (&r)[3])
-{
-    double parts[3];
-    for (int i = 0; i < 3; ++i)
-        parts[i] = r[i].denominator == 0 ? 0.0 : static_cast<double>(r[i].numerator) / r[i].denominator;
-    return parts[0] + parts[1] / 60.0 + parts[2] / 3600.0;
-}
-
 const TiffTag* firstTag(const TagTable& table, int list, int tag)
 {
     const int i = ExifReader::findTag(table, list, tag);
@@ -61,23 +50,11 @@ const TiffTag* firstTag(const TagTable& table, int list, int tag)
 }
 
 // False when the table lacks a latitude or a longitude of three rationals.
-bool gpsValues(const TagTable& table, GpsValues& out)
+bool hasCoordinates(const TagTable& table)
 {
     const TiffTag* lat = firstTag(table, TagTable::Gps, 2);
     const TiffTag* lon = firstTag(table, TagTable::Gps, 4);
-    if (!lat || !lon || lat->type != 5 || lon->type != 5 || lat->count < 3 || lon->count < 3) return false;
-    for (int i = 0; i < 3; ++i) {
-        out.lat[i] = lat->rationalAt(i);
-        out.lon[i] = lon->rationalAt(i);
-    }
-    const auto letter = [&](int tag, char fallback) {
-        const TiffTag* t = firstTag(table, TagTable::Gps, tag);
-        const char* a = t ? t->ascii() : nullptr;
-        return a && t->count > 0 && a[0] != 0 ? a[0] : fallback;
-    };
-    out.latRef = letter(1, 'N');
-    out.lonRef = letter(3, 'E');
-    return true;
+    return lat && lon && lat->type == 5 && lon->type == 5 && lat->count >= 3 && lon->count >= 3;
 }
 
 // Bounds-checked access to TIFF data in one byte order.
@@ -120,92 +97,176 @@ bool readDirectory(const Data& t, uint64_t offset, Directory& dir)
     return true;
 }
 
-// The 114-byte GPS directory with tags 0 to 4, appended at offset g (the
-// current end of the data, even).
-void appendGpsDirectory(Data& t, uint32_t g, const GpsValues& v)
+// Bytes of an entry's values; 0 for a type without a size.
+uint64_t valueBytes(const Entry& e)
 {
-    const uint64_t at = t.d.size();
-    t.d.resize(at + kGpsDirectorySize, 0);
-    const auto entry = [&](uint64_t pos, uint16_t tag, uint16_t type, uint32_t count) {
-        t.put16(pos, tag);
-        t.put16(pos + 2, type);
-        t.put32(pos + 4, count);
+    const int size = tiffTypeSize(e.type);
+    return size > 0 ? uint64_t(size) * e.count : 0;
+}
+
+bool isPointer(uint16_t tag)
+{
+    return tag == kExifPointer || tag == kGpsPointer || tag == kInteropPointer || tag == kSubDirectories;
+}
+
+// Where the directory offsets of a pointer entry stand (4 bytes each); false
+// for a pointer of another type. count 0 when its values lie outside.
+bool pointerValues(const Data& t, const Entry& e, uint64_t& at, uint64_t& count)
+{
+    if (!(e.type == 4 || (e.type == 13 && e.count == 1))) return false;
+    const uint64_t bytes = valueBytes(e);
+    at = bytes <= 4 ? e.pos + 8 : e.value;
+    count = t.fits(at, bytes) ? e.count : 0;
+    return true;
+}
+
+// The offsets of the directories reachable from IFD0: its chain, the Exif,
+// GPS and interoperability directories and sub-directories, each once.
+// IFD0, IFD1 and the directories a pointer names must be readable (readers
+// take them); a directory chained behind another one that cannot be read is
+// not followed, and its link is in `deadLinks` when it points outside the
+// data.
+bool reachableDirectories(const Data& t, uint32_t first, std::vector<uint32_t>& out,
+                          std::vector<uint64_t>* deadLinks = nullptr)
+{
+    struct Pending {
+        uint32_t offset;
+        bool required;
+        uint64_t linkPos;
     };
-    t.put16(at, 5);
-    entry(at + 2, 0, 1, 4);
-    t.d[at + 10] = 2;
-    t.d[at + 11] = 2;
-    entry(at + 14, 1, 2, 2);
-    t.d[at + 22] = static_cast<uint8_t>(v.latRef);
-    entry(at + 26, 2, 5, 3);
-    t.put32(at + 34, g + 66);
-    entry(at + 38, 3, 2, 2);
-    t.d[at + 46] = static_cast<uint8_t>(v.lonRef);
-    entry(at + 50, 4, 5, 3);
-    t.put32(at + 58, g + 90);
-    // next-directory link at 62 stays 0
-    for (int i = 0; i < 3; ++i) {
-        t.put32(at + 66 + 8 * i, v.lat[i].numerator);
-        t.put32(at + 70 + 8 * i, v.lat[i].denominator);
-        t.put32(at + 90 + 8 * i, v.lon[i].numerator);
-        t.put32(at + 94 + 8 * i, v.lon[i].denominator);
+    std::vector<Pending> queue{{first, true, 0}};
+    std::set<uint32_t> seen;
+    for (size_t next = 0; next < queue.size(); ++next) {
+        const Pending p = queue[next];
+        if (!seen.insert(p.offset).second) continue;
+        if (seen.size() > kMaxDirectories) return false;
+        Directory dir;
+        if (!readDirectory(t, p.offset, dir)) {
+            if (p.required) return false;
+            if (deadLinks && !t.fits(p.offset, 0)) deadLinks->push_back(p.linkPos);
+            continue;
+        }
+        out.push_back(p.offset);
+        for (const Entry& e : dir.entries) {
+            if (!isPointer(e.tag)) continue;
+            uint64_t at = 0, count = 0;
+            if (!pointerValues(t, e, at, count)) return false;
+            for (uint64_t i = 0; i < count; ++i) queue.push_back({t.u32(at + 4 * i), true, 0});
+        }
+        const uint32_t following = t.u32(dir.nextPos);
+        if (following != 0) queue.push_back({following, next == 0, dir.nextPos});
     }
+    return true;
+}
+
+// Removes entry i of the directory at `offset`: the entries behind it and
+// the next-directory link move up, the 12 bytes freed at the end become
+// zero. Nothing else in the data moves.
+void removeEntry(Data& t, uint64_t offset, size_t i)
+{
+    const uint64_t n = t.u16(offset);
+    const auto at = [&](uint64_t k) { return t.d.begin() + static_cast<std::ptrdiff_t>(offset + 2 + 12 * k); };
+    std::copy(at(i + 1), at(n) + 4, at(i));
+    std::fill(at(n - 1) + 4, at(n) + 4, 0);
+    t.put16(offset, static_cast<uint16_t>(n - 1));
+}
+
+// Drops the entries whose data lies outside the TIFF data (a maker note
+// behind the end of its segment, a thumbnail cut off), so that what is
+// written points only into itself. Returns the number dropped.
+int dropOutside(Data& t, const std::vector<uint32_t>& directories)
+{
+    int dropped = 0;
+    for (const uint32_t offset : directories) {
+        Directory dir;
+        if (!readDirectory(t, offset, dir)) continue;
+        const auto find = [&](uint16_t tag) {
+            for (size_t i = 0; i < dir.entries.size(); ++i)
+                if (dir.entries[i].tag == tag) return static_cast<int>(i);
+            return -1;
+        };
+        std::vector<bool> drop(dir.entries.size(), false);
+        for (size_t i = 0; i < dir.entries.size(); ++i) {
+            const uint64_t bytes = valueBytes(dir.entries[i]);
+            drop[i] = bytes > 4 && !t.fits(dir.entries[i].value, bytes);
+        }
+        // The thumbnail of an Exif segment: its offset and length (LONG).
+        const auto single = [&](int i) {
+            return i >= 0 && dir.entries[size_t(i)].type == 4 && dir.entries[size_t(i)].count == 1;
+        };
+        const int thumb = find(kThumbnailOffset), length = find(kThumbnailLength);
+        if (single(thumb)) {
+            const uint64_t size = single(length) ? dir.entries[size_t(length)].value : 0;
+            if (!t.fits(dir.entries[size_t(thumb)].value, size)) {
+                drop[size_t(thumb)] = true;
+                if (length >= 0) drop[size_t(length)] = true;
+            }
+        }
+        for (size_t i = dir.entries.size(); i-- > 0;)
+            if (drop[i]) {
+                removeEntry(t, offset, i);
+                ++dropped;
+            }
+    }
+    return dropped;
+}
+
+// The same for all directories of TIFF data; false when they cannot be
+// followed.
+bool dropOutside(std::vector<uint8_t>& tiff, int& dropped)
+{
+    ByteOrder order;
+    if (!tiffByteOrder(tiff.data(), tiff.size(), order)) return false;
+    Data t{tiff, order};
+    std::vector<uint32_t> directories;
+    std::vector<uint64_t> deadLinks;
+    if (!reachableDirectories(t, t.u32(4), directories, &deadLinks)) return false;
+    for (const uint64_t link : deadLinks) t.put32(link, 0);
+    dropped = dropOutside(t, directories);
+    return true;
 }
 
 // Moves every offset into the data that points at or behind p by 12 bytes,
-// in the directories reachable from IFD0 (its chain, the Exif, GPS and
-// interoperability directories and sub-directories), before 12 bytes are
-// opened at p. Each field is moved once however often it is reached.
+// in the given directories, before 12 bytes are opened at p. Each field is
+// moved once however often it is reached.
 class OffsetMover {
 public:
     OffsetMover(Data& t, uint64_t p) : t_(t), p_(p) {}
 
-    bool run(uint32_t first)
+    bool run(const std::vector<uint32_t>& directories)
     {
-        std::vector<uint32_t> queue{first};
-        std::set<uint32_t> seen;
-        for (size_t next = 0; next < queue.size(); ++next) {
-            const uint32_t offset = queue[next];
-            if (!seen.insert(offset).second) continue;
-            if (seen.size() > kMaxDirectories) return false;
+        for (const uint32_t offset : directories) {
             Directory dir;
             if (!readDirectory(t_, offset, dir)) return false;
             for (const Entry& e : dir.entries)
-                if (!moveEntry(e, queue)) return false;
-            const uint32_t following = t_.u32(dir.nextPos);
-            if (following != 0) {
-                queue.push_back(following);
-                if (!move(dir.nextPos, 4)) return false;
-            }
+                if (!moveEntry(e)) return false;
+            if (t_.u32(dir.nextPos) != 0 && !move(dir.nextPos, 4)) return false;
         }
         return true;
     }
 
 private:
-    bool moveEntry(const Entry& e, std::vector<uint32_t>& queue)
+    bool moveEntry(const Entry& e)
     {
-        const bool pointer = e.tag == kExifPointer || e.tag == kGpsPointer || e.tag == kInteropPointer
-                             || e.tag == kSubDirectories;
-        const bool offsets = e.tag == kStripOffsets || e.tag == kFreeOffsets || e.tag == kTileOffsets
-                             || e.tag == kThumbnailOffset;
-        const int typeSize = tiffTypeSize(e.type);
-        if (pointer || offsets) {
-            int element = e.type == 3 ? 2 : (e.type == 4 || e.type == 13) ? 4 : 0;
-            if (pointer && (element != 4 || (e.type == 13 && e.count != 1))) return false;
-            if (e.type == 13 && e.count != 1) element = 0;
+        if (isPointer(e.tag)) {
+            uint64_t at = 0, count = 0;
+            if (!pointerValues(t_, e, at, count)) return false;
+            for (uint64_t i = 0; i < count; ++i)
+                if (!move(at + 4 * i, 4)) return false;
+        } else if (e.tag == kStripOffsets || e.tag == kFreeOffsets || e.tag == kTileOffsets
+                   || e.tag == kThumbnailOffset) {
+            const int element = e.type == 3 ? 2 : (e.type == 4 || (e.type == 13 && e.count == 1)) ? 4 : 0;
             if (element != 0) {
                 const uint64_t bytes = uint64_t(element) * e.count;
                 const uint64_t at = bytes <= 4 ? e.pos + 8 : e.value;
                 if (!t_.fits(at, bytes)) return false;
-                for (uint64_t i = 0; i < e.count; ++i) {
-                    const uint64_t pos = at + element * i;
-                    if (pointer) queue.push_back(t_.u32(pos));
-                    if (!move(pos, element)) return false;
-                }
+                for (uint64_t i = 0; i < e.count; ++i)
+                    if (!move(at + element * i, element)) return false;
             }
         }
-        if (typeSize > 0 && uint64_t(typeSize) * e.count > 4) {
-            if (!t_.fits(e.value, uint64_t(typeSize) * e.count)) return false;
+        const uint64_t bytes = valueBytes(e);
+        if (bytes > 4) {
+            if (!t_.fits(e.value, bytes)) return false;
             if (!move(e.pos + 8, 4)) return false;
         }
         return true;
@@ -234,51 +295,136 @@ private:
     std::set<uint64_t> moved_;
 };
 
-// The position of an existing GPS directory: in place when the entries 1 to
-// 4 have the shape that holds the new values, else a new directory with the
-// tags 0 to 4 at the end of the data, which the GPS pointer then names.
-int updateGps(Data& t, const Entry& pointer, const GpsValues& v)
+// One directory entry to be written with its value bytes (in the byte order
+// of the data), or an entry copied as it stands: its 4-byte value field,
+// which names values that stay where they are.
+struct NewEntry {
+    uint16_t tag;
+    uint16_t type;
+    uint32_t count;
+    std::vector<uint8_t> bytes;
+    bool verbatim = false;
+
+    bool outOfLine() const { return !verbatim && bytes.size() > 4; }
+};
+
+void addTags(std::vector<NewEntry>& entries, const TagTable& table, int list, ByteOrder order)
+{
+    for (const auto& tag : table.list(list)) {
+        const int size = tiffTypeSize(tag->type);
+        if (size < 0 || tag->tag == kExifPointer || tag->tag == kGpsPointer) continue;
+        NewEntry e{tag->tag, tag->type, tag->count, std::vector<uint8_t>(size_t(size) * tag->count)};
+        if (!e.bytes.empty()) tag->write(order, e.bytes.data());
+        entries.push_back(std::move(e));
+    }
+}
+
+uint64_t directorySize(const std::vector<NewEntry>& entries)
+{
+    uint64_t size = 2 + 12 * entries.size() + 4;
+    for (const NewEntry& e : entries)
+        if (e.outOfLine()) size += e.bytes.size() + (e.bytes.size() % 2);
+    return size;
+}
+
+// Appends a directory (entries in ascending tag order) at the current end of
+// the data, which is even; its values follow it, each at an even offset.
+void appendDirectory(std::vector<uint8_t>& out, ByteOrder order, std::vector<NewEntry> entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const NewEntry& a, const NewEntry& b) { return a.tag < b.tag; });
+    const size_t at = out.size();
+    uint64_t valueAt = at + 2 + 12 * entries.size() + 4;
+    out.resize(at + 2 + 12 * entries.size() + 4, 0);
+    writeU16[order](out.data() + at, static_cast<uint16_t>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const NewEntry& e = entries[i];
+        uint8_t* p = out.data() + at + 2 + 12 * i;
+        writeU16[order](p, e.tag);
+        writeU16[order](p + 2, e.type);
+        writeU32[order](p + 4, e.count);
+        if (e.outOfLine()) {
+            writeU32[order](p + 8, static_cast<uint32_t>(valueAt));
+            valueAt += e.bytes.size() + e.bytes.size() % 2;
+        } else {
+            std::copy(e.bytes.begin(), e.bytes.end(), p + 8);
+        }
+    }
+    for (const NewEntry& e : entries)
+        if (e.outOfLine()) {
+            out.insert(out.end(), e.bytes.begin(), e.bytes.end());
+            if (out.size() % 2) out.push_back(0);
+        }
+}
+
+// The GPS entries of a position: the table's, and of the old directory
+// every entry that does not describe the position (satellites, speed,
+// direction ...), copied as it stands.
+std::vector<NewEntry> gpsEntries(const Data& t, const Directory* old, const TagTable& table)
+{
+    std::vector<NewEntry> entries;
+    if (old)
+        for (const Entry& e : old->entries)
+            if (!ExifWriter::isPositionTag(e.tag))
+                entries.push_back({e.tag, e.type, e.count,
+                                   std::vector<uint8_t>(t.d.begin() + static_cast<std::ptrdiff_t>(e.pos + 8),
+                                                        t.d.begin() + static_cast<std::ptrdiff_t>(e.pos + 12)),
+                                   true});
+    addTags(entries, table, TagTable::Gps, t.o);
+    return entries;
+}
+
+// True when the directory holds exactly these entries (tag, type and count,
+// in any order), so that the new values fit in the place of the old.
+bool sameShape(const Directory& old, const std::vector<NewEntry>& entries)
+{
+    using Key = std::tuple<uint16_t, uint16_t, uint32_t>;
+    std::vector<Key> a, b;
+    for (const Entry& e : old.entries) a.emplace_back(e.tag, e.type, e.count);
+    for (const NewEntry& e : entries) b.emplace_back(e.tag, e.type, e.count);
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+}
+
+// The position in an existing GPS directory: in place when the directory
+// holds exactly the entries of the new position beside the ones kept; else
+// a new directory with them at the end of the data, which the GPS pointer
+// then names (the old one is left unused).
+int updateGps(Data& t, const Entry& pointer, const TagTable& table)
 {
     Directory gps;
     if (!readDirectory(t, pointer.value, gps)) return ExifWriter::DamagedTiff;
     if (gps.entries.empty()) return ExifWriter::DamagedGps;
-    const Entry* found[5] = {};
-    for (const Entry& e : gps.entries)
-        if (e.tag >= 1 && e.tag <= 4 && !found[e.tag]) found[e.tag] = &e;
-    const auto letterOk = [&](const Entry* e) { return e && e->type == 2 && e->count >= 1 && e->count <= 4; };
-    const auto valueOk = [&](const Entry* e) {
-        return e && e->type == 5 && e->count >= 3 && t.fits(e->value, uint64_t(8) * e->count);
-    };
-    if (letterOk(found[1]) && valueOk(found[2]) && letterOk(found[3]) && valueOk(found[4])) {
-        const auto letter = [&](const Entry* e, char c) {
-            t.d[e->pos + 8] = static_cast<uint8_t>(c);
-            std::fill_n(t.d.begin() + static_cast<std::ptrdiff_t>(e->pos + 9), 3, 0);
-        };
-        const auto value = [&](const Entry* e, const TiffRational (&r)[3]) {
-            for (int i = 0; i < 3; ++i) {
-                t.put32(e->value + 8 * i, r[i].numerator);
-                t.put32(e->value + 8 * i + 4, r[i].denominator);
+    const std::vector<NewEntry> entries = gpsEntries(t, &gps, table);
+    if (sameShape(gps, entries)) {
+        for (const NewEntry& n : entries) {
+            if (n.verbatim) continue;
+            const auto old = std::find_if(gps.entries.begin(), gps.entries.end(),
+                                          [&](const Entry& e) { return e.tag == n.tag; });
+            if (n.bytes.size() <= 4) {
+                std::fill_n(t.d.begin() + static_cast<std::ptrdiff_t>(old->pos + 8), 4, 0);
+                std::copy(n.bytes.begin(), n.bytes.end(), t.d.begin() + static_cast<std::ptrdiff_t>(old->pos + 8));
+            } else {
+                if (!t.fits(old->value, n.bytes.size())) return ExifWriter::DamagedTiff;
+                std::copy(n.bytes.begin(), n.bytes.end(), t.d.begin() + static_cast<std::ptrdiff_t>(old->value));
             }
-        };
-        letter(found[1], v.latRef);
-        value(found[2], v.lat);
-        letter(found[3], v.lonRef);
-        value(found[4], v.lon);
+        }
         return ExifWriter::NoError;
     }
     if (t.d.size() % 2) t.d.push_back(0);
     const uint64_t g = t.d.size();
-    if (g + kGpsDirectorySize > 0xFFFFFFFFu) return ExifWriter::DamagedTiff;
+    if (g + directorySize(entries) > 0xFFFFFFFFu) return ExifWriter::DamagedTiff;
     t.put16(pointer.pos + 2, 4);
     t.put32(pointer.pos + 4, 1);
     t.put32(pointer.pos + 8, static_cast<uint32_t>(g));
-    appendGpsDirectory(t, static_cast<uint32_t>(g), v);
+    appendDirectory(t.d, t.o, entries);
     return ExifWriter::NoError;
 }
 
 // A new GPS pointer in IFD0, before its first entry with a greater tag, and
 // a new GPS directory at the end.
-int insertGps(Data& t, uint32_t ifd0, const Directory& dir0, const GpsValues& v)
+int insertGps(Data& t, uint32_t ifd0, const Directory& dir0, const std::vector<uint32_t>& directories,
+              const TagTable& table)
 {
     const size_t n = dir0.entries.size();
     if (n >= 0xFFFF) return ExifWriter::DamagedTiff;
@@ -286,10 +432,11 @@ int insertGps(Data& t, uint32_t ifd0, const Directory& dir0, const GpsValues& v)
     while (k < n && dir0.entries[k].tag <= kGpsPointer) ++k;
     const uint64_t p = uint64_t(ifd0) + 2 + 12 * k;
     OffsetMover mover(t, p);
-    if (!mover.run(ifd0)) return ExifWriter::DamagedTiff;
+    if (!mover.run(directories)) return ExifWriter::DamagedTiff;
+    const std::vector<NewEntry> entries = gpsEntries(t, nullptr, table);
     uint64_t g = t.d.size() + 12;
     if (g % 2) ++g;
-    if (g + kGpsDirectorySize > 0xFFFFFFFFu) return ExifWriter::DamagedTiff;
+    if (g + directorySize(entries) > 0xFFFFFFFFu) return ExifWriter::DamagedTiff;
 
     t.put16(ifd0, static_cast<uint16_t>(n + 1));
     uint8_t entry[12];
@@ -299,106 +446,57 @@ int insertGps(Data& t, uint32_t ifd0, const Directory& dir0, const GpsValues& v)
     writeU32[t.o](entry + 8, static_cast<uint32_t>(g));
     t.d.insert(t.d.begin() + static_cast<std::ptrdiff_t>(p), entry, entry + 12);
     if (t.d.size() % 2) t.d.push_back(0);
-    appendGpsDirectory(t, static_cast<uint32_t>(g), v);
+    appendDirectory(t.d, t.o, entries);
     return ExifWriter::NoError;
 }
 
-// True when the data reads back with exactly the position written.
-bool readsBack(const std::vector<uint8_t>& data, const GpsValues& v)
+// True when the data reads back with exactly the position of the table.
+bool readsBack(const std::vector<uint8_t>& data, const TagTable& table)
 {
     TagTable tags;
     ExifReader reader;
     reader.readData(data.data(), data.size(), tags);
-    if (reader.lastError() != ExifReader::NoError) return false;
-    GpsCoordinate lat, lon;
-    if (!ExifReader::getTagValue(tags, TagTable::Gps, 2, lat) || !ExifReader::getTagValue(tags, TagTable::Gps, 4, lon))
-        return false;
-    return lat.ref == v.latRef && lon.ref == v.lonRef && std::fabs(lat.value - rationalDegrees(v.lat)) < 1e-9
-           && std::fabs(lon.value - rationalDegrees(v.lon)) < 1e-9;
+    return reader.lastError() == ExifReader::NoError && ExifWriter::holdsPosition(tags, table);
 }
 
-// One directory entry of a new Exif segment with its value bytes.
-struct NewEntry {
-    uint16_t tag;
-    uint16_t type;
-    uint32_t count;
-    std::vector<uint8_t> bytes;
-};
-
-void addTags(std::vector<NewEntry>& entries, const TagTable& table, int list)
+NewEntry valueEntry(uint16_t tag, uint16_t type, std::initializer_list<uint32_t> values)
 {
-    for (const auto& tag : table.list(list)) {
-        const int size = tiffTypeSize(tag->type);
-        if (size < 0 || tag->tag == kExifPointer || tag->tag == kGpsPointer) continue;
-        NewEntry e{tag->tag, tag->type, tag->count, std::vector<uint8_t>(size_t(size) * tag->count)};
-        if (!e.bytes.empty()) tag->write(LittleEndian, e.bytes.data());
-        entries.push_back(std::move(e));
+    NewEntry e{tag, type, static_cast<uint32_t>(type == 5 ? values.size() / 2 : values.size()), {}};
+    for (const uint32_t v : values) {
+        const size_t at = e.bytes.size();
+        e.bytes.resize(at + (type == 3 ? 2 : 4));
+        if (type == 3)
+            writeU16[LittleEndian](e.bytes.data() + at, static_cast<uint16_t>(v));
+        else
+            writeU32[LittleEndian](e.bytes.data() + at, v);
     }
-}
-
-uint64_t directorySize(const std::vector<NewEntry>& entries)
-{
-    uint64_t size = 2 + 12 * entries.size() + 4;
-    for (const NewEntry& e : entries)
-        if (e.bytes.size() > 4) size += e.bytes.size() + (e.bytes.size() % 2);
-    return size;
-}
-
-// Appends a directory (entries in ascending tag order) at the current end of
-// the data, which is even.
-void appendDirectory(std::vector<uint8_t>& out, std::vector<NewEntry> entries)
-{
-    std::stable_sort(entries.begin(), entries.end(), [](const NewEntry& a, const NewEntry& b) { return a.tag < b.tag; });
-    const size_t at = out.size();
-    uint64_t valueAt = at + 2 + 12 * entries.size() + 4;
-    out.resize(at + 2 + 12 * entries.size() + 4, 0);
-    writeU16[LittleEndian](out.data() + at, static_cast<uint16_t>(entries.size()));
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const NewEntry& e = entries[i];
-        uint8_t* p = out.data() + at + 2 + 12 * i;
-        writeU16[LittleEndian](p, e.tag);
-        writeU16[LittleEndian](p + 2, e.type);
-        writeU32[LittleEndian](p + 4, e.count);
-        if (e.bytes.size() <= 4) {
-            std::copy(e.bytes.begin(), e.bytes.end(), p + 8);
-        } else {
-            writeU32[LittleEndian](p + 8, static_cast<uint32_t>(valueAt));
-            valueAt += e.bytes.size() + e.bytes.size() % 2;
-        }
-    }
-    for (const NewEntry& e : entries)
-        if (e.bytes.size() > 4) {
-            out.insert(out.end(), e.bytes.begin(), e.bytes.end());
-            if (out.size() % 2) out.push_back(0);
-        }
-}
-
-NewEntry pointerEntry(uint16_t tag, uint64_t offset)
-{
-    NewEntry e{tag, 4, 1, std::vector<uint8_t>(4)};
-    writeU32[LittleEndian](e.bytes.data(), static_cast<uint32_t>(offset));
     return e;
 }
 
 // Little-endian TIFF data of a new Exif segment: IFD0 with the table's IFD0
-// tags and the pointers, then the Exif and the GPS directory.
+// tags, the tags every IFD0 must have (72 dpi, centred chroma samples, where
+// the table has none) and the pointers, then the Exif and the GPS directory.
 std::vector<uint8_t> newExifTiff(const TagTable& table)
 {
     std::vector<NewEntry> ifd0, exif, gps;
-    addTags(ifd0, table, TagTable::IFD0);
-    addTags(exif, table, TagTable::Exif);
-    addTags(gps, table, TagTable::Gps);
+    addTags(ifd0, table, TagTable::IFD0, LittleEndian);
+    std::vector<NewEntry> required{valueEntry(kXResolution, 5, {72, 1}), valueEntry(kYResolution, 5, {72, 1}),
+                                   valueEntry(kResolutionUnit, 3, {2}), valueEntry(kYCbCrPositioning, 3, {1})};
+    for (NewEntry& required : required)
+        if (ExifReader::findTag(table, TagTable::IFD0, required.tag) < 0) ifd0.push_back(std::move(required));
+    addTags(exif, table, TagTable::Exif, LittleEndian);
+    addTags(gps, table, TagTable::Gps, LittleEndian);
     const bool hasExif = !exif.empty();
     const bool hasGps = !gps.empty();
     const uint64_t ifd0Size = directorySize(ifd0) + 12 * (int(hasExif) + int(hasGps));
     const uint64_t exifAt = 8 + ifd0Size;
     const uint64_t gpsAt = exifAt + (hasExif ? directorySize(exif) : 0);
-    if (hasExif) ifd0.push_back(pointerEntry(kExifPointer, exifAt));
-    if (hasGps) ifd0.push_back(pointerEntry(kGpsPointer, gpsAt));
+    if (hasExif) ifd0.push_back(valueEntry(kExifPointer, 4, {static_cast<uint32_t>(exifAt)}));
+    if (hasGps) ifd0.push_back(valueEntry(kGpsPointer, 4, {static_cast<uint32_t>(gpsAt)}));
     std::vector<uint8_t> out{'I', 'I', 42, 0, 8, 0, 0, 0};
-    appendDirectory(out, ifd0);
-    if (hasExif) appendDirectory(out, exif);
-    if (hasGps) appendDirectory(out, gps);
+    appendDirectory(out, LittleEndian, ifd0);
+    if (hasExif) appendDirectory(out, LittleEndian, exif);
+    if (hasGps) appendDirectory(out, LittleEndian, gps);
     return out;
 }
 
@@ -439,24 +537,48 @@ QString ExifWriter::errorText(int code)
     return QCoreApplication::translate("ExifWriter", texts[code]);
 }
 
-int ExifWriter::rewriteTiff(std::vector<uint8_t>& tiff, const TagTable& table)
+bool ExifWriter::isPositionTag(int tag)
 {
-    GpsValues v;
-    if (!gpsValues(table, v)) return DamagedGps;
-    if (tiff.size() < 8) return DamagedTiffHeader;
+    // version, latitude, longitude, altitude with their references, the
+    // time and the date of the fix
+    return (tag >= 0 && tag <= 7) || tag == 29;
+}
+
+bool ExifWriter::holdsPosition(const TagTable& tags, const TagTable& table)
+{
+    for (const auto& want : table.list(TagTable::Gps)) {
+        const TiffTag* got = firstTag(tags, TagTable::Gps, want->tag);
+        const int size = tiffTypeSize(want->type);
+        if (!got || got->type != want->type || got->count != want->count || size < 0) return false;
+        std::vector<uint8_t> a(size_t(size) * want->count), b(a.size());
+        if (!a.empty()) {
+            want->write(LittleEndian, a.data());
+            got->write(LittleEndian, b.data());
+        }
+        if (a != b) return false;
+    }
+    for (const auto& tag : tags.list(TagTable::Gps))
+        if (isPositionTag(tag->tag) && ExifReader::findTag(table, TagTable::Gps, tag->tag) < 0) return false;
+    return true;
+}
+
+int ExifWriter::rewriteTiff(std::vector<uint8_t>& tiff, const TagTable& table, int* dropped)
+{
+    if (dropped) *dropped = 0;
+    if (!hasCoordinates(table)) return DamagedGps;
     ByteOrder order;
-    if (tiff[0] == 'I' && tiff[1] == 'I')
-        order = LittleEndian;
-    else if (tiff[0] == 'M' && tiff[1] == 'M')
-        order = BigEndian;
-    else
-        return DamagedTiffHeader;
+    if (!tiffByteOrder(tiff.data(), tiff.size(), order)) return DamagedTiffHeader;
     Data t{tiff, order};
-    if (t.u16(2) != 42) return DamagedTiffHeader;
     // Offsets are 32 bits; the data must stay addressable after growing.
     if (tiff.size() > 0xFFFFFFFFu - 1024) return DamagedTiff;
 
     const uint32_t ifd0 = t.u32(4);
+    std::vector<uint32_t> directories;
+    std::vector<uint64_t> deadLinks;
+    if (!reachableDirectories(t, ifd0, directories, &deadLinks)) return DamagedTiff;
+    for (const uint64_t link : deadLinks) t.put32(link, 0);
+    const int outside = dropOutside(t, directories);
+    if (dropped) *dropped = outside;
     Directory dir0;
     if (!readDirectory(t, ifd0, dir0)) return DamagedTiff;
     const Entry* pointer = nullptr;
@@ -465,9 +587,9 @@ int ExifWriter::rewriteTiff(std::vector<uint8_t>& tiff, const TagTable& table)
             pointer = &e;
             break;
         }
-    const int error = pointer ? updateGps(t, *pointer, v) : insertGps(t, ifd0, dir0, v);
+    const int error = pointer ? updateGps(t, *pointer, table) : insertGps(t, ifd0, dir0, directories, table);
     if (error != NoError) return error;
-    return readsBack(tiff, v) ? NoError : DamagedTiff;
+    return readsBack(tiff, table) ? NoError : DamagedTiff;
 }
 
 int64_t ExifWriter::jpegImageDataStart(const std::string& file)
@@ -492,6 +614,7 @@ int64_t ExifWriter::jpegImageDataStart(const std::string& file)
 bool ExifWriter::write(const std::string& input, const std::string& output, const TagTable& table)
 {
     error_ = NoError;
+    dropped_ = 0;
     std::ifstream in(input, std::ios::binary);
     if (!in) {
         error_ = CannotOpenInput;
@@ -539,7 +662,7 @@ bool ExifWriter::write(const std::string& input, const std::string& output, cons
                 if (exif && !exifMet) {
                     exifMet = true;
                     std::vector<uint8_t> tiff(payload.begin() + 6, payload.end());
-                    const int error = rewriteTiff(tiff, table);
+                    const int error = rewriteTiff(tiff, table, &dropped_);
                     if (error != NoError) return fail(error == DamagedGps ? DamagedGps : DamagedExif);
                     // The length field counts itself, "Exif\0\0" and the data.
                     if (tiff.size() + 6 > MaxSegmentPayload) return fail(DamagedExif);
@@ -551,24 +674,28 @@ bool ExifWriter::write(const std::string& input, const std::string& output, cons
                 }
                 if (exif) {
                     // A further Exif segment is copied, but only when readers
-                    // of the result can parse it.
+                    // of the result can parse it, and without the entries that
+                    // point outside it.
                     TagTable ignored;
                     ExifReader check;
-                    const bool tiff = payload.size() >= 8 && payload[6] == payload[7]
-                                      && (payload[6] == 'I' || payload[6] == 'M');
-                    if (tiff) check.readData(payload.data() + 6, payload.size() - 6, ignored);
-                    if (!tiff || check.lastError() != ExifReader::NoError) return fail(DamagedExif);
+                    std::vector<uint8_t> tiff(payload.begin() + 6, payload.end());
+                    check.readData(tiff.data(), tiff.size(), ignored);
+                    int dropped = 0;
+                    if (tiff.size() < 8 || tiff[0] != tiff[1] || check.lastError() != ExifReader::NoError
+                        || !dropOutside(tiff, dropped))
+                        return fail(DamagedExif);
+                    std::copy(tiff.begin(), tiff.end(), payload.begin() + 6);
+                    dropped_ += dropped;
                 }
                 if (!o.put({0xFF, uint8_t(code), len[0], len[1]}) || !o.put(payload.data(), payload.size()))
                     return fail(WriteFailed);
                 continue;
             }
             if (!exifMet) {
-                GpsValues v;
-                if (!gpsValues(table, v)) return fail(DamagedGps);
+                if (!hasCoordinates(table)) return fail(DamagedGps);
                 const std::vector<uint8_t> tiff = newExifTiff(table);
                 if (tiff.size() + 6 > MaxSegmentPayload) return fail(DamagedExif);
-                if (!readsBack(tiff, v)) return fail(DamagedGps);
+                if (!readsBack(tiff, table)) return fail(DamagedGps);
                 const size_t length = tiff.size() + 8;
                 if (!o.put({0xFF, 0xE1, uint8_t(length >> 8), uint8_t(length), 'E', 'x', 'i', 'f', 0, 0})
                     || !o.put(tiff.data(), tiff.size()))
@@ -598,7 +725,7 @@ bool ExifWriter::write(const std::string& input, const std::string& output, cons
         }
         in.seekg(0);
         if (!readBytes(in, data.data(), data.size())) return fail(DamagedTiff);
-        const int error = rewriteTiff(data, table);
+        const int error = rewriteTiff(data, table, &dropped_);
         if (error != NoError) return fail(error);
         if (!o.put(data.data(), data.size())) return fail(WriteFailed);
     } else {

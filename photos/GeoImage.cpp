@@ -12,6 +12,8 @@ namespace {
 // The file's last-write time in UTC; invalid when the file system has none.
 QDateTime fileWriteTime(const QString& path) { return QFileInfo(path).lastModified().toUTC(); }
 
+}  // namespace
+
 QDateTime tagTime(const TagTable& tags, int list, int tag)
 {
     int v[6];
@@ -21,8 +23,6 @@ QDateTime tagTime(const TagTable& tags, int list, int tag)
     if (!date.isValid() || !time.isValid()) return {};  // "0000:00:00 00:00:00" of unset cameras
     return QDateTime(date, time, Qt::UTC);
 }
-
-}  // namespace
 
 QDateTime imageCaptureTime(const TagTable& tags, const QString& path)
 {
@@ -68,6 +68,8 @@ bool GeoImageList::addImage(const QString& path)
     image.captureTime = imageCaptureTime(*image.tags, path);
     if (!ExifReader::getTagValue(*image.tags, TagTable::Gps, 2, image.latitude)) image.latitude = GpsCoordinate{};
     if (!ExifReader::getTagValue(*image.tags, TagTable::Gps, 4, image.longitude)) image.longitude = GpsCoordinate{};
+    double metres = 0.0;
+    if (ExifReader::getAltitude(*image.tags, TagTable::Gps, metres)) image.altitude = metres;
     images_.push_back(std::move(image));
     return true;
 }
@@ -121,6 +123,6 @@ void GeoImageList::saveAll(const OverwriteQuestion& ask)
                 if (answer != Yes && answer != YesAll) continue;
             }
         }
-        writeGeotag(image.path, image.longitude, image.latitude);
+        writeGeotag(image.path, image.longitude, image.latitude, image.altitude);
     }
 }

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct GeoImage {
@@ -27,6 +28,8 @@ struct GeoImage {
     std::unique_ptr<TagTable> tags;
     GpsCoordinate longitude;
     GpsCoordinate latitude;
+    // Metres above sea level, when the picture or the line has a height.
+    std::optional<double> altitude;
     // The line point before the image's time after a mapping; -1 before a
     // mapping and for images the mapping left out.
     int pointIndex = -1;
@@ -81,6 +84,9 @@ QString coordinateText(const GpsCoordinate& c);
 // and the IFD0 date 306 that holds a valid date and time, else the file's
 // last-write time, else 1990-01-01 01:01:01; always UTC.
 QDateTime imageCaptureTime(const TagTable& tags, const QString& path);
+// The date and time of one date tag (EXIF form "2012:07:15 14:03:59") taken
+// as UTC; invalid when the tag is missing or holds no valid date and time.
+QDateTime tagTime(const TagTable& tags, int list, int tag);
 
 // A signed longitude or latitude as a coordinate: 'E' (or 'N') for values
 // above 0, else 'W' (or 'S') with the magnitude.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -66,13 +67,6 @@ bool sameImageData(const std::string& a, const std::string& b)
     }
 }
 
-double tableDegrees(const TagTable& table, int tag)
-{
-    GpsCoordinate c;
-    ExifReader::getTagValue(table, TagTable::Gps, tag, c);
-    return c.value;
-}
-
 // The written file holds the position of the table (and a JPEG the image
 // data of the original).
 bool verify(const std::string& original, const std::string& written, const TagTable& table)
@@ -80,23 +74,24 @@ bool verify(const std::string& original, const std::string& written, const TagTa
     TagTable tags;
     ExifReader reader;
     reader.read(written, tags);
-    if (reader.lastError() != ExifReader::NoError) return false;
-    GpsCoordinate lat, lon, wantLat, wantLon;
-    if (!ExifReader::getTagValue(tags, TagTable::Gps, 2, lat) || !ExifReader::getTagValue(tags, TagTable::Gps, 4, lon)
-        || !ExifReader::getTagValue(table, TagTable::Gps, 2, wantLat)
-        || !ExifReader::getTagValue(table, TagTable::Gps, 4, wantLon))
-        return false;
-    if (lat.ref != wantLat.ref || lon.ref != wantLon.ref || std::fabs(lat.value - tableDegrees(table, 2)) > 1e-9
-        || std::fabs(lon.value - tableDegrees(table, 4)) > 1e-9)
-        return false;
+    if (reader.lastError() != ExifReader::NoError || !ExifWriter::holdsPosition(tags, table)) return false;
     return ExifWriter::jpegImageDataStart(original) < 0 || sameImageData(original, written);
 }
+
+bool validCoordinate(const GpsCoordinate& c, double limit)
+{
+    return std::isfinite(c.value) && c.value >= 0 && c.value <= limit;
+}
+
+// The largest height in metres written: its centimetres fit a 32-bit value.
+constexpr double kMaxAltitude = 40000000.0;
 
 }  // namespace
 
 void setGeotagRename(GeotagRename rename) { gRename = rename ? rename : systemRename; }
 
-void buildGeotagTable(TagTable& table, const GpsCoordinate& longitude, const GpsCoordinate& latitude)
+void buildGeotagTable(TagTable& table, const GpsCoordinate& longitude, const GpsCoordinate& latitude,
+                      std::optional<double> altitude)
 {
     table.clear();
     static const char title[] = "Vistaro";
@@ -113,13 +108,26 @@ void buildGeotagTable(TagTable& table, const GpsCoordinate& longitude, const Gps
     gps.emplace_back(dmsTag(4, longitude.value));
     gps.emplace_back(letterTag(1, latitude.ref));
     gps.emplace_back(dmsTag(2, latitude.value));
+    if (altitude && std::isfinite(*altitude) && std::fabs(*altitude) <= kMaxAltitude) {
+        auto* below = static_cast<TiffTagByte4*>(createTiffTag(1, 1, 5));
+        below->set(0, *altitude < 0 ? 1 : 0);
+        gps.emplace_back(below);
+        auto* metres = static_cast<TiffTagRational1*>(createTiffTag(5, 1, 6));
+        metres->set(0, {static_cast<uint32_t>(std::llround(std::fabs(*altitude) * 100.0)), 100});
+        gps.emplace_back(metres);
+    }
 }
 
-bool writeGeotag(const QString& path, const GpsCoordinate& longitude, const GpsCoordinate& latitude)
+bool writeGeotag(const QString& path, const GpsCoordinate& longitude, const GpsCoordinate& latitude,
+                 std::optional<double> altitude)
 {
     if (longitude.ref == 'I' || latitude.ref == 'I') return false;
+    if (!validCoordinate(longitude, 180.0) || !validCoordinate(latitude, 90.0)) {
+        report(ExifWriter::errorText(ExifWriter::DamagedGps));
+        return false;
+    }
     TagTable table;
-    buildGeotagTable(table, longitude, latitude);
+    buildGeotagTable(table, longitude, latitude, altitude);
 
     // A link is followed: the picture it names is replaced, the link stays.
     const QFileInfo info(path);
@@ -150,10 +158,18 @@ bool writeGeotag(const QString& path, const GpsCoordinate& longitude, const GpsC
         return false;
     }
     temp.setAutoRemove(false);  // its name is the picture's now
+    if (writer.droppedTags() > 0)
+        Prompt::warning(nullptr, QCoreApplication::translate(kContext, "Hinweis"),
+                        QCoreApplication::translate(kContext,
+                                                    "In der Datei %1 wurden EXIF-Einträge entfernt, deren Werte "
+                                                    "außerhalb der EXIF-Daten lagen (Anzahl: %2).")
+                            .arg(path)
+                            .arg(writer.droppedTags()));
     return true;
 }
 
-bool writeGeotagToImage(const QString& path, const GpsCoordinate& longitude, const GpsCoordinate& latitude)
+bool writeGeotagToImage(const QString& path, const GpsCoordinate& longitude, const GpsCoordinate& latitude,
+                        std::optional<double> altitude)
 {
     TagTable tags;
     ExifReader reader;
@@ -167,5 +183,5 @@ bool writeGeotagToImage(const QString& path, const GpsCoordinate& longitude, con
             == QMessageBox::No)
             return false;
     }
-    return writeGeotag(path, longitude, latitude);
+    return writeGeotag(path, longitude, latitude, altitude);
 }

@@ -5,6 +5,7 @@
 #include "app/Prompt.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -105,15 +106,21 @@ void PathMapper::mapImages(const Path& line, int64_t offsetSeconds, bool subtrac
         const PathPoint* b = line.point(k);
         double lon = b->longitude();
         double lat = b->latitude();
+        // A height only where the line has one at both ends of the segment.
+        std::optional<double> height;
+        if (b->hasHeight()) height = b->height();
         if (tk > tp) {
             const double span = static_cast<double>(tk - tp);
             const double wa = static_cast<double>(tk - t);
             const double wb = static_cast<double>(t - tp);
             lon = (a->longitude() * wa + b->longitude() * wb) / span;
             lat = (a->latitude() * wa + b->latitude() * wb) / span;
+            height.reset();
+            if (a->hasHeight() && b->hasHeight()) height = (a->height() * wa + b->height() * wb) / span;
         }
         image.longitude = toLongitude(lon);
         image.latitude = toLatitude(lat);
+        image.altitude = height;
         image.pointIndex = prev;
         image.segmentSeconds = static_cast<float>(tk - tp);
     }

@@ -2,9 +2,10 @@
 // Gives photos the positions at which they were taken from a recorded line:
 // each photo's capture time (shifted by an offset) is looked up on the
 // line's time axis and the position between the two neighbouring line points
-// is interpolated. Photos outside the line's time span are put on its first
-// or last point, left out or asked about, as the user chooses. Questions go
-// through the prompt interface.
+// is interpolated, and so is the height where the line has one. Photos
+// outside the line's time span are put on its first or last point, left out
+// or asked about, as the user chooses. Questions go through the prompt
+// interface.
 //
 //   PathMapper mapper(images, dialog);
 //   mapper.mapImages(line);                       // capture times as they are

@@ -97,6 +97,18 @@ const Read32 readU32[2] = {read32LE, read32BE};
 const Write16 writeU16[2] = {write16LE, write16BE};
 const Write32 writeU32[2] = {write32LE, write32BE};
 
+bool tiffByteOrder(const uint8_t* data, size_t size, ByteOrder& order)
+{
+    if (size < 8) return false;
+    if (data[0] == 'I' && data[1] == 'I')
+        order = LittleEndian;
+    else if (data[0] == 'M' && data[1] == 'M')
+        order = BigEndian;
+    else
+        return false;
+    return readU16[order](data + 2) == 42;
+}
+
 int tiffTypeSize(int type)
 {
     static const int sizes[14] = {-1, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 0};

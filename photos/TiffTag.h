@@ -30,6 +30,10 @@ extern const Read32 readU32[2];
 extern const Write16 writeU16[2];
 extern const Write32 writeU32[2];
 
+// The byte order of TIFF data from its header ("II" or "MM", then 42);
+// false when the header is damaged or shorter than 8 bytes.
+bool tiffByteOrder(const uint8_t* data, size_t size, ByteOrder& order);
+
 struct TiffRational {
     uint32_t numerator = 0, denominator = 0;
 };

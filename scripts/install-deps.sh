@@ -55,8 +55,8 @@ PACKAGES=(
   # the print and map export benchmarks' peers
   poppler-utils img2pdf libvips-tools
   # exiftool tags the test pictures and reads them back as the reference; exiv2 is the peer of
-  # the photo tag benchmark
-  libimage-exiftool-perl exiv2
+  # the photo tag benchmark; ImageMagick's convert makes pictures as other programs write them
+  libimage-exiftool-perl exiv2 imagemagick
   # djpeg is the peer of the thumbnail decoding benchmark
   libjpeg-turbo-progs
   # Routino is the peer of the offline route search test and benchmark

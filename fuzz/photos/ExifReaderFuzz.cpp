@@ -51,18 +51,51 @@ std::string tiffData()
     return t;
 }
 
+// The TIFF data of tests/data/photos/makernote-outside.jpg (a regression
+// seed): a maker note of 5,000 bytes at offset 60000, far behind the end,
+// beside Make, a date and a GPS position that must still be read.
+std::string makerNoteOutside()
+{
+    std::string t("II*\0\x08\0\0\0", 8);
+    put16(t, 3);                        // IFD0 at 8
+    entry(t, 271, 2, 8, 50);
+    entry(t, 34665, 4, 1, 58);
+    entry(t, 34853, 4, 1, 108);
+    put32(t, 0);
+    t += std::string("Glidora", 8);     // to 58
+    put16(t, 2);                        // Exif at 58
+    entry(t, 36867, 2, 20, 88);
+    entry(t, 37500, 7, 5000, 60000);
+    put32(t, 0);
+    t += std::string("2021:05:04 10:11:12", 20);  // to 108
+    put16(t, 5);                        // GPS at 108
+    entry(t, 0, 1, 4, 0x0202);
+    entry(t, 1, 2, 2, 'N');
+    entry(t, 2, 5, 3, 174);
+    entry(t, 3, 2, 2, 'E');
+    entry(t, 4, 5, 3, 198);
+    put32(t, 0);
+    for (uint32_t v : {48u, 1u, 45u, 1u, 4319u, 100u, 9u, 1u, 1u, 1u, 2159u, 100u}) put32(t, v);
+    return t;
+}
+
+std::string jpegWith(const std::string& tiff)
+{
+    std::string jpeg("\xFF\xD8\xFF\xE0\0\x04JF\xFF\xE1", 10);
+    const size_t length = tiff.size() + 8;
+    jpeg += static_cast<char>(length >> 8);
+    jpeg += static_cast<char>(length);
+    return jpeg + std::string("Exif\0\0", 6) + tiff + std::string("\xFF\xDB\0\x02", 4);
+}
+
 }  // namespace
 
 GLIDORA_FUZZ_SEEDS(seeds)
 {
     const std::string tiff = tiffData();
     seeds.add("tags.tif", tiff);
-    std::string jpeg("\xFF\xD8\xFF\xE0\0\x04JF\xFF\xE1", 10);
-    const size_t length = tiff.size() + 8;
-    jpeg += static_cast<char>(length >> 8);
-    jpeg += static_cast<char>(length);
-    jpeg += std::string("Exif\0\0", 6) + tiff + std::string("\xFF\xDB\0\x02", 4);
-    seeds.add("tags.jpg", jpeg);
+    seeds.add("tags.jpg", jpegWith(tiff));
+    seeds.add("makernote-outside.jpg", jpegWith(makerNoteOutside()));
 }
 
 GLIDORA_FUZZ_TARGET(data, size)

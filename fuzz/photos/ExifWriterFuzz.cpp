@@ -64,7 +64,10 @@ std::string jpeg(const std::string& exifTiff)
     return j + std::string("\xFF\xDB\0\x04\x01\x02\xFF\xD9", 8);
 }
 
-void positionTable(TagTable& table) { buildGeotagTable(table, toLongitude(-70.640625), toLatitude(-33.859375)); }
+void positionTable(TagTable& table)
+{
+    buildGeotagTable(table, toLongitude(-70.640625), toLatitude(-33.859375), 1234.5);
+}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -23,9 +24,12 @@ POI* picturePointFromFile(const QString& file)
     const QFileInfo info(file);
     if (file.isEmpty() || !info.isFile() || !info.isReadable()) return nullptr;
     P2D lonLat;
-    if (!readPicturePosition(info.absoluteFilePath().toStdString(), lonLat.x, lonLat.y)) return nullptr;
+    QDateTime taken;
+    if (!readPicturePosition(QFile::encodeName(info.absoluteFilePath()).toStdString(), lonLat.x, lonLat.y, &taken))
+        return nullptr;
     auto poi = std::make_unique<POI>(0, 0);
     poi->setGeoPosition(lonLat);
+    if (taken.isValid()) poi->setDateTime(taken);
     poi->setName(info.fileName());
     poi->setPicFileName(0, info.absoluteFilePath());
     poi->setPicFileName(1, info.absoluteFilePath());

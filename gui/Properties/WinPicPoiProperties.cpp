@@ -161,7 +161,8 @@ void WinPicPoiProperties::slotExportGeotag() {
         Prompt::warning(this, title, tr("Diesem Bild-POI ist noch kein Bild zugewiesen!"));
         return;
     }
-    if (writeGeotagToImage(picturePath(picture), longitude, latitude))
+    const std::optional<double> height = point->isHeightSet() ? std::optional<double>(point->height()) : std::nullopt;
+    if (writeGeotagToImage(picturePath(picture), longitude, latitude, height))
         Prompt::information(this, title, tr("Die verknüpfte Bilddatei wurde auf diese Koordinaten gesetzt."));
     else
         Prompt::warning(this, title, tr("Die verknüpfte Bilddatei konnte nicht umgesetzt werden!"));

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -155,7 +156,7 @@ TEST(PhotosExifReader, HostileDataIsRefusedWithoutReadingOutside)
     };
     const Case cases[] = {
         {"sound", base(38, 56, 2, 8), true, ExifReader::NoError},
-        {"value past the end", base(38, 60, 2, 8), false, ExifReader::DamagedExif},
+        {"value past the end", base(38, 60, 2, 8), true, ExifReader::NoError},  // that tag left out
         {"huge count", base(38, 56, 2, 0x7FFFFFFF), true, ExifReader::NoError},  // left out
         {"entries past the end", base(38, 56, 900, 8), false, ExifReader::DamagedExif},
         {"Exif directory past the end", base(4000, 56, 2, 8), false, ExifReader::DamagedExif},
@@ -192,10 +193,51 @@ TEST(PhotosExifReader, HostileDataIsRefusedWithoutReadingOutside)
 
     // The same hostile data through a file.
     test::TempDir dir;
-    const std::vector<uint8_t> past = jpegWithExif(base(38, 60, 2, 8));
+    const std::vector<uint8_t> past = jpegWithExif(base(4000, 56, 2, 8));
     test::writeFile(dir.file("kaputt.jpg"), std::string(past.begin(), past.end()));
     EXPECT_FALSE(reader.read(dir.file("kaputt.jpg"), tags));
     EXPECT_EQ(reader.lastError(), ExifReader::DamagedExif);
+}
+
+// A camera's maker note of 5,000 bytes whose offset lies far behind the end
+// of its segment (tests/data/photos/makernote-outside.jpg, a regression seed
+// of the reader's fuzz target): only that tag is lost. The control is the
+// same file with the maker note pointing at the date inside the segment.
+TEST(PhotosExifReader, AValueOutsideTheSegmentCostsOnlyItsTag)
+{
+    const std::string repro = test::readFile(test::dataPath("photos/makernote-outside.jpg"));
+    ASSERT_FALSE(repro.empty());
+    std::string control = repro;
+    // The maker note's entry (the second of the Exif directory at 58): count
+    // 5000 -> 20 and offset 60000 -> 88, the date's 20 bytes.
+    const size_t tiff = repro.find(std::string("II*\0", 4));
+    ASSERT_NE(tiff, std::string::npos);
+    const size_t entry = tiff + 58 + 2 + 12;
+    ASSERT_EQ(uint8_t(control[entry]), 0x7C);  // 37500
+    control[entry + 4] = 20, control[entry + 5] = 0;
+    control[entry + 8] = 88, control[entry + 9] = 0, control[entry + 10] = 0;
+
+    for (const auto& [what, bytes, makerNote] : {std::tuple{"maker note outside", repro, false},
+                                                 std::tuple{"maker note inside", control, true}}) {
+        SCOPED_TRACE(what);
+        TagTable tags;
+        ExifReader reader;
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        EXPECT_TRUE(reader.readData(data, bytes.size(), tags));
+        EXPECT_EQ(reader.lastError(), ExifReader::NoError);
+        EXPECT_EQ(ExifReader::tagText(tags, TagTable::IFD0, ExifReader::findTag(tags, TagTable::IFD0, 271)), "Glidora");
+        int dt[6];
+        ASSERT_TRUE(ExifReader::getDateTime(tags, TagTable::Exif, 36867, dt));
+        EXPECT_EQ(dt[0], 2021);
+        EXPECT_EQ(ExifReader::findTag(tags, TagTable::Exif, 37500) >= 0, makerNote);
+        GpsCoordinate lat, lon;
+        ASSERT_TRUE(ExifReader::getTagValue(tags, TagTable::Gps, 2, lat));
+        ASSERT_TRUE(ExifReader::getTagValue(tags, TagTable::Gps, 4, lon));
+        EXPECT_NEAR(lat.value, 48.7619972, 1e-7);
+        EXPECT_NEAR(lon.value, 9.0226639, 1e-7);
+    }
+    double lon = 0, lat = 0;
+    EXPECT_TRUE(readPicturePosition(test::dataPath("photos/makernote-outside.jpg"), lon, lat));
 }
 
 TEST(PhotosPicturePosition, SignsByReferenceAndPicturesWithoutPosition)

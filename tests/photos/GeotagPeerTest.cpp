@@ -32,9 +32,8 @@ QString exiftool(const QStringList& args)
 }
 
 // The faults `exiftool -validate` finds in a file: its warnings without the
-// summary line and without "Missing required ... tag", which names tags the
-// picture never had (a JFIF picture has no IFD0 with resolutions; geotagging
-// adds the GPS data only).
+// summary line, and without its wish for a GPSProcessingMethod in a TIFF
+// file (a tag of how a position was found, which geotagging does not know).
 QSet<QString> validationWarnings(const std::string& file)
 {
     QSet<QString> warnings;
@@ -42,9 +41,15 @@ QSet<QString> validationWarnings(const std::string& file)
         exiftool({"-validate", "-warning", "-a", "-s", QString::fromStdString(file)}).split(QLatin1Char('\n'));
     for (const QString& line : lines)
         if (line.startsWith(QLatin1String("Warning")) && !line.contains(QLatin1String("Validate"))
-            && !line.contains(QLatin1String("Missing required")))
+            && !line.contains(QLatin1String("GPSProcessingMethod")))
             warnings << line;
     return warnings;
+}
+
+// Every GPS tag exiftool reads, as "name: value" lines.
+QStringList gpsTags(const std::string& file)
+{
+    return exiftool({"-n", "-s", "-a", "-GPS:all", QString::fromStdString(file)}).split(QLatin1Char('\n'));
 }
 
 struct Fixture {
@@ -185,4 +190,78 @@ TEST(PhotosGeotagPeer, ExifLaidOutByExiftoolKeepsItsThumbnailAndDirectories) {
     EXPECT_TRUE(added.isEmpty()) << QStringList(added.values()).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(QImage(QString::fromStdString(path)), pixels);
     EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST(PhotosGeotagPeer, ANewPositionRewritesEveryGpsTagOfTheOld)
+{
+    // A picture geotagged by exiftool in full: the version 2.3, a position
+    // with its altitude and the time of the fix, and three tags that belong
+    // to no position; then a position 600 km away, without and with a height.
+    if (!haveExiftool()) GTEST_SKIP() << "exiftool is not installed";
+    test::TempDir dir;
+    const std::string path = dir.file("kamera.jpg");
+    test::writeFile(path, str(qtJpeg(40, 30)));
+    const QString made = exiftool(
+        {"-q", "-overwrite_original", "-ExifByteOrder=Big-endian", "-Make=Glidora",
+         "-DateTimeOriginal=2012:07:15 14:03:59", "-GPSLatitude=52.5", "-GPSLatitudeRef=N", "-GPSLongitude=13.375",
+         "-GPSLongitudeRef=E", "-GPSAltitude=55", "-GPSAltitudeRef=0", "-GPSTimeStamp=10:11:12",
+         "-GPSDateStamp=2019:11:02", "-GPSSatellites=07", "-GPSMapDatum=WGS-84", "-GPSImgDirection=90",
+         QString::fromStdString(path)});
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    const QStringList before = gpsTags(path);
+    ASSERT_TRUE(before.contains("GPSAltitude                     : 55")) << before.join('|').toStdString();
+    ASSERT_TRUE(before.contains("GPSVersionID                    : 2 3 0 0"));
+    const QSet<QString> warnings = validationWarnings(path);
+    const QImage pixels(QString::fromStdString(path));
+
+    const QStringList kept = {"GPSSatellites                   : 07", "GPSMapDatum                     : WGS-84",
+                              "GPSImgDirection                 : 90"};
+    const QStringList position = {"GPSVersionID                    : 2 2 0 0",
+                                  "GPSLatitudeRef                  : N",
+                                  "GPSLatitude                     : 47.375",
+                                  "GPSLongitudeRef                 : E",
+                                  "GPSLongitude                    : 8.515625"};
+    RecordingPrompt prompt;
+    ASSERT_TRUE(writeGeotag(QString::fromStdString(path), toLongitude(8.515625), toLatitude(47.375)));
+    QStringList after = gpsTags(path);
+    after.sort();
+    QStringList expected = position + kept;
+    expected.sort();
+    EXPECT_EQ(after, expected);
+
+    ASSERT_TRUE(writeGeotag(QString::fromStdString(path), toLongitude(8.515625), toLatitude(47.375), -3.25));
+    after = gpsTags(path);
+    after.sort();
+    expected << "GPSAltitudeRef                  : 1"
+             << "GPSAltitude                     : 3.25";
+    expected.sort();
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(exiftool({"-s3", "-Make", "-DateTimeOriginal", QString::fromStdString(path)}),
+              "Glidora\n2012:07:15 14:03:59");
+    const QSet<QString> added = validationWarnings(path) - warnings;
+    EXPECT_TRUE(added.isEmpty()) << QStringList(added.values()).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QImage(QString::fromStdString(path)), pixels);
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST(PhotosGeotagPeer, AMakerNoteOutsideItsSegmentIsDroppedSoundly)
+{
+    // The reader's regression seed: exiftool finds the bad offset before,
+    // and no fault of ours after.
+    if (!haveExiftool()) GTEST_SKIP() << "exiftool is not installed";
+    test::TempDir dir;
+    const std::string path = dir.file("makernote.jpg");
+    test::writeFile(path, test::readFile(test::dataPath("photos/makernote-outside.jpg")));
+    const QSet<QString> before = validationWarnings(path);
+    ASSERT_TRUE(before.contains("Warning                         : Invalid offset for ExifIFD tag 0x927c"))
+        << QStringList(before.values()).join('|').toStdString();
+    RecordingPrompt prompt;
+    ASSERT_TRUE(writeGeotag(QString::fromStdString(path), toLongitude(-8.515625), toLatitude(47.375)));
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].title, "Hinweis");
+    const QSet<QString> after = validationWarnings(path);
+    EXPECT_TRUE((after - before).isEmpty()) << QStringList((after - before).values()).join('|').toStdString();
+    EXPECT_FALSE(after.contains("Warning                         : Invalid offset for ExifIFD tag 0x927c"));
+    EXPECT_EQ(exiftool({"-n", "-s3", "-GPSLongitude", "-DateTimeOriginal", QString::fromStdString(path)}),
+              "-8.515625\n2021:05:04 10:11:12");
 }

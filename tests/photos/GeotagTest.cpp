@@ -26,6 +26,7 @@ namespace {
 struct LinePoint {
     const char* time;  // hh:mm:ss on 2012-07-15, UTC
     double lon, lat;
+    double height = NAN;  // none
 };
 
 std::unique_ptr<Path> line(std::initializer_list<LinePoint> points, const QDate& day = QDate(2012, 7, 15))
@@ -35,6 +36,7 @@ std::unique_ptr<Path> line(std::initializer_list<LinePoint> points, const QDate&
         PathPoint pp;
         pp.setPositions(p.lon, p.lat, 0.0, 0.0);
         pp.setDateTime(QDateTime(day, QTime::fromString(QString::fromLatin1(p.time), "hh:mm:ss"), Qt::UTC));
+        if (!std::isnan(p.height)) pp.setHeight(p.height);
         path->addPoint(pp, true);
     }
     return path;
@@ -133,6 +135,16 @@ TEST(PhotosGeotag, PositionsFollowTheLinesTimes)
         const auto l = line({{"00:00:00", 8.0, 48.0}, {"00:01:00", 8.6, 48.6}}, QDate(1970, 1, 1));
         PathMapper(p.list).mapImages(*l, 100, true);
         expectLongitudes(p.list, {8.0});
+    }
+    {
+        // Heights where the line has them at both ends of the segment.
+        Photos p({"10:00:30", "10:01:00", "10:01:30"});
+        const auto l = line({{"10:00:00", 8.0, 48.0, 400.0}, {"10:01:00", 8.6, 48.6, 460.0}, {"10:02:00", 9.2, 49.2}});
+        PathMapper(p.list).mapImages(*l);
+        ASSERT_TRUE(p.list.at(0).altitude && p.list.at(1).altitude);
+        EXPECT_DOUBLE_EQ(*p.list.at(0).altitude, 430.0);
+        EXPECT_DOUBLE_EQ(*p.list.at(1).altitude, 460.0);
+        EXPECT_FALSE(p.list.at(2).altitude);
     }
     {
         // West and south of zero.
@@ -347,6 +359,32 @@ TEST(PhotosGeotag, WritingReplacesThePictureOrLeavesItAsItWas)
     EXPECT_EQ(prompt.boxes()[1].text, "Korrupte GPS Information");
     EXPECT_EQ(test::readFile(b), broken);
     EXPECT_EQ(folder(dir), QStringList({"a.jpg", "a.jpg.jpg", "a.jpg.tmp", "b.jpg"}));
+
+    // No latitude or longitude of the globe: refused where it enters.
+    for (const auto& [lon, lat] : {std::pair{GpsCoordinate{180.5, 'E'}, toLatitude(47.0)},
+                                   std::pair{toLongitude(8.5), GpsCoordinate{400.0, 'N'}},
+                                   std::pair{GpsCoordinate{NAN, 'W'}, toLatitude(47.0)},
+                                   std::pair{toLongitude(8.5), GpsCoordinate{-1.0, 'S'}}}) {
+        prompt.clear();
+        EXPECT_FALSE(writeGeotag(QString::fromStdString(b), lon, lat));
+        ASSERT_EQ(prompt.boxes().size(), 1);
+        EXPECT_EQ(prompt.boxes()[0].text, "Korrupte GPS Information");
+        EXPECT_EQ(test::readFile(b), broken);
+    }
+
+    // A maker note pointing outside the Exif data is dropped, and the user
+    // told so; the rest of the picture is written.
+    const std::string c = dir.file("c.jpg");
+    test::writeFile(c, test::readFile(test::dataPath("photos/makernote-outside.jpg")));
+    prompt.clear();
+    EXPECT_TRUE(writeGeotag(QString::fromStdString(c), toLongitude(8.5), toLatitude(47.25)));
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].title, "Hinweis");
+    EXPECT_EQ(prompt.boxes()[0].text,
+              QString("In der Datei %1 wurden EXIF-Einträge entfernt, deren Werte außerhalb der EXIF-Daten lagen "
+                      "(Anzahl: 1).")
+                  .arg(QString::fromStdString(c)));
+    EXPECT_NEAR(readBack(c, 4).value, 8.5, 1e-9);
 }
 
 TEST(PhotosGeotag, SavingAsksForFilesWithGpsData)

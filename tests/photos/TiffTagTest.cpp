@@ -174,3 +174,57 @@ TEST(PhotosExifReader, DatesAndGpsValuesOfATable)
     EXPECT_EQ(d.minutes, 7);
     EXPECT_NEAR(d.seconds, 30.0, 1e-9);
 }
+
+TEST(PhotosExifReader, PositionsOffTheGlobeAreRefused)
+{
+    // Degrees, minutes, seconds as unsigned rationals (type 5) or one signed
+    // degree value (type 10); tag 2 latitude, tag 4 longitude.
+    struct Case {
+        const char* what;
+        int tag, type;
+        int64_t degrees;
+        uint32_t minutes, seconds;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"latitude 90", 2, 5, 90, 0, 0, true},
+        {"latitude 400", 2, 5, 400, 0, 0, false},
+        {"one second past the pole", 2, 5, 90, 0, 1, false},
+        {"89 degrees and 60 minutes", 2, 5, 89, 60, 0, true},
+        {"longitude 180", 4, 5, 180, 0, 0, true},
+        {"longitude 4.29e9", 4, 5, 0xFFFFFFFFu, 0, 0, false},
+        {"longitude of 4.29e9 minutes", 4, 5, 0, 0xFFFFFFFFu, 0, false},
+        {"signed -10 degrees", 2, 10, -10, 0, 0, false},
+        {"signed 33 degrees", 2, 10, 33, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TagTable table;
+        if (c.type == 5)
+            table.list(TagTable::Gps)
+                .push_back(makeTag<TiffTagRational, TiffRational>(
+                    5, c.tag, {{static_cast<uint32_t>(c.degrees), 1}, {c.minutes, 1}, {c.seconds, 1}}));
+        else
+            table.list(TagTable::Gps)
+                .push_back(makeTag<TiffTagSRational, TiffSRational>(
+                    10, c.tag, {{static_cast<int32_t>(c.degrees), 1}, {0, 1}, {0, 1}}));
+        GpsCoordinate out;
+        EXPECT_EQ(ExifReader::getTagValue(table, TagTable::Gps, c.tag, out), c.taken);
+    }
+}
+
+TEST(PhotosExifReader, AltitudeWithItsReference)
+{
+    TagTable table;
+    double metres = 0;
+    EXPECT_FALSE(ExifReader::getAltitude(table, TagTable::Gps, metres));
+    table.list(TagTable::Gps).push_back(makeTag<TiffTagRational1, TiffRational>(5, 6, {{5525, 100}}));
+    ASSERT_TRUE(ExifReader::getAltitude(table, TagTable::Gps, metres));
+    EXPECT_DOUBLE_EQ(metres, 55.25);  // no reference: above sea level
+    table.list(TagTable::Gps).push_back(makeTag<TiffTagByte4, uint8_t>(1, 5, {1}));
+    ASSERT_TRUE(ExifReader::getAltitude(table, TagTable::Gps, metres));
+    EXPECT_DOUBLE_EQ(metres, -55.25);
+    TagTable zero;
+    zero.list(TagTable::Gps).push_back(makeTag<TiffTagRational1, TiffRational>(5, 6, {{7, 0}}));
+    EXPECT_FALSE(ExifReader::getAltitude(zero, TagTable::Gps, metres));
+}
