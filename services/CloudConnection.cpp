@@ -4,6 +4,7 @@
 #include "services/CloudReply.h"
 #include "services/JsonText.h"
 #include "tiles/HttpsClient.h"
+#include "tiles/LibraryTransfer.h"
 
 #include <QFile>
 #include <QSslCertificate>
@@ -287,27 +288,10 @@ void CloudConnection::deleteTour(const QString& guid) {
 
 void CloudConnection::transfer(const QUrl& url, std::shared_ptr<LCHttpRequest> request,
                                std::shared_ptr<LCHttpResponse> response, int timeoutMs) {
-    HttpsClient::Headers headers;
-    for (const auto& [name, value] : request->headers())
-        headers << qMakePair(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-    headers << qMakePair(QByteArrayLiteral("Content-Type"),
-                         QByteArrayLiteral("application/json; charset=utf-8"));
-    HttpsOptions options;
-    options.timeoutMs = timeoutMs;
-    options.chunkSize = 4096;
-    // Map bundles stream through; the response holds what it is given.
-    options.maxBodyBytes = std::numeric_limits<qint64>::max();
-    const QByteArray method =
-        request->getMethod() == "GET" ? QByteArrayLiteral("GET") : QByteArrayLiteral("POST");
-    const HttpsResult r = HttpsClient::send(method, url, QByteArray::fromStdString(request->getBody()),
-                                            headers, options, [&](const QByteArray& block) {
-                                                response->appendData(block.constData(), size_t(block.size()));
-                                                return true;
-                                            });
-    if (r.ok())
-        response->notifyFinished();
-    else
-        response->notifyFailed();
+    transferLibraryRequest(url, *request, response,
+                           {qMakePair(QByteArrayLiteral("Content-Type"),
+                                      QByteArrayLiteral("application/json; charset=utf-8"))},
+                           timeoutMs);
 }
 
 void CloudConnection::pruneWorkers() {

@@ -1,8 +1,37 @@
 #include "app/mapservices/LCHttp.h"
 
-void LCHttpResponse::appendData(const char* data, size_t size) {
+bool LCHttpResponse::appendData(const char* data, size_t size) {
     std::lock_guard guard(lock_);
+    if (overflowed_ || cancelled_) return false;
+    if (size > maxBodyBytes_ - body_.size()) {
+        overflowed_ = true;
+        std::string().swap(body_);
+        return false;
+    }
     body_.append(data, size);
+    return true;
+}
+
+bool LCHttpResponse::overflowed() const {
+    std::lock_guard guard(lock_);
+    return overflowed_;
+}
+
+void LCHttpResponse::cancel() {
+    std::lock_guard guard(lock_);
+    cancelled_ = true;
+    if (abort_) abort_();
+}
+
+bool LCHttpResponse::isCancelled() const {
+    std::lock_guard guard(lock_);
+    return cancelled_;
+}
+
+void LCHttpResponse::setAbortHandler(std::function<void()> abort) {
+    std::lock_guard guard(lock_);
+    abort_ = std::move(abort);
+    if (cancelled_ && abort_) abort_();
 }
 
 std::string LCHttpResponse::body() const {
