@@ -221,7 +221,7 @@ QList<CloudTour> CloudConnection::getAllTours() {
         return {};
     }
     const Json::Value& ids = changed["tours"];
-    if (!ids.isArray()) {
+    if (!ids.isArray() || ids.size() > Json::ArrayIndex(cloudtour::MaxTours)) {
         setError(TourCallFailed, QStringLiteral("GetAllTours failed: Invalid response from getChanged."));
         return {};
     }
@@ -236,14 +236,20 @@ QList<CloudTour> CloudConnection::getAllTours() {
     }
     Json::Value got;
     callService(QStringLiteral("TourService"), QStringLiteral("getTours"), body, true, got);
-    const Json::Value& tours = got["tours"];
-    if (!tours.isArray()) {
+    Json::Value& tours = got["tours"];
+    if (!tours.isArray() || tours.size() > Json::ArrayIndex(cloudtour::MaxTours)) {
         setError(TourCallFailed, QStringLiteral("GetAllTours failed: Invalid response from getTours."));
         return {};
     }
     clearError();
     QList<CloudTour> result;
-    for (const Json::Value& t : tours) result << cloudtour::fromJson(t);
+    result.reserve(qsizetype(tours.size()));
+    // Each element is let go once read, so that the reply and the tours
+    // are not held in full side by side.
+    for (Json::Value& t : tours) {
+        result << cloudtour::fromJson(t);
+        t = Json::Value();
+    }
     return result;
 }
 

@@ -9,6 +9,8 @@
 // phone paired in this run, after this run asked for one, and only within
 // MaxTours tours of MaxTourPoints points each. GUI thread only.
 
+#include "services/CloudTour.h"
+
 #include <json/value.h>
 
 #include <QObject>
@@ -20,7 +22,7 @@ class LCGeoObject;
 class PhoneLinkProtocol : public QObject {
     Q_OBJECT
 public:
-    static constexpr int MaxTours = 10000;
+    static constexpr int MaxTours = cloudtour::MaxTours;
     static constexpr int MaxTourPoints = 1000000;
     // Longest command and line an unknown-command report shows.
     static constexpr int MaxReportChars = 500;
