@@ -57,23 +57,6 @@ bool isLoopbackHost(const QString& host) {
 
 }  // namespace
 
-void HttpsCancel::cancel() {
-    std::lock_guard guard(lock_);
-    cancelled_ = true;
-    if (stop_) stop_();
-}
-
-bool HttpsCancel::cancelled() const {
-    std::lock_guard guard(lock_);
-    return cancelled_;
-}
-
-void HttpsCancel::setStop(std::function<void()> stop) {
-    std::lock_guard guard(lock_);
-    stop_ = std::move(stop);
-    if (cancelled_ && stop_) stop_();
-}
-
 bool HttpsClient::isAllowed(const QUrl& url) {
     if (!url.isValid() || url.host().isEmpty()) return false;
     const QString scheme = url.scheme().toLower();
@@ -166,15 +149,18 @@ HttpsResult HttpsClient::send(const QByteArray& method, const QUrl& url, const Q
     // A cancel from another thread reaches the loop as a queued call; the
     // stop is taken back before the loop goes, so none is posted later.
     if (options.cancel)
-        options.cancel->setStop([&loop, &fail] {
+        options.cancel->setHook([&loop, &fail] {
             QMetaObject::invokeMethod(&loop, [&fail] { fail(HttpsResult::Cancelled); }, Qt::QueuedConnection);
         });
     timer.start(options.timeoutMs);
     if (!reply->isFinished() && failure == HttpsResult::None) loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
     if (options.cancel) {
-        options.cancel->setStop({});
-        if (options.cancel->cancelled() && failure == HttpsResult::None) failure = HttpsResult::Cancelled;
+        options.cancel->setHook({});
+        // A sink that refused a block because of the cancel counts as the
+        // cancel too.
+        if (options.cancel->cancelled() && (failure == HttpsResult::None || failure == HttpsResult::Refused))
+            failure = HttpsResult::Cancelled;
     }
     if (failure == HttpsResult::None) drain();
 

@@ -5,6 +5,8 @@
 // host); plain http only to the loopback address. The system's proxy is
 // used. Redirects are followed only to addresses that pass the same rule.
 
+#include "UtilsLib/CancelHook.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -13,32 +15,13 @@
 #include <QUrl>
 
 #include <functional>
-#include <mutex>
-
-// Ends an exchange from another thread: cancel() makes the exchange that
-// runs with it (or the next one given it) stop at once with Cancelled.
-class HttpsCancel {
-public:
-    void cancel();
-    bool cancelled() const;
-
-private:
-    friend class HttpsClient;
-    // The running exchange's stop, called under the lock; empty between
-    // exchanges.
-    void setStop(std::function<void()> stop);
-
-    mutable std::mutex lock_;
-    bool cancelled_ = false;
-    std::function<void()> stop_;
-};
 
 struct HttpsOptions {
     int timeoutMs = 30000;                  // the whole exchange
     qint64 maxBodyBytes = qint64(64) << 20;  // larger answers fail
     qint64 chunkSize = 64 * 1024;           // bytes handed on at a time
     QByteArray userAgent = "Glidora";
-    HttpsCancel* cancel = nullptr;           // not owned; outlives the exchange
+    CancelHook* cancel = nullptr;            // ends the exchange; not owned
 };
 
 struct HttpsResult {

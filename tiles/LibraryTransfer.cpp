@@ -14,7 +14,7 @@ HttpsResult transferLibraryRequest(const QUrl& url, const LCHttpRequest& request
     options.timeoutMs = timeoutMs;
     options.chunkSize = chunkSize;
     options.maxBodyBytes = qint64(std::min<size_t>(response->maxBodyBytes(), size_t(INT64_MAX)));
-    HttpsCancel cancel;
+    CancelHook cancel;
     options.cancel = &cancel;
     response->setAbortHandler([&cancel] { cancel.cancel(); });
     const QByteArray method =

@@ -1,8 +1,9 @@
 #include "app/mapservices/LCHttp.h"
 
 bool LCHttpResponse::appendData(const char* data, size_t size) {
+    if (cancel_.cancelled()) return false;
     std::lock_guard guard(lock_);
-    if (overflowed_ || cancelled_) return false;
+    if (overflowed_) return false;
     if (size > maxBodyBytes_ - body_.size()) {
         overflowed_ = true;
         std::string().swap(body_);
@@ -15,23 +16,6 @@ bool LCHttpResponse::appendData(const char* data, size_t size) {
 bool LCHttpResponse::overflowed() const {
     std::lock_guard guard(lock_);
     return overflowed_;
-}
-
-void LCHttpResponse::cancel() {
-    std::lock_guard guard(lock_);
-    cancelled_ = true;
-    if (abort_) abort_();
-}
-
-bool LCHttpResponse::isCancelled() const {
-    std::lock_guard guard(lock_);
-    return cancelled_;
-}
-
-void LCHttpResponse::setAbortHandler(std::function<void()> abort) {
-    std::lock_guard guard(lock_);
-    abort_ = std::move(abort);
-    if (cancelled_ && abort_) abort_();
 }
 
 std::string LCHttpResponse::body() const {

@@ -3,6 +3,8 @@
 // A response tells its listeners on the thread that raises the event (the
 // request's worker thread).
 
+#include "UtilsLib/CancelHook.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -119,13 +121,12 @@ public:
 
     // Asks the transport to end the download; it then raises event 18.
     // Any thread.
-    void cancel();
-    bool isCancelled() const;
+    void cancel() { cancel_.cancel(); }
+    bool isCancelled() const { return cancel_.cancelled(); }
     // The running transport's way to end its download, called by cancel()
-    // (under the response's lock: it must only post and return). Set when
-    // the download starts (called at once when cancelled already), cleared
-    // when it ends.
-    void setAbortHandler(std::function<void()> abort);
+    // (it must only post and return). Set when the download starts (called
+    // at once when cancelled already), cleared when it ends.
+    void setAbortHandler(std::function<void()> abort) { cancel_.setHook(std::move(abort)); }
     void addListener(std::shared_ptr<LCListener> listener);
     void removeListeners();
 
@@ -151,6 +152,5 @@ private:
     int outcome_ = 0;
     const size_t maxBodyBytes_;
     bool overflowed_ = false;
-    bool cancelled_ = false;
-    std::function<void()> abort_;
+    CancelHook cancel_;
 };
