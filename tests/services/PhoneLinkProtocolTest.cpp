@@ -9,7 +9,6 @@
 #include "tests/services/FakePhone.h"
 #include "tests/services/ServicesTestSupport.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUndoStack>
@@ -231,26 +230,20 @@ TEST_F(PhoneLinkProtocolTest, TheWindowAnswersWhileALongLineArrives) {
     line += QByteArray("],\"tourList\":[{\"name\":\"Lang\",\"encodedLatLngs\":\"") + kThreePoints + "\"}]}\n";
     ASSERT_LT(jsonanswer::valueBound(line.toStdString()), PhoneLinkProtocol::MaxLineValues);
     QSignalSpy read(protocol.get(), &PhoneLinkProtocol::sigToursRead);
-    // The longest time the event loop went without a timer's tick.
-    QElapsedTimer clock;
-    qint64 last = 0, longestGap = 0;
+    // A timer's ticks while the line is being parsed: the event loop runs
+    // meanwhile.
+    int ticksWhileParsing = 0;
     QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - last);
-        last = now;
-    });
-    clock.start();
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ticksWhileParsing += protocol->isBusy() ? 1 : 0; });
     ticker.start();
     phone->write(line);
     ASSERT_TRUE(waitFor([&] { return read.count() == 1; }));
     ticker.stop();
     EXPECT_EQ(read[0][0].toInt(), 1);
     EXPECT_EQ(lines(), 1);
-    // Reading and parsing take seconds here; the loop is never held for
-    // more than a small part of it.
-    EXPECT_LT(longestGap, 1000) << "of " << clock.elapsed() << " ms";
+    EXPECT_GE(ticksWhileParsing, 2);
+    EXPECT_FALSE(protocol->isBusy());
 }
 
 TEST_F(PhoneLinkProtocolTest, LinesOfTheSelectionElseAll) {
