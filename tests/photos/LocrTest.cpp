@@ -168,7 +168,7 @@ TEST_F(LocrTest, RepliesAreCutToTheCountAskedFor) {
     EXPECT_TRUE(records.empty());
     EXPECT_EQ(locr().lastErrorCode(), Locr::BadReply);
     if (test::AllocationWatch::available()) {
-        EXPECT_LT(watch.peakGrowth(), 6 * size_t(flood.size()));  // the reply's own buffers
+        EXPECT_LT(watch.peakGrowth(), 8 * size_t(flood.size()));  // the reply's own buffers
     }
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace apptest {
 
@@ -184,6 +185,19 @@ void LoopbackServer::writeEndless(QSslSocket* socket, const QByteArray& body) {
 
 void LoopbackServer::writePieces(QSslSocket* socket, const Reply& reply, int next) {
     const int pieces = std::max(1, reply.pieces);
+    // A piece waits while a megabyte is still unsent, so that a reply in
+    // pieces is never buffered whole however slowly the client reads.
+    if (next > 0 && socket->bytesToWrite() + socket->encryptedBytesToWrite() > (1 << 20)) {
+        auto resume = std::make_shared<QMetaObject::Connection>();
+        *resume = QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket,
+                                   [this, socket, reply, next, resume] {
+                                       if (socket->bytesToWrite() + socket->encryptedBytesToWrite() > (1 << 20))
+                                           return;
+                                       QObject::disconnect(*resume);
+                                       writePieces(socket, reply, next);
+                                   });
+        return;
+    }
     const qsizetype size = reply.body.size();
     const qsizetype from = size * next / pieces, to = size * (next + 1) / pieces;
     const QByteArray piece = reply.body.mid(from, to - from);
