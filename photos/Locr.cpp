@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kSignaturePath[] = "api/get_api_signature.php";
@@ -37,18 +39,22 @@ std::string percent(const std::string& text) {
 
 std::string md5Hex(const std::string& bytes) { return MD5(bytes.data(), bytes.size()).hexDigest(); }
 
-XmlCaps replyCaps() {
+constexpr qint64 kMaxReplyElements = 1'000'000;
+
+XmlCaps replyCaps(qint64 maxElements) {
     XmlCaps caps;
     caps.maxDepth = 64;
     caps.maxBytes = Locr::kXmlLimit;
-    caps.maxElements = 1'000'000;
+    caps.maxElements = maxElements;
     return caps;
 }
 
-// NoReply for an empty reply, BadReply for one that is not XML.
-int parseReply(const QByteArray& reply, QDomDocument& doc) {
+// NoReply for an empty reply, BadReply for one that is not XML or has more
+// elements than allowed.
+int parseReply(const QByteArray& reply, QDomDocument& doc, qint64 maxElements = kMaxReplyElements) {
     if (reply.isEmpty()) return Locr::NoReply;
-    if (!readCappedDom(reply, doc, replyCaps()).ok() || doc.documentElement().isNull()) return Locr::BadReply;
+    if (!readCappedDom(reply, doc, replyCaps(maxElements)).ok() || doc.documentElement().isNull())
+        return Locr::BadReply;
     return Locr::NoError;
 }
 
@@ -205,10 +211,13 @@ std::string Locr::queryPath(double lonMin, double latMin, double lonMax, double 
     return path;
 }
 
-Locr::QueryResult Locr::readQueryReply(const QByteArray& reply) {
+Locr::QueryResult Locr::readQueryReply(const QByteArray& reply, int count) {
     QueryResult result;
     QDomDocument doc;
-    result.error = parseReply(reply, doc);
+    // The reply is sized by the request: a few elements of the frame and
+    // those of at most `count` photos.
+    const qint64 wanted = std::max(count, 0);
+    result.error = parseReply(reply, doc, std::min(kMaxReplyElements, 64 + wanted * MaxElementsPerPhoto));
     if (result.error != NoError) return result;
     result.parsed = true;
     const QDomElement root = doc.documentElement();
@@ -220,8 +229,9 @@ Locr::QueryResult Locr::readQueryReply(const QByteArray& reply) {
     const QDomElement photos = root.firstChildElement(QStringLiteral("photos"));
     if (photos.isNull()) return result;
     const QDomNodeList list = photos.elementsByTagName(QStringLiteral("photo"));
-    result.records.reserve(std::size_t(list.size()));
-    for (int i = 0; i < list.size(); ++i) result.records.push_back(readPhoto(list.at(i).toElement()));
+    const int taken = int(std::min<qint64>(list.size(), wanted));
+    result.records.reserve(std::size_t(taken));
+    for (int i = 0; i < taken; ++i) result.records.push_back(readPhoto(list.at(i).toElement()));
     result.ok = true;
     return result;
 }
@@ -230,7 +240,7 @@ std::vector<Photo*> Locr::queryPhotos(double lonMin, double latMin, double lonMa
                                       int start) {
     ensureAuthentication();
     const QueryResult reply =
-        readQueryReply(textRequest("GET", queryPath(lonMin, latMin, lonMax, latMax, count, start)));
+        readQueryReply(textRequest("GET", queryPath(lonMin, latMin, lonMax, latMax, count, start)), count);
     // A well-formed reply that is not "ok" leaves the code as it was.
     if (reply.error == NoReply || (reply.error == BadReply && !reply.parsed)) setError(reply.error);
     std::vector<Photo*> photos;
@@ -249,7 +259,7 @@ bool Locr::queryPhotoRecords(double lonMin, double latMin, double lonMax, double
                              std::vector<PhotoRecord>& records) {
     ensureAuthentication();
     QueryResult reply =
-        readQueryReply(textRequest("GET", queryPath(lonMin, latMin, lonMax, latMax, count, start)));
+        readQueryReply(textRequest("GET", queryPath(lonMin, latMin, lonMax, latMax, count, start)), count);
     if (reply.error != NoError) {
         setError(reply.error);
         return false;

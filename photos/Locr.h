@@ -64,7 +64,9 @@ public:
 
     // Readers of the service's replies, for the client and its fuzz targets.
     // A query reply: false with the code when it is empty, not XML or not
-    // "ok" / without photos.
+    // "ok" / without photos. At most `count` records, the first ones; a reply
+    // holding more elements than `count` photos may (MaxElementsPerPhoto
+    // each) is refused unread as not XML.
     struct QueryResult {
         bool ok = false;      // "ok" with a photos element
         bool parsed = false;  // well-formed XML
@@ -72,7 +74,8 @@ public:
         int error = NoError;  // NoReply or BadReply
         std::vector<PhotoRecord> records;
     };
-    static QueryResult readQueryReply(const QByteArray& reply);
+    static QueryResult readQueryReply(const QByteArray& reply, int count);
+    static constexpr int MaxElementsPerPhoto = 64;
     struct UploadResult {
         bool ok = false;
         int error = NoError;

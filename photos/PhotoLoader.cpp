@@ -170,9 +170,10 @@ uint32_t RequestGrid::estimate(const PhotoRecord& r) {
                     r.server.capacity() + r.path.capacity() + r.ext.capacity());
 }
 
-void RequestGrid::addRecords(int index, std::vector<PhotoRecord>&& records) {
+void RequestGrid::addRecords(int index, std::vector<PhotoRecord>&& records, int maxPerCell) {
     RequestGridCell& cell = cells[std::size_t(index)];
     for (PhotoRecord& r : records) {
+        if (cell.records.size() >= std::size_t(std::max(maxPerCell, 0))) break;
         recordBytes += estimate(r);
         cell.records.push_back(std::move(r));
     }
@@ -247,6 +248,8 @@ bool PhotoLoader::queryGrid(const BBox2D& area) {
         std::vector<PhotoRecord> records;
         const bool ok =
             client_->queryPhotoRecords(box.min.x, box.min.y, box.max.x, box.max.y, pageSize_, start, records);
+        // No more than the page asked for, whatever the service sent.
+        if (records.size() > std::size_t(pageSize_)) records.resize(std::size_t(pageSize_));
         const int n = int(records.size());
         std::lock_guard guard(gridLock_);
         if (generation == gridGeneration_) {
@@ -254,7 +257,7 @@ bool PhotoLoader::queryGrid(const BBox2D& area) {
             if (ok) {
                 c.morePending = n == pageSize_ && n < maxPerCell_ && n != 0;
                 c.failedAt = 0;
-                grid_.addRecords(cell, std::move(records));
+                grid_.addRecords(cell, std::move(records), maxPerCell_);
             } else {
                 // Asked again once the retry time has passed.
                 c.morePending = true;
@@ -297,6 +300,10 @@ bool PhotoLoader::queryPaging(const BBox2D& area) {
         start = pageStart_;
     }
     fresh_ = client_->queryPhotos(area.min.x, area.min.y, area.max.x, area.max.y, pageSize_, start);
+    while (fresh_.size() > std::size_t(pageSize_)) {  // beyond the page asked for
+        delete fresh_.back();
+        fresh_.pop_back();
+    }
     const bool more = int(fresh_.size()) == pageSize_;
     std::lock_guard guard(stateLock_);
     // An area set meanwhile has restarted the paging from 0 and is asked next.

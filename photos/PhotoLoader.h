@@ -50,7 +50,9 @@ public:
     int cellAt(const P2D& lonLat) const;
     BBox2D cellBox(int index) const;
     static uint32_t estimate(const PhotoRecord& r);
-    void addRecords(int index, std::vector<PhotoRecord>&& records);
+    // Appends the records to the cell up to `maxPerCell` records in it; the
+    // rest is dropped.
+    void addRecords(int index, std::vector<PhotoRecord>&& records, int maxPerCell);
 
     std::vector<RequestGridCell> cells;
     BBox2D gridArea;

@@ -129,7 +129,9 @@ void RoutingEngine::requestSegment(int i, RoutingProgress* progress) {
         if (progress && progress->wasCancelled()) cancelRequested = true;
     }
     if (cancelRequested) {
-        // Abandoned: its answer, whenever it comes, is not taken.
+        // Abandoned: the download ends now, and its answer, should one
+        // still come, is not taken.
+        response->cancel();
         ++onlineSequence_;
         onlineResult.clear();
     }

@@ -4,6 +4,7 @@
 #include "services/CloudReply.h"
 #include "services/JsonText.h"
 #include "tiles/HttpsClient.h"
+#include "tiles/LibraryTransfer.h"
 
 #include <QFile>
 #include <QSslCertificate>
@@ -220,7 +221,7 @@ QList<CloudTour> CloudConnection::getAllTours() {
         return {};
     }
     const Json::Value& ids = changed["tours"];
-    if (!ids.isArray()) {
+    if (!ids.isArray() || ids.size() > Json::ArrayIndex(cloudtour::MaxTours)) {
         setError(TourCallFailed, QStringLiteral("GetAllTours failed: Invalid response from getChanged."));
         return {};
     }
@@ -235,14 +236,20 @@ QList<CloudTour> CloudConnection::getAllTours() {
     }
     Json::Value got;
     callService(QStringLiteral("TourService"), QStringLiteral("getTours"), body, true, got);
-    const Json::Value& tours = got["tours"];
-    if (!tours.isArray()) {
+    Json::Value& tours = got["tours"];
+    if (!tours.isArray() || tours.size() > Json::ArrayIndex(cloudtour::MaxTours)) {
         setError(TourCallFailed, QStringLiteral("GetAllTours failed: Invalid response from getTours."));
         return {};
     }
     clearError();
     QList<CloudTour> result;
-    for (const Json::Value& t : tours) result << cloudtour::fromJson(t);
+    result.reserve(qsizetype(tours.size()));
+    // Each element is let go once read, so that the reply and the tours
+    // are not held in full side by side.
+    for (Json::Value& t : tours) {
+        result << cloudtour::fromJson(t);
+        t = Json::Value();
+    }
     return result;
 }
 
@@ -287,27 +294,10 @@ void CloudConnection::deleteTour(const QString& guid) {
 
 void CloudConnection::transfer(const QUrl& url, std::shared_ptr<LCHttpRequest> request,
                                std::shared_ptr<LCHttpResponse> response, int timeoutMs) {
-    HttpsClient::Headers headers;
-    for (const auto& [name, value] : request->headers())
-        headers << qMakePair(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-    headers << qMakePair(QByteArrayLiteral("Content-Type"),
-                         QByteArrayLiteral("application/json; charset=utf-8"));
-    HttpsOptions options;
-    options.timeoutMs = timeoutMs;
-    options.chunkSize = 4096;
-    // Map bundles stream through; the response holds what it is given.
-    options.maxBodyBytes = std::numeric_limits<qint64>::max();
-    const QByteArray method =
-        request->getMethod() == "GET" ? QByteArrayLiteral("GET") : QByteArrayLiteral("POST");
-    const HttpsResult r = HttpsClient::send(method, url, QByteArray::fromStdString(request->getBody()),
-                                            headers, options, [&](const QByteArray& block) {
-                                                response->appendData(block.constData(), size_t(block.size()));
-                                                return true;
-                                            });
-    if (r.ok())
-        response->notifyFinished();
-    else
-        response->notifyFailed();
+    transferLibraryRequest(url, *request, response,
+                           {qMakePair(QByteArrayLiteral("Content-Type"),
+                                      QByteArrayLiteral("application/json; charset=utf-8"))},
+                           timeoutMs);
 }
 
 void CloudConnection::pruneWorkers() {

@@ -39,10 +39,14 @@ bool passesCharacterCheck(const std::string& reply) {
 int parseReply(const std::string& reply, Json::Value& result) {
     result = Json::Value();
     if (!passesCharacterCheck(reply)) return 4;
+    if (jsonanswer::valueBound(reply) > MaxReplyValues) return 3;
     Json::Value root;
     if (!jsonanswer::readObject(reply, MaxReplyBytes, root)) return 5;
-    const Json::Value& d = root["d"];
-    result = d.isObject() ? d : root;
+    // Moved, not copied: a reply may be large.
+    if (root.isMember("d") && root["d"].isObject())
+        result.swap(root["d"]);
+    else
+        result.swap(root);
     return 0;
 }
 

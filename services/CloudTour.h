@@ -47,6 +47,9 @@ struct CloudTour {
 
 namespace cloudtour {
 
+// The most tours one answer (of the cloud service or of the phone) may hold.
+inline constexpr int MaxTours = 10000;
+
 // The tour object in the member order of an upload.
 QString toJson(const CloudTour& tour);
 // Reads a tour object; a missing, null or mistyped member reads as its

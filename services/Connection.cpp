@@ -132,6 +132,7 @@ void Connection::newTCPconnect() {
         client_ = socket;
         ++clientSerial_;
         lines_.clear();
+        lines_.setMaxLineBytes(MaxUnpairedLineBytes);
         client_->setProxy(noProxy());
         connect(client_, &QTcpSocket::disconnected, this, &Connection::slotTCPdisconnected);
         connect(client_, &QTcpSocket::errorOccurred, this, &Connection::slotTCPerror);
@@ -224,5 +225,9 @@ void Connection::forgetClient(bool abort) {
 }
 
 void Connection::closeClient() { forgetClient(false); }
+
+void Connection::allowLongLines() {
+    if (client_) lines_.setMaxLineBytes(MaxLineBytes);
+}
 
 void Connection::abortClient() { forgetClient(true); }

@@ -41,6 +41,9 @@ public:
     static constexpr qint64 ResumeAt = qint64(5) << 20;
     // A line longer than this ends the connection.
     static constexpr qint64 MaxLineBytes = qint64(64) << 20;
+    // Until the phone held is paired it may send only the short lines of
+    // the pairing exchange: a longer one ends the connection.
+    static constexpr qint64 MaxUnpairedLineBytes = 4096;
 
     // Made on first use from the settings.
     static Connection* instance();
@@ -76,6 +79,10 @@ public:
     quint64 clientSerial() const { return client_ ? clientSerial_ : 0; }
     void closeClient();
     void abortClient();
+    // The phone held now was paired: its lines may be up to MaxLineBytes
+    // long. Every phone accepted starts at MaxUnpairedLineBytes.
+    void allowLongLines();
+    qint64 lineLimit() const { return lines_.maxLineBytes(); }
 
     quint16 serverPort() const;
     // The interfaces the address is chosen from (tests give their own).
@@ -108,7 +115,7 @@ private:
     quint16 announcePort_;
     quint16 serverPortSetting_;
     std::function<QList<LinkInterface>()> interfaces_;
-    PhoneLineSplitter lines_{MaxLineBytes};
+    PhoneLineSplitter lines_{MaxUnpairedLineBytes};
     quint64 clientSerial_ = 0;
     qint64 peakPending_ = 0;
 };

@@ -79,7 +79,11 @@ bool readBool(const Json::Value& v) {
 }
 
 QString readText(const Json::Value& v) {
-    if (v.isString()) return QString::fromStdString(v.asString());
+    if (v.isString()) {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        return v.getString(&begin, &end) ? QString::fromUtf8(begin, qsizetype(end - begin)) : QString();
+    }
     if (v.isInt64()) return QString::number(qlonglong(v.asInt64()));
     if (v.isUInt64()) return QString::number(qulonglong(v.asUInt64()));
     if (v.isDouble()) return QString::fromStdString(kex::num::shortest(v.asDouble()));

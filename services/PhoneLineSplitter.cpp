@@ -1,12 +1,16 @@
 #include "services/PhoneLineSplitter.h"
 
+#include <algorithm>
+
 bool PhoneLineSplitter::append(const QByteArray& bytes) {
     if (overflow_ || tooLong_) return false;
+    // Only the new bytes are searched, so that a long line costs its length
+    // once; next() checks the lines and still hands out the complete ones
+    // before the rest.
+    const qsizetype feed = bytes.lastIndexOf('\n');
+    if (feed >= 0) rest_ = buffer_.size() + feed + 1;
     buffer_.append(bytes);
-    // Only the unfinished rest is looked at here; next() checks the lines
-    // and still hands out the complete ones before it.
-    const qsizetype feed = buffer_.lastIndexOf('\n');
-    const qint64 rest = buffer_.size() - (feed < start_ ? start_ : feed + 1);
+    const qint64 rest = buffer_.size() - std::max(rest_, start_);
     if (rest > max_) tooLong_ = true;
     return !tooLong_;
 }
@@ -23,6 +27,7 @@ bool PhoneLineSplitter::next(QByteArray& line) {
             // Handed-out lines leave the buffer once nothing follows them
             // but the unfinished rest.
             buffer_.remove(0, start_);
+            rest_ = std::max<qsizetype>(rest_ - start_, 0);
             start_ = 0;
         }
         return false;
@@ -39,6 +44,7 @@ bool PhoneLineSplitter::next(QByteArray& line) {
     if (start_ == buffer_.size()) {
         buffer_.clear();
         start_ = 0;
+        rest_ = 0;
     }
     return true;
 }
@@ -47,6 +53,7 @@ void PhoneLineSplitter::clear() {
     buffer_.clear();
     start_ = 0;
     scanned_ = 0;
+    rest_ = 0;
     overflow_ = false;
     tooLong_ = false;
 }

@@ -9,6 +9,9 @@
 class PhoneLineSplitter {
 public:
     explicit PhoneLineSplitter(qint64 maxLineBytes) : max_(maxLineBytes) {}
+    // A new limit for the lines still to come (and the rest held now).
+    void setMaxLineBytes(qint64 maxLineBytes) { max_ = maxLineBytes; }
+    qint64 maxLineBytes() const { return max_; }
 
     // Takes the bytes; false (taking nothing) once the unfinished rest passed
     // the limit.
@@ -25,6 +28,7 @@ private:
     QByteArray buffer_;
     qsizetype start_ = 0;    // first byte not handed out
     qsizetype scanned_ = 0;  // bytes from start_ known to hold no line feed
+    qsizetype rest_ = 0;     // where the unfinished rest begins (after the last line feed)
     qint64 max_;
     bool overflow_ = false;
     bool tooLong_ = false;  // the rest passed the limit; lines before it remain

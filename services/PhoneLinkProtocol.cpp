@@ -10,6 +10,7 @@
 #include "services/PhoneTour.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 
 #include <memory>
 
@@ -28,6 +29,12 @@ qint64 columnRecords(const QString& text, int fields) {
 }  // namespace
 
 PhoneLinkProtocol::PhoneLinkProtocol(Connection* link, QObject* parent) : QObject(parent), link_(link) {}
+
+PhoneLinkProtocol::~PhoneLinkProtocol() { joinParser(); }
+
+void PhoneLinkProtocol::joinParser() {
+    if (parser_.joinable()) parser_.join();
+}
 
 Connection* PhoneLinkProtocol::connection() const {
     if (!link_) link_ = Connection::instance();
@@ -48,6 +55,7 @@ bool PhoneLinkProtocol::codeMatches(const QString& typed) const {
 bool PhoneLinkProtocol::acceptCode(const QString& typed) {
     if (!codeMatches(typed)) return false;
     pairedClient_ = helloClient_;
+    connection()->allowLongLines();
     return true;
 }
 
@@ -98,7 +106,8 @@ QString PhoneLinkProtocol::linesText() {
 
 QString PhoneLinkProtocol::commandOf(const QString& line, Json::Value& root) {
     root = Json::Value();
-    if (!jsonanswer::readObject(line.toStdString(), std::size_t(Connection::MaxLineBytes) * 3, root))
+    if (!jsonanswer::readObject(line.toStdString(), std::size_t(Connection::MaxLineBytes) * 3, root,
+                                MaxLineValues))
         return {};
     return jsontext::readText(root["cmd"]).toUpper();
 }
@@ -112,8 +121,46 @@ int PhoneLinkProtocol::passwordOf(const Json::Value& password) {
 }
 
 void PhoneLinkProtocol::parseCMD(const QString& line) {
-    Json::Value root;
-    const QString command = commandOf(line, root);
+    const Line received{line, connection()->clientSerial()};
+    if (isBusy())
+        waiting_.push_back(received);
+    else
+        take(received);
+}
+
+void PhoneLinkProtocol::take(const Line& line) {
+    if (line.text.size() <= MaxInPlaceChars) {
+        Json::Value root;
+        const QString command = commandOf(line.text, root);
+        handle(command, root, line);
+        return;
+    }
+    joinParser();  // the last one has ended: its result came
+    parsing_ = true;
+    parser_ = std::thread([this, line] {
+        auto root = std::make_shared<Json::Value>();
+        const QString command = commandOf(line.text, *root);
+        // The destructor joins this thread first: the object is alive here,
+        // and a call still queued when it goes is dropped with it.
+        QMetaObject::invokeMethod(
+            this, [this, command, root, line] { parsed(command, *root, line); }, Qt::QueuedConnection);
+    });
+}
+
+void PhoneLinkProtocol::parsed(const QString& command, const Json::Value& root, const Line& line) {
+    parsing_ = false;
+    handle(command, root, line);
+    while (!parsing_ && !waiting_.empty()) {
+        const Line next = waiting_.front();
+        waiting_.pop_front();
+        take(next);
+    }
+}
+
+void PhoneLinkProtocol::handle(const QString& command, const Json::Value& root, const Line& received) {
+    // A line of a phone that has gone meanwhile counts for nothing.
+    if (received.client != connection()->clientSerial()) return;
+    const QString& line = received.text;
     if (command == QLatin1String("HELLOMESSAGE")) {
         code_ = passwordOf(root["password"]);
         helloClient_ = connection()->clientSerial();

@@ -7,12 +7,20 @@
 // Anyone on the network may connect, so only a hello counts until the user
 // has typed the code the phone shows; a tour list is taken only from the
 // phone paired in this run, after this run asked for one, and only within
-// MaxTours tours of MaxTourPoints points each. GUI thread only.
+// MaxTours tours of MaxTourPoints points each. GUI thread only; a long line
+// of the paired phone is parsed on a thread of its own meanwhile, the lines
+// after it wait, so that the window stays responsive and the order holds.
+
+#include "services/CloudTour.h"
 
 #include <json/value.h>
 
 #include <QObject>
 #include <QString>
+
+#include <cstddef>
+#include <deque>
+#include <thread>
 
 class Connection;
 class LCGeoObject;
@@ -20,13 +28,20 @@ class LCGeoObject;
 class PhoneLinkProtocol : public QObject {
     Q_OBJECT
 public:
-    static constexpr int MaxTours = 10000;
+    static constexpr int MaxTours = cloudtour::MaxTours;
     static constexpr int MaxTourPoints = 1000000;
     // Longest command and line an unknown-command report shows.
     static constexpr int MaxReportChars = 500;
+    // Longer lines are parsed off the GUI thread.
+    static constexpr int MaxInPlaceChars = 64 * 1024;
+    // A line of more JSON values is refused unparsed (a full tour list of
+    // MaxTours tours stays well below).
+    static constexpr std::size_t MaxLineValues = 1000000;
 
     // The link to the phone; null: Connection::instance(), made on first use.
     explicit PhoneLinkProtocol(Connection* link = nullptr, QObject* parent = nullptr);
+    // Waits for a parse still running.
+    ~PhoneLinkProtocol() override;
     Connection* connection() const;
 
     // A new search: pairing and request forgotten.
@@ -61,14 +76,18 @@ public:
     static bool isSendableLine(const LCGeoObject* object);
 
     // --- Messages from the phone -------------------------------------------------
-    // One received line.
+    // One received line of the phone held now. A long one is handled once
+    // its parse has ended (in the event loop).
     void parseCMD(const QString& line);
+    // A long line is being parsed, or lines wait behind one.
+    bool isBusy() const { return parsing_ || !waiting_.empty(); }
     // The tours of a tour list response become new lines at the top level,
     // all in one undo step (pushed first, also when nothing follows); the
     // number of lines added. A response beyond the limits adds none.
     int readTourList(const QString& line);
     // The upper-cased command of a line; empty for a line that is no JSON
-    // object or has no "cmd". The parsed object in `root`.
+    // object (or one of more than MaxLineValues values) or has no "cmd".
+    // The parsed object in `root`.
     static QString commandOf(const QString& line, Json::Value& root);
     // The pairing code of a hello's "password": a number, or a text holding
     // a decimal number; anything else 0.
@@ -87,7 +106,21 @@ signals:
     void sigUnknownCommand(const QString& command, const QString& line);
 
 private:
+    struct Line {
+        QString text;
+        quint64 client = 0;  // the phone that sent it
+    };
     int importTours(const Json::Value& root);
+    // Parses the line here or, when long, on the parse thread.
+    void take(const Line& line);
+    void handle(const QString& command, const Json::Value& root, const Line& line);
+    // On the GUI thread when the parse thread has ended.
+    void parsed(const QString& command, const Json::Value& root, const Line& line);
+    void joinParser();
+
+    std::thread parser_;
+    bool parsing_ = false;
+    std::deque<Line> waiting_;
 
     mutable Connection* link_;
     int code_ = 0;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QMetaObject>
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -13,6 +14,7 @@
 #include <QThreadStorage>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -115,6 +117,9 @@ HttpsResult HttpsClient::send(const QByteArray& method, const QUrl& url, const Q
     HttpsResult::Failure failure = HttpsResult::None;
     qint64 received = 0;
     const qint64 chunk = options.chunkSize > 0 ? options.chunkSize : 64 * 1024;
+    // A streamed answer waits in the network layer only a little ahead of
+    // the sink, however fast it arrives.
+    if (sink) reply->setReadBufferSize(std::max<qint64>(chunk * 16, qint64(1) << 20));
     auto fail = [&](HttpsResult::Failure why) {
         if (failure == HttpsResult::None) failure = why;
         reply->abort();
@@ -141,9 +146,22 @@ HttpsResult HttpsClient::send(const QByteArray& method, const QUrl& url, const Q
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A cancel from another thread reaches the loop as a queued call; the
+    // stop is taken back before the loop goes, so none is posted later.
+    if (options.cancel)
+        options.cancel->setHook([&loop, &fail] {
+            QMetaObject::invokeMethod(&loop, [&fail] { fail(HttpsResult::Cancelled); }, Qt::QueuedConnection);
+        });
     timer.start(options.timeoutMs);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!reply->isFinished() && failure == HttpsResult::None) loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
+    if (options.cancel) {
+        options.cancel->setHook({});
+        // A sink that refused a block because of the cancel counts as the
+        // cancel too.
+        if (options.cancel->cancelled() && (failure == HttpsResult::None || failure == HttpsResult::Refused))
+            failure = HttpsResult::Cancelled;
+    }
     if (failure == HttpsResult::None) drain();
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -153,9 +171,10 @@ HttpsResult HttpsClient::send(const QByteArray& method, const QUrl& url, const Q
     result.failure = failure;
     if (failure != HttpsResult::None) {
         result.body.clear();
-        result.error = failure == HttpsResult::Timeout    ? QStringLiteral("time-out")
-                       : failure == HttpsResult::TooLarge ? QStringLiteral("answer too large")
-                                                          : reply->errorString();
+        result.error = failure == HttpsResult::Timeout     ? QStringLiteral("time-out")
+                       : failure == HttpsResult::TooLarge  ? QStringLiteral("answer too large")
+                       : failure == HttpsResult::Cancelled ? QStringLiteral("cancelled")
+                                                           : reply->errorString();
     }
     return result;
 }

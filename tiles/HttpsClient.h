@@ -5,6 +5,8 @@
 // host); plain http only to the loopback address. The system's proxy is
 // used. Redirects are followed only to addresses that pass the same rule.
 
+#include "UtilsLib/CancelHook.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -19,10 +21,11 @@ struct HttpsOptions {
     qint64 maxBodyBytes = qint64(64) << 20;  // larger answers fail
     qint64 chunkSize = 64 * 1024;           // bytes handed on at a time
     QByteArray userAgent = "Glidora";
+    CancelHook* cancel = nullptr;            // ends the exchange; not owned
 };
 
 struct HttpsResult {
-    enum Failure { None, Refused, Timeout, TooLarge, Network };
+    enum Failure { None, Refused, Timeout, TooLarge, Network, Cancelled };
     Failure failure = Refused;
     int status = 0;  // the HTTP status, 0 without an answer
     QByteArray body;

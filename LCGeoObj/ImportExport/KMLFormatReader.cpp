@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -90,6 +91,17 @@ bool KMLFormat::import(const QString& file) {
                 if (e.directory || e.parentStep || e.encrypted) continue;
                 if (e.name.toLower().endsWith(".kml") == (pass == 0)) order.push_back(i);
             }
+        // What the directory claims is not believed, but a claim beyond
+        // the cap refuses the archive before anything is inflated.
+        quint64 declared = 0;
+        for (int i : order)
+            if ((declared += std::min(zip.entries()[i].declaredSize, quint64(kMaxArchiveBytes) + 1)) >
+                quint64(kMaxArchiveBytes))
+                break;
+        if (declared > quint64(kMaxArchiveBytes)) {
+            errorCode = kCannotRead;
+            return false;
+        }
         int built = 0;
         for (int i : order) {
             QByteArray data;

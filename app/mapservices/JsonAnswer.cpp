@@ -2,9 +2,30 @@
 
 #include <memory>
 
-bool jsonanswer::readObject(const std::string& answer, std::size_t maxBytes, Json::Value& root) {
+std::size_t jsonanswer::valueBound(const std::string& text) {
+    std::size_t separators = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ',' || c == '{' || c == '[') {
+            ++separators;
+        }
+    }
+    return separators + 1;
+}
+
+bool jsonanswer::readObject(const std::string& answer, std::size_t maxBytes, Json::Value& root,
+                            std::size_t maxValues) {
     root = Json::Value();
     if (answer.size() > maxBytes) return false;
+    if (maxValues != std::size_t(-1) && valueBound(answer) > maxValues) return false;
     Json::CharReaderBuilder builder;
     builder["stackLimit"] = MaxNesting;
     builder["rejectDupKeys"] = false;

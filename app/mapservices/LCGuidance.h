@@ -34,6 +34,7 @@ private:
 
 class LCRoutingResponse : public LCHttpResponse {
 public:
+    LCRoutingResponse() : LCHttpResponse(guidance::MaxAnswerBytes) {}
     // The route's shape; empty when the answer held no route.
     std::vector<LCLatLng> getResult() const;
 
@@ -74,6 +75,7 @@ private:
 
 class LCGeoCodeResponse : public LCHttpResponse {
 public:
+    LCGeoCodeResponse() : LCHttpResponse(guidance::MaxAnswerBytes) {}
     std::vector<LCLocation> getResults() const;
 
 protected:

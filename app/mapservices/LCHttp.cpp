@@ -1,8 +1,21 @@
 #include "app/mapservices/LCHttp.h"
 
-void LCHttpResponse::appendData(const char* data, size_t size) {
+bool LCHttpResponse::appendData(const char* data, size_t size) {
+    if (cancel_.cancelled()) return false;
     std::lock_guard guard(lock_);
+    if (overflowed_) return false;
+    if (size > maxBodyBytes_ - body_.size()) {
+        overflowed_ = true;
+        std::string().swap(body_);
+        return false;
+    }
     body_.append(data, size);
+    return true;
+}
+
+bool LCHttpResponse::overflowed() const {
+    std::lock_guard guard(lock_);
+    return overflowed_;
 }
 
 std::string LCHttpResponse::body() const {

@@ -3,6 +3,8 @@
 // A response tells its listeners on the thread that raises the event (the
 // request's worker thread).
 
+#include "UtilsLib/CancelHook.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -102,10 +104,29 @@ private:
 
 class LCHttpResponse : public std::enable_shared_from_this<LCHttpResponse> {
 public:
+    // The largest body a response takes unless it names its own limit.
+    static constexpr size_t DefaultMaxBodyBytes = size_t(64) << 20;
+
+    explicit LCHttpResponse(size_t maxBodyBytes = DefaultMaxBodyBytes) : maxBodyBytes_(maxBodyBytes) {}
     virtual ~LCHttpResponse() = default;
 
-    void appendData(const char* data, size_t size);
+    // Appends a chunk of the body. False once the body would pass the
+    // response's limit (the body is then dropped and nothing more is taken)
+    // or after cancel(): the transport ends the download.
+    bool appendData(const char* data, size_t size);
     std::string body() const;
+    size_t maxBodyBytes() const { return maxBodyBytes_; }
+    // The body passed the limit.
+    bool overflowed() const;
+
+    // Asks the transport to end the download; it then raises event 18.
+    // Any thread.
+    void cancel() { cancel_.cancel(); }
+    bool isCancelled() const { return cancel_.cancelled(); }
+    // The running transport's way to end its download, called by cancel()
+    // (it must only post and return). Set when the download starts (called
+    // at once when cancelled already), cleared when it ends.
+    void setAbortHandler(std::function<void()> abort) { cancel_.setHook(std::move(abort)); }
     void addListener(std::shared_ptr<LCListener> listener);
     void removeListeners();
 
@@ -129,4 +150,7 @@ private:
     std::string body_;
     std::vector<std::shared_ptr<LCListener>> listeners_;
     int outcome_ = 0;
+    const size_t maxBodyBytes_;
+    bool overflowed_ = false;
+    CancelHook cancel_;
 };

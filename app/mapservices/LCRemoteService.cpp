@@ -30,11 +30,14 @@ std::string credentialsJson(const std::string& email, const std::string& passwor
     return Json::writeString(writer, body);
 }
 
+// Session answers beyond this are not read.
+constexpr std::size_t kMaxSessionAnswerBytes = std::size_t(1) << 20;
+
 // The session id of the session service's answer, empty when it has none
-// or reports a failure. Answers beyond 1 MB are not read.
+// or reports a failure.
 std::string sessionIdOf(const std::string& answer) {
     Json::Value root;
-    if (!jsonanswer::readObject(answer, 1u << 20, root)) return {};
+    if (!jsonanswer::readObject(answer, kMaxSessionAnswerBytes, root)) return {};
     const Json::Value& status = root["status"];
     if (status.isNumeric() && status.asDouble() < 0) return {};
     const Json::Value& id = root["session_id"];
@@ -102,7 +105,7 @@ void LCRemoteService::request(std::shared_ptr<LCHttpRequest> request, std::share
         send(std::move(request), std::move(response));
         return;
     }
-    sessionResponse = std::make_shared<LCHttpResponse>();
+    sessionResponse = std::make_shared<LCHttpResponse>(kMaxSessionAnswerBytes);
     std::weak_ptr<Session> weak = session;
     sessionResponse->addListener(std::make_shared<LCFunctionListener>(LCEvent::Finished, [this, weak](LCEvent& e) {
         if (auto s = weak.lock()) sessionArrived(s, e);

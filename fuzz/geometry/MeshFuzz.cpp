@@ -117,6 +117,13 @@ void seedMesh(fuzz::SeedSet& seeds, Mesh& mesh, const char* name) {
 GLIDORA_FUZZ_SEEDS(seeds) {
     for (const fuzz::SampleMesh& sample : fuzz::sampleMeshes())
         seedMesh(seeds, *sample.mesh, sample.name.c_str());
+    // Found here once: a grid whose file announces an element and gives
+    // none read as no triangles, while what the writer made of it read back
+    // as the four implicit ones.
+    seeds.add("rectangle-grid-empty-element-list.txt.mesh",
+              "MESH 3D ascii\nMESHTYPE RectangleMesh3D\nVERTICES 6\nVERTEXINFO\nVERTEXDIM 3\nVERTEXMODE 0\n"
+              "0 0 0\n0 1 0\n1 0 0\n1 1 0\n2 0 0\n2 1 0\nENDVERTICES\nMESHELEMENTS 1\nENDMESHELEMENTS\n"
+              "EXTENDEDINFO\nSIZEX 3\nSIZEY 2\nOFFSETx 0\nOFFSETy 0\nOFFSETz 0\nENDINFO\nENDMESH\n");
 }
 
 GLIDORA_FUZZ_TARGET(data, size) {

@@ -21,7 +21,8 @@ GLIDORA_FUZZ_SEEDS(seeds)
 GLIDORA_FUZZ_TARGET(data, size)
 {
     const Locr::QueryResult reply =
-        Locr::readQueryReply(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+        Locr::readQueryReply(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), 100);
+    if (reply.records.size() > 100) __builtin_trap();  // as many as asked for
     for (const PhotoRecord& r : reply.records) {
         // Positions are kept only within the bounds; servers carry no path.
         if (!(std::fabs(r.lon) <= 180.0) || !(std::fabs(r.lat) <= 90.0)) __builtin_trap();

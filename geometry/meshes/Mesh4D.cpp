@@ -357,6 +357,16 @@ void RectangleMesh3D::discardAfterFailedRead() {
     Mesh3D::discardAfterFailedRead();
 }
 
+int RectangleMesh3D::readTopology(FILE* file, int binary) {
+    const int result = Mesh3D::readTopology(file, binary);
+    if (result != MESH_READ_OK) return result;
+    PointerArray& list = elementList();
+    for (int i = 0; i < list.count; ++i)
+        if (list.items[i]) return result;
+    list.count = 0;
+    return result;
+}
+
 int RectangleMesh3D::writeExtendedInfo(FILE* file, int /*binary*/) {
     const std::string text = "\n  EXTENDEDINFO\n    SIZEX " + std::to_string(sizeX) + "\n    SIZEY " +
                              std::to_string(sizeY) + "\n    OFFSETx " + toC_Str(offsetX).c_str() +

@@ -100,6 +100,10 @@ public:
     MeshTypeInfo typeInfo() const override;
     int writeExtendedInfo(FILE* file, int binary) override;
     int readExtendedInfo(FILE* file, int binary) override;
+    // An element list of only empty entries (the file announced elements
+    // but gave none) is read as no elements: the implicit triangles, as the
+    // writer, which writes live elements only, leaves it.
+    int readTopology(FILE* file, int binary) override;
     void discardAfterFailedRead() override;
     // Without elements: the number of implicit triangles.
     int elementCount() const override;

@@ -336,6 +336,47 @@ TEST(RectangleMesh3D, ExtendedInformationRoundTripAndMismatch) {
     EXPECT_TRUE(cap.has(4, "does not fit"));
 }
 
+// Live elements as the display would draw them (implicit triangles freed).
+static int liveElements(RectangleMesh3D& r) {
+    const bool implicit = r.Mesh3D::elementCount() == 0;
+    int live = 0;
+    for (int i = 0; i < r.elementCount(); ++i) {
+        MeshEl* e = r.element(i);
+        live += e && !e->deleted ? 1 : 0;
+        if (implicit) delete e;
+    }
+    return live;
+}
+
+TEST(RectangleMesh3D, AnnouncedElementsThatNeverCameReadAsTheImplicitTriangles) {
+    // A 3 x 2 grid whose file announces one element and gives none: read as
+    // the grid's four implicit triangles, as what the writer makes of it.
+    test::TempDir dir;
+    RectangleMesh3D read;
+    ASSERT_EQ(read.read(test::dataPath("geometry/rectangle-grid-empty-element-list.mesh").c_str()), 0);
+    EXPECT_EQ(read.vertexCount(), 6);
+    EXPECT_EQ(liveElements(read), 4);
+    const std::string path = dir.file("again.mesh");
+    for (int binary = 0; binary < 2; ++binary) {
+        ASSERT_NE(read.write(path.c_str(), binary, nullptr), 0);
+        RectangleMesh3D again;
+        ASSERT_EQ(again.read(path.c_str()), 0) << binary;
+        EXPECT_EQ(again.vertexCount(), 6) << binary;
+        EXPECT_EQ(liveElements(again), 4) << binary;
+    }
+
+    // Elements that did come are kept, the missing ones stay empty entries.
+    std::string text = test::readFile(test::dataPath("geometry/rectangle-grid-empty-element-list.mesh"));
+    const size_t at = text.find("MESHELEMENTS 1\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 15, "MESHELEMENTS 2\n0 2 3\n");
+    test::writeFile(path, text);
+    RectangleMesh3D partial;
+    ASSERT_EQ(partial.read(path.c_str()), 0);
+    EXPECT_EQ(partial.elementCount(), 2);
+    EXPECT_EQ(liveElements(partial), 1);
+}
+
 TEST(Mesh3D, LiftIntoAPlaneAndProjectBack) {
     Polygon2D sq(4, 0);
     const P2D pts[] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};

@@ -4,6 +4,7 @@
 
 #include "UtilsLib/LocalSettings.h"
 #include "app/ConfigManager.h"
+#include "tests/support/AllocationWatch.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestData.h"
 #include "tiles/HttpsClient.h"
@@ -130,6 +131,44 @@ TEST_F(LocrTest, QueryErrorCodes) {
         locr().uploadPhoto("", dir.file("empty.jpg"), 0, 0, 0);
         EXPECT_TRUE(locr().queryPhotos(2, 1, 4, 3, 100, 0).empty()) << c.name;
         EXPECT_EQ(locr().lastErrorCode(), c.listCode == 99 ? seeded : c.listCode) << c.name;
+    }
+}
+
+TEST_F(LocrTest, RepliesAreCutToTheCountAskedFor) {
+    auto reply = [](int photos) {
+        QByteArray xml = "<locr status=\"ok\"><photos>";
+        for (int i = 0; i < photos; ++i)
+            xml += "<photo path=\"http://img.example.net/a/\" name=\"p\" ext=\"jpg\"><photo_id>" +
+                   QByteArray::number(i) +
+                   "</photo_id><latitude>48.5</latitude><longitude>9.25</longitude><caption>Am Neckar</caption>"
+                   "<user_name>wanderer</user_name><submitted>2024-05-01 10:00:00</submitted></photo>";
+        return xml + "</photos></locr>";
+    };
+    const QString path = QStringLiteral(
+        "/api/get_photos_xml.php?&latitudemin=1&longitudemin=2&latitudemax=3&longitudemax=4&count=100&start=0"
+        "&locr=false");
+    // A few photos too many: the first hundred.
+    server.serve(path, {200, reply(105)});
+    std::vector<PhotoRecord> records;
+    ASSERT_TRUE(locr().queryPhotoRecords(2, 1, 4, 3, 100, 0, records));
+    ASSERT_EQ(records.size(), 100u);
+    EXPECT_EQ(records.back().photoId, "99");
+    std::vector<Photo*> photos = locr().queryPhotos(2, 1, 4, 3, 100, 0);
+    EXPECT_EQ(photos.size(), 100u);
+    for (Photo* p : photos) delete p;
+
+    // Nearly the size limit, hundreds of times the photos asked for: refused
+    // before any of it is built.
+    const QByteArray flood = reply(30000);
+    ASSERT_LT(flood.size(), Locr::kXmlLimit);
+    server.serve(path, {200, flood, false, false, 16});
+    records.clear();
+    test::AllocationWatch watch;
+    EXPECT_FALSE(locr().queryPhotoRecords(2, 1, 4, 3, 100, 0, records));
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(locr().lastErrorCode(), Locr::BadReply);
+    if (test::AllocationWatch::available()) {
+        EXPECT_LT(watch.peakGrowth(), 8 * size_t(flood.size()));  // the reply's own buffers
     }
 }
 

@@ -245,12 +245,44 @@ TEST(PhotoLoader, GridCellsPagesFailuresAndDirtyCells) {
     loader.mergeFresh();
 }
 
+TEST(PhotoLoader, AnAnswerBeyondThePageIsCutToIt) {
+    FakeClient client;
+    client.replySize = 250;  // for a page of 100
+    PhotoLoader loader(&client);
+    loader.setRequestGrid(box(0, 0, 40, 40), 4, 4);
+    loader.setArea(box(1, 1, 2, 2));
+    loader.runCycle();
+    loader.mergeFresh();
+    EXPECT_EQ(loader.grid().cells[0].records.size(), 100u);
+    EXPECT_EQ(activePhotos(loader), 100);
+
+    PhotoLoader paging(&client);
+    paging.setArea(box(1, 1, 2, 2));
+    paging.runCycle();
+    paging.mergeFresh();
+    EXPECT_EQ(activePhotos(paging), 100);
+}
+
+TEST(RequestGrid, ACellHoldsNoMoreThanItsLimit) {
+    RequestGrid grid;
+    grid.setup(box(0, 0, 1, 1), 1, 1);
+    FakeClient maker;
+    grid.addRecords(0, maker.make(50), 70);
+    grid.addRecords(0, maker.make(50), 70);
+    ASSERT_EQ(grid.cells[0].records.size(), 70u);
+    EXPECT_EQ(grid.cells[0].records.back().photoId, "id69");  // the first ones kept
+    const uint64_t bytes = grid.recordBytes;
+    grid.addRecords(0, maker.make(5), 70);
+    EXPECT_EQ(grid.cells[0].records.size(), 70u);
+    EXPECT_EQ(grid.recordBytes, bytes);
+}
+
 TEST(RequestGrid, EvictionDropsRecordsAndBoundsTheEstimate) {
     RequestGrid grid;
     grid.setup(box(0, 0, 4, 1), 4, 1);
     FakeClient maker;
     for (int i = 0; i < 4; ++i) {
-        grid.addRecords(i, maker.make(50));
+        grid.addRecords(i, maker.make(50), 10000);
         grid.cells[std::size_t(i)].loadedAt = uint32_t(10 + (i + 1) % 4);  // cell 3 oldest, then 0, 1, 2
         grid.cells[std::size_t(i)].morePending = false;
     }

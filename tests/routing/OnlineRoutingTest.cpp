@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QUrl>
 
 #include <functional>
@@ -162,6 +163,15 @@ TEST_F(OnlineRoutingTest, CancelEndsTheWaitForAnAnswerThatNeverComes) {
     EXPECT_FALSE(engine_.point(0)->outgoingValid);
     EXPECT_FALSE(engine_.point(1)->outgoingValid);  // abandoned at once after the cancel
     EXPECT_EQ(path_.pointCount(), 0);
+    // The held download itself ended with the cancel, not with its time
+    // limit (as does the next segment's, abandoned at once).
+    ASSERT_FALSE(service_.responses.empty());
+    for (const auto& response : service_.responses) {
+        QDeadlineTimer deadline(60000);
+        while (response->outcome() == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        EXPECT_EQ(response->outcome(), LCEvent::Cancelled);
+    }
 }
 
 TEST_F(OnlineRoutingTest, AProductSwitchDuringTheWaitEndsItWithoutWriting) {

@@ -18,30 +18,27 @@
 #include "coords/CoordManager.h"
 #include "geometry/core/Points.h"
 #include "tests/support/LoopbackServer.h"
-#include "tiles/HttpsClient.h"
+#include "tiles/LibraryTransfer.h"
 
 namespace onlinetest {
 
-// Tells the listeners on the request's thread.
+// Carries each request as the program's transport does, on a thread of its
+// own that tells the listeners.
 class WorkerService : public LCRemoteService {
 public:
     ~WorkerService() override {
         for (std::thread& t : workers) t.join();
     }
     void send(std::shared_ptr<LCHttpRequest> request, std::shared_ptr<LCHttpResponse> response) override {
+        responses.push_back(response);
         workers.emplace_back([request, response] {
-            HttpsOptions options;
-            options.timeoutMs = 3000;  // a held answer ends the worker at the end of the test
-            const HttpsResult result =
-                HttpsClient::send(QByteArray::fromStdString(request->getMethod()),
-                                  QUrl(QString::fromStdString(request->getUrl()), QUrl::StrictMode),
-                                  QByteArray(), HttpsClient::Headers(), options);
-            if (!result.ok()) return response->notifyFailed();
-            response->appendData(result.body.constData(), size_t(result.body.size()));
-            response->notifyFinished();
+            // A held answer ends the worker at the end of the test.
+            transferLibraryRequest(QUrl(QString::fromStdString(request->getUrl()), QUrl::StrictMode), *request,
+                                   response, {}, 3000);
         });
     }
     std::vector<std::thread> workers;
+    std::vector<std::shared_ptr<LCHttpResponse>> responses;  // in the order sent
 };
 
 // The path below the server's origin that the controller asks for the

@@ -6,6 +6,7 @@
 #include "services/CloudReply.h"
 #include "tests/services/CloudServicePaths.h"
 #include "tests/services/ServicesTestSupport.h"
+#include "tests/support/AllocationWatch.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestData.h"
 #include "tiles/HttpsClient.h"
@@ -201,6 +202,62 @@ TEST_F(CloudConnectionTest, GetAllToursTwoCalls) {
         EXPECT_EQ(cloud.getLastError(), 7) << c.text;
         EXPECT_EQ(cloud.getErrorMessage(), QString::fromLatin1(c.text));
     }
+}
+
+TEST_F(CloudConnectionTest, ToursAnswersAreRefusedOrReadWithinAFewTimesTheirSize) {
+    const qsizetype size = qsizetype(60) << 20;
+    auto tourList = [](int count, const QByteArray& element) {
+        QByteArray list = "{\"d\":{\"tours\":[";
+        for (int i = 0; i < count; ++i) list += (i ? "," : "") + element;
+        return list + "]}}";
+    };
+    // Empty objects, each the cost of a tour for three bytes.
+    QByteArray empties = "{\"d\":{\"tours\":[{}";
+    empties.reserve(size + 16);
+    while (empties.size() < size) empties += ",{}";
+    empties += "]}}";
+    // Sixty tours of a megabyte each.
+    const QByteArray bigTour = "{\"name\":\"T\",\"encodedLatLngs\":\"" + QByteArray(1 << 20, '_') + "\"}";
+    struct Case {
+        const char* what;
+        QByteArray got;
+        int tours;  // -1: refused
+    } cases[] = {
+        {"60 MB of empty tours", empties, -1},
+        {"one tour beyond the most", tourList(cloudtour::MaxTours + 1, "{}"), -1},
+        {"the most tours", tourList(cloudtour::MaxTours, "{\"name\":\"x\"}"), cloudtour::MaxTours},
+        {"60 MB in 60 tours", tourList(60, bigTour), 60},
+    };
+    server.serve(kChanged, {200, "{\"d\":{\"status\":0,\"tours\":[1]}}"});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype bytes = c.got.size();
+        // In pieces, so that the server holds no second copy of its own.
+        server.serve(kTours, {200, c.got, false, false, 64});
+        c.got.clear();
+        test::AllocationWatch watch;
+        const QList<CloudTour> tours = cloud.getAllTours();
+        const size_t peak = watch.peakGrowth();
+        if (c.tours < 0) {
+            EXPECT_TRUE(tours.isEmpty());
+            EXPECT_EQ(cloud.getLastError(), 7);
+            EXPECT_EQ(cloud.getErrorMessage(), QStringLiteral("GetAllTours failed: Invalid response from getTours."));
+        } else {
+            ASSERT_EQ(tours.size(), c.tours);
+            EXPECT_EQ(cloud.getLastError(), 0);
+            EXPECT_EQ(tours.last().name.size(), 1);
+        }
+        if (test::AllocationWatch::available() && bytes >= size) {
+            EXPECT_LT(peak, 4 * size_t(bytes));
+        }
+        server.serve(kTours, {});
+    }
+    // A getChanged list beyond the most tours asks for none of them.
+    server.serve(kChanged, {200, tourList(cloudtour::MaxTours + 1, "1")});
+    const int asked = count(kTours);
+    EXPECT_TRUE(cloud.getAllTours().isEmpty());
+    EXPECT_EQ(cloud.getErrorMessage(), QStringLiteral("GetAllTours failed: Invalid response from getChanged."));
+    EXPECT_EQ(count(kTours), asked);
 }
 
 TEST_F(CloudConnectionTest, SaveToursSetsGuids) {

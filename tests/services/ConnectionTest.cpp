@@ -174,6 +174,39 @@ TEST_F(ConnectionTest, OverlongLineEndsTheConnection) {
     EXPECT_EQ(lines, 0);
 }
 
+TEST_F(ConnectionTest, UntilPairedOnlyShortLinesAreTaken) {
+    ASSERT_TRUE(link->startServer());
+    QList<qsizetype> lines;
+    QObject::connect(link.get(), &Connection::sigMessage, [&](const QString& l) { lines << l.size(); });
+    const qsizetype limit = Connection::MaxUnpairedLineBytes;
+    struct Case {
+        const char* what;
+        qsizetype length;  // line feed included
+        bool paired;
+        bool kept;
+    } cases[] = {
+        {"the longest pairing line", limit, false, true},
+        {"one byte more", limit + 1, false, false},
+        {"a megabyte unpaired", 1 << 20, false, false},
+        {"a megabyte paired", 1 << 20, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.clear();
+        auto phone = attachPhone();
+        EXPECT_EQ(link->lineLimit(), limit);  // every phone starts unpaired
+        if (c.paired) link->allowLongLines();
+        phone->write(QByteArray(c.length - 1, 'a') + '\n');
+        ASSERT_TRUE(waitFor([&] { return !lines.isEmpty() || !link->isConnected(); }));
+        EXPECT_EQ(link->isConnected(), c.kept);
+        ASSERT_EQ(lines.size(), c.kept ? 1 : 0);
+        if (c.kept) {
+            EXPECT_EQ(lines[0], c.length);
+        }
+        link->abortClient();
+    }
+}
+
 TEST_F(ConnectionTest, BackPressureOnLargeData) {
     ASSERT_TRUE(link->startServer());
     auto phone = attachPhone();

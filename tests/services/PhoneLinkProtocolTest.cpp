@@ -5,10 +5,12 @@
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "UtilsLib/QtUndoStack.h"
+#include "app/mapservices/JsonAnswer.h"
 #include "tests/services/FakePhone.h"
 #include "tests/services/ServicesTestSupport.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUndoStack>
 
 namespace {
@@ -44,12 +46,13 @@ protected:
         protocol.reset();
         GeoObjectManager::instance()->clear();
     }
-    // Sends lines from the phone and waits until the link has read them.
+    // Sends lines from the phone and waits until the link has read them and
+    // the protocol has handled them (long ones are parsed meanwhile).
     void phoneSays(const QByteArray& lines) {
         int expected = lines.count('\n'), seen = 0;
         auto counter = QObject::connect(net.link.get(), &Connection::sigMessage, [&] { ++seen; });
         phone->write(lines);
-        EXPECT_TRUE(waitFor([&] { return seen == expected; }));
+        EXPECT_TRUE(waitFor([&] { return seen == expected && !protocol->isBusy(); }));
         QObject::disconnect(counter);
     }
     void pair(const char* hello = "{\"cmd\":\"HelloMessage\",\"password\":42}\n") {
@@ -213,6 +216,34 @@ TEST_F(PhoneLinkProtocolTest, ImportsAsOneUndoStep) {
     EXPECT_EQ(lines(), 0);
     undo->stack()->redo();
     EXPECT_EQ(lines(), 3);
+}
+
+TEST_F(PhoneLinkProtocolTest, TheWindowAnswersWhileALongLineArrives) {
+    pair();
+    ASSERT_TRUE(protocol->requestTourList());
+    // A tour list of 60 MB, nearly all of it a member nobody reads: some
+    // 900,000 texts, seconds of parsing.
+    QByteArray line = "{\"cmd\":\"TourListResponse\",\"version\":1,\"pad\":[\"\"";
+    line.reserve((60 << 20) + 200);
+    const QByteArray text = ",\"" + QByteArray(64, 'x') + "\"";
+    while (line.size() < (60 << 20)) line += text;
+    line += QByteArray("],\"tourList\":[{\"name\":\"Lang\",\"encodedLatLngs\":\"") + kThreePoints + "\"}]}\n";
+    ASSERT_LT(jsonanswer::valueBound(line.toStdString()), PhoneLinkProtocol::MaxLineValues);
+    QSignalSpy read(protocol.get(), &PhoneLinkProtocol::sigToursRead);
+    // A timer's ticks while the line is being parsed: the event loop runs
+    // meanwhile.
+    int ticksWhileParsing = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ticksWhileParsing += protocol->isBusy() ? 1 : 0; });
+    ticker.start();
+    phone->write(line);
+    ASSERT_TRUE(waitFor([&] { return read.count() == 1; }));
+    ticker.stop();
+    EXPECT_EQ(read[0][0].toInt(), 1);
+    EXPECT_EQ(lines(), 1);
+    EXPECT_GE(ticksWhileParsing, 2);
+    EXPECT_FALSE(protocol->isBusy());
 }
 
 TEST_F(PhoneLinkProtocolTest, LinesOfTheSelectionElseAll) {

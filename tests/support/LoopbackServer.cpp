@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace apptest {
 
@@ -156,14 +157,47 @@ void LoopbackServer::answer(QSslSocket* socket) {
     const Reply reply = replies_.value(path, Reply{404, QByteArray("not found")});
     if (reply.hold) return;
     QByteArray status = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
+    if (reply.endless) {
+        socket->write(status + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+        writeEndless(socket, reply.body);
+        return;
+    }
     status += reply.chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
                             : "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     socket->write(status + "Connection: close\r\n\r\n");
     writePieces(socket, reply, 0);
 }
 
+void LoopbackServer::writeEndless(QSslSocket* socket, const QByteArray& body) {
+    // About a megabyte waits at any time; more follows as it leaves.
+    const QByteArray unit = body.isEmpty() ? QByteArray(4096, ' ') : body;
+    QByteArray block;
+    while (block.size() < (64 << 10)) block += unit;
+    const QByteArray chunk = QByteArray::number(block.size(), 16) + "\r\n" + block + "\r\n";
+    auto more = [socket, chunk] {
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() + socket->encryptedBytesToWrite() < (1 << 20))
+            socket->write(chunk);
+    };
+    QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+    more();
+}
+
 void LoopbackServer::writePieces(QSslSocket* socket, const Reply& reply, int next) {
     const int pieces = std::max(1, reply.pieces);
+    // A piece waits while a megabyte is still unsent, so that a reply in
+    // pieces is never buffered whole however slowly the client reads.
+    if (next > 0 && socket->bytesToWrite() + socket->encryptedBytesToWrite() > (1 << 20)) {
+        auto resume = std::make_shared<QMetaObject::Connection>();
+        *resume = QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket,
+                                   [this, socket, reply, next, resume] {
+                                       if (socket->bytesToWrite() + socket->encryptedBytesToWrite() > (1 << 20))
+                                           return;
+                                       QObject::disconnect(*resume);
+                                       writePieces(socket, reply, next);
+                                   });
+        return;
+    }
     const qsizetype size = reply.body.size();
     const qsizetype from = size * next / pieces, to = size * (next + 1) / pieces;
     const QByteArray piece = reply.body.mid(from, to - from);

@@ -52,6 +52,9 @@ public:
         // pause: a slow reply.
         int pieces = 1;
         int pauseMs = 0;
+        // The body sent again and again as chunks, never ending: a reply
+        // that would fill the client's memory.
+        bool endless = false;
     };
 
     // With the fixture certificate, or with the given one.
@@ -81,6 +84,7 @@ private:
     void start(const QSslCertificate& certificate, const QSslKey& key);
     void answer(QSslSocket* socket);
     void writePieces(QSslSocket* socket, const Reply& reply, int next);
+    static void writeEndless(QSslSocket* socket, const QByteArray& body);
 
     QMap<QString, Reply> replies_;
     QStringList requests_;

@@ -4,7 +4,7 @@
 #include "app/mapservices/LCGuidance.h"
 #include "app/mapservices/LCRegistry.h"
 #include "app/mapservices/LCRemoteService.h"
-#include "tiles/HttpsClient.h"
+#include "tiles/LibraryTransfer.h"
 
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestData.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-// Sends each request on a thread of its own through the web client.
+// Sends each request on a thread of its own as the program's transport does.
 class WorkerService : public LCRemoteService {
 public:
     ~WorkerService() override {
@@ -26,16 +26,8 @@ public:
     }
     void send(std::shared_ptr<LCHttpRequest> request, std::shared_ptr<LCHttpResponse> response) override {
         workers.emplace_back([request, response] {
-            HttpsClient::Headers headers;
-            for (const auto& [name, value] : request->headers())
-                headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
-            const HttpsResult result =
-                HttpsClient::send(QByteArray::fromStdString(request->getMethod()),
-                                  QUrl(QString::fromStdString(request->getUrl()), QUrl::StrictMode),
-                                  QByteArray::fromStdString(request->getBody()), headers, HttpsOptions());
-            if (!result.ok()) return response->notifyFailed();
-            response->appendData(result.body.constData(), size_t(result.body.size()));
-            response->notifyFinished();
+            transferLibraryRequest(QUrl(QString::fromStdString(request->getUrl()), QUrl::StrictMode), *request,
+                                   response, {}, HttpsOptions().timeoutMs);
         });
     }
     std::vector<std::thread> workers;

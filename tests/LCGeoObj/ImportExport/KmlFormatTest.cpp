@@ -7,10 +7,12 @@
 #include "LCGeoObj/ImportExport/KMLFormat.h"
 #include "UtilsLib/ZipArchiveReader.h"
 #include "app/Product.h"
+#include "tests/support/AllocationWatch.h"
 #include "tests/support/ZipBuilder.h"
 #include "tools/demodata/DemoData.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTextStream>
 
@@ -519,6 +521,30 @@ TEST_F(KmlTest, HostileFilesFailWithTheirCodesAndAddNothing) {
     EXPECT_EQ(lists.count(), 0);
     EXPECT_FALSE(importFile(dir_.file("missing.kml"), &code));
     EXPECT_EQ(code, 20);
+}
+
+TEST_F(KmlTest, AnArchiveClaimingMoreThanTheCapIsRefusedBeforeInflating) {
+    // Five entries of 60 MiB in some hundred kilobytes: together beyond the
+    // cap, each below it.
+    const std::string good =
+        "<kml><Placemark><name>P</name><Point><coordinates>7,50</coordinates></Point></Placemark></kml>";
+    std::vector<test::ZipItem> items{test::deflatedItem("a.kml", good)};
+    const test::ZipItem bomb = test::zeroBomb("b.kml", 60u << 20);
+    for (const char* name : {"b.kml", "c.kml", "d.kml", "e.kml", "f.kml"}) {
+        items.push_back(bomb);
+        items.back().name = name;
+    }
+    const std::string file = dir_.file("bombs.kmz");
+    test::writeFile(file, test::buildZip(items));
+    ASSERT_LT(QFileInfo(q(file)).size(), 1 << 20);
+    test::AllocationWatch watch;
+    int code = -1;
+    EXPECT_FALSE(importFile(file, &code));
+    EXPECT_EQ(code, 21);
+    EXPECT_EQ(gom()->count(), 0);
+    if (test::AllocationWatch::available()) {
+        EXPECT_LT(watch.peakGrowth(), size_t(8) << 20);
+    }
 }
 
 TEST_F(KmlTest, DemoGeneratorWritesTheTourAsKmzIntoTheImportBase) {
