@@ -28,6 +28,7 @@
 #include "geometry/core/NumberText.h"
 #include "render/streets/StreetShape.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
+#include "tools/featuredb/Latin1Text.h"
 
 namespace featuredb {
 namespace {
@@ -35,10 +36,6 @@ namespace {
 std::string tagOf(const Tags& tags, const char* key) {
     const auto it = tags.find(key);
     return it == tags.end() ? std::string() : it->second;
-}
-
-std::string latin1Of(const std::string& utf8) {
-    return QString::fromUtf8(utf8.c_str()).toLatin1().toStdString();
 }
 
 int placeWeight(const std::string& place) {
