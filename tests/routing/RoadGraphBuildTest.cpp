@@ -21,7 +21,10 @@
 namespace {
 
 // A -- B -- C east along "Chemin des Œillets", A -- D north along "Łódzka",
-// D -- E east along "Győri út"; B is used once and is no graph node.
+// D -- E east along "Győri út"; B is used once and is no graph node. A
+// second way named "Chemin des Œillets" runs from C to E over a node the
+// extract lacks (as ways crossing the edge of an extract do): it is no
+// street between them.
 const char kOsm[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <osm version="0.6">
   <node id="5000000001" lat="48.70" lon="9.10"/>
@@ -35,6 +38,8 @@ const char kOsm[] = R"(<?xml version="1.0" encoding="UTF-8"?>
     <tag k="highway" v="residential"/><tag k="name" v="Łódzka"/></way>
   <way id="9000000003"><nd ref="5000000004"/><nd ref="4294967301"/>
     <tag k="highway" v="residential"/><tag k="name" v="Győri út"/></way>
+  <way id="9000000004"><nd ref="5000000003"/><nd ref="7000000000"/><nd ref="4294967301"/>
+    <tag k="highway" v="residential"/><tag k="name" v="Chemin des Œillets"/></way>
 </osm>
 )";
 

@@ -232,6 +232,44 @@ int streetTypeOf(const Tags& tags) {
     return 0;
 }
 
+bool gridForData(const OsmData& data, int& coordSystem, int& zone, QString* error) {
+    double west = 180, east = -180, south = 90, north = -90;
+    for (const auto& [id, n] : data.nodes) {
+        (void)id;
+        west = std::min(west, n.lon);
+        east = std::max(east, n.lon);
+        south = std::min(south, n.lat);
+        north = std::max(north, n.lat);
+    }
+    auto fail = [&](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    if (west > east) return fail(QStringLiteral("the data holds no node with a position"));
+    const double lon = (west + east) / 2, lat = (south + north) / 2;
+    const int gkZone = int(std::lround(lon / 3.0));
+    double meridian = 0;
+    if (gkZone >= 2 && gkZone <= 5 && lat >= 45 && lat <= 56) {
+        coordSystem = csGK;
+        zone = gkZone;
+        meridian = 3.0 * gkZone;
+    } else {
+        coordSystem = csUTM;
+        zone = std::clamp(int(std::floor((lon + 180.0) / 6.0)) + 1, 1, 60);
+        meridian = 6.0 * zone - 183;
+    }
+    if (west < meridian - 3 || east > meridian + 3 || south < -80 || north > 84)
+        return fail(QStringLiteral("the data spans longitudes %1 to %2 and latitudes %3 to %4; one grid zone holds "
+                                   "longitudes %5 to %6 and latitudes -80 to 84")
+                        .arg(west, 0, 'f', 3)
+                        .arg(east, 0, 'f', 3)
+                        .arg(south, 0, 'f', 3)
+                        .arg(north, 0, 'f', 3)
+                        .arg(meridian - 3, 0, 'f', 0)
+                        .arg(meridian + 3, 0, 'f', 0));
+    return true;
+}
+
 bool productGrid(const QString& productFolder, int& coordSystem, int& zone) {
     Product product;
     if (!product.readProductXml(QDir(productFolder).filePath(QStringLiteral("Product.xml.blob")), true)) return false;

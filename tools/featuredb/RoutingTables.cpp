@@ -268,26 +268,38 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         }
     }
 
-    // Graph nodes: the ends of the routable ways and every node used twice.
-    std::map<std::int64_t, int> uses;
+    // The pieces of the routable ways over nodes the data holds: an extract
+    // cut out of a larger area lacks the nodes of its ways beyond its edge,
+    // and no street runs straight across the gap they leave.
+    struct Piece {
+        const OsmWay* way;
+        std::vector<std::int64_t> refs;
+    };
+    std::vector<Piece> pieces;
     for (const OsmWay& w : data.ways) {
         if (!routable(streetTypeOf(w.tags))) continue;
         std::vector<std::int64_t> refs;
-        for (std::int64_t ref : w.nodes)
-            if (grid.count(ref)) refs.push_back(ref);
-        if (refs.size() < 2) continue;
-        for (std::int64_t ref : refs) ++uses[ref];
-        uses[refs.front()] += 2;
-        uses[refs.back()] += 2;
+        for (std::size_t i = 0; i <= w.nodes.size(); ++i) {
+            if (i < w.nodes.size() && grid.count(w.nodes[i])) {
+                refs.push_back(w.nodes[i]);
+                continue;
+            }
+            if (refs.size() >= 2) pieces.push_back({&w, refs});
+            refs.clear();
+        }
+    }
+    // Graph nodes: the ends of the pieces and every node used twice.
+    std::map<std::int64_t, int> uses;
+    for (const Piece& piece : pieces) {
+        for (std::int64_t ref : piece.refs) ++uses[ref];
+        uses[piece.refs.front()] += 2;
+        uses[piece.refs.back()] += 2;
     }
     std::vector<Edge> edges;
-    for (const OsmWay& w : data.ways) {
+    for (const Piece& piece : pieces) {
+        const OsmWay& w = *piece.way;
+        const std::vector<std::int64_t>& refs = piece.refs;
         const int type = streetTypeOf(w.tags);
-        if (!routable(type)) continue;
-        std::vector<std::int64_t> refs;
-        for (std::int64_t ref : w.nodes)
-            if (grid.count(ref)) refs.push_back(ref);
-        if (refs.size() < 2) continue;
         Edge e;
         e.type = type;
         e.direction = directionOf(w.tags);
