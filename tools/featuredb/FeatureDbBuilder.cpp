@@ -232,8 +232,8 @@ int streetTypeOf(const Tags& tags) {
     return 0;
 }
 
-bool gridForData(const OsmData& data, int& coordSystem, int& zone, QString* error) {
-    double west = 180, east = -180, south = 90, north = -90;
+bool geoBounds(const OsmData& data, double& west, double& south, double& east, double& north) {
+    west = 180, east = -180, south = 90, north = -90;
     for (const auto& [id, n] : data.nodes) {
         (void)id;
         west = std::min(west, n.lon);
@@ -241,11 +241,17 @@ bool gridForData(const OsmData& data, int& coordSystem, int& zone, QString* erro
         south = std::min(south, n.lat);
         north = std::max(north, n.lat);
     }
+    return west <= east;
+}
+
+bool gridForData(const OsmData& data, int& coordSystem, int& zone, QString* error) {
     auto fail = [&](const QString& text) {
         if (error) *error = text;
         return false;
     };
-    if (west > east) return fail(QStringLiteral("the data holds no node with a position"));
+    double west = 0, south = 0, east = 0, north = 0;
+    if (!geoBounds(data, west, south, east, north))
+        return fail(QStringLiteral("the data holds no node with a position"));
     const double lon = (west + east) / 2, lat = (south + north) / 2;
     const int gkZone = int(std::lround(lon / 3.0));
     double meridian = 0;
