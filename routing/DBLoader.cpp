@@ -530,7 +530,7 @@ std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t&
             for (std::int32_t c : cells) cmd->bindInt(index++, c);
             for (std::int32_t v : filterValues) cmd->bindInt(index++, v);
             std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
-                for (; set && !set->isEof(); set->next(0)) {
+            for (; set && !set->isEof(); set->next(0)) {
                 EdgeCandidate c;
                 if (!readChecked(set.get(), 0, IntKind::Id, p, streetTable_, c.edge) ||
                     !readChecked(set.get(), 1, IntKind::Id, p, streetTable_, c.startNode) ||

@@ -11,8 +11,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <cmath>
 #include <QString>
+#include <cmath>
 
 #include "fuzz/features/DemoTown.h"
 #include "fuzz/support/Fuzz.h"

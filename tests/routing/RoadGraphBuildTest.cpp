@@ -57,11 +57,17 @@ TEST(RoadGraphBuild, NamesInTheirClosestLatin1Form) {
         const char* utf8;
         const char* latin1;
     } cases[] = {
-        {"Hauptstra\u00DFe", "Hauptstra\xDF" "e"},  // Latin-1 stays
+        {"Hauptstra\u00DFe",
+         "Hauptstra\xDF"
+         "e"},  // Latin-1 stays
         {"Chemin des \u0152illets", "Chemin des OEillets"},
-        {"\u0141\u00F3d\u017A", "L\xF3" "dz"},
+        {"\u0141\u00F3d\u017A",
+         "L\xF3"
+         "dz"},
         {"Dvo\u0159\u00E1kova \u010Ce\u0161tina", "Dvor\xE1kova Cestina"},
-        {"Gy\u0151r, M\u0171egyetem", "Gy\xF6r, M\xFC" "egyetem"},
+        {"Gy\u0151r, M\u0171egyetem",
+         "Gy\xF6r, M\xFC"
+         "egyetem"},
         {"e\u0301t\u00E9", "\xE9t\xE9"},  // a decomposed accent joins its letter
         {"\u041C\u043E\u0441\u043A\u0432\u0430", "Moskva"},
         {"\u2603", "?"},  // no letter: stays unknown
@@ -92,10 +98,13 @@ TEST(RoadGraphBuild, LargeOsmIdsGiveDenseNodeIdsAndNamesInLatin1) {
     ASSERT_TRUE(db.open());
     EXPECT_EQ(column(db, "SELECT ID FROM FeatureStreetSpecialR ORDER BY ID"),
               (std::vector<std::string>{"1", "2", "3", "4"}));
-    EXPECT_EQ(column(db, "SELECT startpoint_id || '-' || endpoint_id || ' ' || OSM_Way_ID FROM FeatureStreetR "
-                         "ORDER BY id"),
+    EXPECT_EQ(column(db,
+                     "SELECT startpoint_id || '-' || endpoint_id || ' ' || OSM_Way_ID FROM FeatureStreetR "
+                     "ORDER BY id"),
               (std::vector<std::string>{"1-2 9000000001", "1-3 9000000002", "3-4 9000000003"}));
-    const std::vector<std::string> names = {"Chemin des OEillets", "Gy\xF6ri \xFAt", "L\xF3" "dzka"};
+    const std::vector<std::string> names = {"Chemin des OEillets", "Gy\xF6ri \xFAt",
+                                            "L\xF3"
+                                            "dzka"};
     EXPECT_EQ(column(db, "SELECT Name FROM StreetNames ORDER BY Name"), names);
     {
         SQLiteConnection search;
@@ -115,7 +124,8 @@ TEST(RoadGraphBuild, LargeOsmIdsGiveDenseNodeIdsAndNamesInLatin1) {
     router.setBBox(features.bbox());
     router.setLevel(features.defaultLevel());
     CoordManager coords;
-    const P2D c = coords.convertGeoToSystem(9.12, 48.70, csGK, 3), e = coords.convertGeoToSystem(9.11, 48.71, csGK, 3);
+    const P2D c = coords.convertGeoToSystem(9.12, 48.70, csGK, 3),
+              e = coords.convertGeoToSystem(9.11, 48.71, csGK, 3);
     router.reset();
     router.setStart(c.x, c.y);
     router.setEnd(e.x, e.y);

@@ -74,7 +74,8 @@ std::string latin1Of(const std::string& utf8) {
     for (char c : utf8)
         if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
     if (ascii) return utf8;
-    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).normalized(QString::NormalizationForm_C);
+    QString text =
+        QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).normalized(QString::NormalizationForm_C);
     bool latin1 = true;
     for (QChar c : text)
         if (c.unicode() > 0xFF) latin1 = false;

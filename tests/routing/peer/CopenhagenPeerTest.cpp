@@ -74,7 +74,8 @@ Figures routePairs(const Product& product, const QString& routinoDir) {
     db.setPath((product.dir.path() + "/Features/FeatureData.dbc").c_str());
     db.setReadOnly(true);
     if (!db.open()) return out;
-    db.execute(("ATTACH DATABASE '" + product.dir.path() + "/Features/FeatureData2.dbc' AS secondDB").c_str());
+    db.execute(
+        ("ATTACH DATABASE '" + product.dir.path() + "/Features/FeatureData2.dbc' AS secondDB").c_str());
     std::map<int, P2D> grid;
     {
         std::unique_ptr<SQLDataSet> rows(db.query(
@@ -144,7 +145,8 @@ void expectAgreement(const Figures& f, const char* what) {
         theirs += p.theirs;
         oursOnly += p.ours && !p.theirs;
         theirsOnly += p.theirs && !p.ours;
-        if (p.theirs && !p.ours) ADD_FAILURE() << what << ": nodes " << p.from << " -> " << p.to << " routed by Routino only";
+        if (p.theirs && !p.ours)
+            ADD_FAILURE() << what << ": nodes " << p.from << " -> " << p.to << " routed by Routino only";
         if (!p.ours || !p.theirs) continue;
         ++both;
         const double deviation = std::fabs(p.oursMetres - p.theirsMetres) / std::max(1.0, p.theirsMetres);
@@ -158,10 +160,11 @@ void expectAgreement(const Figures& f, const char* what) {
     std::sort(deviations.begin(), deviations.end());
     const double median = deviations.empty() ? 1 : deviations[deviations.size() / 2];
     const double p95 = deviations.empty() ? 1 : deviations[deviations.size() * 95 / 100];
-    std::printf("%s: %zu pairs, routed by ours %d, by Routino %d, by both %d, by ours only %d; length deviation "
-                "median %.4f%%, p95 %.4f%%, max %.4f%%; %d within 0.1%%, %d within 1%%; ours %.1f ms per route\n",
-                what, f.pairs.size(), ours, theirs, both, oursOnly, 100 * median, 100 * p95,
-                deviations.empty() ? 0.0 : 100 * deviations.back(), within01, within1, f.msPerRoute);
+    std::printf(
+        "%s: %zu pairs, routed by ours %d, by Routino %d, by both %d, by ours only %d; length deviation "
+        "median %.4f%%, p95 %.4f%%, max %.4f%%; %d within 0.1%%, %d within 1%%; ours %.1f ms per route\n",
+        what, f.pairs.size(), ours, theirs, both, oursOnly, 100 * median, 100 * p95,
+        deviations.empty() ? 0.0 : 100 * deviations.back(), within01, within1, f.msPerRoute);
     EXPECT_EQ(theirsOnly, 0) << what;
     EXPECT_LE(oursOnly, int(f.pairs.size()) / 50) << what;
     EXPECT_GT(both, 200) << what;
@@ -192,9 +195,10 @@ TEST(CopenhagenPeer, NodeIdsAbove32BitsGiveTheSameRoutes) {
     test::TempDir dir;
     const QString raised = QString::fromStdString(dir.file("raised.osm.pbf"));
     QProcess renumber;
-    renumber.start(QStringLiteral("osmium"), {QStringLiteral("renumber"), QStringLiteral("-t"), QStringLiteral("node"),
-                                              QStringLiteral("-s"), QStringLiteral("4294967296,1,1"),
-                                              QStringLiteral("-o"), raised, extract()});
+    renumber.start(
+        QStringLiteral("osmium"),
+        {QStringLiteral("renumber"), QStringLiteral("-t"), QStringLiteral("node"), QStringLiteral("-s"),
+         QStringLiteral("4294967296,1,1"), QStringLiteral("-o"), raised, extract()});
     ASSERT_TRUE(renumber.waitForFinished(300000));
     ASSERT_EQ(renumber.exitCode(), 0) << renumber.readAllStandardError().toStdString();
 
@@ -209,9 +213,11 @@ TEST(CopenhagenPeer, NodeIdsAbove32BitsGiveTheSameRoutes) {
         EXPECT_EQ(b.pairs[i].from, a.pairs[i].from);
         EXPECT_EQ(b.pairs[i].to, a.pairs[i].to);
         EXPECT_EQ(b.pairs[i].ours, a.pairs[i].ours) << a.pairs[i].from << " -> " << a.pairs[i].to;
-        EXPECT_NEAR(b.pairs[i].oursMetres, a.pairs[i].oursMetres, 1e-6) << a.pairs[i].from << " -> " << a.pairs[i].to;
+        EXPECT_NEAR(b.pairs[i].oursMetres, a.pairs[i].oursMetres, 1e-6)
+            << a.pairs[i].from << " -> " << a.pairs[i].to;
         routed += b.pairs[i].ours;
     }
-    std::printf("Copenhagen, node ids above 2^32: %d of 300 pairs routed, as with the original ids\n", routed);
+    std::printf("Copenhagen, node ids above 2^32: %d of 300 pairs routed, as with the original ids\n",
+                routed);
     EXPECT_GT(routed, 200);
 }

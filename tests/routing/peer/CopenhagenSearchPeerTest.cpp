@@ -75,8 +75,10 @@ TEST(CopenhagenSearchPeer, StreetPrefixesAgreeWithFts5) {
     SQLiteConnection fts;
     fts.setPath(dir.file("fts.db").c_str());
     ASSERT_TRUE(fts.open());
-    ASSERT_TRUE(fts.execute("CREATE VIRTUAL TABLE f USING fts5(name, tokenize='unicode61 remove_diacritics 0')"));
-    ASSERT_TRUE(fts.execute(("ATTACH DATABASE '" + dir.path() + "/Features/FeatureData2.dbc' AS search").c_str()));
+    ASSERT_TRUE(
+        fts.execute("CREATE VIRTUAL TABLE f USING fts5(name, tokenize='unicode61 remove_diacritics 0')"));
+    ASSERT_TRUE(
+        fts.execute(("ATTACH DATABASE '" + dir.path() + "/Features/FeatureData2.dbc' AS search").c_str()));
     std::vector<QString> names;
     {
         std::unique_ptr<SQLDataSet> rows(fts.query("SELECT Name FROM search.Strassen"));
@@ -113,7 +115,8 @@ TEST(CopenhagenSearchPeer, StreetPrefixesAgreeWithFts5) {
     auto engine = std::make_unique<SearchEngineV6>(&features);
     engine->start();
     Receiver receiver;
-    std::unique_ptr<SQLPreparedCommand> match(fts.prepare("SELECT name FROM f WHERE f MATCH ? ORDER BY name LIMIT 51"));
+    std::unique_ptr<SQLPreparedCommand> match(
+        fts.prepare("SELECT name FROM f WHERE f MATCH ? ORDER BY name LIMIT 51"));
     int compared = 0;
     for (const QString& prefix : prefixes) {
         unsigned id = 0;

@@ -20,7 +20,8 @@ namespace routino {
 
 inline bool hasProgram(const char* name) {
     QProcess p;
-    p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v %1").arg(QLatin1String(name))});
+    p.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("command -v %1").arg(QLatin1String(name))});
     return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
@@ -35,7 +36,8 @@ inline double haversine(const std::vector<P2D>& lonLat) {
     const double r = 6371008.8, rad = M_PI / 180.0;
     double sum = 0;
     for (std::size_t i = 0; i + 1 < lonLat.size(); ++i) {
-        const double dlat = (lonLat[i + 1].y - lonLat[i].y) * rad, dlon = (lonLat[i + 1].x - lonLat[i].x) * rad;
+        const double dlat = (lonLat[i + 1].y - lonLat[i].y) * rad,
+                     dlon = (lonLat[i + 1].x - lonLat[i].x) * rad;
         const double a = std::sin(dlat / 2) * std::sin(dlat / 2) +
                          std::cos(lonLat[i].y * rad) * std::cos(lonLat[i + 1].y * rad) * std::sin(dlon / 2) *
                              std::sin(dlon / 2);
@@ -54,7 +56,8 @@ inline bool writeFile(const QString& path, const char* text) {
 inline bool split(const QString& dir, const QString& osmFile, const char* profiles, const char* tagging,
                   QString* error) {
     QDir().mkpath(dir);
-    QStringList args{QStringLiteral("--dir=") + dir, QStringLiteral("--prune-none"), QStringLiteral("--loggable")};
+    QStringList args{QStringLiteral("--dir=") + dir, QStringLiteral("--prune-none"),
+                     QStringLiteral("--loggable")};
     if (!writeFile(dir + QStringLiteral("/profiles.xml"), profiles)) return false;
     if (tagging) {
         if (!writeFile(dir + QStringLiteral("/tagging.xml"), tagging)) return false;
@@ -77,7 +80,8 @@ inline std::vector<P2D> track(const QString& dir, const char* profile, const P2D
     QProcess p;
     p.setWorkingDirectory(dir);
     p.start(QLatin1String(routerProgram()),
-            {QStringLiteral("--dir=") + dir, QStringLiteral("--profiles=") + dir + QStringLiteral("/profiles.xml"),
+            {QStringLiteral("--dir=") + dir,
+             QStringLiteral("--profiles=") + dir + QStringLiteral("/profiles.xml"),
              QStringLiteral("--profile=") + QLatin1String(profile), QStringLiteral("--shortest"),
              QStringLiteral("--quiet"), QStringLiteral("--output-gpx-track"),
              QStringLiteral("--lon1=") + QString::number(from.x, 'f', 8),
