@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "UtilsLib/SQLiteConnection.h"
+#include "features/FeatureLog.h"
 #include "features/FeatureManager.h"
 #include "geometry/core/Line2D.h"
 #include "geometry/core/NumberText.h"
@@ -98,6 +99,10 @@ void DBLoader::deleteStatements() {
     }
 }
 
+std::string DBLoader::logName(int pass, const std::string& name) const {
+    return pass == 1 ? schemaName_ + "." + name : name;
+}
+
 std::string DBLoader::table(int pass, const std::string& name) const {
     return pass == 1 ? quoted(schemaName_) + "." + quoted(name) : quoted(name);
 }
@@ -153,6 +158,7 @@ void DBLoader::open(SQLiteConnection* connection, bool secondSchema, const std::
     lowKeys_ = false;
     streetColumnsRead_[0] = streetColumnsRead_[1] = false;
     subnetColumn_ = false;
+    damaged_ = false;
     clearCaches();
     connection_ = connection;
     if (!connection_) return;
@@ -188,6 +194,53 @@ void DBLoader::open(SQLiteConnection* connection, bool secondSchema, const std::
         }
     }
     rebuildStatements();
+    checkIdRanges();
+}
+
+// ------------------------------------------------------------ checks
+
+bool DBLoader::readChecked(SQLDataSet* set, int column, IntKind kind, int pass, const std::string& table,
+                           std::int32_t& out) {
+    const std::int64_t v = set->getInt64(column);
+    const bool fits = kind == IntKind::Id     ? v >= 1 && v < kFirstVirtualId
+                      : kind == IntKind::Cell ? v >= 0 && v <= INT32_MAX
+                                              : v >= INT32_MIN && v <= INT32_MAX;
+    if (!fits) {
+        markDamaged(logName(pass, table), set->getInt64(0), set->columnName(column), v, kind);
+        out = 0;
+        return false;
+    }
+    out = std::int32_t(v);
+    return true;
+}
+
+void DBLoader::markDamaged(const std::string& table, std::int64_t row, const std::string& column,
+                           std::int64_t value, IntKind kind) {
+    clearCaches();
+    if (damaged_) return;
+    damaged_ = true;
+    const std::string limits = kind == IntKind::Id     ? "1 to " + std::to_string(kFirstVirtualId - 1)
+                               : kind == IntKind::Cell ? "0 to " + std::to_string(INT32_MAX)
+                                                       : "a 32-bit integer";
+    features::log("DBLoader: damaged road graph in table " + table + ", row " + std::to_string(row) + ": " +
+                  column + " " + std::to_string(value) + " is not " + limits +
+                  "; the road graph is not loaded\n");
+}
+
+void DBLoader::checkIdRanges() {
+    for (int p = 0; p < (secondSchema_ ? 2 : 1) && !damaged_; ++p) {
+        for (const auto& [name, key] : {std::pair{streetTable_, "id"}, std::pair{nodeTable_, "ID"}}) {
+            if (!tableExists(p, name)) continue;
+            // The keys of the tables are their row ids: both ends are found at once.
+            for (const char* order : {"ASC", "DESC"}) {
+                const std::string sql = std::string("SELECT ") + key + " FROM " + table(p, name) +
+                                        " ORDER BY " + key + " " + order + " LIMIT 1";
+                std::unique_ptr<SQLDataSet> set(connection_->query(sql.c_str()));
+                std::int32_t id = 0;
+                if (set && !set->isEof() && !readChecked(set.get(), 0, IntKind::Id, p, name, id)) return;
+            }
+        }
+    }
 }
 
 void DBLoader::readParameters() {
@@ -422,7 +475,7 @@ const GraphEdge* DBLoader::cachedEdge(std::int32_t id) const {
 
 std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t& startNode,
                                    std::int32_t& endNode, std::vector<P2D>& shape, std::int32_t& subnet) {
-    if (!connection_) return -1;
+    if (!connection_ || damaged_) return -1;
     // Filter: street types, and the subnet or the usable flag of the routing type.
     std::string filter;
     std::vector<std::int32_t> filterValues;
@@ -479,12 +532,13 @@ std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t&
             std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
             for (; set && !set->isEof(); set->next(0)) {
                 EdgeCandidate c;
-                c.edge = set->getInt(0);
-                c.startNode = set->getInt(1);
-                c.endNode = set->getInt(2);
+                if (!readChecked(set.get(), 0, IntKind::Id, p, streetTable_, c.edge) ||
+                    !readChecked(set.get(), 1, IntKind::Id, p, streetTable_, c.startNode) ||
+                    !readChecked(set.get(), 2, IntKind::Id, p, streetTable_, c.endNode) ||
+                    (subnets && !readChecked(set.get(), 5, IntKind::Value, p, streetTable_, c.subnet)))
+                    return -1;
                 c.shape = decodeShape(set.get(), 3);
                 c.length = set->getDouble(4);
-                c.subnet = subnets ? set->getInt(5) : 0;
                 c.foot = c.shape.empty() ? P2D(0, 0) : c.shape.front();
                 c.distance = distanceToPolyline(c.shape, position, c.foot);
                 if (c.distance < threshold + 5) {
@@ -512,30 +566,38 @@ std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t&
 }
 
 std::int32_t DBLoader::nodeCell(std::int32_t node) {
-    for (int p = 0; p < (secondSchema_ ? 2 : 1); ++p) {
+    for (int p = 0; p < (secondSchema_ ? 2 : 1) && !damaged_; ++p) {
         SQLPreparedCommand* cmd = nodeCell_[p].get();
         if (!cmd) continue;
         cmd->reset();
         cmd->bindInt(0, node);
         std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
-        if (set && !set->isEof()) return set->getInt(3);
+        if (set && !set->isEof()) {
+            std::int32_t cell = 0;
+            readChecked(set.get(), 3, IntKind::Cell, p, nodeTable_, cell);
+            return cell;
+        }
     }
     return 0;
 }
 
-void DBLoader::readEdgeRow(SQLDataSet* set, int firstProperty, const std::vector<std::string>& properties,
-                           GraphEdge& edge) const {
+bool DBLoader::readEdgeRow(SQLDataSet* set, int firstProperty, const std::vector<std::string>& properties,
+                           int pass, GraphEdge& edge) {
     std::size_t expected = 0;
     const int count = set->columnCount();
     for (int c = firstProperty; c < count && expected < properties.size(); ++c) {
         if (set->columnName(c) == properties[expected]) {
-            edge.properties[properties[expected]] = set->getInt(c);
+            std::int32_t value = 0;
+            if (!readChecked(set, c, IntKind::Value, pass, streetTable_, value)) return false;
+            edge.properties[properties[expected]] = value;
             ++expected;
         }
     }
+    return true;
 }
 
 void DBLoader::loadCell(std::int32_t cell) {
+    if (damaged_) return;
     bool any = false;
     for (int p : passes()) {
         for (Bound* b : {&cellsByStart_[p], &cellsByEnd_[p]}) {
@@ -551,19 +613,24 @@ void DBLoader::loadCell(std::int32_t cell) {
             for (; set && !set->isEof(); set->next(0)) {
                 if (cancel_ && cancel_->load(std::memory_order_relaxed)) return;
                 GraphEdge e;
-                e.id = set->getInt(0);
-                e.startNode = set->getInt(1);
+                std::int32_t startCell = 0, endCell = 0;
+                SQLDataSet* row = set.get();
+                if (!readChecked(row, 0, IntKind::Id, p, streetTable_, e.id) ||
+                    !readChecked(row, 1, IntKind::Id, p, streetTable_, e.startNode) ||
+                    !readChecked(row, 4, IntKind::Cell, p, streetTable_, startCell) ||
+                    !readChecked(row, 5, IntKind::Id, p, streetTable_, e.endNode) ||
+                    !readChecked(row, 8, IntKind::Cell, p, streetTable_, endCell) ||
+                    !readChecked(row, 9, IntKind::Value, p, streetTable_, e.gainForward) ||
+                    !readChecked(row, 10, IntKind::Value, p, streetTable_, e.gainBackward) ||
+                    !readChecked(row, 11, IntKind::Value, p, streetTable_, e.direction) ||
+                    !readChecked(row, 13, IntKind::Value, p, streetTable_, e.type) ||
+                    !readEdgeRow(row, 14, b->properties, p, e))
+                    return;
                 e.startX = set->getDouble(2);
                 e.startY = set->getDouble(3);
-                e.endNode = set->getInt(5);
                 e.endX = set->getDouble(6);
                 e.endY = set->getDouble(7);
-                e.gainForward = set->getInt(9);
-                e.gainBackward = set->getInt(10);
-                e.direction = set->getInt(11);
                 e.length = set->getDouble(12);
-                e.type = set->getInt(13);
-                readEdgeRow(set.get(), 14, b->properties, e);
                 auto node = [&](std::int32_t id, double x, double y, std::int32_t nodeCellKey) -> GraphNode& {
                     auto [it, added] = nodes_.try_emplace(id);
                     if (added) {
@@ -574,8 +641,8 @@ void DBLoader::loadCell(std::int32_t cell) {
                     }
                     return it->second;
                 };
-                node(e.startNode, e.startX, e.startY, set->getInt(4)).edges.insert(e.id);
-                node(e.endNode, e.endX, e.endY, set->getInt(8)).edges.insert(e.id);
+                node(e.startNode, e.startX, e.startY, startCell).edges.insert(e.id);
+                node(e.endNode, e.endX, e.endY, endCell).edges.insert(e.id);
                 edges_[e.id] = std::move(e);
             }
         }
@@ -614,7 +681,7 @@ std::vector<GraphEdge> DBLoader::outgoingEdges(std::int32_t node, std::int32_t& 
 std::vector<P2D> DBLoader::edgeRecord(std::int32_t edge, std::int32_t fromNode, std::int32_t toNode,
                                       GraphEdge& record) {
     std::vector<P2D> shape;
-    for (int p = 0; p < (secondSchema_ ? 2 : 1) && shape.empty(); ++p) {
+    for (int p = 0; p < (secondSchema_ ? 2 : 1) && shape.empty() && !damaged_; ++p) {
         Bound& b = edgeById_[p];
         if (!b.command) continue;
         b.command->reset();
@@ -622,19 +689,23 @@ std::vector<P2D> DBLoader::edgeRecord(std::int32_t edge, std::int32_t fromNode, 
         std::unique_ptr<SQLDataSet> set(b.command->executeQuery());
         if (!set || set->isEof()) continue;
         record = GraphEdge();
-        record.id = set->getInt(0);
-        record.startNode = set->getInt(1);
+        SQLDataSet* row = set.get();
+        if (!readChecked(row, 0, IntKind::Id, p, streetTable_, record.id) ||
+            !readChecked(row, 1, IntKind::Id, p, streetTable_, record.startNode) ||
+            !readChecked(row, 4, IntKind::Id, p, streetTable_, record.endNode) ||
+            !readChecked(row, 7, IntKind::Value, p, streetTable_, record.gainForward) ||
+            !readChecked(row, 8, IntKind::Value, p, streetTable_, record.gainBackward) ||
+            !readChecked(row, 9, IntKind::Value, p, streetTable_, record.direction) ||
+            !readChecked(row, 11, IntKind::Value, p, streetTable_, record.type) ||
+            !readEdgeRow(row, 13, b.properties, p, record)) {
+            record = GraphEdge();
+            return {};
+        }
         record.startX = set->getDouble(2);
         record.startY = set->getDouble(3);
-        record.endNode = set->getInt(4);
         record.endX = set->getDouble(5);
         record.endY = set->getDouble(6);
-        record.gainForward = set->getInt(7);
-        record.gainBackward = set->getInt(8);
-        record.direction = set->getInt(9);
         record.length = set->getDouble(10);
-        record.type = set->getInt(11);
-        readEdgeRow(set.get(), 13, b.properties, record);
         shape = decodeShape(set.get(), 12);
         if (fromNode == record.endNode || toNode == record.startNode)
             std::reverse(shape.begin(), shape.end());
@@ -657,14 +728,17 @@ std::vector<P2D> DBLoader::edgeShape(std::int32_t edge, std::int32_t fromNode, s
         }
     }
     std::vector<P2D> shape;
-    for (int p = 0; p < (secondSchema_ ? 2 : 1) && shape.empty(); ++p) {
+    for (int p = 0; p < (secondSchema_ ? 2 : 1) && shape.empty() && !damaged_; ++p) {
         SQLPreparedCommand* cmd = shapeById_[p].get();
         if (!cmd) continue;
         cmd->reset();
         cmd->bindInt(0, edge);
         std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
         if (!set || set->isEof()) continue;
-        const std::int32_t start = set->getInt(1), end = set->getInt(2);
+        std::int32_t start = 0, end = 0;
+        if (!readChecked(set.get(), 1, IntKind::Id, p, streetTable_, start) ||
+            !readChecked(set.get(), 2, IntKind::Id, p, streetTable_, end))
+            return {};
         shape = decodeShape(set.get(), 3);
         if (fromNode == end || toNode == start) std::reverse(shape.begin(), shape.end());
     }
@@ -684,8 +758,7 @@ std::int32_t DBLoader::addVirtual(const P2D& position, std::int32_t edge, Virtua
     const std::vector<P2D> shape = edgeRecord(edge, -1, -1, record);
     if (shape.empty()) return 0;
     if (nextVirtualNode_ > INT32_MAX - 1 || nextVirtualEdge_ > INT32_MAX - 2) return 0;
-    slot.partA = subPolyline(shape, shape.front(), position);
-    slot.partB = subPolyline(shape, position, shape.back());
+    splitAt(shape, position, slot.partA, slot.partB);
     slot.halfA = nextVirtualEdge_++;
     slot.halfB = nextVirtualEdge_++;
     slot.node = nextVirtualNode_++;
@@ -708,6 +781,10 @@ std::int32_t DBLoader::addVirtual(const P2D& position, std::int32_t edge, Virtua
             record.length > 0 && std::isfinite(record.length) ? h.length / record.length : 0.0;
         h.gainForward = truncated(share * record.gainForward);
         h.gainBackward = truncated(share * record.gainBackward);
+        // A half of no length joins the split point to a node at the same
+        // place: it runs both ways, or a route from (or to) a node on a
+        // one-way edge could not leave (or reach) it by its other edges.
+        if (h.length == 0.0) h.direction = 0;
         if (first) {
             h.endNode = slot.node;
             h.endX = position.x;
@@ -719,22 +796,25 @@ std::int32_t DBLoader::addVirtual(const P2D& position, std::int32_t edge, Virtua
         }
         edges_[id] = h;
     };
+    // The edge's end nodes know their half. A node that already knows the
+    // half of the other end of the route (or the other half of this split,
+    // on an edge that closes on itself) keeps that one as well, or a route
+    // through it could not reach the split.
+    auto attach = [&](std::int32_t id, double x, double y, std::int32_t halfEdge) {
+        auto [it, added] = nodes_.try_emplace(id);
+        GraphNode& n = it->second;
+        if (added) {
+            n.id = id;
+            n.x = x;
+            n.y = y;
+            n.cell = nodeCell(id);
+        }
+        n.edges.insert(halfEdge);
+    };
     half(slot.halfA, slot.partA, true);
-    GraphNode s;
-    s.id = record.startNode;
-    s.x = record.startX;
-    s.y = record.startY;
-    s.cell = nodeCell(record.startNode);
-    s.edges = {slot.halfA};
-    nodes_[s.id] = s;
+    attach(record.startNode, record.startX, record.startY, slot.halfA);
     half(slot.halfB, slot.partB, false);
-    GraphNode e;
-    e.id = record.endNode;
-    e.x = record.endX;
-    e.y = record.endY;
-    e.cell = nodeCell(record.endNode);
-    e.edges = {slot.halfB};
-    nodes_[e.id] = e;
+    attach(record.endNode, record.endX, record.endY, slot.halfB);
     return slot.node;
 }
 
@@ -777,6 +857,23 @@ int DBLoader::nearestSegment(const std::vector<P2D>& shape, const P2D& p, P2D& f
         }
     }
     return index;
+}
+
+void DBLoader::splitAt(const std::vector<P2D>& shape, const P2D& position, std::vector<P2D>& first,
+                       std::vector<P2D>& second) {
+    if (shape.size() < 2) {
+        first = subPolyline(shape, shape.front(), position);
+        second = subPolyline(shape, position, shape.back());
+        return;
+    }
+    // By the index of the split segment, not by the ends' nearest segments:
+    // on a line that closes on itself both ends lie on the first segment.
+    P2D foot = position;
+    const std::size_t k = std::size_t(nearestSegment(shape, position, foot));
+    first.assign(shape.begin(), shape.begin() + std::ptrdiff_t(k + 1));
+    first.push_back(foot);
+    second.assign(1, foot);
+    second.insert(second.end(), shape.begin() + std::ptrdiff_t(k + 1), shape.end());
 }
 
 std::vector<P2D> DBLoader::subPolyline(const std::vector<P2D>& shape, const P2D& from, const P2D& to) {

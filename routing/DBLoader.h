@@ -32,6 +32,7 @@
 
 class SQLiteConnection;
 class SQLPreparedCommand;
+class SQLDataSet;
 
 struct ParameterValue {
     std::int32_t value = 0;
@@ -148,6 +149,9 @@ public:
     bool isCellLoaded(std::int32_t cell) const { return loadedCells_.count(cell) != 0; }
     // How many cell queries ran since the caches were emptied (tests).
     int cellQueryCount() const { return cellQueries_; }
+    // A row of the graph held an id or value outside its type: the graph is
+    // not loaded until the next open (the log names the table and row).
+    bool isDamaged() const { return damaged_; }
 
     // --- Polyline operations ------------------------------------------------
     static double pointDistance(const P2D& a, const P2D& b);
@@ -155,6 +159,10 @@ public:
     static int nearestSegment(const std::vector<P2D>& shape, const P2D& p, P2D& foot);
     static std::vector<P2D> subPolyline(const std::vector<P2D>& shape, const P2D& from, const P2D& to);
     static double polylineLength(const std::vector<P2D>& shape);
+    // The two halves of a line split at its point nearest to position: from
+    // the first point to that point and from there to the last point.
+    static void splitAt(const std::vector<P2D>& shape, const P2D& position, std::vector<P2D>& first,
+                        std::vector<P2D>& second);
 
     // Whether text is a plain SQL identifier ([A-Za-z_][A-Za-z0-9_]*).
     static bool isPlainName(const std::string& text);
@@ -170,6 +178,19 @@ private:
         std::vector<P2D> partA, partB;
     };
 
+    // What an integer of a graph row must fit: an id of a real node or edge
+    // (1 to kFirstVirtualId - 1), a cell key (0 to INT32_MAX) or any int32.
+    enum class IntKind { Id, Cell, Value };
+    // Reads an integer of a graph row into out; a value outside its kind
+    // marks the database damaged and gives false.
+    bool readChecked(SQLDataSet* set, int column, IntKind kind, int pass, const std::string& table,
+                     std::int32_t& out);
+    // Logs the damaged row once and drops the graph.
+    void markDamaged(const std::string& table, std::int64_t row, const std::string& column, std::int64_t value,
+                     IntKind kind);
+    // The ids of the street and node tables at open: their smallest and
+    // largest keys must be ids.
+    void checkIdRanges();
     void readParameters();
     void rebuildStatements();
     void deleteStatements();
@@ -177,12 +198,14 @@ private:
     std::vector<int> passes() const;
     // Pass 0 or 1 with a second schema; the quoted, schema-qualified table.
     std::string table(int pass, const std::string& name) const;
+    // The table as the log names it.
+    std::string logName(int pass, const std::string& name) const;
     bool tableExists(int pass, const std::string& name) const;
     // Lower-case column names of a table in a pass.
     std::set<std::string> columnsOf(int pass, const std::string& name) const;
     std::int32_t addVirtual(const P2D& position, std::int32_t edge, VirtualEnd& slot);
-    void readEdgeRow(class SQLDataSet* set, int firstProperty, const std::vector<std::string>& properties,
-                     GraphEdge& edge) const;
+    bool readEdgeRow(SQLDataSet* set, int firstProperty, const std::vector<std::string>& properties,
+                     int pass, GraphEdge& edge);
 
     SQLiteConnection* connection_ = nullptr;
     bool secondSchema_ = false;
@@ -207,6 +230,7 @@ private:
     std::int32_t nextVirtualNode_ = kFirstVirtualId;
     std::int32_t nextVirtualEdge_ = kFirstVirtualId;
     bool subnetFilter_ = false;
+    bool damaged_ = false;
     int cellQueries_ = 0;
     const std::atomic<bool>* cancel_ = nullptr;
     // Per pass (0 main, 1 second).

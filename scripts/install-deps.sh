@@ -25,6 +25,8 @@ PACKAGES=(
   libboost-graph-dev
   # the feature database builder reads OpenStreetMap XML; osmium-tool checks written files
   libosmium2-dev libexpat1-dev libbz2-dev osmium-tool
+  # names outside Latin-1 are transliterated when the feature databases are built
+  libicu-dev
   # OpenGL helpers; OSMesa is the off-screen peer of the poster benchmark
   libgl-dev libglu1-mesa-dev freeglut3-dev libglew-dev libosmesa6-dev libpolyclipping-dev
   # side-by-side peers of the benchmarks and reference checks in tests

@@ -2,7 +2,12 @@
 // searched by RoutingLite (routing type 0, heuristic weight 1.0) beside
 // Routino's router library on the same OSM file (planetsplitter's database,
 // a profile taking every highway of the town alike), each route timed on its
-// own; the median and the 95th percentile per route are the counters.
+// own; the median and the 95th percentile per route are the counters. The
+// same for 200 routes of 1 to 5 km on the real extract of central
+// Copenhagen beside the repository (Data (c) OpenStreetMap contributors,
+// ODbL 1.0), with Routino's tagging rules of our road graph; its database
+// is pruned as planetsplitter does by default (the mapping router library
+// crashes looking up some points in an unpruned one).
 #include <benchmark/benchmark.h>
 
 #include <routino.h>
@@ -26,11 +31,18 @@
 #include "features/FeatureManager.h"
 #include "routing/RoutingLite.h"
 #include "tests/routing/peer/RoutinoProfile.h"
+#include "tests/routing/peer/RoutinoTagging.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/featuredb/FeatureDbBuilder.h"
 
 namespace {
 
 constexpr int kRoutes = 200;
+
+// Where the routes run: the demo town or the extract.
+enum class Area { Town, Copenhagen };
+
+QString copenhagen() { return QStringLiteral(GLIDORA_OSM_DATA_DIR "/copenhagen.osm.pbf"); }
 
 struct Town {
     QTemporaryDir dir;
@@ -43,10 +55,26 @@ struct Town {
     Routino_Translation* translation = nullptr;
     bool ok = false;
 
-    Town() {
-        demo::Options options;
-        options.size = 64;
-        if (!demo::writeFeatureFiles(dir.path(), options, nullptr)) return;
+    explicit Town(Area area) {
+        QString osm = dir.path() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm);
+        int system = csGK, zone = demo::kGKZone;
+        double longest = 8000;
+        if (area == Area::Town) {
+            demo::Options options;
+            options.size = 64;
+            if (!demo::writeFeatureFiles(dir.path(), options, nullptr)) return;
+        } else {
+            osm = copenhagen();
+            featuredb::OsmData data;
+            featuredb::BuildOptions build;
+            if (!QFile::exists(osm) || !featuredb::readOsmFile(osm, data, nullptr) ||
+                !featuredb::gridForData(data, build.coordSystem, build.zone, nullptr) ||
+                !featuredb::buildFeatures(data, dir.path(), build, nullptr))
+                return;
+            system = build.coordSystem;
+            zone = build.zone;
+            longest = 5000;
+        }
         const QString routinoDir = dir.path() + QStringLiteral("/routino");
         QDir().mkpath(routinoDir);
         QFile profiles(routinoDir + QStringLiteral("/profiles.xml"));
@@ -54,10 +82,17 @@ struct Town {
         profiles.write(kRoutinoAlikeProfile);
         profiles.close();
         QProcess split;
-        split.start(
-            QStringLiteral("planetsplitter"),
-            {QStringLiteral("--dir=") + routinoDir, QStringLiteral("--prune-none"),
-             QStringLiteral("--loggable"), dir.path() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm)});
+        QStringList args{QStringLiteral("--dir=") + routinoDir, QStringLiteral("--loggable")};
+        if (area == Area::Town) {
+            args << QStringLiteral("--prune-none");
+        } else {
+            QFile tagging(routinoDir + QStringLiteral("/tagging.xml"));
+            if (!tagging.open(QIODevice::WriteOnly)) return;
+            tagging.write(kRoutinoGraphTagging);
+            tagging.close();
+            args << QStringLiteral("--tagging=") + tagging.fileName();
+        }
+        split.start(QStringLiteral("planetsplitter"), args << osm);
         if (!split.waitForFinished(300000) || split.exitCode() != 0) return;
         if (Routino_CheckAPIVersion() != ROUTINO_ERROR_NONE) return;
         routino = Routino_LoadDatabase(routinoDir.toLocal8Bit().constData(), nullptr);
@@ -91,13 +126,13 @@ struct Town {
         for (int tries = 0; grid.size() < size_t(kRoutes) && tries < 100000; ++tries) {
             const P2D a = nodes[random() % nodes.size()], b = nodes[random() % nodes.size()];
             const double d = std::hypot(a.x - b.x, a.y - b.y);
-            if (d < 1000 || d > 8000) continue;
+            if (d < 1000 || d > longest) continue;
             router->reset();
             router->setStart(a.x, a.y);
             router->setEnd(b.x, b.y);
             if (router->search() != 1) continue;
-            const P2D ga = coords.convertSystemToGeo(a.x, a.y, csGK, demo::kGKZone);
-            const P2D gb = coords.convertSystemToGeo(b.x, b.y, csGK, demo::kGKZone);
+            const P2D ga = coords.convertSystemToGeo(a.x, a.y, system, zone);
+            const P2D gb = coords.convertSystemToGeo(b.x, b.y, system, zone);
             if (!routinoRoute(ga, gb)) continue;
             grid.emplace_back(a, b);
             geo.emplace_back(ga, gb);
@@ -127,9 +162,11 @@ struct Town {
     }
 };
 
-Town& town() {
-    static Town t;
-    return t;
+Town& town(Area area) {
+    static Town demoTown(Area::Town);
+    if (area == Area::Town) return demoTown;
+    static Town extract(Area::Copenhagen);
+    return extract;
 }
 
 template <class Route>
@@ -149,10 +186,10 @@ void timeRoutes(benchmark::State& state, Route route) {
     state.SetItemsProcessed(state.iterations() * kRoutes);
 }
 
-void BM_RoutesRoutingLite(benchmark::State& state) {
-    Town& t = town();
+void routesOurs(benchmark::State& state, Area area) {
+    Town& t = town(area);
     if (!t.ok) {
-        state.SkipWithError("no demo town or no Routino database");
+        state.SkipWithError("no road network or no Routino database");
         return;
     }
     timeRoutes(state, [&](int i) {
@@ -162,19 +199,34 @@ void BM_RoutesRoutingLite(benchmark::State& state) {
         return t.router->search();
     });
 }
-BENCHMARK(BM_RoutesRoutingLite)->Unit(benchmark::kMillisecond);
 
-void BM_RoutesRoutino(benchmark::State& state) {
-    Town& t = town();
+void routesRoutino(benchmark::State& state, Area area) {
+    Town& t = town(area);
     if (!t.ok) {
-        state.SkipWithError("no demo town or no Routino database");
+        state.SkipWithError("no road network or no Routino database");
         return;
     }
     timeRoutes(state, [&](int i) { return t.routinoRoute(t.geo[size_t(i)].first, t.geo[size_t(i)].second); });
 }
+
+void BM_RoutesRoutingLite(benchmark::State& state) { routesOurs(state, Area::Town); }
+BENCHMARK(BM_RoutesRoutingLite)->Unit(benchmark::kMillisecond);
+void BM_RoutesRoutino(benchmark::State& state) { routesRoutino(state, Area::Town); }
 BENCHMARK(BM_RoutesRoutino)->Unit(benchmark::kMillisecond);
+
+// Registered only where the extract is found.
+[[maybe_unused]] const bool kCopenhagenRegistered =
+    QFile::exists(copenhagen()) &&
+    benchmark::RegisterBenchmark("BM_CopenhagenRoutesRoutingLite",
+                                 [](benchmark::State& state) { routesOurs(state, Area::Copenhagen); })
+        ->Unit(benchmark::kMillisecond) &&
+    benchmark::RegisterBenchmark("BM_CopenhagenRoutesRoutino", [](benchmark::State& state) {
+        routesRoutino(state, Area::Copenhagen);
+    })->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 // Hot paths beside their peers, for the summary of make bench.
 BENCH_PEER("200 offline routes in the demo town", "BM_RoutesRoutingLite", "BM_RoutesRoutino", 2.0);
+BENCH_PEER("200 offline routes in central Copenhagen", "BM_CopenhagenRoutesRoutingLite",
+           "BM_CopenhagenRoutesRoutino", 1.0);

@@ -5,13 +5,14 @@
 // database). Only the seed generator carries the town's generator; in the
 // fuzz targets themselves these helpers give nothing.
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
 #ifdef GLIDORA_FUZZ_SEED_PROGRAM
 #include <QDir>
 #include <QFile>
-#include <QString>
 
 #include <memory>
 
@@ -66,14 +67,13 @@ inline std::vector<std::string> blobs(const char* sql) {
     return out;
 }
 
-// A copy of the town's feature database at `path`, cut to the first rows of
-// every table and packed into small pages, so that it fits the fuzzer's input
+// A copy of a feature database at `path`, cut to the first rows of every
+// table and packed into small pages, so that it fits the fuzzer's input
 // size. False when it cannot be made.
-inline bool reducedDatabase(const std::string& path, int rowsPerTable) {
-    if (folder().isEmpty()) return false;
+inline bool reducedCopy(const QString& source, const std::string& path, int rowsPerTable) {
     const QString target = QString::fromStdString(path);
     QFile::remove(target);
-    if (!QFile::copy(folder() + QStringLiteral("/Features/FeatureData.dbc"), target)) return false;
+    if (!QFile::copy(source, target)) return false;
     QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     SQLiteConnection db;
     db.setPath(path.c_str());
@@ -94,11 +94,17 @@ inline bool reducedDatabase(const std::string& path, int rowsPerTable) {
     return packed;
 }
 
+inline bool reducedDatabase(const std::string& path, int rowsPerTable) {
+    return !folder().isEmpty() &&
+           reducedCopy(folder() + QStringLiteral("/Features/FeatureData.dbc"), path, rowsPerTable);
+}
+
 #else
 
 inline std::string file(const char*) { return {}; }
 inline std::vector<std::string> blobs(const char*) { return {}; }
 inline bool reducedDatabase(const std::string&, int) { return false; }
+inline bool reducedCopy(const QString&, const std::string&, int) { return false; }
 
 #endif
 

@@ -1,8 +1,9 @@
 // A damaged road database: opened as the program opens the feature database,
 // the routing parameter table read with every value looked up, the graph
 // read around the nodes the tables name, the edges split, and a route
-// searched between two nodes. Seeded with a small hand-made graph and a cut
-// copy of the generated demo town's database.
+// searched between two nodes. Seeded with a small hand-made graph, a cut
+// copy of the generated demo town's database and, where the OpenStreetMap
+// extract beside the repository is found, one built from a cut of it.
 #include "fuzz/support/Fuzz.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "UtilsLib/SQLiteConnection.h"
 #include "features/FeatureManager.h"
 #include "fuzz/features/DemoTown.h"
+#include "fuzz/routing/ExtractCut.h"
 #include "render/streets/StreetShape.h"
 #include "routing/RoutingLite.h"
 
@@ -46,6 +48,8 @@ std::vector<std::pair<int, int>> pairsOf(SQLiteConnection* db, const char* sql) 
 GLIDORA_FUZZ_SEEDS(seeds) {
     const std::string town = seeds.scratch("town-cut.dbc");
     if (demotown::reducedDatabase(town, 16)) seeds.addFile("demotown.dbc", town);
+    const std::string extract = seeds.scratch("extract-cut.dbc");
+    if (extractcut::reducedDatabase(extract, 24)) seeds.addFile("extract-cut.dbc", extract);
 
     const std::string path = seeds.scratch("graph.dbc");
     QFile::remove(QString::fromStdString(path));

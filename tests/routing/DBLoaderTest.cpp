@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "features/FeatureLog.h"
 #include "routing/DBLoader.h"
+#include "routing/RoutingLite.h"
 #include "tests/routing/GraphFixture.h"
 
 using test::GraphDb;
@@ -441,4 +443,53 @@ TEST(DBLoader, PolylineOperations) {
     P2D untouched(9, 9);
     EXPECT_EQ(DBLoader::distanceToPolyline({}, P2D(0, 0), untouched), std::numeric_limits<double>::max());
     EXPECT_EQ(untouched, P2D(9, 9));
+}
+
+// Ids and values that do not fit their 32-bit fields are a damaged database:
+// the graph is not loaded (no route) and the log names the table and row,
+// rather than ids cut to their low bits meeting other nodes.
+TEST(DBLoader, ValuesOutsideTheirTypesRefuseTheGraph) {
+    struct Case {
+        const char* damage;
+        const char* logged;  // empty: the graph loads
+    } cases[] = {
+        {"", ""},
+        {"UPDATE FeatureStreetSpecialR SET ID = 3000000000 WHERE ID = 4",
+         "table FeatureStreetSpecialR, row 3000000000: ID 3000000000 is not 1 to 1499999999"},
+        {"UPDATE FeatureStreetR SET startpoint_id = 4294967298 WHERE id = 2",
+         "table FeatureStreetR, row 2: startpoint_id 4294967298 is not 1 to 1499999999"},
+        {"UPDATE FeatureStreetR SET endpoint_id = 1500000000 WHERE id = 2",
+         "table FeatureStreetR, row 2: endpoint_id 1500000000 is not 1 to 1499999999"},
+        {"UPDATE FeatureStreetR SET e_treeid = -5 WHERE id = 1",
+         "table FeatureStreetR, row 1: e_treeid -5 is not 0 to 2147483647"},
+        {"UPDATE FeatureStreetR SET direction = 4294967296 WHERE id = 1",
+         "table FeatureStreetR, row 1: direction 4294967296 is not a 32-bit integer"},
+    };
+    for (const Case& c : cases) {
+        GraphDb db;
+        db.add(kNodes, {{1, 1, 2}, {2, 2, 3}, {3, 2, 4}});
+        if (*c.damage) ASSERT_TRUE(db.connection()->execute(c.damage)) << c.damage;
+        std::string log;
+        features::setLogSink([&](const std::string& text) { log += text; });
+        RoutingLite router;
+        router.setDatabase(db.connection(), false, "");
+        router.setBBox(GraphDb::box());
+        router.setLevel(GraphDb::kLevel);
+        router.reset();
+        router.setStart(100, 120);
+        router.setEnd(2100, 120);
+        const int code = router.search();
+        features::setLogSink({});
+        if (!*c.logged) {
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(log, "");
+            EXPECT_FALSE(router.loader().isDamaged());
+            continue;
+        }
+        EXPECT_LT(code, 0) << c.damage;
+        EXPECT_TRUE(router.loader().isDamaged()) << c.damage;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        router.setDatabase(nullptr, false, "");
+    }
 }

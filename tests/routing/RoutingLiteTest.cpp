@@ -112,6 +112,41 @@ TEST(RoutingLite, CodesAndCostsOnAHandDrawnGraph) {
     }
 }
 
+// A one-way street that closes on itself, hung on node 2:
+//
+//   1 ------------- 2 <- (1100, 300)
+//                   |          ^
+//                   v          |
+//              (1300, 100) -> (1300, 300)
+//
+// 1-2 runs both ways (1 km); the loop runs 2 -> (1300, 100) -> (1300, 300)
+// -> (1100, 300) -> 2 only (0.8 km), so at node 2 it is the shorter of the
+// two nearest edges. Routes to and from points on the loop follow it forward.
+TEST(RoutingLite, RoutesToAndFromAOneWayLoop) {
+    GraphDb db;
+    db.add({{1, 100, 100}, {2, 1100, 100}},
+           {{1, 1, 2}, {2, 2, 2, {P2D(1300, 100), P2D(1300, 300), P2D(1100, 300)}, 6, 1}});
+    RoutingLite router;
+    setUp(router, db);
+    struct Case {
+        const char* what;
+        P2D from, to;
+        double km;
+    } cases[] = {
+        {"to the loop's node", P2D(100, 100), P2D(1100, 100), 1.0},
+        {"to the loop's second side", P2D(100, 100), P2D(1320, 200), 1.0 + 0.2 + 0.1},
+        {"to the loop's third side: around it", P2D(100, 100), P2D(1200, 320), 1.0 + 0.2 + 0.2 + 0.1},
+        {"from the loop's third side: on to the node", P2D(1200, 320), P2D(100, 100), 0.1 + 0.2 + 1.0},
+        {"from the loop's node", P2D(1100, 100), P2D(100, 100), 1.0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(route(router, c.from, c.to), 1) << c.what;
+        EXPECT_NEAR(router.resultCost(), c.km, 1e-5) << c.what;
+        const std::vector<P2D> points = router.resultPoints();
+        EXPECT_NEAR(DBLoader::polylineLength(points) / 1000.0, c.km, 1e-9) << c.what;
+    }
+}
+
 TEST(RoutingLite, WithoutADatabaseNoStartIsFound) {
     RoutingLite router;
     EXPECT_EQ(route(router, P2D(0, 0), P2D(10, 10)), -2);

@@ -1,4 +1,5 @@
 #include "tools/featuredb/FeatureDbBuilder.h"
+#include "tools/featuredb/Latin1Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,8 +73,6 @@ std::string tag(const Tags& tags, const char* key) {
     return it == tags.end() ? std::string() : it->second;
 }
 
-// Texts of the database are Latin-1.
-std::string latin1(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()).toLatin1().toStdString(); }
 
 // ------------------------------------------------------------- categories
 
@@ -233,6 +232,50 @@ int streetTypeOf(const Tags& tags) {
     return 0;
 }
 
+bool geoBounds(const OsmData& data, double& west, double& south, double& east, double& north) {
+    west = 180, east = -180, south = 90, north = -90;
+    for (const auto& [id, n] : data.nodes) {
+        (void)id;
+        west = std::min(west, n.lon);
+        east = std::max(east, n.lon);
+        south = std::min(south, n.lat);
+        north = std::max(north, n.lat);
+    }
+    return west <= east;
+}
+
+bool gridForData(const OsmData& data, int& coordSystem, int& zone, QString* error) {
+    auto fail = [&](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    double west = 0, south = 0, east = 0, north = 0;
+    if (!geoBounds(data, west, south, east, north))
+        return fail(QStringLiteral("the data holds no node with a position"));
+    const double lon = (west + east) / 2, lat = (south + north) / 2;
+    const int gkZone = int(std::lround(lon / 3.0));
+    double meridian = 0;
+    if (gkZone >= 2 && gkZone <= 5 && lat >= 45 && lat <= 56) {
+        coordSystem = csGK;
+        zone = gkZone;
+        meridian = 3.0 * gkZone;
+    } else {
+        coordSystem = csUTM;
+        zone = std::clamp(int(std::floor((lon + 180.0) / 6.0)) + 1, 1, 60);
+        meridian = 6.0 * zone - 183;
+    }
+    if (west < meridian - 3 || east > meridian + 3 || south < -80 || north > 84)
+        return fail(QStringLiteral("the data spans longitudes %1 to %2 and latitudes %3 to %4; one grid zone holds "
+                                   "longitudes %5 to %6 and latitudes -80 to 84")
+                        .arg(west, 0, 'f', 3)
+                        .arg(east, 0, 'f', 3)
+                        .arg(south, 0, 'f', 3)
+                        .arg(north, 0, 'f', 3)
+                        .arg(meridian - 3, 0, 'f', 0)
+                        .arg(meridian + 3, 0, 'f', 0));
+    return true;
+}
+
 bool productGrid(const QString& productFolder, int& coordSystem, int& zone) {
     Product product;
     if (!product.readProductXml(QDir(productFolder).filePath(QStringLiteral("Product.xml.blob")), true)) return false;
@@ -309,7 +352,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     // Name ids start at 2: the street search takes 0 and 1 for "no name".
     std::map<std::string, int> nameIds;
     auto nameId = [&](const std::string& name) {
-        auto [it, added] = nameIds.emplace(latin1(name), int(nameIds.size()) + 2);
+        auto [it, added] = nameIds.emplace(latin1Of(name), int(nameIds.size()) + 2);
         (void)added;
         return it->second;
     };
@@ -330,7 +373,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
                 f->setSubType(subType);
                 f->setOsmId(int(wayId));
                 auto* names = new FeatureStreetNameData;
-                names->addName(latin1(name).c_str());
+                names->addName(latin1Of(name).c_str());
                 f->setData(names);
                 f->setStoreFlag(Feature::New);
             }
@@ -368,7 +411,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
                               "osmc:symbol"};
         insertRoute->reset();
         insertRoute->bindInt(0, int(r.id));
-        for (int i = 0; i < 16; ++i) insertRoute->bindText(i + 1, latin1(tag(r.tags, keys[i])).c_str());
+        for (int i = 0; i < 16; ++i) insertRoute->bindText(i + 1, latin1Of(tag(r.tags, keys[i])).c_str());
         insertRoute->execute();
         const std::string ref = tag(r.tags, "ref").empty() ? tag(r.tags, "name") : tag(r.tags, "ref");
         auto& item = *tourItems.emplace_back(std::make_unique<OsmItem>());
@@ -431,7 +474,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
             auto* c = new FeatureCity;
             c->setId(nextId++);
             c->setAdminLevel(admin);
-            c->setName(latin1(tag(n.tags, "name")).c_str());
+            c->setName(latin1Of(tag(n.tags, "name")).c_str());
             c->setPosition(g->second.x, g->second.y, 0);
             c->setStoreFlag(Feature::New);
             cell(tid).addFeature(c);
@@ -447,7 +490,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         const std::string texts[] = {tag(n->tags, "name"), tag(n->tags, "addr:street"),
                                      tag(n->tags, "addr:housenumber"), "", tag(n->tags, "addr:city"),
                                      tag(n->tags, "phone")};
-        for (int i = 0; i < 6; ++i) poiDetails->bindText(i, latin1(texts[i]).c_str());
+        for (int i = 0; i < 6; ++i) poiDetails->bindText(i, latin1Of(texts[i]).c_str());
         int population = 0;
         kex::num::parseInt(tag(n->tags, "population"), population);
         poiDetails->bindInt(6, population);
@@ -473,7 +516,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         insertCategory->bindInt(0, categoryId++);
         insertCategory->bindInt(1, c.type);
         insertCategory->bindInt(2, c.subType);
-        insertCategory->bindText(3, latin1(c.name).c_str());
+        insertCategory->bindText(3, latin1Of(c.name).c_str());
         insertCategory->bindText(4, c.image);
         insertCategory->execute();
         if (!writeIcon(folder.filePath(QStringLiteral("Features/icons/") + QLatin1String(c.image)), c.colour))

@@ -97,6 +97,16 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
 // with the search database.
 bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error);
 
+// The longitudes and latitudes the nodes span; false without nodes.
+bool geoBounds(const OsmData& data, double& west, double& south, double& east, double& north);
+
+// The grid of a product around the data: Gauss-Krueger in the zone of the
+// nodes' centre where its 3-degree zones cover central Europe (zones 2 to
+// 5), UTM elsewhere. False with a message when the nodes do not fit one
+// zone (more than 3 degrees from its central meridian, or beyond the
+// latitudes of the grid).
+bool gridForData(const OsmData& data, int& coordSystem, int& zone, QString* error);
+
 // The product's grid from its description (Product.xml.blob in the folder);
 // false when it cannot be read.
 bool productGrid(const QString& productFolder, int& coordSystem, int& zone);

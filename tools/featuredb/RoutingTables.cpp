@@ -10,6 +10,9 @@
 //                            the property columns of the parameter table
 //   FeatureStreetR_TreeID    every cell at the routing level an edge crosses
 //   FeatureStreetSpecialR    the graph's nodes with their cells
+// Nodes are numbered 1..N in the order the edges first reach them (the
+// router's ids are 32-bit; OpenStreetMap's node ids are not); each edge
+// keeps the id of its way in OSM_Way_ID.
 //   FeatureStreet_LowTreeID  one row: the nodes' alternative keys are used
 //                            (here the same keys)
 //   TrackObjectParameter     the routing options of this network
@@ -28,6 +31,7 @@
 #include "features/FeatureManager.h"
 #include "render/streets/StreetShape.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
+#include "tools/featuredb/Latin1Text.h"
 
 namespace featuredb {
 namespace {
@@ -37,7 +41,6 @@ std::string tagText(const Tags& tags, const char* key) {
     return it == tags.end() ? std::string() : it->second;
 }
 
-std::string latin1Text(const char* utf8) { return QString::fromUtf8(utf8).toLatin1().toStdString(); }
 
 // The routing types of the network and the street types each of them must
 // not use (as the parameter table's "Typ" row lists them).
@@ -51,6 +54,9 @@ const RoutingType kRoutingTypes[] = {
     {6, {1, 2, 3, 5, 10, 13}},  // car
     {9, {10, 12, 13}},          // walking
 };
+
+// The router's virtual nodes and edges are numbered from here.
+constexpr std::size_t kFirstVirtualGraphId = 1500000000;
 
 bool routable(int streetType) { return streetType >= 1 && streetType <= 12 && streetType != 10; }
 
@@ -88,7 +94,8 @@ int difficultyOf(int gain, double metres) {
 
 struct Edge {
     int id = 0;
-    std::int64_t from = 0, to = 0;
+    std::int64_t from = 0, to = 0;  // OpenStreetMap node ids
+    std::int64_t way = 0;
     StreetShape shape;
     int type = 0, direction = 0, flags2 = 0;
     int up = 0, down = 0;
@@ -261,26 +268,38 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         }
     }
 
-    // Graph nodes: the ends of the routable ways and every node used twice.
-    std::map<std::int64_t, int> uses;
+    // The pieces of the routable ways over nodes the data holds: an extract
+    // cut out of a larger area lacks the nodes of its ways beyond its edge,
+    // and no street runs straight across the gap they leave.
+    struct Piece {
+        const OsmWay* way;
+        std::vector<std::int64_t> refs;
+    };
+    std::vector<Piece> pieces;
     for (const OsmWay& w : data.ways) {
         if (!routable(streetTypeOf(w.tags))) continue;
         std::vector<std::int64_t> refs;
-        for (std::int64_t ref : w.nodes)
-            if (grid.count(ref)) refs.push_back(ref);
-        if (refs.size() < 2) continue;
-        for (std::int64_t ref : refs) ++uses[ref];
-        uses[refs.front()] += 2;
-        uses[refs.back()] += 2;
+        for (std::size_t i = 0; i <= w.nodes.size(); ++i) {
+            if (i < w.nodes.size() && grid.count(w.nodes[i])) {
+                refs.push_back(w.nodes[i]);
+                continue;
+            }
+            if (refs.size() >= 2) pieces.push_back({&w, refs});
+            refs.clear();
+        }
+    }
+    // Graph nodes: the ends of the pieces and every node used twice.
+    std::map<std::int64_t, int> uses;
+    for (const Piece& piece : pieces) {
+        for (std::int64_t ref : piece.refs) ++uses[ref];
+        uses[piece.refs.front()] += 2;
+        uses[piece.refs.back()] += 2;
     }
     std::vector<Edge> edges;
-    for (const OsmWay& w : data.ways) {
+    for (const Piece& piece : pieces) {
+        const OsmWay& w = *piece.way;
+        const std::vector<std::int64_t>& refs = piece.refs;
         const int type = streetTypeOf(w.tags);
-        if (!routable(type)) continue;
-        std::vector<std::int64_t> refs;
-        for (std::int64_t ref : w.nodes)
-            if (grid.count(ref)) refs.push_back(ref);
-        if (refs.size() < 2) continue;
         Edge e;
         e.type = type;
         e.direction = directionOf(w.tags);
@@ -288,6 +307,7 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         e.hiking = hiking.count(w.id) ? 1 : 0;
         e.cycling = cycling.count(w.id) ? 1 : 0;
         e.longDistance = longDistance.count(w.id) ? longDistance[w.id] : 3;
+        e.way = w.id;
         e.from = refs.front();
         e.shape.addPoint(grid.at(refs.front()));
         for (size_t i = 1; i < refs.size(); ++i) {
@@ -304,6 +324,12 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
             e.shape.addPoint(grid.at(refs[i]));
         }
     }
+
+    // The graph's own node ids, and room below the router's virtual ids.
+    std::map<std::int64_t, int> nodeIds;
+    for (const Edge& e : edges)
+        for (std::int64_t node : {e.from, e.to}) nodeIds.emplace(node, int(nodeIds.size()) + 1);
+    if (edges.size() >= kFirstVirtualGraphId || nodeIds.size() >= kFirstVirtualGraphId) return false;
 
     std::vector<std::vector<int>> subnets;
     for (const RoutingType& t : kRoutingTypes) subnets.push_back(subnetsOf(edges, t.excluded));
@@ -326,8 +352,8 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         insertEdge->reset();
         int c = 0;
         insertEdge->bindInt(c++, e.id);
-        insertEdge->bindInt64(c++, e.from);
-        insertEdge->bindInt64(c++, e.to);
+        insertEdge->bindInt(c++, nodeIds.at(e.from));
+        insertEdge->bindInt(c++, nodeIds.at(e.to));
         insertEdge->bindBlob(c++, blob.data(), int(blob.size()));
         insertEdge->bindDouble(c++, metres / 1000.0);
         insertEdge->bindInt(c++, e.type);
@@ -349,7 +375,7 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         insertEdge->bindInt(c++, surfaceOf(e.type));
         insertEdge->bindInt(c++, trafficOf(e.type));
         insertEdge->bindInt(c++, e.cycling);
-        insertEdge->bindInt(c++, 0);
+        insertEdge->bindInt64(c++, e.way);
         if (!insertEdge->execute()) return false;
 
         std::set<std::uint32_t> cells;
@@ -369,7 +395,7 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         const std::pair<std::int64_t, P2D> ends[] = {{e.from, a}, {e.to, b}};
         for (const auto& [node, p] : ends) {
             insertNode->reset();
-            insertNode->bindInt64(0, node);
+            insertNode->bindInt(0, nodeIds.at(node));
             insertNode->bindDouble(1, p.x);
             insertNode->bindDouble(2, p.y);
             insertNode->bindInt64(3, cellOf(p));
@@ -386,9 +412,9 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         insertParameter->bindInt(0, r.id);
         insertParameter->bindText(1, r.column);
         insertParameter->bindText(2, r.dataType);
-        insertParameter->bindText(3, latin1Text(r.displayName).c_str());
-        insertParameter->bindText(4, latin1Text(r.description).c_str());
-        insertParameter->bindText(5, latin1Text(r.values).c_str());
+        insertParameter->bindText(3, latin1Of(r.displayName).c_str());
+        insertParameter->bindText(4, latin1Of(r.description).c_str());
+        insertParameter->bindText(5, latin1Of(r.values).c_str());
         insertParameter->bindInt(6, r.dynamicLoad);
         insertParameter->bindText(7, r.config);
         insertParameter->bindInt(8, r.use);

@@ -28,6 +28,7 @@
 #include "geometry/core/NumberText.h"
 #include "render/streets/StreetShape.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
+#include "tools/featuredb/Latin1Text.h"
 
 namespace featuredb {
 namespace {
@@ -35,10 +36,6 @@ namespace {
 std::string tagOf(const Tags& tags, const char* key) {
     const auto it = tags.find(key);
     return it == tags.end() ? std::string() : it->second;
-}
-
-std::string latin1Of(const std::string& utf8) {
-    return QString::fromUtf8(utf8.c_str()).toLatin1().toStdString();
 }
 
 int placeWeight(const std::string& place) {
@@ -371,7 +368,11 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<s
     for (const OsmWay& w : data.ways) {
         const std::string name = latin1Of(tagOf(w.tags, "name"));
         const bool route = routeWays.count(w.id) != 0;
-        if (!streetTypeOf(w.tags) || (name.empty() && !route) || w.nodes.size() < 2) continue;
+        // An extract cut out of a larger area may lack some nodes of a way.
+        std::vector<std::int64_t> refs;
+        for (std::int64_t ref : w.nodes)
+            if (grid.count(ref)) refs.push_back(ref);
+        if (!streetTypeOf(w.tags) || (name.empty() && !route) || refs.size() < 2) continue;
         int nid = 0;
         if (!name.empty()) {
             nameId->reset();
@@ -382,21 +383,20 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<s
         }
         // Piece ends: the way's ends and, on route ways, its junctions.
         std::vector<size_t> cuts{0};
-        for (size_t i = 1; i + 1 < w.nodes.size(); ++i)
-            if (route && useCount[w.nodes[i]] > 1) cuts.push_back(i);
-        cuts.push_back(w.nodes.size() - 1);
+        for (size_t i = 1; i + 1 < refs.size(); ++i)
+            if (route && useCount[refs[i]] > 1) cuts.push_back(i);
+        cuts.push_back(refs.size() - 1);
         const auto it = numbering.find(name);
         const Side left = it == numbering.end() ? Side() : it->second.first;
         const Side right = it == numbering.end() ? Side() : it->second.second;
         for (size_t c = 0; c + 1 < cuts.size(); ++c) {
             StreetShape shape;
             for (size_t i = cuts[c]; i <= cuts[c + 1]; ++i) {
-                const auto g = grid.find(w.nodes[i]);
-                if (g != grid.end()) shape.addPoint(g->second);
+                shape.addPoint(grid.at(refs[i]));
             }
             if (shape.pointCount() < 2) continue;
-            const OsmNode& middle = data.nodes.at(w.nodes[(cuts[c] + cuts[c + 1]) / 2]);
-            const OsmNode& first = data.nodes.at(w.nodes[cuts[c]]);
+            const OsmNode& middle = data.nodes.at(refs[(cuts[c] + cuts[c + 1]) / 2]);
+            const OsmNode& first = data.nodes.at(refs[cuts[c]]);
             const std::vector<std::uint8_t> blob = shape.toBlob();
             const P2D centre = shape.point(shape.pointCount() / 2);
             segment->reset();
@@ -416,8 +416,8 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<s
             segment->bindInt64(12, treeIdOf(centre));
             segment->bindBlob(13, blob.data(), int(blob.size()));
             segment->bindInt64(14, w.id);
-            segment->bindInt64(15, w.nodes[cuts[c]]);
-            segment->bindInt64(16, w.nodes[cuts[c + 1]]);
+            segment->bindInt64(15, refs[cuts[c]]);
+            segment->bindInt64(16, refs[cuts[c + 1]]);
             segment->bindDouble(17, first.lat);
             segment->bindDouble(18, first.lon);
             if (!segment->execute()) return false;

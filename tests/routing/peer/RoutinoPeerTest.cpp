@@ -12,8 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QString>
 
 #include <cmath>
@@ -27,63 +25,12 @@
 #include "features/FeatureManager.h"
 #include "routing/RoutingLite.h"
 #include "tests/routing/peer/RoutinoProfile.h"
+#include "tests/routing/peer/RoutinoSupport.h"
 #include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
 
-namespace {
-
-bool hasProgram(const char* name) {
-    QProcess p;
-    p.start(QStringLiteral("sh"),
-            {QStringLiteral("-c"), QStringLiteral("command -v %1").arg(QLatin1String(name))});
-    return p.waitForFinished(10000) && p.exitCode() == 0;
-}
-
-double haversine(const std::vector<P2D>& lonLat) {
-    const double r = 6371008.8, rad = M_PI / 180.0;
-    double sum = 0;
-    for (std::size_t i = 0; i + 1 < lonLat.size(); ++i) {
-        const double dlat = (lonLat[i + 1].y - lonLat[i].y) * rad,
-                     dlon = (lonLat[i + 1].x - lonLat[i].x) * rad;
-        const double a = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                         std::cos(lonLat[i].y * rad) * std::cos(lonLat[i + 1].y * rad) * std::sin(dlon / 2) *
-                             std::sin(dlon / 2);
-        sum += 2 * r * std::asin(std::min(1.0, std::sqrt(a)));
-    }
-    return sum;
-}
-
-// The track points of Routino's GPX track; empty when it found no route.
-std::vector<P2D> routinoTrack(const QString& dir, const P2D& from, const P2D& to) {
-    QFile::remove(dir + QStringLiteral("/shortest-track.gpx"));
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(
-        QStringLiteral("routino-router"),
-        {QStringLiteral("--dir=") + dir,
-         QStringLiteral("--profiles=") + dir + QStringLiteral("/profiles.xml"),
-         QStringLiteral("--profile=alike"), QStringLiteral("--shortest"), QStringLiteral("--quiet"),
-         QStringLiteral("--output-gpx-track"), QStringLiteral("--lon1=") + QString::number(from.x, 'f', 8),
-         QStringLiteral("--lat1=") + QString::number(from.y, 'f', 8),
-         QStringLiteral("--lon2=") + QString::number(to.x, 'f', 8),
-         QStringLiteral("--lat2=") + QString::number(to.y, 'f', 8)});
-    std::vector<P2D> out;
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return out;
-    QFile f(dir + QStringLiteral("/shortest-track.gpx"));
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    const QString gpx = QString::fromUtf8(f.readAll());
-    static const QRegularExpression point(QStringLiteral("<trkpt lat=\"([-0-9.]+)\" lon=\"([-0-9.]+)\""));
-    for (auto it = point.globalMatch(gpx); it.hasNext();) {
-        const auto m = it.next();
-        out.emplace_back(m.captured(2).toDouble(), m.captured(1).toDouble());
-    }
-    return out;
-}
-
-}  // namespace
-
 TEST(RoutinoPeer, RouteLengthsAgreeWithin1Percent) {
-    if (!hasProgram("planetsplitter") || !hasProgram("routino-router"))
+    if (!routino::installed())
         GTEST_SKIP() << "Routino is not installed";
     test::TempDir dir;
     const QString folder = QString::fromStdString(dir.path());
@@ -91,20 +38,10 @@ TEST(RoutinoPeer, RouteLengthsAgreeWithin1Percent) {
     options.size = 64;
     QString error;
     ASSERT_TRUE(demo::writeFeatureFiles(folder, options, &error)) << error.toStdString();
-    const QString routino = folder + QStringLiteral("/routino");
-    QDir().mkpath(routino);
-    {
-        QFile f(routino + QStringLiteral("/profiles.xml"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kRoutinoAlikeProfile);
-    }
-    QProcess split;
-    split.setWorkingDirectory(routino);
-    split.start(QStringLiteral("planetsplitter"),
-                {QStringLiteral("--dir=") + routino, QStringLiteral("--prune-none"),
-                 QStringLiteral("--loggable"), folder + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm)});
-    ASSERT_TRUE(split.waitForFinished(120000));
-    ASSERT_EQ(split.exitCode(), 0) << split.readAllStandardError().toStdString();
+    const QString routinoDir = folder + QStringLiteral("/routino");
+    ASSERT_TRUE(routino::split(routinoDir, folder + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm),
+                               kRoutinoAlikeProfile, nullptr, &error))
+        << error.toStdString();
 
     // Nodes of the graph whose usable streets all run both ways, in the
     // main part of the network (as far as our graph has it).
@@ -155,9 +92,9 @@ TEST(RoutinoPeer, RouteLengthsAgreeWithin1Percent) {
         if (code != 1) continue;  // other parts of the network, or one street
         std::vector<P2D> ours;
         for (const P2D& p : router.resultPoints()) ours.push_back(geo(p));
-        const std::vector<P2D> theirs = routinoTrack(routino, geo(grid[a]), geo(grid[b]));
+        const std::vector<P2D> theirs = routino::track(routinoDir, "alike", geo(grid[a]), geo(grid[b]));
         ASSERT_FALSE(theirs.empty()) << "Routino found no route from " << a << " to " << b;
-        const double mine = haversine(ours), peer = haversine(theirs);
+        const double mine = routino::haversine(ours), peer = routino::haversine(theirs);
         EXPECT_NEAR(mine, peer, 0.01 * peer) << a << " -> " << b;
         ++compared;
     }

@@ -1,0 +1,139 @@
+// The feature database builder on a small OpenStreetMap file of current
+// extracts' kind: node and way ids above 2^32 and street names outside
+// Latin-1.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QString>
+
+#include <memory>
+#include <set>
+
+#include "UtilsLib/SQLiteConnection.h"
+#include "coords/CoordManager.h"
+#include "features/FeatureManager.h"
+#include "routing/RoutingLite.h"
+#include "tests/support/TestData.h"
+#include "tools/featuredb/FeatureDbBuilder.h"
+#include "tools/featuredb/Latin1Text.h"
+
+namespace {
+
+// A -- B -- C east along "Chemin des Œillets", A -- D north along "Łódzka",
+// D -- E east along "Győri út"; B is used once and is no graph node. A
+// second way named "Chemin des Œillets" runs from C to E over a node the
+// extract lacks (as ways crossing the edge of an extract do): it is no
+// street between them.
+const char kOsm[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<osm version="0.6">
+  <node id="5000000001" lat="48.70" lon="9.10"/>
+  <node id="5000000002" lat="48.70" lon="9.11"/>
+  <node id="5000000003" lat="48.70" lon="9.12"/>
+  <node id="5000000004" lat="48.71" lon="9.10"/>
+  <node id="4294967301" lat="48.71" lon="9.11"/>
+  <way id="9000000001"><nd ref="5000000001"/><nd ref="5000000002"/><nd ref="5000000003"/>
+    <tag k="highway" v="residential"/><tag k="name" v="Chemin des Œillets"/></way>
+  <way id="9000000002"><nd ref="5000000001"/><nd ref="5000000004"/>
+    <tag k="highway" v="residential"/><tag k="name" v="Łódzka"/></way>
+  <way id="9000000003"><nd ref="5000000004"/><nd ref="4294967301"/>
+    <tag k="highway" v="residential"/><tag k="name" v="Győri út"/></way>
+  <way id="9000000004"><nd ref="5000000003"/><nd ref="7000000000"/><nd ref="4294967301"/>
+    <tag k="highway" v="residential"/><tag k="name" v="Chemin des Œillets"/></way>
+</osm>
+)";
+
+std::vector<std::string> column(SQLiteConnection& db, const char* sql) {
+    std::vector<std::string> out;
+    std::unique_ptr<SQLDataSet> rows(db.query(sql));
+    for (; rows && !rows->isEof(); rows->next(0)) out.push_back(rows->getText(0) ? rows->getText(0) : "");
+    return out;
+}
+
+}  // namespace
+
+TEST(RoadGraphBuild, NamesInTheirClosestLatin1Form) {
+    const struct {
+        const char* utf8;
+        const char* latin1;
+    } cases[] = {
+        {"Hauptstra\u00DFe",
+         "Hauptstra\xDF"
+         "e"},  // Latin-1 stays
+        {"Chemin des \u0152illets", "Chemin des OEillets"},
+        {"\u0141\u00F3d\u017A",
+         "L\xF3"
+         "dz"},
+        {"Dvo\u0159\u00E1kova \u010Ce\u0161tina", "Dvor\xE1kova Cestina"},
+        {"Gy\u0151r, M\u0171egyetem",
+         "Gy\xF6r, M\xFC"
+         "egyetem"},
+        {"e\u0301t\u00E9", "\xE9t\xE9"},  // a decomposed accent joins its letter
+        {"\u041C\u043E\u0441\u043A\u0432\u0430", "Moskva"},
+        {"\u2603", "?"},  // no letter: stays unknown
+    };
+    for (const auto& c : cases) EXPECT_EQ(featuredb::latin1Of(c.utf8), c.latin1) << c.utf8;
+}
+
+TEST(RoadGraphBuild, LargeOsmIdsGiveDenseNodeIdsAndNamesInLatin1) {
+    test::TempDir dir;
+    const QString osm = QString::fromStdString(dir.file("town.osm"));
+    {
+        QFile f(osm);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kOsm);
+    }
+    featuredb::OsmData data;
+    QString error;
+    ASSERT_TRUE(featuredb::readOsmFile(osm, data, &error)) << error.toStdString();
+    featuredb::BuildOptions options;
+    options.coordSystem = csGK;
+    options.zone = 3;
+    ASSERT_TRUE(featuredb::buildFeatures(data, QString::fromStdString(dir.path()), options, &error))
+        << error.toStdString();
+
+    SQLiteConnection db;
+    db.setPath((dir.path() + "/Features/FeatureData.dbc").c_str());
+    db.setReadOnly(true);
+    ASSERT_TRUE(db.open());
+    EXPECT_EQ(column(db, "SELECT ID FROM FeatureStreetSpecialR ORDER BY ID"),
+              (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(column(db,
+                     "SELECT startpoint_id || '-' || endpoint_id || ' ' || OSM_Way_ID FROM FeatureStreetR "
+                     "ORDER BY id"),
+              (std::vector<std::string>{"1-2 9000000001", "1-3 9000000002", "3-4 9000000003"}));
+    const std::vector<std::string> names = {"Chemin des OEillets", "Gy\xF6ri \xFAt",
+                                            "L\xF3"
+                                            "dzka"};
+    EXPECT_EQ(column(db, "SELECT Name FROM StreetNames ORDER BY Name"), names);
+    {
+        SQLiteConnection search;
+        search.setPath((dir.path() + "/Features/FeatureData2.dbc").c_str());
+        search.setReadOnly(true);
+        ASSERT_TRUE(search.open());
+        EXPECT_EQ(column(search, "SELECT Name FROM Strassen ORDER BY Name"), names);
+        search.close();
+    }
+
+    // From C to E over A and D: the three ways' lengths (within the shapes'
+    // stored precision).
+    FeatureManager features(false);
+    ASSERT_TRUE(features.readConfig(QString::fromStdString(dir.path() + "/features/features.cfg")));
+    RoutingLite router;
+    router.setDatabase(&db, false, "");
+    router.setBBox(features.bbox());
+    router.setLevel(features.defaultLevel());
+    CoordManager coords;
+    const P2D c = coords.convertGeoToSystem(9.12, 48.70, csGK, 3),
+              e = coords.convertGeoToSystem(9.11, 48.71, csGK, 3);
+    router.reset();
+    router.setStart(c.x, c.y);
+    router.setEnd(e.x, e.y);
+    ASSERT_EQ(router.search(), 1);
+    std::unique_ptr<SQLDataSet> total(db.query("SELECT sum(Length) FROM FeatureStreetR"));
+    ASSERT_TRUE(total && !total->isEof());
+    EXPECT_NEAR(router.resultCost(), total->getDouble(0), 1e-3);
+    total.reset();
+    router.setDatabase(nullptr, false, "");
+    db.close();
+}
