@@ -57,6 +57,8 @@ PACKAGES=(
   # exiftool tags the test pictures and reads them back as the reference; exiv2 is the peer of
   # the photo tag benchmark
   libimage-exiftool-perl exiv2
+  # GDAL reads the Garmin custom maps' overlays back, ImageMagick tells their JPEGs baseline
+  gdal-bin imagemagick
   # djpeg is the peer of the thumbnail decoding benchmark
   libjpeg-turbo-progs
   # Routino is the peer of the offline route search test and benchmark
