@@ -16,12 +16,17 @@
 #include "MobileDeviceExport/MobileDeviceExport.h"
 #include "View2DTestSupport.h"
 #include "app/Prompt.h"
+#include "features/FeatureDesignManager.h"
+#include "features/FeatureManager.h"
+#include "features/StreetLabels.h"
+#include "tools/demodata/DemoData.h"
 #include "gui/TiravelGUI/ViewPictures.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "gui/MobileExport/MapCutoutExporter.h"
 #include "gui/Viewer2D.h"
 #include "render/DispManager.h"
+#include "render/search/SearchMarkManager.h"
 
 namespace {
 
@@ -43,6 +48,7 @@ TEST(MapCutoutExporter, RendersTheDemoAreaAsTheViewShowsIt) {
     view->getViewRegion(&region, true);
 
     MapCutoutExporter exporter(view.get());
+    exporter.setOption(true);
     std::unique_ptr<MapCutoutBuffer> buffer = exporter.renderImage(shown.width(), shown.height(), region);
     config->setMap2DGrid(grid);
     config->setMap2DMassstab(bar);
@@ -133,6 +139,154 @@ TEST(MapCutoutExporter, RendersTheDemoAreaAsTheViewShowsIt) {
     EXPECT_EQ(exporter.renderImage(0, 10, region), nullptr);
     MapCutoutExporter noView;
     EXPECT_EQ(noView.renderImage(10, 10, region), nullptr);
+}
+
+QImage imageOf(const MapCutoutBuffer* b) {
+    if (!b || b->channels != 4) return {};
+    return QImage(b->bytes.data(), b->width, b->height, b->width * 4, QImage::Format_RGBA8888).copy();
+}
+
+// Pixels of two pictures of one size that differ by more than `tolerance` in
+// a channel.
+long differing(const QImage& a, const QImage& b, int tolerance) {
+    const QImage p = a.convertToFormat(QImage::Format_ARGB32), q = b.convertToFormat(QImage::Format_ARGB32);
+    long n = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const QRgb u = p.pixel(x, y), v = q.pixel(x, y);
+            n += std::abs(qRed(u) - qRed(v)) > tolerance || std::abs(qGreen(u) - qGreen(v)) > tolerance ||
+                 std::abs(qBlue(u) - qBlue(v)) > tolerance || std::abs(qAlpha(u) - qAlpha(v)) > tolerance;
+        }
+    return n;
+}
+
+void keep(const QImage& image, const char* name) {
+    if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) image.save(QString::fromLatin1(name));
+}
+
+// The exported map is the map: with every overlay of the view switched on
+// (grid and its labels, scale bar, GPS marker, search mark, attribution,
+// region outlines, the demo project's lines and points) it is byte for byte
+// the export with all of them off, and no pixel is translucent.
+TEST(MapCutoutExporter, TheExportedMapCarriesNoOverlays) {
+    test::ensureGLApplication();
+    if (!test::haveDisplay()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(test::openDemoProject());
+    ConfigManager* config = ConfigManager::instance();
+    const int grid = config->getMap2DGrid(), bar = config->getMap2DMassstab();
+    const bool outlines = config->getShowRegionBoundaries();
+    config->setMap2DGrid(0);
+    config->setMap2DMassstab(0);
+    std::unique_ptr<Viewer2D> view = test::demoMapView(400, 300);
+    ASSERT_NE(view, nullptr);
+    BBox2D region;
+    view->getViewRegion(&region, true);
+    const QImage shownBare = view->grabFramebuffer();
+    MapCutoutExporter exporter(view.get());
+    exporter.setOption(true);
+    const QImage bare = imageOf(exporter.renderImage(600, 450, region).get());
+    ASSERT_FALSE(bare.isNull());
+
+    config->setMap2DGrid(1);
+    config->setMap2DMassstab(1);
+    config->setShowRegionBoundaries(true);
+    view->applyOverlayVisibility(true);
+    view->setAttributionVisible(true);
+    const P2D centre((region.min.x + region.max.x) / 2, (region.min.y + region.max.y) / 2);
+    view->showGpsPosition(true);
+    view->setGpsPosition(centre.x, centre.y, false);
+    marks::SearchResultV6 mark;
+    mark.name = "Hochwald";
+    const P2D geo = CoordManager::instance()->convert2DToGeo(centre.x + 500, centre.y + 300, true);
+    mark.longitude = geo.x;
+    mark.latitude = geo.y;
+    SearchMarkManager::instance()->addPlaceMark(mark);
+    ASSERT_TRUE(test::settle(*view));
+    const QImage shownBusy = view->grabFramebuffer();
+    const QImage busy = imageOf(exporter.renderImage(600, 450, region).get());
+
+    SearchMarkManager::instance()->clearPlaceMarks();
+    view->showGpsPosition(false);
+    config->setShowRegionBoundaries(outlines);
+    config->setMap2DGrid(grid);
+    config->setMap2DMassstab(bar);
+    keep(shownBusy, "cutout-overlays-shown.png");
+    keep(busy, "cutout-overlays-exported.png");
+
+    // The overlays were there to see on the screen.
+    EXPECT_GT(differing(shownBare, shownBusy, 8), 2000);
+    ASSERT_EQ(busy.size(), bare.size());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(busy.constBits()), busy.sizeInBytes()),
+              QByteArray(reinterpret_cast<const char*>(bare.constBits()), bare.sizeInBytes()))
+        << differing(busy, bare, 0) << " pixels differ";
+    long translucent = 0;
+    for (int y = 0; y < busy.height(); ++y)
+        for (int x = 0; x < busy.width(); ++x) translucent += qAlpha(busy.pixel(x, y)) != 255;
+    EXPECT_EQ(translucent, 0);
+}
+
+// Names and symbols are placed once for the whole region: the picture drawn
+// in 3 x 3 offscreen passes is the picture drawn in one.
+TEST(MapCutoutExporter, PassesJoinWithoutSeams) {
+    test::ensureGLApplication();
+    if (!test::haveDisplay()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(test::prepareDemo());
+    // The demo town's streets and their names.
+    demo::Options options;
+    options.size = 64;
+    ASSERT_TRUE(demo::writeFeatureFiles(test::DemoProduct::instance().folder(), options, nullptr));
+    FeatureManager* features = FeatureManager::instance();
+    features->setDataFolder(test::DemoProduct::instance().folder());
+    ASSERT_TRUE(features->readConfig());
+    ASSERT_TRUE(features->openDatabase());
+    FeatureDesignManager::instance()->reload();
+    for (int t = 1; t <= 19; ++t) features->setStreetTypeVisible(t, true);
+    for (const POICategory& c : features->poiCategories().categories)
+        for (const POICategory& sub : c.children) features->setPOITypeVisible(sub.subType, true);
+    features->setStreetNamesVisible(true);
+    features->setCityNamesVisible(true);
+    struct Closing {
+        FeatureManager* m;
+        ~Closing() {
+            m->setStreetNamesVisible(false);
+            m->setCityNamesVisible(false);
+            m->closeDatabase();
+            m->setDataFolder(QString());
+            clearStreetLabels();
+        }
+    } closing{features};
+    ConfigManager* config = ConfigManager::instance();
+    const int grid = config->getMap2DGrid(), bar = config->getMap2DMassstab();
+    config->setMap2DGrid(0);
+    config->setMap2DMassstab(0);
+    std::unique_ptr<Viewer2D> view = test::demoMapView(400, 300);
+    config->setMap2DGrid(grid);
+    config->setMap2DMassstab(bar);
+    ASSERT_NE(view, nullptr);
+
+    BBox2D region;
+    view->getViewRegion(&region, true);
+    // The demo town in the middle of the area at 2 m per pixel.
+    const P2D c((region.min.x + region.max.x) / 2, (region.min.y + region.max.y) / 2);
+    region = BBox2D(P2D(c.x - 1500, c.y - 1125), P2D(c.x + 1500, c.y + 1125));
+    MapCutoutExporter exporter(view.get());
+    exporter.setOption(true);
+    exporter.passSize = 1500;
+    const QImage whole = imageOf(exporter.renderImage(1500, 1125, region).get());
+    EXPECT_GT(placedStreetLabelCount(), 20);
+    exporter.passSize = 512;
+    const QImage tiled = imageOf(exporter.renderImage(1500, 1125, region).get());
+    ASSERT_FALSE(whole.isNull());
+    ASSERT_EQ(tiled.size(), whole.size());
+    keep(whole, "cutout-whole.png");
+    keep(tiled, "cutout-tiled.png");
+    // Something to join: the town's streets and names, drawn over the map.
+    exporter.setOption(false);
+    const QImage mapOnly = imageOf(exporter.renderImage(1500, 1125, region).get());
+    keep(mapOnly, "cutout-maponly.png");
+    EXPECT_GT(differing(mapOnly, whole, 24), 1500L * 1125 / 50);
+    const long off = differing(tiled, whole, 24);
+    EXPECT_LE(off, 1500L * 1125 / 1000) << off << " pixels differ";
 }
 
 }  // namespace
