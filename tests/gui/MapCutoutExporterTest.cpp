@@ -9,9 +9,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <set>
 
 #include "MobileDeviceExport/MobileDeviceExport.h"
 #include "View2DTestSupport.h"
@@ -287,6 +292,197 @@ TEST(MapCutoutExporter, PassesJoinWithoutSeams) {
     EXPECT_GT(differing(mapOnly, whole, 24), 1500L * 1125 / 50);
     const long off = differing(tiled, whole, 24);
     EXPECT_LE(off, 1500L * 1125 / 1000) << off << " pixels differ";
+}
+
+// The demo town's features switched on, every street shown, names as asked;
+// closed again when it goes.
+class DemoTownFeatures {
+public:
+    explicit DemoTownFeatures(bool names) {
+        demo::Options options;
+        options.size = 64;
+        ok = demo::writeFeatureFiles(test::DemoProduct::instance().folder(), options, nullptr);
+        FeatureManager* m = FeatureManager::instance();
+        m->setDataFolder(test::DemoProduct::instance().folder());
+        ok = ok && m->readConfig() && m->openDatabase();
+        FeatureDesignManager::instance()->reload();
+        for (int t = 1; t <= 19; ++t) m->setStreetTypeVisible(t, true);
+        m->setStreetNamesVisible(names);
+        m->setCityNamesVisible(names);
+    }
+    ~DemoTownFeatures() {
+        FeatureManager* m = FeatureManager::instance();
+        m->setStreetNamesVisible(false);
+        m->setCityNamesVisible(false);
+        m->closeDatabase();
+        m->setDataFolder(QString());
+        clearStreetLabels();
+    }
+    bool ok = false;
+};
+
+// Where two named streets of the demo town's OpenStreetMap file meet
+// (longitude, latitude).
+std::vector<P2D> townCrossings(const QString& osmFile) {
+    QFile file(osmFile);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QXmlStreamReader xml(&file);
+    std::map<qint64, P2D> nodes;
+    std::map<qint64, int> streetsAt;
+    std::vector<qint64> refs;
+    bool named = false, street = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const auto n = xml.name();
+        if (xml.isStartElement() && n == QLatin1String("node")) {
+            const auto a = xml.attributes();
+            nodes[a.value(QLatin1String("id")).toLongLong()] =
+                P2D(a.value(QLatin1String("lon")).toDouble(), a.value(QLatin1String("lat")).toDouble());
+        } else if (xml.isStartElement() && n == QLatin1String("way")) {
+            refs.clear();
+            named = street = false;
+        } else if (xml.isStartElement() && n == QLatin1String("nd")) {
+            refs.push_back(xml.attributes().value(QLatin1String("ref")).toLongLong());
+        } else if (xml.isStartElement() && n == QLatin1String("tag")) {
+            const auto k = xml.attributes().value(QLatin1String("k"));
+            named = named || k == QLatin1String("name");
+            street = street || k == QLatin1String("highway");
+        } else if (xml.isEndElement() && n == QLatin1String("way") && named && street) {
+            for (qint64 r : std::set<qint64>(refs.begin(), refs.end())) ++streetsAt[r];
+        }
+    }
+    std::vector<P2D> out;
+    for (const auto& [id, count] : streetsAt)
+        if (count >= 2 && nodes.count(id)) out.push_back(nodes[id]);
+    return out;
+}
+
+// A Garmin custom map of the demo town: every crossing of two named
+// streets lies in its tile within two pixels of where its latitude and
+// longitude put it by the overlay's LatLonBox. The streets are told from
+// the map by an export without the vector layer.
+TEST(MapCutoutExporter, GarminTilesPutTheTownsCrossingsAtTheirPositions) {
+    test::ensureGLApplication();
+    if (!test::haveDisplay()) GTEST_SKIP() << "no display";
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) GTEST_SKIP() << "unzip is not installed";
+    ASSERT_TRUE(test::prepareDemo());
+    geotest::useDemoArea();
+    DemoTownFeatures town(false);
+    ASSERT_TRUE(town.ok);
+    const std::vector<P2D> crossings =
+        townCrossings(test::DemoProduct::instance().folder() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm));
+    ASSERT_GE(crossings.size(), 10u);
+    ConfigManager* config = ConfigManager::instance();
+    const int grid = config->getMap2DGrid(), bar = config->getMap2DMassstab();
+    config->setMap2DGrid(0);
+    config->setMap2DMassstab(0);
+    std::unique_ptr<Viewer2D> view = test::demoMapView(400, 300);
+    config->setMap2DGrid(grid);
+    config->setMap2DMassstab(bar);
+    ASSERT_NE(view, nullptr);
+    BBox2D region;
+    view->getViewRegion(&region, true);
+    const P2D c((region.min.x + region.max.x) / 2, (region.min.y + region.max.y) / 2);
+
+    QTemporaryDir folder;
+    MapCutoutExporter exporter(view.get());
+    RecordingPrompt prompt;
+    MobileDeviceExport engine;
+    engine.setRenderer(&exporter);
+    engine.setMetersPerPixel(2.0);
+    MobileExportJob job;
+    job.formatCode = MobileDeviceExport::FormatGarmin;
+    job.exportMode = MobileExportJob::DeviceDrive;
+    job.targetDir = folder.path();
+    job.region = BBox2D(P2D(c.x - 1500, c.y - 1100), P2D(c.x + 1500, c.y + 1100));
+    // The tiles of both exports, by their overlays' boxes.
+    struct Tile {
+        QImage image;
+        double north, south, east, west;
+    };
+    auto exportTiles = [&](bool vector, const QString& name) {
+        exporter.setOption(vector);
+        job.fileName = name;
+        prompt.answer(QMessageBox::Yes);
+        std::vector<Tile> tiles;
+        if (!engine.run(&job, nullptr, 0, name)) return tiles;
+        const QString out = folder.filePath(name);
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-q"), folder.filePath(name + QStringLiteral(".kmz")),
+                                              QStringLiteral("-d"), out});
+        unzip.waitForFinished(-1);
+        QFile doc(out + QStringLiteral("/doc.kml"));
+        if (!doc.open(QIODevice::ReadOnly)) return tiles;
+        QXmlStreamReader xml(&doc);
+        while (!xml.atEnd()) {
+            if (!xml.readNextStartElement()) continue;
+            const auto n = xml.name();
+            if (n == QLatin1String("GroundOverlay")) tiles.push_back({});
+            else if (tiles.empty()) continue;
+            else if (n == QLatin1String("href")) tiles.back().image = QImage(out + QLatin1Char('/') + xml.readElementText());
+            else if (n == QLatin1String("north")) tiles.back().north = xml.readElementText().toDouble();
+            else if (n == QLatin1String("south")) tiles.back().south = xml.readElementText().toDouble();
+            else if (n == QLatin1String("east")) tiles.back().east = xml.readElementText().toDouble();
+            else if (n == QLatin1String("west")) tiles.back().west = xml.readElementText().toDouble();
+        }
+        return tiles;
+    };
+    const std::vector<Tile> streets = exportTiles(true, QStringLiteral("Strassen"));
+    const std::vector<Tile> plain = exportTiles(false, QStringLiteral("Karte"));
+    ASSERT_FALSE(streets.empty());
+    ASSERT_EQ(streets.size(), plain.size());
+    if (!streets.empty()) keep(streets[0].image, "garmin-town-tile1.png");
+
+    int checked = 0;
+    for (size_t t = 0; t < streets.size(); ++t) {
+        const Tile& s = streets[t];
+        ASSERT_FALSE(s.image.isNull());
+        ASSERT_EQ(s.image.size(), plain[t].image.size());
+        const int w = s.image.width(), h = s.image.height();
+        auto isStreet = [&](int x, int y) {
+            const QRgb a = s.image.pixel(x, y), b = plain[t].image.pixel(x, y);
+            return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 90;
+        };
+        for (const P2D& g : crossings) {
+            const double ex = (g.x - s.west) / (s.east - s.west) * w - 0.5;
+            const double ey = (s.north - g.y) / (s.north - s.south) * h - 0.5;
+            if (ex < 12 || ey < 12 || ex > w - 13 || ey > h - 13) continue;
+            const int x0 = int(std::lround(ex)), y0 = int(std::lround(ey));
+            // The street running north-south is the band of columns with
+            // the most street pixels near the crossing, the one running
+            // east-west the band of rows; each is taken at its middle.
+            int columns[17], rows[17];
+            for (int d = -8; d <= 8; ++d) {
+                columns[d + 8] = rows[d + 8] = 0;
+                for (int e = -8; e <= 8; ++e) {
+                    columns[d + 8] += isStreet(x0 + d, y0 + e);
+                    rows[d + 8] += isStreet(x0 + e, y0 + d);
+                }
+            }
+            auto middle = [](const int* counts, int& most, int& width) {
+                most = *std::max_element(counts, counts + 17);
+                const int least = *std::min_element(counts, counts + 17);
+                double sum = 0;
+                int first = 99, last = -99, n = 0;
+                for (int d = -8; d <= 8; ++d)
+                    if (2 * counts[d + 8] > most + least) sum += d, ++n, first = std::min(first, d), last = d;
+                // One band of neighbouring lines, or none.
+                width = n > 0 && last - first + 1 == n ? n : 99;
+                return n > 0 ? sum / n : 99.0;
+            };
+            int columnCount = 0, rowCount = 0, columnWidth = 0, rowWidth = 0;
+            const double column = x0 + middle(columns, columnCount, columnWidth);
+            const double row = y0 + middle(rows, rowCount, rowWidth);
+            // A street meeting the others at a slant has no clear band.
+            if (columnWidth > 8 || rowWidth > 8) continue;
+            ASSERT_GE(columnCount, 7) << g.x << "," << g.y;  // also where a street ends
+            ASSERT_GE(rowCount, 7) << g.x << "," << g.y;
+            EXPECT_NEAR(column, ex, 2.0) << g.x << "," << g.y;
+            EXPECT_NEAR(row, ey, 2.0) << g.x << "," << g.y;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 5);
 }
 
 }  // namespace
