@@ -11,6 +11,7 @@
 #include "MobileDeviceExport/MapCutoutRenderer.h"
 #include "MobileDeviceExport/MobileDeviceExport.h"
 #include "app/Prompt.h"
+#include "bench/MobileDeviceExport/MapPicture.h"
 #include "bench/support/BenchSupport.h"
 #include "coords/CoordManager.h"
 
@@ -23,7 +24,6 @@
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <random>
 
 namespace {
 
@@ -41,28 +41,8 @@ void useZone3() {
     cm->origin2D = P2D(3500000, 5400000);
 }
 
-// Map-like: colour fields, streets every 150 m, a little noise.
-std::unique_ptr<MapCutoutBuffer> makePicture() {
-    auto b = std::make_unique<MapCutoutBuffer>();
-    b->channels = 4;
-    b->width = b->height = kSide;
-    b->bytes.resize(size_t(kSide) * kSide * 4);
-    std::mt19937 random(11);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            unsigned char* p = &b->bytes[(size_t(y) * kSide + x) * 4];
-            const bool street = x % 136 < 3 || y % 136 < 3;
-            const int n = int(random() & 7);
-            p[0] = street ? 250 : uchar(90 + ((x / 64 + y / 96) % 5) * 20 + n);
-            p[1] = street ? 240 : uchar(140 + ((x / 128) % 3) * 25 + n);
-            p[2] = street ? 200 : uchar(60 + ((y / 80) % 4) * 15 + n);
-            p[3] = 255;
-        }
-    return b;
-}
-
 const MapCutoutBuffer& picture() {
-    static const std::unique_ptr<MapCutoutBuffer> p = makePicture();
+    static const std::unique_ptr<MapCutoutBuffer> p = benchpicture::mapLike(kSide, 11, 136);  // streets 150 m apart
     return *p;
 }
 

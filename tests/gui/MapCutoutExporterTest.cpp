@@ -230,36 +230,44 @@ TEST(MapCutoutExporter, TheExportedMapCarriesNoOverlays) {
     EXPECT_EQ(translucent, 0);
 }
 
+// The demo town's features switched on, every street shown, with or
+// without names and points of interest; closed again when it goes.
+class DemoTownFeatures {
+public:
+    explicit DemoTownFeatures(bool labels) {
+        demo::Options options;
+        options.size = 64;
+        ok = demo::writeFeatureFiles(test::DemoProduct::instance().folder(), options, nullptr);
+        FeatureManager* m = FeatureManager::instance();
+        m->setDataFolder(test::DemoProduct::instance().folder());
+        ok = ok && m->readConfig() && m->openDatabase();
+        FeatureDesignManager::instance()->reload();
+        for (int t = 1; t <= 19; ++t) m->setStreetTypeVisible(t, true);
+        for (const POICategory& c : m->poiCategories().categories)
+            for (const POICategory& sub : c.children) m->setPOITypeVisible(sub.subType, labels);
+        m->setStreetNamesVisible(labels);
+        m->setCityNamesVisible(labels);
+    }
+    ~DemoTownFeatures() {
+        FeatureManager* m = FeatureManager::instance();
+        m->setStreetNamesVisible(false);
+        m->setCityNamesVisible(false);
+        m->closeDatabase();
+        m->setDataFolder(QString());
+        clearStreetLabels();
+    }
+    bool ok = false;
+};
+
 // Names and symbols are placed once for the whole region: the picture drawn
 // in 3 x 3 offscreen passes is the picture drawn in one.
 TEST(MapCutoutExporter, PassesJoinWithoutSeams) {
     test::ensureGLApplication();
     if (!test::haveDisplay()) GTEST_SKIP() << "no display";
     ASSERT_TRUE(test::prepareDemo());
-    // The demo town's streets and their names.
-    demo::Options options;
-    options.size = 64;
-    ASSERT_TRUE(demo::writeFeatureFiles(test::DemoProduct::instance().folder(), options, nullptr));
-    FeatureManager* features = FeatureManager::instance();
-    features->setDataFolder(test::DemoProduct::instance().folder());
-    ASSERT_TRUE(features->readConfig());
-    ASSERT_TRUE(features->openDatabase());
-    FeatureDesignManager::instance()->reload();
-    for (int t = 1; t <= 19; ++t) features->setStreetTypeVisible(t, true);
-    for (const POICategory& c : features->poiCategories().categories)
-        for (const POICategory& sub : c.children) features->setPOITypeVisible(sub.subType, true);
-    features->setStreetNamesVisible(true);
-    features->setCityNamesVisible(true);
-    struct Closing {
-        FeatureManager* m;
-        ~Closing() {
-            m->setStreetNamesVisible(false);
-            m->setCityNamesVisible(false);
-            m->closeDatabase();
-            m->setDataFolder(QString());
-            clearStreetLabels();
-        }
-    } closing{features};
+    // The demo town's streets, their names and its points of interest.
+    DemoTownFeatures town(true);
+    ASSERT_TRUE(town.ok);
     ConfigManager* config = ConfigManager::instance();
     const int grid = config->getMap2DGrid(), bar = config->getMap2DMassstab();
     config->setMap2DGrid(0);
@@ -293,33 +301,6 @@ TEST(MapCutoutExporter, PassesJoinWithoutSeams) {
     const long off = differing(tiled, whole, 24);
     EXPECT_LE(off, 1500L * 1125 / 1000) << off << " pixels differ";
 }
-
-// The demo town's features switched on, every street shown, names as asked;
-// closed again when it goes.
-class DemoTownFeatures {
-public:
-    explicit DemoTownFeatures(bool names) {
-        demo::Options options;
-        options.size = 64;
-        ok = demo::writeFeatureFiles(test::DemoProduct::instance().folder(), options, nullptr);
-        FeatureManager* m = FeatureManager::instance();
-        m->setDataFolder(test::DemoProduct::instance().folder());
-        ok = ok && m->readConfig() && m->openDatabase();
-        FeatureDesignManager::instance()->reload();
-        for (int t = 1; t <= 19; ++t) m->setStreetTypeVisible(t, true);
-        m->setStreetNamesVisible(names);
-        m->setCityNamesVisible(names);
-    }
-    ~DemoTownFeatures() {
-        FeatureManager* m = FeatureManager::instance();
-        m->setStreetNamesVisible(false);
-        m->setCityNamesVisible(false);
-        m->closeDatabase();
-        m->setDataFolder(QString());
-        clearStreetLabels();
-    }
-    bool ok = false;
-};
 
 // Where two named streets of the demo town's OpenStreetMap file meet
 // (longitude, latitude).
