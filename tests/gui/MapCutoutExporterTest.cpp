@@ -221,8 +221,8 @@ TEST(MapCutoutExporter, TheExportedMapCarriesNoOverlays) {
     // The overlays were there to see on the screen.
     EXPECT_GT(differing(shownBare, shownBusy, 8), 2000);
     ASSERT_EQ(busy.size(), bare.size());
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(busy.constBits()), busy.sizeInBytes()),
-              QByteArray(reinterpret_cast<const char*>(bare.constBits()), bare.sizeInBytes()))
+    EXPECT_TRUE(busy.sizeInBytes() == bare.sizeInBytes() &&
+                std::equal(busy.constBits(), busy.constBits() + busy.sizeInBytes(), bare.constBits()))
         << differing(busy, bare, 0) << " pixels differ";
     long translucent = 0;
     for (int y = 0; y < busy.height(); ++y)
