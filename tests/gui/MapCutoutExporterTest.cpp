@@ -230,6 +230,19 @@ TEST(MapCutoutExporter, TheExportedMapCarriesNoOverlays) {
     EXPECT_EQ(translucent, 0);
 }
 
+// The demo map view, made while the grid and the scale bar are off (they
+// come back on as they were).
+std::unique_ptr<Viewer2D> mapViewWithoutGrid() {
+    ConfigManager* config = ConfigManager::instance();
+    const int grid = config->getMap2DGrid(), bar = config->getMap2DMassstab();
+    config->setMap2DGrid(0);
+    config->setMap2DMassstab(0);
+    std::unique_ptr<Viewer2D> view = test::demoMapView(400, 300);
+    config->setMap2DGrid(grid);
+    config->setMap2DMassstab(bar);
+    return view;
+}
+
 // The demo town's features switched on, every street shown, with or
 // without names and points of interest; closed again when it goes.
 class DemoTownFeatures {
@@ -268,13 +281,7 @@ TEST(MapCutoutExporter, PassesJoinWithoutSeams) {
     // The demo town's streets, their names and its points of interest.
     DemoTownFeatures town(true);
     ASSERT_TRUE(town.ok);
-    ConfigManager* config = ConfigManager::instance();
-    const int grid = config->getMap2DGrid(), bar = config->getMap2DMassstab();
-    config->setMap2DGrid(0);
-    config->setMap2DMassstab(0);
-    std::unique_ptr<Viewer2D> view = test::demoMapView(400, 300);
-    config->setMap2DGrid(grid);
-    config->setMap2DMassstab(bar);
+    std::unique_ptr<Viewer2D> view = mapViewWithoutGrid();
     ASSERT_NE(view, nullptr);
 
     BBox2D region;
@@ -353,13 +360,7 @@ TEST(MapCutoutExporter, GarminTilesPutTheTownsCrossingsAtTheirPositions) {
     const std::vector<P2D> crossings =
         townCrossings(test::DemoProduct::instance().folder() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm));
     ASSERT_GE(crossings.size(), 10u);
-    ConfigManager* config = ConfigManager::instance();
-    const int grid = config->getMap2DGrid(), bar = config->getMap2DMassstab();
-    config->setMap2DGrid(0);
-    config->setMap2DMassstab(0);
-    std::unique_ptr<Viewer2D> view = test::demoMapView(400, 300);
-    config->setMap2DGrid(grid);
-    config->setMap2DMassstab(bar);
+    std::unique_ptr<Viewer2D> view = mapViewWithoutGrid();
     ASSERT_NE(view, nullptr);
     BBox2D region;
     view->getViewRegion(&region, true);
