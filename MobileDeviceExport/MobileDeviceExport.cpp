@@ -1,10 +1,13 @@
 #include "MobileDeviceExport/MobileDeviceExport.h"
 
+#include "MobileDeviceExport/GarminKmzExport.h"
 #include "MobileDeviceExport/MapCutoutRenderer.h"
 #include "MobileDeviceExport/MapTileDbExport.h"
 #include "MobileDeviceExport/RapiHelper.h"
 #include "UtilsLib/FileNameSanitiser.h"
 #include "app/Prompt.h"
+#include "coords/CoordManager.h"
+#include "geometry/core/AtomicFile.h"
 #include "geometry/core/NumberText.h"
 
 #include <QBitmap>
@@ -13,7 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QLocale>
 #include <QTemporaryFile>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -75,6 +81,7 @@ bool MobileDeviceExport::run(MobileExportJob* job, ExportCorridor* corridor, int
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
         if (answer != QMessageBox::Yes) return false;
     }
+    if (job->formatCode == FormatGarmin) return writeGarmin(*job, corridor, mapName);
     if (job->formatCode != FormatPhoneApp) {
         warn(tr("Dieses Kartenformat kann auf diesem System nicht erzeugt werden."));
         return false;
@@ -118,6 +125,23 @@ QImage MobileDeviceExport::renderSection(const MobileExportJob& job, const Expor
     return image;
 }
 
+namespace {
+
+// A name beside `file` that nothing has yet: "<name>-beschaedigt.<suffix>",
+// then "-beschaedigt-2" and so on.
+QString asideName(const QString& file) {
+    const QFileInfo info(file);
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral("-beschaedigt"));
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = stem + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + suffix;
+        if (!QFileInfo::exists(name)) return name;
+    }
+    return {};
+}
+
+}  // namespace
+
 bool MobileDeviceExport::writePhoneApp(const MobileExportJob& job, const ExportCorridor* corridor,
                                        const QString& mapName) {
     if (!(metersPerPixel_ > 0.0)) {
@@ -147,33 +171,11 @@ bool MobileDeviceExport::writePhoneApp(const MobileExportJob& job, const ExportC
     const QImage image = renderSection(job, corridor, mpp);
     if (image.isNull()) return false;
 
-    // Written to a temporary file beside the target (or in the temporary
-    // folder for the app), renamed at the end; a failure leaves nothing.
-    QTemporaryFile temp(target.isEmpty() ? QDir::tempPath() + QStringLiteral("/customtile-XXXXXX.db")
-                                         : target + QStringLiteral(".XXXXXX"));
-    if (!temp.open()) {
-        warn(tr("Die Datei kann nicht erstellt werden!"));
-        return false;
-    }
-    temp.close();
-
-    MapTileDbExport db;
-    bool ok = db.openTileDb(temp.fileName());
-    if (ok) {
-        const BBox2D& r = job.region;
-        db.setMaptype(mapName.isEmpty() ? dataSetName_ : mapName);
-        db.setMetaData(QStringLiteral("format"), QStringLiteral("png"));
-        db.setMetaData(QStringLiteral("bounds"),
-                       QString::fromStdString(kex::num::shortest(r.min.x) + "," + kex::num::shortest(r.min.y) +
-                                              "," + kex::num::shortest(r.max.x) + "," +
-                                              kex::num::shortest(r.max.y)));
-        db.setMetaData(QStringLiteral("coordinate_system"), QString::number(job.coordSystem));
-        db.setMetaData(QStringLiteral("zone"), QString::number(job.zone));
-        db.setMetaData(QStringLiteral("meters_per_pixel"), QString::fromStdString(kex::num::shortest(mpp)));
-        // The tiles are encoded on several threads and written in order.
-        const int size = MapTileDbExport::TileSize;
-        const int columns = (image.width() + size - 1) / size, rows = (image.height() + size - 1) / size;
-        std::vector<QByteArray> pngs(size_t(columns) * size_t(rows));
+    // The tiles are encoded on several threads.
+    const int size = MapTileDbExport::TileSize;
+    const int columns = (image.width() + size - 1) / size, rows = (image.height() + size - 1) / size;
+    std::vector<QByteArray> pngs(size_t(columns) * size_t(rows));
+    {
         std::atomic<size_t> next{0};
         auto encode = [&] {
             for (size_t i; (i = next++) < pngs.size();) {
@@ -186,13 +188,75 @@ bool MobileDeviceExport::writePhoneApp(const MobileExportJob& job, const ExportC
         for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(encode);
         encode();
         for (std::thread& t : threads) t.join();
+    }
+    // The map's entries and tiles, in the open transaction of the container.
+    const auto fill = [&](MapTileDbExport& db) {
+        const BBox2D& r = job.region;
+        db.setMaptype(mapName.isEmpty() ? dataSetName_ : mapName);
+        db.setMetaData(QStringLiteral("format"), QStringLiteral("png"));
+        db.setMetaData(QStringLiteral("bounds"),
+                       QString::fromStdString(kex::num::shortest(r.min.x) + "," + kex::num::shortest(r.min.y) +
+                                              "," + kex::num::shortest(r.max.x) + "," +
+                                              kex::num::shortest(r.max.y)));
+        db.setMetaData(QStringLiteral("coordinate_system"), QString::number(job.coordSystem));
+        db.setMetaData(QStringLiteral("zone"), QString::number(job.zone));
+        db.setMetaData(QStringLiteral("meters_per_pixel"), QString::fromStdString(kex::num::shortest(mpp)));
+        bool ok = true;
         for (size_t i = 0; ok && i < pngs.size(); ++i)
             ok = db.addPng(0, int(i % size_t(columns)), int(i / size_t(columns)), pngs[i]);
+        return db.disconnect() && ok;
+    };
+    const QString writeFailed = tr("Die Karte konnte nicht geschrieben werden. Bitte überprüfen Sie ob auf dem "
+                                   "Zielmedium genügend Speicherplatz vorhanden ist.");
+
+    // A container already there gets the map added: the maps in it stay.
+    // One that is no sound container is kept under another name, never
+    // written over, and the map goes into a new one.
+    if (!target.isEmpty() && QFileInfo::exists(target)) {
+        MapTileDbExport db;
+        switch (db.appendToTileDb(target)) {
+            case MapTileDbExport::Append::Opened:
+                if (fill(db)) return true;
+                warn(writeFailed);
+                return false;
+            case MapTileDbExport::Append::Failed:
+                warn(tr("Die Karte konnte der vorhandenen Datei \"%1\" nicht hinzugefügt werden.")
+                         .arg(QDir::toNativeSeparators(target)));
+                return false;
+            case MapTileDbExport::Append::Damaged: {
+                const QString aside = asideName(target);
+                if (aside.isEmpty() || !QFile::rename(target, aside)) {
+                    warn(tr("Die vorhandene Datei \"%1\" ist beschädigt und konnte nicht umbenannt werden. Es "
+                            "wurde nichts exportiert.")
+                             .arg(QDir::toNativeSeparators(target)));
+                    return false;
+                }
+                Prompt::warning(nullptr, tr("Achtung"),
+                                tr("Die vorhandene Datei \"%1\" ist beschädigt. Sie wurde unverändert in \"%2\" "
+                                   "umbenannt; die Karte wird in eine neue Datei \"%1\" geschrieben.")
+                                    .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(aside)));
+                break;
+            }
+        }
     }
-    ok = db.disconnect() && ok;
-    if (!ok) {
-        warn(tr("Die Karte konnte nicht geschrieben werden. Bitte überprüfen Sie ob auf dem Zielmedium genügend "
-                "Speicherplatz vorhanden ist."));
+
+    // Written to a temporary file beside the target (or in the temporary
+    // folder for the app), renamed at the end; a failure leaves nothing.
+    QTemporaryFile temp(target.isEmpty() ? QDir::tempPath() + QStringLiteral("/customtile-XXXXXX.db")
+                                         : target + QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        warn(tr("Die Datei kann nicht erstellt werden!"));
+        return false;
+    }
+    // Like every other export, the file gets the permissions the user's
+    // umask gives, not the temporary file's owner-only ones.
+    if (!target.isEmpty()) ::fchmod(temp.handle(), mode_t(umaskedFileMode()));
+    temp.close();
+
+    MapTileDbExport db;
+    if (!db.openTileDb(temp.fileName()) || !fill(db)) {
+        db.disconnect();
+        warn(writeFailed);
         return false;
     }
 
@@ -201,7 +265,7 @@ bool MobileDeviceExport::writePhoneApp(const MobileExportJob& job, const ExportC
         if (!container.open(QIODevice::ReadOnly)) return false;
         const std::string header = "{\"cmd\":\"SaveMapMessage\",\"version\":1,\"name\":" +
                                    jsonString(mapName) + ",\"size\":" + std::to_string(container.size()) + "}\n";
-        ok = output_->write(header.data(), qint64(header.size())) == qint64(header.size());
+        bool ok = output_->write(header.data(), qint64(header.size())) == qint64(header.size());
         while (ok && !container.atEnd()) {
             const QByteArray block = container.read(1 << 16);
             ok = !block.isEmpty() && output_->write(block) == block.size();
@@ -209,13 +273,78 @@ bool MobileDeviceExport::writePhoneApp(const MobileExportJob& job, const ExportC
         if (!ok) warn(tr("Die Karte konnte nicht an die App übertragen werden."));
         return ok;
     }
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(temp.fileName().toStdString()),
-                            std::filesystem::path(target.toStdString()), error);
-    if (error) {
+    // Never over a file: one that appeared meanwhile stays.
+    if (!QFile::rename(temp.fileName(), target)) {
         warn(tr("Die Datei kann nicht erstellt werden!"));
         return false;
     }
     temp.setAutoRemove(false);
+    return true;
+}
+
+bool MobileDeviceExport::writeGarmin(const MobileExportJob& job, const ExportCorridor* corridor,
+                                     const QString& mapName) {
+    if (!(metersPerPixel_ > 0.0)) {
+        warn(tr("Die Auflösung des Exports ist nicht gesetzt."));
+        return false;
+    }
+    QString name = sanitiseFileName(job.fileName.trimmed());
+    if (name.isEmpty()) name = sanitiseFileName(mapName.isEmpty() ? dataSetName_ : mapName);
+    if (name.isEmpty()) name = QStringLiteral("Karte");
+    if (!name.endsWith(QStringLiteral(".kmz"), Qt::CaseInsensitive)) name += QStringLiteral(".kmz");
+    const QString target = QDir(job.getTargetDir()).exists() ? joinInside(job.getTargetDir(), name) : QString();
+    if (target.isEmpty()) {
+        warn(tr("Das Exportverzeichnis ist ungültig."));
+        return false;
+    }
+
+    // The units take at most 100 tiles of 1024 x 1024 pixels: a larger
+    // region is exported at a lower resolution, and the user is told.
+    const CoordManager* coords = CoordManager::instance();
+    const garminkmz::ToGeo toGeo = [coords](const P2D& g) { return coords->convert2DToGeo(g.x, g.y, true); };
+    const garminkmz::ToGrid toGrid = [coords](double lon, double lat) { return coords->convertGeoTo2D(lon, lat, true); };
+    double mpp = metersPerPixel_ * std::max(1, job.scaleDivisor);
+    garminkmz::Layout layout = garminkmz::layoutFor(job.region, mpp, toGeo);
+    if (layout.width < 1) {
+        warn(tr("Der gewählte Kartenausschnitt ist zu groß oder leer und kann nicht exportiert werden."));
+        return false;
+    }
+    if (layout.tiles() > garminkmz::MaxTiles) {
+        const double asked = mpp;
+        for (int step = 0; step < 2000 && layout.tiles() > garminkmz::MaxTiles; ++step) {
+            mpp *= 1.01;
+            layout = garminkmz::layoutFor(job.region, mpp, toGeo);
+        }
+        if (layout.width < 1 || layout.tiles() > garminkmz::MaxTiles) {
+            warn(tr("Der gewählte Kartenausschnitt ist zu groß oder leer und kann nicht exportiert werden."));
+            return false;
+        }
+        const QLocale locale;
+        Prompt::information(nullptr, tr("Information"),
+                            tr("Garmin-Geräte laden höchstens %1 Kartenkacheln von %2 × %2 Pixeln. Der "
+                               "Kartenausschnitt wird deshalb mit %3 m pro Pixel statt %4 m pro Pixel "
+                               "exportiert.")
+                                .arg(garminkmz::MaxTiles)
+                                .arg(garminkmz::MaxTileSize)
+                                .arg(locale.toString(mpp, 'f', 2), locale.toString(asked, 'f', 2)));
+    }
+    if (QFileInfo::exists(target) &&
+        Prompt::question(nullptr, tr("Datei überschreiben?"),
+                         tr("Eine Datei mit dem folgenden Dateinamen existiert bereits: %1\nWollen Sie diese "
+                            "überschreiben?")
+                             .arg(name),
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+
+    const QImage grid = renderSection(job, corridor, mpp);
+    if (grid.isNull()) return false;
+    const QImage raster = garminkmz::resample(grid, job.region, layout, toGrid, qRgb(255, 255, 255));
+    if (raster.isNull() ||
+        !garminkmz::writeKmz(target, raster, layout, mapName.isEmpty() ? dataSetName_ : mapName,
+                             QString::fromStdString(creditText_), garminkmz::DefaultDrawOrder)) {
+        warn(tr("Die Karte konnte nicht geschrieben werden. Bitte überprüfen Sie ob auf dem Zielmedium genügend "
+                "Speicherplatz vorhanden ist."));
+        return false;
+    }
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The map export engine: renders a map section (masked to a corridor along a
 // line when one is given) and writes it for a device or app. On this system
-// it writes the phone app's tile container (format 16384); the other formats
-// report that they cannot be made here.
+// it writes the phone app's tile container (format 16384) and Garmin custom
+// maps (format 1024, a KMZ of ground overlays); the other formats, whose
+// layouts are not open, report that they cannot be made here.
 //
 // GUI thread; questions and messages go through the prompt interface.
 
@@ -64,6 +65,7 @@ private:
     // The rendered, masked section; null image after a message.
     QImage renderSection(const MobileExportJob& job, const ExportCorridor* corridor, double metresPerPixel);
     bool writePhoneApp(const MobileExportJob& job, const ExportCorridor* corridor, const QString& mapName);
+    bool writeGarmin(const MobileExportJob& job, const ExportCorridor* corridor, const QString& mapName);
 
     double metersPerPixel_ = -1.0;
     int red_ = 0, green_ = 0, blue_ = 0;

@@ -15,6 +15,7 @@ FeatureDrawable* FeatureDrawable::instance() {
 }
 
 void FeatureDrawable::draw() {
+    if (!visible) return;
     FeatureManager* manager = FeatureManager::instance();
     BBox2D region;
     double scale = 0.0, zoom = 0.0;

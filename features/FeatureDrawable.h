@@ -20,7 +20,8 @@ public:
 
     // Set by the 2D view that shows the layer.
     void setViewSource(ViewSource source) { source_ = std::move(source); }
-    // The view values (the zoom truncated to a whole number), then the pass.
+    // The view values (the zoom truncated to a whole number), then the pass;
+    // nothing while not visible.
     void draw() override;
 
 private:

@@ -267,7 +267,8 @@ public:
     bool syncLoadCell(TreeID id, FeatureSet* set);
     void setLoaderPaused(bool paused);
     bool isLoaderPaused() const { return paused_.load(); }
-    // Emits drawListRequested first.
+    // Emits drawListRequested first. The box (map coordinates) becomes the
+    // view box, and the next frame places the names over it anew.
     void updateDrawList(const BBox2D& box, int dpi);
     void setViewBox(const BBox2D& box);
     BBox2D viewBox() const { return viewBox_; }

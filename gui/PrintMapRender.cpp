@@ -87,10 +87,10 @@ bool MapPrintTarget::create(QWidget* warnParent, const char* context) {
     return false;
 }
 
-bool MapPrintTarget::render(QPainter& painter, const QRect& rect, QProgressDialog* progress) {
+bool MapPrintTarget::render(QPainter& painter, const QRect& rect, QProgressDialog* progress, int tileSize) {
     if (!target_ || !view_ || !view_->display) return false;
     OffscreenAction2D action;
-    if (!action.init(view_->display, &painter, rect.width(), rect.height(), rect.x(), rect.y(), progress))
+    if (!action.init(view_->display, &painter, rect.width(), rect.height(), rect.x(), rect.y(), progress, tileSize))
         return false;
     viewpictures::drawFrameInto(view_->display, &action, *target_);
     return !action.cancelled;

@@ -60,9 +60,9 @@ public:
     // "Nicht genug Grafikkartenspeicher ..." (texts of `context`): false.
     bool create(QWidget* warnParent, const char* context);
     // One frame of the display's camera into `rect` of the painter, tile by
-    // tile; the progress dialog (may be null) counts the tiles and may
-    // cancel: false.
-    bool render(QPainter& painter, const QRect& rect, QProgressDialog* progress);
+    // tile (of the offscreen rendering's size, or tileSize x tileSize); the
+    // progress dialog (may be null) counts the tiles and may cancel: false.
+    bool render(QPainter& painter, const QRect& rect, QProgressDialog* progress, int tileSize = 0);
 
 private:
     Viewer2D* view_;

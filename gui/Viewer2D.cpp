@@ -351,6 +351,19 @@ bool Viewer2D::loadMap(const std::string& nameIn, bool resetView) {
     if (product && product->hasFeatures() && product->hasVectorLayer()) {
         features->setDispManager(display);
         features->setViewSource([this](BBox2D& region, double& scale, double& zoom) {
+            // Off screen the whole picture counts, not the tile a pass draws:
+            // names and symbols are sized and placed once for all of it.
+            if (const Camera* whole = display ? display->offscreenCamera : nullptr; whole && whole->xRes > 0) {
+                const double hw = std::tan(whole->fovX * kPi / 180.0) * whole->EyePos.z;
+                const double hh = std::tan(whole->fovY * kPi / 180.0) * whole->EyePos.z;
+                const CoordManager* coords = CoordManager::instance();
+                region = BBox2D(coords->addOrigin(P2D(whole->EyePos.x - hw, whole->EyePos.y - hh)),
+                                coords->addOrigin(P2D(whole->EyePos.x + hw, whole->EyePos.y + hh)));
+                if (!(region.width() > 0.0)) return false;
+                scale = 60.0 * region.width() / whole->xRes;
+                zoom = 100.0;
+                return true;
+            }
             getViewRegion(&region, false);
             if (width() <= 0 || !(region.width() > 0.0)) return false;
             scale = 60.0 * region.width() / width();

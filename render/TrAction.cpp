@@ -31,9 +31,10 @@ void TrAction::setTileFormat(unsigned int format) {
 
 TrAction::~TrAction() = default;
 
-bool TrAction::init(int width, int height) {
+bool TrAction::init(int width, int height, int tileSize) {
     context = std::make_unique<TileContext>();
-    if (!setTileBuffer(kDefaultTileSize, kDefaultTileSize)) {
+    const int size = tileSize > 0 ? tileSize : kDefaultTileSize;
+    if (!setTileBuffer(size, size)) {
         context.reset();
         return false;
     }
@@ -114,9 +115,9 @@ void TrAction::endPass() {
 OffscreenAction::OffscreenAction() { setTileFormat(GL_RGBA); }
 
 bool OffscreenAction::init(DispManager* disp, QPainter* target, int width, int height, int x, int y,
-                           QProgressDialog* dialog) {
+                           QProgressDialog* dialog, int tileSize) {
     if (!disp || !target) return false;
-    if (!TrAction::init(width, height)) return false;
+    if (!TrAction::init(width, height, tileSize)) return false;
     begin(disp);
     if (!context) return false;
     tileWidth = tileBufferWidth;

@@ -32,9 +32,10 @@ public:
     ~TrAction() override;
 
     // A tile context for a picture of this size with a 1024 x 1024 RGB tile
-    // buffer, rows top to bottom. False (and no context: every later step
-    // does nothing) when the buffer cannot be had.
-    bool init(int imageWidth, int imageHeight);
+    // buffer (tileSize x tileSize for a positive tileSize), rows top to
+    // bottom. False (and no context: every later step does nothing) when the
+    // buffer cannot be had.
+    bool init(int imageWidth, int imageHeight, int tileSize = 0);
     // A tile buffer of width x height RGB pixels; the tile size follows.
     bool setTileBuffer(int width, int height);
     bool tileBufferSize(int& width, int& height) const;
@@ -72,10 +73,11 @@ class OffscreenAction : public TrAction {
 public:
     // Reads its tiles as RGBA, the layout the painter takes without converting.
     OffscreenAction();
-    // Nothing without display or painter. Otherwise sets up the tiles of a
-    // picture of width x height that goes to (x, y) of the painter.
+    // Nothing without display or painter. Otherwise sets up the tiles (of
+    // TrAction::init's tileSize) of a picture of width x height that goes to
+    // (x, y) of the painter.
     bool init(DispManager* display, QPainter* painter, int width, int height, int x, int y,
-              QProgressDialog* progress);
+              QProgressDialog* progress, int tileSize = 0);
     // init with the drawable's display; the drawable follows the tile camera.
     bool initFor(DrawableObject* drawable, QPainter* painter, int width, int height, int x, int y,
                  QProgressDialog* progress);

@@ -58,7 +58,10 @@ PACKAGES=(
   poppler-utils img2pdf libvips-tools
   # exiftool tags the test pictures and reads them back as the reference; exiv2 is the peer of
   # the photo tag benchmark; ImageMagick's convert makes pictures as other programs write them
+  # and tells the Garmin custom maps' JPEGs baseline
   libimage-exiftool-perl exiv2 imagemagick
+  # GDAL reads the Garmin custom maps' overlays back
+  gdal-bin
   # djpeg is the peer of the thumbnail decoding benchmark
   libjpeg-turbo-progs
   # Routino is the peer of the offline route search test and benchmark

@@ -8,6 +8,7 @@
 #include "MobileDeviceExport/MapCutoutRenderer.h"
 #include "MobileDeviceExport/MobileDeviceExport.h"
 #include "app/Prompt.h"
+#include "bench/MobileDeviceExport/MapPicture.h"
 #include "bench/support/BenchSupport.h"
 
 #include <QDir>
@@ -17,34 +18,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <random>
 
 namespace {
 
 constexpr int kSize = 4096;
 
-// A map-like picture: smooth colour fields with noise, so that PNG has
-// something to compress but not everything.
-std::unique_ptr<MapCutoutBuffer> makePicture() {
-    auto b = std::make_unique<MapCutoutBuffer>();
-    b->channels = 4;
-    b->width = b->height = kSize;
-    b->bytes.resize(size_t(kSize) * kSize * 4);
-    std::mt19937 random(7);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            unsigned char* p = &b->bytes[(size_t(y) * kSize + x) * 4];
-            const int n = int(random() & 7);
-            p[0] = uchar(90 + ((x / 64 + y / 96) % 5) * 20 + n);
-            p[1] = uchar(140 + ((x / 128) % 3) * 25 + n);
-            p[2] = uchar(60 + ((y / 80) % 4) * 15 + n);
-            p[3] = 255;
-        }
-    return b;
-}
-
 const MapCutoutBuffer& picture() {
-    static const std::unique_ptr<MapCutoutBuffer> p = makePicture();
+    static const std::unique_ptr<MapCutoutBuffer> p = benchpicture::mapLike(kSize, 7, 0);
     return *p;
 }
 

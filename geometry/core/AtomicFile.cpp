@@ -5,6 +5,12 @@
 
 #include <cstdlib>
 
+unsigned umaskedFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666u & ~unsigned(mask);
+}
+
 AtomicFile::AtomicFile(const char* path, Perms perms) : target_(path ? path : "") {
     if (target_.empty()) return;
     temp_ = target_ + ".XXXXXX";
@@ -16,9 +22,7 @@ AtomicFile::AtomicFile(const char* path, Perms perms) : target_(path ? path : ""
     // mkstemp creates the file for the owner only.
     mode_t mode = 0644;
     if (perms != Perms::Fixed0644) {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+        mode = mode_t(umaskedFileMode());
         struct stat existing;
         if (perms == Perms::KeepExisting && stat(target_.c_str(), &existing) == 0 &&
             S_ISREG(existing.st_mode))

@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <string>
 
+// 0666 without the bits of the process's umask: the permissions a plain
+// fopen gives a new file.
+unsigned umaskedFileMode();
+
 class AtomicFile {
 public:
     // Permissions the new file gets.

@@ -1,13 +1,52 @@
 #include "gui/MobileExport/MapCutoutExporter.h"
 
+#include "coords/CoordManager.h"
+#include "features/FeatureDrawable.h"
+#include "features/FeatureManager.h"
 #include "gui/PrintMapRender.h"
 #include "gui/Viewer2D.h"
 #include "render/DispManager.h"
+#include "render/RenderQueue.h"
+#include "terrain/lod/QuadTreeMediator.h"
 
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Hides every drawable of the view's display but the background (queue 0),
+// the map's tiles and, with the vector layer, the features, for as long as
+// it lives; each gets back its own visibility.
+class MapLayersOnly {
+public:
+    MapLayersOnly(Viewer2D* view, bool vectorLayer) {
+        DispManager* display = view->display;
+        std::vector<DrawableObject*> keep;
+        if (RenderQueueGroup* background = display->queueGroup(0)) keep = background->drawables();
+        keep.push_back(view->quadTreeMediator());
+        if (vectorLayer) keep.push_back(FeatureDrawable::instance());
+        for (DrawableObject* d : display->collectDrawables()) {
+            if (!d || std::find(keep.begin(), keep.end(), d) != keep.end()) continue;
+            hidden_.emplace_back(d, d->visible);
+            d->visible = false;
+        }
+    }
+    ~MapLayersOnly() {
+        for (auto& [d, visible] : hidden_) d->visible = visible;
+    }
+    MapLayersOnly(const MapLayersOnly&) = delete;
+    MapLayersOnly& operator=(const MapLayersOnly&) = delete;
+
+private:
+    std::vector<std::pair<DrawableObject*, bool>> hidden_;
+};
+
+}  // namespace
 
 MapCutoutExporter::MapCutoutExporter(Viewer2D* view) : view_(view) {}
 
@@ -23,15 +62,23 @@ std::unique_ptr<MapCutoutBuffer> MapCutoutExporter::renderImage(int width, int h
         PrintViewState state(view_);
         view_->resetQuadTree(true);
         state.quiet();
+        MapLayersOnly only(view_, vectorLayer_);
         view_->display->setResolution(width, height);
         Camera camera = view_->display->camera;
         mapprint::placeCamera(camera, region);
         view_->display->setCamera(camera);
+        // The streets and points of interest of the whole region, at the
+        // detail a screen of about 1024 pixels shows at this resolution.
+        if (vectorLayer_) {
+            const CoordManager* coords = CoordManager::instance();
+            FeatureManager::instance()->updateDrawList(BBox2D(coords->addOrigin(region.min), coords->addOrigin(region.max)),
+                                                       std::max(96, 96 * std::max(width, height) / 1024));
+        }
         MapPrintTarget target(view_);
         bool ok = target.create(nullptr, "MobileDeviceExport");
         if (ok) {
             QPainter painter(&picture);
-            ok = target.render(painter, QRect(0, 0, width, height), nullptr);
+            ok = target.render(painter, QRect(0, 0, width, height), nullptr, passSize);
         }
         view_->resetQuadTree(false);
         if (!ok) return nullptr;

@@ -1,7 +1,13 @@
 #pragma once
 // The map cut-out renderer of the export dialog: a region of the 2D view's
 // map drawn off screen (through the print rendering) into a new RGBA
-// buffer. The view's state comes back afterwards.
+// buffer. The exported map is the map: the background, the map's tiles and,
+// with the vector layer, the streets and points of interest of the data set;
+// none of the view's overlays (grid, scale bar, markers, search marks,
+// project objects, photo layer, gadgets, attribution). Names and symbols are
+// placed once for the whole region, so the picture has no seams where the
+// offscreen rendering joins its passes. The view's state comes back
+// afterwards.
 
 #include "MobileDeviceExport/MapCutoutRenderer.h"
 
@@ -27,6 +33,8 @@ public:
     // The vector layer on or off.
     void setOption(bool vectorLayer) { vectorLayer_ = vectorLayer; }
     void setView(Viewer2D* view) { view_ = view; }
+    // The largest square drawn in one offscreen pass (0: the rendering's own).
+    int passSize = 0;
 
     // Null when there is no view, the size is out of range or the offscreen
     // target cannot be made.

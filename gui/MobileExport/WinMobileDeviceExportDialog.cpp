@@ -268,9 +268,13 @@ bool WinMobileDeviceExportDialog::runExport(int target, int mode, int engineFlag
         // The log goes with the summary as its detailed text.
         Prompt::information(this, tr("Objektexport"),
                             log.isEmpty() ? text : text + QStringLiteral("\n\n") + log);
-    } else if (!exportObjectsCheckBox->isChecked() && format_ != PhoneApp) {
+    } else if (format_ != PhoneApp) {
+        // Also with the box ticked but no objects on the section.
         Prompt::information(nullptr, tr("Information"), tr("Der Kartenexport war erfolgreich."));
-    } else if (!exportObjectsCheckBox->isChecked() && format_ == PhoneApp && mode_ == 1) {
+    } else if (mode_ == 1) {
+        // The phone app's container holds the map only, ticked objects or
+        // not; the user learns where it is either way. Over the phone link
+        // the link's dialog reports.
         const QString db = QDir::toNativeSeparators(job.getTargetDir() + QStringLiteral("/customtile.db"))
                                .replace(QLatin1Char('/'), QLatin1Char('\\'));
         Prompt::information(

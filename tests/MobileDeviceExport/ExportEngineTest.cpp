@@ -5,6 +5,7 @@
 #include "MobileDeviceExport/MapCutoutRenderer.h"
 #include "MobileDeviceExport/MobileDeviceExport.h"
 #include "app/Prompt.h"
+#include "coords/CoordManager.h"
 
 #include <QBitmap>
 #include <QBuffer>
@@ -15,25 +16,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_mobiledeviceexport";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QGuiApplication* app_ = nullptr;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 // ---------------------------------------------------------------- helpers
 
@@ -148,13 +136,17 @@ QString sqlite3(const QString& file, const QString& sql) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-// The container's tiles put back together by their column and row.
-QImage stitched(const QString& file, int width, int height) {
+// The container's tiles put back together by their column and row (those of
+// the first map, or of the added map `mapId`).
+QImage stitched(const QString& file, int width, int height, int mapId = 0) {
     QImage out(width, height, QImage::Format_ARGB32);
     out.fill(Qt::black);
-    const QStringList rows =
-        sqlite3(file, QStringLiteral("SELECT tile_column, tile_row, hex(tile_data) FROM tiles WHERE zoom_level=0;"))
-            .split(QLatin1Char('\n'));
+    const QString sql =
+        mapId == 0 ? QStringLiteral("SELECT tile_column, tile_row, hex(tile_data) FROM tiles WHERE zoom_level=0;")
+                   : QStringLiteral("SELECT tile_column, tile_row, hex(tile_data) FROM map_tiles WHERE zoom_level=0 "
+                                    "AND map_id=%1;")
+                         .arg(mapId);
+    const QStringList rows = sqlite3(file, sql).split(QLatin1Char('\n'));
     for (const QString& row : rows) {
         const QStringList f = row.split(QLatin1Char('|'));
         if (f.size() != 3) return {};
@@ -252,11 +244,9 @@ TEST_F(EngineTest, FailuresWarnAndLeaveNothing) {
         std::function<void(EngineTest&)> setUp;
         QString warning;
     };
-    const QString unsupported = QStringLiteral("Dieses Kartenformat kann auf diesem System nicht erzeugt werden.");
     const Case cases[] = {
         {"render failure", [](EngineTest& t) { t.renderer.fail = true; },
          QStringLiteral("Die Karte konnte nicht gezeichnet werden.")},
-        {"other format", [](EngineTest& t) { t.job.formatCode = 4096; }, unsupported},
         {"no resolution", [](EngineTest& t) { t.engine.setMetersPerPixel(-1.0); }, QString()},
         {"section too large", [](EngineTest& t) { t.engine.setMetersPerPixel(0.001); }, QString()},
         {"too many tiles", [](EngineTest& t) { t.engine.setMaxTiles(5); }, QString()},
@@ -276,17 +266,45 @@ TEST_F(EngineTest, FailuresWarnAndLeaveNothing) {
     }
 }
 
+// The terms notice comes before anything is rendered or written; only Yes
+// goes on, to the archive named after the job's file.
 TEST_F(EngineTest, GarminNoticeComesFirst) {
+    CoordManager* cm = CoordManager::instance();
+    const int system = cm->system2D, zone = cm->zone2D;
+    const P2D origin = cm->origin2D;
+    cm->system2D = csGK, cm->zone2D = 3, cm->origin2D = P2D(3500000, 5400000);
     job.formatCode = MobileDeviceExport::FormatGarmin;
-    prompt.answer(QMessageBox::No);
-    EXPECT_FALSE(engine.run(&job, nullptr, 0, QString()));
-    ASSERT_EQ(prompt.boxes().size(), 1);
-    EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("Wichtiger Hinweis"));
+    job.exportMode = MobileExportJob::DeviceDrive;
+    job.fileName = QStringLiteral("Hochwald");
+    for (QMessageBox::StandardButton no : {QMessageBox::No, QMessageBox::Cancel}) {
+        prompt.clear();
+        prompt.answer(no);
+        renderer.rendered = QImage();
+        EXPECT_FALSE(engine.run(&job, nullptr, 0, QString()));
+        ASSERT_EQ(prompt.boxes().size(), 1);
+        EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("Wichtiger Hinweis"));
+        EXPECT_TRUE(renderer.rendered.isNull());
+        EXPECT_TRUE(folder().isEmpty());
+    }
     prompt.clear();
     prompt.answer(QMessageBox::Yes);
-    EXPECT_FALSE(engine.run(&job, nullptr, 0, QString()));
-    ASSERT_EQ(prompt.boxes().size(), 2);
-    EXPECT_EQ(prompt.boxes()[1].text, QStringLiteral("Dieses Kartenformat kann auf diesem System nicht erzeugt werden."));
+    EXPECT_TRUE(engine.run(&job, nullptr, 0, QString()));
+    EXPECT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(folder(), QStringList{QStringLiteral("Hochwald.kmz")});
+    cm->system2D = system, cm->zone2D = zone, cm->origin2D = origin;
+}
+
+// The formats whose layouts are not open say so and write nothing.
+TEST_F(EngineTest, OtherFormatsCannotBeMadeHere) {
+    for (int code : {2, 4, 8, 16, 32, 128, 256, 512, 2048, 4096, 8192, 32768, 65536}) {
+        prompt.clear();
+        job.formatCode = code;
+        EXPECT_FALSE(engine.run(&job, nullptr, 0, QStringLiteral("m"))) << code;
+        ASSERT_EQ(prompt.boxes().size(), 1) << code;
+        EXPECT_EQ(prompt.boxes()[0].text,
+                  QStringLiteral("Dieses Kartenformat kann auf diesem System nicht erzeugt werden."));
+        EXPECT_TRUE(folder().isEmpty()) << code;
+    }
 }
 
 TEST_F(EngineTest, FileNamesFromOutsideStayInTheTargetFolder) {
@@ -298,6 +316,84 @@ TEST_F(EngineTest, FileNamesFromOutsideStayInTheTargetFolder) {
     EXPECT_FALSE(files[0].contains(QLatin1Char('/')));
     EXPECT_FALSE(files[0].contains(QLatin1Char(':')));
     EXPECT_FALSE(QDir(dir.path() + QStringLiteral("/..")).exists(QStringLiteral("evil")));
+}
+
+// A second export into the folder adds its map to the container: the first
+// map's entries and tiles stay byte for byte, the second reads back whole,
+// and the container has the permissions of the user's umask.
+TEST_F(EngineTest, SecondExportIntoTheFolderAddsItsMap) {
+    const mode_t mask = umask(0027);
+    const QString file = dir.path() + QStringLiteral("/customtile.db");
+    ASSERT_TRUE(engine.run(&job, nullptr, 0, QStringLiteral("Erste")));
+    struct stat st {};
+    ASSERT_EQ(stat(file.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    const QString tilesSql = QStringLiteral("SELECT tile_column, tile_row, hex(tile_data) FROM tiles ORDER BY 1, 2;");
+    const QString metaSql = QStringLiteral("SELECT name || '=' || value FROM metadata ORDER BY name;");
+    const QString firstTiles = sqlite3(file, tilesSql), firstMeta = sqlite3(file, metaSql);
+
+    job.region = BBox2D(P2D(5000, 7000), P2D(5512, 7256));  // 256 × 128 pixels
+    ASSERT_TRUE(engine.run(&job, nullptr, 0, QStringLiteral("Zweite")));
+    EXPECT_EQ(sqlite3(file, tilesSql), firstTiles);
+    EXPECT_EQ(sqlite3(file, metaSql), firstMeta);
+    EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT name || '=' || value FROM map_metadata WHERE map_id=1 ORDER BY "
+                                           "name;")),
+              QStringLiteral("bounds=5000,7000,5512,7256\ncoordinate_system=1\nformat=png\nmeters_per_pixel=2\n"
+                             "name=Zweite\nzone=32"));
+    EXPECT_EQ(stitched(file, 256, 128, 1), renderer.rendered);
+
+    // A third one is map 2; the folder holds the one container.
+    ASSERT_TRUE(engine.run(&job, nullptr, 0, QStringLiteral("Dritte")));
+    EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT map_id, count(*) FROM map_tiles GROUP BY map_id;")),
+              QStringLiteral("1|1\n2|1"));
+    EXPECT_EQ(sqlite3(file, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    EXPECT_EQ(folder(), QStringList{QStringLiteral("customtile.db")});
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+    umask(mask);
+}
+
+// A file of that name that is no sound container is kept aside unchanged,
+// never written over; the user is told, and the map goes into a new one.
+TEST_F(EngineTest, DamagedContainerIsKeptAside) {
+    const QString file = dir.path() + QStringLiteral("/customtile.db");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"not SQLite", QByteArray("these are no tiles\n").repeated(300)},
+        {"empty", QByteArray()},
+        {"cut short", QByteArray()},  // the first 2 KiB of a sound container
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = c.bytes;
+        if (std::string(c.what) == "cut short") {
+            ASSERT_TRUE(engine.run(&job, nullptr, 0, QStringLiteral("m")));
+            QFile sound(file);
+            ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
+            bytes = sound.read(2048);
+            sound.close();
+            QFile::remove(file);
+        }
+        {
+            QFile damaged(file);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+            damaged.write(bytes);
+        }
+        prompt.clear();
+        ASSERT_TRUE(engine.run(&job, nullptr, 0, QStringLiteral("m")));
+        ++n;
+        const QString aside = dir.path() + (n == 1 ? QStringLiteral("/customtile-beschaedigt.db")
+                                                   : QStringLiteral("/customtile-beschaedigt-%1.db").arg(n));
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes);
+        EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT count(*) FROM tiles;")), QStringLiteral("6"));
+        ASSERT_EQ(prompt.boxes().size(), 1);
+        EXPECT_TRUE(prompt.boxes()[0].text.contains(QDir::toNativeSeparators(aside)));
+        QFile::remove(file);
+    }
 }
 
 }  // namespace

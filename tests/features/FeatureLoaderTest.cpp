@@ -154,8 +154,10 @@ TEST(FeatureLoader, PauseLoadsAtOnceAndDropsWaitingCells) {
         ASSERT_EQ(set->listCount(), 2);  // places (none) and POIs
         EXPECT_EQ(set->list(1)->size(), 1);
     }
-    m->setViewBox(BBox2D(P2D(0, 0), P2D(1, 1)));  // ignored while paused
-    EXPECT_GT(m->viewBox().min.x, 1e300);
+    // The view box is the draw list's; setViewBox is ignored while paused.
+    m->setViewBox(BBox2D(P2D(0, 0), P2D(1, 1)));
+    EXPECT_EQ(m->viewBox().min, P2D(100, 100));
+    EXPECT_EQ(m->viewBox().max, P2D(51300, 51300));
     // The list's cells are the wanted ones and loaded: the view settles.
     m->setWantedCells(m->drawList());  // what the 2D pass does while paused
     m->checkViewComplete();

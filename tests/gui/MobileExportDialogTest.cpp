@@ -256,7 +256,8 @@ TEST_F(ExportTest, TourFilesForTheRoamlyFormat) {
 }
 
 // The phone app's database in mode 1 is named with backslashes; with
-// objects on the section (check box checked) no message at all.
+// objects on the section (check box checked) the user learns the same, and
+// over the phone link the link reports.
 TEST_F(ExportTest, PhoneAppMessage) {
     ScriptedPrompt prompt;
     const QString out = root_ + "/android";
@@ -274,9 +275,22 @@ TEST_F(ExportTest, PhoneAppMessage) {
                                      db + ". Diese Datei muß"));
     EXPECT_TRUE(prompt.texts()[0].contains("Wenn Sie die Datei \"" + db + "\" auf dem PC belassen"));
 
+    const QString first = prompt.texts()[0];
+
     point("Gipfel", {200, 200});
     prompt.clear();
+    bool ticked = false;
+    prompt.onExec = [&](QDialog&) {
+        dialog_->directoryTreeWidget->setTargetPath(out);
+        ticked = dialog_->exportObjectsCheckBox->isChecked();
+        return int(QDialog::Accepted);
+    };
     EXPECT_TRUE(dialog_->startExport(12, 1, 0));
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(prompt.texts(), QStringList{first});
+
+    prompt.clear();
+    EXPECT_TRUE(dialog_->startExport(12, 4, 0));
     EXPECT_TRUE(prompt.texts().isEmpty());
 }
 
@@ -438,4 +452,30 @@ TEST_F(ExportTest, PhoneLinkIntoABuffer) {
     EXPECT_TRUE(bytes.mid(cut + 1).startsWith("SQLite format 3"));
     EXPECT_TRUE(prompt.texts().isEmpty());
     EXPECT_EQ(dialog_->engine().vectorLayer(), true);
+}
+
+// A Garmin custom map through the dialog with the real engine: the terms
+// notice first, then the archive in the device's "CustomMaps" folder and the
+// dialog's success message.
+TEST_F(ExportTest, GarminCustomMapThroughTheDialog) {
+    ScriptedPrompt prompt;
+    dialog_->setEngineRun(nullptr);
+    const QString e = volume("E", true, {"Garmin"});
+    {
+        QFile marker(e + "/Garmin/GarminDevice.xml");
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write("<Device/>");
+    }
+    prompt.onExec = [this](QDialog&) {
+        dialog_->filenameLineEdit->setText("Hochwald");
+        return int(QDialog::Accepted);
+    };
+    prompt.answer(QMessageBox::Yes);
+    EXPECT_TRUE(dialog_->startExport(7, 3, 0));
+    QFile kmz(e + "/Garmin/CustomMaps/Hochwald.kmz");
+    ASSERT_TRUE(kmz.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kmz.read(4).startsWith("PK"));
+    ASSERT_EQ(prompt.boxes().size(), 3);  // the form, the notice, the result
+    EXPECT_EQ(prompt.boxes()[1].title, "Wichtiger Hinweis");
+    EXPECT_EQ(prompt.boxes()[2].text, "Der Kartenexport war erfolgreich.");
 }
