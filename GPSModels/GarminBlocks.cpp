@@ -32,7 +32,7 @@ std::vector<std::pair<qsizetype, qsizetype>> partsOf(qsizetype n, int maxPoints,
 
 class Builder {
 public:
-    Builder() { field("100"); }
+    explicit Builder(QByteArrayView version = "100") { field(version); }
     void field(QByteArrayView text) {
         for (char c : text)
             if (c != '\0') block_.push_back(c);  // a NUL would end the field early
@@ -249,6 +249,55 @@ ReadResult readTracks(const char* block, qsizetype length, std::vector<GPSTrack>
                 p.hasCadence = true;
             }
             track.addPoint(p);
+        }
+        tracks.push_back(std::move(track));
+    }
+    out = std::move(tracks);
+    return ReadResult::Ok;
+}
+
+QByteArray unitTracksBlock(const std::vector<GPSTrack>& tracks) {
+    Builder b("300");
+    for (const GPSTrack& track : tracks) {
+        b.text(track.name.isEmpty() ? QStringLiteral("Track") : track.name);
+        for (const GPSTrackPoint& p : track.points) {
+            const QDateTime local = p.hasTime ? p.time().toLocalTime() : QDateTime();
+            if (local.isValid()) {
+                b.text(local.toString(QStringLiteral("yyyyMMdd")));
+                b.text(local.toString(QStringLiteral("hhmmss")));
+            } else {
+                b.field("00000000");
+                b.field("000000");
+            }
+            b.number(p.longitude);
+            b.number(p.latitude);
+            b.number(p.hasAltitude ? p.altitude : 0.0);
+            b.number(p.hasHeartRate && p.heartRate > 0 ? p.heartRate : 0.0);
+            b.number(p.hasCadence && p.cadence > 0 && p.cadence < 255 ? p.cadence : 255.0);
+        }
+        b.end();
+    }
+    return b.finish();
+}
+
+ReadResult readSentTracks(const char* block, qsizetype length, std::vector<GPSTrack>& out) {
+    Reader r(block, length);
+    if (const ReadResult v = version(r, 100, true); v != ReadResult::Ok) return v;
+    std::vector<GPSTrack> tracks;
+    for (;;) {
+        Field name;
+        if (!r.field(name)) return ReadResult::Incomplete;
+        if (name.isEmpty()) break;
+        GPSTrack track(latin(name));
+        for (;;) {
+            Field f[3];
+            if (!r.field(f[0])) return ReadResult::Incomplete;
+            if (f[0].isEmpty()) break;
+            for (int i = 1; i < 3; ++i)
+                if (!r.field(f[i])) return ReadResult::Incomplete;
+            double lon = 0, lat = 0;
+            if (!coordinate(f[0], lon) || !coordinate(f[1], lat)) return ReadResult::Incomplete;
+            track.points.emplace_back(lon, lat, loose(f[2]));
         }
         tracks.push_back(std::move(track));
     }
