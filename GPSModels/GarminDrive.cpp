@@ -59,6 +59,7 @@ QString unescape(const QByteArray& field) {
 // The entry of the folder with this name, any case (FAT keeps the case it
 // was given); empty when there is none.
 QString entry(const QString& folder, const QString& name) {
+    if (folder.isEmpty()) return QString();
     const QString exact = folder + QLatin1Char('/') + name;
     if (QFileInfo::exists(exact)) return exact;
     const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -341,6 +342,12 @@ int GarminDriveTransport::write(int address, Kind kind, const char* block, qsize
     if (tracks.empty() && routes.empty() && waypoints.empty()) return 1;
     const QString folder = entry(unit, QStringLiteral("Garmin"));
     const QString newFiles = entry(folder, QStringLiteral("NewFiles"));
+    // The files stay on the unit: a link (which a unit's drive never holds)
+    // is not followed.
+    if (!newFiles.isEmpty() && QFileInfo(newFiles).isSymLink()) {
+        problem_ = writeProblem(EACCES);
+        return 0;
+    }
     const QString path = writeNewFile(newFiles.isEmpty() ? folder + QStringLiteral("/NewFiles") : newFiles,
                                       fileNameFor(first), GarminGpx::write(tracks, routes, waypoints));
     if (path.isEmpty()) {
