@@ -73,9 +73,13 @@ RUN_HOME := $(CURDIR)/$(RUN_DIR)/home
 RUN_DEMO := $(CURDIR)/$(RUN_DIR)/demo
 GPS_NMEA_LINK   := $(CURDIR)/$(RUN_DIR)/gps-nmea
 GPS_NAVIBE_LINK := $(CURDIR)/$(RUN_DIR)/gps-navibe
+# The folder of a Garmin unit as its drive shows it; the program searches
+# only it for Garmin units.
+GPS_GARMIN_UNIT := $(CURDIR)/$(RUN_DIR)/garmin-unit
 RUN_ENV  := HOME=$(RUN_HOME) XDG_CONFIG_HOME=$(RUN_HOME)/.config \
             XDG_DATA_HOME=$(RUN_HOME)/.local/share XDG_CACHE_HOME=$(RUN_HOME)/.cache \
-            GLIDORA_SERIAL_PORTS=1=$(GPS_NMEA_LINK),2=$(GPS_NAVIBE_LINK)
+            GLIDORA_SERIAL_PORTS=1=$(GPS_NMEA_LINK),2=$(GPS_NAVIBE_LINK) \
+            GLIDORA_GARMIN_MOUNTS=$(GPS_GARMIN_UNIT)
 RUN_REGISTRY := $(RUN_HOME)/.config/Glidora/Glidora/registry.ini
 # The demo tour as a GPS receiver recorded it (36 fixes), in the demo
 # product's import folder.
@@ -129,10 +133,21 @@ run: run-demo-data
 # second, played again and again) on COM1 and a Navibe unit on COM2 holding
 # the tour as two tracks (a new-track mark halfway), a route of 20 of its
 # points and its waypoints A to C. Both run until Ctrl+C, which removes the
-# links.
+# links. A Garmin unit's drive is laid out once in build/run/garmin-unit: the
+# tour as its current track (GPSBabel's GPX of the recording); what the
+# program sends to it lands in its Garmin/NewFiles.
 gps-demo: run-demo-data
 	cmake --build $(RUN_DIR) -j $(JOBS) --target nmea-replay navibe-emu
+	@if [ ! -f "$(GPS_GARMIN_UNIT)/Garmin/GarminDevice.xml" ]; then \
+	  mkdir -p "$(GPS_GARMIN_UNIT)/Garmin/GPX/Current" "$(GPS_GARMIN_UNIT)/Garmin/NewFiles" && \
+	  gpsbabel -t -i nmea -f "$(RUN_NMEA_LOG)" -o gpx,garminextensions \
+	    -F "$(GPS_GARMIN_UNIT)/Garmin/GPX/Current/Current.gpx" && \
+	  printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+	    '<Device xmlns="http://www.garmin.com/xmlschemas/GarminDevice/v2"><Model><Description>Glidora Demo</Description></Model></Device>' \
+	    > "$(GPS_GARMIN_UNIT)/Garmin/GarminDevice.xml"; \
+	fi
 	@echo "GPS mouse on COM1 ($(GPS_NMEA_LINK)), Navibe unit on COM2 ($(GPS_NAVIBE_LINK)); Ctrl+C ends both."
+	@echo "Garmin unit drive in $(GPS_GARMIN_UNIT)."
 	@$(RUN_DIR)/tools/nmea-replay "$(RUN_NMEA_LOG)" $(GPS_NMEA_LINK) & mouse=$$!; \
 	  $(RUN_DIR)/tools/navibe-emu --file "$(RUN_NMEA_LOG)" --marks 0,18 --route 20 --waypoints 3 \
 	    $(GPS_NAVIBE_LINK) & unit=$$!; \

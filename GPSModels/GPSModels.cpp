@@ -247,6 +247,12 @@ bool GPSModels::readSettings(XML_File element) {
     return true;
 }
 
+bool GPSModels::reportProgress(qint64 done, qint64 total) {
+    if (!progress || progress(done, total)) return true;
+    lastError = QCoreApplication::translate("GPSModels", "Die Übertragung wurde abgebrochen.");
+    return false;
+}
+
 QString GPSModels::takeErrorText() {
     QString t = lastError;
     lastError.clear();

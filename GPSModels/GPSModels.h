@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,11 @@ public:
     // The last error, which is cleared.
     QString takeErrorText();
 
+    // Told how far a long transfer is (done of total steps, such as track
+    // points); an answer of false cancels it, which fails the transfer with
+    // "Die Übertragung wurde abgebrochen.". Unset, nothing is told.
+    std::function<bool(qint64 done, qint64 total)> progress;
+
     int port = 1;  // 1 is the first serial port
     int baud = 4800;
     int maxTrackPoints = 500;
@@ -108,6 +114,9 @@ public:
     QString lastError;
 
 protected:
+    // Tells `progress`; false (with the text in the last error) when it
+    // cancels.
+    bool reportProgress(qint64 done, qint64 total);
     // The family's general text when it is not supported: false then.
     bool tracksSupported();
     bool routesSupported();

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 QString text(const char* source) { return QCoreApplication::translate("GPSNavibe", source); }
 }  // namespace
@@ -34,10 +36,21 @@ bool GPSNavibe::supportsTracking() { return true; }
 
 std::unique_ptr<NavibeLink> GPSNavibe::connect() {
     auto link = std::make_unique<NavibeLink>(timing, opener);
-    if (!link->open(port, baud, 8, 0, 0)) return nullptr;
+    if (!link->open(port, baud, 8, 0, 0)) {
+        const QString device = opener ? QString() : SerialPortMap::device(port);
+        if (!opener && device.isEmpty())
+            lastError = text("An der Schnittstelle COM%1 ist kein Gerät angeschlossen.").arg(port);
+        else if (device.isEmpty())
+            lastError = text("Die Schnittstelle COM%1 kann nicht geöffnet werden.").arg(port);
+        else
+            lastError = text("Die Schnittstelle COM%1 (%2) kann nicht geöffnet werden.").arg(port).arg(device);
+        return nullptr;
+    }
     link->setTransferMode(true);
     return link;
 }
+
+void GPSNavibe::noAnswer() { lastError = text("Das Navibe-GPS an COM%1 antwortet nicht.").arg(port); }
 
 bool GPSNavibe::reconnect(NavibeLink& link) {
     link.close();
@@ -55,15 +68,29 @@ std::vector<GPSTrack>* GPSNavibe::loadAllTracks() {
     if (!tracksSupported()) return nullptr;
     auto link = connect();
     if (!link) return nullptr;
-    int n = -1;
+    qint64 n = -1;
     for (int attempt = 0; attempt < kAttempts && n < 0; ++attempt) n = link->trackPointCount();
     if (n < 0) {
+        noAnswer();
+        disconnect(*link);
+        return nullptr;
+    }
+    const qint64 limit = maxTrackPoints >= 1 ? std::min<qint64>(maxTrackPoints, kMaxStoredPoints) : kMaxStoredPoints;
+    if (n > limit) {
+        lastError = text("Das GPS meldet %1 Trackpunkte, gelesen werden höchstens %2 "
+                         "(\"Max. Trackpunkte / Track\").")
+                        .arg(n)
+                        .arg(limit);
         disconnect(*link);
         return nullptr;
     }
     auto tracks = std::make_unique<std::vector<GPSTrack>>();
     GPSTrack current(QStringLiteral("Track"));
-    for (int index = 0; index < n; ++index) {
+    for (int index = 0; index < int(n); ++index) {
+        if (!reportProgress(index, n)) {
+            disconnect(*link);
+            return nullptr;
+        }
         GPSTrackPoint point;
         bool startsTrack = false;
         bool read = false;
@@ -84,6 +111,7 @@ std::vector<GPSTrack>* GPSNavibe::loadAllTracks() {
     }
     if (!current.points.empty()) tracks->push_back(std::move(current));
     disconnect(*link);
+    reportProgress(n, n);
     return tracks.release();
 }
 
@@ -93,11 +121,16 @@ bool GPSNavibe::loadRoute(int index, GPSRoute& route) {
     if (!link) return false;
     std::vector<GPSWaypoint> points;
     for (int slot = 1; slot <= kRouteSlots; ++slot) {
+        if (!reportProgress(slot - 1, kRouteSlots)) {
+            disconnect(*link);
+            return false;
+        }
         double lon = 0, lat = 0;
         bool present = false, read = false;
         for (int attempt = 0; attempt < kAttempts && !read; ++attempt)
             read = link->readRoutePoint(slot, lon, lat, present);
         if (!read) {
+            lastError = text("Der Routenpunkt %1 konnte nicht gelesen werden.").arg(slot);
             disconnect(*link);
             return false;
         }
@@ -120,6 +153,10 @@ bool GPSNavibe::sendRoute(GPSRoute route) {
     auto link = connect();
     if (!link) return false;
     for (int slot = 1; slot <= kRouteSlots; ++slot) {
+        if (!reportProgress(slot - 1, kRouteSlots)) {
+            disconnect(*link);
+            return false;
+        }
         const bool filled = size_t(slot) <= route.points.size();
         const double lon = filled ? route.points[size_t(slot - 1)].longitude : 199;
         const double lat = filled ? route.points[size_t(slot - 1)].latitude : 99;
@@ -134,7 +171,11 @@ bool GPSNavibe::sendRoute(GPSRoute route) {
 }
 
 bool GPSNavibe::sendRoutes(const std::vector<GPSRoute>& routes) {
-    if (!routesSupported() || routes.empty()) return false;
+    if (!routesSupported()) return false;
+    if (routes.empty()) {
+        lastError = text("Keine Routen zum Übertragen ausgewählt.");
+        return false;
+    }
     return sendRoute(routes.front());
 }
 
@@ -146,6 +187,7 @@ bool GPSNavibe::loadWaypoint(int index, GPSWaypoint& waypoint) {
     bool present = false;
     const bool read = link->readRoutePoint(index + 1, lon, lat, present);
     disconnect(*link);
+    if (!read) noAnswer();
     if (!read || !present) return false;
     waypoint.longitude = lon;
     waypoint.latitude = lat;
@@ -159,7 +201,10 @@ std::vector<GPSWaypoint>* GPSNavibe::loadAllWaypoints() {
     NavibeLink::Waypoints w;
     const bool read = link->readWaypoints(w);
     disconnect(*link);
-    if (!read) return nullptr;
+    if (!read) {
+        noAnswer();
+        return nullptr;
+    }
     auto list = new std::vector<GPSWaypoint>;
     static const char* const names[4] = {"A", "B", "C", "D"};
     for (int i = 0; i < 4; ++i)
@@ -175,6 +220,7 @@ bool GPSNavibe::writeWaypointsFrom(const std::vector<GPSWaypoint>& entries) {
     // Slots without an entry keep what the unit holds, so they must be known
     // before anything is written.
     if (!link->readWaypoints(w)) {
+        noAnswer();
         disconnect(*link);
         return false;
     }

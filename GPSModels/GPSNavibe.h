@@ -8,9 +8,14 @@
 // transfers the NMEA receiver can use the same port for live tracking.
 //
 // Nothing is invented or dropped silently: a port that cannot be opened, a
-// point that does not arrive after its attempts, a write the unit does not
-// report back, or a waypoint read without reply fails the transfer (with a
-// text where there is one; an empty text means the unit did not answer).
+// unit that does not answer, a point that does not arrive after its
+// attempts, a write the unit does not report back, or a waypoint read
+// without reply fails the transfer with its text.
+//
+// A unit claiming more track points than `maxTrackPoints` (when that is 1
+// or more) or kMaxStoredPoints is not read: the download fails at once with
+// the numbers. Downloads and route transfers tell `progress` per point and
+// end when it cancels.
 
 #include <memory>
 
@@ -56,10 +61,16 @@ public:
 
     static constexpr int kRouteSlots = 99;
     static constexpr int kAttempts = 10;
+    // The most track points a download asks for, whatever the limit set:
+    // more than a unit's memory holds.
+    static constexpr qint64 kMaxStoredPoints = 1'000'000;
 
 private:
-    // An open link in transfer mode, or null.
+    // An open link in transfer mode, or null with the reason in the last
+    // error.
     std::unique_ptr<NavibeLink> connect();
+    // The unit did not answer: the text in the last error.
+    void noAnswer();
     bool reconnect(NavibeLink& link);
     static void disconnect(NavibeLink& link);
     bool writeWaypointsFrom(const std::vector<GPSWaypoint>& entries);

@@ -32,7 +32,7 @@ std::vector<std::pair<qsizetype, qsizetype>> partsOf(qsizetype n, int maxPoints,
 
 class Builder {
 public:
-    Builder() { field("100"); }
+    explicit Builder(QByteArrayView version = "100") { field(version); }
     void field(QByteArrayView text) {
         for (char c : text)
             if (c != '\0') block_.push_back(c);  // a NUL would end the field early
@@ -145,6 +145,34 @@ GarminBlocks::ReadResult version(Reader& r, int expected, bool emptyMeansNone) {
     return GarminBlocks::ReadResult::Ok;
 }
 
+// Lists of named records (tracks, routes), each a list of points of N
+// fields: `point` takes the fields of one point into the record, false for
+// a point that does not read.
+template <typename Record, int N, typename Point>
+GarminBlocks::ReadResult readNamedLists(const char* block, qsizetype length, int expected,
+                                        std::vector<Record>& out, Point point) {
+    Reader r(block, length);
+    if (const GarminBlocks::ReadResult v = version(r, expected, true); v != GarminBlocks::ReadResult::Ok) return v;
+    std::vector<Record> records;
+    for (;;) {
+        Field name;
+        if (!r.field(name)) return GarminBlocks::ReadResult::Incomplete;
+        if (name.isEmpty()) break;
+        Record record(latin(name));
+        for (;;) {
+            Field f[N];
+            if (!r.field(f[0])) return GarminBlocks::ReadResult::Incomplete;
+            if (f[0].isEmpty()) break;
+            for (int i = 1; i < N; ++i)
+                if (!r.field(f[i])) return GarminBlocks::ReadResult::Incomplete;
+            if (!point(record, f)) return GarminBlocks::ReadResult::Incomplete;
+        }
+        records.push_back(std::move(record));
+    }
+    out = std::move(records);
+    return GarminBlocks::ReadResult::Ok;
+}
+
 }  // namespace
 
 namespace GarminBlocks {
@@ -213,72 +241,73 @@ QByteArray waypointsBlock(const std::vector<GPSWaypoint>& waypoints) {
 }
 
 ReadResult readTracks(const char* block, qsizetype length, std::vector<GPSTrack>& out) {
-    Reader r(block, length);
-    if (const ReadResult v = version(r, 300, true); v != ReadResult::Ok) return v;
-    std::vector<GPSTrack> tracks;
     const GPSTrackPoint blank;
     LocalTimes localTimes;
-    for (;;) {
-        Field name;
-        if (!r.field(name)) return ReadResult::Incomplete;
-        if (name.isEmpty()) break;
-        GPSTrack track(latin(name));
-        for (;;) {
-            Field f[7];
-            if (!r.field(f[0])) return ReadResult::Incomplete;
-            if (f[0].isEmpty()) break;
-            for (int i = 1; i < 7; ++i)
-                if (!r.field(f[i])) return ReadResult::Incomplete;
-            double lon = 0, lat = 0;
-            if (!coordinate(f[2], lon) || !coordinate(f[3], lat)) return ReadResult::Incomplete;
-            // A copy of one point: a new one would ask the clock each time.
-            GPSTrackPoint p = blank;
-            p.longitude = lon;
-            p.latitude = lat;
-            p.altitude = loose(f[4]);
-            p.hasAltitude = true;
-            const QDateTime when = localTimes(f[0], f[1]);
-            if (when.isValid()) p.setTime(when);
-            const double heartRate = loose(f[5]), cadence = loose(f[6]);
-            if (heartRate > 0) {
-                p.heartRate = heartRate;
-                p.hasHeartRate = true;
-            }
-            if (cadence > 0 && cadence < 255) {
-                p.cadence = cadence;
-                p.hasCadence = true;
-            }
-            track.addPoint(p);
+    return readNamedLists<GPSTrack, 7>(block, length, 300, out, [&](GPSTrack& track, const Field* f) {
+        double lon = 0, lat = 0;
+        if (!coordinate(f[2], lon) || !coordinate(f[3], lat)) return false;
+        // A copy of one point: a new one would ask the clock each time.
+        GPSTrackPoint p = blank;
+        p.longitude = lon;
+        p.latitude = lat;
+        p.altitude = loose(f[4]);
+        p.hasAltitude = true;
+        const QDateTime when = localTimes(f[0], f[1]);
+        if (when.isValid()) p.setTime(when);
+        const double heartRate = loose(f[5]), cadence = loose(f[6]);
+        if (heartRate > 0) {
+            p.heartRate = heartRate;
+            p.hasHeartRate = true;
         }
-        tracks.push_back(std::move(track));
+        if (cadence > 0 && cadence < 255) {
+            p.cadence = cadence;
+            p.hasCadence = true;
+        }
+        track.addPoint(p);
+        return true;
+    });
+}
+
+QByteArray unitTracksBlock(const std::vector<GPSTrack>& tracks) {
+    Builder b("300");
+    for (const GPSTrack& track : tracks) {
+        b.text(track.name.isEmpty() ? QStringLiteral("Track") : track.name);
+        for (const GPSTrackPoint& p : track.points) {
+            const QDateTime local = p.hasTime ? p.time().toLocalTime() : QDateTime();
+            if (local.isValid()) {
+                b.text(local.toString(QStringLiteral("yyyyMMdd")));
+                b.text(local.toString(QStringLiteral("hhmmss")));
+            } else {
+                b.field("00000000");
+                b.field("000000");
+            }
+            b.number(p.longitude);
+            b.number(p.latitude);
+            b.number(p.hasAltitude ? p.altitude : 0.0);
+            b.number(p.hasHeartRate && p.heartRate > 0 ? p.heartRate : 0.0);
+            b.number(p.hasCadence && p.cadence > 0 && p.cadence < 255 ? p.cadence : 255.0);
+        }
+        b.end();
     }
-    out = std::move(tracks);
-    return ReadResult::Ok;
+    return b.finish();
+}
+
+ReadResult readSentTracks(const char* block, qsizetype length, std::vector<GPSTrack>& out) {
+    return readNamedLists<GPSTrack, 3>(block, length, 100, out, [](GPSTrack& track, const Field* f) {
+        double lon = 0, lat = 0;
+        if (!coordinate(f[0], lon) || !coordinate(f[1], lat)) return false;
+        track.points.emplace_back(lon, lat, loose(f[2]));
+        return true;
+    });
 }
 
 ReadResult readRoutes(const char* block, qsizetype length, std::vector<GPSRoute>& out) {
-    Reader r(block, length);
-    if (const ReadResult v = version(r, 100, true); v != ReadResult::Ok) return v;
-    std::vector<GPSRoute> routes;
-    for (;;) {
-        Field name;
-        if (!r.field(name)) return ReadResult::Incomplete;
-        if (name.isEmpty()) break;
-        GPSRoute route(latin(name));
-        for (;;) {
-            Field f[4];
-            if (!r.field(f[0])) return ReadResult::Incomplete;
-            if (f[0].isEmpty()) break;
-            for (int i = 1; i < 4; ++i)
-                if (!r.field(f[i])) return ReadResult::Incomplete;
-            double lon = 0, lat = 0;
-            if (!coordinate(f[1], lon) || !coordinate(f[2], lat)) return ReadResult::Incomplete;
-            route.addWaypoint(GPSWaypoint(latin(f[0]), lon, lat));
-        }
-        routes.push_back(std::move(route));
-    }
-    out = std::move(routes);
-    return ReadResult::Ok;
+    return readNamedLists<GPSRoute, 4>(block, length, 100, out, [](GPSRoute& route, const Field* f) {
+        double lon = 0, lat = 0;
+        if (!coordinate(f[1], lon) || !coordinate(f[2], lat)) return false;
+        route.addWaypoint(GPSWaypoint(latin(f[0]), lon, lat));
+        return true;
+    });
 }
 
 ReadResult readWaypoints(const char* block, qsizetype length, std::vector<GPSWaypoint>& out) {

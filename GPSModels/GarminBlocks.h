@@ -27,7 +27,15 @@ QByteArray tracksBlock(const std::vector<GPSTrack>& tracks, int maxPoints, bool 
 QByteArray routesBlock(const std::vector<GPSRoute>& routes, int maxPoints, bool split);
 QByteArray waypointsBlock(const std::vector<GPSWaypoint>& waypoints);
 
+// The track block a unit answers with (version 300): per point the local
+// date and time (fields of zeros without a time), position, altitude (0
+// without one), heart rate (0 without one) and cadence (255 without one).
+QByteArray unitTracksBlock(const std::vector<GPSTrack>& tracks);
+
 ReadResult readTracks(const char* block, qsizetype length, std::vector<GPSTrack>& out);
+// A track block as the model sends it (version 100: position and altitude
+// per point); the points carry their altitude.
+ReadResult readSentTracks(const char* block, qsizetype length, std::vector<GPSTrack>& out);
 ReadResult readRoutes(const char* block, qsizetype length, std::vector<GPSRoute>& out);
 // An empty block is a wrong version here: waypoint blocks have no other
 // way of saying the unit holds none.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "GPSModels/GarminBlocks.h"
+#include "GPSModels/GarminDrive.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ private:
 GarminTransport::~GarminTransport() = default;
 
 GarminGPS::GarminGPS(std::unique_ptr<GarminTransport> transport)
-    : transport_(transport ? std::move(transport) : std::make_unique<NoGarminTransport>()) {
+    : transport_(transport ? std::move(transport) : std::make_unique<GarminDriveTransport>()) {
     connectionType = 2;
 }
 
@@ -52,7 +53,8 @@ const char* GarminGPS::reach(ReadFunction read, qsizetype* length) {
     const signed char drive = t.grm_find_drive();
     if (drive != 0)
         if (const char* b = (t.*read)(drive, length)) return b;
-    lastError = text("Es wurde kein Garmin-GPS gefunden.");
+    // A unit that was found but could not be read says why.
+    lastError = t.problem().isEmpty() ? text("Es wurde kein Garmin-GPS gefunden.") : t.problem();
     return nullptr;
 }
 
@@ -132,7 +134,7 @@ bool GarminGPS::sendTracks(const std::vector<GPSTrack>& tracks) {
     if (deliver(&GarminTransport::grm_write_tr,
                 GarminBlocks::tracksBlock(tracks, maxTrackPoints, distributeTrackPoints)))
         return true;
-    lastError = text("Die Tracks konnten nicht übertragen werden.");
+    lastError = withProblem(text("Die Tracks konnten nicht übertragen werden."));
     return false;
 }
 
@@ -140,12 +142,19 @@ bool GarminGPS::sendRoutes(const std::vector<GPSRoute>& routes) {
     if (deliver(&GarminTransport::grm_write_rte,
                 GarminBlocks::routesBlock(routes, maxRoutePoints, distributeRoutePoints)))
         return true;
-    lastError = text("Die Routen konnten nicht übertragen werden.");
+    lastError = withProblem(text("Die Routen konnten nicht übertragen werden."));
     return false;
 }
 
 bool GarminGPS::sendWaypoints(const std::vector<GPSWaypoint>& waypoints) {
     if (deliver(&GarminTransport::grm_write_wp, GarminBlocks::waypointsBlock(waypoints))) return true;
-    lastError = text("Es wurde kein Garmin-GPS gefunden.");
+    lastError = transport_->problem().isEmpty()
+                    ? text("Es wurde kein Garmin-GPS gefunden.")
+                    : withProblem(text("Die Wegpunkte konnten nicht übertragen werden."));
     return false;
+}
+
+QString GarminGPS::withProblem(const QString& failure) const {
+    const QString why = transport_->problem();
+    return why.isEmpty() ? failure : failure + QLatin1Char('\n') + why;
 }

@@ -14,7 +14,8 @@
 
 class GarminGPS : public GPSModels {
 public:
-    // Without a transport the program's own is used, which finds no unit.
+    // Without a transport the program's own is used: units mounted as a
+    // drive (GarminDriveTransport).
     explicit GarminGPS(std::unique_ptr<GarminTransport> transport = nullptr);
     ~GarminGPS() override;
 
@@ -46,6 +47,8 @@ private:
     // The block from the first address that answers, or null.
     const char* reach(ReadFunction read, qsizetype* length);
     bool deliver(WriteFunction write, const QByteArray& block);
+    // The failure's text followed by the transport's reason, when it gave one.
+    QString withProblem(const QString& failure) const;
 
     std::unique_ptr<GarminTransport> transport_;
 };

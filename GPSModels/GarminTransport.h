@@ -7,6 +7,7 @@
 // (null when nothing could be read) and the block stays the transport's
 // until grm_free(); a write returns non-zero when the unit took the block.
 
+#include <QString>
 #include <QtGlobal>
 
 class GarminTransport {
@@ -21,10 +22,12 @@ public:
     virtual int grm_write_rte(int address, const char* block, qsizetype length) = 0;
     virtual int grm_write_wp(int address, const char* block, qsizetype length) = 0;
     virtual void grm_free(const char* block) = 0;
+    // Why the last read or write that reached a unit failed; empty when it
+    // found none.
+    virtual QString problem() const { return QString(); }
 };
 
-// The transport of the program: no transfer library for Garmin units is
-// available on this platform, so it never finds a unit.
+// A transport that never finds a unit (serial units are not reached).
 class NoGarminTransport : public GarminTransport {
 public:
     signed char grm_find_drive() override { return 0; }

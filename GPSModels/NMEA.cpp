@@ -51,14 +51,24 @@ std::optional<int> integer(std::string_view t) {
     return static_cast<int>(std::trunc(*v));
 }
 
-// "4807.038" with the hemisphere "N": 48 degrees 7.038 minutes.
-std::optional<double> coordinate(std::string_view value, std::string_view hemisphere) {
+// "4807.038" with the hemisphere "N": 48 degrees 7.038 minutes. A value
+// beyond `limit` degrees (90 for latitudes, 180 for longitudes) is no
+// position on the globe and counts as missing.
+std::optional<double> coordinate(std::string_view value, std::string_view hemisphere, double limit) {
     const std::optional<double> v = real(value);
     if (!v) return std::nullopt;
     const double degrees = std::trunc(*v / 100.0);
     double result = degrees + (*v - degrees * 100.0) / 60.0;
+    if (!(std::fabs(result) <= limit)) return std::nullopt;
     if (hemisphere == "S" || hemisphere == "W") result = -result;
     return result;
+}
+
+std::optional<double> latitudeOf(std::string_view value, std::string_view hemisphere) {
+    return coordinate(value, hemisphere, 90.0);
+}
+std::optional<double> longitudeOf(std::string_view value, std::string_view hemisphere) {
+    return coordinate(value, hemisphere, 180.0);
 }
 
 struct TimeOfDay {
@@ -134,22 +144,29 @@ void NMEA::startThread() {
 
 void NMEA::run() {
     while (running_) {
-        if (readSentence())
-            parseAvailable();
-        else if (running_)
+        if (readSentence()) {
+            // A byte outside any sentence brings nothing new: the sentence
+            // read last is parsed once, so a stream without sentences costs
+            // one step per byte, not one parse.
+            if (fresh_) {
+                fresh_ = false;
+                parseAvailable();
+            }
+        } else if (running_) {
             msleep(200);
+        }
     }
 }
 
 bool NMEA::readSentence() {
     if (!link_) return false;
     QByteArray buffer;
-    buffer.reserve(kMaxSentence);
     bool inSentence = false;
     for (;;) {
         char c = 0;
         if (link_->readByte(&c) != 1) return false;
         if (c == '$') {
+            if (!inSentence) buffer.reserve(kMaxSentence);
             buffer.clear();
             buffer.append(c);
             inSentence = true;
@@ -157,6 +174,7 @@ bool NMEA::readSentence() {
             // A carriage return ends the sentence; so does the byte after
             // the longest sentence kept, which is dropped.
             sentence_ = QString::fromLatin1(buffer);
+            fresh_ = true;
             inSentence = false;
         } else if (inSentence) {
             buffer.append(c);
@@ -180,6 +198,7 @@ bool NMEA::checksumPasses(const QByteArray& s) {
 }
 
 int NMEA::parseAvailable() {
+    parsed_.fetch_add(1, std::memory_order_relaxed);
     const QByteArray s = sentence_.toLatin1();
     if (!checksumPasses(s)) return 0;
     if (s.size() < 6) return 1;
@@ -197,8 +216,8 @@ void NMEA::parseGGA(const QByteArray& s) {
     if (s.count(',') != 14) return;
     const Fields f(s);
     const auto time = timeOfDay(f[1]);
-    const auto lat = coordinate(f[2], f[3]);
-    const auto lon = coordinate(f[4], f[5]);
+    const auto lat = latitudeOf(f[2], f[3]);
+    const auto lon = longitudeOf(f[4], f[5]);
     const auto sats = integer(f[7]);
     const auto alt = real(f[9]);
     QMutexLocker lock(&mutex_);
@@ -214,9 +233,12 @@ void NMEA::parseRMC(const QByteArray& s) {
     if (commas != 11 && commas != 12) return;
     const Fields f(s);
     const auto time = timeOfDay(f[1]);
-    const auto lat = coordinate(f[3], f[4]);
-    const auto lon = coordinate(f[5], f[6]);
-    const auto knots = real(f[7]);
+    const auto lat = latitudeOf(f[3], f[4]);
+    const auto lon = longitudeOf(f[5], f[6]);
+    // A speed that is no finite number of kilometres per hour (1e308 knots)
+    // counts as missing.
+    std::optional<double> knots = real(f[7]);
+    if (knots && !std::isfinite(*knots * 1.852)) knots.reset();
     const auto course = real(f[8]);
     const auto day = date(f[9]);
     QMutexLocker lock(&mutex_);
@@ -231,8 +253,8 @@ void NMEA::parseRMC(const QByteArray& s) {
 void NMEA::parseGLL(const QByteArray& s) {
     if (s.count(',') != 6) return;
     const Fields f(s);
-    const auto lat = coordinate(f[1], f[2]);
-    const auto lon = coordinate(f[3], f[4]);
+    const auto lat = latitudeOf(f[1], f[2]);
+    const auto lon = longitudeOf(f[3], f[4]);
     const auto time = timeOfDay(f[5]);
     QMutexLocker lock(&mutex_);
     if (time) hours_ = time->h, minutes_ = time->m, seconds_ = time->s, hasTime_ = true;
@@ -241,8 +263,9 @@ void NMEA::parseGLL(const QByteArray& s) {
 }
 
 namespace {
+// The flag is read under the lock, as the reader thread writes it.
 template <typename T>
-bool copyOut(QMutex& mutex, bool has, const T& value, T* out) {
+bool copyOut(QMutex& mutex, const bool& has, const T& value, T* out) {
     QMutexLocker lock(&mutex);
     if (!has) return false;
     if (out) *out = value;

@@ -83,6 +83,9 @@ public:
     bool dateTime(int* hours, int* minutes, int* seconds) const override;
     bool fixDateTime(int* day, int* month, int* year) const override;
 
+    // How many times a sentence was checked and parsed (parseAvailable).
+    qint64 parsedCount() const { return parsed_.load(std::memory_order_relaxed); }
+
     // The checksum test alone (see parseAvailable).
     static bool checksumPasses(const QByteArray& sentence);
 
@@ -100,6 +103,9 @@ private:
     mutable QMutex mutex_;
     std::unique_ptr<SerialLink> link_;
     std::atomic<bool> running_{false};
+    // A sentence was read that the reader thread has not parsed yet.
+    bool fresh_ = false;
+    std::atomic<qint64> parsed_{0};
 
     double longitude_ = 0.0, latitude_ = 0.0, altitude_ = 0.0, speed_ = 0.0, course_ = 0.0;
     int satellites_ = 0;

@@ -177,10 +177,12 @@ void NavibeLink::setTransferMode(bool on) {
     exchange(on ? "$BG728,1,20,0*" : "$BG728,1,20,1*", timing_.shortReplyMs);
 }
 
-int NavibeLink::trackPointCount() {
+qint64 NavibeLink::trackPointCount() {
     const QList<QByteArray> f = replyFields(exchange("$BG728,0,16,*", timing_.shortReplyMs));
-    int n = 0;
-    if (f.size() < 4 || !integer(f[3], n)) return -1;
+    long long n = 0;
+    if (f.size() < 4 || !kex::num::parseLong(std::string_view(f[3].constData(), size_t(f[3].size())), n) ||
+        n < 0)
+        return -1;
     return n;
 }
 

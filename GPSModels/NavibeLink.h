@@ -65,8 +65,9 @@ public:
 
     void setTransferMode(bool on);
 
-    // The number of stored track points; -1 when no usable reply came.
-    int trackPointCount();
+    // The number of stored track points as the unit states it; -1 when no
+    // usable reply came.
+    qint64 trackPointCount();
     // False when no usable reply came (no reply, too few fields, a checksum
     // that does not match, an unreadable position).
     bool readTrackPoint(int index, GPSTrackPoint& point, bool& startsTrack);

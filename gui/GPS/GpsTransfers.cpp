@@ -8,7 +8,12 @@
 #include "gui/GuiHelpers.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <memory>
 
 #include <vector>
 
@@ -82,11 +87,36 @@ void GpsTransfers::reportFailure(GPSModels& model) {
     Prompt::warning(parent_, tr("Fehler"), text);
 }
 
+int GpsTransfers::progressDelayMs = 500;
+
 bool GpsTransfers::deviceCall(GPSModels& model, const std::function<bool()>& call) {
     model.takeErrorText();
+    // A transfer that takes longer than a moment shows how far it is and
+    // can be cancelled there.
+    std::unique_ptr<QProgressDialog> dialog;
+    QElapsedTimer clock;
+    clock.start();
+    model.progress = [&](qint64 done, qint64 total) {
+        if (!dialog && total > 0 && done < total && clock.elapsed() >= progressDelayMs) {
+            dialog = std::make_unique<QProgressDialog>(tr("Übertragung vom und zum GPS ..."), tr("Abbrechen"), 0,
+                                                       1000, parent_);
+            dialog->setWindowTitle(tr("GPS"));
+            dialog->setWindowModality(Qt::WindowModal);
+            dialog->setMinimumDuration(0);
+            dialog->setAutoClose(false);
+            dialog->setAutoReset(false);
+            dialog->show();
+        }
+        if (!dialog) return true;
+        dialog->setValue(total > 0 ? int(std::min<qint64>(done, total) * 1000 / total) : 0);
+        QCoreApplication::processEvents();
+        return !dialog->wasCanceled();
+    };
     setWaitCursor();
     const bool ok = call();
     unsetWaitCursor();
+    model.progress = nullptr;
+    dialog.reset();
     if (!ok) reportFailure(model);
     return ok;
 }

@@ -56,8 +56,11 @@ public:
 
     // Runs one device operation: the old error is dropped, the wait cursor
     // shows during the call, and a failure (`call` false) is reported with the
-    // model's text ("Kein GPS gefunden." when it is empty).
+    // model's text ("Kein GPS gefunden." when it is empty). A transfer still
+    // running after progressDelayMs shows a progress dialog whose
+    // "Abbrechen" cancels it (the model's progress).
     bool deviceCall(GPSModels& model, const std::function<bool()>& call);
+    static int progressDelayMs;
     void reportFailure(GPSModels& model);
 
 private:

@@ -21,6 +21,8 @@
 #include <QLocale>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace gpswin {
 
 namespace {
@@ -103,10 +105,23 @@ void refreshWaypointCount(GpsTransfers& device, GPSModels& model, QLabel* count)
     count->setText(n < 0 ? QStringLiteral("0") : QLocale().toString(n));
 }
 
-bool importAllTracks(GpsTransfers& device, GPSModels& model) {
+namespace {
+
+// A device that held nothing: said so, and the import ends there.
+bool nothingFound(QWidget* parent, const char* context, const char* text) {
+    Prompt::warning(parent, QCoreApplication::translate(context, "Fehler"),
+                    QCoreApplication::translate(context, text));
+    return false;
+}
+
+}  // namespace
+
+bool importAllTracks(GpsTransfers& device, GPSModels& model, QWidget* parent, const char* context) {
     std::unique_ptr<std::vector<GPSTrack>> tracks;
     if (!device.deviceCall(model, [&] { return (tracks.reset(model.loadAllTracks()), tracks != nullptr); }))
         return false;
+    if (std::all_of(tracks->begin(), tracks->end(), [](const GPSTrack& t) { return t.points.empty(); }))
+        return nothingFound(parent, context, "Es wurden keine Tracks auf dem Gerät gefunden.");
     for (const GPSTrack& track : *tracks) {
         if (track.points.empty()) continue;
         auto* line = new Path(track);
@@ -117,11 +132,13 @@ bool importAllTracks(GpsTransfers& device, GPSModels& model) {
     return true;
 }
 
-bool importAllRoutes(GpsTransfers& device, GPSModels& model, const char* context,
+bool importAllRoutes(GpsTransfers& device, GPSModels& model, QWidget* parent, const char* context,
                      const std::function<void(Path*, const GPSRoute&)>& each) {
     std::unique_ptr<std::vector<GPSRoute>> routes;
     if (!device.deviceCall(model, [&] { return (routes.reset(model.loadAllRoutes()), routes != nullptr); }))
         return false;
+    if (std::all_of(routes->begin(), routes->end(), [](const GPSRoute& r) { return r.points.empty(); }))
+        return nothingFound(parent, context, "Es wurden keine Routen auf dem Gerät gefunden.");
     for (const GPSRoute& route : *routes) {
         auto* line = new Path(route);
         if (line->name().isEmpty()) line->setName(QCoreApplication::translate(context, "Route"));
@@ -165,6 +182,9 @@ bool importAllWaypoints(GpsTransfers& device, GPSModels& model, QObject* undoOwn
     if (!device.deviceCall(model,
                            [&] { return (waypoints.reset(model.loadAllWaypoints()), waypoints != nullptr); }))
         return false;
+    if (waypoints->empty())
+        return nothingFound(qobject_cast<QWidget*>(undoOwner), context,
+                            "Es wurden keine Wegpunkte auf dem Gerät gefunden.");
     // The project as it was before each waypoint: one snapshot of it, which
     // every step shares, and the waypoints added so far.
     GOMMemento before = gom()->createMemento();

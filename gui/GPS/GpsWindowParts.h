@@ -65,12 +65,13 @@ void refreshList(GpsTransfers& device, GPSModels& model, Kind kind, QComboBox* l
                  const char* context);
 void refreshWaypointCount(GpsTransfers& device, GPSModels& model, QLabel* count);
 
-// The imports; false when the device call failed (reported).
+// The imports; false when the device call failed (reported) or the device
+// held nothing to import (a warning says so; nothing is added).
 // Tracks with points become lines under their own names.
-bool importAllTracks(GpsTransfers& device, GPSModels& model);
+bool importAllTracks(GpsTransfers& device, GPSModels& model, QWidget* parent, const char* context);
 // Routes become lines ("Route" when unnamed); `each` sees every added line
 // with its route before the list is announced.
-bool importAllRoutes(GpsTransfers& device, GPSModels& model, const char* context,
+bool importAllRoutes(GpsTransfers& device, GPSModels& model, QWidget* parent, const char* context,
                      const std::function<void(Path*, const GPSRoute&)>& each = {});
 // One track or route of the list row `index` (a warning when it is below 0).
 bool importOne(GpsTransfers& device, GPSModels& model, Kind kind, int index, QWidget* parent,

@@ -185,7 +185,7 @@ void WinGPS::slotUpdateWaypointInfo() {
 void WinGPS::slotLoadAllTracks() {
     if (!current_) return;
     GpsTransfers device(this, kContext);
-    gpswin::importAllTracks(device, *current_);
+    gpswin::importAllTracks(device, *current_, this, kContext);
 }
 
 void WinGPS::slotLoadTrack() {
@@ -198,7 +198,7 @@ void WinGPS::slotLoadTrack() {
 void WinGPS::slotLoadAllRoutes() {
     if (!current_) return;
     GpsTransfers device(this, kContext);
-    gpswin::importAllRoutes(device, *current_, kContext);
+    gpswin::importAllRoutes(device, *current_, this, kContext);
 }
 
 void WinGPS::slotLoadRoute() {

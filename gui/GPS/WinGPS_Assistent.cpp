@@ -285,6 +285,9 @@ void WinGPS_Assistent::slotTypeChanged(int index) {
     if (index < 0 || index >= static_cast<int>(models_.size())) return;
     group_Connection->setEnabled(true);
     current_ = models_[static_cast<size_t>(index)].get();
+    // The first page names the model every transfer goes to, however it was
+    // chosen (the settings, the device selector).
+    lblDevice->setText(current_->deviceName());
     combo_ChooseTrack->clear();
     combo_LoadRoute->clear();
     gpswin::showModelSettings(*current_, connectionControls());
@@ -396,7 +399,7 @@ void WinGPS_Assistent::slotUpdateWaypointInfo() {
 void WinGPS_Assistent::slotLoadAllTracks() {
     if (!current_) return;
     GpsTransfers device(this, kContext);
-    if (gpswin::importAllTracks(device, *current_)) showPage(kPageDone);
+    if (gpswin::importAllTracks(device, *current_, this, kContext)) showPage(kPageDone);
 }
 
 void WinGPS_Assistent::slotLoadTrack() {
@@ -442,7 +445,7 @@ void WinGPS_Assistent::slotLoadAllRoutes() {
             text->addLink(line->id());
         }
     };
-    if (gpswin::importAllRoutes(device, *current_, kContext, texts)) showPage(kPageDone);
+    if (gpswin::importAllRoutes(device, *current_, this, kContext, texts)) showPage(kPageDone);
 }
 
 void WinGPS_Assistent::slotLoadAllWaypoints() {

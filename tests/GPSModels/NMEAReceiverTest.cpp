@@ -198,6 +198,97 @@ TEST(NMEAReceiverTest, ThePositionComesFromOneSentence) {
     EXPECT_EQ(lat, -1.0);
 }
 
+// The lines of a script, each followed by CR LF, then the end of the reader.
+class ScriptSource : public SerialLink {
+public:
+    ScriptSource(NMEA* owner, std::function<QByteArray(int)> line, int count)
+        : owner_(owner), line_(std::move(line)), count_(count) {}
+    int readByte(char* out) override {
+        if (offset_ == current_.size()) {
+            if (next_ == count_) {
+                owner_->requestStop();
+                return 0;
+            }
+            current_ = line_(next_++) + "\r\n";
+            offset_ = 0;
+        }
+        *out = current_[offset_++];
+        return 1;
+    }
+
+private:
+    NMEA* owner_;
+    std::function<QByteArray(int)> line_;
+    int count_;
+    int next_ = 0;
+    QByteArray current_;
+    qsizetype offset_ = 0;
+};
+
+TEST(NMEAReceiverTest, AValueAppearsWithItsFlagWhileTheReaderWrites) {
+    // 2,000 fixes without a height, then 2,000 with heights 0, 1, 2 ... and
+    // speeds 0, 1, 2 ... knots. The getters run in this thread meanwhile:
+    // a height or speed, once there, stays there and only grows, and each
+    // answer is one the reader wrote.
+    constexpr int kPlain = 2000, kWith = 2000;
+    NMEA nmea;
+    nmea.openLink(std::make_unique<ScriptSource>(
+        &nmea,
+        [](int i) {
+            if (i < kPlain) return withSum("GPGGA,100000,4807.038,N,01131.000,E,1,08,0.9,,M,46.9,M,,");
+            const QByteArray k = QByteArray::number(i - kPlain);
+            return i % 2 ? withSum("GPGGA,100000,4807.038,N,01131.000,E,1,08,0.9," + k + ".0,M,46.9,M,,")
+                         : withSum("GPRMC,100000,A,4807.038,N,01131.000,E," + k + ".0,084.4,230394,,");
+        },
+        kPlain + kWith));
+    nmea.startThread();
+    bool sawHeight = false, sawSpeed = false;
+    double lastHeight = -1, lastSpeed = -1;
+    int wrong = 0;
+    for (bool running = true; running;) {
+        running = nmea.isRunning();
+        double v = -1;
+        if (nmea.altitude(&v)) {
+            if (v < lastHeight || v != std::floor(v) || v >= kWith) ++wrong;
+            sawHeight = true;
+            lastHeight = v;
+        } else if (sawHeight) {
+            ++wrong;
+        }
+        v = -1;
+        if (nmea.speed(&v)) {
+            if (v < lastSpeed) ++wrong;
+            sawSpeed = true;
+            lastSpeed = v;
+        } else if (sawSpeed) {
+            ++wrong;
+        }
+    }
+    ASSERT_TRUE(nmea.wait(QDeadlineTimer(30000)));
+    EXPECT_EQ(wrong, 0);
+    double height = -1, speed = -1;
+    ASSERT_TRUE(nmea.altitude(&height) && nmea.speed(&speed));
+    EXPECT_EQ(height, kWith - 1);
+    EXPECT_NEAR(speed, (kWith - 2) * 1.852, 1e-9);
+}
+
+TEST(NMEAReceiverTest, ALineWithoutCarriageReturnCostsOneParsePerCut) {
+    // A megabyte without a carriage return after a "$": the reader cuts it
+    // into sentences of the longest length kept and parses each once; the
+    // bytes between them are dropped without parsing anything again. The
+    // fix after it counts.
+    constexpr int kBytes = 1 << 20;
+    const QByteArray fix = withSum("GPGGA,100000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    NMEA nmea;
+    nmea.openLink(std::make_unique<ScriptSource>(
+        &nmea, [&](int i) { return i == 0 ? "$GPGGA" + QByteArray(kBytes, '7') : fix; }, 2));
+    runSegment(nmea);
+    double lat = 0;
+    ASSERT_TRUE(nmea.latitude(&lat));
+    EXPECT_NEAR(lat, 48.1173, 1e-12);
+    EXPECT_LE(nmea.parsedCount(), 2 + kBytes / NMEA::kMaxSentence) << "parsed per byte";
+}
+
 // A pseudo terminal whose slave side is serial port 1.
 class Pty {
 public:

@@ -146,4 +146,41 @@ TEST(NMEATest, EmptyFieldsKeepEarlierValues) {
     EXPECT_TRUE(n.satellites(&sats));
 }
 
+TEST(NMEATest, ValuesOffTheGlobeOrNotFiniteAreRefused) {
+    // Each sentence follows the reference GGA and RMC (48.1173 N, 11.5167 E,
+    // 41.4848 km/h): a refused value keeps the earlier one, the sentence's
+    // other values are still taken.
+    const struct {
+        const char* sentence;
+        double lat, lon, kmh;
+    } cases[] = {
+        {"$GPRMC,123520,A,4807.038,N,01131.000,E,1e308,084.4,230394,003.1,W", 48.1173, 11.0 + 31.0 / 60.0,
+         41.4848},
+        {"$GPRMC,123520,A,4807.038,N,01131.000,E,1e306,084.4,230394,003.1,W", 48.1173, 11.0 + 31.0 / 60.0,
+         1e306 * 1.852},
+        {"$GPGGA,123520,9100.000,N,01200.000,E,1,08,0.9,545.4,M,46.9,M,,", 48.1173, 12.0, 41.4848},
+        {"$GPGGA,123520,9000.000,S,01200.000,E,1,08,0.9,545.4,M,46.9,M,,", -90.0, 12.0, 41.4848},
+        {"$GPGLL,4900.000,N,18001.000,W,225444,A", 49.0, 11.0 + 31.0 / 60.0, 41.4848},
+        {"$GPGLL,4900.000,N,18000.000,W,225444,A", 49.0, -180.0, 41.4848},
+        {"$GPGLL,4900.000,N,4.37e11,E,225444,A", 49.0, 11.0 + 31.0 / 60.0, 41.4848},
+        {"$GPGLL,nan,N,01200.000,E,225444,A", 48.1173, 12.0, 41.4848},
+    };
+    for (const auto& c : cases) {
+        NMEA n;
+        parse(n, kGGA);
+        parse(n, kRMC);
+        ASSERT_EQ(parse(n, c.sentence), 1) << c.sentence;
+        double lat = 0, lon = 0, kmh = 0;
+        ASSERT_TRUE(n.position(&lon, &lat) && n.speed(&kmh));
+        EXPECT_NEAR(lat, c.lat, 1e-9) << c.sentence;
+        EXPECT_NEAR(lon, c.lon, 1e-9) << c.sentence;
+        EXPECT_DOUBLE_EQ(kmh, c.kmh) << c.sentence;
+    }
+    // A receiver whose first speed is not finite has none.
+    NMEA first;
+    parse(first, "$GPRMC,123520,A,4807.038,N,01131.000,E,1e308,084.4,230394,003.1,W");
+    EXPECT_FALSE(first.speed(nullptr));
+    EXPECT_TRUE(first.course(nullptr));
+}
+
 }  // namespace

@@ -198,7 +198,74 @@ TEST_F(NavibeTest, ATrackCountWithoutReplyIsNoUnitRatherThanAnEmptyOne) {
     unit.setTrack(5, {0});
     unit.inject(Fault::Silence, 16);
     EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(model.loadAllTracks()), nullptr);
-    EXPECT_TRUE(model.lastError.isEmpty());
+    EXPECT_EQ(model.takeErrorText(), QStringLiteral("Das Navibe-GPS an COM1 antwortet nicht."));
+}
+
+TEST_F(NavibeTest, ClaimedCountsBeyondTheLimitsAreNotRead) {
+    // A unit claiming two billion points, read with the model's limit and
+    // without one (0): the download ends before the first point with the
+    // numbers. A claim at the limit is read whole.
+    unit.setTrack(7, {0});
+    const struct {
+        long long claimed;
+        int maxTrackPoints;
+        const char* error;
+    } cases[] = {
+        {2'000'000'000, 500,
+         "Das GPS meldet 2000000000 Trackpunkte, gelesen werden höchstens 500 (\"Max. Trackpunkte / Track\")."},
+        {2'000'000'000, 0,
+         "Das GPS meldet 2000000000 Trackpunkte, gelesen werden höchstens 1000000 (\"Max. Trackpunkte / "
+         "Track\")."},
+        {30, 30, nullptr},
+    };
+    for (const auto& c : cases) {
+        unit.received.clear();
+        unit.claimedCount = c.claimed;
+        model.maxTrackPoints = c.maxTrackPoints;
+        std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
+        if (c.error) {
+            EXPECT_EQ(tracks, nullptr);
+            EXPECT_EQ(model.takeErrorText(), QString::fromUtf8(c.error));
+            EXPECT_EQ(commandsStartingWith("$BG728,0,17,"), 0);
+        } else {
+            ASSERT_NE(tracks, nullptr);
+            ASSERT_EQ(tracks->size(), 1u);
+            EXPECT_EQ(tracks->front().points.size(), size_t(c.claimed));
+        }
+        EXPECT_EQ(commandsStartingWith("$BG728,1,20,1*"), 1) << "transfer mode left";
+    }
+}
+
+TEST_F(NavibeTest, DownloadsTellTheirProgressAndEndWhenCancelled) {
+    unit.setTrack(10, {0});
+    unit.claimedCount = 400;
+    std::vector<std::pair<qint64, qint64>> told;
+    model.progress = [&](qint64 done, qint64 total) {
+        told.emplace_back(done, total);
+        return true;
+    };
+    std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
+    ASSERT_NE(tracks, nullptr);
+    EXPECT_EQ(tracks->front().points.size(), 400u);
+    ASSERT_EQ(told.size(), 401u);
+    EXPECT_EQ(told.front(), std::make_pair(qint64(0), qint64(400)));
+    EXPECT_EQ(told.back(), std::make_pair(qint64(400), qint64(400)));
+
+    // Cancelled at the hundredth point: nothing is kept, the unit is left
+    // in its normal mode.
+    unit.received.clear();
+    model.progress = [](qint64 done, qint64) { return done < 100; };
+    EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(model.loadAllTracks()), nullptr);
+    EXPECT_EQ(model.takeErrorText(), QStringLiteral("Die Übertragung wurde abgebrochen."));
+    EXPECT_EQ(commandsStartingWith("$BG728,0,17,"), 100);
+    EXPECT_EQ(commandsStartingWith("$BG728,1,20,1*"), 1);
+
+    // The route's 99 slots likewise.
+    model.progress = [](qint64 done, qint64 total) { return total == 99 && done < 50; };
+    GPSRoute route;
+    EXPECT_FALSE(model.loadRoute(0, route));
+    EXPECT_TRUE(route.points.empty());
+    EXPECT_EQ(model.takeErrorText(), QStringLiteral("Die Übertragung wurde abgebrochen."));
 }
 
 TEST_F(NavibeTest, UpperCaseReplyChecksumsAreAccepted) {
@@ -369,19 +436,40 @@ TEST_F(NavibeTest, AWaypointReadWithoutReplyWritesNothing) {
     EXPECT_DOUBLE_EQ(unit.waypointLongitude[0], 11.1);
 }
 
-TEST_F(NavibeTest, APortThatCannotBeOpenedFailsEveryTransferWithoutText) {
+TEST_F(NavibeTest, APortThatCannotBeOpenedFailsEveryTransferWithItsText) {
     refuseOpen = true;
     GPSRoute route;
     GPSWaypoint w;
+    const QString text = QStringLiteral("Die Schnittstelle COM1 kann nicht geöffnet werden.");
     EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(model.loadAllTracks()), nullptr);
+    EXPECT_EQ(model.takeErrorText(), text);
     EXPECT_EQ(std::unique_ptr<std::vector<GPSRoute>>(model.loadAllRoutes()), nullptr);
+    EXPECT_EQ(model.takeErrorText(), text);
     EXPECT_EQ(std::unique_ptr<std::vector<GPSWaypoint>>(model.loadAllWaypoints()), nullptr);
+    EXPECT_EQ(model.takeErrorText(), text);
     EXPECT_FALSE(model.loadRoute(0, route));
+    EXPECT_EQ(model.takeErrorText(), text);
     EXPECT_FALSE(model.sendRoute(route));
+    EXPECT_EQ(model.takeErrorText(), text);
     EXPECT_FALSE(model.sendWaypoint(w));
+    EXPECT_EQ(model.takeErrorText(), text);
     EXPECT_FALSE(model.sendWaypoints({w}));
+    EXPECT_EQ(model.takeErrorText(), text);
     EXPECT_FALSE(model.loadWaypoint(0, w));
-    EXPECT_TRUE(model.lastError.isEmpty());
+    EXPECT_EQ(model.takeErrorText(), text);
+
+    // Through the port map: a port that names no device, and one whose
+    // device is gone.
+    GPSNavibe serial;
+    qputenv("GLIDORA_SERIAL_PORTS", "2=/nonexistent/gps-navibe");
+    serial.port = 2;
+    EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(serial.loadAllTracks()), nullptr);
+    EXPECT_EQ(serial.takeErrorText(),
+              QStringLiteral("Die Schnittstelle COM2 (/nonexistent/gps-navibe) kann nicht geöffnet werden."));
+    serial.port = 99;
+    EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(serial.loadAllTracks()), nullptr);
+    EXPECT_EQ(serial.takeErrorText(), QStringLiteral("An der Schnittstelle COM99 ist kein Gerät angeschlossen."));
+    qunsetenv("GLIDORA_SERIAL_PORTS");
 }
 
 TEST_F(NavibeTest, RunsWithTheRealReplyWindows) {

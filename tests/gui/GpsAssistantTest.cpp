@@ -10,6 +10,8 @@
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "tests/gui/GpsTestSupport.h"
 
+#include <QProgressDialog>
+
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUndoStack>
@@ -335,12 +337,42 @@ TEST_F(Assistant, ImportsAllTracks) {
     EXPECT_EQ(static_cast<Path*>(all[1])->pointCount(), 3);
     EXPECT_FALSE(undo->canUndo());
 
-    // A failed import adds nothing and stays.
+    // A failed import adds nothing and stays; so does one of a device
+    // without tracks, which says so.
     gps->GPSAssistent_stack->setCurrentIndex(2);
     model->fail = true;
     gps->slotLoadAllTracks();
     EXPECT_EQ(page(), 2);
     EXPECT_EQ(gom()->allObjects().size(), 3);
+    model->fail = false;
+    model->tracks = {gpstest::track("Leer", 0)};
+    prompt.clear();
+    gps->slotLoadAllTracks();
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(boxTexts(), QStringList{"Es wurden keine Tracks auf dem Gerät gefunden."});
+    EXPECT_EQ(gom()->allObjects().size(), 3);
+}
+
+TEST_F(Assistant, ALongImportShowsItsProgressAndCanBeCancelled) {
+    const int delay = GpsTransfers::progressDelayMs;
+    GpsTransfers::progressDelayMs = 0;
+    model->tracks = {gpstest::track("Tour", 3)};
+    model->steps = 100;
+    int shown = 0;
+    // The user cancels in the progress dialog at the 40th step.
+    model->onStep = [&](int i) {
+        auto* dialog = gps->findChild<QProgressDialog*>();
+        if (dialog && dialog->isVisible()) ++shown;
+        if (dialog && i == 40) dialog->cancel();
+    };
+    gps->GPSAssistent_stack->setCurrentIndex(2);
+    gps->slotLoadAllTracks();
+    GpsTransfers::progressDelayMs = delay;
+    EXPECT_EQ(shown, 40);
+    EXPECT_EQ(page(), 2);
+    EXPECT_TRUE(gom()->allObjects().isEmpty());
+    EXPECT_EQ(boxTexts(), QStringList{"Die Übertragung wurde abgebrochen."});
+    EXPECT_EQ(gps->findChild<QProgressDialog*>(), nullptr);
 }
 
 TEST_F(Assistant, ImportsOneTrack) {

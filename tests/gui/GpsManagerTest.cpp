@@ -178,7 +178,13 @@ TEST_F(Manager, EnablingFollowsTheModel) {
 
 TEST_F(Manager, ImportsStayInTheWindow) {
     model->tracks = {gpstest::track(QStringLiteral("Leer"), 0), gpstest::track(QStringLiteral("Tour"), 3)};
+    // A device holding only empty routes has none to import: it says so.
     model->routes = {GPSRoute(QString())};
+    gps->slotLoadAllRoutes();
+    EXPECT_EQ(boxTexts(), QStringList{"Es wurden keine Routen auf dem Gerät gefunden."});
+    EXPECT_TRUE(gom()->allObjects().isEmpty());
+    prompt.clear();
+    model->routes.front().addWaypoint(GPSWaypoint(QString(), 9.5, 48.5));
     gps->slotLoadAllTracks();
     gps->slotLoadAllRoutes();
     QStringList names;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,7 +61,14 @@ public:
         t = tracks.at(static_cast<size_t>(i));
         return true;
     }
+    // A download of `steps` steps telling its progress; `onStep` sees each.
+    int steps = 0;
+    std::function<void(int)> onStep;
     std::vector<GPSTrack>* loadAllTracks() override {
+        for (int i = 0; i < steps; ++i) {
+            if (onStep) onStep(i);
+            if (!reportProgress(i, steps)) return nullptr;
+        }
         return failed() ? nullptr : new std::vector<GPSTrack>(tracks);
     }
     int routeCount() override { return failed() ? -1 : static_cast<int>(routes.size()); }

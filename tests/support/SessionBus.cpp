@@ -12,4 +12,11 @@ namespace {
     return true;
 }();
 
+// Nor a Garmin unit mounted on the machine (or by a test that mounts one):
+// the Garmin model searches only the folders a test names.
+[[maybe_unused]] const bool kNoMountedUnits = [] {
+    setenv("GLIDORA_GARMIN_MOUNTS", "", 0);
+    return true;
+}();
+
 }  // namespace

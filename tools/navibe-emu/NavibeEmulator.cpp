@@ -209,11 +209,16 @@ void NavibeEmulator::answer(const std::string& line) {
             reply(command, -1, head + ",OK");
             break;
         case 16:
-            if (direction == 0) reply(command, -1, head + "," + std::to_string(track.size()));
+            if (direction == 0)
+                reply(command, -1,
+                      head + "," + std::to_string(claimedCount >= 0 ? claimedCount : (long long)track.size()));
             break;
         case 17: {
-            if (direction != 0 || index < 0 || size_t(index) >= track.size()) return;
-            const TrackPoint& p = track[size_t(index)];
+            if (direction != 0 || index < 0 || track.empty()) return;
+            const bool stored = size_t(index) < track.size();
+            if (!stored && index >= claimedCount) return;
+            TrackPoint p = track[size_t(index) % track.size()];
+            if (!stored) p.startsTrack = false;
             reply(command, index,
                   head + "," + std::to_string(index) + "," + p.time + "," + p.date + "," +
                       coordinate(p.latitude) + "," + coordinate(p.longitude) + "," +

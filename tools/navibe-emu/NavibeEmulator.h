@@ -52,6 +52,9 @@ public:
     double storingOffset = 0;
     // Answer with upper-case checksum digits.
     bool upperCaseChecksums = false;
+    // When 0 or more: the number of track points the unit claims to hold;
+    // a point asked for beyond the stored ones repeats them in turn.
+    long long claimedCount = -1;
 
     // Every command line received (without CR LF), accepted or not.
     std::vector<std::string> received;

@@ -23,6 +23,7 @@
 //                         default all), COUNT times (default always)
 //   --offset DEGREES      store every written position that far off
 //   --upper               answer with upper-case checksum digits
+//   --claim N             claim N track points (the stored ones repeat)
 
 #include <cerrno>
 #include <csignal>
@@ -49,7 +50,7 @@ void onSignal(int) { stopRequested = 1; }
 int usage() {
     std::fputs(
         "usage: navibe-emu [--points N] [--marks I,J] [--file PATH] [--route N] [--waypoints N] "
-        "[--fault KIND[:CMD[:COUNT]]] [--offset DEG] [--upper] LINK\n",
+        "[--fault KIND[:CMD[:COUNT]]] [--offset DEG] [--upper] [--claim N] LINK\n",
         stderr);
     return 2;
 }
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
             file = argv[++i];
         } else if (a == "--offset" && hasValue) {
             unit.storingOffset = std::strtod(argv[++i], nullptr);
+        } else if (a == "--claim" && hasValue) {
+            unit.claimedCount = std::atoll(argv[++i]);
         } else if (a == "--upper") {
             unit.upperCaseChecksums = true;
         } else if (a == "--fault" && hasValue) {

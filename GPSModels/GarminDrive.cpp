@@ -1,0 +1,369 @@
+#include "GPSModels/GarminDrive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "GPSModels/GarminBlocks.h"
+#include "GPSModels/GarminGpx.h"
+#include "UtilsLib/CappedXmlReader.h"
+#include "UtilsLib/FileNameSanitiser.h"
+
+namespace {
+
+QString text(const char* source) { return QCoreApplication::translate("GarminGPS", source); }
+
+// File systems that are no drive (kernel views, network shares, which a
+// look into could stall): never searched for a unit.
+bool searchable(const QByteArray& type) {
+    static const char* const skipped[] = {
+        "proc",     "sysfs",     "cgroup",  "cgroup2", "devpts",   "devtmpfs",    "mqueue",   "securityfs",
+        "debugfs",  "tracefs",   "pstore",  "bpf",     "configfs", "fusectl",     "hugetlbfs", "autofs",
+        "binfmt_misc", "nfs",    "nfs4",    "cifs",    "smb3",     "smbfs",       "fuse.sshfs", "9p",
+        "rpc_pipefs", "nsfs",    "efivarfs", "selinuxfs", "ramfs"};
+    for (const char* s : skipped)
+        if (type == s) return false;
+    return true;
+}
+
+// A field of /proc/self/mounts: blanks, tabs, line feeds and backslashes
+// come as three octal digits after a backslash.
+QString unescape(const QByteArray& field) {
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const QByteArray digits = field.mid(i + 1, 3);
+            bool ok = false;
+            const int v = digits.toInt(&ok, 8);
+            if (ok && digits.size() == 3 && v < 256) {
+                out.append(char(v));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(field[i]);
+    }
+    return QFile::decodeName(out);
+}
+
+// The entry of the folder with this name, any case (FAT keeps the case it
+// was given); empty when there is none.
+QString entry(const QString& folder, const QString& name) {
+    if (folder.isEmpty()) return QString();
+    const QString exact = folder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(exact)) return exact;
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return folder + QLatin1Char('/') + n;
+    return QString();
+}
+
+bool isUnit(const QString& mount) {
+    const QString garmin = entry(mount, QStringLiteral("Garmin"));
+    if (garmin.isEmpty() || !QFileInfo(garmin).isDir()) return false;
+    const QFileInfo device(entry(garmin, QStringLiteral("GarminDevice.xml")));
+    return device.exists() && device.isFile();
+}
+
+// The regular GPX files of a folder in name order (links are not followed:
+// a unit's drive has none).
+QStringList gpxFiles(const QString& folder) {
+    QStringList out;
+    if (folder.isEmpty()) return out;
+    QDir dir(folder);
+    const QFileInfoList infos = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& info : infos)
+        if (info.suffix().compare(QLatin1String("gpx"), Qt::CaseInsensitive) == 0 && !info.isSymLink())
+            out << info.filePath();
+    return out;
+}
+
+// The reason of a failed system call as the user reads it.
+QString writeProblem(int error) {
+    switch (error) {
+        case EROFS:
+            return text("Das Garmin-GPS ist schreibgeschützt.");
+        case ENOSPC:
+        case EDQUOT:
+            return text("Auf dem Garmin-GPS ist nicht genug Platz frei.");
+        case EACCES:
+        case EPERM:
+            return text("Auf dem Garmin-GPS darf nicht geschrieben werden.");
+        default:
+            return text("Die Datei konnte nicht auf das Garmin-GPS geschrieben werden (%1).")
+                .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Renames without replacing; EEXIST when the target is taken.
+int renameNew(const QByteArray& from, const QByteArray& to) {
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 1u /* NOREPLACE */) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    // A file system without the flag: the name is checked first (one writer
+    // per unit, the program).
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0) return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+// The file name of a block's first name: a safe bare name of at most 60
+// characters, without a leading dot, ".gpx" added.
+QString fileNameFor(const QString& name) {
+    QString base = sanitiseFileName(name.isEmpty() ? QStringLiteral("Glidora") : name);
+    while (base.startsWith(QLatin1Char('.'))) base.remove(0, 1);
+    base = base.left(60).trimmed();
+    if (base.isEmpty()) base = QStringLiteral("Glidora");
+    return base;
+}
+
+// Writes the document as a new file "<base>.gpx" (or "<base>_<n>.gpx") in
+// the folder: the path, or empty with errno set.
+QString writeNewFile(const QString& folder, const QString& base, const QByteArray& document) {
+    const QByteArray dir = QFile::encodeName(folder);
+    if (::mkdir(dir.constData(), 0777) != 0 && errno != EEXIST) return QString();
+    // The temporary file takes the user's umask like any other file made.
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = dir + "/.glidora-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return QString();
+    }
+    if (fd < 0) return QString();
+    const auto discard = [&] {
+        const int saved = errno;
+        ::unlink(temp.constData());
+        errno = saved;
+    };
+    if (!writeAll(fd, document) || ::fsync(fd) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        discard();
+        return QString();
+    }
+    if (::close(fd) != 0) {
+        discard();
+        return QString();
+    }
+    for (int n = 0; n < 10'000; ++n) {
+        const QString name = n == 0 ? base + QStringLiteral(".gpx") : QStringLiteral("%1_%2.gpx").arg(base).arg(n);
+        const QString target = folder + QLatin1Char('/') + name;
+        const int error = renameNew(temp, QFile::encodeName(target));
+        if (error == EEXIST) continue;
+        if (error != 0) {
+            errno = error;
+            discard();
+            return QString();
+        }
+        // The new name itself reaches the drive.
+        const int d = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (d >= 0) {
+            ::fsync(d);
+            ::close(d);
+        }
+        return target;
+    }
+    errno = EEXIST;
+    discard();
+    return QString();
+}
+
+}  // namespace
+
+GarminDriveTransport::GarminDriveTransport() = default;
+GarminDriveTransport::~GarminDriveTransport() = default;
+
+QStringList GarminDriveTransport::mountPoints() {
+    if (qEnvironmentVariableIsSet("GLIDORA_GARMIN_MOUNTS"))
+        return qEnvironmentVariable("GLIDORA_GARMIN_MOUNTS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QStringList out;
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    if (!mounts.open(QIODevice::ReadOnly)) return out;
+    // A mount table is a few kilobytes; a megabyte is more than any holds.
+    const QByteArray table = mounts.read(qint64(1) << 20);
+    for (const QByteArray& line : table.split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() < 3 || !searchable(f[2])) continue;
+        out << unescape(f[1]);
+    }
+    return out;
+}
+
+QStringList GarminDriveTransport::unitFolders() {
+    QStringList out;
+    for (const QString& mount : mountPoints())
+        if (isUnit(mount)) out << mount;
+    return out;
+}
+
+signed char GarminDriveTransport::grm_find_drive() {
+    problem_.clear();
+    handedOut_ = unitFolders().isEmpty() ? 0 : 1;
+    return handedOut_;
+}
+
+QString GarminDriveTransport::unitOf(int address) {
+    if (address <= 0 || address != handedOut_) return QString();
+    const QStringList units = unitFolders();
+    return address <= units.size() ? units.at(address - 1) : QString();
+}
+
+const char* GarminDriveTransport::keep(QByteArray block, qsizetype* length) {
+    auto owned = std::make_unique<QByteArray>(std::move(block));
+    const char* data = owned->constData();
+    if (length) *length = owned->size();
+    blocks_[data] = std::move(owned);
+    return data;
+}
+
+void GarminDriveTransport::grm_free(const char* block) { blocks_.erase(block); }
+
+const char* GarminDriveTransport::read(int address, Kind kind, qsizetype* length) {
+    problem_.clear();
+    if (length) *length = 0;
+    const QString unit = unitOf(address);
+    if (unit.isEmpty()) return nullptr;
+    const QString gpx = entry(entry(unit, QStringLiteral("Garmin")), QStringLiteral("GPX"));
+    QStringList files;
+    if (!gpx.isEmpty()) {
+        const QString current = entry(entry(gpx, QStringLiteral("Current")), QStringLiteral("Current.gpx"));
+        if (!current.isEmpty() && QFileInfo(current).isFile() && !QFileInfo(current).isSymLink()) files << current;
+        files << gpxFiles(entry(gpx, QStringLiteral("Archive"))) << gpxFiles(gpx);
+    }
+    if (files.size() > limits.maxFiles) {
+        problem_ = text("Auf dem Garmin-GPS liegen mehr als %1 GPX-Dateien.").arg(limits.maxFiles);
+        return nullptr;
+    }
+    GarminGpx::Content content;
+    qint64 total = 0;
+    XmlCaps caps;
+    caps.maxDepth = 64;
+    for (const QString& file : files) {
+        const qint64 cap = std::min(limits.maxFileBytes, limits.maxTotalBytes - total);
+        QByteArray bytes;
+        XmlReadResult r = readCappedBytes(file, cap, bytes);
+        QString why;
+        if (r.ok()) {
+            total += bytes.size();
+            caps.maxBytes = cap;
+            if (!GarminGpx::read(bytes, caps, limits.maxPoints, content, &why)) r.error = XmlReadError::Malformed;
+        } else {
+            why = r.text;
+        }
+        if (!r.ok()) {
+            const QString name = QDir(unit).relativeFilePath(file);
+            problem_ = r.error == XmlReadError::TooLarge
+                           ? text("Die Datei %1 des Garmin-GPS ist zu groß.").arg(name)
+                           : text("Die Datei %1 des Garmin-GPS kann nicht gelesen werden (%2).").arg(name, why);
+            return nullptr;
+        }
+    }
+    switch (kind) {
+        case Kind::Tracks:
+            // A unit without tracks answers the empty block.
+            if (content.tracks.empty()) return keep(QByteArray(1, '\0'), length);
+            return keep(GarminBlocks::unitTracksBlock(content.tracks), length);
+        case Kind::Routes:
+            if (content.routes.empty()) return keep(QByteArray(1, '\0'), length);
+            return keep(GarminBlocks::routesBlock(content.routes, 0, false), length);
+        case Kind::Waypoints:
+            return keep(GarminBlocks::waypointsBlock(content.waypoints), length);
+    }
+    return nullptr;
+}
+
+const char* GarminDriveTransport::grm_read_tr3(int address, qsizetype* length) {
+    return read(address, Kind::Tracks, length);
+}
+const char* GarminDriveTransport::grm_read_rte(int address, qsizetype* length) {
+    return read(address, Kind::Routes, length);
+}
+const char* GarminDriveTransport::grm_read_wp(int address, qsizetype* length) {
+    return read(address, Kind::Waypoints, length);
+}
+
+int GarminDriveTransport::write(int address, Kind kind, const char* block, qsizetype length) {
+    problem_.clear();
+    const QString unit = unitOf(address);
+    if (unit.isEmpty()) return 0;
+    std::vector<GPSTrack> tracks;
+    std::vector<GPSRoute> routes;
+    std::vector<GPSWaypoint> waypoints;
+    GarminBlocks::ReadResult r = GarminBlocks::ReadResult::Incomplete;
+    QString first;
+    switch (kind) {
+        case Kind::Tracks:
+            r = GarminBlocks::readSentTracks(block, length, tracks);
+            if (!tracks.empty()) first = tracks.front().name;
+            break;
+        case Kind::Routes:
+            r = GarminBlocks::readRoutes(block, length, routes);
+            if (!routes.empty()) first = routes.front().name;
+            break;
+        case Kind::Waypoints:
+            r = GarminBlocks::readWaypoints(block, length, waypoints);
+            if (!waypoints.empty()) first = waypoints.front().name();
+            break;
+    }
+    // Nothing to send is nothing to write (the unit takes the empty list).
+    if (r == GarminBlocks::ReadResult::Empty) return 1;
+    if (r != GarminBlocks::ReadResult::Ok) {
+        problem_ = text("Die Daten für das Garmin-GPS sind unvollständig.");
+        return 0;
+    }
+    if (tracks.empty() && routes.empty() && waypoints.empty()) return 1;
+    const QString folder = entry(unit, QStringLiteral("Garmin"));
+    const QString newFiles = entry(folder, QStringLiteral("NewFiles"));
+    // The files stay on the unit: a link (which a unit's drive never holds)
+    // is not followed.
+    if (!newFiles.isEmpty() && QFileInfo(newFiles).isSymLink()) {
+        problem_ = writeProblem(EACCES);
+        return 0;
+    }
+    const QString path = writeNewFile(newFiles.isEmpty() ? folder + QStringLiteral("/NewFiles") : newFiles,
+                                      fileNameFor(first), GarminGpx::write(tracks, routes, waypoints));
+    if (path.isEmpty()) {
+        problem_ = writeProblem(errno);
+        return 0;
+    }
+    lastWritten_ = path;
+    return 1;
+}
+
+int GarminDriveTransport::grm_write_tr(int address, const char* block, qsizetype length) {
+    return write(address, Kind::Tracks, block, length);
+}
+int GarminDriveTransport::grm_write_rte(int address, const char* block, qsizetype length) {
+    return write(address, Kind::Routes, block, length);
+}
+int GarminDriveTransport::grm_write_wp(int address, const char* block, qsizetype length) {
+    return write(address, Kind::Waypoints, block, length);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Garmin units that appear as a USB mass-storage drive: a mounted file
+// system holding "Garmin/GarminDevice.xml". The unit keeps its tracks,
+// routes and waypoints as GPX files below "Garmin/GPX" (the current track
+// in "Current/Current.gpx", older ones in "Archive/") and imports the GPX
+// files put in "Garmin/NewFiles" when it starts next.
+//
+// GarminDriveTransport is the transfer layer of GarminGPS over such units.
+// grm_find_drive() gives the first unit in mount order the code 1 (the
+// units are numbered from 1 in that order; 0 when none is mounted). Only a
+// code the last grm_find_drive() handed out reaches a unit: a serial port
+// number or -1 answers nothing, as serial Garmin units are not reached.
+//
+// Reads turn every GPX file of the unit (current, archives, the others of
+// "Garmin/GPX", each in name order) into the model's text blocks. The files
+// are outside data: each is read under a size cap and the capped XML
+// reader, all of them together under a size and a point cap; a file that
+// cannot be read fails the whole read, naming the file.
+//
+// Writes turn a block into one GPX 1.1 file in "Garmin/NewFiles", named
+// after the first track, route or waypoint (a safe file name; a number is
+// added when the name is taken, nothing is overwritten). The file is written
+// under a temporary name, flushed to the drive and renamed only when
+// complete, so a unit pulled right after holds the whole file or none.
+// A read-only or full drive fails the write and leaves nothing behind.
+//
+// The mount points come from /proc/self/mounts; the environment variable
+// GLIDORA_GARMIN_MOUNTS ("/media/a:/media/b", empty for none) replaces them.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+#include "GPSModels/GarminTransport.h"
+
+class GarminDriveTransport : public GarminTransport {
+public:
+    struct Limits {
+        qint64 maxFileBytes = qint64(64) << 20;    // one GPX file
+        qint64 maxTotalBytes = qint64(512) << 20;  // all files of one read
+        int maxFiles = 10'000;
+        qint64 maxPoints = 10'000'000;  // track, route and waypoint points of one read
+    };
+
+    GarminDriveTransport();
+    ~GarminDriveTransport() override;
+
+    // The mount points in mount order.
+    static QStringList mountPoints();
+    // The mount points that hold a unit, in mount order.
+    static QStringList unitFolders();
+
+    signed char grm_find_drive() override;
+    const char* grm_read_tr3(int address, qsizetype* length) override;
+    const char* grm_read_rte(int address, qsizetype* length) override;
+    const char* grm_read_wp(int address, qsizetype* length) override;
+    int grm_write_tr(int address, const char* block, qsizetype length) override;
+    int grm_write_rte(int address, const char* block, qsizetype length) override;
+    int grm_write_wp(int address, const char* block, qsizetype length) override;
+    void grm_free(const char* block) override;
+    QString problem() const override { return problem_; }
+
+    // The path of the file the last successful write made.
+    QString lastWritten() const { return lastWritten_; }
+
+    Limits limits;
+
+private:
+    enum class Kind { Tracks, Routes, Waypoints };
+    // The unit folder the address stands for, or empty.
+    QString unitOf(int address);
+    const char* read(int address, Kind kind, qsizetype* length);
+    int write(int address, Kind kind, const char* block, qsizetype length);
+    const char* keep(QByteArray block, qsizetype* length);
+
+    signed char handedOut_ = 0;
+    QString problem_;
+    QString lastWritten_;
+    std::map<const char*, std::unique_ptr<QByteArray>> blocks_;
+};

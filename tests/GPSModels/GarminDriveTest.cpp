@@ -1,0 +1,296 @@
+// Garmin units mounted as a drive, through GarminGPS: units found by their
+// "Garmin/GarminDevice.xml" among the mount points (the list of our own
+// variable, and /proc/self/mounts with tmpfs mounts where the test may
+// mount), the unit's GPX files read into records (the hand-written ride of
+// tests/data/GPSModels), lines written as new files in "Garmin/NewFiles"
+// without replacing any, and drives that are read-only or full.
+#include "GPSModels/GarminDrive.h"
+#include "GPSModels/GarminGPS.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "tests/support/TestData.h"
+
+namespace {
+
+// A unit folder: the device file and, when given, GPX files at their paths
+// below "Garmin/GPX".
+bool makeUnit(const QString& root, const QList<std::pair<QString, QByteArray>>& gpx = {}) {
+    if (!QDir().mkpath(root + "/Garmin/GPX")) return false;
+    QFile device(root + "/Garmin/GarminDevice.xml");
+    if (!device.open(QIODevice::WriteOnly)) return false;
+    device.write("<?xml version=\"1.0\"?><Device xmlns=\"http://www.garmin.com/xmlschemas/GarminDevice/v2\">"
+                 "<Model><Description>Edge</Description></Model></Device>");
+    for (const auto& [path, bytes] : gpx) {
+        const QString file = root + "/Garmin/GPX/" + path;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;
+    }
+    return true;
+}
+
+QByteArray ride() {
+    QFile f(QString::fromStdString(test::dataPath("GPSModels/garmin-ride.gpx")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList newFiles(const QString& root) {
+    return QDir(root + "/Garmin/NewFiles").entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+class Mounts {
+public:
+    explicit Mounts(const QStringList& folders) { qputenv("GLIDORA_GARMIN_MOUNTS", folders.join(':').toLocal8Bit()); }
+    // Test programs search no mounted folder (tests/support).
+    ~Mounts() { qputenv("GLIDORA_GARMIN_MOUNTS", ""); }
+};
+
+// A tmpfs at the folder (the drive of a unit) while it lives; ok() false
+// where the test may not mount.
+class Tmpfs {
+public:
+    Tmpfs(const QString& folder, const char* options) : folder_(QFile::encodeName(folder)) {
+        QDir().mkpath(folder);
+        ok_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options) == 0;
+    }
+    ~Tmpfs() {
+        if (ok_) ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    bool ok() const { return ok_; }
+    bool makeReadOnly() {
+        return ::mount("tmpfs", folder_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray folder_;
+    bool ok_ = false;
+};
+
+TEST(GarminDrive, UnitsAreFoundInMountOrder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = dir.filePath("a"), b = dir.filePath("b"), plain = dir.filePath("stick");
+    ASSERT_TRUE(makeUnit(a) && makeUnit(b));
+    QDir().mkpath(plain + "/Garmin");  // a Garmin folder without the device file is no unit
+    {
+        Mounts m({plain, b, a});
+        EXPECT_EQ(GarminDriveTransport::unitFolders(), QStringList({b, a}));
+        GarminDriveTransport t;
+        qsizetype n = 0;
+        // Serial addresses and -1 reach nothing, nor a code not handed out.
+        for (int address : {1, 2, -1, 0}) EXPECT_EQ(t.grm_read_wp(address, &n), nullptr) << address;
+        EXPECT_EQ(t.grm_find_drive(), 1);
+        EXPECT_EQ(t.grm_read_wp(2, &n), nullptr);
+        const char* block = t.grm_read_wp(1, &n);
+        ASSERT_NE(block, nullptr);
+        t.grm_free(block);
+    }
+    {
+        Mounts none({plain});
+        GarminDriveTransport t;
+        EXPECT_EQ(t.grm_find_drive(), 0);
+        GarminGPS model;
+        EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(model.loadAllTracks()), nullptr);
+        EXPECT_EQ(model.takeErrorText(), QStringLiteral("Es wurde kein Garmin-GPS gefunden."));
+        EXPECT_FALSE(model.sendWaypoints({GPSWaypoint("A", 1, 2)}));
+        EXPECT_EQ(model.takeErrorText(), QStringLiteral("Es wurde kein Garmin-GPS gefunden."));
+    }
+    // The real mount table: a tmpfs holding a unit is found there.
+    const QString drive = dir.filePath("drive");
+    Tmpfs mounted(drive, "size=1m");
+    if (!mounted.ok()) GTEST_SKIP() << "this test may not mount a tmpfs";
+    ASSERT_TRUE(makeUnit(drive));
+    qunsetenv("GLIDORA_GARMIN_MOUNTS");
+    const QStringList found = GarminDriveTransport::unitFolders();
+    qputenv("GLIDORA_GARMIN_MOUNTS", "");
+    EXPECT_TRUE(found.contains(drive)) << found.join(',').toStdString();
+}
+
+TEST(GarminDrive, TheUnitsFilesBecomeRecords) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString unit = dir.filePath("unit");
+    // The ride as the current track, an archive holding the first track
+    // again under another name, and a file that is no GPX (skipped by name).
+    QByteArray archive = ride();
+    archive.replace("Morgenrunde", "Archiv");
+    ASSERT_TRUE(makeUnit(unit, {{"Current/Current.gpx", ride()},
+                                {"Archive/1.gpx", archive},
+                                {"notes.txt", "not a gpx file"}}));
+    Mounts m({unit});
+    GarminGPS model;
+    std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
+    ASSERT_NE(tracks, nullptr) << model.lastError.toStdString();
+    ASSERT_EQ(tracks->size(), 4u);
+    EXPECT_EQ((*tracks)[0].name, "Morgenrunde");
+    EXPECT_EQ((*tracks)[1].name, "Abendrunde");
+    EXPECT_EQ((*tracks)[2].name, "Archiv");
+    const GPSTrack& morning = (*tracks)[0];
+    ASSERT_EQ(morning.points.size(), 3u);
+    struct Expected {
+        double lat, lon, ele;
+        QDateTime utc;
+        double hr, cad;  // 0: none
+    } const expected[] = {
+        {48.100001, 11.500002, 501.2, QDateTime(QDate(2024, 6, 15), QTime(5, 30, 0), Qt::UTC), 92, 71},
+        {48.100051, 11.500102, 502.4, QDateTime(QDate(2024, 6, 15), QTime(5, 30, 7), Qt::UTC), 118, 84},
+        {48.100101, 11.500202, 503.6, QDateTime(QDate(2024, 6, 15), QTime(5, 30, 14), Qt::UTC), 0, 0},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const GPSTrackPoint& p = morning.points[i];
+        const Expected& e = expected[i];
+        EXPECT_NEAR(p.latitude, e.lat, 1e-6) << i;
+        EXPECT_NEAR(p.longitude, e.lon, 1e-6) << i;
+        EXPECT_NEAR(p.altitude, e.ele, 1e-6) << i;
+        ASSERT_TRUE(p.hasTime) << i;
+        EXPECT_EQ(p.time().toUTC(), e.utc) << i;
+        EXPECT_EQ(p.hasHeartRate, e.hr > 0) << i;
+        EXPECT_EQ(p.hasCadence, e.cad > 0) << i;
+        if (e.hr > 0) {
+            EXPECT_EQ(p.heartRate, e.hr);
+        }
+        if (e.cad > 0) {
+            EXPECT_EQ(p.cadence, e.cad);
+        }
+    }
+    // Across the year's end on the other side of the globe.
+    EXPECT_EQ((*tracks)[1].points[1].time().toUTC(), QDateTime(QDate(2025, 1, 1), QTime(0, 0, 1), Qt::UTC));
+    EXPECT_NEAR((*tracks)[1].points[1].longitude, 151.2154, 1e-6);
+
+    std::unique_ptr<std::vector<GPSRoute>> routes(model.loadAllRoutes());
+    ASSERT_NE(routes, nullptr);
+    ASSERT_EQ(routes->size(), 2u);
+    ASSERT_EQ(routes->front().points.size(), 3u);
+    EXPECT_EQ(routes->front().name, "Hochwald");
+    EXPECT_EQ(routes->front().points[1].name(), QStringLiteral("Hütte"));
+    EXPECT_NEAR(routes->front().points[2].longitude, 11.54, 1e-6);
+
+    std::unique_ptr<std::vector<GPSWaypoint>> waypoints(model.loadAllWaypoints());
+    ASSERT_NE(waypoints, nullptr);
+    ASSERT_EQ(waypoints->size(), 4u);
+    EXPECT_EQ(waypoints->front().name(), "Gipfel");
+    EXPECT_NEAR(waypoints->front().latitude, 48.1234567, 1e-6);
+    EXPECT_NEAR(waypoints->front().altitude, 520.5, 1e-6);
+}
+
+TEST(GarminDrive, FilesOverTheCapsOrBrokenFailTheRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* error;
+    } cases[] = {
+        {"broken", "<gpx><trk><trkseg>", "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden"},
+        {"kml", "<kml/>", "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden"},
+        {"large", "<gpx>" + QByteArray(300, ' ') + "</gpx>", "Die Datei Garmin/GPX/a.gpx des Garmin-GPS ist zu groß."},
+    };
+    for (const auto& c : cases) {
+        const QString unit = dir.filePath(c.name);
+        ASSERT_TRUE(makeUnit(unit, {{"a.gpx", c.bytes}, {"b.gpx", ride()}}));
+        Mounts m({unit});
+        auto transport = std::make_unique<GarminDriveTransport>();
+        transport->limits.maxFileBytes = 200;
+        GarminGPS model(std::move(transport));
+        EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(model.loadAllTracks()), nullptr) << c.name;
+        EXPECT_TRUE(model.takeErrorText().startsWith(QString::fromUtf8(c.error))) << c.name;
+    }
+    // More points than the cap, over two files.
+    const QString unit = dir.filePath("points");
+    ASSERT_TRUE(makeUnit(unit, {{"a.gpx", ride()}, {"b.gpx", ride()}}));
+    Mounts m({unit});
+    auto transport = std::make_unique<GarminDriveTransport>();
+    transport->limits.maxPoints = 15;  // one ride holds 10
+    GarminGPS model(std::move(transport));
+    EXPECT_EQ(std::unique_ptr<std::vector<GPSWaypoint>>(model.loadAllWaypoints()), nullptr);
+    EXPECT_TRUE(model.takeErrorText().contains("b.gpx"));
+}
+
+TEST(GarminDrive, SentListsBecomeNewFilesThatReplaceNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString unit = dir.filePath("unit");
+    ASSERT_TRUE(makeUnit(unit));
+    Mounts m({unit});
+    GarminGPS model;
+    GPSTrack track(QStringLiteral("Rund/um ../den See"));
+    track.addPoint(GPSTrackPoint(11.5, 48.1, 500));
+    track.addPoint(GPSTrackPoint(11.6, 48.2, 510));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(model.sendTracks({track})) << model.lastError.toStdString();
+    EXPECT_TRUE(model.sendRoutes({GPSRoute(QStringLiteral("Leer"))}));  // no points: a route without any
+    EXPECT_TRUE(model.sendWaypoints({GPSWaypoint("Brunnen", 11.7, 48.3, 600)}));
+    const QStringList files = newFiles(unit);
+    EXPECT_EQ(files, QStringList({"Brunnen.gpx", "Leer.gpx", "Rund_um .._de.gpx", "Rund_um .._de_1.gpx",
+                                  "Rund_um .._de_2.gpx"}));
+    // What was written reads back as the unit would read it.
+    const QString current = unit + "/Garmin/GPX/Current";
+    QDir().mkpath(current);
+    ASSERT_TRUE(QFile::copy(unit + "/Garmin/NewFiles/Rund_um .._de.gpx", current + "/Current.gpx"));
+    std::unique_ptr<std::vector<GPSTrack>> back(model.loadAllTracks());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->size(), 1u);
+    EXPECT_EQ(back->front().name, QStringLiteral("Rund/um ../de"));  // the unit keeps 13 characters
+    ASSERT_EQ(back->front().points.size(), 2u);
+    EXPECT_NEAR(back->front().points[1].latitude, 48.2, 1e-9);
+    EXPECT_NEAR(back->front().points[1].altitude, 510, 1e-9);
+}
+
+TEST(GarminDrive, AReadOnlyOrFullDriveFailsAndLeavesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    GPSTrack big(QStringLiteral("Lang"));
+    for (int i = 0; i < 4000; ++i) big.addPoint(GPSTrackPoint(11 + i * 1e-4, 48 + i * 1e-4, 500));
+    struct Case {
+        const char* name;
+        const char* options;
+        bool readOnly;
+        const char* problem;
+    } const cases[] = {
+        {"full", "size=64k", false, "Auf dem Garmin-GPS ist nicht genug Platz frei."},
+        {"readonly", "size=1m", true, "Das Garmin-GPS ist schreibgeschützt."},
+    };
+    for (const Case& c : cases) {
+        const QString unit = dir.filePath(c.name);
+        Tmpfs drive(unit, c.options);
+        if (!drive.ok()) {
+            if (geteuid() == 0) GTEST_SKIP() << "this test may not mount a tmpfs";
+            // Without the right to mount, a folder that may not be written.
+            ASSERT_TRUE(makeUnit(unit));
+            QDir().mkpath(unit + "/Garmin/NewFiles");
+            QFile(unit + "/Garmin/NewFiles").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        } else {
+            ASSERT_TRUE(makeUnit(unit));
+            if (c.readOnly) {
+                ASSERT_TRUE(drive.makeReadOnly());
+            }
+        }
+        Mounts m({unit});
+        GarminGPS model;
+        model.maxTrackPoints = 0;
+        EXPECT_FALSE(model.sendTracks({big})) << c.name;
+        const QString error = model.takeErrorText();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Die Tracks konnten nicht übertragen werden.\n"))) << c.name;
+        if (drive.ok()) {
+            EXPECT_TRUE(error.endsWith(QString::fromUtf8(c.problem))) << error.toStdString();
+        }
+        EXPECT_TRUE(newFiles(unit).isEmpty()) << newFiles(unit).join(',').toStdString();
+        // A small file still fits the drive that is only full.
+        if (drive.ok() && !c.readOnly) {
+            EXPECT_TRUE(model.sendWaypoints({GPSWaypoint("A", 1, 2)}));
+            EXPECT_EQ(newFiles(unit), QStringList({"A.gpx"}));
+        }
+    }
+}
+
+}  // namespace
