@@ -714,6 +714,10 @@ void FeatureManager::updateDrawList(const BBox2D& box, int dpi) {
     }
     const int level = std::min(count, defaultLevel_);
     step = bbox_.width() / std::pow(2.0, level);
+    // The labels of the new area are collected within it (the view box stays
+    // as it is while the loader is paused) and placed anew in its first frame.
+    viewBox_ = box;
+    viewComplete_ = false;
     drawList_.clear();
     for (int i = 0; i < box.height() / step + 1; ++i)
         for (int j = 0; j < box.width() / step + 1; ++j)

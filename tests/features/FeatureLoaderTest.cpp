@@ -154,8 +154,11 @@ TEST(FeatureLoader, PauseLoadsAtOnceAndDropsWaitingCells) {
         ASSERT_EQ(set->listCount(), 2);  // places (none) and POIs
         EXPECT_EQ(set->list(1)->size(), 1);
     }
-    m->setViewBox(BBox2D(P2D(0, 0), P2D(1, 1)));  // ignored while paused
-    EXPECT_GT(m->viewBox().min.x, 1e300);
+    // The labels are collected in the listed area; a view box given while
+    // paused is ignored.
+    m->setViewBox(BBox2D(P2D(0, 0), P2D(1, 1)));
+    EXPECT_EQ(m->viewBox().min.x, 100);
+    EXPECT_EQ(m->viewBox().max.y, 51300);
     // The list's cells are the wanted ones and loaded: the view settles.
     m->setWantedCells(m->drawList());  // what the 2D pass does while paused
     m->checkViewComplete();
