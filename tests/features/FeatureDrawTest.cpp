@@ -481,9 +481,10 @@ protected:
 };
 
 // Every street class of the town is drawn with the chooser's stored layers
-// at a street zoom, a quarter zoom and the zoom of the whole ring road, and
-// each named street in the view has its name along it at the first two.
-TEST_F(TownAsRead, EveryStreetClassAndItsNameAtThreeZooms) {
+// at a street zoom, a quarter zoom, the zoom of the whole ring road and that
+// of a search result (the square of 4 km shown in a wider view), and each
+// named street in the view has its name along it at the first two.
+TEST_F(TownAsRead, EveryStreetClassAndItsNameAtFourZooms) {
     FeatureManager* m = FeatureManager::instance();
     const ChooserState chooser = demoChooser();
     for (int t = 1; t <= 19; ++t) m->setStreetTypeVisible(t, chooser.streets.count(t) > 0);
@@ -495,7 +496,7 @@ TEST_F(TownAsRead, EveryStreetClassAndItsNameAtThreeZooms) {
     const struct {
         double width;
         bool names;
-    } zooms[] = {{600, true}, {1100, true}, {3400, false}};
+    } zooms[] = {{600, true}, {1100, true}, {3400, false}, {5200, false}};
     for (const auto& zoom : zooms) {
         SCOPED_TRACE("view " + std::to_string(int(zoom.width)) + " m wide");
         const BBox2D view = viewOf(zoom.width);

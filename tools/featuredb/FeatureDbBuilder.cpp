@@ -144,14 +144,14 @@ const StreetStyle kStyles[20] = {
     {10, "1 0.8 0.2", 6},     // 3 federal road: trunk, primary
     {9, "1 0.9 0.5", 5},      // 4 country road: secondary
     {8, "1 1 0.7", 4},        // 5 district and other roads: tertiary, unclassified
-    {3, "0.3 0.3 0.8", 2},    // 6 aerial ways, ferries
+    {3, "0.3 0.3 0.8", 3},    // 6 aerial ways, ferries
     {4, "0.5 0.7 1", 5},      // 7 waterway (no layer of the chooser)
     {4, "0.4 0.4 0.4", 5},    // 8 railway (no layer of the chooser)
-    {4, "0.3 0.4 0.9", 2},    // 9 cycle ways
+    {4, "0.3 0.4 0.9", 3},    // 9 cycle ways
     {6, "1 1 1", 3},          // 10 streets in town, field and forest tracks
-    {4, "0.9 0.4 0.6", 2},    // 11 road-bike network
-    {4, "0.6 0.4 0.2", 2},    // 12 mountain-bike network
-    {3, "0.6 0.4 0.3", 2},    // 13 footways, steps
+    {4, "0.9 0.4 0.6", 3},    // 11 road-bike network
+    {4, "0.6 0.4 0.2", 3},    // 12 mountain-bike network
+    {3, "0.6 0.4 0.3", 3},    // 13 footways, steps
     {5, "0.75 0.55 1", 3},    // 14 hiking route, local
     {5, "0.7 0.6 1", 4},      // 15 hiking route, regional
     {5, "1 0.1 0.1", 5},      // 16 hiking route, supra-regional
@@ -549,12 +549,14 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         cfg += "VIEWDIST3D\n" + std::to_string(level) + " " + shortest(rootWidth / std::pow(2.0, level) * 3) + "\n";
     if (!writeText(folder.filePath(QStringLiteral("features/features.cfg")), cfg, error)) return false;
 
-    // designs.cfg: the street types 1-19, widths growing towards the finest level.
+    // designs.cfg: the street types 1-19, widths growing towards the finest
+    // level; a street keeps the 4 pixels below which it would lose its casing.
     std::string designs = "# street styles by type; widths by cell level\n";
     for (int type = 1; type <= 19; ++type) {
         designs += "STREET\n" + std::to_string(type) + "\n";
         for (int level = 0; level <= 14; ++level) {
-            const double w = kStyles[type].width * std::pow(0.8, std::max(0, defLevel - level));
+            const double base = kStyles[type].width;
+            const double w = std::max(std::min(4.0, base), base * std::pow(0.9, std::max(0, defLevel - level)));
             designs += "WIDTH\n" + std::to_string(level) + " " + kex::num::fixed(std::max(1.0, w), 2) + "\n";
         }
         designs += std::string("BACKCOLOR\n") + kStyles[type].fill + "\nBORDERCOLOR\n0.3 0.3 0.3\nEND\n-\n";
