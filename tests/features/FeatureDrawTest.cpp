@@ -26,6 +26,7 @@
 #include "features/FeatureText.h"
 #include "features/StreetLabels.h"
 #include "features/TourMarker.h"
+#include "LCGeoObj/ViewHooks.h"
 #include "render/Camera.h"
 #include "render/streets/StreetDesign.h"
 #include "render/streets/StreetShape.h"
@@ -311,14 +312,20 @@ TEST_F(DemoDrawing, FramesAskForRedrawUntilTheLoaderHasTheCells) {
     EXPECT_TRUE(matchesPicture(gl_->image(), "demo_town_2d.png"));  // as printed
 }
 
+// The place signs stand on the terrain (a plain at 400 units here, as the 3D
+// view would give it) and face the camera, which looks north level over the
+// town from 300 units above the ground: the signs lie below the horizon,
+// the middle row of the picture, the far ones still readable.
 TEST_F(DemoDrawing, PlaceSignsAndIconsIn3D) {
     FeatureManager* m = FeatureManager::instance();
     const BBox2D b = m->bbox();
     CoordManager* cm = CoordManager::instance();
     cm->origin3D = b.min;
+    const auto terrain = ViewHooks::current().map2DTo3DPoint;
+    ViewHooks::current().map2DTo3DPoint = [](const P2D& p) { return P3D(p.x, p.y, 400.0); };
     // Looking north over the town from 1200 units south of its middle.
     const P2D centre((b.min.x + b.max.x) / 2 - b.min.x, (b.min.y + b.max.y) / 2 - b.min.y);
-    Camera camera(P3D(centre.x, centre.y - 1200, 2700), P3D(centre.x, centre.y, 2450), V3D(0, 0, 1), 50, 50,
+    Camera camera(P3D(centre.x, centre.y - 1200, 700), P3D(centre.x, centre.y, 700), V3D(0, 0, 1), 50, 50,
                   kSide, kSide);
     camera.setClip(10, 100000);
     auto frame = [&] {
@@ -337,17 +344,23 @@ TEST_F(DemoDrawing, PlaceSignsAndIconsIn3D) {
         std::this_thread::yield();
         frame();
     }
+    ViewHooks::current().map2DTo3DPoint = terrain;
     ASSERT_FALSE(m->needsRedraw3D());
     glFinish();
     const QImage picture = gl_->image();
     cm->origin3D = P2D(0, 0);
     if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) picture.save("/tmp/w55-demo3d.png");
     EXPECT_TRUE(matchesPicture(picture, "demo_town_3d.png"));
-    int yellow = 0;
+    int yellow = 0, aboveHorizon = 0;
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
-            if (picture.pixel(x, y) == qRgb(255, 255, 51)) ++yellow;
+            if (picture.pixel(x, y) == qRgb(255, 255, 51)) {
+                ++yellow;
+                if (y < kSide / 2) ++aboveHorizon;
+            }
     EXPECT_GT(yellow, 100);  // the plates of the place signs
+    // Far signs keep a readable size and may reach up to the horizon.
+    EXPECT_LT(aboveHorizon, yellow / 10);
 }
 
 }  // namespace
