@@ -128,6 +128,18 @@ protected:
         FeatureManager::setViewScale(60.0 * mpp);
         FeatureManager::setZoomLevel(100.0);
     }
+    // One frame of the layer over a view as printing draws it: the loader
+    // paused, the cells of the view loaded at once.
+    QImage pausedFrame(const BBox2D& view) {
+        FeatureManager* m = FeatureManager::instance();
+        m->setViewBox(view);
+        m->setLoaderPaused(true);
+        m->updateDrawList(view, 96);
+        camera2D(view);
+        m->draw();
+        glFinish();
+        return gl_->image();
+    }
     // The map pixel of a grid position.
     QPoint pixelOf(const BBox2D& box, const P2D& p) const {
         return QPoint(int((p.x - box.min.x) / box.width() * kSide),
@@ -238,13 +250,7 @@ void forEachFeature(FeatureManager* m, F f) {
 TEST_F(DemoDrawing, StreetsInTheirDesignColoursAndPOIHits) {
     FeatureManager* m = FeatureManager::instance();
     const BBox2D view = townCentre();
-    m->setViewBox(view);
-    m->setLoaderPaused(true);
-    m->updateDrawList(view, 96);
-    camera2D(view);
-    m->draw();
-    glFinish();
-    const QImage picture = gl_->image();
+    const QImage picture = pausedFrame(view);
 
     // The middle of a street's longest piece inside the view shows the fill
     // colour of its type's design (designs.cfg) unless a name, a symbol, a
@@ -473,18 +479,6 @@ protected:
         const P2D c((b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2);
         return BBox2D(P2D(c.x - width / 2, c.y - width / 2), P2D(c.x + width / 2, c.y + width / 2));
     }
-    // One frame of the layer over a view as printing draws it: the loader
-    // paused, the cells of the view loaded at once.
-    QImage frame(const BBox2D& view) {
-        FeatureManager* m = FeatureManager::instance();
-        m->setViewBox(view);
-        m->setLoaderPaused(true);
-        m->updateDrawList(view, 96);
-        camera2D(view);
-        m->draw();
-        glFinish();
-        return gl_->image();
-    }
     // Whether a street was painted at a grid position: the pixel is not the
     // background (camera2D clears to a light grey).
     bool painted(const QImage& picture, const BBox2D& view, const P2D& p) const {
@@ -514,7 +508,7 @@ TEST_F(TownAsRead, EveryStreetClassAndItsNameAtFourZooms) {
         SCOPED_TRACE("view " + std::to_string(int(zoom.width)) + " m wide");
         const BBox2D view = viewOf(zoom.width);
         SeenLabels labels;
-        const QImage picture = frame(view);
+        const QImage picture = pausedFrame(view);
         if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES"))
             picture.save(QStringLiteral("/tmp/town-%1.png").arg(int(zoom.width)));
         std::map<std::string, int> drawnOfClass, triedOfClass;
@@ -569,7 +563,7 @@ TEST_F(TownAsRead, EachChooserLayerShowsItsStreetClasses) {
     for (int layer : {3, 4, 5, 9, 10, 13}) {
         SCOPED_TRACE("layer " + std::to_string(layer));
         for (int t = 1; t <= 19; ++t) m->setStreetTypeVisible(t, t == layer);
-        const QImage picture = frame(view);
+        const QImage picture = pausedFrame(view);
         int shown = 0;
         for (const TownWay& w : ways) {
             std::vector<P2D> at;
