@@ -9,8 +9,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <functional>
-
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
@@ -25,6 +23,7 @@
 #include "gui/PrintLayout.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/PdfCheck.h"
+#include "tests/gui/PrintScript.h"
 #include "tests/gui/View2DTestSupport.h"
 
 namespace {
@@ -77,22 +76,6 @@ TEST(PrintMainWindow, SharedPrinterAndPrintCommands) {
 
 namespace {
 
-// Runs a script on each modal dialog.
-class DialogScript : public Prompt {
-public:
-    DialogScript() : previous_(&Prompt::current()) { Prompt::install(this); }
-    ~DialogScript() override { Prompt::install(previous_ == this ? nullptr : previous_); }
-    QMessageBox::StandardButton show(Kind, QWidget*, const QString&, const QString&, QMessageBox::StandardButtons,
-                                     QMessageBox::StandardButton) override {
-        return QMessageBox::Ok;
-    }
-    int execDialog(QDialog& dialog) override { return script ? script(dialog) : 0; }
-    std::function<int(QDialog&)> script;
-
-private:
-    Prompt* previous_;
-};
-
 // "Ansicht drucken" in the main window over the demo map: the printed
 // picture shows what the preview shows (the pictures compared scaled to
 // the same size).
@@ -110,7 +93,7 @@ TEST(PrintMainWindow, ThePrintedViewIsThePreviewedOne) {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setOutputFileName(dir.filePath("view.pdf"));
-    DialogScript prompt;
+    test::ScriptPrompt prompt;
     QImage preview;
     printlayout::Placement placed;
     {
@@ -120,20 +103,13 @@ TEST(PrintMainWindow, ThePrintedViewIsThePreviewedOne) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         Viewer2D* view = w.win2D()->view();
         view->setMapFile(test::DemoProduct::instance().mapFile().constData(), 0, 0, 0, 0, false);
-        // The demo map as the view showed it, some 9 by 7 km.
+        // Most of the demo map, some 9 by 7 km.
         const P2D o = CoordManager::instance()->origin2D;
         const double cx = demo::kAreaWest + 5000 - o.x, cy = demo::kAreaSouth + 5000 - o.y;
         view->zoomToRegion(cx - 4350, cy - 3400, cx + 4350, cy + 3400, true);
         ASSERT_TRUE(test::settle(*view));
         sharedprinter::install(&printer);
-        prompt.script = [&](QDialog& d) {
-            auto* dialog = qobject_cast<WinPrintDialog*>(&d);
-            if (!dialog) return 0;
-            preview = dialog->image();
-            placed = dialog->placement();
-            dialog->slotPrint();
-            return dialog->result();
-        };
+        prompt.script = test::printAsPreviewed(preview, placed);
         w.slot_look_print_this();
         sharedprinter::install(nullptr);
     }

@@ -16,6 +16,7 @@
 #include "View2DTestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/PdfCheck.h"
+#include "tests/gui/PrintScript.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
 #include "app/Prompt.h"
@@ -36,23 +37,7 @@
 
 namespace {
 
-// Answers the boxes and runs a script on each modal dialog.
-class ScriptPrompt : public Prompt {
-public:
-    ScriptPrompt() : previous_(&Prompt::current()) { Prompt::install(this); }
-    ~ScriptPrompt() override { Prompt::install(previous_ == this ? nullptr : previous_); }
-    QMessageBox::StandardButton show(Kind, QWidget*, const QString&, const QString& text, QMessageBox::StandardButtons,
-                                     QMessageBox::StandardButton) override {
-        shown << text;
-        return QMessageBox::Ok;
-    }
-    int execDialog(QDialog& dialog) override { return script ? script(dialog) : 0; }
-    std::function<int(QDialog&)> script;
-    QStringList shown;
-
-private:
-    Prompt* previous_;
-};
+using test::ScriptPrompt;
 
 // Everything a print job may touch and must give back.
 struct ViewState {
@@ -430,14 +415,7 @@ TEST_F(PrintPdf, ThePrintedAreaIsTheShownArea) {
     showRegion(4400, 3600);
     QImage preview;
     printlayout::Placement placed;
-    prompt.script = [&](QDialog& d) {
-        auto* dialog = qobject_cast<WinPrintDialog*>(&d);
-        if (!dialog) return 0;
-        preview = dialog->image();
-        placed = dialog->placement();
-        dialog->slotPrint();
-        return dialog->result();
-    };
+    prompt.script = test::printAsPreviewed(preview, placed);
     win->APrint->trigger();
     m->setStreetTypeVisible(3, false);
     m->evictAllCells();
