@@ -705,8 +705,10 @@ void FeatureManager::setLoaderPaused(bool paused) {
 void FeatureManager::updateDrawList(const BBox2D& box, int dpi) {
     emit drawListRequested(box, dpi);
     if (dpi <= 0 || bbox_.width() <= 0) return;
-    // The box is the whole picture being drawn: names are placed anew over
-    // all of it on the next frame, whatever part of it a frame's camera shows.
+    // The box is the whole picture being drawn: its labels are collected
+    // within it (setViewBox is ignored while the loader is paused) and placed
+    // anew over all of it on the next frame, whatever part of it a frame's
+    // camera shows.
     viewBox_ = box;
     viewComplete_ = false;
     const double threshold = std::max(box.width(), box.height()) * 96.0 / dpi;

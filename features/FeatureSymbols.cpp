@@ -12,6 +12,7 @@
 #include "features/FeatureDesignManager.h"
 #include "features/FeatureManager.h"
 #include "features/FeatureText.h"
+#include "LCGeoObj/ViewHooks.h"
 #include "render/Camera.h"
 
 namespace {
@@ -29,6 +30,9 @@ std::array<std::multimap<double, CityLabel>, 5>& rankQueues() {
 bool symbols3DOff(const P3D& v) { return v.y < 0.0 || v.z <= 0.0 || v.x < 0.0; }
 
 // 1, or falling to 0 over the last tenth of the view distance.
+// The least height of a place sign's text on screen, in pixels.
+constexpr double kLeastSignPixels = 14.0;
+
 double fade(double r, double d) { return r > 0.9 * d ? (d - r) / (0.1 * d) : 1.0; }
 
 // A position of the 3D view (grid minus the 3D origin).
@@ -220,14 +224,28 @@ bool FeatureCity::draw3D() {
     if (symbols3DOff(v) || data_->name().size() < 2) return true;
     const Camera* camera = manager->camera3D();
     if (!camera) return true;
-    double c = manager->hasZCoordinates() ? (z_ + offset) * manager->heightScale() : 2600.0;
     const P2D p = to3D(x_, y_);
     const double r = std::hypot(p.x - camera->EyePos.x, p.y - camera->EyePos.y);
     if (r > d || r < 100.0) return true;
-    c *= fade(r, d);
+    // The sign stands on the ground at its place: the stored height, or on a
+    // database without heights the terrain's height there, as the 3D view
+    // places points; near the view distance it sinks towards the ground.
+    // A far sign keeps the height on screen at which its text still reads;
+    // it stands high enough for its plate to clear the ground.
+    const double pixel = 2.0 * r * std::tan(camera->fovY * kPi / 180.0) / std::max(1.0, camera->yRes);
+    const double size = std::max(h, kLeastSignPixels * pixel);
+    const double f = fade(r, d);
+    const double lift = std::max(offset * manager->heightScale(), 0.7 * size);
+    double c;
+    if (manager->hasZCoordinates()) {
+        c = f * (z_ + offset) * manager->heightScale();
+    } else {
+        const P2D o = CoordManager::instance()->origin2D;
+        c = map2DTo3DPoint(P2D(x_ - o.x, y_ - o.y)).z + f * lift;
+    }
     const V3D& a = camera->HorizHalfVector;
     const double len = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
     const double heading = len < 0.001 ? 0.0 : 90.0 - std::atan2(a.x, a.y) * 180.0 / kPi;
-    FeatureText::instance()->draw3DText(x_, y_, c, 90.0, heading, h, data_->name(), true);
+    FeatureText::instance()->draw3DText(x_, y_, c, 90.0, heading, size, data_->name(), true);
     return true;
 }

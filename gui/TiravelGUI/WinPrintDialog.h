@@ -46,6 +46,7 @@ public:
     int currentDragMode() const { return dragMode_; }
     bool isExpanded() const { return saved_.has_value(); }
     const BBox2D& region() const { return region_; }
+    const QImage& image() const { return image_; }
     bool mapMode() const { return mapMode_; }
     QSize picturePixelSize() const { return pixelSize_; }
     WNPic* previewLabel() const { return preview_; }

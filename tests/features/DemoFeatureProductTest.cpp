@@ -144,7 +144,8 @@ TEST_F(DemoFeatures, CellLoadsMatchTheDatabase) {
             EXPECT_EQ(countKind(set, Feature::KindPOI), p == pois.end() ? 0 : p->second);
         }
     }
-    EXPECT_EQ(typesSeen.size(), 19u);  // the town has every street type
+    // The town's streets, water and railway, and its routes.
+    EXPECT_EQ(typesSeen, (std::set<int>{3, 4, 5, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 19}));
 
     // The root holds all places of its levels and no POIs.
     FeatureSet root(TreeID::root(), m.get());

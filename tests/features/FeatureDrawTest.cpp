@@ -9,18 +9,24 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "UtilsLib/SQLiteConnection.h"
+#include "app/ConfigManager.h"
 #include "coords/CoordManager.h"
 #include "features/Feature.h"
 #include "features/FeatureDesignManager.h"
 #include "features/FeatureDrawable.h"
 #include "features/FeatureManager.h"
 #include "features/FeatureSet.h"
+#include "features/FeatureText.h"
 #include "features/StreetLabels.h"
 #include "features/TourMarker.h"
+#include "LCGeoObj/ViewHooks.h"
 #include "render/Camera.h"
 #include "render/streets/StreetDesign.h"
 #include "render/streets/StreetShape.h"
@@ -28,6 +34,7 @@
 #include "tests/render/GLTestSupport.h"
 #include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/featuredb/FeatureDbBuilder.h"
 
 namespace {
 
@@ -120,6 +127,18 @@ protected:
         const double mpp = box.width() / kSide;
         FeatureManager::setViewScale(60.0 * mpp);
         FeatureManager::setZoomLevel(100.0);
+    }
+    // One frame of the layer over a view as printing draws it: the loader
+    // paused, the cells of the view loaded at once.
+    QImage pausedFrame(const BBox2D& view) {
+        FeatureManager* m = FeatureManager::instance();
+        m->setViewBox(view);
+        m->setLoaderPaused(true);
+        m->updateDrawList(view, 96);
+        camera2D(view);
+        m->draw();
+        glFinish();
+        return gl_->image();
     }
     // The map pixel of a grid position.
     QPoint pixelOf(const BBox2D& box, const P2D& p) const {
@@ -231,13 +250,7 @@ void forEachFeature(FeatureManager* m, F f) {
 TEST_F(DemoDrawing, StreetsInTheirDesignColoursAndPOIHits) {
     FeatureManager* m = FeatureManager::instance();
     const BBox2D view = townCentre();
-    m->setViewBox(view);
-    m->setLoaderPaused(true);
-    m->updateDrawList(view, 96);
-    camera2D(view);
-    m->draw();
-    glFinish();
-    const QImage picture = gl_->image();
+    const QImage picture = pausedFrame(view);
 
     // The middle of a street's longest piece inside the view shows the fill
     // colour of its type's design (designs.cfg) unless a name, a symbol, a
@@ -267,7 +280,7 @@ TEST_F(DemoDrawing, StreetsInTheirDesignColoursAndPOIHits) {
     int typesSeen = 0;
     for (const auto& [type, counts] : byType)
         if (counts.first > 0) ++typesSeen;
-    EXPECT_GE(typesSeen, 4);  // the town's streets; route lines lie over some roads
+    EXPECT_GE(typesSeen, 3);  // the town's road classes; route lines lie over footways and cycle ways
 
     // Each drawn POI is found at its position; the hit is the symbol drawn
     // last there.
@@ -305,14 +318,20 @@ TEST_F(DemoDrawing, FramesAskForRedrawUntilTheLoaderHasTheCells) {
     EXPECT_TRUE(matchesPicture(gl_->image(), "demo_town_2d.png"));  // as printed
 }
 
+// The place signs stand on the terrain (a plain at 400 units here, as the 3D
+// view would give it) and face the camera, which looks north level over the
+// town from 300 units above the ground: the signs lie below the horizon,
+// the middle row of the picture, the far ones still readable.
 TEST_F(DemoDrawing, PlaceSignsAndIconsIn3D) {
     FeatureManager* m = FeatureManager::instance();
     const BBox2D b = m->bbox();
     CoordManager* cm = CoordManager::instance();
     cm->origin3D = b.min;
+    const auto terrain = ViewHooks::current().map2DTo3DPoint;
+    ViewHooks::current().map2DTo3DPoint = [](const P2D& p) { return P3D(p.x, p.y, 400.0); };
     // Looking north over the town from 1200 units south of its middle.
     const P2D centre((b.min.x + b.max.x) / 2 - b.min.x, (b.min.y + b.max.y) / 2 - b.min.y);
-    Camera camera(P3D(centre.x, centre.y - 1200, 2700), P3D(centre.x, centre.y, 2450), V3D(0, 0, 1), 50, 50,
+    Camera camera(P3D(centre.x, centre.y - 1200, 700), P3D(centre.x, centre.y, 700), V3D(0, 0, 1), 50, 50,
                   kSide, kSide);
     camera.setClip(10, 100000);
     auto frame = [&] {
@@ -331,17 +350,231 @@ TEST_F(DemoDrawing, PlaceSignsAndIconsIn3D) {
         std::this_thread::yield();
         frame();
     }
+    ViewHooks::current().map2DTo3DPoint = terrain;
     ASSERT_FALSE(m->needsRedraw3D());
     glFinish();
     const QImage picture = gl_->image();
     cm->origin3D = P2D(0, 0);
     if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) picture.save("/tmp/w55-demo3d.png");
     EXPECT_TRUE(matchesPicture(picture, "demo_town_3d.png"));
-    int yellow = 0;
+    int yellow = 0, aboveHorizon = 0;
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
-            if (picture.pixel(x, y) == qRgb(255, 255, 51)) ++yellow;
+            if (picture.pixel(x, y) == qRgb(255, 255, 51)) {
+                ++yellow;
+                if (y < kSide / 2) ++aboveHorizon;
+            }
     EXPECT_GT(yellow, 100);  // the plates of the place signs
+    // Far signs keep a readable size and may reach up to the horizon.
+    EXPECT_LT(aboveHorizon, yellow / 10);
+}
+
+}  // namespace
+
+// ------------------------------------------------- the town as it is read
+
+namespace {
+
+// The streets of the demo town's OpenStreetMap file in grid coordinates.
+struct TownWay {
+    std::string highway, name;
+    std::vector<P2D> points;
+};
+
+std::vector<TownWay> townWays(const std::string& folder) {
+    featuredb::OsmData data;
+    EXPECT_TRUE(featuredb::readOsmFile(QString::fromStdString(folder + "/" + demo::kFeatureOsm), data, nullptr));
+    const CoordManager coords;
+    std::vector<TownWay> out;
+    for (const featuredb::OsmWay& w : data.ways) {
+        const auto h = w.tags.find("highway");
+        if (h == w.tags.end()) continue;
+        TownWay t;
+        t.highway = h->second;
+        if (const auto n = w.tags.find("name"); n != w.tags.end()) t.name = n->second;
+        for (std::int64_t ref : w.nodes) {
+            const featuredb::OsmNode& node = data.nodes.at(ref);
+            t.points.push_back(coords.convertGeoToSystem(node.lon, node.lat, csGK, demo::kGKZone));
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+// The layer of the vector layer chooser that shows a street class, by the
+// chooser's own words: federal roads ("B 42"), country and district roads,
+// streets in town with field and forest tracks, footways, cycle ways.
+int chooserLayerOf(const std::string& highway) {
+    static const std::map<std::string, int> layers = {
+        {"trunk", 3},     {"primary", 3},     {"secondary", 4},  {"tertiary", 5},   {"unclassified", 5},
+        {"residential", 10}, {"service", 10}, {"pedestrian", 10}, {"track", 10},    {"footway", 13},
+        {"path", 13},     {"cycleway", 9}};
+    const auto it = layers.find(highway);
+    return it == layers.end() ? 0 : it->second;
+}
+
+// The chooser's state as the demo installation stores it.
+struct ChooserState {
+    std::set<int> streets;
+    bool cities = false, names = false;
+};
+
+ChooserState demoChooser() {
+    ConfigManager settings;
+    demo::setChooserSettings(settings);
+    const QStringList parts = settings.getVectorSettings().split(QLatin1Char(';'));
+    ChooserState s;
+    if (parts.size() < 4) return s;
+    for (const QString& id : parts[1].split(QLatin1Char(','), Qt::SkipEmptyParts)) s.streets.insert(id.toInt());
+    s.cities = parts[2] == QLatin1String("1");
+    s.names = parts[3] == QLatin1String("1");
+    return s;
+}
+
+// Points at a quarter, a half and three quarters of a way's longest piece
+// inside a box (shrunk by a margin); false when no piece of at least 30
+// units lies there.
+bool piecesInside(const TownWay& w, const BBox2D& box, std::vector<P2D>& at) {
+    const BBox2D inner(P2D(box.min.x + 0.05 * box.width(), box.min.y + 0.05 * box.height()),
+                       P2D(box.max.x - 0.05 * box.width(), box.max.y - 0.05 * box.height()));
+    double longest = 30.0;
+    at.clear();
+    for (size_t i = 1; i < w.points.size(); ++i) {
+        const P2D& a = w.points[i - 1];
+        const P2D& b = w.points[i];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        std::vector<P2D> in;
+        for (double f : {0.25, 0.5, 0.75}) {
+            const P2D m(a.x + f * (b.x - a.x), a.y + f * (b.y - a.y));
+            if (inner.contains(m)) in.push_back(m);
+        }
+        if (in.size() == 3 && len > longest) longest = len, at = in;
+    }
+    return !at.empty();
+}
+
+// Records the labels the layer writes and draws and measures them as the
+// program does.
+class SeenLabels : public FeatureLabelSink {
+public:
+    SeenLabels() { FeatureText::setLabelSink(this); }
+    ~SeenLabels() override { FeatureText::setLabelSink(nullptr); }
+    SeenLabels(const SeenLabels&) = delete;
+    SeenLabels& operator=(const SeenLabels&) = delete;
+    void drawLabel(const TextLabelParams& label) override {
+        texts.insert(label.text);
+        TextLabelRenderer::instance()->drawLabel(label);
+    }
+    void measureText(const QString& text, double size, double& width, double& height, int style) override {
+        TextLabelRenderer::instance()->measureText(text, size, width, height, style);
+    }
+    std::set<QString> texts;
+};
+
+class TownAsRead : public DemoDrawing {
+protected:
+    // The town's middle at a view width in metres.
+    BBox2D viewOf(double width) const {
+        const BBox2D b = FeatureManager::instance()->bbox();
+        const P2D c((b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2);
+        return BBox2D(P2D(c.x - width / 2, c.y - width / 2), P2D(c.x + width / 2, c.y + width / 2));
+    }
+    // Whether a street was painted at a grid position: the pixel is not the
+    // background (camera2D clears to a light grey).
+    bool painted(const QImage& picture, const BBox2D& view, const P2D& p) const {
+        const QColor c = picture.pixelColor(pixelOf(view, p));
+        return std::abs(c.red() - 242) > 6 || std::abs(c.green() - 242) > 6 || std::abs(c.blue() - 230) > 6;
+    }
+};
+
+// Every street class of the town is drawn with the chooser's stored layers
+// at a street zoom, a quarter zoom, the zoom of the whole ring road and that
+// of a search result (the square of 4 km shown in a wider view), and each
+// named street in the view has its name along it at the first two.
+TEST_F(TownAsRead, EveryStreetClassAndItsNameAtFourZooms) {
+    FeatureManager* m = FeatureManager::instance();
+    const ChooserState chooser = demoChooser();
+    for (int t = 1; t <= 19; ++t) m->setStreetTypeVisible(t, chooser.streets.count(t) > 0);
+    m->setStreetNamesVisible(chooser.names);
+    m->setCityNamesVisible(chooser.cities);
+    const std::vector<TownWay> ways = townWays(dir_->path());
+    ASSERT_GT(ways.size(), 20u);
+
+    const struct {
+        double width;
+        bool names;
+    } zooms[] = {{600, true}, {1100, true}, {3400, false}, {5200, false}};
+    for (const auto& zoom : zooms) {
+        SCOPED_TRACE("view " + std::to_string(int(zoom.width)) + " m wide");
+        const BBox2D view = viewOf(zoom.width);
+        SeenLabels labels;
+        const QImage picture = pausedFrame(view);
+        if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES"))
+            picture.save(QStringLiteral("/tmp/town-%1.png").arg(int(zoom.width)));
+        std::map<std::string, int> drawnOfClass, triedOfClass;
+        for (const TownWay& w : ways) {
+            std::vector<P2D> at;
+            if (!piecesInside(w, view, at)) continue;
+            ++triedOfClass[w.highway];
+            // A label or a crossing street may lie over one of the points.
+            if (std::any_of(at.begin(), at.end(), [&](const P2D& p) { return painted(picture, view, p); }))
+                ++drawnOfClass[w.highway];
+        }
+        for (const auto& [cls, tried] : triedOfClass)
+            EXPECT_EQ(drawnOfClass[cls], tried) << "highway=" << cls;
+        EXPECT_GE(triedOfClass.size(), zoom.width < 3000 ? 4u : 9u);
+        if (!zoom.names) continue;
+        for (const TownWay& w : ways) {
+            std::vector<P2D> at;
+            if (w.name.empty() || !piecesInside(w, view, at)) continue;
+            EXPECT_TRUE(labels.texts.count(QString::fromStdString(w.name))) << w.name << " (highway=" << w.highway << ")";
+        }
+    }
+    m->setLoaderPaused(false);
+}
+
+// A new routed line of the demo settings differs in colour from the fill and
+// the casing of every street it can follow.
+TEST_F(TownAsRead, ARoutedLineStandsOutFromTheStreets) {
+    ConfigManager settings;
+    demo::setRoutedLineLook(settings);
+    const QColor route = settings.getRoutingPathColor1();
+    auto apart = [&](const RGBAColor& c) {
+        return std::max({std::fabs(c.r - route.redF()), std::fabs(c.g - route.greenF()),
+                         std::fabs(c.b - route.blueF())}) > 0.3;
+    };
+    for (int type : demoChooser().streets) {
+        const StreetDesign* d = FeatureDesignManager::instance()->streetDesign(type);
+        ASSERT_NE(d, nullptr) << type;
+        EXPECT_TRUE(apart(d->fillColor())) << "street type " << type;
+        EXPECT_TRUE(apart(d->borderColor())) << "street type " << type;
+    }
+}
+
+// Each layer of the chooser alone shows its street classes.
+TEST_F(TownAsRead, EachChooserLayerShowsItsStreetClasses) {
+    FeatureManager* m = FeatureManager::instance();
+    const std::vector<TownWay> ways = townWays(dir_->path());
+    const BBox2D view = viewOf(3400);
+    m->setStreetNamesVisible(false);
+    m->setCityNamesVisible(false);
+    for (const POICategory& c : m->poiCategories().categories)
+        for (const POICategory& s : c.children) m->setPOITypeVisible(s.subType, false);
+    for (int layer : {3, 4, 5, 9, 10, 13}) {
+        SCOPED_TRACE("layer " + std::to_string(layer));
+        for (int t = 1; t <= 19; ++t) m->setStreetTypeVisible(t, t == layer);
+        const QImage picture = pausedFrame(view);
+        int shown = 0;
+        for (const TownWay& w : ways) {
+            std::vector<P2D> at;
+            if (chooserLayerOf(w.highway) != layer || !piecesInside(w, view, at)) continue;
+            EXPECT_TRUE(std::any_of(at.begin(), at.end(), [&](const P2D& p) { return painted(picture, view, p); }))
+                << "highway=" << w.highway;
+            ++shown;
+        }
+        EXPECT_GT(shown, 0);
+    }
+    m->setLoaderPaused(false);
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <QDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
+#include "coords/CoordManager.h"
 #include "gui/SharedPrinter.h"
 #include "gui/TiravelGUI/ViewPictures.h"
 #include "gui/TiravelGUI/Win2D.h"
@@ -17,6 +20,10 @@
 #include "gui/TiravelGUI/WinPrintDialog.h"
 #include "gui/WPrintPath.h"
 #include "gui/WPrintPoster.h"
+#include "gui/PrintLayout.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/PdfCheck.h"
+#include "tests/gui/PrintScript.h"
 #include "tests/gui/View2DTestSupport.h"
 
 namespace {
@@ -63,6 +70,61 @@ TEST(PrintMainWindow, SharedPrinterAndPrintCommands) {
     EXPECT_EQ(sharedprinter::printer(), nullptr);
     EXPECT_FALSE(bool(viewpictures::printDialog().openForLine));
     viewpictures::setPrintDialog({});
+}
+
+}  // namespace
+
+namespace {
+
+// "Ansicht drucken" in the main window over the demo map: the printed
+// picture shows what the preview shows (the pictures compared scaled to
+// the same size).
+TEST(PrintMainWindow, ThePrintedViewIsThePreviewedOne) {
+    test::ensureGLApplication();
+    if (!test::haveDisplay()) GTEST_SKIP() << "no display";
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_SKIP() << "no poppler-utils";
+    ASSERT_TRUE(test::prepareDemo());
+    ConfigManager::instance()->setMap2DGrid(0);
+    ConfigManager::instance()->setShowTutorialOnStart(false);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::PrinterResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(150);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setOutputFileName(dir.filePath("view.pdf"));
+    test::ScriptPrompt prompt;
+    QImage preview;
+    printlayout::Placement placed;
+    {
+        WinBrevant w("Testkarte", QLatin1String(demo::kSceneFile3D), test::DemoProduct::instance().folder());
+        w.resize(1600, 1000);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        Viewer2D* view = w.win2D()->view();
+        view->setMapFile(test::DemoProduct::instance().mapFile().constData(), 0, 0, 0, 0, false);
+        // Most of the demo map, some 9 by 7 km.
+        const P2D o = CoordManager::instance()->origin2D;
+        const double cx = demo::kAreaWest + 5000 - o.x, cy = demo::kAreaSouth + 5000 - o.y;
+        view->zoomToRegion(cx - 4350, cy - 3400, cx + 4350, cy + 3400, true);
+        ASSERT_TRUE(test::settle(*view));
+        sharedprinter::install(&printer);
+        prompt.script = test::printAsPreviewed(preview, placed);
+        w.slot_look_print_this();
+        sharedprinter::install(nullptr);
+    }
+    ASSERT_FALSE(preview.isNull());
+    const int dpi = 100;
+    const QImage page = test::pdfPage(dir.filePath("view.pdf"), 1, dpi, dir.filePath("page"));
+    ASSERT_FALSE(page.isNull());
+    page.save(QDir::current().filePath("print-main-page.png"));
+    preview.save(QDir::current().filePath("print-main-preview.png"));
+    const double px = dpi / 25.4;
+    const QRect picture(int((6.35 + placed.left) * px), int((6.35 + placed.top) * px), int(placed.width * px),
+                        int(placed.height * px));
+    const QImage printed = page.copy(picture).scaled(preview.size() / 4).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = preview.scaled(preview.size() / 4).convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(test::differingShare(printed, shown, 60), 0.25);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "View2DTestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/PdfCheck.h"
+#include "tests/gui/PrintScript.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
 #include "app/Prompt.h"
@@ -36,23 +37,7 @@
 
 namespace {
 
-// Answers the boxes and runs a script on each modal dialog.
-class ScriptPrompt : public Prompt {
-public:
-    ScriptPrompt() : previous_(&Prompt::current()) { Prompt::install(this); }
-    ~ScriptPrompt() override { Prompt::install(previous_ == this ? nullptr : previous_); }
-    QMessageBox::StandardButton show(Kind, QWidget*, const QString&, const QString& text, QMessageBox::StandardButtons,
-                                     QMessageBox::StandardButton) override {
-        shown << text;
-        return QMessageBox::Ok;
-    }
-    int execDialog(QDialog& dialog) override { return script ? script(dialog) : 0; }
-    std::function<int(QDialog&)> script;
-    QStringList shown;
-
-private:
-    Prompt* previous_;
-};
+using test::ScriptPrompt;
 
 // Everything a print job may touch and must give back.
 struct ViewState {
@@ -391,6 +376,66 @@ TEST_F(PrintPdf, APrintedPageOfTheTownShowsItsStreets) {
     // 100 dpi, over the same map.
     const double changed = test::differingShare(without, with) * without.width() * without.height();
     EXPECT_GT(changed, 3000);
+}
+
+}  // namespace
+
+namespace {
+
+// The box of the pixels of the ring road's yellow within an area of a
+// picture, as fractions of the area.
+QRectF yellowBox(const QImage& picture, const QRect& area) {
+    int x0 = area.right(), y0 = area.bottom(), x1 = area.left() - 1, y1 = area.top() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > 220 && c.green() > 170 && c.green() < 230 && c.blue() < 110)
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    if (x1 < x0) return QRectF();
+    return QRectF(double(x0 - area.left()) / area.width(), double(y0 - area.top()) / area.height(),
+                  double(x1 - x0 + 1) / area.width(), double(y1 - y0 + 1) / area.height());
+}
+
+// "Ansicht drucken" over the demo town: the page shows the area of the view
+// and of the print preview. The ring road (yellow) is found in the preview's
+// picture and in the printed picture at the same place of the picture,
+// within 2 % of its size.
+TEST_F(PrintPdf, ThePrintedAreaIsTheShownArea) {
+    demo::Options options;
+    options.size = 64;
+    ASSERT_TRUE(demo::writeFeatureFiles(test::DemoProduct::instance().folder(), options, nullptr));
+    FeatureManager* m = FeatureManager::instance();
+    m->evictAllCells();  // cells of other tests hold the designs about to go
+    m->setDataFolder(test::DemoProduct::instance().folder());
+    ASSERT_TRUE(m->readConfig());
+    ASSERT_TRUE(m->openDatabase());
+    FeatureDesignManager::instance()->reload();
+    m->setStreetTypeVisible(3, true);  // federal roads: the ring road
+    showRegion(4400, 3600);
+    QImage preview;
+    printlayout::Placement placed;
+    prompt.script = test::printAsPreviewed(preview, placed);
+    win->APrint->trigger();
+    m->setStreetTypeVisible(3, false);
+    m->evictAllCells();
+    m->closeDatabase();
+    m->setDataFolder(QString());
+    ASSERT_EQ(test::pdfPages(pdf), 1);
+    ASSERT_FALSE(preview.isNull());
+    const int dpi = 100;
+    const QImage page = test::pdfPage(pdf, 1, dpi, QDir::current().filePath("print-shown-area"));
+    preview.save(QDir::current().filePath("print-shown-area-preview.png"));
+    const double px = dpi / 25.4;  // page pixels per millimetre
+    const QRect picture(int((kMargin + placed.left) * px), int((kMargin + placed.top) * px), int(placed.width * px),
+                        int(placed.height * px));
+    const QRectF shown = yellowBox(preview, preview.rect()), printed = yellowBox(page, picture);
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_NEAR(printed.left(), shown.left(), 0.02);
+    EXPECT_NEAR(printed.top(), shown.top(), 0.02);
+    EXPECT_NEAR(printed.right(), shown.right(), 0.02);
+    EXPECT_NEAR(printed.bottom(), shown.bottom(), 0.02);
 }
 
 }  // namespace

@@ -96,9 +96,14 @@ QByteArray westMask() {
 }  // namespace
 
 void setChooserSettings(ConfigManager& settings) {
-    // Motorways, European and federal roads, and the city names.
-    settings.setVectorSettings(QStringLiteral(";2,1,3;1;0;"));
+    // Every street layer and the cycle ways, with city and street names.
+    settings.setVectorSettings(QStringLiteral(";9,2,1,3,4,5,10,13,6;1;1;"));
     settings.setMapLayers({"Glidora Demo"});
+}
+
+void setRoutedLineLook(ConfigManager& settings) {
+    settings.setRoutingPathColor1(QColor(204, 0, 204));
+    settings.setRoutingPathWidth(2.0);
 }
 
 bool writeMapSheetFiles(const QString& folder, const Options&, QString* error) {

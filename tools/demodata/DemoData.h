@@ -315,6 +315,10 @@ bool writeSplashPicture(const QString& folder, const Options& options, QString* 
 // kOverviewFolder. The sheets run after writeViewAidFiles (the relief is
 // the overview picture).
 void setChooserSettings(ConfigManager& settings);
+// The look of new routed lines in the default settings: a colour that no
+// street of the map has, so that a route stays visible on the streets it
+// follows.
+void setRoutedLineLook(ConfigManager& settings);
 bool writeMapSheetFiles(const QString& folder, const Options& options, QString* error);
 
 // Demo photos (DemoPhotos.cpp): two pictures with Exif and GPS tags at

@@ -326,6 +326,7 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QStrin
     settings.setMap2DGrid(1);
     settings.setMap2DMassstab(1);
     setChooserSettings(settings);
+    setRoutedLineLook(settings);
     // The photo layer's thumbnails stay in the installation folder.
     settings.setPhotoLayerCacheDir(folder + QStringLiteral("/PhotoCache"));
     settings.setPhotoLayerCacheSize(20);

@@ -128,7 +128,8 @@ int routeTypeOf(const Tags& tags) {
     return 0;
 }
 
-// Style of a street type: outer width at the finest level, fill colour.
+// Style of a map layer type: outer width at the finest level, fill colour,
+// and how many levels above DEFLEVEL it is drawn at.
 struct StreetStyle {
     double width;
     const char* fill;
@@ -137,19 +138,19 @@ struct StreetStyle {
 
 const StreetStyle kStyles[20] = {
     {0, "", 0},
-    {2, "0.6 0.4 0.3", 1},    // 1 path
-    {3, "0.7 0.55 0.3", 1},   // 2 track
-    {3, "0.3 0.4 0.9", 1},    // 3 cycleway
-    {4, "1 1 1", 1},          // 4 service
-    {5, "0.9 0.9 0.85", 2},   // 5 pedestrian
-    {6, "1 1 1", 2},          // 6 residential
-    {6, "1 1 0.95", 2},       // 7 unclassified
-    {8, "1 1 0.6", 3},        // 8 tertiary
-    {9, "1 0.85 0.4", 4},     // 9 secondary
-    {4, "0.5 0.7 1", 4},      // 10 waterway
-    {10, "1 0.7 0.3", 5},     // 11 primary
-    {12, "0.9 0.3 0.3", 12},  // 12 trunk, motorway
-    {4, "0.4 0.4 0.4", 5},    // 13 railway
+    {12, "0.3 0.7 0.4", 12},  // 1 European road
+    {12, "0.4 0.55 0.95", 12},  // 2 motorway
+    {10, "1 0.8 0.2", 6},     // 3 federal road: trunk, primary
+    {9, "1 0.9 0.5", 5},      // 4 country road: secondary
+    {8, "1 1 0.7", 4},        // 5 district and other roads: tertiary, unclassified
+    {3, "0.3 0.3 0.8", 3},    // 6 aerial ways, ferries
+    {4, "0.5 0.7 1", 5},      // 7 waterway (no layer of the chooser)
+    {4, "0.4 0.4 0.4", 5},    // 8 railway (no layer of the chooser)
+    {4, "0.3 0.4 0.9", 3},    // 9 cycle ways
+    {6, "1 1 1", 3},          // 10 streets in town, field and forest tracks
+    {4, "0.9 0.4 0.6", 3},    // 11 road-bike network
+    {4, "0.6 0.4 0.2", 3},    // 12 mountain-bike network
+    {3, "0.6 0.4 0.3", 3},    // 13 footways, steps
     {5, "0.75 0.55 1", 3},    // 14 hiking route, local
     {5, "0.7 0.6 1", 4},      // 15 hiking route, regional
     {5, "1 0.1 0.1", 5},      // 16 hiking route, supra-regional
@@ -276,6 +277,25 @@ bool gridForData(const OsmData& data, int& coordSystem, int& zone, QString* erro
     return true;
 }
 
+int mapLayerTypeOf(const Tags& tags) {
+    const std::string h = tag(tags, "highway");
+    if (h == "motorway" || h == "motorway_link") return 2;
+    const std::string international = tag(tags, "int_ref");
+    const bool european = !international.empty() && international[0] == 'E';
+    if (h == "trunk" || h == "trunk_link" || h == "primary" || h == "primary_link") return european ? 1 : 3;
+    if (h == "secondary" || h == "secondary_link") return 4;
+    if (h == "tertiary" || h == "tertiary_link" || h == "unclassified" || h == "road") return 5;
+    if (h == "residential" || h == "living_street" || h == "service" || h == "pedestrian" || h == "track") return 10;
+    if (h == "cycleway") return 9;
+    if (h == "path" || h == "footway" || h == "steps" || h == "bridleway") return 13;
+    if (!tag(tags, "aerialway").empty() || tag(tags, "route") == "ferry") return 6;
+    const std::string w = tag(tags, "waterway");
+    if (w == "river" || w == "stream" || w == "canal") return 7;
+    const std::string r = tag(tags, "railway");
+    if (r == "rail" || r == "light_rail" || r == "tram") return 8;
+    return 0;
+}
+
 bool productGrid(const QString& productFolder, int& coordSystem, int& zone) {
     Product product;
     if (!product.readProductXml(QDir(productFolder).filePath(QStringLiteral("Product.xml.blob")), true)) return false;
@@ -387,7 +407,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     };
 
     for (const OsmWay& w : data.ways) {
-        const int type = streetTypeOf(w.tags);
+        const int type = mapLayerTypeOf(w.tags);
         const auto s = shapes.find(w.id);
         if (!type || s == shapes.end()) continue;
         addShape(s->second, type);
@@ -572,12 +592,14 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         cfg += "VIEWDIST3D\n" + std::to_string(level) + " " + shortest(rootWidth / std::pow(2.0, level) * 3) + "\n";
     if (!writeText(folder.filePath(QStringLiteral("features/features.cfg")), cfg, error)) return false;
 
-    // designs.cfg: the street types 1-19, widths growing towards the finest level.
+    // designs.cfg: the street types 1-19, widths growing towards the finest
+    // level; a street keeps the 4 pixels below which it would lose its casing.
     std::string designs = "# street styles by type; widths by cell level\n";
     for (int type = 1; type <= 19; ++type) {
         designs += "STREET\n" + std::to_string(type) + "\n";
         for (int level = 0; level <= 14; ++level) {
-            const double w = kStyles[type].width * std::pow(0.8, std::max(0, defLevel - level));
+            const double base = kStyles[type].width;
+            const double w = std::max(std::min(4.0, base), base * std::pow(0.9, std::max(0, defLevel - level)));
             designs += "WIDTH\n" + std::to_string(level) + " " + kex::num::fixed(std::max(1.0, w), 2) + "\n";
         }
         designs += std::string("BACKCOLOR\n") + kStyles[type].fill + "\nBORDERCOLOR\n0.3 0.3 0.3\nEND\n-\n";

@@ -73,8 +73,16 @@ struct BuildOptions {
     std::function<double(double x, double y)> height;
 };
 
-// The street type (1-19) of a way's tags; 0 for a way that is no street.
+// The street type (1-19) of a way's tags in the road graph and the search
+// tables; 0 for a way that is no street.
 int streetTypeOf(const Tags& tags);
+
+// The type of a way's shape and name labels on the map: the street and
+// route types of the vector layer chooser (2 motorways, 1 European roads,
+// 3 federal, 4 country and 5 district roads, 10 streets in town and tracks,
+// 13 footways, 6 aerial ways and ferries, 9 cycle ways), 7 waterways and
+// 8 railways; 0 for a way the map does not draw.
+int mapLayerTypeOf(const Tags& tags);
 
 // Writes "Features/FeatureData2.dbc": empty feature tables and the search
 // tables of the places and addresses (grid: the nodes' grid positions).
