@@ -1,0 +1,190 @@
+#include "search/SearchSideIndex.h"
+
+#include <QElapsedTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace search {
+
+void latin1LowerInPlace(char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) bytes[i] = static_cast<char>(c + 0x20);
+    }
+}
+
+namespace {
+
+std::string quoted(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+// SQLite's affinity of a declared column type.
+bool hasTextAffinity(const std::string& declared) {
+    std::string t;
+    for (char c : declared) t += char(std::toupper(static_cast<unsigned char>(c)));
+    if (t.find("INT") != std::string::npos) return false;
+    return t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos ||
+           t.find("TEXT") != std::string::npos;
+}
+
+// The declared type of a column, or nothing when the table has no such
+// column.
+bool declaredType(sqlite3* db, const std::string& table, const std::string& column, std::string& type) {
+    sqlite3_stmt* s = nullptr;
+    const std::string sql = "PRAGMA table_info(" + quoted(table) + ")";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return false;
+    bool found = false;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        if (!name || sqlite3_stricmp(name, column.c_str()) != 0) continue;
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        type = t ? t : "";
+        found = true;
+        break;
+    }
+    sqlite3_finalize(s);
+    return found;
+}
+
+}  // namespace
+
+bool PrefixTable::build(sqlite3* db, const Spec& spec, const std::atomic<bool>* stop, std::string* error) {
+    *this = PrefixTable();
+    auto fail = [&](const std::string& text) {
+        *this = PrefixTable();
+        if (error) *error = text;
+        return false;
+    };
+    std::string declared;
+    // A column of that name would stand for the row id in the statements.
+    for (const char* alias : {"rowid", "oid", "_rowid_"})
+        if (declaredType(db, spec.table, alias, declared)) return fail(spec.table + ": a column named " + alias);
+    std::string sql = "SELECT rowid";
+    for (const std::string& c : spec.keyColumns) sql += ", " + quoted(c);
+    if (!spec.numberColumn.empty()) sql += ", " + quoted(spec.numberColumn);
+    sql += " FROM " + quoted(spec.table) + " ORDER BY " + spec.order;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+        return fail(spec.table + ": " + sqlite3_errmsg(db));
+    keys_.resize(spec.keyColumns.size());
+    for (KeyColumn& k : keys_) k.start.push_back(0);
+    const int numberAt = int(spec.keyColumns.size()) + 1;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (stop && stop->load()) {
+            sqlite3_finalize(s);
+            return fail(spec.table + ": stopped");
+        }
+        if (rowids_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
+            sqlite3_finalize(s);
+            return fail(spec.table + ": too many rows");
+        }
+        rowids_.push_back(sqlite3_column_int64(s, 0));
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            KeyColumn& k = keys_[i];
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, int(i) + 1));
+            const int n = sqlite3_column_bytes(s, int(i) + 1);
+            if (t && n > 0) {
+                if (k.pool.size() + std::size_t(n) >= std::numeric_limits<std::uint32_t>::max()) {
+                    sqlite3_finalize(s);
+                    return fail(spec.table + ": names too long");
+                }
+                const std::size_t at = k.pool.size();
+                k.pool.append(t, std::size_t(n));
+                latin1LowerInPlace(k.pool.data() + at, std::size_t(n));
+            }
+            k.start.push_back(std::uint32_t(k.pool.size()));
+        }
+        if (!spec.numberColumn.empty()) {
+            const int type = sqlite3_column_type(s, numberAt);
+            numbers_.push_back(type == SQLITE_INTEGER ? double(sqlite3_column_int64(s, numberAt))
+                               : type == SQLITE_FLOAT ? sqlite3_column_double(s, numberAt)
+                                                      : std::nan(""));
+        }
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return fail(spec.table + ": " + sqlite3_errmsg(db));
+    for (KeyColumn& k : keys_) {
+        k.pool.shrink_to_fit();
+        k.sorted.resize(rowids_.size());
+        for (std::uint32_t r = 0; r < size(); ++r) k.sorted[r] = r;
+        const std::string_view pool(k.pool);
+        std::sort(k.sorted.begin(), k.sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const std::string_view x = pool.substr(k.start[a], k.start[a + 1] - k.start[a]);
+            const std::string_view y = pool.substr(k.start[b], k.start[b + 1] - k.start[b]);
+            const int c = x.compare(y);  // byte order (char_traits<char> compares as unsigned)
+            return c != 0 ? c < 0 : a < b;
+        });
+    }
+    return true;
+}
+
+std::pair<const std::uint32_t*, const std::uint32_t*> PrefixTable::withPrefix(std::size_t column,
+                                                                              std::string_view prefix) const {
+    const KeyColumn& k = keys_[column];
+    const std::uint32_t* first = k.sorted.data();
+    const std::uint32_t* last = first + k.sorted.size();
+    if (prefix.empty()) return {first, last};
+    // Keys with the prefix form one run in byte order: from the first key
+    // not below the prefix to the first one that no longer starts with it.
+    const auto lo = std::lower_bound(first, last, prefix,
+                                     [&](std::uint32_t r, std::string_view p) { return key(column, r) < p; });
+    const auto hi = std::partition_point(lo, last, [&](std::uint32_t r) { return startsWith(column, r, prefix); });
+    return {lo, hi};
+}
+
+std::size_t PrefixTable::bytes() const {
+    std::size_t n = rowids_.capacity() * sizeof(std::int64_t) + numbers_.capacity() * sizeof(double);
+    for (const KeyColumn& k : keys_)
+        n += k.pool.capacity() + (k.start.capacity() + k.sorted.capacity()) * sizeof(std::uint32_t);
+    return n;
+}
+
+std::unique_ptr<SideIndex> SideIndex::build(const std::string& file, const std::atomic<bool>* stop,
+                                            std::string* report) {
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        if (report) *report = "side index: cannot open " + file;
+        sqlite3_close(db);
+        return nullptr;
+    }
+    // Outside data: no schema tricks, no extensions.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    auto index = std::make_unique<SideIndex>();
+    std::string placeError, streetError;
+    std::string plzType;
+    if (!declaredType(db, "Ortsnamen", "PLZ", plzType)) {
+        placeError = "Ortsnamen: no PLZ";
+    } else if (hasTextAffinity(plzType)) {
+        // Postcodes compared as texts: left to the statements.
+        placeError = "Ortsnamen: PLZ of text affinity";
+    } else {
+        index->hasPlaces = index->places.build(
+            db, {"Ortsnamen", {"Ortsname", "Ortsteil"}, "PLZ", "HCount DESC, rowid DESC"}, stop, &placeError);
+    }
+    index->hasStreets = index->streets.build(db, {"Strassen", {"Name"}, "", "Name, rowid"}, stop, &streetError);
+    sqlite3_close(db);
+    if (stop && stop->load()) return nullptr;
+    index->buildMs = double(clock.nsecsElapsed()) / 1e6;
+    if (report) {
+        char line[256];
+        std::snprintf(line, sizeof line, "side index: %u places, %u streets, %.1f MB in %.0f ms",
+                      index->hasPlaces ? index->places.size() : 0u, index->hasStreets ? index->streets.size() : 0u,
+                      double(index->bytes()) / 1e6, index->buildMs);
+        *report = line;
+        if (!index->hasPlaces) *report += "; places by statement (" + placeError + ")";
+        if (!index->hasStreets) *report += "; streets by statement (" + streetError + ")";
+    }
+    return index;
+}
+
+}  // namespace search
