@@ -126,6 +126,10 @@ void SearchEngineV6::start() {
     sideIndex_.reset();
     sideIndexTried_ = false;
     sideIndexFile_ = secondDatabaseFile();
+    {
+        std::lock_guard<std::mutex> lock(reportMutex_);
+        sideIndexReport_.clear();
+    }
     search::registerLatin1Lower(openConnection());
     search::registerCellTest(openConnection());
     categoryNames_.clear();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 namespace search {
 
@@ -49,6 +50,19 @@ bool declaredType(sqlite3* db, const std::string& table, const std::string& colu
     }
     sqlite3_finalize(s);
     return found;
+}
+
+// A read-only connection to outside data: no schema tricks, no extensions.
+sqlite3* openReadOnly(const std::string& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    return db;
 }
 
 }  // namespace
@@ -149,18 +163,38 @@ std::unique_ptr<SideIndex> SideIndex::build(const std::string& file, const std::
                                             std::string* report) {
     QElapsedTimer clock;
     clock.start();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    sqlite3* db = openReadOnly(file);
+    if (!db) {
         if (report) *report = "side index: cannot open " + file;
+        return nullptr;
+    }
+    auto index = std::make_unique<SideIndex>();
+    std::string placeError, streetError;
+    // The statements compare the bytes of the database's encoding.
+    std::string encoding;
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) encoding = t;
+        sqlite3_finalize(s);
+    }
+    if (encoding != "UTF-8") {
+        if (report) *report = "side index: texts of encoding " + encoding + "; the statements answer";
         sqlite3_close(db);
         return nullptr;
     }
-    // Outside data: no schema tricks, no extensions.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    auto index = std::make_unique<SideIndex>();
-    std::string placeError, streetError;
+    // The streets on a thread and a connection of their own, beside the
+    // places.
+    std::thread streets([&] {
+        sqlite3* own = openReadOnly(file);
+        if (own) {
+            index->hasStreets =
+                index->streets.build(own, {"Strassen", {"Name"}, "", "Name, rowid"}, stop, &streetError);
+        } else {
+            streetError = "Strassen: cannot open";
+        }
+        sqlite3_close(own);
+    });
     std::string plzType;
     if (!declaredType(db, "Ortsnamen", "PLZ", plzType)) {
         placeError = "Ortsnamen: no PLZ";
@@ -171,7 +205,7 @@ std::unique_ptr<SideIndex> SideIndex::build(const std::string& file, const std::
         index->hasPlaces = index->places.build(
             db, {"Ortsnamen", {"Ortsname", "Ortsteil"}, "PLZ", "HCount DESC, rowid DESC"}, stop, &placeError);
     }
-    index->hasStreets = index->streets.build(db, {"Strassen", {"Name"}, "", "Name, rowid"}, stop, &streetError);
+    streets.join();
     sqlite3_close(db);
     if (stop && stop->load()) return nullptr;
     index->buildMs = double(clock.nsecsElapsed()) / 1e6;
