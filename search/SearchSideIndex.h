@@ -47,7 +47,7 @@ public:
     std::int64_t rowid(std::uint32_t rank) const { return rowids_[rank]; }
     std::string_view key(std::size_t column, std::uint32_t rank) const {
         const KeyColumn& k = keys_[column];
-        return std::string_view(k.pool).substr(k.start[rank], k.start[rank + 1] - k.start[rank]);
+        return std::string_view(k.pool).substr(k.offset[rank], k.length[rank]);
     }
     bool startsWith(std::size_t column, std::uint32_t rank, std::string_view prefix) const {
         const std::string_view k = key(column, rank);
@@ -68,7 +68,7 @@ public:
 private:
     struct KeyColumn {
         std::string pool;
-        std::vector<std::uint32_t> start;   // size() + 1 offsets into pool
+        std::vector<std::uint32_t> offset, length;  // by rank, into pool
         std::vector<std::uint32_t> sorted;  // ranks by key, then rank
     };
     std::vector<std::int64_t> rowids_;
