@@ -242,10 +242,15 @@ size_t streetKeystroke(Scaled& t, const QString& text) {
     return o.holder ? static_cast<FastStreetResultList*>(o.holder.get())->size() : 0;
 }
 
+// An FTS5 query for names whose first word begins with the prefix.
+QByteArray ftsMatch(const QString& prefix) {
+    return ("^\"" + prefix.toLower().replace(QLatin1Char('"'), QStringLiteral("\"\"")) + "\"*").toUtf8();
+}
+
 size_t ftsRows(Scaled& t, const char* sql, const QString& prefix) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(t.fts, sql, -1, &s, nullptr) != SQLITE_OK) return 0;
-    const QByteArray match = ("^\"" + prefix.toLower().replace(QLatin1Char('"'), QStringLiteral("\"\"")) + "\"*").toUtf8();
+    const QByteArray match = ftsMatch(prefix);
     sqlite3_bind_text(s, 1, match.constData(), int(match.size()), SQLITE_TRANSIENT);
     size_t n = 0;
     while (sqlite3_step(s) == SQLITE_ROW) ++n;
@@ -264,6 +269,35 @@ size_t ftsPlaces(Scaled& t, const QString& prefix) {
 
 size_t ftsStreets(Scaled& t, const QString& prefix) {
     return ftsRows(t, "SELECT rowid FROM s WHERE s MATCH ? ORDER BY name LIMIT 51", prefix);
+}
+
+// The peer's rows for the check: only names that begin with a letter or a
+// digit, whose first word begins where the name does (a word index finds
+// "?Ibsen" by "i", a prefix of the whole name does not), at most limit.
+size_t ftsCheckedRows(Scaled& t, const char* sql, const QString& prefix, size_t limit) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(t.fts, sql, -1, &s, nullptr) != SQLITE_OK) return 0;
+    const QByteArray match = ftsMatch(prefix);
+    sqlite3_bind_text(s, 1, match.constData(), int(match.size()), SQLITE_TRANSIENT);
+    size_t n = 0;
+    while (n < limit && sqlite3_step(s) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const QString text = QString::fromUtf8(name ? name : "");
+        if (!text.isEmpty() && text.at(0).isLetterOrNumber()) ++n;
+    }
+    sqlite3_finalize(s);
+    return n;
+}
+
+size_t checkedPlaces(Scaled& t, const QString& prefix) {
+    size_t n = ftsCheckedRows(t, "SELECT ortsname FROM f WHERE f MATCH 'ortsname : ' || ? ORDER BY hcount DESC", prefix, 51);
+    if (n < 20)
+        n += ftsCheckedRows(t, "SELECT ortsteil FROM f WHERE f MATCH 'ortsteil : ' || ? ORDER BY hcount DESC", prefix, 51);
+    return n;
+}
+
+size_t checkedStreets(Scaled& t, const QString& prefix) {
+    return ftsCheckedRows(t, "SELECT name FROM s WHERE s MATCH ? ORDER BY name", prefix, 51);
 }
 
 // A prefix on which a word index and a prefix of the whole name agree:
@@ -320,7 +354,7 @@ bool sameRows(const std::vector<QString>& typed, Ours ours, Peer peer, std::stri
     return true;
 }
 
-// Our keystrokes, once their rows were found to be the peer's.
+// Our keystrokes, once their rows were found to be the peer's (checked).
 template <class Ours, class Peer>
 void indexKeystrokes(benchmark::State& state, const std::vector<QString> Scaled::*keys, Ours ours, Peer peer) {
     std::string message;
@@ -332,11 +366,11 @@ void indexKeystrokes(benchmark::State& state, const std::vector<QString> Scaled:
 }
 
 void BM_PlaceKeystroke_Index(benchmark::State& state) {
-    indexKeystrokes(state, &Scaled::placeKeys, placeKeystroke, ftsPlaces);
+    indexKeystrokes(state, &Scaled::placeKeys, placeKeystroke, checkedPlaces);
 }
 void BM_PlaceKeystroke_FTS5(benchmark::State& state) { keystrokes(state, &Scaled::placeKeys, ftsPlaces); }
 void BM_StreetKeystroke_Index(benchmark::State& state) {
-    indexKeystrokes(state, &Scaled::streetKeys, streetKeystroke, ftsStreets);
+    indexKeystrokes(state, &Scaled::streetKeys, streetKeystroke, checkedStreets);
 }
 void BM_StreetKeystroke_FTS5(benchmark::State& state) { keystrokes(state, &Scaled::streetKeys, ftsStreets); }
 
