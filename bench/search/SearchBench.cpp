@@ -384,13 +384,13 @@ BENCH_BUDGET("Fast place search, slowest keystroke, 10^6 places", "BM_PlaceKeyst
 BENCH_BUDGET("Fast street search, median keystroke, 10^6 streets", "BM_StreetKeystroke_Index/0", 0.010);
 BENCH_BUDGET("Fast street search, slowest keystroke, 10^6 streets", "BM_StreetKeystroke_Index/1", 0.050);
 BENCH_PEER("Fast place search beside FTS5, median keystroke", "BM_PlaceKeystroke_Index/0",
-           "BM_PlaceKeystroke_FTS5/0", 20.0);
+           "BM_PlaceKeystroke_FTS5/0", 1.0);
 BENCH_PEER("Fast place search beside FTS5, slowest keystroke", "BM_PlaceKeystroke_Index/1",
-           "BM_PlaceKeystroke_FTS5/1", 20.0);
+           "BM_PlaceKeystroke_FTS5/1", 1.0);
 BENCH_PEER("Fast street search beside FTS5, median keystroke", "BM_StreetKeystroke_Index/0",
-           "BM_StreetKeystroke_FTS5/0", 20.0);
+           "BM_StreetKeystroke_FTS5/0", 1.0);
 BENCH_PEER("Fast street search beside FTS5, slowest keystroke", "BM_StreetKeystroke_Index/1",
-           "BM_StreetKeystroke_FTS5/1", 20.0);
+           "BM_StreetKeystroke_FTS5/1", 1.0);
 
 // The side index built from the scale-up's file, as the worker builds it
 // when it starts.
