@@ -292,7 +292,9 @@ bool FeatureManager::openDatabase() {
         const QByteArray utf8 = secondPath.toUtf8();
         if (attach && attach->bindText(0, utf8.constData()) && attach->execute()) secondSchema_ = "secondDB";
     }
+    // The page cache of the attached search database as large as the main one's.
     connection_->execute("PRAGMA cache_size = 200000;");
+    if (!secondSchema_.empty()) connection_->execute("PRAGMA secondDB.cache_size = 200000;");
     prepareStatements();
     designs();  // made here, before any loader thread asks for it
     runHooks(0);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "features/FeatureLog.h"
 #include "features/FeatureManager.h"
 #include "search/SearchEngine.h"
 #include "UtilsLib/SQLiteConnection.h"
@@ -60,10 +61,7 @@ void latin1Lower(sqlite3_context* context, int argc, sqlite3_value** argv) {
         return;
     }
     std::string out(reinterpret_cast<const char*>(in), static_cast<size_t>(n));
-    for (char& ch : out) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) ch = static_cast<char>(c + 0x20);
-    }
+    search::latin1LowerInPlace(out.data(), out.size());
     sqlite3_result_text(context, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
@@ -124,6 +122,14 @@ void SearchEngineV6::start() {
         return;
     }
     if (thread_.joinable()) thread_.join();
+    // The database may be another product's now.
+    sideIndex_.reset();
+    sideIndexTried_ = false;
+    sideIndexFile_ = secondDatabaseFile();
+    {
+        std::lock_guard<std::mutex> lock(reportMutex_);
+        sideIndexReport_.clear();
+    }
     search::registerLatin1Lower(openConnection());
     search::registerCellTest(openConnection());
     categoryNames_.clear();
@@ -333,7 +339,45 @@ SearchEngineV6::Outcome SearchEngineV6::runRequest(const SearchRequestV6& r) {
     }
 }
 
+std::string SearchEngineV6::secondDatabaseFile() const {
+    SQLiteConnection* db = openConnection();
+    if (!db) return {};
+    std::lock_guard<std::recursive_mutex> lock(db->mutex());
+    const char* name = db->handle() ? sqlite3_db_filename(db->handle(), "secondDB") : nullptr;
+    return name ? name : "";
+}
+
+std::string SearchEngineV6::sideIndexReport() const {
+    std::lock_guard<std::mutex> lock(reportMutex_);
+    return sideIndexReport_;
+}
+
+const search::SideIndex* SearchEngineV6::ensureSideIndex() {
+    if (!sideIndexEnabled_.load()) return nullptr;
+    if (sideIndexTried_) return sideIndex_.get();
+    // The worker took the file at its start (and never waits here for the
+    // connection); routines called without a worker find it now.
+    if (!isRunning()) sideIndexFile_ = secondDatabaseFile();
+    const std::string file = sideIndexFile_;
+    std::string report;
+    if (file.empty()) {
+        report = "side index: no place-search database";
+    } else {
+        sideIndex_ = search::SideIndex::build(file, &stop_, &report);
+        // A build cut short by stop is made again by the next start.
+        if (!sideIndex_ && stop_.load()) return nullptr;
+    }
+    sideIndexTried_ = true;
+    features::log(report + "\n");
+    {
+        std::lock_guard<std::mutex> lock(reportMutex_);
+        sideIndexReport_ = report;
+    }
+    return sideIndex_.get();
+}
+
 void SearchEngineV6::run() {
+    ensureSideIndex();
     while (!stop_.load()) {
         std::unique_ptr<SearchRequestV6> request;
         {

@@ -28,6 +28,7 @@
 #include "geometry/core/BBox2D.h"
 #include "search/SearchCells.h"
 #include "search/SearchRecords.h"
+#include "search/SearchSideIndex.h"
 
 class FeatureManager;
 class QObject;
@@ -122,6 +123,16 @@ public:
     }
     int enqueue(SearchRequestV6* request);
 
+    // The side index of the fast searches: built on the worker when it
+    // starts (or by the first fast search run without a worker), from a
+    // read-only connection of its own; its build time and size are logged.
+    // Off, the fast searches run their statements (comparisons, tests).
+    void setSideIndexEnabled(bool on) { sideIndexEnabled_.store(on); }
+    // The line that reported the last build ("" before one).
+    std::string sideIndexReport() const;
+    // Builds the index now when it is enabled and not built yet (worker).
+    const search::SideIndex* ensureSideIndex();
+
     // Diagnostic lines of both engines (routine names, statements, rows,
     // queue counts) through the feature diagnostics; off unless switched on.
     static void setDiagnostics(bool on);
@@ -180,6 +191,7 @@ private:
     void answerEmpty(const SearchRequestV6& r);
     void finish(const SearchRequestV6& r, Outcome outcome);
     SQLiteConnection* openConnection() const;
+    std::string secondDatabaseFile() const;
     // The cells of the default level covering a box in 2D-model coordinates.
     search::CellRect areaCells(const BBox2D& area) const;
     // The street search, in places when inPlaces (the place text first).
@@ -200,6 +212,13 @@ private:
     std::unordered_set<int> pending_;
     std::unordered_set<int> cancelled_;
     std::vector<FinishedRequestV6> finished_;
+    std::unique_ptr<search::SideIndex> sideIndex_;
+    bool sideIndexTried_ = false;
+    // The place-search database file, taken when the worker starts.
+    std::string sideIndexFile_;
+    std::atomic<bool> sideIndexEnabled_{true};
+    mutable std::mutex reportMutex_;
+    std::string sideIndexReport_;
     // Translated category names by subtype, read when the worker starts.
     std::map<int, QString> categoryNames_;
 };

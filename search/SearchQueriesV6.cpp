@@ -100,6 +100,100 @@ std::string placeName(const std::string& name, const std::string& country, const
     return out;
 }
 
+// Which rows of Ortsnamen a fast place statement asks for: the place-name
+// condition of the cleaned name (with the district alternative, or the
+// district alone) and the postcode condition.
+struct PlaceAsk {
+    enum How { Name, NameOrDistrict, DistrictOnly };
+    QString c;
+    How how = Name;
+    bool hasPostcode = false;
+    int from = 0, to = 0;
+};
+
+// The ranks of the side index's places that the statement finds, at most
+// limit, in the statement's order: by weight, or by rowid when byRowid.
+std::vector<std::uint32_t> placeRanks(const search::PrefixTable& t, const PlaceAsk& a, size_t limit,
+                                      bool byRowid) {
+    using search::SideIndex;
+    // The words as the prefix test binds them.
+    auto word = [](const QString& w) { return w.toLower().toLatin1(); };
+    auto view = [](const QByteArray& b) { return std::string_view(b.constData(), size_t(b.size())); };
+    auto postcode = [&](std::uint32_t r) { return !a.hasPostcode || t.numberBetween(r, a.from, a.to); };
+    auto byRank = [](std::uint32_t r) { return std::int64_t(r); };
+    auto byId = [&](std::uint32_t r) { return t.rowid(r); };
+    auto pick = [&](std::vector<std::uint32_t> candidates, auto test) {
+        return byRowid ? search::firstOf(std::move(candidates), limit, test, byId)
+                       : search::firstOf(std::move(candidates), limit, test, byRank);
+    };
+    std::vector<std::uint32_t> candidates;
+    auto take = [&](std::pair<const std::uint32_t*, const std::uint32_t*> run) {
+        candidates.insert(candidates.end(), run.first, run.second);
+    };
+    auto unique = [&] {
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    };
+    if (a.c.isEmpty()) {
+        // The postcode alone: a walk in the statement's order.
+        if (!byRowid) {
+            std::vector<std::uint32_t> out;
+            for (std::uint32_t r = 0; r < t.size() && out.size() < limit; ++r)
+                if (postcode(r)) out.push_back(r);
+            return out;
+        }
+        candidates.resize(t.size());
+        for (std::uint32_t r = 0; r < t.size(); ++r) candidates[r] = r;
+        return pick(std::move(candidates), postcode);
+    }
+    const QByteArray whole = word(a.c);
+    if (a.how == PlaceAsk::DistrictOnly) {
+        take(t.withPrefix(SideIndex::District, view(whole)));
+        return pick(std::move(candidates), postcode);
+    }
+    const int blank = int(a.c.indexOf(QLatin1Char(' ')));
+    if (blank >= 0) {
+        const QByteArray first = word(a.c.left(blank)), rest = word(a.c.mid(blank + 1));
+        take(t.withPrefix(SideIndex::PlaceName, view(first)));
+        if (!whole.startsWith(first)) {
+            take(t.withPrefix(SideIndex::PlaceName, view(whole)));
+            unique();
+        }
+        return pick(std::move(candidates), [&](std::uint32_t r) {
+            return postcode(r) && ((t.startsWith(SideIndex::PlaceName, r, view(first)) &&
+                                    t.startsWith(SideIndex::District, r, view(rest))) ||
+                                   t.startsWith(SideIndex::PlaceName, r, view(whole)));
+        });
+    }
+    take(t.withPrefix(SideIndex::PlaceName, view(whole)));
+    if (a.how == PlaceAsk::NameOrDistrict) {
+        take(t.withPrefix(SideIndex::District, view(whole)));
+        unique();
+    }
+    return pick(std::move(candidates), postcode);
+}
+
+// Reads the rows of the ranks, in that order, with a statement that ends in
+// "WHERE rowid = ?"; false when it cannot be prepared. Stops when the abort
+// flag is set and reports it in stopped.
+template <class Row>
+bool fetchRows(SQLiteConnection* db, const std::string& select, const search::PrefixTable& t,
+               const std::vector<std::uint32_t>& ranks, const std::atomic<bool>& abort, bool& stopped, Row row) {
+    std::unique_ptr<SQLPreparedCommand> cmd(db->prepare(select.c_str()));
+    if (!cmd) return false;
+    for (std::uint32_t r : ranks) {
+        if (abort.load()) {
+            stopped = true;
+            break;
+        }
+        cmd->reset();
+        if (!cmd->bindInt64(0, t.rowid(r))) return false;
+        std::unique_ptr<SQLDataSet> rows(cmd->executeQuery());
+        if (rows && !rows->isEof()) row(rows.get());
+    }
+    return true;
+}
+
 }  // namespace
 
 void SearchEngineV6::setDiagnostics(bool on) {
@@ -165,6 +259,23 @@ SearchEngineV6::Outcome SearchEngineV6::doFastSearchCity(const SearchRequestV6& 
         holder->push_back(std::move(p));
     };
     const std::string range = "PLZ BETWEEN " + std::to_string(from) + " AND " + std::to_string(to);
+    const search::SideIndex* index = ensureSideIndex();
+    const std::string byRowid = "SELECT ID, Ortsname, Ortsteil, Zusatz, PLZ FROM secondDB.Ortsnamen WHERE rowid = ?";
+    if (index && index->hasPlaces) {
+        // The same rows through the side index (ties by rowid, newest first).
+        PlaceAsk ask{c, PlaceAsk::Name, hasPostcode, from, to};
+        if (!c.isEmpty() || hasPostcode)
+            fetchRows(db, byRowid, index->places, placeRanks(index->places, ask, 51, false), abort_, stopped, add);
+        if (stopped) return {};
+        if (holder->size() >= 20) return made(std::move(holder), true, true);
+        if (!c.isEmpty()) {
+            ask.how = PlaceAsk::DistrictOnly;
+            fetchRows(db, byRowid, index->places, placeRanks(index->places, ask, 51, false), abort_, stopped, add);
+            if (stopped) return {};
+        }
+        say(std::to_string(holder->size()) + "\n");
+        return made(std::move(holder), true, true);
+    }
     {
         Sql q;
         std::vector<std::string> conds;
@@ -172,7 +283,7 @@ SearchEngineV6::Outcome SearchEngineV6::doFastSearchCity(const SearchRequestV6& 
         if (hasPostcode) conds.push_back(range);
         if (!conds.empty()) {
             q.text = "SELECT ID, Ortsname, Ortsteil, Zusatz, PLZ FROM secondDB.Ortsnamen WHERE " + joinAnd(conds) +
-                     " ORDER BY HCount DESC";
+                     " ORDER BY HCount DESC, rowid DESC";
             eachRow(db, q, 50, abort_, stopped, add);
         }
     }
@@ -183,7 +294,7 @@ SearchEngineV6::Outcome SearchEngineV6::doFastSearchCity(const SearchRequestV6& 
         std::vector<std::string> conds{q.prefix("Ortsteil", c)};
         if (hasPostcode) conds.push_back(range);
         q.text = "SELECT ID, Ortsname, Ortsteil, Zusatz, PLZ FROM secondDB.Ortsnamen WHERE " + joinAnd(conds) +
-                 " ORDER BY HCount DESC";
+                 " ORDER BY HCount DESC, rowid DESC";
         eachRow(db, q, 50, abort_, stopped, add);
         if (stopped) return {};
     }
@@ -200,14 +311,29 @@ SearchEngineV6::Outcome SearchEngineV6::doFastSearchStreet(const SearchRequestV6
     street = street.simplified();
     if (aborted()) return {};
     auto holder = std::make_unique<FastStreetResultList>();
-    Sql q;
-    const std::string cond = q.prefix("Name", street);
-    q.text = "SELECT ID,Name FROM secondDB.Strassen WHERE " + cond + " ORDER BY Name";
     bool stopped = false;
-    // A statement that cannot run answers with an empty list.
-    eachRow(db, q, 50, abort_, stopped, [&](SQLDataSet* row) {
-        holder->push_back({row->getInt(0), text(row, 1)});
-    });
+    auto add = [&](SQLDataSet* row) { holder->push_back({row->getInt(0), text(row, 1)}); };
+    const search::SideIndex* index = ensureSideIndex();
+    if (index && index->hasStreets) {
+        const QByteArray w = street.toLower().toLatin1();
+        const auto run = index->streets.withPrefix(0, std::string_view(w.constData(), size_t(w.size())));
+        std::vector<std::uint32_t> ranks;
+        if (w.isEmpty()) {
+            // Every street: the first ones in name order.
+            for (std::uint32_t r = 0; r < index->streets.size() && ranks.size() < 51; ++r) ranks.push_back(r);
+        } else {
+            ranks = search::firstOf(std::vector<std::uint32_t>(run.first, run.second), 51,
+                                    [](std::uint32_t) { return true; }, [](std::uint32_t r) { return r; });
+        }
+        fetchRows(db, "SELECT ID,Name FROM secondDB.Strassen WHERE rowid = ?", index->streets, ranks, abort_,
+                  stopped, add);
+    } else {
+        Sql q;
+        const std::string cond = q.prefix("Name", street);
+        q.text = "SELECT ID,Name FROM secondDB.Strassen WHERE " + cond + " ORDER BY Name, rowid";
+        // A statement that cannot run answers with an empty list.
+        eachRow(db, q, 50, abort_, stopped, add);
+    }
     if (stopped) return {};
     return made(std::move(holder), true, true);
 }
@@ -226,18 +352,25 @@ SearchEngineV6::Outcome SearchEngineV6::doFastSearchCityAndStreet(const SearchRe
     if (!c.isEmpty()) conds.push_back(placeCondition(q, c, true, ""));
     if (hasPostcode) conds.push_back("PLZ BETWEEN " + std::to_string(from) + " AND " + std::to_string(to));
     bool stopped = false;
-    if (!conds.empty()) {
-        q.text = "SELECT ID, Ortsname, Ortsteil, Zusatz, PLZ, Lat, Lon FROM secondDB.Ortsnamen WHERE " +
-                 joinAnd(conds) + " LIMIT 200";
-        eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) {
-            FastSearchResult f;
-            f.id = row->getInt(0);
-            f.postcode = row->getInt(4);
-            f.name = placeName(text(row, 1), "", text(row, 2), text(row, 3));
-            f.x = row->getInt(6) / 1000000.0;
-            f.y = row->getInt(5) / 1000000.0;
-            holder->push_back(std::move(f));
-        });
+    auto add = [&](SQLDataSet* row) {
+        FastSearchResult f;
+        f.id = row->getInt(0);
+        f.postcode = row->getInt(4);
+        f.name = placeName(text(row, 1), "", text(row, 2), text(row, 3));
+        f.x = row->getInt(6) / 1000000.0;
+        f.y = row->getInt(5) / 1000000.0;
+        holder->push_back(std::move(f));
+    };
+    const std::string columns = "SELECT ID, Ortsname, Ortsteil, Zusatz, PLZ, Lat, Lon FROM secondDB.Ortsnamen WHERE ";
+    const search::SideIndex* index = ensureSideIndex();
+    if (conds.empty()) {
+    } else if (index && index->hasPlaces) {
+        const PlaceAsk ask{c, PlaceAsk::NameOrDistrict, hasPostcode, from, to};
+        fetchRows(db, columns + "rowid = ?", index->places, placeRanks(index->places, ask, 200, true), abort_,
+                  stopped, add);
+    } else {
+        q.text = columns + joinAnd(conds) + " ORDER BY rowid LIMIT 200";
+        eachRow(db, q, 0, abort_, stopped, add);
     }
     if (stopped) return {};
     return made(std::move(holder), true, true);

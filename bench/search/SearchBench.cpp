@@ -1,11 +1,14 @@
-// The fast place search of the current engine as it runs for every typed
-// character, on the demo town scaled up to 10^6 place names (written at
-// start into a temporary folder), for the prefixes of 1 to 6 letters of a
-// few typed names; beside a plain FTS5 prefix query over UTF-8 copies of the
-// same names and weights, which lists the same rows in the same order of
-// weight. Counters: the median time per keystroke of both, the engine's
-// slowest keystroke, their ratio, and whether the engine's median stays
-// below 50 ms.
+// The fast place and street searches of the current engine as they run for
+// every typed character, on a product of real names scaled up by 10^6 places
+// and 10^6 streets of distinct made-up names (glidora-mkfeaturedb's
+// --places): the Copenhagen extract of the shared OSM data when it is there
+// (data © OpenStreetMap contributors, ODbL 1.0), else the demo town. The
+// keystrokes are the prefixes of 1 to 6 letters of real place and street
+// names (rare among the made-up ones) and of a few made-up names (common),
+// answered through the side index, beside plain FTS5 prefix queries over
+// UTF-8 copies of the same names and weights, whose row counts they must
+// match. The median and the slowest keystroke are each held to a budget;
+// the side index's build time and memory are measured too.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchSupport.h"
@@ -14,36 +17,28 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "search/SearchEngineV6.h"
+#include "search/SearchSideIndex.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
 
 namespace {
 
-constexpr int kNames = 1000000;
-constexpr double kTargetMs = 50.0;
-// Typed names of the scale-up (syllables as the renaming below makes them).
-const char* const kTyped[] = {"Berberdorf", "Hofkirheim", "Walschstadt"};
-
-// The numbered hamlets of the scale-up get names of three syllables (3072
-// distinct names, each some 325 times with other postcodes and weights).
-const char kRename[] =
-    "UPDATE Ortsnamen SET Ortsname = "
-    "substr('BerDorHeiLinMarNeuOstRotAltBurFelGraHofKirLauMitNiePfaReiStaTanWalZelEbe', 3 * (ID % 24) + 1, "
-    "3) || "
-    "substr('berburdorfelgenhauholkirlinmarrenschstetalweizel', 3 * ((ID / 24) % 16) + 1, 3) || "
-    "rtrim(substr('dorf  heim  ingen bach  berg  feld  hausenstadt ', 6 * ((ID / 384) % 8) + 1, 6)) "
-    "WHERE Ortsname LIKE 'Weiler %'";
+constexpr int kScale = 1000000;
+constexpr size_t kRealNames = 30;  // typed real names of each kind
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -52,78 +47,161 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-bool exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// The shared OSM extract: GLIDORA_OSM_DATA, or ../shared/data/osm beside the
+// checkout (or beside the folder of worktrees).
+QString copenhagen() {
+    std::vector<QString> folders;
+    if (const char* env = std::getenv("GLIDORA_OSM_DATA")) folders.push_back(QString::fromLocal8Bit(env));
+    folders.push_back(QString::fromUtf8(GLIDORA_SOURCE_DIR "/../shared/data/osm"));
+    folders.push_back(QString::fromUtf8(GLIDORA_SOURCE_DIR "/../../shared/data/osm"));
+    for (const QString& f : folders) {
+        const QString file = f + QStringLiteral("/copenhagen.osm.pbf");
+        if (QFileInfo::exists(file)) return file;
+    }
+    return {};
 }
 
-struct ScaledTown {
-    QTemporaryDir town, scaled;
+// Every n-th of the names, for about count of them.
+std::vector<QString> spread(std::vector<QString> names, size_t count) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::vector<QString> out;
+    const size_t step = std::max<size_t>(1, names.size() / count);
+    for (size_t i = 0; i < names.size() && out.size() < count; i += step) out.push_back(names[i]);
+    return out;
+}
+
+std::vector<QString> prefixesOf(const std::vector<QString>& names) {
+    std::vector<QString> out;
+    for (const QString& name : names)
+        for (int n = 1; n <= std::min(6, int(name.size())); ++n) out.push_back(name.left(n));
+    return out;
+}
+
+struct Scaled {
+    QTemporaryDir dir;
     std::unique_ptr<FeatureManager> features;
     std::unique_ptr<SearchEngineV6> engine;
     sqlite3* fts = nullptr;
+    std::string searchFile;
+    std::vector<QString> placeKeys, streetKeys;
     std::string error;
 
-    ScaledTown() {
-        demo::Options options;
-        options.size = 64;
-        QString e;
-        if (!demo::writeFeatureFiles(town.path(), options, &e)) {
-            error = "demo town: " + e.toStdString();
-            return;
-        }
+    Scaled() {
         featuredb::OsmData data;
-        if (!featuredb::readOsmFile(town.path() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm), data,
-                                    &e)) {
-            error = "demo osm: " + e.toStdString();
-            return;
-        }
         featuredb::BuildOptions build;
-        build.coordSystem = csGK;
-        build.zone = demo::kGKZone;
-        build.extraPlaces = kNames;
-        if (!featuredb::buildFeatures(data, scaled.path(), build, &e)) {
-            error = "scale-up: " + e.toStdString();
+        QString e;
+        const QString real = copenhagen();
+        if (!real.isEmpty()) {
+            if (!featuredb::readOsmFile(real, data, &e)) {
+                error = "Copenhagen: " + e.toStdString();
+                return;
+            }
+            // The extract cuts ways at its border: keep the nodes it has.
+            for (featuredb::OsmWay& w : data.ways)
+                w.nodes.erase(std::remove_if(w.nodes.begin(), w.nodes.end(),
+                                             [&](std::int64_t n) { return !data.nodes.count(n); }),
+                              w.nodes.end());
+            build.coordSystem = csGK;
+            build.zone = 4;
+        } else {
+            std::fprintf(stderr, "SearchBench: no copenhagen.osm.pbf (GLIDORA_OSM_DATA); the demo town's names\n");
+            QTemporaryDir town;
+            demo::Options options;
+            options.size = 64;
+            if (!demo::writeFeatureFiles(town.path(), options, &e) ||
+                !featuredb::readOsmFile(town.path() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm), data, &e)) {
+                error = "demo town: " + e.toStdString();
+                return;
+            }
+            build.coordSystem = csGK;
+            build.zone = demo::kGKZone;
+        }
+        build.extraPlaces = kScale;
+        build.madeUpNames = true;
+        try {
+            if (!featuredb::buildFeatures(data, dir.path(), build, &e)) {
+                error = "scale-up: " + e.toStdString();
+                return;
+            }
+        } catch (const std::exception& x) {
+            error = std::string("scale-up: ") + x.what();
             return;
         }
-        const std::string search =
-            (scaled.path() + QStringLiteral("/Features/FeatureData2.dbc")).toStdString();
+        searchFile = (dir.path() + QStringLiteral("/Features/FeatureData2.dbc")).toStdString();
+
+        // The typed names: real streets of the data, real places (the rows
+        // before the scale-up's), a few made-up ones.
+        std::vector<QString> streets, places;
+        for (const featuredb::OsmWay& w : data.ways) {
+            const auto name = w.tags.find("name");
+            if (featuredb::streetTypeOf(w.tags) && name != w.tags.end())
+                // As the database holds it (Latin-1, "?" for other letters).
+                streets.push_back(QString::fromLatin1(QString::fromUtf8(name->second.c_str()).toLatin1()));
+        }
         sqlite3* db = nullptr;
-        if (sqlite3_open(search.c_str(), &db) != SQLITE_OK || !exec(db, kRename)) {
-            error = "renaming";
+        if (sqlite3_open_v2(searchFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            error = "cannot read the scale-up";
             sqlite3_close(db);
             return;
         }
+        {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db, "SELECT Ortsname FROM Ortsnamen WHERE ID <= (SELECT max(ID) FROM Ortsnamen) - ?",
+                               -1, &s, nullptr);
+            sqlite3_bind_int(s, 1, kScale);
+            while (s && sqlite3_step(s) == SQLITE_ROW)
+                if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))
+                    places.push_back(QString::fromLatin1(t));
+            sqlite3_finalize(s);
+        }
+        std::vector<QString> madeUp, madeUpStreets;
+        for (int i : {3, 99999, 777777}) {
+            madeUp.push_back(QString::fromLatin1(featuredb::madeUpName(i, 0).c_str()));
+            madeUpStreets.push_back(QString::fromLatin1(featuredb::madeUpName(i, 1).c_str()));
+        }
+        placeKeys = prefixesOf(spread(places, kRealNames));
+        streetKeys = prefixesOf(spread(streets, kRealNames));
+        for (const QString& k : prefixesOf(madeUp)) placeKeys.push_back(k);
+        for (const QString& k : prefixesOf(madeUpStreets)) streetKeys.push_back(k);
+        placeKeys.push_back(QStringLiteral("xq"));  // none
+        streetKeys.push_back(QStringLiteral("xq"));
+
         // The peer: the same names and weights, UTF-8, in memory.
         sqlite3_open(":memory:", &fts);
         exec(fts,
              "CREATE VIRTUAL TABLE f USING fts5(ortsname, ortsteil, hcount UNINDEXED, "
-             "tokenize='unicode61 remove_diacritics 0')");
-        exec(fts, "BEGIN");
-        sqlite3_stmt* read = nullptr;
-        sqlite3_stmt* write = nullptr;
-        sqlite3_prepare_v2(db, "SELECT ID, Ortsname, Ortsteil, HCount FROM Ortsnamen", -1, &read, nullptr);
-        sqlite3_prepare_v2(fts, "INSERT INTO f (rowid, ortsname, ortsteil, hcount) VALUES (?, ?, ?, ?)", -1,
-                           &write, nullptr);
-        while (read && write && sqlite3_step(read) == SQLITE_ROW) {
-            auto utf8 = [&](int column) {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(read, column));
-                return QString::fromLatin1(t ? t : "").toUtf8();
-            };
-            const QByteArray name = utf8(1), district = utf8(2);
-            sqlite3_bind_int64(write, 1, sqlite3_column_int64(read, 0));
-            sqlite3_bind_text(write, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(write, 3, district.constData(), int(district.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(write, 4, sqlite3_column_int64(read, 3));
-            sqlite3_step(write);
-            sqlite3_reset(write);
-        }
-        sqlite3_finalize(read);
-        sqlite3_finalize(write);
+             "tokenize='unicode61 remove_diacritics 0');"
+             "CREATE VIRTUAL TABLE s USING fts5(name, tokenize='unicode61 remove_diacritics 0'); BEGIN");
+        auto copy = [&](const char* select, const char* insert, int texts) {
+            sqlite3_stmt* read = nullptr;
+            sqlite3_stmt* write = nullptr;
+            sqlite3_prepare_v2(db, select, -1, &read, nullptr);
+            sqlite3_prepare_v2(fts, insert, -1, &write, nullptr);
+            while (read && write && sqlite3_step(read) == SQLITE_ROW) {
+                sqlite3_bind_int64(write, 1, sqlite3_column_int64(read, 0));
+                for (int c = 1; c <= texts; ++c) {
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(read, c));
+                    const QByteArray utf8 = QString::fromLatin1(t ? t : "").toUtf8();
+                    sqlite3_bind_text(write, c + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+                }
+                if (texts == 2) sqlite3_bind_int64(write, 4, sqlite3_column_int64(read, 3));
+                sqlite3_step(write);
+                sqlite3_reset(write);
+            }
+            sqlite3_finalize(read);
+            sqlite3_finalize(write);
+        };
+        copy("SELECT ID, Ortsname, Ortsteil, HCount FROM Ortsnamen",
+             "INSERT INTO f (rowid, ortsname, ortsteil, hcount) VALUES (?, ?, ?, ?)", 2);
+        copy("SELECT ID, Name FROM Strassen", "INSERT INTO s (rowid, name) VALUES (?, ?)", 1);
         sqlite3_close(db);
         exec(fts, "COMMIT");
 
         features = std::make_unique<FeatureManager>(false);
-        features->setDataFolder(scaled.path());
+        features->setDataFolder(dir.path());
         if (!features->readConfig() || !features->openDatabase() || !features->hasSecondSchema()) {
             error = "opening the scale-up";
             return;
@@ -131,84 +209,235 @@ struct ScaledTown {
         engine = std::make_unique<SearchEngineV6>(features.get());
         search::registerLatin1Lower(features->connection());
         SearchEngineV6::setPostcodeLengthOverride(5);
+        if (!engine->ensureSideIndex()) error = "no side index: " + engine->sideIndexReport();
+        std::fprintf(stderr, "SearchBench: %s; %zu place and %zu street keystrokes\n",
+                     engine->sideIndexReport().c_str(), placeKeys.size(), streetKeys.size());
     }
-    ~ScaledTown() {
+    ~Scaled() {
         engine.reset();
         if (features) features->closeDatabase();
         if (fts) sqlite3_close(fts);
     }
 };
 
-ScaledTown& scaledTown() {
-    static ScaledTown t;
-    return t;
+Scaled& scaled() {
+    static Scaled s;
+    return s;
 }
 
-std::vector<std::string> prefixes() {
-    std::vector<std::string> out;
-    for (const char* typed : kTyped)
-        for (size_t n = 1; n <= 6; ++n)
-            out.push_back(QString::fromLatin1(typed).left(int(n)).toLower().toStdString());
-    return out;
-}
-
-// One keystroke of the engine: the fast place search's statements.
-size_t engineSearch(ScaledTown& t, const std::string& prefix) {
+// One keystroke of the engine; the number of rows.
+size_t placeKeystroke(Scaled& t, const QString& text) {
     SearchRequestV6 r;
     r.type = SearchEngineV6::FastSearchCity;
-    r.text = QString::fromLatin1(prefix.c_str());
-    SearchEngineV6::Outcome o = t.engine->doFastSearchCity(r);
+    r.text = text;
+    const SearchEngineV6::Outcome o = t.engine->doFastSearchCity(r);
     return o.holder ? static_cast<FastPlaceResultList*>(o.holder.get())->size() : 0;
 }
 
-// The peer: names whose first word, or whose district, starts with the
-// prefix, by weight, at most 51 of each as the engine reads them.
-size_t ftsSearch(ScaledTown& t, const std::string& prefix) {
-    size_t rows = 0;
-    for (const char* column : {"ortsname", "ortsteil"}) {
-        const std::string sql = std::string("SELECT rowid, ortsname, ortsteil FROM f WHERE f MATCH '") +
-                                column + " : ^" + prefix + "*' ORDER BY hcount DESC LIMIT 51";
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(t.fts, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return 0;
-        size_t n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) ++n;
-        sqlite3_finalize(s);
-        rows += n;
-        if (n >= 20) break;  // the engine's second statement runs below 20 rows
-    }
-    return rows;
+size_t streetKeystroke(Scaled& t, const QString& text) {
+    SearchRequestV6 r;
+    r.type = SearchEngineV6::FastSearchStreet;
+    r.text = text;
+    const SearchEngineV6::Outcome o = t.engine->doFastSearchStreet(r);
+    return o.holder ? static_cast<FastStreetResultList*>(o.holder.get())->size() : 0;
 }
 
-void BM_FastPlaceSearchPerKeystroke(benchmark::State& state) {
-    ScaledTown& t = scaledTown();
+// An FTS5 query for names whose first word begins with the prefix.
+QByteArray ftsMatch(const QString& prefix) {
+    return ("^\"" + prefix.toLower().replace(QLatin1Char('"'), QStringLiteral("\"\"")) + "\"*").toUtf8();
+}
+
+size_t ftsRows(Scaled& t, const char* sql, const QString& prefix) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(t.fts, sql, -1, &s, nullptr) != SQLITE_OK) return 0;
+    const QByteArray match = ftsMatch(prefix);
+    sqlite3_bind_text(s, 1, match.constData(), int(match.size()), SQLITE_TRANSIENT);
+    size_t n = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) ++n;
+    sqlite3_finalize(s);
+    return n;
+}
+
+// The peer: names whose first word, or (below 20) whose district, starts
+// with the prefix, by weight, at most 51 of each as the engine reads them.
+size_t ftsPlaces(Scaled& t, const QString& prefix) {
+    size_t n = ftsRows(t, "SELECT rowid FROM f WHERE f MATCH 'ortsname : ' || ? ORDER BY hcount DESC LIMIT 51", prefix);
+    if (n < 20)
+        n += ftsRows(t, "SELECT rowid FROM f WHERE f MATCH 'ortsteil : ' || ? ORDER BY hcount DESC LIMIT 51", prefix);
+    return n;
+}
+
+size_t ftsStreets(Scaled& t, const QString& prefix) {
+    return ftsRows(t, "SELECT rowid FROM s WHERE s MATCH ? ORDER BY name LIMIT 51", prefix);
+}
+
+// The peer's rows for the check: only names that begin with a letter or a
+// digit, whose first word begins where the name does (a word index finds
+// "?Ibsen" by "i", a prefix of the whole name does not), at most limit.
+size_t ftsCheckedRows(Scaled& t, const char* sql, const QString& prefix, size_t limit) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(t.fts, sql, -1, &s, nullptr) != SQLITE_OK) return 0;
+    const QByteArray match = ftsMatch(prefix);
+    sqlite3_bind_text(s, 1, match.constData(), int(match.size()), SQLITE_TRANSIENT);
+    size_t n = 0;
+    while (n < limit && sqlite3_step(s) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const QString text = QString::fromUtf8(name ? name : "");
+        if (!text.isEmpty() && text.at(0).isLetterOrNumber()) ++n;
+    }
+    sqlite3_finalize(s);
+    return n;
+}
+
+size_t checkedPlaces(Scaled& t, const QString& prefix) {
+    size_t n = ftsCheckedRows(t, "SELECT ortsname FROM f WHERE f MATCH 'ortsname : ' || ? ORDER BY hcount DESC", prefix, 51);
+    if (n < 20)
+        n += ftsCheckedRows(t, "SELECT ortsteil FROM f WHERE f MATCH 'ortsteil : ' || ? ORDER BY hcount DESC", prefix, 51);
+    return n;
+}
+
+size_t checkedStreets(Scaled& t, const QString& prefix) {
+    return ftsCheckedRows(t, "SELECT name FROM s WHERE s MATCH ? ORDER BY name", prefix, 51);
+}
+
+// A prefix on which a word index and a prefix of the whole name agree:
+// letters only.
+bool lettersOnly(const QString& p) {
+    return std::all_of(p.begin(), p.end(), [](QChar c) { return c.isLetter(); });
+}
+
+enum Figure { Median = 0, Slowest = 1 };
+
+// Every keystroke once per iteration; the iteration's time is the median or
+// the slowest keystroke (argument 0 or 1).
+template <class Search>
+void keystrokes(benchmark::State& state, const std::vector<QString> Scaled::*keys, Search search) {
+    Scaled& t = scaled();
     if (!t.error.empty()) {
         state.SkipWithError(t.error.c_str());
         return;
     }
-    const std::vector<std::string> typed = prefixes();
-    std::vector<double> ours, peer;
-    size_t rows = 0;
+    const std::vector<QString>& typed = t.*keys;
+    size_t rows = 0, rare = 0;
     for (auto _ : state) {
-        for (const std::string& p : typed) {
+        std::vector<double> times;
+        rows = rare = 0;
+        for (const QString& p : typed) {
             QElapsedTimer clock;
             clock.start();
-            rows += engineSearch(t, p);
-            ours.push_back(clock.nsecsElapsed() / 1e6);
-            clock.restart();
-            rows += ftsSearch(t, p);
-            peer.push_back(clock.nsecsElapsed() / 1e6);
+            const size_t n = search(t, p);
+            times.push_back(double(clock.nsecsElapsed()) / 1e9);
+            rows += n;
+            rare += n < 20 ? 1 : 0;
+        }
+        state.SetIterationTime(state.range(0) == Median ? median(times)
+                                                        : *std::max_element(times.begin(), times.end()));
+    }
+    state.counters["keystrokes"] = double(typed.size());
+    state.counters["rare_keystrokes"] = double(rare);  // fewer than 20 rows
+    state.counters["rows"] = double(rows);
+}
+
+// Our rows against the peer's, for the prefixes both read alike.
+template <class Ours, class Peer>
+bool sameRows(const std::vector<QString>& typed, Ours ours, Peer peer, std::string& message) {
+    Scaled& t = scaled();
+    for (const QString& p : typed) {
+        if (!lettersOnly(p)) continue;
+        const size_t a = ours(t, p), b = peer(t, p);
+        if (a != b) {
+            message = "rows differ for \"" + p.toStdString() + "\": " + std::to_string(a) + " vs FTS5 " +
+                      std::to_string(b);
+            return false;
         }
     }
-    benchmark::DoNotOptimize(rows);
-    const double a = median(ours), b = median(peer);
-    state.counters["engine_median_ms"] = a;
-    state.counters["engine_max_ms"] = ours.empty() ? 0 : *std::max_element(ours.begin(), ours.end());
-    state.counters["fts5_median_ms"] = b;
-    state.counters["ratio"] = b > 0 ? a / b : 0;
-    state.counters["below_50ms"] = a < kTargetMs ? 1 : 0;
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(typed.size()));
+    return true;
 }
-BENCHMARK(BM_FastPlaceSearchPerKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Our keystrokes, once their rows were found to be the peer's (checked).
+template <class Ours, class Peer>
+void indexKeystrokes(benchmark::State& state, const std::vector<QString> Scaled::*keys, Ours ours, Peer peer) {
+    std::string message;
+    if (scaled().error.empty() && !sameRows(scaled().*keys, ours, peer, message)) {
+        state.SkipWithError(message.c_str());
+        return;
+    }
+    keystrokes(state, keys, ours);
+}
+
+void BM_PlaceKeystroke_Index(benchmark::State& state) {
+    indexKeystrokes(state, &Scaled::placeKeys, placeKeystroke, checkedPlaces);
+}
+void BM_PlaceKeystroke_FTS5(benchmark::State& state) { keystrokes(state, &Scaled::placeKeys, ftsPlaces); }
+void BM_StreetKeystroke_Index(benchmark::State& state) {
+    indexKeystrokes(state, &Scaled::streetKeys, streetKeystroke, checkedStreets);
+}
+void BM_StreetKeystroke_FTS5(benchmark::State& state) { keystrokes(state, &Scaled::streetKeys, ftsStreets); }
+
+BENCHMARK(BM_PlaceKeystroke_Index)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlaceKeystroke_FTS5)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreetKeystroke_Index)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreetKeystroke_FTS5)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCH_BUDGET("Fast place search, median keystroke, 10^6 places", "BM_PlaceKeystroke_Index/0", 0.010);
+BENCH_BUDGET("Fast place search, slowest keystroke, 10^6 places", "BM_PlaceKeystroke_Index/1", 0.050);
+BENCH_BUDGET("Fast street search, median keystroke, 10^6 streets", "BM_StreetKeystroke_Index/0", 0.010);
+BENCH_BUDGET("Fast street search, slowest keystroke, 10^6 streets", "BM_StreetKeystroke_Index/1", 0.050);
+BENCH_PEER("Fast place search beside FTS5, median keystroke", "BM_PlaceKeystroke_Index/0",
+           "BM_PlaceKeystroke_FTS5/0", 1.0);
+BENCH_PEER("Fast place search beside FTS5, slowest keystroke", "BM_PlaceKeystroke_Index/1",
+           "BM_PlaceKeystroke_FTS5/1", 1.0);
+BENCH_PEER("Fast street search beside FTS5, median keystroke", "BM_StreetKeystroke_Index/0",
+           "BM_StreetKeystroke_FTS5/0", 1.0);
+BENCH_PEER("Fast street search beside FTS5, slowest keystroke", "BM_StreetKeystroke_Index/1",
+           "BM_StreetKeystroke_FTS5/1", 1.0);
+
+// The side index built from the scale-up's file, as the worker builds it
+// when it starts.
+void BM_SideIndexBuild(benchmark::State& state) {
+    Scaled& t = scaled();
+    if (!t.error.empty()) {
+        state.SkipWithError(t.error.c_str());
+        return;
+    }
+    size_t bytes = 0, rows = 0;
+    for (auto _ : state) {
+        const auto index = search::SideIndex::build(t.searchFile, nullptr, nullptr);
+        if (!index || !index->hasPlaces || !index->hasStreets) {
+            state.SkipWithError("side index not built");
+            return;
+        }
+        bytes = index->bytes();
+        rows = index->places.size() + index->streets.size();
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["index_MB"] = double(bytes) / 1048576.0;
+    // The resident memory it takes, in a fresh process.
+    setenv("GLIDORA_BENCH_SIDE_INDEX_FILE", t.searchFile.c_str(), 1);
+    if (const auto resident = bench::freshProcessBytes("side_index", 0))
+        state.counters["resident_MB"] = double(*resident) / 1048576.0;
+}
+BENCHMARK(BM_SideIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCH_BUDGET("Side index build, 10^6 places and 10^6 streets", "BM_SideIndexBuild", 3.0);
+
+std::size_t sideIndexResident(long) {
+    const char* file = std::getenv("GLIDORA_BENCH_SIDE_INDEX_FILE");
+    if (!file) return 0;
+    const std::size_t before = bench::residentBytes();
+    const auto index = search::SideIndex::build(file, nullptr, nullptr);
+    const std::size_t after = bench::residentBytes();
+    return index && after > before ? after - before : 0;
+}
+BENCH_MEMORY_PROBE("side_index", sideIndexResident);
+
+// The memory budget of the side index, as a counter beside the index's own.
+void BM_SideIndexMemoryBudget(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(state.iterations());
+    state.counters["resident_MB"] = 200.0;
+}
+BENCHMARK(BM_SideIndexMemoryBudget)->Iterations(1);
+BENCH_PEER_COUNTER("Side index memory (budget in the peer's column)", "BM_SideIndexBuild",
+                   "BM_SideIndexMemoryBudget", "resident_MB", 1.0);
 
 }  // namespace
 

@@ -2,8 +2,10 @@
 // product whose main feature database (areas, postcodes, street segments,
 // POIs, street names) and place-search database (places, streets, addresses,
 // house numbers, countries) come from the input. Every search of the current
-// engine runs on this thread; the older engine runs its searches and lookups
-// in synchronous mode.
+// engine runs on this thread, the fast ones also through the side index
+// built from the damaged tables, whose answers must be the statements' on a
+// sound database; the older engine runs its searches and lookups in
+// synchronous mode.
 //
 // Input: fuzz::joinTwo(fuzz::joinTwo(features.cfg, FeatureData.dbc),
 // FeatureData2.dbc). Seeded with cut copies of the generated demo town's
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "UtilsLib/SQLiteConnection.h"
 #include "features/Feature.h"
@@ -65,9 +68,51 @@ const Holder* holderOf(const SearchEngineV6::Outcome& o) {
     return static_cast<const Holder*>(o.holder.get());
 }
 
+// The answers of a fast search, field by field.
+std::vector<std::string> answers(const SearchEngineV6::Outcome& o, int type) {
+    std::vector<std::string> out;
+    if (!o.holder) return {"none"};
+    if (type == SearchEngineV6::FastSearchCity)
+        for (const FastPlaceResult& p : *static_cast<FastPlaceResultList*>(o.holder.get()))
+            out.push_back(std::to_string(p.id) + "|" + p.name + "|" + std::to_string(p.postcodes.at(0)));
+    if (type == SearchEngineV6::FastSearchCityAndStreet)
+        for (const FastSearchResult& p : *static_cast<FastSearchResultList*>(o.holder.get()))
+            out.push_back(std::to_string(p.id) + "|" + p.name + "|" + std::to_string(p.postcode));
+    if (type == SearchEngineV6::FastSearchStreet)
+        for (const FastStreetResult& s : *static_cast<FastStreetResultList*>(o.holder.get()))
+            out.push_back(std::to_string(s.id) + "|" + s.name);
+    return out;
+}
+
+bool soundSearchDatabase(FeatureManager& features) {
+    std::unique_ptr<SQLDataSet> rows(features.connection()->query("PRAGMA secondDB.integrity_check"));
+    return rows && !rows->isEof() && rows->getText(0) && std::string(rows->getText(0)) == "ok";
+}
+
+// The fast searches through the side index, built from the damaged tables,
+// answer as their statements do wherever the database is sound.
+void compareSideIndex(FeatureManager& features) {
+    SearchEngineV6 indexed(&features), plain(&features);
+    plain.setSideIndexEnabled(false);
+    indexed.ensureSideIndex();
+    if (!soundSearchDatabase(features)) return;
+    SearchRequestV6 r;
+    for (const char* text : {"g", "glid", "12345 g", "1", "g s", "\xC3\x9C" "b", "", "o'"}) {
+        r.text = QString::fromUtf8(text);
+        if (answers(indexed.doFastSearchCity(r), SearchEngineV6::FastSearchCity) !=
+                answers(plain.doFastSearchCity(r), SearchEngineV6::FastSearchCity) ||
+            answers(indexed.doFastSearchCityAndStreet(r), SearchEngineV6::FastSearchCityAndStreet) !=
+                answers(plain.doFastSearchCityAndStreet(r), SearchEngineV6::FastSearchCityAndStreet) ||
+            answers(indexed.doFastSearchStreet(r), SearchEngineV6::FastSearchStreet) !=
+                answers(plain.doFastSearchStreet(r), SearchEngineV6::FastSearchStreet))
+            __builtin_trap();
+    }
+}
+
 void runCurrentEngine(FeatureManager& features) {
     search::registerLatin1Lower(features.connection());
     search::registerCellTest(features.connection());
+    compareSideIndex(features);
     SearchEngineV6 engine(&features);
     SearchRequestV6 r;
     // One cell of the default level at the root's corner: a small area.

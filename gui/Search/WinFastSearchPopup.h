@@ -81,6 +81,7 @@ public:
     void setBottomUp(bool on) { bottomUp_ = on; }
     bool isBottomUp() const { return bottomUp_; }
     void setSearchText(const QString& text) { searchText_ = text.toLower(); }
+    const QString& searchText() const { return searchText_; }
     // A place (or street) of a fast answer; the name is Latin-1.
     void showPlaces(int id, const std::string& name, int postcode);
     // A place with an optional street, matched against the typed address

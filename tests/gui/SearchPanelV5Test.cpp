@@ -22,8 +22,10 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestData.h"
+#include "tools/featuredb/FeatureDbBuilder.h"
 #include "tiles/HttpsClient.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QSslCertificate>
 #include <QTest>
@@ -294,6 +296,55 @@ TEST_F(SearchPanelV5, LeavesTheSearchingStateWhenNoAnswerWillCome) {
     // The old request's answer does not fill the list afterwards.
     QCoreApplication::processEvents();
     EXPECT_EQ(column(0), QStringList{QStringLiteral("Die Suche wurde abgebrochen!")});
+}
+
+// A large product: the demo town with 200,000 places and streets of
+// distinct made-up names. Typing a rare name (a place of the town) letter by
+// letter, every keystroke's suggestions arrive without a wait the user
+// would see; a walk over the place table would take seconds per keystroke.
+TEST_F(SearchPanelV5, TypingARareNameOnALargeProductAnswersEveryKeystroke) {
+    test::TempDir large;
+    featuredb::OsmData data;
+    QString error;
+    ASSERT_TRUE(featuredb::readOsmFile(test::SearchTown::get().folder() + QLatin1Char('/') +
+                                           QLatin1String(demo::kFeatureOsm),
+                                       data, &error))
+        << error.toStdString();
+    featuredb::BuildOptions options;
+    options.coordSystem = csGK;
+    options.zone = demo::kGKZone;
+    options.extraPlaces = 200000;
+    options.madeUpNames = true;
+    const QString folder = QString::fromStdString(large.path());
+    ASSERT_TRUE(featuredb::buildFeatures(data, folder, options, &error)) << error.toStdString();
+    ASSERT_TRUE(test::useFeatureFolder(folder));
+    SearchEngineV6* engine = SearchEngineV6::instance();
+    // The worker builds the side index first.
+    ASSERT_TRUE(test::waitFor([&] { return !engine->sideIndexReport().empty(); }));
+    EXPECT_NE(engine->sideIndexReport().find("200007 places"), std::string::npos) << engine->sideIndexReport();
+
+    panel->SearchBoxes->setCurrentIndex(0);
+    panel->leCityName->setFocus();
+    WinFastSearchPopup* popup = panel->popup();
+    const QString name = QStringLiteral("Kleinöd");
+    qint64 slowest = 0;
+    for (int n = 1; n <= int(name.size()); ++n) {
+        QElapsedTimer clock;
+        clock.start();
+        const QChar c = name.at(n - 1);
+        QTest::sendKeyEvent(QTest::Click, panel->leCityName, Qt::Key(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+        // The answer to this very text is in the popup.
+        ASSERT_TRUE(test::waitFor([&] { return popup->isVisible() && popup->searchText() == name.left(n).toLower(); }))
+            << n;
+        slowest = std::max(slowest, clock.elapsed());
+    }
+    ASSERT_EQ(popup->entryCount(), 1);
+    EXPECT_EQ(popup->entry(0)->plainText(), QStringLiteral("01067 Kleinöd"));
+    RecordProperty("slowest_keystroke_ms", int(slowest));
+    // A wait the user would see, with room for a busy machine.
+    EXPECT_LT(slowest, 500) << "slowest keystroke " << slowest << " ms";
+    ASSERT_TRUE(test::useSearchTown());
 }
 
 }  // namespace

@@ -68,6 +68,10 @@ struct BuildOptions {
     // Numbered places added to the search tables beyond those of the data
     // (a scale-up for measurements).
     int extraPlaces = 0;
+    // With made-up names: every added place gets a distinct name of four
+    // syllables (some with umlauts) instead of "Weiler <n>", and as many
+    // street names of that kind are added to the place search's streets.
+    bool madeUpNames = false;
     // The ground height at a grid position, for the road graph's height
     // gains; none: no gains.
     std::function<double(double x, double y)> height;
@@ -86,6 +90,9 @@ int mapLayerTypeOf(const Tags& tags);
 
 // Writes "Features/FeatureData2.dbc": empty feature tables and the search
 // tables of the places and addresses (grid: the nodes' grid positions).
+// The i-th made-up name of the scale-up (salt 0: places, 1: streets);
+// distinct for every i below 2^20. Latin-1.
+std::string madeUpName(int i, int salt);
 bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
                        int defLevel, const QString& productFolder, const BuildOptions& options, QString* error);
 

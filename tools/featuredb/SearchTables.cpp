@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -70,6 +71,28 @@ struct PlaceRow {
 int micro(double degrees) { return static_cast<int>(std::lround(degrees * 1e6)); }
 
 }  // namespace
+
+std::string madeUpName(int i, int salt) {
+    // Syllables of three Latin-1 letters: a name of four of them is one
+    // digit each of a scrambled i in base 32, so distinct i give distinct
+    // names, and the names spread over the alphabet.
+    static const char* const syllables[32] = {
+        "ber", "dor", "hei", "lin", "mar", "neu", "ost", "rot", "alt", "bur", "fel",
+        "gra", "hof", "kir", "lau", "mit", "nie", "pfa", "rei", "sta", "tan", "wal",
+        "zel", "ebe", "kal", "vik", "ska", "und", "\xFC" "be", "gr\xFC", "h\xF6l", "\xE4rn"};
+    const std::uint32_t u = std::uint32_t(i);
+    const std::uint32_t j = (u * 797161u + (salt ? 524309u : 12345u)) & 0xFFFFFu;
+    std::string name;
+    for (int d = 0; d < 4; ++d) name += syllables[(j >> (5 * d)) & 31u];
+    const unsigned char first = static_cast<unsigned char>(name[0]);
+    name[0] = static_cast<char>(first >= 0xE0 ? first - 0x20 : std::toupper(first));
+    if (u >> 20) name += " " + std::to_string(u >> 20);
+    if (salt) {
+        static const char* const kinds[8] = {"stra\xDF" "e", "weg", "gade", "vej", "allee", "ring", "platz", "gasse"};
+        name += kinds[(u * 5u) % 8u];
+    }
+    return name;
+}
 
 bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
                        int defLevel, const QString& productFolder, const BuildOptions& options,
@@ -142,7 +165,7 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
     const CoordManager coords;
     for (int i = 0; i < options.extraPlaces; ++i) {
         PlaceRow row;
-        row.name = "Weiler " + std::to_string(i + 1);
+        row.name = options.madeUpNames ? madeUpName(i, 0) : "Weiler " + std::to_string(i + 1);
         row.postcode = 20000 + i % 70000;
         const double fx = ((std::int64_t(i) * 7919) % 1000) / 1000.0,
                      fy = ((std::int64_t(i) * 104729) % 1000) / 1000.0;
@@ -182,6 +205,8 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         if (!tagOf(n.tags, "addr:street").empty() && !tagOf(n.tags, "addr:housenumber").empty())
             streets.emplace(latin1Of(tagOf(n.tags, "addr:street")), 0);
     }
+    if (options.madeUpNames)
+        for (int i = 0; i < options.extraPlaces; ++i) streets.emplace(madeUpName(i, 1), 0);
     std::unique_ptr<SQLPreparedCommand> insertStreet(db->prepare("INSERT INTO Strassen VALUES (?,?)"));
     int streetId = 1;
     for (auto& [name, id] : streets) {

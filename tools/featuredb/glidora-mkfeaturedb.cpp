@@ -3,8 +3,8 @@
 // Builds the vector features of a product from an OpenStreetMap XML file:
 // features/features.cfg, Features/FeatureData.dbc, Features/FeatureData2.dbc
 // (the place search), Features/designs.cfg and the icons, in the product's
-// grid. --places N adds N numbered places to the place search (a scale-up
-// for measurements).
+// grid. --places N adds N places and N streets of distinct made-up names to
+// the place search (a scale-up for measurements).
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "glidora-mkfeaturedb: --places takes a count from 0 to 10000000\n");
             return 2;
         }
+        options.madeUpNames = true;
         args.remove(1, 2);
     }
     if (args.size() != 3) {
