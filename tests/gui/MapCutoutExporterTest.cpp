@@ -22,6 +22,7 @@
 #include "gui/MobileExport/MapCutoutExporter.h"
 #include "gui/Viewer2D.h"
 #include "render/DispManager.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -55,9 +56,9 @@ TEST(MapCutoutExporter, RendersTheDemoAreaAsTheViewShowsIt) {
     // The view's camera came back.
     EXPECT_EQ(view->grabFramebuffer().convertToFormat(QImage::Format_RGB32).size(), shown.size());
 
-    if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) {
-        shown.save(QStringLiteral("cutout-shown.png"));
-        rendered.save(QStringLiteral("cutout-rendered.png"));
+    if (test::keepPictures()) {
+        shown.save(QString::fromStdString(test::keptPath("cutout-shown.png")));
+        rendered.save(QString::fromStdString(test::keptPath("cutout-rendered.png")));
     }
     long off = 0, drawn = 0;
     for (int y = 0; y < shown.height(); ++y)
