@@ -49,13 +49,15 @@ bench: deps
 	  cmake --build $(BENCH_DIR) --target run_benchmarks; \
 	fi
 
+# The clang builds (fuzz, tsan): Debug with light optimisation.
+CLANG_DEBUG := -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
+
 # libFuzzer targets of the readers, built with clang and both sanitizers,
 # seeded by the project's own writers, each run for FUZZ_SECONDS.
 $(FUZZ_DIR)/build.ninja: | deps
-	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-	  "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-	  -DGLIDORA_FUZZ=ON -DGLIDORA_TESTS=OFF
+	cmake -S . -B $(FUZZ_DIR) $(CLANG_DEBUG) -DGLIDORA_FUZZ=ON -DGLIDORA_TESTS=OFF
 
 build-fuzz: deps $(FUZZ_DIR)/build.ninja
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
@@ -71,10 +73,7 @@ fuzz: build-fuzz
 TSAN_TARGETS ?= test_gpsmodels test_features test_search test_routing test_tiles test_photos \
                 test_services test_terrain test_mobiledeviceexport test_gui
 $(TSAN_DIR)/build.ninja: | deps
-	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-	  "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-	  -DGLIDORA_TSAN=ON -DGLIDORA_TESTS=ON
+	cmake -S . -B $(TSAN_DIR) $(CLANG_DEBUG) -DGLIDORA_TSAN=ON -DGLIDORA_TESTS=ON
 
 build-tsan: deps $(TSAN_DIR)/build.ninja
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TARGETS)
