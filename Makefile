@@ -11,13 +11,14 @@ TEST_DIR  := build/test
 BENCH_DIR := build/release
 RUN_DIR   := build/run
 FUZZ_DIR  := build/fuzz
+TSAN_DIR  := build/tsan
 
 # `make fuzz`: seconds per target and targets running at once; FUZZ_TARGETS,
 # FUZZ_SKIP and FUZZ_LOCALE pass through to scripts/run-fuzz.sh.
 FUZZ_SECONDS ?= 20
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all deps test bench fuzz run gps-demo phone-demo run-demo-data clean build-test build-fuzz
+.PHONY: all deps test tsan bench fuzz run gps-demo phone-demo run-demo-data clean build-test build-fuzz build-tsan
 
 all: build-test
 
@@ -48,13 +49,15 @@ bench: deps
 	  cmake --build $(BENCH_DIR) --target run_benchmarks; \
 	fi
 
+# The clang builds (fuzz, tsan): Debug with light optimisation.
+CLANG_DEBUG := -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
+
 # libFuzzer targets of the readers, built with clang and both sanitizers,
 # seeded by the project's own writers, each run for FUZZ_SECONDS.
 $(FUZZ_DIR)/build.ninja: | deps
-	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-	  "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-	  -DGLIDORA_FUZZ=ON -DGLIDORA_TESTS=OFF
+	cmake -S . -B $(FUZZ_DIR) $(CLANG_DEBUG) -DGLIDORA_FUZZ=ON -DGLIDORA_TESTS=OFF
 
 build-fuzz: deps $(FUZZ_DIR)/build.ninja
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
@@ -62,6 +65,21 @@ build-fuzz: deps $(FUZZ_DIR)/build.ninja
 fuzz: build-fuzz
 	$(FUZZ_DIR)/targets/fuzz_seeds $(FUZZ_DIR)/corpus
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/run-fuzz.sh $(FUZZ_DIR)
+
+# `make tsan`: the tests labelled "threads" (the test programs of the
+# libraries that run threads and the window tests that drive them) built with
+# clang-14 and ThreadSanitizer in build/tsan; reports fail the test, except the
+# ones tests/support/tsan.supp leaves out. TSAN_TARGETS names the programs.
+TSAN_TARGETS ?= test_gpsmodels test_features test_search test_routing test_tiles test_photos \
+                test_services test_terrain test_mobiledeviceexport test_gui
+$(TSAN_DIR)/build.ninja: | deps
+	cmake -S . -B $(TSAN_DIR) $(CLANG_DEBUG) -DGLIDORA_TSAN=ON -DGLIDORA_TESTS=ON
+
+build-tsan: deps $(TSAN_DIR)/build.ninja
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TARGETS)
+
+tsan: build-tsan
+	ctest --test-dir $(TSAN_DIR) -L threads -j $(JOBS) --output-on-failure
 
 # `make run`: the program on the generated demo installation (its copy runs
 # there), built with optimisation and assertions, without sanitizers. Settings, registry,

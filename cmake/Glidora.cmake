@@ -18,6 +18,22 @@ if(GLIDORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
+# The thread checks of `make tsan` (clang): one instrumented build of the test
+# programs whose code runs threads. Kit containers free by size
+# (geometry/meshes/SlotPool.h), which clang leaves off unless asked.
+option(GLIDORA_TSAN "Build with ThreadSanitizer (clang)" OFF)
+if(GLIDORA_TSAN)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "GLIDORA_TSAN needs clang: configure with -DCMAKE_CXX_COMPILER=clang++-14 "
+                        "-DCMAKE_C_COMPILER=clang-14 (or use 'make tsan')")
+  endif()
+  if(GLIDORA_SANITIZE OR GLIDORA_FUZZ)
+    message(FATAL_ERROR "GLIDORA_TSAN cannot be combined with GLIDORA_SANITIZE or GLIDORA_FUZZ")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -fsized-deallocation)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Instrumented builds keep line tables only (function names, files and lines,
 # which is what sanitizer reports and failing tests print) and pack their
 # relative relocations: the sanitizers' per-check records otherwise cost a
@@ -25,10 +41,10 @@ endif()
 # build outgrew the disk of a build machine. GLIDORA_FULL_DEBUG_INFO=ON brings
 # variables and types back for a debugger.
 option(GLIDORA_FULL_DEBUG_INFO "Full debug information in sanitizer and fuzz builds" OFF)
-if((GLIDORA_SANITIZE OR GLIDORA_FUZZ) AND NOT GLIDORA_FULL_DEBUG_INFO)
+if((GLIDORA_SANITIZE OR GLIDORA_FUZZ OR GLIDORA_TSAN) AND NOT GLIDORA_FULL_DEBUG_INFO)
   add_compile_options(-g1)
 endif()
-if(GLIDORA_SANITIZE OR GLIDORA_FUZZ)
+if(GLIDORA_SANITIZE OR GLIDORA_FUZZ OR GLIDORA_TSAN)
   include(CheckLinkerFlag)
   check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" GLIDORA_HAVE_PACKED_RELOCS)
   if(GLIDORA_HAVE_PACKED_RELOCS)

@@ -270,7 +270,24 @@ int FeatureManager::cityLevel(int level) const {
 
 // ----------------------------------------------------------------- database
 
+// The loader thread stopped for the scope (it reads the connection and the
+// statements while it runs), and started again at its end if it ran.
+class FeatureManager::LoaderStop {
+public:
+    explicit LoaderStop(FeatureManager& m) : m_(m), wasRunning_(m.loader_.joinable()) { m_.stopLoader(); }
+    ~LoaderStop() {
+        if (wasRunning_) m_.startLoader();
+    }
+    LoaderStop(const LoaderStop&) = delete;
+    LoaderStop& operator=(const LoaderStop&) = delete;
+
+private:
+    FeatureManager& m_;
+    bool wasRunning_;
+};
+
 bool FeatureManager::openDatabase() {
+    const LoaderStop stop(*this);
     closeDatabase();
     const QString mainPath = dataPath(QStringLiteral("Features/FeatureData.dbc"));
     auto conn = std::make_unique<SQLiteConnection>();
@@ -353,6 +370,7 @@ void FeatureManager::releaseStatements() {
 }
 
 void FeatureManager::closeDatabase() {
+    const LoaderStop stop(*this);
     if (tourMarker_) tourMarker_->cancelWorkers();
     releaseStatements();
     if (connection_) connection_->close();
@@ -361,6 +379,7 @@ void FeatureManager::closeDatabase() {
 }
 
 bool FeatureManager::createDatabase(const QString& file) {
+    const LoaderStop stop(*this);
     closeDatabase();
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile::remove(file);

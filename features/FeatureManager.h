@@ -153,7 +153,8 @@ public:
     // Builder: creates (replaces) a writable feature database with its
     // tables and the write statements. False on failure.
     bool createDatabase(const QString& file);
-    // Closes the database and releases every statement.
+    // Closes the database and releases every statement. A running loader
+    // thread waits meanwhile (opening and creating hold it the same way).
     void closeDatabase();
 
     // Installed by later libraries; the same order replaces the hooks.
@@ -309,6 +310,8 @@ private:
         int age = 0;
         FeatureSet* set = nullptr;
     };
+
+    class LoaderStop;
 
     void resetSettings(bool keepCarried);
     void prepareStatements();

@@ -227,6 +227,10 @@ void RoutingEngine::computeRoute() {
             break;
         }
         const int status = router_->isFinished();
+        // The search thread has stored its code and ends: it is joined here,
+        // so none outlives its route (the engine of the program is never
+        // destroyed).
+        if (status != 0) router_->join();
         if (status > 0) {
             RoutePoint& a = points[std::size_t(i)];
             RoutePoint& b = points[std::size_t(i + 1)];

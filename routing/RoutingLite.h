@@ -59,6 +59,10 @@ public:
     // Requests the cancel and waits until the running search stored its code.
     void cancel();
     int isFinished() const { return status_.load(); }
+    // Waits until the thread of the last start() has ended; whether one is
+    // left to wait for.
+    void join();
+    bool holdsThread() const { return thread_.joinable(); }
     bool isRunning() const { return running_.load(); }
     void progress(double& current, double& total, std::int32_t& queries, std::int32_t& nodes) const;
     std::vector<P2D> resultPoints() const { return result_; }
@@ -87,7 +91,6 @@ private:
         double f;
     };
 
-    void join();
     int runSearch();
     // The open list: a binary min-heap by f over a contiguous array, each
     // item's place kept in its node's state for the decrease of f.

@@ -1,5 +1,6 @@
 #include "tiles/DrawingTileService.h"
 
+#include "terrain/core/FutureHandOver.h"
 #include "terrain/files/FileKind.h"
 #include "terrain/files/FileManager.h"
 
@@ -43,8 +44,9 @@ QImage readPicture(CFileManager& files, const std::string& path) {
         q.right = outWidth;
         q.bottom = outHeight;
         for (int channels : {4, 3}) {
-            ImageRegion region;
-            (channels == 4 ? files.requestRegionRGBA(h, q) : files.requestRegionRGB(h, q)).get(region);
+            CImageFileResource::Future answer =
+                channels == 4 ? files.requestRegionRGBA(h, q) : files.requestRegionRGB(h, q);
+            const ImageRegion region = terrain::waitForAnswer(answer);
             if (!region.loaded || !region.pixels ||
                 region.pixels->size() != size_t(outWidth) * size_t(outHeight) * size_t(channels))
                 continue;

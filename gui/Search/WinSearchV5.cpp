@@ -66,9 +66,12 @@ static std::shared_ptr<OnlineGuard> guardOf(WinSearchV5* panel, bool drop = fals
     auto it = guards.find(panel);
     if (drop) {
         if (it != guards.end()) {
-            std::lock_guard<std::mutex> g(it->second->lock);
-            it->second->panel = nullptr;
+            // The map's entry may be the last owner of the guard: it is kept
+            // here until its lock is let go.
+            const std::shared_ptr<OnlineGuard> guard = std::move(it->second);
             guards.erase(it);
+            std::lock_guard<std::mutex> g(guard->lock);
+            guard->panel = nullptr;
         }
         return nullptr;
     }

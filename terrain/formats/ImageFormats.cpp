@@ -17,6 +17,7 @@
 
 #include "geometry/core/NumberText.h"
 #include "terrain/core/DataPath.h"
+#include "terrain/core/FutureHandOver.h"
 #include "terrain/core/TextWords.h"
 #include "terrain/files/FileKind.h"
 #include "terrain/files/FileManager.h"
@@ -582,8 +583,8 @@ bool CImageFileResourceCompound::readRegionInto(int format, uint8_t* out, const 
     bool ok = true;
     for (size_t i = 0; i < members_.size(); ++i) {
         q.bytesPerPixel = i == 0 ? 3 : 4;
-        ImageRegion part;
-        fm->requestImageRegion(members_[i], q).get(part);
+        CImageFileResource::Future answer = fm->requestImageRegion(members_[i], q);
+        const ImageRegion part = terrain::waitForAnswer(answer);
         const size_t n = size_t(r.width) * r.height;
         if (!part.loaded || !part.pixels || part.pixels->size() < n * q.bytesPerPixel) {
             std::cout << "ERROR: loading file" << std::endl;

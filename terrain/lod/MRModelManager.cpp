@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "render/HandleCheck.h"
+#include "terrain/core/FutureHandOver.h"
 
 // ----------------------------------------------------------------- Manager
 
@@ -228,9 +229,8 @@ void MRModelManager::addPendingFuture(const CTileFileResource::Future& future) {
 
 void MRModelManager::collectPendingFutures() {
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->ready()) {
-            CTileFileResource::Data data;
-            it->get(data);
+        CTileFileResource::Data data;
+        if (terrain::takeIfReady(*it, data)) {
             if (data) data->freePayload();
             it = pending_.erase(it);
         } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "terrain/core/FutureHandOver.h"
 #include "terrain/lod/MRModelManager.h"
 
 // -------------------------------------------------------------------- MRTile
@@ -150,7 +151,7 @@ bool HeightfieldMRTile::update() {
             future_.emplace(future);
             pending_ = true;
             derivedPending_ = true;
-            if (!future_->ready()) return true;
+            if (!terrain::futureReady(*future_)) return true;
         } else {
             HeightfieldDataPtr derived = deriveChild(*parent, quadrant, noHeight_);
             if (!derived) {
@@ -164,9 +165,8 @@ bool HeightfieldMRTile::update() {
     }
 
     if (pending_) {
-        if (future_->ready()) {
-            CTileFileResource::Data answer;
-            future_->get(answer);
+        CTileFileResource::Data answer;
+        if (terrain::takeIfReady(*future_, answer)) {
             future_.reset();
             pending_ = false;
             const bool derived = derivedPending_;
@@ -228,9 +228,8 @@ void HeightfieldMRTile::unload() {
         data_.reset();
         reset();
     } else if (pending_) {
-        if (future_->ready()) {
-            CTileFileResource::Data answer;
-            future_->get(answer);
+        CTileFileResource::Data answer;
+        if (terrain::takeIfReady(*future_, answer)) {
             if (answer) answer->freePayload();
         } else if (manager) {
             manager->addPendingFuture(*future_);

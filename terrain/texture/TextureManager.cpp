@@ -8,6 +8,7 @@
 
 #include <ace/Singleton.h>
 
+#include "terrain/core/FutureHandOver.h"
 #include "terrain/files/FileManager.h"
 
 namespace {
@@ -515,9 +516,7 @@ void CTextureManager::addPendingRequest(const CImageFileResource::Future& future
 
 void CTextureManager::collectPendingRequests() {
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->ready()) {
-            ImageRegion region;
-            it->get(region);
+        if (terrain::futureReady(*it)) {
             it = pending_.erase(it);  // the last holder frees the pixels
         } else {
             ++it;

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "render/DispOpenGL.h"
+#include "terrain/core/FutureHandOver.h"
 #include "terrain/core/MemoryStatus.h"
 #include "terrain/files/FileKind.h"
 #include "terrain/files/FileManager.h"
@@ -34,13 +35,9 @@ unsigned glFormatOf(uint32_t pixelFormat) {
     }
 }
 
-bool futureReady(CImageFileResource::Future& f) { return f.ready() != 0; }
+bool futureReady(CImageFileResource::Future& f) { return terrain::futureReady(f); }
 
-ImageRegion takeFuture(CImageFileResource::Future& f) {
-    ImageRegion region;
-    f.get(region);
-    return region;
-}
+ImageRegion takeFuture(CImageFileResource::Future& f) { return terrain::waitForAnswer(f); }
 
 }  // namespace
 

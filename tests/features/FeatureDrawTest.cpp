@@ -65,7 +65,7 @@ double offPixels(const QImage& a, const QImage& b) {
     if (reference.isNull()) return ::testing::AssertionFailure() << "no reference " << path;
     const double off = offPixels(picture, reference);
     if (off > 0.01) {
-        picture.save(QString::fromStdString("/tmp/" + name));
+        picture.save(QString::fromStdString(test::keptPath(name)));
         return ::testing::AssertionFailure() << name << ": " << off * 100 << "% of the pixels differ";
     }
     return ::testing::AssertionSuccess();
@@ -176,7 +176,7 @@ TEST_F(DemoDrawing, PrintedAreaWithThePausedLoader) {
     EXPECT_EQ(m->drawList(), printed);  // unchanged while paused
     EXPECT_FALSE(m->needsRedraw());     // every cell loaded at once
     const QImage picture = gl_->image();
-    if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) picture.save("/tmp/w55-demo2d.png");
+    if (test::keepPictures()) picture.save(QString::fromStdString(test::keptPath("demo2d.png")));
     EXPECT_TRUE(matchesPicture(picture, "demo_town_2d.png"));
 }
 
@@ -355,7 +355,7 @@ TEST_F(DemoDrawing, PlaceSignsAndIconsIn3D) {
     glFinish();
     const QImage picture = gl_->image();
     cm->origin3D = P2D(0, 0);
-    if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) picture.save("/tmp/w55-demo3d.png");
+    if (test::keepPictures()) picture.save(QString::fromStdString(test::keptPath("demo3d.png")));
     EXPECT_TRUE(matchesPicture(picture, "demo_town_3d.png"));
     int yellow = 0, aboveHorizon = 0;
     for (int y = 0; y < kSide; ++y)

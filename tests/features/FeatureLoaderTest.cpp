@@ -5,6 +5,7 @@
 #include <QString>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -172,6 +173,34 @@ TEST(FeatureLoader, PauseLoadsAtOnceAndDropsWaitingCells) {
     m->evictAllCells();
     EXPECT_EQ(m->cachedCellCount(), 0);
     EXPECT_TRUE(p.loaded.empty());
+}
+
+TEST(FeatureLoader, ClosingAndOpeningTheDatabaseHoldARunningLoader) {
+    LoaderProduct p;
+    auto m = p.manager();
+    for (int d = 0; d < 4; ++d) m->getCell(cell(d));
+    // Closed while the loader takes up the cells: it reads no connection that
+    // is going, and runs on afterwards.
+    m->startLoader();
+    m->closeDatabase();
+    EXPECT_EQ(m->connection(), nullptr);
+    EXPECT_TRUE(m->isLoaderRunning());
+
+    // Opened again while it runs: a cell asked for now loads its point.
+    ASSERT_TRUE(m->openDatabase());
+    EXPECT_TRUE(m->isLoaderRunning());
+    m->evictAllCells();
+    std::unique_lock<std::mutex> lock(p.mutex);
+    const size_t before = p.loaded.size();
+    FeatureSet* set = m->getCell(cell(2));
+    ASSERT_TRUE(p.changed.wait_for(lock, std::chrono::seconds(60), [&] {
+        return std::find(p.loaded.begin() + std::ptrdiff_t(before), p.loaded.end(), cell(2)) != p.loaded.end();
+    }));
+    lock.unlock();
+    m->stopLoader();
+    ASSERT_TRUE(set->isLoaded());
+    ASSERT_EQ(set->listCount(), 2);
+    EXPECT_EQ(set->list(1)->size(), 1);
 }
 
 TEST(FeatureLoader, DropPendingKeepsLoadedCells) {

@@ -13,6 +13,7 @@
 #include "features/FeatureSymbols.h"
 #include "features/FeatureText.h"
 #include "tests/render/GLTestSupport.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST(POISymbols, IconSquareAndItsHit) {
     poi.endDraw(false);
     glFinish();
     const QImage image = gl.image();
-    if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) image.save("/tmp/w55-poi.png");
+    if (test::keepPictures()) image.save(QString::fromStdString(test::keptPath("poi.png")));
     cm->origin2D = P2D(0, 0);
 
     const QRgb background = qRgb(0, 0, 255);

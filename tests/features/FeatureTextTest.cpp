@@ -12,6 +12,7 @@
 #include "features/FeatureManager.h"
 #include "features/FeatureText.h"
 #include "tests/render/GLTestSupport.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST(FeatureText3D, SignWithPlateAndTinySizeLeavesNothing) {
     double w = 0, h = 0;
     t->measure3DText("Dorf", 400, w, h);
     const QImage sign = gl.image();
-    if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) sign.save("/tmp/w55-sign.png");
+    if (test::keepPictures()) sign.save(QString::fromStdString(test::keptPath("sign.png")));
     CoordManager::instance()->origin3D = P2D(0, 0);
     CoordManager::instance()->origin2D = P2D(0, 0);
     // Units to pixels: x' = 100 + x / 10, y' = 100 - y / 10.

@@ -7,6 +7,7 @@
 #include "gui/GPS/WinGPSMaus.h"
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "tests/gui/GpsTestSupport.h"
+#include "tests/support/TestData.h"
 
 #include <QFile>
 #include <QTest>
@@ -50,7 +51,7 @@ void compareWithReference(QWidget* window, const QString& name) {
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QString tree;
     dumpTree(window, 0, tree);
-    shot.save(name + QStringLiteral(".png"));
+    if (test::keepPictures()) shot.save(QString::fromStdString(test::keptPath(name.toStdString() + ".png")));
     const QString base = QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/") + name;
     if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) {
         shot.save(base + QStringLiteral(".png"));

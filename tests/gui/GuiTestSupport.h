@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "tests/support/TestData.h"
+
 namespace test {
 
 inline QApplication* ensureApplication() {
@@ -43,7 +45,7 @@ inline double differingShare(const QImage& a, const QImage& b, int levels = 40) 
 // reference: written tells whether that worked).
 inline QImage shotAndReference(const QImage& shot, const QString& name, QImage& reference, bool* written) {
     const QImage picture = shot.convertToFormat(QImage::Format_RGB32);
-    picture.save(name);
+    if (test::keepPictures()) picture.save(QString::fromStdString(test::keptPath(name.toStdString())));
     const QString referenceFile = QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/") + name;
     *written = false;
     if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) {

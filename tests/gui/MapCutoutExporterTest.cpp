@@ -32,6 +32,7 @@
 #include "gui/Viewer2D.h"
 #include "render/DispManager.h"
 #include "render/search/SearchMarkManager.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -66,9 +67,9 @@ TEST(MapCutoutExporter, RendersTheDemoAreaAsTheViewShowsIt) {
     // The view's camera came back.
     EXPECT_EQ(view->grabFramebuffer().convertToFormat(QImage::Format_RGB32).size(), shown.size());
 
-    if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) {
-        shown.save(QStringLiteral("cutout-shown.png"));
-        rendered.save(QStringLiteral("cutout-rendered.png"));
+    if (test::keepPictures()) {
+        shown.save(QString::fromStdString(test::keptPath("cutout-shown.png")));
+        rendered.save(QString::fromStdString(test::keptPath("cutout-rendered.png")));
     }
     long off = 0, drawn = 0;
     for (int y = 0; y < shown.height(); ++y)
@@ -166,7 +167,7 @@ long differing(const QImage& a, const QImage& b, int tolerance) {
 }
 
 void keep(const QImage& image, const char* name) {
-    if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) image.save(QString::fromLatin1(name));
+    if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES")) image.save(QString::fromStdString(test::keptPath(name)));
 }
 
 // The exported map is the map: with every overlay of the view switched on

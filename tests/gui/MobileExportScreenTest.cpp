@@ -14,6 +14,7 @@
 #include "render/DispManager.h"
 #include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/MobileExportDialogSupport.h"
+#include "tests/support/TestData.h"
 
 #include <QTest>
 
@@ -24,11 +25,11 @@ struct Difference {
     double share = 1.0;   // share of pixels off by more than 16 in a channel
 };
 
-// The picture against tests/data/gui/<name> (saved as <name> beside the
-// test; with GLIDORA_WRITE_REFERENCES it becomes the reference).
+// The picture against tests/data/gui/<name> (kept for a look as <name>; with
+// GLIDORA_WRITE_REFERENCES it becomes the reference).
 Difference fromReference(const QImage& shot, const QString& name) {
     const QImage a = shot.convertToFormat(QImage::Format_RGB32);
-    a.save(name);
+    if (test::keepPictures()) a.save(QString::fromStdString(test::keptPath(name.toStdString())));
     const QString file = QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/") + name;
     if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) {
         a.save(file);

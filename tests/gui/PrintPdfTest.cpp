@@ -33,6 +33,7 @@
 #include "gui/WPrintPoster.h"
 #include "render/DispManager.h"
 #include "render/overlay/CoordGrid.h"
+#include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
 
 namespace {
@@ -129,9 +130,9 @@ protected:
         view->zoomToRegion(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2, true);
         ASSERT_TRUE(test::settle(*view));
     }
-    void keepPage(const QString& name, int n) {
-        // Kept for a look: build/test/tests/gui/print-*.png.
-        test::pdfPage(pdf, n, 40, QDir::current().filePath(name));
+    // Kept for a look with GLIDORA_KEEP_PICTURES.
+    void keepPage(const std::string& name, int n) {
+        if (test::keepPictures()) test::pdfPage(pdf, n, 40, QString::fromStdString(test::keptPath(name)));
     }
     struct DrawList {
         BBox2D box;
@@ -353,9 +354,9 @@ TEST_F(PrintPdf, APrintedPageOfTheTownShowsItsStreets) {
         };
         win->APrint->trigger();
         EXPECT_EQ(test::pdfPages(pdf), 1);
-        // Kept for a look: build/test/tests/gui/print-town-*.png.
-        return test::pdfPage(pdf, 1, 100,
-                             QDir::current().filePath(QStringLiteral("print-town-") + QLatin1String(name)));
+        const QImage page = test::pdfPage(pdf, 1, 100, dir.filePath(QStringLiteral("town-") + QLatin1String(name)));
+        if (test::keepPictures()) page.save(QString::fromStdString(test::keptPath(std::string("print-town-") + name + ".png")));
+        return page;
     };
     const QImage without = printPage("without");
 

@@ -17,6 +17,7 @@
 #include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/View2DTestSupport.h"
+#include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
 
 #include <optional>
@@ -30,7 +31,7 @@ namespace {
 
 double strictlyDiffering(const QImage& shot, const QString& name) {
     const QImage picture = shot.convertToFormat(QImage::Format_RGB32);
-    picture.save(name);
+    if (test::keepPictures()) picture.save(QString::fromStdString(test::keptPath(name.toStdString())));
     const QString referenceFile = QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/") + name;
     if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) return picture.save(referenceFile) ? 0.0 : 1.0;
     const QImage reference = QImage(referenceFile).convertToFormat(QImage::Format_RGB32);

@@ -447,6 +447,23 @@ TEST_F(OnlineAddressSearch, WithoutSearchDatabaseTheAddressPageAsksTheService) {
     }
 }
 
+TEST_F(OnlineAddressSearch, APanelGoesAfterItsAnswersWereHandedOver) {
+    server->serve(path(), {200, apptest::LoopbackServer::geocodeAnswer({{{49.46, 8.17}, QStringLiteral("Ort")}})});
+    panel->slotSearchHouse();
+    ASSERT_EQ(rows(), QStringList{QStringLiteral("Ort")});
+    // The answer's listeners went with its worker: the panel's guard has no
+    // other owner than the panel's entry when the panel goes.
+    for (std::thread& t : service.workers) t.join();
+    service.workers.clear();
+    panel.reset();
+    // A new panel searches as the first did.
+    panel = std::make_unique<WinSearchV5>();
+    panel->leCityName->setText(QStringLiteral("Bad Dürkheim"));
+    panel->leStreetname->setText(QStringLiteral("a&b=c"));
+    panel->slotSearchHouse();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Ort")});
+}
+
 TEST_F(OnlineAddressSearch, AWaitWithoutAnswerEndsByTimeOrButton) {
     server->serve(path(), {200, {}, true});
     WinSearchV5::setOnlineTimeout(200);

@@ -9,6 +9,7 @@
 #include "app/Prompt.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/MobileExportFixtures.h"
+#include "tests/support/TestData.h"
 
 #include <QDirIterator>
 #include <QLocale>
@@ -96,7 +97,7 @@ TEST(SyncWidgetScreen, BothPanesOpenedOnFixtures) {
         const QString treeFile = QStringLiteral(GLIDORA_TEST_DATA_DIR "/gui/syncwidget.tree");
         const QString name = QStringLiteral("syncwidget_%1.png").arg(QLocale::system().name());
         const QImage shot = sync.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        shot.save(name);
+        if (test::keepPictures()) shot.save(QString::fromStdString(test::keptPath(name.toStdString())));
         if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) {
             QFile f(treeFile);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -14,6 +14,7 @@
 #include "gui/Viewer2D.h"
 #include "render/DispManager.h"
 #include "tiles/DrawingTileService.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -96,8 +97,7 @@ TEST(VirtualMapView, LocalMapsDrawThroughTheTileService) {
     view->getViewRegion(&region, true);
     region = BBox2D(CoordManager::instance()->addOrigin(region.min),
                     CoordManager::instance()->addOrigin(region.max));
-    if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES"))
-        shown.save(QStringLiteral("virtual-map-shown.png"));
+    if (test::keepPictures()) shown.save(QString::fromStdString(test::keptPath("virtual-map-shown.png")));
     config->setMap2DGrid(grid);
     config->setMap2DMassstab(bar);
     services.removeService("2D.maptileservice");

@@ -3,6 +3,7 @@
 #include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
+#include "tests/support/TestData.h"
 #include "app/Prompt.h"
 #include "app/WinAbout.h"
 #include "gui/GPS/WinGPSMaus.h"
@@ -564,7 +565,7 @@ TEST_F(MainWindow, ScreenshotMatchesTheReference) {
         QApplication::processEvents();
         const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shot.size(), QSize(1060, 807));
-        shot.save(QStringLiteral("mainwindow.png"));
+        if (test::keepPictures()) shot.save(QString::fromStdString(test::keptPath("mainwindow.png")));
         if (qEnvironmentVariableIsSet("GLIDORA_WRITE_REFERENCES")) {
             shot.save(QString::fromUtf8(GLIDORA_TEST_DATA_DIR "/gui/mainwindow.png"));
             QApplication::setFont(previous);

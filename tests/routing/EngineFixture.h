@@ -43,6 +43,14 @@ public:
         return true;
     }
     int count(int kind) const { return int(std::count(kinds.begin(), kinds.end(), kind)); }
+    // Delivers the events still queued for this receiver (a router that
+    // answered before the first wait of its computation leaves them queued).
+    void deliver() { QCoreApplication::sendPostedEvents(this); }
+    // Forgets every event of the computations so far, queued ones included.
+    void forget() {
+        deliver();
+        kinds.clear();
+    }
 };
 
 // A chain of streets along y = 100 and an island far north-east:

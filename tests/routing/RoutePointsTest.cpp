@@ -26,7 +26,7 @@ protected:
         return out;
     }
     int recomputed() {
-        QCoreApplication::processEvents();
+        receiver_.deliver();
         const int n = receiver_.count(3);
         receiver_.kinds.clear();
         return n;

@@ -62,25 +62,27 @@ TEST_F(RoutingEngineTest, SegmentsJoinIntoTheLineWithTheirRoutePoints) {
         EXPECT_NEAR(path_.routingPoint(i).userPosition().x, user.x, 1e-4) << i;
         EXPECT_NEAR(path_.routingPoint(i).userPosition().y, user.y, 1e-4) << i;
     }
-    QCoreApplication::processEvents();
+    receiver_.deliver();
     EXPECT_EQ(receiver_.kinds, (std::vector<int>{2, 3, 3, 1}));
     EXPECT_EQ(undoCount(), 1);
+    // The search thread of the last segment is joined with its route.
+    EXPECT_FALSE(engine_.router().holdsThread());
 
     // Moving C recomputes only the segment into it; one more undo step.
     engine_.points[2].set2DPosition(F);
     invalidate(1);
-    receiver_.kinds.clear();
+    receiver_.forget();
     engine_.computeRoute();
-    QCoreApplication::processEvents();
+    receiver_.deliver();
     EXPECT_EQ(receiver_.count(3), 1);
     EXPECT_EQ(path_.pointCount(), 9);
     EXPECT_NEAR(line().back().x, 2900.0, 1e-6);
     EXPECT_EQ(undoCount(), 2);
 
     // Rerouting recomputes valid segments too.
-    receiver_.kinds.clear();
+    receiver_.forget();
     engine_.rerouteAll();
-    QCoreApplication::processEvents();
+    receiver_.deliver();
     EXPECT_EQ(receiver_.count(3), 2);
 }
 
@@ -90,10 +92,9 @@ TEST_F(RoutingEngineTest, FewerThanTwoPointsEmptyTheLineWithoutEvents) {
         engine_.computeRoute();
         ASSERT_EQ(path_.pointCount(), 5);
         setPoints(positions);
-        QCoreApplication::processEvents();
-        receiver_.kinds.clear();
+        receiver_.forget();
         engine_.computeRoute();
-        QCoreApplication::processEvents();
+        receiver_.deliver();
         EXPECT_EQ(path_.pointCount(), 0);
         EXPECT_EQ(path_.routingPointCount(), int(positions.size()));
         EXPECT_TRUE(receiver_.kinds.empty());
@@ -134,10 +135,9 @@ TEST_F(RoutingEngineTest, ASegmentWithoutRouteAddsNothingAndIsNotCounted) {
     engine_.points[2].set2DPosition(C);
     // The earlier computations' last events are still queued when a router
     // answered before the first wait: delivered here, not counted below.
-    QCoreApplication::processEvents();
-    receiver_.kinds.clear();
+    receiver_.forget();
     engine_.computeRoute();
-    QCoreApplication::processEvents();
+    receiver_.deliver();
     EXPECT_EQ(receiver_.count(3), 1);
     expectPoints(line(), join({kAB, kBC}));
 }
@@ -164,10 +164,10 @@ TEST_F(RoutingEngineTest, WriteAndLoadReproduceTheLine) {
             EXPECT_NEAR(engine_.point(i)->position.x, c.positions[std::size_t(i)].x, 1e-4);
             EXPECT_NEAR(engine_.point(i)->position.y, c.positions[std::size_t(i)].y, 1e-4);
         }
-        receiver_.kinds.clear();
+        receiver_.forget();
         const int undoBefore = undoCount();
         engine_.computeRoute();
-        QCoreApplication::processEvents();
+        receiver_.deliver();
         expectPoints(line(), written);
         EXPECT_EQ(pathIndices(), indices);
         EXPECT_EQ(undoCount(), undoBefore + 1);

@@ -1,8 +1,11 @@
 #include "tests/support/TestData.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,6 +25,25 @@ TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }
+
+bool keepPictures() { return std::getenv("GLIDORA_KEEP_PICTURES") != nullptr; }
+
+std::string keptFolder() {
+    static const std::string folder = [] {
+        std::string name = "glidora-kept-";
+        if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+            name += std::string(info->test_suite_name()) + "." + info->name() + "-";
+        for (char& c : name)
+            if (c == '/') c = '_';
+        std::string pattern = (std::filesystem::temp_directory_path() / (name + "XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        std::cerr << "Pictures kept in " << pattern << std::endl;
+        return pattern;
+    }();
+    return folder;
+}
+
+std::string keptPath(const std::string& name) { return keptFolder() + "/" + name; }
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

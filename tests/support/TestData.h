@@ -22,6 +22,14 @@ private:
     std::string path_;
 };
 
+// Pictures kept for a look (a failed comparison, or any with
+// GLIDORA_KEEP_PICTURES set) go to a folder of the test's own below the
+// system's temporary folder, made on first use and left in place; its path
+// is printed once. keptPath gives a file there.
+bool keepPictures();
+std::string keptFolder();
+std::string keptPath(const std::string& name);
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 

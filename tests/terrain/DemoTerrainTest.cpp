@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "terrain/core/FutureHandOver.h"
 #include "terrain/demo/DemoTerrain.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/height/HeightModel.h"
@@ -79,7 +80,7 @@ TEST_F(DemoTerrainTest, TilesArriveThroughTheFileManager) {
     q.key = "103";  // t103.jpg, in the second archive of the set
     q.code = 2000;
     ImageRegion tile;
-    fm.requestImageRegion(qtf, q).get(tile);
+    tile = terrain::waitForAnswer(fm.requestImageRegion(qtf, q));
     ASSERT_TRUE(tile.loaded);
     EXPECT_EQ(tile.pixels->size(), size_t(64 * 64 * 3));
 
@@ -91,7 +92,7 @@ TEST_F(DemoTerrainTest, TilesArriveThroughTheFileManager) {
     request->tileName = "103";
     request->priority = 1;
     CTileFileResource::Data data;
-    fm.requestTile(field, std::move(request)).get(data);
+    data = terrain::waitForAnswer(fm.requestTile(field, std::move(request)));
     ASSERT_TRUE(data && data->valid);
     auto hf = std::static_pointer_cast<HeightfieldData>(data);
     ASSERT_EQ(hf->columns, 33);

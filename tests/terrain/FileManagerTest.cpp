@@ -1,6 +1,7 @@
 // The file manager: kinds, tables, sharing by name and closing.
 #include <gtest/gtest.h>
 
+#include "terrain/core/FutureHandOver.h"
 #include "terrain/files/FileKind.h"
 #include "terrain/files/FileManager.h"
 #include "tests/support/TestData.h"
@@ -117,11 +118,11 @@ TEST_F(FileManagerTest, BadHandlesAnswerNeutrally) {
     ImageRegion r;
     RegionRequest q;
     q.width = q.height = 4;
-    fm.requestRegionRGB(bad, q).get(r);  // answered at once, never left open
+    r = terrain::waitForAnswer(fm.requestRegionRGB(bad, q));  // answered at once, never left open
     EXPECT_FALSE(r.loaded);
     EXPECT_FALSE(r.ok);
     CTileFileResource::Data d;
-    fm.requestTile(bad, std::make_unique<HeightfieldFileRequest>()).get(d);
+    d = terrain::waitForAnswer(fm.requestTile(bad, std::make_unique<HeightfieldFileRequest>()));
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->valid);
     EXPECT_EQ(fm.getMaterialCount(bad), 0);

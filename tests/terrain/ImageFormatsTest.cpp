@@ -14,6 +14,7 @@
 #include "UtilsLib/BlobNameKey.h"
 #include "UtilsLib/BlobObject.h"
 #include "app/mapservices/MapTileService.h"
+#include "terrain/core/FutureHandOver.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/formats/ImageFormats.h"
 #include "terrain/pictures/TileFiles.h"
@@ -357,7 +358,7 @@ TEST_F(FormatTest, MapTileServiceRendersThroughTheService) {
     RegionRequest q = whole(4, 4, 0);
     q.key = "0123";
     ImageRegion r;
-    fm.requestImageRegion(h, q).get(r);
+    r = terrain::waitForAnswer(fm.requestImageRegion(h, q));
     EXPECT_TRUE(r.loaded);
     EXPECT_EQ((*r.pixels)[0], 42);
     EXPECT_EQ(service->lastKey, "0123");

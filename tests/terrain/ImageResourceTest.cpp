@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "terrain/core/FutureHandOver.h"
 #include "terrain/core/DataPath.h"
 #include "terrain/files/FileCache.h"
 #include "terrain/files/FileManager.h"
@@ -54,12 +55,12 @@ TEST(ImageResource, CancelledRequestIsAnsweredWithoutReading) {
     GateResource g;
     ASSERT_TRUE(g.openByName("gate"));
     ImageRegion r;
-    g.requestRegion(request(7, RegionRequest::kCancelled)).get(r);
+    r = terrain::waitForAnswer(g.requestRegion(request(7, RegionRequest::kCancelled)));
     EXPECT_FALSE(r.loaded);
     EXPECT_TRUE(r.ok);
     EXPECT_FALSE(r.pixels);
     EXPECT_EQ(g.reads, 0);
-    g.requestRegion(request(99)).get(r);  // a failing read
+    r = terrain::waitForAnswer(g.requestRegion(request(99)));  // a failing read
     EXPECT_FALSE(r.loaded);
     EXPECT_FALSE(r.ok);
 }
@@ -75,20 +76,20 @@ TEST(ImageResource, OnlyTheNewestOfABurstAreRead) {
     auto kept = g.requestRegion(request(6, 2000));  // codes above 1000 are never dropped
     g.setOpen(true);
     ImageRegion r;
-    busy.get(r);
+    r = terrain::waitForAnswer(busy);
     EXPECT_TRUE(r.loaded);
     // The worker takes them while 6, 5, 4 and 3 wait: the high code goes
     // first, then tags 1 and 2 are dropped, 3 to 5 are read.
     const bool expectLoaded[] = {false, false, true, true, true};
     for (int i = 0; i < 5; ++i) {
-        burst[size_t(i)].get(r);
+        r = terrain::waitForAnswer(burst[size_t(i)]);
         EXPECT_EQ(r.loaded, expectLoaded[i]) << "tag " << i + 1;
         EXPECT_TRUE(r.ok);
         if (r.loaded) {
             EXPECT_EQ((*r.pixels)[0], i + 1);
         }
     }
-    kept.get(r);
+    r = terrain::waitForAnswer(kept);
     EXPECT_TRUE(r.loaded);
     EXPECT_EQ(g.reads, 5);
 }
@@ -114,10 +115,10 @@ TEST(ImageResource, ReleaseEndsIdleAndBusyWorkersAndAnswersTheQueue) {
     busy.setOpen(true);
     releaser.join();
     ImageRegion r;
-    first.get(r);
+    r = terrain::waitForAnswer(first);
     EXPECT_TRUE(r.loaded);
-    ASSERT_TRUE(queued.ready());  // answered, not left waiting
-    queued.get(r);
+    ASSERT_TRUE(terrain::futureReady(queued));  // answered, not left waiting
+    r = terrain::waitForAnswer(queued);
     EXPECT_FALSE(r.loaded);
 }
 
@@ -151,7 +152,7 @@ TEST(ImageResource, RequestsOwnTheirKeys) {
     }
     g.setOpen(true);
     ImageRegion r;
-    f.get(r);
+    r = terrain::waitForAnswer(f);
     EXPECT_EQ(r.key, "temporary-key");
 }
 
@@ -172,7 +173,7 @@ protected:
     }
     ImageRegion read(const std::string& key) {
         ImageRegion r;
-        g.requestRegion(request(5, 0, key)).get(r);
+        r = terrain::waitForAnswer(g.requestRegion(request(5, 0, key)));
         return r;
     }
     test::TempDir dir;

@@ -334,8 +334,10 @@ struct Flight {
         const double t = double(i) / (n - 1);
         const double a = 2 * M_PI * t;
         const double height = 60 + 900 * std::pow(std::sin(M_PI * t), 4);
-        const P3D eye(512 + 420 * std::cos(a) + double(wobble() % 17), 512 + 380 * std::sin(1.5 * a),
-                      height + double(wobble() % 13));
+        // One draw after the other (the recorded flight draws the height's first).
+        const double up = double(wobble() % 13);
+        const double aside = double(wobble() % 17);
+        const P3D eye(512 + 420 * std::cos(a) + aside, 512 + 380 * std::sin(1.5 * a), height + up);
         const P3D at(512 + 200 * std::cos(a + 0.8), 512 + 200 * std::sin(1.5 * a + 0.8), 250);
         return Camera(eye, at, V3D(0, 0, 1), 30, 22.5, 800, 600);
     }

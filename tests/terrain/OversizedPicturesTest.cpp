@@ -77,6 +77,11 @@ std::vector<uint8_t> tiffClaimingHugeSize(const std::string& path) {
 }  // namespace
 
 TEST(OversizedPictures, RefusedBeforeAllocating) {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the allocation watch needs the AddressSanitizer build (make test)";
+#endif
+#endif
     ASSERT_TRUE(test::AllocationWatch::available()) << "needs the sanitizer build (make test)";
     test::TempDir dir;
     const std::vector<uint8_t> jpeg = jpegClaimingHugeSize();

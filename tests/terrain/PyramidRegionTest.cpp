@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "terrain/core/FutureHandOver.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/pictures/TextureConverter.h"
 #include "terrain/pictures/TileFiles.h"
@@ -110,7 +111,7 @@ TEST_F(PyramidRegionTest, FileManagerAnswersRegionsOfTheDescribedPicture) {
     q.right = q.bottom = 64;
     q.key = "ne";
     ImageRegion r;
-    fm.requestRegionRGB(pyramid, q).get(r);
+    r = terrain::waitForAnswer(fm.requestRegionRGB(pyramid, q));
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(r.pixels);
     ASSERT_EQ(r.pixels->size(), size_t(64) * 64 * 3);
@@ -124,7 +125,7 @@ TEST_F(PyramidRegionTest, FileManagerAnswersRegionsOfTheDescribedPicture) {
     // A destination rectangle fills only its part; the rest stays white.
     q.left = 32, q.top = 0, q.right = 64, q.bottom = 32;
     q.key = "part";
-    fm.requestRegionRGB(pyramid, q).get(r);
+    r = terrain::waitForAnswer(fm.requestRegionRGB(pyramid, q));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(at(0, 40)[0], 255);
     EXPECT_EQ(at(0, 40)[2], 255);
@@ -136,7 +137,7 @@ TEST_F(PyramidRegionTest, FileManagerAnswersRegionsOfTheDescribedPicture) {
     q.width = q.height = 128;
     q.x0 = 0, q.y0 = 128, q.x1 = 127, q.y1 = 255;
     q.key = "sw";
-    fm.requestRegionRGB(pyramid, q).get(r);
+    r = terrain::waitForAnswer(fm.requestRegionRGB(pyramid, q));
     EXPECT_FALSE(r.ok);
 }
 

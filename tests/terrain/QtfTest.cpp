@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "UtilsLib/BlobFile.h"
+#include "terrain/core/FutureHandOver.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/tileservices/QuadIndex.h"
 #include "terrain/tilesets/QtfImageResource.h"
@@ -62,18 +63,18 @@ TEST_F(QtfTest, JpegTilesByKeyWithHeaderValues) {
     EXPECT_EQ(fm.getModelBBox(h).max.y, 40.0);
     EXPECT_EQ(fm.getQuadtreeBBox(h).max.x, 4.0);
     ImageRegion r;
-    fm.requestImageRegion(h, tile("0123", 256)).get(r);
+    r = terrain::waitForAnswer(fm.requestImageRegion(h, tile("0123", 256)));
     ASSERT_TRUE(r.loaded);
     EXPECT_LE(tt::maxDifference(r.pixels->data(), p.bytes.data(), p.bytes.size()), 6);
     // 256 x 256 to 128 x 128 by area: a 2 x 2 mean.
-    fm.requestImageRegion(h, tile("0123", 128)).get(r);
+    r = terrain::waitForAnswer(fm.requestImageRegion(h, tile("0123", 128)));
     ASSERT_TRUE(r.loaded);
     EXPECT_NEAR((*r.pixels)[(size_t(10) * 128 + 20) * 3], (p.at(40, 20)[0] + p.at(41, 20)[0]) / 2.0, 6);
     // Other formats through the converters; a missing tile fails silently.
-    fm.requestImageRegion(h, tile("0123", 64, 4)).get(r);
+    r = terrain::waitForAnswer(fm.requestImageRegion(h, tile("0123", 64, 4)));
     EXPECT_TRUE(r.loaded);
     EXPECT_EQ((*r.pixels)[3], 255);
-    fm.requestImageRegion(h, tile("0122", 64)).get(r);
+    r = terrain::waitForAnswer(fm.requestImageRegion(h, tile("0122", 64)));
     EXPECT_FALSE(r.loaded);
     EXPECT_FALSE(r.ok);
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "UtilsLib/BlobFile.h"
+#include "terrain/core/FutureHandOver.h"
 #include "terrain/files/FileManager.h"
 #include "terrain/tilefiles/TileFileResource.h"
 #include "tests/support/TestData.h"
@@ -176,11 +177,11 @@ TEST(TileWorkers, BurstsAreTrimmedAndReleaseWaitsForTheWorker) {
     for (int i = 0; i < 5; ++i) burst.push_back(g.requestTile(droppable()));
     g.setOpen(true);
     CTileFileResource::Data d;
-    busy.get(d);
+    d = terrain::waitForAnswer(busy);
     EXPECT_TRUE(d->valid);
     const bool valid[] = {false, false, true, true, true};
     for (int i = 0; i < 5; ++i) {
-        burst[size_t(i)].get(d);
+        d = terrain::waitForAnswer(burst[size_t(i)]);
         EXPECT_EQ(d->valid, valid[i]) << i;
     }
     EXPECT_EQ(g.loads, 4);
@@ -204,10 +205,10 @@ TEST(TileWorkers, BurstsAreTrimmedAndReleaseWaitsForTheWorker) {
     EXPECT_TRUE(opened);
     opener.join();
     EXPECT_FALSE(g.workersRunning());
-    loading.get(d);
+    d = terrain::waitForAnswer(loading);
     EXPECT_TRUE(d->valid);
-    ASSERT_TRUE(queued.ready());
-    queued.get(d);
+    ASSERT_TRUE(terrain::futureReady(queued));
+    d = terrain::waitForAnswer(queued);
     EXPECT_FALSE(d->valid);
 }
 

@@ -1,5 +1,6 @@
 // The drawing tile service composes the visible local maps of a product in
 // drawing order over the background; remote and hidden maps add nothing.
+#include "terrain/core/FutureHandOver.h"
 #include "tiles/DrawingTileService.h"
 
 #include "terrain/files/FileManager.h"
@@ -115,7 +116,7 @@ TEST(DrawingTileService, AVirtualMapDrawsThroughTheTerrainsReader) {
     q.bottom = 100;
     q.key = "0";
     ImageRegion r;
-    files.requestImageRegion(h, q).get(r);
+    r = terrain::waitForAnswer(files.requestImageRegion(h, q));
     MapTileServiceManager::instance().removeService("virtual.maptileservice");
     ASSERT_TRUE(r.loaded);
     ASSERT_EQ(r.pixels->size(), size_t(50 * 100 * 3));
