@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-
 namespace {
 QString text(const char* source) { return QCoreApplication::translate("GPSNavibe", source); }
 }  // namespace
@@ -75,12 +73,8 @@ std::vector<GPSTrack>* GPSNavibe::loadAllTracks() {
         disconnect(*link);
         return nullptr;
     }
-    const qint64 limit = maxTrackPoints >= 1 ? std::min<qint64>(maxTrackPoints, kMaxStoredPoints) : kMaxStoredPoints;
-    if (n > limit) {
-        lastError = text("Das GPS meldet %1 Trackpunkte, gelesen werden höchstens %2 "
-                         "(\"Max. Trackpunkte / Track\").")
-                        .arg(n)
-                        .arg(limit);
+    if (n > kMaxStoredPoints) {
+        lastError = text("Das GPS meldet %1 Trackpunkte, gelesen werden höchstens %2.").arg(n).arg(kMaxStoredPoints);
         disconnect(*link);
         return nullptr;
     }

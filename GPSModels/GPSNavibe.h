@@ -12,9 +12,10 @@
 // attempts, a write the unit does not report back, or a waypoint read
 // without reply fails the transfer with its text.
 //
-// A unit claiming more track points than `maxTrackPoints` (when that is 1
-// or more) or kMaxStoredPoints is not read: the download fails at once with
-// the numbers. Downloads and route transfers tell `progress` per point and
+// A unit claiming more track points than kMaxStoredPoints is not read: the
+// download fails at once with the numbers. `maxTrackPoints` is what one
+// track may hold on the unit (the upload's limit); the count the unit
+// reports is of all its tracks together, so it is not held to that. Downloads and route transfers tell `progress` per point and
 // end when it cancels.
 
 #include <memory>

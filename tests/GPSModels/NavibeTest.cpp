@@ -202,20 +202,20 @@ TEST_F(NavibeTest, ATrackCountWithoutReplyIsNoUnitRatherThanAnEmptyOne) {
 }
 
 TEST_F(NavibeTest, ClaimedCountsBeyondTheLimitsAreNotRead) {
-    // A unit claiming two billion points, read with the model's limit and
+    // A unit claiming two billion points, with the per-track limit and
     // without one (0): the download ends before the first point with the
-    // numbers. A claim at the limit is read whole.
+    // numbers. The unit's count covers all its tracks, so a count beyond the
+    // per-track limit is read whole, as is one at the ceiling's side.
     unit.setTrack(7, {0});
     const struct {
         long long claimed;
         int maxTrackPoints;
         const char* error;
     } cases[] = {
-        {2'000'000'000, 500,
-         "Das GPS meldet 2000000000 Trackpunkte, gelesen werden höchstens 500 (\"Max. Trackpunkte / Track\")."},
-        {2'000'000'000, 0,
-         "Das GPS meldet 2000000000 Trackpunkte, gelesen werden höchstens 1000000 (\"Max. Trackpunkte / "
-         "Track\")."},
+        {2'000'000'000, 500, "Das GPS meldet 2000000000 Trackpunkte, gelesen werden höchstens 1000000."},
+        {2'000'000'000, 0, "Das GPS meldet 2000000000 Trackpunkte, gelesen werden höchstens 1000000."},
+        {1'000'001, 500, "Das GPS meldet 1000001 Trackpunkte, gelesen werden höchstens 1000000."},
+        {600, 500, nullptr},
         {30, 30, nullptr},
     };
     for (const auto& c : cases) {

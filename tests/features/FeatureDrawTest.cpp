@@ -509,8 +509,8 @@ TEST_F(TownAsRead, EveryStreetClassAndItsNameAtFourZooms) {
         const BBox2D view = viewOf(zoom.width);
         SeenLabels labels;
         const QImage picture = pausedFrame(view);
-        if (qEnvironmentVariableIsSet("GLIDORA_KEEP_PICTURES"))
-            picture.save(QStringLiteral("/tmp/town-%1.png").arg(int(zoom.width)));
+        if (test::keepPictures())
+            picture.save(QString::fromStdString(test::keptPath("town-" + std::to_string(int(zoom.width)) + ".png")));
         std::map<std::string, int> drawnOfClass, triedOfClass;
         for (const TownWay& w : ways) {
             std::vector<P2D> at;
