@@ -3,8 +3,9 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
-# The compiler cache stays bounded on build machines with little disk.
-CCACHE_MAXSIZE ?= 5G
+# The compiler cache stays bounded on build machines with little disk; it
+# holds the sanitizer, thread-checking, fuzz and run builds at once.
+CCACHE_MAXSIZE ?= 12G
 export CCACHE_MAXSIZE
 
 TEST_DIR  := build/test
