@@ -477,12 +477,6 @@ TEST_F(BrowserTest, PcTimesComeFromTheListingAndItsRefresh) {
     };
     setTimes(QDateTime(QDate(2021, 7, 1), QTime(10, 30), Qt::UTC),
              QDateTime(QDate(2020, 1, 15), QTime(8, 0), Qt::UTC));
-    QtDirectoryBrowser b(QStringList{pc_});
-    for (int id : {3, 4, 5}) b.setColumnHidden(id, false);
-    open(top(b, 0));
-    QtDirectoryBrowserItem* data = childNamed(top(b, 0), "Data");
-    open(data);
-    QtDirectoryBrowserItem* row = childNamed(data, "a.gpx");
     // As QLocale writes the file info's local times.
     const QLocale system = QLocale::system();
     const QString pattern = system.dateTimeFormat(QLocale::ShortFormat);
@@ -494,8 +488,17 @@ TEST_F(BrowserTest, PcTimesComeFromTheListingAndItsRefresh) {
                            system.toString(info.lastRead(), pattern)};
     };
     auto shown = [](QtDirectoryBrowserItem* r) { return QStringList{r->text(1), r->text(2), r->text(3)}; };
+    QtDirectoryBrowser b(QStringList{pc_});
+    for (int id : {3, 4, 5}) b.setColumnHidden(id, false);
+    open(top(b, 0));
+    QtDirectoryBrowserItem* data = childNamed(top(b, 0), "Data");
+    // The folder's row shows the times its parent's listing read; opening
+    // the folder reads it and may move its access time on.
+    const QStringList dataListed = expected(pc_ + "/Data");
+    open(data);
+    QtDirectoryBrowserItem* row = childNamed(data, "a.gpx");
     EXPECT_EQ(shown(row), expected(file));
-    EXPECT_EQ(shown(data), expected(pc_ + "/Data"));
+    EXPECT_EQ(shown(data), dataListed);
     EXPECT_EQ(system.toString(QDateTime(QDate(2021, 7, 1), QTime(10, 30), Qt::UTC).toLocalTime(), pattern),
               row->text(2));
 
