@@ -621,7 +621,7 @@ void Win2D::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void Win2D::createPointAt(const QPoint& windowPos, int type, const QString& text, const QString& picture) {
-    const QPoint local = view_->mapFrom(this, windowPos);
+    const QPoint local = view_->devicePoint(view_->mapFrom(this, windowPos));
     float wx = 0, wy = 0;
     view_->pixelToWorld(local.x(), local.y(), &wx, &wy);
     const P2D geo = CoordManager::instance()->convert2DToGeo(wx, wy, true);
