@@ -1073,5 +1073,8 @@ void Viewer2D::keyPressEvent(QKeyEvent* e) {
         e->accept();
         if (QWidget* main = window(); main && main != this && parentWidget())
             QCoreApplication::sendEvent(main, e);
+        return;
     }
+    // The map's keys belong to the 2D window around the view.
+    e->ignore();
 }
