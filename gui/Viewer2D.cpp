@@ -1075,6 +1075,7 @@ void Viewer2D::keyPressEvent(QKeyEvent* e) {
             QCoreApplication::sendEvent(main, e);
         return;
     }
-    // The map's keys belong to the 2D window around the view.
-    e->ignore();
+    // The map's keys belong to the 2D window around the view; during a
+    // slide show the window has handed them here, and here they end.
+    if (!show->isShowing()) e->ignore();
 }
