@@ -652,14 +652,7 @@ TEST_F(MainWindow, AltReturnShowsTheDemoHillsIn3D) {
     ASSERT_TRUE(view->isVisible());
     w.win3D()->slotViewAll();
     // Paint like the idle loop until the terrain has loaded.
-    int quiet = 0;
-    for (int i = 0; i < 3000 && quiet < 15; ++i) {
-        const bool busy = view->needsRepaint();
-        view->update();
-        QCoreApplication::processEvents();
-        QTest::qWait(2);
-        quiet = busy ? 0 : quiet + 1;
-    }
+    test::settle3D(view);
     EXPECT_FALSE(view->needsRepaint());
     view->showGadgets(false);
     const QImage picture = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
@@ -881,15 +874,7 @@ TEST_F(MainWindow, LookingLeavesTheDemoProjectUnchanged) {
     ASSERT_TRUE(w->is3DActive());
     // The 3D view draws until the terrain has loaded: the points' signs
     // stand on it then.
-    WGlidora* view3D = w->win3D()->view();
-    int quiet = 0;
-    for (int i = 0; i < 3000 && quiet < 15; ++i) {
-        const bool busy = view3D->needsRepaint();
-        view3D->update();
-        QCoreApplication::processEvents();
-        QTest::qWait(2);
-        quiet = busy ? 0 : quiet + 1;
-    }
+    test::settle3D(w->win3D()->view());
     QApplication::setActiveWindow(w.get());
     QTest::keyClick(w.get(), Qt::Key_Return, Qt::AltModifier);
     ASSERT_TRUE(w->is2DActive());

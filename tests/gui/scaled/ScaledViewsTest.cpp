@@ -55,17 +55,6 @@ protected:
     std::unique_ptr<WinBrevant> window;
 };
 
-void settle3D(WGlidora* view) {
-    int quiet = 0;
-    for (int i = 0; i < 3000 && quiet < 15; ++i) {
-        const bool busy = view->needsRepaint();
-        view->update();
-        QCoreApplication::processEvents();
-        QTest::qWait(2);
-        quiet = busy ? 0 : quiet + 1;
-    }
-}
-
 // The share of a block of the picture that has the display's clear colour
 // (what the view shows where nothing was drawn).
 double clearShare(const QImage& picture, const QRect& block, QRgb clear) {
@@ -88,14 +77,14 @@ TEST_F(ScaledWindow, The3DViewFillsItsWidget) {
     WGlidora* view = window->win3D()->view();
     ASSERT_TRUE(view->isVisible());
     window->win3D()->slotViewAll();
-    settle3D(view);
+    test::settle3D(view);
     // A drag, as a user would look around, and back to the whole view.
     const QPoint c(view->width() / 2, view->height() / 2);
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, c);
     QTest::mouseMove(view, c + QPoint(5, 0));
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, c + QPoint(5, 0));
     window->win3D()->slotViewAll();
-    settle3D(view);
+    test::settle3D(view);
 
     const qreal ratio = view->devicePixelRatioF();
     EXPECT_DOUBLE_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
