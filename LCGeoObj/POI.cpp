@@ -347,8 +347,9 @@ void POI::setModelPosition3D(double x, double y, double z) {
     if (sign3D_) {
         sign3D_->boundingBox = BBox3D(position3D_, position3D_);
         sign3D_->changed = true;
+        sign3D_->outsideModel = !CoordManager::instance()->isInside3DModel(geoPosition_.x, geoPosition_.y);
     }
-    updateLinkedPaths(true);
+    // The map position stays, so the linked lines stay as they are.
 }
 
 void POI::updateLinkedPaths(bool removeStale) {

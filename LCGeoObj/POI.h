@@ -76,8 +76,9 @@ public:
     void setGeoPosition(const P2D& lonLat);
     void setPosition2D(const P2D& p);
     void setPosition3D(double x, double y, double z);
-    // The 3D position without touching the geographic one or the modified
-    // flag (the 3D sign settling on finer terrain).
+    // The 3D position without touching the map or geographic one, the
+    // linked lines or the modified flag (the 3D sign settling on the
+    // terrain as it loads: looking at the project does not change it).
     void setModelPosition3D(double x, double y, double z);
     // Moves the points of the linked lines to this point; ids of lines that
     // no longer move a point are dropped when asked.

@@ -213,7 +213,7 @@ bool POIDrawable3D::settleOnTerrain() {
     const P3D ground = map2DTo3DPoint(owner_->position2D());
     if ((ground - owner_->position3D()).length() <= positionTolerance) return false;
     changed = true;
-    owner_->setPosition3D(ground.x, ground.y, ground.z);
+    owner_->setModelPosition3D(ground.x, ground.y, ground.z);
     return true;
 }
 

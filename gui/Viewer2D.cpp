@@ -43,6 +43,7 @@
 #include "render/overlay/CoordGrid.h"
 #include "render/overlay/Overlay2DDraw.h"
 #include "render/overlay/Rubberband.h"
+#include "render/overlay/OverlayFrame.h"
 #include "render/overlay/ScaleInfo.h"
 #include "render/search/SearchMarkManager.h"
 #include "render/viewer2d/Map2DViewer.h"
@@ -647,7 +648,7 @@ void Viewer2D::getViewRegion(BBox2D* out, bool local) const {
     if (!out) return;
     float x0, y0, x1, y1;
     pixelToWorld(0, 0, &x0, &y0);
-    pixelToWorld(width(), height(), &x1, &y1);
+    pixelToWorld(deviceWidth(), deviceHeight(), &x1, &y1);
     P2D a(x0, y0), b(x1, y1);
     if (!local) {
         a = CoordManager::instance()->addOrigin(a);
@@ -792,8 +793,9 @@ void Viewer2D::paintGL() {
         resetQuadTree(true);
         reloadRequested_ = false;
     }
-    // The widget draws into its own framebuffer object.
-    const int w = width() * devicePixelRatio(), h = height() * devicePixelRatio();
+    // The widget draws into its own framebuffer object, in device pixels.
+    const int w = deviceWidth(), h = deviceHeight();
+    OverlayFrame::setScreenPixelRatio(devicePixelRatioF());
     if (display->windowWidth != w || display->windowHeight != h) display->setResolution(w, h);
     if (redraw_) {
         Camera copy = display->camera;
@@ -832,7 +834,7 @@ void Viewer2D::drawToolOverlays() {
         glPopAttrib();
     }
     if (!(dashedShown_ || rectShown_ || distanceShown_)) return;
-    const int W = width(), H = height();
+    const int W = deviceWidth(), H = deviceHeight();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
@@ -977,7 +979,7 @@ void Viewer2D::mousePressEvent(QMouseEvent* e) {
         setCursor(zoomCursor_);
         if (photoLayer_) photoLayer_->closeFan();
     }
-    const QPoint p = e->position().toPoint();
+    const QPoint p = devicePoint(e->position());
     pointerX_ = p.x();
     pointerY_ = p.y();
     pressButtons_ = int(button) | int(e->modifiers());
@@ -995,7 +997,7 @@ void Viewer2D::mousePressEvent(QMouseEvent* e) {
 void Viewer2D::mouseMoveEvent(QMouseEvent* e) {
     if (!overlaysOn_) return;
     Wid2D::mouseMoveEvent(e);
-    const QPoint p = e->position().toPoint();
+    const QPoint p = devicePoint(e->position());
     pointerX_ = p.x();
     pointerY_ = p.y();
     float wx, wy;
@@ -1013,7 +1015,7 @@ void Viewer2D::mouseReleaseEvent(QMouseEvent* e) {
     QWidget::mouseReleaseEvent(e);
     buttonHeld_ = false;
     if (cursor().shape() != Qt::CrossCursor) setCursor(Qt::ArrowCursor);
-    const QPoint p = e->position().toPoint();
+    const QPoint p = devicePoint(e->position());
     pointerX_ = p.x();
     pointerY_ = p.y();
     float wx, wy;
@@ -1024,7 +1026,7 @@ void Viewer2D::mouseReleaseEvent(QMouseEvent* e) {
 
 void Viewer2D::mouseDoubleClickEvent(QMouseEvent* e) {
     if (!overlaysOn_) return;
-    const QPoint p = e->position().toPoint();
+    const QPoint p = devicePoint(e->position());
     pointerX_ = p.x();
     pointerY_ = p.y();
     float wx, wy;
@@ -1084,5 +1086,9 @@ void Viewer2D::keyPressEvent(QKeyEvent* e) {
         e->accept();
         if (QWidget* main = window(); main && main != this && parentWidget())
             QCoreApplication::sendEvent(main, e);
+        return;
     }
+    // The map's keys belong to the 2D window around the view; during a
+    // slide show the window has handed them here, and here they end.
+    if (!show->isShowing()) e->ignore();
 }

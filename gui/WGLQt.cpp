@@ -3,6 +3,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -70,8 +71,18 @@ void WGLQt::checkContext() {
 
 void WGLQt::initializeGL() { checkContext(); }
 
-void WGLQt::resizeGL(int w, int h) {
+QPoint WGLQt::devicePoint(const QPointF& logical) const {
+    const qreal r = devicePixelRatioF();
+    return QPoint(int(std::floor(logical.x() * r)), int(std::floor(logical.y() * r)));
+}
+
+int WGLQt::deviceWidth() const { return int(std::lround(width() * devicePixelRatioF())); }
+
+int WGLQt::deviceHeight() const { return int(std::lround(height() * devicePixelRatioF())); }
+
+void WGLQt::resizeGL(int, int) {
     makeCurrent();
+    const int w = deviceWidth(), h = deviceHeight();
     if (!display || w < 1 || h < 1) return;
     if (w == display->windowWidth && h == display->windowHeight) return;
     display->setResolution(w, h);

@@ -32,6 +32,13 @@ public:
     // standard error and ends the process with exit code 1.
     static void ensureContextOrExit();
 
+    // The view draws in device pixels (the widget's size times
+    // devicePixelRatioF): Qt's logical positions and sizes are taken into
+    // them here, so that picture and pointer agree at any scale factor.
+    QPoint devicePoint(const QPointF& logical) const;
+    int deviceWidth() const;
+    int deviceHeight() const;
+
 signals:
     void sigCameraChanged(Camera);
 

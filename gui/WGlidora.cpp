@@ -226,8 +226,7 @@ DispOpenGL* WGlidora::build(QWidget*, const char* sceneFile, const QString& data
     ViewHooks::current().map2DTo3DPoint = [this](const P2D& p) { return map2DTo3D(p); };
     // A view already on the screen draws at its own size.
     if (isVisible() && QWidget::width() > 0 && QWidget::height() > 0)
-        display_->setResolution(int(QWidget::width() * devicePixelRatioF()),
-                                int(QWidget::height() * devicePixelRatioF()));
+        display_->setResolution(deviceWidth(), deviceHeight());
     return display_;
 }
 
@@ -726,7 +725,8 @@ void WGlidora::slotGetSelectedDrawable3D(DrawableObject* drawable) {
 
 void WGlidora::initializeGL() { checkContext(); }
 
-void WGlidora::resizeGL(int w, int h) {
+void WGlidora::resizeGL(int, int) {
+    const int w = deviceWidth(), h = deviceHeight();
     if (!display_ || w < 1 || h < 1) return;
     if (w == display_->windowWidth && h == display_->windowHeight) return;
     display_->setResolution(w, h);
@@ -802,13 +802,13 @@ void WGlidora::mouseDoubleClickEvent(QMouseEvent* e) {
     e->accept();
     // The main window answers with the drawable under the point
     // (slotGetSelectedDrawable3D) and switches to selection mode.
-    const QPoint p = e->position().toPoint();
+    const QPoint p = devicePoint(e->position());
     emit sigGetSelectedDrawable3D(P2D(p.x(), p.y()));
 }
 
 void WGlidora::mouseMoveEvent(QMouseEvent* e) {
     if (!interactionEnabled_ || !viewer_) return;
-    const QPoint p = e->position().toPoint();
+    const QPoint p = devicePoint(e->position());
     handleMove(p.x(), p.y(), stateOf(e->buttons(), e->modifiers()));
 }
 

@@ -39,7 +39,7 @@ void Wid2D::cameraMoved() {
 
 void Wid2D::mouseMoveEvent(QMouseEvent* e) {
     if (!viewer_) return;
-    const QPoint p = e->position().toPoint();
+    const QPoint p = devicePoint(e->position());
     const int x = p.x(), y = p.y();
     int b = buttonCode(e->buttons());
     if (b & 1) {
@@ -87,7 +87,7 @@ void Wid2D::mouseMoveEvent(QMouseEvent* e) {
 
 void Wid2D::wheelEvent(QWheelEvent* e) {
     if (!overlaysOn_ || !viewer_) return;
-    const QPoint p = e->position().toPoint();
+    const QPoint p = devicePoint(e->position());
     viewer_->zoomAt(p.x(), p.y(), double(e->angleDelta().y()));
     cameraMoved();
 }

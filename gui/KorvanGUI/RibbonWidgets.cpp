@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QToolTip>
@@ -112,6 +113,15 @@ bool LCButton::event(QEvent* e) {
         return true;
     }
     return QToolButton::event(e);
+}
+
+void LCButton::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        e->accept();
+        click();
+        return;
+    }
+    QToolButton::keyPressEvent(e);
 }
 
 LCGroup::LCGroup(QWidget* parent) : QGroupBox(parent) {

@@ -51,6 +51,8 @@ public slots:
 
 protected:
     bool event(QEvent* e) override;
+    // Return and Enter run the focused button like Space.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QString fullText_;

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -496,6 +497,15 @@ bool WinProfile::event(QEvent* event) {
         return true;
     }
     return GUI_Profile::event(event);
+}
+
+void WinProfile::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    GUI_Profile::keyPressEvent(event);
 }
 
 bool WinProfile::eventFilter(QObject* watched, QEvent* event) {

@@ -205,6 +205,8 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent*) override {}
+    // Escape closes the window like the other tool windows.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void writeVisibleSeries();

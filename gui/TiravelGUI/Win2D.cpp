@@ -18,6 +18,7 @@
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
+#include "LCGeoObj/Path.h"
 #include "LCGeoObj/PathEditLogic.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
@@ -565,9 +566,16 @@ void Win2D::keyPressEvent(QKeyEvent* e) {
             case Qt::Key_Down:
                 view_->zoomByPixels(20);
                 break;
+            case Qt::Key_Right:
+            case Qt::Key_Left:
+                stepSelectedPoint(key == Qt::Key_Right ? 1 : -1, false);
+                break;
             default:
                 handled = false;
         }
+    } else if (mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
+               (key == Qt::Key_Right || key == Qt::Key_Left)) {
+        stepSelectedPoint(key == Qt::Key_Right ? 1 : -1, true);
     } else {
         handled = false;
     }
@@ -575,6 +583,22 @@ void Win2D::keyPressEvent(QKeyEvent* e) {
         view_->notifyRegionChanged();
         e->accept();
     }
+}
+
+void Win2D::stepSelectedPoint(int step, bool extend) {
+    const QList<LCGeoObject*> selected = GeoObjectManager::instance()->selectedObjects();
+    auto* line = selected.size() == 1 ? dynamic_cast<Path*>(selected.front()) : nullptr;
+    if (!line) return;
+    const int current = line->selectedPoint(), target = current + step;
+    if (current < 0 || target < 0 || target >= line->pointCount()) return;
+    if (extend) {
+        // Back over a marked point the range shrinks.
+        if (line->isPointMarked(target)) line->toggleMark(current);
+        line->setSelectedPoint(target, false);
+    } else {
+        line->setSelectedPoint(target, true);
+    }
+    view_->slotProcessPaintGL();
 }
 
 void Win2D::keyReleaseEvent(QKeyEvent* e) {
@@ -621,7 +645,7 @@ void Win2D::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void Win2D::createPointAt(const QPoint& windowPos, int type, const QString& text, const QString& picture) {
-    const QPoint local = view_->mapFrom(this, windowPos);
+    const QPoint local = view_->devicePoint(view_->mapFrom(this, windowPos));
     float wx = 0, wy = 0;
     view_->pixelToWorld(local.x(), local.y(), &wx, &wy);
     const P2D geo = CoordManager::instance()->convert2DToGeo(wx, wy, true);

@@ -171,6 +171,10 @@ protected:
 
 private:
     void setTool(int tool, int mode);
+    // Ctrl(+Shift)+Left/Right: the selected point of the one selected line
+    // steps to its neighbour; extend keeps the marks (the range grows or
+    // shrinks).
+    void stepSelectedPoint(int step, bool extend);
     void applyDataSet(bool resetView);
     void applyMarkerImages();
     QPixmap stampedPicture();

@@ -608,7 +608,7 @@ void Win2D::updateDistanceMeasure() {
     // Heights from the height model at both ends, through the shown region.
     BBox2D region;
     view_->getViewRegion(&region, true);
-    const double scale = view_->width() > 0 ? region.width() / view_->width() : 0.0;
+    const double scale = view_->deviceWidth() > 0 ? region.width() / view_->deviceWidth() : 0.0;
     auto modelPoint = [&](double px, double py) {
         return CoordManager::instance()->addOrigin(P2D(region.min.x + scale * px, region.max.y - scale * py));
     };
@@ -635,7 +635,7 @@ void Win2D::addAreaPoint() {
     const QPoint p = pointerPosition();
     BBox2D region;
     view_->getViewRegion(&region, true);
-    const double scale = view_->width() > 0 ? region.width() / view_->width() : 0.0;
+    const double scale = view_->deviceWidth() > 0 ? region.width() / view_->deviceWidth() : 0.0;
     view_->addAreaPoint(region.min.x + scale * p.x(), region.max.y - scale * p.y());
     repaintView();
     // Always square kilometres with a decimal point; the next move shows

@@ -75,10 +75,18 @@ void Gadget::setWindowSize(int w, int h) {
     if (width > 0) updateGeometry();
 }
 
+double Gadget::pixelScale() const {
+    const auto* widget = qobject_cast<const QWidget*>(parent());
+    return widget ? widget->devicePixelRatioF() : 1.0;
+}
+
 void Gadget::updateGeometry() {
+    // Offsets and sizes are logical pixels, like the widgets around the
+    // view; the display counts device pixels.
+    const double s = pixelScale();
     double left, right, bottom, top;
-    placeSpan(0.0, windowWidth, x, width, left, right);
-    placeSpan(0.0, windowHeight, y, height, bottom, top);
+    placeSpan(0.0, windowWidth, x * s, width * s, left, right);
+    placeSpan(0.0, windowHeight, y * s, height * s, bottom, top);
     rect = BBox2D(P2D(left, bottom), P2D(right, top));
     geometryChanged();
 }
@@ -95,8 +103,9 @@ void Gadget::drawTextureQuad() const {
 void Gadget::mapPointer(const QPointF& globalPos, const QPointF& localPos, int& px, int& py) const {
     QPointF p = localPos;
     if (const auto* widget = qobject_cast<const QWidget*>(parent())) p = widget->mapFromGlobal(globalPos);
-    px = static_cast<int>(p.x());
-    py = windowHeight - static_cast<int>(p.y()) - 1;
+    const double s = pixelScale();
+    px = static_cast<int>(p.x() * s);
+    py = windowHeight - static_cast<int>(p.y() * s) - 1;
 }
 
 // ---------------------------------------------------------------- GadgetButton

@@ -76,6 +76,8 @@ protected:
     // parent widget, its own position), flipped to y upwards
     // (windowHeight - y - 1).
     void mapPointer(const QPointF& globalPos, const QPointF& localPos, int& px, int& py) const;
+    // Device pixels per logical pixel of the parent widget (1 without one).
+    double pixelScale() const;
 };
 
 // A rectangle placed relative to a parent rectangle (negative offsets count

@@ -319,9 +319,17 @@ void OverviewMap::geometryChanged() { layoutButton(); }
 
 void OverviewMap::layoutButton() {
     const P2D& offset = minimised ? minimisedButtonPosition : buttonPosition;
+    // Laid out in device pixels like the gadget's rectangle.
+    const double s = pixelScale();
+    GadgetButton scaled = minimiseButton;
+    scaled.offsetX = offset.x * s;
+    scaled.offsetY = offset.y * s;
+    scaled.width *= s;
+    scaled.height *= s;
+    scaled.layout(rect.min.x, rect.min.y, rect.max.x, rect.max.y);
     minimiseButton.offsetX = offset.x;
     minimiseButton.offsetY = offset.y;
-    minimiseButton.layout(rect.min.x, rect.min.y, rect.max.x, rect.max.y);
+    minimiseButton.rect = scaled.rect;
 }
 
 void OverviewMap::draw() {
@@ -432,7 +440,8 @@ bool OverviewMap::eventFilter(QObject* watched, QEvent* event) {
     if (!enabled || event->type() != QEvent::MouseButtonPress) return QObject::eventFilter(watched, event);
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return QObject::eventFilter(watched, event);
-    const P2D point(mouse->position().x(), windowHeight - mouse->position().y());
+    const double s = pixelScale();
+    const P2D point(mouse->position().x() * s, windowHeight - mouse->position().y() * s);
 
     if (minimiseButton.hitTest(point.x, point.y)) {
         minimised = !minimised;

@@ -91,7 +91,7 @@ void CoordGrid::draw(const DispManager* display) {
     const int width = frame.width, height = frame.height;
 
     // 1. Fonts at the size of the picture.
-    const int fs = std::max(height / 85, 10);
+    const int fs = std::max(height / 85, int(std::lround(10.0 * frame.pixelRatio)));
     if (!fonts.ensureSize(fs)) return;
     fontSize = fs;
     // 2.

@@ -11,8 +11,15 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 }
 
+namespace {
+double screenRatio = 1.0;
+}
+
+void OverlayFrame::setScreenPixelRatio(double ratio) { screenRatio = ratio > 0.0 ? ratio : 1.0; }
+
 bool OverlayFrame::of(const DispManager* display, const Camera* camera, OverlayFrame& frame) {
     frame = OverlayFrame();
+    frame.pixelRatio = display && display->offscreenCamera ? 1.0 : screenRatio;
     if (display && display->offscreenCamera) camera = display->offscreenCamera;
     if (!camera) return false;
     frame.camera = camera;

@@ -11,6 +11,12 @@ struct OverlayFrame {
     int left = 0, right = 0, bottom = 0, top = 0;  // the part drawn, in pixels of the full image
     int width = 0, height = 0;                     // the full image
     const Camera* camera = nullptr;                // the full image's camera
+    // Device pixels per logical pixel of the screen picture (1 offscreen):
+    // the smallest sizes of texts and marks grow with it, like the widgets.
+    double pixelRatio = 1.0;
+
+    // The screen's ratio, given by the map views as they paint.
+    static void setScreenPixelRatio(double ratio);
 
     // From the display's tile rectangle and offscreen camera; without a
     // display (or before its first frame) the camera's resolution is the

@@ -51,8 +51,8 @@ void ScaleInfo::draw(const DispManager* display) {
     const int width = frame.width, height = frame.height;
     const Camera& cam = *frame.camera;
 
-    fontSize = std::max(height / 70, 11);
-    const double f = fontSize / 11.0;
+    fontSize = std::max(double(height / 70), std::round(11.0 * frame.pixelRatio));
+    const double f = fontSize / 11.0, g = frame.pixelRatio;
     const int m = static_cast<int>(0.05 * height);
     const int b = static_cast<int>(height - 0.05 * height);
     if (!fonts.ensureSize(static_cast<int>(fontSize))) return;
@@ -77,14 +77,14 @@ void ScaleInfo::draw(const DispManager* display) {
     glBlendFunc(GL_SRC_ALPHA, GL_SRC_ALPHA);
     glTranslated(m, b, 0.0);
     glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-    glRectd(-12.0, -17.0 * f, p + 13.0, 12.0 * f);
+    glRectd(-12.0 * g, -17.0 * f, p + 13.0 * g, 12.0 * f);
     glDisable(GL_BLEND);
     glColor3f(0.0f, 0.0f, 0.0f);
     glBegin(GL_LINE_LOOP);
-    glVertex2d(-12.0, -17.0 * f);
-    glVertex2d(p + 13.0, -17.0 * f);
-    glVertex2d(p + 13.0, 12.0 * f);
-    glVertex2d(-12.0, 12.0 * f);
+    glVertex2d(-12.0 * g, -17.0 * f);
+    glVertex2d(p + 13.0 * g, -17.0 * f);
+    glVertex2d(p + 13.0 * g, 12.0 * f);
+    glVertex2d(-12.0 * g, 12.0 * f);
     glEnd();
 
     for (int i = 1; i <= n; ++i) {

@@ -4,6 +4,7 @@
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/WGlidora.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ProductTestSupport.h"
 #include "tests/gui/View2DTestSupport.h"
@@ -13,6 +14,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -29,6 +31,19 @@ protected:
         ASSERT_TRUE(prepareDemo());
     }
 };
+
+// Paints the 3D view like the idle loop until the terrain has loaded (and
+// 15 frames after).
+inline void settle3D(WGlidora* view) {
+    int quiet = 0;
+    for (int i = 0; i < 3000 && quiet < 15; ++i) {
+        const bool busy = view->needsRepaint();
+        view->update();
+        QCoreApplication::processEvents();
+        QTest::qWait(2);
+        quiet = busy ? 0 : quiet + 1;
+    }
+}
 
 inline std::unique_ptr<WinBrevant> makeWindow() {
     ensureGLApplication();

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
+#include <QTest>
 #include <QSplitter>
 
 #include <qcustomplot.h>
@@ -212,6 +213,23 @@ TEST_F(ProfileWindowTest, HidingReportsClosedAndTheLegendFollowsItsAction) {
     EXPECT_TRUE(window.legend());
     window.drucken_Legende_Common_Action->trigger();
     EXPECT_FALSE(window.legend());
+}
+
+// Escape closes the window like the other tool windows, also when a chart
+// has the focus; Escape with a modifier does not.
+TEST_F(ProfileWindowTest, EscapeClosesTheWindow) {
+    addPath("Tour", 3, Path::kLine, true);
+    WinProfile window;
+    QSignalSpy closed(&window, &WinProfile::closed);
+    window.showProfile();
+    ASSERT_TRUE(window.isVisible());
+    QWidget* inner = window.findChild<QCustomPlot*>();
+    ASSERT_NE(inner, nullptr);
+    QTest::keyClick(inner, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(window.isVisible());
+    QTest::keyClick(inner, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(closed.count(), 1);
 }
 
 }  // namespace

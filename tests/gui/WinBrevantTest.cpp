@@ -10,6 +10,7 @@
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/RibbonTable.h"
+#include "gui/Profile/WinProfile.h"
 #include "gui/TiravelGUI/WMinCamera.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/Win3D.h"
@@ -29,7 +30,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QMetaMethod>
+#include <QSet>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -37,6 +41,7 @@
 #include <QTest>
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
+#include "LCGeoObj/Path.h"
 #include "coords/CoordManager.h"
 
 #include <memory>
@@ -648,14 +653,7 @@ TEST_F(MainWindow, AltReturnShowsTheDemoHillsIn3D) {
     ASSERT_TRUE(view->isVisible());
     w.win3D()->slotViewAll();
     // Paint like the idle loop until the terrain has loaded.
-    int quiet = 0;
-    for (int i = 0; i < 3000 && quiet < 15; ++i) {
-        const bool busy = view->needsRepaint();
-        view->update();
-        QCoreApplication::processEvents();
-        QTest::qWait(2);
-        quiet = busy ? 0 : quiet + 1;
-    }
+    test::settle3D(view);
     EXPECT_FALSE(view->needsRepaint());
     view->showGadgets(false);
     const QImage picture = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
@@ -725,6 +723,196 @@ TEST_F(MainWindow, SearchMarkerInBothViews) {
     w->showSearchMarker(geo.x, geo.y, true);
     EXPECT_EQ(w->searchMarker(), marker);
     EXPECT_TRUE(marker->drawable3D()->visible);
+}
+
+// The 2D map takes the focus on a click and on Tab and answers its keys:
+// arrows pan, Page Up/Down and Ctrl+Up/Down zoom, Home/End go to the zoom
+// limits, Ctrl+Right/Left step through the points of the one selected line
+// (with Shift the marked range grows and shrinks again).
+TEST_F(MainWindow, MapKeysMoveAndZoomTheMap) {
+    ConfigManager::instance()->setShowTutorialOnStart(false);
+    WinBrevant w("Glidora Demo", "scene", "scene.cfg");
+    ASSERT_TRUE(test::openDemoProject());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(w.is2DActive());
+    Viewer2D* view = w.win2D()->view();
+    view->setCameraPosition(P3D(5000, 5000, 3000));
+
+    // Tab from the widget before the map in the focus chain reaches it.
+    QWidget* before = view->previousInFocusChain();
+    while (before != view && !(before->isVisible() && before->isEnabled() && (before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    ASSERT_NE(before, view);
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(view->hasFocus()) << "focus on " << QApplication::focusWidget()->objectName().toStdString();
+    // A click into the map takes the focus too.
+    w.setFocus();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(view->width() / 2, view->height() / 2));
+    ASSERT_TRUE(view->hasFocus());
+    view->setCameraPosition(P3D(5000, 5000, 3000));
+
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int dx, dy, dz;  // sign of the eye's change
+    };
+    const Case cases[] = {
+        {"Up", Qt::Key_Up, Qt::NoModifier, 0, 1, 0},
+        {"Down", Qt::Key_Down, Qt::NoModifier, 0, -1, 0},
+        {"Right", Qt::Key_Right, Qt::NoModifier, 1, 0, 0},
+        {"Left", Qt::Key_Left, Qt::NoModifier, -1, 0, 0},
+        {"Shift+Right", Qt::Key_Right, Qt::ShiftModifier, 1, 0, 0},
+        {"Page Up", Qt::Key_PageUp, Qt::NoModifier, 0, 0, -1},
+        {"Page Down", Qt::Key_PageDown, Qt::NoModifier, 0, 0, 1},
+        {"Ctrl+Up", Qt::Key_Up, Qt::ControlModifier, 0, 0, -1},
+        {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, 0, 0, 1},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 0, 0, -1},
+        {"End", Qt::Key_End, Qt::NoModifier, 0, 0, 1},
+    };
+    auto sign = [](double d) { return std::abs(d) < 1e-6 ? 0 : (d > 0 ? 1 : -1); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->setCameraPosition(P3D(5000, 5000, 3000));
+        const P3D before = view->getCameraPosition();
+        QTest::keyClick(view, c.key, c.mods);
+        const P3D after = view->getCameraPosition();
+        EXPECT_EQ(sign(after.x - before.x), c.dx);
+        EXPECT_EQ(sign(after.y - before.y), c.dy);
+        EXPECT_EQ(sign(after.z - before.z), c.dz);
+    }
+
+    Path* line = nullptr;
+    for (LCGeoObject* o : GeoObjectManager::instance()->objects())
+        if (auto* p = dynamic_cast<Path*>(o); p && !line && p->pointCount() >= 3) line = p;
+    ASSERT_NE(line, nullptr);
+    GeoObjectManager::instance()->setAllSelected(false);
+    line->setSelected(true);
+    line->setSelectedPoint(0, true);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(line->selectedPoint(), 1);
+    EXPECT_EQ(line->markedPointCount(), 1);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(line->selectedPoint(), 2);
+    EXPECT_EQ(line->markedPointCount(), 2);
+    QTest::keyClick(view, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(line->selectedPoint(), 1);
+    EXPECT_EQ(line->markedPointCount(), 1) << "back over a marked point the range shrinks";
+    QTest::keyClick(view, Qt::Key_Left, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(line->selectedPoint(), 0) << "the first point stays";
+    ProjectManager::instance()->reset();
+}
+
+// A keyboard user reaches the ribbon's commands: Tab goes from the tab bar
+// into the current tab's buttons and through all of them; Space and Return
+// run the focused command.
+TEST_F(MainWindow, RibbonCommandsAreReachedWithTheKeyboard) {
+    auto w = makeWindow();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::setActiveWindow(w.get());
+    QWidget* page = w->Ribbon->currentWidget();
+    QList<LCButton*> buttons;
+    for (LCButton* b : page->findChildren<LCButton*>())
+        if (b->isVisibleTo(page) && b->isEnabled()) buttons << b;
+    ASSERT_GE(buttons.size(), 2);
+    QTabBar* bar = w->Ribbon->tabBar();
+    bar->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(bar->hasFocus());
+    QSet<LCButton*> reached;
+    QWidget* focus = bar;
+    for (int i = 0; i < 200 && reached.size() < buttons.size(); ++i) {
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (auto* b = qobject_cast<LCButton*>(focus); b && buttons.contains(b)) reached.insert(b);
+        else if (!reached.isEmpty()) break;  // left the tab
+    }
+    EXPECT_EQ(reached.size(), buttons.size());
+
+    LCButton* first = buttons.front();
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(int(key));
+        first->setFocus(Qt::TabFocusReason);
+        // The click is what counts here, not the command behind it.
+        QObject::disconnect(first, &QAbstractButton::clicked, nullptr, nullptr);
+        QSignalSpy spy(first, &QAbstractButton::clicked);
+        QTest::keyClick(first, key);
+        EXPECT_EQ(spy.count(), 1);
+    }
+}
+
+// Looking changes nothing: the demo project, opened and then only looked
+// at (2D to 3D and back, a pan and a zoom in the map, the height profile
+// opened and closed), ends without the save question.
+TEST_F(MainWindow, LookingLeavesTheDemoProjectUnchanged) {
+    const QString settings = test::DemoProduct::instance().folder() + QLatin1Char('/') +
+                             QLatin1String(demo::kDefaultSettingsStem) + QStringLiteral(".xml");
+    ASSERT_TRUE(ConfigManager::instance()->readFile(settings, false));
+    ConfigManager::instance()->setShowTutorialOnStart(false);
+    std::vector<int> exits;
+    WinBrevant::setExitFunction([&exits](int code) { exits.push_back(code); });
+    auto w = std::make_unique<WinBrevant>("Glidora Demo", "scene", "scene.cfg");
+    const QString folder = test::DemoProduct::instance().folder();
+    QString error;
+    ASSERT_TRUE(demo::writeGeoObjects(folder, demo::Options(), &error)) << error.toStdString();
+    geotest::useDemoArea();
+    ProjectManager* pm = ProjectManager::instance();
+    {
+        RecordingPrompt prompt;
+        ASSERT_TRUE(w->loadProject(folder + "/" + demo::kDemoProject));
+    }
+    ASSERT_GT(pm->objectCount(), 5);
+    ASSERT_FALSE(pm->isModified());
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(w.get(), Qt::Key_Return, Qt::AltModifier);
+    ASSERT_TRUE(w->is3DActive());
+    // The 3D view draws until the terrain has loaded: the points' signs
+    // stand on it then.
+    test::settle3D(w->win3D()->view());
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(w.get(), Qt::Key_Return, Qt::AltModifier);
+    ASSERT_TRUE(w->is2DActive());
+    EXPECT_FALSE(pm->isModified()) << "after 2D -> 3D -> 2D";
+
+    Viewer2D* view = w->win2D()->view();
+    const QPointF from(view->width() / 2.0, view->height() / 2.0), to = from + QPointF(40, 25);
+    auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &e);
+    };
+    const P3D eye = view->getCameraPosition();
+    mouse(QEvent::MouseButtonPress, from, Qt::MiddleButton, Qt::MiddleButton);
+    mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::MiddleButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::MiddleButton, Qt::NoButton);
+    mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton);
+    EXPECT_NE(view->getCameraPosition().x, eye.x) << "the map was panned";
+    const P3D panned = view->getCameraPosition();
+    QWheelEvent wheel(to, view->mapToGlobal(to), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &wheel);
+    EXPECT_NE(view->getCameraPosition().z, panned.z) << "the map was zoomed";
+    EXPECT_FALSE(pm->isModified()) << "after pan and zoom";
+
+    w->win2D()->slotWinProfile();
+    ASSERT_TRUE(WinProfile::instance()->isVisible());
+    WinProfile::instance()->close();
+    EXPECT_FALSE(pm->isModified()) << "after the height profile";
+
+    RecordingPrompt prompt;
+    prompt.answer(QMessageBox::Cancel);
+    w->close();
+    EXPECT_TRUE(prompt.boxes().isEmpty()) << "no save question";
+    EXPECT_EQ(exits, std::vector<int>{0});
+    w.reset();
+    WinBrevant::setExitFunction(nullptr);
+    pm->reset();
 }
 
 }  // namespace
