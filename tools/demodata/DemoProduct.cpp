@@ -8,12 +8,14 @@
 #include "UtilsLib/LocalSettings.h"
 #include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
+#include "coords/CoordManager.h"
 #include "tools/demodata/DemoData.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -432,6 +434,23 @@ bool writeProductFiles(const QString& folder, const Options& options, QString* e
     demo.levelMapFile = QLatin1String(kLevelTileSet2D);
     demo.features = true;
     demo.searchVersion = 5;
+    const Area& area = options.area;
+    demo.coordSystem = coordSystemToString(area.coordSystem);
+    demo.zone = area.zone;
+    demo.west = area.west, demo.south = area.south, demo.east = area.east, demo.north = area.north;
+    if (!options.osmExtract.isEmpty()) {
+        // Around a real extract: its data named with their licence, and no
+        // level tile set (that one shows the invented hills' own box).
+        const QString name = QFileInfo(options.osmExtract).fileName();
+        const int km = int(std::lround((area.east - area.west) / 1000.0));
+        demo.daten = QStringLiteral("%1 (Daten © OpenStreetMap-Mitwirkende, ODbL), erfundenes Gelände, %2 x %2 km")
+                         .arg(name)
+                         .arg(km);
+        demo.datenEn = QStringLiteral("%1 (data © OpenStreetMap contributors, ODbL), invented terrain, %2 x %2 km")
+                           .arg(name)
+                           .arg(km);
+        demo.levelMapFile.clear();
+    }
     return writeProduct(dir, demo, options, error) && writeProductList(dir, {demo}, error);
 }
 
