@@ -314,6 +314,9 @@ inline constexpr char kLevelTileSet2D[] = "Map2D/stufen.qtf";
 // The 2D start view of the default settings: the area's centre seen from
 // this height, the wheel zooming towards the cursor.
 inline constexpr double kStartHeight2D = 12000.0;
+// The same around a real extract: low enough for its streets, which the
+// map draws from about 1350 m down.
+inline constexpr double kStartHeight2DExtract = 1200.0;
 // The photo layer's distances in the demo product: photos load below
 // kPhotoLoadDistance and show thumbnails below kPhotoIconDistance, so the
 // start view has both.

@@ -52,6 +52,9 @@ struct ProductSpec {
     bool features = false;
     // Which search panel the main window keeps (2 the older, 5 the current).
     int searchVersion = 2;
+    // Around a real extract: its streets of every type on the map, and a 2D
+    // start view low enough that they show.
+    bool extract = false;
 };
 
 }  // namespace
@@ -315,7 +318,8 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QStrin
     setStartView3D(settings);
     // The 2D start view: the area's centre (map coordinates) from above; the
     // wheel zooms towards the cursor.
-    settings.setStartView2D(P3D((desc.west + desc.east) / 2, (desc.south + desc.north) / 2, kStartHeight2D));
+    settings.setStartView2D(P3D((desc.west + desc.east) / 2, (desc.south + desc.north) / 2,
+                                desc.extract ? kStartHeight2DExtract : kStartHeight2D));
     settings.setMouseWheelFunc(1);
     settings.setCheckUpdates(false);
     settings.setStartInfoShow(desc.startInfo);
@@ -328,6 +332,8 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QStrin
     settings.setMap2DGrid(1);
     settings.setMap2DMassstab(1);
     setChooserSettings(settings);
+    if (desc.extract)
+        settings.setVectorSettings(QStringLiteral(";1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19;1;0;"));
     // The photo layer's thumbnails stay in the installation folder.
     settings.setPhotoLayerCacheDir(folder + QStringLiteral("/PhotoCache"));
     settings.setPhotoLayerCacheSize(20);
@@ -450,6 +456,7 @@ bool writeProductFiles(const QString& folder, const Options& options, QString* e
                            .arg(name)
                            .arg(km);
         demo.levelMapFile.clear();
+        demo.extract = true;
     }
     return writeProduct(dir, demo, options, error) && writeProductList(dir, {demo}, error);
 }
