@@ -13,10 +13,12 @@
 #include <QString>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "UtilsLib/LocalSettings.h"
 #include "UtilsLib/SQLiteConnection.h"
@@ -26,6 +28,7 @@
 #include "routing/RoutingLite.h"
 #include "terrain/demo/DemoTerrain.h"
 #include "terrain/height/HeightModel.h"
+#include "tests/routing/peer/RoutinoSupport.h"
 #include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
@@ -36,14 +39,6 @@ QString extract() {
     const char* folder = std::getenv("GLIDORA_OSM_DATA");
     return QString::fromLocal8Bit(folder && *folder ? folder : GLIDORA_OSM_DATA_DIR) +
            QStringLiteral("/copenhagen.osm.pbf");
-}
-
-// Great-circle distance in metres (mean earth radius).
-double haversine(double lon1, double lat1, double lon2, double lat2) {
-    const double r = M_PI / 180.0;
-    const double a = std::pow(std::sin((lat2 - lat1) * r / 2), 2) +
-                     std::cos(lat1 * r) * std::cos(lat2 * r) * std::pow(std::sin((lon2 - lon1) * r / 2), 2);
-    return 2 * 6371008.8 * std::asin(std::sqrt(a));
 }
 
 }  // namespace
@@ -150,15 +145,11 @@ TEST(CopenhagenProduct, OpensWithTheExtractsStreetsAndRoutesAcrossTheCity) {
     router.setEnd(to.x, to.y);
     const int code = router.search();
     ASSERT_TRUE(code == 1 || code == 2) << "search answered " << code;
-    double metres = 0;
-    P2D last;
-    bool first = true;
-    for (const P2D& p : router.resultPoints()) {
-        const P2D geo = coords.convertSystemToGeo(p.x, p.y, csGK, 4);
-        if (!first) metres += haversine(last.x, last.y, geo.x, geo.y);
-        last = geo, first = false;
-    }
-    const double straight = haversine(12.5650, 55.6727, 12.5910, 55.6797);
+    std::vector<P2D> line;
+    for (const P2D& p : router.resultPoints()) line.push_back(coords.convertSystemToGeo(p.x, p.y, csGK, 4));
+    const double metres = routino::haversine(line);
+    const double straight = routino::haversine({P2D(12.5650, 55.6727), P2D(12.5910, 55.6797)});
+    std::printf("central station to Nyhavn: %.0f m along the streets, %.0f m straight\n", metres, straight);
     EXPECT_NEAR(straight, 1800.0, 50.0);
     EXPECT_GT(metres, straight);
     EXPECT_LT(metres, 1.5 * straight);
