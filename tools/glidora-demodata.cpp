@@ -1,7 +1,9 @@
-// glidora-demodata [--size N] [--registry FOLDER] OUTPUT-FOLDER
+// glidora-demodata [--size N] [--registry FOLDER] [--osm EXTRACT] OUTPUT-FOLDER
 //
 // Writes the demo product into OUTPUT-FOLDER and enters it in the registry
-// (the program's LocalSettings file, or the one in FOLDER).
+// (the program's LocalSettings file, or the one in FOLDER). With --osm the
+// product lies around that OpenStreetMap extract (.osm, .osm.pbf) and holds
+// its streets, places and addresses instead of the invented town.
 
 #include "UtilsLib/LocalSettings.h"
 #include "tools/demodata/DemoData.h"
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
             }
         } else if (args[i] == QLatin1String("--registry") && i + 1 < args.size()) {
             options.registryFolder = args[++i];
+        } else if (args[i] == QLatin1String("--osm") && i + 1 < args.size()) {
+            options.osmExtract = QDir(args[++i]).absolutePath();
         } else if (folder.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
             folder = args[i];
         } else {
@@ -39,7 +43,7 @@ int main(int argc, char** argv) {
         }
     }
     if (folder.isEmpty()) {
-        std::fprintf(stderr, "usage: glidora-demodata [--size N] [--registry FOLDER] OUTPUT-FOLDER\n");
+        std::fprintf(stderr, "usage: glidora-demodata [--size N] [--registry FOLDER] [--osm EXTRACT] OUTPUT-FOLDER\n");
         return 2;
     }
     QString error;

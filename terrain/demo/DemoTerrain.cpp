@@ -49,9 +49,9 @@ bool writeText(const std::string& path, const std::string& text) {
 }
 
 // Gradient of the terrain (finite differences over 1 m).
-void slope(double x, double y, double& dx, double& dy) {
-    dx = (demoHillHeight(x + 0.5, y) - demoHillHeight(x - 0.5, y));
-    dy = (demoHillHeight(x, y + 0.5) - demoHillHeight(x, y - 0.5));
+void slope(const DemoTerrainPlace& at, double x, double y, double& dx, double& dy) {
+    dx = (at.height(x + 0.5, y) - at.height(x - 0.5, y));
+    dy = (at.height(x, y + 0.5) - at.height(x, y - 0.5));
 }
 
 // A picture of `w` x `h` pixels over a box, top row north.
@@ -66,12 +66,13 @@ void encodeHeight(int v, uint8_t* rgb) {
 }
 
 bool writeHeightModel(const std::string& folder, const DemoTerrainNames& n, const DemoTerrainSizes& s,
-                      std::string* error) {
+                      const DemoTerrainPlace& at, std::string* error) {
     const std::string base = folder + n.heightBase;
     fs::create_directories(base);
     const int R = s.heightSamples, parts = 2, pw = R / parts;
     if (R < 4 || R % parts != 0) return fail(error, "height samples must be even and at least 4");
     const std::string stem = "hoehe";
+    const double west = at.box.min.x, south = at.box.min.y, side = at.box.width();
     for (int row = 0; row < parts; ++row) {
         for (int column = 0; column < parts; ++column) {
             PicImage part = *makePicture(pw, pw, 3);
@@ -80,9 +81,9 @@ bool writeHeightModel(const std::string& folder, const DemoTerrainNames& n, cons
                 const int iy = (parts - 1 - row) * pw + (pw - 1 - py);
                 for (int px = 0; px < pw; ++px) {
                     const int ix = column * pw + px;
-                    const double x = kMinX + double(ix) / (R - 1) * kSide;
-                    const double y = kMinY + double(iy) / (R - 1) * kSide;
-                    encodeHeight(int(std::lround(demoHillHeight(x, y))), part.row(py) + size_t(px) * 3);
+                    const double x = west + double(ix) / (R - 1) * side;
+                    const double y = south + double(iy) / (R - 1) * side;
+                    encodeHeight(int(std::lround(at.height(x, y))), part.row(py) + size_t(px) * 3);
                 }
             }
             const std::string file = base + stem + "." + segmentName(column, row, 0) + ".tiff";
@@ -91,26 +92,27 @@ bool writeHeightModel(const std::string& folder, const DemoTerrainNames& n, cons
     }
     std::string d = "# Hoehenmodell\n[BASENAME]\n" + stem + "\n\n[RESOLUTION]\n" + integer(R) + " " + integer(R) +
                     "\n\n[PARTS]\n" + integer(parts) + " " + integer(parts) + "\n\n[GK_KOORDINATEN]\n(" +
-                    integer(int(kMinX)) + "," + integer(int(kMinY)) + ")\n(" + integer(int(kMinX + kSide)) + "," +
-                    integer(int(kMinY + kSide)) + ")\n(" + integer(int(kMinX)) + "," + integer(int(kMinY)) +
-                    ")\n\n[VERSION]\n2\n\n[COORDSYSTEM]\ncsGK\n\n[ZONE]\n3\n";
+                    integer(int(west)) + "," + integer(int(south)) + ")\n(" + integer(int(west + side)) + "," +
+                    integer(int(south + side)) + ")\n(" + integer(int(west)) + "," + integer(int(south)) +
+                    ")\n\n[VERSION]\n2\n\n[COORDSYSTEM]\n" + at.coordSystem + "\n\n[ZONE]\n" + integer(at.zone) +
+                    "\n";
     if (!writeText(base + n.heightMap, d)) return fail(error, "cannot write " + base + n.heightMap);
     return true;
 }
 
 bool writePyramid(const std::string& folder, const DemoTerrainNames& n, const DemoTerrainSizes& s,
-                  std::string* error) {
+                  const DemoTerrainPlace& at, std::string* error) {
     const std::string path = folder + n.pyramid;
     fs::create_directories(fs::path(path).parent_path());
     std::string output = path;
     if (output.size() > 4 && output.compare(output.size() - 4, 4, ".mpf") == 0) output.resize(output.size() - 4);
-    const PicImage picture = renderMap(demoTerrainBox(), s.pyramidPixels, s.pyramidPixels);
+    const PicImage picture = renderMap(at.hills(at.box), s.pyramidPixels, s.pyramidPixels);
     PyramidOptions o;
     o.segmentSize = s.pyramidSegment;
     // Every level is drawn for its own scale, so the map stays a map when
     // the view shows a small level rather than a blur of the large one.
-    o.drawLevel = [](int column, int row, int columns, int rows, PicImage& level) {
-        const BBox2D area = demoTerrainBox();
+    o.drawLevel = [&at](int column, int row, int columns, int rows, PicImage& level) {
+        const BBox2D area = at.hills(at.box);
         const double w = area.width() / columns, h = area.height() / rows;
         const BBox2D box(P2D(area.min.x + column * w, area.max.y - (row + 1) * h),
                          P2D(area.min.x + (column + 1) * w, area.max.y - row * h));
@@ -118,7 +120,7 @@ bool writePyramid(const std::string& folder, const DemoTerrainNames& n, const De
         return true;
     };
     if (!writeTexturePyramid(picture, output, output, o)) return fail(error, "cannot write " + path);
-    const PicImage overview = renderMap(demoTerrainBox(), s.overviewPixels, s.overviewPixels);
+    const PicImage overview = renderMap(at.hills(at.box), s.overviewPixels, s.overviewPixels);
     if (!writeTiffPicture(overview, output + ".lr.tiff")) return fail(error, "cannot write the overview");
     return true;
 }
@@ -166,14 +168,15 @@ void stampLevel(PicImage& tile, int level) {
             }
 }
 
-bool writeTileSetAt(const std::string& path, int depth, int tileSize, bool showLevel, std::string* error) {
+bool writeTileSetAt(const std::string& path, int depth, int tileSize, bool showLevel, const DemoTerrainPlace& at,
+                    std::string* error) {
     DemoTerrainSizes s;
     s.tileSetDepth = depth;
     s.tileSetTile = tileSize;
     const std::string dir = folderOf(path);
     fs::create_directories(dir);
     const std::string stem = fs::path(path).stem().string();
-    const BBox2D root = demoTerrainBox();
+    const BBox2D root = at.box;
     // Levels up to depth - 1 in one archive, the deepest level in a second.
     const std::string archives[2] = {stem + "_a.blob", stem + "_b.blob"};
     BlobFile files[2];
@@ -183,7 +186,7 @@ bool writeTileSetAt(const std::string& path, int depth, int tileSize, bool showL
         uint64_t index;
         int levels;
         quadIndexFromString(key, index, levels);
-        PicImage tile = renderMap(quadIndexToBox(index, levels, root), s.tileSetTile, s.tileSetTile);
+        PicImage tile = renderMap(at.hills(quadIndexToBox(index, levels, root)), s.tileSetTile, s.tileSetTile);
         if (showLevel) stampLevel(tile, depthOf(key));
         std::vector<uint8_t> jpeg;
         if (!jpegToMemory(tile, 85, jpeg)) return fail(error, "cannot code tile " + key);
@@ -217,8 +220,8 @@ bool writeTileSetAt(const std::string& path, int depth, int tileSize, bool showL
 }
 
 bool writeTileSet(const std::string& folder, const DemoTerrainNames& n, const DemoTerrainSizes& s,
-                  std::string* error) {
-    return writeTileSetAt(folder + n.tileSet, s.tileSetDepth, s.tileSetTile, false, error);
+                  const DemoTerrainPlace& at, std::string* error) {
+    return writeTileSetAt(folder + n.tileSet, s.tileSetDepth, s.tileSetTile, false, at, error);
 }
 
 void put16(std::vector<uint8_t>& out, int v) {
@@ -228,7 +231,7 @@ void put16(std::vector<uint8_t>& out, int v) {
 }
 
 bool writeHeightField(const std::string& folder, const DemoTerrainNames& n, const DemoTerrainSizes& s,
-                      std::string* error) {
+                      const DemoTerrainPlace& at, std::string* error) {
     const std::string path = folder + n.heightField;
     const std::string dir = folderOf(path);
     fs::create_directories(dir);
@@ -236,7 +239,7 @@ bool writeHeightField(const std::string& folder, const DemoTerrainNames& n, cons
     const std::string archive = stem + "_tiles.blob";
     BlobFile file;
     if (!file.open((dir + archive).c_str(), 2, 1)) return fail(error, "cannot write " + archive);
-    const BBox2D root = demoTerrainBox();
+    const BBox2D root = at.box;
     const int G = s.fieldGrid;
     if (G < 2) return fail(error, "the height-field grid needs two samples");
     double lowest = 1e9, highest = -1e9;
@@ -251,12 +254,12 @@ bool writeHeightField(const std::string& folder, const DemoTerrainNames& n, cons
         for (int r = 0; r < G; ++r) {
             for (int c = 0; c < G; ++c) {
                 const double x = b.min.x + b.width() * c / (G - 1), y = b.min.y + b.height() * r / (G - 1);
-                const int h = int(std::lround(demoHillHeight(x, y)));
+                const int h = int(std::lround(at.height(x, y)));
                 put16(heights, h);
                 minZ = std::min(minZ, double(h));
                 maxZ = std::max(maxZ, double(h));
                 double dx, dy;
-                slope(x, y, dx, dy);
+                slope(at, x, y, dx, dy);
                 const double len = std::sqrt(dx * dx + dy * dy + 1.0);
                 const double nv[3] = {-dx / len, -dy / len, 1.0 / len};
                 for (double v : nv) put16(normals, int(std::lround(v * 32767.0)) + 32768);
@@ -295,8 +298,8 @@ bool writeHeightField(const std::string& folder, const DemoTerrainNames& n, cons
     xml.writeDouble(QStringLiteral("NoHeightValue"), -9999.0);
     xml.writeInt(QStringLiteral("MaxQTDepth"), s.fieldMaxDepth);
     xml.writeInt(QStringLiteral("RealQTDepth"), s.fieldRealDepth);
-    xml.writeString(QStringLiteral("CoordSystem"), QStringLiteral("csGK"));
-    xml.writeInt(QStringLiteral("Zone"), 3);
+    xml.writeString(QStringLiteral("CoordSystem"), QString::fromStdString(at.coordSystem));
+    xml.writeInt(QStringLiteral("Zone"), at.zone);
     xml.writeString(QStringLiteral("HeightFormat"), QStringLiteral("ushort"));
     xml.writeString(QStringLiteral("NormalFormat"), QStringLiteral("ushort"));
     if (!xml.close()) return fail(error, "cannot write " + path);
@@ -348,15 +351,35 @@ void demoHillSlope(double x, double y, double& gx, double& gy) {
 
 BBox2D demoTerrainBox() { return BBox2D(P2D(kMinX, kMinY), P2D(kMinX + kSide, kMinY + kSide)); }
 
+DemoTerrainPlace::DemoTerrainPlace() : box(demoTerrainBox()) {}
+
+P2D DemoTerrainPlace::hills(double x, double y) const {
+    // The hills' own square gives its positions unchanged, to the last bit.
+    if (box.min.x == kMinX && box.min.y == kMinY && box.width() == kSide) return P2D(x, y);
+    const double scale = kSide / box.width();
+    return P2D(kMinX + (x - box.min.x) * scale, kMinY + (y - box.min.y) * scale);
+}
+
+BBox2D DemoTerrainPlace::hills(const BBox2D& b) const {
+    return BBox2D(hills(b.min.x, b.min.y), hills(b.max.x, b.max.y));
+}
+
+double DemoTerrainPlace::height(double x, double y) const {
+    const P2D p = hills(x, y);
+    return demoHillHeight(p.x, p.y);
+}
+
 bool writeDemoTerrain(const std::string& rawFolder, const DemoTerrainNames& names, const DemoTerrainSizes& sizes,
-                      std::string* error) {
+                      std::string* error, const DemoTerrainPlace& place) {
     std::string folder = normalizeSeparators(rawFolder);
     if (!folder.empty() && folder.back() != '/') folder += '/';
     std::error_code ec;
     fs::create_directories(folder.empty() ? "." : folder, ec);
     if (ec) return fail(error, "cannot create " + folder);
-    return writeHeightModel(folder, names, sizes, error) && writePyramid(folder, names, sizes, error) &&
-           writeTileSet(folder, names, sizes, error) && writeHeightField(folder, names, sizes, error) &&
+    if (place.box.width() <= 0 || place.box.width() != place.box.height())
+        return fail(error, "the terrain's box must be a square");
+    return writeHeightModel(folder, names, sizes, place, error) && writePyramid(folder, names, sizes, place, error) &&
+           writeTileSet(folder, names, sizes, place, error) && writeHeightField(folder, names, sizes, place, error) &&
            writeScene(folder, names, error);
 }
 
@@ -374,5 +397,5 @@ std::vector<Camera> demoFlightPath(int frames, int width, int height) {
 
 bool writeLevelTileSet(const std::string& folder, const std::string& tileSet, int depth, int tileSize,
                        std::string* error) {
-    return writeTileSetAt(folder + tileSet, depth, tileSize, true, error);
+    return writeTileSetAt(folder + tileSet, depth, tileSize, true, DemoTerrainPlace(), error);
 }

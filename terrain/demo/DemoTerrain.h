@@ -34,10 +34,25 @@ struct DemoTerrainSizes {
     int fieldGrid = 33;        // samples across a height-field tile
 };
 
+// Where the terrain is written: a square box of a grid (UTM eastings carry
+// the zone). The hills keep their shape, stretched from their own square
+// (demoTerrainBox) onto the box; the default is that square itself.
+struct DemoTerrainPlace {
+    BBox2D box;
+    std::string coordSystem = "csGK";
+    int zone = 3;
+    DemoTerrainPlace();
+    // The hills' own position of a position of the box, and of a box in it.
+    P2D hills(double x, double y) const;
+    BBox2D hills(const BBox2D& b) const;
+    // The terrain's height at a position of the box.
+    double height(double x, double y) const;
+};
+
 // Writes every file below `folder` (created as needed). False with a message
 // in `error` when a file cannot be written.
 bool writeDemoTerrain(const std::string& folder, const DemoTerrainNames& names, const DemoTerrainSizes& sizes,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, const DemoTerrainPlace& place = DemoTerrainPlace());
 
 // A quadtree tile set of the same map whose tiles show their level's number
 // in their top-left corner (levels 0..depth of tileSize-pixel JPEG tiles).

@@ -10,6 +10,7 @@ bool generateDemoData(const QString& folder, const Options& options, QString* er
         if (error) *error = QStringLiteral("cannot create %1").arg(folder);
         return false;
     }
+    if (!options.osmExtract.isEmpty()) return generateExtractProduct(folder, options, error);
     using Part = bool (*)(const QString&, const Options&, QString*);
     // One part a line, in order (later parts read what earlier ones wrote).
     const Part parts[] = {

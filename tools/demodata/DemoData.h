@@ -96,6 +96,15 @@ inline constexpr double kAreaNorth = 5410000.0;
 inline constexpr char kStartInfoFile[] = "Erste Schritte.html";
 inline constexpr char kFontText[] = "<font face=\"Liberation Sans\" size=3>";
 
+// Where the product lies: its grid (a coordinate system's value and zone)
+// and a square box in it, in metres (UTM eastings carry the zone). By
+// default the invented hills in Gauss-Krueger zone 3.
+struct Area {
+    int coordSystem = 0;  // csGK
+    int zone = kGKZone;
+    double west = kAreaWest, south = kAreaSouth, east = kAreaEast, north = kAreaNorth;
+};
+
 struct Options {
     // Pixels (and height samples) along one side of the area; tests use
     // small sizes.
@@ -106,6 +115,11 @@ struct Options {
     // The demo project also holds the slide-show line with its pictures (the
     // program's demo installation; the tests' projects stay without it).
     bool slideShow = false;
+    // An OpenStreetMap extract (XML or PBF) the product is built around
+    // instead of the invented town (generateExtractProduct); empty: the town.
+    QString osmExtract;
+    // Where the product lies; generateExtractProduct sets it from the extract.
+    Area area;
 };
 
 // Part 1. False with a message in `error` when a file cannot be written.
@@ -133,8 +147,8 @@ void setStartView3D(ConfigManager& settings);
 // the 2D and the 3D view with the overview picture, and the nine images of
 // the camera control (data/camview_*.tif).
 bool writeViewAidFiles(const QString& folder, const Options& options, QString* error);
-// The area the overview picture covers (Gauss-Krueger zone 3).
-BBox2D overviewPictureBox();
+// The area the overview picture covers (in the area's grid).
+BBox2D overviewPictureBox(const Area& area = Area());
 // The terrain benchmark's fixed flight (demoFlightPath) as a camera list,
 // kFlightCameras3D (DemoFlight.cpp).
 bool writeFlightCameras(const QString& folder, const Options& options, QString* error);
@@ -300,6 +314,9 @@ inline constexpr char kLevelTileSet2D[] = "Map2D/stufen.qtf";
 // The 2D start view of the default settings: the area's centre seen from
 // this height, the wheel zooming towards the cursor.
 inline constexpr double kStartHeight2D = 12000.0;
+// The same around a real extract: low enough for its streets, which the
+// map draws from about 1350 m down.
+inline constexpr double kStartHeight2DExtract = 1200.0;
 // The photo layer's distances in the demo product: photos load below
 // kPhotoLoadDistance and show thumbnails below kPhotoIconDistance, so the
 // start view has both.
@@ -381,8 +398,23 @@ bool writeDemoBundle(const QString& folder, const Options& options, QString* err
 // when it cannot.
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error);
 
-// Every part in order.
+// Every part in order; with options.osmExtract the product around that
+// extract (generateExtractProduct).
 bool generateDemoData(const QString& folder, const Options& options, QString* error);
+
+// The demo product around a real OpenStreetMap extract (DemoExtract.cpp):
+// its grid chosen from the extract's centre (Gauss-Krueger zones 2 to 5 in
+// central Europe, UTM elsewhere), a square area around the extract's nodes
+// with the generated hills stretched over it, the extract's streets, places
+// and addresses as the vector features, and the product's program files
+// (views' aids, markers, window files) as for the invented town; the
+// invented town's projects and tours are left out. False with a message
+// when the extract cannot be read or one grid zone cannot hold it.
+bool generateExtractProduct(const QString& folder, const Options& options, QString* error);
+// Its area is a square of whole kilometres around the extract's nodes, at
+// least the invented area's 10 km across, with kExtractMargin or more
+// beside the nodes.
+inline constexpr double kExtractMargin = 500.0;
 
 // The vector features (DemoFeatures.cpp): an invented town inside the area
 // as an OpenStreetMap file (kFeatureOsm, kept for other tools), built into

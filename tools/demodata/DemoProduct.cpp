@@ -8,12 +8,14 @@
 #include "UtilsLib/LocalSettings.h"
 #include "UtilsLib/XML_File.h"
 #include "app/ConfigManager.h"
+#include "coords/CoordManager.h"
 #include "tools/demodata/DemoData.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,9 @@ struct ProductSpec {
     bool features = false;
     // Which search panel the main window keeps (2 the older, 5 the current).
     int searchVersion = 2;
+    // Around a real extract: its streets of every type on the map, and a 2D
+    // start view low enough that they show.
+    bool extract = false;
 };
 
 }  // namespace
@@ -313,7 +318,8 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QStrin
     setStartView3D(settings);
     // The 2D start view: the area's centre (map coordinates) from above; the
     // wheel zooms towards the cursor.
-    settings.setStartView2D(P3D((desc.west + desc.east) / 2, (desc.south + desc.north) / 2, kStartHeight2D));
+    settings.setStartView2D(P3D((desc.west + desc.east) / 2, (desc.south + desc.north) / 2,
+                                desc.extract ? kStartHeight2DExtract : kStartHeight2D));
     settings.setMouseWheelFunc(1);
     settings.setCheckUpdates(false);
     settings.setStartInfoShow(desc.startInfo);
@@ -327,6 +333,8 @@ bool writeDefaultSettings(const QString& folder, const ProductSpec& desc, QStrin
     settings.setMap2DMassstab(1);
     setChooserSettings(settings);
     setRoutedLineLook(settings);
+    if (desc.extract)
+        settings.setVectorSettings(QStringLiteral(";1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19;1;1;"));
     // The photo layer's thumbnails stay in the installation folder.
     settings.setPhotoLayerCacheDir(folder + QStringLiteral("/PhotoCache"));
     settings.setPhotoLayerCacheSize(20);
@@ -433,6 +441,24 @@ bool writeProductFiles(const QString& folder, const Options& options, QString* e
     demo.levelMapFile = QLatin1String(kLevelTileSet2D);
     demo.features = true;
     demo.searchVersion = 5;
+    const Area& area = options.area;
+    demo.coordSystem = coordSystemToString(area.coordSystem);
+    demo.zone = area.zone;
+    demo.west = area.west, demo.south = area.south, demo.east = area.east, demo.north = area.north;
+    if (!options.osmExtract.isEmpty()) {
+        // Around a real extract: its data named with their licence, and no
+        // level tile set (that one shows the invented hills' own box).
+        const QString name = QFileInfo(options.osmExtract).fileName();
+        const int km = int(std::lround((area.east - area.west) / 1000.0));
+        demo.daten = QStringLiteral("%1 (Daten © OpenStreetMap-Mitwirkende, ODbL), erfundenes Gelände, %2 x %2 km")
+                         .arg(name)
+                         .arg(km);
+        demo.datenEn = QStringLiteral("%1 (data © OpenStreetMap contributors, ODbL), invented terrain, %2 x %2 km")
+                           .arg(name)
+                           .arg(km);
+        demo.levelMapFile.clear();
+        demo.extract = true;
+    }
     return writeProduct(dir, demo, options, error) && writeProductList(dir, {demo}, error);
 }
 

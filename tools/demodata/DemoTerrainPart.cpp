@@ -1,5 +1,6 @@
 // Part 2 of the demo data: the terrain at the names part 1's product and
 // data-set files give.
+#include "coords/CoordManager.h"
 #include "terrain/demo/DemoTerrain.h"
 #include "tools/demodata/DemoData.h"
 
@@ -32,7 +33,12 @@ bool writeTerrainFiles(const QString& folder, const Options& options, QString* e
         sizes.fieldMaxDepth = 3;
     }
     std::string message;
-    if (!writeDemoTerrain(folder.toStdString(), names, sizes, &message)) {
+    DemoTerrainPlace place;
+    const Area& area = options.area;
+    place.box = BBox2D(P2D(area.west, area.south), P2D(area.east, area.north));
+    place.coordSystem = coordSystemToString(area.coordSystem).toStdString();
+    place.zone = area.zone;
+    if (!writeDemoTerrain(folder.toStdString(), names, sizes, &message, place)) {
         if (error) *error = QString::fromStdString(message);
         return false;
     }

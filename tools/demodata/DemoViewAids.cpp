@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "UtilsLib/XML_File.h"
+#include "coords/CoordManager.h"
 #include "terrain/demo/DemoTerrain.h"
 #include "terrain/demo/DemoTopoMap.h"
 
@@ -22,17 +23,19 @@ namespace {
 
 // The overview picture: a pale plain with the demo area's topographic map
 // in it, outlined.
-bool writeOverviewPicture(const QString& path) {
-    const BBox2D box = overviewPictureBox();
+bool writeOverviewPicture(const QString& path, const Area& at) {
+    const BBox2D box = overviewPictureBox(at);
     QImage picture(kOverviewPictureWidth, kOverviewPictureHeight, QImage::Format_RGB32);
     picture.fill(qRgb(222, 226, 214));
     const double sx = picture.width() / box.width(), sy = picture.height() / box.height();
-    const QRectF area((kAreaWest - box.min.x) * sx, (box.max.y - kAreaNorth) * sy, (kAreaEast - kAreaWest) * sx,
-                      (kAreaNorth - kAreaSouth) * sy);
+    const QRectF area((at.west - box.min.x) * sx, (box.max.y - at.north) * sy, (at.east - at.west) * sx,
+                      (at.north - at.south) * sy);
     const QRect pixels = area.toAlignedRect();
+    DemoTerrainPlace place;
+    place.box = BBox2D(P2D(at.west, at.south), P2D(at.east, at.north));
     const PicImage map = renderDemoTopoMap(
-        BBox2D(P2D(box.min.x + pixels.left() / sx, box.max.y - (pixels.bottom() + 1) / sy),
-               P2D(box.min.x + (pixels.right() + 1) / sx, box.max.y - pixels.top() / sy)),
+        place.hills(BBox2D(P2D(box.min.x + pixels.left() / sx, box.max.y - (pixels.bottom() + 1) / sy),
+                           P2D(box.min.x + (pixels.right() + 1) / sx, box.max.y - pixels.top() / sy))),
         pixels.width(), pixels.height());
     const QImage mapImage(map.pixels.data(), map.width, map.height, int(map.rowBytes()), QImage::Format_RGB888);
     QPainter painter(&picture);
@@ -45,9 +48,9 @@ bool writeOverviewPicture(const QString& path) {
     return picture.save(path, "PNG");
 }
 
-void writeConfig(XML_File& f, const P2D& position, const P2D& size, const char* alignment) {
-    f.writeString(QStringLiteral("COORDSYSTEM"), QStringLiteral("csGK"));
-    f.writeInt(QStringLiteral("ZONE"), kGKZone);
+void writeConfig(XML_File& f, const Area& at, const P2D& position, const P2D& size, const char* alignment) {
+    f.writeString(QStringLiteral("COORDSYSTEM"), coordSystemToString(at.coordSystem));
+    f.writeInt(QStringLiteral("ZONE"), at.zone);
     f.writeColor(QStringLiteral("BACKGROUNDCOLOR"), RGBAColor(0.87f, 0.89f, 0.84f, 1.0f));
     f.writeDouble(QStringLiteral("TEXSCALEMINLIMIT"), 0.05);
     f.writeDouble(QStringLiteral("TEXSCALEMAXLIMIT"), 1.0);
@@ -60,16 +63,17 @@ void writeConfig(XML_File& f, const P2D& position, const P2D& size, const char* 
     f.writeInt(QStringLiteral("LAYERS"), 1);
     XML_File layer = f.addListElement(QStringLiteral("LAYER"), 0);
     layer.writeString(QStringLiteral("TEXTURENAME"), QLatin1String(kOverviewPicture));
-    layer.writeBBox2D(QStringLiteral("GEOMETRYBBOX2D"), overviewPictureBox());
+    layer.writeBBox2D(QStringLiteral("GEOMETRYBBOX2D"), overviewPictureBox(at));
     layer.writeDouble(QStringLiteral("MAXLEVEL"), 1.0);
     layer.writeDouble(QStringLiteral("MINLEVEL"), 0.0);
     layer.writeString(QStringLiteral("ALIGNMENT"), QLatin1String(alignment));
 }
 
-bool writeConfigFile(const QString& path, const P2D& position, const P2D& size, const char* alignment) {
+bool writeConfigFile(const QString& path, const Area& at, const P2D& position, const P2D& size,
+                     const char* alignment) {
     XML_File f;
     if (!f.openForSave(path, QStringLiteral("Overview-Config-File"))) return false;
-    writeConfig(f, position, size, alignment);
+    writeConfig(f, at, position, size, alignment);
     return f.close();
 }
 
@@ -160,25 +164,27 @@ bool writeControlImages(const QString& dataFolder) {
 
 }  // namespace
 
-BBox2D overviewPictureBox() {
-    // Twice as wide as high: the square area with 5 km of plain either side.
-    return BBox2D(P2D(kAreaWest - 5000.0, kAreaSouth), P2D(kAreaEast + 5000.0, kAreaNorth));
+BBox2D overviewPictureBox(const Area& area) {
+    // Twice as wide as high: the square area with half its side of plain
+    // either side.
+    const double side = area.east - area.west;
+    return BBox2D(P2D(area.west - side / 2, area.south), P2D(area.east + side / 2, area.north));
 }
 
-bool writeViewAidFiles(const QString& folder, const Options&, QString* error) {
+bool writeViewAidFiles(const QString& folder, const Options& options, QString* error) {
     const QString overviewFolder = folder + QLatin1Char('/') + QLatin1String(kOverviewFolder);
     const QString dataFolder = folder + QStringLiteral("/data");
     if (!QDir().mkpath(overviewFolder) || !QDir().mkpath(dataFolder))
         return fail(error, QStringLiteral("cannot create %1").arg(overviewFolder));
     const QString picture = overviewFolder + QLatin1Char('/') + QLatin1String(kOverviewPicture);
-    if (!writeOverviewPicture(picture)) return fail(error, QStringLiteral("cannot write %1").arg(picture));
+    if (!writeOverviewPicture(picture, options.area)) return fail(error, QStringLiteral("cannot write %1").arg(picture));
     // 2D: bottom right, the whole picture centred; 3D: bottom left, following
     // the camera.
     const QString config2D = overviewFolder + QLatin1Char('/') + QLatin1String(kOverviewConfig2D);
-    if (!writeConfigFile(config2D, P2D(-10.0, 10.0), P2D(240.0, 120.0), "Center"))
+    if (!writeConfigFile(config2D, options.area, P2D(-10.0, 10.0), P2D(240.0, 120.0), "Center"))
         return fail(error, QStringLiteral("cannot write %1").arg(config2D));
     const QString config3D = overviewFolder + QLatin1Char('/') + QLatin1String(kOverviewConfig3D);
-    if (!writeConfigFile(config3D, P2D(10.0, 10.0), P2D(160.0, 160.0), "Float"))
+    if (!writeConfigFile(config3D, options.area, P2D(10.0, 10.0), P2D(160.0, 160.0), "Float"))
         return fail(error, QStringLiteral("cannot write %1").arg(config3D));
     if (!writeControlImages(dataFolder))
         return fail(error, QStringLiteral("cannot write the camera-control images"));

@@ -137,7 +137,7 @@ bool writeBookmarks(const QString& folder, QString* error) {
 
 }  // namespace
 
-bool writeWindowFiles(const QString& folder, const Options&, QString* error) {
+bool writeWindowFiles(const QString& folder, const Options& options, QString* error) {
     const QString dir = QDir(folder).absolutePath();
     if (!writeNormLayout(dir, error) || !writeLegend(dir, error)) return false;
     // Stand-ins for the compiled help of both languages (a help viewer shows
@@ -152,7 +152,8 @@ bool writeWindowFiles(const QString& folder, const Options&, QString* error) {
             !writeBytes(tutorial + QStringLiteral("/seite2.htm"), tutorialSecondPage(german), error))
             return false;
     }
-    return writeBookmarks(dir, error);
+    // The bookmarks and search results lie in the invented town.
+    return !options.osmExtract.isEmpty() || writeBookmarks(dir, error);
 }
 
 }  // namespace demo

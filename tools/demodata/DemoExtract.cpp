@@ -1,0 +1,86 @@
+// The demo product around a real OpenStreetMap extract: the grid and area
+// from the extract, the generated terrain over that area, the extract's
+// vector features, and the program files every product of the demo has.
+
+#include "coords/CoordManager.h"
+#include "terrain/demo/DemoTerrain.h"
+#include "tools/demodata/DemoData.h"
+#include "tools/featuredb/FeatureDbBuilder.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+
+namespace demo {
+
+namespace {
+
+// The square area of whole kilometres around the nodes' grid positions.
+bool areaAround(const featuredb::OsmData& data, Area& area, QString* error) {
+    if (!featuredb::gridForData(data, area.coordSystem, area.zone, error)) return false;
+    CoordManager coords;
+    double west = 1e300, south = 1e300, east = -1e300, north = -1e300;
+    for (const auto& [id, node] : data.nodes) {
+        const P2D p = coords.convertGeoToSystem(node.lon, node.lat, area.coordSystem, area.zone);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return fail(error, QStringLiteral("node %1 at %2, %3 lies outside the grid")
+                                   .arg(id)
+                                   .arg(node.lon, 0, 'f', 6)
+                                   .arg(node.lat, 0, 'f', 6));
+        west = std::min(west, p.x), south = std::min(south, p.y);
+        east = std::max(east, p.x), north = std::max(north, p.y);
+    }
+    const double extent = std::max(east - west, north - south) + 2 * kExtractMargin;
+    const double side = std::max(kAreaEast - kAreaWest, std::ceil(extent / 1000.0) * 1000.0);
+    area.west = std::floor((west + east - side) / 2);
+    area.south = std::floor((south + north - side) / 2);
+    area.east = area.west + side;
+    area.north = area.south + side;
+    return true;
+}
+
+// The extract's streets, places and addresses as the product's vector
+// features, with the road graph's height gains on the generated terrain.
+bool writeExtractFeatures(const QString& folder, const featuredb::OsmData& data, const Area& area,
+                          QString* error) {
+    DemoTerrainPlace place;
+    place.box = BBox2D(P2D(area.west, area.south), P2D(area.east, area.north));
+    featuredb::BuildOptions build;
+    build.coordSystem = area.coordSystem;
+    build.zone = area.zone;
+    build.height = [place](double x, double y) { return place.height(x, y); };
+    return featuredb::buildFeatures(data, folder, build, error);
+}
+
+}  // namespace
+
+bool generateExtractProduct(const QString& folder, const Options& given, QString* error) {
+    featuredb::OsmData data;
+    Options options = given;
+    if (!featuredb::readOsmFile(options.osmExtract, data, error) || !areaAround(data, options.area, error))
+        return false;
+    if (!QDir().mkpath(folder)) return fail(error, QStringLiteral("cannot create %1").arg(folder));
+    using Part = bool (*)(const QString&, const Options&, QString*);
+    // The parts of generateDemoData that do not place the invented town's
+    // objects, in the same order.
+    const Part parts[] = {
+        writeProductFiles,
+        writeTerrainFiles,
+        writeStartCameras,
+        writeScene3DFiles,
+        writeSpeedProfiles,
+        writeDefaultSignPicture,
+        writeViewAidFiles,
+        writeSearchIcons,
+        writeView2DFiles,
+        writeRouteFlags,
+        writeSplashPicture,
+        writeWindowFiles,
+    };
+    for (Part part : parts)
+        if (!part(folder, options, error)) return false;
+    return writeExtractFeatures(folder, data, options.area, error);
+}
+
+}  // namespace demo
