@@ -164,7 +164,9 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QByteArray pageBytes = page.readAll();
     EXPECT_TRUE(pageBytes.contains("<meta charset=\"utf-8\">"));
-    EXPECT_TRUE(QString::fromUtf8(pageBytes).contains(QString::fromUtf8("Über „Extras“")));
+    // It names the ribbon tab and button where the settings are.
+    EXPECT_TRUE(QString::fromUtf8(pageBytes).contains(QString::fromUtf8("„Datei“ › „Einstellungen“")));
+    EXPECT_FALSE(QString::fromUtf8(pageBytes).contains(QString::fromUtf8("Extras")));
     // A user's language, as an installer gives it: one the product offers,
     // so the options list it and help and tutorial find their folders.
     Product::setCurrent(&p);
