@@ -1,6 +1,7 @@
 // The line page in the main window: it sits on the properties page, the
 // ribbon's line commands reach it, its point count reaches the slide show,
-// and a line is drawn by clicks into the 2D map after Objekte › Linie.
+// and a line (or an area) is drawn by clicks into the 2D map after
+// Objekte › Linie (or Fläche).
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/Path.h"
@@ -13,6 +14,7 @@
 #include "gui/Photos/WinDiashow.h"
 #include "gui/Properties/WinObjectProperties.h"
 #include "gui/Properties/WinPathProperties.h"
+#include "gui/Properties/WinPolygonProperties.h"
 #include "gui/TiravelGUI/Win2D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Viewer2D.h"
@@ -127,6 +129,72 @@ TEST_F(PathPageWindow, ClicksIntoTheMapDrawANewLine) {
         QRegularExpression(QStringLiteral("<PathPoints[^>]*>\\s*<count[^>]*>(\\d+)<")).match(text);
     ASSERT_TRUE(m.hasMatch()) << text.left(2000).toStdString();
     EXPECT_EQ(m.captured(1).toInt(), 2);
+}
+
+TEST_F(PathPageWindow, ClicksIntoTheMapDrawANewArea) {
+    ProjectManager* pm = ProjectManager::instance();
+    pm->reset();
+    pm->newProject(QStringLiteral("Zeichnen"));
+    window = test::makeWindow();
+    window->show();
+    Viewer2D* view = window->win2D()->view();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QCoreApplication::processEvents();
+
+    // A planned tour in the project, selected, as the user left it.
+    auto* tour = new Path(Path::kLine);
+    for (double x : {0.0, 100.0}) {
+        PathPoint p;
+        p.set2DPosition(x, 0.0);
+        tour->addPoint(p, true);
+    }
+    tour->pointsChanged();
+    GeoObjectManager::instance()->addObjectNamed(tour, QStringLiteral("Meine Tour"));
+    GeoObjectManager::instance()->sendSigObjectListChanged();
+    select(tour);
+    QCoreApplication::processEvents();
+    // Objekte › Fläche in the ribbon.
+    enable(window->tb_create_object_polygon);
+    QTest::mouseClick(window->tb_create_object_polygon, Qt::LeftButton);
+    auto* page = static_cast<WinPolygonProperties*>(
+        propertyPageWidget(objects()->propertyPanel(), WinObjectProperties::PageArea));
+    ASSERT_TRUE(page);
+    Path* area = page->area();
+    ASSERT_TRUE(area);
+    EXPECT_FALSE(tour->isSelected());
+    EXPECT_EQ(area->pathDrawType(), Path::kArea);
+    EXPECT_EQ(area->pointCount(), 0);
+    // Four corners of a 160 x 100 pixel rectangle, clockwise on the screen.
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    for (const QPoint& offset : {QPoint(-80, -50), QPoint(80, -50), QPoint(80, 50), QPoint(-80, 50)}) {
+        const int before = area->pointCount();
+        const QPoint at = centre + offset;
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return area->pointCount() == before + 1; }))
+            << "click " << before + 1;
+    }
+    ASSERT_EQ(area->pointCount(), 4);
+    // The corners in the order clicked: a rectangle of the map, so its
+    // area is width times height.
+    const P2D a = area->pointPosition(0), b = area->pointPosition(1), c = area->pointPosition(2),
+              d = area->pointPosition(3);
+    EXPECT_NEAR(a.y, b.y, 1e-6);
+    EXPECT_NEAR(b.x, c.x, 1e-6);
+    EXPECT_NEAR(c.y, d.y, 1e-6);
+    EXPECT_NEAR(d.x, a.x, 1e-6);
+    const double width = b.x - a.x, height = std::fabs(c.y - b.y);
+    ASSERT_GT(width, 0.0);
+    ASSERT_GT(height, 0.0);
+    EXPECT_NEAR(width / height, 160.0 / 100.0, 0.02);
+    const double km2 = width * height / 1e6;
+    EXPECT_NEAR(area->area(), km2, km2 * 1e-9);
+    EXPECT_NEAR(area->perimeter(), 2 * (width + height), 1e-6);
+    // The page shows the value as it stands.
+    EXPECT_EQ(page->polyAreaValue->text(), QLocale().toString(km2, 'f', km2 < 1.0 ? 3 : 1));
 }
 
 }  // namespace
