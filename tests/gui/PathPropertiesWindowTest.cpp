@@ -44,6 +44,38 @@ protected:
     void select(LCGeoObject* o) {
         objects()->objectTree->setCurrentItem(objects()->objectTree->findItemOfObject(o));
     }
+    // A line of two points 100 m apart in the project.
+    static Path* addLine(const QString& name) {
+        auto* line = new Path(Path::kLine);
+        for (double x : {0.0, 100.0}) {
+            PathPoint p;
+            p.set2DPosition(x, 0.0);
+            line->addPoint(p, true);
+        }
+        line->pointsChanged();
+        GeoObjectManager::instance()->addObjectNamed(line, name);
+        GeoObjectManager::instance()->sendSigObjectListChanged();
+        return line;
+    }
+    // The main window shown on a new project; its 2D view.
+    Viewer2D* openOnNewProject() {
+        ProjectManager* pm = ProjectManager::instance();
+        pm->reset();
+        pm->newProject(QStringLiteral("Zeichnen"));
+        window = test::makeWindow();
+        window->show();
+        Viewer2D* view = window->win2D()->view();
+        if (!view || !QTest::qWaitForWindowExposed(view)) return nullptr;
+        QCoreApplication::processEvents();
+        return view;
+    }
+    // A click at `at` of the view after the mouse moved there.
+    static void clickAt(Viewer2D* view, const QPoint& at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    }
 
     test::TestProduct product;
     std::unique_ptr<WinBrevant> window;
@@ -55,15 +87,7 @@ TEST_F(PathPageWindow, PanelAndLineCommandsReachTheLinePage) {
     ASSERT_TRUE(panel);
     EXPECT_TRUE(window->page_Eigenschaften->isAncestorOf(panel));
 
-    auto* line = new Path(Path::kLine);
-    for (double x : {0.0, 100.0}) {
-        PathPoint p;
-        p.set2DPosition(x, 0.0);
-        line->addPoint(p, true);
-    }
-    line->pointsChanged();
-    GeoObjectManager::instance()->addObjectNamed(line, QStringLiteral("Weg"));
-    GeoObjectManager::instance()->sendSigObjectListChanged();
+    Path* line = addLine(QStringLiteral("Weg"));
     select(line);
     ASSERT_EQ(panel->widgetStack->currentIndex(), WinObjectProperties::PageLine);
     ASSERT_EQ(linePage()->line(), line);
@@ -87,15 +111,8 @@ TEST_F(PathPageWindow, PanelAndLineCommandsReachTheLinePage) {
 }
 
 TEST_F(PathPageWindow, ClicksIntoTheMapDrawANewLine) {
-    ProjectManager* pm = ProjectManager::instance();
-    pm->reset();
-    pm->newProject(QStringLiteral("Zeichnen"));
-    window = test::makeWindow();
-    window->show();
-    Viewer2D* view = window->win2D()->view();
+    Viewer2D* view = openOnNewProject();
     ASSERT_TRUE(view);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    QCoreApplication::processEvents();
 
     objects()->createLineAction->trigger();
     auto* line = dynamic_cast<Path*>(linePage()->object());
@@ -104,11 +121,7 @@ TEST_F(PathPageWindow, ClicksIntoTheMapDrawANewLine) {
     const QPoint centre(view->width() / 2, view->height() / 2);
     for (const QPoint& offset : {QPoint(-60, 0), QPoint(0, 40), QPoint(60, 0)}) {
         const int before = line->pointCount();
-        const QPoint at = centre + offset;
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &move);
-        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        clickAt(view, centre + offset);
         ASSERT_TRUE(QTest::qWaitFor([&] { return line->pointCount() == before + 1; }));
     }
     // The points lie left to right as clicked.
@@ -121,7 +134,7 @@ TEST_F(PathPageWindow, ClicksIntoTheMapDrawANewLine) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("zeichnen.tir"));
-    ASSERT_TRUE(pm->saveProjectAs(file, 2.0));
+    ASSERT_TRUE(ProjectManager::instance()->saveProjectAs(file, 2.0));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
@@ -132,26 +145,11 @@ TEST_F(PathPageWindow, ClicksIntoTheMapDrawANewLine) {
 }
 
 TEST_F(PathPageWindow, ClicksIntoTheMapDrawANewArea) {
-    ProjectManager* pm = ProjectManager::instance();
-    pm->reset();
-    pm->newProject(QStringLiteral("Zeichnen"));
-    window = test::makeWindow();
-    window->show();
-    Viewer2D* view = window->win2D()->view();
+    Viewer2D* view = openOnNewProject();
     ASSERT_TRUE(view);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    QCoreApplication::processEvents();
 
     // A planned tour in the project, selected, as the user left it.
-    auto* tour = new Path(Path::kLine);
-    for (double x : {0.0, 100.0}) {
-        PathPoint p;
-        p.set2DPosition(x, 0.0);
-        tour->addPoint(p, true);
-    }
-    tour->pointsChanged();
-    GeoObjectManager::instance()->addObjectNamed(tour, QStringLiteral("Meine Tour"));
-    GeoObjectManager::instance()->sendSigObjectListChanged();
+    Path* tour = addLine(QStringLiteral("Meine Tour"));
     select(tour);
     QCoreApplication::processEvents();
     // Objekte › Fläche in the ribbon.
@@ -169,11 +167,7 @@ TEST_F(PathPageWindow, ClicksIntoTheMapDrawANewArea) {
     const QPoint centre(view->width() / 2, view->height() / 2);
     for (const QPoint& offset : {QPoint(-80, -50), QPoint(80, -50), QPoint(80, 50), QPoint(-80, 50)}) {
         const int before = area->pointCount();
-        const QPoint at = centre + offset;
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &move);
-        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        clickAt(view, centre + offset);
         ASSERT_TRUE(QTest::qWaitFor([&] { return area->pointCount() == before + 1; }))
             << "click " << before + 1;
     }
