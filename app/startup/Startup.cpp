@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QNetworkProxyFactory>
+#include <QLocale>
 #include <QTranslator>
 
 #include <algorithm>
@@ -200,6 +201,10 @@ bool Startup::step(int n) {
                     QStringLiteral("qt_") + (shortName.isEmpty() ? QStringLiteral("de") : shortName),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
                 QCoreApplication::installTranslator(qtTranslator_.get());
+            // Numbers and dates on screen follow the same language, whatever
+            // the machine's locale; files use their own locale-free form.
+            QLocale::setDefault(shortName.isEmpty() ? QLocale(QLocale::German, QLocale::Germany)
+                                                    : QLocale(shortName));
             return true;
         }
         case 16:

@@ -119,7 +119,11 @@ void WinGPSMaus::slotShowChanged(int) {
     view->slotProcessPaintGL();
 }
 
-void WinGPSMaus::slotTrackPathChanged(int) { target_ = combo_Line->currentText(); }
+void WinGPSMaus::slotTrackPathChanged(int index) {
+    if (index < 0 || index >= combo_Line->count()) return;
+    target_ = combo_Line->itemText(index);
+    targetId_ = combo_Line->itemData(index).value<LCGUID>();
+}
 
 void WinGPSMaus::slotStartTracking() {
     recording_ = true;
@@ -138,6 +142,9 @@ void WinGPSMaus::slotNewLine() {
     emit sigNewLine(line);
     // Without a main window to take it, the project takes it directly.
     if (!line->inProject()) GeoObjectManager::instance()->addObject(line);
+    // The new line is what the user asked to record into.
+    target_ = line->name();
+    targetId_ = line->id();
     refresh();
 }
 
@@ -148,16 +155,25 @@ void WinGPSMaus::showEvent(QShowEvent* event) {
 
 void WinGPSMaus::refresh() {
     combo_Line->clear();
-    for (const LCGeoObject* o : GeoObjectManager::instance()->allObjects())
-        if (o->geoObjectType() == 1) combo_Line->addItem(o->name());
+    int chosen = -1;
+    for (const LCGeoObject* o : GeoObjectManager::instance()->allObjects()) {
+        if (o->geoObjectType() != 1) continue;
+        if (o->id() == targetId_) chosen = combo_Line->count();
+        combo_Line->addItem(o->name(), QVariant::fromValue<LCGUID>(o->id()));
+    }
     if (combo_Line->count() > 0) {
         combo_Line->setEnabled(true);
-        if (target_.isEmpty()) target_ = combo_Line->itemText(0);
+        // The box shows the line the points go to; a target that is gone
+        // gives way to the first line.
+        if (chosen < 0) chosen = 0;
+        combo_Line->setCurrentIndex(chosen);
+        slotTrackPathChanged(chosen);
     } else {
         combo_Line->addItem(QStringLiteral("-"));
+        combo_Line->setCurrentIndex(0);
         target_.clear();
+        targetId_ = 0;
     }
-    combo_Line->setCurrentIndex(0);
     updateControls();
     if (const Product* product = Product::current()) {
         const CoordManager* cm = CoordManager::instance();
@@ -189,8 +205,9 @@ void WinGPSMaus::slotTracking(double longitude, double latitude) {
     if (check_CenterOnPos->isChecked()) set2DCameraPosition(p.x, p.y);
     if (recording_) {
         GeoObjectManager* gom = GeoObjectManager::instance();
-        for (LCGeoObject* o : gom->allObjects()) {
-            if (o->geoObjectType() != 1 || o->name() != target_) continue;
+        // Only the chosen line takes the points, not others of its name.
+        LCGeoObject* o = targetId_ ? gom->findObjectById(targetId_) : nullptr;
+        if (o && o->geoObjectType() == 1) {
             auto* line = static_cast<Path*>(o);
             line->addPoint(PathPoint(point));
             line->geometryChanged();

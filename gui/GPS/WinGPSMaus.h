@@ -1,7 +1,7 @@
 #pragma once
 // The tool window "Live GPS Position": reads a GPS mouse on a serial port,
 // shows its position as the 2D view's marker, can keep the 2D map centred on
-// it and can append the positions to a line of the project.
+// it and can append the positions to the chosen line of the project.
 //
 //   auto* live = new WinGPSMaus(mainWindow);
 //   connect(live, &WinGPSMaus::sigNewLine, mainWindow, &WinBrevant::addGeoObject);
@@ -12,6 +12,7 @@
 
 #include <QDialog>
 
+#include "LCGeoObj/LCGUID.h"
 #include "ui_GUI_GPSMaus.h"
 
 class LCGeoObject;
@@ -31,6 +32,7 @@ public:
     int parity() const { return parity_; }
     bool isRecording() const { return recording_; }
     QString targetLine() const { return target_; }
+    LCGUID targetLineId() const { return targetId_; }
 
     // The combo boxes and buttons from the receive and recording states.
     void updateControls();
@@ -78,5 +80,6 @@ private:
     int stopBits_ = 0;
     int parity_ = 0;
     bool recording_ = false;
+    LCGUID targetId_ = 0;
     QString target_;
 };

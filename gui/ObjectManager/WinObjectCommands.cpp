@@ -210,6 +210,9 @@ LCGeoObject* WinObject::createPath(int kind) {
     if (kind == Path::kRouting) path->setRoutingParameter("Typ", 3);
     deactivatePageEditing();
     objectTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The new line alone is selected, so that its page takes the clicks;
+    // with an earlier selection kept the list page would show instead.
+    objectTree->clearSelection();
     activatePage_ = true;
     addObjectUndoable(path);
     objectTree->setSelectionMode(QAbstractItemView::ExtendedSelection);

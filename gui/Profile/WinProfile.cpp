@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QSplitter>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include <qcustomplot.h>
@@ -456,7 +458,11 @@ void WinProfile::layoutCharts() {
     int n = 0;
     for (int i = 0; i < 6; ++i) n += seriesBox(*this, i)->isChecked() ? 1 : 0;
     const int width = scrollViewDiagramme->width() - 20;
-    const int plotHeight = std::max(100, tabWidget->height() - 270);
+    int plotHeight = std::max(100, tabWidget->height() - 270);
+    // Shown, a plot is never taller than the chart area's view, so that one
+    // plot with both its axes is seen whole without scrolling.
+    const int room = scrollViewDiagramme->viewport()->height() - 15;
+    if (isVisible() && room >= 100) plotHeight = std::min(plotHeight, room);
     const QSize chartSize(width, n * (plotHeight + 5) + 10);
     m_splitter->resize(chartSize);
     // A plot per checked series, each H high; the filler takes the rest.

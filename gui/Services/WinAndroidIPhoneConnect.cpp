@@ -139,6 +139,11 @@ void WinAndroidIPhoneConnect::parseCMD(const QString& line) { protocol_->parseCM
 
 void WinAndroidIPhoneConnect::showHello() {
     setStateText(text(2));
+    // A hello the phone sends again while the user types keeps the keys typed.
+    if (stackedWidget->currentIndex() == CodePage) {
+        codeInputChanged(editCode->text());
+        return;
+    }
     editCode->clear();
     editCode->setFocus();
     stackedWidget->setCurrentIndex(CodePage);

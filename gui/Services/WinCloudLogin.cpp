@@ -6,6 +6,9 @@
 #include "services/CloudConnection.h"
 
 #include <QApplication>
+#include <QLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +82,23 @@ void WinCloudLogin::showError(CloudConnection& connection) {
     if (code == 0) return;
     lblError->setText(errorText(code, connection.getErrorMessage()));
     lblError->show();
+    fitToTexts();
+}
+
+void WinCloudLogin::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    fitToTexts();
+}
+
+void WinCloudLogin::fitToTexts() {
+    QLayout* box = layout();
+    if (!box) return;
+    box->activate();
+    // The form's size is a fixed start; the wrapped hint and error need
+    // more lines than it leaves them at that width.
+    const int w = std::max(width(), box->totalMinimumSize().width());
+    const int h = box->hasHeightForWidth() ? box->totalHeightForWidth(w) : box->totalSizeHint().height();
+    if (w > width() || h > height()) resize(w, std::max(h, height()));
 }
 
 void WinCloudLogin::loginClicked() {

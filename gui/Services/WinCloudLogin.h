@@ -32,7 +32,12 @@ public slots:
     void loginClicked();
     void cancelClicked();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Grows the dialog to the height its wrapped texts need at its width.
+    void fitToTexts();
     CloudConnection& connection() const;
     CloudConnection* connection_;
 };

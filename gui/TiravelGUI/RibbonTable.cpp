@@ -108,6 +108,10 @@ constexpr RibbonButton kButtons[] = {
      ":/Korvan_Icons/KorvanGUI/Icon/beleuchtung_32.png", nullptr, "Diese Funktion: Beleuchtung."},
     {"groupBox_look_content", "tb_look_content_vector", "Straßen\n&& POI", "slot_look_content_vector()", 0,
      "Alt+Z", ":/Korvan_Icons/KorvanGUI/Icon/strassen_poi_32.png", nullptr, "Diese Funktion: Straßen & POI."},
+    // Follows the 2D window's photo-layer switch (no slot of its own).
+    {"groupBox_look_content", "tb_look_content_photos", "Foto-\nlayer", nullptr, Checkable, nullptr,
+     ":/Korvan_Icons/KorvanGUI/Icon/bildpunkt_32.png", "Photolayer",
+     "Zeigt in der 2D-Karte die Fotos des Fotodienstes an diesen Orten."},
     {"groupBox_look_scale", "tb_look_scale_grid", "Koordinaten-\ngitter", "slot_look_scale_grid()",
      Checkable | Checked, "Ctrl+Alt+K", ":/Korvan_Icons/KorvanGUI/Icon/koordinatengitter.png", nullptr,
      "Diese Funktion: Koordinatengitter."},

@@ -320,6 +320,7 @@ void Ui_GUI_Tiravel::bindMembers() {
     bind(tb_look_map_fullscreen);
     bind(tb_look_map_light);
     bind(tb_look_content_vector);
+    bind(tb_look_content_photos);
     bind(tb_look_scale_grid);
     bind(tb_look_scale_scalebar);
     bind(tb_look_tour_profile);

@@ -433,6 +433,7 @@ void WinBrevant::connectRibbonButtons() {
         {tb_orient_move2d_zoomin, win2D_->AZoom}, {tb_orient_move2d_zoomout, win2D_->AZoomOut},
         {tb_orient_move2d_pan, win2D_->APan},     {tb_orient_measure_length, win2D_->ADistance},
         {tb_orient_measure_area, win2D_->AArea},  {tb_look_map_light, win3D_->ALight},
+        {tb_look_content_photos, win2D_->actionShowPhotoLayer},
     };
     for (const auto& l : links) links_.push_back(std::make_unique<Link2ToggleAction>(l.button, l.action));
 
@@ -554,6 +555,9 @@ void WinBrevant::applyProductButtons() {
     tb_look_tour_flight->setEnabled(p && p->isMode3D());
     const bool vector = p && p->hasVectorLayer();
     tb_look_content_vector->setEnabled(vector);
+    // The photo layer only where the product has a photo service.
+    tb_look_content_photos->setVisible(p && p->hasPhotoLayer());
+    tb_look_content_photos->setEnabled(p && p->hasPhotoLayer());
     toolBox->setTabEnabled(toolBox->indexOf(page_Vektor), vector);
     toolBox->setTabEnabled(toolBox->indexOf(page_OsmTour), p && p->hasOsmTourList());
     // No route is marked while no feature database is open.

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,7 +165,28 @@ TEST(DemoData, InstallsAndLoadsItsSettings) {
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QByteArray pageBytes = page.readAll();
     EXPECT_TRUE(pageBytes.contains("<meta charset=\"utf-8\">"));
-    EXPECT_TRUE(QString::fromUtf8(pageBytes).contains(QString::fromUtf8("Über „Extras“")));
+    // It names the ribbon tab and button where the settings are.
+    EXPECT_TRUE(QString::fromUtf8(pageBytes).contains(QString::fromUtf8("„Datei“ › „Einstellungen“")));
+    EXPECT_FALSE(QString::fromUtf8(pageBytes).contains(QString::fromUtf8("Extras")));
+    // The route flags are flags on a pole: the cloth waves (its lower edge
+    // swings up between pole and tip), the destination's is chequered, and
+    // the via flag keeps the white field for its number.
+    const QImage start(folder + "/" + demo::kFlagStartPicture);
+    const QImage destination(folder + "/" + demo::kFlagDestinationPicture);
+    const QImage via(folder + "/" + demo::kFlagViaPicture);
+    ASSERT_FALSE(start.isNull() || destination.isNull() || via.isNull());
+    EXPECT_EQ(qAlpha(start.pixel(29, 25)), 0);
+    EXPECT_EQ(qAlpha(start.pixel(36, 14)), 255);
+    EXPECT_EQ(qAlpha(start.pixel(3, 30)), 255);  // the pole
+    int dark = 0, light = 0;
+    for (int x = 8; x < 66; ++x) {
+        const QRgb c = destination.pixel(x, 14);
+        dark += qGray(c) < 64 && qAlpha(c) == 255;
+        light += qGray(c) > 192 && qAlpha(c) == 255;
+    }
+    EXPECT_GT(dark, 15);
+    EXPECT_GT(light, 15);
+    EXPECT_EQ(via.pixel(55, 15), QColor(Qt::white).rgba());
     // A user's language, as an installer gives it: one the product offers,
     // so the options list it and help and tutorial find their folders.
     Product::setCurrent(&p);

@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -155,8 +157,17 @@ protected:
 };
 
 TEST_F(DemoStart, StageAReadsTheInstallationWithoutWindows) {
+    // Whatever the machine's locale, the screen follows the program's language.
+    const QLocale machine;
+    QLocale::setDefault(QLocale::c());
     Startup start(ports, idle, folder + "/glidora", {});
     EXPECT_EQ(start.run(1, 18), -1);
+    const QLocale shown;
+    QLocale::setDefault(machine);
+    EXPECT_EQ(shown.language(), QLocale::German);
+    EXPECT_EQ(shown.toString(2000), QStringLiteral("2.000"));
+    EXPECT_EQ(shown.toString(8.7, 'f', 1), QStringLiteral("8,7"));
+    EXPECT_EQ(shown.toString(QDate(2026, 5, 1), QStringLiteral("d. MMMM yyyy")), QStringLiteral("1. Mai 2026"));
     ASSERT_EQ(start.stepsRun().size(), 18);
     EXPECT_EQ(start.stepsRun().front(), "application");
     EXPECT_EQ(start.stepsRun().back(), "data disc");

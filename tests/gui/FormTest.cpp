@@ -20,7 +20,7 @@ protected:
 TEST_F(FormTest, TableSizes) {
     EXPECT_EQ(ribbon::tabs().size(), 8u);
     EXPECT_EQ(ribbon::groups().size(), 34u);
-    EXPECT_EQ(ribbon::buttons().size(), 107u);
+    EXPECT_EQ(ribbon::buttons().size(), 108u);
     EXPECT_EQ(ribbon::toolBoxPages().size(), 8u);
     EXPECT_EQ(ribbon::actions().size(), 42u);
     int connected = 0;

@@ -1,13 +1,17 @@
 // The GPS mouse window against a pseudo terminal: the port settings it opens
 // with and the codes of its lists, the failure to open, the line list, and
-// recording the received positions into every line of the target name.
+// recording the received positions into the chosen line only, and "* Neue
+// Linie" making the new line the one recorded into.
 
 #include "GPSModels/NMEAGPS.h"
 #include "LCGeoObj/PathPoint.h"
+#include "UtilsLib/XML_File.h"
 #include "gui/GPS/WinGPSMaus.h"
 #include "tests/gui/GpsTestSupport.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 
 using gpstest::addLine;
 using gpstest::eventually;
@@ -106,7 +110,7 @@ TEST_F(GpsMouse, LineListAndNewLine) {
     live.hide();
 }
 
-TEST_F(GpsMouse, RecordsIntoEveryLineOfTheTargetName) {
+TEST_F(GpsMouse, RecordsIntoTheChosenLineOnly) {
     gpstest::Pty pty;
     ASSERT_TRUE(pty.ok());
     Path* first = addLine(QStringLiteral("Live"), 1, false);
@@ -117,6 +121,8 @@ TEST_F(GpsMouse, RecordsIntoEveryLineOfTheTargetName) {
     live.show();
     EXPECT_EQ(live.combo_Line->count(), 3);
     EXPECT_EQ(live.targetLine(), QStringLiteral("Live"));
+    EXPECT_EQ(live.targetLineId(), first->id());
+    EXPECT_EQ(live.combo_Line->currentIndex(), 0);
     live.slotStartReceive();
     ASSERT_TRUE(live.receiver()->isTracking());
     live.receiver()->setPollInterval(20);
@@ -135,7 +141,8 @@ TEST_F(GpsMouse, RecordsIntoEveryLineOfTheTargetName) {
         return first->pointCount() >= 3;
     }));
     live.slotEndTracking();
-    EXPECT_EQ(second->pointCount(), first->pointCount());
+    // A second line of the same name was not chosen and stays as it was.
+    EXPECT_EQ(second->pointCount(), 1);
     EXPECT_EQ(other->pointCount(), 1);
     EXPECT_GE(changed.size(), 2);
     const PathPoint* p = first->point(first->pointCount() - 1);
@@ -150,5 +157,66 @@ TEST_F(GpsMouse, RecordsIntoEveryLineOfTheTargetName) {
     live.slotEndReceive();
     EXPECT_EQ(live.label_Receiving->text(), QStringLiteral("(Kein Signal)"));
     EXPECT_FALSE(live.isRecording());
+    live.hide();
+}
+
+namespace {
+
+// The lines as the project file writes them.
+QString savedLines(const QList<LCGeoObject*>& lines) {
+    XML_File root;
+    if (!root.openForSaveToString(QStringLiteral("Projekt"))) return {};
+    root.setIndexedLists(true);
+    XML_File content = root.addElement(QStringLiteral("Content"));
+    gom()->saveObjects(content, lines);
+    // Without the drawing-order number, which the project renumbers when a
+    // line is added.
+    return root.closeToString().remove(QRegularExpression(QStringLiteral(" *<Priority>\\d+</Priority>\n")));
+}
+
+}  // namespace
+
+TEST_F(GpsMouse, NewLineIsRecordedIntoAndOtherLinesStayAsTheyWere) {
+    gpstest::Pty pty;
+    ASSERT_TRUE(pty.ok());
+    Path* tour = addLine(QStringLiteral("Meine Tour"), 5, false);
+    Path* other = addLine(QStringLiteral("Andere"), 2, false);
+    const QList<LCGeoObject*> planned{tour, other};
+    const QString before = savedLines(planned);
+    ASSERT_FALSE(before.isEmpty());
+
+    WinGPSMaus live;
+    live.show();
+    ASSERT_EQ(live.combo_Line->currentText(), QStringLiteral("Meine Tour"));
+    QTest::mouseClick(live.button_StartReceive, Qt::LeftButton);
+    ASSERT_TRUE(live.receiver()->isTracking());
+    live.receiver()->setPollInterval(20);
+    live.receiver()->setArea(BBox2D(P2D(11, 48), P2D(12, 49)));
+
+    QTest::mouseClick(live.button_NewLine, Qt::LeftButton);
+    ASSERT_EQ(gom()->allObjects().size(), 3);
+    auto* created = static_cast<Path*>(gom()->allObjects().back());
+    ASSERT_NE(created, tour);
+    ASSERT_NE(created, other);
+    // The box shows the new line and the points go there.
+    EXPECT_EQ(live.combo_Line->count(), 3);
+    EXPECT_EQ(live.combo_Line->currentText(), created->name());
+    EXPECT_EQ(live.targetLineId(), created->id());
+    ASSERT_TRUE(live.button_StartTracking->isEnabled());
+    QTest::mouseClick(live.button_StartTracking, Qt::LeftButton);
+    ASSERT_TRUE(live.isRecording());
+
+    const QByteArray rmc =
+        gpstest::withSum("GPRMC,123519,A,4807.038,N,01131.000,E,0.0,084.4,230394,003.1,W");
+    ASSERT_TRUE(eventually([&] {
+        pty.send(rmc);
+        return created->pointCount() >= 3;
+    }));
+    QTest::mouseClick(live.button_EndTracking, Qt::LeftButton);
+    QTest::mouseClick(live.button_EndReceive, Qt::LeftButton);
+    EXPECT_NEAR(created->pointPosition(0).x, created->pointPosition(1).x, 1e-6);
+    EXPECT_EQ(tour->pointCount(), 5);
+    EXPECT_EQ(other->pointCount(), 2);
+    EXPECT_EQ(savedLines(planned).toStdString(), before.toStdString());
     live.hide();
 }

@@ -166,6 +166,22 @@ TEST_F(PhoneLinkDialogTest, PairsAndImportsOnceFromTheDialogStartedLast) {
     EXPECT_EQ(objmgr_test::undoStack()->undoText(), QStringLiteral("Linien importiert"));
 }
 
+TEST_F(PhoneLinkDialogTest, EveryTypedKeyReachesTheCodeField) {
+    const QByteArray hello = "{\"cmd\":\"hellomessage\",\"password\":4711}\n";
+    auto phone = connectPhone(*dialog, hello);
+    // The phone says hello again while the user is typing.
+    QTest::keyClicks(dialog->editCode, QStringLiteral("47"));
+    int lines = 0;
+    QObject::connect(net.link.get(), &Connection::sigMessage, [&] { ++lines; });
+    phone->write(hello);
+    ASSERT_TRUE(waitFor([&] { return lines == 1; }));
+    QTest::keyClicks(dialog->editCode, QStringLiteral("11"));
+    EXPECT_EQ(dialog->editCode->text(), QStringLiteral("4711"));
+    EXPECT_TRUE(dialog->buttonContinue->isEnabled());
+    QTest::keyClick(dialog->editCode, Qt::Key_Return);
+    EXPECT_EQ(dialog->stackedWidget->currentIndex(), WinAndroidIPhoneConnect::ChoicePage);
+}
+
 TEST_F(PhoneLinkDialogTest, TransfersTheChoice) {
     struct Case {
         const char* what;

@@ -1,7 +1,8 @@
 // The photo layer in the real 2D view on the demo map, with the demo photo
 // service (real HTTP on the loopback): the picture with frames, thumbnails,
 // a hovered photo and a fanned stack; a click opening the viewer; the
-// texture's cells, the icon distance and switching the layer off.
+// texture's cells, the icon distance and switching the layer off; the
+// ribbon's switch in the main window.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,9 @@
 #include "gui/Viewer2D.h"
 #include "photos/PhotoDrawable.h"
 #include "render/DispManager.h"
+#include "gui/KorvanGUI/RibbonWidgets.h"
+#include "gui/TiravelGUI/WinBrevant.h"
+#include "tests/gui/MainWindowTestSupport.h"
 #include "tests/gui/View2DTestSupport.h"
 #include "tests/support/PhotoServiceProcess.h"
 #include "tests/support/TestData.h"
@@ -241,6 +245,55 @@ TEST_F(PhotoLayerTest, CellsIconDistanceAndSwitchingOff) {
     const QStringList thumbnails = service->requests().filter("_SQ.jpg");
     EXPECT_EQ(QSet<QString>(thumbnails.begin(), thumbnails.end()).size(), thumbnails.size())
         << thumbnails.join(QLatin1Char('\n')).toStdString();
+}
+
+// The ribbon's "Foto-layer" button in the main window switches the 2D
+// window's layer, and the demo service's photos come into the map.
+TEST_F(PhotoLayerTest, RibbonButtonShowsTheDemoServicePhotos) {
+    serve(demoPhotos());
+    ConfigManager* settings = ConfigManager::instance();
+    const QString before = settings->getPhotoLayerCacheDir();
+    settings->setPhotoLayerCacheDir(QString::fromStdString(dir.path()) + "/Vorschau");
+    settings->setShowTutorialOnStart(false);
+    auto window = std::make_unique<WinBrevant>("Testkarte", QLatin1String(demo::kSceneFile3D),
+                                               test::DemoProduct::instance().folder());
+    window->resize(1060, 807);
+    window->show();
+    window->ensure2D();
+    Viewer2D* map = window->win2D()->view();
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(map));
+    window->Ribbon->setCurrentWidget(window->tab_Ansicht);
+    LCButton* button = window->tb_look_content_photos;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }));
+    ASSERT_TRUE(button->isEnabled());
+    EXPECT_FALSE(map->photoLayer());
+    // Near enough over the demo map for the photos to load.
+    map->display->camera.setEyePOIUp(P3D(5000, 5000, 12000), P3D(5000, 5000, 11999), V3D(0, 1, 0));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(window->win2D()->actionShowPhotoLayer->isChecked());
+    ASSERT_TRUE(map->photoLayer());
+    EXPECT_TRUE(map->photoLayer()->enabled);
+    int shown = 0;
+    QDeadlineTimer deadline(180000);
+    while (!deadline.hasExpired()) {
+        map->updateOverlayRegion();
+        map->slotProcessPaintGL();
+        QCoreApplication::processEvents();
+        shown = 0;
+        map->photoLayer()->loader().withPhotos([&](std::vector<Photo*>& photos) {
+            for (Photo* p : photos) shown += !p->isInactive() && p->textureSlot() >= 0;
+        });
+        if (shown > 0) break;
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_FALSE(service->requests().filter("_SQ.jpg").isEmpty());
+    // A second click switches it off again.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(window->win2D()->actionShowPhotoLayer->isChecked());
+    EXPECT_FALSE(map->photoLayer()->enabled);
+    window.reset();
+    settings->setPhotoLayerCacheDir(before);
 }
 
 // The 2D window's "Photolayer" switch sets the layer up from the product and

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QSplitter>
+#include <QTest>
 
 #include <qcustomplot.h>
 
@@ -258,6 +259,31 @@ TEST_F(ProfileWindowTest, SixPlotsWithTheirTitlesAndLabels) {
     heights->replot();
     EXPECT_TRUE(heights->yAxis->tickVectorLabels().contains(QLocale().toString(400.4, 'f', 1) + "m"))
         << heights->yAxis->tickVectorLabels().join(' ').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// At the window's default size the chart tab shows one plot whole, both
+// axes included, without scrolling.
+TEST_F(ProfileWindowTest, DefaultSizeShowsTheWholePlot) {
+    addPath("Tour", 12, Path::kLine, true);
+    WinProfile window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.fillLines();
+    window.updateSeriesBoxes();
+    window.tabWidget->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.plot(0)->isHidden());
+    QWidget* viewport = window.scrollViewDiagramme->viewport();
+    const auto plotRect = [&] { return QRect(window.plot(0)->mapTo(viewport, QPoint(0, 0)), window.plot(0)->size()); };
+    const bool whole = QTest::qWaitFor([&] { return viewport->rect().contains(plotRect()); });
+    const QRect plot = plotRect();
+    EXPECT_TRUE(whole) << "plot " << plot.x() << "," << plot.y() << " " << plot.width() << "x" << plot.height()
+                       << " in " << viewport->width() << "x" << viewport->height();
+    EXPECT_GE(plot.height(), 100);
 }
 
 }  // namespace

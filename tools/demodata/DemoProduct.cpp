@@ -370,8 +370,8 @@ bool writeStartInfo(const QString& folder, const ProductSpec& desc, QString* err
             "verkleinern Sie sie mit dem Mausrad oder mit gedrückter rechter Maustaste; die linke "
             "Maustaste allein zieht einen Auswahlrahmen auf. Öffnen Sie die 3D-Ansicht, um über das "
             "Gelände zu fliegen.</p>"
-            "<p>Über „Extras“ erreichen Sie die Einstellungen; dieses Fenster können Sie unten "
-            "abschalten.</p></body></html>")
+            "<p>Unter „Datei“ › „Einstellungen“ erreichen Sie die Einstellungen; dieses Fenster können "
+            "Sie unten abschalten.</p></body></html>")
             .arg(desc.prodName);
     return writeBytes(folder + QLatin1Char('/') + QLatin1String(kStartInfoFile), html.toUtf8(), error);
 }
