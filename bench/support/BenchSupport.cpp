@@ -197,46 +197,30 @@ void writeSummary(bool print) {
     for (const auto& [name, seconds] : outcome().medianSeconds) runs[familyAndArguments(name)] = &name;
     for (const auto& [name, message] : outcome().errors) runs[familyAndArguments(name)] = &name;
     for (const Pair& pair : pairs()) {
-        if (pair.budgetSeconds > 0.0) {
-            // A time budget stands in the peer's column: ours/budget at most 1.
+        if (pair.budgetSeconds > 0.0 || pair.limit > 0.0) {
+            // A time budget or a limit on a counter stands in the peer's
+            // column: ours/budget (ours/limit) at most 1.
+            const bool budget = pair.budgetSeconds > 0.0;
+            const std::string bound =
+                budget ? "budget " + timeText(pair.budgetSeconds) : "limit " + counterText(pair.limit, pair.counter);
             const auto [family, arguments] = familyAndArguments(pair.ours);
             for (const auto& [key, name] : runs) {
                 if (key.first != family || (!arguments.empty() && key.second != arguments)) continue;
                 const std::string row =
                     pair.hotPath + (arguments.empty() && !key.second.empty() ? " (" + key.second + ")" : "");
-                const std::string budget = "budget " + timeText(pair.budgetSeconds);
-                if (outcome().errors.count(*name)) {
-                    lines.push_back(row + "\terror\t" + budget + "\t-\t1.00x\tno");
-                    continue;
-                }
-                const double ratio = outcome().medianSeconds.at(*name) / pair.budgetSeconds;
-                char ratioText[32];
-                std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
-                lines.push_back(row + "\t" + medianTimeText(*name) + "\t" + budget +
-                                "\t" + ratioText + "\t1.00x\t" + (ratio <= 1.0 ? "yes" : "no"));
-            }
-            continue;
-        }
-        if (pair.limit > 0.0) {
-            // A limit on a counter of ours stands in the peer's column: ours/limit at most 1.
-            const auto [family, arguments] = familyAndArguments(pair.ours);
-            for (const auto& [key, name] : runs) {
-                if (key.first != family || (!arguments.empty() && key.second != arguments)) continue;
-                const std::string row =
-                    pair.hotPath + (arguments.empty() && !key.second.empty() ? " (" + key.second + ")" : "");
-                const std::string limit = "limit " + counterText(pair.limit, pair.counter);
                 const auto& counters = outcome().medianCounters[*name];
                 const auto found = counters.find(pair.counter);
-                if (outcome().errors.count(*name) || found == counters.end()) {
-                    lines.push_back(row + "\t" + (outcome().errors.count(*name) ? "error" : "missing") + "\t" +
-                                    limit + "\t-\t1.00x\tno");
+                const bool failed = outcome().errors.count(*name) > 0;
+                if (failed || (!budget && found == counters.end())) {
+                    lines.push_back(row + "\t" + (failed ? "error" : "missing") + "\t" + bound + "\t-\t1.00x\tno");
                     continue;
                 }
-                const double ratio = found->second / pair.limit;
+                const double ratio =
+                    budget ? outcome().medianSeconds.at(*name) / pair.budgetSeconds : found->second / pair.limit;
                 char ratioText[32];
                 std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
-                lines.push_back(row + "\t" + medianCounterText(*name, pair.counter) + "\t" + limit + "\t" +
-                                ratioText + "\t1.00x\t" + (ratio <= 1.0 ? "yes" : "no"));
+                lines.push_back(row + "\t" + (budget ? medianTimeText(*name) : medianCounterText(*name, pair.counter)) +
+                                "\t" + bound + "\t" + ratioText + "\t1.00x\t" + (ratio <= 1.0 ? "yes" : "no"));
             }
             continue;
         }
@@ -430,24 +414,24 @@ void resetPeak() {
 }
 
 bool registerPair(const char* hotPath, const char* ours, const char* peer, double target) {
-    pairs().push_back({hotPath, ours, peer, target, {}});
+    pairs().push_back({hotPath, ours, peer, target, {}, 0.0, {}, 0.0});
     return true;
 }
 
 bool registerCounterPair(const char* hotPath, const char* ours, const char* peer, const char* counter,
                          double target) {
-    pairs().push_back({hotPath, ours, peer, target, counter});
+    pairs().push_back({hotPath, ours, peer, target, counter, 0.0, {}, 0.0});
     return true;
 }
 
 bool registerBudget(const char* hotPath, const char* ours, double seconds) {
-    pairs().push_back({hotPath, ours, {}, 1.0, {}, seconds});
+    pairs().push_back({hotPath, ours, {}, 1.0, {}, seconds, {}, 0.0});
     return true;
 }
 
 bool registerCountersPair(const char* hotPath, const char* ours, const char* oursCounter, const char* peer,
                           const char* peerCounter, double target) {
-    pairs().push_back({hotPath, ours, peer, target, oursCounter, 0.0, peerCounter});
+    pairs().push_back({hotPath, ours, peer, target, oursCounter, 0.0, peerCounter, 0.0});
     return true;
 }
 
