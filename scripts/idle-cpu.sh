@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The idle program's processor share: generates the demo installation in a
 # temporary folder (with its own home), starts the program there, lets it
-# settle, measures it with pidstat over SECONDS and prints the share of one
-# core. Exit code 1 when the share is above LIMIT percent.
+# settle, measures it with pidstat over SECONDS in five equal samples and
+# prints the share of one core: the median of the samples (the verdict) and
+# the smallest. Exit code 1 when the median is above LIMIT percent. With ROW,
+# the figure is also appended to that file as a row of the benchmarks'
+# summary (hot path, ours, limit, ours/limit, target, met).
 #
-#   idle-cpu.sh PROGRAM GENERATOR [SECONDS [LIMIT [WARMUP]]]
+#   idle-cpu.sh PROGRAM GENERATOR [SECONDS [LIMIT [WARMUP [ROW]]]]
 #
 # Needs a display (run under xvfb-run) and pidstat (package sysstat);
 # without them it ends with code 77 (skipped).
@@ -15,6 +18,7 @@ generator=$(realpath "$2")
 seconds=${3:-60}
 limit=${4:-5}
 warmup=${5:-25}
+row=${6:-}
 
 command -v pidstat >/dev/null || { echo "idle-cpu: pidstat missing (scripts/install-deps.sh)" >&2; exit 77; }
 [ -n "${DISPLAY:-}" ] || { echo "idle-cpu: needs a display (xvfb-run)" >&2; exit 77; }
@@ -41,9 +45,17 @@ GLIDORA_TEST_QUIT_AFTER=$((warmup + seconds + 10)) ./glidora >"$work/program.log
 pid=$!
 sleep "$warmup"
 kill -0 "$pid" 2>/dev/null || { cat "$work/program.log" >&2; echo "idle-cpu: the program ended early" >&2; exit 2; }
-share=$(LC_ALL=C pidstat -u -p "$pid" "$seconds" 1 | awk '/^Average/ && $0 !~ /%CPU/ { print $(NF-2) }')
+samples=$(LC_ALL=C pidstat -u -p "$pid" $((seconds / 5)) 5 |
+  awk -v p="$pid" '$0 !~ /%CPU/ && $0 !~ /^Average/ && $3 == p { print $(NF-2) }' | sort -g)
 wait "$pid" || true
 pid=""
-[ -n "$share" ] || { echo "idle-cpu: no measurement" >&2; exit 2; }
-echo "idle program: ${share} % of one core over ${seconds} s (limit ${limit} %)"
-awk -v s="$share" -v l="$limit" 'BEGIN { exit (s + 0 <= l + 0) ? 0 : 1 }'
+[ "$(echo "$samples" | grep -c .)" -eq 5 ] || { echo "idle-cpu: no measurement" >&2; exit 2; }
+share=$(echo "$samples" | sed -n 3p)
+least=$(echo "$samples" | sed -n 1p)
+echo "idle program: ${share} % of one core over ${seconds} s, median of 5 samples (min ${least} %; limit ${limit} %)"
+met=$(awk -v s="$share" -v l="$limit" 'BEGIN { print (s + 0 <= l + 0) ? "yes" : "no" }')
+if [ -n "$row" ]; then
+  printf 'Idle program after the extra redraws, share of a core over %s s\t%s %% (min %s %%)\tlimit %s %%\t%sx\t1.00x\t%s\n' \
+    "$seconds" "$share" "$least" "$limit" "$(awk -v s="$share" -v l="$limit" 'BEGIN { printf "%.2f", s / l }')" "$met" >>"$row"
+fi
+[ "$met" = yes ]

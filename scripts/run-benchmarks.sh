@@ -5,12 +5,21 @@
 # program failed: a benchmark that ended with an error, a failed cross-check
 # of results, a crash.
 #
-#   scripts/run-benchmarks.sh SUMMARY-FILE PROGRAM...
+# Rows measured outside the programs (the idle program's share of a core)
+# come in with --rows FILE, when that file exists.
+#
+#   scripts/run-benchmarks.sh SUMMARY-FILE [--rows FILE] PROGRAM...
 set -uo pipefail
 
 summary=$1
 shift
+rows=""
+if [ "${1:-}" = --rows ]; then
+  rows=$2
+  shift 2
+fi
 : > "$summary"
+if [ -n "$rows" ] && [ -f "$rows" ]; then cat "$rows" >> "$summary"; fi
 failed=()
 for program in "$@"; do
   GLIDORA_BENCH_SUMMARY="$summary" "$program" --benchmark_counters_tabular=true
@@ -21,7 +30,7 @@ for program in "$@"; do
 done
 
 echo
-echo "Benchmarks beside their peers (medians of one run side by side):"
+echo "Benchmarks beside their peers and budgets (medians of at least five repetitions, the fastest in brackets; the verdict on the median):"
 {
   printf 'hot path\tours\tpeer\tours/peer\ttarget\tmet\n'
   grep -v '^ERROR' "$summary"

@@ -7,6 +7,12 @@
 //   answering at once (expected under 1 ms per point).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSupport.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 
 #include "GPSModels/GPSNavibe.h"
@@ -87,13 +93,31 @@ void BM_NavibeDownload(benchmark::State& state) {
     model.opener = [&unit](int, int, int) -> std::unique_ptr<SerialLink> {
         return std::make_unique<EmulatorLink>(unit);
     };
+    // The link echoes every command on standard output: 5,000 lines a run
+    // that would bury the benchmarks' table, so they go to /dev/null.
+    std::fflush(stdout);
+    const int savedOut = ::dup(STDOUT_FILENO);
+    const int nothing = ::open("/dev/null", O_WRONLY);
+    if (savedOut >= 0 && nothing >= 0) ::dup2(nothing, STDOUT_FILENO);
     for (auto _ : state) {
         std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
         if (!tracks || tracks->size() != 3) state.SkipWithError("download failed");
     }
+    std::fflush(stdout);
+    if (savedOut >= 0) {
+        ::dup2(savedOut, STDOUT_FILENO);
+        ::close(savedOut);
+    }
+    if (nothing >= 0) ::close(nothing);
     state.counters["per point"] = benchmark::Counter(
         double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_NavibeDownload)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// Budgets of the device classes' own work, for the summary of make bench.
+BENCH_BUDGET("Garmin track block built, 100,000 points", "BM_GarminBuildTrackBlock/100000", 0.05);
+BENCH_BUDGET("Garmin track block parsed, 100,000 points", "BM_GarminParseTrackBlock/100000", 0.05);
+// 1 ms a point.
+BENCH_BUDGET("Navibe download, 5,000 track points", "BM_NavibeDownload/5000", 5.0);

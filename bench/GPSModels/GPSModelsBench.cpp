@@ -275,3 +275,6 @@ BENCH_PEER("Magellan track file written, 200,000 points", "BM_MagellanWriteTrack
            "BM_MagellanWriteTracks_gpsbabel", 1.5);
 BENCH_PEER("Magellan track file read, 200,000 points", "BM_MagellanReadTracks",
            "BM_MagellanReadTracks_gpsbabel", 1.5);
+
+BENCH_COUNTER_LIMIT("NMEA reader thread at 115,200 baud, share of a core", "BM_ReaderThreadOnPty115200",
+                    "core_percent", 2.0);

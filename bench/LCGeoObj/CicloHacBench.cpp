@@ -6,6 +6,8 @@
 // file is measured beside it. There is no peer that reads these files.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSupport.h"
+
 #include <QTemporaryDir>
 
 #include <memory>
@@ -105,3 +107,6 @@ void BM_CicloHacRead(benchmark::State& state) {
 BENCHMARK(BM_CicloHacRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
+BENCH_BUDGET("Cycle computer training applied by distance", "BM_CicloHacApplyByDistance", 0.1);
+BENCH_BUDGET("Cycle computer training spread over the line", "BM_CicloHacApplySpread", 0.1);

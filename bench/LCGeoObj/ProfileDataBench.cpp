@@ -5,6 +5,8 @@
 // of its own repeats) and reported as the peer's time per update.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -109,3 +111,8 @@ void BM_NumpyConvolveThreeSeries(benchmark::State& state) {
 BENCHMARK(BM_NumpyConvolveThreeSeries)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The whole update (three series from the line, then smoothed) beside the
+// convolution alone.
+BENCH_PEER("Height profile update, 500 km smoothed", "BM_ProfileUpdate500kmSmoothed", "BM_NumpyConvolveThreeSeries",
+           2.0);

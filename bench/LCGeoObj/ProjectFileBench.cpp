@@ -362,6 +362,7 @@ BENCHMARK(BM_ProjectWrite_libxml2)->Unit(benchmark::kMillisecond)->Iterations(5)
 BENCH_PEER("Project open, 50 lines x 2,000 points", "BM_ProjectRead", "BM_ProjectRead_libxml2", 2.0);
 
 BENCH_PEER("Project open, 10,000 objects", "BM_MixedProjectRead", "BM_MixedProjectRead_libxml2", 2.0);
-BENCH_BUDGET("Project open, 10,000 objects", "BM_MixedProjectRead", 1.0);
+BENCH_BUDGET("Project open, 10,000 objects", "BM_MixedProjectRead", 0.5);
+BENCH_BUDGET("Project open, 20,000 points", "BM_PointProjectRead", 0.7);
 
 BENCH_PEER("Project save, 50 lines x 2,000 points", "BM_ProjectWrite", "BM_ProjectWrite_libxml2", 3.0);

@@ -5,6 +5,8 @@
 // route shaped as a ladder of 200 rungs within a fixed budget.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSupport.h"
+
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
@@ -226,3 +228,7 @@ void BM_LongestPartsLadder200(benchmark::State& state) {
 BENCHMARK(BM_LongestPartsLadder200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Hot paths beside their peers and budgets, for the summary of make bench.
+BENCH_PEER("Street-name placement, 2,000 candidates", "BM_PlaceStreetLabels", "BM_PlaceLabelsRtreePeer", 1.0);
+BENCH_BUDGET("Longest parts of a 200-rung ladder route", "BM_LongestPartsLadder200", 0.25);

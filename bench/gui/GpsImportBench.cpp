@@ -152,3 +152,7 @@ void BM_GpsImport500Waypoints_TimeV(benchmark::State& state) {
 BENCHMARK(BM_GpsImport500Waypoints_TimeV)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// The peak the import adds beside the project's own: at most twice.
+BENCH_PEER_COUNTERS("GPS import of 500 waypoints, peak memory beside the project's", "BM_GpsImport500Waypoints_TimeV",
+                    "growth_MB", "BM_GpsImport500Waypoints_TimeV", "project_MB", 2.0);

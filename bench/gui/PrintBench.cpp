@@ -188,3 +188,6 @@ void BM_StripLayout100k(benchmark::State& state) {
 BENCHMARK(BM_StripLayout100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The page rendered anew beside img2pdf wrapping the finished picture.
+BENCH_PEER_COUNTERS("Map printed to a PDF page", "BM_PrintMapToPdf", "ours_s", "BM_PrintMapToPdf", "img2pdf_s", 2.0);

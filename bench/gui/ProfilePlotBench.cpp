@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSupport.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -154,3 +156,8 @@ void BM_ProfileReplotAfterZoom(benchmark::State& state) {
 BENCHMARK(BM_ProfileReplotAfterZoom)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
+
+BENCH_PEER_COUNTERS("Height profile plot, 12 lines of 50,000 points", "BM_ProfilePlotPixmap", "ours_s",
+                    "BM_ProfilePlotPixmap", "gnuplot_s", 1.0);
+BENCH_BUDGET("Height profile plot, 12 lines of 50,000 points", "BM_ProfilePlotPixmap", 0.3);
+BENCH_BUDGET("Height profile replot after a zoom", "BM_ProfileReplotAfterZoom", 0.1);

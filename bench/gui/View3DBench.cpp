@@ -111,7 +111,7 @@ BENCHMARK(BM_View3DFlight)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ComputeStatistics("min", fastest);
 
 // glmark2's terrain scene at the same size on the same display.
@@ -129,7 +129,7 @@ BENCHMARK(BM_Glmark2Terrain)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ComputeStatistics("min", fastest);
 
 }  // namespace

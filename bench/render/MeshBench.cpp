@@ -54,16 +54,17 @@ public:
 
 // Small random triangles in the unit square (positions = texture space),
 // about a sixth of a tile across, so that about a third cross tile borders.
+// Their centres keep clear of the square's border, so that no corner is
+// clamped onto it: three corners on one border would make a triangle without
+// area, which the drawing reports.
 std::vector<P2D> triangleCorners() {
     std::mt19937 rng(17);
-    std::uniform_real_distribution<double> where(0.0, 1.0), offset(-0.005, 0.005);
+    std::uniform_real_distribution<double> where(0.005, 0.995), offset(-0.005, 0.005);
     std::vector<P2D> corners;
     corners.reserve(3 * kTriangles);
     for (int i = 0; i < kTriangles; ++i) {
         const P2D c(where(rng), where(rng));
-        for (int k = 0; k < 3; ++k)
-            corners.emplace_back(std::clamp(c.x + offset(rng), 0.0, 1.0),
-                                 std::clamp(c.y + offset(rng), 0.0, 1.0));
+        for (int k = 0; k < 3; ++k) corners.emplace_back(c.x + offset(rng), c.y + offset(rng));
     }
     return corners;
 }

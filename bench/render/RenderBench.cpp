@@ -8,6 +8,10 @@
 #include <GL/gl.h>
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QImage>
 #include <QPainter>
 
@@ -183,6 +187,26 @@ void BM_PosterTiled(benchmark::State& state) {
 }
 BENCHMARK(BM_PosterTiled)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The peer of the tiled poster, OSMesa drawing the same scene in one buffer,
+// runs in a program of its own (its GL and the system's cannot share a
+// process): each repetition here is one run of that program, whose time per
+// poster stands as this benchmark's.
+void BM_PosterOSMesa(benchmark::State& state) {
+    for (auto _ : state) {
+        QProcess peer;
+        peer.start(QStringLiteral(GLIDORA_OSMESA_POSTER_BENCH),
+                   {QStringLiteral("--benchmark_format=json"), QStringLiteral("--benchmark_min_time=1")});
+        if (!peer.waitForFinished(300000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0)
+            return state.SkipWithError("the OSMesa poster program failed");
+        const QJsonArray runs = QJsonDocument::fromJson(peer.readAllStandardOutput()).object()["benchmarks"].toArray();
+        if (runs.isEmpty() || runs[0].toObject()["time_unit"].toString() != QStringLiteral("ms"))
+            return state.SkipWithError("no time from the OSMesa poster program");
+        state.SetIterationTime(runs[0].toObject()["real_time"].toDouble() / 1e3);
+    }
+    state.counters["Mpixel"] = kPosterWidth * kPosterHeight / 1e6;
+}
+BENCHMARK(BM_PosterOSMesa)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 // The display engine's benchmarks draw through Qt's OpenGL contexts: the
@@ -191,3 +215,6 @@ void bench::prepareProgram(int& argc, char** argv) {
     prepareOpenGL();
     new QApplication(argc, argv);
 }
+
+BENCH_PEER("Poster of 4960 x 3508 pixels in tiles, beside OSMesa in one buffer", "BM_PosterTiled",
+           "BM_PosterOSMesa", 1.5);

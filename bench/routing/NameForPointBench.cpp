@@ -3,6 +3,8 @@
 // 95th percentile per look-up are the counters (target: under 20 ms).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSupport.h"
+
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -83,3 +85,5 @@ void BM_NameForPoint(benchmark::State& state) {
 BENCHMARK(BM_NameForPoint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCH_COUNTER_LIMIT("Route point named by the nearest address, 95th percentile", "BM_NameForPoint", "p95_ms", 20.0);

@@ -74,6 +74,8 @@ struct Pair {
     double target;
     std::string counter;         // compared instead of the time when set
     double budgetSeconds = 0.0;  // when set: ours against this time, no peer benchmark
+    std::string peerCounter;     // the peer's counter when it is named otherwise
+    double limit = 0.0;          // when set: ours' counter against this value, no peer benchmark
 };
 
 std::vector<Pair>& pairs() {
@@ -82,10 +84,13 @@ std::vector<Pair>& pairs() {
 }
 
 // What the summary needs of the runs: each benchmark's median real time and
-// counters, and the benchmarks that failed with their message.
+// counters, the fastest repetition and the smallest counters, and the
+// benchmarks that failed with their message.
 struct Outcome {
     std::map<std::string, double> medianSeconds;
     std::map<std::string, std::map<std::string, double>> medianCounters;
+    std::map<std::string, double> minSeconds;
+    std::map<std::string, std::map<std::string, double>> minCounters;
     std::map<std::string, std::string> errors;
 };
 
@@ -99,14 +104,23 @@ void note(const Run& run) {
         outcome().errors[run.run_name.str()] = run.error_message;
         return;
     }
+    const std::string name = run.run_name.str();
+    const double adjusted = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    if (run.run_type == Run::RT_Iteration) {
+        const auto known = outcome().minSeconds.find(name);
+        if (known == outcome().minSeconds.end() || adjusted < known->second) outcome().minSeconds[name] = adjusted;
+        auto& smallest = outcome().minCounters[name];
+        for (const auto& [counterName, counter] : run.counters) {
+            const auto k = smallest.find(counterName);
+            if (k == smallest.end() || counter.value < k->second) smallest[counterName] = counter.value;
+        }
+    }
     // A benchmark run once has no median aggregate: its one figure stands.
     const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
     const bool single = run.run_type == Run::RT_Iteration && run.repetitions < 2;
     if (!median && !single) return;
-    const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    outcome().medianSeconds[run.run_name.str()] = seconds;
-    for (const auto& [name, counter] : run.counters)
-        outcome().medianCounters[run.run_name.str()][name] = counter.value;
+    outcome().medianSeconds[name] = adjusted;
+    for (const auto& [counterName, counter] : run.counters) outcome().medianCounters[name][counterName] = counter.value;
 }
 
 std::string timeText(double seconds) {
@@ -150,10 +164,30 @@ std::pair<std::string, std::string> familyAndArguments(const std::string& runNam
 // A counter's value with the unit its name ends in ("peak_MB": "130.7 MB").
 std::string counterText(double value, const std::string& counter) {
     const std::size_t underscore = counter.rfind('_');
+    // Times as times ("ours_s", "p95_ms").
+    if (underscore != std::string::npos && counter.compare(underscore, std::string::npos, "_s") == 0)
+        return timeText(value);
+    if (underscore != std::string::npos && counter.compare(underscore, std::string::npos, "_ms") == 0)
+        return timeText(value / 1e3);
     char text[64];
     std::snprintf(text, sizeof text, "%.1f %s", value,
                   underscore == std::string::npos ? counter.c_str() : counter.c_str() + underscore + 1);
     return text;
+}
+
+// The median with the fastest repetition beside it ("1.31 ms (min 1.20 ms)").
+std::string medianTimeText(const std::string& run) {
+    const std::string median = timeText(outcome().medianSeconds.at(run));
+    const auto min = outcome().minSeconds.find(run);
+    return min == outcome().minSeconds.end() ? median : median + " (min " + timeText(min->second) + ")";
+}
+
+// The same for a counter of a run.
+std::string medianCounterText(const std::string& run, const std::string& counter) {
+    const std::string median = counterText(outcome().medianCounters[run].at(counter), counter);
+    const auto& mins = outcome().minCounters[run];
+    const auto min = mins.find(counter);
+    return min == mins.end() ? median : median + " (min " + counterText(min->second, counter) + ")";
 }
 
 void writeSummary(bool print) {
@@ -163,23 +197,30 @@ void writeSummary(bool print) {
     for (const auto& [name, seconds] : outcome().medianSeconds) runs[familyAndArguments(name)] = &name;
     for (const auto& [name, message] : outcome().errors) runs[familyAndArguments(name)] = &name;
     for (const Pair& pair : pairs()) {
-        if (pair.budgetSeconds > 0.0) {
-            // A time budget stands in the peer's column: ours/budget at most 1.
+        if (pair.budgetSeconds > 0.0 || pair.limit > 0.0) {
+            // A time budget or a limit on a counter stands in the peer's
+            // column: ours/budget (ours/limit) at most 1.
+            const bool budget = pair.budgetSeconds > 0.0;
+            const std::string bound =
+                budget ? "budget " + timeText(pair.budgetSeconds) : "limit " + counterText(pair.limit, pair.counter);
             const auto [family, arguments] = familyAndArguments(pair.ours);
             for (const auto& [key, name] : runs) {
                 if (key.first != family || (!arguments.empty() && key.second != arguments)) continue;
                 const std::string row =
                     pair.hotPath + (arguments.empty() && !key.second.empty() ? " (" + key.second + ")" : "");
-                const std::string budget = "budget " + timeText(pair.budgetSeconds);
-                if (outcome().errors.count(*name)) {
-                    lines.push_back(row + "\terror\t" + budget + "\t-\t1.00x\tno");
+                const auto& counters = outcome().medianCounters[*name];
+                const auto found = counters.find(pair.counter);
+                const bool failed = outcome().errors.count(*name) > 0;
+                if (failed || (!budget && found == counters.end())) {
+                    lines.push_back(row + "\t" + (failed ? "error" : "missing") + "\t" + bound + "\t-\t1.00x\tno");
                     continue;
                 }
-                const double ratio = outcome().medianSeconds.at(*name) / pair.budgetSeconds;
+                const double ratio =
+                    budget ? outcome().medianSeconds.at(*name) / pair.budgetSeconds : found->second / pair.limit;
                 char ratioText[32];
                 std::snprintf(ratioText, sizeof ratioText, "%.2fx", ratio);
-                lines.push_back(row + "\t" + timeText(outcome().medianSeconds.at(*name)) + "\t" + budget +
-                                "\t" + ratioText + "\t1.00x\t" + (ratio <= 1.0 ? "yes" : "no"));
+                lines.push_back(row + "\t" + (budget ? medianTimeText(*name) : medianCounterText(*name, pair.counter)) +
+                                "\t" + bound + "\t" + ratioText + "\t1.00x\t" + (ratio <= 1.0 ? "yes" : "no"));
             }
             continue;
         }
@@ -215,12 +256,13 @@ void writeSummary(bool print) {
             if (pair.counter.empty()) {
                 oursValue = outcome().medianSeconds.at(*ours->second);
                 peerValue = outcome().medianSeconds.at(*peer->second);
-                oursText = timeText(oursValue);
-                peerText = timeText(peerValue);
+                oursText = medianTimeText(*ours->second);
+                peerText = medianTimeText(*peer->second);
             } else {
+                const std::string& peerCounter = pair.peerCounter.empty() ? pair.counter : pair.peerCounter;
                 const auto& oursCounters = outcome().medianCounters[*ours->second];
                 const auto& peerCounters = outcome().medianCounters[*peer->second];
-                const auto oc = oursCounters.find(pair.counter), pc = peerCounters.find(pair.counter);
+                const auto oc = oursCounters.find(pair.counter), pc = peerCounters.find(peerCounter);
                 if (oc == oursCounters.end() || pc == peerCounters.end()) {
                     lines.push_back(row + "\t" + (oc == oursCounters.end() ? "missing" : "-") + "\t" +
                                     (pc == peerCounters.end() ? "missing" : "-") + "\t-\t" + targetText +
@@ -229,8 +271,8 @@ void writeSummary(bool print) {
                 }
                 oursValue = oc->second;
                 peerValue = pc->second;
-                oursText = counterText(oursValue, pair.counter);
-                peerText = counterText(peerValue, pair.counter);
+                oursText = medianCounterText(*ours->second, pair.counter);
+                peerText = medianCounterText(*peer->second, peerCounter);
             }
             const double ratio = peerValue > 0 ? oursValue / peerValue : 0.0;
             char ratioText[32];
@@ -372,18 +414,29 @@ void resetPeak() {
 }
 
 bool registerPair(const char* hotPath, const char* ours, const char* peer, double target) {
-    pairs().push_back({hotPath, ours, peer, target, {}});
+    pairs().push_back({hotPath, ours, peer, target, {}, 0.0, {}, 0.0});
     return true;
 }
 
 bool registerCounterPair(const char* hotPath, const char* ours, const char* peer, const char* counter,
                          double target) {
-    pairs().push_back({hotPath, ours, peer, target, counter});
+    pairs().push_back({hotPath, ours, peer, target, counter, 0.0, {}, 0.0});
     return true;
 }
 
 bool registerBudget(const char* hotPath, const char* ours, double seconds) {
-    pairs().push_back({hotPath, ours, {}, 1.0, {}, seconds});
+    pairs().push_back({hotPath, ours, {}, 1.0, {}, seconds, {}, 0.0});
+    return true;
+}
+
+bool registerCountersPair(const char* hotPath, const char* ours, const char* oursCounter, const char* peer,
+                          const char* peerCounter, double target) {
+    pairs().push_back({hotPath, ours, peer, target, oursCounter, 0.0, peerCounter, 0.0});
+    return true;
+}
+
+bool registerCounterLimit(const char* hotPath, const char* ours, const char* counter, double limit) {
+    pairs().push_back({hotPath, ours, {}, 1.0, counter, 0.0, {}, limit});
     return true;
 }
 
@@ -435,9 +488,9 @@ int main(int argc, char** argv) {
     if (const int probed = bench::runProbeFromCommandLine(argc, argv); probed >= 0) return probed;
     if (bench::prepareProgram) bench::prepareProgram(argc, argv);
 
-    // At least three repetitions unless the command line sets a number.
+    // At least five repetitions unless the command line sets a number.
     std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=3";
+    char repetitions[] = "--benchmark_repetitions=5";
     if (!bench::hasFlag(argc, argv, "--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
     // Repetitions interleaved in random order unless the command line or
     // the program says otherwise.

@@ -2,7 +2,7 @@
 // What every benchmark program of this project shares (bench/support, linked
 // into each of them together with its main()):
 //
-// - Repetitions: every benchmark runs at least three times (unless a run
+// - Repetitions: every benchmark runs at least five times (unless a run
 //   asks for more with --benchmark_repetitions) and the console shows, per
 //   benchmark, the fastest repetition ("_min") and the median ("_median").
 //   The repetitions of all benchmarks of a program run interleaved in random
@@ -72,6 +72,16 @@ bool registerCounterPair(const char* hotPath, const char* ours, const char* peer
 // budget in the peer's column, ours/budget and whether it stayed within.
 bool registerBudget(const char* hotPath, const char* ours, double seconds);
 
+// A counter of ours beside a counter of the peer's (which may be the same
+// benchmark: a peer run by an outside program whose seconds ours reports as
+// "gnuplot_s" beside its own "ours_s"): the medians, as registerCounterPair.
+bool registerCountersPair(const char* hotPath, const char* ours, const char* oursCounter, const char* peer,
+                          const char* peerCounter, double target);
+
+// A counter of ours held to a value of its own (a share of a core in
+// percent, "core_percent", at most 2): ours, the limit, ours/limit, met.
+bool registerCounterLimit(const char* hotPath, const char* ours, const char* counter, double limit);
+
 }  // namespace bench
 
 #define BENCH_CONCAT_INNER(a, b) a##b
@@ -89,6 +99,15 @@ bool registerBudget(const char* hotPath, const char* ours, double seconds);
 // BENCH_BUDGET("Project open, 10,000 objects", "BM_Ours", 1.0);
 #define BENCH_BUDGET(hotPath, ours, seconds) \
     static const bool BENCH_CONCAT(benchPair_, __COUNTER__) = ::bench::registerBudget(hotPath, ours, seconds)
+
+// BENCH_PEER_COUNTERS("Plot", "BM_Plot", "ours_s", "BM_Plot", "gnuplot_s", 1.0);
+#define BENCH_PEER_COUNTERS(hotPath, ours, oursCounter, peer, peerCounter, target) \
+    static const bool BENCH_CONCAT(benchPair_, __COUNTER__) =                     \
+        ::bench::registerCountersPair(hotPath, ours, oursCounter, peer, peerCounter, target)
+
+// BENCH_COUNTER_LIMIT("Reader thread, share of a core", "BM_Reader", "core_percent", 2.0);
+#define BENCH_COUNTER_LIMIT(hotPath, ours, counter, limit) \
+    static const bool BENCH_CONCAT(benchPair_, __COUNTER__) = ::bench::registerCounterLimit(hotPath, ours, counter, limit)
 
 // Registers `function` (std::size_t function(long)) under `name` at start-up.
 #define BENCH_MEMORY_PROBE(name, function) \

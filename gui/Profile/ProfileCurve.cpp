@@ -1,8 +1,12 @@
 #include "gui/Profile/ProfileCurve.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 ProfileCurve::ProfileCurve(QCPAxis* keyAxis, QCPAxis* valueAxis, const QString& title)
@@ -24,9 +28,104 @@ QColor ProfileCurve::fillColor(double slopePercent) {
 
 void ProfileCurve::draw(QCPPainter* painter) {
     if (m_slopeFill) drawSlopeFill(painter);
-    QCPGraph::draw(painter);
+    if (!drawDenseLine(painter)) QCPGraph::draw(painter);
     drawLabels(painter);
 }
+
+bool ProfileCurve::drawDenseLine(QCPPainter* painter) {
+    QCPAxis* keyAxis = mKeyAxis.data();
+    QCPAxis* valueAxis = mValueAxis.data();
+    if (!keyAxis || !valueAxis || keyAxis->orientation() != Qt::Horizontal) return false;
+    if (mLineStyle != lsLine || !mScatterStyle.isNone() || mBrush.style() != Qt::NoBrush || mChannelFillGraph ||
+        !selection().isEmpty() || mPen.style() == Qt::NoPen)
+        return false;
+    const QCPRange visible = keyAxis->range();
+    // One point on either side of the visible range: their segments reach in.
+    const auto begin = mDataContainer->findBegin(visible.lower, true);
+    const auto end = mDataContainer->findEnd(visible.upper, true);
+    const double columns =
+        std::fabs(keyAxis->coordToPixel(visible.upper) - keyAxis->coordToPixel(visible.lower)) + 1.0;
+    if (double(end - begin) < 2.0 * columns) return false;
+
+    painter->save();
+    applyDefaultAntialiasingHint(painter);
+    painter->setPen(mPen);
+    painter->setBrush(Qt::NoBrush);
+    QPolygonF run;
+    // The column at hand: where the line came in, its extremes and its last point.
+    bool open = false;
+    double column = 0.0;
+    QPointF low, high, last;
+    bool lowFirst = true;
+    auto closeColumn = [&] {
+        if (!open) return;
+        const QPointF& a = lowFirst ? low : high;
+        const QPointF& b = lowFirst ? high : low;
+        if (a != run.back()) run << a;
+        if (b != run.back()) run << b;
+        if (last != run.back()) run << last;
+        open = false;
+    };
+    auto endRun = [&] {
+        closeColumn();
+        if (run.size() >= 2) painter->drawPolyline(run);
+        run.clear();
+    };
+    for (auto it = begin; it != end; ++it) {
+        if (!std::isfinite(it->value) || !std::isfinite(it->key)) {  // a gap
+            endRun();
+            continue;
+        }
+        const QPointF p(keyAxis->coordToPixel(it->key), valueAxis->coordToPixel(it->value));
+        const double c = std::floor(p.x());
+        if (!open || c != column) {
+            closeColumn();
+            // The point where the line enters the column ends the segment from
+            // the column before, which is drawn as it is.
+            run << p;
+            open = true;
+            column = c;
+            low = high = last = p;
+            lowFirst = true;
+            continue;
+        }
+        // Pixel rows grow downwards: the highest value has the smallest row.
+        if (p.y() > low.y()) {
+            low = p;
+            lowFirst = false;
+        }
+        if (p.y() < high.y()) {
+            high = p;
+            lowFirst = true;
+        }
+        last = p;
+    }
+    endRun();
+    painter->restore();
+    return true;
+}
+
+namespace {
+
+// The pixels Qt's Dense4Pattern sets in its 8 x 8 cell (bit x of row y),
+// taken from Qt's own drawing so that both ways of filling look alike.
+const std::array<unsigned char, 8>& dense4Cell() {
+    static const std::array<unsigned char, 8> cell = [] {
+        QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        QPainter p(&image);
+        p.fillRect(image.rect(), QBrush(Qt::black, Qt::Dense4Pattern));
+        p.end();
+        std::array<unsigned char, 8> rows{};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (qAlpha(image.pixel(x, y)) > 0) rows[std::size_t(y)] |= static_cast<unsigned char>(1u << x);
+        return rows;
+    }();
+    return cell;
+}
+
+}  // namespace
 
 void ProfileCurve::drawSlopeFill(QCPPainter* painter) const {
     QCPAxis* keyAxis = mKeyAxis.data();
@@ -35,6 +134,47 @@ void ProfileCurve::drawSlopeFill(QCPPainter* painter) const {
     const QCPRange visible = keyAxis->range();
     const double zeroRow = valueAxis->coordToPixel(0.0);
 
+    // On a pixel device the quads are set into one picture of the axis rect
+    // and drawn at once: thousands of tall thin polygons cost far more one by
+    // one. A vector device (PDF, SVG) gets the polygons themselves.
+    const QTransform device = painter->deviceTransform();
+    const QPaintDevice* target = painter->device();
+    const bool raster = !painter->modes().testFlag(QCPPainter::pmVectorized) && target &&
+                        (target->devType() == QInternal::Image || target->devType() == QInternal::Pixmap ||
+                         target->devType() == QInternal::Widget) &&
+                        device.type() <= QTransform::TxScale && keyAxis->axisRect();
+    QImage picture;
+    QRect area;
+    if (raster) {
+        area = keyAxis->axisRect()->rect();
+        if (area.isEmpty()) return;
+        picture = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(0);
+    }
+    const std::array<unsigned char, 8>& cell = dense4Cell();
+    const QPoint origin = painter->brushOrigin();
+    // The pixels whose centres lie in the quad, as the polygon would fill them.
+    auto fillQuad = [&](double left, double top0, double right, double top1, double zero, QRgb colour) {
+        if (left > right) {  // a reversed axis
+            std::swap(left, right);
+            std::swap(top0, top1);
+        }
+        const int firstColumn = std::max(area.left(), int(std::ceil(left - 0.5)));
+        const int lastColumn = std::min(area.right(), int(std::ceil(right - 0.5)) - 1);
+        for (int x = firstColumn; x <= lastColumn; ++x) {
+            const double centre = x + 0.5;
+            const double top = top0 + (top1 - top0) * (centre - left) / (right - left);
+            const double upper = std::min(top, zero), lower = std::max(top, zero);
+            const int firstRow = std::max(area.top(), int(std::ceil(upper - 0.5)));
+            const int lastRow = std::min(area.bottom(), int(std::ceil(lower - 0.5)) - 1);
+            const int deviceX = x + int(std::lround(device.dx())) - origin.x();
+            for (int y = firstRow; y <= lastRow; ++y) {
+                const int deviceY = y + int(std::lround(device.dy())) - origin.y();
+                if (!(cell[std::size_t(deviceY & 7)] & (1u << (deviceX & 7)))) continue;
+                reinterpret_cast<QRgb*>(picture.scanLine(y - area.top()))[x - area.left()] = colour;
+            }
+        }
+    };
     painter->save();
     painter->setPen(Qt::NoPen);
     painter->setAntialiasing(false);
@@ -64,16 +204,22 @@ void ProfileCurve::drawSlopeFill(QCPPainter* painter) const {
         if (!(x1 > x0) || (std::fabs(px1 - startPixel) < 1.0 && !last)) continue;
         // x in kilometres, heights in metres.
         const double slope = (y1 - y0) * 100.0 / ((x1 - x0) * 1000.0);
-        quad[0] = QPointF(startPixel, zeroRow);
-        quad[1] = QPointF(startPixel, valueAxis->coordToPixel(y0));
-        quad[2] = QPointF(px1, valueAxis->coordToPixel(y1));
-        quad[3] = QPointF(px1, zeroRow);
-        painter->setBrush(QBrush(fillColor(slope), Qt::Dense4Pattern));
-        painter->drawPolygon(quad);
+        if (raster) {
+            fillQuad(startPixel, valueAxis->coordToPixel(y0), px1, valueAxis->coordToPixel(y1), zeroRow,
+                     fillColor(slope).rgba());
+        } else {
+            quad[0] = QPointF(startPixel, zeroRow);
+            quad[1] = QPointF(startPixel, valueAxis->coordToPixel(y0));
+            quad[2] = QPointF(px1, valueAxis->coordToPixel(y1));
+            quad[3] = QPointF(px1, zeroRow);
+            painter->setBrush(QBrush(fillColor(slope), Qt::Dense4Pattern));
+            painter->drawPolygon(quad);
+        }
         if (x1 > visible.upper) break;
         start = next;
         startPixel = px1;
     }
+    if (raster) painter->drawImage(area.topLeft(), picture);
     painter->restore();
 }
 

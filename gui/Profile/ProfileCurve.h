@@ -2,6 +2,12 @@
 // A curve of the profile plots. Over a height profile it can fill the area
 // below each segment in a colour that shows the segment's slope, and it
 // writes vertical labels (names of points on the line) onto the plot.
+//
+// A line denser than the pixels it spans is drawn per pixel column: where the
+// line enters the column, its lowest and highest value in it (in the order
+// they come) and where it leaves. Every pixel row the full line crosses in a
+// column is crossed there too, so the picture is that of every segment, while
+// the work per replot follows the plot's width once the points are found.
 
 #include <QColor>
 #include <QString>
@@ -34,6 +40,10 @@ protected:
 
 private:
     void drawSlopeFill(QCPPainter* painter) const;
+    // A line with more points than pixel columns drawn column by column;
+    // false when the base class must draw it (few points, scatter symbols,
+    // a fill, a selection).
+    bool drawDenseLine(QCPPainter* painter);
     void drawLabels(QCPPainter* painter) const;
 
     QVector<ProfileCurveLabel> m_labels;

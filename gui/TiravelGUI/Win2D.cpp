@@ -246,7 +246,9 @@ void Win2D::slotBlinkData() {
     const bool control = product && product->getMissingDataControl2D();
     blink_ = (labels_.missingShown() && control) ? !blink_ : false;
     QLabel* label = labels_.missingLabel();
-    if (!label) return;
+    if (!label || (label == blinkLabel_ && blinkShown_ == int(blink_))) return;
+    blinkLabel_ = label;
+    blinkShown_ = int(blink_);
     label->setAutoFillBackground(true);
     label->setBackgroundRole(QPalette::Window);
     if (blink_) {

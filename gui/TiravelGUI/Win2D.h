@@ -192,6 +192,10 @@ private:
     QString cursorText_, distanceStartText_, statusMessage_;
     LoadingLabels labels_{"Win2D"};
     bool blink_ = false;
+    // The label and the state its palette was last given: a palette set anew
+    // repaints the whole window, so it is set only when the state changes.
+    QLabel* blinkLabel_ = nullptr;
+    int blinkShown_ = -1;
     int dataSetCount_ = 0;
     int chosenDataSet_ = 0;
     bool interactive_ = true;

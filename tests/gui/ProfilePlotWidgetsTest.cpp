@@ -5,8 +5,15 @@
 #include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+#include <vector>
 
 #include <qcustomplot.h>
 
@@ -142,6 +149,113 @@ TEST(ProfileCurve, LabelsReadUpwardsAwayFromTheMiddleOfThePlot) {
         EXPECT_FALSE(coloursIn(plain, QRect(QPoint(left, top), QPoint(right, bottom)))
                          .contains(qRgb(0, 0, 255) & 0xffffff));
     }
+}
+
+// Pixels of a picture other than the white ground.
+bool isInk(QRgb pixel) { return (pixel & 0xffffff) != 0xffffff; }
+
+std::vector<QPoint> inkOf(const QImage& image) {
+    std::vector<QPoint> ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isInk(image.pixel(x, y))) ink.emplace_back(x, y);
+    return ink;
+}
+
+// Ink of `a` without ink of `b` within `reach` pixels (in x, y or both).
+int inkMissingNear(const std::vector<QPoint>& a, const QImage& b, int reach = 1) {
+    int missing = 0;
+    for (const QPoint& p : a) {
+        bool near = false;
+        for (int dy = -reach; dy <= reach && !near; ++dy)
+            for (int dx = -reach; dx <= reach && !near; ++dx) {
+                const QPoint q = p + QPoint(dx, dy);
+                near = b.rect().contains(q) && isInk(b.pixel(q));
+            }
+        missing += near ? 0 : 1;
+    }
+    return missing;
+}
+
+TEST(ProfileCurve, ADenseLineLooksLikeEverySegmentDrawn) {
+    // 20,000 points over 400 pixels: a random walk with single spikes and a
+    // gap, whole and zoomed in so that only some columns hold many points.
+    // QCustomPlot's own graph with every segment (no sampling) is the picture
+    // to meet.
+    std::mt19937 random(11);
+    std::normal_distribution<double> step(0.0, 0.6);
+    QVector<double> km(20000), height(20000);
+    double h = 50.0;
+    for (int i = 0; i < km.size(); ++i) {
+        km[i] = i * 2.0 / km.size();
+        h = std::clamp(h + step(random), 5.0, 95.0);
+        height[i] = i % 2711 == 7 ? 98.0 : i % 3307 == 5 ? 2.0 : h;
+    }
+    for (int i = 9000; i < 9040; ++i) height[i] = std::nan("");
+    for (const QCPRange shown : {QCPRange(0, 2), QCPRange(0.85, 0.95), QCPRange(0.4, 0.5)}) {
+        SCOPED_TRACE(shown.lower);
+        std::array<QImage, 2> pictures;
+        for (int dense = 0; dense < 2; ++dense) {
+            auto plot = makePlot(shown, {0, 100});
+            QCPGraph* graph = dense ? new ProfileCurve(plot->xAxis, plot->yAxis) : new QCPGraph(plot->xAxis, plot->yAxis);
+            graph->setData(km, height, true);
+            graph->setAdaptiveSampling(false);
+            graph->setAntialiased(false);
+            graph->setPen(QPen(Qt::black, 1));
+            plot->xAxis->setVisible(false);
+            plot->yAxis->setVisible(false);
+            pictures[dense] = render(*plot);
+        }
+        const std::vector<QPoint> full = inkOf(pictures[0]), columns = inkOf(pictures[1]);
+        ASSERT_GT(full.size(), 1000u);
+        EXPECT_EQ(inkMissingNear(full, pictures[1]), 0);
+        EXPECT_EQ(inkMissingNear(columns, pictures[0]), 0);
+    }
+}
+
+TEST(ProfileCurve, TheSlopeFillIsQtsPatternPolygonForEachSegment) {
+    // A curve of 60 segments, some wider and some narrower than a pixel,
+    // climbing and falling, partly below zero. Beside it the quads of the
+    // segments drawn by QPainter in Qt's Dense4Pattern: every pixel the same
+    // within one pixel of an edge (two of ink, the pattern setting every
+    // other pixel).
+    QVector<double> km, height;
+    for (int i = 0; i <= 60; ++i) {
+        km << (i < 30 ? i * 0.05 : 1.5 + (i - 30) * 0.001);
+        height << 40.0 * std::sin(i * 0.7) + (i % 7) * 3.0;
+    }
+    auto plot = makePlot({0, 1.53}, {-60, 80});
+    plot->xAxis->setVisible(false);
+    plot->yAxis->setVisible(false);
+    auto* curve = new ProfileCurve(plot->xAxis, plot->yAxis);
+    curve->setData(km, height, true);
+    curve->setPen(Qt::NoPen);
+    curve->setSlopeFill(true);
+    const QImage filled = render(*plot);
+    curve->setSlopeFill(false);
+    QImage reference = render(*plot);
+    {
+        QPainter painter(&reference);
+        painter.setPen(Qt::NoPen);
+        const double zero = plot->yAxis->coordToPixel(0.0);
+        double left = plot->xAxis->coordToPixel(km[0]), fromKm = km[0], from = height[0];
+        for (int i = 1; i < km.size(); ++i) {
+            const double right = plot->xAxis->coordToPixel(km[i]);
+            if (std::fabs(right - left) < 1.0 && i + 1 < km.size()) continue;
+            const double slope = (height[i] - from) * 100.0 / ((km[i] - fromKm) * 1000.0);
+            painter.setBrush(QBrush(ProfileCurve::fillColor(slope), Qt::Dense4Pattern));
+            painter.drawPolygon(QPolygonF({QPointF(left, zero), QPointF(left, plot->yAxis->coordToPixel(from)),
+                                           QPointF(right, plot->yAxis->coordToPixel(height[i])), QPointF(right, zero)}));
+            left = right;
+            fromKm = km[i];
+            from = height[i];
+        }
+    }
+    const std::vector<QPoint> ours = inkOf(filled), theirs = inkOf(reference);
+    ASSERT_GT(ours.size(), 2000u);
+    EXPECT_LT(std::abs(int(ours.size()) - int(theirs.size())), int(ours.size() / 50));
+    EXPECT_EQ(inkMissingNear(ours, reference, 2), 0);
+    EXPECT_EQ(inkMissingNear(theirs, filled, 2), 0);
 }
 
 TEST(LCPlotGrid, TintsTheBackgroundByTheSlopeAtEachHeight) {
