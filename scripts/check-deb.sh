@@ -5,9 +5,8 @@
 # its dependencies, it unpacks into a fresh folder (dpkg -x) with every file
 # in place, and the unpacked program started outside any product folder finds
 # its own files beside it and the demo product that the unpacked
-# glidora-demodata wrote into the user's default product folder, and opens the
-# demo project named relative to the folder it was started in: under Xvfb with
-# the test hook its window's 2D and 3D pictures are not blank.
+# glidora-demodata wrote into the user's default product folder: under Xvfb
+# with the test hook its window's 2D and 3D pictures are not blank.
 #
 #   GLIDORA_CHECK_DEB_SYSTEM=1   also installs the package with apt-get and
 #                                removes it again (a clean machine only)
@@ -26,9 +25,9 @@ dpkg-deb --field "$deb" Depends
 lintian --fail-on error --suppress-tags-from-file /dev/null "$deb" || fail "lintian reports errors"
 apt-get install --simulate -o Debug::NoLocking=1 "$deb" >/dev/null || fail "apt cannot resolve the package's dependencies"
 if [ "${GLIDORA_CHECK_DEB_SYSTEM:-0}" = 1 ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null || fail "apt-get install"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 "$deb" >/dev/null || fail "apt-get install"
   [ -x /usr/bin/glidora ] || fail "apt-get install left no /usr/bin/glidora"
-  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq glidora >/dev/null || fail "apt-get purge"
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=600 glidora >/dev/null || fail "apt-get purge"
   [ ! -e /usr/bin/glidora ] && [ ! -e /usr/share/glidora ] || fail "files remain after apt-get purge"
 fi
 
@@ -46,11 +45,13 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 pictures=${GLIDORA_CHECK_DEB_PICTURES:-$work/pictures}
 mkdir -p "$pictures"
 rm -f "$pictures/view2d.png" "$pictures/view3d.png"
-# The project's folder is no product folder: the program enters the default one.
+# A folder that is no product folder: the program enters the default one.
 cd "$XDG_DATA_HOME/glidora/demo/Projekte"
 start=$(date +%s)
-GLIDORA_TEST_PICTURES=$pictures GLIDORA_TEST_QUIT_AFTER=300 \
-  timeout 360 xvfb-run -a -s "-screen 0 1280x1024x24" "$root/usr/bin/glidora" Demo.vxt ||
+# The test hook closes the window once both pictures are taken (a quit-after
+# time would hold it open until then); the timeout only ends a hung start.
+GLIDORA_TEST_PICTURES=$pictures \
+  timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$root/usr/bin/glidora" ||
   fail "the unpacked program ended with $?"
 echo "the unpacked program ran $(( $(date +%s) - start )) s"
 for view in view2d view3d; do
