@@ -1,4 +1,4 @@
-# Entry points: `make test`, `make bench`, `make fuzz`, `make run`.
+# Entry points: `make test`, `make bench`, `make fuzz`, `make run`, `make install`, `make deb`.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
@@ -19,7 +19,8 @@ TSAN_DIR  := build/tsan
 FUZZ_SECONDS ?= 20
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all deps test tsan bench fuzz run gps-demo phone-demo run-demo-data clean build-test build-fuzz build-tsan
+.PHONY: all deps test tsan bench fuzz run gps-demo phone-demo run-demo-data clean build-test build-fuzz \
+        build-tsan build-install install deb check-deb
 
 all: build-test
 
@@ -180,6 +181,27 @@ gps-demo: run-demo-data
 phone-demo:
 	@mkdir -p $(RUN_DIR)/phone
 	python3 tools/demo-phone.py --out $(RUN_DIR)/phone
+
+# `make install`: the programs of `make run`'s build (optimised, without
+# sanitizers) with their own files, the desktop entry, icons, file types and
+# manual pages below PREFIX (DESTDIR is put before it). `make deb`: the same
+# as a Debian package in build/run/package; `make check-deb` unpacks it into a
+# fresh folder and starts the unpacked program on a demo product under Xvfb.
+PREFIX ?= /usr/local
+INSTALLED_PROGRAMS := glidora glidora-demodata glidora-mkfeaturedb
+
+build-install: deps $(RUN_DIR)/build.ninja
+	cmake --build $(RUN_DIR) -j $(JOBS) --target $(INSTALLED_PROGRAMS)
+
+install: build-install
+	DESTDIR="$(DESTDIR)" cmake --install $(RUN_DIR) --prefix "$(PREFIX)" --strip
+
+deb: build-install
+	rm -f $(RUN_DIR)/package/glidora_*.deb
+	cd $(RUN_DIR) && cpack -G DEB
+
+check-deb: deb
+	bash scripts/check-deb.sh $(RUN_DIR)/package
 
 clean:
 	rm -rf build

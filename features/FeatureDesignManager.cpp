@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 
+#include "app/ProgramFiles.h"
 #include "features/FeatureLog.h"
 #include "features/FeatureManager.h"
 #include "geometry/core/NumberText.h"
@@ -57,9 +58,7 @@ const std::string& FeaturePOIDesign::textureFile(bool is3D) const {
     // texture every frame.
     auto usable = [](const std::string& file) { return !file.empty() && !QImage(QString::fromStdString(file)).isNull(); };
     auto fallback = [] {
-        return (QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QStringLiteral("."))
-                   .toStdString() +
-               "/default.jpg";
+        return programFilesFolder().toStdString() + "/default.jpg";
     };
     if (!is3D) {
         if (!iconChecked_) {

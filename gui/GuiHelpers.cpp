@@ -5,6 +5,7 @@
 #include "render/DispOpenGL.h"
 
 #include "app/Product.h"
+#include "app/ProgramFiles.h"
 #include "coords/GeoConverter.h"
 
 #include <QApplication>
@@ -157,7 +158,7 @@ QPixmap rgbBufferToPixmap(const unsigned char* data, qsizetype size, int width, 
 
 QString programDataFile(const QString& nameIn) {
     const QString name = QDir::fromNativeSeparators(nameIn);
-    QStringList folders{QCoreApplication::applicationDirPath()};
+    QStringList folders{programFilesFolder()};
     if (const Product* p = Product::current()) {
         if (!p->getInstallDir().isEmpty()) folders << p->getInstallDir();
         if (!p->getDataFolder2D().isEmpty()) folders << p->getDataFolder2D();

@@ -1,5 +1,7 @@
 #include "gui/WGlidora.h"
 
+#include "app/ProgramFiles.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -125,7 +127,7 @@ void WGlidora::publish(WGlidora* view, DispOpenGL* display) {
     g_display3D = display;
 }
 
-QString WGlidora::programFolder() { return QCoreApplication::applicationDirPath(); }
+QString WGlidora::programFolder() { return programFilesFolder(); }
 
 // ------------------------------------------------------------ scene
 

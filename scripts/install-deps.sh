@@ -75,6 +75,9 @@ PACKAGES=(
   # the height profile window writes its workbook with libxlsxwriter; openpyxl reads it back in
   # the tests, and gnuplot is the peer of the profile plot benchmark
   libxlsxwriter-dev python3-openpyxl gnuplot-nox
+  # the installation and the Debian package: their validators, the file type database and its
+  # query tools (mimetype answers xdg-mime on a plain desktop), the package tools and lintian
+  desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev lintian
 )
 
 missing=()

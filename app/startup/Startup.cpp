@@ -3,6 +3,7 @@
 #include "UtilsLib/MultiFileVfs.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
+#include "app/ProgramFiles.h"
 #include "app/Prompt.h"
 #include "app/SystemPorts.h"
 #include "app/Updater.h"
@@ -102,6 +103,14 @@ QString Startup::noMapDataText() {
                                        "und Kartendaten durchgeführt werden.");
 }
 
+QString Startup::noProductHint(const QString& productFolder) {
+    return QCoreApplication::translate("main",
+                                       "\nEin Demo-Produkt zum Ausprobieren legt der Befehl\n\n"
+                                       "    glidora-demodata \"%1\"\n\nan; danach findet Glidora es beim "
+                                       "Start.")
+        .arg(productFolder);
+}
+
 quint32 Startup::textureBudgetFor(quint64 physicalBytes) {
     const long double budget = static_cast<long double>(physicalBytes) * 0.6L;
     return budget >= 4294967295.0L ? 0xFFFFFFFFu : static_cast<quint32>(budget);
@@ -135,10 +144,23 @@ bool Startup::step(int n) {
             // The application object exists before the sequence runs (main
             // makes it, tests have their own).
             return QCoreApplication::instance() != nullptr || end(1);
-        case 2:
+        case 2: {
             commandLine_ = parseCommandLine(arguments_);
-            if (!commandLine_.file.isEmpty()) QDir::setCurrent(QFileInfo(programFile_).absolutePath());
+            // The file keeps naming what it named in the folder the program
+            // was started in.
+            if (!commandLine_.file.isEmpty()) commandLine_.file = QFileInfo(commandLine_.file).absoluteFilePath();
+            const QString programFolder = QFileInfo(programFile_).absolutePath();
+            if (isInstalledProgramFolder(programFolder)) {
+                // An installed program works in the product folder it was
+                // started in, otherwise in the user's default product folder.
+                if (!QFileInfo::exists(QStringLiteral("ProductsList.xml")) &&
+                    QFileInfo::exists(defaultProductFolder() + QStringLiteral("/ProductsList.xml")))
+                    QDir::setCurrent(defaultProductFolder());
+            } else if (!commandLine_.file.isEmpty()) {
+                QDir::setCurrent(programFolder);
+            }
             return true;
+        }
         case 3:
             QNetworkProxyFactory::setUseSystemConfiguration(true);
             return true;
@@ -149,9 +171,10 @@ bool Startup::step(int n) {
             vc->clearError();
             if (vc->loadProductList("ProductsList.xml")) return true;
             const QString error = vc->takeError();
-            Prompt::information(nullptr, QCoreApplication::translate("main", "Fehler"),
-                                error.isEmpty() ? noMapDataText() : error + u'\n' + noMapDataText(),
-                                QMessageBox::Cancel);
+            QString text = error.isEmpty() ? noMapDataText() : error + u'\n' + noMapDataText();
+            if (isInstalledProgramFolder(QFileInfo(programFile_).absolutePath()))
+                text += u'\n' + noProductHint(defaultProductFolder());
+            Prompt::information(nullptr, QCoreApplication::translate("main", "Fehler"), text, QMessageBox::Cancel);
             return end(1);
         }
         case 6: {

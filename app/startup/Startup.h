@@ -72,6 +72,9 @@ public:
 
     // The German texts of the start's messages.
     static QString noMapDataText();
+    // The hint an installed program adds to that message: how to write the
+    // demo product into `productFolder`.
+    static QString noProductHint(const QString& productFolder);
 
 private:
     bool step(int n);

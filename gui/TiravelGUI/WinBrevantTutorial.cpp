@@ -7,6 +7,7 @@
 
 #include "app/ConfigManager.h"
 #include "app/Product.h"
+#include "app/ProgramFiles.h"
 #include "gui/Profile/WinProfile.h"
 #include "gui/TiravelGUI/Win3D.h"
 #include "gui/TiravelGUI/WinAssistant.h"
@@ -21,7 +22,7 @@ namespace {
 
 // The tutorial folder below the program folder or the installation folder.
 QString findTutorialFolder(const QString& relative) {
-    QStringList bases{QCoreApplication::applicationDirPath()};
+    QStringList bases{programFilesFolder()};
     if (const Product* p = Product::current(); p && !p->getInstallDir().isEmpty())
         bases << QDir::fromNativeSeparators(p->getInstallDir());
     for (const QString& base : bases) {

@@ -2,6 +2,7 @@
 // generated demo installation, and the idle tick.
 #include "app/ConfigManager.h"
 #include "app/Product.h"
+#include "app/ProgramFiles.h"
 #include "app/Prompt.h"
 #include "app/Updater.h"
 #include "app/VersionControl.h"
@@ -200,6 +201,7 @@ TEST_F(DemoStart, AllStepsRunInOrderAndEndWithCodeZero) {
     EXPECT_EQ(names.size(), 47);
     EXPECT_EQ(ports.calls.last(), "exit 0") << ports.calls.join(" | ").toStdString();
     EXPECT_TRUE(ports.calls.contains("project Tour.vxt"));
+    EXPECT_EQ(start.commandLine().file, folder + "/Tour.vxt");
     EXPECT_EQ(QDir::currentPath(), folder);  // the program's folder
     EXPECT_TRUE(start.openGLFeatures());
     EXPECT_FALSE(ports.calls.filter("groups off").size());
@@ -345,6 +347,108 @@ TEST(StartFailure, NoProductListEndsWithTheMessage) {
     // A pending error of the product list comes first, then the message.
     EXPECT_TRUE(prompt.boxes()[0].text.endsWith(Startup::noMapDataText()));
     EXPECT_TRUE(Startup::noMapDataText().startsWith("Beim Programmstart wurden keine Kartendaten gefunden."));
+}
+
+// An installed program (<prefix>/bin/glidora beside <prefix>/share/glidora)
+// started outside a product folder: the user's data folder set to the
+// workspace, its default product folder holding the demo or not.
+class InstalledStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(ws.path() + "/data"));
+        ws.mkdir("prefix/bin");
+        ws.mkdir("prefix/share/glidora");
+        program = ws.path() + "/prefix/bin/glidora";
+        started = ws.mkdir("elsewhere");
+        ASSERT_TRUE(QDir::setCurrent(started));
+        IdleLoop::sleepMs = 0;
+        OpenGlInit::force(true, std::string());
+    }
+    void TearDown() override {
+        OpenGlInit::reset();
+        qputenv("XDG_DATA_HOME", previousDataHome_);
+    }
+    void writeDefaultProduct() {
+        demo::Options options;
+        options.size = 64;
+        options.registryFolder = ws.path() + "/registry";
+        QString error;
+        ASSERT_TRUE(demo::generateDemoData(defaultProductFolder(), options, &error)) << error.toStdString();
+        ASSERT_TRUE(QDir::setCurrent(started));
+    }
+
+    apptest::Workspace ws;
+    apptest::FakeVolumes none;
+    QString program;
+    QString started;
+    RecordingStartPorts ports;
+    RecordingIdlePorts idle;
+    RecordingPrompt prompt;
+    QByteArray previousDataHome_;
+};
+
+TEST_F(InstalledStart, WithoutAProductTheMessageTellsHowToWriteTheDemo) {
+    Startup start(ports, idle, program, {});
+    EXPECT_EQ(start.run(1, Startup::kSteps), 1);
+    EXPECT_EQ(start.stepsRun().back(), "product list");
+    EXPECT_EQ(ports.calls, QStringList{"exit 1"});
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    const QString text = prompt.boxes()[0].text;
+    EXPECT_TRUE(text.contains(Startup::noMapDataText())) << text.toStdString();
+    EXPECT_TRUE(text.contains("glidora-demodata \"" + ws.path() + "/data/glidora/demo\"")) << text.toStdString();
+    EXPECT_EQ(QDir::currentPath(), started);
+}
+
+TEST_F(InstalledStart, EntersTheDefaultProductFolderAndKeepsTheFileItWasGiven) {
+    writeDefaultProduct();
+    Startup start(ports, idle, program, {"Tour.gpx"});
+    EXPECT_EQ(start.run(1, 18), -1) << prompt.boxes().size();
+    EXPECT_EQ(VersionControl::instance()->getProduct(), demo::kProductKey);
+    EXPECT_EQ(QDir::currentPath(), defaultProductFolder());
+    // Named relative to the folder the program was started in.
+    EXPECT_EQ(start.commandLine().file, started + "/Tour.gpx");
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+}
+
+TEST_F(InstalledStart, AProductFolderItIsStartedInWins) {
+    writeDefaultProduct();
+    demo::Options options;
+    options.size = 64;
+    options.registryFolder = ws.path() + "/registry";
+    const QString other = ws.path() + "/Zweites Demo";
+    QString error;
+    ASSERT_TRUE(demo::generateDemoData(other, options, &error)) << error.toStdString();
+    ASSERT_TRUE(QDir::setCurrent(other));
+    Startup start(ports, idle, program, {});
+    EXPECT_EQ(start.run(1, 5), -1);
+    EXPECT_EQ(VersionControl::instance()->getInstallDir(), other);
+}
+
+TEST(ProgramFiles, BesideTheProgramOrInTheInstallationsShareFolder) {
+    apptest::Workspace ws;
+    ws.mkdir("usr/bin");
+    ws.mkdir("usr/share/glidora");
+    ws.mkdir("opt/bin");  // no share/glidora beside it
+    ws.mkdir("build/run/glidora");
+    ws.mkdir("bin/share/glidora");  // below the folder, not beside it
+    const struct {
+        const char* programFolder;
+        bool installed;
+        const char* files;
+    } cases[] = {
+        {"usr/bin", true, "usr/share/glidora"},
+        {"usr/bin/", true, "usr/share/glidora"},
+        {"usr/share/../bin", true, "usr/share/glidora"},
+        {"opt/bin", false, "opt/bin"},
+        {"build/run/glidora", false, "build/run/glidora"},
+        {"bin", false, "bin"},
+    };
+    for (const auto& c : cases) {
+        const QString folder = ws.path() + "/" + c.programFolder;
+        EXPECT_EQ(isInstalledProgramFolder(folder), c.installed) << c.programFolder;
+        EXPECT_EQ(programFilesFolderFor(folder), ws.path() + "/" + c.files) << c.programFolder;
+    }
 }
 
 TEST(StartValues, MemoryBudgetAndRasterCache) {
