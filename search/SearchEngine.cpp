@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -60,8 +62,47 @@ void SearchEngine::open() {
             categoryNames_.emplace(sub.subType,
                                    QCoreApplication::translate("POI List", sub.name.toUtf8().constData()));
     if (thread_.joinable()) thread_.join();
+    {
+        std::lock_guard<std::mutex> lock(areaIndexMutex_);
+        areaIndex_.reset();
+        areaIndexTried_ = false;
+        areaIndexFile_ = mainDatabaseFile();
+    }
     workerStopped_.store(false);
     thread_ = std::thread([this] { run(); });
+}
+
+std::string SearchEngine::mainDatabaseFile() const {
+    SQLiteConnection* db = openConnection();
+    if (!db) return {};
+    std::lock_guard<std::recursive_mutex> lock(db->mutex());
+    const char* name = db->handle() ? sqlite3_db_filename(db->handle(), "main") : nullptr;
+    return name ? name : "";
+}
+
+std::string SearchEngine::sideIndexReport() const {
+    std::lock_guard<std::mutex> lock(reportMutex_);
+    return areaIndexReport_;
+}
+
+const search::AreaSideIndex* SearchEngine::ensureSideIndex() {
+    if (!areaIndexEnabled_.load()) return nullptr;
+    std::lock_guard<std::mutex> lock(areaIndexMutex_);
+    if (areaIndexTried_) return areaIndex_.get();
+    if (areaIndexFile_.empty()) areaIndexFile_ = mainDatabaseFile();
+    std::string report;
+    if (areaIndexFile_.empty()) {
+        report = "area index: no feature database";
+    } else {
+        areaIndex_ = search::AreaSideIndex::build(areaIndexFile_, &stopRequested_, &report);
+        // Cut short by a stop: the next start builds it again.
+        if (!areaIndex_ && stopRequested_.load()) return nullptr;
+    }
+    areaIndexTried_ = true;
+    search::diagnose(report + "\n");
+    std::lock_guard<std::mutex> said(reportMutex_);
+    areaIndexReport_ = report;
+    return areaIndex_.get();
 }
 
 void SearchEngine::close() {
@@ -356,6 +397,7 @@ SearchEngine::Outcome SearchEngine::execute(const SearchRequest& r) {
 }
 
 void SearchEngine::run() {
+    ensureSideIndex();
     while (!stopRequested_.load()) {
         {
             std::lock_guard<std::mutex> worker(workerMutex_);

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "features/TreeID.h"
+#include "search/SearchAreaIndex.h"
 #include "search/SearchCells.h"
 #include "search/SearchRecords.h"
 
@@ -102,6 +103,14 @@ public:
     // The cells of the default level over a geographic box.
     search::CellRect cellList(const BBox2D& geoBox) const;
 
+    // The side index of the name and postcode searches: built on the worker
+    // when it starts (or by the first search without a worker), again after
+    // every open. Off: the statements answer everything.
+    void setSideIndexEnabled(bool on) { areaIndexEnabled_.store(on); }
+    // What the last build said (rows, size, time), empty before it.
+    std::string sideIndexReport() const;
+    const search::AreaSideIndex* ensureSideIndex();
+
 private:
     struct Node {
         int id = 0;
@@ -138,6 +147,7 @@ private:
     Outcome doSearchPlace(const SearchRequest& r);
     Outcome doSearchStreet(const SearchRequest& r);
     SQLiteConnection* openConnection() const;
+    std::string mainDatabaseFile() const;
 
     FeatureManager* features_;
     std::mutex queueMutex_, cacheMutex_, runningMutex_, workerMutex_;
@@ -160,4 +170,11 @@ private:
     int syncKind_ = -1;
     std::map<int, QString> categoryNames_;
     std::thread thread_;
+    std::mutex areaIndexMutex_;
+    std::unique_ptr<search::AreaSideIndex> areaIndex_;
+    bool areaIndexTried_ = false;
+    std::string areaIndexFile_;
+    std::atomic<bool> areaIndexEnabled_{true};
+    mutable std::mutex reportMutex_;
+    std::string areaIndexReport_;
 };

@@ -16,6 +16,8 @@
 
 namespace {
 
+// A data set read with this last row yields one row more (the row past the
+// limit is read before the limit is seen).
 constexpr int kRowLimit = 100000;
 
 std::string textOf(SQLDataSet* rows, int column) {
@@ -164,21 +166,36 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
         if (cells) parts.push_back(cellClause);
         std::string where;
         for (const std::string& part : parts) where += (where.empty() ? "WHERE " : " AND ") + part;
-        q.text = "SELECT a.AdminBndyID,a.Name,a.Typ,p.PLZ,p.X,p.Y FROM AdminBndy a JOIN PLZ p ON a.AreaID = p.AREA_ID "
-                 "AND a.AreaID > 0 " + where;
-        const bool ran = eachRow(db, q, abort_, [&](SQLDataSet* row) {
+        q.text = search::kPlaceStatement + where;
+        auto mark = [&](int id, const char* text, int typ, int postcode, float x, float y) {
             auto* m = new SearchMark;
-            m->id = row->getInt(0);
+            m->id = id;
             m->type = 1;
-            m->name = QString::fromLatin1(textOf(row, 1).c_str());
-            m->typeCode = row->getInt(2);
+            m->name = QString::fromLatin1(text);
+            m->typeCode = typ;
             m->levelText = levelName(m->typeCode);
-            m->postcodeText = QString::number(row->getInt(3));
-            m->x = row->getFloat(4);
-            m->y = row->getFloat(5);
+            m->postcodeText = QString::number(postcode);
+            m->x = x;
+            m->y = y;
             m->areaId = -1;
             holder->addItem(m);
-        });
+        };
+        // The side index answers a name alone or a postcode range alone.
+        const search::AreaSideIndex* side = collation || cells ? nullptr : ensureSideIndex();
+        auto sideRow = [&](const search::AreaSideIndex::Place& row, std::string_view text) {
+            mark(row.id, std::string(text).c_str(), row.typ, row.postcode, row.x, row.y);
+            return !abort_.load();
+        };
+        bool ran = false;
+        if (side && !name.empty() && !hasPostcode)
+            ran = side->placesNamed(name, q.words.front(), kRowLimit + 1, sideRow);
+        else if (side && name.empty() && hasPostcode)
+            ran = side->placesInRange(low, high, kRowLimit + 1, sideRow);
+        if (!ran)
+            ran = eachRow(db, q, abort_, [&](SQLDataSet* row) {
+                mark(row->getInt(0), textOf(row, 1).c_str(), row->getInt(2), row->getInt(3), row->getFloat(4),
+                     row->getFloat(5));
+            });
         if (!ran || abort_.load()) return finish();
     }
     if (p.kind != 1 && !(p.kind == 2 && p.subtypes.empty())) {
@@ -275,11 +292,16 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         const size_t dot = street.find("STR.");
         if (dot != std::string::npos) street.erase(dot + 3, 1);
         Query q;
-        q.text = "SELECT NameID, Name FROM StreetNames WHERE NameID > 1 AND " +
-                 nameComparison(q, "Name", street, collation);
-        const bool ran = eachRow(db, q, abort_, [&](SQLDataSet* row) {
-            holder->addStreetName(row->getInt(0), textOf(row, 1).c_str());
+        q.text = search::kStreetNameStatement + nameComparison(q, "Name", street, collation);
+        const search::AreaSideIndex* side = collation ? nullptr : ensureSideIndex();
+        bool ran = side && side->streetNames(street, q.words.front(), kRowLimit + 1, [&](int id, std::string_view text) {
+            holder->addStreetName(id, std::string(text).c_str());
+            return !abort_.load();
         });
+        if (!ran)
+            ran = eachRow(db, q, abort_, [&](SQLDataSet* row) {
+                holder->addStreetName(row->getInt(0), textOf(row, 1).c_str());
+            });
         if (!ran || abort_.load() || holder->streetNames.empty()) return finish();
     }
     std::string place;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "coords/CoordManager.h"
 #include "features/TreeID.h"
@@ -87,10 +88,7 @@ std::string PlaceSearchResult::itemAreaIdList() const {
 }
 
 void PlaceSearchResult::keepInside(const BBox2D& box) {
-    for (std::size_t i = items.size(); i-- > 0;) {
-        if (!box.contains(P2D(items[i]->x, items[i]->y)))
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    keepItems([&](const SearchMark& m) { return box.contains(P2D(m.x, m.y)); });
 }
 
 namespace {
@@ -118,45 +116,57 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
         P2D centre;
         double radius = 0.0;
         radiusFilter(*parameters, centre, radius);
-        for (std::size_t i = items.size(); i-- > 0;) {
-            if (distanceTo(centre, items[i]->x, items[i]->y) > radius)
-                items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        keepItems([&](const SearchMark& m) { return !(distanceTo(centre, m.x, m.y) > radius); });
     } else if (parameters && parameters->mode == 2) {
         keepInside(parameters->area);
     }
+    // The first area of each id, and the first postcode of each area.
+    std::unordered_map<int, const AreaEntry*> areaOf;
+    for (const auto& a : areas)
+        areaOf.emplace(a->areaId, a.get());
+    std::unordered_map<int, int> postcodeOf;
+    for (const auto& p : postcodes)
+        postcodeOf.emplace(p->areaId, p->postcode);
     for (const auto& item : items) {
         item->placeText.clear();
         if (item->areaId <= 0)
             continue;
-        for (const auto& a : areas) {
-            if (a->areaId != item->areaId)
-                continue;
-            item->placeText = a->name;
-            for (const auto& p : postcodes) {
-                if (p->areaId == item->areaId) {
-                    item->postcodeText = QString::number(p->postcode);
-                    break;
-                }
-            }
-            break;
-        }
+        const auto a = areaOf.find(item->areaId);
+        if (a == areaOf.end())
+            continue;
+        item->placeText = a->second->name;
+        const auto p = postcodeOf.find(item->areaId);
+        if (p != postcodeOf.end())
+            item->postcodeText = QString::number(p->second);
     }
+    // A municipality or part of one goes when another part of a
+    // municipality (or a mark of type 4444) has its name and postcode. From
+    // the last mark to the first, each against the marks still there: the
+    // count of such partners per name and postcode follows the removals.
+    auto keyOf = [](const SearchMark& m) {
+        return m.postcodeText.toUtf8().toStdString() + '\0' + m.name.toLatin1().toStdString();
+    };
+    std::unordered_map<std::string, int> partners;
+    for (const auto& m : items)
+        if (m->typeCode == 5 || m->typeCode == 4444)
+            ++partners[keyOf(*m)];
+    std::vector<bool> gone(items.size(), false);
     for (std::size_t i = items.size(); i-- > 0;) {
         const SearchMark& m = *items[i];
         if (m.typeCode != 4 && m.typeCode != 5)
             continue;
-        const QByteArray name = m.name.toLatin1();
-        for (std::size_t j = 0; j < items.size(); ++j) {
-            const SearchMark& o = *items[j];
-            if (j == i || (o.typeCode != 5 && o.typeCode != 4444))
-                continue;
-            if (o.postcodeText == m.postcodeText && o.name.toLatin1() == name) {
-                items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-                break;
-            }
-        }
+        const auto it = partners.find(keyOf(m));
+        if (it == partners.end())
+            continue;
+        const int others = it->second - (m.typeCode == 5 ? 1 : 0);
+        if (others <= 0)
+            continue;
+        gone[i] = true;
+        if (m.typeCode == 5)
+            --it->second;
     }
+    std::size_t at = 0;
+    keepItems([&](const SearchMark&) { return !gone[at++]; });
     postcodes.clear();
     areas.clear();
 }
@@ -219,12 +229,14 @@ void StreetSearchResult::addSegment(int id, int nameId, int leftStart, int leftE
 }
 
 void StreetSearchResult::setSegmentShape(int segmentId, std::unique_ptr<StreetShape> shape) {
-    for (auto& s : segments) {
-        if (s->id == segmentId) {
-            s->shape = std::move(shape);
-            return;
-        }
+    if (segmentAt_.size() != segments.size()) {
+        segmentAt_.clear();
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            segmentAt_.emplace(segments[i]->id, i);
     }
+    const auto it = segmentAt_.find(segmentId);
+    if (it != segmentAt_.end())
+        segments[it->second]->shape = std::move(shape);
 }
 
 void StreetSearchResult::addItem(int id, double x, double y, const char* postcodeText, const char* placeLabel,
@@ -243,6 +255,7 @@ void StreetSearchResult::addItem(int id, double x, double y, const char* postcod
 
 void StreetSearchResult::clearLists() {
     segments.clear();
+    segmentAt_.clear();
     streetNames.clear();
     areas.clear();
 }
@@ -299,6 +312,12 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
         radiusFilter(*parameters, centre, radius);
     const CoordManager* coords = CoordManager::instance();
     char text[64];
+    // The first area and the first name of each id.
+    std::unordered_map<int, const char*> areaName, streetName;
+    for (const auto& area : areas)
+        areaName.emplace(area->areaId, area->name);
+    for (const auto& n : streetNames)
+        streetName.emplace(n->nameId, n->name);
 
     for (const auto& seg : segments) {
         if (parameters && parameters->mode == 3 && distanceTo(centre, seg->x, seg->y) > radius)
@@ -382,18 +401,10 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
             }
             copyFixedText(item->houseText, sizeof item->houseText, house.c_str());
         }
-        for (const auto& area : areas) {
-            if (area->areaId == seg->leftArea) {
-                copyFixedText(item->placeName, sizeof item->placeName, area->name);
-                break;
-            }
-        }
-        for (const auto& n : streetNames) {
-            if (n->nameId == seg->nameId) {
-                copyFixedText(item->name, sizeof item->name, n->name);
-                break;
-            }
-        }
+        if (const auto a = areaName.find(seg->leftArea); a != areaName.end())
+            copyFixedText(item->placeName, sizeof item->placeName, a->second);
+        if (const auto n = streetName.find(seg->nameId); n != streetName.end())
+            copyFixedText(item->name, sizeof item->name, n->second);
         if (seg->leftPostalCode == seg->rightPostalCode)
             std::snprintf(text, sizeof text, "%i", seg->leftPostalCode);
         else

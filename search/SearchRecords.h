@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/core/BBox2D.h"
@@ -133,6 +134,15 @@ public:
     void applyFilter(const SearchParameters* parameters);
     // Removes the items whose position the box does not contain.
     void keepInside(const BBox2D& box);
+    // Keeps the items the test passes, in their order.
+    template <class Test>
+    void keepItems(Test keep) {
+        std::size_t to = 0;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (keep(static_cast<const SearchMark&>(*items[i])))
+                items[to++] = std::move(items[i]);
+        items.resize(to);
+    }
 
     std::vector<std::unique_ptr<PostcodeEntry>> postcodes;
     std::vector<std::unique_ptr<AreaEntry>> areas;
@@ -219,4 +229,7 @@ public:
     std::vector<std::unique_ptr<StreetAreaEntry>> areas;
     std::vector<std::unique_ptr<StreetNameEntry>> streetNames;
     bool aborted = false;
+
+private:
+    std::unordered_map<int, std::size_t> segmentAt_;  // segment id: index in segments
 };

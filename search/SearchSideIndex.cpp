@@ -53,6 +53,8 @@ bool declaredType(sqlite3* db, const std::string& table, const std::string& colu
     return found;
 }
 
+}  // namespace
+
 // A read-only connection to outside data: no schema tricks, no extensions.
 sqlite3* openReadOnly(const std::string& file) {
     sqlite3* db = nullptr;
@@ -65,8 +67,6 @@ sqlite3* openReadOnly(const std::string& file) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     return db;
 }
-
-}  // namespace
 
 bool PrefixTable::build(sqlite3* db, const Spec& spec, const std::atomic<bool>* stop, std::string* error) {
     *this = PrefixTable();

@@ -26,6 +26,10 @@
 
 namespace search {
 
+// A read-only connection to outside data: no schema tricks, no extensions.
+// Null when the file cannot be opened.
+sqlite3* openReadOnly(const std::string& file);
+
 // Latin-1 lower case of the bytes: A-Z and 0xC0-0xDE except 0xD7.
 void latin1LowerInPlace(char* bytes, std::size_t size);
 

@@ -30,6 +30,7 @@
 
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
+#include "search/SearchEngine.h"
 #include "search/SearchEngineV6.h"
 #include "search/SearchSideIndex.h"
 #include "tools/demodata/DemoData.h"
@@ -84,9 +85,10 @@ struct Scaled {
     QTemporaryDir dir;
     std::unique_ptr<FeatureManager> features;
     std::unique_ptr<SearchEngineV6> engine;
+    std::unique_ptr<SearchEngine> panelEngine;  // the search panel's
     sqlite3* fts = nullptr;
-    std::string searchFile;
-    std::vector<QString> placeKeys, streetKeys;
+    std::string searchFile, featureFile;
+    std::vector<QString> placeKeys, streetKeys, postcodeKeys;
     std::string error;
 
     Scaled() {
@@ -168,6 +170,10 @@ struct Scaled {
         for (const QString& k : prefixesOf(madeUpStreets)) streetKeys.push_back(k);
         placeKeys.push_back(QStringLiteral("xq"));  // none
         streetKeys.push_back(QStringLiteral("xq"));
+        // Postcodes typed digit by digit: common ones of the scale-up, a
+        // real one and one nobody has.
+        for (const char* code : {"20417", "89999", "99999", "01067"})
+            for (int n = 1; n <= 5; ++n) postcodeKeys.push_back(QString::fromLatin1(code).left(n));
 
         // The peer: the same names and weights, UTF-8, in memory.
         sqlite3_open(":memory:", &fts);
@@ -212,9 +218,15 @@ struct Scaled {
         if (!engine->ensureSideIndex()) error = "no side index: " + engine->sideIndexReport();
         std::fprintf(stderr, "SearchBench: %s; %zu place and %zu street keystrokes\n",
                      engine->sideIndexReport().c_str(), placeKeys.size(), streetKeys.size());
+        featureFile = (dir.path() + QStringLiteral("/Features/FeatureData.dbc")).toStdString();
+        panelEngine = std::make_unique<SearchEngine>(features.get());
+        panelEngine->reset(true);  // no worker: each search on the caller's thread
+        if (!panelEngine->ensureSideIndex()) error = "no area index: " + panelEngine->sideIndexReport();
+        std::fprintf(stderr, "SearchBench: %s\n", panelEngine->sideIndexReport().c_str());
     }
     ~Scaled() {
         engine.reset();
+        panelEngine.reset();
         if (features) features->closeDatabase();
         if (fts) sqlite3_close(fts);
     }
@@ -391,6 +403,80 @@ BENCH_PEER("Fast street search beside FTS5, median keystroke", "BM_StreetKeystro
            "BM_StreetKeystroke_FTS5/0", 1.0);
 BENCH_PEER("Fast street search beside FTS5, slowest keystroke", "BM_StreetKeystroke_Index/1",
            "BM_StreetKeystroke_FTS5/1", 1.0);
+
+// One keystroke of the search panel: its place search (places only, no
+// limit but the data set's) or its street search; the number of rows.
+size_t panelPlaceKeystroke(Scaled& t, const QString& text) {
+    int id = 0;
+    auto* p = new SearchParameters;
+    p->kind = 1;
+    PlaceSearchResult* out = nullptr;
+    t.panelEngine->searchPlace(id, text.toLatin1().constData(), p, nullptr, nullptr);
+    t.panelEngine->searchPlace(id, nullptr, nullptr, &out, nullptr);
+    std::unique_ptr<PlaceSearchResult> r(out);
+    return r ? size_t(r->count()) : 0;
+}
+
+size_t panelStreetKeystroke(Scaled& t, const QString& text) {
+    int id = 0;
+    StreetSearchResult* out = nullptr;
+    t.panelEngine->searchStreet(id, "", text.toLatin1().constData(), "", nullptr, nullptr, nullptr);
+    t.panelEngine->searchStreet(id, nullptr, nullptr, nullptr, nullptr, &out, nullptr);
+    std::unique_ptr<StreetSearchResult> r(out);
+    return r ? size_t(r->count()) : 0;
+}
+
+// The peer without a row limit, as the panel's searches have none.
+size_t ftsAllPlaces(Scaled& t, const QString& prefix) {
+    return ftsRows(t, "SELECT rowid FROM f WHERE f MATCH 'ortsname : ' || ?", prefix);
+}
+size_t ftsAllStreets(Scaled& t, const QString& prefix) { return ftsRows(t, "SELECT rowid FROM s WHERE s MATCH ?", prefix); }
+
+void BM_PanelPlaceKeystroke_Index(benchmark::State& state) {
+    keystrokes(state, &Scaled::placeKeys, panelPlaceKeystroke);
+}
+void BM_PanelPlaceKeystroke_FTS5(benchmark::State& state) { keystrokes(state, &Scaled::placeKeys, ftsAllPlaces); }
+void BM_PanelPostcodeKeystroke_Index(benchmark::State& state) {
+    keystrokes(state, &Scaled::postcodeKeys, panelPlaceKeystroke);
+}
+void BM_PanelStreetKeystroke_Index(benchmark::State& state) {
+    keystrokes(state, &Scaled::streetKeys, panelStreetKeystroke);
+}
+void BM_PanelStreetKeystroke_FTS5(benchmark::State& state) { keystrokes(state, &Scaled::streetKeys, ftsAllStreets); }
+
+BENCHMARK(BM_PanelPlaceKeystroke_Index)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PanelPlaceKeystroke_FTS5)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PanelPostcodeKeystroke_Index)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PanelStreetKeystroke_Index)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PanelStreetKeystroke_FTS5)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCH_BUDGET("Panel place search, median keystroke, 10^6 places", "BM_PanelPlaceKeystroke_Index/0", 0.010);
+BENCH_BUDGET("Panel place search, slowest keystroke, 10^6 places", "BM_PanelPlaceKeystroke_Index/1", 0.050);
+BENCH_BUDGET("Panel postcode search, median keystroke, 10^6 places", "BM_PanelPostcodeKeystroke_Index/0", 0.010);
+BENCH_BUDGET("Panel postcode search, slowest keystroke, 10^6 places", "BM_PanelPostcodeKeystroke_Index/1", 0.050);
+BENCH_BUDGET("Panel street search, median keystroke, 10^6 streets", "BM_PanelStreetKeystroke_Index/0", 0.010);
+BENCH_BUDGET("Panel street search, slowest keystroke, 10^6 streets", "BM_PanelStreetKeystroke_Index/1", 0.050);
+
+// The panel's index built from the scale-up's feature database.
+void BM_AreaIndexBuild(benchmark::State& state) {
+    Scaled& t = scaled();
+    if (!t.error.empty()) {
+        state.SkipWithError(t.error.c_str());
+        return;
+    }
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const auto index = search::AreaSideIndex::build(t.featureFile, nullptr, nullptr);
+        if (!index) {
+            state.SkipWithError("area index not built");
+            return;
+        }
+        bytes = index->bytes();
+    }
+    state.counters["index_MB"] = double(bytes) / 1048576.0;
+}
+BENCHMARK(BM_AreaIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCH_BUDGET("Panel area index build, 10^6 places and 10^6 streets", "BM_AreaIndexBuild", 3.0);
 
 // The side index built from the scale-up's file, as the worker builds it
 // when it starts.

@@ -566,7 +566,8 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     insertName.reset();
     insertCategory.reset();
     cells.clear();
-    if (!writeAreaTables(db, data, grid, [&](const P2D& p) { return builder.treeIdAt(p.x, p.y, defLevel).code(); }))
+    const auto treeIdOf = [&](const P2D& p) { return builder.treeIdAt(p.x, p.y, defLevel).code(); };
+    if (!writeAreaTables(db, data, grid, treeIdOf) || !writeExtraAreas(db, root, options, treeIdOf))
         return fail(QStringLiteral("cannot write the area tables"));
     if (!writeRoutingTables(db, data, grid, root, defLevel, options))
         return fail(QStringLiteral("cannot write the road graph"));

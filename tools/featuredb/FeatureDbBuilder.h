@@ -103,6 +103,14 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
 bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
                      const std::function<std::uint32_t(const P2D&)>& treeIdOf);
 
+// The scale-up's place i: its grid position in the root box and postcode.
+P2D extraPlaceAt(int i, const BBox2D& root);
+int extraPostcode(int i);
+// With made-up names: the scale-up's places (with their postcodes) and
+// streets (one segment each, in no cell) added to the area tables.
+bool writeExtraAreas(SQLiteConnection* db, const BBox2D& root, const BuildOptions& options,
+                     const std::function<std::uint32_t(const P2D&)>& treeIdOf);
+
 // Writes the road graph and the routing parameter table (RoutingTables.cpp)
 // into a feature database; level is the cell level of the graph's keys.
 bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,

@@ -94,6 +94,66 @@ std::string madeUpName(int i, int salt) {
     return name;
 }
 
+P2D extraPlaceAt(int i, const BBox2D& root) {
+    const double fx = ((std::int64_t(i) * 7919) % 1000) / 1000.0,
+                 fy = ((std::int64_t(i) * 104729) % 1000) / 1000.0;
+    return P2D(root.min.x + fx * root.width(), root.min.y + fy * root.height());
+}
+
+int extraPostcode(int i) { return 20000 + i % 70000; }
+
+bool writeExtraAreas(SQLiteConnection* db, const BBox2D& root, const BuildOptions& options,
+                     const std::function<std::uint32_t(const P2D&)>& treeIdOf) {
+    if (!options.madeUpNames || options.extraPlaces <= 0) return true;
+    auto maxOf = [&](const char* sql) {
+        std::unique_ptr<SQLDataSet> rows(db->query(sql));
+        return rows && !rows->isEof() ? rows->getInt(0) : 0;
+    };
+    const int firstArea = std::max(maxOf("SELECT MAX(AreaID) FROM AdminBndy"),
+                                   maxOf("SELECT MAX(AdminBndyID) FROM AdminBndy")) + 1;
+    const int firstName = std::max(maxOf("SELECT MAX(NameID) FROM StreetNames"), 1) + 1;
+    const int firstSegment = maxOf("SELECT MAX(ID) FROM FeatureStreet") + 1;
+    std::unique_ptr<SQLPreparedCommand> area(db->prepare("INSERT INTO AdminBndy VALUES (?,?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> code(db->prepare("INSERT INTO PLZ VALUES (?,?,?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> name(db->prepare("INSERT INTO StreetNames VALUES (?,?)"));
+    // Made-up streets are searched but never drawn: no cell, no shape.
+    std::unique_ptr<SQLPreparedCommand> segment(db->prepare(
+        "INSERT INTO FeatureStreet (ID, NameID, LeftStartNumber, LeftEndNumber, RightStartNumber, RightEndNumber, "
+        "LeftArea, RightArea, X, Y, LeftPostalCode, RightPostalCode, Flags, Flags2, TreeID) "
+        "VALUES (?,?,1,99,2,98,?,?,?,?,?,?,0,0,0)"));
+    if (!area || !code || !name || !segment) return false;
+    const CoordManager coords;
+    for (int i = 0; i < options.extraPlaces; ++i) {
+        const P2D at = extraPlaceAt(i, root);
+        const P2D geo = coords.convertSystemToGeo(at.x, at.y, options.coordSystem, options.zone);
+        const int areaId = firstArea + i;
+        const std::string placeName = madeUpName(i, 0), streetName = madeUpName(i, 1);
+        area->reset();
+        area->bindInt(0, areaId);
+        area->bindInt(1, areaId);
+        area->bindText(2, placeName.c_str());
+        area->bindInt(3, i % 3 ? 4 : 5);
+        code->reset();
+        code->bindInt(0, areaId);
+        code->bindInt(1, extraPostcode(i));
+        code->bindDouble(2, geo.x);
+        code->bindDouble(3, geo.y);
+        code->bindInt64(4, treeIdOf(at));
+        name->reset();
+        name->bindInt(0, firstName + i);
+        name->bindText(1, streetName.c_str());
+        segment->reset();
+        const int values[] = {firstSegment + i, firstName + i, areaId, areaId};
+        for (int v = 0; v < 4; ++v) segment->bindInt(v, values[v]);
+        segment->bindDouble(4, geo.x);
+        segment->bindDouble(5, geo.y);
+        segment->bindInt(6, extraPostcode(i));
+        segment->bindInt(7, extraPostcode(i));
+        if (!area->execute() || !code->execute() || !name->execute() || !segment->execute()) return false;
+    }
+    return true;
+}
+
 bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
                        int defLevel, const QString& productFolder, const BuildOptions& options,
                        QString* error) {
@@ -166,10 +226,9 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
     for (int i = 0; i < options.extraPlaces; ++i) {
         PlaceRow row;
         row.name = options.madeUpNames ? madeUpName(i, 0) : "Weiler " + std::to_string(i + 1);
-        row.postcode = 20000 + i % 70000;
-        const double fx = ((std::int64_t(i) * 7919) % 1000) / 1000.0,
-                     fy = ((std::int64_t(i) * 104729) % 1000) / 1000.0;
-        const double x = root.min.x + fx * root.width(), y = root.min.y + fy * root.height();
+        row.postcode = extraPostcode(i);
+        const P2D at = extraPlaceAt(i, root);
+        const double x = at.x, y = at.y;
         const P2D geo = coords.convertSystemToGeo(x, y, options.coordSystem, options.zone);
         row.lat = micro(geo.y);
         row.lon = micro(geo.x);

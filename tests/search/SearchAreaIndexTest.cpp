@@ -1,0 +1,228 @@
+// The side index of the search panel's place and street searches answers
+// every typed text with the rows, the order and the duplicate rules of the
+// statements: both engines, one with and one without the index, over the
+// demo town with extra areas, postcodes and street names stored as Latin-1
+// bytes (umlauts in both cases, a name stored as UTF-8, LIKE's own
+// characters, NULL names, an area id of 0, twins of municipality and part).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "features/FeatureManager.h"
+#include "search/SearchAreaIndex.h"
+#include "search/SearchEngine.h"
+#include "tests/search/SearchFixture.h"
+
+namespace {
+
+QCoreApplication* application() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_search";
+        static char* argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);
+    }
+    return QCoreApplication::instance();
+}
+
+struct Area {
+    int id;
+    const char* name;  // Latin-1 bytes; null: NULL
+    int typ;
+    std::vector<int> postcodes;
+};
+
+// Rows whose names show the statements' rules.
+const Area kAreas[] = {
+    {9001, "\xDC" "ber", 4, {88662}},
+    {9002, "\xFC" "ber", 5, {88662}},
+    {9003, "\xC4" "bach", 4, {52531, 52532}},
+    {9004, "Uber", 4, {88000}},
+    {9005, "\xDC" "BERSEE", 4, {83236}},
+    {9006, "\xC3\x9C" "bersee", 4, {83237}},  // stored as UTF-8
+    {9007, "Tiefenbach", 4, {70001}},
+    {9008, "Tiefenbach", 5, {70001}},  // the municipality's twin part
+    {9009, "Tiefenbach", 5, {70001}},
+    {9010, "Tiefenbach", 5, {70002}},
+    {9011, "100%", 4, {10000}},
+    {9012, "A_b", 4, {10001}},
+    {9013, "Axb", 4, {10001}},
+    {9014, "A\\b", 4, {10002}},
+    {9015, nullptr, 4, {12345}},
+    {9016, "\xC4\xB0x", 4, {12346}},  // a lead byte and a trail byte: one character to LIKE
+    {9017, "abc", 4, {1067}},
+};
+
+const char* const kStreetNames[] = {"\xDC" "berweg", "\xFC" "berstra\xDF" "e", "\xDC" "BERSTR",
+                                    "Hauptstra\xDF" "e", "HAUPTWEG", "Weg_1", "Weg%1", "A\\b"};
+
+class AreaIndexSearch : public testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        test::SearchProduct* town = test::SearchProduct::get();
+        ASSERT_TRUE(town->error.empty()) << town->error;
+        folder = QString::fromStdString(dir.path());
+        for (const char* f : {"features/features.cfg", "Features/FeatureData.dbc", "Features/FeatureData2.dbc"}) {
+            const QString to = folder + QLatin1Char('/') + QLatin1String(f);
+            QDir().mkpath(QFileInfo(to).path());
+            ASSERT_TRUE(QFile::copy(town->folder() + QLatin1Char('/') + QLatin1String(f), to));
+        }
+        ASSERT_TRUE(addRows((folder + QStringLiteral("/Features/FeatureData.dbc")).toStdString()));
+        features = std::make_unique<FeatureManager>(false);
+        features->setDataFolder(folder);
+        ASSERT_TRUE(features->readConfig());
+        ASSERT_TRUE(features->openDatabase());
+        ASSERT_FALSE(features->hasCollationSupport());
+        indexed = std::make_unique<SearchEngine>(features.get());
+        plain = std::make_unique<SearchEngine>(features.get());
+        plain->setSideIndexEnabled(false);
+        // Without a worker every search runs on this thread.
+        indexed->reset(true);
+        plain->reset(true);
+        ASSERT_NE(indexed->ensureSideIndex(), nullptr) << indexed->sideIndexReport();
+        EXPECT_EQ(indexed->sideIndexReport().find("by statement"), std::string::npos) << indexed->sideIndexReport();
+        EXPECT_EQ(plain->ensureSideIndex(), nullptr);
+    }
+    void TearDown() override {
+        indexed.reset();
+        plain.reset();
+        if (features) features->closeDatabase();
+    }
+    static bool addRows(const std::string& file) {
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK;
+        sqlite3_stmt *area = nullptr, *code = nullptr, *street = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, "INSERT INTO AdminBndy VALUES (?,?,?,?)", -1, &area, nullptr) == SQLITE_OK &&
+             sqlite3_prepare_v2(db, "INSERT INTO PLZ VALUES (?,?,?,?,0)", -1, &code, nullptr) == SQLITE_OK &&
+             sqlite3_prepare_v2(db, "INSERT INTO StreetNames VALUES ((SELECT MAX(NameID) + 1 FROM StreetNames), ?)",
+                                -1, &street, nullptr) == SQLITE_OK;
+        auto run = [&](sqlite3_stmt* s) {
+            const bool done = sqlite3_step(s) == SQLITE_DONE;
+            sqlite3_reset(s);
+            return done;
+        };
+        for (const Area& a : kAreas) {
+            if (!ok) break;
+            sqlite3_bind_int(area, 1, a.id);
+            sqlite3_bind_int(area, 2, a.id == 9017 ? 0 : a.id);  // area id 0: never a place
+            if (a.name) sqlite3_bind_text(area, 3, a.name, -1, SQLITE_STATIC);
+            else sqlite3_bind_null(area, 3);
+            sqlite3_bind_int(area, 4, a.typ);
+            ok = run(area);
+            for (int postcode : a.postcodes) {
+                sqlite3_bind_int(code, 1, a.id == 9017 ? 0 : a.id);
+                sqlite3_bind_int(code, 2, postcode);
+                sqlite3_bind_double(code, 3, 9.0 + a.id * 1e-4);
+                sqlite3_bind_double(code, 4, 48.0);
+                ok = ok && run(code);
+            }
+        }
+        for (const char* name : kStreetNames) {
+            sqlite3_bind_text(street, 1, name, -1, SQLITE_STATIC);
+            ok = ok && run(street);
+        }
+        sqlite3_finalize(area);
+        sqlite3_finalize(code);
+        sqlite3_finalize(street);
+        sqlite3_close(db);
+        return ok;
+    }
+    static std::vector<std::string> places(SearchEngine& e, const std::string& text, int kind) {
+        int id = 0;
+        auto* p = new SearchParameters;
+        p->kind = kind;
+        EXPECT_TRUE(e.searchPlace(id, text.c_str(), p, nullptr, nullptr));
+        PlaceSearchResult* out = nullptr;
+        EXPECT_TRUE(e.searchPlace(id, nullptr, nullptr, &out, nullptr));
+        std::unique_ptr<PlaceSearchResult> r(out);
+        std::vector<std::string> rows;
+        if (!r) return {"no result"};
+        for (const auto& m : r->items)
+            rows.push_back(std::to_string(m->id) + "|" + std::to_string(m->type) + "|" + m->name.toLatin1().toStdString() +
+                           "|" + std::to_string(m->typeCode) + "|" + m->levelText.toStdString() + "|" +
+                           m->postcodeText.toStdString() + "|" + m->placeText.toStdString() + "|" +
+                           std::to_string(m->x) + "|" + std::to_string(m->y) + "|" + std::to_string(m->areaId));
+        return rows;
+    }
+    static std::vector<std::string> streets(SearchEngine& e, const std::string& place, const std::string& street,
+                                            const std::string& number) {
+        int id = 0;
+        EXPECT_TRUE(e.searchStreet(id, place.c_str(), street.c_str(), number.c_str(), nullptr, nullptr, nullptr));
+        StreetSearchResult* out = nullptr;
+        EXPECT_TRUE(e.searchStreet(id, nullptr, nullptr, nullptr, nullptr, &out, nullptr));
+        std::unique_ptr<StreetSearchResult> r(out);
+        std::vector<std::string> rows;
+        if (!r) return {"no result"};
+        for (const auto& i : r->items)
+            rows.push_back(std::to_string(i->id) + "|" + i->name + "|" + i->houseText + "|" + i->placeName + "|" +
+                           i->postcodeText + "|" + std::to_string(i->x) + "|" + std::to_string(i->y));
+        return rows;
+    }
+    static bool hasName(const std::vector<std::string>& rows, const std::string& name) {
+        for (const std::string& r : rows)
+            if (r.find("|" + name + "|") != std::string::npos) return true;
+        return false;
+    }
+
+    test::TempDir dir;
+    QString folder;
+    std::unique_ptr<FeatureManager> features;
+    std::unique_ptr<SearchEngine> indexed, plain;
+};
+
+TEST_F(AreaIndexSearch, PlacesAsTheStatements) {
+    const std::string texts[] = {
+        "\xFC" "b", "\xDC" "B", "\xDC", "\xE4", "U", "u", "uber", "T", "Tiefenbach", "tiefenbach", "Tiefenbachx",
+        "Zzz", "100%", "10", "A_", "A\\", "a", "\xC4\xB0", "\xC4", "\xC3\x9C" "b", "abc",
+        // postcodes, alone and with a name
+        "8", "88662", "5253", "70001", "1", "01", "0", "99999", "88662 \xFC" "b", "Tiefenbach 70001"};
+    for (const std::string& t : texts)
+        for (int kind : {0, 1}) EXPECT_EQ(places(*indexed, t, kind), places(*plain, t, kind)) << t << " kind " << kind;
+
+    // What the statements' LIKE finds, by hand: a Latin-1 umlaut reads as the
+    // replacement character, so "üb" finds Über and Äbach, not the name
+    // stored as UTF-8; LIKE's own characters are taken as they stand.
+    const std::vector<std::string> ub = places(*indexed, "\xFC" "b", 1);
+    EXPECT_TRUE(hasName(ub, "\xDC" "ber"));
+    EXPECT_TRUE(hasName(ub, "\xC4" "bach"));
+    EXPECT_TRUE(hasName(ub, "\xDC" "BERSEE"));
+    EXPECT_FALSE(hasName(ub, "\xC3\x9C" "bersee"));
+    EXPECT_EQ(ub, places(*indexed, "\xDC" "B", 1));
+    EXPECT_FALSE(hasName(places(*indexed, "A_", 1), "Axb"));
+    EXPECT_TRUE(places(*indexed, "Zzz", 1).empty());
+    // Äbach has two postcodes: two marks; of the four Tiefenbach marks of
+    // 70001 and 70002 the municipality's twin parts go.
+    const std::vector<std::string> ab = places(*indexed, "\xC4" "b", 1);
+    EXPECT_EQ(ab, ub);
+    EXPECT_EQ(std::count_if(ab.begin(), ab.end(),
+                            [](const std::string& r) { return r.find("|\xC4" "bach|") != std::string::npos; }),
+              2);
+    const std::vector<std::string> tiefenbach = places(*indexed, "Tiefenbach", 1);
+    ASSERT_EQ(tiefenbach.size(), 2u);
+    EXPECT_EQ(tiefenbach[0].substr(0, 5) + tiefenbach[1].substr(0, 5) == "9008|9010|" ||
+                  tiefenbach[0].substr(0, 5) + tiefenbach[1].substr(0, 5) == "9010|9008|",
+              true)
+        << tiefenbach[0] << "\n" << tiefenbach[1];
+}
+
+TEST_F(AreaIndexSearch, StreetsAsTheStatements) {
+    const std::string names[] = {"\xFC" "b", "\xDC" "BERSTR.", "h", "Haupt", "hauptstra\xDF" "e", "Weg_", "Weg%",
+                                 "A\\", "Zzz", "B"};
+    for (const std::string& n : names)
+        for (const char* place : {"", "Tiefenbach", "88662"})
+            for (const char* number : {"", "3"})
+                EXPECT_EQ(streets(*indexed, place, n, number), streets(*plain, place, n, number))
+                    << n << " in " << place << " at " << number;
+}
+
+}  // namespace
