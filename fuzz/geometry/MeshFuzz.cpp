@@ -95,8 +95,16 @@ void checkDrawingIndices(Mesh& mesh) {
 int live(Mesh& mesh) {
     auto* p = dynamic_cast<PolygonalMesh*>(&mesh);
     if (!p) return 0;
+    // A grid mesh without stored elements hands out each implicit triangle
+    // as a new element its caller owns.
+    auto* grid = dynamic_cast<RectangleMesh3D*>(&mesh);
+    const bool owned = grid && grid->Mesh3D::elementCount() == 0;
     int n = 0;
-    for (int i = 0; i < p->elementCount(); ++i) n += p->element(i) && !p->element(i)->deleted ? 1 : 0;
+    for (int i = 0; i < p->elementCount(); ++i) {
+        MeshEl* e = p->element(i);
+        n += e && !e->deleted ? 1 : 0;
+        if (owned) delete e;
+    }
     for (int i = 0; i < p->borderElementCount(); ++i)
         n += p->borderElement(i) && !p->borderElement(i)->deleted ? 1000000 : 0;
     return n;
