@@ -24,15 +24,7 @@
 
 namespace {
 
-QCoreApplication* application() {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test_search";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
-    return QCoreApplication::instance();
-}
+using test::application;
 
 struct Area {
     int id;

@@ -16,6 +16,17 @@
 
 namespace test {
 
+// The test program's application object, made on first use.
+inline QCoreApplication* application() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_search";
+        static char* argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);
+    }
+    return QCoreApplication::instance();
+}
+
 class SearchProduct {
 public:
     // The product of the demo town (size 64); null when it cannot be built.
