@@ -5,8 +5,8 @@
 
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
-#include "gui/TiravelGUI/Win3D.h"
-#include "gui/WSunlight.h"
+#include "gui/Views/Win3D.h"
+#include "gui/Views/WSunlight.h"
 
 #include <QSignalBlocker>
 
