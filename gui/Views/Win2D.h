@@ -133,7 +133,9 @@ public slots:
     void slotSetRoutingEnd(bool);
     void slotAddRoutingPoint(bool);
     void slotEndRouting();
-    // Compatibility with the main window's former stand-in.
+    // The short forms the main window calls: mouse mode 9 picks points (any
+    // other mode ends picking), the selection, and whether the visibility
+    // reports reach the main window.
     void setMouseMode(int mode) { setPointPickMode(mode == 9); }
     void setSelection(bool on) { setSelectionActive(on); }
     void setReportVisibility(bool on) { mainWindowHidden_ = !on; }
