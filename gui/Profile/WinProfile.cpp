@@ -12,7 +12,7 @@
 #include "gui/Profile/ScrollZoomer.h"
 #include "gui/Profile/WinProfileSelektor.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 
 #include <QApplication>
 #include <QFrame>

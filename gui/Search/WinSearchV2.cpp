@@ -5,7 +5,7 @@
 #include "app/Prompt.h"
 #include "app/VersionControl.h"
 #include "coords/CoordManager.h"
-#include "gui/GuiHelpers.h"
+#include "gui/Widgets/GuiHelpers.h"
 #include "gui/Search/WinSearchOptions.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "search/SearchEngine.h"
