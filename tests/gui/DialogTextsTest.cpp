@@ -3,7 +3,8 @@
 // service windows at their default size, built as the program builds them
 // (on the demo project where they show objects), with their German texts:
 // on every tab and stack page every label, button, check box and group box
-// title shows its whole text, in DejaVu Sans and in Liberation Sans.
+// title shows its whole text, in DejaVu Sans and in Liberation Sans, at the
+// platform's font size and at the 10 pt of the usual desktops.
 // GLIDORA_KEEP_PICTURES keeps a picture of each page to look at.
 
 #include "LCGeoObj/GeoObjectManager.h"
@@ -92,7 +93,9 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(panel);
-        resize(WinBrevant::toolBoxWidthFor(fontMetrics().height()), 640);
+        // The tool box keeps its width whatever its pages ask.
+        setFixedWidth(WinBrevant::toolBoxWidthFor(fontMetrics().height()));
+        resize(width(), 640);
     }
 };
 
@@ -238,30 +241,36 @@ protected:
 TEST_P(DialogTexts, ShowWholeTextsAtTheDefaultSize) {
     if (GetParam().onDemoProject && !test::openDemoProject()) GTEST_SKIP() << "no demo project";
     const QFont before = QApplication::font();
+    QList<int> sizes = {before.pointSize()};
+    if (!sizes.contains(10)) sizes << 10;
     for (const char* family : {"DejaVu Sans", "Liberation Sans"}) {
-        SCOPED_TRACE(family);
         if (!QFontDatabase::hasFamily(QString::fromLatin1(family))) {
             ADD_FAILURE() << "font missing: " << family;
             continue;
         }
-        QFont font = before;
-        font.setFamily(QString::fromLatin1(family));
-        QApplication::setFont(font);
-        std::unique_ptr<QWidget> window(GetParam().make());
-        ASSERT_TRUE(window) << "the demo project lacks the object";
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QStringList clipped = clippedNow(*window, QStringLiteral("%1 default").arg(family));
-        for (QWidget* holder : pageHolders(*window)) {
-            for (int page = 0; page < pageCount(holder); ++page) {
-                bringForward(holder);
-                setPage(holder, page);
-                clipped << clippedNow(*window, QStringLiteral("%1 %2 %3").arg(family, holder->objectName()).arg(page));
+        for (int size : sizes) {
+            const QString font = QStringLiteral("%1 %2pt").arg(QString::fromLatin1(family)).arg(size);
+            SCOPED_TRACE(font.toStdString());
+            QFont chosen = before;
+            chosen.setFamily(QString::fromLatin1(family));
+            chosen.setPointSize(size);
+            QApplication::setFont(chosen);
+            std::unique_ptr<QWidget> window(GetParam().make());
+            ASSERT_TRUE(window) << "the demo project lacks the object";
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            QStringList clipped = clippedNow(*window, font + QStringLiteral(" default"));
+            for (QWidget* holder : pageHolders(*window)) {
+                for (int page = 0; page < pageCount(holder); ++page) {
+                    bringForward(holder);
+                    setPage(holder, page);
+                    clipped << clippedNow(*window, QStringLiteral("%1 %2 %3").arg(font, holder->objectName()).arg(page));
+                }
             }
+            clipped.removeDuplicates();
+            EXPECT_TRUE(clipped.isEmpty()) << window->width() << " x " << window->height() << "\n"
+                                           << clipped.join(QLatin1Char('\n')).toStdString();
         }
-        clipped.removeDuplicates();
-        EXPECT_TRUE(clipped.isEmpty()) << window->width() << " x " << window->height() << "\n"
-                                       << clipped.join(QLatin1Char('\n')).toStdString();
     }
     QApplication::setFont(before);
 }
