@@ -37,6 +37,7 @@
 #include "gui/Services/WinCloudLogin.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/ScriptedPrompt.h"
 #include "tests/gui/TextFit.h"
 #include "tests/gui/View2DTestSupport.h"
 #include "tests/support/TestData.h"
@@ -51,8 +52,8 @@
 #include <QVBoxLayout>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -161,9 +162,19 @@ std::unique_ptr<QWidget> fastSearchPopup() {
     popup->setSearchText(QStringLiteral("Hoch"));
     popup->showPlaces(1, "Hochwald", 34567);
     popup->showPlacesAndStreets(2, "Hochwald", 34567, "Am Hochwaldweg");
-    popup->resize(WinBrevant::toolBoxWidthFor(popup->fontMetrics().height()), WinFastSearchPopup::PopupHeight);
+    popup->resize(WinBrevant::toolBoxWidthFor(popup->fontMetrics().height()),
+                  WinFastSearchPopup::PopupHeight);
     popup->adjustSize();
     return popup;
+}
+
+// The map export dialog set up for a device and way of export, as the
+// device selector sets it up (null when the set-up fails).
+std::unique_ptr<QWidget> mapExportFor(int target, int mode) {
+    auto dialog = std::make_unique<WinMobileDeviceExportDialog>(nullptr, kDialog);
+    objcmdtest::ScriptedPrompt prompt;
+    if (!dialog->setupForTarget(target, mode)) return nullptr;
+    return dialog;
 }
 
 struct Case {
@@ -256,7 +267,7 @@ TEST_P(DialogTexts, ShowWholeTextsAtTheDefaultSize) {
             chosen.setPointSize(size);
             QApplication::setFont(chosen);
             std::unique_ptr<QWidget> window(GetParam().make());
-            ASSERT_TRUE(window) << "the demo project lacks the object";
+            ASSERT_TRUE(window) << "the window could not be built";
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
             QStringList clipped = clippedNow(*window, font + QStringLiteral(" default"));
@@ -264,7 +275,8 @@ TEST_P(DialogTexts, ShowWholeTextsAtTheDefaultSize) {
                 for (int page = 0; page < pageCount(holder); ++page) {
                     bringForward(holder);
                     setPage(holder, page);
-                    clipped << clippedNow(*window, QStringLiteral("%1 %2 %3").arg(font, holder->objectName()).arg(page));
+                    clipped << clippedNow(
+                        *window, QStringLiteral("%1 %2 %3").arg(font, holder->objectName()).arg(page));
                 }
             }
             clipped.removeDuplicates();
@@ -286,11 +298,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AreaPage", [] { return propertiesOf(demoLine(Path::kArea)); }, true},
         Case{"RoutedLinePage", [] { return propertiesOf(demoLine(Path::kRouting)); }, true},
         Case{"LineListPage",
-             [] { return propertiesOfSelection({demoLine(Path::kLine), demoLine(Path::kArea)}); }, true},
-        Case{"PointListPage", [] { return propertiesOfSelection({demoPoint(0), demoPoint(1)}); }, true},
+             [] {
+                 return propertiesOfSelection({demoLine(Path::kLine), demoLine(Path::kArea)});
+             },
+             true},
+        Case{"PointListPage",
+             [] {
+                 return propertiesOfSelection({demoPoint(0), demoPoint(1)});
+             },
+             true},
         Case{"SignChooser", [] { return std::make_unique<GUI_Sign>(); }},
         // GPS windows.
-        Case{"GpsAssistant", [] { return std::make_unique<WinGPS_Assistent>(nullptr, "WinGPS_Assistent", true); }},
+        Case{"GpsAssistant",
+             [] { return std::make_unique<WinGPS_Assistent>(nullptr, "WinGPS_Assistent", true); }},
         Case{"GpsMouse", [] { return std::make_unique<WinGPSMaus>(nullptr, kDialog); }},
         Case{"GpsDevices", [] { return std::make_unique<WinGPS>(nullptr, "WinGPS"); }},
         Case{"TrackChoice", [] { return std::make_unique<TrackDialog>(nullptr, nullptr, true); }},
@@ -307,6 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Mobile export.
         Case{"MobileSelect", [] { return std::make_unique<WinMobileSelect>(nullptr, kDialog); }},
         Case{"MapExport", [] { return std::make_unique<WinMobileDeviceExportDialog>(nullptr, kDialog); }},
+        Case{"MapExportToFolder", [] { return mapExportFor(1, 1); }},
+        Case{"MapExportToPhone", [] { return mapExportFor(11, 4); }},
         Case{"DeviceFolders", [] { return std::make_unique<PDAWidget>(nullptr, Qt::Dialog); }},
         Case{"DeviceSync", [] { return std::make_unique<SyncWidget>(nullptr); }},
         // Height profile of the demo project's lines.
@@ -324,7 +346,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Diashow", [] { return std::make_unique<WinDiashow>(nullptr, kDialog); }},
         Case{"ImageViewer", [] { return std::make_unique<WinImageviewer>(); }},
         Case{"PhotoUpload",
-             [] { return std::make_unique<WinLocr>(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint); }},
+             [] {
+                 return std::make_unique<WinLocr>(
+                     nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+             }},
         // Connected services.
         Case{"CloudLogin", [] { return cloudLogin(false); }},
         Case{"CloudLoginWithoutKeyring", [] { return cloudLogin(true); }},

@@ -29,7 +29,8 @@ inline QRect unclippedPart(const QWidget& w) {
     QPoint offset;
     const QWidget* child = &w;
     for (const QWidget* p = w.parentWidget(); p && !child->isWindow(); child = p, p = p->parentWidget()) {
-        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
+            area && area->viewport() == p)
             break;
         offset += child->pos();
         part &= p->rect().translated(-offset);
@@ -98,14 +99,17 @@ inline QStringList clippedTexts(const QWidget& window) {
                        .arg(w->height())
                        .arg(why);
     };
-    const auto needs = [](int width, int height) { return QStringLiteral("needs %1 x %2").arg(width).arg(height); };
+    const auto needs = [](int width, int height) {
+        return QStringLiteral("needs %1 x %2").arg(width).arg(height);
+    };
     // Whether the holders of w cut it; reports it then.
     const auto cutByHolders = [&](const QWidget* w, const QString& text) {
         const QRect part = unclippedPart(*w);
         if (part == w->rect()) return false;
         // Wholly outside, it is hidden there (a button waiting to slide in).
         if (part.isEmpty()) return true;
-        report(w, text, QStringLiteral("only %1 x %2 of it inside its holders").arg(part.width()).arg(part.height()));
+        report(w, text,
+               QStringLiteral("only %1 x %2 of it inside its holders").arg(part.width()).arg(part.height()));
         return true;
     };
     for (const QLabel* label : window.findChildren<QLabel*>()) {
@@ -117,7 +121,8 @@ inline QStringList clippedTexts(const QWidget& window) {
                 label->width() < label->minimumSizeHint().width())
                 report(label, label->text(),
                        needs(label->minimumSizeHint().width(), label->heightForWidth(label->width())));
-        } else if (label->width() < label->sizeHint().width() || label->height() < label->sizeHint().height()) {
+        } else if (label->width() < label->sizeHint().width() ||
+                   label->height() < label->sizeHint().height()) {
             report(label, label->text(), needs(label->sizeHint().width(), label->sizeHint().height()));
         }
     }
@@ -126,8 +131,10 @@ inline QStringList clippedTexts(const QWidget& window) {
         if (cutByHolders(button, button->text())) continue;
         const QRect contents = buttonContents(*button);
         if (contents.isNull()) {
-            if (button->width() < button->sizeHint().width() || button->height() < button->sizeHint().height())
-                report(button, button->text(), needs(button->sizeHint().width(), button->sizeHint().height()));
+            if (button->width() < button->sizeHint().width() ||
+                button->height() < button->sizeHint().height())
+                report(button, button->text(),
+                       needs(button->sizeHint().width(), button->sizeHint().height()));
             continue;
         }
         const QSize label = buttonLabelSize(*button);
