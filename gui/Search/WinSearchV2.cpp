@@ -409,6 +409,8 @@ void WinSearchV2::slotShowSearchOptions(bool on) {
     }
     QToolButton* button = SearchBoxes->currentWidget() == pageCityPOI ? tbSearchOptions : tbSearchOptions_2;
     const QPoint corner = button->mapTo(this, QPoint(button->width(), button->height()));
+    // As large as its texts ask, whatever the font.
+    options_->adjustSize();
     options_->move(std::max(0, corner.x() - options_->width()), corner.y());
     options_->show();
     options_->raise();
@@ -421,6 +423,7 @@ void WinSearchV2::slotExtShowSearchOptions(bool on) {
         return;
     }
     const QPoint corner = tbExtSearch->mapTo(this, QPoint(tbExtSearch->width(), tbExtSearch->height()));
+    filterWidget_->adjustSize();
     filterWidget_->move(std::max(0, corner.x() - filterWidget_->width()), corner.y());
     filterWidget_->show();
     filterWidget_->raise();
