@@ -16,7 +16,7 @@
 #include "routing/RoutingLite.h"
 #include "tests/support/TestData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
-#include "tools/featuredb/Latin1Text.h"
+#include "UtilsLib/Latin1Text.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(RoadGraphBuild, NamesInTheirClosestLatin1Form) {
         {"\u041C\u043E\u0441\u043A\u0432\u0430", "Moskva"},
         {"\u2603", "?"},  // no letter: stays unknown
     };
-    for (const auto& c : cases) EXPECT_EQ(featuredb::latin1Of(c.utf8), c.latin1) << c.utf8;
+    for (const auto& c : cases) EXPECT_EQ(latin1Of(c.utf8), c.latin1) << c.utf8;
 }
 
 TEST(RoadGraphBuild, LargeOsmIdsGiveDenseNodeIdsAndNamesInLatin1) {

@@ -1,5 +1,5 @@
 #include "tools/featuredb/FeatureDbBuilder.h"
-#include "tools/featuredb/Latin1Text.h"
+#include "UtilsLib/Latin1Text.h"
 
 #include <QDir>
 #include <QFile>
