@@ -301,13 +301,12 @@ TEST_F(DemoRoutes, SegmentsJoinByTheirWholeNodeIds) {
         SQLiteConnection db;
         db.setPath((dir_->path() + "/Features/FeatureData.dbc").c_str());
         ASSERT_TRUE(db.open());
-        std::unique_ptr<SQLPreparedCommand> street(db.prepare(
-            "INSERT INTO FeatureStreet (NameID, VecData, OSM_Way_ID, startpoint_id, endpoint_id) VALUES (0,?,?,?,?)"));
+        std::unique_ptr<SQLPreparedCommand> street(
+            db.prepare("INSERT INTO FeatureStreet (NameID, VecData, OSM_Way_ID, startpoint_id, endpoint_id) "
+                       "VALUES (0,?,?,?,?)"));
         std::unique_ptr<SQLPreparedCommand> member(db.prepare("INSERT INTO RelationMember VALUES (4242, ?)"));
         ASSERT_TRUE(street && member);
-        const struct {
-            std::int64_t from, to;
-        } segments[] = {{5, high}, {high, 9}, {7, 11}, {11, 13}};
+        const struct { std::int64_t from, to; } segments[] = {{5, high}, {high, 9}, {7, 11}, {11, 13}};
         std::int64_t way = 9000000001;
         for (const auto& s : segments) {
             StreetShape shape;

@@ -10,13 +10,13 @@
 #include <memory>
 #include <set>
 
+#include "UtilsLib/Latin1Text.h"
 #include "UtilsLib/SQLiteConnection.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "routing/RoutingLite.h"
 #include "tests/support/TestData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
-#include "UtilsLib/Latin1Text.h"
 
 namespace {
 
@@ -116,7 +116,8 @@ TEST(RoadGraphBuild, LargeOsmIdsGiveDenseNodeIdsAndNamesInLatin1) {
     EXPECT_EQ(column(db, "SELECT relation_Id || ' ' || ref FROM RelationMember"),
               (std::vector<std::string>{"3000000005 9000000002"}));
     EXPECT_EQ(column(db, "SELECT relation_Id FROM RouteRelations"), (std::vector<std::string>{"3000000005"}));
-    EXPECT_EQ(column(db, "SELECT DISTINCT relation_Id FROM RelationBBox"), (std::vector<std::string>{"3000000005"}));
+    EXPECT_EQ(column(db, "SELECT DISTINCT relation_Id FROM RelationBBox"),
+              (std::vector<std::string>{"3000000005"}));
     EXPECT_EQ(column(db, "SELECT DISTINCT OSMID FROM StreetNamePositions"), (std::vector<std::string>{"0"}));
     {
         SQLiteConnection search;

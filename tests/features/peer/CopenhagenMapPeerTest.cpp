@@ -22,27 +22,20 @@
 #include "features/FeatureManager.h"
 #include "features/StreetLabels.h"
 #include "tests/features/MapDrawing.h"
+#include "tests/support/CopenhagenExtract.h"
 #include "tests/support/TestData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
 
-namespace {
-
-QString extract() {
-    const char* folder = std::getenv("GLIDORA_OSM_DATA");
-    return QString::fromLocal8Bit(folder && *folder ? folder : GLIDORA_OSM_DATA_DIR) +
-           QStringLiteral("/copenhagen.osm.pbf");
-}
-
-}  // namespace
-
 TEST(CopenhagenMap, StreetsOfEveryClassDrawnWithTheirNames) {
-    if (!QFile::exists(extract())) GTEST_SKIP() << "no extract at " << extract().toStdString();
+    if (!QFile::exists(test::copenhagenExtract()))
+        GTEST_SKIP() << "no extract at " << test::copenhagenExtract().toStdString();
     test::TempDir dir;
     featuredb::OsmData data;
     featuredb::BuildOptions options;
     QString error;
-    ASSERT_TRUE(featuredb::readOsmFile(extract(), data, &error)) << error.toStdString();
-    ASSERT_TRUE(featuredb::gridForData(data, options.coordSystem, options.zone, &error)) << error.toStdString();
+    ASSERT_TRUE(featuredb::readOsmFile(test::copenhagenExtract(), data, &error)) << error.toStdString();
+    ASSERT_TRUE(featuredb::gridForData(data, options.coordSystem, options.zone, &error))
+        << error.toStdString();
     const QString folder = QString::fromStdString(dir.path());
     ASSERT_TRUE(featuredb::buildFeatures(data, folder, options, &error)) << error.toStdString();
 

@@ -36,16 +36,11 @@
 #include "tests/routing/peer/RoutinoProfile.h"
 #include "tests/routing/peer/RoutinoSupport.h"
 #include "tests/routing/peer/RoutinoTagging.h"
+#include "tests/support/CopenhagenExtract.h"
 #include "tests/support/TestData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
 
 namespace {
-
-QString extract() {
-    const char* folder = std::getenv("GLIDORA_OSM_DATA");
-    return QString::fromLocal8Bit(folder && *folder ? folder : GLIDORA_OSM_DATA_DIR) +
-           QStringLiteral("/copenhagen.osm.pbf");
-}
 
 // The product's feature files of an extract in a folder of their own.
 struct Product {
@@ -92,15 +87,17 @@ public:
     }
 
 private:
-    static std::pair<long, long> keyOf(const P2D& p) { return {std::lround(p.x * 2000), std::lround(p.y * 2000)}; }
+    static std::pair<long, long> keyOf(const P2D& p) {
+        return {std::lround(p.x * 2000), std::lround(p.y * 2000)};
+    }
     std::map<std::pair<long, long>, std::vector<P2D>> squares_;
 };
 
 struct Pair {
     int from = 0, to = 0;
     bool ours = false, theirs = false;
-    double oursMetres = 0, theirsMetres = 0;          // at the node positions
-    double oursWritten = 0, theirsWritten = 0;        // the points as written
+    double oursMetres = 0, theirsMetres = 0;    // at the node positions
+    double oursWritten = 0, theirsWritten = 0;  // the points as written
 };
 
 struct Figures {
@@ -174,7 +171,8 @@ Figures routePairs(const Product& product, const QString& routinoDir) {
             pair.oursMetres = positions.length(line, 0.5);
         }
         if (!routinoDir.isEmpty()) {
-            const std::vector<P2D> theirs = routino::track(routinoDir, "alike", geo(attached(a)), geo(attached(b)));
+            const std::vector<P2D> theirs =
+                routino::track(routinoDir, "alike", geo(attached(a)), geo(attached(b)));
             pair.theirs = !theirs.empty();
             pair.theirsWritten = routino::haversine(theirs);
             pair.theirsMetres = positions.length(theirs, 0.2);
@@ -199,8 +197,9 @@ struct Deviations {
     }
     std::string text() const {
         char line[200];
-        std::snprintf(line, sizeof line, "median %.4f%%, p95 %.4f%%, max %.4f%%; %d within 0.1%%, %d within 1%%",
-                      100 * at(0.5), 100 * at(0.95), values.empty() ? 0.0 : 100 * values.back(), within(0.001),
+        std::snprintf(line, sizeof line,
+                      "median %.4f%%, p95 %.4f%%, max %.4f%%; %d within 0.1%%, %d within 1%%", 100 * at(0.5),
+                      100 * at(0.95), values.empty() ? 0.0 : 100 * values.back(), within(0.001),
                       within(0.01));
         return line;
     }
@@ -235,10 +234,11 @@ void expectAgreement(const Figures& f, const char* what) {
     }
     std::sort(atNodes.values.begin(), atNodes.values.end());
     std::sort(written.values.begin(), written.values.end());
-    std::printf("%s: %zu pairs, routed by ours %d, by Routino %d, by both %d; length deviation at the nodes %s; "
-                "as written %s; ours %.1f ms per route\n",
-                what, f.pairs.size(), ours, theirs, both, atNodes.text().c_str(), written.text().c_str(),
-                f.msPerRoute);
+    std::printf(
+        "%s: %zu pairs, routed by ours %d, by Routino %d, by both %d; length deviation at the nodes %s; "
+        "as written %s; ours %.1f ms per route\n",
+        what, f.pairs.size(), ours, theirs, both, atNodes.text().c_str(), written.text().c_str(),
+        f.msPerRoute);
     EXPECT_GT(both, 200) << what;
     EXPECT_LE(oursOnly, int(f.pairs.size()) / 100) << what;
     EXPECT_EQ(atNodes.within(0.01), both) << what;
@@ -249,13 +249,15 @@ void expectAgreement(const Figures& f, const char* what) {
 }  // namespace
 
 TEST(CopenhagenPeer, RoutesAgreeWithRoutino) {
-    if (!QFile::exists(extract())) GTEST_SKIP() << "no extract at " << extract().toStdString();
+    if (!QFile::exists(test::copenhagenExtract()))
+        GTEST_SKIP() << "no extract at " << test::copenhagenExtract().toStdString();
     if (!routino::installed()) GTEST_SKIP() << "Routino is not installed";
-    Product product(extract());
+    Product product(test::copenhagenExtract());
     ASSERT_TRUE(product.error.empty()) << product.error;
     const QString routinoDir = product.folder() + QStringLiteral("/routino");
     QString error;
-    ASSERT_TRUE(routino::split(routinoDir, extract(), kRoutinoAlikeProfile, kRoutinoGraphTagging, &error))
+    ASSERT_TRUE(routino::split(routinoDir, test::copenhagenExtract(), kRoutinoAlikeProfile,
+                               kRoutinoGraphTagging, &error))
         << error.toStdString();
     expectAgreement(routePairs(product, routinoDir), "Copenhagen");
 }
@@ -263,7 +265,8 @@ TEST(CopenhagenPeer, RoutesAgreeWithRoutino) {
 // The same extract with its node ids raised above 2^32 (osmium renumber):
 // the graph numbers its nodes alike, so every pair gives the same route.
 TEST(CopenhagenPeer, NodeIdsAbove32BitsGiveTheSameRoutes) {
-    if (!QFile::exists(extract())) GTEST_SKIP() << "no extract at " << extract().toStdString();
+    if (!QFile::exists(test::copenhagenExtract()))
+        GTEST_SKIP() << "no extract at " << test::copenhagenExtract().toStdString();
     if (!routino::hasProgram("osmium")) GTEST_SKIP() << "osmium-tool is not installed";
     test::TempDir dir;
     const QString raised = QString::fromStdString(dir.file("raised.osm.pbf"));
@@ -271,11 +274,11 @@ TEST(CopenhagenPeer, NodeIdsAbove32BitsGiveTheSameRoutes) {
     renumber.start(
         QStringLiteral("osmium"),
         {QStringLiteral("renumber"), QStringLiteral("-t"), QStringLiteral("node"), QStringLiteral("-s"),
-         QStringLiteral("4294967296,1,1"), QStringLiteral("-o"), raised, extract()});
+         QStringLiteral("4294967296,1,1"), QStringLiteral("-o"), raised, test::copenhagenExtract()});
     ASSERT_TRUE(renumber.waitForFinished(300000));
     ASSERT_EQ(renumber.exitCode(), 0) << renumber.readAllStandardError().toStdString();
 
-    const Product original(extract()), high(raised);
+    const Product original(test::copenhagenExtract()), high(raised);
     ASSERT_TRUE(original.error.empty()) << original.error;
     ASSERT_TRUE(high.error.empty()) << high.error;
     const Figures a = routePairs(original, QString()), b = routePairs(high, QString());
