@@ -4,9 +4,9 @@
 // builder in the grid its centre chooses, and into Routino's database with
 // tagging rules of the same highway types and one-way rule. 300 pairs of
 // graph nodes (fixed seed) are routed by both between the same two
-// positions: the feet on the edges our router attaches the nodes to (the
-// shortest edge within 5 m of the nearest one, which may be a street beside
-// the node). Each route's length is computed from its points with one
+// positions: the nodes, or where our router attaches a node to a street
+// beside it (the shortest edge within 5 m of the nearest one), the foot on
+// that street. Each route's length is computed from its points with one
 // great-circle formula, the points taken at the extract's own node positions
 // where they lie on one (our shapes are stored in single precision, about
 // half a metre in the grid's millions; Routino writes six decimals of a
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
