@@ -1,5 +1,6 @@
 #include "gui/Search/WinSearchV2.h"
 
+#include "UtilsLib/Latin1Text.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "app/ConfigManager.h"
 #include "app/Prompt.h"
@@ -143,7 +144,8 @@ SearchParameters* WinSearchV2::buildSearchParameters() const {
 // --- Searches ------------------------------------------------------------------------
 
 QByteArray WinSearchV2::engineText(const QString& text) {
-    QString t = text;
+    // Letters outside Latin-1 as the names were stored.
+    QString t = latin1Folded(text);
     t.replace(QChar(0xDF), QStringLiteral("SS"));
     return t.toUpper().toLatin1();
 }

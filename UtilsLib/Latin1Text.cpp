@@ -1,4 +1,4 @@
-#include "tools/featuredb/Latin1Text.h"
+#include "UtilsLib/Latin1Text.h"
 
 #include <QString>
 
@@ -6,8 +6,8 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <mutex>
 
-namespace featuredb {
 namespace {
 
 // Letters whose closest Latin-1 form is not their plain base letter.
@@ -22,8 +22,8 @@ const Closest kClosest[] = {
     {u'\u0171', u'\u00FC'},  // ű -> ü
 };
 
-// Any script to Latin letters, then Latin letters to ASCII; built once (the
-// builder runs on one thread).
+// Any script to Latin letters, then Latin letters to ASCII; built once, used
+// by one thread at a time (the builder's, the search panels').
 const icu::Transliterator* transliterator() {
     static const std::unique_ptr<icu::Transliterator> t = [] {
         UErrorCode status = U_ZERO_ERROR;
@@ -59,7 +59,11 @@ QString closestForm(const QString& run) {
             out += piece;
         } else {
             icu::UnicodeString text(reinterpret_cast<const UChar*>(piece.utf16()), int32_t(piece.size()));
-            t->transliterate(text);
+            {
+                static std::mutex one;
+                std::lock_guard<std::mutex> lock(one);
+                t->transliterate(text);
+            }
             out += QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
         }
         i = j;
@@ -69,6 +73,12 @@ QString closestForm(const QString& run) {
 
 }  // namespace
 
+QString latin1Folded(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() > 0xFF) return closestForm(text.normalized(QString::NormalizationForm_C));
+    return text;
+}
+
 std::string latin1Of(const std::string& utf8) {
     bool ascii = true;
     for (char c : utf8)
@@ -76,11 +86,5 @@ std::string latin1Of(const std::string& utf8) {
     if (ascii) return utf8;
     QString text =
         QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).normalized(QString::NormalizationForm_C);
-    bool latin1 = true;
-    for (QChar c : text)
-        if (c.unicode() > 0xFF) latin1 = false;
-    if (!latin1) text = closestForm(text);
-    return text.toLatin1().toStdString();
+    return latin1Folded(text).toLatin1().toStdString();
 }
-
-}  // namespace featuredb
