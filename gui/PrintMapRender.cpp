@@ -21,6 +21,7 @@
 #include "render/RenderTexture.h"
 #include "render/TrAction.h"
 #include "render/overlay/CoordGrid.h"
+#include "terrain/lod/QuadTreeMediator.h"
 
 PrintViewState::PrintViewState(Viewer2D* view) : view_(view) {
     if (view_ && view_->display) {
@@ -92,6 +93,14 @@ bool MapPrintTarget::render(QPainter& painter, const QRect& rect, QProgressDialo
     OffscreenAction2D action;
     if (!action.init(view_->display, &painter, rect.width(), rect.height(), rect.x(), rect.y(), progress, tileSize))
         return false;
+    // The map's tiles are chosen for the printed size, not for the view's
+    // size on screen: a printed page gets the pyramid level its resolution
+    // needs, as the screen gets the one for its pixels.
+    if (QuadTreeMediator* map = view_->quadTreeMediator()) {
+        Camera whole = view_->display->camera;
+        whole.setResolution(rect.width(), rect.height());
+        map->cameraChanged(whole);
+    }
     viewpictures::drawFrameInto(view_->display, &action, *target_);
     return !action.cancelled;
 }
