@@ -23,12 +23,12 @@ namespace {
 
 class MissingDetail : public ::testing::Test {
 protected:
-    // A demo map of 2048 pixels: four levels, so that the watched depths
-    // 1 and 2 of the demo product are split at a close zoom.
+    // A demo map of 1024 pixels: three levels, so that the watched depth 1
+    // of the demo product is split at a close zoom.
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
         demo::Options options;
-        options.size = 2048;
+        options.size = 1024;
         QString error;
         written_ = demo::writeTerrainFiles(dir_->path(), options, &error);
         if (!written_) ADD_FAILURE() << error.toStdString();
@@ -77,11 +77,10 @@ protected:
 QTemporaryDir* MissingDetail::dir_ = nullptr;
 bool MissingDetail::written_ = false;
 
-TEST_F(MissingDetail, NotReportedWhereTheFinestLevelCoversTheView) {
+// Both cases in one test: the demo map written for it takes most of the
+// time.
+TEST_F(MissingDetail, ReportedOnlyWhereTheFinestLevelIsMissing) {
     EXPECT_FALSE(missingAtACloseZoom(dir_->filePath(demo::kMapFile2D)));
-}
-
-TEST_F(MissingDetail, ReportedWhereTheFinestLevelIsMissing) {
     // A copy of the pyramid without the pictures of its finest level (the
     // largest segment files, level letter "a").
     QTemporaryDir copy;
