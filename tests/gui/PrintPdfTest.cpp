@@ -425,8 +425,11 @@ TEST_F(PrintPdf, ThePrintedAreaIsTheShownArea) {
     ASSERT_EQ(test::pdfPages(pdf), 1);
     ASSERT_FALSE(preview.isNull());
     const int dpi = 100;
-    const QImage page = test::pdfPage(pdf, 1, dpi, QDir::current().filePath("print-shown-area"));
-    preview.save(QDir::current().filePath("print-shown-area-preview.png"));
+    const QImage page = test::pdfPage(pdf, 1, dpi, dir.filePath("print-shown-area"));
+    if (test::keepPictures()) {
+        page.save(QString::fromStdString(test::keptPath("print-shown-area.png")));
+        preview.save(QString::fromStdString(test::keptPath("print-shown-area-preview.png")));
+    }
     const double px = dpi / 25.4;  // page pixels per millimetre
     const QRect picture(int((kMargin + placed.left) * px), int((kMargin + placed.top) * px), int(placed.width * px),
                         int(placed.height * px));
