@@ -93,19 +93,19 @@ bool MapPrintTarget::render(QPainter& painter, const QRect& rect, QProgressDialo
     OffscreenAction2D action;
     if (!action.init(view_->display, &painter, rect.width(), rect.height(), rect.x(), rect.y(), progress, tileSize))
         return false;
-    // The map's tiles are chosen for the printed size, not for the view's
-    // size on screen: a printed page gets the pyramid level its resolution
-    // needs, as the screen gets the one for its pixels.
-    if (QuadTreeMediator* map = view_->quadTreeMediator()) {
-        Camera whole = view_->display->camera;
-        whole.setResolution(rect.width(), rect.height());
-        map->cameraChanged(whole);
-    }
     viewpictures::drawFrameInto(view_->display, &action, *target_);
     return !action.cancelled;
 }
 
 namespace mapprint {
+
+void fitMapTiles(Viewer2D* view, const QSize& printed) {
+    QuadTreeMediator* map = view && view->display ? view->quadTreeMediator() : nullptr;
+    if (!map || printed.isEmpty()) return;
+    Camera whole = view->display->camera;
+    whole.setResolution(printed.width(), printed.height());
+    map->cameraChanged(whole);
+}
 
 void placeCamera(Camera& camera, const BBox2D& page) {
     const V3D v = camera.Poi - camera.EyePos;
