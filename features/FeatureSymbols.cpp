@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -29,11 +30,17 @@ std::array<std::multimap<double, CityLabel>, 5>& rankQueues() {
 // negative.
 bool symbols3DOff(const P3D& v) { return v.y < 0.0 || v.z <= 0.0 || v.x < 0.0; }
 
-// 1, or falling to 0 over the last tenth of the view distance.
 // The least height of a place sign's text on screen, in pixels.
 constexpr double kLeastSignPixels = 14.0;
 
+// 1, or falling to 0 over the last tenth of the view distance.
 double fade(double r, double d) { return r > 0.9 * d ? (d - r) / (0.1 * d) : 1.0; }
+
+// The terrain's height at a grid position, as the 3D view places points.
+double groundHeight(double x, double y) {
+    const P2D o = CoordManager::instance()->origin2D;
+    return map2DTo3DPoint(P2D(x - o.x, y - o.y)).z;
+}
 
 // A position of the 3D view (grid minus the 3D origin).
 P2D to3D(double x, double y) {
@@ -115,7 +122,13 @@ bool FeaturePOI::draw3D() {
     const double r = std::hypot(p.x - camera->EyePos.x, p.y - camera->EyePos.y);
     if (r > d || r < 1.0) return true;
     const double f = fade(r, d);
-    const double c = manager->hasZCoordinates() ? f * (z_ + offset) * manager->heightScale() : f * 2400.0;
+    // On a database without heights the icon stands on the terrain at its
+    // place: its centre the offset above the ground, or higher where its
+    // lower edge would go below the ground; near the view distance it sinks
+    // towards the ground.
+    const double c = manager->hasZCoordinates()
+                         ? f * (z_ + offset) * manager->heightScale()
+                         : groundHeight(x_, y_) + f * std::max(offset * manager->heightScale(), h);
     V3D a = camera->HorizHalfVector;
     const double len = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
     if (len > 0.0) a = V3D(a.x / len, a.y / len, a.z / len);
@@ -240,8 +253,7 @@ bool FeatureCity::draw3D() {
     if (manager->hasZCoordinates()) {
         c = f * (z_ + offset) * manager->heightScale();
     } else {
-        const P2D o = CoordManager::instance()->origin2D;
-        c = map2DTo3DPoint(P2D(x_ - o.x, y_ - o.y)).z + f * lift;
+        c = groundHeight(x_, y_) + f * lift;
     }
     const V3D& a = camera->HorizHalfVector;
     const double len = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);

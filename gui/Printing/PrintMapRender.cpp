@@ -21,6 +21,7 @@
 #include "render/RenderTexture.h"
 #include "render/TrAction.h"
 #include "render/overlay/CoordGrid.h"
+#include "terrain/lod/QuadTreeMediator.h"
 
 PrintViewState::PrintViewState(Viewer2D* view) : view_(view) {
     if (view_ && view_->display) {
@@ -97,6 +98,14 @@ bool MapPrintTarget::render(QPainter& painter, const QRect& rect, QProgressDialo
 }
 
 namespace mapprint {
+
+void fitMapTiles(Viewer2D* view, const QSize& printed) {
+    QuadTreeMediator* map = view && view->display ? view->quadTreeMediator() : nullptr;
+    if (!map || printed.isEmpty()) return;
+    Camera whole = view->display->camera;
+    whole.setResolution(printed.width(), printed.height());
+    map->cameraChanged(whole);
+}
 
 void placeCamera(Camera& camera, const BBox2D& page) {
     const V3D v = camera.Poi - camera.EyePos;

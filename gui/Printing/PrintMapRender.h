@@ -11,6 +11,7 @@
 // job. printPages runs a whole job of several pages.
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -70,6 +71,12 @@ private:
 };
 
 namespace mapprint {
+
+// Chooses the map's tiles for a picture of the printed size from the
+// display's camera: the frames of a print are drawn without the view's own
+// choice, which follows its pixels on screen, so a page would otherwise
+// show a coarser level of the map stretched to the printer's resolution.
+void fitMapTiles(Viewer2D* view, const QSize& printed);
 
 // The camera over a page (local map coordinates): its centre below the eye,
 // its width filling the camera's horizontal field of view, the view

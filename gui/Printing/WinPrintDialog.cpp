@@ -369,6 +369,7 @@ bool WinPrintDialog::renderMap(QPainter& painter, const QRect& rect, QProgressDi
     FeatureManager::instance()->updateDrawList(region_, dpiX_);
     MapPrintTarget target(view);
     if (!target.create(this, "WinPrintDialog")) return false;
+    mapprint::fitMapTiles(view, rect.size());
     const bool ok = target.render(painter, rect, progress);
     view->resetQuadTree(false);
     return ok;

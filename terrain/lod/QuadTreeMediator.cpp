@@ -166,6 +166,20 @@ bool QuadTreeMediator::textureLoadable(const Quad& q) const {
     return q.texture && CTextureManager::instance()->isLoadable(q.texture);
 }
 
+bool QuadTreeMediator::detailMissing(const QuadNode* node) const {
+    // A leaf shows its own picture, which is missing or cannot be loaded. A
+    // split node shows its children instead, and its own picture is never
+    // asked for: its detail is missing where a child's picture cannot be
+    // loaded.
+    const Quad& q = node->quad();
+    if (!node->hasChildren()) return !textureLoadable(q);
+    for (int i = 0; i < 4; ++i) {
+        const Quad& c = node->child(i)->quad();
+        if (c.texture && !textureLoadable(c)) return true;
+    }
+    return false;
+}
+
 bool QuadTreeMediator::tileReady(const QuadNode* node) const {
     return manager_ && manager_->isTileReady(node->quad().tile);
 }
@@ -430,8 +444,7 @@ void QuadTreeMediator::processNode(QuadNode* node) {
         }
         if (wanted && needsLoading() && textureLoadable(q)) incomplete_ = true;
     }
-    if (q.textureTooCoarse && d >= detailDepthMin && d < detailDepthMax &&
-        (!q.texture || !textureLoadable(q)))
+    if (q.textureTooCoarse && d >= detailDepthMin && d < detailDepthMax && detailMissing(node))
         detailComplete_ = false;
 
     // Tile.

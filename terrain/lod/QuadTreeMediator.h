@@ -166,6 +166,9 @@ private:
     bool textureLoaded(const Quad& q) const;        // locked and loaded
     bool textureNeedsLoading(const Quad& q) const;  // missing or not loaded
     bool textureLoadable(const Quad& q) const;
+    // Whether the view lacks the detail of a node whose picture is too
+    // coarse for it (see processNode).
+    bool detailMissing(const QuadNode* node) const;
     bool tileReady(const QuadNode* node) const;
     bool tileEmpty(const QuadNode* node) const;
     bool tileDirty(const QuadNode* node) const;

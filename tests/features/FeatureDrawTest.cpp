@@ -276,18 +276,18 @@ TEST_F(DemoDrawing, FramesAskForRedrawUntilTheLoaderHasTheCells) {
     EXPECT_TRUE(matchesPicture(gl_->image(), "demo_town_2d.png"));  // as printed
 }
 
-// The place signs stand on the terrain (a plain at 400 units here, as the 3D
-// view would give it) and face the camera, which looks north level over the
-// town from 300 units above the ground: the signs lie below the horizon,
-// the middle row of the picture, the far ones still readable.
-TEST_F(DemoDrawing, PlaceSignsAndIconsIn3D) {
+// The 3D pass over the demo town once the loader has every cell: the
+// terrain a plain at 400 units (as the 3D view would give it on a database
+// without heights), the camera looking north level over the town from 300
+// units above the ground, 1200 units south of its middle. The horizon is
+// the middle row of the picture.
+void drawSettled3DFrame() {
     FeatureManager* m = FeatureManager::instance();
     const BBox2D b = m->bbox();
     CoordManager* cm = CoordManager::instance();
     cm->origin3D = b.min;
     const auto terrain = ViewHooks::current().map2DTo3DPoint;
     ViewHooks::current().map2DTo3DPoint = [](const P2D& p) { return P3D(p.x, p.y, 400.0); };
-    // Looking north over the town from 1200 units south of its middle.
     const P2D centre((b.min.x + b.max.x) / 2 - b.min.x, (b.min.y + b.max.y) / 2 - b.min.y);
     Camera camera(P3D(centre.x, centre.y - 1200, 700), P3D(centre.x, centre.y, 700), V3D(0, 0, 1), 50, 50,
                   kSide, kSide);
@@ -309,10 +309,16 @@ TEST_F(DemoDrawing, PlaceSignsAndIconsIn3D) {
         frame();
     }
     ViewHooks::current().map2DTo3DPoint = terrain;
-    ASSERT_FALSE(m->needsRedraw3D());
-    glFinish();
-    const QImage picture = gl_->image();
     cm->origin3D = P2D(0, 0);
+    EXPECT_FALSE(m->needsRedraw3D());
+    glFinish();
+}
+
+// The place signs stand on the terrain and face the camera: they lie below
+// the horizon, the far ones still readable.
+TEST_F(DemoDrawing, PlaceSignsAndIconsIn3D) {
+    drawSettled3DFrame();
+    const QImage picture = gl_->image();
     if (test::keepPictures()) picture.save(QString::fromStdString(test::keptPath("demo3d.png")));
     EXPECT_TRUE(matchesPicture(picture, "demo_town_3d.png"));
     int yellow = 0, aboveHorizon = 0;
@@ -325,6 +331,26 @@ TEST_F(DemoDrawing, PlaceSignsAndIconsIn3D) {
     EXPECT_GT(yellow, 100);  // the plates of the place signs
     // Far signs keep a readable size and may reach up to the horizon.
     EXPECT_LT(aboveHorizon, yellow / 10);
+}
+
+// The icons of the points of interest stand on the terrain below the eye:
+// every pixel they cover lies below the horizon.
+TEST_F(DemoDrawing, POIIconsIn3DStandOnTheTerrain) {
+    FeatureManager::instance()->setCityNamesVisible(false);
+    drawSettled3DFrame();
+    const QImage picture = gl_->image();
+    FeatureManager::instance()->setCityNamesVisible(true);
+    if (test::keepPictures()) picture.save(QString::fromStdString(test::keptPath("demo3d-icons.png")));
+    const QRgb sky = picture.pixel(0, 0);
+    int icons = 0, aboveHorizon = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if (picture.pixel(x, y) != sky) {
+                ++icons;
+                if (y < kSide / 2 - 1) ++aboveHorizon;
+            }
+    EXPECT_GT(icons, 200);
+    EXPECT_EQ(aboveHorizon, 0);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tests/gui/PdfCheck.h"
 #include "tests/gui/Printing/PrintScript.h"
 #include "tests/gui/View2DTestSupport.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -117,8 +118,10 @@ TEST(PrintMainWindow, ThePrintedViewIsThePreviewedOne) {
     const int dpi = 100;
     const QImage page = test::pdfPage(dir.filePath("view.pdf"), 1, dpi, dir.filePath("page"));
     ASSERT_FALSE(page.isNull());
-    page.save(QDir::current().filePath("print-main-page.png"));
-    preview.save(QDir::current().filePath("print-main-preview.png"));
+    if (test::keepPictures()) {
+        page.save(QString::fromStdString(test::keptPath("print-main-page.png")));
+        preview.save(QString::fromStdString(test::keptPath("print-main-preview.png")));
+    }
     const double px = dpi / 25.4;
     const QRect picture(int((6.35 + placed.left) * px), int((6.35 + placed.top) * px), int(placed.width * px),
                         int(placed.height * px));

@@ -425,8 +425,11 @@ TEST_F(PrintPdf, ThePrintedAreaIsTheShownArea) {
     ASSERT_EQ(test::pdfPages(pdf), 1);
     ASSERT_FALSE(preview.isNull());
     const int dpi = 100;
-    const QImage page = test::pdfPage(pdf, 1, dpi, QDir::current().filePath("print-shown-area"));
-    preview.save(QDir::current().filePath("print-shown-area-preview.png"));
+    const QImage page = test::pdfPage(pdf, 1, dpi, dir.filePath("print-shown-area"));
+    if (test::keepPictures()) {
+        page.save(QString::fromStdString(test::keptPath("print-shown-area.png")));
+        preview.save(QString::fromStdString(test::keptPath("print-shown-area-preview.png")));
+    }
     const double px = dpi / 25.4;  // page pixels per millimetre
     const QRect picture(int((kMargin + placed.left) * px), int((kMargin + placed.top) * px), int(placed.width * px),
                         int(placed.height * px));
@@ -437,6 +440,59 @@ TEST_F(PrintPdf, ThePrintedAreaIsTheShownArea) {
     EXPECT_NEAR(printed.top(), shown.top(), 0.02);
     EXPECT_NEAR(printed.right(), shown.right(), 0.02);
     EXPECT_NEAR(printed.bottom(), shown.bottom(), 0.02);
+}
+
+}  // namespace
+
+namespace {
+
+// The share of pixels whose grey value differs from the right or the lower
+// neighbour's by more than 24: how much of the map's line work a picture
+// shows at its size.
+double edgeShare(const QImage& picture) {
+    const QImage g = picture.convertToFormat(QImage::Format_Grayscale8);
+    int edges = 0;
+    for (int y = 0; y + 1 < g.height(); ++y)
+        for (int x = 0; x + 1 < g.width(); ++x) {
+            const int v = g.constScanLine(y)[x];
+            if (std::abs(v - g.constScanLine(y)[x + 1]) > 24 || std::abs(v - g.constScanLine(y + 1)[x]) > 24) ++edges;
+        }
+    return double(edges) / std::max(1, (g.width() - 1) * (g.height() - 1));
+}
+
+// "Ansicht drucken" from views of other proportions than the page: the
+// printed map, scaled to the size of the preview, shows the preview's
+// picture with as much of its line work, not a coarser level of the map
+// stretched to the printed size.
+TEST_F(PrintPdf, ThePrintedMapIsThePreviewedOneForAnyViewShape) {
+    for (const QSize size : {QSize(640, 520), QSize(330, 760), QSize(900, 300)}) {
+        SCOPED_TRACE(size.width());
+        win->resize(size);
+        showRegion(3000, 3000.0 * view->height() / std::max(1, view->width()));
+        QImage preview;
+        printlayout::Placement placed;
+        prompt.script = test::printAsPreviewed(preview, placed);
+        win->APrint->trigger();
+        ASSERT_FALSE(preview.isNull());
+        const int dpi = 100;
+        const QImage page = test::pdfPage(pdf, 1, dpi, dir.filePath("page"));
+        ASSERT_FALSE(page.isNull());
+        const double px = dpi / 25.4;
+        const QRect picture(int((kMargin + placed.left) * px), int((kMargin + placed.top) * px),
+                            int(placed.width * px), int(placed.height * px));
+        const QSize small = preview.size() / 4;
+        const QImage printed = page.copy(picture).scaled(small).convertToFormat(QImage::Format_RGB32);
+        const QImage shown = preview.scaled(small).convertToFormat(QImage::Format_RGB32);
+        if (test::keepPictures()) {
+            const std::string stem = "shape-" + std::to_string(size.width());
+            printed.save(QString::fromStdString(test::keptPath(stem + "-page.png")));
+            shown.save(QString::fromStdString(test::keptPath(stem + "-preview.png")));
+        }
+        EXPECT_LT(test::differingShare(printed, shown, 60), 0.1);
+        const double ratio = edgeShare(printed) / std::max(1e-9, edgeShare(shown));
+        EXPECT_GT(ratio, 0.75);
+        EXPECT_LT(ratio, 1.33);
+    }
 }
 
 }  // namespace
