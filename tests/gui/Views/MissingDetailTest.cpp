@@ -12,11 +12,11 @@
 
 #include <memory>
 
-#include "View2DTestSupport.h"
+#include "tests/gui/View2DTestSupport.h"
 #include "app/ConfigManager.h"
 #include "coords/CoordManager.h"
-#include "gui/TiravelGUI/Win2D.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Viewer2D.h"
 #include "tools/demodata/DemoData.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "View2DTestSupport.h"
+#include "tests/gui/View2DTestSupport.h"
 #include "app/ConfigManager.h"
-#include "gui/TiravelGUI/Win2D.h"
-#include "gui/TiravelGUI/Win3D.h"
-#include "gui/Viewer2D.h"
-#include "gui/WGlidora.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Win3D.h"
+#include "gui/Views/Viewer2D.h"
+#include "gui/Views/WGlidora.h"
 #include "render/gadgets/OverviewMap.h"
 #include "tests/support/TestData.h"
 
