@@ -11,7 +11,7 @@ void PropertyEdgeWeighter::apply(std::int32_t value, double& cost) const {
 }
 
 bool PropertyEdgeWeighter::weight(const GraphEdge& edge, double& cost, bool) {
-    if (column_ == "Typ") {
+    if (streetType_) {
         apply(edge.type, cost);
         return true;
     }

@@ -32,7 +32,8 @@ public:
 // property holds; the column "Typ" stands for the street type.
 class PropertyEdgeWeighter : public EdgeWeighter {
 public:
-    explicit PropertyEdgeWeighter(std::string column) : column_(std::move(column)) {}
+    explicit PropertyEdgeWeighter(std::string column)
+        : column_(std::move(column)), streetType_(column_ == "Typ") {}
     ~PropertyEdgeWeighter() override = default;
     void addRule(std::int32_t value, double factor) { rules_.emplace_back(value, factor); }
     bool weight(const GraphEdge& edge, double& cost, bool forward) override;
@@ -43,6 +44,7 @@ protected:
 
     std::vector<std::pair<std::int32_t, double>> rules_;
     std::string column_;
+    bool streetType_;  // the column is "Typ": the edge's street type
 };
 
 // The same with a column per direction; an edge that lacks either or holds 0
