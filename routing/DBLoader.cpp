@@ -546,11 +546,7 @@ void DBLoader::linkEdge(std::int32_t node, std::int32_t e) {
     list.insert(at, e);
 }
 
-std::int32_t DBLoader::storeEdge(GraphEdge&& edge, std::int32_t startCell, std::int32_t endCell) {
-    const std::int32_t start = nodeSlot(edge.startNode, edge.startX, edge.startY, startCell);
-    const std::int32_t end = nodeSlot(edge.endNode, edge.endX, edge.endY, endCell);
-    const auto [it, added] = edgeIndex_.try_emplace(edge.id, std::int32_t(edgeSlots_.size()));
-    const std::int32_t e = it->second;
+DBLoader::EdgeLink DBLoader::linkOf(const GraphEdge& edge, std::int32_t start, std::int32_t end) {
     EdgeLink link;
     link.start = start;
     link.end = end;
@@ -562,6 +558,15 @@ std::int32_t DBLoader::storeEdge(GraphEdge&& edge, std::int32_t startCell, std::
     link.startY = edge.startY;
     link.endX = edge.endX;
     link.endY = edge.endY;
+    return link;
+}
+
+std::int32_t DBLoader::storeEdge(GraphEdge&& edge, std::int32_t startCell, std::int32_t endCell) {
+    const std::int32_t start = nodeSlot(edge.startNode, edge.startX, edge.startY, startCell);
+    const std::int32_t end = nodeSlot(edge.endNode, edge.endX, edge.endY, endCell);
+    const auto [it, added] = edgeIndex_.try_emplace(edge.id, std::int32_t(edgeSlots_.size()));
+    const std::int32_t e = it->second;
+    const EdgeLink link = linkOf(edge, start, end);
     if (added) {
         edgeSlots_.push_back(std::move(edge));
         links_.push_back(link);
@@ -972,28 +977,16 @@ std::int32_t DBLoader::addVirtual(const P2D& position, std::int32_t edge, Virtua
         // place: it runs both ways, or a route from (or to) a node on a
         // one-way edge could not leave (or reach) it by its other edges.
         if (h.length == 0.0) h.direction = 0;
-        EdgeLink link;
         if (first) {
             h.endNode = slot.node;
             h.endX = position.x;
             h.endY = position.y;
-            link.start = startIndex;
-            link.end = virtualIndex;
         } else {
             h.startNode = slot.node;
             h.startX = position.x;
             h.startY = position.y;
-            link.start = virtualIndex;
-            link.end = endIndex;
         }
-        link.direction = h.direction;
-        link.gainForward = h.gainForward;
-        link.gainBackward = h.gainBackward;
-        link.length = h.length;
-        link.startX = h.startX;
-        link.startY = h.startY;
-        link.endX = h.endX;
-        link.endY = h.endY;
+        const EdgeLink link = first ? linkOf(h, startIndex, virtualIndex) : linkOf(h, virtualIndex, endIndex);
         std::int32_t e = 0;
         if (freeEdgeSlots_.empty()) {
             e = std::int32_t(edgeSlots_.size());

@@ -277,6 +277,8 @@ private:
     std::int32_t nodeSlot(std::int32_t id, double x, double y, std::int32_t cell);
     // Stores an edge record (replacing one of the same id) and links it to its nodes.
     std::int32_t storeEdge(GraphEdge&& edge, std::int32_t startCell, std::int32_t endCell);
+    // What the search reads of an edge whose ends have these node indices.
+    static EdgeLink linkOf(const GraphEdge& edge, std::int32_t start, std::int32_t end);
     // Adds edge index e to a node's list in ascending id order (once).
     void linkEdge(std::int32_t node, std::int32_t e);
     std::vector<NodeSlot> nodeSlots_;

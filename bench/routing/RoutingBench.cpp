@@ -44,6 +44,7 @@
 #include "features/FeatureManager.h"
 #include "routing/RoutingLite.h"
 #include "tests/routing/peer/RoutinoProfile.h"
+#include "tests/routing/peer/RoutinoSupport.h"
 #include "tests/routing/peer/RoutinoTagging.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
@@ -101,21 +102,6 @@ bool writeOsmXml(const featuredb::OsmData& data, const QString& path) {
     }
     out += "</osm>\n";
     return f.write(out.data(), qint64(out.size())) == qint64(out.size());
-}
-
-// The great-circle length of a line of longitudes and latitudes, in metres.
-double lengthOf(const std::vector<P2D>& lonLat) {
-    const double r = 6371008.8, rad = M_PI / 180.0;
-    double sum = 0;
-    for (std::size_t i = 0; i + 1 < lonLat.size(); ++i) {
-        const double dlat = (lonLat[i + 1].y - lonLat[i].y) * rad,
-                     dlon = (lonLat[i + 1].x - lonLat[i].x) * rad;
-        const double a = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                         std::cos(lonLat[i].y * rad) * std::cos(lonLat[i + 1].y * rad) * std::sin(dlon / 2) *
-                             std::sin(dlon / 2);
-        sum += 2 * r * std::asin(std::min(1.0, std::sqrt(a)));
-    }
-    return sum;
 }
 
 // Opens the product's feature databases for a router.
@@ -232,7 +218,7 @@ struct Town {
             std::vector<P2D> ours;
             for (const P2D& p : router->resultPoints())
                 ours.push_back(coords.convertSystemToGeo(p.x, p.y, system, zone));
-            deviations.push_back(std::abs(lengthOf(ours) - theirs) / std::max(theirs, 1.0));
+            deviations.push_back(std::abs(routino::haversine(ours) - theirs) / std::max(theirs, 1.0));
             grid.emplace_back(a, b);
             geo.emplace_back(ga, gb);
         }
@@ -266,7 +252,7 @@ struct Town {
             std::vector<P2D> line;
             for (const Routino_Output* o = out; o; o = o->next)
                 line.emplace_back(double(o->lon) * 180.0 / M_PI, double(o->lat) * 180.0 / M_PI);
-            *metres = lengthOf(line);
+            *metres = routino::haversine(line);
         }
         if (out) Routino_DeleteRoute(out);
         std::free(w[0]);
