@@ -461,7 +461,6 @@ const ParameterValue* DBLoader::findValue(int i, std::int32_t value) const {
 void DBLoader::dropGraph() {
     nodeSlots_.clear();
     edgeSlots_.clear();
-    links_.clear();
     nodeIndex_.clear();
     edgeIndex_.clear();
     loadedCells_.clear();
@@ -483,7 +482,8 @@ void DBLoader::clearCaches() {
     // real one, so they end each node's list.
     for (std::int32_t n : linkedToVirtual_) {
         std::vector<std::int32_t>& list = nodeSlots_[std::size_t(n)].edges;
-        while (!list.empty() && edgeSlots_[std::size_t(list.back())].id >= kFirstVirtualId) list.pop_back();
+        while (!list.empty() && edgeSlots_[std::size_t(list.back())].edge.id >= kFirstVirtualId)
+            list.pop_back();
     }
     linkedToVirtual_.clear();
     for (std::int32_t n : virtualNodeSlots_) {
@@ -492,9 +492,8 @@ void DBLoader::clearCaches() {
         freeNodeSlots_.push_back(n);
     }
     for (std::int32_t e : virtualEdgeSlots_) {
-        edgeIndex_.erase(edgeSlots_[std::size_t(e)].id);
-        edgeSlots_[std::size_t(e)] = GraphEdge();
-        links_[std::size_t(e)] = EdgeLink();
+        edgeIndex_.erase(edgeSlots_[std::size_t(e)].edge.id);
+        edgeSlots_[std::size_t(e)] = EdgeSlot();
         freeEdgeSlots_.push_back(e);
     }
     virtualNodeSlots_.clear();
@@ -513,13 +512,13 @@ const GraphNode* DBLoader::cachedNode(std::int32_t id) const {
     node.x = slot.x;
     node.y = slot.y;
     node.cell = slot.cell;
-    for (std::int32_t e : slot.edges) node.edges.insert(edgeSlots_[std::size_t(e)].id);
+    for (std::int32_t e : slot.edges) node.edges.insert(edgeSlots_[std::size_t(e)].edge.id);
     return &node;
 }
 
 const GraphEdge* DBLoader::cachedEdge(std::int32_t id) const {
     const auto it = edgeIndex_.find(id);
-    return it == edgeIndex_.end() ? nullptr : &edgeSlots_[std::size_t(it->second)];
+    return it == edgeIndex_.end() ? nullptr : &edgeSlots_[std::size_t(it->second)].edge;
 }
 
 std::int32_t DBLoader::nodeSlot(std::int32_t id, double x, double y, std::int32_t cell) {
@@ -538,10 +537,10 @@ std::int32_t DBLoader::nodeSlot(std::int32_t id, double x, double y, std::int32_
 
 void DBLoader::linkEdge(std::int32_t node, std::int32_t e) {
     std::vector<std::int32_t>& list = nodeSlots_[std::size_t(node)].edges;
-    const std::int32_t id = edgeSlots_[std::size_t(e)].id;
+    const std::int32_t id = edgeSlots_[std::size_t(e)].edge.id;
     auto at = list.end();
     // Lists are short and mostly filled in ascending order: from the back.
-    while (at != list.begin() && edgeSlots_[std::size_t(*(at - 1))].id > id) --at;
+    while (at != list.begin() && edgeSlots_[std::size_t(*(at - 1))].edge.id > id) --at;
     if (at != list.begin() && *(at - 1) == e) return;
     list.insert(at, e);
 }
@@ -568,11 +567,9 @@ std::int32_t DBLoader::storeEdge(GraphEdge&& edge, std::int32_t startCell, std::
     const std::int32_t e = it->second;
     const EdgeLink link = linkOf(edge, start, end);
     if (added) {
-        edgeSlots_.push_back(std::move(edge));
-        links_.push_back(link);
+        edgeSlots_.push_back({link, std::move(edge)});
     } else {
-        edgeSlots_[std::size_t(e)] = std::move(edge);
-        links_[std::size_t(e)] = link;
+        edgeSlots_[std::size_t(e)] = {link, std::move(edge)};
     }
     linkEdge(start, e);
     linkEdge(end, e);
@@ -990,13 +987,11 @@ std::int32_t DBLoader::addVirtual(const P2D& position, std::int32_t edge, Virtua
         std::int32_t e = 0;
         if (freeEdgeSlots_.empty()) {
             e = std::int32_t(edgeSlots_.size());
-            edgeSlots_.push_back(std::move(h));
-            links_.push_back(link);
+            edgeSlots_.push_back({link, std::move(h)});
         } else {
             e = freeEdgeSlots_.back();
             freeEdgeSlots_.pop_back();
-            edgeSlots_[std::size_t(e)] = std::move(h);
-            links_[std::size_t(e)] = link;
+            edgeSlots_[std::size_t(e)] = {link, std::move(h)};
         }
         edgeIndex_[id] = e;
         virtualEdgeSlots_.push_back(e);

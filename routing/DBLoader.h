@@ -66,6 +66,7 @@ struct GraphNode {
 
 struct GraphEdge {
     std::int32_t id = 0;
+    std::int32_t type = 0;  // Typ
     std::int32_t startNode = 0;
     double startX = 0.0, startY = 0.0;
     std::int32_t endNode = 0;
@@ -75,7 +76,6 @@ struct GraphEdge {
     std::int32_t direction = 0;  // 0 both ways, 1 start to end, 2 end to start
     double length = 0.0;         // km
     std::map<std::string, std::int32_t, std::less<>> properties;
-    std::int32_t type = 0;
 };
 
 struct EdgeCandidate {
@@ -182,8 +182,8 @@ public:
     // The edges known to touch the node, in ascending id order, as edge
     // indices; the search tests direction and ends itself.
     std::span<const std::int32_t> edgesAt(std::int32_t index) const { return nodeSlots_[std::size_t(index)].edges; }
-    const EdgeLink& linkAt(std::int32_t edge) const { return links_[std::size_t(edge)]; }
-    const GraphEdge& edgeAt(std::int32_t edge) const { return edgeSlots_[std::size_t(edge)]; }
+    const EdgeLink& linkAt(std::int32_t edge) const { return edgeSlots_[std::size_t(edge)].link; }
+    const GraphEdge& edgeAt(std::int32_t edge) const { return edgeSlots_[std::size_t(edge)].edge; }
     // Whether the edge may be travelled away from the node at index.
     static bool usableFrom(const EdgeLink& l, std::int32_t index) {
         return (l.start == index || l.end == index) &&
@@ -282,8 +282,13 @@ private:
     // Adds edge index e to a node's list in ascending id order (once).
     void linkEdge(std::int32_t node, std::int32_t e);
     std::vector<NodeSlot> nodeSlots_;
-    std::vector<GraphEdge> edgeSlots_;
-    std::vector<EdgeLink> links_;
+    // What the search reads of an edge beside its record: the weighters'
+    // look at the record follows the search's at the link in memory.
+    struct EdgeSlot {
+        EdgeLink link;
+        GraphEdge edge;
+    };
+    std::vector<EdgeSlot> edgeSlots_;
     std::unordered_map<std::int32_t, std::int32_t> nodeIndex_, edgeIndex_;
     std::unordered_set<std::int32_t> loadedCells_;
     // Slots of the virtual nodes and half-edges of the last search, reused by

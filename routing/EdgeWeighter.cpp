@@ -29,6 +29,20 @@ bool BidirectionalPropertyEdgeWeighter::weight(const GraphEdge& edge, double& co
     return true;
 }
 
+bool PropertyEdgeWeighter::keepsCosts() const {
+    for (const auto& rule : rules_)
+        if (rule.second != 1.0) return false;
+    return true;
+}
+
+bool EdgeWeighterHolder::keepsCosts() const {
+    for (const auto& w : weighters_) {
+        const auto* property = dynamic_cast<const PropertyEdgeWeighter*>(w.get());
+        if (!property || !property->keepsCosts()) return false;
+    }
+    return true;
+}
+
 bool EdgeWeighterHolder::weight(const GraphEdge& edge, double& cost, bool forward) const {
     for (const auto& w : weighters_)
         if (!w->weight(edge, cost, forward)) return false;

@@ -38,6 +38,8 @@ public:
     void addRule(std::int32_t value, double factor) { rules_.emplace_back(value, factor); }
     bool weight(const GraphEdge& edge, double& cost, bool forward) override;
     const std::string& column() const { return column_; }
+    // No rule changes a cost: there is none, or all have the factor 1.
+    bool keepsCosts() const;
 
 protected:
     void apply(std::int32_t value, double& cost) const;
@@ -72,6 +74,9 @@ public:
     // Every weighter in order; false as soon as one forbids the edge.
     bool weight(const GraphEdge& edge, double& cost, bool forward) const;
     int count() const { return int(weighters_.size()); }
+    // Every weighter leaves every cost as it is and forbids nothing (the
+    // search may then take the edge lengths as they are).
+    bool keepsCosts() const;
     EdgeWeighter* at(int i) const { return weighters_[std::size_t(i)].get(); }
 
 private:

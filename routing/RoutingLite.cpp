@@ -203,7 +203,8 @@ int RoutingLite::runSearch() {
     s.predecessor = start;
     s.open = true;
     heapPush({start, std::numeric_limits<double>::max()});
-    const bool weighted = chain.count() > 0;
+    // Multiplying by 1 changes nothing: such a chain is left out.
+    const bool weighted = !chain.keepsCosts();
     const double heuristicWeight = heuristicWeight_;
     const double endX = end_.x, endY = end_.y;
     bool found = false;
