@@ -121,6 +121,33 @@ bool openProduct(const QString& folder, SQLiteConnection& db, RoutingLite& route
 
 QString copenhagen() { return QStringLiteral(GLIDORA_OSM_DATA_DIR "/copenhagen.osm.pbf"); }
 
+// Routino's profiles and translations are global to the library: read once
+// for all networks (reading them again frees the profiles the networks use).
+// Validating the profile fits it to a database: each network validates it
+// before its routes.
+struct RoutinoSetUp {
+    Routino_Profile* profile = nullptr;
+    Routino_Translation* translation = nullptr;
+    ~RoutinoSetUp() {
+        Routino_FreeXMLProfiles();
+        Routino_FreeXMLTranslations();
+    }
+};
+
+const RoutinoSetUp& routinoSetUp(const QString& profiles) {
+    static RoutinoSetUp shared;
+    static bool read = false;
+    if (!read) {
+        read = true;
+        if (Routino_ParseXMLProfiles(profiles.toLocal8Bit().constData()) != 0 ||
+            Routino_ParseXMLTranslations("/usr/share/routino/translations.xml") != 0)
+            return shared;
+        shared.translation = Routino_GetTranslation("en");
+        shared.profile = Routino_GetProfile("alike");
+    }
+    return shared;
+}
+
 struct Town {
     QTemporaryDir dir;
     SQLiteConnection db;
@@ -185,10 +212,10 @@ struct Town {
         if (!split.waitForFinished(300000) || split.exitCode() != 0) return;
         if (Routino_CheckAPIVersion() != ROUTINO_ERROR_NONE) return;
         routino = Routino_LoadDatabase(routinoDir.toLocal8Bit().constData(), nullptr);
-        if (!routino || Routino_ParseXMLProfiles(profiles.fileName().toLocal8Bit().constData()) != 0) return;
-        profile = Routino_GetProfile("alike");
-        if (Routino_ParseXMLTranslations("/usr/share/routino/translations.xml") != 0) return;
-        translation = Routino_GetTranslation("en");
+        const RoutinoSetUp& shared = routinoSetUp(profiles.fileName());
+        profile = shared.profile;
+        translation = shared.translation;
+        if (!routino || !translation) return;
         if (!profile || Routino_ValidateProfile(routino, profile) != 0) return;
 
         router = std::make_unique<RoutingLite>();
@@ -234,8 +261,6 @@ struct Town {
     ~Town() {
         router.reset();
         if (routino) Routino_UnloadDatabase(routino);
-        Routino_FreeXMLProfiles();
-        Routino_FreeXMLTranslations();
         db.close();
     }
 
@@ -274,16 +299,24 @@ Town& town(Area area) {
     return extract;
 }
 
+// Times the routes; a route that is not found fails the benchmark (both
+// routers found every pair before).
 template <class Route>
 void timeRoutes(benchmark::State& state, Route route) {
     std::vector<double> times;
+    int failed = 0;
     for (auto _ : state) {
         for (int i = 0; i < kRoutes; ++i) {
             const auto begin = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(route(i));
+            const bool found = route(i);
             times.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            failed += !found;
         }
+    }
+    if (failed > 0) {
+        state.SkipWithError("a route found before was not found again");
+        return;
     }
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
@@ -315,7 +348,7 @@ void routesOurs(benchmark::State& state, Area area) {
         t.router->reset();
         t.router->setStart(t.grid[size_t(i)].first.x, t.grid[size_t(i)].first.y);
         t.router->setEnd(t.grid[size_t(i)].second.x, t.grid[size_t(i)].second.y);
-        return t.router->search();
+        return t.router->search() == 1;
     });
 }
 
@@ -323,6 +356,10 @@ void routesRoutino(benchmark::State& state, Area area) {
     Town& t = town(area);
     if (!t.ok) {
         state.SkipWithError("no road network or no Routino database");
+        return;
+    }
+    if (Routino_ValidateProfile(t.routino, t.profile) != 0) {
+        state.SkipWithError("Routino's profile does not fit the network");
         return;
     }
     timeRoutes(state, [&](int i) { return t.routinoRoute(t.geo[size_t(i)].first, t.geo[size_t(i)].second); });
