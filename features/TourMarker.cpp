@@ -70,19 +70,19 @@ void TourMarkerData::slotReady(uint id, QVector<TMShape*>* l, QVector<TMShape*>*
     delete d;
 }
 
-std::int32_t TourMarkerData::joinShapes(TMShape* s, TMShape* o) {
+std::int64_t TourMarkerData::joinShapes(TMShape* s, TMShape* o) {
     if (!s || !o || s == o) return 0;
-    std::int32_t id = 0;
+    std::int64_t id = 0;
     if (o->startId == s->endId) {
         s->appendShape(*o);
         id = s->endId = o->endId;
     } else if (o->endId == s->endId) {
-        const std::int32_t former = o->startId;
+        const std::int64_t former = o->startId;
         o->reverse();
         s->appendShape(*o);
         id = s->endId = former;
     } else if (o->startId == s->startId) {
-        const std::int32_t former = o->endId;
+        const std::int64_t former = o->endId;
         o->reverse();
         s->prependShape(*o);
         id = s->startId = former;
@@ -99,7 +99,7 @@ std::int32_t TourMarkerData::joinShapes(TMShape* s, TMShape* o) {
 
 namespace {
 
-void eraseEntries(std::multimap<std::int32_t, TMShape*>& map, std::int32_t id, const TMShape* shape) {
+void eraseEntries(std::multimap<std::int64_t, TMShape*>& map, std::int64_t id, const TMShape* shape) {
     auto [a, b] = map.equal_range(id);
     while (a != b) a = a->second == shape ? map.erase(a) : std::next(a);
 }
@@ -118,7 +118,7 @@ bool TourMarkerData::joinPass() {
     // One open end of s: joins across its node while exactly two segments meet there.
     auto joinAt = [&](TMShape* s, bool front) {
         while (s->startId != s->endId) {
-            const std::int32_t id = front ? s->startId : s->endId;
+            const std::int64_t id = front ? s->startId : s->endId;
             if (nodeMap.count(id) != 2) break;
             TMShape* o = nullptr;
             for (auto [a, b] = nodeMap.equal_range(id); a != b; ++a)
@@ -129,7 +129,7 @@ bool TourMarkerData::joinPass() {
             if (!o) break;
             eraseEntries(nodeMap, o->startId, o);
             eraseEntries(nodeMap, o->endId, o);
-            const std::int32_t open = joinShapes(s, o);
+            const std::int64_t open = joinShapes(s, o);
             if (!open) {
                 Prompt::warning(nullptr, QCoreApplication::translate("TourMarker", "Warnung"),
                                 QCoreApplication::translate(
@@ -293,8 +293,8 @@ void TMWorker::run() {
             auto* s = new TMShape;
             const int bytes = rows->getBytes(4);
             if (const void* blob = rows->getBlob(4); blob && bytes > 0) s->fromBlob(blob, size_t(bytes));
-            s->startId = rows->getInt(2);
-            s->endId = rows->getInt(3);
+            s->startId = rows->getInt64(2);
+            s->endId = rows->getInt64(3);
             list->append(s);
             auto* copy = new TMShape(*s);
             copy->simplify(5);

@@ -40,10 +40,11 @@ public:
     // Adds the segment at the end it shares a node id with (the first of:
     // its start at our end, its end at our end, its start at our start, its
     // end at our start); otherwise nothing changes.
+    // Node ids as the database holds them: OpenStreetMap ids, 64-bit.
     void attach(const TMShape& segment);
 
-    std::int32_t startId = 0;
-    std::int32_t endId = 0;
+    std::int64_t startId = 0;
+    std::int64_t endId = 0;
     bool visited = false;
 };
 
@@ -56,7 +57,7 @@ public:
     // One join pass over the list; whether anything was joined.
     bool joinPass();
     // Joins o into s; the node id of s's new open end, 0 on failure.
-    std::int32_t joinShapes(TMShape* s, TMShape* o);
+    std::int64_t joinShapes(TMShape* s, TMShape* o);
     // The shape with the rank-th greatest length (0 = longest); null
     // outside 0..n-1. Of equal lengths the later shape ranks first.
     TMShape* longestSegment(int rank) const;
@@ -70,7 +71,7 @@ public:
     StreetDesign design;
     std::uint32_t pendingId = 0;
     bool loaded = false;
-    std::multimap<std::int32_t, TMShape*> nodeMap;
+    std::multimap<std::int64_t, TMShape*> nodeMap;
     bool off = false;
     FeatureManager* manager = nullptr;  // asked to redraw when a result arrives
 

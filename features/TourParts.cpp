@@ -52,8 +52,8 @@ struct TMPart;
 // takes the extension back after exploring it, so no step copies the chain;
 // a copy is made only of a chain that is longer than every one before.
 struct TMChain {
-    std::int32_t frontId = 0;
-    std::int32_t backId = 0;
+    std::int64_t frontId = 0;
+    std::int64_t backId = 0;
     double length = 0.0;
     TMPart* part = nullptr;
     std::deque<TMNode*> nodes;
@@ -66,8 +66,8 @@ struct TMChain {
     void extend(EventPump& pump, bool& cancelled, std::unique_ptr<TMChain>& best);
     // Adds c at the end it fits; false (nothing changed) when c is in the
     // chain already or touches neither open end. *atFront tells where it went.
-    bool extendedBy(TMNode* c, bool* atFront, std::int32_t* formerId);
-    void retract(bool atFront, std::int32_t formerId);
+    bool extendedBy(TMNode* c, bool* atFront, std::int64_t* formerId);
+    void retract(bool atFront, std::int64_t formerId);
     TMShape toShape() const;
 };
 
@@ -89,14 +89,14 @@ struct TMPart {
 
 void TMPart::linkNodes() {
     // Most recently inserted first on a look-up.
-    std::map<std::int32_t, std::vector<TMNode*>> byId;
+    std::map<std::int64_t, std::vector<TMNode*>> byId;
     for (auto& n : nodes) {
         n->length = n->shape->length();
         if (n->shape->startId == n->shape->endId) continue;
         byId[n->shape->startId].insert(byId[n->shape->startId].begin(), n.get());
         byId[n->shape->endId].insert(byId[n->shape->endId].begin(), n.get());
     }
-    auto others = [&](std::int32_t id, TMNode* self) {
+    auto others = [&](std::int64_t id, TMNode* self) {
         std::vector<TMNode*> out;
         const auto it = byId.find(id);
         if (it != byId.end())
@@ -159,7 +159,7 @@ void TMChain::extend(EventPump& pump, bool& cancelled, std::unique_ptr<TMChain>&
         if (c->best > length) continue;
         c->best = length;
         bool atFront = false;
-        std::int32_t former = 0;
+        std::int64_t former = 0;
         const double before = length;
         if (!extendedBy(c, &atFront, &former)) continue;
         extended = true;
@@ -175,9 +175,9 @@ void TMChain::extend(EventPump& pump, bool& cancelled, std::unique_ptr<TMChain>&
     if (!extended && (!best || length > best->length)) best = std::make_unique<TMChain>(*this);
 }
 
-bool TMChain::extendedBy(TMNode* c, bool* atFront, std::int32_t* formerId) {
+bool TMChain::extendedBy(TMNode* c, bool* atFront, std::int64_t* formerId) {
     if (inChain[c->index]) return false;
-    const std::int32_t s = c->shape->startId, e = c->shape->endId;
+    const std::int64_t s = c->shape->startId, e = c->shape->endId;
     if (s != frontId && e != frontId && s != backId && e != backId) return false;
     if (s == frontId || e == frontId) {
         *atFront = true;
@@ -195,7 +195,7 @@ bool TMChain::extendedBy(TMNode* c, bool* atFront, std::int32_t* formerId) {
     return true;
 }
 
-void TMChain::retract(bool atFront, std::int32_t formerId) {
+void TMChain::retract(bool atFront, std::int64_t formerId) {
     TMNode* c = atFront ? nodes.front() : nodes.back();
     if (atFront) {
         nodes.pop_front();
@@ -254,7 +254,7 @@ std::vector<StreetShape>* TourMarkerData::longestParts(QProgressDialog* dialog) 
 
     // Connected parts over shared node ids.
     for (TMShape* s : list) s->visited = false;
-    std::multimap<std::int32_t, TMShape*> ends;
+    std::multimap<std::int64_t, TMShape*> ends;
     for (TMShape* s : list) {
         ends.emplace(s->startId, s);
         ends.emplace(s->endId, s);
@@ -277,7 +277,7 @@ std::vector<StreetShape>* TourMarkerData::longestParts(QProgressDialog* dialog) 
         while (!open.empty()) {
             TMShape* z = open.top();
             open.pop();
-            for (const std::int32_t id : {z->startId, z->endId})
+            for (const std::int64_t id : {z->startId, z->endId})
                 for (auto [a, b] = ends.equal_range(id); a != b; ++a)
                     if (!a->second->visited) {
                         part->addShape(*a->second);

@@ -3,9 +3,9 @@
 
 #include "gui/KorvanGUI/FlightManager.h"
 
-#include "gui/TiravelGUI/Win3D.h"
+#include "gui/Views/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/WGlidora.h"
+#include "gui/Views/WGlidora.h"
 #include "render/Camera.h"
 #include "render/DispOpenGL.h"
 #include "render/Viewer.h"

@@ -3,7 +3,7 @@
 #include "app/startup/IdleLoop.h"
 #include "glidora/ProgramPorts.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -67,6 +67,10 @@ std::vector<P2D> decodeShape(SQLDataSet* set, int column) {
     return shape.points();
 }
 
+// Two positions closer than this (in map units, metres) count as one spot:
+// more than the rounding of single-precision coordinates below 10^7.
+constexpr double kSameSpot = 1.0;
+
 const char* kDefaultStreet = "FeatureStreetR";
 const char* kDefaultCells = "FeatureStreetR_TreeID";
 const char* kDefaultNodes = "FeatureStreetSpecialR";
@@ -970,10 +974,13 @@ std::int32_t DBLoader::addVirtual(const P2D& position, std::int32_t edge, Virtua
             record.length > 0 && std::isfinite(record.length) ? h.length / record.length : 0.0;
         h.gainForward = truncated(share * record.gainForward);
         h.gainBackward = truncated(share * record.gainBackward);
-        // A half of no length joins the split point to a node at the same
-        // place: it runs both ways, or a route from (or to) a node on a
-        // one-way edge could not leave (or reach) it by its other edges.
-        if (h.length == 0.0) h.direction = 0;
+        // A half of (almost) no length joins the split point to a node at
+        // the same place: it runs both ways, or a route from (or to) a node
+        // on a one-way edge could not leave (or reach) it by its other
+        // edges. Shapes are stored in single precision, so a position taken
+        // at a node lies up to a few decimetres off its edge's end point
+        // where the coordinates run into the millions.
+        if (polylineLength(part) < kSameSpot) h.direction = 0;
         if (first) {
             h.endNode = slot.node;
             h.endX = position.x;

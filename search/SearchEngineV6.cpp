@@ -10,6 +10,7 @@
 #include "features/FeatureLog.h"
 #include "features/FeatureManager.h"
 #include "search/SearchEngine.h"
+#include "UtilsLib/Latin1Text.h"
 #include "UtilsLib/SQLiteConnection.h"
 
 SearchEngineEventV6::SearchEngineEventV6(int requestType, int requestId)
@@ -159,6 +160,9 @@ int SearchEngineV6::enqueue(SearchRequestV6* request) {
 bool SearchEngineV6::queueOrCollect(unsigned* requestId, std::unique_ptr<SearchRequestV6> request) {
     if (!requestId) return false;
     if (*requestId != 0) return false;  // collecting is done by the caller's takeResult
+    // Typed letters outside Latin-1 are searched as the names were stored.
+    request->text = latin1Folded(request->text);
+    request->text2 = latin1Folded(request->text2);
     if (openConnection()) {
         *requestId = static_cast<unsigned>(enqueue(request.release()));
         return false;

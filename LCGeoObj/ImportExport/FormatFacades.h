@@ -41,8 +41,6 @@ private:
 
 // ---- Registration point of the KML/KMZ format ---------------------------------------
 // The KML/KMZ rows (import 2 and 10, export 2 and 9) create their format
-// object through this function. Its definition belongs to the KML format's
-// source; until that exists, KmlFormatPlaceholder.cpp defines it to return
-// null and those rows report "not available" (false, last error 50). The KML
-// branch deletes KmlFormatPlaceholder.cpp when it adds its definition.
+// object through this function; it is defined beside the KML format
+// (KMLFormatReader.cpp).
 BaseFormat* createKmlFormat();

@@ -23,10 +23,10 @@
 #include "bench/gui/ViewBenchSupport.h"
 #include "bench/support/BenchSupport.h"
 #include "coords/CoordManager.h"
-#include "gui/PrintLayout.h"
-#include "gui/PrintMapRender.h"
-#include "gui/PrintPainting.h"
-#include "gui/Viewer2D.h"
+#include "gui/Printing/PrintLayout.h"
+#include "gui/Printing/PrintMapRender.h"
+#include "gui/Printing/PrintPainting.h"
+#include "gui/Views/Viewer2D.h"
 #include "render/DispManager.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "app/Product.h"
 #include "bench/gui/ViewBenchSupport.h"
 #include "bench/support/BenchSupport.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 #include "render/DispManager.h"
 #include "render/GLFormat.h"
 #include "terrain/lod/QuadTreeMediator.h"

@@ -18,7 +18,7 @@
 #include "bench/gui/ViewBenchSupport.h"
 #include "bench/support/BenchSupport.h"
 #include "coords/CoordManager.h"
-#include "gui/WGlidora.h"
+#include "gui/Views/WGlidora.h"
 #include "render/DispOpenGL.h"
 #include "terrain/lod/QuadTreeMediator.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "coords/CoordManager.h"
-#include "gui/Viewer2D.h"
-#include "gui/WGlidora.h"
+#include "gui/Views/Viewer2D.h"
+#include "gui/Views/WGlidora.h"
 
 namespace {
 // Half the side of the square the field-of-view wedges are drawn in.

@@ -30,7 +30,7 @@
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "features/TourMarker.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 
 namespace {
 

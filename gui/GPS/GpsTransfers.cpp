@@ -5,7 +5,7 @@
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "app/Prompt.h"
-#include "gui/GuiHelpers.h"
+#include "gui/Widgets/GuiHelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -11,8 +11,8 @@
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
 #include "gui/GPS/GpsTransfers.h"
-#include "gui/GuiHelpers.h"
-#include "gui/Viewer2D.h"
+#include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/Viewer2D.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

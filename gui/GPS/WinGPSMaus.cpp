@@ -8,8 +8,8 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
-#include "gui/GuiHelpers.h"
-#include "gui/Viewer2D.h"
+#include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/Viewer2D.h"
 
 #include <QDateTime>
 

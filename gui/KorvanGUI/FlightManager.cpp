@@ -3,7 +3,7 @@
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/ViewHooks.h"
 #include "coords/CoordManager.h"
-#include "gui/WGlidora.h"
+#include "gui/Views/WGlidora.h"
 #include "render/Camera.h"
 #include "render/DispOpenGL.h"
 

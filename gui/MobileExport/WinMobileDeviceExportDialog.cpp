@@ -12,7 +12,7 @@
 #include "coords/CoordManager.h"
 #include "gui/MobileExport/MapCutoutExporter.h"
 #include "gui/MobileExport/WinMobileExportDirectoryTrees.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -9,7 +9,7 @@
 // to its mobile slot; it hands it its mobile action, which the window
 // unchecks when it goes. GUI thread only.
 
-#include "gui/EnhDialog.h"
+#include "gui/Widgets/EnhDialog.h"
 #include "ui_GUI_MobileSelect.h"
 
 #include <QPointer>

@@ -9,9 +9,9 @@
 #include "app/Prompt.h"
 #include "gui/Properties/WinRoutingPathProperties.h"
 #include "gui/Routing/WinRouting.h"
-#include "gui/TiravelGUI/ViewPictures.h"
+#include "gui/Views/ViewPictures.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/WGlidora.h"
+#include "gui/Views/WGlidora.h"
 #include "render/DispOpenGL.h"
 #include "render/ProjectiveCamera.h"
 

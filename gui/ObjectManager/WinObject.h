@@ -95,7 +95,7 @@ public:
     void setSelectionHandling(bool on) { selectionHandling_ = on; }
     LCGeoObject* objectToPaste() const { return objectToPaste_; }
 
-    // ---- the surrounding panels (stand-ins until their subsystems exist)
+    // ---- the surrounding panels
     WinObjectProperties* propertyPanel() const { return propertyPanel_; }
     // The main window's routing panel, which this window calls directly;
     // none without a main window.

@@ -15,7 +15,7 @@
 #include "gui/ObjectManager/TourExport.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/WGlidora.h"
+#include "gui/Views/WGlidora.h"
 #include "render/Camera.h"
 #include "render/ProjectiveCamera.h"
 #include "render/Viewer.h"

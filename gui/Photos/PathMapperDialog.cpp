@@ -7,7 +7,7 @@
 #include "app/Prompt.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/TiravelGUI/YesAllDialog.h"
+#include "gui/Widgets/YesAllDialog.h"
 #include "photos/PathMapper.h"
 
 #include <QStandardItemModel>

@@ -6,10 +6,10 @@
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
-#include "gui/GuiHelpers.h"
-#include "gui/TiravelGUI/Win2D.h"
+#include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/Win2D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 #include "photos/Diashow.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "gui/Profile/ScrollZoomer.h"
 #include "gui/Profile/WinProfileSelektor.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -475,7 +475,10 @@ void WinProfile::layoutCharts() {
     sizes << 10;
     m_splitter->setSizes(sizes);
     scrollViewDiagramme->widget()->resize(chartSize);
-    m_entryBox->resize(scrollViewAuswahl->width() - 20, int(m_lines.size()) * 180 + 10);
+    // Each entry as high as its rows ask and never narrower than its texts,
+    // whatever the font (the view scrolls).
+    m_entryBox->resize(std::max(scrollViewAuswahl->width() - 20, m_entryBox->minimumSizeHint().width()),
+                       std::max(10, m_entryBox->sizeHint().height()));
     m_laying = false;
 }
 

@@ -10,7 +10,7 @@
 #include "gui/Profile/ProfilePicker.h"
 #include "gui/Profile/ScrollZoomer.h"
 #include "gui/Profile/WinProfileSelektor.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 
 #include <qcustomplot.h>
 

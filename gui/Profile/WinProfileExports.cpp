@@ -8,11 +8,11 @@
 #include "LCGeoObj/Profile/ProfileData.h"
 #include "app/Prompt.h"
 #include "geometry/core/NumberText.h"
-#include "gui/GuiHelpers.h"
+#include "gui/Widgets/GuiHelpers.h"
 #include "gui/Profile/NQwtPlot.h"
 #include "gui/Profile/ProfileCurve.h"
 #include "gui/Profile/WinProfileSelektor.h"
-#include "gui/SharedPrinter.h"
+#include "gui/Printing/SharedPrinter.h"
 
 #include <QApplication>
 #include <QClipboard>

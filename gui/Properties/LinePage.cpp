@@ -5,7 +5,7 @@
 #include "LCGeoObj/PathEditLogic.h"
 #include "gui/ObjectManager/WinLockButton.h"
 #include "gui/ObjectManager/WinPathPointEdit.h"
-#include "gui/TiravelGUI/SmallWidgets.h"
+#include "gui/Widgets/SmallWidgets.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 
 #include <QAction>

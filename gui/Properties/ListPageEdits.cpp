@@ -7,7 +7,7 @@
 #include "geometry/core/KexUtils.h"
 #include "gui/ObjectManager/WinLockButton.h"
 #include "gui/Properties/ValueWidgets.h"
-#include "gui/TiravelGUI/SmallWidgets.h"
+#include "gui/Widgets/SmallWidgets.h"
 
 #include <QSignalBlocker>
 #include <QUndoStack>

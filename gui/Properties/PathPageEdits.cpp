@@ -10,7 +10,7 @@
 #include "geometry/core/KexUtils.h"
 #include "gui/ObjectManager/WinAnnotationsProperties.h"
 #include "gui/ObjectManager/WinLockButton.h"
-#include "gui/TiravelGUI/SmallWidgets.h"
+#include "gui/Widgets/SmallWidgets.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -9,9 +9,9 @@
 #include "gui/ObjectManager/WinAnnotationsProperties.h"
 #include "gui/ObjectManager/WinLockButton.h"
 #include "gui/Properties/WinSliderEx.h"
-#include "gui/TiravelGUI/SmallWidgets.h"
+#include "gui/Widgets/SmallWidgets.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/WinCoordinateWidget.h"
+#include "gui/Widgets/WinCoordinateWidget.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "LCGeoObj/POI.h"
 #include "gui/ObjectManager/WinLockButton.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/WinCoordinateWidget.h"
+#include "gui/Widgets/WinCoordinateWidget.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "LCGeoObj/POI.h"
 #include "gui/ObjectManager/WinLockButton.h"
 #include "gui/Properties/ValueWidgets.h"
-#include "gui/TiravelGUI/SmallWidgets.h"
+#include "gui/Widgets/SmallWidgets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,11 +7,11 @@
 #include "app/Prompt.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
-#include "gui/GuiHelpers.h"
+#include "gui/Widgets/GuiHelpers.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/TiravelGUI/WinVectorSelector.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 #include "routing/RoutingEngine.h"
 #include "search/SearchEngineV6.h"
 

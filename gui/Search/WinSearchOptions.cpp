@@ -1,7 +1,7 @@
 #include "gui/Search/WinSearchOptions.h"
 
 #include "coords/CoordManager.h"
-#include "gui/GuiHelpers.h"
+#include "gui/Widgets/GuiHelpers.h"
 #include "gui/Search/SearchPanelSupport.h"
 #include "gui/Search/WinSearchV2.h"
 #include "gui/TiravelGUI/WinVectorSelector.h"

@@ -1,11 +1,12 @@
 #include "gui/Search/WinSearchV2.h"
 
+#include "UtilsLib/Latin1Text.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "app/ConfigManager.h"
 #include "app/Prompt.h"
 #include "app/VersionControl.h"
 #include "coords/CoordManager.h"
-#include "gui/GuiHelpers.h"
+#include "gui/Widgets/GuiHelpers.h"
 #include "gui/Search/WinSearchOptions.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "search/SearchEngine.h"
@@ -143,7 +144,8 @@ SearchParameters* WinSearchV2::buildSearchParameters() const {
 // --- Searches ------------------------------------------------------------------------
 
 QByteArray WinSearchV2::engineText(const QString& text) {
-    QString t = text;
+    // Letters outside Latin-1 as the names were stored.
+    QString t = latin1Folded(text);
     t.replace(QChar(0xDF), QStringLiteral("SS"));
     return t.toUpper().toLatin1();
 }
@@ -409,6 +411,8 @@ void WinSearchV2::slotShowSearchOptions(bool on) {
     }
     QToolButton* button = SearchBoxes->currentWidget() == pageCityPOI ? tbSearchOptions : tbSearchOptions_2;
     const QPoint corner = button->mapTo(this, QPoint(button->width(), button->height()));
+    // As large as its texts ask, whatever the font.
+    options_->adjustSize();
     options_->move(std::max(0, corner.x() - options_->width()), corner.y());
     options_->show();
     options_->raise();
@@ -421,6 +425,7 @@ void WinSearchV2::slotExtShowSearchOptions(bool on) {
         return;
     }
     const QPoint corner = tbExtSearch->mapTo(this, QPoint(tbExtSearch->width(), tbExtSearch->height()));
+    filterWidget_->adjustSize();
     filterWidget_->move(std::max(0, corner.x() - filterWidget_->width()), corner.y());
     filterWidget_->show();
     filterWidget_->raise();

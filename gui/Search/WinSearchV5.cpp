@@ -8,7 +8,7 @@
 #include "app/mapservices/LCRemoteService.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
-#include "gui/GuiHelpers.h"
+#include "gui/Widgets/GuiHelpers.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/TiravelGUI/WinVectorSelector.h"
 #include "search/SearchEngineV6.h"

@@ -8,8 +8,8 @@
 #include "LCGeoObj/PathPoint.h"
 #include "UtilsLib/QtUndoStack.h"
 #include "coords/CoordManager.h"
-#include "gui/GuiHelpers.h"
-#include "gui/TiravelGUI/Win2D.h"
+#include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/Win2D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "render/search/SearchMarkManager.h"
 

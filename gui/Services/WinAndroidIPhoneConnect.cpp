@@ -96,13 +96,14 @@ QString WinAndroidIPhoneConnect::text(int id, int n) const {
 void WinAndroidIPhoneConnect::startConnect() {
     if (firstStart_) {
         firstStart_ = false;
-        // The help button waits outside for 7.2 s, then slides in.
+        // The help button waits outside for 7.2 s, then slides in below the
+        // progress bar (whole inside the page).
         animation_ = new QPropertyAnimation(buttonNoConnect, "pos", this);
         animation_->setDuration(8000);
-        animation_->setKeyValueAt(0.0, QPoint(-300, 160));
-        animation_->setKeyValueAt(0.9, QPoint(-300, 160));
-        animation_->setKeyValueAt(0.98, QPoint(13, 160));
-        animation_->setKeyValueAt(1.0, QPoint(9, 160));
+        animation_->setKeyValueAt(0.0, QPoint(-300, kHelpButtonY));
+        animation_->setKeyValueAt(0.9, QPoint(-300, kHelpButtonY));
+        animation_->setKeyValueAt(0.98, QPoint(13, kHelpButtonY));
+        animation_->setKeyValueAt(1.0, QPoint(9, kHelpButtonY));
     }
     QPointer<WinAndroidIPhoneConnect>& active = activeDialog();
     if (active && active != this)

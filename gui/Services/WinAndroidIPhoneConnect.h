@@ -24,6 +24,8 @@ class WinAndroidIPhoneConnect : public QWidget, public Ui_GUI_AndroidIPhoneConne
 public:
     // The pages of the stacked widget.
     enum Page { SearchPage = 0, ConnectingPage = 1, CodePage = 2, ChoicePage = 3 };
+    // Where the help button of the search page ends when it has slid in.
+    static constexpr int kHelpButtonY = 110;
 
     // `link` null: Connection::instance().
     explicit WinAndroidIPhoneConnect(Connection* link = nullptr, QWidget* parent = nullptr);

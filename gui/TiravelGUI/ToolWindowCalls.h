@@ -1,10 +1,8 @@
 #pragma once
-// Calls an operation of a tool window by its name. Several tool windows of
-// the main window are still placeholders of subsystems that are not part of
-// the program yet; such a window lacks the operation, and the call is noted
-// on it instead (toolWindowCalls), so the main window is wired once and its
-// commands can be checked for reaching the window. A window that offers the
-// operation as a slot or invokable gets the call directly.
+// Calls an operation of a tool window by its name. A window that offers the
+// operation as a slot or invokable gets the call directly; a window that
+// lacks it gets the call noted on it instead (toolWindowCalls), so the
+// commands can be checked for reaching their window.
 //
 //   callToolWindow(routing, "slotEndRouting");
 //   callToolWindow(exportDialog, "startExport", 2, 2, 0);

@@ -5,7 +5,7 @@
 // member under its object name. The form makes no signal connections.
 
 #include "gui/KorvanGUI/RibbonWidgets.h"
-#include "gui/TiravelGUI/SmallWidgets.h"
+#include "gui/Widgets/SmallWidgets.h"
 
 #include <QAction>
 #include <QHBoxLayout>

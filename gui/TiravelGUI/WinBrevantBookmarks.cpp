@@ -16,10 +16,10 @@
 #include "coords/CoordManager.h"
 #include "geometry/core/BBox2D.h"
 #include "gui/KorvanGUI/WinEditBookmarks.h"
-#include "gui/TiravelGUI/Win2D.h"
-#include "gui/TiravelGUI/Win3D.h"
-#include "gui/Viewer2D.h"
-#include "gui/WGlidora.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Win3D.h"
+#include "gui/Views/Viewer2D.h"
+#include "gui/Views/WGlidora.h"
 #include "render/DispOpenGL.h"
 
 #include <QMenu>

@@ -16,8 +16,8 @@
 #include "gui/Services/TourList.h"
 #include "gui/Services/WinCloudLogin.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
-#include "gui/TiravelGUI/Win2D.h"
-#include "gui/TiravelGUI/Win3D.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Win3D.h"
 #include "render/RenderBlocker.h"
 #include "services/CloudConnection.h"
 

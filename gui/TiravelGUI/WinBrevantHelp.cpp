@@ -13,9 +13,9 @@
 #include "app/Prompt.h"
 #include "app/Updater.h"
 #include "app/WinAbout.h"
-#include "gui/GuiHelpers.h"
+#include "gui/Widgets/GuiHelpers.h"
 #include "gui/TiravelGUI/OutsidePrograms.h"
-#include "gui/TiravelGUI/SmallWidgets.h"
+#include "gui/Widgets/SmallWidgets.h"
 #include "gui/TiravelGUI/WinAssistant.h"
 
 #include <QDir>

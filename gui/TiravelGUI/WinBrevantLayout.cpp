@@ -14,9 +14,9 @@
 #include "app/Prompt.h"
 #include "app/WinOptions.h"
 #include "features/FeatureManager.h"
-#include "gui/GuiHelpers.h"
-#include "gui/TiravelGUI/Win2D.h"
-#include "gui/TiravelGUI/Win3D.h"
+#include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Win3D.h"
 #include "gui/TiravelGUI/WinVectorSelector.h"
 
 #include <QAction>

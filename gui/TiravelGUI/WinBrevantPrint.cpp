@@ -3,14 +3,14 @@
 
 #include <QPrinter>
 
-#include "gui/SharedPrinter.h"
-#include "gui/TiravelGUI/ViewPictures.h"
-#include "gui/TiravelGUI/Win2D.h"
-#include "gui/TiravelGUI/Win3D.h"
+#include "gui/Printing/SharedPrinter.h"
+#include "gui/Views/ViewPictures.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/TiravelGUI/WinPrintDialog.h"
-#include "gui/WPrintPath.h"
-#include "gui/WPrintPoster.h"
+#include "gui/Printing/WinPrintDialog.h"
+#include "gui/Printing/WPrintPath.h"
+#include "gui/Printing/WPrintPoster.h"
 
 void WinBrevant::createPrintWindows() {
     printer_ = std::make_unique<QPrinter>(QPrinter::PrinterResolution);

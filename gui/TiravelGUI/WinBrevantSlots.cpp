@@ -1,12 +1,11 @@
-// The main window's slots whose commands belong to the ribbon commands,
-// project handling, window layouts, help, bookmarks, the tutorial assistant
-// and the relays. Each is filled in with its command; until then it does
-// nothing.
+// The main window's slots that the ribbon and the views connect but that do
+// nothing here, and the signatures of the slots the ribbon and the relays
+// connect to (requiredSlots; the constructor checks that each exists).
 
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
-#include "gui/TiravelGUI/Win3D.h"
-#include "gui/WSunlight.h"
+#include "gui/Views/Win3D.h"
+#include "gui/Views/WSunlight.h"
 
 #include <QSignalBlocker>
 

@@ -6,10 +6,10 @@
 
 #include "app/Prompt.h"
 #include "app/WinStartInfo.h"
-#include "gui/TiravelGUI/Win2D.h"
-#include "gui/TiravelGUI/Win3D.h"
-#include "gui/Viewer2D.h"
-#include "gui/WGlidora.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Win3D.h"
+#include "gui/Views/Viewer2D.h"
+#include "gui/Views/WGlidora.h"
 #include "render/DispOpenGL.h"
 #include "services/VelmarFacade2.h"
 

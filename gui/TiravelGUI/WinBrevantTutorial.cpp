@@ -9,7 +9,7 @@
 #include "app/Product.h"
 #include "app/ProgramFiles.h"
 #include "gui/Profile/WinProfile.h"
-#include "gui/TiravelGUI/Win3D.h"
+#include "gui/Views/Win3D.h"
 #include "gui/TiravelGUI/WinAssistant.h"
 
 #include <QApplication>

@@ -9,12 +9,12 @@
 #include "app/Product.h"
 #include "coords/CoordManager.h"
 #include "LCGeoObj/POI.h"
-#include "gui/GuiHelpers.h"
+#include "gui/Widgets/GuiHelpers.h"
 #include "gui/KorvanGUI/RibbonWidgets.h"
-#include "gui/TiravelGUI/Win2D.h"
-#include "gui/TiravelGUI/Win3D.h"
-#include "gui/Viewer2D.h"
-#include "gui/WGlidora.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Win3D.h"
+#include "gui/Views/Viewer2D.h"
+#include "gui/Views/WGlidora.h"
 
 #include <QMenu>
 

@@ -9,7 +9,7 @@
 #include "LCGeoObj/GeoObjectManager.h"
 #include "app/ConfigManager.h"
 #include "features/FeatureManager.h"
-#include "gui/GuiHelpers.h"
+#include "gui/Widgets/GuiHelpers.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "render/streets/StreetDesign.h"
 #include "render/streets/StreetShape.h"
 #include "tests/features/FeatureFixture.h"
+#include "tests/features/MapDrawing.h"
 #include "tests/render/GLTestSupport.h"
 #include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
@@ -38,7 +39,7 @@
 
 namespace {
 
-constexpr int kSide = 400;
+constexpr int kSide = test::kMapSide;
 
 // Pixels whose largest channel difference exceeds 16, as a fraction.
 double offPixels(const QImage& a, const QImage& b) {
@@ -94,57 +95,14 @@ protected:
         ASSERT_TRUE(ok_);
         gl_ = std::make_unique<test::GLTarget>(kSide, kSide);
         ASSERT_TRUE(gl_->ok());
-        FeatureManager* m = FeatureManager::instance();
-        m->setLoaderPaused(false);
-        m->evictAllCells();
-        m->closeDatabase();
-        m->setDataFolder(QString::fromStdString(dir_->path()));
-        ASSERT_TRUE(m->readConfig());
-        ASSERT_TRUE(m->openDatabase());
-        FeatureDesignManager::instance()->reload();
-        for (int t = 1; t <= 19; ++t) m->setStreetTypeVisible(t, true);
-        for (const POICategory& c : m->poiCategories().categories)
-            for (const POICategory& s : c.children) m->setPOITypeVisible(s.subType, true);
-        m->setStreetNamesVisible(true);
-        m->setCityNamesVisible(true);
-        CoordManager::instance()->origin2D = m->bbox().min;
+        ASSERT_TRUE(test::openForDrawing(QString::fromStdString(dir_->path())));
         clearStreetLabels();
     }
     void TearDown() override { CoordManager::instance()->origin2D = P2D(0, 0); }
 
-    // An orthographic 2D camera over the box (grid coordinates).
-    void camera2D(const BBox2D& box) {
-        const P2D o = CoordManager::instance()->origin2D;
-        glViewport(0, 0, kSide, kSide);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(box.min.x - o.x, box.max.x - o.x, box.min.y - o.y, box.max.y - o.y, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0.95f, 0.95f, 0.9f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        // 24-pixel icons, names about 10 pixels high
-        const double mpp = box.width() / kSide;
-        FeatureManager::setViewScale(60.0 * mpp);
-        FeatureManager::setZoomLevel(100.0);
-    }
-    // One frame of the layer over a view as printing draws it: the loader
-    // paused, the cells of the view loaded at once.
-    QImage pausedFrame(const BBox2D& view) {
-        FeatureManager* m = FeatureManager::instance();
-        m->setViewBox(view);
-        m->setLoaderPaused(true);
-        m->updateDrawList(view, 96);
-        camera2D(view);
-        m->draw();
-        glFinish();
-        return gl_->image();
-    }
-    // The map pixel of a grid position.
-    QPoint pixelOf(const BBox2D& box, const P2D& p) const {
-        return QPoint(int((p.x - box.min.x) / box.width() * kSide),
-                      kSide - 1 - int((p.y - box.min.y) / box.height() * kSide));
-    }
+    void camera2D(const BBox2D& box) { test::camera2D(box); }
+    QImage pausedFrame(const BBox2D& view) { return test::pausedFrame(*gl_, view); }
+    QPoint pixelOf(const BBox2D& box, const P2D& p) const { return test::pixelOf(box, p); }
 
     static test::TempDir* dir_;
     static bool ok_;
@@ -431,45 +389,11 @@ ChooserState demoChooser() {
     return s;
 }
 
-// Points at a quarter, a half and three quarters of a way's longest piece
-// inside a box (shrunk by a margin); false when no piece of at least 30
-// units lies there.
-bool piecesInside(const TownWay& w, const BBox2D& box, std::vector<P2D>& at) {
-    const BBox2D inner(P2D(box.min.x + 0.05 * box.width(), box.min.y + 0.05 * box.height()),
-                       P2D(box.max.x - 0.05 * box.width(), box.max.y - 0.05 * box.height()));
-    double longest = 30.0;
-    at.clear();
-    for (size_t i = 1; i < w.points.size(); ++i) {
-        const P2D& a = w.points[i - 1];
-        const P2D& b = w.points[i];
-        const double len = std::hypot(b.x - a.x, b.y - a.y);
-        std::vector<P2D> in;
-        for (double f : {0.25, 0.5, 0.75}) {
-            const P2D m(a.x + f * (b.x - a.x), a.y + f * (b.y - a.y));
-            if (inner.contains(m)) in.push_back(m);
-        }
-        if (in.size() == 3 && len > longest) longest = len, at = in;
-    }
-    return !at.empty();
-}
+using test::SeenLabels;
 
-// Records the labels the layer writes and draws and measures them as the
-// program does.
-class SeenLabels : public FeatureLabelSink {
-public:
-    SeenLabels() { FeatureText::setLabelSink(this); }
-    ~SeenLabels() override { FeatureText::setLabelSink(nullptr); }
-    SeenLabels(const SeenLabels&) = delete;
-    SeenLabels& operator=(const SeenLabels&) = delete;
-    void drawLabel(const TextLabelParams& label) override {
-        texts.insert(label.text);
-        TextLabelRenderer::instance()->drawLabel(label);
-    }
-    void measureText(const QString& text, double size, double& width, double& height, int style) override {
-        TextLabelRenderer::instance()->measureText(text, size, width, height, style);
-    }
-    std::set<QString> texts;
-};
+bool piecesInside(const TownWay& w, const BBox2D& box, std::vector<P2D>& at) {
+    return test::piecesInside(w.points, box, at);
+}
 
 class TownAsRead : public DemoDrawing {
 protected:
@@ -479,11 +403,8 @@ protected:
         const P2D c((b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2);
         return BBox2D(P2D(c.x - width / 2, c.y - width / 2), P2D(c.x + width / 2, c.y + width / 2));
     }
-    // Whether a street was painted at a grid position: the pixel is not the
-    // background (camera2D clears to a light grey).
     bool painted(const QImage& picture, const BBox2D& view, const P2D& p) const {
-        const QColor c = picture.pixelColor(pixelOf(view, p));
-        return std::abs(c.red() - 242) > 6 || std::abs(c.green() - 242) > 6 || std::abs(c.blue() - 230) > 6;
+        return test::painted(picture, view, p);
     }
 };
 

@@ -15,7 +15,7 @@
 #include "app/startup/WLoading.h"
 #include "glidora/ProgramPorts.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/WGLQt.h"
+#include "gui/Views/WGLQt.h"
 #include "render/DispOpenGL.h"
 #include "render/Simple2D.h"
 #include "render/Viewer.h"

@@ -2,7 +2,7 @@
 #include "app/Product.h"
 #include "app/Prompt.h"
 #include "gui/TiravelGUI/OutsidePrograms.h"
-#include "gui/TiravelGUI/SmallWidgets.h"
+#include "gui/Widgets/SmallWidgets.h"
 #include "tests/gui/MainWindowTestSupport.h"
 
 #include <QDesktopServices>

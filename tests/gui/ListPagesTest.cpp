@@ -10,7 +10,7 @@
 #include "gui/Properties/ValueWidgets.h"
 #include "gui/Properties/WinPOIListProperties.h"
 #include "gui/Properties/WinPathListProperties.h"
-#include "gui/TiravelGUI/SmallWidgets.h"
+#include "gui/Widgets/SmallWidgets.h"
 #include "tests/gui/ObjCmdTestSupport.h"
 
 #include <QSignalSpy>

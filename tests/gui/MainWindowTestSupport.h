@@ -4,7 +4,7 @@
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/WGlidora.h"
+#include "gui/Views/WGlidora.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ProductTestSupport.h"
 #include "tests/gui/View2DTestSupport.h"

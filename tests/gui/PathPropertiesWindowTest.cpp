@@ -15,9 +15,9 @@
 #include "gui/Properties/WinObjectProperties.h"
 #include "gui/Properties/WinPathProperties.h"
 #include "gui/Properties/WinPolygonProperties.h"
-#include "gui/TiravelGUI/Win2D.h"
+#include "gui/Views/Win2D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 #include "tests/gui/MainWindowTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "LCGeoObj/Profile/ProfileData.h"
 #include "app/ConfigManager.h"
 #include "app/Prompt.h"
-#include "gui/SharedPrinter.h"
+#include "gui/Printing/SharedPrinter.h"
 #include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ObjectManagerSupport.h"

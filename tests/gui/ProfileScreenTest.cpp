@@ -8,8 +8,8 @@
 #include "gui/Profile/NQwtPlot.h"
 #include "gui/Profile/WinProfile.h"
 #include "gui/Profile/WinProfileSelektor.h"
-#include "gui/TiravelGUI/Win2D.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Viewer2D.h"
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"

@@ -1,5 +1,5 @@
 // The ribbon's commands and the main window's relays, on the main window with
-// placeholder tool windows (the calls they cannot carry out are noted on them).
+// its tool windows (a call a window cannot carry out is noted on it).
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/PathEditLogic.h"
@@ -16,10 +16,10 @@
 #include "gui/Services/TourList.h"
 #include "gui/Services/WinCloudLogin.h"
 #include "gui/TiravelGUI/ToolWindowCalls.h"
-#include "gui/TiravelGUI/Win2D.h"
-#include "gui/TiravelGUI/Win3D.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 #include "routing/RoutingEngine.h"
 #include "services/CloudConnection.h"
 #include "tests/gui/CloudTestSupport.h"
@@ -62,7 +62,7 @@ const char* const kObjectActions[] = {
     "editFocus3DAction",
 };
 
-// What the commands leave on the stand-ins: the calls noted on the tool
+// What the commands leave on the tool windows: the calls noted on the tool
 // windows ("WinRouting: slotDeleteSelectedPoint", "line page: slotFilter")
 // and the object manager's triggered actions ("fileImportAction").
 class Effects {
@@ -115,7 +115,7 @@ TEST_F(RibbonCommands, ActOnlyWhileEnabledOnTheirTab) {
         LCButton* button;
         Slot slot;
         int tab;
-        const char* effect;  // null: nothing to see on the placeholders
+        const char* effect;  // null: nothing to see on the tool windows
         QWidget* page;       // the tool box's page afterwards, or null
     } rows[] = {
         {w->tb_file_project_new, &WinBrevant::slot_file_project_new, 0, nullptr, nullptr},

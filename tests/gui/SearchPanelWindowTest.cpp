@@ -3,8 +3,8 @@
 // and the 3D view to it.
 #include "gui/Search/WinSearchV5.h"
 
-#include "gui/GuiHelpers.h"
-#include "gui/WGlidora.h"
+#include "gui/Widgets/GuiHelpers.h"
+#include "gui/Views/WGlidora.h"
 #include "render/DispOpenGL.h"
 #include "tests/gui/MainWindowTestSupport.h"
 #include "tests/gui/SearchTestSupport.h"

@@ -109,7 +109,7 @@ TEST_F(TourMarkerTest, JoinPassesMeetOnlyWhereTwoSegmentsMeet) {
     load(marker, cases[0].segs);
     marker.joinAll();
     const TMShape* line = marker.data()->list[0];
-    EXPECT_EQ(std::minmax(line->startId, line->endId), std::minmax(1, 4));
+    EXPECT_EQ(std::minmax(line->startId, line->endId), std::minmax<std::int64_t>(1, 4));
 }
 
 TEST_F(TourMarkerTest, RankingByLengthPutsTheLaterOfEqualShapesFirst) {
@@ -290,6 +290,48 @@ TEST_F(DemoRoutes, TheHikingRouteLoadsWithItsBranchAndGap) {
     m.showRelation(bw);
     EXPECT_EQ(m.data()->pendingId, std::uint32_t(bw));
     EXPECT_EQ(m.segmentCount(), 5);
+}
+
+// Node ids of current extracts need more than 32 bits: segments that meet at
+// node 2^32 + 7 join there, and the segment at node 7 stays apart from them
+// (its own pair joins at node 11).
+TEST_F(DemoRoutes, SegmentsJoinByTheirWholeNodeIds) {
+    const std::int64_t high = (std::int64_t(1) << 32) + 7;
+    {
+        SQLiteConnection db;
+        db.setPath((dir_->path() + "/Features/FeatureData.dbc").c_str());
+        ASSERT_TRUE(db.open());
+        std::unique_ptr<SQLPreparedCommand> street(
+            db.prepare("INSERT INTO FeatureStreet (NameID, VecData, OSM_Way_ID, startpoint_id, endpoint_id) "
+                       "VALUES (0,?,?,?,?)"));
+        std::unique_ptr<SQLPreparedCommand> member(db.prepare("INSERT INTO RelationMember VALUES (4242, ?)"));
+        ASSERT_TRUE(street && member);
+        const struct { std::int64_t from, to; } segments[] = {{5, high}, {high, 9}, {7, 11}, {11, 13}};
+        std::int64_t way = 9000000001;
+        for (const auto& s : segments) {
+            StreetShape shape;
+            shape.addPoint(P2D(double(way % 10) * 100, 0));
+            shape.addPoint(P2D(double(way % 10) * 100 + 50, 50));
+            const std::vector<std::uint8_t> blob = shape.toBlob();
+            street->reset();
+            street->bindBlob(0, blob.data(), int(blob.size()));
+            street->bindInt64(1, way);
+            street->bindInt64(2, s.from);
+            street->bindInt64(3, s.to);
+            ASSERT_TRUE(street->execute());
+            member->reset();
+            member->bindInt64(0, way++);
+            ASSERT_TRUE(member->execute());
+        }
+    }
+    TourMarker& m = *manager->tourMarker();
+    m.showRelation(4242);
+    ASSERT_EQ(m.segmentCount(), 4);
+    std::set<std::pair<std::int64_t, std::int64_t>> ends;
+    for (const TMShape* s : m.data()->list) ends.emplace(s->startId, s->endId);
+    EXPECT_TRUE(ends.count({5, high}));
+    m.joinAll();
+    EXPECT_EQ(m.segmentCount(), 2);
 }
 
 TEST_F(DemoRoutes, AStaleResultIsDroppedAndAnEmptyOneEndsTheWait) {

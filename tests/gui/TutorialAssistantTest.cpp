@@ -1,5 +1,5 @@
-#include "gui/TiravelGUI/Win2D.h"
-#include "gui/TiravelGUI/Win3D.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Win3D.h"
 #include "gui/TiravelGUI/WinAssistant.h"
 #include "tests/gui/MainWindowTestSupport.h"
 

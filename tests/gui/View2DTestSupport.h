@@ -21,7 +21,7 @@
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "coords/CoordManager.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 #include "render/DispManager.h"
 #include "render/GLFormat.h"
 #include "terrain/texture/TexData.h"

@@ -9,7 +9,7 @@
 #include "app/UserDatabase.h"
 #include "app/WinOptions.h"
 #include "app/mapservices/RemoteTiles.h"
-#include "gui/TiravelGUI/Win3D.h"
+#include "gui/Views/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/TiravelGUI/WinSelectProjectFile.h"
 #include "tests/gui/MainWindowTestSupport.h"

@@ -11,15 +11,15 @@
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/TiravelGUI/RibbonTable.h"
 #include "gui/Profile/WinProfile.h"
-#include "gui/TiravelGUI/WMinCamera.h"
-#include "gui/TiravelGUI/Win2D.h"
-#include "gui/TiravelGUI/Win3D.h"
+#include "gui/Views/WMinCamera.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Win3D.h"
 #include "gui/TiravelGUI/WinAssistant.h"
 #include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/Viewer2D.h"
-#include "gui/WGlidora.h"
-#include "gui/WPrintPath.h"
-#include "gui/WPrintPoster.h"
+#include "gui/Views/Viewer2D.h"
+#include "gui/Views/WGlidora.h"
+#include "gui/Printing/WPrintPath.h"
+#include "gui/Printing/WPrintPoster.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/MainWindowTestSupport.h"
 #include "tests/gui/View2DTestSupport.h"
@@ -587,7 +587,7 @@ TEST_F(MainWindow, ScreenshotMatchesTheReference) {
 
 #include <QTest>
 
-#include "gui/WGlidora.h"
+#include "gui/Views/WGlidora.h"
 #include "render/DispOpenGL.h"
 #include "tests/support/TestData.h"
 

@@ -23,7 +23,7 @@
 #include "features/FeatureManager.h"
 #include "features/TourMarker.h"
 #include "gui/Features/WinOsmTour.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 #include "tests/LCGeoObj/DemoArea.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ObjectManagerSupport.h"

@@ -1,6 +1,6 @@
 #include "LCGeoObj/GeoObjectManager.h"
-#include "gui/TiravelGUI/Win2D.h"
-#include "gui/TiravelGUI/Win3D.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Win3D.h"
 #include "tests/gui/MainWindowTestSupport.h"
 
 #include "tests/support/TestData.h"

@@ -10,13 +10,13 @@
 #include <memory>
 #include <set>
 
+#include "UtilsLib/Latin1Text.h"
 #include "UtilsLib/SQLiteConnection.h"
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "routing/RoutingLite.h"
 #include "tests/support/TestData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
-#include "tools/featuredb/Latin1Text.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ namespace {
 // D -- E east along "Győri út"; B is used once and is no graph node. A
 // second way named "Chemin des Œillets" runs from C to E over a node the
 // extract lacks (as ways crossing the edge of an extract do): it is no
-// street between them.
+// street between them. A hiking route of a relation id above 2^31 runs
+// along "Łódzka".
 const char kOsm[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <osm version="0.6">
   <node id="5000000001" lat="48.70" lon="9.10"/>
@@ -40,6 +41,8 @@ const char kOsm[] = R"(<?xml version="1.0" encoding="UTF-8"?>
     <tag k="highway" v="residential"/><tag k="name" v="Győri út"/></way>
   <way id="9000000004"><nd ref="5000000003"/><nd ref="7000000000"/><nd ref="4294967301"/>
     <tag k="highway" v="residential"/><tag k="name" v="Chemin des Œillets"/></way>
+  <relation id="3000000005"><member type="way" ref="9000000002" role=""/>
+    <tag k="type" v="route"/><tag k="route" v="hiking"/><tag k="ref" v="H1"/></relation>
 </osm>
 )";
 
@@ -72,7 +75,7 @@ TEST(RoadGraphBuild, NamesInTheirClosestLatin1Form) {
         {"\u041C\u043E\u0441\u043A\u0432\u0430", "Moskva"},
         {"\u2603", "?"},  // no letter: stays unknown
     };
-    for (const auto& c : cases) EXPECT_EQ(featuredb::latin1Of(c.utf8), c.latin1) << c.utf8;
+    for (const auto& c : cases) EXPECT_EQ(latin1Of(c.utf8), c.latin1) << c.utf8;
 }
 
 TEST(RoadGraphBuild, LargeOsmIdsGiveDenseNodeIdsAndNamesInLatin1) {
@@ -105,7 +108,17 @@ TEST(RoadGraphBuild, LargeOsmIdsGiveDenseNodeIdsAndNamesInLatin1) {
     const std::vector<std::string> names = {"Chemin des OEillets", "Gy\xF6ri \xFAt",
                                             "L\xF3"
                                             "dzka"};
-    EXPECT_EQ(column(db, "SELECT Name FROM StreetNames ORDER BY Name"), names);
+    // The route's reference labels its way.
+    EXPECT_EQ(column(db, "SELECT Name FROM StreetNames ORDER BY Name"),
+              (std::vector<std::string>{names[0], names[1], "H1", names[2]}));
+    // Way and relation ids whole where the tables hold 64 bits; none (0)
+    // where they keep 32, never a wrapped id of another way.
+    EXPECT_EQ(column(db, "SELECT relation_Id || ' ' || ref FROM RelationMember"),
+              (std::vector<std::string>{"3000000005 9000000002"}));
+    EXPECT_EQ(column(db, "SELECT relation_Id FROM RouteRelations"), (std::vector<std::string>{"3000000005"}));
+    EXPECT_EQ(column(db, "SELECT DISTINCT relation_Id FROM RelationBBox"),
+              (std::vector<std::string>{"3000000005"}));
+    EXPECT_EQ(column(db, "SELECT DISTINCT OSMID FROM StreetNamePositions"), (std::vector<std::string>{"0"}));
     {
         SQLiteConnection search;
         search.setPath((dir.path() + "/Features/FeatureData2.dbc").c_str());

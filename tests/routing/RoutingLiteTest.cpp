@@ -176,6 +176,36 @@ TEST(RoutingLite, LaterSearchesReuseTheGraphRead) {
     EXPECT_GT(router.loader().cellQueryCount(), 0);
 }
 
+// A position a few decimetres off a node, as a node's own position lies off
+// its edges' stored (single-precision) end points, attaches to the shorter
+// edge there: a one-way street ending (or starting) at the node. The route
+// still leaves or reaches it over the node, not around the block:
+//
+//   4 ---------- 3 (1100, 900)
+//   |            | one-way 3 -> 2 (or 2 -> 3), 0.8 km
+//   1 ---------- 2 (1100, 100)
+TEST(RoutingLite, APositionAtANodeOfAOneWayEdgeUsesTheNode) {
+    const P2D nearNode2(1100.3, 100.2), node1(100, 100);
+    struct Case {
+        const char* what;
+        int direction;
+        P2D from, to;
+    } cases[] = {
+        {"to the node at the one-way street's end", 1, node1, nearNode2},
+        {"from the node at the one-way street's start", 2, nearNode2, node1},
+    };
+    for (const Case& c : cases) {
+        GraphDb db;
+        db.add({{1, 100, 100}, {2, 1100, 100}, {3, 1100, 900}, {4, 100, 900}},
+               {{1, 1, 2}, {2, 3, 2, {}, 6, c.direction}, {3, 1, 4}, {4, 4, 3}});
+        RoutingLite router;
+        setUp(router, db);
+        ASSERT_EQ(route(router, c.from, c.to), 1) << c.what;
+        // 1 km and the 0.2 m from the node to the foot, not 1.8 + 0.8 km.
+        EXPECT_NEAR(router.resultCost(), 1.0002, 1e-5) << c.what;
+    }
+}
+
 TEST(RoutingLite, WithoutADatabaseNoStartIsFound) {
     RoutingLite router;
     EXPECT_EQ(route(router, P2D(0, 0), P2D(10, 10)), -2);

@@ -137,6 +137,9 @@ TEST_F(SearchV6, FastPlaceSearchTable) {
         {QStringLiteral("\u00FCb"), {"\xDC" "berau|12360"}},
         {QStringLiteral("\u00DCB"), {"\xDC" "berau|12360"}},
         {QStringLiteral("\u00E4hrenf"), {"\xC4hrenfeld|12350"}},
+        // Typed letters outside Latin-1 in the form the names were stored in.
+        {QStringLiteral("\u0170b"), {"\xDC" "berau|12360"}},
+        {QStringLiteral("Klein\u0151d"), {"Klein\xF6" "d|1067"}},
         {QStringLiteral("%"), {}},
         {QStringLiteral("_lidorf"), {}},
         {QStringLiteral("Glid'"), {}},
@@ -165,6 +168,7 @@ TEST_F(SearchV6, FastStreetSearchMatchesLiterally) {
         {QStringLiteral("weg_"), {"Weg_am_Bach"}},
         {QStringLiteral("st. peter's"), {"St. Peter's Weg"}},
         {QStringLiteral("\u00D6L"), {"\xD6lbergweg"}},
+        {QStringLiteral("\u0150lbergw"), {"\xD6lbergweg"}},
         {QStringLiteral("hauptstr 7"), {"Hauptstra\xDF" "e"}},  // the number is no part of the name
         {QStringLiteral("hauptstra\u00DFe"), {"Hauptstra\xDF" "e"}},
         {QStringLiteral("Parallelweg   O"), {"Parallelweg Ost"}},

@@ -1,5 +1,5 @@
 #include "tools/featuredb/FeatureDbBuilder.h"
-#include "tools/featuredb/Latin1Text.h"
+#include "UtilsLib/Latin1Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +11,7 @@
 #include <osmium/visitor.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -67,6 +68,11 @@ public:
 private:
     OsmData& data_;
 };
+
+// An OpenStreetMap id where the tables keep 32 bits (the street names' way
+// id, the route list's relation id); 0 (none) for one beyond them, never a
+// wrapped one that names another way or route.
+int int32Id(std::int64_t id) { return id > 0 && id <= INT32_MAX ? int(id) : 0; }
 
 std::string tag(const Tags& tags, const char* key) {
     const auto it = tags.find(key);
@@ -391,7 +397,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
                 f = new FeatureStreetName;
                 f->setNameId(id);
                 f->setSubType(subType);
-                f->setOsmId(int(wayId));
+                f->setOsmId(int32Id(wayId));
                 auto* names = new FeatureStreetNameData;
                 names->addName(latin1Of(name).c_str());
                 f->setData(names);
@@ -430,12 +436,15 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
                               "to", "ref", "description", "description:de", "operator", "operator:de",
                               "osmc:symbol"};
         insertRoute->reset();
-        insertRoute->bindInt(0, int(r.id));
+        insertRoute->bindInt64(0, r.id);
         for (int i = 0; i < 16; ++i) insertRoute->bindText(i + 1, latin1Of(tag(r.tags, keys[i])).c_str());
         insertRoute->execute();
         const std::string ref = tag(r.tags, "ref").empty() ? tag(r.tags, "name") : tag(r.tags, "ref");
-        auto& item = *tourItems.emplace_back(std::make_unique<OsmItem>());
-        item.relationId = int(r.id);
+        // The route list holds 32-bit relation ids: a route of a larger id
+        // stays in the tables but gets no entry there.
+        OsmItem scratch;
+        OsmItem& item = int32Id(r.id) ? *tourItems.emplace_back(std::make_unique<OsmItem>()) : scratch;
+        item.relationId = int32Id(r.id);
         item.type = type;
         const std::string localName = tag(r.tags, "name:de");
         item.name = QString::fromStdString(localName.size() > 1 ? localName : tag(r.tags, "name"));
@@ -449,8 +458,8 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         for (const OsmMember& m : r.members) {
             if (m.type != 'w') continue;
             insertMember->reset();
-            insertMember->bindInt(0, int(r.id));
-            insertMember->bindInt(1, int(m.ref));
+            insertMember->bindInt64(0, r.id);
+            insertMember->bindInt64(1, m.ref);
             insertMember->execute();
             const auto s = shapes.find(m.ref);
             if (s == shapes.end()) continue;
@@ -459,7 +468,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
             item.box.add(box);
             item.boxes.push_back(box);
             insertBox->reset();
-            insertBox->bindInt(0, int(r.id));
+            insertBox->bindInt64(0, r.id);
             insertBox->bindDouble(1, box.min.x);
             insertBox->bindDouble(2, box.min.y);
             insertBox->bindDouble(3, box.max.x);

@@ -31,7 +31,7 @@
 #include "features/FeatureManager.h"
 #include "render/streets/StreetShape.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
-#include "tools/featuredb/Latin1Text.h"
+#include "UtilsLib/Latin1Text.h"
 
 namespace featuredb {
 namespace {

@@ -29,7 +29,7 @@
 #include "geometry/core/NumberText.h"
 #include "render/streets/StreetShape.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
-#include "tools/featuredb/Latin1Text.h"
+#include "UtilsLib/Latin1Text.h"
 
 namespace featuredb {
 namespace {

@@ -3,9 +3,15 @@
 // contributors, ODbL 1.0), built into a product by the feature database
 // builder in the grid its centre chooses, and into Routino's database with
 // tagging rules of the same highway types and one-way rule. 300 pairs of
-// graph nodes (fixed seed) are routed by both; each side's route length is
-// computed from its points with one great-circle formula. Skipped when the
-// extract or Routino is missing.
+// graph nodes (fixed seed) are routed by both between the same two
+// positions: the nodes, or where our router attaches a node to a street
+// beside it (the shortest edge within 5 m of the nearest one), the foot on
+// that street. Each route's length is computed from its points with one
+// great-circle formula, the points taken at the extract's own node positions
+// where they lie on one (our shapes are stored in single precision, about
+// half a metre in the grid's millions; Routino writes six decimals of a
+// degree), and also as written. Skipped when the extract or Routino is
+// missing.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +21,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "UtilsLib/SQLiteConnection.h"
 #include "coords/CoordManager.h"
@@ -28,21 +37,15 @@
 #include "tests/routing/peer/RoutinoProfile.h"
 #include "tests/routing/peer/RoutinoSupport.h"
 #include "tests/routing/peer/RoutinoTagging.h"
+#include "tests/support/CopenhagenExtract.h"
 #include "tests/support/TestData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
 
 namespace {
 
-QString extract() {
-    const char* folder = std::getenv("GLIDORA_OSM_DATA");
-    return QString::fromLocal8Bit(folder && *folder ? folder : GLIDORA_OSM_DATA_DIR) +
-           QStringLiteral("/copenhagen.osm.pbf");
-}
-
 // The product's feature files of an extract in a folder of their own.
 struct Product {
     explicit Product(const QString& osm) {
-        featuredb::OsmData data;
         QString text;
         if (!featuredb::readOsmFile(osm, data, &text) ||
             !featuredb::gridForData(data, options.coordSystem, options.zone, &text) ||
@@ -51,14 +54,51 @@ struct Product {
     }
     QString folder() const { return QString::fromStdString(dir.path()); }
     test::TempDir dir;
+    featuredb::OsmData data;
     featuredb::BuildOptions options;
     std::string error;
+};
+
+// The extract's node positions (longitude, latitude) by 1/2000 degree
+// squares, for taking route points at the node they were written from.
+class NodePositions {
+public:
+    explicit NodePositions(const featuredb::OsmData& data) {
+        for (const auto& [id, n] : data.nodes) squares_[keyOf(P2D(n.lon, n.lat))].emplace_back(n.lon, n.lat);
+    }
+    // The nearest node's position within tolerance metres, else p.
+    P2D at(const P2D& p, double tolerance) const {
+        const auto [kx, ky] = keyOf(p);
+        P2D best = p;
+        for (long dx = -1; dx <= 1; ++dx)
+            for (long dy = -1; dy <= 1; ++dy) {
+                const auto it = squares_.find({kx + dx, ky + dy});
+                if (it == squares_.end()) continue;
+                for (const P2D& q : it->second) {
+                    const double d = routino::haversine({p, q});
+                    if (d <= tolerance) tolerance = d, best = q;
+                }
+            }
+        return best;
+    }
+    double length(const std::vector<P2D>& line, double tolerance) const {
+        std::vector<P2D> taken;
+        for (const P2D& p : line) taken.push_back(at(p, tolerance));
+        return routino::haversine(taken);
+    }
+
+private:
+    static std::pair<long, long> keyOf(const P2D& p) {
+        return {std::lround(p.x * 2000), std::lround(p.y * 2000)};
+    }
+    std::map<std::pair<long, long>, std::vector<P2D>> squares_;
 };
 
 struct Pair {
     int from = 0, to = 0;
     bool ours = false, theirs = false;
-    double oursMetres = 0, theirsMetres = 0;
+    double oursMetres = 0, theirsMetres = 0;    // at the node positions
+    double oursWritten = 0, theirsWritten = 0;  // the points as written
 };
 
 struct Figures {
@@ -99,6 +139,17 @@ Figures routePairs(const Product& product, const QString& routinoDir) {
     auto geo = [&](const P2D& p) {
         return coords.convertSystemToGeo(p.x, p.y, product.options.coordSystem, product.options.zone);
     };
+    // Where the router attaches a node: the foot on its edge when that is a
+    // street beside the node; the node itself when the edge runs through it
+    // (the foot then lies within the rounding of the stored shape).
+    auto attached = [&](const P2D& node) {
+        P2D foot = node;
+        std::int32_t a = 0, b = 0, subnet = 0;
+        std::vector<P2D> shape;
+        router.loader().nearestEdge(node, foot, a, b, shape, subnet);
+        return std::hypot(foot.x - node.x, foot.y - node.y) < 1.0 ? node : foot;
+    };
+    const NodePositions positions(product.data);
     std::mt19937 random(18101);
     double ms = 0;
     while (out.pairs.size() < 300) {
@@ -117,12 +168,15 @@ Figures routePairs(const Product& product, const QString& routinoDir) {
         if (pair.ours) {
             std::vector<P2D> line;
             for (const P2D& p : router.resultPoints()) line.push_back(geo(p));
-            pair.oursMetres = routino::haversine(line);
+            pair.oursWritten = routino::haversine(line);
+            pair.oursMetres = positions.length(line, 0.5);
         }
         if (!routinoDir.isEmpty()) {
-            const std::vector<P2D> theirs = routino::track(routinoDir, "alike", geo(a), geo(b));
+            const std::vector<P2D> theirs =
+                routino::track(routinoDir, "alike", geo(attached(a)), geo(attached(b)));
             pair.theirs = !theirs.empty();
-            pair.theirsMetres = routino::haversine(theirs);
+            pair.theirsWritten = routino::haversine(theirs);
+            pair.theirsMetres = positions.length(theirs, 0.2);
         }
         out.pairs.push_back(pair);
     }
@@ -132,57 +186,79 @@ Figures routePairs(const Product& product, const QString& routinoDir) {
     return out;
 }
 
-// Every pair that Routino routes, ours routes. Ours may route a few more: a
-// start or end attaches to the shortest edge within 5 m of the nearest one,
-// which may be a street beside the node rather than one through it. Lengths
-// agree within 0.05% in the median, within 0.1% for 90% and within 1% for
-// 97% of the pairs both route.
+// The share of the pairs both route whose lengths differ by more than each
+// of the limits, with the median, the 95th percentile and the largest.
+struct Deviations {
+    std::vector<double> values;
+    int within(double limit) const {
+        return int(std::count_if(values.begin(), values.end(), [&](double d) { return d <= limit; }));
+    }
+    double at(double share) const {
+        return values.empty() ? 1.0 : values[std::min(values.size() - 1, std::size_t(share * values.size()))];
+    }
+    std::string text() const {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "median %.4f%%, p95 %.4f%%, max %.4f%%; %d within 0.1%%, %d within 1%%", 100 * at(0.5),
+                      100 * at(0.95), values.empty() ? 0.0 : 100 * values.back(), within(0.001),
+                      within(0.01));
+        return line;
+    }
+};
+
+// Every pair that Routino routes, ours routes; lengths at the node positions
+// agree within 1%, within 0.1% for 95% of the pairs (and within 1% as
+// written). Ours may route one pair in a hundred that Routino does not:
+// where two ways pass one spot Routino may attach the position to the other
+// one, a one-way segment it cannot reach (nodes 6603 -> 6065 end on steps
+// that meet a one-way service road, and Routino takes the service road).
 void expectAgreement(const Figures& f, const char* what) {
-    int ours = 0, theirs = 0, both = 0, oursOnly = 0, theirsOnly = 0, within01 = 0, within1 = 0;
-    std::vector<double> deviations;
+    int ours = 0, theirs = 0, both = 0, oursOnly = 0;
+    Deviations atNodes, written;
+    auto deviation = [](double a, double b) { return std::fabs(a - b) / std::max(1.0, b); };
     for (const Pair& p : f.pairs) {
         ours += p.ours;
         theirs += p.theirs;
-        oursOnly += p.ours && !p.theirs;
-        theirsOnly += p.theirs && !p.ours;
         if (p.theirs && !p.ours)
             ADD_FAILURE() << what << ": nodes " << p.from << " -> " << p.to << " routed by Routino only";
+        if (p.ours && !p.theirs) {
+            ++oursOnly;
+            std::printf("%s: nodes %d -> %d routed by ours only\n", what, p.from, p.to);
+        }
         if (!p.ours || !p.theirs) continue;
         ++both;
-        const double deviation = std::fabs(p.oursMetres - p.theirsMetres) / std::max(1.0, p.theirsMetres);
-        deviations.push_back(deviation);
-        within01 += deviation <= 0.001;
-        within1 += deviation <= 0.01;
-        if (deviation > 0.01)
-            std::printf("%s: nodes %d -> %d, ours %.1f m, Routino %.1f m\n", what, p.from, p.to, p.oursMetres,
+        atNodes.values.push_back(deviation(p.oursMetres, p.theirsMetres));
+        written.values.push_back(deviation(p.oursWritten, p.theirsWritten));
+        if (atNodes.values.back() > 0.001)
+            std::printf("%s: nodes %d -> %d, ours %.2f m, Routino %.2f m\n", what, p.from, p.to, p.oursMetres,
                         p.theirsMetres);
     }
-    std::sort(deviations.begin(), deviations.end());
-    const double median = deviations.empty() ? 1 : deviations[deviations.size() / 2];
-    const double p95 = deviations.empty() ? 1 : deviations[deviations.size() * 95 / 100];
+    std::sort(atNodes.values.begin(), atNodes.values.end());
+    std::sort(written.values.begin(), written.values.end());
     std::printf(
-        "%s: %zu pairs, routed by ours %d, by Routino %d, by both %d, by ours only %d; length deviation "
-        "median %.4f%%, p95 %.4f%%, max %.4f%%; %d within 0.1%%, %d within 1%%; ours %.1f ms per route\n",
-        what, f.pairs.size(), ours, theirs, both, oursOnly, 100 * median, 100 * p95,
-        deviations.empty() ? 0.0 : 100 * deviations.back(), within01, within1, f.msPerRoute);
-    EXPECT_EQ(theirsOnly, 0) << what;
-    EXPECT_LE(oursOnly, int(f.pairs.size()) / 50) << what;
+        "%s: %zu pairs, routed by ours %d, by Routino %d, by both %d; length deviation at the nodes %s; "
+        "as written %s; ours %.1f ms per route\n",
+        what, f.pairs.size(), ours, theirs, both, atNodes.text().c_str(), written.text().c_str(),
+        f.msPerRoute);
     EXPECT_GT(both, 200) << what;
-    EXPECT_LE(median, 0.0005) << what;
-    EXPECT_GE(within01, both * 90 / 100) << what;
-    EXPECT_GE(within1, both * 97 / 100) << what;
+    EXPECT_LE(oursOnly, int(f.pairs.size()) / 100) << what;
+    EXPECT_EQ(atNodes.within(0.01), both) << what;
+    EXPECT_GE(atNodes.within(0.001), both * 95 / 100) << what;
+    EXPECT_EQ(written.within(0.01), both) << what;
 }
 
 }  // namespace
 
 TEST(CopenhagenPeer, RoutesAgreeWithRoutino) {
-    if (!QFile::exists(extract())) GTEST_SKIP() << "no extract at " << extract().toStdString();
+    if (!QFile::exists(test::copenhagenExtract()))
+        GTEST_SKIP() << "no extract at " << test::copenhagenExtract().toStdString();
     if (!routino::installed()) GTEST_SKIP() << "Routino is not installed";
-    Product product(extract());
+    Product product(test::copenhagenExtract());
     ASSERT_TRUE(product.error.empty()) << product.error;
     const QString routinoDir = product.folder() + QStringLiteral("/routino");
     QString error;
-    ASSERT_TRUE(routino::split(routinoDir, extract(), kRoutinoAlikeProfile, kRoutinoGraphTagging, &error))
+    ASSERT_TRUE(routino::split(routinoDir, test::copenhagenExtract(), kRoutinoAlikeProfile,
+                               kRoutinoGraphTagging, &error))
         << error.toStdString();
     expectAgreement(routePairs(product, routinoDir), "Copenhagen");
 }
@@ -190,7 +266,8 @@ TEST(CopenhagenPeer, RoutesAgreeWithRoutino) {
 // The same extract with its node ids raised above 2^32 (osmium renumber):
 // the graph numbers its nodes alike, so every pair gives the same route.
 TEST(CopenhagenPeer, NodeIdsAbove32BitsGiveTheSameRoutes) {
-    if (!QFile::exists(extract())) GTEST_SKIP() << "no extract at " << extract().toStdString();
+    if (!QFile::exists(test::copenhagenExtract()))
+        GTEST_SKIP() << "no extract at " << test::copenhagenExtract().toStdString();
     if (!routino::hasProgram("osmium")) GTEST_SKIP() << "osmium-tool is not installed";
     test::TempDir dir;
     const QString raised = QString::fromStdString(dir.file("raised.osm.pbf"));
@@ -198,11 +275,11 @@ TEST(CopenhagenPeer, NodeIdsAbove32BitsGiveTheSameRoutes) {
     renumber.start(
         QStringLiteral("osmium"),
         {QStringLiteral("renumber"), QStringLiteral("-t"), QStringLiteral("node"), QStringLiteral("-s"),
-         QStringLiteral("4294967296,1,1"), QStringLiteral("-o"), raised, extract()});
+         QStringLiteral("4294967296,1,1"), QStringLiteral("-o"), raised, test::copenhagenExtract()});
     ASSERT_TRUE(renumber.waitForFinished(300000));
     ASSERT_EQ(renumber.exitCode(), 0) << renumber.readAllStandardError().toStdString();
 
-    const Product original(extract()), high(raised);
+    const Product original(test::copenhagenExtract()), high(raised);
     ASSERT_TRUE(original.error.empty()) << original.error;
     ASSERT_TRUE(high.error.empty()) << high.error;
     const Figures a = routePairs(original, QString()), b = routePairs(high, QString());

@@ -29,28 +29,20 @@
 #include "terrain/demo/DemoTerrain.h"
 #include "terrain/height/HeightModel.h"
 #include "tests/routing/peer/RoutinoSupport.h"
+#include "tests/support/CopenhagenExtract.h"
 #include "tests/support/TestData.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
 
-namespace {
-
-QString extract() {
-    const char* folder = std::getenv("GLIDORA_OSM_DATA");
-    return QString::fromLocal8Bit(folder && *folder ? folder : GLIDORA_OSM_DATA_DIR) +
-           QStringLiteral("/copenhagen.osm.pbf");
-}
-
-}  // namespace
-
 TEST(CopenhagenProduct, OpensWithTheExtractsStreetsAndRoutesAcrossTheCity) {
-    if (!QFile::exists(extract())) GTEST_SKIP() << "no extract at " << extract().toStdString();
+    if (!QFile::exists(test::copenhagenExtract()))
+        GTEST_SKIP() << "no extract at " << test::copenhagenExtract().toStdString();
     test::TempDir dir;
     const QString folder = QString::fromStdString(dir.file("Glidora Demo"));
     demo::Options options;
     options.size = 256;
     options.registryFolder = QString::fromStdString(dir.file("registry"));
-    options.osmExtract = extract();
+    options.osmExtract = test::copenhagenExtract();
     QString error;
     ASSERT_TRUE(demo::generateDemoData(folder, options, &error)) << error.toStdString();
 
@@ -100,7 +92,7 @@ TEST(CopenhagenProduct, OpensWithTheExtractsStreetsAndRoutesAcrossTheCity) {
     // Every street name of the extract in plain letters is in the search
     // tables' street list.
     featuredb::OsmData data;
-    ASSERT_TRUE(featuredb::readOsmFile(extract(), data, &error)) << error.toStdString();
+    ASSERT_TRUE(featuredb::readOsmFile(test::copenhagenExtract(), data, &error)) << error.toStdString();
     std::set<std::string> expected;
     for (const featuredb::OsmWay& way : data.ways) {
         const auto name = way.tags.find("name");

@@ -22,16 +22,11 @@
 #include "UtilsLib/SQLiteConnection.h"
 #include "features/FeatureManager.h"
 #include "search/SearchEngineV6.h"
+#include "tests/support/CopenhagenExtract.h"
 #include "tests/support/TestData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
 
 namespace {
-
-QString extract() {
-    const char* folder = std::getenv("GLIDORA_OSM_DATA");
-    return QString::fromLocal8Bit(folder && *folder ? folder : GLIDORA_OSM_DATA_DIR) +
-           QStringLiteral("/copenhagen.osm.pbf");
-}
 
 QCoreApplication* application() {
     if (!QCoreApplication::instance()) {
@@ -57,7 +52,8 @@ public:
 }  // namespace
 
 TEST(CopenhagenSearchPeer, StreetPrefixesAgreeWithFts5) {
-    if (!QFile::exists(extract())) GTEST_SKIP() << "no extract at " << extract().toStdString();
+    if (!QFile::exists(test::copenhagenExtract()))
+        GTEST_SKIP() << "no extract at " << test::copenhagenExtract().toStdString();
     application();
     test::TempDir dir;
     const QString folder = QString::fromStdString(dir.path());
@@ -65,7 +61,7 @@ TEST(CopenhagenSearchPeer, StreetPrefixesAgreeWithFts5) {
         featuredb::OsmData data;
         featuredb::BuildOptions options;
         QString error;
-        ASSERT_TRUE(featuredb::readOsmFile(extract(), data, &error) &&
+        ASSERT_TRUE(featuredb::readOsmFile(test::copenhagenExtract(), data, &error) &&
                     featuredb::gridForData(data, options.coordSystem, options.zone, &error) &&
                     featuredb::buildFeatures(data, folder, options, &error))
             << error.toStdString();

@@ -1,8 +1,0 @@
-#include "gui/PrintPreviewLabels.h"
-
-#include <QPainter>
-
-void PreviewLabel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawPixmap(3, 3, pixmap);
-}
