@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 
 #include "UtilsLib/SQLiteConnection.h"
@@ -163,7 +164,8 @@ void DBLoader::open(SQLiteConnection* connection, bool secondSchema, const std::
     streetColumnsRead_[0] = streetColumnsRead_[1] = false;
     subnetColumn_ = false;
     damaged_ = false;
-    clearCaches();
+    dropGraph();
+    shapes_.clear();
     connection_ = connection;
     if (!connection_) return;
     // A schema name that is no plain identifier cannot be named safely.
@@ -220,7 +222,7 @@ bool DBLoader::readChecked(SQLDataSet* set, int column, IntKind kind, int pass, 
 
 void DBLoader::markDamaged(const std::string& table, std::int64_t row, const std::string& column,
                            std::int64_t value, IntKind kind) {
-    clearCaches();
+    dropGraph();
     if (damaged_) return;
     damaged_ = true;
     const std::string limits = kind == IntKind::Id     ? "1 to " + std::to_string(kFirstVirtualId - 1)
@@ -326,7 +328,7 @@ void DBLoader::readParameters() {
 // ------------------------------------------------------------ statements
 
 void DBLoader::rebuildStatements() {
-    clearCaches();
+    dropGraph();
     for (int p = 0; p < 2; ++p) {
         edgeById_[p] = Bound();
         cellsByStart_[p] = Bound();
@@ -376,8 +378,8 @@ void DBLoader::rebuildStatements() {
     }
 }
 
-// A filter that stays as it was keeps its statements; the caches are
-// emptied all the same.
+// A filter that stays as it was keeps its statements and the graph read
+// with them; the virtual nodes go all the same.
 void DBLoader::setExcludedTypes(const std::vector<std::int32_t>& types, std::int32_t routingType) {
     if (types == excludedTypes_ && routingType == routingType_) return clearCaches();
     excludedTypes_ = types;
@@ -460,21 +462,122 @@ const ParameterValue* DBLoader::findValue(int i, std::int32_t value) const {
 
 // --------------------------------------------------------------- graph
 
-void DBLoader::clearCaches() {
-    edges_.clear();
-    nodes_.clear();
+void DBLoader::dropGraph() {
+    nodeSlots_.clear();
+    edgeSlots_.clear();
+    nodeIndex_.clear();
+    edgeIndex_.clear();
     loadedCells_.clear();
+    virtualNodeSlots_.clear();
+    virtualEdgeSlots_.clear();
+    freeNodeSlots_.clear();
+    freeEdgeSlots_.clear();
+    linkedToVirtual_.clear();
+    nodeViews_.clear();
+    nearRows_.clear();
+    planByCell_.clear();
+    start_ = VirtualEnd();
+    end_ = VirtualEnd();
     cellQueries_ = 0;
 }
 
+void DBLoader::clearCaches() {
+    // The real nodes forget their half-edges: virtual ids are above every
+    // real one, so they end each node's list.
+    for (std::int32_t n : linkedToVirtual_) {
+        std::vector<std::int32_t>& list = nodeSlots_[std::size_t(n)].edges;
+        while (!list.empty() && edgeSlots_[std::size_t(list.back())].edge.id >= kFirstVirtualId)
+            list.pop_back();
+    }
+    linkedToVirtual_.clear();
+    for (std::int32_t n : virtualNodeSlots_) {
+        nodeIndex_.erase(nodeSlots_[std::size_t(n)].id);
+        nodeSlots_[std::size_t(n)] = NodeSlot();
+        freeNodeSlots_.push_back(n);
+    }
+    for (std::int32_t e : virtualEdgeSlots_) {
+        edgeIndex_.erase(edgeSlots_[std::size_t(e)].edge.id);
+        edgeSlots_[std::size_t(e)] = EdgeSlot();
+        freeEdgeSlots_.push_back(e);
+    }
+    virtualNodeSlots_.clear();
+    virtualEdgeSlots_.clear();
+    start_ = VirtualEnd();
+    end_ = VirtualEnd();
+}
+
 const GraphNode* DBLoader::cachedNode(std::int32_t id) const {
-    const auto it = nodes_.find(id);
-    return it == nodes_.end() ? nullptr : &it->second;
+    const std::int32_t index = nodeIndex(id);
+    if (index < 0) return nullptr;
+    const NodeSlot& slot = nodeSlots_[std::size_t(index)];
+    GraphNode& node = nodeViews_[id];
+    node = GraphNode();
+    node.id = slot.id;
+    node.x = slot.x;
+    node.y = slot.y;
+    node.cell = slot.cell;
+    for (std::int32_t e : slot.edges) node.edges.insert(edgeSlots_[std::size_t(e)].edge.id);
+    return &node;
 }
 
 const GraphEdge* DBLoader::cachedEdge(std::int32_t id) const {
-    const auto it = edges_.find(id);
-    return it == edges_.end() ? nullptr : &it->second;
+    const auto it = edgeIndex_.find(id);
+    return it == edgeIndex_.end() ? nullptr : &edgeSlots_[std::size_t(it->second)].edge;
+}
+
+std::int32_t DBLoader::nodeSlot(std::int32_t id, double x, double y, std::int32_t cell) {
+    const auto [it, added] = nodeIndex_.try_emplace(id, std::int32_t(nodeSlots_.size()));
+    if (added) {
+        NodeSlot n;
+        n.id = id;
+        n.x = x;
+        n.y = y;
+        n.cell = cell;
+        n.ready = cell == 0;
+        nodeSlots_.push_back(std::move(n));
+    }
+    return it->second;
+}
+
+void DBLoader::linkEdge(std::int32_t node, std::int32_t e) {
+    std::vector<std::int32_t>& list = nodeSlots_[std::size_t(node)].edges;
+    const std::int32_t id = edgeSlots_[std::size_t(e)].edge.id;
+    auto at = list.end();
+    // Lists are short and mostly filled in ascending order: from the back.
+    while (at != list.begin() && edgeSlots_[std::size_t(*(at - 1))].edge.id > id) --at;
+    if (at != list.begin() && *(at - 1) == e) return;
+    list.insert(at, e);
+}
+
+DBLoader::EdgeLink DBLoader::linkOf(const GraphEdge& edge, std::int32_t start, std::int32_t end) {
+    EdgeLink link;
+    link.start = start;
+    link.end = end;
+    link.direction = edge.direction;
+    link.gainForward = edge.gainForward;
+    link.gainBackward = edge.gainBackward;
+    link.length = edge.length;
+    link.startX = edge.startX;
+    link.startY = edge.startY;
+    link.endX = edge.endX;
+    link.endY = edge.endY;
+    return link;
+}
+
+std::int32_t DBLoader::storeEdge(GraphEdge&& edge, std::int32_t startCell, std::int32_t endCell) {
+    const std::int32_t start = nodeSlot(edge.startNode, edge.startX, edge.startY, startCell);
+    const std::int32_t end = nodeSlot(edge.endNode, edge.endX, edge.endY, endCell);
+    const auto [it, added] = edgeIndex_.try_emplace(edge.id, std::int32_t(edgeSlots_.size()));
+    const std::int32_t e = it->second;
+    const EdgeLink link = linkOf(edge, start, end);
+    if (added) {
+        edgeSlots_.push_back({link, std::move(edge)});
+    } else {
+        edgeSlots_[std::size_t(e)] = {link, std::move(edge)};
+    }
+    linkEdge(start, e);
+    linkEdge(end, e);
+    return e;
 }
 
 std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t& startNode,
@@ -515,7 +618,13 @@ std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t&
         for (TreeID id : FeatureManager::computeTreeIdsInBox(dataBox_, box, level_))
             if (id.isValid()) cells.push_back(std::int32_t(id.code()));
         if (cells.empty()) continue;
-        std::vector<EdgeCandidate> candidates;
+        struct Near {
+            const NearRow* row;
+            double distance;
+            P2D foot;
+        };
+        std::vector<Near> candidates;
+        std::deque<NearRow> fetched;  // rows read at once (candidates point into them)
         double threshold = 3 * r;
         for (int p : passes()) {
             const std::string head =
@@ -524,31 +633,73 @@ std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t&
                           quoted("type" + std::to_string(routingType_) + "Routing") + " AS subnet FROM "
                     : std::string(
                           "SELECT distinct id, startpoint_id, endpoint_id, VecData, Length AS subnet FROM ");
-            const std::string sql = head + table(p, streetTable_) + " JOIN " + table(p, cellTable_) +
-                                    " t ON id = t.to_id WHERE t.TreeID IN (" + placeholders(cells.size()) +
-                                    ")" + filter +
-                                    " AND (Typ <> 2 OR ( (Flags2 & 3) < 2 AND (Flags2 & 28) = 0) ) ";
-            std::unique_ptr<SQLPreparedCommand> cmd(connection_->prepare(sql.c_str()));
+            const std::string tail =
+                filter + " AND (Typ <> 2 OR ( (Flags2 & 3) < 2 AND (Flags2 & 28) = 0) ) ";
+            const std::string from = head + table(p, streetTable_) + " JOIN " + table(p, cellTable_) +
+                                     " t ON id = t.to_id WHERE t.TreeID ";
+            // Reads the rows of a statement; false on a damaged row.
+            auto read = [&](SQLPreparedCommand* cmd, std::vector<NearRow>& out) {
+                std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
+                for (; set && !set->isEof(); set->next(0)) {
+                    NearRow row;
+                    if (!readChecked(set.get(), 0, IntKind::Id, p, streetTable_, row.edge) ||
+                        !readChecked(set.get(), 1, IntKind::Id, p, streetTable_, row.startNode) ||
+                        !readChecked(set.get(), 2, IntKind::Id, p, streetTable_, row.endNode) ||
+                        (subnets && !readChecked(set.get(), 5, IntKind::Value, p, streetTable_, row.subnet)))
+                        return false;
+                    row.shape = decodeShape(set.get(), 3);
+                    row.length = set->getDouble(4);
+                    out.push_back(std::move(row));
+                }
+                return true;
+            };
+            auto consider = [&](const NearRow& row) {
+                P2D at = row.shape.empty() ? P2D(0, 0) : row.shape.front();
+                const double distance = distanceToPolyline(row.shape, position, at);
+                if (distance < threshold + 5) {
+                    if (distance < threshold) threshold = distance;
+                    candidates.push_back({&row, distance, at});
+                }
+            };
+            if (readsByCell(p, from, tail)) {
+                // The rows the statement over all cells gives, in its order
+                // (cells ascending, each in its index order, the first of
+                // each edge kept), from the rows kept per cell.
+                std::vector<std::int32_t> ordered = cells;
+                std::sort(ordered.begin(), ordered.end());
+                ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
+                std::unordered_set<std::int32_t> seen;
+                for (std::int32_t cell : ordered) {
+                    std::string key = std::to_string(cell) + " " + from + tail;
+                    for (std::int32_t v : filterValues) key += " " + std::to_string(v);
+                    auto it = nearRows_.find(key);
+                    if (it == nearRows_.end()) {
+                        std::unique_ptr<SQLPreparedCommand> cmd(
+                            connection_->prepare((from + "= ?" + tail).c_str()));
+                        if (!cmd) continue;
+                        int index = 0;
+                        cmd->bindInt(index++, cell);
+                        for (std::int32_t v : filterValues) cmd->bindInt(index++, v);
+                        std::vector<NearRow> rows;
+                        if (!read(cmd.get(), rows)) return -1;
+                        it = nearRows_.emplace(std::move(key), std::move(rows)).first;
+                    }
+                    for (const NearRow& row : it->second)
+                        if (seen.insert(row.edge).second) consider(row);
+                }
+                continue;
+            }
+            std::unique_ptr<SQLPreparedCommand> cmd(
+                connection_->prepare((from + "IN (" + placeholders(cells.size()) + ")" + tail).c_str()));
             if (!cmd) continue;
             int index = 0;
             for (std::int32_t c : cells) cmd->bindInt(index++, c);
             for (std::int32_t v : filterValues) cmd->bindInt(index++, v);
-            std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
-            for (; set && !set->isEof(); set->next(0)) {
-                EdgeCandidate c;
-                if (!readChecked(set.get(), 0, IntKind::Id, p, streetTable_, c.edge) ||
-                    !readChecked(set.get(), 1, IntKind::Id, p, streetTable_, c.startNode) ||
-                    !readChecked(set.get(), 2, IntKind::Id, p, streetTable_, c.endNode) ||
-                    (subnets && !readChecked(set.get(), 5, IntKind::Value, p, streetTable_, c.subnet)))
-                    return -1;
-                c.shape = decodeShape(set.get(), 3);
-                c.length = set->getDouble(4);
-                c.foot = c.shape.empty() ? P2D(0, 0) : c.shape.front();
-                c.distance = distanceToPolyline(c.shape, position, c.foot);
-                if (c.distance < threshold + 5) {
-                    if (c.distance < threshold) threshold = c.distance;
-                    candidates.push_back(std::move(c));
-                }
+            std::vector<NearRow> rows;
+            if (!read(cmd.get(), rows)) return -1;
+            for (NearRow& row : rows) {
+                fetched.push_back(std::move(row));
+                consider(fetched.back());
             }
         }
         for (std::size_t i = candidates.size(); i-- > 0;)
@@ -557,16 +708,37 @@ std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t&
         if (candidates.empty()) continue;
         std::size_t chosen = 0;
         for (std::size_t i = 1; i < candidates.size(); ++i)
-            if (candidates[i].length < candidates[chosen].length) chosen = i;
-        const EdgeCandidate& c = candidates[chosen];
-        result = c.edge;
+            if (candidates[i].row->length < candidates[chosen].row->length) chosen = i;
+        const Near& c = candidates[chosen];
+        result = c.row->edge;
         foot = c.foot;
-        startNode = c.startNode;
-        endNode = c.endNode;
-        shape = c.shape;
-        subnet = c.subnet;
+        startNode = c.row->startNode;
+        endNode = c.row->endNode;
+        shape = c.row->shape;
+        subnet = c.row->subnet;
     }
     return result > 0 ? result : -1;
+}
+
+bool DBLoader::readsByCell(int pass, const std::string& from, const std::string& tail) {
+    const std::string key = std::to_string(pass) + " " + from + tail;
+    const auto known = planByCell_.find(key);
+    if (known != planByCell_.end()) return known->second;
+    // The first loop of the plan must search the cell table by its TreeID
+    // index, so that the rows come cell by cell in ascending cell order.
+    bool byCell = false;
+    std::unique_ptr<SQLDataSet> set(
+        connection_->query(("EXPLAIN QUERY PLAN " + from + "IN (?,?)" + tail).c_str()));
+    for (; set && !set->isEof(); set->next(0)) {
+        const char* text = set->getText(3);
+        const std::string detail = text ? text : "";
+        if (detail.rfind("SEARCH", 0) != 0 && detail.rfind("SCAN", 0) != 0) continue;
+        byCell = detail.rfind("SEARCH t USING ", 0) == 0 && detail.find("INDEX") != std::string::npos &&
+                 detail.find("(TreeID=?)") != std::string::npos;
+        break;
+    }
+    planByCell_[key] = byCell;
+    return byCell;
 }
 
 std::int32_t DBLoader::nodeCell(std::int32_t node) {
@@ -635,50 +807,40 @@ void DBLoader::loadCell(std::int32_t cell) {
                 e.endX = set->getDouble(6);
                 e.endY = set->getDouble(7);
                 e.length = set->getDouble(12);
-                auto node = [&](std::int32_t id, double x, double y, std::int32_t nodeCellKey) -> GraphNode& {
-                    auto [it, added] = nodes_.try_emplace(id);
-                    if (added) {
-                        it->second.id = id;
-                        it->second.x = x;
-                        it->second.y = y;
-                        it->second.cell = nodeCellKey;
-                    }
-                    return it->second;
-                };
-                node(e.startNode, e.startX, e.startY, startCell).edges.insert(e.id);
-                node(e.endNode, e.endX, e.endY, endCell).edges.insert(e.id);
-                edges_[e.id] = std::move(e);
+                storeEdge(std::move(e), startCell, endCell);
             }
         }
     }
     if (any) loadedCells_.insert(cell);
 }
 
+void DBLoader::prepareSlowly(std::int32_t index, std::int32_t& queryCount) {
+    const std::int32_t cell = nodeSlots_[std::size_t(index)].cell;
+    if (!loadedCells_.count(cell)) {
+        loadCell(cell);
+        ++queryCount;
+    }
+    // A load that was cancelled or found the database damaged leaves the
+    // node as it was (or the graph empty).
+    if (std::size_t(index) < nodeSlots_.size() && loadedCells_.count(cell))
+        nodeSlots_[std::size_t(index)].ready = true;
+}
+
 std::vector<GraphEdge> DBLoader::outgoingEdges(std::int32_t node, std::int32_t& queryCount) {
-    auto it = nodes_.find(node);
-    if (it != nodes_.end()) {
-        if (it->second.cell != 0 && !loadedCells_.count(it->second.cell)) {
-            loadCell(it->second.cell);
-            ++queryCount;
-        }
+    std::int32_t index = nodeIndex(node);
+    if (index >= 0) {
+        prepareNode(index, queryCount);
     } else {
         loadCell(nodeCell(node));
         ++queryCount;
     }
     std::vector<GraphEdge> out;
-    it = nodes_.find(node);
-    if (it == nodes_.end()) return out;
-    for (std::int32_t id : it->second.edges) {
-        const auto e = edges_.find(id);
-        if (e == edges_.end()) continue;
-        const GraphEdge& edge = e->second;
-        // A damaged database may give two edges one id: the one kept must
-        // touch this node, or the search would jump across the map.
-        if (edge.startNode != node && edge.endNode != node) continue;
-        if (edge.direction == 0 || (edge.direction == 1 && edge.startNode == node) ||
-            (edge.direction == 2 && edge.endNode == node))
-            out.push_back(edge);
-    }
+    index = nodeIndex(node);
+    if (index < 0) return out;
+    // A damaged database may give two edges one id: the one kept must touch
+    // this node, or the search would jump across the map.
+    for (std::int32_t e : edgesAt(index))
+        if (usableFrom(linkAt(e), index)) out.push_back(edgeAt(e));
     return out;
 }
 
@@ -731,21 +893,28 @@ std::vector<P2D> DBLoader::edgeShape(std::int32_t edge, std::int32_t fromNode, s
             return out;
         }
     }
-    std::vector<P2D> shape;
-    for (int p = 0; p < (secondSchema_ ? 2 : 1) && shape.empty() && !damaged_; ++p) {
+    // Shapes do not depend on the filters: once read, they stay until the
+    // next open.
+    auto stored = shapes_.find(edge);
+    for (int p = 0; p < (secondSchema_ ? 2 : 1) && stored == shapes_.end() && !damaged_; ++p) {
         SQLPreparedCommand* cmd = shapeById_[p].get();
         if (!cmd) continue;
         cmd->reset();
         cmd->bindInt(0, edge);
         std::unique_ptr<SQLDataSet> set(cmd->executeQuery());
         if (!set || set->isEof()) continue;
-        std::int32_t start = 0, end = 0;
-        if (!readChecked(set.get(), 1, IntKind::Id, p, streetTable_, start) ||
-            !readChecked(set.get(), 2, IntKind::Id, p, streetTable_, end))
+        StoredShape s;
+        if (!readChecked(set.get(), 1, IntKind::Id, p, streetTable_, s.start) ||
+            !readChecked(set.get(), 2, IntKind::Id, p, streetTable_, s.end))
             return {};
-        shape = decodeShape(set.get(), 3);
-        if (fromNode == end || toNode == start) std::reverse(shape.begin(), shape.end());
+        s.points = decodeShape(set.get(), 3);
+        if (s.points.empty()) continue;
+        stored = shapes_.emplace(edge, std::move(s)).first;
     }
+    if (stored == shapes_.end()) return {};
+    std::vector<P2D> shape = stored->second.points;
+    if (fromNode == stored->second.end || toNode == stored->second.start)
+        std::reverse(shape.begin(), shape.end());
     return shape;
 }
 
@@ -767,13 +936,33 @@ std::int32_t DBLoader::addVirtual(const P2D& position, std::int32_t edge, Virtua
     slot.halfB = nextVirtualEdge_++;
     slot.node = nextVirtualNode_++;
 
-    GraphNode v;
-    v.id = slot.node;
-    v.x = position.x;
-    v.y = position.y;
-    v.cell = 0;
-    v.edges = {slot.halfA, slot.halfB};
-    nodes_[v.id] = v;
+    // The cells of the edge's end nodes, read before any slot is taken (a
+    // damaged row drops the graph).
+    auto cellOf = [&](std::int32_t id) {
+        const std::int32_t index = nodeIndex(id);
+        return index >= 0 ? nodeSlots_[std::size_t(index)].cell : nodeCell(id);
+    };
+    const std::int32_t startCell = cellOf(record.startNode), endCell = cellOf(record.endNode);
+    if (damaged_) return 0;
+
+    auto takeNode = [&](std::int32_t id, double x, double y, std::int32_t cell) {
+        if (freeNodeSlots_.empty()) return nodeSlot(id, x, y, cell);
+        const std::int32_t n = freeNodeSlots_.back();
+        freeNodeSlots_.pop_back();
+        NodeSlot& v = nodeSlots_[std::size_t(n)];
+        v = NodeSlot();
+        v.id = id;
+        v.x = x;
+        v.y = y;
+        v.cell = cell;
+        v.ready = true;
+        nodeIndex_[id] = n;
+        return n;
+    };
+    const std::int32_t virtualIndex = takeNode(slot.node, position.x, position.y, 0);
+    virtualNodeSlots_.push_back(virtualIndex);
+    const std::int32_t startIndex = nodeSlot(record.startNode, record.startX, record.startY, startCell);
+    const std::int32_t endIndex = nodeSlot(record.endNode, record.endX, record.endY, endCell);
 
     // The gains of a half are its share of the edge's by length; an edge of
     // no stored length gives its halves none.
@@ -801,27 +990,31 @@ std::int32_t DBLoader::addVirtual(const P2D& position, std::int32_t edge, Virtua
             h.startX = position.x;
             h.startY = position.y;
         }
-        edges_[id] = h;
+        const EdgeLink link = first ? linkOf(h, startIndex, virtualIndex) : linkOf(h, virtualIndex, endIndex);
+        std::int32_t e = 0;
+        if (freeEdgeSlots_.empty()) {
+            e = std::int32_t(edgeSlots_.size());
+            edgeSlots_.push_back({link, std::move(h)});
+        } else {
+            e = freeEdgeSlots_.back();
+            freeEdgeSlots_.pop_back();
+            edgeSlots_[std::size_t(e)] = {link, std::move(h)};
+        }
+        edgeIndex_[id] = e;
+        virtualEdgeSlots_.push_back(e);
+        return e;
     };
     // The edge's end nodes know their half. A node that already knows the
     // half of the other end of the route (or the other half of this split,
     // on an edge that closes on itself) keeps that one as well, or a route
     // through it could not reach the split.
-    auto attach = [&](std::int32_t id, double x, double y, std::int32_t halfEdge) {
-        auto [it, added] = nodes_.try_emplace(id);
-        GraphNode& n = it->second;
-        if (added) {
-            n.id = id;
-            n.x = x;
-            n.y = y;
-            n.cell = nodeCell(id);
-        }
-        n.edges.insert(halfEdge);
+    auto attach = [&](std::int32_t node, std::int32_t e) {
+        linkEdge(node, e);
+        linkedToVirtual_.push_back(node);
+        linkEdge(virtualIndex, e);
     };
-    half(slot.halfA, slot.partA, true);
-    attach(record.startNode, record.startX, record.startY, slot.halfA);
-    half(slot.halfB, slot.partB, false);
-    attach(record.endNode, record.endX, record.endY, slot.halfB);
+    attach(startIndex, half(slot.halfA, slot.partA, true));
+    attach(endIndex, half(slot.halfB, slot.partB, false));
     return slot.node;
 }
 

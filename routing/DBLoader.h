@@ -3,8 +3,11 @@
 // database. It reads the routing parameter table (the options the network
 // offers with their values, factors and exclusions), finds the edge nearest
 // to a map position, and reads the graph lazily, one quadtree cell per first
-// visit of a node in it, into caches that live until the next search. Start
-// and end of a route are attached as virtual nodes that split their edges.
+// visit of a node in it. What it has read stays in memory, in arrays indexed
+// by dense node and edge numbers, for the searches that follow as long as
+// the filters and the database stay; only the virtual nodes of a search are
+// dropped before the next one. Start and end of a route are attached as
+// virtual nodes that split their edges.
 //
 // Positions are grid coordinates of the feature database in metres; edge
 // lengths are kilometres. Table and column names that come from the database
@@ -22,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -62,6 +66,7 @@ struct GraphNode {
 
 struct GraphEdge {
     std::int32_t id = 0;
+    std::int32_t type = 0;  // Typ
     std::int32_t startNode = 0;
     double startX = 0.0, startY = 0.0;
     std::int32_t endNode = 0;
@@ -71,7 +76,6 @@ struct GraphEdge {
     std::int32_t direction = 0;  // 0 both ways, 1 start to end, 2 end to start
     double length = 0.0;         // km
     std::map<std::string, std::int32_t, std::less<>> properties;
-    std::int32_t type = 0;
 };
 
 struct EdgeCandidate {
@@ -131,6 +135,8 @@ public:
     std::int32_t routingType() const { return routingType_; }
 
     // --- Graph access -------------------------------------------------------
+    // Drops the virtual nodes and half-edges of the last search; the graph
+    // read from the database stays while the filters stay.
     void clearCaches();
     std::int32_t nearestEdge(const P2D& position, P2D& foot, std::int32_t& startNode, std::int32_t& endNode,
                              std::vector<P2D>& shape, std::int32_t& subnet);
@@ -143,12 +149,46 @@ public:
     std::int32_t addVirtualStart(const P2D& position, std::int32_t edge);
     std::int32_t addVirtualEnd(const P2D& position, std::int32_t edge);
 
-    // Cache look-ups (tests, the search's positions).
+    // Cache look-ups (tests): a copy of what is known of the node now, valid
+    // until the graph is dropped; the edge until the next edge is read.
     const GraphNode* cachedNode(std::int32_t id) const;
     const GraphEdge* cachedEdge(std::int32_t id) const;
     bool isCellLoaded(std::int32_t cell) const { return loadedCells_.count(cell) != 0; }
-    // How many cell queries ran since the caches were emptied (tests).
+    // How many cell queries ran since the graph was last dropped (tests).
     int cellQueryCount() const { return cellQueries_; }
+
+    // --- The graph in memory, by dense index (the search's inner loop) -----
+    // Node and edge indices stay valid until the graph is dropped (a filter
+    // or the database changes, or a damaged row is read); the node count
+    // grows as cells load.
+    struct EdgeLink {
+        std::int32_t start = 0, end = 0;  // node indices
+        std::int32_t direction = 0;
+        std::int32_t gainForward = 0, gainBackward = 0;
+        double length = 0.0;  // km
+        double startX = 0.0, startY = 0.0, endX = 0.0, endY = 0.0;  // as the edge's record
+    };
+    std::int32_t nodeIndex(std::int32_t id) const {
+        const auto it = nodeIndex_.find(id);
+        return it == nodeIndex_.end() ? -1 : it->second;
+    }
+    std::size_t nodeSlotCount() const { return nodeSlots_.size(); }
+    std::int32_t nodeIdAt(std::int32_t index) const { return nodeSlots_[std::size_t(index)].id; }
+    // Loads the cell of the node at index when it is not loaded yet, adding
+    // the cells loaded to queryCount.
+    void prepareNode(std::int32_t index, std::int32_t& queryCount) {
+        if (!nodeSlots_[std::size_t(index)].ready) prepareSlowly(index, queryCount);
+    }
+    // The edges known to touch the node, in ascending id order, as edge
+    // indices; the search tests direction and ends itself.
+    std::span<const std::int32_t> edgesAt(std::int32_t index) const { return nodeSlots_[std::size_t(index)].edges; }
+    const EdgeLink& linkAt(std::int32_t edge) const { return edgeSlots_[std::size_t(edge)].link; }
+    const GraphEdge& edgeAt(std::int32_t edge) const { return edgeSlots_[std::size_t(edge)].edge; }
+    // Whether the edge may be travelled away from the node at index.
+    static bool usableFrom(const EdgeLink& l, std::int32_t index) {
+        return (l.start == index || l.end == index) &&
+               (l.direction == 0 || (l.direction == 1 && l.start == index) || (l.direction == 2 && l.end == index));
+    }
     // A row of the graph held an id or value outside its type: the graph is
     // not loaded until the next open (the log names the table and row).
     bool isDamaged() const { return damaged_; }
@@ -223,9 +263,57 @@ private:
     // The street table's columns per pass, read once per open.
     mutable std::set<std::string> streetColumns_[2];
     mutable bool streetColumnsRead_[2] = {false, false};
-    std::unordered_map<std::int32_t, GraphEdge> edges_;
-    std::unordered_map<std::int32_t, GraphNode> nodes_;
+    struct NodeSlot {
+        std::int32_t id = 0;
+        std::int32_t cell = 0;  // 0 for virtual nodes
+        double x = 0.0, y = 0.0;
+        bool ready = false;                // its cell is loaded (or it has none)
+        std::vector<std::int32_t> edges;   // edge indices, ascending edge id
+    };
+    void prepareSlowly(std::int32_t index, std::int32_t& queryCount);
+    // Empties the graph read so far (and the virtual nodes).
+    void dropGraph();
+    // The node of an id, made with its position and cell when new.
+    std::int32_t nodeSlot(std::int32_t id, double x, double y, std::int32_t cell);
+    // Stores an edge record (replacing one of the same id) and links it to its nodes.
+    std::int32_t storeEdge(GraphEdge&& edge, std::int32_t startCell, std::int32_t endCell);
+    // What the search reads of an edge whose ends have these node indices.
+    static EdgeLink linkOf(const GraphEdge& edge, std::int32_t start, std::int32_t end);
+    // Adds edge index e to a node's list in ascending id order (once).
+    void linkEdge(std::int32_t node, std::int32_t e);
+    std::vector<NodeSlot> nodeSlots_;
+    // What the search reads of an edge beside its record: the weighters'
+    // look at the record follows the search's at the link in memory.
+    struct EdgeSlot {
+        EdgeLink link;
+        GraphEdge edge;
+    };
+    std::vector<EdgeSlot> edgeSlots_;
+    std::unordered_map<std::int32_t, std::int32_t> nodeIndex_, edgeIndex_;
     std::unordered_set<std::int32_t> loadedCells_;
+    // Slots of the virtual nodes and half-edges of the last search, reused by
+    // the next, and the real nodes that were linked to a half-edge.
+    std::vector<std::int32_t> virtualNodeSlots_, virtualEdgeSlots_, freeNodeSlots_, freeEdgeSlots_;
+    std::vector<std::int32_t> linkedToVirtual_;
+    // Shapes of real edges read for routes: edge id to (start, end, points).
+    struct StoredShape {
+        std::int32_t start = 0, end = 0;
+        std::vector<P2D> points;
+    };
+    std::unordered_map<std::int32_t, StoredShape> shapes_;
+    mutable std::unordered_map<std::int32_t, GraphNode> nodeViews_;  // of cachedNode
+    // The nearest-edge search's rows per cell (key: cell, statement and the
+    // filter's values), read once while the graph stays.
+    struct NearRow {
+        std::int32_t edge = 0, startNode = 0, endNode = 0, subnet = 0;
+        std::vector<P2D> shape;
+        double length = 0.0;
+    };
+    std::unordered_map<std::string, std::vector<NearRow>> nearRows_;
+    // Whether a nearest-edge statement reads the cells in ascending order,
+    // one after the other (its plan), by pass and statement.
+    std::unordered_map<std::string, bool> planByCell_;
+    bool readsByCell(int pass, const std::string& from, const std::string& tail);
     VirtualEnd start_, end_;
     std::int32_t nextVirtualNode_ = kFirstVirtualId;
     std::int32_t nextVirtualEdge_ = kFirstVirtualId;

@@ -11,7 +11,7 @@ void PropertyEdgeWeighter::apply(std::int32_t value, double& cost) const {
 }
 
 bool PropertyEdgeWeighter::weight(const GraphEdge& edge, double& cost, bool) {
-    if (column_ == "Typ") {
+    if (streetType_) {
         apply(edge.type, cost);
         return true;
     }
@@ -26,6 +26,20 @@ bool BidirectionalPropertyEdgeWeighter::weight(const GraphEdge& edge, double& co
     if (a == edge.properties.end() || b == edge.properties.end() || a->second == 0 || b->second == 0)
         return true;
     apply(forward ? a->second : b->second, cost);
+    return true;
+}
+
+bool PropertyEdgeWeighter::keepsCosts() const {
+    for (const auto& rule : rules_)
+        if (rule.second != 1.0) return false;
+    return true;
+}
+
+bool EdgeWeighterHolder::keepsCosts() const {
+    for (const auto& w : weighters_) {
+        const auto* property = dynamic_cast<const PropertyEdgeWeighter*>(w.get());
+        if (!property || !property->keepsCosts()) return false;
+    }
     return true;
 }
 

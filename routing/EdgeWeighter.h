@@ -32,17 +32,21 @@ public:
 // property holds; the column "Typ" stands for the street type.
 class PropertyEdgeWeighter : public EdgeWeighter {
 public:
-    explicit PropertyEdgeWeighter(std::string column) : column_(std::move(column)) {}
+    explicit PropertyEdgeWeighter(std::string column)
+        : column_(std::move(column)), streetType_(column_ == "Typ") {}
     ~PropertyEdgeWeighter() override = default;
     void addRule(std::int32_t value, double factor) { rules_.emplace_back(value, factor); }
     bool weight(const GraphEdge& edge, double& cost, bool forward) override;
     const std::string& column() const { return column_; }
+    // No rule changes a cost: there is none, or all have the factor 1.
+    bool keepsCosts() const;
 
 protected:
     void apply(std::int32_t value, double& cost) const;
 
     std::vector<std::pair<std::int32_t, double>> rules_;
     std::string column_;
+    bool streetType_;  // the column is "Typ": the edge's street type
 };
 
 // The same with a column per direction; an edge that lacks either or holds 0
@@ -70,6 +74,9 @@ public:
     // Every weighter in order; false as soon as one forbids the edge.
     bool weight(const GraphEdge& edge, double& cost, bool forward) const;
     int count() const { return int(weighters_.size()); }
+    // Every weighter leaves every cost as it is and forbids nothing (the
+    // search may then take the edge lengths as they are).
+    bool keepsCosts() const;
     EdgeWeighter* at(int i) const { return weighters_[std::size_t(i)].get(); }
 
 private:

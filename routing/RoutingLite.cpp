@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -80,23 +81,20 @@ void RoutingLite::progress(double& current, double& total, std::int32_t& queries
     nodes = nodeCount_.load(std::memory_order_relaxed);
 }
 
-RoutingLite::NodeState* RoutingLite::stateOf(std::int32_t node) {
-    const auto it = states_->find(node);
-    return it == states_->end() ? nullptr : &it->second;
-}
-
-void RoutingLite::heapUp(std::vector<OpenItem>& heap, std::size_t i) {
+void RoutingLite::heapUp(std::size_t i) {
+    std::vector<OpenItem>& heap = heap_;
     while (i > 0) {
         const std::size_t parent = (i - 1) / 2;
         if (!(heap[i].f < heap[parent].f)) break;
         std::swap(heap[i], heap[parent]);
-        stateOf(heap[i].node)->heapIndex = std::int32_t(i);
-        stateOf(heap[parent].node)->heapIndex = std::int32_t(parent);
+        states_[std::size_t(heap[i].node)].heapIndex = std::int32_t(i);
+        states_[std::size_t(heap[parent].node)].heapIndex = std::int32_t(parent);
         i = parent;
     }
 }
 
-void RoutingLite::heapDown(std::vector<OpenItem>& heap, std::size_t i) {
+void RoutingLite::heapDown(std::size_t i) {
+    std::vector<OpenItem>& heap = heap_;
     while (true) {
         const std::size_t l = 2 * i + 1, r = l + 1;
         std::size_t smallest = i;
@@ -104,28 +102,35 @@ void RoutingLite::heapDown(std::vector<OpenItem>& heap, std::size_t i) {
         if (r < heap.size() && heap[r].f < heap[smallest].f) smallest = r;
         if (smallest == i) break;
         std::swap(heap[i], heap[smallest]);
-        stateOf(heap[i].node)->heapIndex = std::int32_t(i);
-        stateOf(heap[smallest].node)->heapIndex = std::int32_t(smallest);
+        states_[std::size_t(heap[i].node)].heapIndex = std::int32_t(i);
+        states_[std::size_t(heap[smallest].node)].heapIndex = std::int32_t(smallest);
         i = smallest;
     }
 }
 
-void RoutingLite::heapPush(std::vector<OpenItem>& heap, OpenItem item, NodeState& state) {
-    heap.push_back(item);
-    state.heapIndex = std::int32_t(heap.size() - 1);
-    heapUp(heap, heap.size() - 1);
+void RoutingLite::heapPush(OpenItem item) {
+    heap_.push_back(item);
+    states_[std::size_t(item.node)].heapIndex = std::int32_t(heap_.size() - 1);
+    heapUp(heap_.size() - 1);
 }
 
-RoutingLite::OpenItem RoutingLite::heapPop(std::vector<OpenItem>& heap) {
-    const OpenItem top = heap.front();
-    stateOf(top.node)->heapIndex = -1;
-    heap.front() = heap.back();
-    heap.pop_back();
-    if (!heap.empty()) {
-        stateOf(heap.front().node)->heapIndex = 0;
-        heapDown(heap, 0);
+RoutingLite::OpenItem RoutingLite::heapPop() {
+    const OpenItem top = heap_.front();
+    states_[std::size_t(top.node)].heapIndex = -1;
+    heap_.front() = heap_.back();
+    heap_.pop_back();
+    if (!heap_.empty()) {
+        states_[std::size_t(heap_.front().node)].heapIndex = 0;
+        heapDown(0);
     }
     return top;
+}
+
+void RoutingLite::resetStates() {
+    for (std::int32_t n : touched_)
+        if (std::size_t(n) < states_.size()) states_[std::size_t(n)] = NodeState();
+    touched_.clear();
+    heap_.clear();
 }
 
 std::atomic<bool> RoutingLite::logging_{false};
@@ -183,73 +188,85 @@ int RoutingLite::runSearch() {
     if (startNode == 0) return -2;
     if (endNode == 0) return -3;
 
-    std::unordered_map<std::int32_t, NodeState> states;
-    states_ = &states;
-    struct Forget {
-        std::unordered_map<std::int32_t, NodeState>*& states;
-        ~Forget() { states = nullptr; }
-    } forget{states_};
-    std::vector<OpenItem> heap;
-    NodeState& s = states[startNode];
+    // States by the loader's node index: the graph may grow while the search
+    // loads cells, never shrink (a damaged row ends the search).
+    resetStates();
+    struct Reset {
+        RoutingLite& router;
+        ~Reset() { router.resetStates(); }
+    } resetAfter{*this};
+    const std::int32_t start = loader_.nodeIndex(startNode), end = loader_.nodeIndex(endNode);
+    if (start < 0 || end < 0 || loader_.isDamaged()) return -1;
+    if (states_.size() < loader_.nodeSlotCount()) states_.resize(loader_.nodeSlotCount());
+    NodeState& s = touch(start);
     s.g = 0.0f;
-    s.predecessor = startNode;
+    s.predecessor = start;
     s.open = true;
-    heapPush(heap, {startNode, std::numeric_limits<double>::max()}, s);
+    heapPush({start, std::numeric_limits<double>::max()});
+    // Multiplying by 1 changes nothing: such a chain is left out.
+    const bool weighted = !chain.keepsCosts();
+    const double heuristicWeight = heuristicWeight_;
+    const double endX = end_.x, endY = end_.y;
     bool found = false;
-    while (!heap.empty()) {
-        const std::int32_t cur = heapPop(heap).node;
-        NodeState& cs = states[cur];
+    while (!heap_.empty()) {
+        const std::int32_t cur = heapPop().node;
+        NodeState& cs = states_[std::size_t(cur)];
         cs.open = false;
         if (cs.closed) continue;
-        if (cur == endNode) {
+        if (cur == end) {
             found = true;
             break;
         }
         if (cancelled()) return -4;
         if (double(cs.gain) > maxGain_) continue;
         std::int32_t queries = queryCount_.load(std::memory_order_relaxed);
-        const std::vector<GraphEdge> edges = loader_.outgoingEdges(cur, queries);
+        loader_.prepareNode(cur, queries);
         queryCount_.store(queries, std::memory_order_relaxed);
-        const double curG = states[cur].g;
-        const float curGain = states[cur].gain;
-        for (const GraphEdge& e : edges) {
-            const bool forward = e.startNode == cur;
-            const std::int32_t w = forward ? e.endNode : e.startNode;
-            const P2D wPos = forward ? P2D(e.endX, e.endY) : P2D(e.startX, e.startY);
-            const std::int32_t gain = forward ? e.gainForward : e.gainBackward;
-            double cost = e.length;
-            if (!chain.weight(e, cost, forward)) cost = std::numeric_limits<double>::max();
+        if (loader_.isDamaged()) return -1;
+        if (states_.size() < loader_.nodeSlotCount()) states_.resize(loader_.nodeSlotCount());
+        const double curG = states_[std::size_t(cur)].g;
+        const float curGain = states_[std::size_t(cur)].gain;
+        for (const std::int32_t e : loader_.edgesAt(cur)) {
+            const DBLoader::EdgeLink& link = loader_.linkAt(e);
+            if (!DBLoader::usableFrom(link, cur)) continue;
+            const bool forward = link.start == cur;
+            const std::int32_t w = forward ? link.end : link.start;
+            double cost = link.length;
+            if (weighted && !chain.weight(loader_.edgeAt(e), cost, forward))
+                cost = std::numeric_limits<double>::max();
             const double candidate = curG + cost;
-            NodeState& ws = states[w];
+            NodeState& ws = touch(w);
             if (double(ws.g) > candidate) {
-                const double h = DBLoader::pointDistance(wPos, end_) / 1000.0;
-                progressCurrent_ = h;
+                const double dx = (forward ? link.endX : link.startX) - endX,
+                             dy = (forward ? link.endY : link.startY) - endY;
+                const double h = std::sqrt(dx * dx + dy * dy) / 1000.0;
+                progressCurrent_.store(h, std::memory_order_relaxed);
                 ws.g = float(candidate);
-                const double f = candidate + h * heuristicWeight_;
+                const double f = candidate + h * heuristicWeight;
                 if (ws.open && ws.heapIndex >= 0) {
-                    heap[std::size_t(ws.heapIndex)].f = f;
-                    heapUp(heap, std::size_t(ws.heapIndex));
-                    heapDown(heap, std::size_t(ws.heapIndex));
+                    heap_[std::size_t(ws.heapIndex)].f = f;
+                    heapUp(std::size_t(ws.heapIndex));
+                    heapDown(std::size_t(ws.heapIndex));
                 } else if (!ws.closed) {
-                    heapPush(heap, {w, f}, ws);
+                    heapPush({w, f});
                     ws.open = true;
                 }
                 ws.predecessor = cur;
-                ws.predecessorEdge = e.id;
-                ws.gain = curGain + float(gain);
-                nodeCount_ = std::int32_t(states.size());
+                ws.predecessorEdge = e;
+                ws.gain = curGain + float(forward ? link.gainForward : link.gainBackward);
+                nodeCount_.store(std::int32_t(touched_.size()), std::memory_order_relaxed);
             }
         }
-        states[cur].closed = true;
+        states_[std::size_t(cur)].closed = true;
     }
     if (!found) return -1;
-    resultCost_ = states[endNode].g;
+    resultCost_ = states_[std::size_t(end)].g;
 
     if (cancelled()) return -4;
     std::vector<std::int32_t> nodes;
-    for (std::int32_t n = endNode;; n = states[n].predecessor) {
+    for (std::int32_t n = end;; n = states_[std::size_t(n)].predecessor) {
         nodes.push_back(n);
-        if (states[n].predecessor == n || nodes.size() > states.size()) break;
+        if (states_[std::size_t(n)].predecessor == n || nodes.size() > touched_.size()) break;
     }
     std::reverse(nodes.begin(), nodes.end());
     if (cancelled()) return -4;
@@ -257,9 +274,10 @@ int RoutingLite::runSearch() {
     progressTotal_ = double(nodes.size() - 1);
     for (std::size_t i = 1; i < nodes.size(); ++i) {
         if (cancelled()) return -4;
-        progressCurrent_ = double(i - 1);
+        progressCurrent_.store(double(i - 1), std::memory_order_relaxed);
+        const std::int32_t edge = loader_.edgeAt(states_[std::size_t(nodes[i])].predecessorEdge).id;
         const std::vector<P2D> shape =
-            loader_.edgeShape(states[nodes[i]].predecessorEdge, nodes[i - 1], nodes[i]);
+            loader_.edgeShape(edge, loader_.nodeIdAt(nodes[i - 1]), loader_.nodeIdAt(nodes[i]));
         result_.insert(result_.end(), shape.begin(), shape.end());
     }
     return 1;

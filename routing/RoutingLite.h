@@ -77,14 +77,17 @@ public:
     static bool logging() { return logging_.load(); }
 
 private:
+    // The search's state of a node, by the loader's dense node index; the
+    // states a search touched are reset before the next.
     struct NodeState {
-        std::int32_t predecessor = -1;
-        float gain = 0.0f;
         float g = 3.402823466e+38f;
+        float gain = 0.0f;
+        std::int32_t predecessor = -1;      // node index
+        std::int32_t predecessorEdge = -1;  // edge index
+        std::int32_t heapIndex = -1;        // its item's place in the open list
         bool open = false;
-        std::int32_t predecessorEdge = -1;
         bool closed = false;
-        std::int32_t heapIndex = -1;  // its item's place in the open list
+        bool touched = false;
     };
     struct OpenItem {
         std::int32_t node;
@@ -94,17 +97,27 @@ private:
     int runSearch();
     // The open list: a binary min-heap by f over a contiguous array, each
     // item's place kept in its node's state for the decrease of f.
-    void heapPush(std::vector<OpenItem>& heap, OpenItem item, NodeState& state);
-    OpenItem heapPop(std::vector<OpenItem>& heap);
-    void heapUp(std::vector<OpenItem>& heap, std::size_t i);
-    void heapDown(std::vector<OpenItem>& heap, std::size_t i);
-    NodeState* stateOf(std::int32_t node);
+    void heapPush(OpenItem item);
+    OpenItem heapPop();
+    void heapUp(std::size_t i);
+    void heapDown(std::size_t i);
+    NodeState& touch(std::int32_t node) {
+        NodeState& s = states_[std::size_t(node)];
+        if (!s.touched) {
+            s.touched = true;
+            touched_.push_back(node);
+        }
+        return s;
+    }
+    void resetStates();
 
     DBLoader loader_;
     P2D start_{0.0, 0.0}, end_{0.0, 0.0};
     std::vector<P2D> result_;
     double resultCost_ = 0.0;
-    std::unordered_map<std::int32_t, NodeState>* states_ = nullptr;  // of the running search
+    std::vector<NodeState> states_;
+    std::vector<std::int32_t> touched_;
+    std::vector<OpenItem> heap_;
     std::vector<std::pair<std::string, std::int32_t>> parameters_;
     std::int32_t routingType_ = 0;
     bool heightOptimisation_ = false;

@@ -7,7 +7,17 @@
 // Copenhagen beside the repository (Data (c) OpenStreetMap contributors,
 // ODbL 1.0), with Routino's tagging rules of our road graph; its database
 // is pruned as planetsplitter does by default (the mapping router library
-// crashes looking up some points in an unpruned one).
+// crashes looking up some points in an unpruned one). And 200 routes of 1 to
+// 8 km on a street grid of 181 x 181 nodes 50 m apart, beside Routino on the
+// same grid. Before the timing, every pair's two route lengths are compared
+// (one great-circle formula over the points of both routes): the grid's must
+// agree within 0.1%, the extract's are counted.
+//
+// Our loader keeps the graph it has read for the searches that follow, as
+// Routino keeps its database mapped: the first search of a pair only
+// (finding the pairs) reads the cells. A network of 10^6 nodes (a grid of
+// 1000 x 1000, 50 m apart) gives one route of 50 km along the grid's lines
+// (36 km straight), timed warm, with the first search's time as a counter.
 #include <benchmark/benchmark.h>
 
 #include <routino.h>
@@ -20,9 +30,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "UtilsLib/SQLiteConnection.h"
@@ -31,6 +44,7 @@
 #include "features/FeatureManager.h"
 #include "routing/RoutingLite.h"
 #include "tests/routing/peer/RoutinoProfile.h"
+#include "tests/routing/peer/RoutinoSupport.h"
 #include "tests/routing/peer/RoutinoTagging.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
@@ -39,10 +53,100 @@ namespace {
 
 constexpr int kRoutes = 200;
 
-// Where the routes run: the demo town or the extract.
-enum class Area { Town, Copenhagen };
+// Where the routes run: the demo town, the extract or the street grid.
+enum class Area { Town, Copenhagen, Grid };
+
+// A square street grid of n x n nodes `spacing` metres apart around a
+// longitude and latitude: one residential way per row and per column.
+featuredb::OsmData streetGrid(int n, double spacing, double lon0, double lat0) {
+    featuredb::OsmData data;
+    const double metresPerDegree = 6371008.8 * M_PI / 180.0;
+    const double dLat = spacing / metresPerDegree, dLon = dLat / std::cos(lat0 * M_PI / 180.0);
+    auto id = [n](int row, int column) { return std::int64_t(row) * n + column + 1; };
+    for (int row = 0; row < n; ++row)
+        for (int column = 0; column < n; ++column) {
+            featuredb::OsmNode& node = data.nodes[id(row, column)];
+            node.id = id(row, column);
+            node.lon = lon0 + column * dLon;
+            node.lat = lat0 + row * dLat;
+        }
+    std::int64_t way = 1;
+    for (int line = 0; line < n; ++line)
+        for (bool across : {true, false}) {
+            featuredb::OsmWay w;
+            w.id = way++;
+            for (int k = 0; k < n; ++k) w.nodes.push_back(across ? id(line, k) : id(k, line));
+            w.tags["highway"] = "residential";
+            w.tags["name"] = (across ? "Querstrasse " : "Laengsstrasse ") + std::to_string(line + 1);
+            data.ways.push_back(std::move(w));
+        }
+    return data;
+}
+
+// The nodes and ways as OSM XML, for planetsplitter.
+bool writeOsmXml(const featuredb::OsmData& data, const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\">\n";
+    char line[160];
+    for (const auto& [id, node] : data.nodes) {
+        std::snprintf(line, sizeof line, "<node id=\"%lld\" lat=\"%.9f\" lon=\"%.9f\" version=\"1\"/>\n",
+                      static_cast<long long>(id), node.lat, node.lon);
+        out += line;
+    }
+    for (const featuredb::OsmWay& w : data.ways) {
+        out += "<way id=\"" + std::to_string(w.id) + "\" version=\"1\">";
+        for (std::int64_t n : w.nodes) out += "<nd ref=\"" + std::to_string(n) + "\"/>";
+        for (const auto& [k, v] : w.tags) out += "<tag k=\"" + k + "\" v=\"" + v + "\"/>";
+        out += "</way>\n";
+    }
+    out += "</osm>\n";
+    return f.write(out.data(), qint64(out.size())) == qint64(out.size());
+}
+
+// Opens the product's feature databases for a router.
+bool openProduct(const QString& folder, SQLiteConnection& db, RoutingLite& router) {
+    const std::string main = (folder + QStringLiteral("/Features/FeatureData.dbc")).toStdString();
+    const std::string second = (folder + QStringLiteral("/Features/FeatureData2.dbc")).toStdString();
+    db.setPath(main.c_str());
+    db.setReadOnly(true);
+    if (!db.open() || !db.execute(("ATTACH DATABASE '" + second + "' AS secondDB").c_str())) return false;
+    FeatureManager features(false);
+    if (!features.readConfig(folder + QStringLiteral("/features/features.cfg"))) return false;
+    router.setDatabase(&db, true, "secondDB");
+    router.setBBox(features.bbox());
+    router.setLevel(features.defaultLevel());
+    return true;
+}
 
 QString copenhagen() { return QStringLiteral(GLIDORA_OSM_DATA_DIR "/copenhagen.osm.pbf"); }
+
+// Routino's profiles and translations are global to the library: read once
+// for all networks (reading them again frees the profiles the networks use).
+// Validating the profile fits it to a database: each network validates it
+// before its routes.
+struct RoutinoSetUp {
+    Routino_Profile* profile = nullptr;
+    Routino_Translation* translation = nullptr;
+    ~RoutinoSetUp() {
+        Routino_FreeXMLProfiles();
+        Routino_FreeXMLTranslations();
+    }
+};
+
+const RoutinoSetUp& routinoSetUp(const QString& profiles) {
+    static RoutinoSetUp shared;
+    static bool read = false;
+    if (!read) {
+        read = true;
+        if (Routino_ParseXMLProfiles(profiles.toLocal8Bit().constData()) != 0 ||
+            Routino_ParseXMLTranslations("/usr/share/routino/translations.xml") != 0)
+            return shared;
+        shared.translation = Routino_GetTranslation("en");
+        shared.profile = Routino_GetProfile("alike");
+    }
+    return shared;
+}
 
 struct Town {
     QTemporaryDir dir;
@@ -54,15 +158,27 @@ struct Town {
     Routino_Profile* profile = nullptr;
     Routino_Translation* translation = nullptr;
     bool ok = false;
+    // The pairs' length deviations |ours - Routino's| / Routino's, ascending.
+    std::vector<double> deviations;
+    int system = csGK, zone = demo::kGKZone;
 
     explicit Town(Area area) {
         QString osm = dir.path() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm);
-        int system = csGK, zone = demo::kGKZone;
         double longest = 8000;
         if (area == Area::Town) {
             demo::Options options;
             options.size = 64;
             if (!demo::writeFeatureFiles(dir.path(), options, nullptr)) return;
+        } else if (area == Area::Grid) {
+            const featuredb::OsmData data = streetGrid(181, 50.0, 12.45, 55.62);
+            featuredb::BuildOptions build;
+            osm = dir.path() + QStringLiteral("/grid.osm");
+            if (!writeOsmXml(data, osm) ||
+                !featuredb::gridForData(data, build.coordSystem, build.zone, nullptr) ||
+                !featuredb::buildFeatures(data, dir.path(), build, nullptr))
+                return;
+            system = build.coordSystem;
+            zone = build.zone;
         } else {
             osm = copenhagen();
             featuredb::OsmData data;
@@ -83,7 +199,7 @@ struct Town {
         profiles.close();
         QProcess split;
         QStringList args{QStringLiteral("--dir=") + routinoDir, QStringLiteral("--loggable")};
-        if (area == Area::Town) {
+        if (area != Area::Copenhagen) {
             args << QStringLiteral("--prune-none");
         } else {
             QFile tagging(routinoDir + QStringLiteral("/tagging.xml"));
@@ -96,23 +212,14 @@ struct Town {
         if (!split.waitForFinished(300000) || split.exitCode() != 0) return;
         if (Routino_CheckAPIVersion() != ROUTINO_ERROR_NONE) return;
         routino = Routino_LoadDatabase(routinoDir.toLocal8Bit().constData(), nullptr);
-        if (!routino || Routino_ParseXMLProfiles(profiles.fileName().toLocal8Bit().constData()) != 0) return;
-        profile = Routino_GetProfile("alike");
-        if (Routino_ParseXMLTranslations("/usr/share/routino/translations.xml") != 0) return;
-        translation = Routino_GetTranslation("en");
+        const RoutinoSetUp& shared = routinoSetUp(profiles.fileName());
+        profile = shared.profile;
+        translation = shared.translation;
+        if (!routino || !translation) return;
         if (!profile || Routino_ValidateProfile(routino, profile) != 0) return;
 
-        const std::string main = (dir.path() + QStringLiteral("/Features/FeatureData.dbc")).toStdString();
-        const std::string second = (dir.path() + QStringLiteral("/Features/FeatureData2.dbc")).toStdString();
-        db.setPath(main.c_str());
-        db.setReadOnly(true);
-        if (!db.open() || !db.execute(("ATTACH DATABASE '" + second + "' AS secondDB").c_str())) return;
-        FeatureManager features(false);
-        if (!features.readConfig(dir.path() + QStringLiteral("/features/features.cfg"))) return;
         router = std::make_unique<RoutingLite>();
-        router->setDatabase(&db, true, "secondDB");
-        router->setBBox(features.bbox());
-        router->setLevel(features.defaultLevel());
+        if (!openProduct(dir.path(), db, *router)) return;
 
         std::vector<P2D> nodes;
         {
@@ -133,21 +240,32 @@ struct Town {
             if (router->search() != 1) continue;
             const P2D ga = coords.convertSystemToGeo(a.x, a.y, system, zone);
             const P2D gb = coords.convertSystemToGeo(b.x, b.y, system, zone);
-            if (!routinoRoute(ga, gb)) continue;
+            double theirs = 0;
+            if (!routinoRoute(ga, gb, &theirs)) continue;
+            std::vector<P2D> ours;
+            for (const P2D& p : router->resultPoints())
+                ours.push_back(coords.convertSystemToGeo(p.x, p.y, system, zone));
+            deviations.push_back(std::abs(routino::haversine(ours) - theirs) / std::max(theirs, 1.0));
             grid.emplace_back(a, b);
             geo.emplace_back(ga, gb);
         }
+        std::sort(deviations.begin(), deviations.end());
         ok = grid.size() == size_t(kRoutes);
+    }
+
+    // The share of pairs whose lengths agree within a fraction, in percent.
+    double agreeing(double within) const {
+        const auto n = std::upper_bound(deviations.begin(), deviations.end(), within) - deviations.begin();
+        return deviations.empty() ? 0.0 : 100.0 * double(n) / double(deviations.size());
     }
     ~Town() {
         router.reset();
         if (routino) Routino_UnloadDatabase(routino);
-        Routino_FreeXMLProfiles();
-        Routino_FreeXMLTranslations();
         db.close();
     }
 
-    bool routinoRoute(const P2D& from, const P2D& to) {
+    // Routino's shortest route; its great-circle length in metres when asked.
+    bool routinoRoute(const P2D& from, const P2D& to, double* metres = nullptr) {
         Routino_Waypoint* w[2] = {Routino_FindWaypoint(routino, profile, from.y, from.x),
                                   Routino_FindWaypoint(routino, profile, to.y, to.x)};
         Routino_Output* out = nullptr;
@@ -155,6 +273,12 @@ struct Town {
             out = Routino_CalculateRoute(routino, profile, translation, w, 2,
                                          ROUTINO_ROUTE_SHORTEST | ROUTINO_ROUTE_LIST_TEXT_ALL, nullptr);
         const bool found = out != nullptr;
+        if (metres) {
+            std::vector<P2D> line;
+            for (const Routino_Output* o = out; o; o = o->next)
+                line.emplace_back(double(o->lon) * 180.0 / M_PI, double(o->lat) * 180.0 / M_PI);
+            *metres = routino::haversine(line);
+        }
         if (out) Routino_DeleteRoute(out);
         std::free(w[0]);
         std::free(w[1]);
@@ -163,27 +287,54 @@ struct Town {
 };
 
 Town& town(Area area) {
-    static Town demoTown(Area::Town);
-    if (area == Area::Town) return demoTown;
+    if (area == Area::Town) {
+        static Town demoTown(Area::Town);
+        return demoTown;
+    }
+    if (area == Area::Grid) {
+        static Town streets(Area::Grid);
+        return streets;
+    }
     static Town extract(Area::Copenhagen);
     return extract;
 }
 
+// Times the routes; a route that is not found fails the benchmark (both
+// routers found every pair before).
 template <class Route>
 void timeRoutes(benchmark::State& state, Route route) {
     std::vector<double> times;
+    int failed = 0;
     for (auto _ : state) {
         for (int i = 0; i < kRoutes; ++i) {
             const auto begin = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(route(i));
+            const bool found = route(i);
             times.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            failed += !found;
         }
+    }
+    if (failed > 0) {
+        state.SkipWithError("a route found before was not found again");
+        return;
     }
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
     state.SetItemsProcessed(state.iterations() * kRoutes);
+}
+
+// The length agreement of the pairs as counters; on the grid a pair that
+// differs by more than 0.1% fails the benchmark.
+bool lengthsAgree(benchmark::State& state, const Town& t, Area area) {
+    state.counters["within_0.1%"] = t.agreeing(0.001);
+    state.counters["within_1%"] = t.agreeing(0.01);
+    state.counters["max_dev_%"] = t.deviations.empty() ? 0.0 : 100.0 * t.deviations.back();
+    if (area == Area::Grid && !t.deviations.empty() && t.deviations.back() > 0.001) {
+        state.SkipWithError("route lengths differ from Routino's by more than 0.1%");
+        return false;
+    }
+    return true;
 }
 
 void routesOurs(benchmark::State& state, Area area) {
@@ -192,11 +343,12 @@ void routesOurs(benchmark::State& state, Area area) {
         state.SkipWithError("no road network or no Routino database");
         return;
     }
+    if (!lengthsAgree(state, t, area)) return;
     timeRoutes(state, [&](int i) {
         t.router->reset();
         t.router->setStart(t.grid[size_t(i)].first.x, t.grid[size_t(i)].first.y);
         t.router->setEnd(t.grid[size_t(i)].second.x, t.grid[size_t(i)].second.y);
-        return t.router->search();
+        return t.router->search() == 1;
     });
 }
 
@@ -206,6 +358,10 @@ void routesRoutino(benchmark::State& state, Area area) {
         state.SkipWithError("no road network or no Routino database");
         return;
     }
+    if (Routino_ValidateProfile(t.routino, t.profile) != 0) {
+        state.SkipWithError("Routino's profile does not fit the network");
+        return;
+    }
     timeRoutes(state, [&](int i) { return t.routinoRoute(t.geo[size_t(i)].first, t.geo[size_t(i)].second); });
 }
 
@@ -213,6 +369,60 @@ void BM_RoutesRoutingLite(benchmark::State& state) { routesOurs(state, Area::Tow
 BENCHMARK(BM_RoutesRoutingLite)->Unit(benchmark::kMillisecond);
 void BM_RoutesRoutino(benchmark::State& state) { routesRoutino(state, Area::Town); }
 BENCHMARK(BM_RoutesRoutino)->Unit(benchmark::kMillisecond);
+void BM_GridRoutesRoutingLite(benchmark::State& state) { routesOurs(state, Area::Grid); }
+BENCHMARK(BM_GridRoutesRoutingLite)->Unit(benchmark::kMillisecond);
+void BM_GridRoutesRoutino(benchmark::State& state) { routesRoutino(state, Area::Grid); }
+BENCHMARK(BM_GridRoutesRoutino)->Unit(benchmark::kMillisecond);
+
+// The network of 10^6 nodes and its route of 50 km.
+struct Million {
+    QTemporaryDir dir;
+    SQLiteConnection db;
+    RoutingLite router;
+    P2D from, to;
+    double firstMs = 0.0;
+    bool ok = false;
+
+    Million() {
+        const int n = 1000;
+        const featuredb::OsmData data = streetGrid(n, 50.0, 12.0, 55.2);
+        featuredb::BuildOptions build;
+        if (!featuredb::gridForData(data, build.coordSystem, build.zone, nullptr) ||
+            !featuredb::buildFeatures(data, dir.path(), build, nullptr) ||
+            !openProduct(dir.path(), db, router))
+            return;
+        // From (row 50, column 50) to (row 450, column 650): 1000 steps of 50 m.
+        CoordManager coords;
+        auto at = [&](int row, int column) {
+            const featuredb::OsmNode& node = data.nodes.at(std::int64_t(row) * n + column + 1);
+            return coords.convertGeoToSystem(node.lon, node.lat, build.coordSystem, build.zone);
+        };
+        from = at(50, 50);
+        to = at(450, 650);
+        const auto begin = std::chrono::steady_clock::now();
+        ok = route() == 1;
+        firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        ok = ok && DBLoader::polylineLength(router.resultPoints()) > 49000;
+    }
+    int route() {
+        router.reset();
+        router.setStart(from.x, from.y);
+        router.setEnd(to.x, to.y);
+        return router.search();
+    }
+};
+
+void BM_MillionNodeRoute(benchmark::State& state) {
+    static Million m;
+    if (!m.ok) {
+        state.SkipWithError("no network of 10^6 nodes or no route of 50 km on it");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(m.route());
+    state.counters["first_ms"] = m.firstMs;
+    state.counters["route_km"] = DBLoader::polylineLength(m.router.resultPoints()) / 1000.0;
+}
+BENCHMARK(BM_MillionNodeRoute)->Unit(benchmark::kMillisecond);
 
 // Registered only where the extract is found.
 [[maybe_unused]] const bool kCopenhagenRegistered =
@@ -228,5 +438,12 @@ BENCHMARK(BM_RoutesRoutino)->Unit(benchmark::kMillisecond);
 
 // Hot paths beside their peers, for the summary of make bench.
 BENCH_PEER("200 offline routes in the demo town", "BM_RoutesRoutingLite", "BM_RoutesRoutino", 2.0);
-BENCH_PEER("200 offline routes in central Copenhagen", "BM_CopenhagenRoutesRoutingLite",
-           "BM_CopenhagenRoutesRoutino", 1.0);
+BENCH_PEER_COUNTER("200 offline routes in central Copenhagen, median", "BM_CopenhagenRoutesRoutingLite",
+                   "BM_CopenhagenRoutesRoutino", "median_ms", 1.0);
+BENCH_PEER_COUNTER("200 offline routes in central Copenhagen, p95", "BM_CopenhagenRoutesRoutingLite",
+                   "BM_CopenhagenRoutesRoutino", "p95_ms", 1.0);
+BENCH_PEER_COUNTER("200 offline routes on a 181 x 181 street grid, median", "BM_GridRoutesRoutingLite",
+                   "BM_GridRoutesRoutino", "median_ms", 1.5);
+BENCH_PEER_COUNTER("200 offline routes on a 181 x 181 street grid, p95", "BM_GridRoutesRoutingLite",
+                   "BM_GridRoutesRoutino", "p95_ms", 1.5);
+BENCH_BUDGET("Offline route of 50 km on a network of 10^6 nodes", "BM_MillionNodeRoute", 0.2);

@@ -160,32 +160,44 @@ TEST(DBLoader, PropertyAndExclusionColumnsOnlyWhenTheyExist) {
     EXPECT_EQ(ids(loader.outgoingEdges(2, queries)), (std::vector<int>{2}));
 }
 
+// With an index on the cells the rows are read cell by cell and kept for
+// the next searches; without one, by one statement over all cells.
+void indexCells(GraphDb& db) {
+    ASSERT_TRUE(db.connection()->execute("CREATE INDEX CellsOfEdges ON FeatureStreetR_TreeID (TreeID)"));
+}
+
 TEST(DBLoader, NearestEdgeGrowsItsWindowNearTheDataEdge) {
-    GraphDb db;
-    db.add(kNodes, {{1, 1, 2, {}, 6}, {2, 2, 4, {}, 6}});
-    DBLoader loader;
-    openOn(loader, db);
-    struct Case {
-        P2D at;
-        int edge;
-        P2D foot;
-    };
-    const Case cases[] = {
-        {P2D(600, 130), 1, P2D(600, 100)},
-        {P2D(1130, 900), 2, P2D(1100, 900)},
-        // West of the data box: the windows of 500 and 1000 hold no cell.
-        {P2D(-1500, 100), 1, P2D(100, 100)},
-        // Too far out for the largest window.
-        {P2D(-4500, 100), -1, P2D(0, 0)},
-        {P2D(-9000, -9000), -1, P2D(0, 0)},
-    };
-    for (const Case& c : cases) {
-        P2D foot(0, 0);
-        std::int32_t a = 0, b = 0, subnet = 0;
-        std::vector<P2D> shape;
-        EXPECT_EQ(loader.nearestEdge(c.at, foot, a, b, shape, subnet), c.edge) << c.at.x;
-        EXPECT_NEAR(foot.x, c.foot.x, 1e-9);
-        EXPECT_NEAR(foot.y, c.foot.y, 1e-9);
+    for (const bool indexed : {false, true}) {
+        GraphDb db;
+        db.add(kNodes, {{1, 1, 2, {}, 6}, {2, 2, 4, {}, 6}});
+        if (indexed) indexCells(db);
+        DBLoader loader;
+        openOn(loader, db);
+        struct Case {
+            P2D at;
+            int edge;
+            P2D foot;
+        };
+        const Case cases[] = {
+            {P2D(600, 130), 1, P2D(600, 100)},
+            {P2D(1130, 900), 2, P2D(1100, 900)},
+            // West of the data box: the windows of 500 and 1000 hold no cell.
+            {P2D(-1500, 100), 1, P2D(100, 100)},
+            // Too far out for the largest window.
+            {P2D(-4500, 100), -1, P2D(0, 0)},
+            {P2D(-9000, -9000), -1, P2D(0, 0)},
+        };
+        // Twice: the second time from the rows kept.
+        for (int round = 0; round < 2; ++round)
+            for (const Case& c : cases) {
+                P2D foot(0, 0);
+                std::int32_t a = 0, b = 0, subnet = 0;
+                std::vector<P2D> shape;
+                EXPECT_EQ(loader.nearestEdge(c.at, foot, a, b, shape, subnet), c.edge)
+                    << c.at.x << " " << indexed;
+                EXPECT_NEAR(foot.x, c.foot.x, 1e-9);
+                EXPECT_NEAR(foot.y, c.foot.y, 1e-9);
+            }
     }
     // Without a connection nothing is found.
     DBLoader closed;
@@ -196,20 +208,23 @@ TEST(DBLoader, NearestEdgeGrowsItsWindowNearTheDataEdge) {
 }
 
 TEST(DBLoader, NearestEdgePrefersTheShorterOfTwoNearlyAsNear) {
-    GraphDb db;
-    // Edge 1 10 m off, 2 km long; edge 2 13 m off, 1 km long; edge 3 30 m off and shortest.
-    db.add({{1, 100, 500}, {2, 2100, 500}, {3, 100, 523}, {4, 1100, 523}, {5, 300, 540}, {6, 400, 540}},
-           {{1, 1, 2, {}}, {2, 3, 4, {}}, {3, 5, 6, {}}});
-    DBLoader loader;
-    openOn(loader, db);
-    P2D foot;
-    std::int32_t a = 0, b = 0, subnet = 0;
-    std::vector<P2D> shape;
-    EXPECT_EQ(loader.nearestEdge(P2D(350, 510), foot, a, b, shape, subnet), 2);
-    EXPECT_EQ(a, 3);
-    EXPECT_EQ(b, 4);
-    EXPECT_NEAR(foot.y, 523, 1e-9);
-    ASSERT_EQ(shape.size(), 2u);
+    for (const bool indexed : {false, true}) {
+        GraphDb db;
+        // Edge 1 10 m off, 2 km long; edge 2 13 m off, 1 km long; edge 3 30 m off and shortest.
+        db.add({{1, 100, 500}, {2, 2100, 500}, {3, 100, 523}, {4, 1100, 523}, {5, 300, 540}, {6, 400, 540}},
+               {{1, 1, 2, {}}, {2, 3, 4, {}}, {3, 5, 6, {}}});
+        if (indexed) indexCells(db);
+        DBLoader loader;
+        openOn(loader, db);
+        P2D foot;
+        std::int32_t a = 0, b = 0, subnet = 0;
+        std::vector<P2D> shape;
+        EXPECT_EQ(loader.nearestEdge(P2D(350, 510), foot, a, b, shape, subnet), 2);
+        EXPECT_EQ(a, 3);
+        EXPECT_EQ(b, 4);
+        EXPECT_NEAR(foot.y, 523, 1e-9);
+        ASSERT_EQ(shape.size(), 2u);
+    }
 }
 
 TEST(DBLoader, OneWayAndTrackFlagsFilterTheEdgesOfANode) {

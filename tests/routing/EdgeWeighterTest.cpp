@@ -168,3 +168,39 @@ TEST(EdgeWeighter, ChainFromTheChosenParameters) {
     EXPECT_EQ(plain.count(), 0);
     EXPECT_EQ(loader.outgoingEdges(2, queries).size(), 3u);
 }
+
+// A chain whose weighters change no cost may be left out by the search.
+TEST(EdgeWeighter, ChainsThatKeepTheCosts) {
+    struct Case {
+        const char* what;
+        std::function<void(EdgeWeighterHolder&)> fill;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"empty", [](EdgeWeighterHolder&) {}, true},
+        {"street type without rules", [](EdgeWeighterHolder& h) { h.add(new PropertyEdgeWeighter("Typ")); },
+         true},
+        {"factors of 1 both ways",
+         [](EdgeWeighterHolder& h) {
+             auto* w = new BidirectionalPropertyEdgeWeighter("A", "B");
+             w->addRule(3, 1.0);
+             h.add(w);
+         },
+         true},
+        {"a factor of 2",
+         [](EdgeWeighterHolder& h) {
+             auto* w = new PropertyEdgeWeighter("Typ");
+             w->addRule(3, 1.0);
+             w->addRule(6, 2.0);
+             h.add(w);
+         },
+         false},
+        {"height", [](EdgeWeighterHolder& h) { h.add(new HeightEdgeWeighter); }, false},
+        {"one that forbids", [](EdgeWeighterHolder& h) { h.add(new Forbid); }, false},
+    };
+    for (const Case& c : cases) {
+        EdgeWeighterHolder holder;
+        c.fill(holder);
+        EXPECT_EQ(holder.keepsCosts(), c.keeps) << c.what;
+    }
+}

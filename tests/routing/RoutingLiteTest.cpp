@@ -147,6 +147,35 @@ TEST(RoutingLite, RoutesToAndFromAOneWayLoop) {
     }
 }
 
+// The graph read by one search serves the next ones; the virtual ends of
+// a search are gone in the next, and a changed filter reads it anew.
+TEST(RoutingLite, LaterSearchesReuseTheGraphRead) {
+    GraphDb db;
+    db.add(kNodes, edges({}));
+    RoutingLite router;
+    setUp(router, db);
+    const P2D start(300, 120), end(2120, 900);
+    struct Case {
+        P2D from, to;
+        double km;
+    } cases[] = {{start, end, 2.6}, {end, start, 2.6}, {P2D(900, 80), P2D(1100, 1050), 0.2 + 0.95}};
+    int read = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            ASSERT_EQ(route(router, c.from, c.to), 1);
+            EXPECT_NEAR(router.resultCost(), c.km, 1e-5);
+            EXPECT_NEAR(DBLoader::polylineLength(router.resultPoints()) / 1000.0, c.km, 1e-6);
+        }
+        if (pass == 0) read = router.loader().cellQueryCount();
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_EQ(router.loader().cellQueryCount(), read);
+    router.loader().setPropertyColumns({"Typ"});
+    ASSERT_EQ(route(router, start, end), 1);
+    EXPECT_NEAR(router.resultCost(), 2.6, 1e-5);
+    EXPECT_GT(router.loader().cellQueryCount(), 0);
+}
+
 // A position a few decimetres off a node, as a node's own position lies off
 // its edges' stored (single-precision) end points, attaches to the shorter
 // edge there: a one-way street ending (or starting) at the node. The route
@@ -272,8 +301,10 @@ TEST(RoutingLite, ThreadedSearchAndCancelWithin100ms) {
     EXPECT_EQ(router.isFinished(), -4);
     EXPECT_FALSE(router.isRunning());
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 100);
+    // The cells near the start were read by the search before: this one may
+    // have needed none yet.
     EXPECT_GT(total, 0.0);
-    EXPECT_GT(queries, 0);
+    EXPECT_GE(queries, 0);
     // A second cancel returns at once; reset clears the code.
     router.cancel();
     router.reset();

@@ -148,11 +148,15 @@ bool segmentTouches(const P2D& a, const P2D& b, const BBox2D& box) {
 // must not use.
 std::vector<int> subnetsOf(const std::vector<Edge>& edges, const std::set<int>& excluded) {
     std::map<std::int64_t, std::int64_t> parent;
+    // Path halving keeps the trees flat: without it a street grid's chains
+    // make the union quadratic in the number of nodes.
     std::function<std::int64_t(std::int64_t)> find = [&](std::int64_t n) {
         auto it = parent.find(n);
         if (it == parent.end()) return parent[n] = n;
         while (it->second != n) {
-            n = it->second;
+            auto up = parent.find(it->second);
+            it->second = up->second;
+            n = up->second;
             it = parent.find(n);
         }
         return n;
