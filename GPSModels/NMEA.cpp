@@ -107,9 +107,14 @@ int hexDigit(char c) { return c > '9' ? c - 55 : c - '0'; }
 NMEA::NMEA() = default;
 
 NMEA::~NMEA() {
+    endReader();
+    link_.reset();
+}
+
+void NMEA::endReader() {
     running_ = false;
     wait();
-    link_.reset();
+    const std::lock_guard<std::mutex> ended(runLock_);
 }
 
 bool NMEA::openPort(int port, int baud, int dataBits, int stopBits, int parity) {
@@ -128,8 +133,7 @@ void NMEA::openLink(std::unique_ptr<SerialLink> link) {
 }
 
 bool NMEA::closePort() {
-    running_ = false;
-    wait();
+    endReader();
     if (!link_) return true;
     if (!link_->close()) return false;
     link_.reset();
@@ -138,11 +142,15 @@ bool NMEA::closePort() {
 
 void NMEA::startThread() {
     if (isRunning()) return;
+    // A thread that ran before has ended (also when the caller waited for
+    // it itself): its run lock is free.
+    { const std::lock_guard<std::mutex> ended(runLock_); }
     running_ = true;
     start(QThread::InheritPriority);
 }
 
 void NMEA::run() {
+    const std::lock_guard<std::mutex> running(runLock_);
     while (running_) {
         if (readSentence()) {
             // A byte outside any sentence brings nothing new: the sentence

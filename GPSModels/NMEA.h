@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "GPSModels/SerialPort.h"
 #include "LCGeoObj/ImportExport/GpsFormatHooks.h"
@@ -98,7 +99,16 @@ private:
     void parseGGA(const QByteArray& s);
     void parseRMC(const QByteArray& s);
     void parseGLL(const QByteArray& s);
+    // Clears the run flag, waits for the reader thread and takes the run
+    // lock after it (see runLock_).
+    void endReader();
 
+    // Held by the reader thread for the whole of run(). Whoever ends or
+    // restarts the thread takes it after the thread's end, so that what the
+    // thread did (the link's state, the parser's) is ordered before what
+    // comes next by a lock of the program's own: ThreadSanitizer does not
+    // see the ordering inside QThread::wait (Qt is not instrumented).
+    std::mutex runLock_;
     QString sentence_;
     mutable QMutex mutex_;
     std::unique_ptr<SerialLink> link_;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "UtilsLib/SQLiteConnection.h"
 #include "coords/CoordManager.h"
@@ -264,22 +265,38 @@ TEST_F(SearchV2, SynchronousModeRunsOnTheCallersThread) {
 }
 
 TEST_F(SearchV2, DiagnosticsOnlyWhenSwitchedOn) {
+    // The sink runs on the worker thread too.
+    std::mutex linesLock;
     std::string lines;
-    features::setLogSink([&](const std::string& text) { lines += text; });
-    engine->open();
-    auto search = [&] {
-        auto* restaurants = new SearchParameters;
-        restaurants->kind = 2;
-        restaurants->subtypes = {101};
-        return places("Zum", restaurants);
+    auto written = [&] {
+        std::lock_guard<std::mutex> lock(linesLock);
+        return lines;
     };
-    ASSERT_TRUE(search());
-    EXPECT_EQ(lines, "");
+    features::setLogSink([&](const std::string& text) {
+        std::lock_guard<std::mutex> lock(linesLock);
+        lines += text;
+    });
+    engine->open();
+    auto restaurants = [] {
+        auto* p = new SearchParameters;
+        p->kind = 2;
+        p->subtypes = {101};
+        return p;
+    };
+    ASSERT_TRUE(places("Zum", restaurants()));
+    EXPECT_EQ(written(), "");
     SearchEngineV6::setDiagnostics(true);
-    ASSERT_TRUE(search());
+    // The worker writes the counts after it has told the receiver: taken
+    // only once they are written, the result is still counted as cached.
+    const std::string counts = "DatabaseMediator Caches: 0 requests; 1 results\r";
+    int id = 0;
+    PlaceSearchResult* out = nullptr;
+    EXPECT_FALSE(engine->searchPlace(id, "Zum", restaurants(), &out, &events));
+    EXPECT_TRUE(until([&] { return events.has(id) && written().find(counts) != std::string::npos; })) << written();
+    ASSERT_TRUE(engine->searchPlace(id, nullptr, nullptr, &out, &events));
+    EXPECT_TRUE(std::unique_ptr<PlaceSearchResult>(out));
     SearchEngineV6::setDiagnostics(false);
     features::setLogSink({});
-    EXPECT_NE(lines.find("DatabaseMediator Caches: 0 requests; 1 results\r"), std::string::npos) << lines;
     EXPECT_NE(lines.find("FROM FeaturePOI p WHERE Name LIKE ? ESCAPE"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("Zum"), std::string::npos);  // the bound word is no part of the text
 }
