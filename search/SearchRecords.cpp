@@ -1,5 +1,8 @@
 #include "search/SearchRecords.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -143,19 +146,35 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
     // municipality (or a mark of type 4444) has its name and postcode. From
     // the last mark to the first, each against the marks still there: the
     // count of such partners per name and postcode follows the removals.
-    auto keyOf = [](const SearchMark& m) {
-        return m.postcodeText.toUtf8().toStdString() + '\0' + m.name.toLatin1().toStdString();
+    // Names compare as their Latin-1 bytes (a letter beyond Latin-1 reads
+    // as "?"); the texts are shared, not copied, where they are Latin-1.
+    struct TwinKey {
+        QString postcode, name;
+        bool operator==(const TwinKey&) const = default;
     };
-    std::unordered_map<std::string, int> partners;
-    for (const auto& m : items)
-        if (m->typeCode == 5 || m->typeCode == 4444)
-            ++partners[keyOf(*m)];
+    struct TwinHash {
+        std::size_t operator()(const TwinKey& k) const { return qHash(k.postcode) ^ (qHash(k.name) * 31u); }
+    };
+    auto keyOf = [](const SearchMark& m) {
+        const bool latin1 =
+            std::all_of(m.name.begin(), m.name.end(), [](QChar c) { return c.unicode() < 0x100; });
+        return TwinKey{m.postcodeText, latin1 ? m.name : QString::fromLatin1(m.name.toLatin1())};
+    };
+    std::vector<TwinKey> keys(items.size());
+    std::unordered_map<TwinKey, int, TwinHash> partners;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int type = items[i]->typeCode;
+        if (type == 4 || type == 5 || type == 4444)
+            keys[i] = keyOf(*items[i]);
+        if (type == 5 || type == 4444)
+            ++partners[keys[i]];
+    }
     std::vector<bool> gone(items.size(), false);
     for (std::size_t i = items.size(); i-- > 0;) {
         const SearchMark& m = *items[i];
         if (m.typeCode != 4 && m.typeCode != 5)
             continue;
-        const auto it = partners.find(keyOf(m));
+        const auto it = partners.find(keys[i]);
         if (it == partners.end())
             continue;
         const int others = it->second - (m.typeCode == 5 ? 1 : 0);
