@@ -137,6 +137,37 @@ std::string likeKey(std::string_view bytes) {
     return key;
 }
 
+namespace {
+
+// Calls row with the ranks of [lo, hi) (rankOf of each) ascending, until it
+// returns false or limit were given; ranks are below count.
+template <class It, class RankOf, class Row>
+void inRankOrder(It lo, It hi, std::size_t count, std::size_t limit, RankOf rankOf, const Row& row) {
+    const std::size_t found = std::size_t(hi - lo);
+    std::size_t given = 0;
+    if (found == 0 || limit == 0) return;
+    if (found * 32 < count) {
+        std::vector<std::uint32_t> ranks;
+        ranks.reserve(found);
+        for (It it = lo; it != hi; ++it) ranks.push_back(rankOf(*it));
+        std::sort(ranks.begin(), ranks.end());
+        for (std::uint32_t r : ranks)
+            if (!row(r) || ++given == limit) return;
+        return;
+    }
+    // Many: marked in a bit per rank and read in rank order.
+    std::vector<std::uint64_t> marks((count + 63) / 64, 0);
+    for (It it = lo; it != hi; ++it) {
+        const std::uint32_t r = rankOf(*it);
+        marks[r >> 6] |= std::uint64_t(1) << (r & 63);
+    }
+    for (std::size_t w = 0; w < marks.size(); ++w)
+        for (std::uint64_t bits = marks[w]; bits; bits &= bits - 1)
+            if (!row(std::uint32_t(w * 64 + std::size_t(__builtin_ctzll(bits)))) || ++given == limit) return;
+}
+
+}  // namespace
+
 void TextPool::add(std::string_view text) {
     textAt_.push_back(std::uint32_t(texts_.size()));
     texts_.append(text);
@@ -198,22 +229,7 @@ void KeyedTexts::withPrefix(std::string_view prefix, std::size_t limit,
                                          [&](std::uint32_t r) { return std::string_view(keyOf(r)) < prefix; });
     const auto hi = std::partition_point(lo, sorted_.end(),
                                          [&](std::uint32_t r) { return startsWith(keyOf(r), prefix); });
-    const std::size_t count = std::size_t(hi - lo);
-    if (count == 0 || limit == 0) return;
-    std::size_t given = 0;
-    if (count * 32 < sorted_.size()) {
-        std::vector<std::uint32_t> ranks(lo, hi);
-        std::sort(ranks.begin(), ranks.end());
-        for (std::uint32_t r : ranks)
-            if (!row(r) || ++given == limit) return;
-        return;
-    }
-    // Many: marked in a bit per rank and read in rank order.
-    std::vector<std::uint64_t> marks((sorted_.size() + 63) / 64, 0);
-    for (auto it = lo; it != hi; ++it) marks[*it >> 6] |= std::uint64_t(1) << (*it & 63);
-    for (std::size_t w = 0; w < marks.size(); ++w)
-        for (std::uint64_t bits = marks[w]; bits; bits &= bits - 1)
-            if (!row(std::uint32_t(w * 64 + std::size_t(__builtin_ctzll(bits)))) || ++given == limit) return;
+    inRankOrder(lo, hi, sorted_.size(), limit, [](std::uint32_t r) { return r; }, row);
 }
 
 std::size_t KeyedTexts::bytes() const { return TextPool::bytes() + sorted_.capacity() * sizeof(std::uint32_t); }
@@ -462,24 +478,8 @@ bool AreaSideIndex::placesInRange(int low, int high, std::size_t limit, const Pl
     const auto lo = std::lower_bound(codeOrder_.begin(), codeOrder_.end(), std::make_pair(low, std::uint32_t(0)));
     const auto hi = std::upper_bound(lo, codeOrder_.end(),
                                      std::make_pair(high, std::numeric_limits<std::uint32_t>::max()));
-    const std::size_t count = std::size_t(hi - lo);
-    std::size_t given = 0;
-    auto give = [&](std::uint32_t r) { return row(coded_[r], codedTexts_.text(r)) && ++given < limit; };
-    if (count == 0 || limit == 0) return true;
-    if (count * 32 < coded_.size()) {
-        std::vector<std::uint32_t> ranks;
-        ranks.reserve(count);
-        for (auto it = lo; it != hi; ++it) ranks.push_back(it->second);
-        std::sort(ranks.begin(), ranks.end());
-        for (std::uint32_t r : ranks)
-            if (!give(r)) break;
-        return true;
-    }
-    std::vector<std::uint64_t> marks((coded_.size() + 63) / 64, 0);
-    for (auto it = lo; it != hi; ++it) marks[it->second >> 6] |= std::uint64_t(1) << (it->second & 63);
-    for (std::size_t w = 0; w < marks.size(); ++w)
-        for (std::uint64_t bits = marks[w]; bits; bits &= bits - 1)
-            if (!give(std::uint32_t(w * 64 + std::size_t(__builtin_ctzll(bits))))) return true;
+    inRankOrder(lo, hi, coded_.size(), limit, [](const std::pair<int, std::uint32_t>& c) { return c.second; },
+                [&](std::uint32_t r) { return row(coded_[r], codedTexts_.text(r)); });
     return true;
 }
 
