@@ -2,8 +2,11 @@
 
 #include <QElapsedTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <limits>
 #include <thread>
 
@@ -76,7 +79,10 @@ bool readAll(const std::string& file, const std::string& sql, const std::string*
              const std::atomic<bool>* stop, Row row) {
     sqlite3* db = openReadOnly(file);
     if (!db) return false;
-    sqlite3_exec(db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    // The joins read the tables in two orders at once: the pages are mapped
+    // instead of read into a cache one call each (the product's files are
+    // never written while a product is open).
+    sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* s = nullptr;
     bool ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
@@ -186,7 +192,6 @@ std::string_view TextPool::text(std::uint32_t rank) const {
 std::size_t TextPool::bytes() const { return texts_.capacity() + textAt_.capacity() * sizeof(std::uint32_t); }
 
 void KeyedTexts::sort() {
-    shrink();
     const std::uint32_t n = size();
     // The keys only while sorting: a search keys the few texts it compares.
     std::string keys;
@@ -340,6 +345,8 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
 
     // Each table on a thread and a connection of its own.
     std::vector<std::thread> readers;
+    std::promise<void> namedRead;
+    std::future<void> namedDone = namedRead.get_future();
     readers.emplace_back([&] {
         x.hasNamed_ = readAll(file, named, &all, stop, [&](sqlite3_stmt* s) {
             if (x.named_.size() >= most) return false;
@@ -349,6 +356,9 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
         });
         if (!x.hasNamed_) x.named_ = {}, x.namedTexts_ = {};
         x.named_.shrink_to_fit();
+        x.namedTexts_.shrink();
+        // From here on the rows are only read: shared with the postcodes.
+        namedRead.set_value();
         x.namedTexts_.sort();
     });
     readers.emplace_back([&] {
@@ -363,9 +373,9 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
             return true;
         });
         if (!x.hasCoded_) x.coded_ = {}, x.codedTexts_ = {}, x.codeOrder_ = {};
-        x.coded_.shrink_to_fit();
-        x.codedTexts_.shrink();
         std::sort(x.codeOrder_.begin(), x.codeOrder_.end());
+        namedDone.wait();
+        x.shareCodedRows();
     });
     readers.emplace_back([&] {
         x.hasStreets_ = readAll(file, streets, &all, stop, [&](sqlite3_stmt* s) {
@@ -376,6 +386,7 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
         });
         if (!x.hasStreets_) x.nameIds_ = {}, x.streetTexts_ = {};
         x.nameIds_.shrink_to_fit();
+        x.streetTexts_.shrink();
         x.streetTexts_.sort();
     });
     if (segmentsWalked && x.segmentOrder_.known())
@@ -443,6 +454,8 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
             x.areaTexts_.shrink();
         });
     for (std::thread& t : readers) t.join();
+    // What the readers' threads sorted with goes back to the system.
+    malloc_trim(0);
     if (stop && stop->load()) return nullptr;
     x.namedPlan_ = x.planOf(named, &all);
     x.codedPlan_ = x.planOf(coded, nullptr);
@@ -464,6 +477,41 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
     return index;
 }
 
+void AreaSideIndex::shareCodedRows() {
+    // Most rows of the postcode statement are rows of the name statement:
+    // those are kept once.
+    const std::uint32_t shared = std::uint32_t(named_.size());
+    std::vector<std::uint32_t> byId(shared);
+    for (std::uint32_t r = 0; r < shared; ++r) byId[r] = r;
+    auto idOf = [&](const Place& p) { return std::make_pair(p.id, p.postcode); };
+    std::sort(byId.begin(), byId.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return idOf(named_[a]) < idOf(named_[b]); });
+    std::vector<Place> own;
+    TextPool ownTexts;
+    codedRef_.resize(coded_.size());
+    for (std::uint32_t c = 0; c < coded_.size(); ++c) {
+        const Place& p = coded_[c];
+        const std::string_view text = codedTexts_.text(c);
+        auto at = std::partition_point(byId.begin(), byId.end(),
+                                       [&](std::uint32_t r) { return idOf(named_[r]) < idOf(p); });
+        for (; at != byId.end() && idOf(named_[*at]) == idOf(p); ++at) {
+            const Place& n = named_[*at];
+            if (n.typ == p.typ && n.x == p.x && n.y == p.y && namedTexts_.text(*at) == text) break;
+        }
+        if (at != byId.end() && idOf(named_[*at]) == idOf(p)) {
+            codedRef_[c] = *at;
+        } else {
+            codedRef_[c] = shared + std::uint32_t(own.size());
+            own.push_back(p);
+            ownTexts.add(text);
+        }
+    }
+    own.shrink_to_fit();
+    ownTexts.shrink();
+    coded_ = std::move(own);
+    codedTexts_ = std::move(ownTexts);
+}
+
 bool AreaSideIndex::placesNamed(const std::string& word, const std::string& pattern, std::size_t limit,
                                 const PlaceRow& row) const {
     if (!hasNamed_ || planOf(std::string(kPlaceStatement) + kNameCondition, &pattern) != namedPlan_) return false;
@@ -478,8 +526,13 @@ bool AreaSideIndex::placesInRange(int low, int high, std::size_t limit, const Pl
     const auto lo = std::lower_bound(codeOrder_.begin(), codeOrder_.end(), std::make_pair(low, std::uint32_t(0)));
     const auto hi = std::upper_bound(lo, codeOrder_.end(),
                                      std::make_pair(high, std::numeric_limits<std::uint32_t>::max()));
-    inRankOrder(lo, hi, coded_.size(), limit, [](const std::pair<int, std::uint32_t>& c) { return c.second; },
-                [&](std::uint32_t r) { return row(coded_[r], codedTexts_.text(r)); });
+    const std::uint32_t shared = std::uint32_t(named_.size());
+    inRankOrder(lo, hi, codedRef_.size(), limit, [](const std::pair<int, std::uint32_t>& c) { return c.second; },
+                [&](std::uint32_t r) {
+                    const std::uint32_t at = codedRef_[r];
+                    return at < shared ? row(named_[at], namedTexts_.text(at))
+                                       : row(coded_[at - shared], codedTexts_.text(at - shared));
+                });
     return true;
 }
 
@@ -588,7 +641,7 @@ bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limi
 
 std::size_t AreaSideIndex::bytes() const {
     return (named_.capacity() + coded_.capacity()) * sizeof(Place) + namedTexts_.bytes() + codedTexts_.bytes() +
-           codeOrder_.capacity() * sizeof(codeOrder_[0]) + nameIds_.capacity() * sizeof(int) + streetTexts_.bytes() +
+           codeOrder_.capacity() * sizeof(codeOrder_[0]) + codedRef_.capacity() * sizeof(std::uint32_t) + nameIds_.capacity() * sizeof(int) + streetTexts_.bytes() +
            segments_.capacity() * sizeof(Segment) + byName_.capacity() * sizeof(std::uint32_t) +
            areaAt_.capacity() * sizeof(areaAt_[0]) + areaTexts_.bytes() + areaByRow_.capacity() * sizeof(int);
 }

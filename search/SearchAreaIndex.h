@@ -67,6 +67,7 @@ private:
 // Texts found by the prefix of their key, in the order they were added.
 class KeyedTexts : public TextPool {
 public:
+    // Sorts by key; only reads the texts.
     void sort();
     // Calls row with the ranks whose key begins with the prefix, ascending,
     // until it returns false or limit ranks were given.
@@ -139,12 +140,16 @@ private:
     std::string planOf(const std::string& sql, const std::string* pattern) const;
     SegmentOrder orderOf(const std::string& table, const std::string& column, const std::string& head, int n) const;
     ListOrder listOrder(const std::string& table, const std::string& column, const std::string& head) const;
+    void shareCodedRows();
 
     sqlite3* db_ = nullptr;
     std::vector<Place> named_, coded_;
     KeyedTexts namedTexts_;
     TextPool codedTexts_;
-    std::vector<std::pair<int, std::uint32_t>> codeOrder_;  // postcode, rank in coded_
+    std::vector<std::pair<int, std::uint32_t>> codeOrder_;  // postcode, rank of the postcode statement
+    // Of each row of the postcode statement: a rank in named_ or, from
+    // named_.size() on, in coded_.
+    std::vector<std::uint32_t> codedRef_;
     std::vector<int> nameIds_;
     KeyedTexts streetTexts_;
     std::vector<Segment> segments_;        // by row

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -324,6 +325,21 @@ std::string StreetSearchResult::segmentNameIdList() const {
     return commaList(ids);
 }
 
+namespace {
+
+// "%i" or "%i<between>%i" into a text of 64 bytes, without the cost of a
+// format per item.
+void numberText(char (&text)[64], int first, char between = 0, int second = 0) {
+    char* end = std::to_chars(text, text + 30, first).ptr;
+    if (between) {
+        *end++ = between;
+        end = std::to_chars(end, text + 62, second).ptr;
+    }
+    *end = '\0';
+}
+
+}  // namespace
+
 void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
     P2D centre;
     double radius = 0.0;
@@ -338,6 +354,7 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
     for (const auto& n : streetNames)
         streetName.emplace(n->nameId, n->name);
 
+    items.reserve(items.size() + segments.size());
     for (const auto& seg : segments) {
         if (parameters && parameters->mode == 3 && distanceTo(centre, seg->x, seg->y) > radius)
             continue;
@@ -402,7 +419,7 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
                 if (geo.x != 0.0 && geo.y != 0.0) {
                     item->x = geo.x;
                     item->y = geo.y;
-                    std::snprintf(text, sizeof text, "%i", a);
+                    numberText(text, a);
                     copyFixedText(item->houseText, sizeof item->houseText, text);
                     placed = true;
                 }
@@ -411,11 +428,11 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
         if (!placed) {
             std::string house;
             if (seg->leftStartNumber > 0 && seg->leftEndNumber > 0) {
-                std::snprintf(text, sizeof text, "%i-%i", seg->leftStartNumber, seg->leftEndNumber);
+                numberText(text, seg->leftStartNumber, '-', seg->leftEndNumber);
                 house = text;
             }
             if (seg->rightStartNumber > 0 && seg->rightEndNumber > 0) {
-                std::snprintf(text, sizeof text, "%i-%i", seg->rightStartNumber, seg->rightEndNumber);
+                numberText(text, seg->rightStartNumber, '-', seg->rightEndNumber);
                 house = house.empty() ? std::string(text) : house + "/" + text;
             }
             copyFixedText(item->houseText, sizeof item->houseText, house.c_str());
@@ -425,9 +442,9 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
         if (const auto n = streetName.find(seg->nameId); n != streetName.end())
             copyFixedText(item->name, sizeof item->name, n->second);
         if (seg->leftPostalCode == seg->rightPostalCode)
-            std::snprintf(text, sizeof text, "%i", seg->leftPostalCode);
+            numberText(text, seg->leftPostalCode);
         else
-            std::snprintf(text, sizeof text, "%i/%i", seg->leftPostalCode, seg->rightPostalCode);
+            numberText(text, seg->leftPostalCode, '/', seg->rightPostalCode);
         copyFixedText(item->postcodeText, sizeof item->postcodeText, text);
         if (seg->shape)
             item->shape = *seg->shape;
