@@ -30,6 +30,7 @@ const char* const kAreaColumns = "SELECT AdminBndyID, AreaID, Name ";
 
 // The longest id lists the searches put into a statement: one per row of a
 // data set.
+// Longer lists (of areas: two per segment) take the longest's plan.
 constexpr int kLongestList = 100001;
 
 std::string rangeCondition(long long low, long long high) {
@@ -254,46 +255,46 @@ std::string AreaSideIndex::planOf(const std::string& sql, const std::string* pat
     return plan.empty() ? "?" : plan;
 }
 
-AreaSideIndex::SegmentOrder AreaSideIndex::orderOf(const std::string& table, const std::string& column,
-                                                   const std::string& head, int n) const {
+AreaSideIndex::SegmentOrder AreaSideIndex::orderOf(sqlite3* db, const std::string& table, const std::string& column,
+                                                   const std::string& head, int n) {
     std::string list;
     list.reserve(std::size_t(n) * 7);
     for (int i = 0; i < n; ++i) {
         if (i) list += ',';
         list += std::to_string(i + 2);
     }
-    const std::vector<std::string> steps = planSteps(db_, head + "FROM " + table + " WHERE " + column + " IN (" + list + ") ");
+    const std::vector<std::string> steps = planSteps(db, head + "FROM " + table + " WHERE " + column + " IN (" + list + ") ");
     const std::string search = "SEARCH " + table + " USING INDEX ", key = " (" + column + "=?)";
     if (steps.size() == 1 && steps[0] == "SCAN " + table) return SegmentOrder::ByRow;
     if (steps.size() == 1 && startsWith(steps[0], search) && steps[0].size() > search.size() + key.size() &&
         steps[0].compare(steps[0].size() - key.size(), key.size(), key) == 0) {
         const std::string index = steps[0].substr(search.size(), steps[0].size() - search.size() - key.size());
-        if (indexOnColumn(db_, index, column)) return SegmentOrder::ByName;
+        if (indexOnColumn(db, index, column)) return SegmentOrder::ByName;
     }
     return SegmentOrder::None;
 }
 
-AreaSideIndex::ListOrder AreaSideIndex::listOrder(const std::string& table, const std::string& column,
-                                                  const std::string& head) const {
+AreaSideIndex::ListOrder AreaSideIndex::listOrder(const std::string& file, const std::string& table,
+                                                  const std::string& column, const std::string& head) {
     ListOrder order;
-    if (!planSteps(db_, "SELECT 1 FROM sqlite_stat4").empty()) return order;  // plans by value
-    order.below = orderOf(table, column, head, 1);
-    order.above = orderOf(table, column, head, kLongestList);
-    if (!order.known()) return {};
+    sqlite3* db = openReadOnly(file);
+    if (!db) return order;
+    auto plan = [&](int n) { return orderOf(db, table, column, head, n); };
+    if (planSteps(db, "SELECT 1 FROM sqlite_stat4").empty()) {  // else plans by value
+        order.below = plan(1);
+        order.above = plan(kLongestList);
+    }
     // The shortest list of the longest list's plan, then a check on lists
     // of every order of magnitude.
-    int lo = 1, hi = kLongestList;
-    if (order.below == order.above) {
-        hi = 1;
-    } else {
-        while (hi - lo > 1) {
-            const int mid = lo + (hi - lo) / 2;
-            (orderOf(table, column, head, mid) == order.above ? hi : lo) = mid;
-        }
+    int lo = 1, hi = order.below == order.above ? 1 : kLongestList;
+    while (order.known() && hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        (plan(mid) == order.above ? hi : lo) = mid;
     }
     order.from = hi;
-    for (int n : {2, 3, 10, 100, 1000, 10000, hi - 1, hi, hi + 1})
-        if (n >= 1 && n <= kLongestList && orderOf(table, column, head, n) != order(std::size_t(n))) return {};
+    for (int n : {2, 3, 10, 100, 1000, 10000, 100000, hi - 1, hi, hi + 1})
+        if (order.known() && n >= 1 && n <= kLongestList && plan(n) != order(std::size_t(n))) order = {};
+    sqlite3_close(db);
     return order;
 }
 
@@ -340,8 +341,6 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
     const std::string areas = "SELECT AreaID, Name FROM AdminBndy";
     const bool segmentsWalked = planSteps(db, segments) == std::vector<std::string>{"SCAN FeatureStreet"};
     const bool areasWalked = planSteps(db, areas) == std::vector<std::string>{"SCAN AdminBndy"};
-    x.segmentOrder_ = x.listOrder("FeatureStreet", "NameID", kSegmentColumns);
-    x.areaOrder_ = x.listOrder("AdminBndy", "AreaID", kAreaColumns);
 
     // Each table on a thread and a connection of its own.
     std::vector<std::thread> readers;
@@ -389,8 +388,10 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
         x.streetTexts_.shrink();
         x.streetTexts_.sort();
     });
-    if (segmentsWalked && x.segmentOrder_.known())
+    if (segmentsWalked)
         readers.emplace_back([&] {
+            x.segmentOrder_ = listOrder(file, "FeatureStreet", "NameID", kSegmentColumns);
+            if (!x.segmentOrder_.known()) return;
             // Rows whose name id is no whole number are in no list of ids.
             x.hasSegments_ = readAll(file, segments, nullptr, stop, [&](sqlite3_stmt* s) {
                 if (x.segments_.size() >= most) return false;
@@ -424,8 +425,10 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
                     return x.segments_[a].nameId < x.segments_[b].nameId;
                 });
         });
-    if (areasWalked && x.areaOrder_.known())
+    if (areasWalked)
         readers.emplace_back([&] {
+            x.areaOrder_ = listOrder(file, "AdminBndy", "AreaID", kAreaColumns);
+            if (!x.areaOrder_.known()) return;
             x.hasAreas_ = readAll(file, areas, nullptr, stop, [&](sqlite3_stmt* s) {
                 if (x.areaAt_.size() >= most) return false;
                 if (!wholeInt(s, 0)) return true;
@@ -584,7 +587,7 @@ std::vector<int> distinctSorted(const std::vector<int>& values) {
 }  // namespace
 
 bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t limit, const SegmentRow& row) const {
-    if (!hasSegments_ || int(nameIds.size()) > kLongestList) return false;
+    if (!hasSegments_) return false;
     const std::vector<int> ids = distinctSorted(nameIds);
     std::size_t given = 0;
     if (limit == 0 || ids.empty()) return true;
@@ -607,7 +610,6 @@ bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t l
 bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limit, const AreaRow& row) const {
     if (!hasAreas_) return false;
     const std::vector<int> ids = distinctSorted(areaIds);
-    if (int(ids.size()) > kLongestList) return false;
     std::vector<const AreaName*> found;
     auto at = areaAt_.begin();
     if (areaOrder_(ids.size()) == SegmentOrder::ByName) {

@@ -45,6 +45,25 @@ namespace search {
 // the other's key.
 std::string likeKey(std::string_view bytes);
 
+// A text of the index with a NUL after it, on the stack where it is short:
+// the records copy them into fields of their own.
+class TerminatedText {
+public:
+    explicit TerminatedText(std::string_view text) {
+        if (text.size() < sizeof shortText_) {
+            text.copy(shortText_, text.size());
+            shortText_[text.size()] = '\0';
+        } else {
+            longText_.assign(text);
+        }
+    }
+    const char* c_str() const { return longText_.empty() ? shortText_ : longText_.c_str(); }
+
+private:
+    char shortText_[256];
+    std::string longText_;
+};
+
 // The statements the index stands for.
 extern const char* const kPlaceStatement;      // + "WHERE " condition
 extern const char* const kStreetNameStatement;  // + LIKE condition
@@ -138,8 +157,10 @@ private:
     };
     AreaSideIndex() = default;
     std::string planOf(const std::string& sql, const std::string* pattern) const;
-    SegmentOrder orderOf(const std::string& table, const std::string& column, const std::string& head, int n) const;
-    ListOrder listOrder(const std::string& table, const std::string& column, const std::string& head) const;
+    static SegmentOrder orderOf(sqlite3* db, const std::string& table, const std::string& column,
+                                const std::string& head, int n);
+    static ListOrder listOrder(const std::string& file, const std::string& table, const std::string& column,
+                               const std::string& head);
     void shareCodedRows();
 
     sqlite3* db_ = nullptr;

@@ -298,7 +298,7 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         q.text = search::kStreetNameStatement + nameComparison(q, "Name", street, collation);
         const search::AreaSideIndex* side = collation ? nullptr : ensureSideIndex();
         bool ran = side && side->streetNames(street, q.words.front(), kRowLimit + 1, [&](int id, std::string_view text) {
-            holder->addStreetName(id, std::string(text).c_str());
+            holder->addStreetName(id, search::TerminatedText(text).c_str());
             return !abort_.load();
         });
         if (!ran)
@@ -371,7 +371,7 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
             ids.push_back(g->rightArea);
         }
         areasNamed = side->firstAreas(ids, kRowLimit + 1, [&](int areaId, std::string_view name) {
-            holder->addArea(0, areaId, std::string(name).c_str());
+            holder->addArea(0, areaId, search::TerminatedText(name).c_str());
         });
     }
     if (!areasNamed) {
