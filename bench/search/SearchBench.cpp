@@ -7,8 +7,12 @@
 // names (rare among the made-up ones) and of a few made-up names (common),
 // answered through the side index, beside plain FTS5 prefix queries over
 // UTF-8 copies of the same names and weights, whose row counts they must
-// match. The median and the slowest keystroke are each held to a budget;
-// the side index's build time and memory are measured too.
+// match. The search panel's place, postcode, street and house-number
+// keystrokes go through its area index, beside FTS5 over the feature
+// database's place and street names, whose row counts the index's must
+// match. The median and the slowest keystroke are each held to a budget
+// (the label names the slowest); both indexes' build time and memory are
+// measured too, and their memory together.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchSupport.h"
@@ -632,35 +636,42 @@ void BM_SideIndexBuild(benchmark::State& state) {
 BENCHMARK(BM_SideIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCH_BUDGET("Side index build, 10^6 places and 10^6 streets", "BM_SideIndexBuild", 3.0);
 
+// How far the resident memory grows while build makes what it keeps (true
+// when it made it).
+template <class Build>
+std::size_t residentGrowth(Build build) {
+    const std::size_t before = bench::residentBytes();
+    const bool built = build();
+    const std::size_t after = bench::residentBytes();
+    return built && after > before ? after - before : 0;
+}
+
 std::size_t sideIndexResident(long) {
     const char* file = std::getenv("GLIDORA_BENCH_SIDE_INDEX_FILE");
-    if (!file) return 0;
-    const std::size_t before = bench::residentBytes();
-    const auto index = search::SideIndex::build(file, nullptr, nullptr);
-    const std::size_t after = bench::residentBytes();
-    return index && after > before ? after - before : 0;
+    std::unique_ptr<search::SideIndex> index;
+    return file ? residentGrowth([&] { return bool(index = search::SideIndex::build(file, nullptr, nullptr)); }) : 0;
 }
 BENCH_MEMORY_PROBE("side_index", sideIndexResident);
 
 std::size_t areaIndexResident(long) {
     const char* file = std::getenv("GLIDORA_BENCH_AREA_INDEX_FILE");
-    if (!file) return 0;
-    const std::size_t before = bench::residentBytes();
-    const auto index = search::AreaSideIndex::build(file, nullptr, nullptr);
-    const std::size_t after = bench::residentBytes();
-    return index && after > before ? after - before : 0;
+    std::unique_ptr<search::AreaSideIndex> index;
+    return file ? residentGrowth([&] { return bool(index = search::AreaSideIndex::build(file, nullptr, nullptr)); })
+                : 0;
 }
 BENCH_MEMORY_PROBE("area_index", areaIndexResident);
 
 std::size_t bothIndexesResident(long) {
     const char* area = std::getenv("GLIDORA_BENCH_AREA_INDEX_FILE");
     const char* side = std::getenv("GLIDORA_BENCH_SIDE_INDEX_FILE");
+    std::unique_ptr<search::AreaSideIndex> a;
+    std::unique_ptr<search::SideIndex> b;
     if (!area || !side) return 0;
-    const std::size_t before = bench::residentBytes();
-    const auto a = search::AreaSideIndex::build(area, nullptr, nullptr);
-    const auto b = search::SideIndex::build(side, nullptr, nullptr);
-    const std::size_t after = bench::residentBytes();
-    return a && b && after > before ? after - before : 0;
+    return residentGrowth([&] {
+        a = search::AreaSideIndex::build(area, nullptr, nullptr);
+        b = search::SideIndex::build(side, nullptr, nullptr);
+        return a && b;
+    });
 }
 BENCH_MEMORY_PROBE("both_indexes", bothIndexesResident);
 
