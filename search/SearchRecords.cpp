@@ -349,6 +349,8 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
     char text[64];
     // The first area and the first name of each id.
     std::unordered_map<int, const char*> areaName, streetName;
+    areaName.reserve(areas.size());
+    streetName.reserve(streetNames.size());
     for (const auto& area : areas)
         areaName.emplace(area->areaId, area->name);
     for (const auto& n : streetNames)
