@@ -362,6 +362,11 @@ bool lettersOnly(const QString& p) {
     return std::all_of(p.begin(), p.end(), [](QChar c) { return c.isLetter(); });
 }
 
+// The ASCII prefixes: there a word index and LIKE over Latin-1 bytes agree.
+bool asciiLetters(const QString& p) {
+    return std::all_of(p.begin(), p.end(), [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); });
+}
+
 enum Figure { Median = 0, Slowest = 1 };
 
 QString typedText(const QString& text) { return text; }
@@ -402,10 +407,11 @@ void keystrokes(benchmark::State& state, const std::vector<Key> Scaled::*keys, S
 
 // Our rows against the peer's, for the prefixes both read alike.
 template <class Ours, class Peer>
-bool sameRows(const std::vector<QString>& typed, Ours ours, Peer peer, std::string& message) {
+bool sameRows(const std::vector<QString>& typed, Ours ours, Peer peer, bool (*alike)(const QString&),
+              std::string& message) {
     Scaled& t = scaled();
     for (const QString& p : typed) {
-        if (!lettersOnly(p)) continue;
+        if (!alike(p)) continue;
         const size_t a = ours(t, p), b = peer(t, p);
         if (a != b) {
             message = "rows differ for \"" + p.toStdString() + "\": " + std::to_string(a) + " vs FTS5 " +
@@ -416,15 +422,22 @@ bool sameRows(const std::vector<QString>& typed, Ours ours, Peer peer, std::stri
     return true;
 }
 
-// Our keystrokes, once their rows were found to be the peer's (checked).
-template <class Ours, class Peer>
-void indexKeystrokes(benchmark::State& state, const std::vector<QString> Scaled::*keys, Ours ours, Peer peer) {
+// The timed keystrokes, once the rows of ours were found to be the peer's
+// (checked) on the prefixes both read alike.
+template <class Ours, class Peer, class Timed>
+void checkedKeystrokes(benchmark::State& state, const std::vector<QString> Scaled::*keys, Ours ours, Peer peer,
+                       Timed timed, bool (*alike)(const QString&)) {
     std::string message;
-    if (scaled().error.empty() && !sameRows(scaled().*keys, ours, peer, message)) {
+    if (scaled().error.empty() && !sameRows(scaled().*keys, ours, peer, alike, message)) {
         state.SkipWithError(message.c_str());
         return;
     }
-    keystrokes(state, keys, ours);
+    keystrokes(state, keys, timed);
+}
+
+template <class Ours, class Peer>
+void indexKeystrokes(benchmark::State& state, const std::vector<QString> Scaled::*keys, Ours ours, Peer peer) {
+    checkedKeystrokes(state, keys, ours, peer, ours, lettersOnly);
 }
 
 void BM_PlaceKeystroke_Index(benchmark::State& state) {
@@ -514,42 +527,17 @@ size_t ftsPanelStreets(Scaled& t, const QString& prefix) {
     return ftsRows(t, "SELECT rowid FROM sn WHERE sn MATCH ? LIMIT 100001", prefix);
 }
 
-// The ASCII prefixes: there a word index and LIKE over Latin-1 bytes agree.
-bool asciiLetters(const QString& p) {
-    return std::all_of(p.begin(), p.end(), [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); });
-}
-
 void BM_PanelPlaceKeystroke_Index(benchmark::State& state) {
-    std::string message;
-    for (const QString& p : scaled().placeKeys) {
-        if (!scaled().error.empty() || !asciiLetters(p)) continue;
-        const size_t a = indexPlaceNames(scaled(), p), b = checkedPanelPlaces(scaled(), p);
-        if (a != b) {
-            message = "place rows differ for \"" + p.toStdString() + "\": " + std::to_string(a) + " vs FTS5 " +
-                      std::to_string(b);
-            state.SkipWithError(message.c_str());
-            return;
-        }
-    }
-    keystrokes(state, &Scaled::placeKeys, panelPlaceKeystroke);
+    checkedKeystrokes(state, &Scaled::placeKeys, indexPlaceNames, checkedPanelPlaces, panelPlaceKeystroke,
+                      asciiLetters);
 }
 void BM_PanelPlaceKeystroke_FTS5(benchmark::State& state) { keystrokes(state, &Scaled::placeKeys, ftsPanelPlaces); }
 void BM_PanelPostcodeKeystroke_Index(benchmark::State& state) {
     keystrokes(state, &Scaled::postcodeKeys, panelPlaceKeystroke);
 }
 void BM_PanelStreetKeystroke_Index(benchmark::State& state) {
-    std::string message;
-    for (const QString& p : scaled().streetKeys) {
-        if (!scaled().error.empty() || !asciiLetters(p)) continue;
-        const size_t a = indexStreetNames(scaled(), p), b = checkedPanelStreets(scaled(), p);
-        if (a != b) {
-            message = "street rows differ for \"" + p.toStdString() + "\": " + std::to_string(a) + " vs FTS5 " +
-                      std::to_string(b);
-            state.SkipWithError(message.c_str());
-            return;
-        }
-    }
-    keystrokes(state, &Scaled::streetKeys, panelStreetKeystroke);
+    checkedKeystrokes(state, &Scaled::streetKeys, indexStreetNames, checkedPanelStreets, panelStreetKeystroke,
+                      asciiLetters);
 }
 void BM_PanelStreetKeystroke_FTS5(benchmark::State& state) { keystrokes(state, &Scaled::streetKeys, ftsPanelStreets); }
 void BM_PanelHouseKeystroke_Index(benchmark::State& state) {
