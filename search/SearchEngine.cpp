@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -32,7 +31,7 @@ SearchEngine* SearchEngine::instance() {
 SearchEngine::SearchEngine(FeatureManager* features) : features_(features) {}
 
 SearchEngine::~SearchEngine() {
-    stopRequested_.store(true);
+    requestStop();
     if (thread_.joinable()) thread_.join();
     reset(false);
 }
@@ -105,9 +104,18 @@ const search::AreaSideIndex* SearchEngine::ensureSideIndex() {
     return areaIndex_.get();
 }
 
+void SearchEngine::requestStop() {
+    {
+        // Under the queue's lock, so that a worker about to wait sees it.
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        stopRequested_.store(true);
+    }
+    queueChanged_.notify_all();
+}
+
 void SearchEngine::close() {
     reset(true);
-    stopRequested_.store(true);
+    requestStop();
     if (thread_.joinable()) thread_.join();
     stopRequested_.store(false);
     poiStatement_.reset();
@@ -134,9 +142,9 @@ void SearchEngine::freeResult(int kind, void* result) {
 
 void SearchEngine::reset(bool synchronous) {
     std::lock_guard<std::mutex> worker(workerMutex_);
-    synchronous_.store(synchronous);
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
+        synchronous_.store(synchronous);
         for (const auto& r : queue_)
             if (r->kind == SearchPlace || r->kind == SearchStreet)
                 dropped_.push_back({r->id, r->kind, r->receiver});
@@ -168,6 +176,7 @@ int SearchEngine::enqueue(SearchRequest* request) {
         queue_.emplace_back(request);
         while (queue_.size() > size_t(QueueLimit)) queue_.pop_front();  // the oldest goes
     }
+    queueChanged_.notify_one();
     sayCounts();
     return id;
 }
@@ -431,7 +440,12 @@ void SearchEngine::run() {
                 sayCounts();
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // An idle worker sleeps until a request or the stop comes; while
+        // lookups run synchronously, queued requests wait for the reset.
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        queueChanged_.wait(lock, [this] {
+            return stopRequested_.load() || (!queue_.empty() && !synchronous_.load());
+        });
     }
     workerStopped_.store(true);
 }

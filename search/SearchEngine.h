@@ -10,6 +10,7 @@
 #include <QEvent>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -142,6 +143,8 @@ private:
     // search's result is held until a call with an out pointer takes it.
     bool runSynchronous(int kind, void** out, const std::function<SearchRequest*()>& make);
     Outcome execute(const SearchRequest& r);
+    // Sets the stop flag and wakes the worker.
+    void requestStop();
     Outcome doPoiDetails(const SearchRequest& r);
     Outcome doStreetDetails(const SearchRequest& r);
     Outcome doSearchPlace(const SearchRequest& r);
@@ -151,6 +154,8 @@ private:
 
     FeatureManager* features_;
     std::mutex queueMutex_, cacheMutex_, runningMutex_, workerMutex_;
+    // Told of every queued request and of the stop (under queueMutex_).
+    std::condition_variable queueChanged_;
     std::unique_ptr<SQLPreparedCommand> poiStatement_, poiStatementSecond_, streetStatement_;
     std::atomic<bool> synchronous_{false};
     std::atomic<bool> workerStopped_{true};

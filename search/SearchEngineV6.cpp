@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 
 #include "features/FeatureLog.h"
 #include "features/FeatureManager.h"
@@ -143,17 +142,26 @@ void SearchEngineV6::start() {
 }
 
 void SearchEngineV6::stop() {
-    stop_.store(true);
+    {
+        // Under the queue's lock, so that a worker about to wait sees it.
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        stop_.store(true);
+    }
+    queueChanged_.notify_all();
     if (thread_.joinable()) thread_.join();
     stop_.store(false);
 }
 
 int SearchEngineV6::enqueue(SearchRequestV6* request) {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    request->id = nextId_++;
-    const int id = request->id;
-    pending_.insert(id);
-    queue_.emplace_back(request);
+    int id = 0;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        request->id = nextId_++;
+        id = request->id;
+        pending_.insert(id);
+        queue_.emplace_back(request);
+    }
+    queueChanged_.notify_one();
     return id;
 }
 
@@ -385,15 +393,12 @@ void SearchEngineV6::run() {
     while (!stop_.load()) {
         std::unique_ptr<SearchRequestV6> request;
         {
-            std::lock_guard<std::mutex> lock(queueMutex_);
-            if (!queue_.empty()) {
-                request = std::move(queue_.front());
-                queue_.pop_front();
-            }
-        }
-        if (!request) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
+            // An idle worker sleeps until a request or the stop comes.
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            queueChanged_.wait(lock, [this] { return stop_.load() || !queue_.empty(); });
+            if (stop_.load()) break;
+            request = std::move(queue_.front());
+            queue_.pop_front();
         }
         bool skip = false;
         {

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -200,6 +201,8 @@ private:
 
     FeatureManager* features_;
     std::mutex queueMutex_;
+    // Told of every queued request and of the stop (under queueMutex_).
+    std::condition_variable queueChanged_;
     std::mutex resultsMutex_;
     std::mutex stateMutex_;
     std::thread thread_;

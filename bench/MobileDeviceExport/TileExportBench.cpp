@@ -1,8 +1,10 @@
 // The phone app's map export (format 16384) of a 4096 × 4096 pixel section:
 // tiling, PNG encoding and writing the SQLite container, beside
 // `vips dzsave` cutting the same picture into 256-pixel PNG tiles (one
-// level). Target: at most 1.5x vips' wall-clock time. The rendering is
-// measured apart (BM_Render): the engine gets a picture made beforehand.
+// level). Target: at most 1.5x vips' wall-clock time. Both start from the
+// same raw pixels: the engine gets a picture made beforehand, vips the same
+// pixels in its own uncompressed format. The export with the map's real
+// rendering is measured with the 2D view (bench/gui, MapExportBench).
 #include <benchmark/benchmark.h>
 
 #include "MobileDeviceExport/MapCutoutRenderer.h"
@@ -43,12 +45,6 @@ void perTile(benchmark::State& state) {
         tiles / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_Render(benchmark::State& state) {
-    CopyRenderer renderer;
-    for (auto _ : state) benchmark::DoNotOptimize(renderer.renderImage(kSize, kSize, BBox2D()));
-}
-BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
 void BM_PhoneAppExport(benchmark::State& state) {
     RecordingPrompt prompt;
     CopyRenderer renderer;
@@ -69,29 +65,18 @@ void BM_PhoneAppExport(benchmark::State& state) {
 BENCHMARK(BM_PhoneAppExport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_PhoneAppExport_vips(benchmark::State& state) {
-    if (QStandardPaths::findExecutable(QStringLiteral("vips")).isEmpty()) {
-        state.SkipWithError("vips is not installed");
-        return;
-    }
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("picture.png"));
-    const MapCutoutBuffer& p = picture();
-    // Stored uncompressed, so that reading it costs vips little.
-    QImage(p.bytes.data(), p.width, p.height, p.width * 4, QImage::Format_RGBA8888).save(source, "PNG", 100);
+    const QString source = benchpicture::vipsPicture(picture(), QDir(dir.path()));
+    if (source.isEmpty()) return state.SkipWithError("vips is not installed or cannot read the raw pixels");
     int run = 0;
     for (auto _ : state) {
-        QProcess vips;
-        vips.setStandardOutputFile(QProcess::nullDevice());
-        vips.start(QStringLiteral("vips"),
-                   {QStringLiteral("dzsave"), source, dir.filePath(QStringLiteral("out%1").arg(run++)),
-                    QStringLiteral("--tile-size"), QStringLiteral("256"), QStringLiteral("--overlap"),
-                    QStringLiteral("0"), QStringLiteral("--depth"), QStringLiteral("one"),
-                    QStringLiteral("--suffix"), QStringLiteral(".png")});
-        if (!vips.waitForFinished(600000) || vips.exitCode() != 0) state.SkipWithError("vips failed");
+        const double seconds = benchpicture::vipsDzsaveSeconds(source, dir.filePath(QStringLiteral("out%1").arg(run++)));
+        if (seconds < 0) return state.SkipWithError("vips failed");
+        state.SetIterationTime(seconds);
     }
     perTile(state);
 }
-BENCHMARK(BM_PhoneAppExport_vips)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PhoneAppExport_vips)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 

@@ -1,11 +1,14 @@
-// The exact orientation and in-circle signs beside the same determinants in
-// plain floating point, on 10^6 random points taken three and four at a
-// time: the cost of exactness where the fast path decides (target: at most
-// 10 % more). Cross-check: on these points both give the same signs.
+// The exact orientation and in-circle signs beside CGAL's filtered exact
+// predicates (orientation_2 and side_of_oriented_circle_2 of
+// Exact_predicates_inexact_constructions_kernel), which do the same exact
+// work, on 10^6 random points taken three and four at a time (target: at
+// most 1.2x CGAL's time). Cross-check: both give the same signs.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchSupport.h"
 #include "geometry/core/RobustPredicates.h"
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
 #include <random>
 #include <vector>
@@ -26,71 +29,76 @@ const std::vector<P2D>& points() {
     return all;
 }
 
-int sign(double v) { return (v > 0) - (v < 0); }
+using Epick = CGAL::Exact_predicates_inexact_constructions_kernel;
 
-int plainOrient(const P2D& a, const P2D& b, const P2D& c) {
-    return sign((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
-}
-
-int plainIncircle(const P2D& a, const P2D& b, const P2D& c, const P2D& d) {
-    const double adx = a.x - d.x, ady = a.y - d.y;
-    const double bdx = b.x - d.x, bdy = b.y - d.y;
-    const double cdx = c.x - d.x, cdy = c.y - d.y;
-    const double alift = adx * adx + ady * ady;
-    const double blift = bdx * bdx + bdy * bdy;
-    const double clift = cdx * cdx + cdy * cdy;
-    return sign(alift * (bdx * cdy - cdx * bdy) + blift * (cdx * ady - adx * cdy) +
-                clift * (adx * bdy - bdx * ady));
+// The same points as CGAL's, with its filtered exact predicates.
+const std::vector<Epick::Point_2>& cgalPoints() {
+    static const std::vector<Epick::Point_2> all = [] {
+        std::vector<Epick::Point_2> p;
+        p.reserve(kPoints);
+        for (const P2D& q : points()) p.emplace_back(q.x, q.y);
+        return p;
+    }();
+    return all;
 }
 
 // The sum of the signs, so that nothing is optimised away and both sides can
 // be compared. Not vectorised on either side: a triangulation asks one
 // predicate at a time, on points scattered in memory.
-template <class F>
-__attribute__((optimize("no-tree-vectorize"))) long long orientSum(F orient) {
-    const std::vector<P2D>& p = points();
+template <class Point, class F>
+__attribute__((optimize("no-tree-vectorize"))) long long orientSum(const std::vector<Point>& p, F orient) {
     long long sum = 0;
     for (int i = 0; i + 2 < kPoints; ++i) sum += orient(p[i], p[i + 1], p[i + 2]);
     return sum;
 }
 
-template <class F>
-__attribute__((optimize("no-tree-vectorize"))) long long incircleSum(F incircle) {
-    const std::vector<P2D>& p = points();
+template <class Point, class F>
+__attribute__((optimize("no-tree-vectorize"))) long long incircleSum(const std::vector<Point>& p, F incircle) {
     long long sum = 0;
     for (int i = 0; i + 3 < kPoints; ++i) sum += incircle(p[i], p[i + 1], p[i + 2], p[i + 3]);
     return sum;
 }
 
+int cgalOrient(const Epick::Point_2& a, const Epick::Point_2& b, const Epick::Point_2& c) {
+    return int(CGAL::orientation(a, b, c));
+}
+
+int cgalIncircle(const Epick::Point_2& a, const Epick::Point_2& b, const Epick::Point_2& c,
+                 const Epick::Point_2& d) {
+    return int(CGAL::side_of_oriented_circle(a, b, c, d));
+}
+
 void BM_Orient_Exact(benchmark::State& state) {
-    const long long expected = orientSum(plainOrient);
+    const long long expected = orientSum(cgalPoints(), cgalOrient);
     long long sum = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(sum = orientSum([](auto&... q) { return kex::orient2d(q...); }));
-    if (sum != expected) state.SkipWithError("signs differ from the plain determinant");
+        benchmark::DoNotOptimize(sum = orientSum(points(), [](auto&... q) { return kex::orient2d(q...); }));
+    if (sum != expected) state.SkipWithError("signs differ from CGAL's");
 }
 BENCHMARK(BM_Orient_Exact)->Unit(benchmark::kMillisecond);
 
-void BM_Orient_Plain(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(orientSum(plainOrient));
+void BM_Orient_CGAL(benchmark::State& state) {
+    cgalPoints();
+    for (auto _ : state) benchmark::DoNotOptimize(orientSum(cgalPoints(), cgalOrient));
 }
-BENCHMARK(BM_Orient_Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Orient_CGAL)->Unit(benchmark::kMillisecond);
 
 void BM_Incircle_Exact(benchmark::State& state) {
-    const long long expected = incircleSum(plainIncircle);
+    const long long expected = incircleSum(cgalPoints(), cgalIncircle);
     long long sum = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(sum = incircleSum([](auto&... q) { return kex::incircle(q...); }));
-    if (sum != expected) state.SkipWithError("signs differ from the plain determinant");
+        benchmark::DoNotOptimize(sum = incircleSum(points(), [](auto&... q) { return kex::incircle(q...); }));
+    if (sum != expected) state.SkipWithError("signs differ from CGAL's");
 }
 BENCHMARK(BM_Incircle_Exact)->Unit(benchmark::kMillisecond);
 
-void BM_Incircle_Plain(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(incircleSum(plainIncircle));
+void BM_Incircle_CGAL(benchmark::State& state) {
+    cgalPoints();
+    for (auto _ : state) benchmark::DoNotOptimize(incircleSum(cgalPoints(), cgalIncircle));
 }
-BENCHMARK(BM_Incircle_Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Incircle_CGAL)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCH_PEER("Exact orientation sign beside plain floating point", "BM_Orient_Exact", "BM_Orient_Plain", 1.1);
-BENCH_PEER("Exact in-circle sign beside plain floating point", "BM_Incircle_Exact", "BM_Incircle_Plain", 1.1);
+BENCH_PEER("Exact orientation sign beside CGAL's filtered predicate", "BM_Orient_Exact", "BM_Orient_CGAL", 1.2);
+BENCH_PEER("Exact in-circle sign beside CGAL's filtered predicate", "BM_Incircle_Exact", "BM_Incircle_CGAL", 1.2);

@@ -11,6 +11,7 @@
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
 #include "UtilsLib/QtUndoStack.h"
+#include "bench/gui/ViewBenchSupport.h"
 #include "bench/support/BenchSupport.h"
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "tests/LCGeoObj/DemoArea.h"
@@ -42,13 +43,12 @@ public:
     }
 };
 
+// The program's one application (the views' benchmarks share it), the
+// demo area's coordinates set first.
 QApplication* application() {
-    static int argc = 3;
-    static char name[] = "bench_gui", platform[] = "-platform", offscreen[] = "offscreen";
-    static char* argv[] = {name, platform, offscreen, nullptr};
     static QApplication* app = [] {
         geotest::useDemoArea();
-        return new QApplication(argc, argv);
+        return bench::viewApplication();
     }();
     return app;
 }

@@ -5,7 +5,8 @@
 // reading at most 1.0x and geotagging at most 1.5x exiv2's time per file; the
 // geotagging's peak memory below 1 MB + 64 KB (the writer streams the image
 // data in 64 KB blocks, never a whole picture). Times are wall-clock times:
-// exiv2 runs in processes of its own.
+// exiv2 runs in a process of its own, one over all files (as a user would
+// call it), so that its start-up is counted once, not per file.
 #include <benchmark/benchmark.h>
 
 #include "app/Prompt.h"
@@ -122,7 +123,7 @@ bool runExiv2(const QStringList& args) {
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
     p.start(QStringLiteral("exiv2"), args);
-    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit;
+    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 void perFile(benchmark::State& state) {
@@ -156,8 +157,7 @@ void BM_ReadGpsAndDate_exiv2(benchmark::State& state) {
     }
     const QStringList& files = pictures().files;
     for (auto _ : state)
-        for (const QString& file : files)
-            if (!runExiv2({QStringLiteral("-pt"), file})) state.SkipWithError("exiv2 failed");
+        if (!runExiv2(QStringList{QStringLiteral("-pt")} + files)) state.SkipWithError("exiv2 failed");
     perFile(state);
 }
 BENCHMARK(BM_ReadGpsAndDate_exiv2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -184,12 +184,12 @@ void BM_Geotag_exiv2(benchmark::State& state) {
     }
     const QStringList& files = pictures().files;
     for (auto _ : state)
-        for (const QString& file : files)
-            if (!runExiv2({"-M", "set Exif.GPSInfo.GPSLatitude 47/1 22/1 3000/100", "-M",
-                           "set Exif.GPSInfo.GPSLatitudeRef N", "-M",
-                           "set Exif.GPSInfo.GPSLongitude 8/1 30/1 0/100", "-M",
-                           "set Exif.GPSInfo.GPSLongitudeRef E", file}))
-                state.SkipWithError("exiv2 failed");
+        if (!runExiv2(QStringList{"-M", "set Exif.GPSInfo.GPSLatitude 47/1 22/1 3000/100", "-M",
+                                  "set Exif.GPSInfo.GPSLatitudeRef N", "-M",
+                                  "set Exif.GPSInfo.GPSLongitude 8/1 30/1 0/100", "-M",
+                                  "set Exif.GPSInfo.GPSLongitudeRef E"} +
+                      files))
+            state.SkipWithError("exiv2 failed");
     perFile(state);
 }
 BENCHMARK(BM_Geotag_exiv2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

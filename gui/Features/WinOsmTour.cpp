@@ -362,22 +362,23 @@ OsmItem* WinOsmTour::currentNode() const {
 void WinOsmTour::idleUpdate() {
     WinOsmTourData* d = data_;
     if (!d->ready) return;
-    d->regionCheck->setEnabled(true);
+    if (!d->regionCheck->isEnabled()) d->regionCheck->setEnabled(true);
+    const bool filter = d->regionCheck->isChecked();
+    BBox2D region;
+    if (Viewer2D* v = Viewer2D::instance()) v->getViewRegion(&region, false);
+    // Rows move only when routes are hidden or shown here; otherwise a
+    // current row wholly in view stays there, and scrolling to it would
+    // change nothing, so an unchanged region costs nothing more.
+    if (filter == d->lastRegionFilter && region.contains(d->lastRegion) && d->lastRegion.contains(region)) return;
     QTreeWidgetItem* current = d->tree->currentItem();
     bool wasVisible = false;
     if (current) {
         const QRect r = d->tree->visualItemRect(current);
         wasVisible = r.isValid() && r.top() >= 0 && r.bottom() < d->tree->viewport()->height();
     }
-    const bool filter = d->regionCheck->isChecked();
-    BBox2D region;
-    if (Viewer2D* v = Viewer2D::instance()) v->getViewRegion(&region, false);
-    if (filter != d->lastRegionFilter || !region.contains(d->lastRegion) || !d->lastRegion.contains(region)) {
-        for (OsmItem* route : d->routes)
-            route->setHidden(filter ? !route->intersects(region) : !route->hasBoxes());
-        d->lastRegionFilter = filter;
-        d->lastRegion = region;
-    }
+    for (OsmItem* route : d->routes) route->setHidden(filter ? !route->intersects(region) : !route->hasBoxes());
+    d->lastRegionFilter = filter;
+    d->lastRegion = region;
     if (current && !current->isHidden() && wasVisible) d->tree->scrollToItem(current);
 }
 

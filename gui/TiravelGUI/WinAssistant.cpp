@@ -226,7 +226,7 @@ void WinAssistant::queueMoveTo(QWidget* widget, bool deferred, int switchView) {
     } else {
         m.target = screenRect(widget, widget->parentWidget());
     }
-    moves_.append(m);
+    queueMove(m);
 }
 
 bool WinAssistant::guideTo(QObject* object, const QString& link, int ribbonTab, int toolsTab) {
@@ -251,14 +251,14 @@ bool WinAssistant::guideTo(QObject* object, const QString& link, int ribbonTab, 
             m.selectTab = true;
             m.tabWidget = ribbon;
             m.tabIndex = ribbonTab;
-            moves_.append(m);
+            queueMove(m);
         }
         QTabWidget* tools = host_.toolBox;
         if (toolsTab >= 0 && tools && tools->currentIndex() != toolsTab) {
             if (toolsTab >= tools->count()) return false;
             PointerMove m = tabHeaderMove(tools, toolsTab);
             m.toolBoxIndex = toolsTab;
-            moves_.append(m);
+            queueMove(m);
             if (link.endsWith(QLatin1String("qt_tabwidget_tabbar"), Qt::CaseInsensitive)) return true;
         }
         queueMoveTo(widget, (ribbon && ribbonTab >= 0) || switchView != 0, switchView);
@@ -303,8 +303,24 @@ bool WinAssistant::stepMove(PointerMove& m) {
     return true;
 }
 
+void WinAssistant::queueMove(const PointerMove& move) {
+    moves_.append(move);
+    if (restartOnMove_) {
+        restartOnMove_ = false;
+        timer_.start();
+    }
+}
+
 void WinAssistant::slotDraw() {
-    if (moves_.isEmpty()) return;
+    if (moves_.isEmpty()) {
+        // Nothing to move: the timer rests until the next move is queued
+        // (unless a caller stopped it and steps by hand).
+        if (timer_.isActive()) {
+            timer_.stop();
+            restartOnMove_ = true;
+        }
+        return;
+    }
     if (stepMove(moves_.first())) moves_.removeFirst();
 }
 

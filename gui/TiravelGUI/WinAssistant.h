@@ -73,7 +73,12 @@ public:
     QWidget* identifierOf(QWidget* control, QString& id) const;
 
     const QList<PointerMove>& moves() const { return moves_; }
-    QTimer* timer() { return &timer_; }
+    // The pointer's timer for a caller that takes it over (stops it and
+    // steps by hand): new moves no longer restart it then.
+    QTimer* timer() {
+        restartOnMove_ = false;
+        return &timer_;
+    }
 
     // The pointer (QCursor::pos / QCursor::setPos unless replaced; tests
     // replace them). Empty functions restore the cursor.
@@ -102,8 +107,13 @@ protected:
 
 private:
     void queueMoveTo(QWidget* widget, bool deferred, int switchView);
+    // Queues a move and wakes the timer that rests while nothing moves.
+    void queueMove(const PointerMove& move);
 
     AssistantHost host_;
     QTimer timer_;
+    // Set when the timer stopped itself on an empty queue: the next queued
+    // move starts it again, so that an idle window never wakes the program.
+    bool restartOnMove_ = false;
     QList<PointerMove> moves_;
 };
