@@ -27,7 +27,7 @@
 #include "bench/gui/ViewBenchSupport.h"
 #include "bench/support/BenchSupport.h"
 #include "gui/MobileExport/MapCutoutExporter.h"
-#include "gui/Viewer2D.h"
+#include "gui/Views/Viewer2D.h"
 #include "tools/demodata/DemoData.h"
 
 namespace {
