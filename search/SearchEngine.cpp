@@ -67,6 +67,11 @@ void SearchEngine::open() {
         areaIndexTried_ = false;
         areaIndexFile_ = mainDatabaseFile();
     }
+    {
+        // The report speaks of the index the new worker builds.
+        std::lock_guard<std::mutex> said(reportMutex_);
+        areaIndexReport_.clear();
+    }
     workerStopped_.store(false);
     thread_ = std::thread([this] { run(); });
 }

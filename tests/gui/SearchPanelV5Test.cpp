@@ -322,6 +322,9 @@ TEST_F(SearchPanelV5, TypingARareNameOnALargeProductAnswersEveryKeystroke) {
     // The worker builds the side index first.
     ASSERT_TRUE(test::waitFor([&] { return !engine->sideIndexReport().empty(); }));
     EXPECT_NE(engine->sideIndexReport().find("200007 places"), std::string::npos) << engine->sideIndexReport();
+    // The panels' search engine builds its own index on its worker at the
+    // same time; the keystrokes are timed once it stands, not against it.
+    ASSERT_TRUE(test::waitFor([] { return !SearchEngine::instance()->sideIndexReport().empty(); }));
 
     panel->SearchBoxes->setCurrentIndex(0);
     panel->leCityName->setFocus();
