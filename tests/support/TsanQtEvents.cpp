@@ -19,12 +19,28 @@
 extern "C" void __tsan_acquire(void* addr);
 extern "C" void __tsan_release(void* addr);
 
+namespace {
+// Every post also releases this token: events taken back undelivered
+// (removePostedEvents, below) are freed by the receiver's thread without a
+// delivery that would acquire them one by one.
+char postedEvents;
+}  // namespace
+
 void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority) {
     using Post = void (*)(QObject*, QEvent*, int);
     static const Post qtPost =
         reinterpret_cast<Post>(::dlsym(RTLD_NEXT, "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi"));
     __tsan_release(event);
+    __tsan_release(&postedEvents);
     qtPost(receiver, event, priority);
+}
+
+void QCoreApplication::removePostedEvents(QObject* receiver, int eventType) {
+    using Remove = void (*)(QObject*, int);
+    static const Remove qtRemove =
+        reinterpret_cast<Remove>(::dlsym(RTLD_NEXT, "_ZN16QCoreApplication18removePostedEventsEP7QObjecti"));
+    __tsan_acquire(&postedEvents);
+    qtRemove(receiver, eventType);
 }
 
 // A queued signal is posted inside Qt (no call comes to postEvent above), and
