@@ -68,26 +68,26 @@ sqlite3* openReadOnly(const std::string& file) {
     return db;
 }
 
-bool PrefixTable::build(sqlite3* db, const Spec& spec, const std::atomic<bool>* stop, std::string* error) {
+bool PrefixTable::build(sqlite3* db, const Layout& layout, const std::atomic<bool>* stop, std::string* error) {
     *this = PrefixTable();
     sqlite3_stmt* s = nullptr;
     auto fail = [&](const std::string& text) {
         sqlite3_finalize(s);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         *this = PrefixTable();
-        if (error) *error = spec.table + ": " + text;
+        if (error) *error = layout.table + ": " + text;
         return false;
     };
     std::string declared;
     // A column of that name would stand for the row id in the statements.
     for (const char* alias : {"rowid", "oid", "_rowid_"})
-        if (declaredType(db, spec.table, alias, declared)) return fail(std::string("a column named ") + alias);
+        if (declaredType(db, layout.table, alias, declared)) return fail(std::string("a column named ") + alias);
     // Both passes read the same state of the file.
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
 
     // The order, as SQLite lists the rows (an index of the order columns
     // holds the row ids beside them, so that this reads no table rows).
-    std::string sql = "SELECT rowid FROM " + quoted(spec.table) + " ORDER BY " + spec.order;
+    std::string sql = "SELECT rowid FROM " + quoted(layout.table) + " ORDER BY " + layout.order;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -105,17 +105,17 @@ bool PrefixTable::build(sqlite3* db, const Spec& spec, const std::atomic<bool>* 
 
     // The values, in row id order (a walk through the table).
     sql = "SELECT rowid";
-    for (const std::string& c : spec.keyColumns) sql += ", " + quoted(c);
-    if (!spec.numberColumn.empty()) sql += ", " + quoted(spec.numberColumn);
-    sql += " FROM " + quoted(spec.table) + " ORDER BY rowid";
+    for (const std::string& c : layout.keyColumns) sql += ", " + quoted(c);
+    if (!layout.numberColumn.empty()) sql += ", " + quoted(layout.numberColumn);
+    sql += " FROM " + quoted(layout.table) + " ORDER BY rowid";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
-    keys_.resize(spec.keyColumns.size());
+    keys_.resize(layout.keyColumns.size());
     for (KeyColumn& k : keys_) {
         k.offset.assign(rowids_.size(), 0);
         k.length.assign(rowids_.size(), 0);
     }
-    if (!spec.numberColumn.empty()) numbers_.assign(rowids_.size(), std::nan(""));
-    const int numberAt = int(spec.keyColumns.size()) + 1;
+    if (!layout.numberColumn.empty()) numbers_.assign(rowids_.size(), std::nan(""));
+    const int numberAt = int(layout.keyColumns.size()) + 1;
     std::size_t next = 0;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         if (stop && stop->load()) return fail("stopped");
@@ -135,7 +135,7 @@ bool PrefixTable::build(sqlite3* db, const Spec& spec, const std::atomic<bool>* 
             k.pool.append(t, std::size_t(n));
             latin1LowerInPlace(k.pool.data() + at, std::size_t(n));
         }
-        if (!spec.numberColumn.empty()) {
+        if (!layout.numberColumn.empty()) {
             const int type = sqlite3_column_type(s, numberAt);
             if (type == SQLITE_INTEGER) numbers_[rank] = double(sqlite3_column_int64(s, numberAt));
             if (type == SQLITE_FLOAT) numbers_[rank] = sqlite3_column_double(s, numberAt);

@@ -37,7 +37,7 @@ void latin1LowerInPlace(char* bytes, std::size_t size);
 // and the value of one number column.
 class PrefixTable {
 public:
-    struct Spec {
+    struct Layout {
         std::string table;                    // schema-less table name
         std::vector<std::string> keyColumns;  // texts for prefix tests
         std::string numberColumn;             // may be empty
@@ -45,7 +45,7 @@ public:
     };
     // Reads the table; false (and an empty table) when it cannot be read,
     // holds more rows than the index can number, or stop was set.
-    bool build(sqlite3* db, const Spec& spec, const std::atomic<bool>* stop, std::string* error);
+    bool build(sqlite3* db, const Layout& layout, const std::atomic<bool>* stop, std::string* error);
 
     std::uint32_t size() const { return std::uint32_t(rowids_.size()); }
     std::int64_t rowid(std::uint32_t rank) const { return rowids_[rank]; }
