@@ -665,14 +665,17 @@ void Viewer2D::notifyRegionChanged() {
 
 // ------------------------------------------------------------ repaint
 
-bool Viewer2D::needsRepaint() {
-    if (repaintOnce_) {
-        repaintOnce_ = false;
-        return true;
-    }
+bool Viewer2D::repaintPending() const {
+    if (repaintOnce_) return true;
     if (mediator_ && mediator_->isIncomplete()) return true;
     if (GeoObjectManager::instance()->redraw2D) return true;
     return display && display->redrawRequested;
+}
+
+bool Viewer2D::needsRepaint() {
+    const bool pending = repaintPending();
+    repaintOnce_ = false;
+    return pending;
 }
 
 void Viewer2D::slotUpdatePhotolayerRequestCache(std::vector<P2D> positions) {

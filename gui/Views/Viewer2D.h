@@ -100,7 +100,12 @@ public:
     void setExtremeHeight(bool top);
 
     // ---- repaint
+    // The idle tick's poll: true once after a one-shot request (a reset tree,
+    // a moved attribution), and while tiles load or objects or the display
+    // ask for a frame. repaintPending() answers the same without taking the
+    // one-shot request (for read-outs such as the status line's loading label).
     bool needsRepaint();
+    bool repaintPending() const;
 
     // ---- tool drawings (window pixels, except the area polygon)
     void setRectVisible(bool on) { rectShown_ = on; }

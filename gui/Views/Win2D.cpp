@@ -237,7 +237,7 @@ void Win2D::updateDataLoadingLabel() {
         message += coordSystemShortName(product->getCoordSystem()) + QLatin1Char(' ') +
                    QString::number(product->getGKZone());
     const bool control = product && product->getMissingDataControl2D();
-    labels_.update(status, control, view_->needsRepaint(), view_->quadTreeMediator());
+    labels_.update(status, control, view_->repaintPending(), view_->quadTreeMediator());
     status->showMessage(message);
 }
 

@@ -574,6 +574,20 @@ TEST_F(Window2D, TextureFiltersApplyToTheRunningMap) {
     }
 }
 
+// The status line's loading label reads the view's repaint state without
+// taking the one-shot repaint a reset tree asks for: the idle tick, which
+// updates the status line before it polls, still draws that frame.
+TEST_F(Window2D, TheStatusLineLeavesTheViewsOneShotRepaint) {
+    place(5000, 5000, 6000);
+    ASSERT_TRUE(test::settle(*view));
+    ASSERT_FALSE(view->needsRepaint());
+    view->resetQuadTree(true);
+    win->updateStatusText();
+    win->updateStatusText();
+    EXPECT_TRUE(view->needsRepaint());
+    EXPECT_TRUE(test::settle(*view));
+}
+
 TEST_F(Window2D, StatusLineAndPictureCommands) {
     // Before the pointer was over the map the line shows no position.
     win->updateStatusText();
