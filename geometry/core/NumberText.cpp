@@ -5,6 +5,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
@@ -188,10 +189,50 @@ std::size_t scanFloat(std::string_view text, float& out) {
     return static_cast<std::size_t>(r.ptr - text.data());
 }
 
+namespace {
+
+// A plain decimal at the start of `text` ("-"? digits ("." digits?)? or
+// "-"? "." digits) of at most 15 digits, not followed by what could
+// continue it as strtod reads it (an exponent, a hexadecimal form): its
+// digits as an integer and a power of ten are both doubles exactly, so one
+// division rounds the quotient correctly and gives the value strtod finds,
+// at a fraction of its cost. Null for any other text.
+const char* shortDecimal(const char* text, double& value) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int count = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++count) {
+        if (count == 15) return nullptr;
+        digits = digits * 10 + std::uint64_t(*p - '0');
+    }
+    int after = 0;
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9'; ++p, ++count, ++after) {
+            if (count == 15) return nullptr;
+            digits = digits * 10 + std::uint64_t(*p - '0');
+        }
+    }
+    if (count == 0 || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X') return nullptr;
+    const double v = double(digits) / kPowersOfTen[after];
+    value = negative ? -v : v;
+    return p;
+}
+
+}  // namespace
+
 double toDouble(const char* text, char** end) {
     if (!text) {
         if (end) *end = nullptr;
         return 0.0;
+    }
+    double v = 0.0;
+    if (const char* stop = shortDecimal(text, v)) {
+        if (end) *end = const_cast<char*>(stop);
+        return v;
     }
     return strtod_l(text, end, cLocale());
 }
