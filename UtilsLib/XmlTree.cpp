@@ -328,11 +328,24 @@ bool XmlTree::readPlain(const QByteArray& data, const XmlCaps& caps) {
         parent.lastChild = node;
     };
     std::vector<int> afterSibling, firstChildOf, afterAttribute, firstAttributeOf;
-    // Names are ASCII here: widened into one buffer to be looked up.
-    std::u16string name;
-    auto nameView = [&name](const char* from, const char* to) {
-        name.assign(from, to);
-        return QStringView(name.data(), qsizetype(name.size()));
+    // Names are ASCII here: compared as they stand with the name guessed
+    // for them, else widened into one buffer to be looked up.
+    std::u16string wide;
+    auto nameOf = [this, &wide](std::vector<int>* table, int key, const char* from, const char* to) {
+        const qsizetype n = to - from;
+        if (table && key >= 0 && size_t(key) < table->size()) {
+            const int guess = (*table)[size_t(key)];
+            if (guess >= 0 && names_[guess].size() == n) {
+                const QChar* stored = names_[guess].constData();
+                qsizetype i = 0;
+                while (i < n && stored[i].unicode() == char16_t(from[i])) ++i;
+                if (i == n) return guess;
+            }
+        }
+        wide.resize(size_t(n));
+        for (qsizetype i = 0; i < n; ++i) wide[size_t(i)] = char16_t(from[i]);
+        const QStringView name(wide.data(), n);
+        return table ? guessName(*table, key, name) : intern(name);
     };
     auto fail = [this] {
         clear();
@@ -409,14 +422,13 @@ bool XmlTree::readPlain(const QByteArray& data, const XmlCaps& caps) {
         if (qint64(open.size()) + 1 > caps.maxDepth || ++elements > caps.maxElements) return fail();
         const char* e = nameEnd(q, end);
         if (e == q) return fail();
-        const QStringView tag = nameView(q, e);
         int element = kNone;
         if (open.empty())
-            element = intern(tag);
+            element = nameOf(nullptr, kNone, q, e);
         else if (open.back().lastChild == kNone)
-            element = guessName(firstChildOf, nodes_[size_t(open.back().element)].name, tag);
+            element = nameOf(&firstChildOf, nodes_[size_t(open.back().element)].name, q, e);
         else
-            element = guessName(afterSibling, nodes_[size_t(open.back().lastChild)].name, tag);
+            element = nameOf(&afterSibling, nodes_[size_t(open.back().lastChild)].name, q, e);
         const qsizetype firstAttribute = qsizetype(attributes_.size());
         int previous = kNone;
         p = e;
@@ -439,9 +451,8 @@ bool XmlTree::readPlain(const QByteArray& data, const XmlCaps& caps) {
             if (ae == s) return fail();
             // Namespace declarations are the reader's.
             if (ae - s >= 5 && std::memcmp(s, "xmlns", 5) == 0) return fail();
-            const QStringView attributeName = nameView(s, ae);
-            previous = previous == kNone ? guessName(firstAttributeOf, element, attributeName)
-                                         : guessName(afterAttribute, previous, attributeName);
+            previous = previous == kNone ? nameOf(&firstAttributeOf, element, s, ae)
+                                         : nameOf(&afterAttribute, previous, s, ae);
             for (qsizetype i = firstAttribute; i < qsizetype(attributes_.size()); ++i)
                 if (attributes_[size_t(i)].name == previous) return fail();  // given twice
             const char* eq = skipSpace(ae, end);
