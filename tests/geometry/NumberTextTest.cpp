@@ -151,6 +151,18 @@ TEST_F(NumberText, ScansLikeStrtodInTheCLocale)
         EXPECT_EQ(ours - t, theirs - t) << t;
         EXPECT_EQ(atofC(t) == w || (std::isnan(v) && std::isnan(w)), true) << t;
     }
+    for (const char* t : {"0", "-0", "520.000000", "-11.000010", "48.1234567890", "123456789012345",
+                          "1234567890123456", "0.1234567890123456", "999999999999999.9", "000000000000000001"}) {
+        double v = 7.0;
+        EXPECT_TRUE(parseDouble(t, v)) << t;
+        const double w = strtod_l(t, nullptr, c);
+        EXPECT_EQ(std::memcmp(&v, &w, sizeof v), 0) << t;
+    }
+    for (const char* t : {"", "-", "5x", "1.5.", "1.5e", "0x10", "12 3"}) {
+        double v = 7.0;
+        EXPECT_FALSE(parseDouble(t, v)) << t;
+        EXPECT_EQ(v, 7.0) << t;
+    }
     freelocale(c);
 
     double a = 0, b = 0;
