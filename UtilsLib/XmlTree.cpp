@@ -314,19 +314,7 @@ bool XmlTree::readPlain(const QByteArray& data, const XmlCaps& caps) {
         p = close;
     }
     start(data.size());
-    struct Open {
-        int element;
-        int lastChild;
-    };
     std::vector<Open> open;
-    auto link = [&](int node) {
-        Open& parent = open.back();
-        if (parent.lastChild == kNone)
-            nodes_[size_t(parent.element)].firstChild = node;
-        else
-            nodes_[size_t(parent.lastChild)].next = node;
-        parent.lastChild = node;
-    };
     std::vector<int> afterSibling, firstChildOf, afterAttribute, firstAttributeOf;
     // Names are ASCII here: compared as they stand with the name guessed
     // for them, else widened into one buffer to be looked up.
@@ -366,7 +354,7 @@ bool XmlTree::readPlain(const QByteArray& data, const XmlCaps& caps) {
                 if (!appendPlainText(p, lt, Plain::Text)) return fail();
                 nodes_.push_back(Node{kText, open.back().element, kNone, kNone, int(qsizetype(chars_.size()) - begin),
                                       kNone, begin});
-                link(node);
+                link(open.back(), node);
             }
             p = lt;
             continue;
@@ -395,7 +383,7 @@ bool XmlTree::readPlain(const QByteArray& data, const XmlCaps& caps) {
                 if (!appendPlainText(body, close - 3, Plain::CData)) return fail();
                 nodes_.push_back(Node{kCData, open.back().element, kNone, kNone, int(qsizetype(chars_.size()) - begin),
                                       kNone, begin});
-                link(node);
+                link(open.back(), node);
                 p = close;
                 continue;
             }
@@ -469,7 +457,7 @@ bool XmlTree::readPlain(const QByteArray& data, const XmlCaps& caps) {
         const int node = int(nodes_.size());
         nodes_.push_back(Node{element, open.empty() ? kNone : open.back().element, kNone, kNone,
                               int(qsizetype(attributes_.size()) - firstAttribute), kNone, firstAttribute});
-        if (!open.empty()) link(node);
+        if (!open.empty()) link(open.back(), node);
         if (empty) {
             nodes_[size_t(node)].end = node + 1;
             rootClosed = open.empty();
@@ -565,20 +553,8 @@ void XmlTree::start(qsizetype bytes) {
 XmlReadResult XmlTree::readSized(CappedXmlReader& reader, qsizetype bytes) {
     start(bytes);
     QXmlStreamReader& s = reader.stream();
-    // The open elements and the last child of each (kNone when none yet).
-    struct Open {
-        int element;
-        int lastChild;
-    };
+    // The open elements.
     std::vector<Open> open;
-    auto link = [&](int node) {
-        Open& parent = open.back();
-        if (parent.lastChild == kNone)
-            nodes_[size_t(parent.element)].firstChild = node;
-        else
-            nodes_[size_t(parent.lastChild)].next = node;
-        parent.lastChild = node;
-    };
     std::vector<int> afterSibling, firstChildOf, afterAttribute, firstAttributeOf;
     auto guessed = [this](std::vector<int>& table, int key, QStringView name) {
         return guessName(table, key, name);
@@ -608,7 +584,7 @@ XmlReadResult XmlTree::readSized(CappedXmlReader& reader, qsizetype bytes) {
                 }
                 nodes_.push_back(Node{name, open.empty() ? kNone : open.back().element, kNone, kNone,
                                       int(attrs.size()), kNone, firstAttribute});
-                if (!open.empty()) link(node);
+                if (!open.empty()) link(open.back(), node);
                 open.push_back(Open{node, kNone});
                 break;
             }
@@ -625,7 +601,7 @@ XmlReadResult XmlTree::readSized(CappedXmlReader& reader, qsizetype bytes) {
                 nodes_.push_back(Node{s.isCDATA() ? kCData : kText, open.back().element, kNone, kNone,
                                       int(text.size()), kNone, qsizetype(chars_.size())});
                 appendChars(text);
-                link(node);
+                link(open.back(), node);
                 break;
             }
             default:

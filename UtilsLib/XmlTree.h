@@ -103,6 +103,20 @@ private:
     static constexpr int kCData = -3;
 
     static constexpr int kAnyName = -4;
+    // An open element while a document is read and its last child so far
+    // (kNone when none yet).
+    struct Open {
+        int element;
+        int lastChild;
+    };
+    // Makes `node` the next child of the open element.
+    void link(Open& parent, int node) {
+        if (parent.lastChild == kNone)
+            nodes_[size_t(parent.element)].firstChild = node;
+        else
+            nodes_[size_t(parent.lastChild)].next = node;
+        parent.lastChild = node;
+    }
     // The first element of the name from `node` on along its siblings.
     int matchFrom(int node, int nameId) const;
     int firstChild(int element, int nameId) const;
