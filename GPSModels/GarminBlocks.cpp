@@ -126,6 +126,9 @@ public:
             offset_ = start.offsetFromUtc();
         }
         if (!plain_) return QDateTime(day, clock);
+        // A time with no offset is a UTC time (as Qt makes it of one with
+        // offset 0), which is made at half the cost.
+        if (offset_ == 0) return QDateTime(day, clock, Qt::UTC);
         return QDateTime(day, clock, Qt::OffsetFromUTC, offset_);
     }
 
@@ -263,7 +266,7 @@ ReadResult readTracks(const char* block, qsizetype length, std::vector<GPSTrack>
             p.cadence = cadence;
             p.hasCadence = true;
         }
-        track.addPoint(p);
+        track.addPoint(std::move(p));
         return true;
     });
 }

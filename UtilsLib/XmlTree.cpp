@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -114,10 +116,364 @@ bool withoutSpaceBetweenMarkup(const QByteArray& data, QByteArray& out) {
 
 }  // namespace
 
+namespace {
+
+bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+
+// The end of the name of ASCII letters, digits, '_', '.' and '-' (not
+// starting with a digit, '.' or '-') at `p`; `p` itself when there is none.
+const char* nameEnd(const char* p, const char* end) {
+    if (p == end || !isNameStart(*p)) return p;
+    for (++p; p < end && isNameChar(*p); ++p) {
+    }
+    return p;
+}
+
+const char* skipSpace(const char* p, const char* end) {
+    while (p < end && isSpace(*p)) ++p;
+    return p;
+}
+
+// Whether XML 1.0 allows the character in a document.
+bool isXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The character of the UTF-8 sequence at `p` (its first byte not ASCII),
+// `p` moved past it; false for a sequence that is not UTF-8 or not a
+// character XML allows.
+bool utf8Char(const char*& p, const char* end, char32_t& out) {
+    const unsigned char b = static_cast<unsigned char>(*p);
+    int n = 0;
+    char32_t c = 0;
+    char32_t least = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 1;
+        c = b & 0x1F;
+        least = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 2;
+        c = b & 0x0F;
+        least = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 3;
+        c = b & 0x07;
+        least = 0x10000;
+    } else {
+        return false;
+    }
+    if (end - p <= n) return false;
+    for (int i = 1; i <= n; ++i) {
+        const unsigned char t = static_cast<unsigned char>(p[i]);
+        if ((t & 0xC0) != 0x80) return false;
+        c = (c << 6) | (t & 0x3F);
+    }
+    if (c < least || !isXmlChar(c)) return false;
+    p += n + 1;
+    out = c;
+    return true;
+}
+
+// The character of the reference after the '&' at `p` ("lt;", "#38;",
+// "#x26;"), `p` moved past its ';'; false for any other entity.
+bool reference(const char*& p, const char* end, char32_t& out) {
+    const char* semicolon = static_cast<const char*>(std::memchr(p, ';', size_t(std::min<ptrdiff_t>(end - p, 12))));
+    if (!semicolon) return false;
+    const std::string_view name(p + 1, size_t(semicolon - p - 1));
+    if (name == "lt")
+        out = '<';
+    else if (name == "gt")
+        out = '>';
+    else if (name == "amp")
+        out = '&';
+    else if (name == "apos")
+        out = '\'';
+    else if (name == "quot")
+        out = '"';
+    else if (name.size() >= 2 && name[0] == '#') {
+        const bool hex = name[1] == 'x';
+        const std::string_view digits = name.substr(hex ? 2 : 1);
+        if (digits.empty()) return false;
+        unsigned long v = 0;
+        const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v, hex ? 16 : 10);
+        if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || v > 0x10FFFF ||
+            !isXmlChar(char32_t(v)))
+            return false;
+        out = char32_t(v);
+    } else {
+        return false;
+    }
+    p = semicolon + 1;
+    return true;
+}
+
+// Whether the text of a comment holds only characters XML allows (and no
+// carriage return, which the plain form leaves to the reader).
+bool plainChars(const char* p, const char* end) {
+    while (p < end) {
+        const char c = *p;
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            char32_t u = 0;
+            if (!utf8Char(p, end, u)) return false;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') return false;
+        ++p;
+    }
+    return true;
+}
+
+// Whether the declaration's text (after "<?xml", before "?>") is one of
+// version 1.0 with an encoding (already known to be UTF-8) and a
+// standalone flag, both optional, in this order.
+bool plainDeclaration(const char* p, const char* end) {
+    const char* keys[] = {"version", "encoding", "standalone"};
+    int next = 0;
+    for (;;) {
+        const char* s = skipSpace(p, end);
+        if (s == end) return next > 0;
+        if (s == p) return false;
+        p = s;
+        const char* e = nameEnd(p, end);
+        const std::string_view key(p, size_t(e - p));
+        while (next < 3 && key != keys[next]) {
+            if (next == 0) return false;  // the version comes first
+            ++next;
+        }
+        if (next == 3) return false;
+        p = skipSpace(e, end);
+        if (p == end || *p != '=') return false;
+        p = skipSpace(p + 1, end);
+        if (p == end || (*p != '"' && *p != '\'')) return false;
+        const char* close = static_cast<const char*>(std::memchr(p + 1, *p, size_t(end - p - 1)));
+        if (!close) return false;
+        const std::string_view value(p + 1, size_t(close - p - 1));
+        if ((next == 0 && value != "1.0") || (next == 2 && value != "yes" && value != "no")) return false;
+        p = close + 1;
+        ++next;
+    }
+}
+
+}  // namespace
+
+bool XmlTree::appendPlainText(const char* p, const char* end, Plain kind) {
+    while (p < end) {
+        // Most characters stand for themselves: a run of them is widened
+        // in one go.
+        const char* run = p;
+        while (run < end && static_cast<unsigned char>(*run) >= 0x20 && static_cast<unsigned char>(*run) < 0x80 &&
+               *run != '&' && *run != ']' && *run != '<')
+            ++run;
+        if (run != p) {
+            const size_t at = chars_.size();
+            chars_.resize(at + size_t(run - p));
+            std::copy(p, run, chars_.begin() + ptrdiff_t(at));
+            p = run;
+            if (p == end) break;
+        }
+        const char c = *p;
+        const unsigned char u = static_cast<unsigned char>(c);
+        char32_t ch = 0;
+        if (u >= 0x80 || (c == '&' && kind != Plain::CData)) {
+            if (u >= 0x80 ? !utf8Char(p, end, ch) : !reference(p, end, ch)) return false;
+            if (ch >= 0x10000) {
+                chars_.push_back(char16_t(0xD800 + ((ch - 0x10000) >> 10)));
+                chars_.push_back(char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF)));
+            } else {
+                chars_.push_back(char16_t(ch));
+            }
+            continue;
+        }
+        if (u < 0x20) {
+            // A value's tab and line feed read as spaces; a carriage return
+            // (with the line ends it makes) is left to the reader.
+            if (c != '\t' && c != '\n') return false;
+            chars_.push_back(kind == Plain::Value ? u' ' : char16_t(c));
+        } else if (kind == Plain::Value && c == '<') {
+            return false;
+        } else if (kind == Plain::Text && c == ']' && end - p >= 3 && p[1] == ']' && p[2] == '>') {
+            return false;
+        } else {
+            chars_.push_back(char16_t(c));
+        }
+        ++p;
+    }
+    return true;
+}
+
+bool XmlTree::readPlain(const QByteArray& data, const XmlCaps& caps) {
+    if (!scannableEncoding(data)) return false;
+    const char* p = data.constData();
+    const char* const end = p + data.size();
+    if (data.startsWith("\xef\xbb\xbf")) p += 3;
+    if (end - p >= 5 && std::memcmp(p, "<?xml", 5) == 0) {
+        const char* close = after(p + 5, end, "?>", 2);
+        if (!close || !plainDeclaration(p + 5, close - 2)) return false;
+        p = close;
+    }
+    start(data.size());
+    std::vector<Open> open;
+    std::vector<int> afterSibling, firstChildOf, afterAttribute, firstAttributeOf;
+    // Names are ASCII here: compared as they stand with the name guessed
+    // for them, else widened into one buffer to be looked up.
+    std::u16string wide;
+    auto nameOf = [this, &wide](std::vector<int>* table, int key, const char* from, const char* to) {
+        const qsizetype n = to - from;
+        if (table && key >= 0 && size_t(key) < table->size()) {
+            const int guess = (*table)[size_t(key)];
+            if (guess >= 0 && names_[guess].size() == n) {
+                const QChar* stored = names_[guess].constData();
+                qsizetype i = 0;
+                while (i < n && stored[i].unicode() == char16_t(from[i])) ++i;
+                if (i == n) return guess;
+            }
+        }
+        wide.resize(size_t(n));
+        for (qsizetype i = 0; i < n; ++i) wide[size_t(i)] = char16_t(from[i]);
+        const QStringView name(wide.data(), n);
+        return table ? guessName(*table, key, name) : intern(name);
+    };
+    auto fail = [this] {
+        clear();
+        return false;
+    };
+    bool rootClosed = false;
+    qint64 elements = 0;
+    while (p < end) {
+        if (*p != '<') {
+            const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+            if (!lt) lt = end;
+            const char* s = skipSpace(p, lt);
+            if (s != lt) {
+                // Text outside the document element is an error.
+                if (open.empty()) return fail();
+                const int node = int(nodes_.size());
+                const qsizetype begin = qsizetype(chars_.size());
+                if (!appendPlainText(p, lt, Plain::Text)) return fail();
+                nodes_.push_back(Node{kText, open.back().element, kNone, kNone, int(qsizetype(chars_.size()) - begin),
+                                      kNone, begin});
+                link(open.back(), node);
+            }
+            p = lt;
+            continue;
+        }
+        const char* q = p + 1;
+        if (q == end) return fail();
+        if (*q == '!') {
+            if (end - q >= 3 && q[1] == '-' && q[2] == '-') {
+                const char* close = after(q + 3, end, "-->", 3);
+                if (!close) return fail();
+                const char* body = q + 3;
+                const char* bodyEnd = close - 3;
+                if (memmem(body, size_t(bodyEnd - body), "--", 2) || (bodyEnd > body && bodyEnd[-1] == '-') ||
+                    !plainChars(body, bodyEnd))
+                    return fail();
+                p = close;
+                continue;
+            }
+            if (end - q >= 8 && std::memcmp(q, "![CDATA[", 8) == 0) {
+                const char* close = after(q + 8, end, "]]>", 3);
+                const char* body = q + 8;
+                // A section outside the document element is an error.
+                if (!close || open.empty()) return fail();
+                const int node = int(nodes_.size());
+                const qsizetype begin = qsizetype(chars_.size());
+                if (!appendPlainText(body, close - 3, Plain::CData)) return fail();
+                nodes_.push_back(Node{kCData, open.back().element, kNone, kNone, int(qsizetype(chars_.size()) - begin),
+                                      kNone, begin});
+                link(open.back(), node);
+                p = close;
+                continue;
+            }
+            return fail();  // a document type or another declaration
+        }
+        if (*q == '?') return fail();  // processing instructions
+        if (*q == '/') {
+            if (open.empty()) return fail();
+            const char* e = nameEnd(q + 1, end);
+            const QString& openName = names_[nodes_[size_t(open.back().element)].name];
+            if (e - (q + 1) != openName.size()) return fail();
+            for (qsizetype i = 0; i < openName.size(); ++i)
+                if (openName[i].unicode() != char16_t(q[1 + i])) return fail();
+            const char* s = skipSpace(e, end);
+            if (s == end || *s != '>') return fail();
+            nodes_[size_t(open.back().element)].end = int(nodes_.size());
+            open.pop_back();
+            rootClosed = open.empty();
+            p = s + 1;
+            continue;
+        }
+        // A start tag.
+        if (rootClosed) return fail();
+        if (qint64(open.size()) + 1 > caps.maxDepth || ++elements > caps.maxElements) return fail();
+        const char* e = nameEnd(q, end);
+        if (e == q) return fail();
+        int element = kNone;
+        if (open.empty())
+            element = nameOf(nullptr, kNone, q, e);
+        else if (open.back().lastChild == kNone)
+            element = nameOf(&firstChildOf, nodes_[size_t(open.back().element)].name, q, e);
+        else
+            element = nameOf(&afterSibling, nodes_[size_t(open.back().lastChild)].name, q, e);
+        const qsizetype firstAttribute = qsizetype(attributes_.size());
+        int previous = kNone;
+        p = e;
+        bool empty = false;
+        for (;;) {
+            const char* s = skipSpace(p, end);
+            if (s == end) return fail();
+            if (*s == '>') {
+                p = s + 1;
+                break;
+            }
+            if (*s == '/') {
+                if (end - s < 2 || s[1] != '>') return fail();
+                p = s + 2;
+                empty = true;
+                break;
+            }
+            if (s == p) return fail();  // attributes are parted by white space
+            const char* ae = nameEnd(s, end);
+            if (ae == s) return fail();
+            // Namespace declarations are the reader's.
+            if (ae - s >= 5 && std::memcmp(s, "xmlns", 5) == 0) return fail();
+            previous = previous == kNone ? nameOf(&firstAttributeOf, element, s, ae)
+                                         : nameOf(&afterAttribute, previous, s, ae);
+            for (qsizetype i = firstAttribute; i < qsizetype(attributes_.size()); ++i)
+                if (attributes_[size_t(i)].name == previous) return fail();  // given twice
+            const char* eq = skipSpace(ae, end);
+            if (eq == end || *eq != '=') return fail();
+            const char* quote = skipSpace(eq + 1, end);
+            if (quote == end || (*quote != '"' && *quote != '\'')) return fail();
+            const char* close = static_cast<const char*>(std::memchr(quote + 1, *quote, size_t(end - quote - 1)));
+            if (!close) return fail();
+            const qsizetype begin = qsizetype(chars_.size());
+            if (!appendPlainText(quote + 1, close, Plain::Value)) return fail();
+            attributes_.push_back(Attribute{previous, int(qsizetype(chars_.size()) - begin), begin});
+            p = close + 1;
+        }
+        const int node = int(nodes_.size());
+        nodes_.push_back(Node{element, open.empty() ? kNone : open.back().element, kNone, kNone,
+                              int(qsizetype(attributes_.size()) - firstAttribute), kNone, firstAttribute});
+        if (!open.empty()) link(open.back(), node);
+        if (empty) {
+            nodes_[size_t(node)].end = node + 1;
+            rootClosed = open.empty();
+        } else {
+            open.push_back(Open{node, kNone});
+        }
+    }
+    if (!rootClosed) return fail();
+    return true;
+}
+
 XmlReadResult XmlTree::read(const QByteArray& data, const XmlCaps& caps) {
     // A document over the size cap goes to the reader as it stands, which
     // refuses it by its size.
     if (data.size() <= caps.maxBytes) {
+        if (readPlain(data, caps)) return XmlReadResult();
         QByteArray compact;
         if (withoutSpaceBetweenMarkup(data, compact)) {
             CappedXmlReader reader(compact, caps);
@@ -172,9 +528,17 @@ int XmlTree::intern(QStringView name) {
     return id;
 }
 
+int XmlTree::guessName(std::vector<int>& table, int key, QStringView name) {
+    if (key < 0) return intern(name);
+    if (size_t(key) >= table.size()) table.resize(size_t(names_.size()) + 16, kNone);
+    int& guess = table[size_t(key)];
+    if (guess < 0 || !sameName(names_[guess], name)) guess = intern(name);
+    return guess;
+}
+
 XmlReadResult XmlTree::read(CappedXmlReader& reader) { return readSized(reader, 0); }
 
-XmlReadResult XmlTree::readSized(CappedXmlReader& reader, qsizetype bytes) {
+void XmlTree::start(qsizetype bytes) {
     clear();
     // Room for what a document of that size holds about (written projects
     // take some 25 bytes per element or text and as many per attribute, a
@@ -184,31 +548,16 @@ XmlReadResult XmlTree::readSized(CappedXmlReader& reader, qsizetype bytes) {
     attributes_.reserve(size_t(bytes / 24));
     chars_.reserve(size_t(bytes / 4));
     seed_ = QRandomGenerator::global()->generate64();
+}
+
+XmlReadResult XmlTree::readSized(CappedXmlReader& reader, qsizetype bytes) {
+    start(bytes);
     QXmlStreamReader& s = reader.stream();
-    // The open elements and the last child of each (kNone when none yet).
-    struct Open {
-        int element;
-        int lastChild;
-    };
+    // The open elements.
     std::vector<Open> open;
-    auto link = [&](int node) {
-        Open& parent = open.back();
-        if (parent.lastChild == kNone)
-            nodes_[size_t(parent.element)].firstChild = node;
-        else
-            nodes_[size_t(parent.lastChild)].next = node;
-        parent.lastChild = node;
-    };
-    // The names of a document come in the same order again and again (the
-    // children of every list entry): the name that followed a name last
-    // time is tried before the name table.
     std::vector<int> afterSibling, firstChildOf, afterAttribute, firstAttributeOf;
     auto guessed = [this](std::vector<int>& table, int key, QStringView name) {
-        if (key < 0) return intern(name);
-        if (size_t(key) >= table.size()) table.resize(size_t(names_.size()) + 16, kNone);
-        int& guess = table[size_t(key)];
-        if (guess < 0 || !sameName(names_[guess], name)) guess = intern(name);
-        return guess;
+        return guessName(table, key, name);
     };
     bool rootClosed = false;
     while (!reader.atEnd()) {
@@ -235,7 +584,7 @@ XmlReadResult XmlTree::readSized(CappedXmlReader& reader, qsizetype bytes) {
                 }
                 nodes_.push_back(Node{name, open.empty() ? kNone : open.back().element, kNone, kNone,
                                       int(attrs.size()), kNone, firstAttribute});
-                if (!open.empty()) link(node);
+                if (!open.empty()) link(open.back(), node);
                 open.push_back(Open{node, kNone});
                 break;
             }
@@ -252,7 +601,7 @@ XmlReadResult XmlTree::readSized(CappedXmlReader& reader, qsizetype bytes) {
                 nodes_.push_back(Node{s.isCDATA() ? kCData : kText, open.back().element, kNone, kNone,
                                       int(text.size()), kNone, qsizetype(chars_.size())});
                 appendChars(text);
-                link(node);
+                link(open.back(), node);
                 break;
             }
             default:

@@ -103,13 +103,42 @@ private:
     static constexpr int kCData = -3;
 
     static constexpr int kAnyName = -4;
+    // An open element while a document is read and its last child so far
+    // (kNone when none yet).
+    struct Open {
+        int element;
+        int lastChild;
+    };
+    // Makes `node` the next child of the open element.
+    void link(Open& parent, int node) {
+        if (parent.lastChild == kNone)
+            nodes_[size_t(parent.element)].firstChild = node;
+        else
+            nodes_[size_t(parent.lastChild)].next = node;
+        parent.lastChild = node;
+    }
     // The first element of the name from `node` on along its siblings.
     int matchFrom(int node, int nameId) const;
     int firstChild(int element, int nameId) const;
     int nextSibling(int element, int nameId) const;
     int intern(QStringView name);
+    // The names of a document come in the same order again and again (the
+    // children of every list entry): the name that followed `key` last time
+    // (kept in `table`) is tried before the name table.
+    int guessName(std::vector<int>& table, int key, QStringView name);
+    // Empties the tree and makes room for a document of about `bytes`.
+    void start(qsizetype bytes);
     // Reads with room made beforehand for a document of about `bytes`.
     XmlReadResult readSized(CappedXmlReader& reader, qsizetype bytes);
+    // Builds the tree straight from a UTF-8 document of the plain form the
+    // program writes; false (and an empty tree) for anything else, which
+    // the reader then reads.
+    bool readPlain(const QByteArray& data, const XmlCaps& caps);
+    // Appends a text, an attribute value (with its references resolved) or
+    // the body of a CDATA section; false for what the plain form does not
+    // hold.
+    enum class Plain { Text, Value, CData };
+    bool appendPlainText(const char* from, const char* to, Plain kind);
     QStringView chars(qsizetype begin, qsizetype length) const {
         return QStringView(chars_.data() + begin, length);
     }

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 #include <system_error>
@@ -135,7 +137,6 @@ std::string integer(long long value) {
 
 // ------------------------------------------------------------------- parsing
 
-bool parseDouble(std::string_view text, double& out) { return parseFloating(text, out); }
 bool parseFloat(std::string_view text, float& out) { return parseFloating(text, out); }
 bool parseInt(std::string_view text, int& out) { return parseInteger(text, out); }
 bool parseLong(std::string_view text, long long& out) { return parseInteger(text, out); }
@@ -188,10 +189,67 @@ std::size_t scanFloat(std::string_view text, float& out) {
     return static_cast<std::size_t>(r.ptr - text.data());
 }
 
+namespace {
+
+// A plain decimal at the start of `text` ("-"? digits ("." digits?)? or
+// "-"? "." digits) of at most 15 digits, not followed by what could
+// continue it as strtod reads it (an exponent, a hexadecimal form): its
+// digits as an integer and a power of ten are both doubles exactly, so one
+// division rounds the quotient correctly and gives the value strtod finds,
+// at a fraction of its cost. Returns the characters taken, 0 for any other
+// text; `full` tells whether digits stand before the point and after it.
+std::size_t shortDecimal(std::string_view text, double& value, bool& full) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const std::size_t n = text.size();
+    std::size_t i = n > 0 && text[0] == '-' ? 1 : 0;
+    std::uint64_t digits = 0;
+    int count = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++count) {
+        if (count == 15) return 0;
+        digits = digits * 10 + std::uint64_t(text[i] - '0');
+    }
+    const int before = count;
+    int after = 0;
+    bool point = false;
+    if (i < n && text[i] == '.') {
+        point = true;
+        for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++count, ++after) {
+            if (count == 15) return 0;
+            digits = digits * 10 + std::uint64_t(text[i] - '0');
+        }
+    }
+    if (count == 0) return 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'x' || text[i] == 'X')) return 0;
+    const double v = double(digits) / kPowersOfTen[after];
+    value = text[0] == '-' ? -v : v;
+    full = before > 0 && (!point || after > 0);
+    return i;
+}
+
+}  // namespace
+
+bool parseDouble(std::string_view text, double& out) {
+    double v = 0.0;
+    bool full = false;
+    if (shortDecimal(text, v, full) == text.size() && full) {
+        out = v;
+        return true;
+    }
+    return parseFloating(text, out);
+}
+
 double toDouble(const char* text, char** end) {
     if (!text) {
         if (end) *end = nullptr;
         return 0.0;
+    }
+    // A short decimal ends within its first 17 characters.
+    double v = 0.0;
+    bool full = false;
+    if (const std::size_t taken = shortDecimal(std::string_view(text, strnlen(text, 32)), v, full)) {
+        if (end) *end = const_cast<char*>(text + taken);
+        return v;
     }
     return strtod_l(text, end, cLocale());
 }

@@ -338,6 +338,15 @@ TEST(GarminBlocksTest, TrackTimesAreLocalAcrossSummerTimeChanges) {
     }
     EXPECT_EQ(tracks[0].points[0].time().offsetFromUtc(), 3600);  // the zone is in effect
     EXPECT_EQ(tracks[0].points[5].time().offsetFromUtc(), 7200);
+    // Where local time is UTC, the times are UTC times.
+    qputenv("TZ", "UTC");
+    tzset();
+    tracks.clear();
+    ASSERT_EQ(GarminBlocks::readTracks(block.constData(), block.size(), tracks),
+              GarminBlocks::ReadResult::Ok);
+    const QDateTime noon = tracks.at(0).points.at(5).time();
+    EXPECT_EQ(noon, QDateTime(QDate(2024, 7, 15), QTime(12, 0), Qt::UTC));
+    EXPECT_EQ(noon.timeSpec(), Qt::UTC);
     if (oldTz.isNull())
         qunsetenv("TZ");
     else

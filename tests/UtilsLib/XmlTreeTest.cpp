@@ -266,6 +266,32 @@ void expectSameOutcome(const QByteArray& bytes, const XmlCaps& caps = {}) {
     EXPECT_EQ(fromBytes.tree, fromReader.tree);
 }
 
+// Seeded mutations (characters replaced, inserted, removed) of a document.
+void expectSameOutcomeOfMutations(const QByteArray& base, const char* alphabet, unsigned seed) {
+    const size_t letters = std::strlen(alphabet);
+    std::mt19937 random(seed);
+    for (int i = 0; i < 1500; ++i) {
+        QByteArray bytes = base;
+        for (int k = 1 + int(random() % 3); k > 0; --k) {
+            const qsizetype at = qsizetype(random() % quint32(bytes.size()));
+            const char c = alphabet[random() % letters];
+            switch (random() % 3) {
+                case 0:
+                    bytes[at] = c;
+                    break;
+                case 1:
+                    bytes.insert(at, c);
+                    break;
+                default:
+                    bytes.remove(at, 1);
+                    break;
+            }
+        }
+        SCOPED_TRACE(bytes.toStdString());
+        expectSameOutcome(bytes);
+    }
+}
+
 }  // namespace
 
 // A document held whole loses the white space between its markup before
@@ -321,29 +347,96 @@ TEST(XmlTree, WholeDocumentsReadAsTheReaderReadsEveryByte) {
     expectSameOutcome("<Root>\n <a/>\n <a/>\n <a/>\n <a/>\n</Root>", small);
 
     // Seeded mutations of a document with every kind of markup.
-    const QByteArray base =
+    expectSameOutcomeOfMutations(
         "<?xml version=\"1.0\"?>\n<Root a=\"1\">\n <b x='>'>t</b>\n <!-- c -->\n <![CDATA[d]]>\n <?p q?>\n"
-        " <e>&amp; <f/> </e>\n</Root>\n";
-    const char alphabet[] = "<>\"'!-?[]&;#/= \n\tax";
-    std::mt19937 random(64);
-    for (int i = 0; i < 1500; ++i) {
-        QByteArray bytes = base;
-        for (int k = 1 + int(random() % 3); k > 0; --k) {
-            const qsizetype at = qsizetype(random() % quint32(bytes.size()));
-            const char c = alphabet[random() % (sizeof alphabet - 1)];
-            switch (random() % 3) {
-                case 0:
-                    bytes[at] = c;
-                    break;
-                case 1:
-                    bytes.insert(at, c);
-                    break;
-                default:
-                    bytes.remove(at, 1);
-                    break;
-            }
-        }
-        SCOPED_TRACE(bytes.toStdString());
-        expectSameOutcome(bytes);
+        " <e>&amp; <f/> </e>\n</Root>\n",
+        "<>\"'!-?[]&;#/= \n\tax", 64);
+}
+
+// Documents of the form the program writes are read without the stream
+// reader: what it refuses, and everything it reads otherwise, must come out
+// as the reader has it.
+TEST(XmlTree, PlainDocumentsReadAsTheReaderReadsThem) {
+    const char* documents[] = {
+        // Declarations.
+        "<?xml version='1.0' standalone='yes'?><Root/>",
+        "<?xml version = \"1.0\" encoding = 'UTF-8' ?><Root/>",
+        "<?xml version='1.1'?><Root/>",
+        "<?xml encoding='utf-8' version='1.0'?><Root/>",
+        "<?xml version='1.0' standalone='maybe'?><Root/>",
+        "<?xml version='1.0' version='1.0'?><Root/>",
+        "<?xmlx?><Root/>",
+        // Names, end tags, what lies outside the document element.
+        "<Root><a.b-c_d/><_e/><B9/></Root>",
+        "<Root><1a/></Root>",
+        "<Root><-a/></Root>",
+        "<Root xmlns=\"urn:x\"><a xmlns:p=\"urn:y\"/></Root>",
+        "<Root></Root >",
+        "<Root></Root\n>",
+        "<Root></Roo>",
+        "<Root></Roott>",
+        "<Root/ >",
+        "x<Root/>",
+        "<Root/>x",
+        "<Root/><Root/>",
+        "<Root/><!-- after -->\n",
+        // Attributes.
+        "<Root a=\"1\" a=\"2\"/>",
+        "<Root a=\"x\ty\nz\" b='&#9;&#10;&#13;'/>",
+        "<Root a=\"x\r\ny\"/>",
+        "<Root a='<'/>",
+        "<Root a='>' b=\"'\" c='\"'/>",
+        "<Root =\"1\"/>",
+        "<Root a/>",
+        "<Root a=1/>",
+        "<Root a=\"1/>",
+        // Texts: references, characters XML does not allow, UTF-8.
+        "<Root>&lt;&gt;&amp;&apos;&quot;&#65;&#x42;&#x1F600;&#32;</Root>",
+        "<Root><a>&#32;</a><b> &#x20; </b></Root>",
+        "<Root>&#0;</Root>",
+        "<Root>&#xFFFE;</Root>",
+        "<Root>&#xD800;</Root>",
+        "<Root>&#x110000;</Root>",
+        "<Root>&#X41;</Root>",
+        "<Root>&#x;</Root>",
+        "<Root>&#12a;</Root>",
+        "<Root>&amp</Root>",
+        "<Root>&nbsp;</Root>",
+        "<Root>x]]>y</Root>",
+        "<Root>x]]y]>z</Root>",
+        "<Root>\x01</Root>",
+        "<Root>a\r\nb\rc</Root>",
+        "<Root>Stra\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80</Root>",
+        "<Root>\xff</Root>",
+        "<Root>\xc0\xaf</Root>",
+        "<Root>\xe0\x80\xaf</Root>",
+        "<Root>\xed\xa0\x80</Root>",
+        "<Root>\xef\xbf\xbe</Root>",
+        "<Root>\xc3</Root>",
+        // Comments and CDATA sections part texts.
+        "<Root>x<!-- c -->y<!---->  <b/> <!-- d -->z</Root>",
+        "<Root>x<!-- a--b -->y</Root>",
+        "<Root>x<!-- a --->y</Root>",
+        "<Root><!-- \xff --></Root>",
+        "<Root><![CDATA[]]><a><![CDATA[ ]]></a>x<![CDATA[&amp; <\xc3\xa9]]>y</Root>",
+        "<Root><![CDATA[\x01]]></Root>",
+        "<![CDATA[x]]><Root/>",
+    };
+    for (const char* document : documents) {
+        SCOPED_TRACE(document);
+        expectSameOutcome(QByteArray(document));
     }
+    // Caps, at their limits and past them.
+    XmlCaps small;
+    small.maxDepth = 2;
+    small.maxElements = 3;
+    for (const char* document : {"<Root><a/><b/></Root>", "<Root><a><b/></a></Root>", "<Root><a/><b/><c/></Root>"}) {
+        SCOPED_TRACE(document);
+        expectSameOutcome(QByteArray(document), small);
+    }
+    // Seeded mutations of a document as the program writes it.
+    expectSameOutcomeOfMutations(
+        "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<Root a=\"1\" b='x&amp;y'>\n <b x='&#233;'>t&lt;\xc3\xa9</b>\n"
+        " <!-- c -->\n <c><![CDATA[d]]></c>\n <e>&amp; <f/> </e>\n</Root>\n",
+        "<>\"'!-[]&;#/= \n\tax\xc3\xa9\r", 76);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <sstream>
 
@@ -133,6 +134,36 @@ TEST_F(NumberText, ScansLikeStrtodInTheCLocale)
     const char* text = "12.5e1 rest";
     EXPECT_EQ(toDouble(text, &end), 125.0);
     EXPECT_EQ(end, text + 6);
+    // Short decimals take a way of their own: the value and the end are
+    // those of strtod in the C locale, bit for bit.
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    ASSERT_NE(c, static_cast<locale_t>(0));
+    for (const char* t : {"0", "-0", "-0.0", "520.000000", "48.1234567890", "-11.000010", "123456789012345",
+                          "1234567890123456", "0.123456789012345", "0.1234567890123456", "000000000000000001",
+                          "5.", "-.5", ".5", ".", "-", "-x", "+5", " 5", "1e3", "1.5E-2", "2.5e", "0x1A",
+                          "12abc", "9,5", "3.14.15", "inf", "nan", "72", "255", "999999999999999.9",
+                          "0.000000000000001", "4503599627370497", "-9007199254740993"}) {
+        char* ours = nullptr;
+        char* theirs = nullptr;
+        const double v = toDouble(t, &ours);
+        const double w = strtod_l(t, &theirs, c);
+        EXPECT_EQ(std::memcmp(&v, &w, sizeof v) == 0 || (std::isnan(v) && std::isnan(w)), true) << t;
+        EXPECT_EQ(ours - t, theirs - t) << t;
+        EXPECT_EQ(atofC(t) == w || (std::isnan(v) && std::isnan(w)), true) << t;
+    }
+    for (const char* t : {"0", "-0", "520.000000", "-11.000010", "48.1234567890", "123456789012345",
+                          "1234567890123456", "0.1234567890123456", "999999999999999.9", "000000000000000001"}) {
+        double v = 7.0;
+        EXPECT_TRUE(parseDouble(t, v)) << t;
+        const double w = strtod_l(t, nullptr, c);
+        EXPECT_EQ(std::memcmp(&v, &w, sizeof v), 0) << t;
+    }
+    for (const char* t : {"", "-", "5x", "1.5.", "1.5e", "0x10", "12 3"}) {
+        double v = 7.0;
+        EXPECT_FALSE(parseDouble(t, v)) << t;
+        EXPECT_EQ(v, 7.0) << t;
+    }
+    freelocale(c);
 
     double a = 0, b = 0;
     ASSERT_EQ(scanC("1.5 2.5", "%lf %lf", &a, &b), 2);
