@@ -119,9 +119,12 @@ bool TileContext::endTile() {
                       currentColumn_ * tileWidthNB_);
     if ((tileBuffer_ && !rgbTile) || (imageBuffer_ && !rgbImage)) {
         TightPacking packing;  // the buffers hold rows without padding
-        if (tileBuffer_ && !rgbTile)
-            glReadPixels(tileBorder_, tileBorder_, tileWidthNB_, tileHeightNB_, tileFormat_, tileType_,
-                         tileBuffer_);
+        // Only the current tile's part, in rows of the whole tile buffer:
+        // the last column and row of tiles are narrower.
+        if (tileBuffer_ && !rgbTile) {
+            packing.place(tileWidthNB_, 0, 0);
+            glReadPixels(tileBorder_, tileBorder_, innerWidth, innerHeight, tileFormat_, tileType_, tileBuffer_);
+        }
         if (imageBuffer_ && !rgbImage) {
             packing.place(imageWidth_, currentRow_ * tileHeightNB_, currentColumn_ * tileWidthNB_);
             glReadPixels(tileBorder_, tileBorder_, innerWidth, innerHeight, imageFormat_, imageType_,

@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -152,16 +153,70 @@ void OffscreenAction::makeTargetCurrent() {
     if (renderTarget) renderTarget->makeCurrent();
 }
 
+namespace {
+
+// The 32-bit picture a painter paints on unchanged, when a tile may be
+// written into it directly: an image of 0xffRRGGBB pixels (or one whose
+// alpha the opaque tile sets), no transformation beyond a shift, no clip,
+// plain source-over at full opacity. Null otherwise.
+QImage* plainTarget(QPainter* painter, QPoint& shift) {
+    if (!painter->isActive() || !painter->device() || painter->device()->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(painter->device());
+    const QImage::Format f = image->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return nullptr;
+    if (painter->hasClipping() || painter->opacity() != 1.0 ||
+        (painter->compositionMode() != QPainter::CompositionMode_SourceOver &&
+         painter->compositionMode() != QPainter::CompositionMode_Source))
+        return nullptr;
+    shift = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    return image;
+}
+
+// One row of RGBA bytes as opaque 0xffRRGGBB pixels.
+void rgbaToRgb32(const unsigned char* in, std::uint32_t* out, int count) {
+    // Bytes R G B A read as one little- or big-endian word, then placed.
+    for (int x = 0; x < count; ++x) {
+        std::uint32_t v;
+        std::memcpy(&v, in + 4 * x, 4);
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+            out[x] = 0xff000000u | ((v & 0xffu) << 16) | (v & 0xff00u) | ((v >> 16) & 0xffu);
+        else
+            out[x] = 0xff000000u | (v >> 8);
+    }
+}
+
+}  // namespace
+
 void OffscreenAction::tileDone(int column, int row, int width, int height, const unsigned char* pixels) {
     if (width < 1 || height < 1 || !painter) return;
     const bool rgba = tileBytesPerPixel == 4;
-    QImage image(width, height, rgba ? QImage::Format_RGBX8888 : QImage::Format_RGB32);
     if (progress && display && progress->wasCanceled()) {
         display->requestAbort();
         cancelled = true;
     }
     const std::size_t stride =
         static_cast<std::size_t>(tileWidth) * static_cast<std::size_t>(tileBytesPerPixel);
+    const QPoint at(column * tileWidth + offsetX, offsetY + imageHeight - row * tileHeight - height);
+    // Straight into the painter's picture where nothing would change the
+    // pixels on their way (the tile's rows bottom-up, the picture's top-down).
+    QPoint shift;
+    if (QImage* target = rgba ? plainTarget(painter, shift) : nullptr) {
+        const QRect into = QRect(at + shift, QSize(width, height)) & target->rect();
+        for (int y = into.top(); y <= into.bottom(); ++y) {
+            const int i = height - 1 - (y - at.y() - shift.y());
+            const int x0 = into.left() - at.x() - shift.x();
+            rgbaToRgb32(pixels + static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(x0) * 4u,
+                        reinterpret_cast<std::uint32_t*>(target->scanLine(y)) + into.left(), into.width());
+        }
+        reportTile(column, row);
+        return;
+    }
+    QImage image(width, height, rgba ? QImage::Format_RGBX8888 : QImage::Format_RGB32);
     for (int i = 0; i < height; ++i) {
         const unsigned char* in = pixels + static_cast<std::size_t>(i) * stride;
         uchar* out = image.scanLine(height - 1 - i);
@@ -172,13 +227,15 @@ void OffscreenAction::tileDone(int column, int row, int width, int height, const
         auto* line = reinterpret_cast<QRgb*>(out);
         for (int x = 0; x < width; ++x, in += 3) line[x] = qRgb(in[0], in[1], in[2]);
     }
-    painter->drawImage(
-        QPoint(column * tileWidth + offsetX, offsetY + imageHeight - row * tileHeight - height), image);
-    if (progress) {
-        progress->setValue(column + (rows - row - 1) * columns);
-        QCoreApplication::processEvents();
-        progress->repaint();
-    }
+    painter->drawImage(at, image);
+    reportTile(column, row);
+}
+
+void OffscreenAction::reportTile(int column, int row) {
+    if (!progress) return;
+    progress->setValue(column + (rows - row - 1) * columns);
+    QCoreApplication::processEvents();
+    progress->repaint();
 }
 
 // ---------------------------------------------------------------- 2D and 3D

@@ -103,6 +103,8 @@ public:
 
 protected:
     void makeTargetCurrent();
+    // The progress dialog after a tile (column, row) was painted.
+    void reportTile(int column, int row);
 };
 
 class OffscreenAction2D : public OffscreenAction {

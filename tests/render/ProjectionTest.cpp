@@ -270,4 +270,53 @@ TEST(OffscreenAction, TilesArePaintedTopRowFirstAtTheirPlace) {
     EXPECT_EQ(picture.pixel(2047, 0), qRgb(0, 0, 0));
 }
 
+// A tile lands alike whether it is written straight into the picture (plain
+// 32-bit images, a painter shifted by whole pixels) or painted as an image
+// (a clip, another format): red bottom row, green above,
+// blue elsewhere, opaque, at the painter's place.
+TEST(OffscreenAction, TilesLandAlikeOnEveryPainter) {
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        QPoint shift;
+        bool clip;
+    };
+    const Case cases[] = {{"plain", QImage::Format_RGB32, {0, 0}, false},
+                          {"premultiplied", QImage::Format_ARGB32_Premultiplied, {0, 0}, false},
+                          {"shifted", QImage::Format_RGB32, {7, -3}, false},
+                          {"clipped", QImage::Format_RGB32, {0, 0}, true},
+                          {"other format", QImage::Format_RGB888, {0, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DispOpenGL display;
+        display.setResolution(64, 64);
+        QImage picture(100, 100, c.format);
+        picture.fill(Qt::black);
+        {
+            QPainter painter(&picture);
+            painter.translate(c.shift);
+            if (c.clip) painter.setClipRect(QRect(0, 0, 100, 100));
+            OffscreenAction3D action;
+            ASSERT_TRUE(action.init(&display, &painter, 100, 80, 10, 5, nullptr));
+            // Tile (1, 0) of 64 x 64 tiles: 36 x 64 pixels, rows bottom-up;
+            // the frame buffer's alpha is 0, the picture is opaque anyway.
+            std::vector<unsigned char> pixels(64 * 64 * 4, 0);
+            for (int row = 0; row < 64; ++row)
+                for (int x = 0; x < 36; ++x) pixels[(x + row * 64) * 4 + (row == 0 ? 0 : row == 1 ? 1 : 2)] = 255;
+            action.tileDone(1, 0, 36, 64, pixels.data());
+        }
+        // Rows 5 + 80 - 64 to 5 + 80 - 1 of the picture from x 64 + 10 (the
+        // part beyond x 99 cut off), shifted.
+        const QPoint at = QPoint(74, 5 + 80 - 64) + c.shift;
+        EXPECT_EQ(picture.pixel(at.x(), at.y()), qRgb(0, 0, 255));
+        EXPECT_EQ(picture.pixel(at.x() + 18, at.y() + 61), qRgb(0, 0, 255));
+        EXPECT_EQ(picture.pixel(at.x() + 18, at.y() + 62), qRgb(0, 255, 0));
+        EXPECT_EQ(picture.pixel(at.x(), at.y() + 63), qRgb(255, 0, 0));
+        EXPECT_EQ(picture.pixel(at.x(), at.y() + 64), qRgb(0, 0, 0));
+        // Left of the tile and above it nothing changed.
+        EXPECT_EQ(picture.pixel(at.x() - 1, at.y() + 10), qRgb(0, 0, 0));
+        EXPECT_EQ(picture.pixel(at.x(), at.y() - 1), qRgb(0, 0, 0));
+    }
+}
+
 }  // namespace
