@@ -5,6 +5,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <charconv>
+#include <map>
+#include <mutex>
 #include <cstdio>
 #include <future>
 #include <limits>
@@ -256,14 +259,9 @@ std::string AreaSideIndex::planOf(const std::string& sql, const std::string* pat
 }
 
 AreaSideIndex::SegmentOrder AreaSideIndex::orderOf(sqlite3* db, const std::string& table, const std::string& column,
-                                                   const std::string& head, int n) {
-    std::string list;
-    list.reserve(std::size_t(n) * 7);
-    for (int i = 0; i < n; ++i) {
-        if (i) list += ',';
-        list += std::to_string(i + 2);
-    }
-    const std::vector<std::string> steps = planSteps(db, head + "FROM " + table + " WHERE " + column + " IN (" + list + ") ");
+                                                   const std::string& head, std::string_view list) {
+    const std::vector<std::string> steps =
+        planSteps(db, head + "FROM " + table + " WHERE " + column + " IN (" + std::string(list) + ") ");
     const std::string search = "SEARCH " + table + " USING INDEX ", key = " (" + column + "=?)";
     if (steps.size() == 1 && steps[0] == "SCAN " + table) return SegmentOrder::ByRow;
     if (steps.size() == 1 && startsWith(steps[0], search) && steps[0].size() > search.size() + key.size() &&
@@ -274,27 +272,88 @@ AreaSideIndex::SegmentOrder AreaSideIndex::orderOf(sqlite3* db, const std::strin
     return SegmentOrder::None;
 }
 
+namespace {
+
+// What the plans of a database depend on: its schema and its statistics.
+std::string planInputs(sqlite3* db) {
+    std::string inputs;
+    auto add = [&](const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+            inputs += "?\n";
+            return;
+        }
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                inputs += columnText(s, c);
+                inputs += '\x1f';
+            }
+            inputs += '\n';
+        }
+        sqlite3_finalize(s);
+        inputs += '\x1e';
+    };
+    add("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY rowid");
+    if (!planSteps(db, "SELECT 1 FROM sqlite_stat1").empty()) add("SELECT * FROM sqlite_stat1 ORDER BY rowid");
+    return inputs;
+}
+
+}  // namespace
+
 AreaSideIndex::ListOrder AreaSideIndex::listOrder(const std::string& file, const std::string& table,
-                                                  const std::string& column, const std::string& head) {
+                                                  const std::string& column, const std::string& head,
+                                                  long long longest) {
     ListOrder order;
+    if (longest < 1) return order;  // unknown: the statement answers
+    const int most = int(std::min<long long>(longest, kLongestList));
     sqlite3* db = openReadOnly(file);
     if (!db) return order;
-    auto plan = [&](int n) { return orderOf(db, table, column, head, n); };
+    // The same schema and statistics give the same plans: probed once.
+    static std::mutex knownMutex;
+    static std::map<std::string, ListOrder> known;
+    std::string key = planInputs(db) + '\x1d' + table + '\x1d' + column + '\x1d' + head + '\x1d' +
+                      std::to_string(most);
+    {
+        std::lock_guard<std::mutex> lock(knownMutex);
+        const auto at = known.find(key);
+        if (at != known.end()) {
+            sqlite3_close(db);
+            return at->second;
+        }
+    }
+    // One list of the most ids a search can give; a probe takes its head.
+    std::string list;
+    std::vector<std::size_t> endOf(std::size_t(most) + 1, 0);
+    {
+        char digits[16];
+        for (int i = 0; i < most; ++i) {
+            if (i) list += ',';
+            const auto r = std::to_chars(digits, digits + sizeof digits, i + 2);
+            list.append(digits, r.ptr);
+            endOf[std::size_t(i) + 1] = list.size();
+        }
+    }
+    auto plan = [&](int n) { return orderOf(db, table, column, head, std::string_view(list).substr(0, endOf[n])); };
     if (planSteps(db, "SELECT 1 FROM sqlite_stat4").empty()) {  // else plans by value
         order.below = plan(1);
-        order.above = plan(kLongestList);
+        order.above = plan(most);
     }
     // The shortest list of the longest list's plan, then a check on lists
     // of every order of magnitude.
-    int lo = 1, hi = order.below == order.above ? 1 : kLongestList;
+    int lo = 1, hi = order.below == order.above ? 1 : most;
     while (order.known() && hi - lo > 1) {
         const int mid = lo + (hi - lo) / 2;
         (plan(mid) == order.above ? hi : lo) = mid;
     }
     order.from = hi;
+    // Lists longer than the table allows are no list a search gives.
+    if (most < kLongestList) order.most = most;
     for (int n : {2, 3, 10, 100, 1000, 10000, 100000, hi - 1, hi, hi + 1})
-        if (order.known() && n >= 1 && n <= kLongestList && plan(n) != order(std::size_t(n))) order = {};
+        if (order.known() && n >= 1 && n <= most && plan(n) != order(std::size_t(n))) order = {};
     sqlite3_close(db);
+    std::lock_guard<std::mutex> lock(knownMutex);
+    if (known.size() >= 64) known.clear();
+    known.emplace(std::move(key), order);
     return order;
 }
 
@@ -342,8 +401,26 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
     const bool segmentsWalked = planSteps(db, segments) == std::vector<std::string>{"SCAN FeatureStreet"};
     const bool areasWalked = planSteps(db, areas) == std::vector<std::string>{"SCAN AdminBndy"};
 
-    // Each table on a thread and a connection of its own.
-    std::vector<std::thread> readers;
+    // The rows of a table, -1 when it cannot be counted.
+    auto rowCount = [&](const char* table) -> long long {
+        sqlite3_stmt* s = nullptr;
+        long long n = -1;
+        if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + std::string(table)).c_str(), -1, &s, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            n = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return n;
+    };
+    // The lists of street names hold one id per name row, those of areas
+    // two per segment row at most.
+    const long long nameRows = rowCount("StreetNames"), segmentRows = rowCount("FeatureStreet");
+    const long long longestNames = nameRows, longestAreas = segmentRows < 0 ? -1 : 2 * segmentRows;
+    long long rows = 0;
+    for (long long n : {rowCount("AdminBndy"), rowCount("PLZ"), nameRows, segmentRows}) rows += std::max(n, 0LL);
+    // Each table on a connection of its own, on a thread of its own where
+    // the tables are large.
+    std::vector<std::function<void()>> readers;
     std::promise<void> namedRead;
     std::future<void> namedDone = namedRead.get_future();
     readers.emplace_back([&] {
@@ -390,7 +467,7 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
     });
     if (segmentsWalked)
         readers.emplace_back([&] {
-            x.segmentOrder_ = listOrder(file, "FeatureStreet", "NameID", kSegmentColumns);
+            x.segmentOrder_ = listOrder(file, "FeatureStreet", "NameID", kSegmentColumns, longestNames);
             if (!x.segmentOrder_.known()) return;
             // Rows whose name id is no whole number are in no list of ids.
             x.hasSegments_ = readAll(file, segments, nullptr, stop, [&](sqlite3_stmt* s) {
@@ -427,7 +504,7 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
         });
     if (areasWalked)
         readers.emplace_back([&] {
-            x.areaOrder_ = listOrder(file, "AdminBndy", "AreaID", kAreaColumns);
+            x.areaOrder_ = listOrder(file, "AdminBndy", "AreaID", kAreaColumns, longestAreas);
             if (!x.areaOrder_.known()) return;
             x.hasAreas_ = readAll(file, areas, nullptr, stop, [&](sqlite3_stmt* s) {
                 if (x.areaAt_.size() >= most) return false;
@@ -456,7 +533,13 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
             x.areaAt_.shrink_to_fit();
             x.areaTexts_.shrink();
         });
-    for (std::thread& t : readers) t.join();
+    if (rows < 50000) {
+        for (const auto& read : readers) read();
+    } else {
+        std::vector<std::thread> threads;
+        for (const auto& read : readers) threads.emplace_back(read);
+        for (std::thread& t : threads) t.join();
+    }
     // What the readers' threads sorted with goes back to the system.
     malloc_trim(0);
     if (stop && stop->load()) return nullptr;
@@ -591,7 +674,9 @@ bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t l
     const std::vector<int> ids = distinctSorted(nameIds);
     std::size_t given = 0;
     if (limit == 0 || ids.empty()) return true;
-    if (segmentOrder_(nameIds.size()) == SegmentOrder::ByName) {
+    const SegmentOrder order = segmentOrder_(nameIds.size());
+    if (order == SegmentOrder::None) return false;
+    if (order == SegmentOrder::ByName) {
         auto at = byName_.begin();
         for (int id : ids) {
             at = std::partition_point(at, byName_.end(), [&](std::uint32_t s) { return segments_[s].nameId < id; });
@@ -610,9 +695,11 @@ bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t l
 bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limit, const AreaRow& row) const {
     if (!hasAreas_) return false;
     const std::vector<int> ids = distinctSorted(areaIds);
+    const SegmentOrder order = areaOrder_(ids.size());
+    if (order == SegmentOrder::None) return false;
     std::vector<const AreaName*> found;
     auto at = areaAt_.begin();
-    if (areaOrder_(ids.size()) == SegmentOrder::ByName) {
+    if (order == SegmentOrder::ByName) {
         // By area id: the rows of each id until the limit.
         std::size_t rows = 0;
         for (int id : ids) {

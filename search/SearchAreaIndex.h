@@ -21,10 +21,12 @@
 // the index is built (the plan depends on the number of ids, not on their
 // values, unless the database holds value statistics: then, or when a plan
 // is neither, the statement runs). The same holds for the areas by AreaID.
+// Only lists as long as the tables allow are probed (one id per street name
+// row, two per segment row), once for each schema and statistics.
 //
 // The index is read through connections of its own, read only, one per
-// table and each on a thread of its own, so that building it never holds
-// the feature connection.
+// table, so that building it never holds the feature connection; large
+// tables are read each on a thread of its own.
 
 #include <sqlite3.h>
 
@@ -32,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -148,19 +151,23 @@ public:
 private:
     enum class SegmentOrder { None, ByName, ByRow };
     // The order of "<head> FROM table WHERE column IN (n ids)": below for
-    // n < from, else above.
+    // n < from, else above; none for lists longer than most.
     struct ListOrder {
         SegmentOrder below = SegmentOrder::None, above = SegmentOrder::None;
         int from = 0;
-        SegmentOrder operator()(std::size_t n) const { return int(n) < from ? below : above; }
+        std::size_t most = std::numeric_limits<std::size_t>::max();
+        SegmentOrder operator()(std::size_t n) const {
+            return n > most ? SegmentOrder::None : int(n) < from ? below : above;
+        }
         bool known() const { return below != SegmentOrder::None && above != SegmentOrder::None; }
     };
     AreaSideIndex() = default;
     std::string planOf(const std::string& sql, const std::string* pattern) const;
     static SegmentOrder orderOf(sqlite3* db, const std::string& table, const std::string& column,
-                                const std::string& head, int n);
+                                const std::string& head, std::string_view list);
+    // Probes lists of up to longest ids (the most a search can put in).
     static ListOrder listOrder(const std::string& file, const std::string& table, const std::string& column,
-                               const std::string& head);
+                               const std::string& head, long long longest);
     void shareCodedRows();
 
     sqlite3* db_ = nullptr;
