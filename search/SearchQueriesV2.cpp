@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "UtilsLib/SQLiteConnection.h"
@@ -348,6 +349,9 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         std::vector<int> ids;
         ids.reserve(holder->streetNames.size());
         for (const auto& n : holder->streetNames) ids.push_back(n->nameId);
+        // Each name has a segment or more: their ids are kept without rehashing.
+        holder->segmentIds.reserve(std::min(ids.size(), std::size_t(kRowLimit) + 1));
+        holder->segments.reserve(std::min(ids.size(), std::size_t(kRowLimit) + 1));
         ran = side->segmentsNamed(ids, kRowLimit + 1, [&](const search::AreaSideIndex::Segment& g) {
             holder->addSegment(g.id, g.nameId, g.leftStart, g.leftEnd, g.rightStart, g.rightEnd, g.leftArea,
                                g.rightArea, g.x, g.y, g.leftPostalCode, g.rightPostalCode, g.flags);

@@ -196,7 +196,6 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
 void StreetSearchResult::release() {
     items.clear();
     clearLists();
-    nameIds.clear();
     segmentIds.clear();
 }
 
@@ -221,7 +220,6 @@ void StreetSearchResult::addStreetName(int nameId, const char* name) {
     e->nameId = nameId;
     copyFixedText(e->name, sizeof e->name, name);
     streetNames.push_back(std::move(e));
-    nameIds.insert(nameId);
 }
 
 void StreetSearchResult::addSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd,

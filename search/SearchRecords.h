@@ -223,7 +223,6 @@ public:
     void buildItems(int houseNumber, const SearchParameters* parameters);
 
     int elapsedMs = 0;
-    std::unordered_set<int> nameIds;
     std::unordered_set<int> segmentIds;
     std::vector<std::unique_ptr<StreetResultItem>> items;
     std::vector<std::unique_ptr<StreetSegment>> segments;
