@@ -2,9 +2,16 @@
 
 #include <QElapsedTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <charconv>
+#include <map>
+#include <mutex>
 #include <cstdio>
+#include <future>
 #include <limits>
+#include <thread>
 
 #include "search/SearchSideIndex.h"
 
@@ -14,11 +21,20 @@ const char* const kPlaceStatement =
     "SELECT a.AdminBndyID,a.Name,a.Typ,p.PLZ,p.X,p.Y FROM AdminBndy a JOIN PLZ p ON a.AreaID = p.AREA_ID "
     "AND a.AreaID > 0 ";
 const char* const kStreetNameStatement = "SELECT NameID, Name FROM StreetNames WHERE NameID > 1 AND ";
+const char* const kSegmentColumns =
+    "SELECT ID, NameID, LeftStartNumber, LeftEndNumber, RightStartNumber, RightEndNumber, LeftArea, RightArea, X, "
+    "Y, LeftPostalCode, RightPostalCode, Flags ";
 
 namespace {
 
 const char* const kNameCondition = "WHERE a.Name LIKE ? ESCAPE '\\'";
 const char* const kStreetCondition = "Name LIKE ? ESCAPE '\\'";
+const char* const kAreaColumns = "SELECT AdminBndyID, AreaID, Name ";
+
+// The longest id lists the searches put into a statement: one per row of a
+// data set.
+// Longer lists (of areas: two per segment) take the longest's plan.
+constexpr int kLongestList = 100001;
 
 std::string rangeCondition(long long low, long long high) {
     return "WHERE  p.PLZ BETWEEN " + std::to_string(low) + " AND " + std::to_string(high) + " ";
@@ -36,11 +52,7 @@ std::string_view columnText(sqlite3_stmt* s, int column) {
     return t ? std::string_view(t) : std::string_view();  // up to a NUL, as the engine reads it
 }
 
-}  // namespace
-
-std::string likeKey(std::string_view bytes) {
-    std::string key;
-    key.reserve(bytes.size());
+void appendLikeKey(std::string& key, std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size() && bytes[i] != '\0') {
         std::uint32_t c = static_cast<unsigned char>(bytes[i++]);
@@ -58,53 +70,178 @@ std::string likeKey(std::string_view bytes) {
         key += '\x80';
         for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>((c >> shift) & 0xFF);
     }
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// One statement's rows, all in one reading on a connection of its own;
+// false when it cannot run or stop was set.
+template <class Row>
+bool readAll(const std::string& file, const std::string& sql, const std::string* pattern,
+             const std::atomic<bool>* stop, Row row) {
+    sqlite3* db = openReadOnly(file);
+    if (!db) return false;
+    // The joins read the tables in two orders at once: the pages are mapped
+    // instead of read into a cache one call each (the product's files are
+    // never written while a product is open).
+    sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* s = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
+    if (ok && pattern) ok = sqlite3_bind_text(s, 1, pattern->c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if ((stop && stop->load()) || !row(s)) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(s);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ok;
+}
+
+// The details of a statement's query plan, one per step.
+std::vector<std::string> planSteps(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    std::vector<std::string> steps;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr) != SQLITE_OK) return {};
+    while (sqlite3_step(s) == SQLITE_ROW) steps.emplace_back(columnText(s, 3));
+    sqlite3_finalize(s);
+    return steps;
+}
+
+// Whether the index has the one key column, ascending.
+bool indexOnColumn(sqlite3* db, const std::string& index, const std::string& column) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, desc FROM pragma_index_xinfo(?) WHERE key = 1", -1, &s, nullptr) !=
+        SQLITE_OK)
+        return false;
+    sqlite3_bind_text(s, 1, index.c_str(), -1, SQLITE_TRANSIENT);
+    int keys = 0;
+    bool fits = true;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        ++keys;
+        fits = fits && columnText(s, 0) == column && sqlite3_column_int(s, 1) == 0;
+    }
+    sqlite3_finalize(s);
+    return keys == 1 && fits;
+}
+
+bool wholeInt(sqlite3_stmt* s, int column) {
+    const sqlite3_int64 v = sqlite3_column_int64(s, column);
+    return sqlite3_column_type(s, column) == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() &&
+           v <= std::numeric_limits<int>::max();
+}
+
+}  // namespace
+
+std::string likeKey(std::string_view bytes) {
+    std::string key;
+    key.reserve(bytes.size());
+    appendLikeKey(key, bytes);
     return key;
 }
 
-void KeyedTexts::add(std::string_view text) {
-    textAt_.push_back(std::uint32_t(texts_.size()));
-    texts_.append(text);
-    keyAt_.push_back(std::uint32_t(keys_.size()));
-    keys_ += likeKey(text);
+namespace {
+
+// Calls row with the ranks of [lo, hi) (rankOf of each) ascending, until it
+// returns false or limit were given; ranks are below count.
+template <class It, class RankOf, class Row>
+void inRankOrder(It lo, It hi, std::size_t count, std::size_t limit, RankOf rankOf, const Row& row) {
+    const std::size_t found = std::size_t(hi - lo);
+    std::size_t given = 0;
+    if (found == 0 || limit == 0) return;
+    if (found * 32 < count) {
+        std::vector<std::uint32_t> ranks;
+        ranks.reserve(found);
+        for (It it = lo; it != hi; ++it) ranks.push_back(rankOf(*it));
+        std::sort(ranks.begin(), ranks.end());
+        for (std::uint32_t r : ranks)
+            if (!row(r) || ++given == limit) return;
+        return;
+    }
+    // Many: marked in a bit per rank and read in rank order.
+    std::vector<std::uint64_t> marks((count + 63) / 64, 0);
+    for (It it = lo; it != hi; ++it) {
+        const std::uint32_t r = rankOf(*it);
+        marks[r >> 6] |= std::uint64_t(1) << (r & 63);
+    }
+    for (std::size_t w = 0; w < marks.size(); ++w)
+        for (std::uint64_t bits = marks[w]; bits; bits &= bits - 1)
+            if (!row(std::uint32_t(w * 64 + std::size_t(__builtin_ctzll(bits)))) || ++given == limit) return;
 }
 
-std::string_view KeyedTexts::text(std::uint32_t rank) const {
+}  // namespace
+
+void TextPool::add(std::string_view text) {
+    textAt_.push_back(std::uint32_t(texts_.size()));
+    texts_.append(text);
+}
+
+void TextPool::shrink() {
+    texts_.shrink_to_fit();
+    textAt_.shrink_to_fit();
+}
+
+std::string_view TextPool::text(std::uint32_t rank) const {
     const std::size_t end = rank + 1 < textAt_.size() ? textAt_[rank + 1] : texts_.size();
     return std::string_view(texts_).substr(textAt_[rank], end - textAt_[rank]);
 }
 
-std::string_view KeyedTexts::key(std::uint32_t rank) const {
-    const std::size_t end = rank + 1 < keyAt_.size() ? keyAt_[rank + 1] : keys_.size();
-    return std::string_view(keys_).substr(keyAt_[rank], end - keyAt_[rank]);
-}
+std::size_t TextPool::bytes() const { return texts_.capacity() + textAt_.capacity() * sizeof(std::uint32_t); }
 
 void KeyedTexts::sort() {
-    texts_.shrink_to_fit();
-    keys_.shrink_to_fit();
-    sorted_.resize(size());
-    for (std::uint32_t r = 0; r < size(); ++r) sorted_[r] = r;
-    std::sort(sorted_.begin(), sorted_.end(), [this](std::uint32_t a, std::uint32_t b) {
-        const int c = key(a).compare(key(b));
-        return c != 0 ? c < 0 : a < b;
-    });
-}
-
-std::vector<std::uint32_t> KeyedTexts::withPrefix(std::string_view prefix) const {
-    const auto lo = std::lower_bound(sorted_.begin(), sorted_.end(), prefix,
-                                     [this](std::uint32_t r, std::string_view p) { return key(r) < p; });
-    const auto hi = std::partition_point(lo, sorted_.end(), [&](std::uint32_t r) {
+    const std::uint32_t n = size();
+    // The keys only while sorting: a search keys the few texts it compares.
+    std::string keys;
+    std::vector<std::uint32_t> keyAt(std::size_t(n) + 1);
+    for (std::uint32_t r = 0; r < n; ++r) {
+        keyAt[r] = std::uint32_t(keys.size());
+        appendLikeKey(keys, text(r));
+    }
+    keyAt[n] = std::uint32_t(keys.size());
+    struct Entry {
+        std::uint64_t head;  // the first eight bytes of the key, big end first, zeros after its end
+        std::uint32_t rank;
+    };
+    std::vector<Entry> entries(n);
+    auto key = [&](std::uint32_t r) { return std::string_view(keys).substr(keyAt[r], keyAt[r + 1] - keyAt[r]); };
+    for (std::uint32_t r = 0; r < n; ++r) {
         const std::string_view k = key(r);
-        return k.size() >= prefix.size() && k.compare(0, prefix.size(), prefix) == 0;
+        std::uint64_t head = 0;
+        for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < k.size() ? static_cast<unsigned char>(k[i]) : 0);
+        entries[r] = {head, r};
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.head != b.head) return a.head < b.head;
+        const int c = key(a.rank).compare(key(b.rank));
+        return c != 0 ? c < 0 : a.rank < b.rank;
     });
-    std::vector<std::uint32_t> ranks(lo, hi);
-    std::sort(ranks.begin(), ranks.end());
-    return ranks;
+    sorted_.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) sorted_[i] = entries[i].rank;
 }
 
-std::size_t KeyedTexts::bytes() const {
-    return texts_.capacity() + keys_.capacity() +
-           (textAt_.capacity() + keyAt_.capacity() + sorted_.capacity()) * sizeof(std::uint32_t);
+void KeyedTexts::withPrefix(std::string_view prefix, std::size_t limit,
+                            const std::function<bool(std::uint32_t rank)>& row) const {
+    std::string k;
+    auto keyOf = [&](std::uint32_t r) -> const std::string& {
+        k.clear();
+        appendLikeKey(k, text(r));
+        return k;
+    };
+    const auto lo = std::partition_point(sorted_.begin(), sorted_.end(),
+                                         [&](std::uint32_t r) { return std::string_view(keyOf(r)) < prefix; });
+    const auto hi = std::partition_point(lo, sorted_.end(),
+                                         [&](std::uint32_t r) { return startsWith(keyOf(r), prefix); });
+    inRankOrder(lo, hi, sorted_.size(), limit, [](std::uint32_t r) { return r; }, row);
 }
+
+std::size_t KeyedTexts::bytes() const { return TextPool::bytes() + sorted_.capacity() * sizeof(std::uint32_t); }
 
 AreaSideIndex::~AreaSideIndex() { sqlite3_close(db_); }
 
@@ -119,6 +256,105 @@ std::string AreaSideIndex::planOf(const std::string& sql, const std::string* pat
     }
     sqlite3_finalize(s);
     return plan.empty() ? "?" : plan;
+}
+
+AreaSideIndex::SegmentOrder AreaSideIndex::orderOf(sqlite3* db, const std::string& table, const std::string& column,
+                                                   const std::string& head, std::string_view list) {
+    const std::vector<std::string> steps =
+        planSteps(db, head + "FROM " + table + " WHERE " + column + " IN (" + std::string(list) + ") ");
+    const std::string search = "SEARCH " + table + " USING INDEX ", key = " (" + column + "=?)";
+    if (steps.size() == 1 && steps[0] == "SCAN " + table) return SegmentOrder::ByRow;
+    if (steps.size() == 1 && startsWith(steps[0], search) && steps[0].size() > search.size() + key.size() &&
+        steps[0].compare(steps[0].size() - key.size(), key.size(), key) == 0) {
+        const std::string index = steps[0].substr(search.size(), steps[0].size() - search.size() - key.size());
+        if (indexOnColumn(db, index, column)) return SegmentOrder::ByName;
+    }
+    return SegmentOrder::None;
+}
+
+namespace {
+
+// What the plans of a database depend on: its schema and its statistics.
+std::string planInputs(sqlite3* db) {
+    std::string inputs;
+    auto add = [&](const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+            inputs += "?\n";
+            return;
+        }
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                inputs += columnText(s, c);
+                inputs += '\x1f';
+            }
+            inputs += '\n';
+        }
+        sqlite3_finalize(s);
+        inputs += '\x1e';
+    };
+    add("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY rowid");
+    if (!planSteps(db, "SELECT 1 FROM sqlite_stat1").empty()) add("SELECT * FROM sqlite_stat1 ORDER BY rowid");
+    return inputs;
+}
+
+}  // namespace
+
+AreaSideIndex::ListOrder AreaSideIndex::listOrder(const std::string& file, const std::string& table,
+                                                  const std::string& column, const std::string& head,
+                                                  long long longest) {
+    ListOrder order;
+    if (longest < 1) return order;  // unknown: the statement answers
+    const int most = int(std::min<long long>(longest, kLongestList));
+    sqlite3* db = openReadOnly(file);
+    if (!db) return order;
+    // The same schema and statistics give the same plans: probed once.
+    static std::mutex knownMutex;
+    static std::map<std::string, ListOrder> known;
+    std::string key = planInputs(db) + '\x1d' + table + '\x1d' + column + '\x1d' + head + '\x1d' +
+                      std::to_string(most);
+    {
+        std::lock_guard<std::mutex> lock(knownMutex);
+        const auto at = known.find(key);
+        if (at != known.end()) {
+            sqlite3_close(db);
+            return at->second;
+        }
+    }
+    // One list of the most ids a search can give; a probe takes its head.
+    std::string list;
+    std::vector<std::size_t> endOf(std::size_t(most) + 1, 0);
+    {
+        char digits[16];
+        for (int i = 0; i < most; ++i) {
+            if (i) list += ',';
+            const auto r = std::to_chars(digits, digits + sizeof digits, i + 2);
+            list.append(digits, r.ptr);
+            endOf[std::size_t(i) + 1] = list.size();
+        }
+    }
+    auto plan = [&](int n) { return orderOf(db, table, column, head, std::string_view(list).substr(0, endOf[n])); };
+    if (planSteps(db, "SELECT 1 FROM sqlite_stat4").empty()) {  // else plans by value
+        order.below = plan(1);
+        order.above = plan(most);
+    }
+    // The shortest list of the longest list's plan, then a check on lists
+    // of every order of magnitude.
+    int lo = 1, hi = order.below == order.above ? 1 : most;
+    while (order.known() && hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        (plan(mid) == order.above ? hi : lo) = mid;
+    }
+    order.from = hi;
+    // Lists longer than the table allows are no list a search gives.
+    if (most < kLongestList) order.most = most;
+    for (int n : {2, 3, 10, 100, 1000, 10000, 100000, hi - 1, hi, hi + 1})
+        if (order.known() && n >= 1 && n <= most && plan(n) != order(std::size_t(n))) order = {};
+    sqlite3_close(db);
+    std::lock_guard<std::mutex> lock(knownMutex);
+    if (known.size() >= 64) known.clear();
+    known.emplace(std::move(key), order);
+    return order;
 }
 
 std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, const std::atomic<bool>* stop,
@@ -143,24 +379,6 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
             return nullptr;
         }
     }
-    // One statement's rows, all in one reading; false when it cannot run.
-    auto read = [&](const std::string& sql, const std::string* pattern, auto&& row) {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* s = nullptr;
-        bool ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
-        if (ok && pattern) ok = sqlite3_bind_text(s, 1, pattern->c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
-        int rc = SQLITE_DONE;
-        while (ok && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-            if ((stop && stop->load()) || !row(s)) {
-                ok = false;
-                break;
-            }
-        }
-        ok = ok && rc == SQLITE_DONE;
-        sqlite3_finalize(s);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        return ok;
-    };
     const std::uint32_t most = std::numeric_limits<std::uint32_t>::max() / 16;
     auto place = [](sqlite3_stmt* s) {
         Place p;
@@ -171,67 +389,220 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
         p.y = static_cast<float>(sqlite3_column_double(s, 5));
         return p;
     };
+    AreaSideIndex& x = *index;
     const std::string all = "%";
     const std::string named = std::string(kPlaceStatement) + kNameCondition;
-    index->hasNamed_ = read(named, &all, [&](sqlite3_stmt* s) {
-        if (index->named_.size() >= most) return false;
-        index->named_.push_back(place(s));
-        index->namedTexts_.add(columnText(s, 1));
-        return true;
-    });
-    index->namedPlan_ = index->planOf(named, &all);
     const std::string coded = std::string(kPlaceStatement) +
                               rangeCondition(std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
-    index->hasCoded_ = read(coded, nullptr, [&](sqlite3_stmt* s) {
-        if (index->coded_.size() >= most) return false;
-        // A postcode that is no whole number of the engine's range is left
-        // to the statement.
-        const sqlite3_int64 code = sqlite3_column_int64(s, 3);
-        if (sqlite3_column_type(s, 3) != SQLITE_INTEGER || code < std::numeric_limits<int>::min() ||
-            code > std::numeric_limits<int>::max())
-            return false;
-        index->codeOrder_.emplace_back(int(code), std::uint32_t(index->coded_.size()));
-        index->coded_.push_back(place(s));
-        index->codedTexts_.add(columnText(s, 1));
-        return true;
-    });
-    index->codedPlan_ = index->planOf(coded, nullptr);
     const std::string streets = std::string(kStreetNameStatement) + kStreetCondition;
-    index->hasStreets_ = read(streets, &all, [&](sqlite3_stmt* s) {
-        if (index->nameIds_.size() >= most) return false;
-        index->nameIds_.push_back(sqlite3_column_int(s, 0));
-        index->streetTexts_.add(columnText(s, 1));
-        return true;
+    // The segments and areas by row: a walk over the table, checked below.
+    const std::string segments = std::string(kSegmentColumns) + ", VecData IS NOT NULL FROM FeatureStreet";
+    const std::string areas = "SELECT AreaID, Name FROM AdminBndy";
+    const bool segmentsWalked = planSteps(db, segments) == std::vector<std::string>{"SCAN FeatureStreet"};
+    const bool areasWalked = planSteps(db, areas) == std::vector<std::string>{"SCAN AdminBndy"};
+
+    // The rows of a table, -1 when it cannot be counted.
+    auto rowCount = [&](const char* table) -> long long {
+        sqlite3_stmt* s = nullptr;
+        long long n = -1;
+        if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + std::string(table)).c_str(), -1, &s, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            n = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return n;
+    };
+    // The lists of street names hold one id per name row, those of areas
+    // two per segment row at most.
+    const long long nameRows = rowCount("StreetNames"), segmentRows = rowCount("FeatureStreet");
+    const long long longestNames = nameRows, longestAreas = segmentRows < 0 ? -1 : 2 * segmentRows;
+    long long rows = 0;
+    for (long long n : {rowCount("AdminBndy"), rowCount("PLZ"), nameRows, segmentRows}) rows += std::max(n, 0LL);
+    // Each table on a connection of its own, on a thread of its own where
+    // the tables are large.
+    std::vector<std::function<void()>> readers;
+    std::promise<void> namedRead;
+    std::future<void> namedDone = namedRead.get_future();
+    readers.emplace_back([&] {
+        x.hasNamed_ = readAll(file, named, &all, stop, [&](sqlite3_stmt* s) {
+            if (x.named_.size() >= most) return false;
+            x.named_.push_back(place(s));
+            x.namedTexts_.add(columnText(s, 1));
+            return true;
+        });
+        if (!x.hasNamed_) x.named_ = {}, x.namedTexts_ = {};
+        x.named_.shrink_to_fit();
+        x.namedTexts_.shrink();
+        // From here on the rows are only read: shared with the postcodes.
+        namedRead.set_value();
+        x.namedTexts_.sort();
     });
-    index->streetPlan_ = index->planOf(streets, &all);
+    readers.emplace_back([&] {
+        x.hasCoded_ = readAll(file, coded, nullptr, stop, [&](sqlite3_stmt* s) {
+            if (x.coded_.size() >= most) return false;
+            // A postcode that is no whole number of the engine's range is
+            // left to the statement.
+            if (!wholeInt(s, 3)) return false;
+            x.codeOrder_.emplace_back(sqlite3_column_int(s, 3), std::uint32_t(x.coded_.size()));
+            x.coded_.push_back(place(s));
+            x.codedTexts_.add(columnText(s, 1));
+            return true;
+        });
+        if (!x.hasCoded_) x.coded_ = {}, x.codedTexts_ = {}, x.codeOrder_ = {};
+        std::sort(x.codeOrder_.begin(), x.codeOrder_.end());
+        namedDone.wait();
+        x.shareCodedRows();
+    });
+    readers.emplace_back([&] {
+        x.hasStreets_ = readAll(file, streets, &all, stop, [&](sqlite3_stmt* s) {
+            if (x.nameIds_.size() >= most) return false;
+            x.nameIds_.push_back(sqlite3_column_int(s, 0));
+            x.streetTexts_.add(columnText(s, 1));
+            return true;
+        });
+        if (!x.hasStreets_) x.nameIds_ = {}, x.streetTexts_ = {};
+        x.nameIds_.shrink_to_fit();
+        x.streetTexts_.shrink();
+        x.streetTexts_.sort();
+    });
+    if (segmentsWalked)
+        readers.emplace_back([&] {
+            x.segmentOrder_ = listOrder(file, "FeatureStreet", "NameID", kSegmentColumns, longestNames);
+            if (!x.segmentOrder_.known()) return;
+            // Rows whose name id is no whole number are in no list of ids.
+            x.hasSegments_ = readAll(file, segments, nullptr, stop, [&](sqlite3_stmt* s) {
+                if (x.segments_.size() >= most) return false;
+                if (!wholeInt(s, 1)) return true;
+                Segment g;
+                g.id = sqlite3_column_int(s, 0);
+                g.nameId = sqlite3_column_int(s, 1);
+                g.leftStart = sqlite3_column_int(s, 2);
+                g.leftEnd = sqlite3_column_int(s, 3);
+                g.rightStart = sqlite3_column_int(s, 4);
+                g.rightEnd = sqlite3_column_int(s, 5);
+                g.leftArea = sqlite3_column_int(s, 6);
+                g.rightArea = sqlite3_column_int(s, 7);
+                g.x = sqlite3_column_double(s, 8);
+                g.y = sqlite3_column_double(s, 9);
+                g.leftPostalCode = sqlite3_column_int(s, 10);
+                g.rightPostalCode = sqlite3_column_int(s, 11);
+                g.flags = int(sqlite3_column_int64(s, 12));
+                g.shaped = sqlite3_column_int(s, 13) != 0;
+                x.segments_.push_back(g);
+                return true;
+            });
+            if (!x.hasSegments_) {
+                x.segments_ = {};
+                return;
+            }
+            x.segments_.shrink_to_fit();
+            x.byName_.resize(x.segments_.size());
+            for (std::uint32_t i = 0; i < x.byName_.size(); ++i) x.byName_[i] = i;
+            std::stable_sort(x.byName_.begin(), x.byName_.end(), [&](std::uint32_t a, std::uint32_t b) {
+                    return x.segments_[a].nameId < x.segments_[b].nameId;
+                });
+        });
+    if (areasWalked)
+        readers.emplace_back([&] {
+            x.areaOrder_ = listOrder(file, "AdminBndy", "AreaID", kAreaColumns, longestAreas);
+            if (!x.areaOrder_.known()) return;
+            x.hasAreas_ = readAll(file, areas, nullptr, stop, [&](sqlite3_stmt* s) {
+                if (x.areaAt_.size() >= most) return false;
+                if (!wholeInt(s, 0)) return true;
+                x.areaByRow_.push_back(sqlite3_column_int(s, 0));
+                x.areaAt_.push_back({sqlite3_column_int(s, 0), x.areaTexts_.size(), 1});
+                x.areaTexts_.add(columnText(s, 1));
+                return true;
+            });
+            if (!x.hasAreas_) {
+                x.areaAt_ = {}, x.areaTexts_ = {}, x.areaByRow_ = {};
+                return;
+            }
+            x.areaByRow_.shrink_to_fit();
+            // The first row of each area id and the number of its rows.
+            std::stable_sort(x.areaAt_.begin(), x.areaAt_.end(),
+                             [](const AreaName& a, const AreaName& b) { return a.areaId < b.areaId; });
+            std::size_t to = 0;
+            for (std::size_t i = 0; i < x.areaAt_.size(); ++i) {
+                if (to > 0 && x.areaAt_[to - 1].areaId == x.areaAt_[i].areaId)
+                    ++x.areaAt_[to - 1].rows;
+                else
+                    x.areaAt_[to++] = x.areaAt_[i];
+            }
+            x.areaAt_.resize(to);
+            x.areaAt_.shrink_to_fit();
+            x.areaTexts_.shrink();
+        });
+    if (rows < 50000) {
+        for (const auto& read : readers) read();
+    } else {
+        std::vector<std::thread> threads;
+        for (const auto& read : readers) threads.emplace_back(read);
+        for (std::thread& t : threads) t.join();
+    }
+    // What the readers' threads sorted with goes back to the system.
+    malloc_trim(0);
     if (stop && stop->load()) return nullptr;
-    if (!index->hasNamed_) index->named_ = {}, index->namedTexts_ = {};
-    if (!index->hasCoded_) index->coded_ = {}, index->codedTexts_ = {}, index->codeOrder_ = {};
-    if (!index->hasStreets_) index->nameIds_ = {}, index->streetTexts_ = {};
-    index->namedTexts_.sort();
-    index->streetTexts_.sort();
-    std::sort(index->codeOrder_.begin(), index->codeOrder_.end());
-    index->buildMs_ = double(clock.nsecsElapsed()) / 1e6;
+    x.namedPlan_ = x.planOf(named, &all);
+    x.codedPlan_ = x.planOf(coded, nullptr);
+    x.streetPlan_ = x.planOf(streets, &all);
+    x.buildMs_ = double(clock.nsecsElapsed()) / 1e6;
     if (report) {
         char line[256];
-        const unsigned long tenthsMB = static_cast<unsigned long>(index->bytes() / 100000);
-        std::snprintf(line, sizeof line, "area index: %zu places, %zu streets, %lu.%lu MB in %lu ms",
-                      index->named_.size(), index->nameIds_.size(), tenthsMB / 10, tenthsMB % 10,
-                      static_cast<unsigned long>(index->buildMs_));
+        const unsigned long tenthsMB = static_cast<unsigned long>(x.bytes() / 100000);
+        std::snprintf(line, sizeof line, "area index: %zu places, %zu streets, %zu segments, %lu.%lu MB in %lu ms",
+                      x.named_.size(), x.nameIds_.size(), x.segments_.size(), tenthsMB / 10, tenthsMB % 10,
+                      static_cast<unsigned long>(x.buildMs_));
         *report = line;
-        if (!index->hasNamed_) *report += "; place names by statement";
-        if (!index->hasCoded_) *report += "; postcodes by statement";
-        if (!index->hasStreets_) *report += "; street names by statement";
+        if (!x.hasNamed_) *report += "; place names by statement";
+        if (!x.hasCoded_) *report += "; postcodes by statement";
+        if (!x.hasStreets_) *report += "; street names by statement";
+        if (!x.hasSegments_) *report += "; segments by statement";
+        if (!x.hasAreas_) *report += "; area names by statement";
     }
     return index;
+}
+
+void AreaSideIndex::shareCodedRows() {
+    // Most rows of the postcode statement are rows of the name statement:
+    // those are kept once.
+    const std::uint32_t shared = std::uint32_t(named_.size());
+    std::vector<std::uint32_t> byId(shared);
+    for (std::uint32_t r = 0; r < shared; ++r) byId[r] = r;
+    auto idOf = [&](const Place& p) { return std::make_pair(p.id, p.postcode); };
+    std::sort(byId.begin(), byId.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return idOf(named_[a]) < idOf(named_[b]); });
+    std::vector<Place> own;
+    TextPool ownTexts;
+    codedRef_.resize(coded_.size());
+    for (std::uint32_t c = 0; c < coded_.size(); ++c) {
+        const Place& p = coded_[c];
+        const std::string_view text = codedTexts_.text(c);
+        auto at = std::partition_point(byId.begin(), byId.end(),
+                                       [&](std::uint32_t r) { return idOf(named_[r]) < idOf(p); });
+        for (; at != byId.end() && idOf(named_[*at]) == idOf(p); ++at) {
+            const Place& n = named_[*at];
+            if (n.typ == p.typ && n.x == p.x && n.y == p.y && namedTexts_.text(*at) == text) break;
+        }
+        if (at != byId.end() && idOf(named_[*at]) == idOf(p)) {
+            codedRef_[c] = *at;
+        } else {
+            codedRef_[c] = shared + std::uint32_t(own.size());
+            own.push_back(p);
+            ownTexts.add(text);
+        }
+    }
+    own.shrink_to_fit();
+    ownTexts.shrink();
+    coded_ = std::move(own);
+    codedTexts_ = std::move(ownTexts);
 }
 
 bool AreaSideIndex::placesNamed(const std::string& word, const std::string& pattern, std::size_t limit,
                                 const PlaceRow& row) const {
     if (!hasNamed_ || planOf(std::string(kPlaceStatement) + kNameCondition, &pattern) != namedPlan_) return false;
-    const std::vector<std::uint32_t> ranks = namedTexts_.withPrefix(likeKey(word));
-    for (std::size_t i = 0; i < ranks.size() && i < limit; ++i)
-        if (!row(named_[ranks[i]], namedTexts_.text(ranks[i]))) break;
+    namedTexts_.withPrefix(likeKey(word), limit,
+                           [&](std::uint32_t r) { return row(named_[r], namedTexts_.text(r)); });
     return true;
 }
 
@@ -241,12 +612,13 @@ bool AreaSideIndex::placesInRange(int low, int high, std::size_t limit, const Pl
     const auto lo = std::lower_bound(codeOrder_.begin(), codeOrder_.end(), std::make_pair(low, std::uint32_t(0)));
     const auto hi = std::upper_bound(lo, codeOrder_.end(),
                                      std::make_pair(high, std::numeric_limits<std::uint32_t>::max()));
-    std::vector<std::uint32_t> ranks;
-    ranks.reserve(std::size_t(hi - lo));
-    for (auto it = lo; it != hi; ++it) ranks.push_back(it->second);
-    std::sort(ranks.begin(), ranks.end());
-    for (std::size_t i = 0; i < ranks.size() && i < limit; ++i)
-        if (!row(coded_[ranks[i]], codedTexts_.text(ranks[i]))) break;
+    const std::uint32_t shared = std::uint32_t(named_.size());
+    inRankOrder(lo, hi, codedRef_.size(), limit, [](const std::pair<int, std::uint32_t>& c) { return c.second; },
+                [&](std::uint32_t r) {
+                    const std::uint32_t at = codedRef_[r];
+                    return at < shared ? row(named_[at], namedTexts_.text(at))
+                                       : row(coded_[at - shared], codedTexts_.text(at - shared));
+                });
     return true;
 }
 
@@ -254,15 +626,113 @@ bool AreaSideIndex::streetNames(const std::string& word, const std::string& patt
                                 const NameRow& row) const {
     if (!hasStreets_ || planOf(std::string(kStreetNameStatement) + kStreetCondition, &pattern) != streetPlan_)
         return false;
-    const std::vector<std::uint32_t> ranks = streetTexts_.withPrefix(likeKey(word));
-    for (std::size_t i = 0; i < ranks.size() && i < limit; ++i)
-        if (!row(nameIds_[ranks[i]], streetTexts_.text(ranks[i]))) break;
+    streetTexts_.withPrefix(likeKey(word), limit,
+                            [&](std::uint32_t r) { return row(nameIds_[r], streetTexts_.text(r)); });
+    return true;
+}
+
+namespace {
+
+// Whether a value is one of a sorted list of ids: a bit per id of their
+// span where it is short, else a search.
+class IdSet {
+public:
+    explicit IdSet(const std::vector<int>& sorted) : ids_(sorted) {
+        if (sorted.empty()) return;
+        low_ = sorted.front();
+        const long long span = (long long)sorted.back() - low_ + 1;
+        if (span > (long long)1 << 27) return;
+        bits_.assign(std::size_t((span + 63) / 64), 0);
+        for (int id : sorted) {
+            const std::size_t i = std::size_t((long long)id - low_);
+            bits_[i >> 6] |= std::uint64_t(1) << (i & 63);
+        }
+    }
+    bool has(int v) const {
+        if (bits_.empty()) return std::binary_search(ids_.begin(), ids_.end(), v);
+        const long long i = (long long)v - low_;
+        return i >= 0 && std::size_t(i >> 6) < bits_.size() && (bits_[std::size_t(i >> 6)] >> (i & 63) & 1);
+    }
+
+private:
+    const std::vector<int>& ids_;
+    long long low_ = 0;
+    std::vector<std::uint64_t> bits_;
+};
+
+std::vector<int> distinctSorted(const std::vector<int>& values) {
+    std::vector<int> ids(values);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+}  // namespace
+
+bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t limit, const SegmentRow& row) const {
+    if (!hasSegments_) return false;
+    const std::vector<int> ids = distinctSorted(nameIds);
+    std::size_t given = 0;
+    if (limit == 0 || ids.empty()) return true;
+    const SegmentOrder order = segmentOrder_(nameIds.size());
+    if (order == SegmentOrder::None) return false;
+    if (order == SegmentOrder::ByName) {
+        auto at = byName_.begin();
+        for (int id : ids) {
+            at = std::partition_point(at, byName_.end(), [&](std::uint32_t s) { return segments_[s].nameId < id; });
+            for (; at != byName_.end() && segments_[*at].nameId == id; ++at)
+                if (!row(segments_[*at]) || ++given == limit) return true;
+        }
+        return true;
+    }
+    const IdSet wanted(ids);
+    for (const Segment& s : segments_)
+        if (wanted.has(s.nameId))
+            if (!row(s) || ++given == limit) return true;
+    return true;
+}
+
+bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limit, const AreaRow& row) const {
+    if (!hasAreas_) return false;
+    const std::vector<int> ids = distinctSorted(areaIds);
+    const SegmentOrder order = areaOrder_(ids.size());
+    if (order == SegmentOrder::None) return false;
+    std::vector<const AreaName*> found;
+    auto at = areaAt_.begin();
+    if (order == SegmentOrder::ByName) {
+        // By area id: the rows of each id until the limit.
+        std::size_t rows = 0;
+        for (int id : ids) {
+            at = std::partition_point(at, areaAt_.end(), [&](const AreaName& a) { return a.areaId < id; });
+            if (at == areaAt_.end() || at->areaId != id) continue;
+            if (rows >= limit) break;
+            found.push_back(&*at);
+            rows += at->rows;
+        }
+    } else {
+        // By row: the ids met before the limit.
+        const IdSet wanted(ids);
+        std::vector<int> met;
+        std::size_t rows = 0;
+        for (std::size_t i = 0; i < areaByRow_.size() && rows < limit; ++i)
+            if (wanted.has(areaByRow_[i])) {
+                met.push_back(areaByRow_[i]);
+                ++rows;
+            }
+        for (int id : distinctSorted(met)) {
+            at = std::partition_point(at, areaAt_.end(), [&](const AreaName& a) { return a.areaId < id; });
+            if (at != areaAt_.end() && at->areaId == id) found.push_back(&*at);
+        }
+    }
+    for (const AreaName* a : found) row(a->areaId, areaTexts_.text(a->text));
     return true;
 }
 
 std::size_t AreaSideIndex::bytes() const {
     return (named_.capacity() + coded_.capacity()) * sizeof(Place) + namedTexts_.bytes() + codedTexts_.bytes() +
-           codeOrder_.capacity() * sizeof(codeOrder_[0]) + nameIds_.capacity() * sizeof(int) + streetTexts_.bytes();
+           codeOrder_.capacity() * sizeof(codeOrder_[0]) + codedRef_.capacity() * sizeof(std::uint32_t) + nameIds_.capacity() * sizeof(int) + streetTexts_.bytes() +
+           segments_.capacity() * sizeof(Segment) + byName_.capacity() * sizeof(std::uint32_t) +
+           areaAt_.capacity() * sizeof(areaAt_[0]) + areaTexts_.bytes() + areaByRow_.capacity() * sizeof(int);
 }
 
 }  // namespace search

@@ -1,7 +1,8 @@
 #pragma once
 // The side index of the search panel's place and street searches: the rows
 // of their name and postcode statements over the feature database's area,
-// postcode and street-name tables, held in memory.
+// postcode and street-name tables, the street segments and the first name
+// of each area, held in memory.
 //
 // Each statement is read once with a condition every row passes, in the
 // order SQLite lists them; a search takes the rows that its own condition
@@ -12,6 +13,20 @@
 // without regard to case, any other character as SQLite reads it from the
 // stored bytes (a Latin-1 letter on its own reads as the replacement
 // character, so all of them match one another).
+//
+// The segments of a list of street names come in the order of the plan
+// SQLite takes for "NameID IN (...)": by name id, then by row, through an
+// index on NameID alone, or by row through a walk over the table, which it
+// prefers for long lists. Which one for which length of list is found when
+// the index is built (the plan depends on the number of ids, not on their
+// values, unless the database holds value statistics: then, or when a plan
+// is neither, the statement runs). The same holds for the areas by AreaID.
+// Only lists as long as the tables allow are probed (one id per street name
+// row, two per segment row), once for each schema and statistics.
+//
+// The index is read through connections of its own, read only, one per
+// table, so that building it never holds the feature connection; large
+// tables are read each on a thread of its own.
 
 #include <sqlite3.h>
 
@@ -19,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,25 +48,57 @@ namespace search {
 // the other's key.
 std::string likeKey(std::string_view bytes);
 
+// A text of the index with a NUL after it, on the stack where it is short:
+// the records copy them into fields of their own.
+class TerminatedText {
+public:
+    explicit TerminatedText(std::string_view text) {
+        if (text.size() < sizeof shortText_) {
+            text.copy(shortText_, text.size());
+            shortText_[text.size()] = '\0';
+        } else {
+            longText_.assign(text);
+        }
+    }
+    const char* c_str() const { return longText_.empty() ? shortText_ : longText_.c_str(); }
+
+private:
+    char shortText_[256];
+    std::string longText_;
+};
+
 // The statements the index stands for.
 extern const char* const kPlaceStatement;      // + "WHERE " condition
 extern const char* const kStreetNameStatement;  // + LIKE condition
+extern const char* const kSegmentColumns;       // "SELECT <columns> "
 
-// Texts with a key each, found by key prefix.
-class KeyedTexts {
+// Texts numbered in the order they were added.
+class TextPool {
 public:
     void add(std::string_view text);
-    void sort();
+    void shrink();
     std::uint32_t size() const { return std::uint32_t(textAt_.size()); }
     std::string_view text(std::uint32_t rank) const;
-    // The ranks whose key begins with the prefix, ascending.
-    std::vector<std::uint32_t> withPrefix(std::string_view keyPrefix) const;
     std::size_t bytes() const;
 
 private:
-    std::string_view key(std::uint32_t rank) const;
-    std::string texts_, keys_;
-    std::vector<std::uint32_t> textAt_, keyAt_, sorted_;
+    std::string texts_;
+    std::vector<std::uint32_t> textAt_;
+};
+
+// Texts found by the prefix of their key, in the order they were added.
+class KeyedTexts : public TextPool {
+public:
+    // Sorts by key; only reads the texts.
+    void sort();
+    // Calls row with the ranks whose key begins with the prefix, ascending,
+    // until it returns false or limit ranks were given.
+    void withPrefix(std::string_view keyPrefix, std::size_t limit,
+                    const std::function<bool(std::uint32_t rank)>& row) const;
+    std::size_t bytes() const;
+
+private:
+    std::vector<std::uint32_t> sorted_;  // ranks by key, then rank
 };
 
 class AreaSideIndex {
@@ -59,8 +107,17 @@ public:
         int id = 0, typ = 0, postcode = 0;
         float x = 0, y = 0;
     };
+    // One row of the segment statement, its columns in order.
+    struct Segment {
+        double x = 0, y = 0;
+        int id = 0, nameId = 0, leftStart = 0, leftEnd = 0, rightStart = 0, rightEnd = 0, leftArea = 0,
+            rightArea = 0, leftPostalCode = 0, rightPostalCode = 0, flags = 0;
+        bool shaped = false;  // VecData is not NULL
+    };
     using PlaceRow = std::function<bool(const Place&, std::string_view name)>;  // false: stop
     using NameRow = std::function<bool(int nameId, std::string_view name)>;
+    using SegmentRow = std::function<bool(const Segment&)>;
+    using AreaRow = std::function<void(int areaId, std::string_view name)>;
 
     // Reads the tables of the database file (read only). Null when it
     // cannot be opened, its texts are not UTF-8 or stop was set; a
@@ -79,21 +136,62 @@ public:
     // The rows of the street-name statement.
     bool streetNames(const std::string& word, const std::string& pattern, std::size_t limit,
                      const NameRow& row) const;
+    // The rows of "SELECT <segment columns> FROM FeatureStreet WHERE NameID
+    // IN (nameIds) ", at most limit of them.
+    bool segmentsNamed(const std::vector<int>& nameIds, std::size_t limit, const SegmentRow& row) const;
+    // Of "SELECT AdminBndyID, AreaID, Name FROM AdminBndy WHERE AreaID IN
+    // (areaIds)" the first row of each area id (the one of the lowest row
+    // id, whichever way SQLite walks), by area id, within the statement's
+    // first limit rows. Nothing reads an entry's AdminBndyID: not kept.
+    bool firstAreas(const std::vector<int>& areaIds, std::size_t limit, const AreaRow& row) const;
 
     double buildMs() const { return buildMs_; }
     std::size_t bytes() const;
 
 private:
+    enum class SegmentOrder { None, ByName, ByRow };
+    // The order of "<head> FROM table WHERE column IN (n ids)": below for
+    // n < from, else above; none for lists longer than most.
+    struct ListOrder {
+        SegmentOrder below = SegmentOrder::None, above = SegmentOrder::None;
+        int from = 0;
+        std::size_t most = std::numeric_limits<std::size_t>::max();
+        SegmentOrder operator()(std::size_t n) const {
+            return n > most ? SegmentOrder::None : int(n) < from ? below : above;
+        }
+        bool known() const { return below != SegmentOrder::None && above != SegmentOrder::None; }
+    };
     AreaSideIndex() = default;
     std::string planOf(const std::string& sql, const std::string* pattern) const;
+    static SegmentOrder orderOf(sqlite3* db, const std::string& table, const std::string& column,
+                                const std::string& head, std::string_view list);
+    // Probes lists of up to longest ids (the most a search can put in).
+    static ListOrder listOrder(const std::string& file, const std::string& table, const std::string& column,
+                               const std::string& head, long long longest);
+    void shareCodedRows();
 
     sqlite3* db_ = nullptr;
     std::vector<Place> named_, coded_;
-    KeyedTexts namedTexts_, codedTexts_;
-    std::vector<std::pair<int, std::uint32_t>> codeOrder_;  // postcode, rank in coded_
+    KeyedTexts namedTexts_;
+    TextPool codedTexts_;
+    std::vector<std::pair<int, std::uint32_t>> codeOrder_;  // postcode, rank of the postcode statement
+    // Of each row of the postcode statement: a rank in named_ or, from
+    // named_.size() on, in coded_.
+    std::vector<std::uint32_t> codedRef_;
     std::vector<int> nameIds_;
     KeyedTexts streetTexts_;
-    bool hasNamed_ = false, hasCoded_ = false, hasStreets_ = false;
+    std::vector<Segment> segments_;        // by row
+    std::vector<std::uint32_t> byName_;    // segments by name id, then row
+    struct AreaName {
+        int areaId;
+        std::uint32_t text;  // its first row's name in areaTexts_
+        std::uint32_t rows;
+    };
+    std::vector<AreaName> areaAt_;
+    TextPool areaTexts_;
+    bool hasNamed_ = false, hasCoded_ = false, hasStreets_ = false, hasSegments_ = false, hasAreas_ = false;
+    ListOrder segmentOrder_, areaOrder_;
+    std::vector<int> areaByRow_;  // the area id of each row that has a whole number
     std::string namedPlan_, codedPlan_, streetPlan_;
     double buildMs_ = 0;
 };

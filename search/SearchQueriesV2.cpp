@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "UtilsLib/SQLiteConnection.h"
@@ -167,13 +168,16 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
         std::string where;
         for (const std::string& part : parts) where += (where.empty() ? "WHERE " : " AND ") + part;
         q.text = search::kPlaceStatement + where;
-        auto mark = [&](int id, const char* text, int typ, int postcode, float x, float y) {
+        // The level names once per search: the marks share them.
+        QString levels[6];
+        for (int t = 1; t < 6; ++t) levels[t] = levelName(t);
+        auto mark = [&](int id, std::string_view text, int typ, int postcode, float x, float y) {
             auto* m = new SearchMark;
             m->id = id;
             m->type = 1;
-            m->name = QString::fromLatin1(text);
+            m->name = QString::fromLatin1(text.data(), qsizetype(text.size()));
             m->typeCode = typ;
-            m->levelText = levelName(m->typeCode);
+            m->levelText = typ >= 1 && typ <= 5 ? levels[typ] : QString();
             m->postcodeText = QString::number(postcode);
             m->x = x;
             m->y = y;
@@ -183,7 +187,7 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
         // The side index answers a name alone or a postcode range alone.
         const search::AreaSideIndex* side = collation || cells ? nullptr : ensureSideIndex();
         auto sideRow = [&](const search::AreaSideIndex::Place& row, std::string_view text) {
-            mark(row.id, std::string(text).c_str(), row.typ, row.postcode, row.x, row.y);
+            mark(row.id, text, row.typ, row.postcode, row.x, row.y);
             return !abort_.load();
         };
         bool ran = false;
@@ -193,8 +197,8 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
             ran = side->placesInRange(low, high, kRowLimit + 1, sideRow);
         if (!ran)
             ran = eachRow(db, q, abort_, [&](SQLDataSet* row) {
-                mark(row->getInt(0), textOf(row, 1).c_str(), row->getInt(2), row->getInt(3), row->getFloat(4),
-                     row->getFloat(5));
+                const std::string name = textOf(row, 1);
+                mark(row->getInt(0), name, row->getInt(2), row->getInt(3), row->getFloat(4), row->getFloat(5));
             });
         if (!ran || abort_.load()) return finish();
     }
@@ -295,7 +299,7 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         q.text = search::kStreetNameStatement + nameComparison(q, "Name", street, collation);
         const search::AreaSideIndex* side = collation ? nullptr : ensureSideIndex();
         bool ran = side && side->streetNames(street, q.words.front(), kRowLimit + 1, [&](int id, std::string_view text) {
-            holder->addStreetName(id, std::string(text).c_str());
+            holder->addStreetName(id, search::TerminatedText(text).c_str());
             return !abort_.load();
         });
         if (!ran)
@@ -338,13 +342,43 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         if (hasPostcode) seg.text += left + "UNION " + head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause + right;
     }
     if (names && areas) search::diagnose(seg.text + "\n");
-    bool ran = eachRow(db, seg, abort_, [&](SQLDataSet* row) {
-        holder->addSegment(row->getInt(0), row->getInt(1), row->getInt(2), row->getInt(3), row->getInt(4),
-                           row->getInt(5), row->getInt(6), row->getInt(7), row->getDouble(8), row->getDouble(9),
-                           row->getInt(10), row->getInt(11), int(row->getInt64(12)));
-    });
+    // The side index answers the segments of street names alone.
+    const search::AreaSideIndex* side = collation ? nullptr : ensureSideIndex();
+    bool ran = false;
+    if (side && names && !areas && !hasPostcode && !cells) {
+        std::vector<int> ids;
+        ids.reserve(holder->streetNames.size());
+        for (const auto& n : holder->streetNames) ids.push_back(n->nameId);
+        // Each name has a segment or more: their ids are kept without rehashing.
+        holder->segmentIds.reserve(std::min(ids.size(), std::size_t(kRowLimit) + 1));
+        holder->segments.reserve(std::min(ids.size(), std::size_t(kRowLimit) + 1));
+        ran = side->segmentsNamed(ids, kRowLimit + 1, [&](const search::AreaSideIndex::Segment& g) {
+            holder->addSegment(g.id, g.nameId, g.leftStart, g.leftEnd, g.rightStart, g.rightEnd, g.leftArea,
+                               g.rightArea, g.x, g.y, g.leftPostalCode, g.rightPostalCode, g.flags);
+            return !abort_.load();
+        });
+    }
+    if (!ran)
+        ran = eachRow(db, seg, abort_, [&](SQLDataSet* row) {
+            holder->addSegment(row->getInt(0), row->getInt(1), row->getInt(2), row->getInt(3), row->getInt(4),
+                               row->getInt(5), row->getInt(6), row->getInt(7), row->getDouble(8), row->getDouble(9),
+                               row->getInt(10), row->getInt(11), int(row->getInt64(12)));
+        });
     if (!ran || abort_.load()) return finish();
-    if (!areas) {
+    bool areasNamed = areas;
+    if (!areas && side) {
+        // Only the first area of each id names the items.
+        std::vector<int> ids;
+        ids.reserve(holder->segments.size() * 2);
+        for (const auto& g : holder->segments) {
+            ids.push_back(g->leftArea);
+            ids.push_back(g->rightArea);
+        }
+        areasNamed = side->firstAreas(ids, kRowLimit + 1, [&](int areaId, std::string_view name) {
+            holder->addArea(0, areaId, search::TerminatedText(name).c_str());
+        });
+    }
+    if (!areasNamed) {
         Query q;
         q.text = "SELECT AdminBndyID, AreaID, Name FROM AdminBndy WHERE AreaID IN (" + holder->segmentAreaIdList() + ");";
         if (!eachRow(db, q, abort_, [&](SQLDataSet* row) {

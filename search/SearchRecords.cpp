@@ -1,5 +1,9 @@
 #include "search/SearchRecords.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -143,19 +147,35 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
     // municipality (or a mark of type 4444) has its name and postcode. From
     // the last mark to the first, each against the marks still there: the
     // count of such partners per name and postcode follows the removals.
-    auto keyOf = [](const SearchMark& m) {
-        return m.postcodeText.toUtf8().toStdString() + '\0' + m.name.toLatin1().toStdString();
+    // Names compare as their Latin-1 bytes (a letter beyond Latin-1 reads
+    // as "?"); the texts are shared, not copied, where they are Latin-1.
+    struct TwinKey {
+        QString postcode, name;
+        bool operator==(const TwinKey&) const = default;
     };
-    std::unordered_map<std::string, int> partners;
-    for (const auto& m : items)
-        if (m->typeCode == 5 || m->typeCode == 4444)
-            ++partners[keyOf(*m)];
+    struct TwinHash {
+        std::size_t operator()(const TwinKey& k) const { return qHash(k.postcode) ^ (qHash(k.name) * 31u); }
+    };
+    auto keyOf = [](const SearchMark& m) {
+        const bool latin1 =
+            std::all_of(m.name.begin(), m.name.end(), [](QChar c) { return c.unicode() < 0x100; });
+        return TwinKey{m.postcodeText, latin1 ? m.name : QString::fromLatin1(m.name.toLatin1())};
+    };
+    std::vector<TwinKey> keys(items.size());
+    std::unordered_map<TwinKey, int, TwinHash> partners;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int type = items[i]->typeCode;
+        if (type == 4 || type == 5 || type == 4444)
+            keys[i] = keyOf(*items[i]);
+        if (type == 5 || type == 4444)
+            ++partners[keys[i]];
+    }
     std::vector<bool> gone(items.size(), false);
     for (std::size_t i = items.size(); i-- > 0;) {
         const SearchMark& m = *items[i];
         if (m.typeCode != 4 && m.typeCode != 5)
             continue;
-        const auto it = partners.find(keyOf(m));
+        const auto it = partners.find(keys[i]);
         if (it == partners.end())
             continue;
         const int others = it->second - (m.typeCode == 5 ? 1 : 0);
@@ -176,7 +196,6 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
 void StreetSearchResult::release() {
     items.clear();
     clearLists();
-    nameIds.clear();
     segmentIds.clear();
 }
 
@@ -201,7 +220,6 @@ void StreetSearchResult::addStreetName(int nameId, const char* name) {
     e->nameId = nameId;
     copyFixedText(e->name, sizeof e->name, name);
     streetNames.push_back(std::move(e));
-    nameIds.insert(nameId);
 }
 
 void StreetSearchResult::addSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd,
@@ -305,6 +323,21 @@ std::string StreetSearchResult::segmentNameIdList() const {
     return commaList(ids);
 }
 
+namespace {
+
+// "%i" or "%i<between>%i" into a text of 64 bytes, without the cost of a
+// format per item.
+void numberText(char (&text)[64], int first, char between = 0, int second = 0) {
+    char* end = std::to_chars(text, text + 30, first).ptr;
+    if (between) {
+        *end++ = between;
+        end = std::to_chars(end, text + 62, second).ptr;
+    }
+    *end = '\0';
+}
+
+}  // namespace
+
 void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
     P2D centre;
     double radius = 0.0;
@@ -314,11 +347,14 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
     char text[64];
     // The first area and the first name of each id.
     std::unordered_map<int, const char*> areaName, streetName;
+    areaName.reserve(areas.size());
+    streetName.reserve(streetNames.size());
     for (const auto& area : areas)
         areaName.emplace(area->areaId, area->name);
     for (const auto& n : streetNames)
         streetName.emplace(n->nameId, n->name);
 
+    items.reserve(items.size() + segments.size());
     for (const auto& seg : segments) {
         if (parameters && parameters->mode == 3 && distanceTo(centre, seg->x, seg->y) > radius)
             continue;
@@ -383,7 +419,7 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
                 if (geo.x != 0.0 && geo.y != 0.0) {
                     item->x = geo.x;
                     item->y = geo.y;
-                    std::snprintf(text, sizeof text, "%i", a);
+                    numberText(text, a);
                     copyFixedText(item->houseText, sizeof item->houseText, text);
                     placed = true;
                 }
@@ -392,11 +428,11 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
         if (!placed) {
             std::string house;
             if (seg->leftStartNumber > 0 && seg->leftEndNumber > 0) {
-                std::snprintf(text, sizeof text, "%i-%i", seg->leftStartNumber, seg->leftEndNumber);
+                numberText(text, seg->leftStartNumber, '-', seg->leftEndNumber);
                 house = text;
             }
             if (seg->rightStartNumber > 0 && seg->rightEndNumber > 0) {
-                std::snprintf(text, sizeof text, "%i-%i", seg->rightStartNumber, seg->rightEndNumber);
+                numberText(text, seg->rightStartNumber, '-', seg->rightEndNumber);
                 house = house.empty() ? std::string(text) : house + "/" + text;
             }
             copyFixedText(item->houseText, sizeof item->houseText, house.c_str());
@@ -406,9 +442,9 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
         if (const auto n = streetName.find(seg->nameId); n != streetName.end())
             copyFixedText(item->name, sizeof item->name, n->second);
         if (seg->leftPostalCode == seg->rightPostalCode)
-            std::snprintf(text, sizeof text, "%i", seg->leftPostalCode);
+            numberText(text, seg->leftPostalCode);
         else
-            std::snprintf(text, sizeof text, "%i/%i", seg->leftPostalCode, seg->rightPostalCode);
+            numberText(text, seg->leftPostalCode, '/', seg->rightPostalCode);
         copyFixedText(item->postcodeText, sizeof item->postcodeText, text);
         if (seg->shape)
             item->shape = *seg->shape;

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "geometry/core/BBox2D.h"
@@ -222,8 +223,7 @@ public:
     void buildItems(int houseNumber, const SearchParameters* parameters);
 
     int elapsedMs = 0;
-    std::set<int> nameIds;
-    std::set<int> segmentIds;
+    std::unordered_set<int> segmentIds;
     std::vector<std::unique_ptr<StreetResultItem>> items;
     std::vector<std::unique_ptr<StreetSegment>> segments;
     std::vector<std::unique_ptr<StreetAreaEntry>> areas;

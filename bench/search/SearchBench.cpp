@@ -7,8 +7,12 @@
 // names (rare among the made-up ones) and of a few made-up names (common),
 // answered through the side index, beside plain FTS5 prefix queries over
 // UTF-8 copies of the same names and weights, whose row counts they must
-// match. The median and the slowest keystroke are each held to a budget;
-// the side index's build time and memory are measured too.
+// match. The search panel's place, postcode, street and house-number
+// keystrokes go through its area index, beside FTS5 over the feature
+// database's place and street names, whose row counts the index's must
+// match. The median and the slowest keystroke are each held to a budget
+// (the label names the slowest); both indexes' build time and memory are
+// measured too, and their memory together.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchSupport.h"
@@ -89,6 +93,7 @@ struct Scaled {
     sqlite3* fts = nullptr;
     std::string searchFile, featureFile;
     std::vector<QString> placeKeys, streetKeys, postcodeKeys;
+    std::vector<std::pair<QString, QString>> houseKeys;  // street, house number typed so far
     std::string error;
 
     Scaled() {
@@ -175,6 +180,30 @@ struct Scaled {
         for (const char* code : {"20417", "89999", "99999", "01067"})
             for (int n = 1; n <= 5; ++n) postcodeKeys.push_back(QString::fromLatin1(code).left(n));
 
+        // House numbers typed digit by digit into streets that have
+        // numbers: real ones with shapes and a made-up one.
+        {
+            sqlite3* main = nullptr;
+            const std::string mainFile = (dir.path() + QStringLiteral("/Features/FeatureData.dbc")).toStdString();
+            std::vector<QString> numbered;
+            if (sqlite3_open_v2(mainFile.c_str(), &main, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+                sqlite3_stmt* s = nullptr;
+                sqlite3_prepare_v2(main,
+                                   "SELECT DISTINCT n.Name FROM FeatureStreet s JOIN StreetNames n ON n.NameID = "
+                                   "s.NameID WHERE s.LeftStartNumber > 0 AND s.VecData IS NOT NULL",
+                                   -1, &s, nullptr);
+                while (s && sqlite3_step(s) == SQLITE_ROW)
+                    if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))
+                        numbered.push_back(QString::fromLatin1(t));
+                sqlite3_finalize(s);
+            }
+            sqlite3_close(main);
+            std::vector<QString> typedStreets = spread(numbered, 10);
+            typedStreets.push_back(madeUpStreets.front());
+            for (const QString& street : typedStreets)
+                for (const char* number : {"1", "12", "7", "37"}) houseKeys.emplace_back(street, QLatin1String(number));
+        }
+
         // The peer: the same names and weights, UTF-8, in memory.
         sqlite3_open(":memory:", &fts);
         exec(fts,
@@ -203,6 +232,21 @@ struct Scaled {
         copy("SELECT ID, Ortsname, Ortsteil, HCount FROM Ortsnamen",
              "INSERT INTO f (rowid, ortsname, ortsteil, hcount) VALUES (?, ?, ?, ?)", 2);
         copy("SELECT ID, Name FROM Strassen", "INSERT INTO s (rowid, name) VALUES (?, ?)", 1);
+        sqlite3_close(db);
+        // The search panel's names: a row per place and postcode, the street
+        // names, from the feature database.
+        exec(fts,
+             "CREATE VIRTUAL TABLE an USING fts5(name, tokenize='unicode61 remove_diacritics 0');"
+             "CREATE VIRTUAL TABLE sn USING fts5(name, tokenize='unicode61 remove_diacritics 0');");
+        const std::string mainFile = (dir.path() + QStringLiteral("/Features/FeatureData.dbc")).toStdString();
+        if (sqlite3_open_v2(mainFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            error = "cannot read the scale-up's features";
+            sqlite3_close(db);
+            return;
+        }
+        copy("SELECT p.rowid, a.Name FROM AdminBndy a JOIN PLZ p ON a.AreaID = p.AREA_ID AND a.AreaID > 0",
+             "INSERT INTO an (rowid, name) VALUES (?, ?)", 1);
+        copy("SELECT NameID, Name FROM StreetNames WHERE NameID > 1", "INSERT INTO sn (rowid, name) VALUES (?, ?)", 1);
         sqlite3_close(db);
         exec(fts, "COMMIT");
 
@@ -318,30 +362,41 @@ bool lettersOnly(const QString& p) {
     return std::all_of(p.begin(), p.end(), [](QChar c) { return c.isLetter(); });
 }
 
+// The ASCII prefixes: there a word index and LIKE over Latin-1 bytes agree.
+bool asciiLetters(const QString& p) {
+    return std::all_of(p.begin(), p.end(), [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); });
+}
+
 enum Figure { Median = 0, Slowest = 1 };
+
+QString typedText(const QString& text) { return text; }
+QString typedText(const std::pair<QString, QString>& street) { return street.first + QLatin1Char(' ') + street.second; }
 
 // Every keystroke once per iteration; the iteration's time is the median or
 // the slowest keystroke (argument 0 or 1).
-template <class Search>
-void keystrokes(benchmark::State& state, const std::vector<QString> Scaled::*keys, Search search) {
+template <class Key, class Search>
+void keystrokes(benchmark::State& state, const std::vector<Key> Scaled::*keys, Search search) {
     Scaled& t = scaled();
     if (!t.error.empty()) {
         state.SkipWithError(t.error.c_str());
         return;
     }
-    const std::vector<QString>& typed = t.*keys;
+    const std::vector<Key>& typed = t.*keys;
     size_t rows = 0, rare = 0;
     for (auto _ : state) {
         std::vector<double> times;
         rows = rare = 0;
-        for (const QString& p : typed) {
+        size_t slowest = 0;
+        for (const Key& p : typed) {
             QElapsedTimer clock;
             clock.start();
             const size_t n = search(t, p);
             times.push_back(double(clock.nsecsElapsed()) / 1e9);
+            if (times.back() > times[slowest]) slowest = times.size() - 1;
             rows += n;
             rare += n < 20 ? 1 : 0;
         }
+        if (!typed.empty()) state.SetLabel("slowest: " + typedText(typed[slowest]).toStdString());
         state.SetIterationTime(state.range(0) == Median ? median(times)
                                                         : *std::max_element(times.begin(), times.end()));
     }
@@ -352,10 +407,11 @@ void keystrokes(benchmark::State& state, const std::vector<QString> Scaled::*key
 
 // Our rows against the peer's, for the prefixes both read alike.
 template <class Ours, class Peer>
-bool sameRows(const std::vector<QString>& typed, Ours ours, Peer peer, std::string& message) {
+bool sameRows(const std::vector<QString>& typed, Ours ours, Peer peer, bool (*alike)(const QString&),
+              std::string& message) {
     Scaled& t = scaled();
     for (const QString& p : typed) {
-        if (!lettersOnly(p)) continue;
+        if (!alike(p)) continue;
         const size_t a = ours(t, p), b = peer(t, p);
         if (a != b) {
             message = "rows differ for \"" + p.toStdString() + "\": " + std::to_string(a) + " vs FTS5 " +
@@ -366,15 +422,22 @@ bool sameRows(const std::vector<QString>& typed, Ours ours, Peer peer, std::stri
     return true;
 }
 
-// Our keystrokes, once their rows were found to be the peer's (checked).
-template <class Ours, class Peer>
-void indexKeystrokes(benchmark::State& state, const std::vector<QString> Scaled::*keys, Ours ours, Peer peer) {
+// The timed keystrokes, once the rows of ours were found to be the peer's
+// (checked) on the prefixes both read alike.
+template <class Ours, class Peer, class Timed>
+void checkedKeystrokes(benchmark::State& state, const std::vector<QString> Scaled::*keys, Ours ours, Peer peer,
+                       Timed timed, bool (*alike)(const QString&)) {
     std::string message;
-    if (scaled().error.empty() && !sameRows(scaled().*keys, ours, peer, message)) {
+    if (scaled().error.empty() && !sameRows(scaled().*keys, ours, peer, alike, message)) {
         state.SkipWithError(message.c_str());
         return;
     }
-    keystrokes(state, keys, ours);
+    keystrokes(state, keys, timed);
+}
+
+template <class Ours, class Peer>
+void indexKeystrokes(benchmark::State& state, const std::vector<QString> Scaled::*keys, Ours ours, Peer peer) {
+    checkedKeystrokes(state, keys, ours, peer, ours, lettersOnly);
 }
 
 void BM_PlaceKeystroke_Index(benchmark::State& state) {
@@ -417,38 +480,76 @@ size_t panelPlaceKeystroke(Scaled& t, const QString& text) {
     return r ? size_t(r->count()) : 0;
 }
 
-size_t panelStreetKeystroke(Scaled& t, const QString& text) {
+size_t panelStreetSearch(Scaled& t, const QString& text, const QString& number) {
     int id = 0;
     StreetSearchResult* out = nullptr;
-    t.panelEngine->searchStreet(id, "", text.toLatin1().constData(), "", nullptr, nullptr, nullptr);
+    t.panelEngine->searchStreet(id, "", text.toLatin1().constData(), number.toLatin1().constData(), nullptr, nullptr,
+                                nullptr);
     t.panelEngine->searchStreet(id, nullptr, nullptr, nullptr, nullptr, &out, nullptr);
     std::unique_ptr<StreetSearchResult> r(out);
     return r ? size_t(r->count()) : 0;
 }
 
-// The peer without a row limit, as the panel's searches have none.
-size_t ftsAllPlaces(Scaled& t, const QString& prefix) {
-    return ftsRows(t, "SELECT rowid FROM f WHERE f MATCH 'ortsname : ' || ?", prefix);
+size_t panelStreetKeystroke(Scaled& t, const QString& text) { return panelStreetSearch(t, text, QString()); }
+
+size_t panelHouseKeystroke(Scaled& t, const std::pair<QString, QString>& typed) {
+    return panelStreetSearch(t, typed.first, typed.second);
 }
-size_t ftsAllStreets(Scaled& t, const QString& prefix) { return ftsRows(t, "SELECT rowid FROM s WHERE s MATCH ?", prefix); }
+
+// The panel index's rows at 10^6 against the peer's: the rows of the
+// names' statements, as many as a data set reads.
+size_t indexPlaceNames(Scaled& t, const QString& prefix) {
+    const search::AreaSideIndex* index = t.panelEngine->ensureSideIndex();
+    size_t n = 0;
+    const std::string word = prefix.toLatin1().toStdString();
+    if (!index || !index->placesNamed(word, word + "%", 100001, [&](const auto&, std::string_view) { return ++n > 0; }))
+        return 0;
+    return n;
+}
+size_t indexStreetNames(Scaled& t, const QString& prefix) {
+    const search::AreaSideIndex* index = t.panelEngine->ensureSideIndex();
+    size_t n = 0;
+    const std::string word = prefix.toLatin1().toStdString();
+    if (!index || !index->streetNames(word, word + "%", 100001, [&](int, std::string_view) { return ++n > 0; }))
+        return 0;
+    return n;
+}
+size_t checkedPanelPlaces(Scaled& t, const QString& prefix) {
+    return ftsCheckedRows(t, "SELECT name FROM an WHERE an MATCH ?", prefix, 100001);
+}
+size_t checkedPanelStreets(Scaled& t, const QString& prefix) {
+    return ftsCheckedRows(t, "SELECT name FROM sn WHERE sn MATCH ?", prefix, 100001);
+}
+size_t ftsPanelPlaces(Scaled& t, const QString& prefix) {
+    return ftsRows(t, "SELECT rowid FROM an WHERE an MATCH ? LIMIT 100001", prefix);
+}
+size_t ftsPanelStreets(Scaled& t, const QString& prefix) {
+    return ftsRows(t, "SELECT rowid FROM sn WHERE sn MATCH ? LIMIT 100001", prefix);
+}
 
 void BM_PanelPlaceKeystroke_Index(benchmark::State& state) {
-    keystrokes(state, &Scaled::placeKeys, panelPlaceKeystroke);
+    checkedKeystrokes(state, &Scaled::placeKeys, indexPlaceNames, checkedPanelPlaces, panelPlaceKeystroke,
+                      asciiLetters);
 }
-void BM_PanelPlaceKeystroke_FTS5(benchmark::State& state) { keystrokes(state, &Scaled::placeKeys, ftsAllPlaces); }
+void BM_PanelPlaceKeystroke_FTS5(benchmark::State& state) { keystrokes(state, &Scaled::placeKeys, ftsPanelPlaces); }
 void BM_PanelPostcodeKeystroke_Index(benchmark::State& state) {
     keystrokes(state, &Scaled::postcodeKeys, panelPlaceKeystroke);
 }
 void BM_PanelStreetKeystroke_Index(benchmark::State& state) {
-    keystrokes(state, &Scaled::streetKeys, panelStreetKeystroke);
+    checkedKeystrokes(state, &Scaled::streetKeys, indexStreetNames, checkedPanelStreets, panelStreetKeystroke,
+                      asciiLetters);
 }
-void BM_PanelStreetKeystroke_FTS5(benchmark::State& state) { keystrokes(state, &Scaled::streetKeys, ftsAllStreets); }
+void BM_PanelStreetKeystroke_FTS5(benchmark::State& state) { keystrokes(state, &Scaled::streetKeys, ftsPanelStreets); }
+void BM_PanelHouseKeystroke_Index(benchmark::State& state) {
+    keystrokes(state, &Scaled::houseKeys, panelHouseKeystroke);
+}
 
 BENCHMARK(BM_PanelPlaceKeystroke_Index)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PanelPlaceKeystroke_FTS5)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PanelPostcodeKeystroke_Index)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PanelStreetKeystroke_Index)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PanelStreetKeystroke_FTS5)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PanelHouseKeystroke_Index)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCH_BUDGET("Panel place search, median keystroke, 10^6 places", "BM_PanelPlaceKeystroke_Index/0", 0.010);
 BENCH_BUDGET("Panel place search, slowest keystroke, 10^6 places", "BM_PanelPlaceKeystroke_Index/1", 0.050);
@@ -456,6 +557,16 @@ BENCH_BUDGET("Panel postcode search, median keystroke, 10^6 places", "BM_PanelPo
 BENCH_BUDGET("Panel postcode search, slowest keystroke, 10^6 places", "BM_PanelPostcodeKeystroke_Index/1", 0.050);
 BENCH_BUDGET("Panel street search, median keystroke, 10^6 streets", "BM_PanelStreetKeystroke_Index/0", 0.010);
 BENCH_BUDGET("Panel street search, slowest keystroke, 10^6 streets", "BM_PanelStreetKeystroke_Index/1", 0.050);
+BENCH_BUDGET("Panel house number search, median keystroke, 10^6 streets", "BM_PanelHouseKeystroke_Index/0", 0.010);
+BENCH_BUDGET("Panel house number search, slowest keystroke, 10^6 streets", "BM_PanelHouseKeystroke_Index/1", 0.050);
+BENCH_PEER("Panel place search beside FTS5, median keystroke", "BM_PanelPlaceKeystroke_Index/0",
+           "BM_PanelPlaceKeystroke_FTS5/0", 1.0);
+BENCH_PEER("Panel place search beside FTS5, slowest keystroke", "BM_PanelPlaceKeystroke_Index/1",
+           "BM_PanelPlaceKeystroke_FTS5/1", 1.0);
+BENCH_PEER("Panel street search beside FTS5, median keystroke", "BM_PanelStreetKeystroke_Index/0",
+           "BM_PanelStreetKeystroke_FTS5/0", 1.0);
+BENCH_PEER("Panel street search beside FTS5, slowest keystroke", "BM_PanelStreetKeystroke_Index/1",
+           "BM_PanelStreetKeystroke_FTS5/1", 1.0);
 
 // The panel's index built from the scale-up's feature database.
 void BM_AreaIndexBuild(benchmark::State& state) {
@@ -474,6 +585,13 @@ void BM_AreaIndexBuild(benchmark::State& state) {
         bytes = index->bytes();
     }
     state.counters["index_MB"] = double(bytes) / 1048576.0;
+    setenv("GLIDORA_BENCH_AREA_INDEX_FILE", t.featureFile.c_str(), 1);
+    setenv("GLIDORA_BENCH_SIDE_INDEX_FILE", t.searchFile.c_str(), 1);
+    if (const auto resident = bench::freshProcessBytes("area_index", 0))
+        state.counters["resident_MB"] = double(*resident) / 1048576.0;
+    // Both indexes of a product, as a program holds them.
+    if (const auto resident = bench::freshProcessBytes("both_indexes", 0))
+        state.counters["both_resident_MB"] = double(*resident) / 1048576.0;
 }
 BENCHMARK(BM_AreaIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCH_BUDGET("Panel area index build, 10^6 places and 10^6 streets", "BM_AreaIndexBuild", 3.0);
@@ -506,15 +624,44 @@ void BM_SideIndexBuild(benchmark::State& state) {
 BENCHMARK(BM_SideIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCH_BUDGET("Side index build, 10^6 places and 10^6 streets", "BM_SideIndexBuild", 3.0);
 
+// How far the resident memory grows while build makes what it keeps (true
+// when it made it).
+template <class Build>
+std::size_t residentGrowth(Build build) {
+    const std::size_t before = bench::residentBytes();
+    const bool built = build();
+    const std::size_t after = bench::residentBytes();
+    return built && after > before ? after - before : 0;
+}
+
 std::size_t sideIndexResident(long) {
     const char* file = std::getenv("GLIDORA_BENCH_SIDE_INDEX_FILE");
-    if (!file) return 0;
-    const std::size_t before = bench::residentBytes();
-    const auto index = search::SideIndex::build(file, nullptr, nullptr);
-    const std::size_t after = bench::residentBytes();
-    return index && after > before ? after - before : 0;
+    std::unique_ptr<search::SideIndex> index;
+    return file ? residentGrowth([&] { return bool(index = search::SideIndex::build(file, nullptr, nullptr)); }) : 0;
 }
 BENCH_MEMORY_PROBE("side_index", sideIndexResident);
+
+std::size_t areaIndexResident(long) {
+    const char* file = std::getenv("GLIDORA_BENCH_AREA_INDEX_FILE");
+    std::unique_ptr<search::AreaSideIndex> index;
+    return file ? residentGrowth([&] { return bool(index = search::AreaSideIndex::build(file, nullptr, nullptr)); })
+                : 0;
+}
+BENCH_MEMORY_PROBE("area_index", areaIndexResident);
+
+std::size_t bothIndexesResident(long) {
+    const char* area = std::getenv("GLIDORA_BENCH_AREA_INDEX_FILE");
+    const char* side = std::getenv("GLIDORA_BENCH_SIDE_INDEX_FILE");
+    std::unique_ptr<search::AreaSideIndex> a;
+    std::unique_ptr<search::SideIndex> b;
+    if (!area || !side) return 0;
+    return residentGrowth([&] {
+        a = search::AreaSideIndex::build(area, nullptr, nullptr);
+        b = search::SideIndex::build(side, nullptr, nullptr);
+        return a && b;
+    });
+}
+BENCH_MEMORY_PROBE("both_indexes", bothIndexesResident);
 
 // The memory budget of the side index, as a counter beside the index's own.
 void BM_SideIndexMemoryBudget(benchmark::State& state) {
@@ -524,6 +671,14 @@ void BM_SideIndexMemoryBudget(benchmark::State& state) {
 BENCHMARK(BM_SideIndexMemoryBudget)->Iterations(1);
 BENCH_PEER_COUNTER("Side index memory (budget in the peer's column)", "BM_SideIndexBuild",
                    "BM_SideIndexMemoryBudget", "resident_MB", 1.0);
+
+void BM_BothIndexesMemoryBudget(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(state.iterations());
+    state.counters["both_resident_MB"] = 200.0;
+}
+BENCHMARK(BM_BothIndexesMemoryBudget)->Iterations(1);
+BENCH_PEER_COUNTER("Both side indexes' memory (budget in the peer's column)", "BM_AreaIndexBuild",
+                   "BM_BothIndexesMemoryBudget", "both_resident_MB", 1.0);
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 // engine runs on this thread, the fast ones also through the side index
 // built from the damaged tables, whose answers must be the statements' on a
 // sound database; the older engine runs its searches and lookups in
-// synchronous mode.
+// synchronous mode, the search panel's also through its area index built
+// from the damaged tables, checked the same way.
 //
 // Input: fuzz::joinTwo(fuzz::joinTwo(features.cfg, FeatureData.dbc),
 // FeatureData2.dbc). Seeded with cut copies of the generated demo town's
@@ -153,7 +154,56 @@ void runCurrentEngine(FeatureManager& features) {
     holderOf<PlaceSearchResult>(engine.doSearchPOI(r));
 }
 
+std::vector<std::string> placeRows(SearchEngine& e, const char* text, int kind) {
+    int id = 0;
+    auto* p = new SearchParameters;
+    p->kind = kind;
+    e.searchPlace(id, text, p, nullptr, nullptr);
+    PlaceSearchResult* out = nullptr;
+    if (!e.searchPlace(id, nullptr, nullptr, &out, nullptr) || !out) return {"none"};
+    std::unique_ptr<PlaceSearchResult> r(out);
+    std::vector<std::string> rows;
+    for (const auto& m : r->items)
+        rows.push_back(std::to_string(m->id) + "|" + m->name.toStdString() + "|" + std::to_string(m->typeCode) + "|" +
+                       m->postcodeText.toStdString() + "|" + std::to_string(m->x) + "|" + std::to_string(m->y));
+    return rows;
+}
+
+std::vector<std::string> streetRows(SearchEngine& e, const char* street, const char* number) {
+    int id = 0;
+    e.searchStreet(id, "", street, number, nullptr, nullptr, nullptr);
+    StreetSearchResult* out = nullptr;
+    if (!e.searchStreet(id, nullptr, nullptr, nullptr, nullptr, &out, nullptr) || !out) return {"none"};
+    std::unique_ptr<StreetSearchResult> r(out);
+    checkStreets(r.get());
+    std::vector<std::string> rows;
+    for (const auto& i : r->items)
+        rows.push_back(std::to_string(i->id) + "|" + i->name + "|" + i->houseText + "|" + i->placeName + "|" +
+                       i->postcodeText + "|" + std::to_string(i->x) + "|" + std::to_string(i->y));
+    return rows;
+}
+
+// The search panel's searches through the area index, built from the
+// damaged tables, answer as their statements do wherever the database is
+// sound.
+void compareAreaIndex(FeatureManager& features) {
+    SearchEngine indexed(&features), plain(&features);
+    indexed.reset(true);
+    plain.reset(true);
+    plain.setSideIndexEnabled(false);
+    indexed.ensureSideIndex();
+    std::unique_ptr<SQLDataSet> check(features.connection()->query("PRAGMA main.integrity_check"));
+    if (!check || check->isEof() || !check->getText(0) || std::string(check->getText(0)) != "ok") return;
+    for (const char* text : {"g", "Glid", "1", "12345", "\xDC" "b", "%"})
+        for (int kind : {0, 1})
+            if (placeRows(indexed, text, kind) != placeRows(plain, text, kind)) __builtin_trap();
+    for (const char* street : {"m", "M\xFC" "llerweg", "h", "_"})
+        for (const char* number : {"", "7"})
+            if (streetRows(indexed, street, number) != streetRows(plain, street, number)) __builtin_trap();
+}
+
 void runOlderEngine(FeatureManager& features) {
+    compareAreaIndex(features);
     SearchEngine engine(&features);
     engine.open();
     engine.reset(true);

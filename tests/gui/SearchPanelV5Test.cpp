@@ -199,10 +199,13 @@ TEST_F(SearchPanelV5, ResultsAreMarkedAndBecomeObjectsWithOneUndoStepEach) {
 
     GeoObjectManager* gom = GeoObjectManager::instance();
     QtUndoStack* undo = QtUndoStack::instance(QCoreApplication::instance());
-    const int objects = gom->objectCount(), steps = undo->stack()->count();
+    // The steps up to the stack's index: a step pushed drops the undone
+    // steps an earlier window left above it.
+    const int objects = gom->objectCount(), steps = undo->stack()->index();
     panel->actionPfad_erstellen->trigger();
     panel->actionTextpunkt_erstellen->trigger();
     ASSERT_EQ(gom->objectCount(), objects + 2);
+    EXPECT_EQ(undo->stack()->index(), steps + 2);
     EXPECT_EQ(undo->stack()->count(), steps + 2);
     undo->undo();
     undo->undo();

@@ -57,7 +57,9 @@ const Area kAreas[] = {
 const char* const kStreetNames[] = {"\xDC" "berweg", "\xFC" "berstra\xDF" "e", "\xDC" "BERSTR",
                                     "Hauptstra\xDF" "e", "HAUPTWEG", "Weg_1", "Weg%1", "A\\b"};
 
-class AreaIndexSearch : public testing::Test {
+// Without the indexes on NameID and AreaID (true) SQLite walks the segment
+// and area tables by row, else by id.
+class AreaIndexSearch : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         application();
@@ -69,7 +71,7 @@ protected:
             QDir().mkpath(QFileInfo(to).path());
             ASSERT_TRUE(QFile::copy(town->folder() + QLatin1Char('/') + QLatin1String(f), to));
         }
-        ASSERT_TRUE(addRows((folder + QStringLiteral("/Features/FeatureData.dbc")).toStdString()));
+        ASSERT_TRUE(addRows((folder + QStringLiteral("/Features/FeatureData.dbc")).toStdString(), GetParam()));
         features = std::make_unique<FeatureManager>(false);
         features->setDataFolder(folder);
         ASSERT_TRUE(features->readConfig());
@@ -90,9 +92,27 @@ protected:
         plain.reset();
         if (features) features->closeDatabase();
     }
-    static bool addRows(const std::string& file) {
+    static bool addRows(const std::string& file, bool byRow) {
         sqlite3* db = nullptr;
         bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK;
+        // Segments of the added names, the later names first (their row
+        // order is not their name order), over areas of two names each (the
+        // lower row id names the area), one name id that is no whole number, one
+        // shape. The made-up name ids follow the demo town's.
+        const char* segments =
+            "INSERT INTO AdminBndy VALUES (8999, 9010, 'Vorderbach', 5);"
+            "INSERT INTO AdminBndy VALUES (9100, 9007, 'Hinterbach', 5);"
+            "CREATE TEMP TABLE added AS SELECT NameID, Name FROM StreetNames ORDER BY NameID DESC LIMIT 8;"
+            "INSERT INTO FeatureStreet (ID, NameID, LeftStartNumber, LeftEndNumber, RightStartNumber, "
+            "RightEndNumber, LeftArea, RightArea, X, Y, LeftPostalCode, RightPostalCode, Flags, Flags2, TreeID, "
+            "VecData) SELECT (SELECT MAX(ID) FROM FeatureStreet) + 2 * added.rowid - k, NameID, 1, 9, 2, 10, "
+            "CASE k WHEN 0 THEN 9007 ELSE 9001 END, CASE k WHEN 0 THEN 9010 ELSE 9007 END, 9.5 + added.rowid * 1e-3, "
+            "48.25, 70001, 70001 + k, 25165824 * k, 0, 0, NULL FROM added, (SELECT 0 AS k UNION SELECT 1);"
+            "INSERT INTO FeatureStreet (ID, NameID, X, Y, LeftArea, RightArea) "
+            "SELECT MAX(ID) + 1, MAX(NameID) + 0.5, 9.5, 48.2, 9001, 9001 FROM FeatureStreet;"
+            "UPDATE FeatureStreet SET VecData = (SELECT VecData FROM FeatureStreet WHERE VecData IS NOT NULL LIMIT 1) "
+            "WHERE ID = (SELECT MAX(ID) - 1 FROM FeatureStreet);";
+        const char* walks = "DROP INDEX FeatureStreetName; DROP INDEX AdminBndyArea;";
         sqlite3_stmt *area = nullptr, *code = nullptr, *street = nullptr;
         ok = ok && sqlite3_prepare_v2(db, "INSERT INTO AdminBndy VALUES (?,?,?,?)", -1, &area, nullptr) == SQLITE_OK &&
              sqlite3_prepare_v2(db, "INSERT INTO PLZ VALUES (?,?,?,?,0)", -1, &code, nullptr) == SQLITE_OK &&
@@ -126,6 +146,9 @@ protected:
         sqlite3_finalize(area);
         sqlite3_finalize(code);
         sqlite3_finalize(street);
+        ok = ok && sqlite3_exec(db, segments, nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = ok && (!byRow || sqlite3_exec(db, walks, nullptr, nullptr, nullptr) == SQLITE_OK);
+        if (!ok) ADD_FAILURE() << sqlite3_errmsg(db);
         sqlite3_close(db);
         return ok;
     }
@@ -172,7 +195,7 @@ protected:
     std::unique_ptr<SearchEngine> indexed, plain;
 };
 
-TEST_F(AreaIndexSearch, PlacesAsTheStatements) {
+TEST_P(AreaIndexSearch, PlacesAsTheStatements) {
     const std::string texts[] = {
         "\xFC" "b", "\xDC" "B", "\xDC", "\xE4", "U", "u", "uber", "T", "Tiefenbach", "tiefenbach", "Tiefenbachx",
         "Zzz", "100%", "10", "A_", "A\\", "a", "\xC4\xB0", "\xC4", "\xC3\x9C" "b", "abc",
@@ -207,14 +230,25 @@ TEST_F(AreaIndexSearch, PlacesAsTheStatements) {
         << tiefenbach[0] << "\n" << tiefenbach[1];
 }
 
-TEST_F(AreaIndexSearch, StreetsAsTheStatements) {
+TEST_P(AreaIndexSearch, StreetsAsTheStatements) {
     const std::string names[] = {"\xFC" "b", "\xDC" "BERSTR.", "h", "Haupt", "hauptstra\xDF" "e", "Weg_", "Weg%",
-                                 "A\\", "Zzz", "B"};
+                                 "A\\", "Zzz", "B", "w", ""};
     for (const std::string& n : names)
         for (const char* place : {"", "Tiefenbach", "88662"})
-            for (const char* number : {"", "3"})
+            for (const char* number : {"", "3", "4", "12"})
                 EXPECT_EQ(streets(*indexed, place, n, number), streets(*plain, place, n, number))
                     << n << " in " << place << " at " << number;
+    // The segments of the added names, by hand: both of each name, the
+    // area named by its lower row id.
+    const std::vector<std::string> weg = streets(*indexed, "", "W", "");
+    EXPECT_EQ(std::count_if(weg.begin(), weg.end(), [](const std::string& r) { return r.find("|Weg_1|") != std::string::npos; }), 2);
+    const std::vector<std::string> haupt = streets(*indexed, "", "hauptweg", "");
+    ASSERT_EQ(haupt.size(), 2u);
+    EXPECT_TRUE(haupt[0].find("|Tiefenbach|") != std::string::npos || haupt[1].find("|Tiefenbach|") != std::string::npos);
+    EXPECT_TRUE(haupt[0].find("|\xDC" "ber|") != std::string::npos || haupt[1].find("|\xDC" "ber|") != std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Walks, AreaIndexSearch, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "ByRow" : "ById"; });
 
 }  // namespace
