@@ -80,8 +80,13 @@ $(TSAN_DIR)/build.ninja: | deps
 build-tsan: deps $(TSAN_DIR)/build.ninja
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TARGETS)
 
+# The window tests among them need a display, as for `make test`.
 tsan: build-tsan
-	ctest --test-dir $(TSAN_DIR) -L threads -j $(JOBS) --output-on-failure
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir $(TSAN_DIR) -L threads -j $(JOBS) --output-on-failure; \
+	else \
+	  ctest --test-dir $(TSAN_DIR) -L threads -j $(JOBS) --output-on-failure; \
+	fi
 
 # `make run`: the program on the generated demo installation (its copy runs
 # there), built with optimisation and assertions, without sanitizers. Settings, registry,

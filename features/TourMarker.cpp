@@ -257,7 +257,10 @@ void TourMarker::cancelWorkers() {
     }
     // Deletion runs in this thread's event loop, so none of them goes away here.
     for (TMWorker* w : running) w->cancel();
-    for (TMWorker* w : running) w->wait();
+    for (TMWorker* w : running) {
+        w->wait();
+        [[maybe_unused]] const bool ended = w->ended_.load(std::memory_order_acquire);
+    }
 }
 
 int TourMarker::workerCount() const {
@@ -310,4 +313,5 @@ void TMWorker::run() {
         list->clear();
     }
     emit resultReady(relationId, list, drawList);
+    ended_.store(true, std::memory_order_release);
 }

@@ -139,4 +139,8 @@ private:
     friend class TourMarker;
     TourMarker* marker_;
     std::atomic<bool> cancelled_{false};
+    // Set last by run(): a wait for the thread reads it, so the worker's
+    // reads of the connection are ordered before what the waiter does next
+    // (QThread's own wait is not seen by the thread checks).
+    std::atomic<bool> ended_{false};
 };

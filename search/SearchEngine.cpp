@@ -131,7 +131,7 @@ void SearchEngine::close() {
     // requester waits for an event that would never come.
     std::vector<Dropped> dropped;
     dropped.swap(dropped_);
-    for (const Dropped& d : dropped) answerEmpty(d.id, d.kind, d.receiver);
+    for (const Dropped& d : dropped) answerEmpty(d.id, d.kind, d.receiver, d.receiverTicket);
 }
 
 void SearchEngine::freeResult(int kind, void* result) {
@@ -152,7 +152,7 @@ void SearchEngine::reset(bool synchronous) {
         synchronous_.store(synchronous);
         for (const auto& r : queue_)
             if (r->kind == SearchPlace || r->kind == SearchStreet)
-                dropped_.push_back({r->id, r->kind, r->receiver});
+                dropped_.push_back({r->id, r->kind, r->receiver, r->receiverTicket});
         queue_.clear();
     }
     std::lock_guard<std::mutex> lock(cacheMutex_);
@@ -174,6 +174,7 @@ int SearchEngine::cachedCount() {
 
 int SearchEngine::enqueue(SearchRequest* request) {
     int id = 0;
+    request->receiverTicket = receivers_.watch(request->receiver);
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
         request->id = nextId_++;
@@ -300,14 +301,16 @@ bool SearchEngine::poll(int& requestId, int kind, void** out, bool collectOnly,
             request->id = nextId_++;
         }
         requestId = request->id;
-        if (kind == SearchPlace || kind == SearchStreet) answerEmpty(request->id, kind, request->receiver);
+        if (kind == SearchPlace || kind == SearchStreet)
+            answerEmpty(request->id, kind, request->receiver, receivers_.watch(request->receiver));
         return false;
     }
     requestId = enqueue(request.release());
     return false;
 }
 
-void SearchEngine::answerEmpty(int requestId, int kind, QObject* receiver) {
+void SearchEngine::answerEmpty(int requestId, int kind, QObject* receiver,
+                               const search::ReceiverGuard::Ticket& ticket) {
     void* result = nullptr;
     if (kind == SearchPlace)
         result = new PlaceSearchResult;
@@ -319,7 +322,7 @@ void SearchEngine::answerEmpty(int requestId, int kind, QObject* receiver) {
         std::lock_guard<std::mutex> lock(cacheMutex_);
         cache_.push_back({requestId, kind, result});
     }
-    if (receiver) QCoreApplication::postEvent(receiver, new SearchEngineEvent(kind, requestId), 10000);
+    if (receiver) receivers_.post(ticket, receiver, new SearchEngineEvent(kind, requestId), 10000);
 }
 
 bool SearchEngine::poiDetails(int& requestId, int featureId, FeaturePOIData*& out) {
@@ -441,7 +444,7 @@ void SearchEngine::run() {
                     runningStreet_ = nullptr;
                 }
                 if (o.produced && o.result && o.tell && r->receiver)
-                    QCoreApplication::postEvent(r->receiver, new SearchEngineEvent(r->kind, r->id), 10000);
+                    receivers_.post(r->receiverTicket, r->receiver, new SearchEngineEvent(r->kind, r->id), 10000);
                 sayCounts();
             }
         }

@@ -9,6 +9,8 @@
 
 #include <QEvent>
 
+#include "search/ReceiverGuard.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -55,6 +57,7 @@ struct SearchRequest {
     std::unique_ptr<SearchParameters> parameters;
     int kind = 0;
     QObject* receiver = nullptr;
+    search::ReceiverGuard::Ticket receiverTicket;  // set by the engine
 };
 
 class SearchEngine {
@@ -128,11 +131,12 @@ private:
         int id = 0;
         int kind = 0;
         QObject* receiver = nullptr;
+        search::ReceiverGuard::Ticket receiverTicket;
     };
 
     void run();
     // Stores an empty search result under the id and posts its event.
-    void answerEmpty(int requestId, int kind, QObject* receiver);
+    void answerEmpty(int requestId, int kind, QObject* receiver, const search::ReceiverGuard::Ticket& ticket);
     bool takeResult(int requestId, int kind, void*& out);
     bool takeCached(int requestId, int kind, void*& out);
     // The diagnostic line of the queue and cache counts.
@@ -170,6 +174,7 @@ private:
     std::deque<Node> cache_;
     // Searches dropped from the queue by reset, answered at the end of close.
     std::vector<Dropped> dropped_;
+    search::ReceiverGuard receivers_;
     // The one result of a search run in synchronous mode (GUI thread only).
     void* syncResult_ = nullptr;
     int syncKind_ = -1;

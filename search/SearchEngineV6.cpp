@@ -154,6 +154,7 @@ void SearchEngineV6::stop() {
 
 int SearchEngineV6::enqueue(SearchRequestV6* request) {
     int id = 0;
+    request->receiverTicket = receivers_.watch(request->receiver);
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
         request->id = nextId_++;
@@ -182,6 +183,7 @@ bool SearchEngineV6::queueOrCollect(unsigned* requestId, std::unique_ptr<SearchR
         pending_.insert(request->id);
     }
     *requestId = static_cast<unsigned>(request->id);
+    request->receiverTicket = receivers_.watch(request->receiver);
     answerEmpty(*request);
     return false;
 }
@@ -330,7 +332,7 @@ void SearchEngineV6::finish(const SearchRequestV6& r, Outcome outcome) {
             cancelled_.erase(r.id);
         }
         if (outcome.tell && r.receiver)
-            QCoreApplication::postEvent(r.receiver, new SearchEngineEventV6(r.type, r.id), 10000);
+            receivers_.post(r.receiverTicket, r.receiver, new SearchEngineEventV6(r.type, r.id), 10000);
     } else {
         std::lock_guard<std::mutex> lock(queueMutex_);
         pending_.erase(r.id);

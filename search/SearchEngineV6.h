@@ -12,6 +12,8 @@
 #include <QEvent>
 #include <QString>
 
+#include "search/ReceiverGuard.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -48,6 +50,7 @@ struct SearchRequestV6 {
     BBox2D area;  // 2D-model coordinates
     int type = 0;  // 3..9
     QObject* receiver = nullptr;
+    search::ReceiverGuard::Ticket receiverTicket;  // set by the engine
 };
 
 // "Search finished": posted to the request's receiver; carries only the
@@ -200,6 +203,7 @@ private:
     bool aborted() const { return abort_.load(); }
 
     FeatureManager* features_;
+    search::ReceiverGuard receivers_;
     std::mutex queueMutex_;
     // Told of every queued request and of the stop (under queueMutex_).
     std::condition_variable queueChanged_;

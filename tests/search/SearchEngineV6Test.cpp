@@ -404,6 +404,34 @@ TEST_F(RunningCancel, FullSearchDeliversAnAbortedHolder) {
     EXPECT_FALSE(engine->isPending(int(id)));
 }
 
+// A window that asked and went while its search ran (closed, or the program
+// ending) is not posted to: the aborted search's event would be written
+// into the freed window (the sanitizers report it).
+TEST_F(RunningCancel, AReceiverThatWentIsNotTold) {
+    auto gone = std::make_unique<Receiver>();
+    SearchResultListV6* out = nullptr;
+    unsigned id = 0;
+    {
+        std::unique_lock<std::recursive_mutex> hold(features->connection()->mutex());
+        engine->start();
+        engine->searchCity(&id, QStringLiteral("glid"), -1, false, BBox2D(), &out, gone.get());
+        ASSERT_TRUE(waitFor([&] { return engine->runningId() == int(id); }));
+        EXPECT_FALSE(engine->cancel(int(id)));
+        gone.reset();
+    }
+    ASSERT_TRUE(waitFor([&] { return !engine->isPending(int(id)); }));
+    // A receiver made afterwards is told as before, also one that took the
+    // freed one's place.
+    auto next = std::make_unique<Receiver>();
+    unsigned again = 0;
+    engine->searchCity(&again, QStringLiteral("glid"), -1, false, BBox2D(), &out, next.get());
+    ASSERT_TRUE(waitFor([&] { return next->has(again); }));
+    EXPECT_FALSE(next->has(id));
+    ASSERT_TRUE(engine->searchCity(&again, QString(), -1, false, BBox2D(), &out, next.get()));
+    std::unique_ptr<SearchResultListV6> owned(out);
+    EXPECT_FALSE(owned->items.empty());
+}
+
 TEST_F(RunningCancel, FastSearchEndsWithoutEvent) {
     FastPlaceResultList* out = nullptr;
     const unsigned id = startBlocked([&](unsigned* i) { engine->fastSearchCity(i, QStringLiteral("glid"), &out, &receiver); });
