@@ -308,9 +308,11 @@ AreaSideIndex::ListOrder AreaSideIndex::listOrder(const std::string& file, const
     const int most = int(std::min<long long>(longest, kLongestList));
     sqlite3* db = openReadOnly(file);
     if (!db) return order;
-    // The same schema and statistics give the same plans: probed once.
-    static std::mutex knownMutex;
-    static std::map<std::string, ListOrder> known;
+    // The same schema and statistics give the same plans: probed once. The
+    // store is never destroyed: an index build may still run on a worker
+    // when the program's static objects go at exit.
+    static std::mutex& knownMutex = *new std::mutex;
+    static std::map<std::string, ListOrder>& known = *new std::map<std::string, ListOrder>;
     std::string key = planInputs(db) + '\x1d' + table + '\x1d' + column + '\x1d' + head + '\x1d' +
                       std::to_string(most);
     {
