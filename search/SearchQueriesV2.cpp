@@ -171,6 +171,14 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
         // The level names once per search: the marks share them.
         QString levels[6];
         for (int t = 1; t < 6; ++t) levels[t] = levelName(t);
+        // Many rows share a postcode: its text is made once and shared.
+        IntIndex postcodeAt;
+        std::vector<QString> postcodeTexts;
+        auto postcodeText = [&](int postcode) -> const QString& {
+            if (postcodeAt.insert(postcode, std::uint32_t(postcodeTexts.size())))
+                return postcodeTexts.emplace_back(QString::number(postcode));
+            return postcodeTexts[std::size_t(postcodeAt.find(postcode))];
+        };
         auto mark = [&](int id, std::string_view text, int typ, int postcode, float x, float y) {
             auto* m = new SearchMark;
             m->id = id;
@@ -178,7 +186,7 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
             m->name = QString::fromLatin1(text.data(), qsizetype(text.size()));
             m->typeCode = typ;
             m->levelText = typ >= 1 && typ <= 5 ? levels[typ] : QString();
-            m->postcodeText = QString::number(postcode);
+            m->postcodeText = postcodeText(postcode);
             m->x = x;
             m->y = y;
             m->areaId = -1;
@@ -299,7 +307,7 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         q.text = search::kStreetNameStatement + nameComparison(q, "Name", street, collation);
         const search::AreaSideIndex* side = collation ? nullptr : ensureSideIndex();
         bool ran = side && side->streetNames(street, q.words.front(), kRowLimit + 1, [&](int id, std::string_view text) {
-            holder->addStreetName(id, search::TerminatedText(text).c_str());
+            holder->addStreetName(id, text);
             return !abort_.load();
         });
         if (!ran)
@@ -348,7 +356,7 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
     if (side && names && !areas && !hasPostcode && !cells) {
         std::vector<int> ids;
         ids.reserve(holder->streetNames.size());
-        for (const auto& n : holder->streetNames) ids.push_back(n->nameId);
+        for (const auto& n : holder->streetNames) ids.push_back(n.nameId);
         // Each name has a segment or more: their ids are kept without rehashing.
         holder->segmentIds.reserve(std::min(ids.size(), std::size_t(kRowLimit) + 1));
         holder->segments.reserve(std::min(ids.size(), std::size_t(kRowLimit) + 1));
@@ -371,11 +379,11 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         std::vector<int> ids;
         ids.reserve(holder->segments.size() * 2);
         for (const auto& g : holder->segments) {
-            ids.push_back(g->leftArea);
-            ids.push_back(g->rightArea);
+            ids.push_back(g.leftArea);
+            ids.push_back(g.rightArea);
         }
         areasNamed = side->firstAreas(ids, kRowLimit + 1, [&](int areaId, std::string_view name) {
-            holder->addArea(0, areaId, search::TerminatedText(name).c_str());
+            holder->addArea(0, areaId, name);
         });
     }
     if (!areasNamed) {
