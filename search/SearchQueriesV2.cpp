@@ -338,18 +338,24 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
                                                 std::to_string(high) + " "
                                           : "";
     const bool names = !holder->streetNames.empty(), areas = !holder->areas.empty();
-    const std::string nameCond = names ? "NameID IN (" + holder->nameIdList() + ")" : "NameID > 1";
-    Query seg;
-    if (areas) {
-        const std::string a = holder->areaIdList();
-        seg.text = head + "FROM FeatureStreet WHERE " + nameCond + " AND LeftArea IN (" + a + ") " + cellClause + left +
-                   "UNION " + head + "FROM FeatureStreet WHERE " + nameCond + " AND RightArea IN (" + a + ") " +
-                   cellClause + right;
-    } else {
-        seg.text = head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause;
-        if (hasPostcode) seg.text += left + "UNION " + head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause + right;
-    }
-    if (names && areas) search::diagnose(seg.text + "\n");
+    // The statement's text only where it runs or is shown: its id lists are
+    // as long as the rows found.
+    auto segmentStatement = [&] {
+        const std::string nameCond = names ? "NameID IN (" + holder->nameIdList() + ")" : "NameID > 1";
+        Query seg;
+        if (areas) {
+            const std::string a = holder->areaIdList();
+            seg.text = head + "FROM FeatureStreet WHERE " + nameCond + " AND LeftArea IN (" + a + ") " + cellClause +
+                       left + "UNION " + head + "FROM FeatureStreet WHERE " + nameCond + " AND RightArea IN (" + a +
+                       ") " + cellClause + right;
+        } else {
+            seg.text = head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause;
+            if (hasPostcode)
+                seg.text += left + "UNION " + head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause + right;
+        }
+        return seg;
+    };
+    if (names && areas && search::diagnosticsOn()) search::diagnose(segmentStatement().text + "\n");
     // The side index answers the segments of street names alone.
     const search::AreaSideIndex* side = collation ? nullptr : ensureSideIndex();
     bool ran = false;
@@ -367,7 +373,7 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         });
     }
     if (!ran)
-        ran = eachRow(db, seg, abort_, [&](SQLDataSet* row) {
+        ran = eachRow(db, segmentStatement(), abort_, [&](SQLDataSet* row) {
             holder->addSegment(row->getInt(0), row->getInt(1), row->getInt(2), row->getInt(3), row->getInt(4),
                                row->getInt(5), row->getInt(6), row->getInt(7), row->getDouble(8), row->getDouble(9),
                                row->getInt(10), row->getInt(11), int(row->getInt64(12)));

@@ -521,8 +521,14 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
         }
         if (const long long at = areaAt.find(seg->leftArea); at >= 0)
             copyFixedText(item->placeName, sizeof item->placeName, areas[std::size_t(at)].name);
-        if (const long long at = streetAt.find(seg->nameId); at >= 0)
-            copyFixedText(item->name, sizeof item->name, streetNameText(streetNames[std::size_t(at)]));
+        if (const long long at = streetAt.find(seg->nameId); at >= 0) {
+            // The texts follow each other, each with a NUL after it.
+            const std::size_t i = std::size_t(at), from = streetNames[i].textAt;
+            const std::size_t to = i + 1 < streetNames.size() ? streetNames[i + 1].textAt - 1 : nameTexts_.size() - 1;
+            const std::size_t n = std::min(to - from, sizeof item->name - 1);
+            std::memcpy(item->name, nameTexts_.data() + from, n);
+            item->name[n] = '\0';
+        }
         if (seg->leftPostalCode == seg->rightPostalCode)
             numberText(text, seg->leftPostalCode);
         else
