@@ -220,11 +220,14 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
     {
         IntIndex firstOfHash;
         firstOfHash.reserve(items.size());
-        const TwinHash hash;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (!twinType(items[i]->typeCode))
+            const SearchMark& m = *items[i];
+            if (!twinType(m.typeCode))
                 continue;
-            const std::size_t h = hash(keyOf(*items[i]));
+            const bool latin1 =
+                std::all_of(m.name.begin(), m.name.end(), [](QChar c) { return c.unicode() < 0x100; });
+            // The key's hash, without a copy of its texts where the name is Latin-1.
+            const std::size_t h = latin1 ? qHash(m.postcodeText) ^ (qHash(m.name) * 31u) : TwinHash()(keyOf(m));
             const int key = int(std::uint32_t(h ^ (h >> 32)));
             if (!firstOfHash.insert(key, std::uint32_t(i)))
                 shared[i] = shared[std::size_t(firstOfHash.find(key))] = 1;
