@@ -503,6 +503,12 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
             std::stable_sort(x.byName_.begin(), x.byName_.end(), [&](std::uint32_t a, std::uint32_t b) {
                     return x.segments_[a].nameId < x.segments_[b].nameId;
                 });
+            x.nameByRow_.resize(x.segments_.size());
+            x.nameByName_.resize(x.segments_.size());
+            for (std::size_t i = 0; i < x.segments_.size(); ++i) {
+                x.nameByRow_[i] = x.segments_[i].nameId;
+                x.nameByName_[i] = x.segments_[x.byName_[i]].nameId;
+            }
         });
     if (areasWalked)
         readers.emplace_back([&] {
@@ -663,10 +669,40 @@ private:
 };
 
 std::vector<int> distinctSorted(const std::vector<int>& values) {
-    std::vector<int> ids(values);
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<int> ids;
+    if (values.empty()) return ids;
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+    const long long low = *lowest, span = (long long)*highest - low + 1;
+    if (span > 64 * (long long)values.size()) {
+        ids = values;
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return ids;
+    }
+    // A bit per value of a short span, read in order.
+    std::vector<std::uint64_t> bits(std::size_t((span + 63) / 64), 0);
+    for (int v : values) {
+        const std::size_t i = std::size_t((long long)v - low);
+        bits[i >> 6] |= std::uint64_t(1) << (i & 63);
+    }
+    for (std::size_t w = 0; w < bits.size(); ++w)
+        for (std::uint64_t b = bits[w]; b; b &= b - 1)
+            ids.push_back(int(low + (long long)(w * 64) + __builtin_ctzll(b)));
     return ids;
+}
+
+// The first position from at on whose key is not below the id (keys
+// ascending), found in steps that double: the ids of a search come in
+// order, mostly close to each other.
+template <class It, class Key>
+It firstFrom(It at, It end, int id, Key key) {
+    auto below = [&](const auto& e) { return key(e) < id; };
+    for (std::size_t step = 1;; step *= 2) {
+        if (std::size_t(end - at) <= step) return std::partition_point(at, end, below);
+        const It probe = at + std::ptrdiff_t(step);
+        if (!below(*probe)) return std::partition_point(at, probe, below);
+        at = probe + 1;
+    }
 }
 
 }  // namespace
@@ -679,18 +715,19 @@ bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t l
     const SegmentOrder order = segmentOrder_(nameIds.size());
     if (order == SegmentOrder::None) return false;
     if (order == SegmentOrder::ByName) {
-        auto at = byName_.begin();
+        auto at = nameByName_.begin();
         for (int id : ids) {
-            at = std::partition_point(at, byName_.end(), [&](std::uint32_t s) { return segments_[s].nameId < id; });
-            for (; at != byName_.end() && segments_[*at].nameId == id; ++at)
-                if (!row(segments_[*at]) || ++given == limit) return true;
+            at = firstFrom(at, nameByName_.end(), id, [](int n) { return n; });
+            for (; at != nameByName_.end() && *at == id; ++at)
+                if (!row(segments_[byName_[std::size_t(at - nameByName_.begin())]]) || ++given == limit)
+                    return true;
         }
         return true;
     }
     const IdSet wanted(ids);
-    for (const Segment& s : segments_)
-        if (wanted.has(s.nameId))
-            if (!row(s) || ++given == limit) return true;
+    for (std::size_t i = 0; i < nameByRow_.size(); ++i)
+        if (wanted.has(nameByRow_[i]))
+            if (!row(segments_[i]) || ++given == limit) return true;
     return true;
 }
 
@@ -705,7 +742,7 @@ bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limi
         // By area id: the rows of each id until the limit.
         std::size_t rows = 0;
         for (int id : ids) {
-            at = std::partition_point(at, areaAt_.end(), [&](const AreaName& a) { return a.areaId < id; });
+            at = firstFrom(at, areaAt_.end(), id, [](const AreaName& a) { return a.areaId; });
             if (at == areaAt_.end() || at->areaId != id) continue;
             if (rows >= limit) break;
             found.push_back(&*at);
@@ -722,7 +759,7 @@ bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limi
                 ++rows;
             }
         for (int id : distinctSorted(met)) {
-            at = std::partition_point(at, areaAt_.end(), [&](const AreaName& a) { return a.areaId < id; });
+            at = firstFrom(at, areaAt_.end(), id, [](const AreaName& a) { return a.areaId; });
             if (at != areaAt_.end() && at->areaId == id) found.push_back(&*at);
         }
     }
@@ -734,6 +771,7 @@ std::size_t AreaSideIndex::bytes() const {
     return (named_.capacity() + coded_.capacity()) * sizeof(Place) + namedTexts_.bytes() + codedTexts_.bytes() +
            codeOrder_.capacity() * sizeof(codeOrder_[0]) + codedRef_.capacity() * sizeof(std::uint32_t) + nameIds_.capacity() * sizeof(int) + streetTexts_.bytes() +
            segments_.capacity() * sizeof(Segment) + byName_.capacity() * sizeof(std::uint32_t) +
+           (nameByRow_.capacity() + nameByName_.capacity()) * sizeof(int) +
            areaAt_.capacity() * sizeof(areaAt_[0]) + areaTexts_.bytes() + areaByRow_.capacity() * sizeof(int);
 }
 

@@ -48,25 +48,6 @@ namespace search {
 // the other's key.
 std::string likeKey(std::string_view bytes);
 
-// A text of the index with a NUL after it, on the stack where it is short:
-// the records copy them into fields of their own.
-class TerminatedText {
-public:
-    explicit TerminatedText(std::string_view text) {
-        if (text.size() < sizeof shortText_) {
-            text.copy(shortText_, text.size());
-            shortText_[text.size()] = '\0';
-        } else {
-            longText_.assign(text);
-        }
-    }
-    const char* c_str() const { return longText_.empty() ? shortText_ : longText_.c_str(); }
-
-private:
-    char shortText_[256];
-    std::string longText_;
-};
-
 // The statements the index stands for.
 extern const char* const kPlaceStatement;      // + "WHERE " condition
 extern const char* const kStreetNameStatement;  // + LIKE condition
@@ -181,7 +162,9 @@ private:
     std::vector<int> nameIds_;
     KeyedTexts streetTexts_;
     std::vector<Segment> segments_;        // by row
+    std::vector<int> nameByRow_;           // the name id of each of them
     std::vector<std::uint32_t> byName_;    // segments by name id, then row
+    std::vector<int> nameByName_;          // the name id of each of those
     struct AreaName {
         int areaId;
         std::uint32_t text;  // its first row's name in areaTexts_

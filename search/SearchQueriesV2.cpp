@@ -171,6 +171,14 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
         // The level names once per search: the marks share them.
         QString levels[6];
         for (int t = 1; t < 6; ++t) levels[t] = levelName(t);
+        // Many rows share a postcode: its text is made once and shared.
+        IntIndex postcodeAt;
+        std::vector<QString> postcodeTexts;
+        auto postcodeText = [&](int postcode) -> const QString& {
+            if (postcodeAt.insert(postcode, std::uint32_t(postcodeTexts.size())))
+                return postcodeTexts.emplace_back(QString::number(postcode));
+            return postcodeTexts[std::size_t(postcodeAt.find(postcode))];
+        };
         auto mark = [&](int id, std::string_view text, int typ, int postcode, float x, float y) {
             auto* m = new SearchMark;
             m->id = id;
@@ -178,7 +186,7 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
             m->name = QString::fromLatin1(text.data(), qsizetype(text.size()));
             m->typeCode = typ;
             m->levelText = typ >= 1 && typ <= 5 ? levels[typ] : QString();
-            m->postcodeText = QString::number(postcode);
+            m->postcodeText = postcodeText(postcode);
             m->x = x;
             m->y = y;
             m->areaId = -1;
@@ -299,7 +307,7 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         q.text = search::kStreetNameStatement + nameComparison(q, "Name", street, collation);
         const search::AreaSideIndex* side = collation ? nullptr : ensureSideIndex();
         bool ran = side && side->streetNames(street, q.words.front(), kRowLimit + 1, [&](int id, std::string_view text) {
-            holder->addStreetName(id, search::TerminatedText(text).c_str());
+            holder->addStreetName(id, text);
             return !abort_.load();
         });
         if (!ran)
@@ -330,25 +338,31 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
                                                 std::to_string(high) + " "
                                           : "";
     const bool names = !holder->streetNames.empty(), areas = !holder->areas.empty();
-    const std::string nameCond = names ? "NameID IN (" + holder->nameIdList() + ")" : "NameID > 1";
-    Query seg;
-    if (areas) {
-        const std::string a = holder->areaIdList();
-        seg.text = head + "FROM FeatureStreet WHERE " + nameCond + " AND LeftArea IN (" + a + ") " + cellClause + left +
-                   "UNION " + head + "FROM FeatureStreet WHERE " + nameCond + " AND RightArea IN (" + a + ") " +
-                   cellClause + right;
-    } else {
-        seg.text = head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause;
-        if (hasPostcode) seg.text += left + "UNION " + head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause + right;
-    }
-    if (names && areas) search::diagnose(seg.text + "\n");
+    // The statement's text only where it runs or is shown: its id lists are
+    // as long as the rows found.
+    auto segmentStatement = [&] {
+        const std::string nameCond = names ? "NameID IN (" + holder->nameIdList() + ")" : "NameID > 1";
+        Query seg;
+        if (areas) {
+            const std::string a = holder->areaIdList();
+            seg.text = head + "FROM FeatureStreet WHERE " + nameCond + " AND LeftArea IN (" + a + ") " + cellClause +
+                       left + "UNION " + head + "FROM FeatureStreet WHERE " + nameCond + " AND RightArea IN (" + a +
+                       ") " + cellClause + right;
+        } else {
+            seg.text = head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause;
+            if (hasPostcode)
+                seg.text += left + "UNION " + head + "FROM FeatureStreet WHERE " + nameCond + " " + cellClause + right;
+        }
+        return seg;
+    };
+    if (names && areas && search::diagnosticsOn()) search::diagnose(segmentStatement().text + "\n");
     // The side index answers the segments of street names alone.
     const search::AreaSideIndex* side = collation ? nullptr : ensureSideIndex();
     bool ran = false;
     if (side && names && !areas && !hasPostcode && !cells) {
         std::vector<int> ids;
         ids.reserve(holder->streetNames.size());
-        for (const auto& n : holder->streetNames) ids.push_back(n->nameId);
+        for (const auto& n : holder->streetNames) ids.push_back(n.nameId);
         // Each name has a segment or more: their ids are kept without rehashing.
         holder->segmentIds.reserve(std::min(ids.size(), std::size_t(kRowLimit) + 1));
         holder->segments.reserve(std::min(ids.size(), std::size_t(kRowLimit) + 1));
@@ -359,7 +373,7 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         });
     }
     if (!ran)
-        ran = eachRow(db, seg, abort_, [&](SQLDataSet* row) {
+        ran = eachRow(db, segmentStatement(), abort_, [&](SQLDataSet* row) {
             holder->addSegment(row->getInt(0), row->getInt(1), row->getInt(2), row->getInt(3), row->getInt(4),
                                row->getInt(5), row->getInt(6), row->getInt(7), row->getDouble(8), row->getDouble(9),
                                row->getInt(10), row->getInt(11), int(row->getInt64(12)));
@@ -371,11 +385,11 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         std::vector<int> ids;
         ids.reserve(holder->segments.size() * 2);
         for (const auto& g : holder->segments) {
-            ids.push_back(g->leftArea);
-            ids.push_back(g->rightArea);
+            ids.push_back(g.leftArea);
+            ids.push_back(g.rightArea);
         }
         areasNamed = side->firstAreas(ids, kRowLimit + 1, [&](int areaId, std::string_view name) {
-            holder->addArea(0, areaId, search::TerminatedText(name).c_str());
+            holder->addArea(0, areaId, name);
         });
     }
     if (!areasNamed) {

@@ -26,6 +26,58 @@ std::string commaList(const std::vector<int>& ids) {
     return joinIds(ids);
 }
 
+void IntIndex::reserve(std::size_t n) {
+    std::size_t capacity = 16;
+    int shift = 60;
+    while (capacity < 2 * n) {
+        capacity *= 2;
+        --shift;
+    }
+    if (capacity <= slots_.size())
+        return;
+    std::vector<Slot> old(capacity, Slot{0, 0});
+    old.swap(slots_);
+    shift_ = shift;
+    for (const Slot& s : old)
+        if (s.value) {
+            std::size_t i = slotOf(s.key);
+            while (slots_[i].value)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+}
+
+std::size_t IntIndex::slotOf(int key) const {
+    return std::size_t((std::uint64_t(std::uint32_t(key)) * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+bool IntIndex::insert(int key, std::uint32_t value) {
+    if (2 * (size_ + 1) > slots_.size())
+        reserve(std::max<std::size_t>(size_ + 1, 2 * size_));
+    std::size_t i = slotOf(key);
+    for (; slots_[i].value; i = (i + 1) & (slots_.size() - 1))
+        if (slots_[i].key == key)
+            return false;
+    slots_[i] = Slot{key, value + 1};
+    ++size_;
+    return true;
+}
+
+long long IntIndex::find(int key) const {
+    if (slots_.empty())
+        return -1;
+    for (std::size_t i = slotOf(key); slots_[i].value; i = (i + 1) & (slots_.size() - 1))
+        if (slots_[i].key == key)
+            return (long long)slots_[i].value - 1;
+    return -1;
+}
+
+void IntIndex::clear() {
+    slots_ = {};
+    size_ = 0;
+    shift_ = 64;
+}
+
 void SearchResultListV6::addUnique(const SearchResultV6& result) {
     for (const SearchResultV6& r : items) {
         if (r.name == result.name && r.postcode == result.postcode &&
@@ -161,11 +213,33 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
             std::all_of(m.name.begin(), m.name.end(), [](QChar c) { return c.unicode() < 0x100; });
         return TwinKey{m.postcodeText, latin1 ? m.name : QString::fromLatin1(m.name.toLatin1())};
     };
+    // Only marks whose key's hash another mark shares can be twins: the
+    // keys of those alone are compared.
+    auto twinType = [](int type) { return type == 4 || type == 5 || type == 4444; };
+    std::vector<std::uint8_t> shared(items.size(), 0);
+    {
+        IntIndex firstOfHash;
+        firstOfHash.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const SearchMark& m = *items[i];
+            if (!twinType(m.typeCode))
+                continue;
+            const bool latin1 =
+                std::all_of(m.name.begin(), m.name.end(), [](QChar c) { return c.unicode() < 0x100; });
+            // The key's hash, without a copy of its texts where the name is Latin-1.
+            const std::size_t h = latin1 ? qHash(m.postcodeText) ^ (qHash(m.name) * 31u) : TwinHash()(keyOf(m));
+            const int key = int(std::uint32_t(h ^ (h >> 32)));
+            if (!firstOfHash.insert(key, std::uint32_t(i)))
+                shared[i] = shared[std::size_t(firstOfHash.find(key))] = 1;
+        }
+    }
     std::vector<TwinKey> keys(items.size());
     std::unordered_map<TwinKey, int, TwinHash> partners;
     for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!shared[i])
+            continue;
         const int type = items[i]->typeCode;
-        if (type == 4 || type == 5 || type == 4444)
+        if (twinType(type))
             keys[i] = keyOf(*items[i]);
         if (type == 5 || type == 4444)
             ++partners[keys[i]];
@@ -173,7 +247,7 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
     std::vector<bool> gone(items.size(), false);
     for (std::size_t i = items.size(); i-- > 0;) {
         const SearchMark& m = *items[i];
-        if (m.typeCode != 4 && m.typeCode != 5)
+        if (!shared[i] || (m.typeCode != 4 && m.typeCode != 5))
             continue;
         const auto it = partners.find(keys[i]);
         if (it == partners.end())
@@ -205,29 +279,46 @@ StreetResultItem* StreetSearchResult::at(int index) const {
     return items[static_cast<std::size_t>(index)].get();
 }
 
+namespace {
+
+// At most size - 1 bytes of the text, up to a NUL byte.
+std::string_view fixedText(std::string_view text, std::size_t size) {
+    return text.substr(0, std::min(text.find('\0'), size - 1));
+}
+
+}  // namespace
+
 void StreetSearchResult::addArea(int adminBndyId, int areaId, const char* name) {
-    auto e = std::make_unique<StreetAreaEntry>();
-    e->adminBndyId = adminBndyId;
-    e->areaId = areaId;
-    copyFixedText(e->name, sizeof e->name, name);
-    areas.push_back(std::move(e));
+    addArea(adminBndyId, areaId, std::string_view(name ? name : ""));
+}
+
+void StreetSearchResult::addArea(int adminBndyId, int areaId, std::string_view name) {
+    StreetAreaEntry& e = areas.emplace_back();
+    e.adminBndyId = adminBndyId;
+    e.areaId = areaId;
+    const std::string_view text = fixedText(name, sizeof e.name);
+    text.copy(e.name, text.size());
 }
 
 void StreetSearchResult::addStreetName(int nameId, const char* name) {
-    if (nameId <= 0 || !name)
+    if (name)
+        addStreetName(nameId, std::string_view(name));
+}
+
+void StreetSearchResult::addStreetName(int nameId, std::string_view name) {
+    if (nameId <= 0)
         return;
-    auto e = std::make_unique<StreetNameEntry>();
-    e->nameId = nameId;
-    copyFixedText(e->name, sizeof e->name, name);
-    streetNames.push_back(std::move(e));
+    streetNames.push_back(StreetNameEntry{nameId, std::uint32_t(nameTexts_.size())});
+    nameTexts_.append(fixedText(name, 256));
+    nameTexts_ += '\0';
 }
 
 void StreetSearchResult::addSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd,
                                     int leftArea, int rightArea, double x, double y, int leftPostalCode,
                                     int rightPostalCode, int flags) {
-    if (!segmentIds.insert(id).second)
+    if (!segmentIds.insert(id, std::uint32_t(segments.size())))
         return;
-    auto s = std::make_unique<StreetSegment>();
+    StreetSegment* s = &segments.emplace_back();
     s->id = id;
     s->nameId = nameId;
     s->leftStartNumber = leftStart;
@@ -243,18 +334,12 @@ void StreetSearchResult::addSegment(int id, int nameId, int leftStart, int leftE
     s->rightSideCode = (f & (1u << 25)) ? 2 : (f & (1u << 26)) ? 0 : 3;
     s->x = x;
     s->y = y;
-    segments.push_back(std::move(s));
 }
 
 void StreetSearchResult::setSegmentShape(int segmentId, std::unique_ptr<StreetShape> shape) {
-    if (segmentAt_.size() != segments.size()) {
-        segmentAt_.clear();
-        for (std::size_t i = 0; i < segments.size(); ++i)
-            segmentAt_.emplace(segments[i]->id, i);
-    }
-    const auto it = segmentAt_.find(segmentId);
-    if (it != segmentAt_.end())
-        segments[it->second]->shape = std::move(shape);
+    const long long at = segmentIds.find(segmentId);
+    if (at >= 0 && std::size_t(at) < segments.size())
+        segments[std::size_t(at)].shape = std::move(shape);
 }
 
 void StreetSearchResult::addItem(int id, double x, double y, const char* postcodeText, const char* placeLabel,
@@ -272,54 +357,54 @@ void StreetSearchResult::addItem(int id, double x, double y, const char* postcod
 }
 
 void StreetSearchResult::clearLists() {
-    segments.clear();
-    segmentAt_.clear();
-    streetNames.clear();
-    areas.clear();
+    segments = std::vector<StreetSegment>();
+    streetNames = std::vector<StreetNameEntry>();
+    nameTexts_ = std::string();
+    areas = std::vector<StreetAreaEntry>();
 }
 
 std::string StreetSearchResult::nameIdList() const {
     std::vector<int> ids;
     for (const auto& n : streetNames)
-        ids.push_back(n->nameId);
+        ids.push_back(n.nameId);
     return commaList(ids);
 }
 
 std::string StreetSearchResult::areaIdList() const {
     std::vector<int> ids;
     for (const auto& a : areas)
-        ids.push_back(a->areaId);
+        ids.push_back(a.areaId);
     return commaList(ids);
 }
 
 std::string StreetSearchResult::segmentIdList() const {
     std::vector<int> ids;
     for (const auto& s : segments)
-        ids.push_back(s->id);
+        ids.push_back(s.id);
     return commaList(ids);
 }
 
 std::string StreetSearchResult::segmentAreaIdList() const {
     std::vector<int> ids;
-    std::set<int> seen;
+    IntIndex seen;
     auto add = [&](int id) {
-        if (seen.insert(id).second)
+        if (seen.insert(id, 0))
             ids.push_back(id);
     };
     for (const auto& s : segments) {
-        if (s->rightArea != s->leftArea)
-            add(s->rightArea);
-        add(s->leftArea);
+        if (s.rightArea != s.leftArea)
+            add(s.rightArea);
+        add(s.leftArea);
     }
     return commaList(ids);
 }
 
 std::string StreetSearchResult::segmentNameIdList() const {
     std::vector<int> ids;
-    std::set<int> seen;
+    IntIndex seen;
     for (const auto& s : segments)
-        if (seen.insert(s->nameId).second)
-            ids.push_back(s->nameId);
+        if (seen.insert(s.nameId, 0))
+            ids.push_back(s.nameId);
     return commaList(ids);
 }
 
@@ -346,16 +431,16 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
     const CoordManager* coords = CoordManager::instance();
     char text[64];
     // The first area and the first name of each id.
-    std::unordered_map<int, const char*> areaName, streetName;
-    areaName.reserve(areas.size());
-    streetName.reserve(streetNames.size());
-    for (const auto& area : areas)
-        areaName.emplace(area->areaId, area->name);
-    for (const auto& n : streetNames)
-        streetName.emplace(n->nameId, n->name);
+    IntIndex areaAt, streetAt;
+    areaAt.reserve(areas.size());
+    streetAt.reserve(streetNames.size());
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        areaAt.insert(areas[i].areaId, std::uint32_t(i));
+    for (std::size_t i = 0; i < streetNames.size(); ++i)
+        streetAt.insert(streetNames[i].nameId, std::uint32_t(i));
 
     items.reserve(items.size() + segments.size());
-    for (const auto& seg : segments) {
+    for (const StreetSegment* seg = segments.data(); seg != segments.data() + segments.size(); ++seg) {
         if (parameters && parameters->mode == 3 && distanceTo(centre, seg->x, seg->y) > radius)
             continue;
         if (parameters && parameters->mode == 2 && !parameters->area.contains(P2D(seg->x, seg->y)))
@@ -437,10 +522,16 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
             }
             copyFixedText(item->houseText, sizeof item->houseText, house.c_str());
         }
-        if (const auto a = areaName.find(seg->leftArea); a != areaName.end())
-            copyFixedText(item->placeName, sizeof item->placeName, a->second);
-        if (const auto n = streetName.find(seg->nameId); n != streetName.end())
-            copyFixedText(item->name, sizeof item->name, n->second);
+        if (const long long at = areaAt.find(seg->leftArea); at >= 0)
+            copyFixedText(item->placeName, sizeof item->placeName, areas[std::size_t(at)].name);
+        if (const long long at = streetAt.find(seg->nameId); at >= 0) {
+            // The texts follow each other, each with a NUL after it.
+            const std::size_t i = std::size_t(at), from = streetNames[i].textAt;
+            const std::size_t to = i + 1 < streetNames.size() ? streetNames[i + 1].textAt - 1 : nameTexts_.size() - 1;
+            const std::size_t n = std::min(to - from, sizeof item->name - 1);
+            std::memcpy(item->name, nameTexts_.data() + from, n);
+            item->name[n] = '\0';
+        }
         if (seg->leftPostalCode == seg->rightPostalCode)
             numberText(text, seg->leftPostalCode);
         else

@@ -11,11 +11,10 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "geometry/core/BBox2D.h"
@@ -31,6 +30,29 @@ void copyFixedText(char (&field)[N], const std::string& text) {
 
 // The numbers in order, joined by "," ("" for none).
 std::string commaList(const std::vector<int>& ids);
+
+// Whole numbers with the index of their first entry, in one table (open
+// addressing): no record per number.
+class IntIndex {
+public:
+    void reserve(std::size_t n);
+    // Adds key with value unless key is there; true when added.
+    bool insert(int key, std::uint32_t value);
+    // The value of key, or -1.
+    long long find(int key) const;
+    std::size_t size() const { return size_; }
+    void clear();
+
+private:
+    std::size_t slotOf(int key) const;
+    struct Slot {
+        int key;
+        std::uint32_t value;  // plus one; 0: empty
+    };
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+    int shift_ = 64;
+};
 
 // --- Current engine ---------------------------------------------------------
 
@@ -190,9 +212,10 @@ struct StreetAreaEntry {
     char name[80] = {};
 };
 
+// A street name: its text (at most 255 bytes) is kept by the holder.
 struct StreetNameEntry {
     int nameId = 0;
-    char name[256] = {};
+    std::uint32_t textAt = 0;
 };
 
 class StreetSearchResult {
@@ -205,7 +228,10 @@ public:
     int count() const { return static_cast<int>(items.size()); }
     StreetResultItem* at(int index) const;
     void addArea(int adminBndyId, int areaId, const char* name);
+    void addArea(int adminBndyId, int areaId, std::string_view name);  // up to a NUL byte
     void addStreetName(int nameId, const char* name);
+    void addStreetName(int nameId, std::string_view name);  // up to a NUL byte
+    const char* streetNameText(const StreetNameEntry& entry) const { return nameTexts_.data() + entry.textAt; }
     void addSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd, int leftArea,
                     int rightArea, double x, double y, int leftPostalCode, int rightPostalCode, int flags);
     void setSegmentShape(int segmentId, std::unique_ptr<StreetShape> shape);
@@ -223,13 +249,13 @@ public:
     void buildItems(int houseNumber, const SearchParameters* parameters);
 
     int elapsedMs = 0;
-    std::unordered_set<int> segmentIds;
+    IntIndex segmentIds;  // segment id: index in segments
     std::vector<std::unique_ptr<StreetResultItem>> items;
-    std::vector<std::unique_ptr<StreetSegment>> segments;
-    std::vector<std::unique_ptr<StreetAreaEntry>> areas;
-    std::vector<std::unique_ptr<StreetNameEntry>> streetNames;
+    std::vector<StreetSegment> segments;
+    std::vector<StreetAreaEntry> areas;
+    std::vector<StreetNameEntry> streetNames;
     bool aborted = false;
 
 private:
-    std::unordered_map<int, std::size_t> segmentAt_;  // segment id: index in segments
+    std::string nameTexts_;  // the street names' texts, each with a NUL after it
 };

@@ -113,10 +113,10 @@ TEST(SearchRecords, SegmentListsAndSideCodes) {
     EXPECT_EQ(r.segmentIdList(), "5,6,7");
     EXPECT_EQ(r.segmentAreaIdList(), "2,1,3");
     EXPECT_EQ(r.segmentNameIdList(), "70,71");
-    EXPECT_EQ(r.segments[0]->leftSideCode, 2);
-    EXPECT_EQ(r.segments[0]->rightSideCode, 0);
-    EXPECT_EQ(r.segments[1]->leftSideCode, 0);
-    EXPECT_EQ(r.segments[1]->rightSideCode, 3);
+    EXPECT_EQ(r.segments[0].leftSideCode, 2);
+    EXPECT_EQ(r.segments[0].rightSideCode, 0);
+    EXPECT_EQ(r.segments[1].leftSideCode, 0);
+    EXPECT_EQ(r.segments[1].rightSideCode, 3);
     r.addStreetName(0, "x");
     r.addStreetName(9, nullptr);
     EXPECT_EQ(r.nameIdList(), "");
