@@ -684,6 +684,12 @@ bool ExifWriter::write(const std::string& input, const std::string& output, cons
                     if (tiff.size() < 8 || tiff[0] != tiff[1] || check.lastError() != ExifReader::NoError
                         || !dropOutside(tiff, dropped))
                         return fail(DamagedExif);
+                    // Directories that share their bytes (one reached inside
+                    // another's entries) change each other when entries go:
+                    // what is written must still read.
+                    TagTable again;
+                    check.readData(tiff.data(), tiff.size(), again);
+                    if (check.lastError() != ExifReader::NoError) return fail(DamagedExif);
                     std::copy(tiff.begin(), tiff.end(), payload.begin() + 6);
                     dropped_ += dropped;
                 }
