@@ -44,4 +44,10 @@ bool ReceiverGuard::post(const Ticket& ticket, QObject* receiver, QEvent* event,
     return true;
 }
 
+bool ReceiverGuard::closed(const Ticket& ticket) {
+    if (!ticket) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !ticket->open;
+}
+
 }  // namespace search

@@ -33,6 +33,8 @@ public:
     // Posts the event while the ticket is open, else frees it; true when
     // posted.
     bool post(const Ticket& ticket, QObject* receiver, QEvent* event, int priority);
+    // True when the ticket's receiver is gone (a null ticket never closes).
+    bool closed(const Ticket& ticket);
 
 private:
     struct Watched {

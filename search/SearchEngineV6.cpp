@@ -324,7 +324,11 @@ void SearchEngineV6::finish(const SearchRequestV6& r, Outcome outcome) {
     if (outcome.ok && outcome.holder) {
         {
             std::lock_guard<std::mutex> lock(resultsMutex_);
-            finished_.push_back({r.id, r.type, std::move(outcome.holder), outcome.holderType});
+            // Results whose window went are never collected: they go here
+            // instead of staying for the program's life.
+            std::erase_if(finished_, [&](const FinishedRequestV6& f) { return receivers_.closed(f.receiverTicket); });
+            if (!receivers_.closed(r.receiverTicket))
+                finished_.push_back({r.id, r.type, std::move(outcome.holder), outcome.holderType, r.receiverTicket});
         }
         {
             std::lock_guard<std::mutex> lock(queueMutex_);

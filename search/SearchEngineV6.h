@@ -185,6 +185,7 @@ private:
         int type = 0;
         HolderPtr holder{nullptr, nullptr};
         std::type_index holderType = std::type_index(typeid(void));
+        search::ReceiverGuard::Ticket receiverTicket;
     };
 
     void run();

@@ -420,6 +420,9 @@ TEST_F(RunningCancel, AReceiverThatWentIsNotTold) {
         gone.reset();
     }
     ASSERT_TRUE(waitFor([&] { return !engine->isPending(int(id)); }));
+    // Nobody will collect the aborted answer: the engine did not keep it.
+    unsigned collect = id;
+    EXPECT_FALSE(engine->searchCity(&collect, QString(), -1, false, BBox2D(), &out, nullptr));
     // A receiver made afterwards is told as before, also one that took the
     // freed one's place.
     auto next = std::make_unique<Receiver>();
