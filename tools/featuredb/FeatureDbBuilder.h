@@ -115,7 +115,8 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
 // Writes the area tables of the older search into the feature database:
 // AdminBndy (the country, the places as municipalities and their districts),
 // PLZ (their postcodes at their positions) and FeatureStreet; POIs get the
-// area of their addr:city. treeIdOf gives a grid point's cell key.
+// area of their addr:city. treeIdOf gives a grid point's cell key. The
+// tables get their indexes from writeAreaIndexes.
 bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
                      const std::function<std::uint32_t(const P2D&)>& treeIdOf);
 
