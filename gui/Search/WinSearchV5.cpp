@@ -533,6 +533,10 @@ bool WinSearchV5::collect(int type, unsigned id) {
 void WinSearchV5::finishList(int count) {
     lbResultcount->setText(tr("%n Treffer", nullptr, count));
     lvSearchResult->sortByColumn(0, Qt::AscendingOrder);
+    // Every column as wide as its widest entry, so that none is cut short (a
+    // street keeps its house number); the last one also fills the rest of
+    // the width, and the list scrolls sideways where the panel is narrower.
+    for (int c = 0; c < lvSearchResult->columnCount(); ++c) lvSearchResult->resizeColumnToContents(c);
 }
 
 bool WinSearchV5::opensUpwards(const QWidget* owner) const {

@@ -26,14 +26,19 @@
 #include "tiles/HttpsClient.h"
 
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSslCertificate>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -130,6 +135,31 @@ TEST_F(SearchPanelV5, TypingShowsSuggestionsReturnTakesOneTheNextSearches) {
     EXPECT_EQ(panel->placeId(), -1);
 }
 
+// Place and street typed by keys, the street suggestions closed with
+// Escape: the button searches the street in the place.
+TEST_F(SearchPanelV5, SearchButtonAfterEscapeSearchesTheStreetInThePlace) {
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    WinFastSearchPopup* popup = panel->popup();
+    QTest::mouseClick(panel->leCityName, Qt::LeftButton);
+    QTest::keyClicks(panel->leCityName, QStringLiteral("Glid"));
+    ASSERT_TRUE(test::waitFor([&] { return popup->isVisible() && popup->searchText() == QStringLiteral("glid"); }));
+    QTest::mouseClick(panel->leStreetname, Qt::LeftButton);
+    QTest::keyClicks(panel->leStreetname, QStringLiteral("S"));
+    ASSERT_TRUE(test::waitFor([&] { return popup->isVisible() && popup->searchText() == QStringLiteral("s"); }));
+    QTest::keyClick(panel->leStreetname, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    QTest::mouseClick(panel->pbSearchHouses, Qt::LeftButton);
+    ASSERT_TRUE(panel->isSearching());
+    ASSERT_TRUE(test::waitFor([&] { return !panel->isSearching(); }));
+    EXPECT_EQ(panel->leCityName->text(), QStringLiteral("Glid"));
+    EXPECT_EQ(panel->leStreetname->text(), QStringLiteral("S"));
+    EXPECT_EQ(panel->lvSearchResult->headerItem()->text(0), QStringLiteral("Straße"));
+    ASSERT_GT(panel->lvSearchResult->topLevelItemCount(), 0);
+    for (const QString& street : column(0)) EXPECT_TRUE(street.startsWith(QLatin1Char('S'))) << street.toStdString();
+    for (const QString& place : column(1)) EXPECT_TRUE(place.contains(QStringLiteral("Glidorf"))) << place.toStdString();
+}
+
 TEST_F(SearchPanelV5, AnswerToAnOlderTextIsNotShown) {
     SearchEngineV6::instance()->stop();
     panel->leCityName->setText(QStringLiteral("Glid"));
@@ -175,6 +205,35 @@ TEST_F(SearchPanelV5, AddressSearchesByWhatIsTyped) {
     searchAddress(QStringLiteral("Nirgendwo"), QString());
     EXPECT_EQ(column(0), QStringList{QStringLiteral("Es wurden keine Einträge gefunden!")});
     EXPECT_EQ(panel->lbResultcount->text(), QStringLiteral("0 Treffer"));
+}
+
+// Whether the list draws the row's text of the column whole, not elided
+// in its section.
+bool notElided(QTreeWidget* list, QTreeWidgetItem* row, int column) {
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualRect(list->indexFromItem(row, column));
+    option.text = row->text(column);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const QRect textRect = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return list->fontMetrics().horizontalAdvance(option.text) <= textRect.width() - 2 * margin;
+}
+
+TEST_F(SearchPanelV5, ResultRowsAreShownWholeAtTheDefaultSize) {
+    EXPECT_EQ(panel->size(), QSize(298, 500));
+    // The addresses of the Hauptstraße (numbers 1 to 12 and 12a), and
+    // places.
+    for (const auto& [place, street] : {std::pair{"", "Hauptstr"}, {"Glidorf", ""}}) {
+        searchAddress(QString::fromUtf8(place), QString::fromUtf8(street));
+        QTreeWidget* list = panel->lvSearchResult;
+        ASSERT_GT(list->topLevelItemCount(), 0) << street;
+        // The first column (the street with its house number) in view.
+        EXPECT_LT(list->header()->sectionViewportPosition(1), list->viewport()->width()) << street;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            for (int c = 0; c < list->columnCount(); ++c)
+                EXPECT_TRUE(notElided(list, list->topLevelItem(i), c)) << list->topLevelItem(i)->text(c).toStdString();
+    }
 }
 
 TEST_F(SearchPanelV5, PoiSearchByCategoryAndName) {
@@ -301,53 +360,105 @@ TEST_F(SearchPanelV5, LeavesTheSearchingStateWhenNoAnswerWillCome) {
     EXPECT_EQ(column(0), QStringList{QStringLiteral("Die Suche wurde abgebrochen!")});
 }
 
-// A large product: the demo town with 200,000 places and streets of
-// distinct made-up names. Typing a rare name (a place of the town) letter by
-// letter, every keystroke's suggestions arrive without a wait the user
-// would see; a walk over the place table would take seconds per keystroke.
-TEST_F(SearchPanelV5, TypingARareNameOnALargeProductAnswersEveryKeystroke) {
-    test::TempDir large;
-    featuredb::OsmData data;
+// A large product, made once per test program run: the demo town with
+// 10^6 places and 10^6 streets of distinct made-up names.
+class LargeProduct {
+public:
+    static constexpr int Places = 1000000;
+    static LargeProduct& get() {
+        static LargeProduct product;
+        return product;
+    }
+    QString folder() const { return QString::fromStdString(dir_.path()); }
     QString error;
-    ASSERT_TRUE(featuredb::readOsmFile(test::SearchTown::get().folder() + QLatin1Char('/') +
-                                           QLatin1String(demo::kFeatureOsm),
-                                       data, &error))
-        << error.toStdString();
-    featuredb::BuildOptions options;
-    options.coordSystem = csGK;
-    options.zone = demo::kGKZone;
-    options.extraPlaces = 200000;
-    options.madeUpNames = true;
-    const QString folder = QString::fromStdString(large.path());
-    ASSERT_TRUE(featuredb::buildFeatures(data, folder, options, &error)) << error.toStdString();
-    ASSERT_TRUE(test::useFeatureFolder(folder));
+    qint64 buildMs = 0;
+
+private:
+    LargeProduct() {
+        QElapsedTimer clock;
+        clock.start();
+        featuredb::OsmData data;
+        if (!featuredb::readOsmFile(test::SearchTown::get().folder() + QLatin1Char('/') +
+                                        QLatin1String(demo::kFeatureOsm),
+                                    data, &error))
+            return;
+        featuredb::BuildOptions options;
+        options.coordSystem = csGK;
+        options.zone = demo::kGKZone;
+        options.extraPlaces = Places;
+        options.madeUpNames = true;
+        if (!featuredb::buildFeatures(data, folder(), options, &error) && error.isEmpty())
+            error = QStringLiteral("failed");
+        buildMs = clock.elapsed();
+    }
+    test::TempDir dir_;
+};
+
+// Types the text into the line edit key by key; the time from each key to
+// the popup showing the answer to the text typed so far, in milliseconds.
+std::vector<qint64> typeAndTime(QLineEdit* edit, WinFastSearchPopup* popup, const QString& text) {
+    std::vector<qint64> times;
+    for (int n = 1; n <= int(text.size()); ++n) {
+        QElapsedTimer clock;
+        clock.start();
+        const QChar c = text.at(n - 1);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        const QString typed = text.left(n).toLower();
+        if (!test::waitFor([&] { return popup->isVisible() && popup->searchText() == typed; })) {
+            ADD_FAILURE() << "no answer to " << typed.toStdString();
+            return times;
+        }
+        times.push_back(clock.elapsed());
+    }
+    return times;
+}
+
+std::string timesText(const std::vector<qint64>& times) {
+    std::string out;
+    for (qint64 t : times) out += (out.empty() ? "" : " ") + std::to_string(t);
+    return out;
+}
+
+// Typing a rare name (a place, then a street of the town) letter by letter
+// on a large product: every keystroke's suggestions arrive without a wait
+// the user would see, for the prefixes that many generated names share
+// ("K", "Kir") as for those that only the town's name has.
+TEST_F(SearchPanelV5, TypingARareNameOnALargeProductAnswersEveryKeystroke) {
+    LargeProduct& large = LargeProduct::get();
+    ASSERT_TRUE(large.error.isEmpty()) << large.error.toStdString();
+    RecordProperty("product_build_ms", int(large.buildMs));
+    ASSERT_TRUE(test::useFeatureFolder(large.folder()));
     SearchEngineV6* engine = SearchEngineV6::instance();
     // The worker builds the side index first.
-    ASSERT_TRUE(test::waitFor([&] { return !engine->sideIndexReport().empty(); }));
-    EXPECT_NE(engine->sideIndexReport().find("200007 places"), std::string::npos) << engine->sideIndexReport();
+    ASSERT_TRUE(test::waitFor([&] { return !engine->sideIndexReport().empty(); }, 600000));
+    EXPECT_NE(engine->sideIndexReport().find("1000007 places"), std::string::npos) << engine->sideIndexReport();
     // The panels' search engine builds its own index on its worker at the
     // same time; the keystrokes are timed once it stands, not against it.
-    ASSERT_TRUE(test::waitFor([] { return !SearchEngine::instance()->sideIndexReport().empty(); }));
+    ASSERT_TRUE(test::waitFor([] { return !SearchEngine::instance()->sideIndexReport().empty(); }, 600000));
 
     panel->SearchBoxes->setCurrentIndex(0);
     panel->leCityName->setFocus();
     WinFastSearchPopup* popup = panel->popup();
-    const QString name = QStringLiteral("Kleinöd");
-    qint64 slowest = 0;
-    for (int n = 1; n <= int(name.size()); ++n) {
-        QElapsedTimer clock;
-        clock.start();
-        const QChar c = name.at(n - 1);
-        QTest::sendKeyEvent(QTest::Click, panel->leCityName, Qt::Key(c.toUpper().unicode()), QString(c),
-                            Qt::NoModifier);
-        // The answer to this very text is in the popup.
-        ASSERT_TRUE(test::waitFor([&] { return popup->isVisible() && popup->searchText() == name.left(n).toLower(); }))
-            << n;
-        slowest = std::max(slowest, clock.elapsed());
-    }
+    const std::vector<qint64> place = typeAndTime(panel->leCityName, popup, QStringLiteral("Kleinöd"));
     ASSERT_EQ(popup->entryCount(), 1);
     EXPECT_EQ(popup->entry(0)->plainText(), QStringLiteral("01067 Kleinöd"));
+    // A street of the town, among streets that begin with "Kir".
+    panel->leStreetname->setFocus();
+    const std::vector<qint64> street = typeAndTime(panel->leStreetname, popup, QStringLiteral("Kirchgasse"));
+    ASSERT_EQ(popup->entryCount(), 1);
+    EXPECT_EQ(popup->entry(0)->plainText(), QStringLiteral("Kirchgasse"));
+
+    std::vector<qint64> all = place;
+    all.insert(all.end(), street.begin(), street.end());
+    ASSERT_EQ(all.size(), 17u);
+    std::sort(all.begin(), all.end());
+    const qint64 median = all[all.size() / 2], slowest = all.back();
+    RecordProperty("keystrokes_ms", timesText(place) + " / " + timesText(street));
+    RecordProperty("median_keystroke_ms", int(median));
     RecordProperty("slowest_keystroke_ms", int(slowest));
+    std::printf("product built in %lld ms; keystrokes (ms): %s / %s; median %lld, slowest %lld\n",
+                static_cast<long long>(large.buildMs), timesText(place).c_str(), timesText(street).c_str(),
+                static_cast<long long>(median), static_cast<long long>(slowest));
     // A wait the user would see, with room for a busy machine.
     EXPECT_LT(slowest, 500) << "slowest keystroke " << slowest << " ms";
     ASSERT_TRUE(test::useSearchTown());

@@ -310,6 +310,13 @@ bool productGrid(const QString& productFolder, int& coordSystem, int& zone) {
     return true;
 }
 
+void prepareBulkWrite(SQLiteConnection* db) {
+    db->execute("PRAGMA journal_mode=MEMORY");
+    db->execute("PRAGMA synchronous=OFF");
+    // 64 MB at most, taken only as the pages come.
+    db->execute("PRAGMA cache_size=-65536");
+}
+
 bool buildFeatures(const OsmData& data, const QString& productFolder, const BuildOptions& options, QString* error) {
     auto fail = [&](const QString& text) {
         if (error) *error = text;
@@ -350,6 +357,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     const QString dbPath = folder.filePath(QStringLiteral("Features/FeatureData.dbc"));
     if (!builder.createDatabase(dbPath + QStringLiteral(".tmp"))) return fail(QStringLiteral("cannot create %1").arg(dbPath));
     SQLiteConnection* db = builder.connection();
+    prepareBulkWrite(db);
     db->execute("BEGIN");
 
     std::map<TreeID, std::unique_ptr<FeatureSet>> cells;
@@ -576,7 +584,9 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     insertCategory.reset();
     cells.clear();
     const auto treeIdOf = [&](const P2D& p) { return builder.treeIdAt(p.x, p.y, defLevel).code(); };
-    if (!writeAreaTables(db, data, grid, treeIdOf) || !writeExtraAreas(db, root, options, treeIdOf))
+    const std::vector<ExtraPlace> extra = extraPlacesOf(root, options, treeIdOf);
+    if (!writeAreaTables(db, data, grid, treeIdOf) || !writeExtraAreas(db, options, extra) ||
+        !writeAreaIndexes(db))
         return fail(QStringLiteral("cannot write the area tables"));
     if (!writeRoutingTables(db, data, grid, root, defLevel, options))
         return fail(QStringLiteral("cannot write the road graph"));
@@ -585,7 +595,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     if (!replaceFile(dbPath + QStringLiteral(".tmp"), dbPath))
         return fail(QStringLiteral("cannot write %1").arg(dbPath));
 
-    if (!buildSearchTables(data, grid, root, defLevel, productFolder, options, error)) return false;
+    if (!buildSearchTables(data, grid, root, defLevel, productFolder, options, extra, error)) return false;
 
     // features.cfg: the square root box and levels fitting its size.
     using kex::num::shortest;

@@ -88,28 +88,54 @@ int streetTypeOf(const Tags& tags);
 // 8 railways; 0 for a way the map does not draw.
 int mapLayerTypeOf(const Tags& tags);
 
+// One place of the scale-up as both databases write it: its name, the
+// street of its made-up name (none without made-up names), position and
+// cell key.
+struct ExtraPlace {
+    std::string name, street;  // Latin-1
+    P2D grid, geo;             // grid position; longitude, latitude
+    std::uint32_t tree = 0;
+    int postcode = 0;
+};
+// Settings of a connection that writes a new database file in one go: no
+// journal on disk, no waits for the disk, a cache that holds the indexes
+// being filled. The file is a temporary one, renamed over the product's
+// only when complete, so a write cut short loses nothing.
+void prepareBulkWrite(SQLiteConnection* db);
+
 // Writes "Features/FeatureData2.dbc": empty feature tables and the search
 // tables of the places and addresses (grid: the nodes' grid positions).
 // The i-th made-up name of the scale-up (salt 0: places, 1: streets);
 // distinct for every i below 2^20. Latin-1.
 std::string madeUpName(int i, int salt);
 bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
-                       int defLevel, const QString& productFolder, const BuildOptions& options, QString* error);
+                       int defLevel, const QString& productFolder, const BuildOptions& options,
+                       const std::vector<ExtraPlace>& extra, QString* error);
 
 // Writes the area tables of the older search into the feature database:
 // AdminBndy (the country, the places as municipalities and their districts),
 // PLZ (their postcodes at their positions) and FeatureStreet; POIs get the
-// area of their addr:city. treeIdOf gives a grid point's cell key.
+// area of their addr:city. treeIdOf gives a grid point's cell key. The
+// tables get their indexes from writeAreaIndexes.
 bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
                      const std::function<std::uint32_t(const P2D&)>& treeIdOf);
+
+// The indexes of the area tables, made once all their rows are in (the
+// area tables and the scale-up's areas): sorting the rows at once is much
+// faster than growing each index row by row.
+bool writeAreaIndexes(SQLiteConnection* db);
 
 // The scale-up's place i: its grid position in the root box and postcode.
 P2D extraPlaceAt(int i, const BBox2D& root);
 int extraPostcode(int i);
+
+// The options' scale-up, worked out once for both databases.
+std::vector<ExtraPlace> extraPlacesOf(const BBox2D& root, const BuildOptions& options,
+                                      const std::function<std::uint32_t(const P2D&)>& treeIdOf);
+
 // With made-up names: the scale-up's places (with their postcodes) and
 // streets (one segment each, in no cell) added to the area tables.
-bool writeExtraAreas(SQLiteConnection* db, const BBox2D& root, const BuildOptions& options,
-                     const std::function<std::uint32_t(const P2D&)>& treeIdOf);
+bool writeExtraAreas(SQLiteConnection* db, const BuildOptions& options, const std::vector<ExtraPlace>& extra);
 
 // Writes the road graph and the routing parameter table (RoutingTables.cpp)
 // into a feature database; level is the cell level of the graph's keys.

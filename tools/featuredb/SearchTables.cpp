@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -102,9 +103,24 @@ P2D extraPlaceAt(int i, const BBox2D& root) {
 
 int extraPostcode(int i) { return 20000 + i % 70000; }
 
-bool writeExtraAreas(SQLiteConnection* db, const BBox2D& root, const BuildOptions& options,
-                     const std::function<std::uint32_t(const P2D&)>& treeIdOf) {
-    if (!options.madeUpNames || options.extraPlaces <= 0) return true;
+std::vector<ExtraPlace> extraPlacesOf(const BBox2D& root, const BuildOptions& options,
+                                      const std::function<std::uint32_t(const P2D&)>& treeIdOf) {
+    std::vector<ExtraPlace> extra(size_t(std::max(options.extraPlaces, 0)));
+    const CoordManager coords;
+    for (int i = 0; i < int(extra.size()); ++i) {
+        ExtraPlace& e = extra[size_t(i)];
+        e.name = options.madeUpNames ? madeUpName(i, 0) : "Weiler " + std::to_string(i + 1);
+        if (options.madeUpNames) e.street = madeUpName(i, 1);
+        e.grid = extraPlaceAt(i, root);
+        e.geo = coords.convertSystemToGeo(e.grid.x, e.grid.y, options.coordSystem, options.zone);
+        e.tree = treeIdOf(e.grid);
+        e.postcode = extraPostcode(i);
+    }
+    return extra;
+}
+
+bool writeExtraAreas(SQLiteConnection* db, const BuildOptions& options, const std::vector<ExtraPlace>& extra) {
+    if (!options.madeUpNames || extra.empty()) return true;
     auto maxOf = [&](const char* sql) {
         std::unique_ptr<SQLDataSet> rows(db->query(sql));
         return rows && !rows->isEof() ? rows->getInt(0) : 0;
@@ -122,33 +138,31 @@ bool writeExtraAreas(SQLiteConnection* db, const BBox2D& root, const BuildOption
         "LeftArea, RightArea, X, Y, LeftPostalCode, RightPostalCode, Flags, Flags2, TreeID) "
         "VALUES (?,?,1,99,2,98,?,?,?,?,?,?,0,0,0)"));
     if (!area || !code || !name || !segment) return false;
-    const CoordManager coords;
-    for (int i = 0; i < options.extraPlaces; ++i) {
-        const P2D at = extraPlaceAt(i, root);
-        const P2D geo = coords.convertSystemToGeo(at.x, at.y, options.coordSystem, options.zone);
+    for (int i = 0; i < int(extra.size()); ++i) {
+        const ExtraPlace& e = extra[size_t(i)];
+        const P2D& geo = e.geo;
         const int areaId = firstArea + i;
-        const std::string placeName = madeUpName(i, 0), streetName = madeUpName(i, 1);
         area->reset();
         area->bindInt(0, areaId);
         area->bindInt(1, areaId);
-        area->bindText(2, placeName.c_str());
+        area->bindText(2, e.name.c_str());
         area->bindInt(3, i % 3 ? 4 : 5);
         code->reset();
         code->bindInt(0, areaId);
-        code->bindInt(1, extraPostcode(i));
+        code->bindInt(1, e.postcode);
         code->bindDouble(2, geo.x);
         code->bindDouble(3, geo.y);
-        code->bindInt64(4, treeIdOf(at));
+        code->bindInt64(4, e.tree);
         name->reset();
         name->bindInt(0, firstName + i);
-        name->bindText(1, streetName.c_str());
+        name->bindText(1, e.street.c_str());
         segment->reset();
         const int values[] = {firstSegment + i, firstName + i, areaId, areaId};
         for (int v = 0; v < 4; ++v) segment->bindInt(v, values[v]);
         segment->bindDouble(4, geo.x);
         segment->bindDouble(5, geo.y);
-        segment->bindInt(6, extraPostcode(i));
-        segment->bindInt(7, extraPostcode(i));
+        segment->bindInt(6, e.postcode);
+        segment->bindInt(7, e.postcode);
         if (!area->execute() || !code->execute() || !name->execute() || !segment->execute()) return false;
     }
     return true;
@@ -156,7 +170,7 @@ bool writeExtraAreas(SQLiteConnection* db, const BBox2D& root, const BuildOption
 
 bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
                        int defLevel, const QString& productFolder, const BuildOptions& options,
-                       QString* error) {
+                       const std::vector<ExtraPlace>& extra, QString* error) {
     auto fail = [&](const QString& text) {
         if (error) *error = text;
         return false;
@@ -167,6 +181,7 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
     builder.setBBox(root);
     if (!builder.createDatabase(temp)) return fail(QStringLiteral("cannot create %1").arg(path));
     SQLiteConnection* db = builder.connection();
+    prepareBulkWrite(db);
     const char* tables[] = {
         "CREATE TABLE Ortsnamen (ID INTEGER PRIMARY KEY, Ortsname TEXT, Ortsteil TEXT, Zusatz TEXT, PLZ "
         "INTEGER, "
@@ -176,6 +191,10 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         "OrtsID INTEGER, HNrID INTEGER, TreeID INTEGER)",
         "CREATE TABLE Hausnummern (ID INTEGER PRIMARY KEY, Hausnummer INTEGER, Hausnummerzusatz TEXT)",
         "CREATE TABLE Laender (ID INTEGER PRIMARY KEY, Name TEXT)",
+        "BEGIN"};
+    // Made once the rows are in: sorting them at once is much faster than
+    // growing each index row by row.
+    const char* indexes[] = {
         "CREATE INDEX OrtsnamenName ON Ortsnamen (Ortsname)",
         "CREATE INDEX OrtsnamenTeil ON Ortsnamen (Ortsteil)",
         "CREATE INDEX OrtsnamenPLZ ON Ortsnamen (PLZ)",
@@ -185,8 +204,7 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         "CREATE INDEX LCAdressenStrasse ON LCAdressen (StrassenID)",
         "CREATE INDEX LCAdressenOrt ON LCAdressen (OrtsID)",
         "CREATE INDEX LCAdressenTree ON LCAdressen (TreeID)",
-        "CREATE INDEX HausnummernNummer ON Hausnummern (Hausnummer)",
-        "BEGIN"};
+        "CREATE INDEX HausnummernNummer ON Hausnummern (Hausnummer)"};
     for (const char* sql : tables)
         if (!db->execute(sql)) return fail(QStringLiteral("cannot create the search tables"));
     db->execute("INSERT INTO Laender VALUES (1, 'Deutschland')");
@@ -222,19 +240,17 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         }
     }
     // The scale-up: numbered hamlets spread over the root box.
-    const CoordManager coords;
-    for (int i = 0; i < options.extraPlaces; ++i) {
+    places.reserve(places.size() + extra.size());
+    for (int i = 0; i < int(extra.size()); ++i) {
+        const ExtraPlace& e = extra[size_t(i)];
         PlaceRow row;
-        row.name = options.madeUpNames ? madeUpName(i, 0) : "Weiler " + std::to_string(i + 1);
-        row.postcode = extraPostcode(i);
-        const P2D at = extraPlaceAt(i, root);
-        const double x = at.x, y = at.y;
-        const P2D geo = coords.convertSystemToGeo(x, y, options.coordSystem, options.zone);
-        row.lat = micro(geo.y);
-        row.lon = micro(geo.x);
+        row.name = e.name;
+        row.postcode = e.postcode;
+        row.lat = micro(e.geo.y);
+        row.lon = micro(e.geo.x);
         row.weight = 1 + i % 97;
-        row.tree = builder.treeIdAt(x, y, defLevel).code();
-        places.push_back(row);
+        row.tree = e.tree;
+        places.push_back(std::move(row));
     }
     std::unique_ptr<SQLPreparedCommand> insertPlace(
         db->prepare("INSERT INTO Ortsnamen VALUES (?,?,?,?,?,?,?,?,?,1)"));
@@ -264,16 +280,41 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         if (!tagOf(n.tags, "addr:street").empty() && !tagOf(n.tags, "addr:housenumber").empty())
             streets.emplace(latin1Of(tagOf(n.tags, "addr:street")), 0);
     }
-    if (options.madeUpNames)
-        for (int i = 0; i < options.extraPlaces; ++i) streets.emplace(madeUpName(i, 1), 0);
+    // The scale-up's streets are numbered among them in name order as well;
+    // only the data's streets are looked up below, so only those keep their
+    // ids in the map.
+    std::vector<std::string> names;
+    names.reserve(streets.size() + extra.size());
+    for (const auto& entry : streets) names.push_back(entry.first);
+    for (const ExtraPlace& e : extra)
+        if (!e.street.empty()) names.push_back(e.street);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     std::unique_ptr<SQLPreparedCommand> insertStreet(db->prepare("INSERT INTO Strassen VALUES (?,?)"));
     int streetId = 1;
-    for (auto& [name, id] : streets) {
-        id = streetId++;
+    for (const std::string& name : names) {
+        const int id = streetId++;
+        const auto known = streets.find(name);
+        if (known != streets.end()) known->second = id;
         insertStreet->reset();
         insertStreet->bindInt(0, id);
         insertStreet->bindText(1, name.c_str());
         insertStreet->execute();
+    }
+    names.clear();
+    names.shrink_to_fit();
+
+    // The place rows of the addresses' cities (in row order), found in one
+    // pass over the places.
+    std::map<std::string, std::vector<const PlaceRow*>> rowsOfCity;
+    for (const auto& [id, n] : data.nodes) {
+        (void)id;
+        if (!tagOf(n.tags, "addr:street").empty() && !tagOf(n.tags, "addr:housenumber").empty())
+            rowsOfCity.emplace(latin1Of(tagOf(n.tags, "addr:city")), std::vector<const PlaceRow*>());
+    }
+    for (const PlaceRow& p : places) {
+        const auto it = rowsOfCity.find(p.name);
+        if (it != rowsOfCity.end()) it->second.push_back(&p);
     }
 
     // Addresses with their numbers.
@@ -305,8 +346,8 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         const std::string city = latin1Of(tagOf(n.tags, "addr:city"));
         const std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
         int placeId = 0;
-        for (const PlaceRow& p : places) {
-            if (p.name != city) continue;
+        for (const PlaceRow* row : rowsOfCity[city]) {
+            const PlaceRow& p = *row;
             const bool codeFits = !codes.empty() && p.postcode == codes.front();
             if (codeFits && p.district.empty()) {
                 placeId = p.id;
@@ -328,12 +369,27 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
     insertStreet.reset();
     insertNumber.reset();
     insertAddress.reset();
+    for (const char* sql : indexes)
+        if (!db->execute(sql)) return fail(QStringLiteral("cannot index the search tables"));
     if (!writeRoutingTables(db, data, grid, root, defLevel, options))
         return fail(QStringLiteral("cannot write the road graph"));
     if (!db->execute("COMMIT")) return fail(QStringLiteral("cannot write %1").arg(path));
     builder.closeDatabase();
     QFile::remove(path);
     if (!QFile::rename(temp, path)) return fail(QStringLiteral("cannot write %1").arg(path));
+    return true;
+}
+
+bool writeAreaIndexes(SQLiteConnection* db) {
+    const char* indexes[] = {"CREATE INDEX FeatureStreetWay ON FeatureStreet (OSM_Way_ID)",
+                             "CREATE INDEX AdminBndyArea ON AdminBndy (AreaID)",
+                             "CREATE INDEX AdminBndyName ON AdminBndy (Name)",
+                             "CREATE INDEX PLZArea ON PLZ (AREA_ID)",
+                             "CREATE INDEX PLZCode ON PLZ (PLZ)",
+                             "CREATE INDEX FeatureStreetName ON FeatureStreet (NameID)",
+                             "CREATE INDEX FeatureStreetTree ON FeatureStreet (TreeID)"};
+    for (const char* sql : indexes)
+        if (!db->execute(sql)) return false;
     return true;
 }
 
@@ -347,14 +403,7 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<s
         "RightArea INTEGER, X REAL, Y REAL, LeftPostalCode INTEGER, RightPostalCode INTEGER, Flags INTEGER, "
         "Flags2 INTEGER, TreeID INTEGER, VecData BLOB, OSM_Way_ID INTEGER, startpoint_id INTEGER, "
         "endpoint_id INTEGER, "
-        "s_lat REAL, s_lon REAL)",
-        "CREATE INDEX FeatureStreetWay ON FeatureStreet (OSM_Way_ID)",
-        "CREATE INDEX AdminBndyArea ON AdminBndy (AreaID)",
-        "CREATE INDEX AdminBndyName ON AdminBndy (Name)",
-        "CREATE INDEX PLZArea ON PLZ (AREA_ID)",
-        "CREATE INDEX PLZCode ON PLZ (PLZ)",
-        "CREATE INDEX FeatureStreetName ON FeatureStreet (NameID)",
-        "CREATE INDEX FeatureStreetTree ON FeatureStreet (TreeID)"};
+        "s_lat REAL, s_lon REAL)"};
     for (const char* sql : tables)
         if (!db->execute(sql)) return false;
     // The country first, then one area per place (municipalities level 4,
