@@ -2,6 +2,10 @@
 // and on the first draw, when every label is painted and uploaded - beside
 // QPainter drawing the same texts directly on a QOpenGLPaintDevice. A frame's
 // labels go in one batch (drawLabels); one by one (drawLabel) for comparison.
+// Beside the wall clock, the steady-state frames report the CPU time a frame
+// takes in the whole process (cpu_ms): with a software rasteriser most of it
+// is spent on GL's drawing threads, and on a busy machine the wall clock
+// follows it.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -13,6 +17,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -29,6 +34,21 @@ constexpr int kHeight = 960;
 // The label size at which one font pixel is one window pixel: the quad is
 // W / 18 size k / 0.85 wide.
 constexpr double kOneToOne = 18.0 * 0.85 / TextLabelRenderer::kScale;
+
+// CPU time of this process so far, every thread's, in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Runs the frames of a benchmark, noting their CPU time per frame.
+template <typename Frame>
+void runFrames(benchmark::State& state, Frame frame) {
+    const double start = processCpuMs();
+    for (auto _ : state) frame();
+    state.counters["cpu_ms"] = benchmark::Counter((processCpuMs() - start) / static_cast<double>(state.iterations()));
+}
 
 std::vector<TextLabelParams> labels() {
     std::mt19937 rng(29);
@@ -96,7 +116,7 @@ void BM_Labels500Cached(benchmark::State& state) {
         return;
     }
     scene.drawCached();  // every label painted and uploaded once
-    for (auto _ : state) scene.drawCached();
+    runFrames(state, [&] { scene.drawCached(); });
     state.SetItemsProcessed(state.iterations() * kLabels);
 }
 BENCHMARK(BM_Labels500Cached)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -108,7 +128,7 @@ void BM_Labels500CachedOneByOne(benchmark::State& state) {
         return;
     }
     scene.drawOneByOne();
-    for (auto _ : state) scene.drawOneByOne();
+    runFrames(state, [&] { scene.drawOneByOne(); });
     state.SetItemsProcessed(state.iterations() * kLabels);
 }
 BENCHMARK(BM_Labels500CachedOneByOne)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -160,7 +180,7 @@ void BM_Labels500QPainter(benchmark::State& state) {
         glFinish();
     };
     frame();
-    for (auto _ : state) frame();
+    runFrames(state, frame);
     state.SetItemsProcessed(state.iterations() * kLabels);
 }
 BENCHMARK(BM_Labels500QPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -173,10 +193,10 @@ void BM_LabelFrameOnly(benchmark::State& state) {
         state.SkipWithError("no offscreen target");
         return;
     }
-    for (auto _ : state) {
+    runFrames(state, [&] {
         scene.project();
         glFinish();
-    }
+    });
 }
 BENCHMARK(BM_LabelFrameOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
