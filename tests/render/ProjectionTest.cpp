@@ -238,6 +238,19 @@ TEST(OffscreenAction, TileBufferFollowsASmallerWindowAndCountsThePasses) {
     ASSERT_TRUE(exact.init(&big, &painter, 2048, 1024, 0, 0, nullptr));
     EXPECT_EQ(exact.columns, 2);
     EXPECT_EQ(exact.rows, 1);
+
+    // A 3D picture of the window's size is one pass; the 2D map keeps its
+    // tiles of 1024 pixels.
+    DispOpenGL window;
+    window.setResolution(2500, 1200);
+    OffscreenAction3D whole;
+    ASSERT_TRUE(whole.init(&window, &painter, 2500, 1200, 0, 0, nullptr));
+    EXPECT_EQ(whole.passCount, 1);
+    EXPECT_EQ(whole.tileWidth, 2500);
+    OffscreenAction2D map;
+    ASSERT_TRUE(map.init(&window, &painter, 2500, 1200, 0, 0, nullptr));
+    EXPECT_EQ(map.tileWidth, 1024);
+    EXPECT_EQ(map.passCount, 6);
 }
 
 TEST(OffscreenAction, TilesArePaintedTopRowFirstAtTheirPlace) {
