@@ -14,12 +14,66 @@
 
 #include "render/DispManager.h"
 #include "render/DrawableObject.h"
+#include "render/PixelReadback.h"
 #include "render/RenderTexture.h"
 
 namespace {
 
 constexpr int kDefaultTileSize = 1024;
 constexpr double kPi = 3.14159265359;
+
+// The 32-bit picture a painter paints on unchanged, when a tile may be
+// written into it directly: an image of 0xffRRGGBB pixels (or one whose
+// alpha the opaque tile sets), no transformation beyond a shift, no clip,
+// plain source-over at full opacity. Null otherwise.
+QImage* plainTarget(QPainter* painter, QPoint& shift) {
+    if (!painter->isActive() || !painter->device() || painter->device()->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(painter->device());
+    const QImage::Format f = image->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return nullptr;
+    if (painter->hasClipping() || painter->opacity() != 1.0 ||
+        (painter->compositionMode() != QPainter::CompositionMode_SourceOver &&
+         painter->compositionMode() != QPainter::CompositionMode_Source))
+        return nullptr;
+    shift = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    return image;
+}
+
+// One row of RGBA bytes as opaque 0xffRRGGBB pixels.
+void rgbaToRgb32(const unsigned char* in, std::uint32_t* out, int count) {
+    // Bytes R G B A read as one little- or big-endian word, then placed.
+    for (int x = 0; x < count; ++x) {
+        std::uint32_t v;
+        std::memcpy(&v, in + 4 * x, 4);
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+            out[x] = 0xff000000u | ((v & 0xffu) << 16) | (v & 0xff00u) | ((v >> 16) & 0xffu);
+        else
+            out[x] = 0xff000000u | (v >> 8);
+    }
+}
+
+// Turns rows top to bottom - 1 of a picture upside down, every pixel made
+// opaque on the way.
+void flipOpaque(QImage& picture, int left, int width, int top, int bottom) {
+    for (int a = top, b = bottom - 1; a <= b; ++a, --b) {
+        auto* p = reinterpret_cast<std::uint32_t*>(picture.scanLine(a)) + left;
+        auto* q = reinterpret_cast<std::uint32_t*>(picture.scanLine(b)) + left;
+        if (a == b) {
+            for (int x = 0; x < width; ++x) p[x] |= 0xff000000u;
+            break;
+        }
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t v = p[x] | 0xff000000u;
+            p[x] = q[x] | 0xff000000u;
+            q[x] = v;
+        }
+    }
+}
 
 }  // namespace
 
@@ -33,9 +87,13 @@ void TrAction::setTileFormat(unsigned int format) {
 TrAction::~TrAction() = default;
 
 bool TrAction::init(int width, int height, int tileSize) {
-    context = std::make_unique<TileContext>();
     const int size = tileSize > 0 ? tileSize : kDefaultTileSize;
-    if (!setTileBuffer(size, size)) {
+    return init(width, height, size, size);
+}
+
+bool TrAction::init(int width, int height, int tileWidth, int tileHeight) {
+    context = std::make_unique<TileContext>();
+    if (!setTileBuffer(tileWidth, tileHeight)) {
         context.reset();
         return false;
     }
@@ -48,6 +106,15 @@ bool TrAction::init(int width, int height, int tileSize) {
 
 bool TrAction::setTileBuffer(int width, int height) {
     if (!context || width < 1 || height < 1) return false;
+    if (!keepsTileBuffer) {
+        tileBuffer.clear();
+        tileBuffer.shrink_to_fit();
+        if (!context->setTileSize(width, height, 0)) return false;
+        tileBufferWidth = width;
+        tileBufferHeight = height;
+        context->setTileBuffer(tileFormat, GL_UNSIGNED_BYTE, nullptr);
+        return true;
+    }
     try {
         tileBuffer.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
                               static_cast<std::size_t>(tileBytesPerPixel),
@@ -108,7 +175,7 @@ void TrAction::endPass() {
     const int width = context->currentTileWidth();
     const int height = context->currentTileHeight();
     context->endTile();
-    tileDone(column, row, width, height, tileBuffer.data());
+    tileDone(column, row, width, height, tileBuffer.empty() ? nullptr : tileBuffer.data());
 }
 
 // ------------------------------------------------------------ painter output
@@ -118,7 +185,12 @@ OffscreenAction::OffscreenAction() { setTileFormat(GL_RGBA); }
 bool OffscreenAction::init(DispManager* disp, QPainter* target, int width, int height, int x, int y,
                            QProgressDialog* dialog, int tileSize) {
     if (!disp || !target) return false;
-    if (!TrAction::init(width, height, tileSize)) return false;
+    QPoint shift;
+    keepsTileBuffer = plainTarget(target, shift) == nullptr;
+    const bool window = tileSize <= 0 && wholeWindowTiles && disp->windowWidth >= 1 && disp->windowHeight >= 1;
+    if (!(window ? TrAction::init(width, height, disp->windowWidth, disp->windowHeight)
+                 : TrAction::init(width, height, tileSize)))
+        return false;
     begin(disp);
     if (!context) return false;
     tileWidth = tileBufferWidth;
@@ -153,45 +225,6 @@ void OffscreenAction::makeTargetCurrent() {
     if (renderTarget) renderTarget->makeCurrent();
 }
 
-namespace {
-
-// The 32-bit picture a painter paints on unchanged, when a tile may be
-// written into it directly: an image of 0xffRRGGBB pixels (or one whose
-// alpha the opaque tile sets), no transformation beyond a shift, no clip,
-// plain source-over at full opacity. Null otherwise.
-QImage* plainTarget(QPainter* painter, QPoint& shift) {
-    if (!painter->isActive() || !painter->device() || painter->device()->devType() != QInternal::Image)
-        return nullptr;
-    auto* image = static_cast<QImage*>(painter->device());
-    const QImage::Format f = image->format();
-    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
-        return nullptr;
-    const QTransform t = painter->deviceTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
-        return nullptr;
-    if (painter->hasClipping() || painter->opacity() != 1.0 ||
-        (painter->compositionMode() != QPainter::CompositionMode_SourceOver &&
-         painter->compositionMode() != QPainter::CompositionMode_Source))
-        return nullptr;
-    shift = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-    return image;
-}
-
-// One row of RGBA bytes as opaque 0xffRRGGBB pixels.
-void rgbaToRgb32(const unsigned char* in, std::uint32_t* out, int count) {
-    // Bytes R G B A read as one little- or big-endian word, then placed.
-    for (int x = 0; x < count; ++x) {
-        std::uint32_t v;
-        std::memcpy(&v, in + 4 * x, 4);
-        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
-            out[x] = 0xff000000u | ((v & 0xffu) << 16) | (v & 0xff00u) | ((v >> 16) & 0xffu);
-        else
-            out[x] = 0xff000000u | (v >> 8);
-    }
-}
-
-}  // namespace
-
 void OffscreenAction::tileDone(int column, int row, int width, int height, const unsigned char* pixels) {
     if (width < 1 || height < 1 || !painter) return;
     const bool rgba = tileBytesPerPixel == 4;
@@ -205,7 +238,33 @@ void OffscreenAction::tileDone(int column, int row, int width, int height, const
     // Straight into the painter's picture where nothing would change the
     // pixels on their way (the tile's rows bottom-up, the picture's top-down).
     QPoint shift;
-    if (QImage* target = rgba ? plainTarget(painter, shift) : nullptr) {
+    QImage* target = rgba ? plainTarget(painter, shift) : nullptr;
+    std::vector<unsigned char> read;
+    if (!pixels && target) {
+        // From the frame buffer into the picture as 0xAARRGGBB words, the
+        // frame buffer's bottom row first; then the rows are turned over.
+        const QRect into = QRect(at + shift, QSize(width, height)) & target->rect();
+        if (!into.isEmpty()) {
+            TightPacking packing;
+            packing.place(static_cast<int>(target->bytesPerLine() / 4), 0, 0);
+            const int x0 = into.left() - at.x() - shift.x();
+            const int y0 = height - 1 - (into.bottom() - at.y() - shift.y());
+            glReadPixels(x0, y0, into.width(), into.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                         target->scanLine(into.top()) + static_cast<std::size_t>(into.left()) * 4u);
+            flipOpaque(*target, into.left(), into.width(), into.top(), into.bottom() + 1);
+        }
+        reportTile(column, row);
+        return;
+    }
+    if (!pixels) {
+        // No tile buffer, and the painter no longer takes the tile straight.
+        read.resize(stride * static_cast<std::size_t>(height));
+        TightPacking packing;
+        packing.place(tileWidth, 0, 0);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        pixels = read.data();
+    }
+    if (target) {
         const QRect into = QRect(at + shift, QSize(width, height)) & target->rect();
         for (int y = into.top(); y <= into.bottom(); ++y) {
             const int i = height - 1 - (y - at.y() - shift.y());

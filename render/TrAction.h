@@ -36,6 +36,8 @@ public:
     // bottom. False (and no context: every later step does nothing) when the
     // buffer cannot be had.
     bool init(int imageWidth, int imageHeight, int tileSize = 0);
+    // The same with tiles of tileWidth x tileHeight pixels.
+    bool init(int imageWidth, int imageHeight, int tileWidth, int tileHeight);
     // A tile buffer of width x height RGB pixels; the tile size follows.
     bool setTileBuffer(int width, int height);
     bool tileBufferSize(int& width, int& height) const;
@@ -48,7 +50,8 @@ public:
     // Ends the tile (its pixels land in the tile buffer) and hands it on.
     void endPass() override;
     // Pixels: rows bottom-up, `tileBufferWidth` pixels of `tileBytesPerPixel`
-    // bytes per row (RGB, or RGBA for actions that asked for it).
+    // bytes per row (RGB, or RGBA for actions that asked for it); null for an
+    // action without a tile buffer, whose tile is still in the frame buffer.
     virtual void tileDone(int column, int row, int width, int height, const unsigned char* pixels) = 0;
     virtual void setViewerObject(DrawableObject* drawable) { viewerObject = drawable; }
 
@@ -64,6 +67,9 @@ protected:
     void setTileFormat(unsigned int format);
 
     unsigned int tileFormat;
+    // False: no tile buffer is kept; the tile's pixels stay in the frame
+    // buffer for tileDone to read (before init).
+    bool keepsTileBuffer = true;
     std::unique_ptr<TileContext> context;
     std::vector<unsigned char> tileBuffer;
     DrawableObject* viewerObject = nullptr;
@@ -74,8 +80,11 @@ public:
     // Reads its tiles as RGBA, the layout the painter takes without converting.
     OffscreenAction();
     // Nothing without display or painter. Otherwise sets up the tiles (of
-    // TrAction::init's tileSize) of a picture of width x height that goes to
-    // (x, y) of the painter.
+    // TrAction::init's tileSize; with tileSize 0 an action that asked for
+    // whole-window tiles takes the display's window) of a picture of
+    // width x height that goes to (x, y) of the painter. A plain 32-bit
+    // picture gets its tiles straight from the frame buffer, without a tile
+    // buffer.
     bool init(DispManager* display, QPainter* painter, int width, int height, int x, int y,
               QProgressDialog* progress, int tileSize = 0);
     // init with the drawable's display; the drawable follows the tile camera.
@@ -83,7 +92,8 @@ public:
                  QProgressDialog* progress);
     // TrAction::begin, then keeps a copy of the display's camera.
     void begin(DispManager* display) override;
-    // Paints the tile; a cancelled progress dialog aborts the remaining passes.
+    // Paints the tile (read from the frame buffer when pixels is null); a
+    // cancelled progress dialog aborts the remaining passes.
     void tileDone(int column, int row, int width, int height, const unsigned char* pixels) override;
 
     QPainter* painter = nullptr;
@@ -103,6 +113,9 @@ public:
 
 protected:
     void makeTargetCurrent();
+    // Tiles as large as the display's window when init is given no tile size
+    // (the 3D view, whose target is the picture's size: one pass, one clear).
+    bool wholeWindowTiles = false;
     // The progress dialog after a tile (column, row) was painted.
     void reportTile(int column, int row);
 };
@@ -117,6 +130,7 @@ public:
 
 class OffscreenAction3D : public OffscreenAction {
 public:
+    OffscreenAction3D() { wholeWindowTiles = true; }
     void beginPass(int pass) override;
     void end() override;
 };

@@ -151,8 +151,11 @@ private:
 constexpr int kPosterWidth = 4960;
 constexpr int kPosterHeight = 3508;
 
+// The poster through the tiled renderer as the 3D view makes its pictures:
+// the display and the offscreen target of the picture's size, so the tiles
+// are as large as the target (here one), read straight into the picture.
 void BM_PosterTiled(benchmark::State& state) {
-    RenderTexture target(1024, 1024);
+    RenderTexture target(kPosterWidth, kPosterHeight);
     if (!target.Initialize() || !target.BeginCapture()) {
         state.SkipWithError("no offscreen target");
         return;
@@ -160,7 +163,7 @@ void BM_PosterTiled(benchmark::State& state) {
     DispOpenGL display;
     Camera camera(P3D(bench::kEye[0], bench::kEye[1], bench::kEye[2]),
                   P3D(bench::kPoi[0], bench::kPoi[1], bench::kPoi[2]), V3D(0, 0, 1), bench::kHalfFovY,
-                  bench::kHalfFovY, 1024, 1024);
+                  bench::kHalfFovY, kPosterWidth, kPosterHeight);
     const float distance = camera.distance;
     camera.setClip(static_cast<float>(bench::kNear) - distance, static_cast<float>(bench::kFar) - distance);
     display.setCamera(camera);

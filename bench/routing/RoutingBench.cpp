@@ -300,11 +300,14 @@ Town& town(Area area) {
 }
 
 // Times the routes; a route that is not found fails the benchmark (both
-// routers found every pair before).
+// routers found every pair before). Each side first searches every route
+// once untimed, so both are timed warm whatever ran before them (the
+// repetitions of all benchmarks run interleaved).
 template <class Route>
 void timeRoutes(benchmark::State& state, Route route) {
     std::vector<double> times;
     int failed = 0;
+    for (int i = 0; i < kRoutes; ++i) failed += !route(i);
     for (auto _ : state) {
         for (int i = 0; i < kRoutes; ++i) {
             const auto begin = std::chrono::steady_clock::now();
@@ -344,12 +347,22 @@ void routesOurs(benchmark::State& state, Area area) {
         return;
     }
     if (!lengthsAgree(state, t, area)) return;
+    // Cells read while timed: none when the graph read before stays, as
+    // Routino's database stays mapped.
+    double cells = 0;
+    int calls = 0;
     timeRoutes(state, [&](int i) {
         t.router->reset();
         t.router->setStart(t.grid[size_t(i)].first.x, t.grid[size_t(i)].first.y);
         t.router->setEnd(t.grid[size_t(i)].second.x, t.grid[size_t(i)].second.y);
-        return t.router->search() == 1;
+        const bool found = t.router->search() == 1;
+        double current, total;
+        std::int32_t queries = 0, nodes;
+        t.router->progress(current, total, queries, nodes);
+        if (++calls > kRoutes) cells += queries;  // after the untimed round
+        return found;
     });
+    state.counters["cells_read"] = cells;
 }
 
 void routesRoutino(benchmark::State& state, Area area) {

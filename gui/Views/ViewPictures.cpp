@@ -59,9 +59,10 @@ QImage render3DView(WGlidora* view, DispOpenGL* display, int width, int height, 
     const int h = height > 0 ? height : std::max(1, oldHeight);
     const bool resized = w != oldWidth || h != oldHeight;
     if (resized) display->setResolution(w, h);
-    QPixmap pixmap(w, h);
-    pixmap.fill(Qt::white);
-    QPainter painter(&pixmap);
+    // A plain 32-bit picture takes the frame straight from the frame buffer.
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
     OffscreenAction3D action;
     action.init(display, &painter, w, h, 0, 0, nullptr);
     RenderTexture target(w, h, false, false);
@@ -93,7 +94,7 @@ QImage render3DView(WGlidora* view, DispOpenGL* display, int width, int height, 
     if (overview) overview->setVisible(overviewVisible);
     painter.end();
     if (resized) display->setResolution(oldWidth, oldHeight);
-    return pixmap.toImage();
+    return picture;
 }
 
 QPixmap stamped(const QImage& picture, int which) {

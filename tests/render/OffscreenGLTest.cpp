@@ -59,7 +59,16 @@ QImage renderFull(int width, int height, bool sky) {
 // The tiles of each pass: column, row, width, height.
 using TileList = std::vector<std::vector<int>>;
 
-QImage renderTiled(int width, int height, int window, bool sky, TileList& tiles) {
+// Where the tiled picture goes: the action's offset, the painter's shift,
+// the picture's size (0: the rendering's) and whether the painter is
+// clipped after the action was set up.
+struct Placement {
+    QPoint offset{0, 0}, shift{0, 0};
+    QSize picture{0, 0};
+    bool clipLater = false;
+};
+
+QImage renderTiled(int width, int height, int window, bool sky, TileList& tiles, const Placement& place = {}) {
     test::GLTarget target(window, window);
     if (!target.ok()) return {};
     DispOpenGL display;
@@ -70,7 +79,7 @@ QImage renderTiled(int width, int height, int window, bool sky, TileList& tiles)
     scene.addTo(display);
     if (!sky) display.removeDrawable(&scene.sky);
 
-    QImage picture(width, height, QImage::Format_RGB32);
+    QImage picture(place.picture.isEmpty() ? QSize(width, height) : place.picture, QImage::Format_RGB32);
     picture.fill(Qt::black);
     struct Recording : OffscreenAction3D {
         TileList* tiles = nullptr;
@@ -80,12 +89,14 @@ QImage renderTiled(int width, int height, int window, bool sky, TileList& tiles)
         }
     };
     QPainter painter(&picture);
+    painter.translate(place.shift);
     auto* action = new Recording;
     action->tiles = &tiles;
-    if (!action->init(&display, &painter, width, height, 0, 0, nullptr)) {
+    if (!action->init(&display, &painter, width, height, place.offset.x(), place.offset.y(), nullptr)) {
         delete action;
         return {};
     }
+    if (place.clipLater) painter.setClipRect(QRect(QPoint(0, 0), picture.size()).translated(-place.shift));
     action->renderTarget = &target.target();
     display.addAction(action);
     display.display();
@@ -123,6 +134,33 @@ TEST(TiledRendering, SixTilesMatchOneFullSizeRendering) {
     const QRgb bottom = tiled.pixel(5, height - 1);
     EXPECT_NEAR(qRed(bottom), 230, 3);
     expectAlike(tiled, full);
+}
+
+// Tiles read from the frame buffer land at the painter's place with what
+// lies beyond the picture cut off, also when the painter was clipped after
+// the set-up (then painted as images).
+TEST(TiledRendering, TilesLandAtTheirPlaceAndCutOffAtThePictureEdge) {
+    const int width = 600, height = 400;
+    const QImage full = renderFull(width, height, true);
+    struct Case {
+        const char* name;
+        bool clipLater;
+    };
+    for (const Case& c : {Case{"straight", false}, Case{"clipped later", true}}) {
+        SCOPED_TRACE(c.name);
+        Placement place;
+        place.offset = QPoint(5, 3);
+        place.shift = QPoint(7, 4);
+        place.picture = QSize(590, 400);  // the right 22 columns and the bottom 7 rows cut off
+        place.clipLater = c.clipLater;
+        TileList tiles;
+        const QImage tiled = renderTiled(width, height, 256, true, tiles, place);
+        EXPECT_EQ(tiles.size(), 6u);
+        expectAlike(tiled.copy(12, 7, 578, 393), full.copy(0, 0, 578, 393));
+        // Nothing above or left of the picture's place.
+        EXPECT_EQ(tiled.pixel(11, 100), qRgb(0, 0, 0));
+        EXPECT_EQ(tiled.pixel(100, 6), qRgb(0, 0, 0));
+    }
 }
 
 TEST(TiledRendering, EveryTileStartsFromClearedBuffers) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -215,29 +216,42 @@ TEST(TileContext, TileArithmeticAndQueryCodes) {
     EXPECT_EQ(tiles.get(TileContext::Columns), 26);  // 80 inner pixels per tile
 }
 
+// A 3D picture takes tiles of the whole window, the 2D map tiles of 1024
+// pixels or the window where it is smaller.
 TEST(OffscreenAction, TileBufferFollowsASmallerWindowAndCountsThePasses) {
-    DispOpenGL display;
-    display.setResolution(800, 600);
+    struct Case {
+        bool map;
+        int windowWidth, windowHeight, width, height;
+        int tileWidth, tileHeight, columns, rows;
+    };
+    const Case cases[] = {{false, 800, 600, 2500, 1200, 800, 600, 4, 2},
+                          {false, 1280, 1024, 2048, 1024, 1280, 1024, 2, 1},
+                          {false, 2500, 1200, 2500, 1200, 2500, 1200, 1, 1},
+                          {true, 800, 600, 2500, 1200, 800, 600, 4, 2},
+                          {true, 2500, 1200, 2500, 1200, 1024, 1024, 3, 2}};
     QImage picture(2500, 1200, QImage::Format_RGB32);
     QPainter painter(&picture);
-    OffscreenAction3D action;
-    ASSERT_TRUE(action.init(&display, &painter, 2500, 1200, 0, 0, nullptr));
-    EXPECT_EQ(action.tileWidth, 800);
-    EXPECT_EQ(action.tileHeight, 600);
-    EXPECT_EQ(action.columns, 4);
-    EXPECT_EQ(action.rows, 2);
-    EXPECT_EQ(action.passCount, 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.map ? "2D " : "3D ") << c.windowWidth << " x " << c.windowHeight);
+        DispOpenGL display;
+        display.setResolution(c.windowWidth, c.windowHeight);
+        std::unique_ptr<OffscreenAction> action;
+        if (c.map)
+            action = std::make_unique<OffscreenAction2D>();
+        else
+            action = std::make_unique<OffscreenAction3D>();
+        ASSERT_TRUE(action->init(&display, &painter, c.width, c.height, 0, 0, nullptr));
+        EXPECT_EQ(action->tileWidth, c.tileWidth);
+        EXPECT_EQ(action->tileHeight, c.tileHeight);
+        EXPECT_EQ(action->columns, c.columns);
+        EXPECT_EQ(action->rows, c.rows);
+        EXPECT_EQ(action->passCount, c.columns * c.rows);
+    }
 
+    DispOpenGL display;
     OffscreenAction3D none;
     EXPECT_FALSE(none.init(&display, nullptr, 10, 10, 0, 0, nullptr));
     EXPECT_EQ(none.passCount, 0);
-
-    DispOpenGL big;
-    big.setResolution(1280, 1024);
-    OffscreenAction3D exact;
-    ASSERT_TRUE(exact.init(&big, &painter, 2048, 1024, 0, 0, nullptr));
-    EXPECT_EQ(exact.columns, 2);
-    EXPECT_EQ(exact.rows, 1);
 }
 
 TEST(OffscreenAction, TilesArePaintedTopRowFirstAtTheirPlace) {

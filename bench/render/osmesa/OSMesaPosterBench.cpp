@@ -7,6 +7,7 @@
 #include <GL/osmesa.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "../BenchScene.h"
@@ -43,6 +44,15 @@ void BM_PosterOSMesa(benchmark::State& state) {
         benchmark::DoNotOptimize(buffer.data());
     }
     state.counters["Mpixel"] = kPosterWidth * kPosterHeight / 1e6;
+    // The poster as a binary PPM, top row first, to set beside the tiled one.
+    if (const char* file = std::getenv("GLIDORA_BENCH_POSTER_PEER"))
+        if (std::FILE* out = std::fopen(file, "wb")) {
+            std::fprintf(out, "P6\n%d %d\n255\n", kPosterWidth, kPosterHeight);
+            for (int y = kPosterHeight - 1; y >= 0; --y)
+                for (int x = 0; x < kPosterWidth; ++x)
+                    std::fwrite(&buffer[(static_cast<size_t>(y) * kPosterWidth + x) * 4], 1, 3, out);
+            std::fclose(out);
+        }
     OSMesaDestroyContext(context);
 }
 BENCHMARK(BM_PosterOSMesa)->Unit(benchmark::kMillisecond)->MinTime(2.0);
