@@ -255,6 +255,9 @@ public:
         FeatureManager* m = FeatureManager::instance();
         m->setDataFolder(test::DemoProduct::instance().folder());
         ok = ok && m->readConfig() && m->openDatabase();
+        // As a product switch does: no loaded feature keeps a design that
+        // the reload frees.
+        m->evictAllCells();
         FeatureDesignManager::instance()->reload();
         for (int t = 1; t <= 19; ++t) m->setStreetTypeVisible(t, true);
         for (const POICategory& c : m->poiCategories().categories)
@@ -267,6 +270,7 @@ public:
         m->setStreetNamesVisible(false);
         m->setCityNamesVisible(false);
         m->closeDatabase();
+        m->evictAllCells();
         m->setDataFolder(QString());
         clearStreetLabels();
     }
