@@ -54,10 +54,10 @@ void checkField(const char (&field)[N]) {
 void checkStreets(const StreetSearchResult* r) {
     if (!r) return;
     for (const auto& item : r->items) {
-        checkField(item->name);
-        checkField(item->houseText);
-        checkField(item->placeName);
-        checkField(item->postcodeText);
+        if (strnlen(item.name, StreetResultItem::kNameSize) >= StreetResultItem::kNameSize) __builtin_trap();
+        checkField(item.houseText);
+        if (strnlen(item.placeName, StreetResultItem::kPlaceSize) >= StreetResultItem::kPlaceSize) __builtin_trap();
+        checkField(item.postcodeText);
     }
 }
 
