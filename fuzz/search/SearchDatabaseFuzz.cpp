@@ -178,8 +178,8 @@ std::vector<std::string> streetRows(SearchEngine& e, const char* street, const c
     checkStreets(r.get());
     std::vector<std::string> rows;
     for (const auto& i : r->items)
-        rows.push_back(std::to_string(i->id) + "|" + i->name + "|" + i->houseText + "|" + i->placeName + "|" +
-                       i->postcodeText + "|" + std::to_string(i->x) + "|" + std::to_string(i->y));
+        rows.push_back(std::to_string(i.id) + "|" + i.name + "|" + i.houseText + "|" + i.placeName + "|" +
+                       i.postcodeText + "|" + std::to_string(i.x) + "|" + std::to_string(i.y));
     return rows;
 }
 
