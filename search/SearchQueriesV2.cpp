@@ -388,6 +388,7 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
             ids.push_back(g.leftArea);
             ids.push_back(g.rightArea);
         }
+        holder->areas.reserve(ids.size());  // one entry per id at most
         areasNamed = side->firstAreas(ids, kRowLimit + 1, [&](int areaId, std::string_view name) {
             holder->addArea(0, areaId, name);
         });

@@ -267,18 +267,6 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
 
 // --- StreetSearchResult -----------------------------------------------------------
 
-void StreetSearchResult::release() {
-    items.clear();
-    clearLists();
-    segmentIds.clear();
-}
-
-StreetResultItem* StreetSearchResult::at(int index) const {
-    if (index < 0 || index >= count())
-        return nullptr;
-    return items[static_cast<std::size_t>(index)].get();
-}
-
 namespace {
 
 // At most size - 1 bytes of the text, up to a NUL byte.
@@ -287,6 +275,43 @@ std::string_view fixedText(std::string_view text, std::size_t size) {
 }
 
 }  // namespace
+
+const char* ResultTexts::add(std::string_view text, std::size_t size) {
+    if (size == 0)
+        return "";
+    text = fixedText(text, size);
+    if (text.size() + 1 > room_) {
+        constexpr std::size_t kBlock = 64 * 1024;
+        room_ = std::max(kBlock, text.size() + 1);
+        blocks_.push_back(std::make_unique<char[]>(room_));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    text.copy(at, text.size());
+    at[text.size()] = '\0';
+    used_ += text.size() + 1;
+    room_ -= text.size() + 1;
+    return at;
+}
+
+void ResultTexts::clear() {
+    blocks_.clear();
+    used_ = room_ = 0;
+}
+
+void StreetSearchResult::release() {
+    items.clear();
+    clearLists();
+    segmentIds.clear();
+    texts_.clear();
+    shapes_.clear();
+}
+
+const StreetResultItem* StreetSearchResult::at(int index) const {
+    if (index < 0 || index >= count())
+        return nullptr;
+    return &items[static_cast<std::size_t>(index)];
+}
 
 void StreetSearchResult::addArea(int adminBndyId, int areaId, const char* name) {
     addArea(adminBndyId, areaId, std::string_view(name ? name : ""));
@@ -308,9 +333,8 @@ void StreetSearchResult::addStreetName(int nameId, const char* name) {
 void StreetSearchResult::addStreetName(int nameId, std::string_view name) {
     if (nameId <= 0)
         return;
-    streetNames.push_back(StreetNameEntry{nameId, std::uint32_t(nameTexts_.size())});
-    nameTexts_.append(fixedText(name, 256));
-    nameTexts_ += '\0';
+    const std::string_view text = fixedText(name, 256);
+    streetNames.push_back(StreetNameEntry{nameId, texts_.add(text, 256), std::uint32_t(text.size())});
 }
 
 void StreetSearchResult::addSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd,
@@ -344,22 +368,20 @@ void StreetSearchResult::setSegmentShape(int segmentId, std::unique_ptr<StreetSh
 
 void StreetSearchResult::addItem(int id, double x, double y, const char* postcodeText, const char* placeLabel,
                                  const char* streetName, const char* houseText, int houseNumber) {
-    auto item = std::make_unique<StreetResultItem>();
-    item->id = id;
-    item->x = x;
-    item->y = y;
-    copyFixedText(item->postcodeText, sizeof item->postcodeText, postcodeText);
-    copyFixedText(item->placeName, sizeof item->placeName, placeLabel);
-    copyFixedText(item->name, sizeof item->name, streetName);
-    copyFixedText(item->houseText, sizeof item->houseText, houseText);
-    item->houseNumber = houseNumber;
-    items.push_back(std::move(item));
+    StreetResultItem& item = items.emplace_back();
+    item.id = id;
+    item.x = x;
+    item.y = y;
+    copyFixedText(item.postcodeText, sizeof item.postcodeText, postcodeText);
+    item.placeName = texts_.add(placeLabel ? placeLabel : "", StreetResultItem::kPlaceSize);
+    item.name = texts_.add(streetName ? streetName : "", StreetResultItem::kNameSize);
+    copyFixedText(item.houseText, sizeof item.houseText, houseText);
+    item.houseNumber = houseNumber;
 }
 
 void StreetSearchResult::clearLists() {
     segments = std::vector<StreetSegment>();
     streetNames = std::vector<StreetNameEntry>();
-    nameTexts_ = std::string();
     areas = std::vector<StreetAreaEntry>();
 }
 
@@ -410,15 +432,24 @@ std::string StreetSearchResult::segmentNameIdList() const {
 
 namespace {
 
-// "%i" or "%i<between>%i" into a text of 64 bytes, without the cost of a
-// format per item.
-void numberText(char (&text)[64], int first, char between = 0, int second = 0) {
-    char* end = std::to_chars(text, text + 30, first).ptr;
+// "%i" or "%i<between>%i" at `at` (room for 23 bytes), without the cost of a
+// format per item; the end of the text.
+char* putNumbers(char* at, int first, char between = 0, int second = 0) {
+    at = std::to_chars(at, at + 11, first).ptr;
     if (between) {
-        *end++ = between;
-        end = std::to_chars(end, text + 62, second).ptr;
+        *at++ = between;
+        at = std::to_chars(at, at + 11, second).ptr;
     }
-    *end = '\0';
+    return at;
+}
+
+// The text from `from` to `end` into a fixed field: at most N - 1 bytes and
+// a terminator.
+template <std::size_t N>
+void putFixed(char (&field)[N], const char* from, const char* end) {
+    const std::size_t n = std::min(std::size_t(end - from), N - 1);
+    std::memcpy(field, from, n);
+    field[n] = '\0';
 }
 
 }  // namespace
@@ -430,7 +461,8 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
         radiusFilter(*parameters, centre, radius);
     const CoordManager* coords = CoordManager::instance();
     char text[64];
-    // The first area and the first name of each id.
+    // The first area and the first name of each id; their texts as the items
+    // show them, copied once per entry where an item needs it.
     IntIndex areaAt, streetAt;
     areaAt.reserve(areas.size());
     streetAt.reserve(streetNames.size());
@@ -438,9 +470,26 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
         areaAt.insert(areas[i].areaId, std::uint32_t(i));
     for (std::size_t i = 0; i < streetNames.size(); ++i)
         streetAt.insert(streetNames[i].nameId, std::uint32_t(i));
+    std::vector<const char*> placeText(areas.size(), nullptr), nameText(streetNames.size(), nullptr);
+    auto placeOf = [&](std::size_t i) {
+        if (!placeText[i])
+            placeText[i] = texts_.add(areas[i].name, StreetResultItem::kPlaceSize);
+        return placeText[i];
+    };
+    auto nameOf = [&](std::size_t i) {
+        // A name of the entry's full length loses its last byte in the item.
+        const StreetNameEntry& n = streetNames[i];
+        if (!nameText[i])
+            nameText[i] = n.size < StreetResultItem::kNameSize
+                              ? n.text
+                              : texts_.add(std::string_view(n.text, n.size), StreetResultItem::kNameSize);
+        return nameText[i];
+    };
 
+    int lastNameId = 0;  // never a street name's id
+    const char* lastName = "";
     items.reserve(items.size() + segments.size());
-    for (const StreetSegment* seg = segments.data(); seg != segments.data() + segments.size(); ++seg) {
+    for (StreetSegment* seg = segments.data(); seg != segments.data() + segments.size(); ++seg) {
         if (parameters && parameters->mode == 3 && distanceTo(centre, seg->x, seg->y) > radius)
             continue;
         if (parameters && parameters->mode == 2 && !parameters->area.contains(P2D(seg->x, seg->y)))
@@ -468,11 +517,11 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
                 continue;
         }
 
-        auto item = std::make_unique<StreetResultItem>();
-        item->id = seg->id;
-        item->houseNumber = a;
-        item->x = seg->x;
-        item->y = seg->y;
+        StreetResultItem& item = items.emplace_back();
+        item.id = seg->id;
+        item.houseNumber = a;
+        item.x = seg->x;
+        item.y = seg->y;
 
         bool placed = false;
         if (a >= 0 && seg->shape && seg->shape->pointCount() > 1 && seg->shape->length() > 0.0) {
@@ -502,44 +551,41 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
                 const P2D q(at.x + side.x * 10.0, at.y + side.y * 10.0);
                 const P2D geo = coords->convert2DToGeo(q.x, q.y, true);
                 if (geo.x != 0.0 && geo.y != 0.0) {
-                    item->x = geo.x;
-                    item->y = geo.y;
-                    numberText(text, a);
-                    copyFixedText(item->houseText, sizeof item->houseText, text);
+                    item.x = geo.x;
+                    item.y = geo.y;
+                    putFixed(item.houseText, text, putNumbers(text, a));
                     placed = true;
                 }
             }
         }
         if (!placed) {
-            std::string house;
-            if (seg->leftStartNumber > 0 && seg->leftEndNumber > 0) {
-                numberText(text, seg->leftStartNumber, '-', seg->leftEndNumber);
-                house = text;
-            }
+            // "left range", "right range" or "left range/right range".
+            char* end = text;
+            if (seg->leftStartNumber > 0 && seg->leftEndNumber > 0)
+                end = putNumbers(end, seg->leftStartNumber, '-', seg->leftEndNumber);
             if (seg->rightStartNumber > 0 && seg->rightEndNumber > 0) {
-                numberText(text, seg->rightStartNumber, '-', seg->rightEndNumber);
-                house = house.empty() ? std::string(text) : house + "/" + text;
+                if (end != text)
+                    *end++ = '/';
+                end = putNumbers(end, seg->rightStartNumber, '-', seg->rightEndNumber);
             }
-            copyFixedText(item->houseText, sizeof item->houseText, house.c_str());
+            putFixed(item.houseText, text, end);
         }
         if (const long long at = areaAt.find(seg->leftArea); at >= 0)
-            copyFixedText(item->placeName, sizeof item->placeName, areas[std::size_t(at)].name);
-        if (const long long at = streetAt.find(seg->nameId); at >= 0) {
-            // The texts follow each other, each with a NUL after it.
-            const std::size_t i = std::size_t(at), from = streetNames[i].textAt;
-            const std::size_t to = i + 1 < streetNames.size() ? streetNames[i + 1].textAt - 1 : nameTexts_.size() - 1;
-            const std::size_t n = std::min(to - from, sizeof item->name - 1);
-            std::memcpy(item->name, nameTexts_.data() + from, n);
-            item->name[n] = '\0';
+            item.placeName = placeOf(std::size_t(at));
+        // Segments of one name mostly follow each other.
+        if (seg->nameId != lastNameId) {
+            lastNameId = seg->nameId;
+            const long long at = streetAt.find(seg->nameId);
+            lastName = at >= 0 ? nameOf(std::size_t(at)) : "";
         }
-        if (seg->leftPostalCode == seg->rightPostalCode)
-            numberText(text, seg->leftPostalCode);
-        else
-            numberText(text, seg->leftPostalCode, '/', seg->rightPostalCode);
-        copyFixedText(item->postcodeText, sizeof item->postcodeText, text);
+        item.name = lastName;
+        putFixed(item.postcodeText, text,
+                 seg->leftPostalCode == seg->rightPostalCode
+                     ? putNumbers(text, seg->leftPostalCode)
+                     : putNumbers(text, seg->leftPostalCode, '/', seg->rightPostalCode));
+        // Each segment gives one item at most: its shape moves to the item.
         if (seg->shape)
-            item->shape = *seg->shape;
-        items.push_back(std::move(item));
+            item.shape = shapes_.emplace_back(std::move(seg->shape)).get();
     }
     clearLists();
 }

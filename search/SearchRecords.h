@@ -176,16 +176,33 @@ public:
 
 // --- Streets and addresses ------------------------------------------------------
 
+// The texts of a street result, each with a NUL after it, in blocks that
+// stay where they are: the items point into them.
+class ResultTexts {
+public:
+    // A copy of text up to a NUL byte, at most size - 1 bytes.
+    const char* add(std::string_view text, std::size_t size);
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0, room_ = 0;
+};
+
+// The name and place texts are kept by the holder (StreetSearchResult) and
+// live as long as it; each is at most the field's size less one byte.
 struct StreetResultItem {
+    static constexpr std::size_t kNameSize = 255, kPlaceSize = 80;
+
     int id = 0;
-    char name[255] = {};
+    const char* name = "";
     char houseText[20] = {};
-    char placeName[80] = {};
+    const char* placeName = "";
     char postcodeText[15] = {};
     int houseNumber = 0;
     double x = 0.0;
     double y = 0.0;
-    StreetShape shape;
+    const StreetShape* shape = nullptr;  // kept by the holder; null: none
 };
 
 struct StreetSegment {
@@ -215,7 +232,8 @@ struct StreetAreaEntry {
 // A street name: its text (at most 255 bytes) is kept by the holder.
 struct StreetNameEntry {
     int nameId = 0;
-    std::uint32_t textAt = 0;
+    const char* text = "";
+    std::uint32_t size = 0;
 };
 
 class StreetSearchResult {
@@ -226,12 +244,12 @@ public:
 
     void release();
     int count() const { return static_cast<int>(items.size()); }
-    StreetResultItem* at(int index) const;
+    const StreetResultItem* at(int index) const;
     void addArea(int adminBndyId, int areaId, const char* name);
     void addArea(int adminBndyId, int areaId, std::string_view name);  // up to a NUL byte
     void addStreetName(int nameId, const char* name);
     void addStreetName(int nameId, std::string_view name);  // up to a NUL byte
-    const char* streetNameText(const StreetNameEntry& entry) const { return nameTexts_.data() + entry.textAt; }
+    const char* streetNameText(const StreetNameEntry& entry) const { return entry.text; }
     void addSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd, int leftArea,
                     int rightArea, double x, double y, int leftPostalCode, int rightPostalCode, int flags);
     void setSegmentShape(int segmentId, std::unique_ptr<StreetShape> shape);
@@ -250,12 +268,13 @@ public:
 
     int elapsedMs = 0;
     IntIndex segmentIds;  // segment id: index in segments
-    std::vector<std::unique_ptr<StreetResultItem>> items;
+    std::vector<StreetResultItem> items;
     std::vector<StreetSegment> segments;
     std::vector<StreetAreaEntry> areas;
     std::vector<StreetNameEntry> streetNames;
     bool aborted = false;
 
 private:
-    std::string nameTexts_;  // the street names' texts, each with a NUL after it
+    ResultTexts texts_;  // the street names' and the items' texts
+    std::vector<std::unique_ptr<StreetShape>> shapes_;  // the items' shapes
 };

@@ -54,10 +54,10 @@ void checkField(const char (&field)[N]) {
 void checkStreets(const StreetSearchResult* r) {
     if (!r) return;
     for (const auto& item : r->items) {
-        checkField(item->name);
-        checkField(item->houseText);
-        checkField(item->placeName);
-        checkField(item->postcodeText);
+        if (strnlen(item.name, StreetResultItem::kNameSize) >= StreetResultItem::kNameSize) __builtin_trap();
+        checkField(item.houseText);
+        if (strnlen(item.placeName, StreetResultItem::kPlaceSize) >= StreetResultItem::kPlaceSize) __builtin_trap();
+        checkField(item.postcodeText);
     }
 }
 
@@ -178,8 +178,8 @@ std::vector<std::string> streetRows(SearchEngine& e, const char* street, const c
     checkStreets(r.get());
     std::vector<std::string> rows;
     for (const auto& i : r->items)
-        rows.push_back(std::to_string(i->id) + "|" + i->name + "|" + i->houseText + "|" + i->placeName + "|" +
-                       i->postcodeText + "|" + std::to_string(i->x) + "|" + std::to_string(i->y));
+        rows.push_back(std::to_string(i.id) + "|" + i.name + "|" + i.houseText + "|" + i.placeName + "|" +
+                       i.postcodeText + "|" + std::to_string(i.x) + "|" + std::to_string(i.y));
     return rows;
 }
 

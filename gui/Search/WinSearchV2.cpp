@@ -308,14 +308,14 @@ bool WinSearchV2::collect() {
             for (const auto& item : result->items) {
                 auto* row = new TreeWidgetItemSearchResult(lvSearchResult);
                 row->type = TreeWidgetItemSearchResult::Street;
-                row->id = item->id;
-                row->houseNumber = item->houseNumber;
-                row->x = item->x;
-                row->y = item->y;
-                row->setText(0, QString::fromLatin1(item->name));
-                row->setText(1, QString::fromLatin1(item->houseText));
-                row->setText(2, searchpanel::postcodeText(QString::fromLatin1(item->postcodeText)));
-                row->setText(3, QString::fromLatin1(item->placeName));
+                row->id = item.id;
+                row->houseNumber = item.houseNumber;
+                row->x = item.x;
+                row->y = item.y;
+                row->setText(0, QString::fromLatin1(item.name));
+                row->setText(1, QString::fromLatin1(item.houseText));
+                row->setText(2, searchpanel::postcodeText(QString::fromLatin1(item.postcodeText)));
+                row->setText(3, QString::fromLatin1(item.placeName));
             }
             lvSearchResult->sortByColumn(0, Qt::AscendingOrder);
         } else {

@@ -485,17 +485,17 @@ bool WinSearchV5::collect(int type, unsigned id) {
             for (const auto& item : result->items) {
                 auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
                 row->kind = TreeWidgetItemSearchResultV5::Street;
-                row->id = item->id;
-                row->houseNumber = item->houseNumber;
-                row->x = item->x;
-                row->y = item->y;
-                row->shape = item->shape;
-                QString street = QString::fromLatin1(item->name);
-                const QString house = QString::fromLatin1(item->houseText);
+                row->id = item.id;
+                row->houseNumber = item.houseNumber;
+                row->x = item.x;
+                row->y = item.y;
+                if (item.shape) row->shape = *item.shape;
+                QString street = QString::fromLatin1(item.name);
+                const QString house = QString::fromLatin1(item.houseText);
                 if (!house.isEmpty()) street += QLatin1Char(' ') + house;
                 row->setText(0, street);
-                row->setText(1, searchpanel::postcodeText(QString::fromLatin1(item->postcodeText)) +
-                                    QLatin1Char(' ') + QString::fromLatin1(item->placeName));
+                row->setText(1, searchpanel::postcodeText(QString::fromLatin1(item.postcodeText)) +
+                                    QLatin1Char(' ') + QString::fromLatin1(item.placeName));
             }
             finishList(result->count());
             return true;

@@ -179,8 +179,8 @@ protected:
         std::vector<std::string> rows;
         if (!r) return {"no result"};
         for (const auto& i : r->items)
-            rows.push_back(std::to_string(i->id) + "|" + i->name + "|" + i->houseText + "|" + i->placeName + "|" +
-                           i->postcodeText + "|" + std::to_string(i->x) + "|" + std::to_string(i->y));
+            rows.push_back(std::to_string(i.id) + "|" + i.name + "|" + i.houseText + "|" + i.placeName + "|" +
+                           i.postcodeText + "|" + std::to_string(i.x) + "|" + std::to_string(i.y));
         return rows;
     }
     static bool hasName(const std::vector<std::string>& rows, const std::string& name) {

@@ -423,7 +423,8 @@ TEST_F(SearchV2, StreetSearchPlacesTheHouseNumber) {
     EXPECT_STREQ(r->at(0)->houseText, "7");
     EXPECT_STREQ(r->at(0)->placeName, "Glidorf");
     EXPECT_STREQ(r->at(0)->postcodeText, "12345");
-    EXPECT_GT(r->at(0)->shape.pointCount(), 1);
+    ASSERT_TRUE(r->at(0)->shape);
+    EXPECT_GT(r->at(0)->shape->pointCount(), 1);
 
     // Without a number: the ranges at the segment's position.
     r = streets("", "Kirchgasse", "");

@@ -206,11 +206,11 @@ TEST_F(SearchV6, StreetSearchesFindAddresses) {
     ASSERT_TRUE(inCity);
     std::vector<std::string> houses;
     for (const auto& item : inCity->items) {
-        houses.push_back(item->houseText);
-        EXPECT_STREQ(item->name, "Hauptstra\xDF" "e");
-        EXPECT_STREQ(item->postcodeText, "12346");
-        EXPECT_STREQ(item->placeName, "Glidorf (Deutschland) am Glidbach");
-        EXPECT_EQ(item->houseNumber, 12);
+        houses.push_back(item.houseText);
+        EXPECT_STREQ(item.name, "Hauptstra\xDF" "e");
+        EXPECT_STREQ(item.postcodeText, "12346");
+        EXPECT_STREQ(item.placeName, "Glidorf (Deutschland) am Glidbach");
+        EXPECT_EQ(item.houseNumber, 12);
     }
     EXPECT_EQ(sorted(houses), (std::vector<std::string>{" 12", " 12 a"}));
     EXPECT_TRUE(inCity->streetNames.empty());
@@ -223,7 +223,7 @@ TEST_F(SearchV6, StreetSearchesFindAddresses) {
     });
     ASSERT_TRUE(any);
     std::vector<std::string> codes;
-    for (const auto& item : any->items) codes.push_back(std::string(item->houseText) + "|" + item->postcodeText);
+    for (const auto& item : any->items) codes.push_back(std::string(item.houseText) + "|" + item.postcodeText);
     EXPECT_EQ(sorted(codes), (std::vector<std::string>{"  3|12345", "  3|12346"}));
 
     // The plain street search: no country; Kleinöd's postcode padded.

@@ -69,7 +69,8 @@ TEST_F(StreetItems, EvenNumberLiesOnTheRightSideAtItsShare) {
     EXPECT_STREQ(item->placeName, "Musterstadt");
     EXPECT_STREQ(item->postcodeText, "12345");
     EXPECT_EQ(item->houseNumber, 6);
-    EXPECT_EQ(item->shape.pointCount(), 2);
+    ASSERT_TRUE(item->shape);
+    EXPECT_EQ(item->shape->pointCount(), 2);
     EXPECT_TRUE(r.segments.empty());
     EXPECT_TRUE(r.streetNames.empty());
 }
@@ -103,6 +104,37 @@ TEST_F(StreetItems, NoNumberGivesRangesAtTheSegment) {
     EXPECT_STREQ(r.at(1)->houseText, "4-8");
     EXPECT_STREQ(r.at(1)->postcodeText, "12345/12346");
     EXPECT_EQ(r.at(2), nullptr);
+}
+
+// The items read their names after the lists are dropped: many names (more
+// text than one block of the holder) keep their texts, items of one name or
+// area share it, and a street name of 255 bytes shows its first 254.
+TEST(SearchRecords, ItemTextsOutliveTheLists) {
+    StreetSearchResult r;
+    const std::string full(255, 'x');
+    r.addStreetName(2, full.c_str());
+    r.addSegment(1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const int n = 3000;
+    auto nameOf = [](int i) { return "Weg " + std::to_string(i) + std::string(90, char('a' + i % 26)); };
+    for (int i = 0; i < n; ++i) {
+        r.addStreetName(10 + i, nameOf(i).c_str());
+        r.addArea(0, 50 + i % 3, ("Ort " + std::to_string(i % 3)).c_str());
+        r.addSegment(100 + 2 * i, 10 + i, 0, 0, 0, 0, 50 + i % 3, 0, 0, 0, 1, 1, 0);
+        r.addSegment(101 + 2 * i, 10 + i, 0, 0, 0, 0, 50 + i % 3, 0, 0, 0, 1, 1, 0);
+    }
+    r.buildItems(-1, nullptr);
+    ASSERT_EQ(r.count(), 1 + 2 * n);
+    EXPECT_TRUE(r.streetNames.empty() && r.areas.empty());
+    EXPECT_EQ(std::string(r.at(0)->name), full.substr(0, 254));
+    for (int i = 0; i < n; ++i) {
+        const StreetResultItem* a = r.at(1 + 2 * i);
+        const StreetResultItem* b = r.at(2 + 2 * i);
+        ASSERT_EQ(a->name, nameOf(i)) << i;
+        EXPECT_EQ(a->placeName, "Ort " + std::to_string(i % 3)) << i;
+        EXPECT_EQ(a->name, b->name);
+        EXPECT_EQ(a->placeName, b->placeName);
+        EXPECT_EQ(a->shape, nullptr);
+    }
 }
 
 TEST(SearchRecords, SegmentListsAndSideCodes) {
