@@ -398,8 +398,8 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
                               rangeCondition(std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
     const std::string streets = std::string(kStreetNameStatement) + kStreetCondition;
     // The segments and areas by row: a walk over the table, checked below.
-    const std::string segments = std::string(kSegmentColumns) + ", VecData IS NOT NULL FROM FeatureStreet";
-    const std::string areas = "SELECT AreaID, Name FROM AdminBndy";
+    const std::string segments = std::string(kSegmentColumns) + "FROM FeatureStreet";
+    const std::string areas = "SELECT AreaID, Name, AdminBndyID FROM AdminBndy";
     const bool segmentsWalked = planSteps(db, segments) == std::vector<std::string>{"SCAN FeatureStreet"};
     const bool areasWalked = planSteps(db, areas) == std::vector<std::string>{"SCAN AdminBndy"};
 
@@ -425,15 +425,19 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
     std::vector<std::function<void()>> readers;
     std::promise<void> namedRead;
     std::future<void> namedDone = namedRead.get_future();
+    // The rows as read; kept column by column once all are read.
+    std::vector<Place> namedRows, codedRows;
+    std::vector<Segment> segmentsRead;
+    std::vector<int> areaRowIds;  // the AdminBndyID of each area row read
     readers.emplace_back([&] {
         x.hasNamed_ = readAll(file, named, &all, stop, [&](sqlite3_stmt* s) {
-            if (x.named_.size() >= most) return false;
-            x.named_.push_back(place(s));
+            if (namedRows.size() >= most) return false;
+            namedRows.push_back(place(s));
             x.namedTexts_.add(columnText(s, 1));
             return true;
         });
-        if (!x.hasNamed_) x.named_ = {}, x.namedTexts_ = {};
-        x.named_.shrink_to_fit();
+        if (!x.hasNamed_) namedRows = {}, x.namedTexts_ = {};
+        namedRows.shrink_to_fit();
         x.namedTexts_.shrink();
         // From here on the rows are only read: shared with the postcodes.
         namedRead.set_value();
@@ -441,29 +445,34 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
     });
     readers.emplace_back([&] {
         x.hasCoded_ = readAll(file, coded, nullptr, stop, [&](sqlite3_stmt* s) {
-            if (x.coded_.size() >= most) return false;
+            if (codedRows.size() >= most) return false;
             // A postcode that is no whole number of the engine's range is
             // left to the statement.
             if (!wholeInt(s, 3)) return false;
-            x.codeOrder_.emplace_back(sqlite3_column_int(s, 3), std::uint32_t(x.coded_.size()));
-            x.coded_.push_back(place(s));
+            codedRows.push_back(place(s));
             x.codedTexts_.add(columnText(s, 1));
             return true;
         });
-        if (!x.hasCoded_) x.coded_ = {}, x.codedTexts_ = {}, x.codeOrder_ = {};
-        std::sort(x.codeOrder_.begin(), x.codeOrder_.end());
+        if (!x.hasCoded_) codedRows = {}, x.codedTexts_ = {};
+        x.codeOrder_.resize(codedRows.size());
+        for (std::uint32_t r = 0; r < x.codeOrder_.size(); ++r) x.codeOrder_[r] = r;
+        std::stable_sort(x.codeOrder_.begin(), x.codeOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return codedRows[a].postcode < codedRows[b].postcode;
+        });
         namedDone.wait();
-        x.shareCodedRows();
+        x.shareCodedRows(namedRows, codedRows);
     });
     readers.emplace_back([&] {
+        std::vector<int> ids;
         x.hasStreets_ = readAll(file, streets, &all, stop, [&](sqlite3_stmt* s) {
-            if (x.nameIds_.size() >= most) return false;
-            x.nameIds_.push_back(sqlite3_column_int(s, 0));
+            if (ids.size() >= most) return false;
+            ids.push_back(sqlite3_column_int(s, 0));
             x.streetTexts_.add(columnText(s, 1));
             return true;
         });
-        if (!x.hasStreets_) x.nameIds_ = {}, x.streetTexts_ = {};
-        x.nameIds_.shrink_to_fit();
+        if (!x.hasStreets_) ids = {}, x.streetTexts_ = {};
+        x.nameIds_.assign(ids.size(), [&](std::size_t i) { return ids[i]; });
+        ids = {};
         x.streetTexts_.shrink();
         x.streetTexts_.sort();
     });
@@ -473,7 +482,7 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
             if (!x.segmentOrder_.known()) return;
             // Rows whose name id is no whole number are in no list of ids.
             x.hasSegments_ = readAll(file, segments, nullptr, stop, [&](sqlite3_stmt* s) {
-                if (x.segments_.size() >= most) return false;
+                if (segmentsRead.size() >= most) return false;
                 if (!wholeInt(s, 1)) return true;
                 Segment g;
                 g.id = sqlite3_column_int(s, 0);
@@ -489,26 +498,20 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
                 g.leftPostalCode = sqlite3_column_int(s, 10);
                 g.rightPostalCode = sqlite3_column_int(s, 11);
                 g.flags = int(sqlite3_column_int64(s, 12));
-                g.shaped = sqlite3_column_int(s, 13) != 0;
-                x.segments_.push_back(g);
+                segmentsRead.push_back(g);
                 return true;
             });
             if (!x.hasSegments_) {
-                x.segments_ = {};
+                segmentsRead = {};
                 return;
             }
-            x.segments_.shrink_to_fit();
-            x.byName_.resize(x.segments_.size());
+            x.byName_.resize(segmentsRead.size());
             for (std::uint32_t i = 0; i < x.byName_.size(); ++i) x.byName_[i] = i;
             std::stable_sort(x.byName_.begin(), x.byName_.end(), [&](std::uint32_t a, std::uint32_t b) {
-                    return x.segments_[a].nameId < x.segments_[b].nameId;
-                });
-            x.nameByRow_.resize(x.segments_.size());
-            x.nameByName_.resize(x.segments_.size());
-            for (std::size_t i = 0; i < x.segments_.size(); ++i) {
-                x.nameByRow_[i] = x.segments_[i].nameId;
-                x.nameByName_[i] = x.segments_[x.byName_[i]].nameId;
-            }
+                return segmentsRead[a].nameId < segmentsRead[b].nameId;
+            });
+            x.segments_.assign(segmentsRead);
+            segmentsRead = {};
         });
     if (areasWalked)
         readers.emplace_back([&] {
@@ -517,16 +520,17 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
             x.hasAreas_ = readAll(file, areas, nullptr, stop, [&](sqlite3_stmt* s) {
                 if (x.areaAt_.size() >= most) return false;
                 if (!wholeInt(s, 0)) return true;
-                x.areaByRow_.push_back(sqlite3_column_int(s, 0));
                 x.areaAt_.push_back({sqlite3_column_int(s, 0), x.areaTexts_.size(), 1});
                 x.areaTexts_.add(columnText(s, 1));
+                areaRowIds.push_back(sqlite3_column_int(s, 2));
                 return true;
             });
             if (!x.hasAreas_) {
-                x.areaAt_ = {}, x.areaTexts_ = {}, x.areaByRow_ = {};
+                x.areaAt_ = {}, x.areaTexts_ = {}, areaRowIds = {};
                 return;
             }
-            x.areaByRow_.shrink_to_fit();
+            // Entry i of areaAt_ is row i as yet.
+            x.areaByRow_.assign(x.areaAt_.size(), [&](std::size_t i) { return x.areaAt_[i].areaId; });
             // The first row of each area id and the number of its rows.
             std::stable_sort(x.areaAt_.begin(), x.areaAt_.end(),
                              [](const AreaName& a, const AreaName& b) { return a.areaId < b.areaId; });
@@ -539,7 +543,6 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
             }
             x.areaAt_.resize(to);
             x.areaAt_.shrink_to_fit();
-            x.areaTexts_.shrink();
         });
     if (rows < 50000) {
         for (const auto& read : readers) read();
@@ -548,6 +551,12 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
         for (const auto& read : readers) threads.emplace_back(read);
         for (std::thread& t : threads) t.join();
     }
+    // The area names the place rows hold too are kept there.
+    x.shareAreaNames(namedRows, areaRowIds);
+    areaRowIds = {};
+    x.named_.assign(namedRows);
+    x.coded_.assign(codedRows);
+    namedRows = {}, codedRows = {};
     // What the readers' threads sorted with goes back to the system.
     malloc_trim(0);
     if (stop && stop->load()) return nullptr;
@@ -571,28 +580,28 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
     return index;
 }
 
-void AreaSideIndex::shareCodedRows() {
+void AreaSideIndex::shareCodedRows(const std::vector<Place>& named, std::vector<Place>& coded) {
     // Most rows of the postcode statement are rows of the name statement:
     // those are kept once.
-    const std::uint32_t shared = std::uint32_t(named_.size());
+    const std::uint32_t shared = std::uint32_t(named.size());
     std::vector<std::uint32_t> byId(shared);
     for (std::uint32_t r = 0; r < shared; ++r) byId[r] = r;
     auto idOf = [&](const Place& p) { return std::make_pair(p.id, p.postcode); };
     std::sort(byId.begin(), byId.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return idOf(named_[a]) < idOf(named_[b]); });
+              [&](std::uint32_t a, std::uint32_t b) { return idOf(named[a]) < idOf(named[b]); });
     std::vector<Place> own;
     TextPool ownTexts;
-    codedRef_.resize(coded_.size());
-    for (std::uint32_t c = 0; c < coded_.size(); ++c) {
-        const Place& p = coded_[c];
+    codedRef_.resize(coded.size());
+    for (std::uint32_t c = 0; c < coded.size(); ++c) {
+        const Place& p = coded[c];
         const std::string_view text = codedTexts_.text(c);
         auto at = std::partition_point(byId.begin(), byId.end(),
-                                       [&](std::uint32_t r) { return idOf(named_[r]) < idOf(p); });
-        for (; at != byId.end() && idOf(named_[*at]) == idOf(p); ++at) {
-            const Place& n = named_[*at];
+                                       [&](std::uint32_t r) { return idOf(named[r]) < idOf(p); });
+        for (; at != byId.end() && idOf(named[*at]) == idOf(p); ++at) {
+            const Place& n = named[*at];
             if (n.typ == p.typ && n.x == p.x && n.y == p.y && namedTexts_.text(*at) == text) break;
         }
-        if (at != byId.end() && idOf(named_[*at]) == idOf(p)) {
+        if (at != byId.end() && idOf(named[*at]) == idOf(p)) {
             codedRef_[c] = *at;
         } else {
             codedRef_[c] = shared + std::uint32_t(own.size());
@@ -602,8 +611,103 @@ void AreaSideIndex::shareCodedRows() {
     }
     own.shrink_to_fit();
     ownTexts.shrink();
-    coded_ = std::move(own);
+    coded = std::move(own);
     codedTexts_ = std::move(ownTexts);
+}
+
+void AreaSideIndex::shareAreaNames(const std::vector<Place>& named, const std::vector<int>& rowIds) {
+    // The place rows by AdminBndyID, where their ids span little more than
+    // their number; an area whose first row is one of them with the same
+    // name takes the place row's text.
+    std::vector<std::uint32_t> rankOf;
+    long long low = 0;
+    if (!named.empty()) {
+        const auto [lowest, highest] = std::minmax_element(
+            named.begin(), named.end(), [](const Place& a, const Place& b) { return a.id < b.id; });
+        low = lowest->id;
+        const long long span = (long long)highest->id - low + 1;
+        if (span <= 4 * (long long)named.size() + 1024) {
+            rankOf.assign(std::size_t(span), kOwnText);
+            for (std::uint32_t r = std::uint32_t(named.size()); r-- > 0;)
+                rankOf[std::size_t((long long)named[r].id - low)] = r;
+        }
+    }
+    TextPool own;
+    for (AreaName& a : areaAt_) {
+        const std::string_view text = areaTexts_.text(a.text);
+        const long long at = (long long)rowIds[a.text] - low;
+        const std::uint32_t r = at >= 0 && at < (long long)rankOf.size() ? rankOf[std::size_t(at)] : kOwnText;
+        if (r != kOwnText && namedTexts_.text(r) == text) {
+            a.text = r;
+        } else {
+            a.text = kOwnText | own.size();
+            own.add(text);
+        }
+    }
+    own.shrink();
+    areaTexts_ = std::move(own);
+}
+
+void AreaSideIndex::PlaceRows::assign(const std::vector<Place>& rows) {
+    id_.assign(rows.size(), [&](std::size_t i) { return rows[i].id; });
+    typ_.assign(rows.size(), [&](std::size_t i) { return rows[i].typ; });
+    postcode_.assign(rows.size(), [&](std::size_t i) { return rows[i].postcode; });
+    x_.resize(rows.size());
+    y_.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) x_[i] = rows[i].x, y_[i] = rows[i].y;
+}
+
+std::size_t AreaSideIndex::PlaceRows::bytes() const {
+    return id_.bytes() + typ_.bytes() + postcode_.bytes() + (x_.capacity() + y_.capacity()) * sizeof(float);
+}
+
+void AreaSideIndex::SegmentRows::assign(const std::vector<Segment>& rows) {
+    const std::size_t n = rows.size();
+    // Every value is an int: each column fits in 32 bits.
+    id_.assign(n, [&](std::size_t i) { return rows[i].id; });
+    nameId_.assign(n, [&](std::size_t i) { return rows[i].nameId; });
+    leftStart_.assign(n, [&](std::size_t i) { return rows[i].leftStart; });
+    leftEnd_.assign(n, [&](std::size_t i) { return rows[i].leftEnd; });
+    rightStart_.assign(n, [&](std::size_t i) { return rows[i].rightStart; });
+    rightEnd_.assign(n, [&](std::size_t i) { return rows[i].rightEnd; });
+    leftArea_.assign(n, [&](std::size_t i) { return rows[i].leftArea; });
+    rightArea_.assign(n, [&](std::size_t i) { return rows[i].rightArea; });
+    leftPostalCode_.assign(n, [&](std::size_t i) { return rows[i].leftPostalCode; });
+    rightPostalCode_.assign(n, [&](std::size_t i) { return rows[i].rightPostalCode; });
+    flags_.assign(n, [&](std::size_t i) { return rows[i].flags; });
+    x_.resize(n);
+    y_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) x_[i] = rows[i].x, y_[i] = rows[i].y;
+}
+
+AreaSideIndex::Segment AreaSideIndex::SegmentRows::operator[](std::size_t i) const {
+    Segment g;
+    g.x = x_[i], g.y = y_[i];
+    g.id = int(id_[i]), g.nameId = int(nameId_[i]);
+    g.leftStart = int(leftStart_[i]), g.leftEnd = int(leftEnd_[i]);
+    g.rightStart = int(rightStart_[i]), g.rightEnd = int(rightEnd_[i]);
+    g.leftArea = int(leftArea_[i]), g.rightArea = int(rightArea_[i]);
+    g.leftPostalCode = int(leftPostalCode_[i]), g.rightPostalCode = int(rightPostalCode_[i]);
+    g.flags = int(flags_[i]);
+    return g;
+}
+
+std::size_t AreaSideIndex::SegmentRows::bytes() const {
+    std::size_t n = (x_.capacity() + y_.capacity()) * sizeof(double);
+    for (const PackedInts* c : {&id_, &nameId_, &leftStart_, &leftEnd_, &rightStart_, &rightEnd_, &leftArea_,
+                                &rightArea_, &leftPostalCode_, &rightPostalCode_, &flags_})
+        n += c->bytes();
+    return n;
+}
+
+AreaSideIndex::Place AreaSideIndex::codedRow(std::uint32_t rank, std::string_view* name) const {
+    const std::uint32_t at = codedRef_[rank], shared = std::uint32_t(named_.size());
+    if (at < shared) {
+        if (name) *name = namedTexts_.text(at);
+        return named_[at];
+    }
+    if (name) *name = codedTexts_.text(at - shared);
+    return coded_[at - shared];
 }
 
 bool AreaSideIndex::placesNamed(const std::string& word, const std::string& pattern, std::size_t limit,
@@ -617,16 +721,15 @@ bool AreaSideIndex::placesNamed(const std::string& word, const std::string& patt
 bool AreaSideIndex::placesInRange(int low, int high, std::size_t limit, const PlaceRow& row) const {
     if (!hasCoded_ || planOf(std::string(kPlaceStatement) + rangeCondition(low, high), nullptr) != codedPlan_)
         return false;
-    const auto lo = std::lower_bound(codeOrder_.begin(), codeOrder_.end(), std::make_pair(low, std::uint32_t(0)));
-    const auto hi = std::upper_bound(lo, codeOrder_.end(),
-                                     std::make_pair(high, std::numeric_limits<std::uint32_t>::max()));
-    const std::uint32_t shared = std::uint32_t(named_.size());
-    inRankOrder(lo, hi, codedRef_.size(), limit, [](const std::pair<int, std::uint32_t>& c) { return c.second; },
-                [&](std::uint32_t r) {
-                    const std::uint32_t at = codedRef_[r];
-                    return at < shared ? row(named_[at], namedTexts_.text(at))
-                                       : row(coded_[at - shared], codedTexts_.text(at - shared));
-                });
+    auto postcode = [&](std::uint32_t r) { return codedRow(r, nullptr).postcode; };
+    const auto lo = std::partition_point(codeOrder_.begin(), codeOrder_.end(),
+                                         [&](std::uint32_t r) { return postcode(r) < low; });
+    const auto hi = std::partition_point(lo, codeOrder_.end(), [&](std::uint32_t r) { return postcode(r) <= high; });
+    inRankOrder(lo, hi, codedRef_.size(), limit, [](std::uint32_t r) { return r; }, [&](std::uint32_t r) {
+        std::string_view name;
+        const Place p = codedRow(r, &name);
+        return row(p, name);
+    });
     return true;
 }
 
@@ -635,7 +738,7 @@ bool AreaSideIndex::streetNames(const std::string& word, const std::string& patt
     if (!hasStreets_ || planOf(std::string(kStreetNameStatement) + kStreetCondition, &pattern) != streetPlan_)
         return false;
     streetTexts_.withPrefix(likeKey(word), limit,
-                            [&](std::uint32_t r) { return row(nameIds_[r], streetTexts_.text(r)); });
+                            [&](std::uint32_t r) { return row(int(nameIds_[r]), streetTexts_.text(r)); });
     return true;
 }
 
@@ -715,18 +818,18 @@ bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t l
     const SegmentOrder order = segmentOrder_(nameIds.size());
     if (order == SegmentOrder::None) return false;
     if (order == SegmentOrder::ByName) {
-        auto at = nameByName_.begin();
+        auto at = byName_.begin();
+        auto nameOf = [&](std::uint32_t r) { return segments_.nameId(r); };
         for (int id : ids) {
-            at = firstFrom(at, nameByName_.end(), id, [](int n) { return n; });
-            for (; at != nameByName_.end() && *at == id; ++at)
-                if (!row(segments_[byName_[std::size_t(at - nameByName_.begin())]]) || ++given == limit)
-                    return true;
+            at = firstFrom(at, byName_.end(), id, nameOf);
+            for (; at != byName_.end() && nameOf(*at) == id; ++at)
+                if (!row(segments_[*at]) || ++given == limit) return true;
         }
         return true;
     }
     const IdSet wanted(ids);
-    for (std::size_t i = 0; i < nameByRow_.size(); ++i)
-        if (wanted.has(nameByRow_[i]))
+    for (std::size_t i = 0; i < segments_.size(); ++i)
+        if (wanted.has(segments_.nameId(i)))
             if (!row(segments_[i]) || ++given == limit) return true;
     return true;
 }
@@ -753,26 +856,28 @@ bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limi
         const IdSet wanted(ids);
         std::vector<int> met;
         std::size_t rows = 0;
-        for (std::size_t i = 0; i < areaByRow_.size() && rows < limit; ++i)
-            if (wanted.has(areaByRow_[i])) {
-                met.push_back(areaByRow_[i]);
+        for (std::size_t i = 0; i < areaByRow_.size() && rows < limit; ++i) {
+            const int id = int(areaByRow_[i]);
+            if (wanted.has(id)) {
+                met.push_back(id);
                 ++rows;
             }
+        }
         for (int id : distinctSorted(met)) {
             at = firstFrom(at, areaAt_.end(), id, [](const AreaName& a) { return a.areaId; });
             if (at != areaAt_.end() && at->areaId == id) found.push_back(&*at);
         }
     }
-    for (const AreaName* a : found) row(a->areaId, areaTexts_.text(a->text));
+    for (const AreaName* a : found)
+        row(a->areaId, a->text & kOwnText ? areaTexts_.text(a->text & ~kOwnText) : namedTexts_.text(a->text));
     return true;
 }
 
 std::size_t AreaSideIndex::bytes() const {
-    return (named_.capacity() + coded_.capacity()) * sizeof(Place) + namedTexts_.bytes() + codedTexts_.bytes() +
-           codeOrder_.capacity() * sizeof(codeOrder_[0]) + codedRef_.capacity() * sizeof(std::uint32_t) + nameIds_.capacity() * sizeof(int) + streetTexts_.bytes() +
-           segments_.capacity() * sizeof(Segment) + byName_.capacity() * sizeof(std::uint32_t) +
-           (nameByRow_.capacity() + nameByName_.capacity()) * sizeof(int) +
-           areaAt_.capacity() * sizeof(areaAt_[0]) + areaTexts_.bytes() + areaByRow_.capacity() * sizeof(int);
+    return named_.bytes() + coded_.bytes() + namedTexts_.bytes() + codedTexts_.bytes() +
+           (codeOrder_.capacity() + codedRef_.capacity() + byName_.capacity()) * sizeof(std::uint32_t) +
+           nameIds_.bytes() + streetTexts_.bytes() + segments_.bytes() + areaAt_.capacity() * sizeof(areaAt_[0]) +
+           areaTexts_.bytes() + areaByRow_.bytes();
 }
 
 }  // namespace search

@@ -40,6 +40,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/SearchSideIndex.h"
+
 namespace search {
 
 // The characters of the text as the LIKE of a UTF-8 database reads them
@@ -93,7 +95,6 @@ public:
         double x = 0, y = 0;
         int id = 0, nameId = 0, leftStart = 0, leftEnd = 0, rightStart = 0, rightEnd = 0, leftArea = 0,
             rightArea = 0, leftPostalCode = 0, rightPostalCode = 0, flags = 0;
-        bool shaped = false;  // VecData is not NULL
     };
     using PlaceRow = std::function<bool(const Place&, std::string_view name)>;  // false: stop
     using NameRow = std::function<bool(int nameId, std::string_view name)>;
@@ -149,32 +150,67 @@ private:
     // Probes lists of up to longest ids (the most a search can put in).
     static ListOrder listOrder(const std::string& file, const std::string& table, const std::string& column,
                                const std::string& head, long long longest);
-    void shareCodedRows();
+    // Rows column by column, the whole numbers in the bytes their range
+    // takes.
+    class PlaceRows {
+    public:
+        void assign(const std::vector<Place>& rows);
+        Place operator[](std::size_t i) const {
+            Place p;
+            p.id = int(id_[i]), p.typ = int(typ_[i]), p.postcode = int(postcode_[i]);
+            p.x = x_[i], p.y = y_[i];
+            return p;
+        }
+        std::size_t size() const { return x_.size(); }
+        std::size_t bytes() const;
+
+    private:
+        PackedInts id_, typ_, postcode_;
+        std::vector<float> x_, y_;
+    };
+    class SegmentRows {
+    public:
+        void assign(const std::vector<Segment>& rows);
+        Segment operator[](std::size_t i) const;
+        int nameId(std::size_t i) const { return int(nameId_[i]); }
+        std::size_t size() const { return x_.size(); }
+        std::size_t bytes() const;
+
+    private:
+        PackedInts id_, nameId_, leftStart_, leftEnd_, rightStart_, rightEnd_, leftArea_, rightArea_,
+            leftPostalCode_, rightPostalCode_, flags_;
+        std::vector<double> x_, y_;
+    };
+    void shareCodedRows(const std::vector<Place>& named, std::vector<Place>& coded);
+    void shareAreaNames(const std::vector<Place>& named, const std::vector<int>& rowIds);
+    Place codedRow(std::uint32_t rank, std::string_view* name) const;
 
     sqlite3* db_ = nullptr;
-    std::vector<Place> named_, coded_;
+    PlaceRows named_, coded_;
     KeyedTexts namedTexts_;
     TextPool codedTexts_;
-    std::vector<std::pair<int, std::uint32_t>> codeOrder_;  // postcode, rank of the postcode statement
+    // The ranks of the postcode statement by postcode, then rank.
+    std::vector<std::uint32_t> codeOrder_;
     // Of each row of the postcode statement: a rank in named_ or, from
     // named_.size() on, in coded_.
     std::vector<std::uint32_t> codedRef_;
-    std::vector<int> nameIds_;
+    PackedInts nameIds_;
     KeyedTexts streetTexts_;
-    std::vector<Segment> segments_;        // by row
-    std::vector<int> nameByRow_;           // the name id of each of them
-    std::vector<std::uint32_t> byName_;    // segments by name id, then row
-    std::vector<int> nameByName_;          // the name id of each of those
+    SegmentRows segments_;               // by row
+    std::vector<std::uint32_t> byName_;  // segments by name id, then row
     struct AreaName {
         int areaId;
-        std::uint32_t text;  // its first row's name in areaTexts_
+        // Its first row's name: a rank in namedTexts_, or with kOwnText
+        // set one in areaTexts_.
+        std::uint32_t text;
         std::uint32_t rows;
     };
+    static constexpr std::uint32_t kOwnText = 0x80000000u;
     std::vector<AreaName> areaAt_;
     TextPool areaTexts_;
     bool hasNamed_ = false, hasCoded_ = false, hasStreets_ = false, hasSegments_ = false, hasAreas_ = false;
     ListOrder segmentOrder_, areaOrder_;
-    std::vector<int> areaByRow_;  // the area id of each row that has a whole number
+    PackedInts areaByRow_;  // the area id of each row that has a whole number
     std::string namedPlan_, codedPlan_, streetPlan_;
     double buildMs_ = 0;
 };

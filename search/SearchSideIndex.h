@@ -33,6 +33,59 @@ sqlite3* openReadOnly(const std::string& file);
 // Latin-1 lower case of the bytes: A-Z and 0xC0-0xDE except 0xD7.
 void latin1LowerInPlace(char* bytes, std::size_t size);
 
+// Whole numbers in as few bytes as their range takes: each value is stored
+// as its distance from the lowest one, in 0 to 4 bytes.
+class PackedInts {
+public:
+    // The n values get(0) ... get(n - 1); false (and nothing kept) when
+    // their range is wider than 32 bits.
+    template <class Get>
+    bool assign(std::size_t n, Get get) {
+        *this = PackedInts();
+        if (n == 0) return true;
+        std::int64_t low = get(0), high = low;
+        for (std::size_t i = 1; i < n; ++i) {
+            const std::int64_t v = get(i);
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        const std::uint64_t span = std::uint64_t(high) - std::uint64_t(low);
+        if (span > 0xFFFFFFFFu) return false;
+        width_ = span == 0 ? 0 : span < 0x100 ? 1 : span < 0x10000 ? 2 : span < 0x1000000 ? 3 : 4;
+        base_ = low;
+        size_ = n;
+        bytes_.resize(n * width_);
+        unsigned char* at = bytes_.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t v = std::uint32_t(std::uint64_t(get(i)) - std::uint64_t(low));
+            for (unsigned b = 0; b < width_; ++b) *at++ = static_cast<unsigned char>(v >> (8 * b));
+        }
+        return true;
+    }
+    std::int64_t operator[](std::size_t i) const {
+        const unsigned char* at = bytes_.data() + i * width_;
+        // The sum wraps as the difference did.
+        auto plus = [&](std::uint32_t v) { return std::int64_t(std::uint64_t(base_) + v); };
+        switch (width_) {
+            case 0: return base_;
+            case 1: return plus(at[0]);
+            case 2: return plus(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8);
+            case 3: return plus(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16);
+            default:
+                return plus(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
+                            std::uint32_t(at[3]) << 24);
+        }
+    }
+    std::size_t size() const { return size_; }
+    std::size_t bytes() const { return bytes_.capacity(); }
+
+private:
+    std::vector<unsigned char> bytes_;
+    std::int64_t base_ = 0;
+    std::size_t size_ = 0;
+    unsigned width_ = 0;
+};
+
 // One table's rows in rank order with the lower-cased texts of some columns
 // and the value of one number column.
 class PrefixTable {
@@ -47,11 +100,11 @@ public:
     // holds more rows than the index can number, or stop was set.
     bool build(sqlite3* db, const Layout& layout, const std::atomic<bool>* stop, std::string* error);
 
-    std::uint32_t size() const { return std::uint32_t(rowids_.size()); }
+    std::uint32_t size() const { return size_; }
     std::int64_t rowid(std::uint32_t rank) const { return rowids_[rank]; }
     std::string_view key(std::size_t column, std::uint32_t rank) const {
         const KeyColumn& k = keys_[column];
-        return std::string_view(k.pool).substr(k.offset[rank], k.length[rank]);
+        return std::string_view(k.pool).substr(k.start[rank], k.start[rank + 1] - k.start[rank]);
     }
     bool startsWith(std::size_t column, std::uint32_t rank, std::string_view prefix) const {
         const std::string_view k = key(column, rank);
@@ -61,6 +114,10 @@ public:
     // BETWEEN of a column of numeric affinity finds it (NULL, texts and
     // blobs never do).
     bool numberBetween(std::uint32_t rank, double from, double to) const {
+        if (numbers_.empty()) {
+            const std::int64_t w = wholeNumbers_[rank];
+            return w != noNumber_ && double(w) >= from && double(w) <= to;
+        }
         const double v = numbers_[rank];
         return v >= from && v <= to;  // NaN stands for no number
     }
@@ -71,11 +128,16 @@ public:
 
 private:
     struct KeyColumn {
-        std::string pool;
-        std::vector<std::uint32_t> offset, length;  // by rank, into pool
+        std::string pool;                  // the keys in rank order
+        std::vector<std::uint32_t> start;  // by rank, into pool, and its end
         std::vector<std::uint32_t> sorted;  // ranks by key, then rank
     };
-    std::vector<std::int64_t> rowids_;
+    std::uint32_t size_ = 0;
+    PackedInts rowids_;
+    // The numbers as whole numbers (noNumber_ where there is none) or, when
+    // one of them is not a whole number of 32 bits, as they are (NaN: none).
+    PackedInts wholeNumbers_;
+    std::int64_t noNumber_ = 0;
     std::vector<double> numbers_;
     std::vector<KeyColumn> keys_;
 };
