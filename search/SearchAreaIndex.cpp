@@ -52,7 +52,8 @@ std::string_view columnText(sqlite3_stmt* s, int column) {
     return t ? std::string_view(t) : std::string_view();  // up to a NUL, as the engine reads it
 }
 
-void appendLikeKey(std::string& key, std::string_view bytes) {
+template <class Text>
+void appendLikeKey(Text& key, std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size() && bytes[i] != '\0') {
         std::uint32_t c = static_cast<unsigned char>(bytes[i++]);
@@ -132,6 +133,19 @@ bool indexOnColumn(sqlite3* db, const std::string& index, const std::string& col
     return keys == 1 && fits;
 }
 
+// The ranks 0 ... n - 1 by the int key of each, then by rank: sorted as
+// one number each, without a buffer beside them.
+template <class Key>
+Table<std::uint32_t> ranksByKey(std::size_t n, Key key) {
+    Table<std::uint64_t> keyed(n);
+    for (std::uint32_t r = 0; r < n; ++r)
+        keyed[r] = std::uint64_t(std::uint32_t(key(r)) ^ 0x80000000u) << 32 | r;
+    std::sort(keyed.begin(), keyed.end());
+    Table<std::uint32_t> ranks(n);
+    for (std::size_t i = 0; i < n; ++i) ranks[i] = std::uint32_t(keyed[i]);
+    return ranks;
+}
+
 bool wholeInt(sqlite3_stmt* s, int column) {
     const sqlite3_int64 v = sqlite3_column_int64(s, column);
     return sqlite3_column_type(s, column) == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() &&
@@ -198,8 +212,8 @@ std::size_t TextPool::bytes() const { return texts_.capacity() + textAt_.capacit
 void KeyedTexts::sort() {
     const std::uint32_t n = size();
     // The keys only while sorting: a search keys the few texts it compares.
-    std::string keys;
-    std::vector<std::uint32_t> keyAt(std::size_t(n) + 1);
+    TableText keys;
+    Table<std::uint32_t> keyAt(std::size_t(n) + 1);
     for (std::uint32_t r = 0; r < n; ++r) {
         keyAt[r] = std::uint32_t(keys.size());
         appendLikeKey(keys, text(r));
@@ -209,7 +223,7 @@ void KeyedTexts::sort() {
         std::uint64_t head;  // the first eight bytes of the key, big end first, zeros after its end
         std::uint32_t rank;
     };
-    std::vector<Entry> entries(n);
+    Table<Entry> entries(n);
     auto key = [&](std::uint32_t r) { return std::string_view(keys).substr(keyAt[r], keyAt[r + 1] - keyAt[r]); };
     for (std::uint32_t r = 0; r < n; ++r) {
         const std::string_view k = key(r);
@@ -426,9 +440,9 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
     std::promise<void> namedRead;
     std::future<void> namedDone = namedRead.get_future();
     // The rows as read; kept column by column once all are read.
-    std::vector<Place> namedRows, codedRows;
-    std::vector<Segment> segmentsRead;
-    std::vector<int> areaRowIds;  // the AdminBndyID of each area row read
+    Table<Place> namedRows, codedRows;
+    Table<Segment> segmentsRead;
+    Table<int> areaRowIds;  // the AdminBndyID of each area row read
     readers.emplace_back([&] {
         x.hasNamed_ = readAll(file, named, &all, stop, [&](sqlite3_stmt* s) {
             if (namedRows.size() >= most) return false;
@@ -436,7 +450,7 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
             x.namedTexts_.add(columnText(s, 1));
             return true;
         });
-        if (!x.hasNamed_) namedRows = {}, x.namedTexts_ = {};
+        if (!x.hasNamed_) release(namedRows), release(x.namedTexts_);
         namedRows.shrink_to_fit();
         x.namedTexts_.shrink();
         // From here on the rows are only read: shared with the postcodes.
@@ -453,26 +467,22 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
             x.codedTexts_.add(columnText(s, 1));
             return true;
         });
-        if (!x.hasCoded_) codedRows = {}, x.codedTexts_ = {};
-        x.codeOrder_.resize(codedRows.size());
-        for (std::uint32_t r = 0; r < x.codeOrder_.size(); ++r) x.codeOrder_[r] = r;
-        std::stable_sort(x.codeOrder_.begin(), x.codeOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return codedRows[a].postcode < codedRows[b].postcode;
-        });
+        if (!x.hasCoded_) release(codedRows), release(x.codedTexts_);
+        x.codeOrder_ = ranksByKey(codedRows.size(), [&](std::uint32_t r) { return codedRows[r].postcode; });
         namedDone.wait();
         x.shareCodedRows(namedRows, codedRows);
     });
     readers.emplace_back([&] {
-        std::vector<int> ids;
+        Table<int> ids;
         x.hasStreets_ = readAll(file, streets, &all, stop, [&](sqlite3_stmt* s) {
             if (ids.size() >= most) return false;
             ids.push_back(sqlite3_column_int(s, 0));
             x.streetTexts_.add(columnText(s, 1));
             return true;
         });
-        if (!x.hasStreets_) ids = {}, x.streetTexts_ = {};
+        if (!x.hasStreets_) release(ids), release(x.streetTexts_);
         x.nameIds_.assign(ids.size(), [&](std::size_t i) { return ids[i]; });
-        ids = {};
+        release(ids);
         x.streetTexts_.shrink();
         x.streetTexts_.sort();
     });
@@ -502,16 +512,12 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
                 return true;
             });
             if (!x.hasSegments_) {
-                segmentsRead = {};
+                release(segmentsRead);
                 return;
             }
-            x.byName_.resize(segmentsRead.size());
-            for (std::uint32_t i = 0; i < x.byName_.size(); ++i) x.byName_[i] = i;
-            std::stable_sort(x.byName_.begin(), x.byName_.end(), [&](std::uint32_t a, std::uint32_t b) {
-                return segmentsRead[a].nameId < segmentsRead[b].nameId;
-            });
+            x.byName_ = ranksByKey(segmentsRead.size(), [&](std::uint32_t r) { return segmentsRead[r].nameId; });
             x.segments_.assign(segmentsRead);
-            segmentsRead = {};
+            release(segmentsRead);
         });
     if (areasWalked)
         readers.emplace_back([&] {
@@ -526,14 +532,16 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
                 return true;
             });
             if (!x.hasAreas_) {
-                x.areaAt_ = {}, x.areaTexts_ = {}, areaRowIds = {};
+                release(x.areaAt_), release(x.areaTexts_), release(areaRowIds);
                 return;
             }
             // Entry i of areaAt_ is row i as yet.
             x.areaByRow_.assign(x.areaAt_.size(), [&](std::size_t i) { return x.areaAt_[i].areaId; });
             // The first row of each area id and the number of its rows.
-            std::stable_sort(x.areaAt_.begin(), x.areaAt_.end(),
-                             [](const AreaName& a, const AreaName& b) { return a.areaId < b.areaId; });
+            // By id, then row (the text of an entry is its row as yet).
+            std::sort(x.areaAt_.begin(), x.areaAt_.end(), [](const AreaName& a, const AreaName& b) {
+                return a.areaId != b.areaId ? a.areaId < b.areaId : a.text < b.text;
+            });
             std::size_t to = 0;
             for (std::size_t i = 0; i < x.areaAt_.size(); ++i) {
                 if (to > 0 && x.areaAt_[to - 1].areaId == x.areaAt_[i].areaId)
@@ -553,10 +561,15 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
     }
     // The area names the place rows hold too are kept there.
     x.shareAreaNames(namedRows, areaRowIds);
-    areaRowIds = {};
+    release(areaRowIds);
+    x.areaIds_.assign(x.areaAt_.size(), [&](std::size_t i) { return x.areaAt_[i].areaId; });
+    x.areaRows_.assign(x.areaAt_.size(), [&](std::size_t i) { return x.areaAt_[i].rows; });
+    x.areaText_.resize(x.areaAt_.size());
+    for (std::size_t i = 0; i < x.areaAt_.size(); ++i) x.areaText_[i] = x.areaAt_[i].text;
+    release(x.areaAt_);
     x.named_.assign(namedRows);
     x.coded_.assign(codedRows);
-    namedRows = {}, codedRows = {};
+    release(namedRows), release(codedRows);
     // What the readers' threads sorted with goes back to the system.
     malloc_trim(0);
     if (stop && stop->load()) return nullptr;
@@ -580,16 +593,16 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
     return index;
 }
 
-void AreaSideIndex::shareCodedRows(const std::vector<Place>& named, std::vector<Place>& coded) {
+void AreaSideIndex::shareCodedRows(const Table<Place>& named, Table<Place>& coded) {
     // Most rows of the postcode statement are rows of the name statement:
     // those are kept once.
     const std::uint32_t shared = std::uint32_t(named.size());
-    std::vector<std::uint32_t> byId(shared);
+    Table<std::uint32_t> byId(shared);
     for (std::uint32_t r = 0; r < shared; ++r) byId[r] = r;
     auto idOf = [&](const Place& p) { return std::make_pair(p.id, p.postcode); };
     std::sort(byId.begin(), byId.end(),
               [&](std::uint32_t a, std::uint32_t b) { return idOf(named[a]) < idOf(named[b]); });
-    std::vector<Place> own;
+    Table<Place> own;
     TextPool ownTexts;
     codedRef_.resize(coded.size());
     for (std::uint32_t c = 0; c < coded.size(); ++c) {
@@ -611,15 +624,15 @@ void AreaSideIndex::shareCodedRows(const std::vector<Place>& named, std::vector<
     }
     own.shrink_to_fit();
     ownTexts.shrink();
-    coded = std::move(own);
-    codedTexts_ = std::move(ownTexts);
+    coded.swap(own);
+    codedTexts_.swap(ownTexts);
 }
 
-void AreaSideIndex::shareAreaNames(const std::vector<Place>& named, const std::vector<int>& rowIds) {
+void AreaSideIndex::shareAreaNames(const Table<Place>& named, const Table<int>& rowIds) {
     // The place rows by AdminBndyID, where their ids span little more than
     // their number; an area whose first row is one of them with the same
     // name takes the place row's text.
-    std::vector<std::uint32_t> rankOf;
+    Table<std::uint32_t> rankOf;
     long long low = 0;
     if (!named.empty()) {
         const auto [lowest, highest] = std::minmax_element(
@@ -645,10 +658,10 @@ void AreaSideIndex::shareAreaNames(const std::vector<Place>& named, const std::v
         }
     }
     own.shrink();
-    areaTexts_ = std::move(own);
+    areaTexts_.swap(own);
 }
 
-void AreaSideIndex::PlaceRows::assign(const std::vector<Place>& rows) {
+void AreaSideIndex::PlaceRows::assign(const Table<Place>& rows) {
     id_.assign(rows.size(), [&](std::size_t i) { return rows[i].id; });
     typ_.assign(rows.size(), [&](std::size_t i) { return rows[i].typ; });
     postcode_.assign(rows.size(), [&](std::size_t i) { return rows[i].postcode; });
@@ -661,7 +674,7 @@ std::size_t AreaSideIndex::PlaceRows::bytes() const {
     return id_.bytes() + typ_.bytes() + postcode_.bytes() + (x_.capacity() + y_.capacity()) * sizeof(float);
 }
 
-void AreaSideIndex::SegmentRows::assign(const std::vector<Segment>& rows) {
+void AreaSideIndex::SegmentRows::assign(const Table<Segment>& rows) {
     const std::size_t n = rows.size();
     // Every value is an int: each column fits in 32 bits.
     id_.assign(n, [&](std::size_t i) { return rows[i].id; });
@@ -797,13 +810,21 @@ std::vector<int> distinctSorted(const std::vector<int>& values) {
 // The first position from at on whose key is not below the id (keys
 // ascending), found in steps that double: the ids of a search come in
 // order, mostly close to each other.
-template <class It, class Key>
-It firstFrom(It at, It end, int id, Key key) {
-    auto below = [&](const auto& e) { return key(e) < id; };
+template <class Key>
+std::size_t firstFrom(std::size_t at, std::size_t end, int id, Key key) {
+    // The first of [lo, hi) whose key is not below the id.
+    auto within = [&](std::size_t lo, std::size_t hi) {
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (key(mid) < id) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
     for (std::size_t step = 1;; step *= 2) {
-        if (std::size_t(end - at) <= step) return std::partition_point(at, end, below);
-        const It probe = at + std::ptrdiff_t(step);
-        if (!below(*probe)) return std::partition_point(at, probe, below);
+        if (end - at <= step) return within(at, end);
+        const std::size_t probe = at + step;
+        if (key(probe) >= id) return within(at, probe);
         at = probe + 1;
     }
 }
@@ -818,12 +839,12 @@ bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t l
     const SegmentOrder order = segmentOrder_(nameIds.size());
     if (order == SegmentOrder::None) return false;
     if (order == SegmentOrder::ByName) {
-        auto at = byName_.begin();
-        auto nameOf = [&](std::uint32_t r) { return segments_.nameId(r); };
+        std::size_t at = 0;
+        auto nameOf = [&](std::size_t i) { return segments_.nameId(byName_[i]); };
         for (int id : ids) {
-            at = firstFrom(at, byName_.end(), id, nameOf);
-            for (; at != byName_.end() && nameOf(*at) == id; ++at)
-                if (!row(segments_[*at]) || ++given == limit) return true;
+            at = firstFrom(at, byName_.size(), id, nameOf);
+            for (; at < byName_.size() && nameOf(at) == id; ++at)
+                if (!row(segments_[byName_[at]]) || ++given == limit) return true;
         }
         return true;
     }
@@ -839,17 +860,19 @@ bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limi
     const std::vector<int> ids = distinctSorted(areaIds);
     const SegmentOrder order = areaOrder_(ids.size());
     if (order == SegmentOrder::None) return false;
-    std::vector<const AreaName*> found;
-    auto at = areaAt_.begin();
+    std::vector<std::size_t> found;
+    std::size_t at = 0;
+    const std::size_t areas = areaIds_.size();
+    auto idAt = [&](std::size_t i) { return int(areaIds_[i]); };
     if (order == SegmentOrder::ByName) {
         // By area id: the rows of each id until the limit.
         std::size_t rows = 0;
         for (int id : ids) {
-            at = firstFrom(at, areaAt_.end(), id, [](const AreaName& a) { return a.areaId; });
-            if (at == areaAt_.end() || at->areaId != id) continue;
+            at = firstFrom(at, areas, id, idAt);
+            if (at == areas || idAt(at) != id) continue;
             if (rows >= limit) break;
-            found.push_back(&*at);
-            rows += at->rows;
+            found.push_back(at);
+            rows += std::size_t(areaRows_[at]);
         }
     } else {
         // By row: the ids met before the limit.
@@ -864,19 +887,22 @@ bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limi
             }
         }
         for (int id : distinctSorted(met)) {
-            at = firstFrom(at, areaAt_.end(), id, [](const AreaName& a) { return a.areaId; });
-            if (at != areaAt_.end() && at->areaId == id) found.push_back(&*at);
+            at = firstFrom(at, areas, id, idAt);
+            if (at != areas && idAt(at) == id) found.push_back(at);
         }
     }
-    for (const AreaName* a : found)
-        row(a->areaId, a->text & kOwnText ? areaTexts_.text(a->text & ~kOwnText) : namedTexts_.text(a->text));
+    for (std::size_t a : found) {
+        const std::uint32_t text = areaText_[a];
+        row(idAt(a), text & kOwnText ? areaTexts_.text(text & ~kOwnText) : namedTexts_.text(text));
+    }
     return true;
 }
 
 std::size_t AreaSideIndex::bytes() const {
     return named_.bytes() + coded_.bytes() + namedTexts_.bytes() + codedTexts_.bytes() +
            (codeOrder_.capacity() + codedRef_.capacity() + byName_.capacity()) * sizeof(std::uint32_t) +
-           nameIds_.bytes() + streetTexts_.bytes() + segments_.bytes() + areaAt_.capacity() * sizeof(areaAt_[0]) +
+           nameIds_.bytes() + streetTexts_.bytes() + segments_.bytes() + areaIds_.bytes() +
+           areaText_.capacity() * sizeof(std::uint32_t) + areaRows_.bytes() +
            areaTexts_.bytes() + areaByRow_.bytes();
 }
 

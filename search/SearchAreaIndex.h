@@ -63,10 +63,14 @@ public:
     std::uint32_t size() const { return std::uint32_t(textAt_.size()); }
     std::string_view text(std::uint32_t rank) const;
     std::size_t bytes() const;
+    void swap(TextPool& other) {
+        texts_.swap(other.texts_);
+        textAt_.swap(other.textAt_);
+    }
 
 private:
-    std::string texts_;
-    std::vector<std::uint32_t> textAt_;
+    TableText texts_;
+    Table<std::uint32_t> textAt_;
 };
 
 // Texts found by the prefix of their key, in the order they were added.
@@ -79,9 +83,13 @@ public:
     void withPrefix(std::string_view keyPrefix, std::size_t limit,
                     const std::function<bool(std::uint32_t rank)>& row) const;
     std::size_t bytes() const;
+    void swap(KeyedTexts& other) {
+        TextPool::swap(other);
+        sorted_.swap(other.sorted_);
+    }
 
 private:
-    std::vector<std::uint32_t> sorted_;  // ranks by key, then rank
+    Table<std::uint32_t> sorted_;  // ranks by key, then rank
 };
 
 class AreaSideIndex {
@@ -154,7 +162,7 @@ private:
     // takes.
     class PlaceRows {
     public:
-        void assign(const std::vector<Place>& rows);
+        void assign(const Table<Place>& rows);
         Place operator[](std::size_t i) const {
             Place p;
             p.id = int(id_[i]), p.typ = int(typ_[i]), p.postcode = int(postcode_[i]);
@@ -166,11 +174,11 @@ private:
 
     private:
         PackedInts id_, typ_, postcode_;
-        std::vector<float> x_, y_;
+        Table<float> x_, y_;
     };
     class SegmentRows {
     public:
-        void assign(const std::vector<Segment>& rows);
+        void assign(const Table<Segment>& rows);
         Segment operator[](std::size_t i) const;
         int nameId(std::size_t i) const { return int(nameId_[i]); }
         std::size_t size() const { return x_.size(); }
@@ -179,10 +187,10 @@ private:
     private:
         PackedInts id_, nameId_, leftStart_, leftEnd_, rightStart_, rightEnd_, leftArea_, rightArea_,
             leftPostalCode_, rightPostalCode_, flags_;
-        std::vector<double> x_, y_;
+        Table<double> x_, y_;
     };
-    void shareCodedRows(const std::vector<Place>& named, std::vector<Place>& coded);
-    void shareAreaNames(const std::vector<Place>& named, const std::vector<int>& rowIds);
+    void shareCodedRows(const Table<Place>& named, Table<Place>& coded);
+    void shareAreaNames(const Table<Place>& named, const Table<int>& rowIds);
     Place codedRow(std::uint32_t rank, std::string_view* name) const;
 
     sqlite3* db_ = nullptr;
@@ -190,14 +198,14 @@ private:
     KeyedTexts namedTexts_;
     TextPool codedTexts_;
     // The ranks of the postcode statement by postcode, then rank.
-    std::vector<std::uint32_t> codeOrder_;
+    Table<std::uint32_t> codeOrder_;
     // Of each row of the postcode statement: a rank in named_ or, from
     // named_.size() on, in coded_.
-    std::vector<std::uint32_t> codedRef_;
+    Table<std::uint32_t> codedRef_;
     PackedInts nameIds_;
     KeyedTexts streetTexts_;
     SegmentRows segments_;               // by row
-    std::vector<std::uint32_t> byName_;  // segments by name id, then row
+    Table<std::uint32_t> byName_;  // segments by name id, then row
     struct AreaName {
         int areaId;
         // Its first row's name: a rank in namedTexts_, or with kOwnText
@@ -206,7 +214,12 @@ private:
         std::uint32_t rows;
     };
     static constexpr std::uint32_t kOwnText = 0x80000000u;
-    std::vector<AreaName> areaAt_;
+    Table<AreaName> areaAt_;  // while building
+    // Of each area id, ascending: its first row's name (as text above) and
+    // the number of its rows.
+    PackedInts areaIds_;
+    Table<std::uint32_t> areaText_;
+    PackedInts areaRows_;
     TextPool areaTexts_;
     bool hasNamed_ = false, hasCoded_ = false, hasStreets_ = false, hasSegments_ = false, hasAreas_ = false;
     ListOrder segmentOrder_, areaOrder_;

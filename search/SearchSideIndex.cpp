@@ -1,13 +1,27 @@
 #include "search/SearchSideIndex.h"
 
+// Builds with address checks keep every table in the checked allocator.
+#if defined(__SANITIZE_ADDRESS__)
+#define GLIDORA_ADDRESS_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define GLIDORA_ADDRESS_CHECKS 1
+#endif
+#endif
+#ifndef GLIDORA_ADDRESS_CHECKS
+#define GLIDORA_ADDRESS_CHECKS 0
+#endif
+
 #include <QElapsedTimer>
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <new>
 #include <thread>
 
 namespace search {
@@ -20,6 +34,9 @@ void latin1LowerInPlace(char* bytes, std::size_t size) {
 }
 
 namespace {
+
+// Tables from a megabyte on have pages of their own.
+constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
 
 std::string quoted(const std::string& name) {
     std::string out = "\"";
@@ -57,6 +74,28 @@ bool declaredType(sqlite3* db, const std::string& table, const std::string& colu
 
 }  // namespace
 
+void* mapTable(std::size_t bytes) {
+#if !GLIDORA_ADDRESS_CHECKS
+    if (bytes >= kMappedFrom) {
+        void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED) throw std::bad_alloc();
+        return at;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void unmapTable(void* at, std::size_t bytes) {
+    (void)bytes;
+#if !GLIDORA_ADDRESS_CHECKS
+    if (bytes >= kMappedFrom) {
+        munmap(at, bytes);
+        return;
+    }
+#endif
+    ::operator delete(at);
+}
+
 // A read-only connection to outside data: no schema tricks, no extensions.
 sqlite3* openReadOnly(const std::string& file) {
     sqlite3* db = nullptr;
@@ -93,7 +132,7 @@ bool PrefixTable::build(sqlite3* db, const Layout& layout, const std::atomic<boo
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
     int rc = SQLITE_ROW;
     // The ranks by row id, for the table read in row id order.
-    std::vector<std::pair<std::int64_t, std::uint32_t>> byRowid;
+    Table<std::pair<std::int64_t, std::uint32_t>> byRowid;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         if (stop && stop->load()) return fail("stopped");
         if (byRowid.size() >= std::numeric_limits<std::uint32_t>::max() - 1) return fail("too many rows");
@@ -115,7 +154,7 @@ bool PrefixTable::build(sqlite3* db, const Layout& layout, const std::atomic<boo
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
     keys_.resize(layout.keyColumns.size());
     // Where each rank's key lies in the pool as read (by row id).
-    std::vector<std::vector<std::uint32_t>> offset(keys_.size()), length(keys_.size());
+    std::vector<Table<std::uint32_t>> offset(keys_.size()), length(keys_.size());
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         offset[i].assign(size_, 0);
         length[i].assign(size_, 0);
@@ -152,11 +191,11 @@ bool PrefixTable::build(sqlite3* db, const Layout& layout, const std::atomic<boo
     sqlite3_finalize(s);
     s = nullptr;
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    byRowid = {};
+    release(byRowid);
     // The keys again in rank order: where one ends the next begins.
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         KeyColumn& k = keys_[i];
-        std::string pool;
+        TableText pool;
         pool.reserve(k.pool.size());
         k.start.resize(std::size_t(size_) + 1);
         for (std::uint32_t r = 0; r < size_; ++r) {
@@ -164,8 +203,8 @@ bool PrefixTable::build(sqlite3* db, const Layout& layout, const std::atomic<boo
             pool.append(k.pool, offset[i][r], length[i][r]);
         }
         k.start[size_] = std::uint32_t(pool.size());
-        k.pool = std::move(pool);
-        offset[i] = {}, length[i] = {};
+        k.pool.swap(pool);
+        release(offset[i]), release(length[i]);
     }
     // Whole numbers of 32 bits in as few bytes as they need.
     if (!numbers_.empty()) {
@@ -180,7 +219,7 @@ bool PrefixTable::build(sqlite3* db, const Layout& layout, const std::atomic<boo
         if (whole && wholeNumbers_.assign(size_, [&](std::size_t r) {
                 return std::isnan(numbers_[r]) ? noNumber_ : std::int64_t(numbers_[r]);
             }))
-            numbers_ = {};
+            release(numbers_);
         else
             wholeNumbers_ = {};
     }
@@ -189,7 +228,7 @@ bool PrefixTable::build(sqlite3* db, const Layout& layout, const std::atomic<boo
     // eight bytes of a key, as one number, decide most comparisons.
     auto sortColumn = [this](KeyColumn& k) {
         const std::uint32_t n = size();
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> heads(n);
+        Table<std::pair<std::uint64_t, std::uint32_t>> heads(n);
         const std::string_view pool(k.pool);
         auto keyOf = [&](std::uint32_t r) { return pool.substr(k.start[r], k.start[r + 1] - k.start[r]); };
         for (std::uint32_t r = 0; r < n; ++r) {

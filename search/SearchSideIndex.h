@@ -33,8 +33,42 @@ sqlite3* openReadOnly(const std::string& file);
 // Latin-1 lower case of the bytes: A-Z and 0xC0-0xDE except 0xD7.
 void latin1LowerInPlace(char* bytes, std::size_t size);
 
+// Large tables each in pages of their own, given back to the system the
+// moment they are freed: what an index keeps is what the process holds,
+// however its build's threads took and gave back memory on the way (the
+// allocator's arenas keep freed memory of threads). Small ones, and all of
+// them in builds with address checks, come from the ordinary allocator.
+void* mapTable(std::size_t bytes);
+void unmapTable(void* at, std::size_t bytes);
+
+template <class T>
+struct TableAllocator {
+    using value_type = T;
+    TableAllocator() = default;
+    template <class U>
+    TableAllocator(const TableAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(mapTable(n * sizeof(T))); }
+    void deallocate(T* at, std::size_t n) { unmapTable(at, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const TableAllocator<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const TableAllocator<U>&) const { return false; }
+};
+template <class T>
+using Table = std::vector<T, TableAllocator<T>>;
+using TableText = std::basic_string<char, std::char_traits<char>, TableAllocator<char>>;
+
+// Gives a table's memory back: assigning {} keeps it, as does moving an
+// empty text (the characters are copied into the old buffer).
+template <class T>
+void release(T& table) {
+    T().swap(table);
+}
+
 // Whole numbers in as few bytes as their range takes: each value is stored
-// as its distance from the lowest one, in 0 to 4 bytes.
+// as its distance from the lowest one, in 0 to 4 bytes, or, where that
+// takes fewer, as the distance of value minus position from the lowest of
+// those (ids that count up with the rows take none).
 class PackedInts {
 public:
     // The n values get(0) ... get(n - 1); false (and nothing kept) when
@@ -43,31 +77,42 @@ public:
     bool assign(std::size_t n, Get get) {
         *this = PackedInts();
         if (n == 0) return true;
-        std::int64_t low = get(0), high = low;
+        constexpr std::int64_t kSteppable = std::int64_t(1) << 61;
+        std::int64_t low = get(0), high = low, lowStep = low, highStep = low;
+        bool steppable = n < (std::size_t(1) << 40) && low > -kSteppable && low < kSteppable;
         for (std::size_t i = 1; i < n; ++i) {
             const std::int64_t v = get(i);
             low = std::min(low, v);
             high = std::max(high, v);
+            steppable = steppable && v > -kSteppable && v < kSteppable;
+            if (steppable) {
+                lowStep = std::min(lowStep, v - std::int64_t(i));
+                highStep = std::max(highStep, v - std::int64_t(i));
+            }
         }
         const std::uint64_t span = std::uint64_t(high) - std::uint64_t(low);
-        if (span > 0xFFFFFFFFu) return false;
-        width_ = span == 0 ? 0 : span < 0x100 ? 1 : span < 0x10000 ? 2 : span < 0x1000000 ? 3 : 4;
+        stepped_ = steppable && widthOf(std::uint64_t(highStep - lowStep)) < widthOf(span);
+        if (stepped_) low = lowStep;
+        else if (span > 0xFFFFFFFFu) return false;
+        width_ = widthOf(stepped_ ? std::uint64_t(highStep - lowStep) : span);
         base_ = low;
         size_ = n;
         bytes_.resize(n * width_);
         unsigned char* at = bytes_.data();
         for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t v = std::uint32_t(std::uint64_t(get(i)) - std::uint64_t(low));
-            for (unsigned b = 0; b < width_; ++b) *at++ = static_cast<unsigned char>(v >> (8 * b));
+            const std::int64_t v = stepped_ ? get(i) - std::int64_t(i) : get(i);
+            const std::uint32_t d = std::uint32_t(std::uint64_t(v) - std::uint64_t(low));
+            for (unsigned b = 0; b < width_; ++b) *at++ = static_cast<unsigned char>(d >> (8 * b));
         }
         return true;
     }
     std::int64_t operator[](std::size_t i) const {
         const unsigned char* at = bytes_.data() + i * width_;
         // The sum wraps as the difference did.
-        auto plus = [&](std::uint32_t v) { return std::int64_t(std::uint64_t(base_) + v); };
+        const std::uint64_t base = std::uint64_t(base_) + (stepped_ ? i : 0);
+        auto plus = [&](std::uint32_t v) { return std::int64_t(base + v); };
         switch (width_) {
-            case 0: return base_;
+            case 0: return std::int64_t(base);
             case 1: return plus(at[0]);
             case 2: return plus(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8);
             case 3: return plus(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16);
@@ -80,10 +125,14 @@ public:
     std::size_t bytes() const { return bytes_.capacity(); }
 
 private:
-    std::vector<unsigned char> bytes_;
+    static unsigned widthOf(std::uint64_t span) {
+        return span == 0 ? 0 : span < 0x100 ? 1 : span < 0x10000 ? 2 : span < 0x1000000 ? 3 : span <= 0xFFFFFFFFu ? 4 : 5;
+    }
+    Table<unsigned char> bytes_;
     std::int64_t base_ = 0;
     std::size_t size_ = 0;
     unsigned width_ = 0;
+    bool stepped_ = false;
 };
 
 // One table's rows in rank order with the lower-cased texts of some columns
@@ -128,9 +177,9 @@ public:
 
 private:
     struct KeyColumn {
-        std::string pool;                  // the keys in rank order
-        std::vector<std::uint32_t> start;  // by rank, into pool, and its end
-        std::vector<std::uint32_t> sorted;  // ranks by key, then rank
+        TableText pool;               // the keys in rank order
+        Table<std::uint32_t> start;   // by rank, into pool, and its end
+        Table<std::uint32_t> sorted;  // ranks by key, then rank
     };
     std::uint32_t size_ = 0;
     PackedInts rowids_;
@@ -138,7 +187,7 @@ private:
     // one of them is not a whole number of 32 bits, as they are (NaN: none).
     PackedInts wholeNumbers_;
     std::int64_t noNumber_ = 0;
-    std::vector<double> numbers_;
+    Table<double> numbers_;
     std::vector<KeyColumn> keys_;
 };
 

@@ -181,8 +181,8 @@ TEST_F(SideIndexSearch, AnswersAsTheStatements) {
 }
 
 // Whole numbers keep their values whatever their range: at each width's
-// edges, below zero, and across the whole int64 range (refused beyond 32
-// bits, nothing kept).
+// edges, below zero, counting up, and across the whole int64 range
+// (refused beyond 32 bits, nothing kept).
 TEST(PackedInts, KeepsEveryValueOfTheirRange) {
     const std::int64_t big = std::numeric_limits<std::int64_t>::max(), small = std::numeric_limits<std::int64_t>::min();
     const std::vector<std::vector<std::int64_t>> cases = {
@@ -194,6 +194,10 @@ TEST(PackedInts, KeepsEveryValueOfTheirRange) {
         {-2147483648LL, 2147483647LL},
         {small, small + 0xFFFFFFFFLL},
         {big - 0xFFFFFFFFLL, big, big - 1},
+        {41, 42, 43, 44, 45},            // counting up: no bytes
+        {1000000, 1000001, 1000003, 1000002},
+        {-7, -8, -9, 300},
+        {0, 0x100000000LL},              // wider than 32 bits, but not beside the position
         {}};
     for (const auto& values : cases) {
         search::PackedInts packed;
@@ -202,7 +206,7 @@ TEST(PackedInts, KeepsEveryValueOfTheirRange) {
         for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(packed[i], values[i]) << i;
     }
     for (const std::vector<std::int64_t>& wide :
-         {std::vector<std::int64_t>{0, 0x100000000LL}, std::vector<std::int64_t>{small, big}}) {
+         {std::vector<std::int64_t>{0, 0x100000001LL}, std::vector<std::int64_t>{small, big}}) {
         search::PackedInts packed;
         EXPECT_FALSE(packed.assign(wide.size(), [&](std::size_t i) { return wide[i]; }));
         EXPECT_EQ(packed.size(), 0u);
