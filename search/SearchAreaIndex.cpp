@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <limits>
 #include <thread>
@@ -674,43 +675,46 @@ std::size_t AreaSideIndex::PlaceRows::bytes() const {
     return id_.bytes() + typ_.bytes() + postcode_.bytes() + (x_.capacity() + y_.capacity()) * sizeof(float);
 }
 
+namespace {
+
+// The whole-number columns of a segment, in the order they are stored.
+template <class Segment>
+auto segmentColumn(Segment& g, int column) -> decltype(&g.id) {
+    decltype(&g.id) const columns[] = {&g.id,         &g.nameId,   &g.leftStart,      &g.leftEnd,         &g.rightStart, &g.rightEnd,
+                            &g.leftArea,   &g.rightArea, &g.leftPostalCode, &g.rightPostalCode, &g.flags};
+    return columns[column];
+}
+
+}  // namespace
+
 void AreaSideIndex::SegmentRows::assign(const Table<Segment>& rows) {
-    const std::size_t n = rows.size();
+    size_ = rows.size();
+    rowBytes_ = 2 * sizeof(double);
     // Every value is an int: each column fits in 32 bits.
-    id_.assign(n, [&](std::size_t i) { return rows[i].id; });
-    nameId_.assign(n, [&](std::size_t i) { return rows[i].nameId; });
-    leftStart_.assign(n, [&](std::size_t i) { return rows[i].leftStart; });
-    leftEnd_.assign(n, [&](std::size_t i) { return rows[i].leftEnd; });
-    rightStart_.assign(n, [&](std::size_t i) { return rows[i].rightStart; });
-    rightEnd_.assign(n, [&](std::size_t i) { return rows[i].rightEnd; });
-    leftArea_.assign(n, [&](std::size_t i) { return rows[i].leftArea; });
-    rightArea_.assign(n, [&](std::size_t i) { return rows[i].rightArea; });
-    leftPostalCode_.assign(n, [&](std::size_t i) { return rows[i].leftPostalCode; });
-    rightPostalCode_.assign(n, [&](std::size_t i) { return rows[i].rightPostalCode; });
-    flags_.assign(n, [&](std::size_t i) { return rows[i].flags; });
-    x_.resize(n);
-    y_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) x_[i] = rows[i].x, y_[i] = rows[i].y;
+    for (int c = 0; c < kColumns; ++c) {
+        columns_[c] = PackedInts::layoutOf(size_, [&](std::size_t i) {
+            return *segmentColumn(rows[i], c);
+        });
+        offset_[c] = unsigned(rowBytes_);
+        rowBytes_ += columns_[c].width;
+    }
+    rows_.assign(size_ * rowBytes_, 0);
+    for (std::size_t i = 0; i < size_; ++i) {
+        unsigned char* at = rows_.data() + i * rowBytes_;
+        std::memcpy(at, &rows[i].x, sizeof(double));
+        std::memcpy(at + sizeof(double), &rows[i].y, sizeof(double));
+        for (int c = 0; c < kColumns; ++c)
+            PackedInts::put(columns_[c], i, *segmentColumn(rows[i], c), at + offset_[c]);
+    }
 }
 
 AreaSideIndex::Segment AreaSideIndex::SegmentRows::operator[](std::size_t i) const {
     Segment g;
-    g.x = x_[i], g.y = y_[i];
-    g.id = int(id_[i]), g.nameId = int(nameId_[i]);
-    g.leftStart = int(leftStart_[i]), g.leftEnd = int(leftEnd_[i]);
-    g.rightStart = int(rightStart_[i]), g.rightEnd = int(rightEnd_[i]);
-    g.leftArea = int(leftArea_[i]), g.rightArea = int(rightArea_[i]);
-    g.leftPostalCode = int(leftPostalCode_[i]), g.rightPostalCode = int(rightPostalCode_[i]);
-    g.flags = int(flags_[i]);
+    const unsigned char* at = rows_.data() + i * rowBytes_;
+    std::memcpy(&g.x, at, sizeof(double));
+    std::memcpy(&g.y, at + sizeof(double), sizeof(double));
+    for (int c = 0; c < kColumns; ++c) *segmentColumn(g, c) = int(PackedInts::get(columns_[c], i, at + offset_[c]));
     return g;
-}
-
-std::size_t AreaSideIndex::SegmentRows::bytes() const {
-    std::size_t n = (x_.capacity() + y_.capacity()) * sizeof(double);
-    for (const PackedInts* c : {&id_, &nameId_, &leftStart_, &leftEnd_, &rightStart_, &rightEnd_, &leftArea_,
-                                &rightArea_, &leftPostalCode_, &rightPostalCode_, &flags_})
-        n += c->bytes();
-    return n;
 }
 
 AreaSideIndex::Place AreaSideIndex::codedRow(std::uint32_t rank, std::string_view* name) const {

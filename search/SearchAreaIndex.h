@@ -176,18 +176,25 @@ private:
         PackedInts id_, typ_, postcode_;
         Table<float> x_, y_;
     };
+    // The segments row by row (a search reads whole rows, in name order
+    // mostly not the stored one): the coordinates, then the whole numbers
+    // each in the bytes its column's range takes.
     class SegmentRows {
     public:
         void assign(const Table<Segment>& rows);
         Segment operator[](std::size_t i) const;
-        int nameId(std::size_t i) const { return int(nameId_[i]); }
-        std::size_t size() const { return x_.size(); }
-        std::size_t bytes() const;
+        int nameId(std::size_t i) const {
+            return int(PackedInts::get(columns_[kNameId], i, rows_.data() + i * rowBytes_ + offset_[kNameId]));
+        }
+        std::size_t size() const { return size_; }
+        std::size_t bytes() const { return rows_.capacity(); }
 
     private:
-        PackedInts id_, nameId_, leftStart_, leftEnd_, rightStart_, rightEnd_, leftArea_, rightArea_,
-            leftPostalCode_, rightPostalCode_, flags_;
-        Table<double> x_, y_;
+        static constexpr int kColumns = 11, kNameId = 1;
+        PackedInts::Layout columns_[kColumns];
+        unsigned offset_[kColumns] = {};
+        std::size_t rowBytes_ = 0, size_ = 0;
+        Table<unsigned char> rows_;
     };
     void shareCodedRows(const Table<Place>& named, Table<Place>& coded);
     void shareAreaNames(const Table<Place>& named, const Table<int>& rowIds);

@@ -71,12 +71,18 @@ void release(T& table) {
 // those (ids that count up with the rows take none).
 class PackedInts {
 public:
-    // The n values get(0) ... get(n - 1); false (and nothing kept) when
-    // their range is wider than 32 bits.
+    // How n values are stored: from base, in width bytes each, less their
+    // position where stepped; ok false when no width of 4 bytes or less
+    // holds them.
+    struct Layout {
+        std::int64_t base = 0;
+        unsigned width = 0;
+        bool stepped = false, ok = true;
+    };
     template <class Get>
-    bool assign(std::size_t n, Get get) {
-        *this = PackedInts();
-        if (n == 0) return true;
+    static Layout layoutOf(std::size_t n, Get get) {
+        Layout l;
+        if (n == 0) return l;
         constexpr std::int64_t kSteppable = std::int64_t(1) << 61;
         std::int64_t low = get(0), high = low, lowStep = low, highStep = low;
         bool steppable = n < (std::size_t(1) << 40) && low > -kSteppable && low < kSteppable;
@@ -91,36 +97,48 @@ public:
             }
         }
         const std::uint64_t span = std::uint64_t(high) - std::uint64_t(low);
-        stepped_ = steppable && widthOf(std::uint64_t(highStep - lowStep)) < widthOf(span);
-        if (stepped_) low = lowStep;
-        else if (span > 0xFFFFFFFFu) return false;
-        width_ = widthOf(stepped_ ? std::uint64_t(highStep - lowStep) : span);
-        base_ = low;
-        size_ = n;
-        bytes_.resize(n * width_);
-        unsigned char* at = bytes_.data();
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::int64_t v = stepped_ ? get(i) - std::int64_t(i) : get(i);
-            const std::uint32_t d = std::uint32_t(std::uint64_t(v) - std::uint64_t(low));
-            for (unsigned b = 0; b < width_; ++b) *at++ = static_cast<unsigned char>(d >> (8 * b));
+        l.stepped = steppable && widthOf(std::uint64_t(highStep - lowStep)) < widthOf(span);
+        l.base = l.stepped ? lowStep : low;
+        l.width = widthOf(l.stepped ? std::uint64_t(highStep - lowStep) : span);
+        l.ok = l.width <= 4;
+        return l;
+    }
+    // Writes value i in the layout's bytes.
+    static void put(const Layout& l, std::size_t i, std::int64_t value, unsigned char* at) {
+        const std::int64_t v = l.stepped ? value - std::int64_t(i) : value;
+        const std::uint32_t d = std::uint32_t(std::uint64_t(v) - std::uint64_t(l.base));
+        for (unsigned b = 0; b < l.width; ++b) at[b] = static_cast<unsigned char>(d >> (8 * b));
+    }
+    // Reads value i from its bytes (the sum wraps as the difference did).
+    static std::int64_t get(const Layout& l, std::size_t i, const unsigned char* at) {
+        const std::uint64_t base = std::uint64_t(l.base) + (l.stepped ? i : 0);
+        switch (l.width) {
+            case 0: return std::int64_t(base);
+            case 1: return std::int64_t(base + at[0]);
+            case 2: return std::int64_t(base + (std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8));
+            case 3:
+                return std::int64_t(base +
+                                    (std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16));
+            default:
+                return std::int64_t(base + (std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 |
+                                            std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24));
         }
+    }
+
+    // The n values get(0) ... get(n - 1); false (and nothing kept) when
+    // their range is wider than 32 bits.
+    template <class Get>
+    bool assign(std::size_t n, Get get) {
+        *this = PackedInts();
+        const Layout l = layoutOf(n, get);
+        if (!l.ok) return false;
+        layout_ = l;
+        size_ = n;
+        bytes_.resize(n * l.width);
+        for (std::size_t i = 0; i < n; ++i) put(l, i, get(i), bytes_.data() + i * l.width);
         return true;
     }
-    std::int64_t operator[](std::size_t i) const {
-        const unsigned char* at = bytes_.data() + i * width_;
-        // The sum wraps as the difference did.
-        const std::uint64_t base = std::uint64_t(base_) + (stepped_ ? i : 0);
-        auto plus = [&](std::uint32_t v) { return std::int64_t(base + v); };
-        switch (width_) {
-            case 0: return std::int64_t(base);
-            case 1: return plus(at[0]);
-            case 2: return plus(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8);
-            case 3: return plus(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16);
-            default:
-                return plus(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
-                            std::uint32_t(at[3]) << 24);
-        }
-    }
+    std::int64_t operator[](std::size_t i) const { return get(layout_, i, bytes_.data() + i * layout_.width); }
     std::size_t size() const { return size_; }
     std::size_t bytes() const { return bytes_.capacity(); }
 
@@ -129,10 +147,8 @@ private:
         return span == 0 ? 0 : span < 0x100 ? 1 : span < 0x10000 ? 2 : span < 0x1000000 ? 3 : span <= 0xFFFFFFFFu ? 4 : 5;
     }
     Table<unsigned char> bytes_;
-    std::int64_t base_ = 0;
+    Layout layout_;
     std::size_t size_ = 0;
-    unsigned width_ = 0;
-    bool stepped_ = false;
 };
 
 // One table's rows in rank order with the lower-cased texts of some columns
