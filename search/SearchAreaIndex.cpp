@@ -662,17 +662,40 @@ void AreaSideIndex::shareAreaNames(const Table<Place>& named, const Table<int>& 
     areaTexts_.swap(own);
 }
 
-void AreaSideIndex::PlaceRows::assign(const Table<Place>& rows) {
-    id_.assign(rows.size(), [&](std::size_t i) { return rows[i].id; });
-    typ_.assign(rows.size(), [&](std::size_t i) { return rows[i].typ; });
-    postcode_.assign(rows.size(), [&](std::size_t i) { return rows[i].postcode; });
-    x_.resize(rows.size());
-    y_.resize(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) x_[i] = rows[i].x, y_[i] = rows[i].y;
+namespace {
+
+template <class Place>
+auto placeColumn(Place& p, int column) -> decltype(&p.id) {
+    decltype(&p.id) const columns[] = {&p.id, &p.typ, &p.postcode};
+    return columns[column];
 }
 
-std::size_t AreaSideIndex::PlaceRows::bytes() const {
-    return id_.bytes() + typ_.bytes() + postcode_.bytes() + (x_.capacity() + y_.capacity()) * sizeof(float);
+}  // namespace
+
+void AreaSideIndex::PlaceRows::assign(const Table<Place>& rows) {
+    size_ = rows.size();
+    rowBytes_ = 2 * sizeof(float);
+    for (int c = 0; c < kColumns; ++c) {
+        columns_[c] = PackedInts::layoutOf(size_, [&](std::size_t i) { return *placeColumn(rows[i], c); });
+        offset_[c] = unsigned(rowBytes_);
+        rowBytes_ += columns_[c].width;
+    }
+    rows_.assign(size_ * rowBytes_, 0);
+    for (std::size_t i = 0; i < size_; ++i) {
+        unsigned char* at = rows_.data() + i * rowBytes_;
+        std::memcpy(at, &rows[i].x, sizeof(float));
+        std::memcpy(at + sizeof(float), &rows[i].y, sizeof(float));
+        for (int c = 0; c < kColumns; ++c) PackedInts::put(columns_[c], i, *placeColumn(rows[i], c), at + offset_[c]);
+    }
+}
+
+AreaSideIndex::Place AreaSideIndex::PlaceRows::operator[](std::size_t i) const {
+    Place p;
+    const unsigned char* at = rows_.data() + i * rowBytes_;
+    std::memcpy(&p.x, at, sizeof(float));
+    std::memcpy(&p.y, at + sizeof(float), sizeof(float));
+    for (int c = 0; c < kColumns; ++c) *placeColumn(p, c) = int(PackedInts::get(columns_[c], i, at + offset_[c]));
+    return p;
 }
 
 namespace {

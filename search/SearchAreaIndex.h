@@ -158,23 +158,22 @@ private:
     // Probes lists of up to longest ids (the most a search can put in).
     static ListOrder listOrder(const std::string& file, const std::string& table, const std::string& column,
                                const std::string& head, long long longest);
-    // Rows column by column, the whole numbers in the bytes their range
-    // takes.
+    // The places row by row (the postcodes read them out of their order):
+    // the coordinates, then the whole numbers each in the bytes its
+    // column's range takes.
     class PlaceRows {
     public:
         void assign(const Table<Place>& rows);
-        Place operator[](std::size_t i) const {
-            Place p;
-            p.id = int(id_[i]), p.typ = int(typ_[i]), p.postcode = int(postcode_[i]);
-            p.x = x_[i], p.y = y_[i];
-            return p;
-        }
-        std::size_t size() const { return x_.size(); }
-        std::size_t bytes() const;
+        Place operator[](std::size_t i) const;
+        std::size_t size() const { return size_; }
+        std::size_t bytes() const { return rows_.capacity(); }
 
     private:
-        PackedInts id_, typ_, postcode_;
-        Table<float> x_, y_;
+        static constexpr int kColumns = 3;
+        PackedInts::Layout columns_[kColumns];
+        unsigned offset_[kColumns] = {};
+        std::size_t rowBytes_ = 0, size_ = 0;
+        Table<unsigned char> rows_;
     };
     // The segments row by row (a search reads whole rows, in name order
     // mostly not the stored one): the coordinates, then the whole numbers
