@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <limits>
 #include <thread>
@@ -52,7 +53,8 @@ std::string_view columnText(sqlite3_stmt* s, int column) {
     return t ? std::string_view(t) : std::string_view();  // up to a NUL, as the engine reads it
 }
 
-void appendLikeKey(std::string& key, std::string_view bytes) {
+template <class Text>
+void appendLikeKey(Text& key, std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size() && bytes[i] != '\0') {
         std::uint32_t c = static_cast<unsigned char>(bytes[i++]);
@@ -132,6 +134,19 @@ bool indexOnColumn(sqlite3* db, const std::string& index, const std::string& col
     return keys == 1 && fits;
 }
 
+// The ranks 0 ... n - 1 by the int key of each, then by rank: sorted as
+// one number each, without a buffer beside them.
+template <class Key>
+Table<std::uint32_t> ranksByKey(std::size_t n, Key key) {
+    Table<std::uint64_t> keyed(n);
+    for (std::uint32_t r = 0; r < n; ++r)
+        keyed[r] = std::uint64_t(std::uint32_t(key(r)) ^ 0x80000000u) << 32 | r;
+    std::sort(keyed.begin(), keyed.end());
+    Table<std::uint32_t> ranks(n);
+    for (std::size_t i = 0; i < n; ++i) ranks[i] = std::uint32_t(keyed[i]);
+    return ranks;
+}
+
 bool wholeInt(sqlite3_stmt* s, int column) {
     const sqlite3_int64 v = sqlite3_column_int64(s, column);
     return sqlite3_column_type(s, column) == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() &&
@@ -198,8 +213,8 @@ std::size_t TextPool::bytes() const { return texts_.capacity() + textAt_.capacit
 void KeyedTexts::sort() {
     const std::uint32_t n = size();
     // The keys only while sorting: a search keys the few texts it compares.
-    std::string keys;
-    std::vector<std::uint32_t> keyAt(std::size_t(n) + 1);
+    TableText keys;
+    Table<std::uint32_t> keyAt(std::size_t(n) + 1);
     for (std::uint32_t r = 0; r < n; ++r) {
         keyAt[r] = std::uint32_t(keys.size());
         appendLikeKey(keys, text(r));
@@ -209,7 +224,7 @@ void KeyedTexts::sort() {
         std::uint64_t head;  // the first eight bytes of the key, big end first, zeros after its end
         std::uint32_t rank;
     };
-    std::vector<Entry> entries(n);
+    Table<Entry> entries(n);
     auto key = [&](std::uint32_t r) { return std::string_view(keys).substr(keyAt[r], keyAt[r + 1] - keyAt[r]); };
     for (std::uint32_t r = 0; r < n; ++r) {
         const std::string_view k = key(r);
@@ -398,8 +413,8 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
                               rangeCondition(std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
     const std::string streets = std::string(kStreetNameStatement) + kStreetCondition;
     // The segments and areas by row: a walk over the table, checked below.
-    const std::string segments = std::string(kSegmentColumns) + ", VecData IS NOT NULL FROM FeatureStreet";
-    const std::string areas = "SELECT AreaID, Name FROM AdminBndy";
+    const std::string segments = std::string(kSegmentColumns) + "FROM FeatureStreet";
+    const std::string areas = "SELECT AreaID, Name, AdminBndyID FROM AdminBndy";
     const bool segmentsWalked = planSteps(db, segments) == std::vector<std::string>{"SCAN FeatureStreet"};
     const bool areasWalked = planSteps(db, areas) == std::vector<std::string>{"SCAN AdminBndy"};
 
@@ -425,15 +440,19 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
     std::vector<std::function<void()>> readers;
     std::promise<void> namedRead;
     std::future<void> namedDone = namedRead.get_future();
+    // The rows as read; kept column by column once all are read.
+    Table<Place> namedRows, codedRows;
+    Table<Segment> segmentsRead;
+    Table<int> areaRowIds;  // the AdminBndyID of each area row read
     readers.emplace_back([&] {
         x.hasNamed_ = readAll(file, named, &all, stop, [&](sqlite3_stmt* s) {
-            if (x.named_.size() >= most) return false;
-            x.named_.push_back(place(s));
+            if (namedRows.size() >= most) return false;
+            namedRows.push_back(place(s));
             x.namedTexts_.add(columnText(s, 1));
             return true;
         });
-        if (!x.hasNamed_) x.named_ = {}, x.namedTexts_ = {};
-        x.named_.shrink_to_fit();
+        if (!x.hasNamed_) release(namedRows), release(x.namedTexts_);
+        namedRows.shrink_to_fit();
         x.namedTexts_.shrink();
         // From here on the rows are only read: shared with the postcodes.
         namedRead.set_value();
@@ -441,29 +460,30 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
     });
     readers.emplace_back([&] {
         x.hasCoded_ = readAll(file, coded, nullptr, stop, [&](sqlite3_stmt* s) {
-            if (x.coded_.size() >= most) return false;
+            if (codedRows.size() >= most) return false;
             // A postcode that is no whole number of the engine's range is
             // left to the statement.
             if (!wholeInt(s, 3)) return false;
-            x.codeOrder_.emplace_back(sqlite3_column_int(s, 3), std::uint32_t(x.coded_.size()));
-            x.coded_.push_back(place(s));
+            codedRows.push_back(place(s));
             x.codedTexts_.add(columnText(s, 1));
             return true;
         });
-        if (!x.hasCoded_) x.coded_ = {}, x.codedTexts_ = {}, x.codeOrder_ = {};
-        std::sort(x.codeOrder_.begin(), x.codeOrder_.end());
+        if (!x.hasCoded_) release(codedRows), release(x.codedTexts_);
+        x.codeOrder_ = ranksByKey(codedRows.size(), [&](std::uint32_t r) { return codedRows[r].postcode; });
         namedDone.wait();
-        x.shareCodedRows();
+        x.shareCodedRows(namedRows, codedRows);
     });
     readers.emplace_back([&] {
+        Table<int> ids;
         x.hasStreets_ = readAll(file, streets, &all, stop, [&](sqlite3_stmt* s) {
-            if (x.nameIds_.size() >= most) return false;
-            x.nameIds_.push_back(sqlite3_column_int(s, 0));
+            if (ids.size() >= most) return false;
+            ids.push_back(sqlite3_column_int(s, 0));
             x.streetTexts_.add(columnText(s, 1));
             return true;
         });
-        if (!x.hasStreets_) x.nameIds_ = {}, x.streetTexts_ = {};
-        x.nameIds_.shrink_to_fit();
+        if (!x.hasStreets_) release(ids), release(x.streetTexts_);
+        x.nameIds_.assign(ids.size(), [&](std::size_t i) { return ids[i]; });
+        release(ids);
         x.streetTexts_.shrink();
         x.streetTexts_.sort();
     });
@@ -473,7 +493,7 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
             if (!x.segmentOrder_.known()) return;
             // Rows whose name id is no whole number are in no list of ids.
             x.hasSegments_ = readAll(file, segments, nullptr, stop, [&](sqlite3_stmt* s) {
-                if (x.segments_.size() >= most) return false;
+                if (segmentsRead.size() >= most) return false;
                 if (!wholeInt(s, 1)) return true;
                 Segment g;
                 g.id = sqlite3_column_int(s, 0);
@@ -489,26 +509,16 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
                 g.leftPostalCode = sqlite3_column_int(s, 10);
                 g.rightPostalCode = sqlite3_column_int(s, 11);
                 g.flags = int(sqlite3_column_int64(s, 12));
-                g.shaped = sqlite3_column_int(s, 13) != 0;
-                x.segments_.push_back(g);
+                segmentsRead.push_back(g);
                 return true;
             });
             if (!x.hasSegments_) {
-                x.segments_ = {};
+                release(segmentsRead);
                 return;
             }
-            x.segments_.shrink_to_fit();
-            x.byName_.resize(x.segments_.size());
-            for (std::uint32_t i = 0; i < x.byName_.size(); ++i) x.byName_[i] = i;
-            std::stable_sort(x.byName_.begin(), x.byName_.end(), [&](std::uint32_t a, std::uint32_t b) {
-                    return x.segments_[a].nameId < x.segments_[b].nameId;
-                });
-            x.nameByRow_.resize(x.segments_.size());
-            x.nameByName_.resize(x.segments_.size());
-            for (std::size_t i = 0; i < x.segments_.size(); ++i) {
-                x.nameByRow_[i] = x.segments_[i].nameId;
-                x.nameByName_[i] = x.segments_[x.byName_[i]].nameId;
-            }
+            x.byName_ = ranksByKey(segmentsRead.size(), [&](std::uint32_t r) { return segmentsRead[r].nameId; });
+            x.segments_.assign(segmentsRead);
+            release(segmentsRead);
         });
     if (areasWalked)
         readers.emplace_back([&] {
@@ -517,19 +527,22 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
             x.hasAreas_ = readAll(file, areas, nullptr, stop, [&](sqlite3_stmt* s) {
                 if (x.areaAt_.size() >= most) return false;
                 if (!wholeInt(s, 0)) return true;
-                x.areaByRow_.push_back(sqlite3_column_int(s, 0));
                 x.areaAt_.push_back({sqlite3_column_int(s, 0), x.areaTexts_.size(), 1});
                 x.areaTexts_.add(columnText(s, 1));
+                areaRowIds.push_back(sqlite3_column_int(s, 2));
                 return true;
             });
             if (!x.hasAreas_) {
-                x.areaAt_ = {}, x.areaTexts_ = {}, x.areaByRow_ = {};
+                release(x.areaAt_), release(x.areaTexts_), release(areaRowIds);
                 return;
             }
-            x.areaByRow_.shrink_to_fit();
+            // Entry i of areaAt_ is row i as yet.
+            x.areaByRow_.assign(x.areaAt_.size(), [&](std::size_t i) { return x.areaAt_[i].areaId; });
             // The first row of each area id and the number of its rows.
-            std::stable_sort(x.areaAt_.begin(), x.areaAt_.end(),
-                             [](const AreaName& a, const AreaName& b) { return a.areaId < b.areaId; });
+            // By id, then row (the text of an entry is its row as yet).
+            std::sort(x.areaAt_.begin(), x.areaAt_.end(), [](const AreaName& a, const AreaName& b) {
+                return a.areaId != b.areaId ? a.areaId < b.areaId : a.text < b.text;
+            });
             std::size_t to = 0;
             for (std::size_t i = 0; i < x.areaAt_.size(); ++i) {
                 if (to > 0 && x.areaAt_[to - 1].areaId == x.areaAt_[i].areaId)
@@ -539,7 +552,6 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
             }
             x.areaAt_.resize(to);
             x.areaAt_.shrink_to_fit();
-            x.areaTexts_.shrink();
         });
     if (rows < 50000) {
         for (const auto& read : readers) read();
@@ -548,6 +560,17 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
         for (const auto& read : readers) threads.emplace_back(read);
         for (std::thread& t : threads) t.join();
     }
+    // The area names the place rows hold too are kept there.
+    x.shareAreaNames(namedRows, areaRowIds);
+    release(areaRowIds);
+    x.areaIds_.assign(x.areaAt_.size(), [&](std::size_t i) { return x.areaAt_[i].areaId; });
+    x.areaRows_.assign(x.areaAt_.size(), [&](std::size_t i) { return x.areaAt_[i].rows; });
+    x.areaText_.resize(x.areaAt_.size());
+    for (std::size_t i = 0; i < x.areaAt_.size(); ++i) x.areaText_[i] = x.areaAt_[i].text;
+    release(x.areaAt_);
+    x.named_.assign(namedRows);
+    x.coded_.assign(codedRows);
+    release(namedRows), release(codedRows);
     // What the readers' threads sorted with goes back to the system.
     malloc_trim(0);
     if (stop && stop->load()) return nullptr;
@@ -571,28 +594,28 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
     return index;
 }
 
-void AreaSideIndex::shareCodedRows() {
+void AreaSideIndex::shareCodedRows(const Table<Place>& named, Table<Place>& coded) {
     // Most rows of the postcode statement are rows of the name statement:
     // those are kept once.
-    const std::uint32_t shared = std::uint32_t(named_.size());
-    std::vector<std::uint32_t> byId(shared);
+    const std::uint32_t shared = std::uint32_t(named.size());
+    Table<std::uint32_t> byId(shared);
     for (std::uint32_t r = 0; r < shared; ++r) byId[r] = r;
     auto idOf = [&](const Place& p) { return std::make_pair(p.id, p.postcode); };
     std::sort(byId.begin(), byId.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return idOf(named_[a]) < idOf(named_[b]); });
-    std::vector<Place> own;
+              [&](std::uint32_t a, std::uint32_t b) { return idOf(named[a]) < idOf(named[b]); });
+    Table<Place> own;
     TextPool ownTexts;
-    codedRef_.resize(coded_.size());
-    for (std::uint32_t c = 0; c < coded_.size(); ++c) {
-        const Place& p = coded_[c];
+    codedRef_.resize(coded.size());
+    for (std::uint32_t c = 0; c < coded.size(); ++c) {
+        const Place& p = coded[c];
         const std::string_view text = codedTexts_.text(c);
         auto at = std::partition_point(byId.begin(), byId.end(),
-                                       [&](std::uint32_t r) { return idOf(named_[r]) < idOf(p); });
-        for (; at != byId.end() && idOf(named_[*at]) == idOf(p); ++at) {
-            const Place& n = named_[*at];
+                                       [&](std::uint32_t r) { return idOf(named[r]) < idOf(p); });
+        for (; at != byId.end() && idOf(named[*at]) == idOf(p); ++at) {
+            const Place& n = named[*at];
             if (n.typ == p.typ && n.x == p.x && n.y == p.y && namedTexts_.text(*at) == text) break;
         }
-        if (at != byId.end() && idOf(named_[*at]) == idOf(p)) {
+        if (at != byId.end() && idOf(named[*at]) == idOf(p)) {
             codedRef_[c] = *at;
         } else {
             codedRef_[c] = shared + std::uint32_t(own.size());
@@ -602,8 +625,129 @@ void AreaSideIndex::shareCodedRows() {
     }
     own.shrink_to_fit();
     ownTexts.shrink();
-    coded_ = std::move(own);
-    codedTexts_ = std::move(ownTexts);
+    coded.swap(own);
+    codedTexts_.swap(ownTexts);
+}
+
+void AreaSideIndex::shareAreaNames(const Table<Place>& named, const Table<int>& rowIds) {
+    // The place rows by AdminBndyID, where their ids span little more than
+    // their number; an area whose first row is one of them with the same
+    // name takes the place row's text.
+    Table<std::uint32_t> rankOf;
+    long long low = 0;
+    if (!named.empty()) {
+        const auto [lowest, highest] = std::minmax_element(
+            named.begin(), named.end(), [](const Place& a, const Place& b) { return a.id < b.id; });
+        low = lowest->id;
+        const long long span = (long long)highest->id - low + 1;
+        if (span <= 4 * (long long)named.size() + 1024) {
+            rankOf.assign(std::size_t(span), kOwnText);
+            for (std::uint32_t r = std::uint32_t(named.size()); r-- > 0;)
+                rankOf[std::size_t((long long)named[r].id - low)] = r;
+        }
+    }
+    TextPool own;
+    for (AreaName& a : areaAt_) {
+        const std::string_view text = areaTexts_.text(a.text);
+        const long long at = (long long)rowIds[a.text] - low;
+        const std::uint32_t r = at >= 0 && at < (long long)rankOf.size() ? rankOf[std::size_t(at)] : kOwnText;
+        if (r != kOwnText && namedTexts_.text(r) == text) {
+            a.text = r;
+        } else {
+            a.text = kOwnText | own.size();
+            own.add(text);
+        }
+    }
+    own.shrink();
+    areaTexts_.swap(own);
+}
+
+namespace {
+
+template <class Place>
+auto placeColumn(Place& p, int column) -> decltype(&p.id) {
+    decltype(&p.id) const columns[] = {&p.id, &p.typ, &p.postcode};
+    return columns[column];
+}
+
+}  // namespace
+
+void AreaSideIndex::PlaceRows::assign(const Table<Place>& rows) {
+    size_ = rows.size();
+    rowBytes_ = 2 * sizeof(float);
+    for (int c = 0; c < kColumns; ++c) {
+        columns_[c] = PackedInts::layoutOf(size_, [&](std::size_t i) { return *placeColumn(rows[i], c); });
+        offset_[c] = unsigned(rowBytes_);
+        rowBytes_ += columns_[c].width;
+    }
+    rows_.assign(size_ * rowBytes_, 0);
+    for (std::size_t i = 0; i < size_; ++i) {
+        unsigned char* at = rows_.data() + i * rowBytes_;
+        std::memcpy(at, &rows[i].x, sizeof(float));
+        std::memcpy(at + sizeof(float), &rows[i].y, sizeof(float));
+        for (int c = 0; c < kColumns; ++c) PackedInts::put(columns_[c], i, *placeColumn(rows[i], c), at + offset_[c]);
+    }
+}
+
+AreaSideIndex::Place AreaSideIndex::PlaceRows::operator[](std::size_t i) const {
+    Place p;
+    const unsigned char* at = rows_.data() + i * rowBytes_;
+    std::memcpy(&p.x, at, sizeof(float));
+    std::memcpy(&p.y, at + sizeof(float), sizeof(float));
+    for (int c = 0; c < kColumns; ++c) *placeColumn(p, c) = int(PackedInts::get(columns_[c], i, at + offset_[c]));
+    return p;
+}
+
+namespace {
+
+// The whole-number columns of a segment, in the order they are stored.
+template <class Segment>
+auto segmentColumn(Segment& g, int column) -> decltype(&g.id) {
+    decltype(&g.id) const columns[] = {&g.id,         &g.nameId,   &g.leftStart,      &g.leftEnd,         &g.rightStart, &g.rightEnd,
+                            &g.leftArea,   &g.rightArea, &g.leftPostalCode, &g.rightPostalCode, &g.flags};
+    return columns[column];
+}
+
+}  // namespace
+
+void AreaSideIndex::SegmentRows::assign(const Table<Segment>& rows) {
+    size_ = rows.size();
+    rowBytes_ = 2 * sizeof(double);
+    // Every value is an int: each column fits in 32 bits.
+    for (int c = 0; c < kColumns; ++c) {
+        columns_[c] = PackedInts::layoutOf(size_, [&](std::size_t i) {
+            return *segmentColumn(rows[i], c);
+        });
+        offset_[c] = unsigned(rowBytes_);
+        rowBytes_ += columns_[c].width;
+    }
+    rows_.assign(size_ * rowBytes_, 0);
+    for (std::size_t i = 0; i < size_; ++i) {
+        unsigned char* at = rows_.data() + i * rowBytes_;
+        std::memcpy(at, &rows[i].x, sizeof(double));
+        std::memcpy(at + sizeof(double), &rows[i].y, sizeof(double));
+        for (int c = 0; c < kColumns; ++c)
+            PackedInts::put(columns_[c], i, *segmentColumn(rows[i], c), at + offset_[c]);
+    }
+}
+
+AreaSideIndex::Segment AreaSideIndex::SegmentRows::operator[](std::size_t i) const {
+    Segment g;
+    const unsigned char* at = rows_.data() + i * rowBytes_;
+    std::memcpy(&g.x, at, sizeof(double));
+    std::memcpy(&g.y, at + sizeof(double), sizeof(double));
+    for (int c = 0; c < kColumns; ++c) *segmentColumn(g, c) = int(PackedInts::get(columns_[c], i, at + offset_[c]));
+    return g;
+}
+
+AreaSideIndex::Place AreaSideIndex::codedRow(std::uint32_t rank, std::string_view* name) const {
+    const std::uint32_t at = codedRef_[rank], shared = std::uint32_t(named_.size());
+    if (at < shared) {
+        if (name) *name = namedTexts_.text(at);
+        return named_[at];
+    }
+    if (name) *name = codedTexts_.text(at - shared);
+    return coded_[at - shared];
 }
 
 bool AreaSideIndex::placesNamed(const std::string& word, const std::string& pattern, std::size_t limit,
@@ -617,16 +761,15 @@ bool AreaSideIndex::placesNamed(const std::string& word, const std::string& patt
 bool AreaSideIndex::placesInRange(int low, int high, std::size_t limit, const PlaceRow& row) const {
     if (!hasCoded_ || planOf(std::string(kPlaceStatement) + rangeCondition(low, high), nullptr) != codedPlan_)
         return false;
-    const auto lo = std::lower_bound(codeOrder_.begin(), codeOrder_.end(), std::make_pair(low, std::uint32_t(0)));
-    const auto hi = std::upper_bound(lo, codeOrder_.end(),
-                                     std::make_pair(high, std::numeric_limits<std::uint32_t>::max()));
-    const std::uint32_t shared = std::uint32_t(named_.size());
-    inRankOrder(lo, hi, codedRef_.size(), limit, [](const std::pair<int, std::uint32_t>& c) { return c.second; },
-                [&](std::uint32_t r) {
-                    const std::uint32_t at = codedRef_[r];
-                    return at < shared ? row(named_[at], namedTexts_.text(at))
-                                       : row(coded_[at - shared], codedTexts_.text(at - shared));
-                });
+    auto postcode = [&](std::uint32_t r) { return codedRow(r, nullptr).postcode; };
+    const auto lo = std::partition_point(codeOrder_.begin(), codeOrder_.end(),
+                                         [&](std::uint32_t r) { return postcode(r) < low; });
+    const auto hi = std::partition_point(lo, codeOrder_.end(), [&](std::uint32_t r) { return postcode(r) <= high; });
+    inRankOrder(lo, hi, codedRef_.size(), limit, [](std::uint32_t r) { return r; }, [&](std::uint32_t r) {
+        std::string_view name;
+        const Place p = codedRow(r, &name);
+        return row(p, name);
+    });
     return true;
 }
 
@@ -635,7 +778,7 @@ bool AreaSideIndex::streetNames(const std::string& word, const std::string& patt
     if (!hasStreets_ || planOf(std::string(kStreetNameStatement) + kStreetCondition, &pattern) != streetPlan_)
         return false;
     streetTexts_.withPrefix(likeKey(word), limit,
-                            [&](std::uint32_t r) { return row(nameIds_[r], streetTexts_.text(r)); });
+                            [&](std::uint32_t r) { return row(int(nameIds_[r]), streetTexts_.text(r)); });
     return true;
 }
 
@@ -694,13 +837,21 @@ std::vector<int> distinctSorted(const std::vector<int>& values) {
 // The first position from at on whose key is not below the id (keys
 // ascending), found in steps that double: the ids of a search come in
 // order, mostly close to each other.
-template <class It, class Key>
-It firstFrom(It at, It end, int id, Key key) {
-    auto below = [&](const auto& e) { return key(e) < id; };
+template <class Key>
+std::size_t firstFrom(std::size_t at, std::size_t end, int id, Key key) {
+    // The first of [lo, hi) whose key is not below the id.
+    auto within = [&](std::size_t lo, std::size_t hi) {
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (key(mid) < id) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
     for (std::size_t step = 1;; step *= 2) {
-        if (std::size_t(end - at) <= step) return std::partition_point(at, end, below);
-        const It probe = at + std::ptrdiff_t(step);
-        if (!below(*probe)) return std::partition_point(at, probe, below);
+        if (end - at <= step) return within(at, end);
+        const std::size_t probe = at + step;
+        if (key(probe) >= id) return within(at, probe);
         at = probe + 1;
     }
 }
@@ -715,18 +866,18 @@ bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t l
     const SegmentOrder order = segmentOrder_(nameIds.size());
     if (order == SegmentOrder::None) return false;
     if (order == SegmentOrder::ByName) {
-        auto at = nameByName_.begin();
+        std::size_t at = 0;
+        auto nameOf = [&](std::size_t i) { return segments_.nameId(byName_[i]); };
         for (int id : ids) {
-            at = firstFrom(at, nameByName_.end(), id, [](int n) { return n; });
-            for (; at != nameByName_.end() && *at == id; ++at)
-                if (!row(segments_[byName_[std::size_t(at - nameByName_.begin())]]) || ++given == limit)
-                    return true;
+            at = firstFrom(at, byName_.size(), id, nameOf);
+            for (; at < byName_.size() && nameOf(at) == id; ++at)
+                if (!row(segments_[byName_[at]]) || ++given == limit) return true;
         }
         return true;
     }
     const IdSet wanted(ids);
-    for (std::size_t i = 0; i < nameByRow_.size(); ++i)
-        if (wanted.has(nameByRow_[i]))
+    for (std::size_t i = 0; i < segments_.size(); ++i)
+        if (wanted.has(segments_.nameId(i)))
             if (!row(segments_[i]) || ++given == limit) return true;
     return true;
 }
@@ -736,43 +887,50 @@ bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limi
     const std::vector<int> ids = distinctSorted(areaIds);
     const SegmentOrder order = areaOrder_(ids.size());
     if (order == SegmentOrder::None) return false;
-    std::vector<const AreaName*> found;
-    auto at = areaAt_.begin();
+    std::vector<std::size_t> found;
+    std::size_t at = 0;
+    const std::size_t areas = areaIds_.size();
+    auto idAt = [&](std::size_t i) { return int(areaIds_[i]); };
     if (order == SegmentOrder::ByName) {
         // By area id: the rows of each id until the limit.
         std::size_t rows = 0;
         for (int id : ids) {
-            at = firstFrom(at, areaAt_.end(), id, [](const AreaName& a) { return a.areaId; });
-            if (at == areaAt_.end() || at->areaId != id) continue;
+            at = firstFrom(at, areas, id, idAt);
+            if (at == areas || idAt(at) != id) continue;
             if (rows >= limit) break;
-            found.push_back(&*at);
-            rows += at->rows;
+            found.push_back(at);
+            rows += std::size_t(areaRows_[at]);
         }
     } else {
         // By row: the ids met before the limit.
         const IdSet wanted(ids);
         std::vector<int> met;
         std::size_t rows = 0;
-        for (std::size_t i = 0; i < areaByRow_.size() && rows < limit; ++i)
-            if (wanted.has(areaByRow_[i])) {
-                met.push_back(areaByRow_[i]);
+        for (std::size_t i = 0; i < areaByRow_.size() && rows < limit; ++i) {
+            const int id = int(areaByRow_[i]);
+            if (wanted.has(id)) {
+                met.push_back(id);
                 ++rows;
             }
+        }
         for (int id : distinctSorted(met)) {
-            at = firstFrom(at, areaAt_.end(), id, [](const AreaName& a) { return a.areaId; });
-            if (at != areaAt_.end() && at->areaId == id) found.push_back(&*at);
+            at = firstFrom(at, areas, id, idAt);
+            if (at != areas && idAt(at) == id) found.push_back(at);
         }
     }
-    for (const AreaName* a : found) row(a->areaId, areaTexts_.text(a->text));
+    for (std::size_t a : found) {
+        const std::uint32_t text = areaText_[a];
+        row(idAt(a), text & kOwnText ? areaTexts_.text(text & ~kOwnText) : namedTexts_.text(text));
+    }
     return true;
 }
 
 std::size_t AreaSideIndex::bytes() const {
-    return (named_.capacity() + coded_.capacity()) * sizeof(Place) + namedTexts_.bytes() + codedTexts_.bytes() +
-           codeOrder_.capacity() * sizeof(codeOrder_[0]) + codedRef_.capacity() * sizeof(std::uint32_t) + nameIds_.capacity() * sizeof(int) + streetTexts_.bytes() +
-           segments_.capacity() * sizeof(Segment) + byName_.capacity() * sizeof(std::uint32_t) +
-           (nameByRow_.capacity() + nameByName_.capacity()) * sizeof(int) +
-           areaAt_.capacity() * sizeof(areaAt_[0]) + areaTexts_.bytes() + areaByRow_.capacity() * sizeof(int);
+    return named_.bytes() + coded_.bytes() + namedTexts_.bytes() + codedTexts_.bytes() +
+           (codeOrder_.capacity() + codedRef_.capacity() + byName_.capacity()) * sizeof(std::uint32_t) +
+           nameIds_.bytes() + streetTexts_.bytes() + segments_.bytes() + areaIds_.bytes() +
+           areaText_.capacity() * sizeof(std::uint32_t) + areaRows_.bytes() +
+           areaTexts_.bytes() + areaByRow_.bytes();
 }
 
 }  // namespace search

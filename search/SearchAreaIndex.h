@@ -40,6 +40,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/SearchSideIndex.h"
+
 namespace search {
 
 // The characters of the text as the LIKE of a UTF-8 database reads them
@@ -61,10 +63,14 @@ public:
     std::uint32_t size() const { return std::uint32_t(textAt_.size()); }
     std::string_view text(std::uint32_t rank) const;
     std::size_t bytes() const;
+    void swap(TextPool& other) {
+        texts_.swap(other.texts_);
+        textAt_.swap(other.textAt_);
+    }
 
 private:
-    std::string texts_;
-    std::vector<std::uint32_t> textAt_;
+    TableText texts_;
+    Table<std::uint32_t> textAt_;
 };
 
 // Texts found by the prefix of their key, in the order they were added.
@@ -77,9 +83,13 @@ public:
     void withPrefix(std::string_view keyPrefix, std::size_t limit,
                     const std::function<bool(std::uint32_t rank)>& row) const;
     std::size_t bytes() const;
+    void swap(KeyedTexts& other) {
+        TextPool::swap(other);
+        sorted_.swap(other.sorted_);
+    }
 
 private:
-    std::vector<std::uint32_t> sorted_;  // ranks by key, then rank
+    Table<std::uint32_t> sorted_;  // ranks by key, then rank
 };
 
 class AreaSideIndex {
@@ -93,7 +103,6 @@ public:
         double x = 0, y = 0;
         int id = 0, nameId = 0, leftStart = 0, leftEnd = 0, rightStart = 0, rightEnd = 0, leftArea = 0,
             rightArea = 0, leftPostalCode = 0, rightPostalCode = 0, flags = 0;
-        bool shaped = false;  // VecData is not NULL
     };
     using PlaceRow = std::function<bool(const Place&, std::string_view name)>;  // false: stop
     using NameRow = std::function<bool(int nameId, std::string_view name)>;
@@ -149,32 +158,78 @@ private:
     // Probes lists of up to longest ids (the most a search can put in).
     static ListOrder listOrder(const std::string& file, const std::string& table, const std::string& column,
                                const std::string& head, long long longest);
-    void shareCodedRows();
+    // The places row by row (the postcodes read them out of their order):
+    // the coordinates, then the whole numbers each in the bytes its
+    // column's range takes.
+    class PlaceRows {
+    public:
+        void assign(const Table<Place>& rows);
+        Place operator[](std::size_t i) const;
+        std::size_t size() const { return size_; }
+        std::size_t bytes() const { return rows_.capacity(); }
+
+    private:
+        static constexpr int kColumns = 3;
+        PackedInts::Layout columns_[kColumns];
+        unsigned offset_[kColumns] = {};
+        std::size_t rowBytes_ = 0, size_ = 0;
+        Table<unsigned char> rows_;
+    };
+    // The segments row by row (a search reads whole rows, in name order
+    // mostly not the stored one): the coordinates, then the whole numbers
+    // each in the bytes its column's range takes.
+    class SegmentRows {
+    public:
+        void assign(const Table<Segment>& rows);
+        Segment operator[](std::size_t i) const;
+        int nameId(std::size_t i) const {
+            return int(PackedInts::get(columns_[kNameId], i, rows_.data() + i * rowBytes_ + offset_[kNameId]));
+        }
+        std::size_t size() const { return size_; }
+        std::size_t bytes() const { return rows_.capacity(); }
+
+    private:
+        static constexpr int kColumns = 11, kNameId = 1;
+        PackedInts::Layout columns_[kColumns];
+        unsigned offset_[kColumns] = {};
+        std::size_t rowBytes_ = 0, size_ = 0;
+        Table<unsigned char> rows_;
+    };
+    void shareCodedRows(const Table<Place>& named, Table<Place>& coded);
+    void shareAreaNames(const Table<Place>& named, const Table<int>& rowIds);
+    Place codedRow(std::uint32_t rank, std::string_view* name) const;
 
     sqlite3* db_ = nullptr;
-    std::vector<Place> named_, coded_;
+    PlaceRows named_, coded_;
     KeyedTexts namedTexts_;
     TextPool codedTexts_;
-    std::vector<std::pair<int, std::uint32_t>> codeOrder_;  // postcode, rank of the postcode statement
+    // The ranks of the postcode statement by postcode, then rank.
+    Table<std::uint32_t> codeOrder_;
     // Of each row of the postcode statement: a rank in named_ or, from
     // named_.size() on, in coded_.
-    std::vector<std::uint32_t> codedRef_;
-    std::vector<int> nameIds_;
+    Table<std::uint32_t> codedRef_;
+    PackedInts nameIds_;
     KeyedTexts streetTexts_;
-    std::vector<Segment> segments_;        // by row
-    std::vector<int> nameByRow_;           // the name id of each of them
-    std::vector<std::uint32_t> byName_;    // segments by name id, then row
-    std::vector<int> nameByName_;          // the name id of each of those
+    SegmentRows segments_;               // by row
+    Table<std::uint32_t> byName_;  // segments by name id, then row
     struct AreaName {
         int areaId;
-        std::uint32_t text;  // its first row's name in areaTexts_
+        // Its first row's name: a rank in namedTexts_, or with kOwnText
+        // set one in areaTexts_.
+        std::uint32_t text;
         std::uint32_t rows;
     };
-    std::vector<AreaName> areaAt_;
+    static constexpr std::uint32_t kOwnText = 0x80000000u;
+    Table<AreaName> areaAt_;  // while building
+    // Of each area id, ascending: its first row's name (as text above) and
+    // the number of its rows.
+    PackedInts areaIds_;
+    Table<std::uint32_t> areaText_;
+    PackedInts areaRows_;
     TextPool areaTexts_;
     bool hasNamed_ = false, hasCoded_ = false, hasStreets_ = false, hasSegments_ = false, hasAreas_ = false;
     ListOrder segmentOrder_, areaOrder_;
-    std::vector<int> areaByRow_;  // the area id of each row that has a whole number
+    PackedInts areaByRow_;  // the area id of each row that has a whole number
     std::string namedPlan_, codedPlan_, streetPlan_;
     double buildMs_ = 0;
 };

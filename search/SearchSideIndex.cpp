@@ -1,11 +1,27 @@
 #include "search/SearchSideIndex.h"
 
+// Builds with address checks keep every table in the checked allocator.
+#if defined(__SANITIZE_ADDRESS__)
+#define GLIDORA_ADDRESS_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define GLIDORA_ADDRESS_CHECKS 1
+#endif
+#endif
+#ifndef GLIDORA_ADDRESS_CHECKS
+#define GLIDORA_ADDRESS_CHECKS 0
+#endif
+
 #include <QElapsedTimer>
+
+#include <malloc.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <new>
 #include <thread>
 
 namespace search {
@@ -18,6 +34,9 @@ void latin1LowerInPlace(char* bytes, std::size_t size) {
 }
 
 namespace {
+
+// Tables from a megabyte on have pages of their own.
+constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
 
 std::string quoted(const std::string& name) {
     std::string out = "\"";
@@ -55,6 +74,28 @@ bool declaredType(sqlite3* db, const std::string& table, const std::string& colu
 
 }  // namespace
 
+void* mapTable(std::size_t bytes) {
+#if !GLIDORA_ADDRESS_CHECKS
+    if (bytes >= kMappedFrom) {
+        void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED) throw std::bad_alloc();
+        return at;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void unmapTable(void* at, std::size_t bytes) {
+    (void)bytes;
+#if !GLIDORA_ADDRESS_CHECKS
+    if (bytes >= kMappedFrom) {
+        munmap(at, bytes);
+        return;
+    }
+#endif
+    ::operator delete(at);
+}
+
 // A read-only connection to outside data: no schema tricks, no extensions.
 sqlite3* openReadOnly(const std::string& file) {
     sqlite3* db = nullptr;
@@ -90,17 +131,19 @@ bool PrefixTable::build(sqlite3* db, const Layout& layout, const std::atomic<boo
     std::string sql = "SELECT rowid FROM " + quoted(layout.table) + " ORDER BY " + layout.order;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
     int rc = SQLITE_ROW;
+    // The ranks by row id, for the table read in row id order.
+    Table<std::pair<std::int64_t, std::uint32_t>> byRowid;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         if (stop && stop->load()) return fail("stopped");
-        if (rowids_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) return fail("too many rows");
-        rowids_.push_back(sqlite3_column_int64(s, 0));
+        if (byRowid.size() >= std::numeric_limits<std::uint32_t>::max() - 1) return fail("too many rows");
+        byRowid.emplace_back(sqlite3_column_int64(s, 0), std::uint32_t(byRowid.size()));
     }
     if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db));
     sqlite3_finalize(s);
     s = nullptr;
-    // The ranks by row id, for the table read in row id order.
-    std::vector<std::pair<std::int64_t, std::uint32_t>> byRowid(rowids_.size());
-    for (std::uint32_t r = 0; r < size(); ++r) byRowid[r] = {rowids_[r], r};
+    size_ = std::uint32_t(byRowid.size());
+    if (!rowids_.assign(size_, [&](std::size_t r) { return byRowid[r].first; }))
+        return fail("row ids too far apart");
     std::sort(byRowid.begin(), byRowid.end());
 
     // The values, in row id order (a walk through the table).
@@ -110,11 +153,13 @@ bool PrefixTable::build(sqlite3* db, const Layout& layout, const std::atomic<boo
     sql += " FROM " + quoted(layout.table) + " ORDER BY rowid";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
     keys_.resize(layout.keyColumns.size());
-    for (KeyColumn& k : keys_) {
-        k.offset.assign(rowids_.size(), 0);
-        k.length.assign(rowids_.size(), 0);
+    // Where each rank's key lies in the pool as read (by row id).
+    std::vector<Table<std::uint32_t>> offset(keys_.size()), length(keys_.size());
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        offset[i].assign(size_, 0);
+        length[i].assign(size_, 0);
     }
-    if (!layout.numberColumn.empty()) numbers_.assign(rowids_.size(), std::nan(""));
+    if (!layout.numberColumn.empty()) numbers_.assign(size_, std::nan(""));
     const int numberAt = int(layout.keyColumns.size()) + 1;
     std::size_t next = 0;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -129,8 +174,8 @@ bool PrefixTable::build(sqlite3* db, const Layout& layout, const std::atomic<boo
             if (!t || n <= 0) continue;
             if (k.pool.size() + std::size_t(n) >= std::numeric_limits<std::uint32_t>::max())
                 return fail("names too long");
-            k.offset[rank] = std::uint32_t(k.pool.size());
-            k.length[rank] = std::uint32_t(n);
+            offset[i][rank] = std::uint32_t(k.pool.size());
+            length[i][rank] = std::uint32_t(n);
             const std::size_t at = k.pool.size();
             k.pool.append(t, std::size_t(n));
             latin1LowerInPlace(k.pool.data() + at, std::size_t(n));
@@ -146,25 +191,56 @@ bool PrefixTable::build(sqlite3* db, const Layout& layout, const std::atomic<boo
     sqlite3_finalize(s);
     s = nullptr;
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    byRowid = {};
+    release(byRowid);
+    // The keys again in rank order: where one ends the next begins.
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        KeyColumn& k = keys_[i];
+        TableText pool;
+        pool.reserve(k.pool.size());
+        k.start.resize(std::size_t(size_) + 1);
+        for (std::uint32_t r = 0; r < size_; ++r) {
+            k.start[r] = std::uint32_t(pool.size());
+            pool.append(k.pool, offset[i][r], length[i][r]);
+        }
+        k.start[size_] = std::uint32_t(pool.size());
+        k.pool.swap(pool);
+        release(offset[i]), release(length[i]);
+    }
+    // Whole numbers of 32 bits in as few bytes as they need.
+    if (!numbers_.empty()) {
+        bool whole = true;
+        double low = 0;
+        for (double v : numbers_)
+            if (!std::isnan(v)) {
+                whole = whole && v == std::trunc(v) && std::fabs(v) < 2147483648.0;
+                low = std::min(low, v);
+            }
+        noNumber_ = std::int64_t(low) - 1;
+        if (whole && wholeNumbers_.assign(size_, [&](std::size_t r) {
+                return std::isnan(numbers_[r]) ? noNumber_ : std::int64_t(numbers_[r]);
+            }))
+            release(numbers_);
+        else
+            wholeNumbers_ = {};
+    }
 
     // Each column's ranks in key order, the columns side by side. The first
     // eight bytes of a key, as one number, decide most comparisons.
     auto sortColumn = [this](KeyColumn& k) {
-        k.pool.shrink_to_fit();
         const std::uint32_t n = size();
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> heads(n);
+        Table<std::pair<std::uint64_t, std::uint32_t>> heads(n);
+        const std::string_view pool(k.pool);
+        auto keyOf = [&](std::uint32_t r) { return pool.substr(k.start[r], k.start[r + 1] - k.start[r]); };
         for (std::uint32_t r = 0; r < n; ++r) {
+            const std::string_view key = keyOf(r);
             std::uint64_t h = 0;
-            for (std::uint32_t i = 0; i < 8; ++i)
-                h = (h << 8) | (i < k.length[r] ? static_cast<unsigned char>(k.pool[k.offset[r] + i]) : 0u);
+            for (std::uint32_t i = 0; i < 8; ++i) h = (h << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
             heads[r] = {h, r};
         }
-        const std::string_view pool(k.pool);
         std::sort(heads.begin(), heads.end(), [&](const auto& a, const auto& b) {
             if (a.first != b.first) return a.first < b.first;
-            const std::string_view x = pool.substr(k.offset[a.second], k.length[a.second]);
-            const std::string_view y = pool.substr(k.offset[b.second], k.length[b.second]);
+            const std::string_view x = keyOf(a.second);
+            const std::string_view y = keyOf(b.second);
             const int c = x.compare(y);  // byte order (char_traits<char> compares as unsigned)
             return c != 0 ? c < 0 : a.second < b.second;
         });
@@ -193,9 +269,9 @@ std::pair<const std::uint32_t*, const std::uint32_t*> PrefixTable::withPrefix(st
 }
 
 std::size_t PrefixTable::bytes() const {
-    std::size_t n = rowids_.capacity() * sizeof(std::int64_t) + numbers_.capacity() * sizeof(double);
+    std::size_t n = rowids_.bytes() + wholeNumbers_.bytes() + numbers_.capacity() * sizeof(double);
     for (const KeyColumn& k : keys_)
-        n += k.pool.capacity() + (k.offset.capacity() + k.length.capacity() + k.sorted.capacity()) * sizeof(std::uint32_t);
+        n += k.pool.capacity() + (k.start.capacity() + k.sorted.capacity()) * sizeof(std::uint32_t);
     return n;
 }
 
@@ -247,6 +323,8 @@ std::unique_ptr<SideIndex> SideIndex::build(const std::string& file, const std::
     }
     streets.join();
     sqlite3_close(db);
+    // What the reading and sorting took goes back to the system.
+    malloc_trim(0);
     if (stop && stop->load()) return nullptr;
     index->buildMs = double(clock.nsecsElapsed()) / 1e6;
     if (report) {

@@ -663,22 +663,10 @@ std::size_t bothIndexesResident(long) {
 }
 BENCH_MEMORY_PROBE("both_indexes", bothIndexesResident);
 
-// The memory budget of the side index, as a counter beside the index's own.
-void BM_SideIndexMemoryBudget(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(state.iterations());
-    state.counters["resident_MB"] = 200.0;
-}
-BENCHMARK(BM_SideIndexMemoryBudget)->Iterations(1);
-BENCH_PEER_COUNTER("Side index memory (budget in the peer's column)", "BM_SideIndexBuild",
-                   "BM_SideIndexMemoryBudget", "resident_MB", 1.0);
-
-void BM_BothIndexesMemoryBudget(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(state.iterations());
-    state.counters["both_resident_MB"] = 200.0;
-}
-BENCHMARK(BM_BothIndexesMemoryBudget)->Iterations(1);
-BENCH_PEER_COUNTER("Both side indexes' memory (budget in the peer's column)", "BM_AreaIndexBuild",
-                   "BM_BothIndexesMemoryBudget", "both_resident_MB", 1.0);
+// Both indexes together, as a program holds them: the growth of a fresh
+// process's resident memory while it builds them.
+BENCH_COUNTER_LIMIT("Both side indexes, resident memory (MB), 10^6 places and 10^6 streets", "BM_AreaIndexBuild",
+                    "both_resident_MB", 200.0);
 
 }  // namespace
 

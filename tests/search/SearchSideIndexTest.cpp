@@ -13,12 +13,15 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "search/SearchEngineV6.h"
+#include "search/SearchSideIndex.h"
 #include "tests/search/SearchFixture.h"
 
 namespace {
@@ -175,6 +178,61 @@ TEST_F(SideIndexSearch, AnswersAsTheStatements) {
     EXPECT_EQ(routePlaces(*indexed, QStringLiteral("tiefenbach")).size(), 70u);
     EXPECT_EQ(streets(*indexed, QStringLiteral("allee")).size(), 51u);
     EXPECT_TRUE(places(*indexed, QStringLiteral("xyzzy")).empty());
+}
+
+// Whole numbers keep their values whatever their range: at each width's
+// edges, below zero, counting up, and across the whole int64 range
+// (refused beyond 32 bits, nothing kept).
+TEST(PackedInts, KeepsEveryValueOfTheirRange) {
+    const std::int64_t big = std::numeric_limits<std::int64_t>::max(), small = std::numeric_limits<std::int64_t>::min();
+    const std::vector<std::vector<std::int64_t>> cases = {
+        {7, 7, 7},
+        {-3, 252},
+        {0, 255, 256},
+        {-40000, 25535, 0},
+        {1, 16777216, 5},
+        {-2147483648LL, 2147483647LL},
+        {small, small + 0xFFFFFFFFLL},
+        {big - 0xFFFFFFFFLL, big, big - 1},
+        {41, 42, 43, 44, 45},            // counting up: no bytes
+        {1000000, 1000001, 1000003, 1000002},
+        {-7, -8, -9, 300},
+        {0, 0x100000000LL},              // wider than 32 bits, but not beside the position
+        {}};
+    for (const auto& values : cases) {
+        search::PackedInts packed;
+        ASSERT_TRUE(packed.assign(values.size(), [&](std::size_t i) { return values[i]; }));
+        ASSERT_EQ(packed.size(), values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(packed[i], values[i]) << i;
+    }
+    for (const std::vector<std::int64_t>& wide :
+         {std::vector<std::int64_t>{0, 0x100000001LL}, std::vector<std::int64_t>{small, big}}) {
+        search::PackedInts packed;
+        EXPECT_FALSE(packed.assign(wide.size(), [&](std::size_t i) { return wide[i]; }));
+        EXPECT_EQ(packed.size(), 0u);
+    }
+}
+
+// A postcode that is no whole number and row ids further apart than 32
+// bits: the places still answer as the statements.
+TEST_F(SideIndexSearch, OddNumbersAnswerAsTheStatements) {
+    ASSERT_TRUE(exec(searchFile(), QString::fromUtf8(kTrickyRows).toLatin1().toStdString()));
+    ASSERT_TRUE(exec(searchFile(),
+                     "INSERT INTO Ortsnamen (ID, Ortsname, Ortsteil, Zusatz, PLZ, Lat, Lon, HCount, TreeID, Land) "
+                     "VALUES (1020, 'Bruchhausen', '', '', 72574.5, 0, 0, 950, 0, 1);"
+                     "INSERT INTO Strassen (ID, Name) VALUES (-5000000000, 'Bruchweg');"));
+    open();
+    const search::SideIndex* index = indexed->ensureSideIndex();
+    EXPECT_TRUE(index->hasPlaces);
+    EXPECT_FALSE(index->hasStreets);
+    for (const char* p : {"72574", "72574 b", "7257", "bruch", "b", "bad urach", "88662"}) {
+        const QString text = QString::fromUtf8(p);
+        EXPECT_EQ(places(*indexed, text), places(*plain, text)) << p;
+        EXPECT_EQ(routePlaces(*indexed, text), routePlaces(*plain, text)) << p;
+        EXPECT_EQ(streets(*indexed, text), streets(*plain, text)) << p;
+    }
+    EXPECT_EQ(streets(*indexed, QStringLiteral("bruch")).size(), 1u);
+    EXPECT_NE(indexed->sideIndexReport().find("streets by statement"), std::string::npos);
 }
 
 // Postcodes stored in a column of text affinity compare as texts: the
