@@ -17,8 +17,10 @@ constexpr char kIconFolder[] = "Features/icons/";
 }  // namespace
 
 std::string iconBaseName(const std::string& name) {
-    const size_t cut = name.find_last_of("/\\");
-    std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
+    // A name ends at a NUL byte, as the file system reads it.
+    const std::string text = name.substr(0, name.find('\0'));
+    const size_t cut = text.find_last_of("/\\");
+    std::string base = cut == std::string::npos ? text : text.substr(cut + 1);
     if (base == "." || base == "..") base.clear();
     return base;
 }
@@ -182,7 +184,7 @@ bool FeatureDesignManager::readDesignFile(const QString& path) {
             if (!name.empty() && name.back() == '\n') name.pop_back();
             name = iconBaseName(name);
             if (!name.empty())
-                poi.setIconFile(source_ ? source_->dataPath(QString::fromLatin1(kIconFolder) + QString::fromLatin1(name.c_str()))
+                poi.setIconFile(source_ ? source_->dataPath(QString::fromLatin1(kIconFolder) + QString::fromLatin1(name.data(), qsizetype(name.size())))
                                               .toStdString()
                                         : std::string(kIconFolder) + name);
         } else if (is(key, "BACKCOLOR")) {

@@ -26,6 +26,8 @@ GLIDORA_FUZZ_SEEDS(seeds) {
     seeds.add("complete.cfg", "# designs\nPOI\n101\nICONFILE\ncafe.png\nBACKCOLOR\n1 1 1\nEND\n-\n" + streets(1, 19));
     seeds.add("demotown.cfg", demotown::file("Features/designs.cfg"));
     seeds.add("type20.cfg", streets(1, 3) + "STREET\n20\nEND\n-\n");
+    // An icon name cut by a NUL byte once named the icon folder's parent.
+    seeds.add("nul-icon-name.cfg", std::string("POI\n1\nICONFILE\n..") + '\0' + "x.png\nEND\n-\n" + streets(1, 19));
 }
 
 GLIDORA_FUZZ_TARGET(data, size) {

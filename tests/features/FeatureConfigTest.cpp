@@ -201,6 +201,24 @@ TEST(FeatureDesigns, Blocks) {
     EXPECT_EQ(s->width(12), 25.0);
 }
 
+// A name ends at its first NUL byte, as the file system reads it: what
+// follows leads nowhere, and "..", cut there, is no name.
+TEST(FeatureDesigns, IconNamesEndAtANulByte) {
+    test::TempDir dir;
+    FeatureManager source(false);
+    source.setDataFolder(QString::fromStdString(dir.path()));
+    FeatureDesignManager designs(&source);
+    const std::string path = dir.file("designs.cfg");
+    const std::string nul(1, '\0');
+    test::writeFile(path, "POI\n18\nICONFILE\n.." + nul + "x.png\nEND\n-\nPOI\n19\nICONFILE\nok.png" + nul +
+                              "/../../y\nEND\n-\nPOI\n20\nICONFILE\n" + nul + "z.png\nEND\n-\n" + streets(1, 19));
+    ASSERT_TRUE(designs.readDesignFile(QString::fromStdString(path)));
+    ASSERT_NE(designs.poiDesign(18), nullptr);
+    EXPECT_EQ(designs.poiDesign(18)->iconFile(), "");
+    EXPECT_EQ(designs.poiDesign(19)->iconFile(), dir.path() + "/Features/icons/ok.png");
+    EXPECT_EQ(designs.poiDesign(20)->iconFile(), "");
+}
+
 // The icon picture is tried on the first request only (symbols ask every
 // frame); one that cannot be read gives the program's default picture, in
 // 2D and 3D. A copy tries its picture anew.
