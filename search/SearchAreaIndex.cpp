@@ -516,6 +516,10 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
                 release(segmentsRead);
                 return;
             }
+            // Ids ascending by row (as a key of the table walks) are distinct.
+            x.segmentIdsDistinct_ =
+                std::adjacent_find(segmentsRead.begin(), segmentsRead.end(),
+                                   [](const Segment& a, const Segment& b) { return a.id >= b.id; }) == segmentsRead.end();
             x.byName_ = ranksByKey(segmentsRead.size(), [&](std::uint32_t r) { return segmentsRead[r].nameId; });
             x.segments_.assign(segmentsRead);
             release(segmentsRead);
@@ -784,31 +788,69 @@ bool AreaSideIndex::streetNames(const std::string& word, const std::string& patt
 
 namespace {
 
-// Whether a value is one of a sorted list of ids: a bit per id of their
-// span where it is short, else a search.
-class IdSet {
+// The distinct values of a list, ascending, each with its first position
+// in the list, and the rank of a value among them: a bit per value of their
+// span (with the number of bits before each word) where the span is short
+// or many values are looked up, else a search.
+class IdRanks {
 public:
-    explicit IdSet(const std::vector<int>& sorted) : ids_(sorted) {
-        if (sorted.empty()) return;
-        low_ = sorted.front();
-        const long long span = (long long)sorted.back() - low_ + 1;
-        if (span > (long long)1 << 27) return;
-        bits_.assign(std::size_t((span + 63) / 64), 0);
-        for (int id : sorted) {
-            const std::size_t i = std::size_t((long long)id - low_);
-            bits_[i >> 6] |= std::uint64_t(1) << (i & 63);
+    IdRanks(const std::vector<int>& values, bool manyLookups) {
+        if (values.empty()) return;
+        const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+        low_ = *lowest;
+        const long long span = (long long)*highest - low_ + 1;
+        if (span <= 64 * (long long)values.size() || (manyLookups && span <= (long long)1 << 27)) {
+            bits_.assign(std::size_t((span + 63) / 64), 0);
+            for (int v : values) {
+                const std::size_t i = std::size_t((long long)v - low_);
+                bits_[i >> 6] |= std::uint64_t(1) << (i & 63);
+            }
+            before_.resize(bits_.size());
+            std::uint32_t count = 0;
+            for (std::size_t w = 0; w < bits_.size(); ++w) {
+                before_[w] = count;
+                count += std::uint32_t(__builtin_popcountll(bits_[w]));
+            }
+            ids_.reserve(count);
+            for (std::size_t w = 0; w < bits_.size(); ++w)
+                for (std::uint64_t b = bits_[w]; b; b &= b - 1)
+                    ids_.push_back(int(low_ + (long long)(w * 64) + __builtin_ctzll(b)));
+            first_.assign(ids_.size(), kNone);
+            for (std::size_t i = values.size(); i-- > 0;) first_[std::size_t(rank(values[i]))] = std::uint32_t(i);
+            return;
         }
+        std::vector<std::pair<int, std::uint32_t>> byValue(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) byValue[i] = {values[i], std::uint32_t(i)};
+        std::sort(byValue.begin(), byValue.end());
+        for (std::size_t i = 0; i < byValue.size(); ++i)
+            if (i == 0 || byValue[i].first != byValue[i - 1].first) {
+                ids_.push_back(byValue[i].first);
+                first_.push_back(byValue[i].second);
+            }
     }
-    bool has(int v) const {
-        if (bits_.empty()) return std::binary_search(ids_.begin(), ids_.end(), v);
+    const std::vector<int>& ids() const { return ids_; }
+    // The first position in the list of the id of that rank.
+    std::uint32_t first(std::size_t rank) const { return first_[rank]; }
+    // The rank of v among the ids, or -1.
+    long long rank(int v) const {
+        if (bits_.empty()) {
+            const auto at = std::lower_bound(ids_.begin(), ids_.end(), v);
+            return at != ids_.end() && *at == v ? at - ids_.begin() : -1;
+        }
         const long long i = (long long)v - low_;
-        return i >= 0 && std::size_t(i >> 6) < bits_.size() && (bits_[std::size_t(i >> 6)] >> (i & 63) & 1);
+        if (i < 0 || std::size_t(i >> 6) >= bits_.size()) return -1;
+        const std::uint64_t word = bits_[std::size_t(i >> 6)], bit = std::uint64_t(1) << (i & 63);
+        if (!(word & bit)) return -1;
+        return before_[std::size_t(i >> 6)] + __builtin_popcountll(word & (bit - 1));
     }
 
 private:
-    const std::vector<int>& ids_;
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    std::vector<int> ids_;
+    std::vector<std::uint32_t> first_;
     long long low_ = 0;
     std::vector<std::uint64_t> bits_;
+    std::vector<std::uint32_t> before_;
 };
 
 std::vector<int> distinctSorted(const std::vector<int>& values) {
@@ -860,67 +902,87 @@ std::size_t firstFrom(std::size_t at, std::size_t end, int id, Key key) {
 
 bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t limit, const SegmentRow& row) const {
     if (!hasSegments_) return false;
-    const std::vector<int> ids = distinctSorted(nameIds);
     std::size_t given = 0;
-    if (limit == 0 || ids.empty()) return true;
+    if (limit == 0 || nameIds.empty()) return true;
     const SegmentOrder order = segmentOrder_(nameIds.size());
     if (order == SegmentOrder::None) return false;
+    const IdRanks ranks(nameIds, order == SegmentOrder::ByRow);
+    const std::vector<int>& ids = ranks.ids();
     if (order == SegmentOrder::ByName) {
         std::size_t at = 0;
         auto nameOf = [&](std::size_t i) { return segments_.nameId(byName_[i]); };
-        for (int id : ids) {
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            const int id = ids[k];
             at = firstFrom(at, byName_.size(), id, nameOf);
             for (; at < byName_.size() && nameOf(at) == id; ++at)
-                if (!row(segments_[byName_[at]]) || ++given == limit) return true;
+                if (!row(segments_[byName_[at]], ranks.first(k)) || ++given == limit) return true;
         }
         return true;
     }
-    const IdSet wanted(ids);
     for (std::size_t i = 0; i < segments_.size(); ++i)
-        if (wanted.has(segments_.nameId(i)))
-            if (!row(segments_[i]) || ++given == limit) return true;
+        if (const long long k = ranks.rank(segments_.nameId(i)); k >= 0)
+            if (!row(segments_[i], ranks.first(std::size_t(k))) || ++given == limit) return true;
     return true;
 }
 
-bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limit, const AreaRow& row) const {
+bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limit, const AreaRow& row,
+                               std::vector<int>* rowOf) const {
     if (!hasAreas_) return false;
-    const std::vector<int> ids = distinctSorted(areaIds);
+    const IdRanks ranks(areaIds, true);
+    const std::vector<int>& ids = ranks.ids();
     const SegmentOrder order = areaOrder_(ids.size());
     if (order == SegmentOrder::None) return false;
     std::vector<std::size_t> found;
+    std::vector<int> rowOfRank(ids.size(), -1);
     std::size_t at = 0;
     const std::size_t areas = areaIds_.size();
     auto idAt = [&](std::size_t i) { return int(areaIds_[i]); };
-    if (order == SegmentOrder::ByName) {
-        // By area id: the rows of each id until the limit.
-        std::size_t rows = 0;
-        for (int id : ids) {
-            at = firstFrom(at, areas, id, idAt);
-            if (at == areas || idAt(at) != id) continue;
-            if (rows >= limit) break;
-            found.push_back(at);
-            rows += std::size_t(areaRows_[at]);
+    // By area id: the rows of each id until the limit.
+    std::size_t rows = 0;
+    bool cut = false;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        const int id = ids[k];
+        at = firstFrom(at, areas, id, idAt);
+        if (at == areas || idAt(at) != id) continue;
+        if (rows >= limit) {
+            cut = true;
+            break;
         }
-    } else {
+        rowOfRank[k] = int(found.size());
+        found.push_back(at);
+        rows += std::size_t(areaRows_[at]);
+    }
+    // A walk by row meets every row of the ids where they are no more than
+    // the limit: those are the same areas.
+    if (order == SegmentOrder::ByRow && (cut || rows > limit)) {
+        found.clear();
+        std::fill(rowOfRank.begin(), rowOfRank.end(), -1);
+        at = 0;
         // By row: the ids met before the limit.
-        const IdSet wanted(ids);
         std::vector<int> met;
-        std::size_t rows = 0;
+        rows = 0;
         for (std::size_t i = 0; i < areaByRow_.size() && rows < limit; ++i) {
             const int id = int(areaByRow_[i]);
-            if (wanted.has(id)) {
+            if (ranks.rank(id) >= 0) {
                 met.push_back(id);
                 ++rows;
             }
         }
         for (int id : distinctSorted(met)) {
             at = firstFrom(at, areas, id, idAt);
-            if (at != areas && idAt(at) == id) found.push_back(at);
+            if (at != areas && idAt(at) == id) {
+                rowOfRank[std::size_t(ranks.rank(id))] = int(found.size());
+                found.push_back(at);
+            }
         }
     }
     for (std::size_t a : found) {
         const std::uint32_t text = areaText_[a];
         row(idAt(a), text & kOwnText ? areaTexts_.text(text & ~kOwnText) : namedTexts_.text(text));
+    }
+    if (rowOf) {
+        rowOf->resize(areaIds.size());
+        for (std::size_t i = 0; i < areaIds.size(); ++i) (*rowOf)[i] = rowOfRank[std::size_t(ranks.rank(areaIds[i]))];
     }
     return true;
 }

@@ -106,7 +106,8 @@ public:
     };
     using PlaceRow = std::function<bool(const Place&, std::string_view name)>;  // false: stop
     using NameRow = std::function<bool(int nameId, std::string_view name)>;
-    using SegmentRow = std::function<bool(const Segment&)>;
+    // With the first position in the list of ids of the segment's name id.
+    using SegmentRow = std::function<bool(const Segment&, std::size_t nameAt)>;
     using AreaRow = std::function<void(int areaId, std::string_view name)>;
 
     // Reads the tables of the database file (read only). Null when it
@@ -133,7 +134,12 @@ public:
     // (areaIds)" the first row of each area id (the one of the lowest row
     // id, whichever way SQLite walks), by area id, within the statement's
     // first limit rows. Nothing reads an entry's AdminBndyID: not kept.
-    bool firstAreas(const std::vector<int>& areaIds, std::size_t limit, const AreaRow& row) const;
+    // rowOf, where given, gets for each position of areaIds the number of
+    // the row given for its id, or -1.
+    bool firstAreas(const std::vector<int>& areaIds, std::size_t limit, const AreaRow& row,
+                    std::vector<int>* rowOf = nullptr) const;
+    // Whether no two segments share an id (then no two rows a search gives do).
+    bool segmentIdsDistinct() const { return segmentIdsDistinct_; }
 
     double buildMs() const { return buildMs_; }
     std::size_t bytes() const;
@@ -227,6 +233,7 @@ private:
     Table<std::uint32_t> areaText_;
     PackedInts areaRows_;
     TextPool areaTexts_;
+    bool segmentIdsDistinct_ = false;
     bool hasNamed_ = false, hasCoded_ = false, hasStreets_ = false, hasSegments_ = false, hasAreas_ = false;
     ListOrder segmentOrder_, areaOrder_;
     PackedInts areaByRow_;  // the area id of each row that has a whole number

@@ -358,19 +358,28 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
     if (names && areas && search::diagnosticsOn()) search::diagnose(segmentStatement().text + "\n");
     // The side index answers the segments of street names alone.
     const search::AreaSideIndex* side = collation ? nullptr : ensureSideIndex();
-    bool ran = false;
+    bool ran = false, sideSegments = false;
     if (side && names && !areas && !hasPostcode && !cells) {
         std::vector<int> ids;
         ids.reserve(holder->streetNames.size());
         for (const auto& n : holder->streetNames) ids.push_back(n.nameId);
-        // Each name has a segment or more: their ids are kept without rehashing.
-        holder->segmentIds.reserve(std::min(ids.size(), std::size_t(kRowLimit) + 1));
+        // Each name has a segment or more.
         holder->segments.reserve(std::min(ids.size(), std::size_t(kRowLimit) + 1));
-        ran = side->segmentsNamed(ids, kRowLimit + 1, [&](const search::AreaSideIndex::Segment& g) {
-            holder->addSegment(g.id, g.nameId, g.leftStart, g.leftEnd, g.rightStart, g.rightEnd, g.leftArea,
-                               g.rightArea, g.x, g.y, g.leftPostalCode, g.rightPostalCode, g.flags);
+        // Segments of distinct ids need no check for twins; each carries its
+        // name's first entry, and below its left area's.
+        const bool distinct = side->segmentIdsDistinct();
+        if (!distinct) holder->segmentIds.reserve(std::min(ids.size(), std::size_t(kRowLimit) + 1));
+        ran = side->segmentsNamed(ids, kRowLimit + 1, [&](const search::AreaSideIndex::Segment& g, std::size_t nameAt) {
+            if (distinct)
+                holder->addDistinctSegment(g.id, g.nameId, g.leftStart, g.leftEnd, g.rightStart, g.rightEnd,
+                                           g.leftArea, g.rightArea, g.x, g.y, g.leftPostalCode, g.rightPostalCode,
+                                           g.flags, int(nameAt));
+            else
+                holder->addSegment(g.id, g.nameId, g.leftStart, g.leftEnd, g.rightStart, g.rightEnd, g.leftArea,
+                                   g.rightArea, g.x, g.y, g.leftPostalCode, g.rightPostalCode, g.flags);
             return !abort_.load();
         });
+        sideSegments = ran && distinct;
     }
     if (!ran)
         ran = eachRow(db, segmentStatement(), abort_, [&](SQLDataSet* row) {
@@ -389,9 +398,14 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
             ids.push_back(g.rightArea);
         }
         holder->areas.reserve(ids.size());  // one entry per id at most
-        areasNamed = side->firstAreas(ids, kRowLimit + 1, [&](int areaId, std::string_view name) {
-            holder->addArea(0, areaId, name);
-        });
+        std::vector<int> rowOf;
+        areasNamed = side->firstAreas(
+            ids, kRowLimit + 1, [&](int areaId, std::string_view name) { holder->addArea(0, areaId, name); },
+            sideSegments ? &rowOf : nullptr);
+        if (areasNamed && sideSegments) {
+            for (std::size_t i = 0; i < holder->segments.size(); ++i) holder->segments[i].areaEntry = rowOf[2 * i];
+            holder->entriesGiven = true;
+        }
     }
     if (!areasNamed) {
         Query q;

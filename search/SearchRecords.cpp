@@ -337,12 +337,10 @@ void StreetSearchResult::addStreetName(int nameId, std::string_view name) {
     streetNames.push_back(StreetNameEntry{nameId, texts_.add(text, 256), std::uint32_t(text.size())});
 }
 
-void StreetSearchResult::addSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd,
-                                    int leftArea, int rightArea, double x, double y, int leftPostalCode,
-                                    int rightPostalCode, int flags) {
-    if (!segmentIds.insert(id, std::uint32_t(segments.size())))
-        return;
-    StreetSegment* s = &segments.emplace_back();
+namespace {
+
+void fillSegment(StreetSegment* s, int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd,
+                 int leftArea, int rightArea, double x, double y, int leftPostalCode, int rightPostalCode, int flags) {
     s->id = id;
     s->nameId = nameId;
     s->leftStartNumber = leftStart;
@@ -360,7 +358,41 @@ void StreetSearchResult::addSegment(int id, int nameId, int leftStart, int leftE
     s->y = y;
 }
 
+}  // namespace
+
+void StreetSearchResult::addSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd,
+                                    int leftArea, int rightArea, double x, double y, int leftPostalCode,
+                                    int rightPostalCode, int flags) {
+    if (segmentIds.size() != segments.size())
+        indexSegments();
+    if (!segmentIds.insert(id, std::uint32_t(segments.size())))
+        return;
+    fillSegment(&segments.emplace_back(), id, nameId, leftStart, leftEnd, rightStart, rightEnd, leftArea, rightArea, x,
+                y, leftPostalCode, rightPostalCode, flags);
+}
+
+StreetSegment& StreetSearchResult::addDistinctSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart,
+                                                      int rightEnd, int leftArea, int rightArea, double x, double y,
+                                                      int leftPostalCode, int rightPostalCode, int flags,
+                                                      int nameEntry) {
+    StreetSegment& s = segments.emplace_back();
+    fillSegment(&s, id, nameId, leftStart, leftEnd, rightStart, rightEnd, leftArea, rightArea, x, y, leftPostalCode,
+                rightPostalCode, flags);
+    s.nameEntry = nameEntry;
+    return s;
+}
+
+void StreetSearchResult::indexSegments() {
+    // Distinct segments come without their ids indexed.
+    segmentIds.clear();
+    segmentIds.reserve(segments.size());
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        segmentIds.insert(segments[i].id, std::uint32_t(i));
+}
+
 void StreetSearchResult::setSegmentShape(int segmentId, std::unique_ptr<StreetShape> shape) {
+    if (segmentIds.size() != segments.size())
+        indexSegments();
     const long long at = segmentIds.find(segmentId);
     if (at >= 0 && std::size_t(at) < segments.size())
         segments[std::size_t(at)].shape = std::move(shape);
@@ -380,6 +412,7 @@ void StreetSearchResult::addItem(int id, double x, double y, const char* postcod
 }
 
 void StreetSearchResult::clearLists() {
+    entriesGiven = false;
     segments = std::vector<StreetSegment>();
     streetNames = std::vector<StreetNameEntry>();
     areas = std::vector<StreetAreaEntry>();
@@ -464,12 +497,14 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
     // The first area and the first name of each id; their texts as the items
     // show them, copied once per entry where an item needs it.
     IntIndex areaAt, streetAt;
-    areaAt.reserve(areas.size());
-    streetAt.reserve(streetNames.size());
-    for (std::size_t i = 0; i < areas.size(); ++i)
-        areaAt.insert(areas[i].areaId, std::uint32_t(i));
-    for (std::size_t i = 0; i < streetNames.size(); ++i)
-        streetAt.insert(streetNames[i].nameId, std::uint32_t(i));
+    if (!entriesGiven) {
+        areaAt.reserve(areas.size());
+        streetAt.reserve(streetNames.size());
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            areaAt.insert(areas[i].areaId, std::uint32_t(i));
+        for (std::size_t i = 0; i < streetNames.size(); ++i)
+            streetAt.insert(streetNames[i].nameId, std::uint32_t(i));
+    }
     std::vector<const char*> placeText(areas.size(), nullptr), nameText(streetNames.size(), nullptr);
     auto placeOf = [&](std::size_t i) {
         if (!placeText[i])
@@ -570,12 +605,12 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
             }
             putFixed(item.houseText, text, end);
         }
-        if (const long long at = areaAt.find(seg->leftArea); at >= 0)
+        if (const long long at = entriesGiven ? seg->areaEntry : areaAt.find(seg->leftArea); at >= 0)
             item.placeName = placeOf(std::size_t(at));
         // Segments of one name mostly follow each other.
         if (seg->nameId != lastNameId) {
             lastNameId = seg->nameId;
-            const long long at = streetAt.find(seg->nameId);
+            const long long at = entriesGiven ? seg->nameEntry : streetAt.find(seg->nameId);
             lastName = at >= 0 ? nameOf(std::size_t(at)) : "";
         }
         item.name = lastName;

@@ -221,6 +221,10 @@ struct StreetSegment {
     double x = 0.0;
     double y = 0.0;
     std::unique_ptr<StreetShape> shape;
+    // Where the holder's entries are given with the segments: the index of
+    // the first entry of its name and of its left area, or -1 for none.
+    int nameEntry = -1;
+    int areaEntry = -1;
 };
 
 struct StreetAreaEntry {
@@ -252,6 +256,11 @@ public:
     const char* streetNameText(const StreetNameEntry& entry) const { return entry.text; }
     void addSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd, int leftArea,
                     int rightArea, double x, double y, int leftPostalCode, int rightPostalCode, int flags);
+    // A segment whose id no other segment of the holder has (the caller
+    // knows), with the index of its name's first entry.
+    StreetSegment& addDistinctSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd,
+                                      int leftArea, int rightArea, double x, double y, int leftPostalCode,
+                                      int rightPostalCode, int flags, int nameEntry);
     void setSegmentShape(int segmentId, std::unique_ptr<StreetShape> shape);
     void addItem(int id, double x, double y, const char* postcodeText, const char* placeLabel, const char* streetName,
                  const char* houseText, int houseNumber);
@@ -273,8 +282,12 @@ public:
     std::vector<StreetAreaEntry> areas;
     std::vector<StreetNameEntry> streetNames;
     bool aborted = false;
+    // Every segment carries the indexes of its name and area entries.
+    bool entriesGiven = false;
 
 private:
+    void indexSegments();
+
     ResultTexts texts_;  // the street names' and the items' texts
     std::vector<std::unique_ptr<StreetShape>> shapes_;  // the items' shapes
 };

@@ -248,6 +248,64 @@ TEST_P(AreaIndexSearch, StreetsAsTheStatements) {
     EXPECT_TRUE(haupt[0].find("|\xDC" "ber|") != std::string::npos || haupt[1].find("|\xDC" "ber|") != std::string::npos);
 }
 
+// The first area of each id within the statement's first rows, by id, at
+// limits that cut the list before, within and after the rows of an id.
+TEST_P(AreaIndexSearch, FirstAreasWithinTheLimit) {
+    const std::string file = (folder + QStringLiteral("/Features/FeatureData.dbc")).toStdString();
+    const auto side = search::AreaSideIndex::build(file, nullptr, nullptr);
+    ASSERT_NE(side, nullptr);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    // Every area id twice, latest first, and one no row has.
+    std::vector<int> ids;
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT DISTINCT AreaID FROM AdminBndy ORDER BY AreaID DESC", -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) ids.push_back(sqlite3_column_int(s, 0));
+        sqlite3_finalize(s);
+    }
+    ASSERT_GT(ids.size(), 20u);
+    const std::size_t distinct = ids.size();
+    ids.insert(ids.end(), ids.begin(), ids.end());
+    ids.push_back(987654321);
+    std::string list;
+    for (int id : ids) list += (list.empty() ? "" : ",") + std::to_string(id);
+    for (std::size_t limit : {std::size_t(1), std::size_t(2), std::size_t(7), distinct / 2, distinct, distinct + 1,
+                              std::size_t(100001)}) {
+        // The statement's first limit rows; of each id the row of the lowest row id.
+        std::vector<std::pair<int, std::pair<long long, std::string>>> expected;
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, ("SELECT rowid, AreaID, Name FROM AdminBndy WHERE AreaID IN (" + list + ")").c_str(),
+                                     -1, &s, nullptr),
+                  SQLITE_OK);
+        for (std::size_t n = 0; n < limit && sqlite3_step(s) == SQLITE_ROW; ++n) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            const int id = sqlite3_column_int(s, 1);
+            const long long row = sqlite3_column_int64(s, 0);
+            auto at = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == id; });
+            if (at == expected.end()) expected.push_back({id, {row, t ? t : ""}});
+            else if (row < at->second.first) at->second = {row, t ? t : ""};
+        }
+        sqlite3_finalize(s);
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::string> want, got;
+        for (const auto& e : expected) want.push_back(std::to_string(e.first) + "|" + e.second.second);
+        std::vector<int> rowOf;
+        ASSERT_TRUE(side->firstAreas(
+            ids, limit, [&](int id, std::string_view name) { got.push_back(std::to_string(id) + "|" + std::string(name)); },
+            &rowOf));
+        EXPECT_EQ(got, want) << "limit " << limit;
+        // Each position names the row of its id, or none.
+        ASSERT_EQ(rowOf.size(), ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const std::string head = std::to_string(ids[i]) + "|";
+            const auto at = std::find_if(got.begin(), got.end(), [&](const std::string& g) { return g.rfind(head, 0) == 0; });
+            EXPECT_EQ(rowOf[i], at == got.end() ? -1 : int(at - got.begin())) << "limit " << limit << " at " << i;
+        }
+    }
+    sqlite3_close(db);
+}
+
 INSTANTIATE_TEST_SUITE_P(Walks, AreaIndexSearch, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "ByRow" : "ById"; });
 
