@@ -666,61 +666,15 @@ void AreaSideIndex::shareAreaNames(const Table<Place>& named, const Table<int>& 
     areaTexts_.swap(own);
 }
 
-namespace {
-
-template <class Place>
-auto placeColumn(Place& p, int column) -> decltype(&p.id) {
-    decltype(&p.id) const columns[] = {&p.id, &p.typ, &p.postcode};
-    return columns[column];
-}
-
-}  // namespace
-
-void AreaSideIndex::PlaceRows::assign(const Table<Place>& rows) {
+template <class Record>
+void AreaSideIndex::PackedRows<Record>::assign(const Table<Record>& rows) {
     size_ = rows.size();
-    rowBytes_ = 2 * sizeof(float);
-    for (int c = 0; c < kColumns; ++c) {
-        columns_[c] = PackedInts::layoutOf(size_, [&](std::size_t i) { return *placeColumn(rows[i], c); });
-        offset_[c] = unsigned(rowBytes_);
-        rowBytes_ += columns_[c].width;
-    }
-    rows_.assign(size_ * rowBytes_, 0);
-    for (std::size_t i = 0; i < size_; ++i) {
-        unsigned char* at = rows_.data() + i * rowBytes_;
-        std::memcpy(at, &rows[i].x, sizeof(float));
-        std::memcpy(at + sizeof(float), &rows[i].y, sizeof(float));
-        for (int c = 0; c < kColumns; ++c) PackedInts::put(columns_[c], i, *placeColumn(rows[i], c), at + offset_[c]);
-    }
-}
-
-AreaSideIndex::Place AreaSideIndex::PlaceRows::operator[](std::size_t i) const {
-    Place p;
-    const unsigned char* at = rows_.data() + i * rowBytes_;
-    std::memcpy(&p.x, at, sizeof(float));
-    std::memcpy(&p.y, at + sizeof(float), sizeof(float));
-    for (int c = 0; c < kColumns; ++c) *placeColumn(p, c) = int(PackedInts::get(columns_[c], i, at + offset_[c]));
-    return p;
-}
-
-namespace {
-
-// The whole-number columns of a segment, in the order they are stored.
-template <class Segment>
-auto segmentColumn(Segment& g, int column) -> decltype(&g.id) {
-    decltype(&g.id) const columns[] = {&g.id,         &g.nameId,   &g.leftStart,      &g.leftEnd,         &g.rightStart, &g.rightEnd,
-                            &g.leftArea,   &g.rightArea, &g.leftPostalCode, &g.rightPostalCode, &g.flags};
-    return columns[column];
-}
-
-}  // namespace
-
-void AreaSideIndex::SegmentRows::assign(const Table<Segment>& rows) {
-    size_ = rows.size();
-    rowBytes_ = 2 * sizeof(double);
+    rowBytes_ = 2 * sizeof(Coord);
     // Every value is an int: each column fits in 32 bits.
     for (int c = 0; c < kColumns; ++c) {
         columns_[c] = PackedInts::layoutOf(size_, [&](std::size_t i) {
-            return *segmentColumn(rows[i], c);
+            Record r = rows[i];
+            return *r.whole(c);
         });
         offset_[c] = unsigned(rowBytes_);
         rowBytes_ += columns_[c].width;
@@ -728,20 +682,21 @@ void AreaSideIndex::SegmentRows::assign(const Table<Segment>& rows) {
     rows_.assign(size_ * rowBytes_, 0);
     for (std::size_t i = 0; i < size_; ++i) {
         unsigned char* at = rows_.data() + i * rowBytes_;
-        std::memcpy(at, &rows[i].x, sizeof(double));
-        std::memcpy(at + sizeof(double), &rows[i].y, sizeof(double));
-        for (int c = 0; c < kColumns; ++c)
-            PackedInts::put(columns_[c], i, *segmentColumn(rows[i], c), at + offset_[c]);
+        Record r = rows[i];
+        std::memcpy(at, &r.x, sizeof(Coord));
+        std::memcpy(at + sizeof(Coord), &r.y, sizeof(Coord));
+        for (int c = 0; c < kColumns; ++c) PackedInts::put(columns_[c], i, *r.whole(c), at + offset_[c]);
     }
 }
 
-AreaSideIndex::Segment AreaSideIndex::SegmentRows::operator[](std::size_t i) const {
-    Segment g;
+template <class Record>
+Record AreaSideIndex::PackedRows<Record>::operator[](std::size_t i) const {
+    Record r;
     const unsigned char* at = rows_.data() + i * rowBytes_;
-    std::memcpy(&g.x, at, sizeof(double));
-    std::memcpy(&g.y, at + sizeof(double), sizeof(double));
-    for (int c = 0; c < kColumns; ++c) *segmentColumn(g, c) = int(PackedInts::get(columns_[c], i, at + offset_[c]));
-    return g;
+    std::memcpy(&r.x, at, sizeof(Coord));
+    std::memcpy(&r.y, at + sizeof(Coord), sizeof(Coord));
+    for (int c = 0; c < kColumns; ++c) *r.whole(c) = int(PackedInts::get(columns_[c], i, at + offset_[c]));
+    return r;
 }
 
 AreaSideIndex::Place AreaSideIndex::codedRow(std::uint32_t rank, std::string_view* name) const {
@@ -910,7 +865,7 @@ bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t l
     const std::vector<int>& ids = ranks.ids();
     if (order == SegmentOrder::ByName) {
         std::size_t at = 0;
-        auto nameOf = [&](std::size_t i) { return segments_.nameId(byName_[i]); };
+        auto nameOf = [&](std::size_t i) { return segments_.whole(byName_[i], Segment::kNameId); };
         for (std::size_t k = 0; k < ids.size(); ++k) {
             const int id = ids[k];
             at = firstFrom(at, byName_.size(), id, nameOf);
@@ -920,7 +875,7 @@ bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t l
         return true;
     }
     for (std::size_t i = 0; i < segments_.size(); ++i)
-        if (const long long k = ranks.rank(segments_.nameId(i)); k >= 0)
+        if (const long long k = ranks.rank(segments_.whole(i, Segment::kNameId)); k >= 0)
             if (!row(segments_[i], ranks.first(std::size_t(k))) || ++given == limit) return true;
     return true;
 }

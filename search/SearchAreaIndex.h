@@ -97,12 +97,24 @@ public:
     struct Place {
         int id = 0, typ = 0, postcode = 0;
         float x = 0, y = 0;
+        // The whole-number columns, in the order they are stored.
+        static constexpr int kWhole = 3;
+        int* whole(int c) {
+            int* const columns[kWhole] = {&id, &typ, &postcode};
+            return columns[c];
+        }
     };
     // One row of the segment statement, its columns in order.
     struct Segment {
         double x = 0, y = 0;
         int id = 0, nameId = 0, leftStart = 0, leftEnd = 0, rightStart = 0, rightEnd = 0, leftArea = 0,
             rightArea = 0, leftPostalCode = 0, rightPostalCode = 0, flags = 0;
+        static constexpr int kWhole = 11, kNameId = 1;
+        int* whole(int c) {
+            int* const columns[kWhole] = {&id,       &nameId,    &leftStart,      &leftEnd,         &rightStart, &rightEnd,
+                                          &leftArea, &rightArea, &leftPostalCode, &rightPostalCode, &flags};
+            return columns[c];
+        }
     };
     using PlaceRow = std::function<bool(const Place&, std::string_view name)>;  // false: stop
     using NameRow = std::function<bool(int nameId, std::string_view name)>;
@@ -164,38 +176,24 @@ private:
     // Probes lists of up to longest ids (the most a search can put in).
     static ListOrder listOrder(const std::string& file, const std::string& table, const std::string& column,
                                const std::string& head, long long longest);
-    // The places row by row (the postcodes read them out of their order):
-    // the coordinates, then the whole numbers each in the bytes its
-    // column's range takes.
-    class PlaceRows {
+    // Records row by row (the postcodes read places, the street search
+    // segments, out of their stored order, and each reads whole rows): the
+    // two coordinates as they are, then the whole numbers each in the bytes
+    // its column's range takes.
+    template <class Record>
+    class PackedRows {
     public:
-        void assign(const Table<Place>& rows);
-        Place operator[](std::size_t i) const;
-        std::size_t size() const { return size_; }
-        std::size_t bytes() const { return rows_.capacity(); }
-
-    private:
-        static constexpr int kColumns = 3;
-        PackedInts::Layout columns_[kColumns];
-        unsigned offset_[kColumns] = {};
-        std::size_t rowBytes_ = 0, size_ = 0;
-        Table<unsigned char> rows_;
-    };
-    // The segments row by row (a search reads whole rows, in name order
-    // mostly not the stored one): the coordinates, then the whole numbers
-    // each in the bytes its column's range takes.
-    class SegmentRows {
-    public:
-        void assign(const Table<Segment>& rows);
-        Segment operator[](std::size_t i) const;
-        int nameId(std::size_t i) const {
-            return int(PackedInts::get(columns_[kNameId], i, rows_.data() + i * rowBytes_ + offset_[kNameId]));
+        void assign(const Table<Record>& rows);
+        Record operator[](std::size_t i) const;
+        int whole(std::size_t i, int c) const {
+            return int(PackedInts::get(columns_[c], i, rows_.data() + i * rowBytes_ + offset_[c]));
         }
         std::size_t size() const { return size_; }
         std::size_t bytes() const { return rows_.capacity(); }
 
     private:
-        static constexpr int kColumns = 11, kNameId = 1;
+        using Coord = decltype(Record::x);
+        static constexpr int kColumns = Record::kWhole;
         PackedInts::Layout columns_[kColumns];
         unsigned offset_[kColumns] = {};
         std::size_t rowBytes_ = 0, size_ = 0;
@@ -206,7 +204,7 @@ private:
     Place codedRow(std::uint32_t rank, std::string_view* name) const;
 
     sqlite3* db_ = nullptr;
-    PlaceRows named_, coded_;
+    PackedRows<Place> named_, coded_;
     KeyedTexts namedTexts_;
     TextPool codedTexts_;
     // The ranks of the postcode statement by postcode, then rank.
@@ -216,7 +214,7 @@ private:
     Table<std::uint32_t> codedRef_;
     PackedInts nameIds_;
     KeyedTexts streetTexts_;
-    SegmentRows segments_;               // by row
+    PackedRows<Segment> segments_;               // by row
     Table<std::uint32_t> byName_;  // segments by name id, then row
     struct AreaName {
         int areaId;
