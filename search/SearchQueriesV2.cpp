@@ -171,26 +171,16 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
         // The level names once per search: the marks share them.
         QString levels[6];
         for (int t = 1; t < 6; ++t) levels[t] = levelName(t);
-        // Many rows share a postcode: its text is made once and shared.
-        IntIndex postcodeAt;
-        std::vector<QString> postcodeTexts;
-        auto postcodeText = [&](int postcode) -> const QString& {
-            if (postcodeAt.insert(postcode, std::uint32_t(postcodeTexts.size())))
-                return postcodeTexts.emplace_back(QString::number(postcode));
-            return postcodeTexts[std::size_t(postcodeAt.find(postcode))];
-        };
         auto mark = [&](int id, std::string_view text, int typ, int postcode, float x, float y) {
-            auto* m = new SearchMark;
-            m->id = id;
-            m->type = 1;
-            m->name = QString::fromLatin1(text.data(), qsizetype(text.size()));
-            m->typeCode = typ;
-            m->levelText = typ >= 1 && typ <= 5 ? levels[typ] : QString();
-            m->postcodeText = postcodeText(postcode);
-            m->x = x;
-            m->y = y;
-            m->areaId = -1;
-            holder->addItem(m);
+            SearchMark& m = holder->addItem(text);
+            m.id = id;
+            m.type = 1;
+            m.typeCode = typ;
+            if (typ >= 1 && typ <= 5) m.levelText = levels[typ];
+            m.postcode = postcode;
+            m.x = x;
+            m.y = y;
+            m.areaId = -1;
         };
         // The side index answers a name alone or a postcode range alone.
         const search::AreaSideIndex* side = collation || cells ? nullptr : ensureSideIndex();
@@ -238,18 +228,16 @@ SearchEngine::Outcome SearchEngine::doSearchPlace(const SearchRequest& r) {
         search::diagnose(q.text + "\n");
         const QString level = QCoreApplication::translate("SearchEngine", "POI");
         const bool ran = eachRow(db, q, abort_, [&](SQLDataSet* row) {
-            auto* m = new SearchMark;
-            m->id = row->getInt(0);
-            m->type = 2;
-            m->name = QString::fromLatin1(textOf(row, 1).c_str());
-            m->levelText = level;
-            m->typeCode = row->getInt(2);
-            const auto it = categoryNames_.find(m->typeCode);
-            if (it != categoryNames_.end()) m->categoryText = it->second;
-            m->x = row->getFloat(3);
-            m->y = row->getFloat(4);
-            m->areaId = row->getInt(5);
-            holder->addItem(m);
+            SearchMark& m = holder->addItem(textOf(row, 1));
+            m.id = row->getInt(0);
+            m.type = 2;
+            m.levelText = level;
+            m.typeCode = row->getInt(2);
+            const auto it = categoryNames_.find(m.typeCode);
+            if (it != categoryNames_.end()) m.categoryText = it->second;
+            m.x = row->getFloat(3);
+            m.y = row->getFloat(4);
+            m.areaId = row->getInt(5);
         });
         if (!ran || abort_.load()) return finish();
         if (!hasPostcode) {

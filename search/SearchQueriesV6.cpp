@@ -567,19 +567,17 @@ SearchEngineV6::Outcome SearchEngineV6::doSearchPOI(const SearchRequestV6& r) {
         eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) {
             const double x = row->getFloat(3), y = row->getFloat(4);
             if (r.restrict && !geoBox.contains(P2D(x, y))) return;
-            auto* m = new SearchMark;
-            m->id = row->getInt(0);
-            m->type = 2;
-            m->name = QString::fromLatin1(text(row, 1).c_str());
-            m->levelText = level;
+            SearchMark& m = holder->addItem(text(row, 1));
+            m.id = row->getInt(0);
+            m.type = 2;
+            m.levelText = level;
             const int subtype = row->getInt(2);
             const auto it = categoryNames_.find(subtype);
-            if (it != categoryNames_.end()) m->categoryText = it->second;
-            m->areaId = row->getInt(5);
-            m->x = x;
-            m->y = y;
-            m->typeCode = subtype;
-            holder->addItem(m);
+            if (it != categoryNames_.end()) m.categoryText = it->second;
+            m.areaId = row->getInt(5);
+            m.x = x;
+            m.y = y;
+            m.typeCode = subtype;
         });
     }
     if (stopped) {

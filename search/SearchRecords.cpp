@@ -93,17 +93,19 @@ void PlaceSearchResult::release() {
     items.clear();
     areas.clear();
     postcodes.clear();
+    texts_.clear();
 }
 
-SearchMark* PlaceSearchResult::at(int index) const {
+SearchMark& PlaceSearchResult::addItem(std::string_view name) {
+    SearchMark& m = items.emplace_back();
+    m.name = texts_.add(name, name.size() + 1);
+    return m;
+}
+
+const SearchMark* PlaceSearchResult::at(int index) const {
     if (index < 0 || index >= count())
         return nullptr;
-    return items[static_cast<std::size_t>(index)].get();
-}
-
-void PlaceSearchResult::addItem(SearchMark* item) {
-    if (item)
-        items.emplace_back(item);
+    return &items[static_cast<std::size_t>(index)];
 }
 
 void PlaceSearchResult::addPostcode(int areaId, int postcode) {
@@ -138,8 +140,8 @@ std::string PlaceSearchResult::areaIdList() const {
 std::string PlaceSearchResult::itemAreaIdList() const {
     std::vector<int> ids;
     for (const auto& i : items)
-        if (i->areaId > 0)
-            ids.push_back(i->areaId);
+        if (i.areaId > 0)
+            ids.push_back(i.areaId);
     return commaList(ids);
 }
 
@@ -183,36 +185,35 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
     std::unordered_map<int, int> postcodeOf;
     for (const auto& p : postcodes)
         postcodeOf.emplace(p->areaId, p->postcode);
-    for (const auto& item : items) {
-        item->placeText.clear();
-        if (item->areaId <= 0)
+    for (auto& item : items) {
+        item.placeText.clear();
+        if (item.areaId <= 0)
             continue;
-        const auto a = areaOf.find(item->areaId);
+        const auto a = areaOf.find(item.areaId);
         if (a == areaOf.end())
             continue;
-        item->placeText = a->second->name;
-        const auto p = postcodeOf.find(item->areaId);
+        item.placeText = a->second->name;
+        const auto p = postcodeOf.find(item.areaId);
         if (p != postcodeOf.end())
-            item->postcodeText = QString::number(p->second);
+            item.postcode = p->second;
     }
     // A municipality or part of one goes when another part of a
     // municipality (or a mark of type 4444) has its name and postcode. From
     // the last mark to the first, each against the marks still there: the
     // count of such partners per name and postcode follows the removals.
-    // Names compare as their Latin-1 bytes (a letter beyond Latin-1 reads
-    // as "?"); the texts are shared, not copied, where they are Latin-1.
+    // Names compare as their Latin-1 bytes.
     struct TwinKey {
-        QString postcode, name;
+        int postcode;
+        std::string_view name;
         bool operator==(const TwinKey&) const = default;
     };
     struct TwinHash {
-        std::size_t operator()(const TwinKey& k) const { return qHash(k.postcode) ^ (qHash(k.name) * 31u); }
+        std::size_t operator()(const TwinKey& k) const {
+            return std::hash<std::string_view>()(k.name) ^
+                   std::size_t(std::uint64_t(std::uint32_t(k.postcode)) * 0x9E3779B97F4A7C15ull);
+        }
     };
-    auto keyOf = [](const SearchMark& m) {
-        const bool latin1 =
-            std::all_of(m.name.begin(), m.name.end(), [](QChar c) { return c.unicode() < 0x100; });
-        return TwinKey{m.postcodeText, latin1 ? m.name : QString::fromLatin1(m.name.toLatin1())};
-    };
+    auto keyOf = [](const SearchMark& m) { return TwinKey{m.postcode, std::string_view(m.name)}; };
     // Only marks whose key's hash another mark shares can be twins: the
     // keys of those alone are compared.
     auto twinType = [](int type) { return type == 4 || type == 5 || type == 4444; };
@@ -221,35 +222,26 @@ void PlaceSearchResult::applyFilter(const SearchParameters* parameters) {
         IntIndex firstOfHash;
         firstOfHash.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const SearchMark& m = *items[i];
-            if (!twinType(m.typeCode))
+            if (!twinType(items[i].typeCode))
                 continue;
-            const bool latin1 =
-                std::all_of(m.name.begin(), m.name.end(), [](QChar c) { return c.unicode() < 0x100; });
-            // The key's hash, without a copy of its texts where the name is Latin-1.
-            const std::size_t h = latin1 ? qHash(m.postcodeText) ^ (qHash(m.name) * 31u) : TwinHash()(keyOf(m));
+            const std::size_t h = TwinHash()(keyOf(items[i]));
             const int key = int(std::uint32_t(h ^ (h >> 32)));
             if (!firstOfHash.insert(key, std::uint32_t(i)))
                 shared[i] = shared[std::size_t(firstOfHash.find(key))] = 1;
         }
     }
-    std::vector<TwinKey> keys(items.size());
     std::unordered_map<TwinKey, int, TwinHash> partners;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!shared[i])
-            continue;
-        const int type = items[i]->typeCode;
-        if (twinType(type))
-            keys[i] = keyOf(*items[i]);
-        if (type == 5 || type == 4444)
-            ++partners[keys[i]];
+        const int type = items[i].typeCode;
+        if (shared[i] && (type == 5 || type == 4444))
+            ++partners[keyOf(items[i])];
     }
     std::vector<bool> gone(items.size(), false);
     for (std::size_t i = items.size(); i-- > 0;) {
-        const SearchMark& m = *items[i];
+        const SearchMark& m = items[i];
         if (!shared[i] || (m.typeCode != 4 && m.typeCode != 5))
             continue;
-        const auto it = partners.find(keys[i]);
+        const auto it = partners.find(keyOf(m));
         if (it == partners.end())
             continue;
         const int others = it->second - (m.typeCode == 5 ? 1 : 0);

@@ -102,18 +102,24 @@ public:
 
 // --- Places and POIs ----------------------------------------------------------
 
+// The name is kept by the holder (PlaceSearchResult) and lives as long as
+// it; the shared texts (level, category, place) are shared QStrings.
 struct SearchMark {
     int id = 0;
     int type = 0;  // 1 place, 2 POI
-    QString name;
+    const char* name = "";  // Latin-1
     QString levelText;
     QString categoryText;
-    QString postcodeText;
+    int postcode = -1;  // -1: none
     QString placeText;
     int areaId = -1;
     double x = 0.0;
     double y = 0.0;
     int typeCode = 0;
+
+    QString nameText() const { return QString::fromLatin1(name); }
+    // The postcode as digits, "" for none.
+    QString postcodeText() const { return postcode < 0 ? QString() : QString::number(postcode); }
 };
 
 struct PostcodeEntry {
@@ -137,6 +143,19 @@ struct SearchParameters {
     QString radiusText() const { return text; }
 };
 
+// The texts of a result, each with a NUL after it, in blocks that stay
+// where they are: the items point into them.
+class ResultTexts {
+public:
+    // A copy of text up to a NUL byte, at most size - 1 bytes.
+    const char* add(std::string_view text, std::size_t size);
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0, room_ = 0;
+};
+
 class PlaceSearchResult {
 public:
     PlaceSearchResult() = default;
@@ -145,8 +164,11 @@ public:
 
     void release();
     int count() const { return static_cast<int>(items.size()); }
-    SearchMark* at(int index) const;
-    void addItem(SearchMark* item);
+    const SearchMark* at(int index) const;
+    // A new item at the end with a copy of name (up to a NUL byte), to be
+    // filled in; the items are values in one list (a reference stays valid
+    // until the next item is added).
+    SearchMark& addItem(std::string_view name);
     void addPostcode(int areaId, int postcode);
     void addArea(int adminBndyId, int areaId, const QString& name);
     std::string postcodeAreaIdList() const;
@@ -162,32 +184,24 @@ public:
     void keepItems(Test keep) {
         std::size_t to = 0;
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (keep(static_cast<const SearchMark&>(*items[i])))
-                items[to++] = std::move(items[i]);
-        items.resize(to);
+            if (keep(static_cast<const SearchMark&>(items[i]))) {
+                if (to != i) items[to] = std::move(items[i]);
+                ++to;
+            }
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(to), items.end());
     }
 
     std::vector<std::unique_ptr<PostcodeEntry>> postcodes;
     std::vector<std::unique_ptr<AreaEntry>> areas;
-    std::vector<std::unique_ptr<SearchMark>> items;
+    std::vector<SearchMark> items;
     bool aborted = false;
     int elapsedMs = 0;
+
+private:
+    ResultTexts texts_;
 };
 
 // --- Streets and addresses ------------------------------------------------------
-
-// The texts of a street result, each with a NUL after it, in blocks that
-// stay where they are: the items point into them.
-class ResultTexts {
-public:
-    // A copy of text up to a NUL byte, at most size - 1 bytes.
-    const char* add(std::string_view text, std::size_t size);
-    void clear();
-
-private:
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t used_ = 0, room_ = 0;
-};
 
 // The name and place texts are kept by the holder (StreetSearchResult) and
 // live as long as it; each is at most the field's size less one byte.

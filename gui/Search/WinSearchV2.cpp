@@ -277,17 +277,17 @@ bool WinSearchV2::collect() {
             lbResultcount->setText(tr("%n Treffer", nullptr, result->count()));
             for (const auto& mark : result->items) {
                 auto* row = new TreeWidgetItemSearchResult(lvSearchResult);
-                row->type = mark->type;
-                row->id = mark->id;
+                row->type = mark.type;
+                row->id = mark.id;
                 row->houseNumber = -1;
-                row->x = mark->x;
-                row->y = mark->y;
-                row->setText(0, searchpanel::postcodeText(mark->postcodeText));
-                row->setText(1, mark->name);
-                if (mark->type == TreeWidgetItemSearchResult::Place) row->setText(3, mark->levelText);
-                if (mark->type == TreeWidgetItemSearchResult::Poi) {
-                    row->setText(2, mark->placeText);
-                    row->setText(3, mark->categoryText);
+                row->x = mark.x;
+                row->y = mark.y;
+                row->setText(0, searchpanel::postcodeText(mark.postcodeText()));
+                row->setText(1, mark.nameText());
+                if (mark.type == TreeWidgetItemSearchResult::Place) row->setText(3, mark.levelText);
+                if (mark.type == TreeWidgetItemSearchResult::Poi) {
+                    row->setText(2, mark.placeText);
+                    row->setText(3, mark.categoryText);
                 }
             }
             lvSearchResult->sortByColumn(0, Qt::AscendingOrder);

@@ -514,13 +514,13 @@ bool WinSearchV5::collect(int type, unsigned id) {
             for (const auto& mark : result->items) {
                 auto* row = new TreeWidgetItemSearchResultV5(lvSearchResult);
                 row->kind = TreeWidgetItemSearchResultV5::Poi;
-                row->id = mark->id;
+                row->id = mark.id;
                 row->houseNumber = -1;
-                row->poiType = mark->typeCode;
-                row->x = mark->x;
-                row->y = mark->y;
-                row->setText(0, mark->name);
-                row->setText(1, mark->categoryText);
+                row->poiType = mark.typeCode;
+                row->x = mark.x;
+                row->y = mark.y;
+                row->setText(0, mark.nameText());
+                row->setText(1, mark.categoryText);
             }
             finishList(result->count());
             return true;

@@ -220,7 +220,7 @@ protected:
             !v2->searchPlace(id, nullptr, nullptr, &out, &finished))
             return at;
         std::unique_ptr<PlaceSearchResult> owned(out);
-        for (const auto& m : owned->items) at.emplace_back(m->x, m->y);
+        for (const auto& m : owned->items) at.emplace_back(m.x, m.y);
         return at;
     }
 

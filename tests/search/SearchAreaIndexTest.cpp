@@ -163,10 +163,10 @@ protected:
         std::vector<std::string> rows;
         if (!r) return {"no result"};
         for (const auto& m : r->items)
-            rows.push_back(std::to_string(m->id) + "|" + std::to_string(m->type) + "|" + m->name.toLatin1().toStdString() +
-                           "|" + std::to_string(m->typeCode) + "|" + m->levelText.toStdString() + "|" +
-                           m->postcodeText.toStdString() + "|" + m->placeText.toStdString() + "|" +
-                           std::to_string(m->x) + "|" + std::to_string(m->y) + "|" + std::to_string(m->areaId));
+            rows.push_back(std::to_string(m.id) + "|" + std::to_string(m.type) + "|" + std::string(m.name) +
+                           "|" + std::to_string(m.typeCode) + "|" + m.levelText.toStdString() + "|" +
+                           m.postcodeText().toStdString() + "|" + m.placeText.toStdString() + "|" +
+                           std::to_string(m.x) + "|" + std::to_string(m.y) + "|" + std::to_string(m.areaId));
         return rows;
     }
     static std::vector<std::string> streets(SearchEngine& e, const std::string& place, const std::string& street,

@@ -122,8 +122,8 @@ protected:
     static std::vector<std::string> marks(const PlaceSearchResult& r) {
         std::vector<std::string> v;
         for (const auto& m : r.items)
-            v.push_back(m->name.toStdString() + "|" + m->levelText.toStdString() + "|" + m->postcodeText.toStdString() +
-                        "|" + m->placeText.toStdString());
+            v.push_back(m.nameText().toStdString() + "|" + m.levelText.toStdString() + "|" + m.postcodeText().toStdString() +
+                        "|" + m.placeText.toStdString());
         std::sort(v.begin(), v.end());
         return v;
     }

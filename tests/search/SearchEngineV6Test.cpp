@@ -244,7 +244,7 @@ TEST_F(SearchV6, PoiSearchParsesTheSubtypeList) {
         });
         std::vector<std::string> v;
         if (r)
-            for (const auto& m : r->items) v.push_back(m->name.toStdString() + "|" + std::to_string(m->typeCode));
+            for (const auto& m : r->items) v.push_back(m.nameText().toStdString() + "|" + std::to_string(m.typeCode));
         return sorted(v);
     };
     EXPECT_EQ(names(QString(), QStringLiteral("101,202")),

@@ -164,23 +164,21 @@ TEST(SearchRecords, FixedFieldsKeepTheirTerminator) {
     EXPECT_STREQ(r.at(0)->houseText, "1-9/2-10/12-20/22-3");
 }
 
-SearchMark* mark(const char* name, int typeCode, int areaId, double x = 9.0, double y = 48.0) {
-    auto* m = new SearchMark;
-    m->name = QString::fromLatin1(name);
-    m->typeCode = typeCode;
-    m->areaId = areaId;
-    m->x = x;
-    m->y = y;
-    return m;
+void mark(PlaceSearchResult& r, const char* name, int typeCode, int areaId, double x = 9.0, double y = 48.0) {
+    SearchMark& m = r.addItem(name);
+    m.typeCode = typeCode;
+    m.areaId = areaId;
+    m.x = x;
+    m.y = y;
 }
 
 TEST(SearchRecords, FilterNamesAreasAndDropsDuplicatePlaces) {
     PlaceSearchResult r;
-    r.addItem(mark("Musterstadt", 5, 10));
-    r.addItem(mark("Musterstadt", 4, 10));     // a twin of the place above
-    r.addItem(mark("Musterstadt", 5, 10));     // the later of two type-5 twins goes
-    r.addItem(mark("Musterstadt", 4, 11));     // another postcode: stays
-    r.addItem(mark("Bäckerei", 2, 99));         // no area entry: no place text
+    mark(r, "Musterstadt", 5, 10);
+    mark(r, "Musterstadt", 4, 10);     // a twin of the place above
+    mark(r, "Musterstadt", 5, 10);     // the later of two type-5 twins goes
+    mark(r, "Musterstadt", 4, 11);     // another postcode: stays
+    mark(r, "Bäckerei", 2, 99);         // no area entry: no place text
     r.addArea(1, 10, QStringLiteral("Kreis A"));
     r.addArea(2, 11, QStringLiteral("Kreis B"));
     r.addPostcode(10, 12345);
@@ -190,25 +188,28 @@ TEST(SearchRecords, FilterNamesAreasAndDropsDuplicatePlaces) {
     r.applyFilter(nullptr);
     ASSERT_EQ(r.count(), 3);
     EXPECT_EQ(r.at(0)->placeText, QStringLiteral("Kreis A"));
-    EXPECT_EQ(r.at(0)->postcodeText, QStringLiteral("12345"));
-    EXPECT_EQ(r.at(1)->postcodeText, QStringLiteral("12399"));
+    EXPECT_EQ(r.at(0)->postcodeText(), QStringLiteral("12345"));
+    EXPECT_EQ(r.at(1)->postcodeText(), QStringLiteral("12399"));
     EXPECT_TRUE(r.at(2)->placeText.isEmpty());
+    // The names are the holder's, moved items still point at them.
+    EXPECT_STREQ(r.at(1)->name, "Musterstadt");
+    EXPECT_STREQ(r.at(2)->name, "Bäckerei");
     EXPECT_TRUE(r.areas.empty());
     EXPECT_TRUE(r.postcodes.empty());
 }
 
 TEST(SearchRecords, KeepInsideAndExtentFilter) {
     PlaceSearchResult r;
-    r.addItem(mark("a", 2, 0, 9.0, 48.0));
-    r.addItem(mark("b", 2, 0, 10.5, 48.0));
-    r.addItem(mark("c", 2, 0, 9.5, 48.5));
+    mark(r, "a", 2, 0, 9.0, 48.0);
+    mark(r, "b", 2, 0, 10.5, 48.0);
+    mark(r, "c", 2, 0, 9.5, 48.5);
     SearchParameters p;
     p.mode = 2;
     p.area = BBox2D(P2D(8.9, 47.9), P2D(9.6, 48.6));
     r.applyFilter(&p);
     ASSERT_EQ(r.count(), 2);
-    EXPECT_EQ(r.at(0)->name, QStringLiteral("a"));
-    EXPECT_EQ(r.at(1)->name, QStringLiteral("c"));
+    EXPECT_EQ(r.at(0)->nameText(), QStringLiteral("a"));
+    EXPECT_EQ(r.at(1)->nameText(), QStringLiteral("c"));
 }
 
 }  // namespace
