@@ -196,8 +196,12 @@ bool Connection::sendData(const QByteArray& data) {
         notePending();
         offset += piece;
     }
-    if (data.size() > WaitAbove || socket->bytesToWrite() >= WaitAbove)
-        return waitForPending(socket, ResumeAt);
+    if (data.size() > WaitAbove || socket->bytesToWrite() >= WaitAbove) {
+        const quint64 serial = clientSerial_;
+        // The last bytes may reach the phone, and the phone close, while
+        // events run: then it got everything.
+        return waitForPending(socket, ResumeAt) || (lostSerial_ == serial && unsentAtLoss_ == 0);
+    }
     return true;
 }
 
@@ -207,6 +211,8 @@ void Connection::forgetClient(bool abort) {
     if (!client_) return;
     QTcpSocket* socket = client_;
     client_ = nullptr;
+    lostSerial_ = clientSerial_;
+    unsentAtLoss_ = socket->bytesToWrite();
     lines_.clear();
     disconnect(socket, nullptr, this, nullptr);
     // Deleted later in either case: this may run inside one of the socket's

@@ -67,7 +67,8 @@ public:
     // Raw bytes, written in pieces so that no more than 20 MiB ever wait
     // unsent: at that mark it lets events run in steps of 10 ms until 5 MiB
     // are left. Data larger than the mark returns with 5 MiB or less
-    // waiting. False when the phone went meanwhile.
+    // waiting. False when the phone went before every byte was handed to
+    // the system (a phone that reads everything and closes got it all).
     bool sendData(const QByteArray& data);
     qint64 pendingBytes() const;
     // The most bytes that waited unsent at any moment since the last reset.
@@ -118,4 +119,7 @@ private:
     PhoneLineSplitter lines_{MaxUnpairedLineBytes};
     quint64 clientSerial_ = 0;
     qint64 peakPending_ = 0;
+    // The last phone let go (its serial) and the bytes it left unsent.
+    quint64 lostSerial_ = 0;
+    qint64 unsentAtLoss_ = 0;
 };

@@ -12,7 +12,15 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -220,6 +228,49 @@ TEST_F(ConnectionTest, BackPressureOnLargeData) {
     EXPECT_LE(link->peakPendingBytes(), Connection::WaitAbove);
     EXPECT_GT(link->peakPendingBytes(), Connection::ResumeAt);
     ASSERT_TRUE(waitFor([&] { return received == data.size(); }));
+}
+
+// A phone (on a thread of its own, as a real one is elsewhere) that closes
+// as soon as it has read everything: its going may be seen while the link
+// still waits for the last bytes to leave. It got all of them, so the
+// sending succeeded. Data over the waiting mark, so that the link waits at
+// the end; several rounds, as the system's buffers decide when the last
+// bytes leave.
+TEST_F(ConnectionTest, APhoneThatClosesAfterReadingEverythingGotTheData) {
+    ASSERT_TRUE(link->startServer());
+    const QByteArray data(int(Connection::WaitAbove + (1 << 20)), 'd');
+    const quint16 port = link->serverPort();
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<qint64> received{0};
+        std::thread phone([&] {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            // A small window, as a phone's: the link waits often.
+            const int window = 128 << 10;
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(port);
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+                std::vector<char> block(1 << 16);
+                while (received < data.size()) {
+                    const ssize_t n = ::recv(fd, block.data(), block.size(), 0);
+                    if (n <= 0) break;
+                    received += n;
+                }
+            }
+            if (fd >= 0) ::close(fd);
+        });
+        const bool held = waitFor([&] { return link->isConnected(); });
+        EXPECT_TRUE(held);
+        if (held) EXPECT_TRUE(link->sendData(data));
+        // What is still unsent leaves while events run.
+        waitFor([&] { return received == data.size() || !link->isConnected(); });
+        link->closeClient();
+        phone.join();
+        EXPECT_EQ(received, data.size());
+    }
 }
 
 }  // namespace
