@@ -164,8 +164,8 @@ std::vector<std::string> placeRows(SearchEngine& e, const char* text, int kind) 
     std::unique_ptr<PlaceSearchResult> r(out);
     std::vector<std::string> rows;
     for (const auto& m : r->items)
-        rows.push_back(std::to_string(m->id) + "|" + m->name.toStdString() + "|" + std::to_string(m->typeCode) + "|" +
-                       m->postcodeText.toStdString() + "|" + std::to_string(m->x) + "|" + std::to_string(m->y));
+        rows.push_back(std::to_string(m.id) + "|" + m.nameText().toStdString() + "|" + std::to_string(m.typeCode) + "|" +
+                       m.postcodeText().toStdString() + "|" + std::to_string(m.x) + "|" + std::to_string(m.y));
     return rows;
 }
 
