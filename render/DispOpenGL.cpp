@@ -490,19 +490,7 @@ double getOpenGLVersion() {
     static double cached = 0.0;
     if (cached > 0.0) return cached;
     std::string text;
-    if (QOpenGLContext::currentContext()) {
-        text = currentVersionText();
-    } else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QOffscreenSurface surface;
-        surface.setFormat(viewSurfaceFormat());
-        surface.create();
-        QOpenGLContext context;
-        context.setFormat(viewSurfaceFormat());
-        if (context.create() && context.makeCurrent(&surface)) {
-            text = currentVersionText();
-            context.doneCurrent();
-        }
-    }
+    withProbeContext([&text](QOpenGLContext&) { text = currentVersionText(); });
     const double version = parseOpenGLVersion(text.c_str());
     if (version > 0.0) {
         cached = version;

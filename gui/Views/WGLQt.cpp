@@ -30,6 +30,8 @@ std::string WGLQt::noContextMessage(bool hasOpenGL, bool doubleBuffered) {
 }
 
 bool WGLQt::probeContext(std::string* message) {
+    if (withProbeContext([](QOpenGLContext&) {})) return true;
+    // None could be made current: a context of the view format tells why.
     QOpenGLContext context;
     context.setFormat(viewSurfaceFormat());
     QOffscreenSurface surface;

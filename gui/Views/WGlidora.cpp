@@ -29,6 +29,7 @@
 #include "gui/Views/ObjectLinks.h"
 #include "gui/Views/Viewer2D.h"
 #include "render/DispOpenGL.h"
+#include "render/GLFormat.h"
 #include "render/Light.h"
 #include "render/Material.h"
 #include "render/RenderBlocker.h"
@@ -87,7 +88,9 @@ WGlidora::WGlidora(QWidget* parent, const char* name) : WGLQt(parent, name) {
     resize(640, 480);
     setMinimumSize(500, 300);
     setFocusPolicy(Qt::StrongFocus);
-    OpenGlInit::init();
+    // The entry points are checked on the program's shared context where
+    // there is one; without any context the check records its failure.
+    if (!withProbeContext([](QOpenGLContext&) { OpenGlInit::init(); })) OpenGlInit::init();
 }
 
 WGlidora::~WGlidora() {
