@@ -1,8 +1,8 @@
 // Tiled-texture mesh drawing: binning and clipping 100,000 small triangles
 // on a 16 x 16 tile grid (the mesh drawable's tiled path with the GLU
 // tessellator) beside Clipper clipping the same triangles against the tile
-// squares; and the element path in immediate mode beside a VBO draw of the
-// same mesh.
+// squares and drawing them alike; and the element path in immediate mode
+// beside a VBO draw of the same mesh.
 #define GL_GLEXT_PROTOTYPES 1
 #include <benchmark/benchmark.h>
 
@@ -149,46 +149,101 @@ void BM_TiledPathBinAndClip(benchmark::State& state) {
 }
 BENCHMARK(BM_TiledPathBinAndClip)->Unit(benchmark::kMillisecond);
 
+// The peer does the same work with Clipper in place of the tessellator: it
+// bins the triangles into the tiles their bounds touch, draws a triangle
+// lying inside its tile as it is and clips one crossing the tile's border to
+// the tile square, and compiles each tile's triangles and pieces (with
+// tile-local texture coordinates and the normal) into a display list that
+// runs as it compiles, as the tiled path does. Both sides draw into the same
+// target, so that the drawing costs them alike and the ratio is the one of
+// binning and clipping.
 void BM_ClipperTileSquares(benchmark::State& state) {
     const std::vector<P2D> corners = triangleCorners();
     constexpr double kScale = 1 << 24;
-    for (auto _ : state) {
-        std::size_t pieces = 0;
-        ClipperLib::Clipper clipper;
-        ClipperLib::Paths result;
+    RenderTexture target(256, 256);
+    if (!target.Initialize() || !target.BeginCapture()) return state.SkipWithError("no offscreen target");
+    const GLuint lists = glGenLists(kTiles * kTiles);
+    std::size_t pieces = 0;
+    std::vector<std::vector<int>> bins(static_cast<std::size_t>(kTiles) * kTiles);
+    auto frame = [&] {
+        glViewport(0, 0, 256, 256);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 1, 0, 1, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        pieces = 0;
+        for (auto& bin : bins) bin.clear();
         for (int t = 0; t < kTriangles; ++t) {
             const P2D* c = &corners[static_cast<std::size_t>(3 * t)];
-            ClipperLib::Path triangle;
-            double x0 = 1, x1 = 0, y0 = 1, y1 = 0;
-            for (int k = 0; k < 3; ++k) {
-                triangle.emplace_back(static_cast<ClipperLib::cInt>(c[k].x * kScale),
-                                      static_cast<ClipperLib::cInt>(c[k].y * kScale));
-                x0 = std::min(x0, c[k].x);
-                x1 = std::max(x1, c[k].x);
-                y0 = std::min(y0, c[k].y);
-                y1 = std::max(y1, c[k].y);
-            }
+            const double x0 = std::min({c[0].x, c[1].x, c[2].x}), x1 = std::max({c[0].x, c[1].x, c[2].x});
+            const double y0 = std::min({c[0].y, c[1].y, c[2].y}), y1 = std::max({c[0].y, c[1].y, c[2].y});
             const int cx0 = std::min(kTiles - 1, static_cast<int>(x0 * kTiles));
             const int cx1 = std::min(kTiles - 1, static_cast<int>(x1 * kTiles));
             const int cy0 = std::min(kTiles - 1, static_cast<int>(y0 * kTiles));
             const int cy1 = std::min(kTiles - 1, static_cast<int>(y1 * kTiles));
-            for (int x = cx0; x <= cx1; ++x) {
-                for (int y = cy0; y <= cy1; ++y) {
-                    const auto a = static_cast<ClipperLib::cInt>(x * kScale / kTiles);
-                    const auto b = static_cast<ClipperLib::cInt>((x + 1) * kScale / kTiles);
-                    const auto d = static_cast<ClipperLib::cInt>(y * kScale / kTiles);
-                    const auto e = static_cast<ClipperLib::cInt>((y + 1) * kScale / kTiles);
-                    const ClipperLib::Path square = {{a, d}, {b, d}, {b, e}, {a, e}};
+            for (int y = cy0; y <= cy1; ++y)
+                for (int x = cx0; x <= cx1; ++x) bins[static_cast<std::size_t>(y) * kTiles + x].push_back(t);
+        }
+        ClipperLib::Clipper clipper;
+        ClipperLib::Paths result;
+        for (int y = 0; y < kTiles; ++y) {
+            for (int x = 0; x < kTiles; ++x) {
+                auto vertex = [&](double px, double py) {
+                    glTexCoord2f(static_cast<float>(px * kTiles - x), static_cast<float>(py * kTiles - y));
+                    glNormal3f(0.0f, 0.0f, 1.0f);
+                    glVertex3f(static_cast<float>(px), static_cast<float>(py), 0.0f);
+                };
+                glNewList(lists + static_cast<GLuint>(y * kTiles + x), GL_COMPILE_AND_EXECUTE);
+                const auto a = static_cast<ClipperLib::cInt>(x * kScale / kTiles);
+                const auto b = static_cast<ClipperLib::cInt>((x + 1) * kScale / kTiles);
+                const auto d = static_cast<ClipperLib::cInt>(y * kScale / kTiles);
+                const auto e = static_cast<ClipperLib::cInt>((y + 1) * kScale / kTiles);
+                const ClipperLib::Path square = {{a, d}, {b, d}, {b, e}, {a, e}};
+                bool run = false;
+                for (int t : bins[static_cast<std::size_t>(y) * kTiles + x]) {
+                    const P2D* c = &corners[static_cast<std::size_t>(3 * t)];
+                    ClipperLib::Path triangle;
+                    bool inside = true;
+                    for (int k = 0; k < 3; ++k) {
+                        const double u = c[k].x * kTiles - x, v = c[k].y * kTiles - y;
+                        if (u < 0 || u > 1 || v < 0 || v > 1) inside = false;
+                        triangle.emplace_back(static_cast<ClipperLib::cInt>(c[k].x * kScale),
+                                              static_cast<ClipperLib::cInt>(c[k].y * kScale));
+                    }
+                    if (inside) {
+                        if (!run) glBegin(GL_TRIANGLES);
+                        run = true;
+                        for (int k = 0; k < 3; ++k) vertex(c[k].x, c[k].y);
+                        ++pieces;
+                        continue;
+                    }
+                    if (run) glEnd();
+                    run = false;
                     clipper.Clear();
                     clipper.AddPath(triangle, ClipperLib::ptSubject, true);
                     clipper.AddPath(square, ClipperLib::ptClip, true);
                     clipper.Execute(ClipperLib::ctIntersection, result);
-                    pieces += result.size();
+                    for (const ClipperLib::Path& piece : result) {
+                        glBegin(GL_TRIANGLE_FAN);
+                        for (const ClipperLib::IntPoint& p : piece)
+                            vertex(static_cast<double>(p.X) / kScale, static_cast<double>(p.Y) / kScale);
+                        glEnd();
+                        ++pieces;
+                    }
                 }
+                if (run) glEnd();
+                glEndList();
             }
         }
-        benchmark::DoNotOptimize(pieces);
-    }
+        glFinish();
+    };
+    for (auto _ : state) frame();
+    benchmark::DoNotOptimize(pieces);
+    state.counters["pieces"] = static_cast<double>(pieces);
+    glDeleteLists(lists, kTiles * kTiles);
+    target.EndCapture();
 }
 BENCHMARK(BM_ClipperTileSquares)->Unit(benchmark::kMillisecond);
 
