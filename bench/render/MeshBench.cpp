@@ -83,6 +83,17 @@ Mesh3D* meshOf(const std::vector<P2D>& corners) {
     return mesh;
 }
 
+// The 256 x 256 target showing the unit square, cleared for a frame.
+void clearUnitSquare() {
+    glViewport(0, 0, 256, 256);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 struct Scene {
     explicit Scene(Mesh3D* mesh) : target(256, 256) {
         ok = target.Initialize() && target.BeginCapture();
@@ -99,13 +110,7 @@ struct Scene {
         if (ok) target.EndCapture();
     }
     void frame() {
-        glViewport(0, 0, 256, 256);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 1, 0, 1, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearUnitSquare();
         drawable.draw();
         glFinish();
     }
@@ -166,13 +171,7 @@ void BM_ClipperTileSquares(benchmark::State& state) {
     std::size_t pieces = 0;
     std::vector<std::vector<int>> bins(static_cast<std::size_t>(kTiles) * kTiles);
     auto frame = [&] {
-        glViewport(0, 0, 256, 256);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 1, 0, 1, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearUnitSquare();
         pieces = 0;
         for (auto& bin : bins) bin.clear();
         for (int t = 0; t < kTriangles; ++t) {
