@@ -6,6 +6,7 @@
 // bytes it got.
 #include "bench/support/BenchSupport.h"
 #include "services/Connection.h"
+#include "tests/support/LoopbackSocket.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,16 +55,8 @@ struct Reader {
     void run(quint16 port) {
         int fd = -1;
         for (int attempt = 0; attempt < 2000 && !stop; ++attempt) {
-            fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            const int small = 128 << 10;
-            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(port);
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) break;
-            ::close(fd);
-            fd = -1;
+            fd = connectLoopback(port, 128 << 10);
+            if (fd >= 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         if (fd < 0) {
@@ -79,7 +72,8 @@ struct Reader {
             if (n <= 0) break;
             // Compared as it comes, at memory speed, so that the check
             // never slows the reader down.
-            if (received + n > kBytes || std::memcmp(block.data(), expected + received, size_t(n)) != 0) break;
+            if (received + n > kBytes || std::memcmp(block.data(), expected + received, size_t(n)) != 0)
+                break;
             received += n;
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -178,8 +172,8 @@ void BM_PhoneLinkSend_Socat(benchmark::State& state) {
 BENCHMARK(BM_PhoneLinkSend_Socat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // At least half of socat's throughput: at most twice its time.
-BENCH_PEER("phone link sendData, 200 MiB over the loopback", "BM_PhoneLinkSend_Ours", "BM_PhoneLinkSend_Socat",
-           2.0);
+BENCH_PEER("phone link sendData, 200 MiB over the loopback", "BM_PhoneLinkSend_Ours",
+           "BM_PhoneLinkSend_Socat", 2.0);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "app/Prompt.h"
 #include "tests/services/FakePhone.h"
 #include "tests/services/ServicesTestSupport.h"
+#include "tests/support/LoopbackSocket.h"
 
 #include <QHostInfo>
 #include <QNetworkProxy>
@@ -12,8 +13,6 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -244,15 +243,9 @@ TEST_F(ConnectionTest, APhoneThatClosesAfterReadingEverythingGotTheData) {
         SCOPED_TRACE(round);
         std::atomic<qint64> received{0};
         std::thread phone([&] {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
             // A small window, as a phone's: the link waits often.
-            const int window = 128 << 10;
-            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(port);
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            const int fd = connectLoopback(port, 128 << 10);
+            if (fd >= 0) {
                 std::vector<char> block(1 << 16);
                 while (received < data.size()) {
                     const ssize_t n = ::recv(fd, block.data(), block.size(), 0);
@@ -264,7 +257,9 @@ TEST_F(ConnectionTest, APhoneThatClosesAfterReadingEverythingGotTheData) {
         });
         const bool held = waitFor([&] { return link->isConnected(); });
         EXPECT_TRUE(held);
-        if (held) EXPECT_TRUE(link->sendData(data));
+        if (held) {
+            EXPECT_TRUE(link->sendData(data));
+        }
         // What is still unsent leaves while events run.
         waitFor([&] { return received == data.size() || !link->isConnected(); });
         link->closeClient();
