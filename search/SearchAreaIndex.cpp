@@ -164,10 +164,16 @@ std::string likeKey(std::string_view bytes) {
 
 namespace {
 
+// How many rows ahead of the one given a walk asks for the memory of a
+// row: the rows found are scattered over tables larger than the caches.
+constexpr std::size_t kAhead = 16;
+
 // Calls row with the ranks of [lo, hi) (rankOf of each) ascending, until it
-// returns false or limit were given; ranks are below count.
-template <class It, class RankOf, class Row>
-void inRankOrder(It lo, It hi, std::size_t count, std::size_t limit, RankOf rankOf, const Row& row) {
+// returns false or limit were given; ranks are below count. ahead(r) is
+// called for a rank some rows before row is.
+template <class It, class RankOf, class Row, class Ahead>
+void inRankOrder(It lo, It hi, std::size_t count, std::size_t limit, RankOf rankOf, const Row& row,
+                 const Ahead& ahead) {
     const std::size_t found = std::size_t(hi - lo);
     std::size_t given = 0;
     if (found == 0 || limit == 0) return;
@@ -176,8 +182,10 @@ void inRankOrder(It lo, It hi, std::size_t count, std::size_t limit, RankOf rank
         ranks.reserve(found);
         for (It it = lo; it != hi; ++it) ranks.push_back(rankOf(*it));
         std::sort(ranks.begin(), ranks.end());
-        for (std::uint32_t r : ranks)
-            if (!row(r) || ++given == limit) return;
+        for (std::size_t i = 0; i < ranks.size(); ++i) {
+            if (i + kAhead < ranks.size()) ahead(ranks[i + kAhead]);
+            if (!row(ranks[i]) || ++given == limit) return;
+        }
         return;
     }
     // Many: marked in a bit per rank and read in rank order.
@@ -186,9 +194,29 @@ void inRankOrder(It lo, It hi, std::size_t count, std::size_t limit, RankOf rank
         const std::uint32_t r = rankOf(*it);
         marks[r >> 6] |= std::uint64_t(1) << (r & 63);
     }
-    for (std::size_t w = 0; w < marks.size(); ++w)
-        for (std::uint64_t bits = marks[w]; bits; bits &= bits - 1)
-            if (!row(std::uint32_t(w * 64 + std::size_t(__builtin_ctzll(bits)))) || ++given == limit) return;
+    // The marked ranks one after the other.
+    struct Marked {
+        const std::vector<std::uint64_t>& marks;
+        std::size_t word = 0;
+        std::uint64_t bits = marks.empty() ? 0 : marks[0];
+        bool next(std::uint32_t& r) {
+            while (!bits) {
+                if (++word >= marks.size()) return false;
+                bits = marks[word];
+            }
+            r = std::uint32_t(word * 64 + std::size_t(__builtin_ctzll(bits)));
+            bits &= bits - 1;
+            return true;
+        }
+    };
+    Marked walk{marks}, before{marks};
+    std::uint32_t r = 0;
+    for (std::size_t i = 0; i < kAhead && before.next(r); ++i) ahead(r);
+    while (walk.next(r)) {
+        std::uint32_t a = 0;
+        if (before.next(a)) ahead(a);
+        if (!row(r) || ++given == limit) return;
+    }
 }
 
 }  // namespace
@@ -253,7 +281,8 @@ void KeyedTexts::withPrefix(std::string_view prefix, std::size_t limit,
                                          [&](std::uint32_t r) { return std::string_view(keyOf(r)) < prefix; });
     const auto hi = std::partition_point(lo, sorted_.end(),
                                          [&](std::uint32_t r) { return startsWith(keyOf(r), prefix); });
-    inRankOrder(lo, hi, sorted_.size(), limit, [](std::uint32_t r) { return r; }, row);
+    inRankOrder(lo, hi, sorted_.size(), limit, [](std::uint32_t r) { return r; }, row,
+                [&](std::uint32_t r) { prefetch(r); });
 }
 
 std::size_t KeyedTexts::bytes() const { return TextPool::bytes() + sorted_.capacity() * sizeof(std::uint32_t); }
@@ -522,6 +551,7 @@ std::unique_ptr<AreaSideIndex> AreaSideIndex::build(const std::string& file, con
                                    [](const Segment& a, const Segment& b) { return a.id >= b.id; }) == segmentsRead.end();
             x.byName_ = ranksByKey(segmentsRead.size(), [&](std::uint32_t r) { return segmentsRead[r].nameId; });
             x.segments_.assign(segmentsRead);
+            x.segmentNameIds_.assign(segmentsRead.size(), [&](std::size_t i) { return segmentsRead[i].nameId; });
             release(segmentsRead);
         });
     if (areasWalked)
@@ -724,11 +754,14 @@ bool AreaSideIndex::placesInRange(int low, int high, std::size_t limit, const Pl
     const auto lo = std::partition_point(codeOrder_.begin(), codeOrder_.end(),
                                          [&](std::uint32_t r) { return postcode(r) < low; });
     const auto hi = std::partition_point(lo, codeOrder_.end(), [&](std::uint32_t r) { return postcode(r) <= high; });
-    inRankOrder(lo, hi, codedRef_.size(), limit, [](std::uint32_t r) { return r; }, [&](std::uint32_t r) {
-        std::string_view name;
-        const Place p = codedRow(r, &name);
-        return row(p, name);
-    });
+    inRankOrder(
+        lo, hi, codedRef_.size(), limit, [](std::uint32_t r) { return r; },
+        [&](std::uint32_t r) {
+            std::string_view name;
+            const Place p = codedRow(r, &name);
+            return row(p, name);
+        },
+        [](std::uint32_t) {});
     return true;
 }
 
@@ -865,7 +898,7 @@ bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t l
     const std::vector<int>& ids = ranks.ids();
     if (order == SegmentOrder::ByName) {
         std::size_t at = 0;
-        auto nameOf = [&](std::size_t i) { return segments_.whole(byName_[i], Segment::kNameId); };
+        auto nameOf = [&](std::size_t i) { return int(segmentNameIds_[byName_[i]]); };
         for (std::size_t k = 0; k < ids.size(); ++k) {
             const int id = ids[k];
             at = firstFrom(at, byName_.size(), id, nameOf);
@@ -874,9 +907,16 @@ bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t l
         }
         return true;
     }
-    for (std::size_t i = 0; i < segments_.size(); ++i)
-        if (const long long k = ranks.rank(segments_.whole(i, Segment::kNameId)); k >= 0)
-            if (!row(segments_[i], ranks.first(std::size_t(k))) || ++given == limit) return true;
+    // The name ids by row lie apart from the rows: the walk reads only them,
+    // and then the rows found, each asked for some rows before it is read.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> found;  // (row, position of its name)
+    for (std::size_t i = 0; i < segments_.size() && found.size() < limit; ++i)
+        if (const long long k = ranks.rank(int(segmentNameIds_[i])); k >= 0)
+            found.emplace_back(std::uint32_t(i), ranks.first(std::size_t(k)));
+    for (std::size_t j = 0; j < found.size(); ++j) {
+        if (j + kAhead < found.size()) segments_.prefetch(found[j + kAhead].first);
+        if (!row(segments_[found[j].first], found[j].second)) return true;
+    }
     return true;
 }
 
@@ -931,9 +971,18 @@ bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limi
             }
         }
     }
-    for (std::size_t a : found) {
+    auto textOf = [&](std::size_t a) {
         const std::uint32_t text = areaText_[a];
-        row(idAt(a), text & kOwnText ? areaTexts_.text(text & ~kOwnText) : namedTexts_.text(text));
+        return std::pair<const TextPool*, std::uint32_t>(text & kOwnText ? &areaTexts_ : &namedTexts_,
+                                                         text & ~kOwnText);
+    };
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (i + kAhead < found.size()) {
+            const auto [pool, rank] = textOf(found[i + kAhead]);
+            pool->prefetch(rank);
+        }
+        const auto [pool, rank] = textOf(found[i]);
+        row(idAt(found[i]), pool->text(rank));
     }
     if (rowOf) {
         rowOf->resize(areaIds.size());
@@ -945,7 +994,7 @@ bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limi
 std::size_t AreaSideIndex::bytes() const {
     return named_.bytes() + coded_.bytes() + namedTexts_.bytes() + codedTexts_.bytes() +
            (codeOrder_.capacity() + codedRef_.capacity() + byName_.capacity()) * sizeof(std::uint32_t) +
-           nameIds_.bytes() + streetTexts_.bytes() + segments_.bytes() + areaIds_.bytes() +
+           nameIds_.bytes() + streetTexts_.bytes() + segments_.bytes() + segmentNameIds_.bytes() + areaIds_.bytes() +
            areaText_.capacity() * sizeof(std::uint32_t) + areaRows_.bytes() +
            areaTexts_.bytes() + areaByRow_.bytes();
 }

@@ -62,6 +62,10 @@ public:
     void shrink();
     std::uint32_t size() const { return std::uint32_t(textAt_.size()); }
     std::string_view text(std::uint32_t rank) const;
+    // Asks for the memory of a text that is read soon.
+    void prefetch(std::uint32_t rank) const {
+        if (rank < textAt_.size()) __builtin_prefetch(texts_.data() + textAt_[rank]);
+    }
     std::size_t bytes() const;
     void swap(TextPool& other) {
         texts_.swap(other.texts_);
@@ -190,6 +194,12 @@ private:
         }
         std::size_t size() const { return size_; }
         std::size_t bytes() const { return rows_.capacity(); }
+        // Asks for the memory of a row that is read soon.
+        void prefetch(std::size_t i) const {
+            const unsigned char* at = rows_.data() + i * rowBytes_;
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + rowBytes_ - 1);
+        }
 
     private:
         using Coord = decltype(Record::x);
@@ -215,6 +225,7 @@ private:
     PackedInts nameIds_;
     KeyedTexts streetTexts_;
     PackedRows<Segment> segments_;               // by row
+    PackedInts segmentNameIds_;                  // the segments' name ids, by row
     Table<std::uint32_t> byName_;  // segments by name id, then row
     struct AreaName {
         int areaId;

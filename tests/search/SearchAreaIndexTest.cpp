@@ -183,6 +183,15 @@ protected:
                            i.postcodeText + "|" + std::to_string(i.x) + "|" + std::to_string(i.y));
         return rows;
     }
+    // The first column of a statement's rows.
+    static std::vector<int> wholeNumbers(sqlite3* db, const char* sql) {
+        std::vector<int> values;
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), SQLITE_OK) << sql;
+        while (s && sqlite3_step(s) == SQLITE_ROW) values.push_back(sqlite3_column_int(s, 0));
+        sqlite3_finalize(s);
+        return values;
+    }
     static bool hasName(const std::vector<std::string>& rows, const std::string& name) {
         for (const std::string& r : rows)
             if (r.find("|" + name + "|") != std::string::npos) return true;
@@ -257,13 +266,7 @@ TEST_P(AreaIndexSearch, FirstAreasWithinTheLimit) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     // Every area id twice, latest first, and one no row has.
-    std::vector<int> ids;
-    {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT DISTINCT AreaID FROM AdminBndy ORDER BY AreaID DESC", -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW) ids.push_back(sqlite3_column_int(s, 0));
-        sqlite3_finalize(s);
-    }
+    std::vector<int> ids = wholeNumbers(db, "SELECT DISTINCT AreaID FROM AdminBndy ORDER BY AreaID DESC");
     ASSERT_GT(ids.size(), 20u);
     const std::size_t distinct = ids.size();
     ids.insert(ids.end(), ids.begin(), ids.end());
@@ -304,6 +307,56 @@ TEST_P(AreaIndexSearch, FirstAreasWithinTheLimit) {
         }
     }
     sqlite3_close(db);
+}
+
+// The segments of name ids: the statement's first rows in its order, each
+// with the first position of its name id in the list, at limits that cut
+// the rows anywhere.
+TEST_P(AreaIndexSearch, SegmentsWithinTheLimit) {
+    const std::string file = (folder + QStringLiteral("/Features/FeatureData.dbc")).toStdString();
+    const auto side = search::AreaSideIndex::build(file, nullptr, nullptr);
+    ASSERT_NE(side, nullptr);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(db, sqlite3_close);
+    // The name ids, latest first, less a few and with some twice and one no
+    // row has: no longer than the names, the longest list a search makes.
+    std::vector<int> ids = wholeNumbers(db, "SELECT DISTINCT NameID FROM FeatureStreet ORDER BY NameID DESC");
+    ASSERT_GT(ids.size(), 20u);
+    ids.resize(ids.size() - 6);
+    ids.insert(ids.end(), ids.begin(), ids.begin() + 5);
+    ids.push_back(987654321);
+    std::string list;
+    for (int id : ids) list += (list.empty() ? "" : ",") + std::to_string(id);
+    std::size_t rows = 0;
+    for (std::size_t limit : {std::size_t(1), std::size_t(2), std::size_t(17), std::size_t(100001)}) {
+        std::vector<std::string> want, got;
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(
+                      db, (std::string(search::kSegmentColumns) + "FROM FeatureStreet WHERE NameID IN (" + list + ") ").c_str(),
+                      -1, &s, nullptr),
+                  SQLITE_OK);
+        for (std::size_t n = 0; n < limit && sqlite3_step(s) == SQLITE_ROW; ++n) {
+            const int name = sqlite3_column_int(s, 1);
+            const auto first = std::find(ids.begin(), ids.end(), name) - ids.begin();
+            want.push_back(std::to_string(sqlite3_column_int(s, 0)) + "|" + std::to_string(name) + "|" +
+                           std::to_string(sqlite3_column_int(s, 6)) + "|" + std::to_string(sqlite3_column_double(s, 8)) +
+                           "|" + std::to_string(first));
+        }
+        sqlite3_finalize(s);
+        ASSERT_TRUE(side->segmentsNamed(ids, limit, [&](const search::AreaSideIndex::Segment& g, std::size_t nameAt) {
+            got.push_back(std::to_string(g.id) + "|" + std::to_string(g.nameId) + "|" + std::to_string(g.leftArea) +
+                          "|" + std::to_string(g.x) + "|" + std::to_string(nameAt));
+            return true;
+        }));
+        EXPECT_EQ(got, want) << "limit " << limit;
+        rows = std::max(rows, got.size());
+    }
+    EXPECT_GT(rows, 17u);
+    // A row that answers false stops the walk.
+    std::size_t calls = 0;
+    ASSERT_TRUE(side->segmentsNamed(ids, 100001, [&](const auto&, std::size_t) { return ++calls < 3; }));
+    EXPECT_EQ(calls, 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, AreaIndexSearch, testing::Values(false, true),
