@@ -888,7 +888,8 @@ std::size_t firstFrom(std::size_t at, std::size_t end, int id, Key key) {
 
 }  // namespace
 
-bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t limit, const SegmentRow& row) const {
+bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t limit, const SegmentRow& row,
+                                  const std::function<void(std::size_t rows)>& rows) const {
     if (!hasSegments_) return false;
     std::size_t given = 0;
     if (limit == 0 || nameIds.empty()) return true;
@@ -913,6 +914,7 @@ bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t l
     for (std::size_t i = 0; i < segments_.size() && found.size() < limit; ++i)
         if (const long long k = ranks.rank(int(segmentNameIds_[i])); k >= 0)
             found.emplace_back(std::uint32_t(i), ranks.first(std::size_t(k)));
+    if (rows) rows(found.size());
     for (std::size_t j = 0; j < found.size(); ++j) {
         if (j + kAhead < found.size()) segments_.prefetch(found[j + kAhead].first);
         if (!row(segments_[found[j].first], found[j].second)) return true;

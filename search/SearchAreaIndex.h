@@ -144,8 +144,10 @@ public:
     bool streetNames(const std::string& word, const std::string& pattern, std::size_t limit,
                      const NameRow& row) const;
     // The rows of "SELECT <segment columns> FROM FeatureStreet WHERE NameID
-    // IN (nameIds) ", at most limit of them.
-    bool segmentsNamed(const std::vector<int>& nameIds, std::size_t limit, const SegmentRow& row) const;
+    // IN (nameIds) ", at most limit of them. Where the walk knows how many
+    // rows it gives before the first, it tells rows first.
+    bool segmentsNamed(const std::vector<int>& nameIds, std::size_t limit, const SegmentRow& row,
+                       const std::function<void(std::size_t rows)>& rows = {}) const;
     // Of "SELECT AdminBndyID, AreaID, Name FROM AdminBndy WHERE AreaID IN
     // (areaIds)" the first row of each area id (the one of the lowest row
     // id, whichever way SQLite walks), by area id, within the statement's

@@ -351,22 +351,30 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         std::vector<int> ids;
         ids.reserve(holder->streetNames.size());
         for (const auto& n : holder->streetNames) ids.push_back(n.nameId);
-        // Each name has a segment or more.
-        holder->segments.reserve(std::min(ids.size(), std::size_t(kRowLimit) + 1));
         // Segments of distinct ids need no check for twins; each carries its
         // name's first entry, and below its left area's.
         const bool distinct = side->segmentIdsDistinct();
-        if (!distinct) holder->segmentIds.reserve(std::min(ids.size(), std::size_t(kRowLimit) + 1));
-        ran = side->segmentsNamed(ids, kRowLimit + 1, [&](const search::AreaSideIndex::Segment& g, std::size_t nameAt) {
-            if (distinct)
-                holder->addDistinctSegment(g.id, g.nameId, g.leftStart, g.leftEnd, g.rightStart, g.rightEnd,
-                                           g.leftArea, g.rightArea, g.x, g.y, g.leftPostalCode, g.rightPostalCode,
-                                           g.flags, int(nameAt));
-            else
-                holder->addSegment(g.id, g.nameId, g.leftStart, g.leftEnd, g.rightStart, g.rightEnd, g.leftArea,
-                                   g.rightArea, g.x, g.y, g.leftPostalCode, g.rightPostalCode, g.flags);
-            return !abort_.load();
-        });
+        // Each name has a segment or more; where the walk tells how many, as
+        // many (a list grown by one row more would be copied whole).
+        auto reserve = [&](std::size_t rows) {
+            const std::size_t n = std::min(rows, std::size_t(kRowLimit) + 1);
+            holder->segments.reserve(n);
+            if (!distinct) holder->segmentIds.reserve(n);
+        };
+        reserve(ids.size());
+        ran = side->segmentsNamed(
+            ids, kRowLimit + 1,
+            [&](const search::AreaSideIndex::Segment& g, std::size_t nameAt) {
+                if (distinct)
+                    holder->addDistinctSegment(g.id, g.nameId, g.leftStart, g.leftEnd, g.rightStart, g.rightEnd,
+                                               g.leftArea, g.rightArea, g.x, g.y, g.leftPostalCode, g.rightPostalCode,
+                                               g.flags, int(nameAt));
+                else
+                    holder->addSegment(g.id, g.nameId, g.leftStart, g.leftEnd, g.rightStart, g.rightEnd, g.leftArea,
+                                       g.rightArea, g.x, g.y, g.leftPostalCode, g.rightPostalCode, g.flags);
+                return !abort_.load();
+            },
+            reserve);
         sideSegments = ran && distinct;
     }
     if (!ran)

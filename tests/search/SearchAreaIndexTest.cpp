@@ -344,12 +344,24 @@ TEST_P(AreaIndexSearch, SegmentsWithinTheLimit) {
                            "|" + std::to_string(first));
         }
         sqlite3_finalize(s);
-        ASSERT_TRUE(side->segmentsNamed(ids, limit, [&](const search::AreaSideIndex::Segment& g, std::size_t nameAt) {
-            got.push_back(std::to_string(g.id) + "|" + std::to_string(g.nameId) + "|" + std::to_string(g.leftArea) +
-                          "|" + std::to_string(g.x) + "|" + std::to_string(nameAt));
-            return true;
-        }));
+        // A count told comes before the first row and is the rows given.
+        std::vector<std::size_t> told;
+        std::size_t toldBeforeFirst = 0;
+        ASSERT_TRUE(side->segmentsNamed(
+            ids, limit,
+            [&](const search::AreaSideIndex::Segment& g, std::size_t nameAt) {
+                if (got.empty()) toldBeforeFirst = told.size();
+                got.push_back(std::to_string(g.id) + "|" + std::to_string(g.nameId) + "|" +
+                              std::to_string(g.leftArea) + "|" + std::to_string(g.x) + "|" + std::to_string(nameAt));
+                return true;
+            },
+            [&](std::size_t n) { told.push_back(n); }));
         EXPECT_EQ(got, want) << "limit " << limit;
+        // The walk by row always knows.
+        if (GetParam() || !told.empty()) {
+            EXPECT_EQ(told, std::vector<std::size_t>{got.size()}) << "limit " << limit;
+            EXPECT_EQ(toldBeforeFirst, 1u) << "limit " << limit;
+        }
         rows = std::max(rows, got.size());
     }
     EXPECT_GT(rows, 17u);
