@@ -16,12 +16,21 @@ namespace sharedprinter {
 
 namespace {
 QPrinter* gPrinter = nullptr;
+std::function<QPrinter*()> gMake;  // until the printer is first asked for
+const void* gOwner = nullptr;
 }
 
-QPrinter* printer() { return gPrinter; }
+QPrinter* printer() {
+    if (!gPrinter && gMake) {
+        const std::function<QPrinter*()> make = std::move(gMake);
+        gMake = nullptr;
+        gPrinter = make();
+    }
+    return gPrinter;
+}
 
 QPrinter& printerOrDefault() {
-    if (gPrinter) return *gPrinter;
+    if (QPrinter* installed = printer()) return *installed;
     static QPrinter* own = [] {
         auto* p = new QPrinter(QPrinter::PrinterResolution);
         configure(*p);
@@ -30,7 +39,24 @@ QPrinter& printerOrDefault() {
     return *own;
 }
 
-void install(QPrinter* p) { gPrinter = p; }
+void install(QPrinter* p) {
+    gPrinter = p;
+    gMake = nullptr;
+    gOwner = p;
+}
+
+void installOnFirstUse(const void* owner, std::function<QPrinter*()> make) {
+    gPrinter = nullptr;
+    gMake = std::move(make);
+    gOwner = owner;
+}
+
+void uninstall(const void* owner) {
+    if (!owner || owner != gOwner) return;
+    gPrinter = nullptr;
+    gMake = nullptr;
+    gOwner = nullptr;
+}
 
 void configure(QPrinter& p) {
     if (!QPrinterInfo::availablePrinterNames().isEmpty()) return;

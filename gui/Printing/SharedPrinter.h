@@ -1,10 +1,13 @@
 #pragma once
 // The printer that the map print dialog, the page-strip window and the poster
 // window share, so that the printer chosen, the orientation and the colour
-// mode carry over between them. The main window creates it (printer
-// resolution) and installs it here for the life of the process.
+// mode carry over between them. The main window installs how to make it
+// (printer resolution): it is made when it is first asked for, as finding
+// the system's printers can take long, and not while the program starts.
 
 #include <QString>
+
+#include <functional>
 
 class QPainter;
 class QPrinter;
@@ -18,6 +21,10 @@ QPrinter* printer();
 QPrinter& printerOrDefault();
 // The caller keeps ownership; null removes it.
 void install(QPrinter* printer);
+// The printer made by make() when it is first asked for; the owner keeps
+// what make() returns. uninstall(owner) removes it again, made or not.
+void installOnFirstUse(const void* owner, std::function<QPrinter*()> make);
+void uninstall(const void* owner);
 // Without any printer on the system: PDF at 300 dpi into a file in the
 // user's documents folder ("Ausdruck.pdf"); with one, the system's default.
 void configure(QPrinter& printer);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QShowEvent>
 
 #include "app/Prompt.h"
 #include "gui/Printing/PrintLayout.h"
@@ -19,8 +20,8 @@ WPrintPages::WPrintPages(QWidget* parent, const char* name, const char* context)
     orientation_ = new QButtonGroup(this);
     orientation_->addButton(portrait, 0);
     orientation_->addButton(landscape, 1);
-    (printer().pageLayout().orientation() == QPageLayout::Landscape ? landscape : portrait)->setChecked(true);
-    printerName->setText(sharedprinter::displayName(printer()));
+    // The printer is asked for its orientation and name when the window is
+    // shown: making it at start-up would ask the system for its printers.
     connect(preview, &WPic::sigMouseMove, this, &WPrintPages::slotMouseMove);
     connect(buttonPrint, &QPushButton::clicked, this, &WPrintPages::slotPrint);
     connect(buttonCancel, &QPushButton::clicked, this, &WPrintPages::slotCancel);
@@ -28,6 +29,12 @@ WPrintPages::WPrintPages(QWidget* parent, const char* name, const char* context)
     connect(comboScale, &QComboBox::activated, this, &WPrintPages::slotSetScale);
     connect(checkGrey, &QCheckBox::clicked, this, &WPrintPages::slotGray);
     connect(buttonSettings, &QPushButton::clicked, this, &WPrintPages::slotPrinterSetup);
+}
+
+void WPrintPages::showEvent(QShowEvent* event) {
+    (printer().pageLayout().orientation() == QPageLayout::Landscape ? landscape : portrait)->setChecked(true);
+    printerName->setText(sharedprinter::displayName(printer()));
+    EnhWidget::showEvent(event);
 }
 
 QPrinter& WPrintPages::printer() const { return sharedprinter::printerOrDefault(); }

@@ -46,6 +46,7 @@ protected:
     // Prints the pages; false when nothing was printed.
     virtual bool printPages() = 0;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     // The view's current picture at `size` with the view's overlays, label and
     // loading off; a null picture (after the warning) without a render target.

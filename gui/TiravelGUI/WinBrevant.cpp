@@ -26,6 +26,8 @@
 #include "gui/KorvanGUI/RibbonWidgets.h"
 #include "gui/KorvanGUI/WinPathFlight.h"
 #include "gui/MobileExport/WinMobileDeviceExportDialog.h"
+#include "gui/Printing/SharedPrinter.h"
+#include "gui/Views/ViewPictures.h"
 #include "gui/MobileExport/WinMobileSelect.h"
 #include "gui/ObjectManager/WinObject.h"
 #include "gui/Photos/WinDiashow.h"
@@ -227,6 +229,14 @@ WinBrevant::WinBrevant(const QString& titlePrefix, const QString& scenePath, con
 }
 
 WinBrevant::~WinBrevant() {
+    // The printer and the page-strip window go with this window: nothing may
+    // reach them afterwards.
+    sharedprinter::uninstall(this);
+    if (printPath_) {
+        viewpictures::PrintDialog left = viewpictures::printDialog();
+        left.openForLine = nullptr;
+        viewpictures::setPrintDialog(left);
+    }
     // The slide show's dialog reports its hiding, which the closing of this
     // window causes: not to a window that is no longer one.
     if (diashow_) diashow_->disconnect(this);

@@ -195,7 +195,8 @@ public:
     WMinCamera* cameraDialog() const { return cameraDialog_; }
 
     // Printing
-    QPrinter* printer() const { return printer_.get(); }
+    // Made and configured when first asked for.
+    QPrinter* printer() const;
     WPrintPath* printPathWindow() const { return printPath_; }
     WPrintPoster* printPosterWindow() const { return printPoster_; }
 
@@ -562,7 +563,7 @@ private:
     Win2D* win2D_ = nullptr;
     Win3D* win3D_ = nullptr;
     std::unique_ptr<Win3D> ownedWin3D_;  // without 3D mode: hidden, parentless
-    std::unique_ptr<QPrinter> printer_;
+    mutable std::unique_ptr<QPrinter> printer_;
     WinUpdater* updater_ = nullptr;
     WinOptions* options_ = nullptr;
     WSunlight* sunlight_ = nullptr;

@@ -12,10 +12,18 @@
 #include "gui/Printing/WPrintPath.h"
 #include "gui/Printing/WPrintPoster.h"
 
+QPrinter* WinBrevant::printer() const {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::PrinterResolution);
+        sharedprinter::configure(*printer_);
+    }
+    return printer_.get();
+}
+
 void WinBrevant::createPrintWindows() {
-    printer_ = std::make_unique<QPrinter>(QPrinter::PrinterResolution);
-    sharedprinter::configure(*printer_);
-    sharedprinter::install(printer_.get());
+    // The printer is made when a print window first asks for it: making it
+    // loads the print system's plugin and asks it for the printers.
+    sharedprinter::installOnFirstUse(this, [this] { return printer(); });
     printPath_ = new WPrintPath(this);
     printPath_->setWindowIcon(QIcon(QStringLiteral(":/Korvan_Icons/KorvanGUI/Icon/drucken_linie_32.png")));
     printPath_->hide();
@@ -27,15 +35,6 @@ void WinBrevant::createPrintWindows() {
     WPrintPath* path = printPath_;
     hooks.openForLine = [path] { path->open(); };
     viewpictures::setPrintDialog(hooks);
-    // The printer and the page-strip window go with this window: nothing may
-    // reach them afterwards.
-    QPrinter* printer = printer_.get();
-    connect(this, &QObject::destroyed, [printer] {
-        if (sharedprinter::printer() == printer) sharedprinter::install(nullptr);
-        viewpictures::PrintDialog left = viewpictures::printDialog();
-        left.openForLine = nullptr;
-        viewpictures::setPrintDialog(left);
-    });
 }
 
 void WinBrevant::slot_look_print_this() {

@@ -136,6 +136,16 @@ TEST(StartSplash, PictureByContentOrNothing) {
     EXPECT_EQ(splash.size(), QSize(40, 20));
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
 
+    // Formats told by their first bytes and one found by asking the readers.
+    for (const char* format : {"JPEG", "BMP"}) {
+        const QString file = ws.path() + "/titel_" + format + ".f3d";
+        ASSERT_TRUE(image.convertToFormat(QImage::Format_RGB32).save(file, format));
+        WLoading other(nullptr, "wLoad", file);
+        EXPECT_TRUE(other.isVisible()) << format;
+        EXPECT_EQ(other.size(), QSize(40, 20)) << format;
+        EXPECT_EQ(QColor(other.picture().toImage().pixel(5, 5)).red() / 10, 20) << format;
+    }
+
     WLoading missing(nullptr, "wLoad", ws.path() + "/none.f3d");
     EXPECT_FALSE(missing.isVisible());
     EXPECT_TRUE(missing.picture().isNull());

@@ -29,6 +29,36 @@
 
 namespace {
 
+// The shared printer is made when first asked for, once, and goes with the
+// window that installed it, whether it was made or not.
+TEST(PrintMainWindow, SharedPrinterMadeOnFirstUse) {
+    test::ensureGLApplication();
+    QPrinter made(QPrinter::PrinterResolution);
+    int makes = 0;
+    int owner = 0, other = 0;
+    sharedprinter::installOnFirstUse(&owner, [&] {
+        ++makes;
+        return &made;
+    });
+    EXPECT_EQ(makes, 0);
+    EXPECT_EQ(sharedprinter::printer(), &made);
+    EXPECT_EQ(&sharedprinter::printerOrDefault(), &made);
+    EXPECT_EQ(makes, 1);
+    sharedprinter::uninstall(&other);  // not the owner: stays
+    EXPECT_EQ(sharedprinter::printer(), &made);
+    sharedprinter::uninstall(&owner);
+    EXPECT_EQ(sharedprinter::printer(), nullptr);
+
+    // Removed before it was made: never made.
+    sharedprinter::installOnFirstUse(&owner, [&] {
+        ++makes;
+        return &made;
+    });
+    sharedprinter::uninstall(&owner);
+    EXPECT_EQ(sharedprinter::printer(), nullptr);
+    EXPECT_EQ(makes, 1);
+}
+
 TEST(PrintMainWindow, SharedPrinterAndPrintCommands) {
     test::ensureGLApplication();
     if (!test::haveDisplay()) GTEST_SKIP() << "no display";
