@@ -2,10 +2,12 @@
 // ../shared/data/osm; Data (c) OpenStreetMap contributors, ODbL 1.0)
 // against SQLite's FTS5: prefixes of 1 to 6 letters of the first words of
 // its street names give the names of an FTS5 prefix query on the first
-// word, in name order and up to the engine's row limit. Skipped when the
-// extract is missing.
+// word, in name order and up to the engine's row limit. The search panel's
+// place and street searches give the same rows with their side index as
+// with the plain statements. Skipped when the extract is missing.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,10 +20,14 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "UtilsLib/SQLiteConnection.h"
 #include "features/FeatureManager.h"
+#include "search/SearchEngine.h"
 #include "search/SearchEngineV6.h"
+#include "search/SearchRecords.h"
 #include "tests/support/CopenhagenExtract.h"
 #include "tests/support/TestData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
@@ -49,7 +55,121 @@ public:
     }
 };
 
+// The search tables made from the extract in a folder of their own.
+bool buildProduct(const QString& folder, QString* error) {
+    featuredb::OsmData data;
+    featuredb::BuildOptions options;
+    return featuredb::readOsmFile(test::copenhagenExtract(), data, error) &&
+           featuredb::gridForData(data, options.coordSystem, options.zone, error) &&
+           featuredb::buildFeatures(data, folder, options, error);
+}
+
+// The first column of a statement's rows, as stored (Latin-1 bytes).
+std::vector<std::string> texts(const std::string& file, const char* sql) {
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) out.emplace_back(t);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+std::vector<std::string> places(SearchEngine& e, const std::string& text) {
+    int id = 0;
+    auto* p = new SearchParameters;
+    p->kind = 1;
+    EXPECT_TRUE(e.searchPlace(id, text.c_str(), p, nullptr, nullptr));
+    PlaceSearchResult* out = nullptr;
+    EXPECT_TRUE(e.searchPlace(id, nullptr, nullptr, &out, nullptr));
+    std::unique_ptr<PlaceSearchResult> r(out);
+    if (!r) return {"no result"};
+    std::vector<std::string> rows;
+    for (const auto& m : r->items)
+        rows.push_back(std::to_string(m.id) + "|" + std::string(m.name) + "|" + m.postcodeText().toStdString() + "|" +
+                       m.placeText.toStdString() + "|" + std::to_string(m.x) + "|" + std::to_string(m.y));
+    return rows;
+}
+
+std::vector<std::string> streets(SearchEngine& e, const std::string& place, const std::string& street,
+                                 const std::string& number) {
+    int id = 0;
+    EXPECT_TRUE(e.searchStreet(id, place.c_str(), street.c_str(), number.c_str(), nullptr, nullptr, nullptr));
+    StreetSearchResult* out = nullptr;
+    EXPECT_TRUE(e.searchStreet(id, nullptr, nullptr, nullptr, nullptr, &out, nullptr));
+    std::unique_ptr<StreetSearchResult> r(out);
+    if (!r) return {"no result"};
+    std::vector<std::string> rows;
+    for (const auto& i : r->items)
+        rows.push_back(std::to_string(i.id) + "|" + i.name + "|" + i.houseText + "|" + i.placeName + "|" +
+                       i.postcodeText + "|" + std::to_string(i.x) + "|" + std::to_string(i.y));
+    return rows;
+}
+
 }  // namespace
+
+// The panel's searches over the real names (Danish letters as Latin-1
+// bytes, names of several words, streets in several areas): the side index
+// gives the statements' rows in their order.
+TEST(CopenhagenSearchPeer, PanelSearchesAsTheStatements) {
+    if (!QFile::exists(test::copenhagenExtract()))
+        GTEST_SKIP() << "no extract at " << test::copenhagenExtract().toStdString();
+    application();
+    test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path());
+    QString error;
+    ASSERT_TRUE(buildProduct(folder, &error)) << error.toStdString();
+    const std::string file = dir.path() + "/Features/FeatureData.dbc";
+    const std::vector<std::string> streetNames = texts(dir.path() + "/Features/FeatureData2.dbc", "SELECT Name FROM Strassen");
+    const std::vector<std::string> areaNames = texts(file, "SELECT DISTINCT Name FROM AdminBndy");
+    ASSERT_GT(streetNames.size(), 500u);
+    ASSERT_FALSE(areaNames.empty());
+
+    FeatureManager features(false);
+    features.setDataFolder(folder);
+    ASSERT_TRUE(features.readConfig());
+    ASSERT_TRUE(features.openDatabase());
+    SearchEngine indexed(&features), plain(&features);
+    plain.setSideIndexEnabled(false);
+    indexed.reset(true);  // every search on this thread
+    plain.reset(true);
+    ASSERT_NE(indexed.ensureSideIndex(), nullptr) << indexed.sideIndexReport();
+    EXPECT_EQ(indexed.sideIndexReport().find("by statement"), std::string::npos) << indexed.sideIndexReport();
+
+    // Prefixes of 1 to 4 bytes and whole names drawn with a fixed seed, some
+    // with a Danish letter; alone, in an area, with a house number.
+    std::set<std::string> prefixes;
+    std::mt19937 random(4711);
+    for (int i = 0; i < 12; ++i) {
+        const std::string& name = streetNames[random() % streetNames.size()];
+        for (std::size_t n = 1; n <= std::min<std::size_t>(4, name.size()); ++n) prefixes.insert(name.substr(0, n));
+        prefixes.insert(name);
+    }
+    int danish = 0;
+    for (const std::string& name : streetNames) {
+        const std::size_t at = name.find_first_of("\xE6\xF8\xE5\xC6\xD8\xC5");
+        if (at != std::string::npos && prefixes.insert(name.substr(0, at + 1)).second && ++danish == 15) break;
+    }
+    EXPECT_EQ(danish, 15);
+    const std::string area = areaNames[random() % areaNames.size()];
+    int rows = 0;
+    for (const std::string& p : prefixes)
+        for (const std::string& place : {std::string(), area})
+            for (const char* number : {"", "2"}) {
+                const std::vector<std::string> ours = streets(indexed, place, p, number);
+                EXPECT_EQ(ours, streets(plain, place, p, number)) << p << " in " << place << " at " << number;
+                rows += int(ours.size());
+            }
+    EXPECT_GT(rows, 1000);
+    for (const std::string& name : areaNames)
+        for (std::size_t n : {std::size_t(1), std::size_t(3), name.size()})
+            EXPECT_EQ(places(indexed, name.substr(0, n)), places(plain, name.substr(0, n))) << name.substr(0, n);
+    features.closeDatabase();
+}
 
 TEST(CopenhagenSearchPeer, StreetPrefixesAgreeWithFts5) {
     if (!QFile::exists(test::copenhagenExtract()))
@@ -58,13 +178,8 @@ TEST(CopenhagenSearchPeer, StreetPrefixesAgreeWithFts5) {
     test::TempDir dir;
     const QString folder = QString::fromStdString(dir.path());
     {
-        featuredb::OsmData data;
-        featuredb::BuildOptions options;
         QString error;
-        ASSERT_TRUE(featuredb::readOsmFile(test::copenhagenExtract(), data, &error) &&
-                    featuredb::gridForData(data, options.coordSystem, options.zone, &error) &&
-                    featuredb::buildFeatures(data, folder, options, &error))
-            << error.toStdString();
+        ASSERT_TRUE(buildProduct(folder, &error)) << error.toStdString();
     }
 
     // The oracle: the names in UTF-8 in an FTS5 table of their own.
