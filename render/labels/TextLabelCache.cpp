@@ -1,5 +1,7 @@
 #include "render/labels/TextLabelCache.h"
 
+#include <QHash>
+
 #include <limits>
 
 std::uint32_t textLabelHash(const QString& text) {
@@ -12,23 +14,19 @@ std::uint32_t textLabelHash(const QString& text) {
     return sum;
 }
 
-bool TextLabelCache::Key::operator==(const Key& other) const {
-    return hash == other.hash && context == other.context && colour == other.colour && text == other.text &&
-           italic == other.italic && weight == other.weight && stretch == other.stretch;
-}
-
-std::size_t TextLabelCache::KeyHash::operator()(const Key& key) const {
-    return std::hash<const void*>()(key.context) ^ (std::size_t(key.hash) * 0x9e3779b97f4a7c15ull);
+std::size_t TextLabelCache::KeyHash::operator()(const KeyView& key) const {
+    std::size_t h = qHash(*key.text, 0x5bd1e995u);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<const void*>()(key.context));
+    mix(key.colour);
+    mix((static_cast<std::size_t>(key.weight) << 32) ^ (static_cast<std::size_t>(key.stretch) << 1) ^
+        static_cast<std::size_t>(key.italic));
+    return h;
 }
 
 TextLabelCache::TextLabelCache(TextureDeleter deleter) : deleter_(std::move(deleter)) {
     entries_.reserve(1024);
     entries_.max_load_factor(1.0f);
-}
-
-TextLabelCache::Key TextLabelCache::keyOf(QOpenGLContext* context, const QString& text, const QColor& colour,
-                                          bool italic, int weight, int stretch, std::uint32_t hash) {
-    return Key{hash, context, colour.rgba(), text, italic, weight, stretch};
 }
 
 void TextLabelCache::purge(QOpenGLContext* context) {
@@ -45,7 +43,7 @@ void TextLabelCache::purge(QOpenGLContext* context) {
 TextLabelTexture* TextLabelCache::lookup(QOpenGLContext* context, const QString& text,
                                          const QColor& textColour, bool italic, int weight, int stretch) {
     purge(context);
-    auto it = entries_.find(keyOf(context, text, textColour, italic, weight, stretch, textLabelHash(text)));
+    auto it = entries_.find(KeyView{context, textColour.rgba(), &text, italic, weight, stretch});
     if (it == entries_.end()) return nullptr;
     it->second.stamp = ++counter_;
     return &it->second;
@@ -53,8 +51,7 @@ TextLabelTexture* TextLabelCache::lookup(QOpenGLContext* context, const QString&
 
 bool TextLabelCache::contains(QOpenGLContext* context, const QString& text, const QColor& textColour,
                               bool italic, int weight, int stretch) const {
-    return entries_.count(keyOf(context, text, textColour, italic, weight, stretch, textLabelHash(text))) !=
-           0;
+    return entries_.find(KeyView{context, textColour.rgba(), &text, italic, weight, stretch}) != entries_.end();
 }
 
 int TextLabelCache::countOf(QOpenGLContext* context) const {
@@ -91,8 +88,7 @@ TextLabelTexture* TextLabelCache::insert(const TextLabelTexture& entry) {
         evictOne(entry.context);
         stored.stamp = ++counter_;
     }
-    Key key = keyOf(stored.context, stored.text, stored.textColour, stored.italic, stored.weight,
-                    stored.stretch, stored.hash);
+    Key key{stored.context, stored.textColour.rgba(), stored.text, stored.italic, stored.weight, stored.stretch};
     auto [it, added] = entries_.insert_or_assign(std::move(key), stored);
     (void)added;
     return &it->second;

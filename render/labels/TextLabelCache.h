@@ -89,25 +89,50 @@ public:
     int countOf(QOpenGLContext* context) const;
 
 private:
+    // The key of an entry: the seven fields of the key, where the stored
+    // text's own hash (textLabelHash) is left out of the comparison, since
+    // equal texts have equal hashes. The set spreads its buckets by a hash
+    // of the whole key: the text hash alone gives many texts of one length
+    // the same value ("Weg 12", "Weg 21" ...).
     struct Key {
-        std::uint32_t hash;
         QOpenGLContext* context;
         QRgb colour;
         QString text;
         bool italic;
         int weight;
         int stretch;
-        bool operator==(const Key& other) const;
     };
+    // A key to look up without copying the text.
+    struct KeyView {
+        QOpenGLContext* context;
+        QRgb colour;
+        const QString* text;
+        bool italic;
+        int weight;
+        int stretch;
+    };
+    static KeyView viewOf(const Key& key) {
+        return KeyView{key.context, key.colour, &key.text, key.italic, key.weight, key.stretch};
+    }
     struct KeyHash {
-        std::size_t operator()(const Key& key) const;
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& key) const;
+        std::size_t operator()(const Key& key) const { return (*this)(viewOf(key)); }
     };
-    static Key keyOf(QOpenGLContext* context, const QString& text, const QColor& colour, bool italic,
-                     int weight, int stretch, std::uint32_t hash);
+    struct KeyEqual {
+        using is_transparent = void;
+        static bool same(const KeyView& a, const KeyView& b) {
+            return a.context == b.context && a.colour == b.colour && a.italic == b.italic &&
+                   a.weight == b.weight && a.stretch == b.stretch && *a.text == *b.text;
+        }
+        bool operator()(const Key& a, const Key& b) const { return same(viewOf(a), viewOf(b)); }
+        bool operator()(const KeyView& a, const Key& b) const { return same(a, viewOf(b)); }
+        bool operator()(const Key& a, const KeyView& b) const { return same(viewOf(a), b); }
+    };
     void purge(QOpenGLContext* context);
     void evictOne(QOpenGLContext* context);
 
-    std::unordered_map<Key, TextLabelTexture, KeyHash> entries_;
+    std::unordered_map<Key, TextLabelTexture, KeyHash, KeyEqual> entries_;
     std::vector<TextLabelTexture> deletions_;
     TextureDeleter deleter_;
     int counter_ = 0;

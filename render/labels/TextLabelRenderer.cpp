@@ -311,6 +311,7 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
     struct Item {
         const TextLabelParams* label;
         float x, y, angle, scale;  // as the model-view takes them
+        double cosine, sine;       // of the angle
         double p, q;               // quad width and height
         unsigned int texture;
         float lod;                 // the picture's level of detail; < 0: GL's own per pixel
@@ -322,12 +323,14 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
     std::vector<char> ready(count, 0);
     auto use = [&](std::size_t i, const TextLabelTexture& entry) {
         const TextLabelParams& label = labels[i];
-        const double length = std::hypot(label.dx, label.dy);
+        const double length = std::sqrt(label.dx * label.dx + label.dy * label.dy);
         Item& item = items[i];
         item.label = &label;
         item.x = static_cast<float>(label.x - origin.x);
         item.y = static_cast<float>(label.y - origin.y);
-        item.angle = static_cast<float>(std::atan2(label.dy / length, label.dx / length) * 180.0 / kPi);
+        item.cosine = label.dx / length;
+        item.sine = label.dy / length;
+        item.angle = static_cast<float>(std::atan2(item.sine, item.cosine) * 180.0 / kPi);
         item.scale = static_cast<float>(label.size * kScale / 100.0);
         item.p = entry.quadWidth;
         item.q = entry.quadHeight;
@@ -377,7 +380,7 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
     std::unordered_map<PictureKey, std::size_t, PictureKeyHash> pending;
     for (std::size_t i = 0; i < count; ++i) {
         const TextLabelParams& label = labels[i];
-        if (std::hypot(label.dx, label.dy) < 0.0001 || label.size < 0.001) continue;
+        if (label.dx * label.dx + label.dy * label.dy < 0.0001 * 0.0001 || label.size < 0.001) continue;
         if (const TextLabelTexture* hit = cache_->lookup(context, label.text, label.textColour, label.italic,
                                                          label.weight, label.stretch)) {
             use(i, *hit);
@@ -542,8 +545,7 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
         });
         if (group == groups.end()) group = groups.insert(groups.end(), Group{item.texture, item.lod, {}});
         std::vector<Vertex>& v = group->vertices;
-        const double radians = item.angle * kPi / 180.0;
-        const double c = std::cos(radians) * item.scale, s = std::sin(radians) * item.scale;
+        const double c = item.cosine * item.scale, s = item.sine * item.scale;
         const QRgb colour = label.textColour.rgba();
         const unsigned char r = qRed(colour), g = qGreen(colour), b = qBlue(colour), a = qAlpha(colour);
         auto corner = [&](double cx, double cy, float u, float t) {

@@ -42,6 +42,48 @@ TEST(TextLabelCache, KeyHashWeighsEarlyCharactersMore) {
     EXPECT_NE(textLabelHash(QStringLiteral("ab")), textLabelHash(QStringLiteral("ba")));
 }
 
+TEST(TextLabelCache, KeysDifferingInAnyFieldAreApart) {
+    // "Weg 120" and "Weg 201" share the text hash; the others differ from
+    // the first only in colour, slant, weight, stretch or view.
+    ASSERT_EQ(textLabelHash(QStringLiteral("Weg 120")), textLabelHash(QStringLiteral("Weg 201")));
+    struct Case {
+        QOpenGLContext* view;
+        const char* text;
+        QColor colour;
+        bool italic;
+        int weight, stretch;
+    };
+    const std::vector<Case> cases = {
+        {kViewA, "Weg 120", Qt::black, false, 50, 100}, {kViewA, "Weg 201", Qt::black, false, 50, 100},
+        {kViewA, "Weg 120", Qt::blue, false, 50, 100},  {kViewA, "Weg 120", Qt::black, true, 50, 100},
+        {kViewA, "Weg 120", Qt::black, false, 75, 100}, {kViewA, "Weg 120", Qt::black, false, 50, 90},
+        {kViewB, "Weg 120", Qt::black, false, 50, 100},
+    };
+    TextLabelCache cache([](const TextLabelTexture&) {});
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        TextLabelTexture e;
+        e.context = c.view;
+        e.text = QString::fromLatin1(c.text);
+        e.textColour = c.colour;
+        e.italic = c.italic;
+        e.weight = c.weight;
+        e.stretch = c.stretch;
+        e.textureName = static_cast<unsigned int>(i + 1);
+        cache.insert(e);
+    }
+    ASSERT_EQ(cache.size(), static_cast<int>(cases.size()));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const TextLabelTexture* hit =
+            cache.lookup(c.view, QString::fromLatin1(c.text), c.colour, c.italic, c.weight, c.stretch);
+        ASSERT_NE(hit, nullptr) << i;
+        EXPECT_EQ(hit->textureName, i + 1) << i;
+        EXPECT_EQ(hit->hash, textLabelHash(QString::fromLatin1(c.text))) << i;
+    }
+    EXPECT_FALSE(cache.contains(kViewA, QStringLiteral("Weg 12"), Qt::black, false, 50, 100));
+}
+
 TEST(TextLabelCache, EvictsTheLeastRecentLabelOfTheDrawingViewFirst) {
     std::vector<unsigned int> deleted;
     TextLabelCache cache([&](const TextLabelTexture& e) { deleted.push_back(e.textureName); });
