@@ -89,11 +89,11 @@ public:
     int countOf(QOpenGLContext* context) const;
 
 private:
-    // The key of an entry: the seven fields of the key, where the stored
-    // text's own hash (textLabelHash) is left out of the comparison, since
-    // equal texts have equal hashes. The set spreads its buckets by a hash
-    // of the whole key: the text hash alone gives many texts of one length
-    // the same value ("Weg 12", "Weg 21" ...).
+    // An entry's key: view, colour, text and style. The text's own hash
+    // (textLabelHash, kept in the entry) is not compared: equal texts have
+    // equal hashes. The set spreads its buckets by a hash of the whole key,
+    // since the text hash alone gives many texts of one length the same
+    // value ("Weg 120" and "Weg 201").
     struct Key {
         QOpenGLContext* context;
         QRgb colour;

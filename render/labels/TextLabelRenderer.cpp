@@ -323,7 +323,7 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
     std::vector<char> ready(count, 0);
     auto use = [&](std::size_t i, const TextLabelTexture& entry) {
         const TextLabelParams& label = labels[i];
-        const double length = std::sqrt(label.dx * label.dx + label.dy * label.dy);
+        const double length = std::hypot(label.dx, label.dy);
         Item& item = items[i];
         item.label = &label;
         item.x = static_cast<float>(label.x - origin.x);
@@ -380,7 +380,7 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
     std::unordered_map<PictureKey, std::size_t, PictureKeyHash> pending;
     for (std::size_t i = 0; i < count; ++i) {
         const TextLabelParams& label = labels[i];
-        if (label.dx * label.dx + label.dy * label.dy < 0.0001 * 0.0001 || label.size < 0.001) continue;
+        if (std::hypot(label.dx, label.dy) < 0.0001 || label.size < 0.001) continue;
         if (const TextLabelTexture* hit = cache_->lookup(context, label.text, label.textColour, label.italic,
                                                          label.weight, label.stretch)) {
             use(i, *hit);
