@@ -119,7 +119,11 @@ bool openProduct(const QString& folder, SQLiteConnection& db, RoutingLite& route
     return true;
 }
 
-QString copenhagen() { return QStringLiteral(GLIDORA_OSM_DATA_DIR "/copenhagen.osm.pbf"); }
+QString copenhagen() {
+    static const QString file = QString::fromStdString(
+        bench::osmExtract("copenhagen.osm.pbf", "the Copenhagen routes and their rows are left out"));
+    return file;
+}
 
 // Routino's profiles and translations are global to the library: read once
 // for all networks (reading them again frees the profiles the networks use).
@@ -439,7 +443,7 @@ BENCHMARK(BM_MillionNodeRoute)->Unit(benchmark::kMillisecond);
 
 // Registered only where the extract is found.
 [[maybe_unused]] const bool kCopenhagenRegistered =
-    QFile::exists(copenhagen()) &&
+    !copenhagen().isEmpty() &&
     benchmark::RegisterBenchmark("BM_CopenhagenRoutesRoutingLite",
                                  [](benchmark::State& state) { routesOurs(state, Area::Copenhagen); })
         ->Unit(benchmark::kMillisecond) &&

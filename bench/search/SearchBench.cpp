@@ -21,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -54,18 +53,9 @@ double median(std::vector<double> v) {
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// The shared OSM extract: GLIDORA_OSM_DATA, or ../shared/data/osm beside the
-// checkout (or beside the folder of worktrees).
+// The shared OSM extract, where there is one.
 QString copenhagen() {
-    std::vector<QString> folders;
-    if (const char* env = std::getenv("GLIDORA_OSM_DATA")) folders.push_back(QString::fromLocal8Bit(env));
-    folders.push_back(QString::fromUtf8(GLIDORA_SOURCE_DIR "/../shared/data/osm"));
-    folders.push_back(QString::fromUtf8(GLIDORA_SOURCE_DIR "/../../shared/data/osm"));
-    for (const QString& f : folders) {
-        const QString file = f + QStringLiteral("/copenhagen.osm.pbf");
-        if (QFileInfo::exists(file)) return file;
-    }
-    return {};
+    return QString::fromStdString(bench::osmExtract("copenhagen.osm.pbf", "the searches run on the demo town's names"));
 }
 
 // Every n-th of the names, for about count of them.
@@ -114,7 +104,6 @@ struct Scaled {
             build.coordSystem = csGK;
             build.zone = 4;
         } else {
-            std::fprintf(stderr, "SearchBench: no copenhagen.osm.pbf (GLIDORA_OSM_DATA); the demo town's names\n");
             QTemporaryDir town;
             demo::Options options;
             options.size = 64;

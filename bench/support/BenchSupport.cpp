@@ -480,6 +480,24 @@ std::optional<std::size_t> freshProcessBytes(const char* name, long argument) {
     return bytes;
 }
 
+std::string osmExtract(const std::string& fileName, const char* without) {
+    std::vector<std::string> folders;
+    if (const char* env = std::getenv("GLIDORA_OSM_DATA"); env && *env) folders.emplace_back(env);
+    folders.emplace_back(GLIDORA_OSM_DATA_DIR);
+    folders.emplace_back(GLIDORA_SOURCE_DIR "/../../shared/data/osm");
+    for (const std::string& folder : folders) {
+        const std::string file = folder + "/" + fileName;
+        if (access(file.c_str(), R_OK) == 0) return file;
+    }
+    static std::map<std::string, bool> told;
+    if (!told[fileName]) {
+        told[fileName] = true;
+        std::fprintf(stderr, "No %s in GLIDORA_OSM_DATA or %s: %s\n", fileName.c_str(), GLIDORA_OSM_DATA_DIR,
+                     without);
+    }
+    return {};
+}
+
 }  // namespace bench
 
 int main(int argc, char** argv) {

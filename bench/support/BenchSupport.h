@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 namespace bench {
 
@@ -38,6 +39,12 @@ bool registerProbe(const char* name, Probe probe);
 // process could not be started or gave no answer. Each (name, argument) is
 // measured once per program run and remembered.
 std::optional<std::size_t> freshProcessBytes(const char* name, long argument);
+
+// The real OpenStreetMap extract of that file name: in the folder named by
+// GLIDORA_OSM_DATA, else in the configured one (the shared data beside the
+// checkout), else beside the folder of worktrees. Empty when none has it;
+// then says once on standard error which rows go without it.
+std::string osmExtract(const std::string& fileName, const char* without);
 
 // A program that needs something before its benchmarks run (an application
 // object, a display) defines this; main() calls it first, with the command

@@ -6,8 +6,6 @@
 #include <Magick++.h>
 
 #include <filesystem>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 #include "bench/support/BenchSupport.h"
@@ -46,12 +44,10 @@ void BM_Converter_Terrain(benchmark::State& state) {
     const PicImage& p = picture();
     for (auto _ : state) {
         const std::string dir = folder("ours");
-        std::ostringstream quiet;
-        std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
         PyramidOptions o;
         o.segmentSize = kSegment;
+        o.progress = nullptr;
         const bool ok = writeTexturePyramid(p, dir + "tiles", dir + "pyramid", o);
-        std::cout.rdbuf(saved);
         if (!ok) state.SkipWithError("conversion failed");
     }
     std::filesystem::remove_all(std::filesystem::temp_directory_path() / "glidora-bench-terrain" / "ours");

@@ -109,6 +109,7 @@ bool writePyramid(const std::string& folder, const DemoTerrainNames& n, const De
     const PicImage picture = renderMap(at.hills(at.box), s.pyramidPixels, s.pyramidPixels);
     PyramidOptions o;
     o.segmentSize = s.pyramidSegment;
+    o.progress = nullptr;  // the converter's lines are no news of the demo data
     // Every level is drawn for its own scale, so the map stays a map when
     // the view shows a small level rather than a blur of the large one.
     o.drawLevel = [&at](int column, int row, int columns, int rows, PicImage& level) {

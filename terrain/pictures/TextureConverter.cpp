@@ -32,24 +32,27 @@ std::string describedStem(const std::string& stem, const std::string& outputName
 
 bool writeTexturePyramid(PicImage picture, const std::string& stem, const std::string& outputName,
                          const PyramidOptions& o) {
-    std::cout << "Das Bild '" << stem << "' mit einer Groesse von (" << picture.width << "," << picture.height
+    // A stream without a buffer takes every line and writes none.
+    std::ostream nowhere(nullptr);
+    std::ostream& out = o.progress ? *o.progress : nowhere;
+    out << "Das Bild '" << stem << "' mit einer Groesse von (" << picture.width << "," << picture.height
               << ") Pixel," << std::endl;
     int S[2] = {picture.width, picture.height};
     Tiling t = computeTiling(picture, o.stretch, o.segmentSize);
     if (t.columns == 0 || t.rows == 0) {
-        std::cout << "Achtung: Verlangte Aufteilung : " << t.columns << " / " << t.rows << std::endl;
+        out << "Achtung: Verlangte Aufteilung : " << t.columns << " / " << t.rows << std::endl;
         if (t.columns == 0) t.columns = 1;
         if (t.rows == 0) t.rows = 1;
     }
     if (t.segmentWidth <= 0) t.segmentWidth = picture.width / t.columns;
     if (t.segmentHeight <= 0) t.segmentHeight = picture.height / t.rows;
-    std::cout << "wird vom Converter auf (" << picture.width << "," << picture.height << ") Pixel gestreckt und"
+    out << "wird vom Converter auf (" << picture.width << "," << picture.height << ") Pixel gestreckt und"
               << std::endl;
-    std::cout << "in (" << t.columns << "," << t.rows << ") Teiltexturen a (" << t.segmentWidth << ","
+    out << "in (" << t.columns << "," << t.rows << ") Teiltexturen a (" << t.segmentWidth << ","
               << t.segmentHeight << ") Pixel zerlegt." << std::endl;
     if (o.stretch) S[0] = picture.width, S[1] = picture.height;
     if (o.fileFormat != 0 && !(o.password && o.encipher)) {
-        std::cout << "Dateiformat " << o.fileFormat << " wird nicht unterstuetzt." << std::endl;
+        out << "Dateiformat " << o.fileFormat << " wird nicht unterstuetzt." << std::endl;
         return false;
     }
 
@@ -58,9 +61,9 @@ bool writeTexturePyramid(PicImage picture, const std::string& stem, const std::s
         for (int c = 0; c < t.columns; ++c) {
             auto segment = cutSegment(picture, c, r, t.columns, t.rows);
             if (!segment) return false;
-            std::cout << "Schreibe Segment (" << c << "," << r << ") ... " << std::flush;
+            out << "Schreibe Segment (" << c << "," << r << ") ... " << std::flush;
             if (!writeLevel(*segment, stem + "." + segmentName(c, r, 0), o)) {
-                std::cout << std::endl;
+                out << std::endl;
                 return false;
             }
             int level = 0;
@@ -75,18 +78,18 @@ bool writeTexturePyramid(PicImage picture, const std::string& stem, const std::s
                 }
                 segment = std::move(half);
                 ++level;
-                std::cout << level << " " << std::flush;
+                out << level << " " << std::flush;
                 if (!writeLevel(*segment, stem + "." + segmentName(c, r, level), o)) {
-                    std::cout << std::endl;
+                    out << std::endl;
                     return false;
                 }
             }
             maxLevel = std::max(maxLevel, level);
-            std::cout << " - OK." << std::endl;
+            out << " - OK." << std::endl;
         }
     }
 
-    std::cout << "Schreibe noch das MPF-File selbst..." << std::endl;
+    out << "Schreibe noch das MPF-File selbst..." << std::endl;
     ConverterDescription d;
     d.baseName = describedStem(stem, outputName);
     if (o.password) d.password = *o.password;
@@ -102,6 +105,6 @@ bool writeTexturePyramid(PicImage picture, const std::string& stem, const std::s
     d.fileFormat = o.fileFormat;
     d.withBoxes = !o.boxSourceName.empty();
     if (!writeConverterDescription(d, outputName + ".mpf")) return false;
-    std::cout << "Alles Fertig." << std::endl;
+    out << "Alles Fertig." << std::endl;
     return true;
 }

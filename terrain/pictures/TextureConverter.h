@@ -3,6 +3,7 @@
 // files (one per mip level) and writes its ".mpf" description.
 
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "terrain/pictures/PicImage.h"
@@ -21,10 +22,12 @@ struct PyramidOptions {
     // columns x rows tiling (row 0 at the top) into `level`, whose size is
     // given, instead of halving the level above; false keeps the halved one.
     std::function<bool(int column, int row, int columns, int rows, PicImage& level)> drawLevel;
+    // Where the progress lines go; null: nowhere.
+    std::ostream* progress = &std::cout;
 };
 
 // Writes the segments as `tileStem` + "." + letters + extension and the
 // description `outputName` + ".mpf". False when a tile or the description
-// cannot be written. Progress goes to standard output.
+// cannot be written. Progress goes to the options' stream.
 bool writeTexturePyramid(PicImage picture, const std::string& tileStem, const std::string& outputName,
                          const PyramidOptions& options);

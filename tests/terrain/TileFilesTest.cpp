@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "terrain/core/BuiltinKeys.h"
 #include "terrain/pictures/Scramblers.h"
@@ -239,10 +241,13 @@ TEST(TextureConverter, WritesTilesLevelsAndDescription) {
     PicImage p = fromPixels(tt::ramp(300, 200));
     PyramidOptions o;
     o.segmentSize = 128;
+    std::ostringstream lines;
+    o.progress = &lines;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(writeTexturePyramid(p, dir.file("tiles"), dir.file("karte"), o));
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Alles Fertig."), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // all of it went to the stream given
+    EXPECT_NE(lines.str().find("Schreibe Segment (4,1) ... 1  - OK.\n"), std::string::npos);
+    EXPECT_NE(lines.str().find("Alles Fertig."), std::string::npos);
     MpfHeader h;
     ASSERT_TRUE(readMpfHeader(dir.file("karte.mpf"), "", false, h));
     // 300 across: 5 x 64 (cost (320 - 300) x 5 = 100) beats 3 x 128 (252);
@@ -270,9 +275,10 @@ TEST(TextureConverter, EncipheredTilesAreWrittenAsEpf) {
     o.segmentSize = 128;
     o.password = &password;
     o.encipher = true;
+    o.progress = nullptr;  // quiet, and no less written
     testing::internal::CaptureStdout();
     ASSERT_TRUE(writeTexturePyramid(p, dir.file("e"), dir.file("e"), o));
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(fileExists("temp012345.tiff"));
     for (int level = 0; level <= 2; ++level) {
         auto tile = readTilePicture(dir.file("e." + segmentName(0, 0, level) + ".epf"), &password);
