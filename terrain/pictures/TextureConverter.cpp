@@ -36,7 +36,7 @@ bool writeTexturePyramid(PicImage picture, const std::string& stem, const std::s
     std::ostream nowhere(nullptr);
     std::ostream& out = o.progress ? *o.progress : nowhere;
     out << "Das Bild '" << stem << "' mit einer Groesse von (" << picture.width << "," << picture.height
-              << ") Pixel," << std::endl;
+        << ") Pixel," << std::endl;
     int S[2] = {picture.width, picture.height};
     Tiling t = computeTiling(picture, o.stretch, o.segmentSize);
     if (t.columns == 0 || t.rows == 0) {
@@ -47,9 +47,9 @@ bool writeTexturePyramid(PicImage picture, const std::string& stem, const std::s
     if (t.segmentWidth <= 0) t.segmentWidth = picture.width / t.columns;
     if (t.segmentHeight <= 0) t.segmentHeight = picture.height / t.rows;
     out << "wird vom Converter auf (" << picture.width << "," << picture.height << ") Pixel gestreckt und"
-              << std::endl;
+        << std::endl;
     out << "in (" << t.columns << "," << t.rows << ") Teiltexturen a (" << t.segmentWidth << ","
-              << t.segmentHeight << ") Pixel zerlegt." << std::endl;
+        << t.segmentHeight << ") Pixel zerlegt." << std::endl;
     if (o.stretch) S[0] = picture.width, S[1] = picture.height;
     if (o.fileFormat != 0 && !(o.password && o.encipher)) {
         out << "Dateiformat " << o.fileFormat << " wird nicht unterstuetzt." << std::endl;
