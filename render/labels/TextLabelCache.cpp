@@ -73,6 +73,7 @@ void TextLabelCache::evictOne(QOpenGLContext* context) {
         }
     }
     if (victim == entries_.end()) return;
+    ++generation_;
     if (victim->first.context == context)
         deleter_(victim->second);
     else
@@ -82,6 +83,7 @@ void TextLabelCache::evictOne(QOpenGLContext* context) {
 
 TextLabelTexture* TextLabelCache::insert(const TextLabelTexture& entry) {
     purge(entry.context);
+    ++generation_;
     TextLabelTexture stored = entry;
     stored.hash = textLabelHash(entry.text);
     if (size() > kCapacity) {
@@ -99,6 +101,7 @@ void TextLabelCache::dropContext(QOpenGLContext* context, bool contextCurrent) {
         if (it->first.context == context) {
             if (contextCurrent) deleter_(it->second);
             it = entries_.erase(it);
+            ++generation_;
         } else {
             ++it;
         }

@@ -82,6 +82,12 @@ public:
     int size() const { return static_cast<int>(entries_.size()); }
     int pendingDeletions() const { return static_cast<int>(deletions_.size()); }
     int useCounter() const { return counter_; }
+    // Changes whenever an entry is added, replaced, evicted or dropped: while
+    // it stays, the entries met before are where they were.
+    std::uint64_t generation() const { return generation_; }
+    // Stamps an entry found before with the next use count, as a lookup that
+    // hits it would (the generation must not have changed since).
+    void touch(TextLabelTexture& entry) { entry.stamp = ++counter_; }
     // Whether the label is cached (no stamping, no purge).
     bool contains(QOpenGLContext* context, const QString& text, const QColor& textColour, bool italic,
                   int weight, int stretch) const;
@@ -136,4 +142,5 @@ private:
     std::vector<TextLabelTexture> deletions_;
     TextureDeleter deleter_;
     int counter_ = 0;
+    std::uint64_t generation_ = 0;
 };

@@ -247,7 +247,35 @@ struct PictureKeyHash {
     }
 };
 
+// Where and how a label of a batch is drawn.
+struct Item {
+    std::size_t label;         // its index in the batch
+    float x, y, angle, scale;  // as the model-view takes them
+    double cosine, sine;       // of the angle
+    double p, q;               // quad width and height
+    unsigned int texture;
+    float lod;                       // the picture's level of detail; < 0: GL's own per pixel
+    bool shown;                      // any coverage within the quad
+    double x0, x1, y0, y1;           // the part of the quad drawn, y up from its bottom
+    float left, right, top, bottom;  // that part in page texture coordinates
+};
+
 }  // namespace
+
+// The last batch whose labels were all cached, as step 1 of draw placed
+// them: a view drawn again without change (another layer moved, the window
+// was uncovered) takes them from here. Valid for the same context, origin and
+// scale while the cache's generation stays, that is while every entry met is
+// where it was.
+struct TextLabelRenderer::BatchMemo {
+    QOpenGLContext* context = nullptr;
+    double originX = 0.0, originY = 0.0, perPixel = 0.0;
+    std::uint64_t generation = 0;
+    std::vector<TextLabelParams> labels;
+    std::vector<Item> items;
+    std::vector<TextLabelTexture*> entries;  // in the order of their lookups
+    bool valid = false;
+};
 
 TextLabelRenderer* TextLabelRenderer::instance() {
     static TextLabelRenderer* renderer = new TextLabelRenderer;  // lives until the program ends
@@ -255,10 +283,14 @@ TextLabelRenderer* TextLabelRenderer::instance() {
 }
 
 TextLabelRenderer::TextLabelRenderer()
-    : font_(QStringLiteral("Arial"), 24), cache_(new TextLabelCache([this](const TextLabelTexture& entry) {
+    : font_(QStringLiteral("Arial"), 24),
+      cache_(new TextLabelCache([this](const TextLabelTexture& entry) {
           atlas_.release(
               TextLabelSlot{entry.atlasPage, entry.slotX, entry.slotY, entry.slotWidth, entry.slotHeight});
-      })) {}
+      })),
+      memo_(std::make_unique<BatchMemo>()) {}
+
+TextLabelRenderer::~TextLabelRenderer() = default;
 
 int TextLabelRenderer::textureSide(double extent) {
     const int wanted = static_cast<int>(extent);
@@ -306,153 +338,171 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
     // window pixel spans the same map distance all over the view.
     const double perPixel = mapUnitsPerPixel();
 
-    // 1. Every label's picture, painted and uploaded when it is new. Slots
-    // freed meanwhile (evictions) stay reserved until the batch has drawn.
-    struct Item {
-        const TextLabelParams* label;
-        float x, y, angle, scale;  // as the model-view takes them
-        double cosine, sine;       // of the angle
-        double p, q;               // quad width and height
-        unsigned int texture;
-        float lod;                 // the picture's level of detail; < 0: GL's own per pixel
-        bool shown;                // any coverage within the quad
-        double x0, x1, y0, y1;     // the part of the quad drawn, y up from its bottom
-        float left, right, top, bottom;  // that part in page texture coordinates
-    };
-    std::vector<Item> items(count);
-    std::vector<char> ready(count, 0);
-    auto use = [&](std::size_t i, const TextLabelTexture& entry) {
-        const TextLabelParams& label = labels[i];
-        const double length = std::hypot(label.dx, label.dy);
-        Item& item = items[i];
-        item.label = &label;
-        item.x = static_cast<float>(label.x - origin.x);
-        item.y = static_cast<float>(label.y - origin.y);
-        item.cosine = label.dx / length;
-        item.sine = label.dy / length;
-        item.angle = static_cast<float>(std::atan2(item.sine, item.cosine) * 180.0 / kPi);
-        item.scale = static_cast<float>(label.size * kScale / 100.0);
-        item.p = entry.quadWidth;
-        item.q = entry.quadHeight;
-        item.texture = entry.textureName;
-        // The picture: w x h texels from the slot's top left corner.
-        const double w = entry.uMax * entry.textureWidth, h = entry.vMax * entry.textureHeight;
-        // log2 of the level-0 texels per window pixel (GL's lambda), alike over
-        // the whole quad: pinned, GL neither estimates it per pixel nor blends
-        // in a second level where it is a whole number. Below 0 the picture is
-        // magnified, above the last level that level is taken: both as GL does.
-        const bool mipmapped = atlas_.mipmapped(entry.atlasPage);
-        int level = mipmapped ? TextLabelAtlas::kMipLevels - 1 : 0;  // the coarsest one GL may read
-        item.lod = -1.0f;
-        if (mipmapped && perPixel > 0.0 && w > 0.0) {
-            const double texel = label.size * kScale / 100.0 * entry.quadWidth / w;  // map units
-            const double lod = std::clamp(std::log2(perPixel / texel), 0.0, TextLabelAtlas::kMipLevels - 1.0);
-            item.lod = static_cast<float>(std::round(lod * 256.0) / 256.0);
-            level = static_cast<int>(std::ceil(item.lod));
-        }
-        // Only the part of the quad where filtering can reach a covered texel
-        // is drawn (the rest would blend nothing): a texel of level L spans
-        // 2^L texels of level 0, and bilinear filtering weighs it up to 1.5
-        // of its own widths from its start; a finer level reaches less far.
-        const double f = static_cast<double>(1 << level);
-        const double x0 = std::max(0.0, (std::floor(entry.inkLeft / f) - 0.5) * f);
-        const double x1 = std::min(w, (std::floor((entry.inkRight - 1) / f) + 1.5) * f);
-        const double y0 = std::max(0.0, (std::floor(entry.inkTop / f) - 0.5) * f);
-        const double y1 = std::min(h, (std::floor((entry.inkBottom - 1) / f) + 1.5) * f);
-        item.shown = entry.inkRight > entry.inkLeft && x0 < x1 && y0 < y1;
-        item.x0 = x0 / w * item.p;
-        item.x1 = x1 / w * item.p;
-        item.y0 = (h - y1) / h * item.q;
-        item.y1 = (h - y0) / h * item.q;
-        const double pw = entry.pageWidth, ph = entry.pageHeight;
-        item.left = static_cast<float>((entry.slotX + x0) / pw);
-        item.right = static_cast<float>((entry.slotX + x1) / pw);
-        item.top = static_cast<float>((entry.slotY + y0) / ph);
-        item.bottom = static_cast<float>((entry.slotY + y1) / ph);
-        ready[i] = 1;
-    };
+    // A batch drawn as the last one was, in the same view and scale, is
+    // placed as it was then; the cache only notes the entries' use.
+    BatchMemo& memo = *memo_;
+    const bool again = memo.valid && memo.context == context && memo.originX == origin.x &&
+                       memo.originY == origin.y && memo.perPixel == perPixel &&
+                       memo.generation == cache_->generation() &&
+                       std::equal(labels, labels + count, memo.labels.begin(), memo.labels.end());
+    std::vector<Item> items;
     atlas_.hold(true);
-    // Cached labels are taken at once; new ones are measured and painted
-    // together (on several threads when there are many), then uploaded and
-    // cached in the order of the batch. A label met twice is made once.
-    std::vector<NewPicture> pictures;
-    std::vector<std::pair<std::size_t, std::size_t>> repeats;  // (label, picture)
-    std::unordered_map<PictureKey, std::size_t, PictureKeyHash> pending;
-    for (std::size_t i = 0; i < count; ++i) {
-        const TextLabelParams& label = labels[i];
-        if (std::hypot(label.dx, label.dy) < 0.0001 || label.size < 0.001) continue;
-        if (const TextLabelTexture* hit = cache_->lookup(context, label.text, label.textColour, label.italic,
-                                                         label.weight, label.stretch)) {
-            use(i, *hit);
-            continue;
+    if (again) {
+        items = memo.items;
+        for (TextLabelTexture* entry : memo.entries) cache_->touch(*entry);
+    } else {
+        // 1. Every label's picture, painted and uploaded when it is new. Slots
+        // freed meanwhile (evictions) stay reserved until the batch has drawn.
+        items.resize(count);
+        std::vector<char> ready(count, 0);
+        auto use = [&](std::size_t i, const TextLabelTexture& entry) {
+            const TextLabelParams& label = labels[i];
+            const double length = std::hypot(label.dx, label.dy);
+            Item& item = items[i];
+            item.label = i;
+            item.x = static_cast<float>(label.x - origin.x);
+            item.y = static_cast<float>(label.y - origin.y);
+            item.cosine = label.dx / length;
+            item.sine = label.dy / length;
+            item.angle = static_cast<float>(std::atan2(item.sine, item.cosine) * 180.0 / kPi);
+            item.scale = static_cast<float>(label.size * kScale / 100.0);
+            item.p = entry.quadWidth;
+            item.q = entry.quadHeight;
+            item.texture = entry.textureName;
+            // The picture: w x h texels from the slot's top left corner.
+            const double w = entry.uMax * entry.textureWidth, h = entry.vMax * entry.textureHeight;
+            // log2 of the level-0 texels per window pixel (GL's lambda), alike over
+            // the whole quad: pinned, GL neither estimates it per pixel nor blends
+            // in a second level where it is a whole number. Below 0 the picture is
+            // magnified, above the last level that level is taken: both as GL does.
+            const bool mipmapped = atlas_.mipmapped(entry.atlasPage);
+            int level = mipmapped ? TextLabelAtlas::kMipLevels - 1 : 0;  // the coarsest one GL may read
+            item.lod = -1.0f;
+            if (mipmapped && perPixel > 0.0 && w > 0.0) {
+                const double texel = label.size * kScale / 100.0 * entry.quadWidth / w;  // map units
+                const double lod =
+                    std::clamp(std::log2(perPixel / texel), 0.0, TextLabelAtlas::kMipLevels - 1.0);
+                item.lod = static_cast<float>(std::round(lod * 256.0) / 256.0);
+                level = static_cast<int>(std::ceil(item.lod));
+            }
+            // Only the part of the quad where filtering can reach a covered texel
+            // is drawn (the rest would blend nothing): a texel of level L spans
+            // 2^L texels of level 0, and bilinear filtering weighs it up to 1.5
+            // of its own widths from its start; a finer level reaches less far.
+            const double f = static_cast<double>(1 << level);
+            const double x0 = std::max(0.0, (std::floor(entry.inkLeft / f) - 0.5) * f);
+            const double x1 = std::min(w, (std::floor((entry.inkRight - 1) / f) + 1.5) * f);
+            const double y0 = std::max(0.0, (std::floor(entry.inkTop / f) - 0.5) * f);
+            const double y1 = std::min(h, (std::floor((entry.inkBottom - 1) / f) + 1.5) * f);
+            item.shown = entry.inkRight > entry.inkLeft && x0 < x1 && y0 < y1;
+            item.x0 = x0 / w * item.p;
+            item.x1 = x1 / w * item.p;
+            item.y0 = (h - y1) / h * item.q;
+            item.y1 = (h - y0) / h * item.q;
+            const double pw = entry.pageWidth, ph = entry.pageHeight;
+            item.left = static_cast<float>((entry.slotX + x0) / pw);
+            item.right = static_cast<float>((entry.slotX + x1) / pw);
+            item.top = static_cast<float>((entry.slotY + y0) / ph);
+            item.bottom = static_cast<float>((entry.slotY + y1) / ph);
+            ready[i] = 1;
+        };
+        std::vector<TextLabelTexture*> hits;
+        // Cached labels are taken at once; new ones are measured and painted
+        // together (on several threads when there are many), then uploaded and
+        // cached in the order of the batch. A label met twice is made once.
+        std::vector<NewPicture> pictures;
+        std::vector<std::pair<std::size_t, std::size_t>> repeats;  // (label, picture)
+        std::unordered_map<PictureKey, std::size_t, PictureKeyHash> pending;
+        for (std::size_t i = 0; i < count; ++i) {
+            const TextLabelParams& label = labels[i];
+            if (std::hypot(label.dx, label.dy) < 0.0001 || label.size < 0.001) continue;
+            if (TextLabelTexture* hit = cache_->lookup(context, label.text, label.textColour,
+                                                             label.italic, label.weight, label.stretch)) {
+                use(i, *hit);
+                hits.push_back(hit);
+                continue;
+            }
+            auto [it, added] = pending.try_emplace(
+                PictureKey{label.text, label.textColour.rgba(), label.italic, label.weight, label.stretch},
+                pictures.size());
+            if (!added) {
+                repeats.emplace_back(i, it->second);
+                continue;
+            }
+            NewPicture picture;
+            picture.label = i;
+            picture.font = styledFont(font_, label.italic, label.weight, label.stretch);
+            pictures.push_back(std::move(picture));
         }
-        auto [it, added] = pending.try_emplace(
-            PictureKey{label.text, label.textColour.rgba(), label.italic, label.weight, label.stretch},
-            pictures.size());
-        if (!added) {
-            repeats.emplace_back(i, it->second);
-            continue;
+        PictureWorkers::instance().forEachIndex(
+            pictures.size(), [&](std::size_t k) { makePicture(pictures[k], labels[pictures[k].label]); });
+        std::vector<const TextLabelTexture*> made(pictures.size(), nullptr);
+        std::vector<TextLabelTexture> madeCopies(pictures.size());
+        std::vector<std::pair<TextLabelSlot, const TextLabelAtlas::Levels*>> uploads;
+        for (std::size_t k = 0; k < pictures.size(); ++k) {
+            NewPicture& picture = pictures[k];
+            const TextLabelParams& label = labels[picture.label];
+            TextLabelSlot slot;
+            if (!atlas_.allocate(context, label.weight <= 98, picture.slot.width(), picture.slot.height(),
+                                 slot))
+                continue;
+            uploads.emplace_back(slot, &picture.levels);
+            const double hScale = label.size * kScale / 100.0;
+            TextLabelTexture entry;
+            entry.context = context;
+            entry.text = label.text;
+            entry.textColour = label.textColour;
+            entry.italic = label.italic;
+            entry.weight = label.weight;
+            entry.stretch = label.stretch;
+            entry.uMax = picture.w / picture.tw;
+            entry.vMax = picture.h / picture.th;
+            entry.quadWidth = (picture.w / 18.0) * label.size * kScale / (0.85 * hScale);
+            entry.quadHeight = label.size * (picture.h / 18.0) * kScale / (0.85 * hScale);
+            entry.textureName = atlas_.textureName(slot.page);
+            entry.textureWidth = picture.tw;
+            entry.textureHeight = picture.th;
+            entry.atlasPage = slot.page;
+            entry.slotX = slot.x;
+            entry.slotY = slot.y;
+            entry.slotWidth = slot.width;
+            entry.slotHeight = slot.height;
+            entry.pageWidth = atlas_.pageWidth(slot.page);
+            entry.pageHeight = atlas_.pageHeight(slot.page);
+            if (!picture.ink.isEmpty()) {
+                entry.inkLeft = picture.ink.left();
+                entry.inkTop = picture.ink.top();
+                entry.inkRight = picture.ink.right() + 1;
+                entry.inkBottom = picture.ink.bottom() + 1;
+            }
+            watchContext(context);
+            // A later insert may evict this one (new entries keep stamp 0): the
+            // batch draws from a copy, its slot held until the end.
+            madeCopies[k] = *cache_->insert(entry);
+            made[k] = &madeCopies[k];
+            use(picture.label, madeCopies[k]);
         }
-        NewPicture picture;
-        picture.label = i;
-        picture.font = styledFont(font_, label.italic, label.weight, label.stretch);
-        pictures.push_back(std::move(picture));
-    }
-    PictureWorkers::instance().forEachIndex(
-        pictures.size(), [&](std::size_t k) { makePicture(pictures[k], labels[pictures[k].label]); });
-    std::vector<const TextLabelTexture*> made(pictures.size(), nullptr);
-    std::vector<TextLabelTexture> madeCopies(pictures.size());
-    std::vector<std::pair<TextLabelSlot, const TextLabelAtlas::Levels*>> uploads;
-    for (std::size_t k = 0; k < pictures.size(); ++k) {
-        NewPicture& picture = pictures[k];
-        const TextLabelParams& label = labels[picture.label];
-        TextLabelSlot slot;
-        if (!atlas_.allocate(context, label.weight <= 98, picture.slot.width(), picture.slot.height(), slot))
-            continue;
-        uploads.emplace_back(slot, &picture.levels);
-        const double hScale = label.size * kScale / 100.0;
-        TextLabelTexture entry;
-        entry.context = context;
-        entry.text = label.text;
-        entry.textColour = label.textColour;
-        entry.italic = label.italic;
-        entry.weight = label.weight;
-        entry.stretch = label.stretch;
-        entry.uMax = picture.w / picture.tw;
-        entry.vMax = picture.h / picture.th;
-        entry.quadWidth = (picture.w / 18.0) * label.size * kScale / (0.85 * hScale);
-        entry.quadHeight = label.size * (picture.h / 18.0) * kScale / (0.85 * hScale);
-        entry.textureName = atlas_.textureName(slot.page);
-        entry.textureWidth = picture.tw;
-        entry.textureHeight = picture.th;
-        entry.atlasPage = slot.page;
-        entry.slotX = slot.x;
-        entry.slotY = slot.y;
-        entry.slotWidth = slot.width;
-        entry.slotHeight = slot.height;
-        entry.pageWidth = atlas_.pageWidth(slot.page);
-        entry.pageHeight = atlas_.pageHeight(slot.page);
-        if (!picture.ink.isEmpty()) {
-            entry.inkLeft = picture.ink.left();
-            entry.inkTop = picture.ink.top();
-            entry.inkRight = picture.ink.right() + 1;
-            entry.inkBottom = picture.ink.bottom() + 1;
+        atlas_.uploadAll(std::move(uploads));
+        for (const auto& [i, k] : repeats)
+            if (made[k]) use(i, *made[k]);
+        {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                if (ready[i]) items[kept++] = items[i];
+            items.resize(kept);
         }
-        watchContext(context);
-        // A later insert may evict this one (new entries keep stamp 0): the
-        // batch draws from a copy, its slot held until the end.
-        madeCopies[k] = *cache_->insert(entry);
-        made[k] = &madeCopies[k];
-        use(picture.label, madeCopies[k]);
-    }
-    atlas_.uploadAll(std::move(uploads));
-    for (const auto& [i, k] : repeats)
-        if (made[k]) use(i, *made[k]);
-    {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            if (ready[i]) items[kept++] = items[i];
-        items.resize(kept);
+        // Every label was cached: the same batch next time starts from here.
+        memo.valid = pictures.empty();
+        if (memo.valid) {
+            memo.context = context;
+            memo.originX = origin.x;
+            memo.originY = origin.y;
+            memo.perPixel = perPixel;
+            memo.generation = cache_->generation();
+            memo.labels.assign(labels, labels + count);
+            memo.items = items;
+            memo.entries = std::move(hits);
+        }
     }
     if (items.empty()) {
         atlas_.hold(false);
@@ -525,7 +575,7 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
         glDisable(GL_TEXTURE_2D);
     };
     for (const Item& item : items) {
-        const TextLabelParams& label = *item.label;
+        const TextLabelParams& label = labels[item.label];
         const double p = item.p, q = item.q;
         // A transparent box without frame lines shows nothing: it is left out.
         if (label.backColour.alpha() > 0 || label.frameCount > 0) {
@@ -550,7 +600,10 @@ void TextLabelRenderer::draw(const TextLabelParams* labels, std::size_t count) {
         const unsigned char r = qRed(colour), g = qGreen(colour), b = qBlue(colour), a = qAlpha(colour);
         auto corner = [&](double cx, double cy, float u, float t) {
             v.push_back(Vertex{static_cast<float>(item.x + (c * cx - s * cy)),
-                               static_cast<float>(item.y + (s * cx + c * cy)), u, t, {r, g, b, a}});
+                               static_cast<float>(item.y + (s * cx + c * cy)),
+                               u,
+                               t,
+                               {r, g, b, a}});
         };
         if (label.dx > 0.0) {
             corner(item.x0, item.y0, item.left, item.bottom);

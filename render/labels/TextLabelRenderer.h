@@ -49,6 +49,8 @@ struct TextLabelParams {
     bool italic = false;
     int weight = 50;    // QFont's old scale, 50 normal
     int stretch = 100;  // percent
+
+    bool operator==(const TextLabelParams&) const = default;
 };
 
 class TextLabelRenderer : public QObject {
@@ -67,7 +69,9 @@ public:
     // Draws the labels in their order as drawLabel does one by one, in one
     // batch: the texts between two background boxes go in one draw call per
     // atlas page and level of detail (texts of different pages or sizes that
-    // overlap may blend in another order).
+    // overlap may blend in another order). The same batch drawn again in the
+    // same view and scale, with nothing cached or dropped meanwhile, is
+    // placed as it was the last time.
     void drawLabels(const std::vector<TextLabelParams>& labels);
     // Width W/18 size k and height H/18 size k f of the text in the label
     // font, f = 1.1 for style 2, 1.05 for style 1, 1 otherwise.
@@ -81,7 +85,10 @@ public:
     static int textureSide(double extent);
 
 private:
+    struct BatchMemo;
+
     TextLabelRenderer();
+    ~TextLabelRenderer() override;
     void watchContext(QOpenGLContext* context);
     void draw(const TextLabelParams* labels, std::size_t count);
 
@@ -89,6 +96,7 @@ private:
     TextLabelAtlas atlas_;
     std::unique_ptr<TextLabelCache> cache_;
     std::unordered_set<QOpenGLContext*> watched_;
+    std::unique_ptr<BatchMemo> memo_;
 };
 
 // Fills the bevelled box (x0, y0)-(x1, y1) with `frameCount` frame lines in

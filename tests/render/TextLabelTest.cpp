@@ -11,6 +11,7 @@
 #include <QRect>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "GLTestSupport.h"
@@ -437,6 +438,63 @@ TEST_F(TextLabelsGL, ABatchDrawsTheReferenceAndSurvivesEvictionsOfItsOwnLabels) 
     for (int i : {0, 1})
         EXPECT_FALSE(renderer->cache().contains(context, batch[i].text, batch[i].textColour, batch[i].italic,
                                                 batch[i].weight, batch[i].stretch));
+}
+
+// A batch drawn again unchanged is placed as the last time; whatever changes
+// in between - a label, the origin, the scale, the cache - is drawn as a
+// batch placed afresh draws it.
+TEST_F(TextLabelsGL, ABatchDrawnAgainShowsEveryChangeSinceItsLastDraw) {
+    TextLabelRenderer* renderer = TextLabelRenderer::instance();
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    auto frame = [&](const std::vector<TextLabelParams>& batch) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->drawLabels(batch);
+        return target.image();
+    };
+    auto project = [](double width, double height) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, width, 0, height, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+    };
+    const std::vector<TextLabelParams> scene = referenceScene();
+    const QImage first = frame(scene);
+    frame(scene);  // every label cached now
+    const int uses = renderer->cache().useCounter();
+    EXPECT_EQ(frame(scene), first);
+    EXPECT_EQ(renderer->cache().useCounter(), uses + 2);  // both entries noted as used, as a lookup does
+
+    // The view's entries dropped in between: painted anew into other slots.
+    renderer->cache().dropContext(context, true);
+    EXPECT_TRUE(test::matchesReference(frame(scene), "labels.png", 24));
+    EXPECT_EQ(renderer->cache().countOf(context), 2);
+
+    struct Change {
+        const char* what;
+        std::function<void(std::vector<TextLabelParams>&)> apply;
+        std::function<void()> undo;
+    };
+    const Change changes[] = {
+        {"moved", [](auto& b) { b[1].x += 7.0; }, [] {}},
+        {"recoloured", [](auto& b) { b[0].textColour = QColor(160, 30, 30); }, [] {}},
+        {"renamed", [](auto& b) { b[1].text = QStringLiteral("Bachgasse"); }, [] {}},
+        {"origin", [](auto&) { CoordManager::instance()->origin2D = P2D(-20.0, 5.0); },
+         [] { CoordManager::instance()->origin2D = P2D(0.0, 0.0); }},
+        {"scale", [&](auto&) { project(512, 256); }, [&] { project(256, 128); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        frame(scene);
+        frame(scene);
+        std::vector<TextLabelParams> batch = scene;
+        change.apply(batch);
+        const QImage got = frame(batch);
+        frame({scene[0]});  // another batch between: the next one is placed afresh
+        const QImage afresh = frame(batch);
+        change.undo();
+        EXPECT_NE(afresh, first);
+        EXPECT_EQ(got, afresh);
+    }
 }
 
 // A label as the whole picture on one textured quad, GL choosing the level
