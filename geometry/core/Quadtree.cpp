@@ -231,7 +231,9 @@ VertexQuadtreeGrid::VertexQuadtreeGrid(const BBox2D& b, int n) { init(b, n); }
 VertexQuadtreeGrid::~VertexQuadtreeGrid() {
     releaseRecords();
     std::free(links);
+    std::free(owners);
     links = nullptr;
+    owners = nullptr;
 }
 
 Quadtree* VertexQuadtreeGrid::newQuadtree(const BBox2D& b, int lvl, Quadtree* up) {
@@ -241,9 +243,15 @@ Quadtree* VertexQuadtreeGrid::newQuadtree(const BBox2D& b, int lvl, Quadtree* up
 void VertexQuadtreeGrid::init(const BBox2D& b, int n) {
     // The records name nodes of the old cells: they go first.
     releaseRecords();
-    for (int i = 0; i < nextSize; ++i) links[i] = Link();
+    for (int i = 0; i < nextSize; ++i) {
+        links[i] = Link();
+        owners[i] = Owner();
+    }
     lastRemoved = -2;
+    mergeAhead = -1;
     QuadtreeGrid::init(b, n);
+    filedNx = nx;
+    filedNy = ny;
 }
 
 void VertexQuadtreeGrid::growNext(int n) {
@@ -253,12 +261,21 @@ void VertexQuadtreeGrid::growNext(int n) {
         const long doubled = 2L * nextCapacity;
         const int capacity = doubled > n && doubled < (1L << 30) ? static_cast<int>(doubled) : n;
         auto* grown = allocTable<Link>(capacity);
-        for (int i = 0; i < nextSize; ++i) grown[i] = links[i];
+        auto* grownOwners = allocTable<Owner>(capacity);
+        for (int i = 0; i < nextSize; ++i) {
+            grown[i] = links[i];
+            grownOwners[i] = owners[i];
+        }
         std::free(links);
+        std::free(owners);
         links = grown;
+        owners = grownOwners;
         nextCapacity = capacity;
     }
-    for (int i = nextSize; i < n; ++i) links[i] = Link();
+    for (int i = nextSize; i < n; ++i) {
+        links[i] = Link();
+        owners[i] = Owner();
+    }
     nextSize = n;
 }
 
@@ -270,24 +287,29 @@ void VertexQuadtreeGrid::reserve(int n) {
     }
 }
 
-void VertexQuadtreeGrid::release(VertexQuadtree* node) {
-    while (node && --node->refs == 0 && node->quadrant == VertexQuadtree::mergedAway) {
-        auto* up = static_cast<VertexQuadtree*>(node->parent);
+void VertexQuadtreeGrid::releaseMerged(Quadtree* node) {
+    // node has no references left and is out of the tree; so, in turn, may
+    // be the nodes it named.
+    do {
+        Quadtree* up = node->parent;
         delete node;
         node = up;
-    }
+    } while (node && --node->refs == 0 && node->quadrant == VertexQuadtree::mergedAway);
 }
 
 void VertexQuadtreeGrid::releaseRecords() {
     for (int i = 0; i < nextSize; ++i) {
-        release(links[i].node);
-        links[i].node = nullptr;
+        if (owners[i].node) release(owners[i].parent);
+        owners[i] = Owner();
     }
 }
 
-void VertexQuadtreeGrid::pushFront(VertexQuadtree* leaf, int v) {
+void VertexQuadtreeGrid::pushFront(VertexQuadtree* leaf, int v, const P2D* p) {
     Link& l = links[v];
-    VertexQuadtree* before = l.node;
+    Owner& o = owners[v];
+    o.x = p ? static_cast<float>(p->x) : std::numeric_limits<float>::quiet_NaN();
+    o.y = p ? static_cast<float>(p->y) : std::numeric_limits<float>::quiet_NaN();
+    Quadtree* before = o.node ? o.parent : nullptr;
     const int head = leaf->first;
     l.next = head;
     l.prev = -1;
@@ -295,9 +317,9 @@ void VertexQuadtreeGrid::pushFront(VertexQuadtree* leaf, int v) {
         links[head].prev = v;
     else
         leaf->last = v;
-    l.node = leaf;
-    l.parent = leaf->parent;
-    ++leaf->refs;
+    o.node = leaf;
+    o.parent = leaf->parent;
+    if (leaf->parent) ++leaf->parent->refs;
     leaf->first = v;
     ++leaf->count;
     release(before);
@@ -309,7 +331,7 @@ void VertexQuadtreeGrid::insertVertex(const GrVertexArray& va, int v) {
         return;
     }
     // A second filing would join two chains into one and lose vertices.
-    if (v < nextSize && links[v].node) {
+    if (v < nextSize && owners[v].node) {
         KexError(4, "VertexQuadtreeGrid::insertVertex()", "Vertex %d is already in the grid", v);
         return;
     }
@@ -324,49 +346,50 @@ void VertexQuadtreeGrid::insertVertex(const GrVertexArray& va, int v) {
     cellIndex(p, c, r);
     auto* node = static_cast<VertexQuadtree*>(cells[r * nx + c]);
     if (!node) return;
+    // findCell gives the leaf reached here when the cell's box holds p too,
+    // and when p's cell is still the cell findCell takes (no new cells).
+    const bool found = node->box.contains(p) & (nx == filedNx) & (ny == filedNy);
     while (!node->isLeaf()) {
         ++node->count;
         node = node->vchild(node->quadrantOf(p));
     }
 
     if (v >= nextSize) growNext(nextSize + ((v - nextSize) / nextGrowStep + 1) * nextGrowStep);
-    pushFront(node, v);
+    pushFront(node, v, found ? &p : nullptr);
 
     if (node->count > VertexQuadtree::maxPoints && node->level < VertexQuadtree::maxLevel) {
         node->subdivide();
         if (node->isLeaf()) return;  // could not split: the leaf keeps its chain
         // The chain moves vertex by vertex, from its head, to the front of
         // the chains of the quadrant children; the node keeps first and count.
-        // Refiling releases every record's old node, so leaves merged away
-        // below this one earlier go now.
+        // Refiling releases every record's old parent, so nodes merged away
+        // below this one earlier go now. A vertex that findCell led to this
+        // leaf is led to the child by the same position; one that moved away
+        // since is filed where the chain puts it, to be checked by a walk.
         int u = node->first;
         while (u >= 0) {
             const int following = links[u].next;
-            pushFront(node->vchild(node->quadrantOf(va.getP2D(u))), u);
+            const P2D q = va.getP2D(u);
+            pushFront(node->vchild(node->quadrantOf(q)), u, filedAt(owners[u], q) ? &q : nullptr);
             u = following;
         }
         node->last = -1;
     }
 }
 
-VertexQuadtree* VertexQuadtreeGrid::storingLeaf(const P2D& p, int v) const {
+inline VertexQuadtree* VertexQuadtreeGrid::storingLeaf(const P2D& p, int v) const {
     if (!cells || v < 0 || v >= nextSize) return nullptr;
-    const Link& l = links[v];
-    VertexQuadtree* leaf = l.node;
-    if (!leaf || !box.contains(p)) return nullptr;
+    const Owner& o = owners[v];
+    if (!o.node || !box.contains(p)) return nullptr;
     // The leaf must be the one findCell reaches for p: walk up from it,
     // checking at every node that p chooses the quadrant the walk came from,
-    // and at the top that p's cell is this cell and its box holds p. The
-    // filed node, its parent and p's cell are known beforehand, so they are
-    // fetched side by side rather than one after the other.
+    // and at the top that p's cell is this cell and its box holds p.
     int c, r;
     cellIndex(p, c, r);
     const Quadtree* cell = cells[r * nx + c];
-    __builtin_prefetch(leaf);
-    if (l.parent) __builtin_prefetch(l.parent);
     __builtin_prefetch(cell);
     __builtin_prefetch(reinterpret_cast<const char*>(cell) + 64);
-    while (leaf->quadrant == VertexQuadtree::mergedAway) leaf = static_cast<VertexQuadtree*>(leaf->parent);
+    VertexQuadtree* leaf = filedLeaf(o);
     const Quadtree* node = leaf;
     while (node->parent) {
         if (node->parent->quadrantOf(p) != node->quadrant) return nullptr;
@@ -376,34 +399,73 @@ VertexQuadtree* VertexQuadtreeGrid::storingLeaf(const P2D& p, int v) const {
     return leaf;
 }
 
-inline void VertexQuadtreeGrid::prefetchAhead(int v) const {
-    // Two steps: the record's node, its parent and the chain neighbours six
-    // removals ahead; the parent's parent (mostly the grid cell, whose box
-    // is read too) two ahead, read from the parent fetched before.
-    if (const int w = v + 6; w < nextSize) {
+inline void VertexQuadtreeGrid::prefetchAhead(int v) {
+    // In steps, each reading what the one before fetched. Far ahead: the
+    // record's parent node (or the cell it was filed in) and the chain
+    // neighbours. Then the leaf when the parent still has children, and the
+    // parent's parent (mostly the grid cell). Whether a record's node has
+    // been merged away differs from vertex to vertex without a pattern: the
+    // steps choose their lines by selection rather than by branches, which
+    // would mostly be mispredicted.
+    // (A prefetch of a null address or of the first record does no harm.)
+    if (const int w = v + kFetchFar; w < nextSize) {
+        const Owner& o = owners[w];
         const Link& l = links[w];
-        if (l.node) __builtin_prefetch(l.node, 1);
-        if (l.parent) __builtin_prefetch(l.parent, 1);
-        if (l.prev >= 0) __builtin_prefetch(links + l.prev, 1);
-        if (l.next >= 0) __builtin_prefetch(links + l.next, 1);
+        __builtin_prefetch(o.parent ? o.parent : o.node, 1);
+        __builtin_prefetch(links + (l.prev >= 0 ? l.prev : 0), 1);
+        __builtin_prefetch(links + (l.next >= 0 ? l.next : 0), 1);
     }
-    if (const int w = v + 2; w < nextSize) {
-        if (const Quadtree* up = links[w].parent) {
-            const Quadtree* top = up->parent;
-            if (top) __builtin_prefetch(top, 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(top ? top : up) + 64);
+    if (const int w = v + kFetchNear; w < nextSize) {
+        const Owner& o = owners[w];
+        if (const Quadtree* up = o.parent) {
+            const bool inner = up->children != nullptr;
+            const Quadtree* leaf = inner ? o.node : up;
+            __builtin_prefetch(leaf, 1);
+            __builtin_prefetch(up->parent ? up->parent : up, 1);
+            if (inner & (up->count <= VertexQuadtree::maxPoints)) __builtin_prefetch(up->children);
+        }
+    }
+    // A removal merges the children of the leaf's parent when that falls
+    // below maxPoints: the record's parent while it has children, else (the
+    // record's leaf merged into it) that node's parent. The child pointers
+    // are fetched a step before the children; for a parent's parent, whose
+    // pointers are only fetched here, the children follow one removal ahead.
+    if (const int w = v + kFetchMerge; w < nextSize) {
+        if (const Quadtree* up = owners[w].parent) {
+            const Quadtree* a = up->children ? up : (up->parent ? up->parent : up);
+            if ((a->children != nullptr) & (a->count <= VertexQuadtree::maxPoints)) {
+                if (a == up) {
+                    for (int i = 0; i < 4; ++i) __builtin_prefetch(a->children[i], 1);
+                } else {
+                    __builtin_prefetch(a->children);
+                    mergeAhead = w;
+                }
+            }
+        }
+    }
+    if (mergeAhead == v + 1) {
+        if (const Quadtree* up = owners[v + 1].parent; up && up->parent) {
+            if (Quadtree** children = up->parent->children)
+                for (int i = 0; i < 4; ++i) __builtin_prefetch(children[i], 1);
         }
     }
 }
 
 bool VertexQuadtreeGrid::holdsVertex(const GrVertexArray& va, int v) const {
-    return v >= 0 && v < va.getNumVertices() && storingLeaf(va.getP2D(v), v) != nullptr;
+    if (v < 0 || v >= nextSize || v >= va.getNumVertices()) return false;
+    const Owner& o = owners[v];
+    __builtin_prefetch(o.node);
+    __builtin_prefetch(o.parent);
+    const P2D p = va.getP2D(v);
+    return (o.node && filedAt(o, p)) || storingLeaf(p, v) != nullptr;
 }
 
 void VertexQuadtreeGrid::mergeChildren(VertexQuadtree* a) {
-    // The chains are joined through their heads and tails; the records keep
-    // naming the children, which stay (out of the tree, standing for a)
-    // while records name them.
+    // The chains are joined through their heads and tails; the records are
+    // left alone. Those filed in the children name a as their parent, which
+    // now stands for them; children that records (or merged children of
+    // their own) name as a parent stay, out of the tree and standing for a,
+    // while they are named.
     int head = -1, tail = -1;
     for (int i = 0; i < 4; ++i) {
         const VertexQuadtree* ch = a->vchild(i);
@@ -440,30 +502,33 @@ int VertexQuadtreeGrid::removeVertex(const GrVertexArray& va, int v) {
     };
     if (v < 0 || v >= nextSize || v >= va.getNumVertices()) return refuse();
     // Removals in ascending order (renumbering removes so) fetch ahead;
-    // others would only add misses of their own.
-    if (v == lastRemoved + 1) prefetchAhead(v);
+    // others fetch what they can side by side: the chain neighbours, the
+    // record's leaf and its parent, while the leaf is verified.
+    if (v == lastRemoved + 1) {
+        prefetchAhead(v);
+    } else {
+        const Owner& o = owners[v];
+        if (o.node) __builtin_prefetch(o.node, 1);
+        if (o.parent) __builtin_prefetch(o.parent, 1);
+        if (links[v].prev >= 0) __builtin_prefetch(links + links[v].prev, 1);
+        if (links[v].next >= 0) __builtin_prefetch(links + links[v].next, 1);
+    }
     lastRemoved = v;
-    // The chain neighbours are fetched while the leaf is verified.
-    if (links[v].prev >= 0) __builtin_prefetch(links + links[v].prev, 1);
-    if (links[v].next >= 0) __builtin_prefetch(links + links[v].next, 1);
-    VertexQuadtree* leaf = storingLeaf(va.getP2D(v), v);
+    const P2D p = va.getP2D(v);
+    const Owner& o = owners[v];
+    VertexQuadtree* leaf = o.node && filedAt(o, p) ? filedLeaf(o) : storingLeaf(p, v);
     if (!leaf) return refuse();
 
     // Unlink v; the others keep their order.
     Link& l = links[v];
     const int before = l.prev, after = l.next;
-    if (before >= 0)
-        links[before].next = after;
-    else
-        leaf->first = after;
-    if (after >= 0)
-        links[after].prev = before;
-    else
-        leaf->last = before;
+    *(before >= 0 ? &links[before].next : &leaf->first) = after;
+    *(after >= 0 ? &links[after].prev : &leaf->last) = before;
     --leaf->count;
-    VertexQuadtree* filed = l.node;
+    Quadtree* filedParent = owners[v].parent;
     l = Link();
-    release(filed);
+    owners[v] = Owner();
+    release(filedParent);
     const int g = leaf->first;
 
     bool mergeRefused = false;
@@ -514,8 +579,12 @@ int VertexQuadtreeGrid::renumberVertices(const int* newIndex, int size) {
     }
     releaseRecords();
     std::free(links);
+    std::free(owners);
     links = renumbered;
+    owners = allocTable<Owner>(capacity);
+    for (int i = 0; i < capacity; ++i) owners[i] = Owner();
     nextSize = size;
+    mergeAhead = -1;
     nextCapacity = capacity;
     relinkChains();
     return 1;
@@ -534,11 +603,11 @@ void VertexQuadtreeGrid::relinkChains() {
         // A chain damaged by a table that dropped stored vertices ends where
         // it leaves the array or meets a vertex already linked.
         int before = -1;
-        for (int u = node->first; u >= 0 && u < nextSize && !links[u].node; u = links[u].next) {
+        for (int u = node->first; u >= 0 && u < nextSize && !owners[u].node; u = links[u].next) {
             links[u].prev = before;
-            links[u].node = node;
-            links[u].parent = node->parent;
-            ++node->refs;
+            owners[u].node = node;
+            owners[u].parent = node->parent;
+            if (node->parent) ++node->parent->refs;
             before = u;
         }
         node->last = before;

@@ -11,6 +11,7 @@
 #include "geometry/meshes/GrVertexArray.h"
 #include "geometry/meshes/SlotPool.h"
 
+#include <limits>
 #include <vector>
 
 // One node of a quadtree. Quadrants: 0 upper left, 1 upper right, 2 lower
@@ -86,7 +87,7 @@ public:
     int first = -1;  // leaf: head of its chain; inner node: one vertex below it
     int count = 0;   // vertices stored in the subtree
     int last = -1;   // leaf: tail of its chain
-    int refs = 0;    // vertex records and merged-away children naming this node
+    int refs = 0;    // vertex records naming this node as their leaf's parent, and merged-away children
     BBox2D box;
 };
 
@@ -104,8 +105,9 @@ public:
     // first and count (the chain head and the subtree's vertex count) are
     // members of Quadtree, in the node's first cache line.
 
-    // quadrant of a leaf merged into its parent that vertex records still
-    // name: it is out of the tree, and its parent stands for it.
+    // quadrant of a node merged into its parent that vertex records (as
+    // their leaf's parent) or merged-away children still name: it is out of
+    // the tree, and its parent stands for it.
     static constexpr int mergedAway = -2;
 };
 
@@ -190,32 +192,72 @@ public:
     }
 
 private:
-    // Per vertex: its neighbours in its leaf's chain and the node it was
-    // filed in with that node's parent. One record, so that a removal
-    // touches one line for the vertex and one for each neighbour, and then
-    // fetches the leaf and its parent side by side.
+    // Per vertex: its neighbours in its leaf's chain, and apart from them
+    // the node it was filed in with that node's parent and its position.
+    // A removal rewrites the chain records of its two neighbours, found
+    // anywhere in the table, but reads the node record of the removed
+    // vertex only: the chain table, a fourth of the size of one record with
+    // both, is where the scattered accesses go, and more of it stays in the
+    // cache. The node record gives the leaf and its parent, fetched side by
+    // side.
     struct Link {
         int next = -1;  // follows it in its leaf's chain; -1 at the end and for vertices not stored
         int prev = -1;  // comes before it; -1 at the head
-        // The leaf it was filed in (null when not stored). A merge leaves
-        // the records of the merged leaves alone: those leaves stay out of
-        // the tree, marked mergedAway, with their parent standing for them,
-        // until no record or merged child names them any more (refs).
-        VertexQuadtree* node = nullptr;
-        Quadtree* parent = nullptr;  // node's parent (kept alive by node)
     };
+    struct Owner {
+        // The leaf it was filed in (null when not stored) and that leaf's
+        // parent (null for a cell), which holds the record's reference
+        // (refs). node is read only while the parent has children: a merge
+        // deletes the merged leaves that no record names as a parent, and
+        // the parent, now a leaf, stands for them. Merged nodes that records
+        // or merged children still name as a parent stay out of the tree,
+        // marked mergedAway, with their own parent standing for them, until
+        // nothing names them any more. So a removal reads the leaf's line
+        // only while the leaf is still in the tree.
+        VertexQuadtree* node = nullptr;
+        Quadtree* parent = nullptr;
+        // The position the vertex had when filed, when findCell gave the
+        // leaf it was filed in for it (else NaN). A vertex still there
+        // needs no walk to check its leaf: splits refile it by the same
+        // position, merges leave the leaf that stands for it on the
+        // position's path, and only new cells (counted by nx and ny, which
+        // only grow until init) move the cell borders.
+        float x = std::numeric_limits<float>::quiet_NaN();
+        float y = std::numeric_limits<float>::quiet_NaN();
+    };
+    // Whether the record's leaf is the one findCell gives for p, known
+    // without a walk (see Owner::x); when not, storingLeaf tells.
+    bool filedAt(const Owner& o, const P2D& p) const {
+        return (p.x == static_cast<double>(o.x)) & (p.y == static_cast<double>(o.y)) & (nx == filedNx) &
+               (ny == filedNy);
+    }
+    // The leaf holding the vertex of a record (node, or what stands for it).
+    static VertexQuadtree* filedLeaf(const Owner& o) {
+        Quadtree* up = o.parent;
+        if (!up) return o.node;
+        // Chosen without a branch: merged or not varies without a pattern.
+        Quadtree* leaf = up->children ? o.node : up;
+        while (leaf->quadrant == VertexQuadtree::mergedAway) leaf = leaf->parent;
+        return static_cast<VertexQuadtree*>(leaf);
+    }
     void growNext(int n);
     // The leaf holding v when it is the one findCell gives for p, else null.
     VertexQuadtree* storingLeaf(const P2D& p, int v) const;
     // Removals mostly wait on memory; when they come in ascending order,
-    // fetch what the removals of v + 1 ... v + 6 will read.
-    [[gnu::always_inline]] void prefetchAhead(int v) const;
-    // Files v at the front of the leaf's chain.
-    void pushFront(VertexQuadtree* leaf, int v);
+    // fetch what the removals up to kFetchFar ahead will read.
+    static constexpr int kFetchFar = 18, kFetchNear = 8, kFetchMerge = 3;
+    [[gnu::always_inline]] void prefetchAhead(int v);
+    int mergeAhead = -1;  // the removal whose merge's children the next step fetches (below nextSize)
+    // Files v at the front of the leaf's chain; p is the position that led
+    // there when findCell gives the leaf for it (see Owner::x), else null.
+    void pushFront(VertexQuadtree* leaf, int v, const P2D* p);
     // Drops one reference to a node; merged-away nodes nobody names any
     // more are deleted, and with them their reference to their parent.
-    static void release(VertexQuadtree* node);
-    // Releases every vertex record's node (the records are left as they are).
+    static void release(Quadtree* node) {
+        if (node && --node->refs == 0 && node->quadrant == VertexQuadtree::mergedAway) releaseMerged(node);
+    }
+    static void releaseMerged(Quadtree* node);
+    // Releases every vertex record's reference and clears the records.
     void releaseRecords();
     // Joins the chains of a's children (all leaves) in quadrant order into
     // a's chain; a becomes a leaf.
@@ -224,13 +266,15 @@ private:
     // renumbering).
     void relinkChains();
 
-    // nextSize records, all owned. The chains are the single source of
-    // order; prev and node only make unlinking a vertex constant-time.
+    // nextSize records in each, all owned. The chains are the single source
+    // of order; prev and the owners only make unlinking a vertex constant-time.
     Link* links = nullptr;
+    Owner* owners = nullptr;
     int nextSize = 0;      // entries in use (grows in steps of nextGrowStep)
     int nextCapacity = 0;  // entries allocated (grows geometrically)
     int nextGrowStep = 20;
-    int lastRemoved = -2;  // the vertex of the last removal asked for
+    int lastRemoved = -2;          // the vertex of the last removal asked for
+    int filedNx = 0, filedNy = 0;  // the cell counts init made
 };
 
 // ------------------------------------------------------------- templates

@@ -468,4 +468,67 @@ TEST(VertexQuadtreeGrid, ConstantTimeRemovalMatchesTheChainWalk) {
     EXPECT_GT(g.getNx(), 2);
 }
 
+// A removal takes a vertex found where it was filed without checking its
+// leaf again. Vertices moved away while their leaf splits and then moved back,
+// points on the cell borders and split lines, and new cells after filing
+// must still get the answers of the chain walk.
+TEST(VertexQuadtreeGrid, VerticesMovedBackOrUnderNewCellsMatchTheChainWalk) {
+    test::KexCapture cap;
+    std::mt19937 rng(71);
+    std::uniform_real_distribution<double> u(0.0, 8.0);
+    const double borders[] = {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 0.5, 1.5, 2.5, 6.5};
+    auto coordinate = [&] {
+        return rng() % 3 == 0 ? borders[rng() % (sizeof borders / sizeof borders[0])] : u(rng);
+    };
+    for (int round = 0; round < 4; ++round) {
+        Positions pos;
+        VertexQuadtreeGrid g(BBox2D(P2D(0, 0), P2D(8, 8)), 2);
+        ReferenceGrid ref(BBox2D(P2D(0, 0), P2D(8, 8)), 2);
+        auto add = [&](const P2D& p) {
+            const int v = pos.add(p.x, p.y);
+            g.insertVertex(pos.va, v);
+            ref.insertVertex(pos.va, v);
+        };
+        for (int i = 0; i < 300; ++i) add(P2D(coordinate(), coordinate()));
+        // Some vertices leave while the leaves they are chained in split
+        // (the moved ones are refiled by their new positions), then most
+        // return.
+        std::vector<int> moved;
+        std::vector<P2D> home;
+        for (int i = 0; i < 40; ++i) {
+            const int v = static_cast<int>(rng() % 300);
+            moved.push_back(v);
+            home.push_back(pos.va.getP2D(v));
+            pos.va.setP2D(v, P2D(coordinate(), coordinate()));
+        }
+        for (int i = 0; i < 400; ++i) add(P2D(coordinate(), coordinate()));
+        for (size_t i = moved.size(); i-- > 0;)
+            if (i % 4 != 0) pos.va.setP2D(moved[i], home[i]);  // a fourth stays away
+        // New cells around the grid: the cell borders of the old points may
+        // fall a little differently.
+        if (round % 2 == 1)
+            for (int i = 0; i < 20; ++i) add(P2D(u(rng) * 1.5 - 2.0, u(rng) * 1.5 - 2.0));
+        int leaves = 0;
+        expectSameGrid(g, ref, leaves);
+        if (HasFatalFailure()) return;
+        const int n = pos.va.getNumVertices();
+        for (int v = 0; v < n; ++v)
+            ASSERT_EQ(g.holdsVertex(pos.va, v), ref.holds(pos.va, v)) << "vertex " << v;
+        // Ascending for the first half (fetching ahead), the rest shuffled.
+        std::vector<int> order(n);
+        for (int v = 0; v < n; ++v) order[v] = v;
+        std::shuffle(order.begin() + n / 2, order.end(), rng);
+        for (int k = 0; k < n; ++k) {
+            const int v = order[k];
+            ASSERT_EQ(g.removeVertex(pos.va, v), ref.removeVertex(pos.va, v)) << "vertex " << v;
+            if (k % 61 == 0) {
+                expectSameGrid(g, ref, leaves);
+                if (HasFatalFailure()) return;
+            }
+        }
+        expectSameGrid(g, ref, leaves);
+        if (HasFatalFailure()) return;
+    }
+}
+
 }  // namespace
