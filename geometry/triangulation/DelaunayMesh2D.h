@@ -35,6 +35,7 @@
 
 #include <vector>
 
+class CompactInsertion;
 class GrVertex;
 class HashTable;
 class Mesh2D;
@@ -119,6 +120,10 @@ public:
                            PointerArray& removedElements);
 
 protected:
+    // The bulk insertion's first part over a compact copy of the mesh
+    // (DelaunayMesh2D.cpp).
+    friend class CompactInsertion;
+
     static TriangulateStructure2D* makeStructure(const GrVertexArray& vertices, const PointerArray* loops,
                                                  int structureCode);
     void replaceVertexArray(const GrVertexArray& vertices);

@@ -22,6 +22,7 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -402,6 +403,7 @@ struct PocketWork {
     std::vector<std::pair<int, int>> pending;
     std::vector<MeshEl3*> order;
     std::vector<PocketCandidate> candidates;
+    std::vector<MeshEl3*> spare;
     PocketHeap heap;
 };
 
@@ -447,8 +449,38 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     std::vector<MeshEl3*>& order = work.order;
     pending.clear();
     order.clear();
-    MeshEl3* t0 = makeTriangle(d[0], d[s], -1);
-    MeshEl3* t1 = makeTriangle(d[s], d[0], -1);
+    PointerArray& list = elementList();
+    // The crossed triangles make room for the new ones where nobody asked
+    // for the removed ones: a crossed triangle of the mesh's own kind whose
+    // number names its entry in the list leaves a null entry (a dead entry,
+    // as a deleted one is) and is written over as a new triangle, which the
+    // list then takes at its end like any new one. The list's live elements,
+    // their order and contents stay as with new triangles; the memory the
+    // crossed ones held, just read, is written again instead of fresh slots.
+    std::vector<MeshEl3*>& spare = work.spare;
+    spare.clear();
+    if (!removedElements) {
+        for (int i = 0; i < state.elementList.count; ++i) {
+            auto* e = static_cast<MeshEl*>(state.elementList.items[i]);
+            if (!e || typeid(*e) != typeid(MeshEl3) || e->deleted) continue;
+            const int at = e->number;
+            if (at < 0 || at >= list.count || list.items[at] != e) continue;
+            list.items[at] = nullptr;
+            spare.push_back(static_cast<MeshEl3*>(e));
+        }
+    }
+    std::size_t spareUsed = 0;
+    auto newTriangle = [&](int a, int b, int c) {
+        if (spareUsed < spare.size()) {
+            MeshEl3* t = spare[spareUsed++];
+            *t = MeshEl3(a, b, c);
+            t->orientation = orientation;
+            return t;
+        }
+        return makeTriangle(a, b, c);
+    };
+    MeshEl3* t0 = newTriangle(d[0], d[s], -1);
+    MeshEl3* t1 = newTriangle(d[s], d[0], -1);
     linkTriangles(t0, 0, t1, 0, 1);
     order.push_back(t0);
     order.push_back(t1);
@@ -616,7 +648,7 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
         if (nextOnRing(start) == chosen) {
             linkRefFrom(t, 2, ring[start]);
         } else {
-            MeshEl3* nt = makeTriangle(d[start], d[chosen], -1);
+            MeshEl3* nt = newTriangle(d[start], d[chosen], -1);
             linkTriangles(nt, 0, t, 2, 0);
             order.push_back(nt);
             pending.emplace_back(start, chosen);
@@ -624,15 +656,25 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
         if (nextOnRing(chosen) == end) {
             linkRefFrom(t, 1, ring[chosen]);
         } else {
-            MeshEl3* nt = makeTriangle(d[chosen], d[end], -1);
+            MeshEl3* nt = newTriangle(d[chosen], d[end], -1);
             linkTriangles(nt, 0, t, 1, 0);
             order.push_back(nt);
             pending.emplace_back(chosen, end);
         }
     }
     ++pendingCompactions;
-    deleteElements(&state.elementList, 0);
-    PointerArray& list = elementList();
+    if (spare.empty()) {
+        deleteElements(&state.elementList, 0);
+    } else {
+        // The crossed triangles not written over are deleted; those that
+        // were, are live again at the end of the list. (A pocket has as many
+        // new triangles as crossed ones.)
+        for (std::size_t i = spareUsed; i < spare.size(); ++i) spare[i]->deleted = 1;
+        for (int i = 0; i < state.elementList.count; ++i) {
+            auto* e = static_cast<MeshEl*>(state.elementList.items[i]);
+            if (e && std::find(spare.begin(), spare.end(), e) == spare.end()) e->deleted = 1;
+        }
+    }
     if (list.count + static_cast<long long>(order.size()) > list.capacity) {
         // Grown by its step alone, the list would be copied once per step
         // as the edges of a polygon go in, each a few triangles: here it
@@ -641,10 +683,16 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
         const long long wanted = std::max<long long>({step, list.count, static_cast<long long>(order.size())});
         list.growStep = static_cast<int>(std::min<long long>(wanted, INT_MAX - static_cast<long long>(list.capacity)));
         if (list.growStep < step) list.growStep = step;
-        for (MeshEl3* t : order) appendInPlace(list, t);
+        for (MeshEl3* t : order) {
+            t->number = list.count;
+            appendInPlace(list, t);
+        }
         list.growStep = step;
     } else {
-        for (MeshEl3* t : order) appendInPlace(list, t);
+        for (MeshEl3* t : order) {
+            t->number = list.count;
+            appendInPlace(list, t);
+        }
     }
     for (MeshEl3* t : order) pointVerticesTo(t);
     if (removedElements) removedElements->appendAll(state.elementList);

@@ -214,6 +214,7 @@ int TriangleMesh2D::retriangulateRegionInPlace(int vertex, TriangulationState& r
             t->recycled = 1;
         } else {
             t = makeTriangle(eb1, eb, vertex);
+            t->number = list.count;
             list.append(t);
         }
         if (label >= 0) t->label = label;
