@@ -50,16 +50,10 @@ public:
     {
         if (gone()) return allocateShared();
         Cache& c = cache();
-        if (void* p = c.freeList) {
-            c.freeList = *static_cast<void**>(p);
-            return p;
-        }
+        if (void* p = c.take()) return p;
         if (c.bump == c.bumpEnd) {
             if (!c.refill()) return nullptr;
-            if (void* p = c.freeList) {
-                c.freeList = *static_cast<void**>(p);
-                return p;
-            }
+            if (void* p = c.take()) return p;
         }
         void* p = c.bump;
         c.bump += SlotSize;
@@ -73,20 +67,49 @@ public:
             shared().put(p, p);
             return;
         }
-        Cache& c = cache();
-        *static_cast<void**>(p) = c.freeList;
-        c.freeList = p;
+        cache().give(p);
     }
 
 private:
+    // A thread's free slots are kept in a few chains, filled and taken in
+    // turn: a slot's successor in its chain is fetched when the slot is
+    // handed out, so that a run of allocations (a mesh built from the slots
+    // another one left) waits for memory once per chain rather than once
+    // per slot.
+    static constexpr unsigned kChains = 8;
+
     struct Cache {
-        void* freeList = nullptr;
+        void* freeList[kChains] = {};
+        unsigned takeAt = 0;
+        unsigned giveAt = 0;
         char* bump = nullptr;
         char* bumpEnd = nullptr;
 
+        void* take() noexcept
+        {
+            for (unsigned i = 0; i < kChains; ++i) {
+                void*& head = freeList[takeAt++ % kChains];
+                if (void* p = head) {
+                    void* next = *static_cast<void**>(p);
+                    head = next;
+                    if (next) __builtin_prefetch(next);
+                    return p;
+                }
+            }
+            return nullptr;
+        }
+
+        void give(void* p) noexcept
+        {
+            void*& head = freeList[giveAt++ % kChains];
+            *static_cast<void**>(p) = head;
+            head = p;
+        }
+
+        // Called with every chain empty.
         bool refill() noexcept
         {
-            if ((freeList = shared().takeAll())) return true;
+            if ((freeList[0] = shared().takeAll())) return true;
             auto* chunk = static_cast<char*>(acquirePoolChunk());
             if (!chunk) return false;
             bump = chunk;
@@ -99,16 +122,24 @@ private:
         ~Cache()
         {
             while (bump != bumpEnd) {
-                *reinterpret_cast<void**>(bump) = freeList;
-                freeList = bump;
+                give(bump);
                 bump += SlotSize;
             }
             gone() = true;
-            if (!freeList) return;
-            void* tail = freeList;
-            while (void* next = *static_cast<void**>(tail)) tail = next;
-            shared().put(freeList, tail);
-            freeList = nullptr;
+            void* first = nullptr;
+            void* last = nullptr;
+            for (void*& head : freeList) {
+                if (!head) continue;
+                void* tail = head;
+                while (void* next = *static_cast<void**>(tail)) tail = next;
+                if (last)
+                    *static_cast<void**>(last) = head;
+                else
+                    first = head;
+                last = tail;
+                head = nullptr;
+            }
+            if (first) shared().put(first, last);
             gone() = true;
         }
     };

@@ -511,10 +511,20 @@ bool ConstrDelMesh2D::removeKeepingLinks(const LiveTriangles& live, const std::v
         border->orientation = borderOrientation;
         int at = loop.offset;
         while (ring[at] != loop.start) ++at;
+        // The triangles along a loop lie anywhere in memory: each is fetched
+        // a few edges ahead. (The flag is the one the triangle's edge had
+        // when the triangles were read, as nothing has set it since.)
+        constexpr int ahead = 8;
+        auto edgeAt = [&](int q) { return ring[loop.offset + (at - loop.offset + q) % loop.length]; };
         for (int q = 0; q < loop.length; ++q) {
-            const int r = ring[loop.offset + (at - loop.offset + q) % loop.length];
+            if (q + ahead < loop.length) {
+                const int r = edgeAt(q + ahead);
+                __builtin_prefetch(live.triangle[r / 3], 1);
+                __builtin_prefetch(reinterpret_cast<const char*>(live.triangle[r / 3]) + 64, 1);
+            }
+            const int r = edgeAt(q);
             MeshEl* t = live.triangle[r / 3];
-            const int flag = live.ref[r].flag;
+            const int flag = t->getNeighbour(r % 3).flag;
             border->setVertex(q, endOf(r));
             border->setNeighbour(q, r % 3, t, flag);
             t->setNeighbour(r % 3, q, border, flag);

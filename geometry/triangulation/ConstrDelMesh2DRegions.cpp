@@ -56,12 +56,32 @@ public:
         std::vector<int> fill(first.begin(), first.end() - 1);
         for (const Entry& e : entries) sorted[static_cast<std::size_t>(fill[bucketOf(e.first)]++)] = e;
         for (int b = 0; b < buckets; ++b) std::sort(sorted.begin() + first[b], sorted.begin() + first[b + 1]);
+        // Which of many finer slices hold a height (a few percent of them):
+        // most heights have no vertex within reach, which one or two bits
+        // tell.
+        slices = 16 * entries.size() + 64;
+        sliceWidth = (highest->first - low) / static_cast<double>(slices);
+        if (sliceWidth > 0.0 && std::isfinite(sliceWidth)) {
+            occupied.assign(slices / 64 + 1, 0);
+            for (const Entry& e : entries) {
+                const std::size_t k = sliceOf(e.first);
+                occupied[k / 64] |= std::uint64_t{1} << (k % 64);
+            }
+        }
     }
 
     // The edges at vertices within reach of y (an edge once), in `out`.
     void find(double y, std::vector<int>& out) const {
         out.clear();
         if (buckets == 0) return;
+        // No slice from the one of y - reach to the one of y + reach holds
+        // a height: none lies within reach (the slices rise with the height).
+        if (!occupied.empty() && y == y) {
+            bool any = false;
+            for (std::size_t k = sliceOf(y - reach), last = sliceOf(y + reach); k <= last && !any; ++k)
+                any = (occupied[k / 64] >> (k % 64)) & 1;
+            if (!any) return;
+        }
         for (int k = bucketOf(y - reach), last = bucketOf(y + reach); k <= last; ++k) {
             const auto to = sorted.begin() + first[k + 1];
             for (auto at = std::lower_bound(sorted.begin() + first[k], to, Entry(y - reach, INT32_MIN));
@@ -80,6 +100,11 @@ private:
         if (!(f >= 0.0)) return 0;
         return f >= buckets - 1 ? buckets - 1 : static_cast<int>(f);
     }
+    std::size_t sliceOf(double y) const {
+        const double f = (y - low) / sliceWidth;
+        if (!(f >= 0.0)) return 0;
+        return f >= static_cast<double>(slices - 1) ? slices - 1 : static_cast<std::size_t>(f);
+    }
 
     double reach;
     double low = 0.0;
@@ -87,6 +112,9 @@ private:
     int buckets = 0;
     std::vector<int> first;
     std::vector<Entry> sorted;
+    std::size_t slices = 0;
+    double sliceWidth = 0.0;
+    std::vector<std::uint64_t> occupied;
 };
 
 // The loop edges by their lower vertex number: the higher one of each, and

@@ -59,25 +59,6 @@ inline void appendInPlace(PointerArray& list, void* p) {
     }
 }
 
-// Whether kex::segmentsMeet would answer 1 (the segments cross at one point
-// inside both): the ends of each strictly on both sides of the other's
-// line, which also rules out touching.
-inline bool crossStrictly(const P2D& p, const P2D& q, const P2D& r, const P2D& s) {
-    if (kex::samePosition(p, q) || kex::samePosition(r, s)) return false;
-    return kex::orient2d(p, q, r) * kex::orient2d(p, q, s) < 0 && kex::orient2d(r, s, p) * kex::orient2d(r, s, q) < 0;
-}
-
-// kex::segmentsMeet, answering 0 at once where r and s lie strictly on one
-// side of the line pq (then neither touches the other segment: a point of
-// one strictly inside the other would put r and s on both sides of the line
-// or on it). Most of the edges tested around a vertex and beside a forced
-// edge are such.
-inline int segmentsMeetOrApart(const P2D& p, const P2D& q, const P2D& r, const P2D& s) {
-    if (!kex::samePosition(p, q) && !kex::samePosition(r, s) && kex::orient2d(p, q, r) * kex::orient2d(p, q, s) > 0)
-        return 0;
-    return kex::segmentsMeet(p, q, r, s);
-}
-
 // Writes the mesh for diagnosis to a new file with an unpredictable name in
 // the temporary folder; the name is reported.
 void writeDiagnosticMesh(Mesh& mesh, const char* where) {
@@ -198,8 +179,21 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         return 0;
     }
     const P2D pa = pos(a), pb = pos(b);
+    const bool segment = !kex::samePosition(pa, pb);
+    // The side of a vertex to the line a->b, as kex::orient2d gives it:
+    // around a each triangle's first corner after a is the last one of the
+    // triangle before, whose side is kept.
+    int lastVertex = -1, lastSide = 0;
+    auto sideOf = [&](int v, const P2D& p) {
+        if (v != lastVertex) {
+            lastVertex = v;
+            lastSide = kex::orient2d(pa, pb, p);
+        }
+        return lastSide;
+    };
     MeshEl* h = nullptr;
     int J = -1;
+    int sideK = 0, sideM = 0;  // of h's corners K and M
     for (int idx = 0; idx < aroundCount; ++idx) {
         auto* e = static_cast<MeshEl*>(aroundItems[idx]);
         if (!e || e->deleted || e->isBorder) continue;
@@ -218,7 +212,19 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
             return 1;
         }
         const P2D pk = pos(K), pm = pos(M);
-        const int hit = segmentsMeetOrApart(pa, pb, pk, pm);
+        // segmentsMeetOrApart (kex::segmentsMeet) from the sides: apart
+        // where K and M lie strictly on one side, crossing where they lie
+        // strictly on both and a and b strictly on both sides of K-M.
+        const int sk = segment ? sideOf(K, pk) : 0;
+        const int sm = segment ? sideOf(M, pm) : 0;
+        const bool edge = segment && !kex::samePosition(pk, pm);
+        int hit;
+        if (edge && sk * sm > 0)
+            hit = 0;
+        else if (edge && sk * sm < 0 && kex::orient2d(pk, pm, pa) * kex::orient2d(pk, pm, pb) < 0)
+            hit = 1;
+        else
+            hit = kex::segmentsMeet(pa, pb, pk, pm);
         if (hit == 0) continue;
         if (hit == 2) {
             if (kex::onSegment(pa, pb, pk)) {
@@ -233,6 +239,8 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         }
         h = e;
         J = j;
+        sideK = segment ? sideOf(K, pk) : kex::orient2d(pa, pb, pk);
+        sideM = segment ? sideOf(M, pm) : kex::orient2d(pa, pb, pm);
         break;
     }
     if (!h) {
@@ -270,9 +278,15 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
         auto* t = static_cast<MeshEl3*>(w);
         const int w1 = we == 2 ? 0 : we + 1, w2 = w1 == 2 ? 0 : w1 + 1;
         // One of the other two neighbours is entered next, the other borders
-        // the pockets: both are read soon.
-        __builtin_prefetch(t->refs[w1].elem);
-        __builtin_prefetch(t->refs[w2].elem);
+        // the pockets: both are read soon, their corners as well (which lie
+        // in the second cache line of every other triangle).
+        for (const EdgeRef* r : {&t->refs[w1], &t->refs[w2]}) {
+            __builtin_prefetch(r->elem);
+            __builtin_prefetch(reinterpret_cast<const char*>(r->elem) + 40);
+        }
+        // The pocket filling looks up its entry in the list.
+        if (static_cast<unsigned>(t->number) < static_cast<unsigned>(elementList().count))
+            __builtin_prefetch(elementList().items + t->number, 1);
         const int nn = t->v[w2];
         if (nn == b) {
             leftSide.push_back(&t->refs[w2]);
@@ -280,13 +294,20 @@ int DelaunayMesh2D::insertEdgeAt(int a, int b, PointerArray* newElements, Pointe
             break;
         }
         const P2D pk = pos(t->v[w1]), pn = pos(nn), pm = pos(t->v[we]);
+        // crossStrictly(a, b, k, n) and crossStrictly(a, b, n, m) with the
+        // sides of K and M to a->b carried from the edge entered through.
+        const int sideN = kex::orient2d(pa, pb, pn);
         int next = -1;
-        if (crossStrictly(pa, pb, pk, pn)) {
+        if (segment && !kex::samePosition(pk, pn) && sideK * sideN < 0 &&
+            kex::orient2d(pk, pn, pa) * kex::orient2d(pk, pn, pb) < 0) {
             leftSide.push_back(&t->refs[w2]);
             next = w1;
-        } else if (crossStrictly(pa, pb, pn, pm)) {
+            sideM = sideN;
+        } else if (segment && !kex::samePosition(pn, pm) && sideN * sideM < 0 &&
+                   kex::orient2d(pn, pm, pa) * kex::orient2d(pn, pm, pb) < 0) {
             rightSide.push_back(&t->refs[w1]);
             next = w2;
+            sideK = sideN;
         } else {
             leftSide.push_back(&t->refs[w2]);
             rightSide.push_back(&t->refs[w1]);
@@ -472,9 +493,20 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     std::size_t spareUsed = 0;
     auto newTriangle = [&](int a, int b, int c) {
         if (spareUsed < spare.size()) {
+            // As makeTriangle leaves a new one.
             MeshEl3* t = spare[spareUsed++];
-            *t = MeshEl3(a, b, c);
+            t->v[0] = a;
+            t->v[1] = b;
+            t->v[2] = c;
+            for (EdgeRef& r : t->refs) r = EdgeRef();
+            t->mark = 0;
+            t->label = 0;
+            t->recycled = 0;
+            t->number = 0;
+            t->isBorder = 0;
             t->orientation = orientation;
+            t->deleted = 0;
+            t->userWord = 0;
             return t;
         }
         return makeTriangle(a, b, c);
