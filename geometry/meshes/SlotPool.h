@@ -3,11 +3,12 @@
 // Triangulations create and drop millions of equal-sized elements; taking
 // them from large chunks (huge pages where the system offers them) keeps
 // neighbouring elements close in memory and saves the heap's per-block
-// header. Each thread keeps its own free list and bump region, so elements
-// of objects living in different threads never contend for a lock; a slot
-// freed in another thread than the one that made it simply joins that
-// thread's free list. Chunks live as long as the process: freed slots are
-// kept for reuse rather than given back to the system.
+// header. Each thread keeps its own free slots (in a few chains taken in
+// turn, see Cache) and bump region, so elements of objects living in
+// different threads never contend for a lock; a slot freed in another
+// thread than the one that made it simply joins that thread's free slots.
+// Chunks live as long as the process: freed slots are kept for reuse rather
+// than given back to the system.
 #pragma once
 
 #include <cstddef>

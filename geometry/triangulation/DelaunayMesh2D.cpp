@@ -359,10 +359,18 @@ public:
     // and the vertex table the insertion uses.
     static bool applies(const DelaunayMesh2D& mesh) {
         const auto& type = typeid(mesh);
-        return (type == typeid(DelaunayMesh2D) || type == typeid(ConstrDelMesh2D)) &&
-               (mesh.orientation == 1 || mesh.orientation == 2) && mesh.vertexQuadtree && mesh.vertexElList &&
-               mesh.vertexArray && mesh.vertexArray->getDimension() >= 2 && mesh.elements.count == 0 &&
-               mesh.borderElements.count == 0 && mesh.pendingCompactions == 0;
+        if (!((type == typeid(DelaunayMesh2D) || type == typeid(ConstrDelMesh2D)) &&
+              (mesh.orientation == 1 || mesh.orientation == 2) && mesh.vertexQuadtree && mesh.vertexElList &&
+              mesh.vertexArray && mesh.vertexArray->getDimension() >= 2 && mesh.elements.count == 0 &&
+              mesh.borderElements.count == 0 && mesh.pendingCompactions == 0))
+            return false;
+        // The quadtree holds no vertex yet (the location's starts are the
+        // vertices this places).
+        const VertexQuadtreeGrid& grid = *mesh.vertexQuadtree;
+        for (int row = 0; row < grid.getNy(); ++row)
+            for (int column = 0; column < grid.getNx(); ++column)
+                if (const VertexQuadtree* cell = grid.vcellAt(column, row); cell && cell->count > 0) return false;
+        return true;
     }
 
     CompactInsertion(DelaunayMesh2D& mesh, int n)

@@ -471,16 +471,17 @@ int DelaunayMesh2D::fillEdgePockets(TriangulationState& state, PointerArray* new
     pending.clear();
     order.clear();
     PointerArray& list = elementList();
-    // The crossed triangles make room for the new ones where nobody asked
-    // for the removed ones: a crossed triangle of the mesh's own kind whose
-    // number names its entry in the list leaves a null entry (a dead entry,
-    // as a deleted one is) and is written over as a new triangle, which the
-    // list then takes at its end like any new one. The list's live elements,
+    // The crossed triangles make room for the new ones where the caller
+    // collects neither (and so holds no crossed triangle it would expect to
+    // find deleted): a crossed triangle of the mesh's own kind whose number
+    // names its entry in the list leaves a null entry (a dead entry, as a
+    // deleted one is) and is written over as a new triangle, which the list
+    // then takes at its end like any new one. The list's live elements,
     // their order and contents stay as with new triangles; the memory the
     // crossed ones held, just read, is written again instead of fresh slots.
     std::vector<MeshEl3*>& spare = work.spare;
     spare.clear();
-    if (!removedElements) {
+    if (!newElements && !removedElements) {
         for (int i = 0; i < state.elementList.count; ++i) {
             auto* e = static_cast<MeshEl*>(state.elementList.items[i]);
             if (!e || typeid(*e) != typeid(MeshEl3) || e->deleted) continue;
