@@ -270,7 +270,8 @@ void KeyedTexts::sort() {
 }
 
 void KeyedTexts::withPrefix(std::string_view prefix, std::size_t limit,
-                            const std::function<bool(std::uint32_t rank)>& row) const {
+                            const std::function<bool(std::uint32_t rank)>& row,
+                            const std::function<void(std::size_t rows)>& rows) const {
     std::string k;
     auto keyOf = [&](std::uint32_t r) -> const std::string& {
         k.clear();
@@ -281,6 +282,7 @@ void KeyedTexts::withPrefix(std::string_view prefix, std::size_t limit,
                                          [&](std::uint32_t r) { return std::string_view(keyOf(r)) < prefix; });
     const auto hi = std::partition_point(lo, sorted_.end(),
                                          [&](std::uint32_t r) { return startsWith(keyOf(r), prefix); });
+    if (rows) rows(std::min(std::size_t(hi - lo), limit));
     inRankOrder(lo, hi, sorted_.size(), limit, [](std::uint32_t r) { return r; }, row,
                 [&](std::uint32_t r) { prefetch(r); });
 }
@@ -708,8 +710,12 @@ void AreaSideIndex::PackedRows<Record>::assign(const Table<Record>& rows) {
         });
         offset_[c] = unsigned(rowBytes_);
         rowBytes_ += columns_[c].width;
+        base_[c] = std::uint32_t(std::uint64_t(columns_[c].base));
+        step_[c] = columns_[c].stepped ? 1 : 0;
+        mask_[c] = columns_[c].width >= 4 ? 0xFFFFFFFFu : (std::uint32_t(1) << (8 * columns_[c].width)) - 1;
     }
-    rows_.assign(size_ * rowBytes_, 0);
+    // Spare bytes after the last row: a column is read four bytes at once.
+    rows_.assign(size_ * rowBytes_ + sizeof(std::uint32_t), 0);
     for (std::size_t i = 0; i < size_; ++i) {
         unsigned char* at = rows_.data() + i * rowBytes_;
         Record r = rows[i];
@@ -725,7 +731,7 @@ Record AreaSideIndex::PackedRows<Record>::operator[](std::size_t i) const {
     const unsigned char* at = rows_.data() + i * rowBytes_;
     std::memcpy(&r.x, at, sizeof(Coord));
     std::memcpy(&r.y, at + sizeof(Coord), sizeof(Coord));
-    for (int c = 0; c < kColumns; ++c) *r.whole(c) = int(PackedInts::get(columns_[c], i, at + offset_[c]));
+    for (int c = 0; c < kColumns; ++c) *r.whole(c) = value(i, c, at);
     return r;
 }
 
@@ -766,15 +772,29 @@ bool AreaSideIndex::placesInRange(int low, int high, std::size_t limit, const Pl
 }
 
 bool AreaSideIndex::streetNames(const std::string& word, const std::string& pattern, std::size_t limit,
-                                const NameRow& row) const {
+                                const NameRow& row, const std::function<void(std::size_t rows)>& rows) const {
     if (!hasStreets_ || planOf(std::string(kStreetNameStatement) + kStreetCondition, &pattern) != streetPlan_)
         return false;
-    streetTexts_.withPrefix(likeKey(word), limit,
-                            [&](std::uint32_t r) { return row(int(nameIds_[r]), streetTexts_.text(r)); });
+    streetTexts_.withPrefix(
+        likeKey(word), limit, [&](std::uint32_t r) { return row(int(nameIds_[r]), streetTexts_.text(r)); }, rows);
     return true;
 }
 
 namespace {
+
+// The set bits of a word, counted in the word itself: without the
+// instruction for it (not in the base instruction set) the compiler's own
+// count is a call per word.
+inline std::uint32_t bitCount(std::uint64_t w) {
+#ifdef __POPCNT__
+    return std::uint32_t(__builtin_popcountll(w));
+#else
+    w -= (w >> 1) & 0x5555555555555555ull;
+    w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return std::uint32_t((w * 0x0101010101010101ull) >> 56);
+#endif
+}
 
 // The distinct values of a list, ascending, each with its first position
 // in the list, and the rank of a value among them: a bit per value of their
@@ -789,22 +809,30 @@ public:
         const long long span = (long long)*highest - low_ + 1;
         if (span <= 64 * (long long)values.size() || (manyLookups && span <= (long long)1 << 27)) {
             bits_.assign(std::size_t((span + 63) / 64), 0);
-            for (int v : values) {
-                const std::size_t i = std::size_t((long long)v - low_);
-                bits_[i >> 6] |= std::uint64_t(1) << (i & 63);
+            // The positions where a value comes first: its bit not yet set.
+            std::vector<std::uint32_t> firsts;
+            firsts.reserve(values.size());
+            for (std::size_t p = 0; p < values.size(); ++p) {
+                const std::size_t i = std::size_t((long long)values[p] - low_);
+                std::uint64_t& word = bits_[i >> 6];
+                const std::uint64_t bit = std::uint64_t(1) << (i & 63);
+                if (!(word & bit)) {
+                    word |= bit;
+                    firsts.push_back(std::uint32_t(p));
+                }
             }
             before_.resize(bits_.size());
             std::uint32_t count = 0;
             for (std::size_t w = 0; w < bits_.size(); ++w) {
                 before_[w] = count;
-                count += std::uint32_t(__builtin_popcountll(bits_[w]));
+                count += bitCount(bits_[w]);
             }
             ids_.reserve(count);
             for (std::size_t w = 0; w < bits_.size(); ++w)
                 for (std::uint64_t b = bits_[w]; b; b &= b - 1)
                     ids_.push_back(int(low_ + (long long)(w * 64) + __builtin_ctzll(b)));
-            first_.assign(ids_.size(), kNone);
-            for (std::size_t i = values.size(); i-- > 0;) first_[std::size_t(rank(values[i]))] = std::uint32_t(i);
+            first_.resize(ids_.size());
+            for (std::uint32_t p : firsts) first_[std::size_t(rank(values[p]))] = p;
             return;
         }
         std::vector<std::pair<int, std::uint32_t>> byValue(values.size());
@@ -819,21 +847,29 @@ public:
     const std::vector<int>& ids() const { return ids_; }
     // The first position in the list of the id of that rank.
     std::uint32_t first(std::size_t rank) const { return first_[rank]; }
+    // Whether v is one of the ids, without a branch where the ids are bits.
+    bool has(int v) const {
+        if (bits_.empty()) return rank(v) >= 0;
+        const std::uint64_t i = std::uint64_t((long long)v - low_);
+        const bool in = i < std::uint64_t(bits_.size()) * 64;
+        const std::uint64_t word = bits_[in ? std::size_t(i >> 6) : 0] & (std::uint64_t(0) - std::uint64_t(in));
+        return (word >> (i & 63)) & 1;
+    }
     // The rank of v among the ids, or -1.
-    long long rank(int v) const {
-        if (bits_.empty()) {
-            const auto at = std::lower_bound(ids_.begin(), ids_.end(), v);
-            return at != ids_.end() && *at == v ? at - ids_.begin() : -1;
-        }
+    __attribute__((always_inline)) long long rank(int v) const {
+        if (bits_.empty()) return searched(v);
         const long long i = (long long)v - low_;
         if (i < 0 || std::size_t(i >> 6) >= bits_.size()) return -1;
         const std::uint64_t word = bits_[std::size_t(i >> 6)], bit = std::uint64_t(1) << (i & 63);
         if (!(word & bit)) return -1;
-        return before_[std::size_t(i >> 6)] + __builtin_popcountll(word & (bit - 1));
+        return before_[std::size_t(i >> 6)] + bitCount(word & (bit - 1));
     }
 
 private:
-    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    long long searched(int v) const {
+        const auto at = std::lower_bound(ids_.begin(), ids_.end(), v);
+        return at != ids_.end() && *at == v ? at - ids_.begin() : -1;
+    }
     std::vector<int> ids_;
     std::vector<std::uint32_t> first_;
     long long low_ = 0;
@@ -910,14 +946,25 @@ bool AreaSideIndex::segmentsNamed(const std::vector<int>& nameIds, std::size_t l
     }
     // The name ids by row lie apart from the rows: the walk reads only them,
     // and then the rows found, each asked for some rows before it is read.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> found;  // (row, position of its name)
-    for (std::size_t i = 0; i < segments_.size() && found.size() < limit; ++i)
-        if (const long long k = ranks.rank(int(segmentNameIds_[i])); k >= 0)
-            found.emplace_back(std::uint32_t(i), ranks.first(std::size_t(k)));
-    if (rows) rows(found.size());
-    for (std::size_t j = 0; j < found.size(); ++j) {
-        if (j + kAhead < found.size()) segments_.prefetch(found[j + kAhead].first);
-        if (!row(segments_[found[j].first], found[j].second)) return true;
+    // Each row is written down and counted only where its name id is one of
+    // the list's (no branch per row), a block of rows at a time, and the
+    // count cut to the limit after the block that reaches it.
+    const std::size_t n = segments_.size();
+    constexpr std::size_t kBlock = 1024;
+    std::unique_ptr<std::uint32_t[]> found(new std::uint32_t[std::min(limit, n) + kBlock]);
+    std::size_t count = 0;
+    for (std::size_t from = 0; from < n && count < limit; from += kBlock)
+        segmentNameIds_.scan(from, from + kBlock, [&](std::size_t i, std::int64_t id) {
+            found[count] = std::uint32_t(i);
+            count += ranks.has(int(id));
+            return true;
+        });
+    count = std::min(count, limit);
+    if (rows) rows(count);
+    for (std::size_t j = 0; j < count; ++j) {
+        if (j + kAhead < count) segments_.prefetch(found[j + kAhead]);
+        const Segment g = segments_[found[j]];
+        if (!row(g, ranks.first(std::size_t(ranks.rank(g.nameId))))) return true;
     }
     return true;
 }
@@ -926,14 +973,22 @@ bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limi
                                std::vector<int>* rowOf) const {
     if (!hasAreas_) return false;
     const IdRanks ranks(areaIds, true);
+    if (areaOrder_(ranks.ids().size()) == SegmentOrder::None) return false;
+    // The area ids read without choosing their width for each.
+    return areaIds_.withReader([&](auto areaIdAt) { return firstAreasBy(ranks, limit, row, rowOf, areaIds, areaIdAt); });
+}
+
+template <class IdRanks, class AreaIdAt>
+bool AreaSideIndex::firstAreasBy(const IdRanks& ranks, std::size_t limit, const AreaRow& row, std::vector<int>* rowOf,
+                               const std::vector<int>& areaIds, AreaIdAt areaIdAt) const {
     const std::vector<int>& ids = ranks.ids();
     const SegmentOrder order = areaOrder_(ids.size());
-    if (order == SegmentOrder::None) return false;
     std::vector<std::size_t> found;
+    found.reserve(ids.size());
     std::vector<int> rowOfRank(ids.size(), -1);
     std::size_t at = 0;
     const std::size_t areas = areaIds_.size();
-    auto idAt = [&](std::size_t i) { return int(areaIds_[i]); };
+    auto idAt = [&](std::size_t i) { return int(areaIdAt(i)); };
     // By area id: the rows of each id until the limit.
     std::size_t rows = 0;
     bool cut = false;
@@ -978,7 +1033,15 @@ bool AreaSideIndex::firstAreas(const std::vector<int>& areaIds, std::size_t limi
         return std::pair<const TextPool*, std::uint32_t>(text & kOwnText ? &areaTexts_ : &namedTexts_,
                                                          text & ~kOwnText);
     };
+    // Each text is asked for in three steps, each a few areas before the
+    // next needs what it asked for: the area's entry, the text's place, the
+    // text.
     for (std::size_t i = 0; i < found.size(); ++i) {
+        if (i + 3 * kAhead < found.size()) __builtin_prefetch(&areaText_[found[i + 3 * kAhead]]);
+        if (i + 2 * kAhead < found.size()) {
+            const auto [pool, rank] = textOf(found[i + 2 * kAhead]);
+            pool->prefetchPlace(rank);
+        }
         if (i + kAhead < found.size()) {
             const auto [pool, rank] = textOf(found[i + kAhead]);
             pool->prefetch(rank);

@@ -33,6 +33,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -66,6 +67,10 @@ public:
     void prefetch(std::uint32_t rank) const {
         if (rank < textAt_.size()) __builtin_prefetch(texts_.data() + textAt_[rank]);
     }
+    // Asks for the memory of where a text is, for a text read later.
+    void prefetchPlace(std::uint32_t rank) const {
+        if (rank < textAt_.size()) __builtin_prefetch(textAt_.data() + rank);
+    }
     std::size_t bytes() const;
     void swap(TextPool& other) {
         texts_.swap(other.texts_);
@@ -83,9 +88,10 @@ public:
     // Sorts by key; only reads the texts.
     void sort();
     // Calls row with the ranks whose key begins with the prefix, ascending,
-    // until it returns false or limit ranks were given.
-    void withPrefix(std::string_view keyPrefix, std::size_t limit,
-                    const std::function<bool(std::uint32_t rank)>& row) const;
+    // until it returns false or limit ranks were given; rows, where given,
+    // first with the number it gives unless row stops it.
+    void withPrefix(std::string_view keyPrefix, std::size_t limit, const std::function<bool(std::uint32_t rank)>& row,
+                    const std::function<void(std::size_t rows)>& rows = {}) const;
     std::size_t bytes() const;
     void swap(KeyedTexts& other) {
         TextPool::swap(other);
@@ -140,9 +146,10 @@ public:
                      const PlaceRow& row) const;
     // The same with the condition "PLZ BETWEEN low AND high".
     bool placesInRange(int low, int high, std::size_t limit, const PlaceRow& row) const;
-    // The rows of the street-name statement.
-    bool streetNames(const std::string& word, const std::string& pattern, std::size_t limit,
-                     const NameRow& row) const;
+    // The rows of the street-name statement; rows, where given, first with
+    // their number (unless row stops them).
+    bool streetNames(const std::string& word, const std::string& pattern, std::size_t limit, const NameRow& row,
+                     const std::function<void(std::size_t rows)>& rows = {}) const;
     // The rows of "SELECT <segment columns> FROM FeatureStreet WHERE NameID
     // IN (nameIds) ", at most limit of them. Where the walk knows how many
     // rows it gives before the first, it tells rows first.
@@ -176,6 +183,10 @@ private:
         bool known() const { return below != SegmentOrder::None && above != SegmentOrder::None; }
     };
     AreaSideIndex() = default;
+    // firstAreas with the ids' ranks and the reader of the area ids.
+    template <class IdRanks, class AreaIdAt>
+    bool firstAreasBy(const IdRanks& ranks, std::size_t limit, const AreaRow& row, std::vector<int>* rowOf,
+                    const std::vector<int>& areaIds, AreaIdAt areaIdAt) const;
     std::string planOf(const std::string& sql, const std::string* pattern) const;
     static SegmentOrder orderOf(sqlite3* db, const std::string& table, const std::string& column,
                                 const std::string& head, std::string_view list);
@@ -191,9 +202,7 @@ private:
     public:
         void assign(const Table<Record>& rows);
         Record operator[](std::size_t i) const;
-        int whole(std::size_t i, int c) const {
-            return int(PackedInts::get(columns_[c], i, rows_.data() + i * rowBytes_ + offset_[c]));
-        }
+        int whole(std::size_t i, int c) const { return value(i, c, rows_.data() + i * rowBytes_); }
         std::size_t size() const { return size_; }
         std::size_t bytes() const { return rows_.capacity(); }
         // Asks for the memory of a row that is read soon.
@@ -206,8 +215,17 @@ private:
     private:
         using Coord = decltype(Record::x);
         static constexpr int kColumns = Record::kWhole;
+        // Column c of the row at `at`: four bytes read at once (the rows
+        // end in as many spare ones), less those of the next columns. The
+        // value is the layout's, in 32 bits as the int it is.
+        int value(std::size_t i, int c, const unsigned char* at) const {
+            std::uint32_t raw;
+            std::memcpy(&raw, at + offset_[c], sizeof raw);
+            return int(base_[c] + step_[c] * std::uint32_t(i) + (raw & mask_[c]));
+        }
         PackedInts::Layout columns_[kColumns];
         unsigned offset_[kColumns] = {};
+        std::uint32_t base_[kColumns] = {}, step_[kColumns] = {}, mask_[kColumns] = {};
         std::size_t rowBytes_ = 0, size_ = 0;
         Table<unsigned char> rows_;
     };

@@ -294,10 +294,13 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         Query q;
         q.text = search::kStreetNameStatement + nameComparison(q, "Name", street, collation);
         const search::AreaSideIndex* side = collation ? nullptr : ensureSideIndex();
-        bool ran = side && side->streetNames(street, q.words.front(), kRowLimit + 1, [&](int id, std::string_view text) {
-            holder->addStreetName(id, text);
-            return !abort_.load();
-        });
+        bool ran = side && side->streetNames(
+                               street, q.words.front(), kRowLimit + 1,
+                               [&](int id, std::string_view text) {
+                                   holder->addStreetName(id, text);
+                                   return !abort_.load();
+                               },
+                               [&](std::size_t rows) { holder->streetNames.reserve(rows); });
         if (!ran)
             ran = eachRow(db, q, abort_, [&](SQLDataSet* row) {
                 holder->addStreetName(row->getInt(0), textOf(row, 1).c_str());
@@ -346,36 +349,59 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
     if (names && areas && search::diagnosticsOn()) search::diagnose(segmentStatement().text + "\n");
     // The side index answers the segments of street names alone.
     const search::AreaSideIndex* side = collation ? nullptr : ensureSideIndex();
-    bool ran = false, sideSegments = false;
-    if (side && names && !areas && !hasPostcode && !cells) {
-        std::vector<int> ids;
-        ids.reserve(holder->streetNames.size());
-        for (const auto& n : holder->streetNames) ids.push_back(n.nameId);
-        // Segments of distinct ids need no check for twins; each carries its
-        // name's first entry, and below its left area's.
+    bool ran = false, sideSegments = false, sideItems = false;
+    // With the items: the segments' area ids, an id once where one follows
+    // the same one (the areas named depend only on the ids, not on their
+    // order or repeats), and of each item the position of its left area.
+    std::vector<int> nameIds, segmentAreas;
+    std::vector<std::uint32_t> leftAreaAt;
+    // Segments of distinct ids need no check for twins; each carries its
+    // name's first entry, and below its left area's. Without a house number
+    // (no shapes to look up by segment) their items come straight from the
+    // rows, instead of from a list of the segments.
+    auto sideWalk = [&](bool direct) {
         const bool distinct = side->segmentIdsDistinct();
         // Each name has a segment or more; where the walk tells how many, as
         // many (a list grown by one row more would be copied whole).
         auto reserve = [&](std::size_t rows) {
             const std::size_t n = std::min(rows, std::size_t(kRowLimit) + 1);
+            if (direct) {
+                holder->items.reserve(n);
+                segmentAreas.reserve(2 * n);
+                leftAreaAt.reserve(n);
+                return;
+            }
             holder->segments.reserve(n);
             if (!distinct) holder->segmentIds.reserve(n);
         };
-        reserve(ids.size());
+        reserve(nameIds.size());
         ran = side->segmentsNamed(
-            ids, kRowLimit + 1,
+            nameIds, kRowLimit + 1,
             [&](const search::AreaSideIndex::Segment& g, std::size_t nameAt) {
-                if (distinct)
+                if (direct) {
+                    holder->addSegmentItem(g.id, g.leftStart, g.leftEnd, g.rightStart, g.rightEnd, g.x, g.y,
+                                           g.leftPostalCode, g.rightPostalCode, int(nameAt));
+                    if (segmentAreas.empty() || segmentAreas.back() != g.leftArea) segmentAreas.push_back(g.leftArea);
+                    leftAreaAt.push_back(std::uint32_t(segmentAreas.size() - 1));
+                    if (g.rightArea != g.leftArea) segmentAreas.push_back(g.rightArea);
+                } else if (distinct) {
                     holder->addDistinctSegment(g.id, g.nameId, g.leftStart, g.leftEnd, g.rightStart, g.rightEnd,
                                                g.leftArea, g.rightArea, g.x, g.y, g.leftPostalCode, g.rightPostalCode,
                                                g.flags, int(nameAt));
-                else
+                } else {
                     holder->addSegment(g.id, g.nameId, g.leftStart, g.leftEnd, g.rightStart, g.rightEnd, g.leftArea,
                                        g.rightArea, g.x, g.y, g.leftPostalCode, g.rightPostalCode, g.flags);
+                }
                 return !abort_.load();
             },
             reserve);
         sideSegments = ran && distinct;
+        sideItems = ran && direct;
+    };
+    if (side && names && !areas && !hasPostcode && !cells) {
+        nameIds.reserve(holder->streetNames.size());
+        for (const auto& n : holder->streetNames) nameIds.push_back(n.nameId);
+        sideWalk(side->segmentIdsDistinct() && !r.houseNumber[0]);
     }
     if (!ran)
         ran = eachRow(db, segmentStatement(), abort_, [&](SQLDataSet* row) {
@@ -383,24 +409,39 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
                                row->getInt(5), row->getInt(6), row->getInt(7), row->getDouble(8), row->getDouble(9),
                                row->getInt(10), row->getInt(11), int(row->getInt64(12)));
         });
-    if (!ran || abort_.load()) return finish();
+    if (!ran || abort_.load()) {
+        if (sideItems) holder->items.clear();  // as of a search stopped before its items
+        return finish();
+    }
     bool areasNamed = areas;
     if (!areas && side) {
         // Only the first area of each id names the items.
         std::vector<int> ids;
-        ids.reserve(holder->segments.size() * 2);
-        for (const auto& g : holder->segments) {
-            ids.push_back(g.leftArea);
-            ids.push_back(g.rightArea);
+        if (sideItems) {
+            ids.swap(segmentAreas);
+        } else {
+            ids.reserve(holder->segments.size() * 2);
+            for (const auto& g : holder->segments) {
+                ids.push_back(g.leftArea);
+                ids.push_back(g.rightArea);
+            }
         }
         holder->areas.reserve(ids.size());  // one entry per id at most
         std::vector<int> rowOf;
         areasNamed = side->firstAreas(
             ids, kRowLimit + 1, [&](int areaId, std::string_view name) { holder->addArea(0, areaId, name); },
             sideSegments ? &rowOf : nullptr);
-        if (areasNamed && sideSegments) {
+        if (areasNamed && sideItems) {
+            holder->placeItems(rowOf, leftAreaAt);
+        } else if (areasNamed && sideSegments) {
             for (std::size_t i = 0; i < holder->segments.size(); ++i) holder->segments[i].areaEntry = rowOf[2 * i];
             holder->entriesGiven = true;
+        } else if (sideItems) {
+            // Areas the index does not name: the statement names those of
+            // the segments, listed.
+            holder->items.clear();
+            sideWalk(false);
+            if (abort_.load()) return finish();
         }
     }
     if (!areasNamed) {
@@ -433,7 +474,7 @@ SearchEngine::Outcome SearchEngine::doSearchStreet(const SearchRequest& r) {
         number = 0;
         for (const char* c = r.houseNumber; *c >= '0' && *c <= '9' && number < 100000000; ++c) number = number * 10 + (*c - '0');
     }
-    holder->buildItems(number, r.parameters.get());
+    if (!sideItems) holder->buildItems(number, r.parameters.get());
     const Outcome result = finish();
     if (search::diagnosticsOn())
         search::diagnose(QStringLiteral("Suche nach Straßen dauerte: %1 ms für %2 gefundene Datensätze\r\n")

@@ -275,7 +275,7 @@ const char* ResultTexts::add(std::string_view text, std::size_t size) {
     if (text.size() + 1 > room_) {
         constexpr std::size_t kBlock = 64 * 1024;
         room_ = std::max(kBlock, text.size() + 1);
-        blocks_.push_back(std::make_unique<char[]>(room_));
+        blocks_.push_back(std::unique_ptr<char[]>(new char[room_]));  // written before it is read
         used_ = 0;
     }
     char* at = blocks_.back().get() + used_;
@@ -310,11 +310,7 @@ void StreetSearchResult::addArea(int adminBndyId, int areaId, const char* name) 
 }
 
 void StreetSearchResult::addArea(int adminBndyId, int areaId, std::string_view name) {
-    StreetAreaEntry& e = areas.emplace_back();
-    e.adminBndyId = adminBndyId;
-    e.areaId = areaId;
-    const std::string_view text = fixedText(name, sizeof e.name);
-    text.copy(e.name, text.size());
+    areas.push_back(StreetAreaEntry{adminBndyId, areaId, texts_.add(name, StreetResultItem::kPlaceSize)});
 }
 
 void StreetSearchResult::addStreetName(int nameId, const char* name) {
@@ -477,7 +473,64 @@ void putFixed(char (&field)[N], const char* from, const char* end) {
     field[n] = '\0';
 }
 
+// "left range", "right range" or "left range/right range" of a segment's
+// numbers into a fixed field.
+template <std::size_t N>
+void putRanges(char (&field)[N], int leftStart, int leftEnd, int rightStart, int rightEnd) {
+    char text[64];
+    char* end = text;
+    if (leftStart > 0 && leftEnd > 0)
+        end = putNumbers(end, leftStart, '-', leftEnd);
+    if (rightStart > 0 && rightEnd > 0) {
+        if (end != text)
+            *end++ = '/';
+        end = putNumbers(end, rightStart, '-', rightEnd);
+    }
+    putFixed(field, text, end);
+}
+
+// A segment's postcode, or both where its sides differ, into a fixed field.
+template <std::size_t N>
+void putPostcodes(char (&field)[N], int left, int right) {
+    char text[64];
+    putFixed(field, text, left == right ? putNumbers(text, left) : putNumbers(text, left, '/', right));
+}
+
 }  // namespace
+
+void StreetSearchResult::addSegmentItem(int id, int leftStart, int leftEnd, int rightStart, int rightEnd, double x,
+                                        double y, int leftPostalCode, int rightPostalCode, int nameEntry) {
+    StreetResultItem& item = items.emplace_back();
+    item.id = id;
+    item.houseNumber = -1;
+    item.x = x;
+    item.y = y;
+    // Where a segment has the house numbers of the one before, their text
+    // is copied rather than made again.
+    const int ranges[4] = {leftStart, leftEnd, rightStart, rightEnd};
+    int* const last = lastRanges_.numbers;
+    if (!lastRanges_.known || last[0] != ranges[0] || last[1] != ranges[1] || last[2] != ranges[2] ||
+        last[3] != ranges[3]) {
+        lastRanges_.known = true;
+        std::copy(ranges, ranges + 4, last);
+        std::memset(lastRanges_.text, 0, sizeof lastRanges_.text);  // zeros after it, as in a new item
+        putRanges(lastRanges_.text, leftStart, leftEnd, rightStart, rightEnd);
+    }
+    std::memcpy(item.houseText, lastRanges_.text, sizeof item.houseText);
+    putPostcodes(item.postcodeText, leftPostalCode, rightPostalCode);
+    // A name of the entry's full length loses its last byte in the item.
+    const StreetNameEntry& n = streetNames[std::size_t(nameEntry)];
+    item.name = n.size < StreetResultItem::kNameSize
+                    ? n.text
+                    : texts_.add(std::string_view(n.text, n.size), StreetResultItem::kNameSize);
+}
+
+void StreetSearchResult::placeItems(const std::vector<int>& areaEntries, const std::vector<std::uint32_t>& entryAt) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (const int e = areaEntries[entryAt[i]]; e >= 0)
+            items[i].placeName = areas[std::size_t(e)].name;
+    clearLists();
+}
 
 void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
     P2D centre;
@@ -486,8 +539,9 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
         radiusFilter(*parameters, centre, radius);
     const CoordManager* coords = CoordManager::instance();
     char text[64];
-    // The first area and the first name of each id; their texts as the items
-    // show them, copied once per entry where an item needs it.
+    // The first area and the first name of each id; a name's text as the
+    // items show it copied once per entry where an item needs it (an area's
+    // entry already holds its text so).
     IntIndex areaAt, streetAt;
     if (!entriesGiven) {
         areaAt.reserve(areas.size());
@@ -497,12 +551,8 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
         for (std::size_t i = 0; i < streetNames.size(); ++i)
             streetAt.insert(streetNames[i].nameId, std::uint32_t(i));
     }
-    std::vector<const char*> placeText(areas.size(), nullptr), nameText(streetNames.size(), nullptr);
-    auto placeOf = [&](std::size_t i) {
-        if (!placeText[i])
-            placeText[i] = texts_.add(areas[i].name, StreetResultItem::kPlaceSize);
-        return placeText[i];
-    };
+    std::vector<const char*> nameText(streetNames.size(), nullptr);
+    auto placeOf = [&](std::size_t i) { return areas[i].name; };
     auto nameOf = [&](std::size_t i) {
         // A name of the entry's full length loses its last byte in the item.
         const StreetNameEntry& n = streetNames[i];
@@ -585,18 +635,9 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
                 }
             }
         }
-        if (!placed) {
-            // "left range", "right range" or "left range/right range".
-            char* end = text;
-            if (seg->leftStartNumber > 0 && seg->leftEndNumber > 0)
-                end = putNumbers(end, seg->leftStartNumber, '-', seg->leftEndNumber);
-            if (seg->rightStartNumber > 0 && seg->rightEndNumber > 0) {
-                if (end != text)
-                    *end++ = '/';
-                end = putNumbers(end, seg->rightStartNumber, '-', seg->rightEndNumber);
-            }
-            putFixed(item.houseText, text, end);
-        }
+        if (!placed)
+            putRanges(item.houseText, seg->leftStartNumber, seg->leftEndNumber, seg->rightStartNumber,
+                      seg->rightEndNumber);
         if (const long long at = entriesGiven ? seg->areaEntry : areaAt.find(seg->leftArea); at >= 0)
             item.placeName = placeOf(std::size_t(at));
         // Segments of one name mostly follow each other.
@@ -606,10 +647,7 @@ void StreetSearchResult::buildItems(int a, const SearchParameters* parameters) {
             lastName = at >= 0 ? nameOf(std::size_t(at)) : "";
         }
         item.name = lastName;
-        putFixed(item.postcodeText, text,
-                 seg->leftPostalCode == seg->rightPostalCode
-                     ? putNumbers(text, seg->leftPostalCode)
-                     : putNumbers(text, seg->leftPostalCode, '/', seg->rightPostalCode));
+        putPostcodes(item.postcodeText, seg->leftPostalCode, seg->rightPostalCode);
         // Each segment gives one item at most: its shape moves to the item.
         if (seg->shape)
             item.shape = shapes_.emplace_back(std::move(seg->shape)).get();

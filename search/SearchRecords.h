@@ -241,10 +241,12 @@ struct StreetSegment {
     int areaEntry = -1;
 };
 
+// An area: its name (at most StreetResultItem::kPlaceSize - 1 bytes) is
+// kept by the holder, as the items show it.
 struct StreetAreaEntry {
     int adminBndyId = 0;
     int areaId = 0;
-    char name[80] = {};
+    const char* name = "";
 };
 
 // A street name: its text (at most 255 bytes) is kept by the holder.
@@ -275,6 +277,17 @@ public:
     StreetSegment& addDistinctSegment(int id, int nameId, int leftStart, int leftEnd, int rightStart, int rightEnd,
                                       int leftArea, int rightArea, double x, double y, int leftPostalCode,
                                       int rightPostalCode, int flags, int nameEntry);
+    // An item straight from a segment, as buildItems makes it for a search
+    // without a house number and without a filter, with the index of its
+    // name's first entry; its place is given by placeItems. For segments
+    // whose ids no other segment of the holder has (the caller knows),
+    // instead of addDistinctSegment and buildItems.
+    void addSegmentItem(int id, int leftStart, int leftEnd, int rightStart, int rightEnd, double x, double y,
+                        int leftPostalCode, int rightPostalCode, int nameEntry);
+    // The places of the items addSegmentItem made: item i's is the name of
+    // area entry areaEntries[entryAt[i]], none where that is -1. The lists
+    // are dropped afterwards, as by buildItems.
+    void placeItems(const std::vector<int>& areaEntries, const std::vector<std::uint32_t>& entryAt);
     void setSegmentShape(int segmentId, std::unique_ptr<StreetShape> shape);
     void addItem(int id, double x, double y, const char* postcodeText, const char* placeLabel, const char* streetName,
                  const char* houseText, int houseNumber);
@@ -304,4 +317,11 @@ private:
 
     ResultTexts texts_;  // the street names' and the items' texts
     std::vector<std::unique_ptr<StreetShape>> shapes_;  // the items' shapes
+    // The house numbers of the last item addSegmentItem made, and their text.
+    struct Ranges {
+        bool known = false;
+        int numbers[4] = {};
+        char text[sizeof StreetResultItem::houseText] = {};
+    };
+    Ranges lastRanges_;
 };

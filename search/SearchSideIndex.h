@@ -139,6 +139,42 @@ public:
         return true;
     }
     std::int64_t operator[](std::size_t i) const { return get(layout_, i, bytes_.data() + i * layout_.width); }
+    // Value i of a layout of width W, the width fixed where it is read.
+    template <unsigned W>
+    struct Reader {
+        const unsigned char* bytes;
+        std::uint64_t base, step;
+        std::int64_t operator()(std::size_t i) const {
+            std::uint32_t d = 0;
+            for (unsigned b = 0; b < W; ++b) d |= std::uint32_t(bytes[i * W + b]) << (8 * b);
+            return std::int64_t(base + step * i + d);
+        }
+    };
+    // f(reader) with the reader of the values' width: a loop in f reads
+    // them without choosing the width for each.
+    template <class F>
+    decltype(auto) withReader(F f) const {
+        const unsigned char* at = bytes_.data();
+        const std::uint64_t base = std::uint64_t(layout_.base), step = layout_.stepped ? 1 : 0;
+        switch (layout_.width) {
+            case 0: return f(Reader<0>{at, base, step});
+            case 1: return f(Reader<1>{at, base, step});
+            case 2: return f(Reader<2>{at, base, step});
+            case 3: return f(Reader<3>{at, base, step});
+            default: return f(Reader<4>{at, base, step});
+        }
+    }
+    // Calls f(i, value i) for i from `from` on, ascending, until f returns
+    // false or i reaches to; the position f returned false at, or to.
+    template <class F>
+    std::size_t scan(std::size_t from, std::size_t to, F f) const {
+        to = std::min(to, size_);
+        return withReader([&](auto value) {
+            for (std::size_t i = from; i < to; ++i)
+                if (!f(i, value(i))) return i;
+            return to;
+        });
+    }
     std::size_t size() const { return size_; }
     std::size_t bytes() const { return bytes_.capacity(); }
 
