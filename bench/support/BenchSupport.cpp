@@ -297,11 +297,11 @@ void writeSummary(bool print) {
 
 // Console output with the fastest repetition and the median of each
 // benchmark; the single repetitions, mean, deviation and variation are left
-// out. A benchmark that failed or ran once is shown as it ran. The
-// repetitions of a program's benchmarks run interleaved in random order, so
-// that a benchmark and its peer meet the same drift of a shared machine;
-// the table is printed at the end in the order the benchmarks were
-// registered (each beside its peer), a line on standard error telling
+// out. A benchmark that failed or ran once is shown as it ran. A benchmark
+// and its peers run as one group (see peerGroups), their repetitions
+// interleaved in random order, so that they meet the same drift of a shared
+// machine; the table is printed at the end, group after group, each in the
+// order its benchmarks were registered, a line on standard error telling
 // meanwhile which benchmark has finished.
 class MinMedianReporter : public benchmark::ConsoleReporter {
 public:
@@ -337,14 +337,28 @@ public:
         hold(shown);
     }
 
+    // The machine's description once, before the first group.
+    bool ReportContext(const Context& context) override {
+        if (described) return true;
+        described = true;
+        return ConsoleReporter::ReportContext(context);
+    }
+
+    // The end of one group's runs: its rows in registration order (the
+    // library numbers the families of each run of its own).
     void Finalize() override {
         std::vector<Run> shown;
         flush(shown);
         hold(shown);
-        std::stable_sort(held.begin(), held.end(), [](const Run& a, const Run& b) {
+        std::stable_sort(held.begin() + std::ptrdiff_t(sorted), held.end(), [](const Run& a, const Run& b) {
             return std::make_pair(a.family_index, a.per_family_instance_index) <
                    std::make_pair(b.family_index, b.per_family_instance_index);
         });
+        sorted = held.size();
+    }
+
+    // The table of every group, once all have run.
+    void printTable() {
         if (!held.empty()) ConsoleReporter::ReportRuns(held);
         ConsoleReporter::Finalize();
     }
@@ -367,6 +381,8 @@ private:
 
     std::vector<Run> pending;  // repetitions waiting for their aggregates
     std::vector<Run> held;     // rows of the table, printed at the end
+    std::size_t sorted = 0;    // rows of the groups already ended
+    bool described = false;
 };
 
 // The library's other formats, noting the runs for the summary too.
@@ -389,6 +405,61 @@ bool flagIs(int argc, char** argv, const char* flag) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], flag) == 0) return true;
     return false;
+}
+
+// The filters that run a program's benchmarks group by group: the families
+// a peer row links (a benchmark, its peer, the peer's other rows ...) make
+// one group, matched by "^(familyA|familyB)(/.*)?$", and a last filter
+// takes every benchmark no group has. A benchmark's repetitions and its
+// peer's then lie within the minutes of their own group instead of being
+// spread over the whole program, where the speed of a shared machine
+// drifts between them.
+std::vector<std::string> peerGroups() {
+    std::vector<std::string> families;
+    std::vector<std::size_t> parent;
+    auto index = [&](const std::string& family) {
+        const auto found = std::find(families.begin(), families.end(), family);
+        if (found != families.end()) return std::size_t(found - families.begin());
+        families.push_back(family);
+        parent.push_back(parent.size());
+        return families.size() - 1;
+    };
+    auto root = [&](std::size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (const Pair& pair : pairs()) {
+        if (pair.peer.empty()) continue;  // a budget or a limit: no peer to run beside
+        const std::size_t a = index(familyAndArguments(pair.ours).first);
+        const std::size_t b = index(familyAndArguments(pair.peer).first);
+        parent[root(a)] = root(b);
+    }
+    auto escaped = [](const std::string& name) {
+        std::string out;
+        for (const char c : name) {
+            if (std::strchr(".[]{}()\\*+?|^$", c)) out += '\\';
+            out += c;
+        }
+        return out;
+    };
+    std::vector<std::string> filters;
+    std::vector<std::size_t> roots;
+    std::string all;
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        const std::size_t r = root(i);
+        const auto known = std::find(roots.begin(), roots.end(), r);
+        std::string members;
+        for (std::size_t j = 0; j < families.size(); ++j)
+            if (root(j) == r) members += (members.empty() ? "" : "|") + escaped(families[j]);
+        if (known == roots.end()) {
+            roots.push_back(r);
+            filters.push_back("^(" + members + ")(/.*)?$");
+        }
+        all += (all.empty() ? "" : "|") + escaped(families[i]);
+    }
+    // A leading minus takes what the filter does not match.
+    filters.push_back(all.empty() ? std::string(".") : "-^(" + all + ")(/.*)?$");
+    return filters;
 }
 
 }  // namespace
@@ -539,7 +610,15 @@ int main(int argc, char** argv) {
         if (bench::flagIs(argc, argv, "--benchmark_counters_tabular=true"))
             options |= benchmark::ConsoleReporter::OO_Tabular;
         bench::MinMedianReporter reporter(static_cast<benchmark::ConsoleReporter::OutputOptions>(options));
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+        // Group by group unless the command line picks the benchmarks or
+        // the program keeps them in registration order.
+        if (ordered || bench::hasFlag(argc, argv, "--benchmark_filter") ||
+            bench::hasFlag(argc, argv, "--benchmark_list_tests")) {
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+        } else {
+            for (const std::string& filter : bench::peerGroups()) benchmark::RunSpecifiedBenchmarks(&reporter, filter);
+        }
+        reporter.printTable();
     }
     benchmark::Shutdown();
     const bool console = !bench::hasFlag(argc, argv, "--benchmark_format") ||
