@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -442,21 +443,24 @@ std::vector<std::string> peerGroups() {
         }
         return out;
     };
-    std::vector<std::string> filters;
+    // Each root's members in the order the pairs named them.
     std::vector<std::size_t> roots;
+    std::vector<std::string> members;
     std::string all;
     for (std::size_t i = 0; i < families.size(); ++i) {
         const std::size_t r = root(i);
-        const auto known = std::find(roots.begin(), roots.end(), r);
-        std::string members;
-        for (std::size_t j = 0; j < families.size(); ++j)
-            if (root(j) == r) members += (members.empty() ? "" : "|") + escaped(families[j]);
+        auto known = std::find(roots.begin(), roots.end(), r);
         if (known == roots.end()) {
             roots.push_back(r);
-            filters.push_back("^(" + members + ")(/.*)?$");
+            members.emplace_back();
+            known = roots.end() - 1;
         }
+        std::string& group = members[std::size_t(known - roots.begin())];
+        group += (group.empty() ? "" : "|") + escaped(families[i]);
         all += (all.empty() ? "" : "|") + escaped(families[i]);
     }
+    std::vector<std::string> filters;
+    for (const std::string& group : members) filters.push_back("^(" + group + ")(/.*)?$");
     // A leading minus takes what the filter does not match.
     filters.push_back(all.empty() ? std::string(".") : "-^(" + all + ")(/.*)?$");
     return filters;
@@ -616,7 +620,23 @@ int main(int argc, char** argv) {
             bench::hasFlag(argc, argv, "--benchmark_list_tests")) {
             benchmark::RunSpecifiedBenchmarks(&reporter);
         } else {
-            for (const std::string& filter : bench::peerGroups()) benchmark::RunSpecifiedBenchmarks(&reporter, filter);
+            const std::vector<std::string> filters = bench::peerGroups();
+            for (std::size_t i = 0; i + 1 < filters.size(); ++i)
+                benchmark::RunSpecifiedBenchmarks(&reporter, filters[i]);
+            // The rest. When every benchmark has a group the library says on
+            // the reporter's error stream that the filter matched nothing:
+            // no error here. Anything else it says there is passed on.
+            std::ostream& errors = reporter.GetErrorStream();
+            std::ostringstream said;
+            reporter.SetErrorStream(&said);
+            const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter, filters.back());
+            reporter.SetErrorStream(&errors);
+            std::string text = said.str();
+            if (ran == 0 && text.rfind("Failed to match any benchmarks", 0) == 0) {
+                const std::size_t end = text.find('\n');
+                text.erase(0, end == std::string::npos ? end : end + 1);
+            }
+            errors << text << std::flush;
         }
         reporter.printTable();
     }
