@@ -336,7 +336,7 @@ void placeStreetNameLabels() {
         };
         for (int i : oversized)
             if ((conflict = test(i))) break;
-        std::int64_t x0, y0, x1, y1;
+        std::int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // an empty range until cellRange sets it
         const bool bounded = cellRange(box, x0, y0, x1, y1);
         if (!bounded) {
             for (int i = 0; i < int(placed.size()) && !conflict; ++i) conflict = test(i);
