@@ -705,10 +705,13 @@ FeatureSet* FeatureManager::getCell(TreeID id) {
     if (effectiveLimit_ <= 0) return nullptr;
     auto* set = new FeatureSet(id, this);
     set->ensureLoaded(false);
-    std::lock_guard<std::mutex> lock(managerLock_);
-    cells_[id] = CellEntry{ageCounter_, set};
-    ages_[ageCounter_] = id;
-    ++ageCounter_;
+    {
+        std::lock_guard<std::mutex> lock(managerLock_);
+        cells_[id] = CellEntry{ageCounter_, set};
+        ages_[ageCounter_] = id;
+        ++ageCounter_;
+    }
+    if (!set->isLoaded()) wakeLoader();
     return set;
 }
 
@@ -720,7 +723,18 @@ bool FeatureManager::syncLoadCell(TreeID id, FeatureSet* set) {
 void FeatureManager::setLoaderPaused(bool paused) {
     paused_ = paused;
     dropPendingCells();
-    if (!paused) effectiveLimit_ = configuredLimit_;
+    if (!paused) {
+        effectiveLimit_ = configuredLimit_;
+        wakeLoader();
+    }
+}
+
+void FeatureManager::wakeLoader() {
+    {
+        std::lock_guard<std::mutex> lock(sleepLock_);
+        workAsked_ = true;
+    }
+    wake_.notify_all();
 }
 
 void FeatureManager::updateDrawList(const BBox2D& box, int dpi) {
@@ -917,9 +931,22 @@ void FeatureManager::loaderLoop() {
         std::unique_lock<std::mutex> lock(sleepLock_);
         wake_.wait_for(lock, kLoaderSleep, [this] { return !keepRunning_.load(); });
     };
+    // With nothing to load (or paused) the loader sleeps until a new cell,
+    // the end of the pause or a stop wakes it, so an idle program has no
+    // thread waking many times a second to find nothing to do. The flag is
+    // taken down before each look at the cells: a cell added during the look
+    // raises it again and the wait below returns at once.
+    auto idle = [this] {
+        std::unique_lock<std::mutex> lock(sleepLock_);
+        wake_.wait(lock, [this] { return !keepRunning_.load() || workAsked_; });
+    };
     while (keepRunning_.load()) {
+        {
+            std::lock_guard<std::mutex> lock(sleepLock_);
+            workAsked_ = false;
+        }
         if (paused_.load()) {
-            rest();
+            idle();
             continue;
         }
         TreeID next;
@@ -948,8 +975,10 @@ void FeatureManager::loaderLoop() {
                 }
             }
             if (adopted) emit cellLoaded(next);
+            rest();
+        } else {
+            idle();
         }
-        rest();
     }
     insideLoop_ = false;
 }

@@ -318,6 +318,8 @@ private:
     void releaseStatements();
     void runHooks(int which);
     void loaderLoop();
+    // Wakes the loader from its sleep without work.
+    void wakeLoader();
 
     QString dataFolder_;
     std::unique_ptr<SQLiteConnection> connection_;
@@ -377,6 +379,7 @@ private:
     std::thread loader_;
     std::mutex sleepLock_;
     std::condition_variable wake_;
+    bool workAsked_ = false;  // under sleepLock_: a cell to load or the pause ended
     std::set<TreeID> wanted2D_, drawList_, wanted3D_, drawList3D_;
     std::atomic<bool> viewChanged_{false};
     std::atomic<bool> viewComplete_{false};

@@ -232,13 +232,18 @@ void Win2D::updateStatusText() {
 
 void Win2D::updateDataLoadingLabel() {
     const Product* product = Product::current();
-    QString message = statusMessage_ + QStringLiteral("    ") + tr("Kartenbasis: ");
-    if (product)
-        message += coordSystemShortName(product->getCoordSystem()) + QLatin1Char(' ') +
-                   QString::number(product->getGKZone());
+    const int system = product ? product->getCoordSystem() : -1;
+    const int zone = product ? product->getGKZone() : -1;
+    StatusLine& line = statusLine_;
+    if (line.text.isNull() || line.message != statusMessage_ || line.product != product || line.system != system ||
+        line.zone != zone) {
+        line = StatusLine{statusMessage_, product, system, zone,
+                          statusMessage_ + QStringLiteral("    ") + tr("Kartenbasis: ")};
+        if (product) line.text += coordSystemShortName(system) + QLatin1Char(' ') + QString::number(zone);
+    }
     const bool control = product && product->getMissingDataControl2D();
     labels_.update(status, control, view_->repaintPending(), view_->quadTreeMediator());
-    status->showMessage(message);
+    status->showMessage(line.text);
 }
 
 void Win2D::slotBlinkData() {

@@ -193,6 +193,14 @@ private:
     bool updatingTools_ = false;  // the tool actions' states are being set
     QString cursorText_, distanceStartText_, statusMessage_;
     LoadingLabels labels_{"Win2D"};
+    // The status line is composed anew only when what it shows changed: the
+    // idle tick asks for it many times a second.
+    struct StatusLine {
+        QString message;
+        const void* product = nullptr;
+        int system = -1, zone = -1;
+        QString text;
+    } statusLine_;
     bool blink_ = false;
     // The label and the state its palette was last given: a palette set anew
     // repaints the whole window, so it is set only when the state changes.

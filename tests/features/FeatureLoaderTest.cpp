@@ -175,6 +175,24 @@ TEST(FeatureLoader, PauseLoadsAtOnceAndDropsWaitingCells) {
     EXPECT_TRUE(p.loaded.empty());
 }
 
+// The loader sleeps while paused and while it has nothing to load; the end
+// of the pause and a newly asked-for cell each wake it.
+TEST(FeatureLoader, SleepingLoaderWakesForTheNextCell) {
+    LoaderProduct p;
+    auto m = p.manager();
+    m->startLoader();
+    m->setLoaderPaused(true);
+    EXPECT_TRUE(m->getCell(cell(0))->isLoaded());  // at once, while paused
+    m->setLoaderPaused(false);
+    m->getCell(cell(1));
+    ASSERT_TRUE(p.waitForLoads(1));
+    m->getCell(cell(2));
+    ASSERT_TRUE(p.waitForLoads(2));
+    EXPECT_EQ(p.loaded, (std::vector<TreeID>{cell(1), cell(2)}));
+    m->stopLoader();
+    EXPECT_FALSE(m->isLoaderRunning());
+}
+
 TEST(FeatureLoader, ClosingAndOpeningTheDatabaseHoldARunningLoader) {
     LoaderProduct p;
     auto m = p.manager();
