@@ -36,7 +36,11 @@ Difference fromReference(const QImage& shot, const QString& name) {
         return {0.0, 0.0};
     }
     const QImage b = QImage(file).convertToFormat(QImage::Format_RGB32);
-    if (a.size() != b.size()) return {};
+    if (a.size() != b.size()) {
+        ADD_FAILURE() << name.toStdString() << ": shot " << a.width() << "x" << a.height() << ", reference "
+                      << b.width() << "x" << b.height();
+        return {};
+    }
     double sum = 0;
     qint64 off = 0;
     for (int y = 0; y < a.height(); ++y)
