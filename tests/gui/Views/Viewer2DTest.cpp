@@ -604,7 +604,8 @@ TEST_F(Window2D, StatusLineAndPictureCommands) {
     h.height = 312;
     win->updateStatusText();
     EXPECT_TRUE(win->statusMessage().endsWith(", 312 m ü. NN")) << win->statusMessage().toStdString();
-    EXPECT_TRUE(win->statusBar()->currentMessage().contains("    Kartenbasis: GK 3"));
+    // The bar follows each change of the message, never an older line.
+    EXPECT_EQ(win->statusBar()->currentMessage(), win->statusMessage() + "    Kartenbasis: GK 3");
     // Picture commands off only when the loader failed and GL is below 1.3.
     struct Case {
         bool loaderOk;
