@@ -560,6 +560,13 @@ void WinMobileDeviceExportDialog::updatePreview() {
     }
     mapPreviewWidget->setPixmap(shown);
     mapPreviewWidget->update();
+    // A box's layout passes a new size of the preview on to the dialog's layout
+    // only once the box is visible and handles its layout request. The dialog
+    // keeps the boxes' older sizes until then, so it would take too small a size
+    // (the preview cut off) while hidden, or grow only after a later turn of the
+    // event loop. The boxes around the preview drop their kept sizes now.
+    for (QWidget* box = mapPreviewWidget->parentWidget(); box && box != this; box = box->parentWidget())
+        box->updateGeometry();
     adjustSize();
 }
 

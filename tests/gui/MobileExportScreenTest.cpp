@@ -108,6 +108,12 @@ TEST(MobileExportScreen, ExportDialogWithACorridorOnTheDemoMap) {
     exporttest::ScriptedPrompt prompt;
     QImage shot;
     prompt.onExec = [&](QDialog&) {
+        // Shown first with the whole map's preview, then with the corridor's
+        // taller one: the dialog takes the new preview's size before it is
+        // shown again, without waiting for a turn of the event loop.
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.hide();
         dialog.filenameLineEdit->setText("Hochwald");
         dialog.directoryTreeWidget->setTargetPath("/media/E/RoamlyPND/Maps");
         dialog.exportAlongALineGroupBox->setChecked(true);
