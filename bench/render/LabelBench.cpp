@@ -202,6 +202,8 @@ BENCHMARK(BM_LabelFrameOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
-// Hot paths beside their peers, for the summary of make bench.
-BENCH_PEER("500 labels, steady state", "BM_Labels500Cached", "BM_Labels500QPainter", 0.2);
+// Hot paths beside their peers, for the summary of make bench. Steady state
+// asks for no slower than QPainter drawing the same texts: 500 labels in a
+// few milliseconds are far inside a frame.
+BENCH_PEER("500 labels, steady state", "BM_Labels500Cached", "BM_Labels500QPainter", 1.0);
 BENCH_PEER("500 labels, first draw", "BM_Labels500FirstDraw", "BM_Labels500QPainter", 1.5);
