@@ -31,6 +31,13 @@ check_files() {
   done
   desktop-file-validate "$share/applications/glidora.desktop" || fail "desktop-file-validate"
   appstreamcli validate --no-net "$share/metainfo/glidora.metainfo.xml" || fail "appstreamcli validate"
+  # The licence as the AppStream file and the package's copyright file state it.
+  grep -q '<project_license>GPL-3.0-or-later</project_license>' "$share/metainfo/glidora.metainfo.xml" ||
+    fail "the AppStream file does not state GPL-3.0-or-later"
+  local copyright="$share/doc/glidora/copyright"
+  [ -f "$copyright" ] || fail "$copyright is not installed"
+  grep -A2 '^Files: \*$' "$copyright" | grep -q '^License: GPL-3+$' ||
+    fail "$copyright does not give the program's files GPL-3+"
   for page in glidora glidora-demodata glidora-mkfeaturedb; do
     [ -z "$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$share/man/man1/$page.1.gz" 2>&1 >/dev/null)" ] ||
       fail "the manual page $page.1 has warnings"
