@@ -202,11 +202,18 @@ void RoutingEngine::computeRoute() {
         router_->setEnd(to.position.x, to.position.y);
         router_->start();
 
+        // The cancel and the result are ordered on this thread: the result
+        // is taken only after the events that came before it were handled,
+        // once more after the search has stored its code. A cancel given
+        // while the search ended (or before its thread got to run, or before
+        // the events of this segment were delivered) therefore drops the
+        // segment, however the two threads were scheduled; a cancel handled
+        // after the result was taken comes too late for this segment only.
         QElapsedTimer sinceProgress;
         sinceProgress.start();
-        while (router_->isFinished() == 0) {
-            if (cancelRequested) break;
-            if (sinceProgress.elapsed() > 100) {
+        for (;;) {
+            const bool finished = router_->isFinished() != 0;
+            if (!finished && sinceProgress.elapsed() > 100) {
                 double current = 0, total = 0;
                 std::int32_t queries = 0, nodes = 0;
                 router_->progress(current, total, queries, nodes);
@@ -216,7 +223,7 @@ void RoutingEngine::computeRoute() {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             // An event handler may have edited the points; the references
             // above would then be stale.
-            if (pointCount() != n) break;
+            if (finished || cancelRequested || pointCount() != n) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         if (pointCount() != n) {
@@ -226,11 +233,17 @@ void RoutingEngine::computeRoute() {
             cancelRequested = true;
             break;
         }
+        if (cancelRequested) {
+            // Whatever the search found meanwhile: the segment stays out.
+            router_->cancel();
+            router_->join();
+            break;
+        }
         const int status = router_->isFinished();
         // The search thread has stored its code and ends: it is joined here,
         // so none outlives its route (the engine of the program is never
         // destroyed).
-        if (status != 0) router_->join();
+        router_->join();
         if (status > 0) {
             RoutePoint& a = points[std::size_t(i)];
             RoutePoint& b = points[std::size_t(i + 1)];
@@ -239,7 +252,7 @@ void RoutingEngine::computeRoute() {
             a.segment = router_->resultPoints();
             a.segmentLength = straightLength(a.segment);
             inLine_[std::size_t(i)] = appendSegment(a.segment);
-        } else if (!cancelRequested) {
+        } else {
             noRouteFound = true;
         }
     }

@@ -212,6 +212,43 @@ TEST_F(RoutingEngineTest, CancelKeepsTheSegmentsBeforeAndTheNextComputationTheRe
     expectPoints(line(), full);
 }
 
+// The cancel and the result are ordered: a cancel handled after the search
+// has stored its route, but before the controller took it, still keeps the
+// segment out of the line - with the search slowed (another thread holds the
+// database until the segment's event came) and running free.
+TEST_F(RoutingEngineTest, ACancelAfterTheSearchEndedStillDropsItsSegment) {
+    for (const bool slowed : {true, false}) {
+        SCOPED_TRACE(slowed ? "search slowed" : "search free");
+        setPoints({A, B, C});
+        engine_.computeRoute();
+        expectPoints(line(), join({kAB, kBC}));
+        invalidate(1);
+        int status = 0;
+        auto cancelOnceFound = [&] {
+            // The search ends on its own; the cancel comes after its code.
+            while ((status = engine_.router().isFinished()) == 0) std::this_thread::yield();
+            engine_.cancel();
+        };
+        if (slowed) {
+            computeHeld(cancelOnceFound);
+        } else {
+            receiver_.onKind = [&](int kind) {
+                if (kind == 3) cancelOnceFound();
+            };
+            engine_.computeRoute();
+            receiver_.onKind = nullptr;
+        }
+        EXPECT_EQ(status, 1);  // the route was found, and is dropped all the same
+        EXPECT_FALSE(engine_.noRoute());
+        EXPECT_FALSE(engine_.isBusy());
+        EXPECT_FALSE(engine_.point(1)->outgoingValid);
+        expectPoints(line(), kAB);
+        // The next computation takes the segment up.
+        engine_.computeRoute();
+        expectPoints(line(), join({kAB, kBC}));
+    }
+}
+
 TEST_F(RoutingEngineTest, ANestedComputationReturnsAtOnce) {
     setPoints({A, B, C});
     engine_.computeRoute();
