@@ -42,6 +42,7 @@ WinAndroidIPhoneConnect::WinAndroidIPhoneConnect(Connection* link, QWidget* pare
     connect(protocol_, &PhoneLinkProtocol::sigToursRead, this, &WinAndroidIPhoneConnect::showToursRead);
     connect(protocol_, &PhoneLinkProtocol::sigUnknownCommand, this,
             &WinAndroidIPhoneConnect::showUnknownCommand);
+    connect(protocol_, &PhoneLinkProtocol::sigLineRefused, this, &WinAndroidIPhoneConnect::showLineRefused);
     connect(timer_, &QTimer::timeout, this, &WinAndroidIPhoneConnect::slotTimer);
     timer_->start(300);
 }
@@ -88,6 +89,8 @@ QString WinAndroidIPhoneConnect::text(int id, int n) const {
             return tr("Es wurden %n Linien importiert.", nullptr, n);
         case 19:
             return tr("Auswahl");
+        case 21:
+            return tr("Nachricht nicht gelesen");
         default:
             return {};
     }
@@ -152,6 +155,10 @@ void WinAndroidIPhoneConnect::showHello() {
 
 void WinAndroidIPhoneConnect::showUnknownCommand(const QString& command, const QString& line) {
     Prompt::information(nullptr, text(3).arg(command), line);
+}
+
+void WinAndroidIPhoneConnect::showLineRefused(const QString& said) {
+    Prompt::information(nullptr, text(21), said);
 }
 
 void WinAndroidIPhoneConnect::codeInputChanged(const QString& typed) {
@@ -265,16 +272,17 @@ bool WinAndroidIPhoneConnect::waitForSent() {
 }
 
 int WinAndroidIPhoneConnect::readTourList(const QString& line) {
-    const int count = protocol_->readTourList(line);
-    showToursRead(count);
+    QString refusal;
+    const int count = protocol_->readTourList(line, &refusal);
+    showToursRead(count, refusal);
     return count;
 }
 
-void WinAndroidIPhoneConnect::showToursRead(int count) {
+void WinAndroidIPhoneConnect::showToursRead(int count, const QString& refusal) {
     if (count > 0)
         Prompt::information(this, text(16), text(17, count));
     else
-        Prompt::information(this, text(14), text(15));
+        Prompt::information(this, text(14), refusal.isEmpty() ? text(15) : refusal);
     slotCancel();
 }
 

@@ -63,8 +63,10 @@ public slots:
 
 private:
     void showHello();
-    void showToursRead(int count);
+    // The result of a tour list; one refused over a limit says what was.
+    void showToursRead(int count, const QString& refusal = QString());
     void showUnknownCommand(const QString& command, const QString& line);
+    void showLineRefused(const QString& text);
     void resetBuffer();
     Connection* link() const;
 

@@ -10,6 +10,7 @@
 #include "tests/services/FakePhone.h"
 
 #include <QBuffer>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
@@ -164,6 +165,20 @@ TEST_F(PhoneLinkDialogTest, PairsAndImportsOnceFromTheDialogStartedLast) {
     EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("Import nicht erfolgreich"));
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("Es wurden keine Linien importiert."));
     EXPECT_EQ(objmgr_test::undoStack()->undoText(), QStringLiteral("Linien importiert"));
+
+    // A list over the limit: the box says what was refused.
+    prompt.clear();
+    auto fourth = connectPhone(iphone);
+    typeCode(iphone);
+    iphone.buttonContinue->click();
+    fourth->write(tours(PhoneLinkProtocol::MaxTours + 1));
+    EXPECT_TRUE(waitFor([&] { return prompt.boxes().size() == 1; }));
+    EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("Import nicht erfolgreich"));
+    EXPECT_EQ(prompt.boxes()[0].text,
+              QStringLiteral("Die Tourenliste des Mobiltelefons wurde nicht übernommen: sie enthält %1 Touren, "
+                             "erlaubt sind höchstens %2.")
+                  .arg(QLocale().toString(10001), QLocale().toString(10000)));
+    EXPECT_EQ(GeoObjectManager::instance()->count(), 0);
 }
 
 TEST_F(PhoneLinkDialogTest, EveryTypedKeyReachesTheCodeField) {
@@ -244,6 +259,17 @@ TEST_F(PhoneLinkDialogTest, WrongCodeUnknownCommandAndCancel) {
     ASSERT_TRUE(waitFor([&] { return prompt.boxes().size() == 1; }));
     EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("Befehl nicht erkannt: FOO"));
     EXPECT_EQ(prompt.boxes()[0].text, QStringLiteral("{\"cmd\":\"foo\",\"n\":1}\n"));
+    // One too large to be read is named, and the box says why it was not.
+    prompt.clear();
+    QByteArray large = "{\"cmd\":\"foo\",\"pad\":[0";
+    for (std::size_t i = 0; i < PhoneLinkProtocol::MaxLineValues; ++i) large += ",0";
+    phone->write(large + "]}\n");
+    ASSERT_TRUE(waitFor([&] { return prompt.boxes().size() == 1; }));
+    EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("Nachricht nicht gelesen"));
+    EXPECT_EQ(prompt.boxes()[0].text,
+              QStringLiteral("Die Nachricht „FOO“ des Mobiltelefons wurde nicht gelesen: sie enthält mehr als %1 "
+                             "Werte.")
+                  .arg(QLocale().toString(1000000)));
 
     dialog->buttonCancel->click();
     EXPECT_FALSE(dialog->isVisible());

@@ -9,6 +9,7 @@
 #include "tests/services/FakePhone.h"
 #include "tests/services/ServicesTestSupport.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUndoStack>
@@ -28,6 +29,18 @@ QByteArray tourList(int tours, const QByteArray& latLngs = kThreePoints) {
                 "\",\"encodedLatLngs\":\"" + latLngs + "\"}";
     return "{\"cmd\":\"TourListResponse\",\"version\":1,\"tourList\":[" + list + "]}\n";
 }
+
+// A line of more values than the protocol parses: `before` and `after` stand
+// around a member "pad" of MaxLineValues zeros.
+QByteArray overCap(const QByteArray& before, const QByteArray& after) {
+    QByteArray pad = "\"pad\":[0";
+    pad.reserve(qsizetype(2 * PhoneLinkProtocol::MaxLineValues) + 16);
+    for (std::size_t i = 0; i < PhoneLinkProtocol::MaxLineValues; ++i) pad += ",0";
+    return "{" + before + pad + "]" + after + "}\n";
+}
+
+// Numbers as the screen shows them in the locale of the run.
+QString number(qulonglong n) { return QLocale().toString(n); }
 
 class PhoneLinkProtocolTest : public servicestest::LineTest {
 protected:
@@ -154,18 +167,72 @@ TEST_F(PhoneLinkProtocolTest, UnknownCommandsReportedOneAtATime) {
     EXPECT_EQ(reports[0], expected);
 }
 
+TEST_F(PhoneLinkProtocolTest, LinesTooLargeToParseAreRefusedByName) {
+    pair();
+    QStringList refused;
+    QSignalSpy unknown(protocol.get(), &PhoneLinkProtocol::sigUnknownCommand);
+    QObject::connect(protocol.get(), &PhoneLinkProtocol::sigLineRefused,
+                     [&](const QString& text) { refused << text; });
+    const QString values = number(1000000);
+    struct Case {
+        const char* what;
+        QByteArray line;
+        QString said;
+    } cases[] = {
+        {"command first", overCap("\"cmd\":\"SaveEverything\",", ""),
+         QStringLiteral("Die Nachricht „SAVEEVERYTHING“ des Mobiltelefons wurde nicht gelesen: sie enthält mehr "
+                        "als %1 Werte.")
+             .arg(values)},
+        {"command last, blanks around", overCap("", " , \"cmd\" : \"extraData\" "),
+         QStringLiteral("Die Nachricht „EXTRADATA“ des Mobiltelefons wurde nicht gelesen: sie enthält "
+                        "mehr als %1 Werte.")
+             .arg(values)},
+        // Only a member of the line itself names it, not one of a nested
+        // object, nor a text that looks like one.
+        {"no command of its own", overCap("\"inner\":{\"cmd\":\"X\"},\"t\":\"\\\",\\\"cmd\\\":\",", ""),
+         QStringLiteral("Eine Nachricht des Mobiltelefons wurde nicht gelesen: sie enthält mehr als %1 Werte.")
+             .arg(values)},
+    };
+    for (const Case& c : cases) {
+        refused.clear();
+        phoneSays(c.line);
+        ASSERT_EQ(refused.size(), 1) << c.what;
+        EXPECT_EQ(refused[0], c.said) << c.what;
+    }
+    // A tour list that was not asked for is ignored, however large.
+    refused.clear();
+    QSignalSpy read(protocol.get(), &PhoneLinkProtocol::sigToursRead);
+    phoneSays(overCap("\"cmd\":\"TourListResponse\",", ""));
+    EXPECT_TRUE(refused.isEmpty());
+    EXPECT_EQ(read.count(), 0);
+    EXPECT_EQ(unknown.count(), 0);
+    EXPECT_EQ(lines(), 0);
+}
+
 TEST_F(PhoneLinkProtocolTest, ImportsAsOneUndoStep) {
+    const QString points = number(PhoneLinkProtocol::MaxTourPoints);
     struct Case {
         const char* what;
         QByteArray response;
         int added;
+        QString refusal;  // what the refusal says
     } cases[] = {
-        {"empty list", tourList(0), 0},
-        {"three tours", tourList(3), 3},
-        {"no list", "{\"cmd\":\"TOURLISTRESPONSE\",\"tourList\":{}}\n", 0},
-        {"too many tours", tourList(PhoneLinkProtocol::MaxTours + 1, "??"), 0},
+        {"empty list", tourList(0), 0, {}},
+        {"three tours", tourList(3), 3, {}},
+        {"no list", "{\"cmd\":\"TOURLISTRESPONSE\",\"tourList\":{}}\n", 0, {}},
+        {"too many tours", tourList(PhoneLinkProtocol::MaxTours + 1, "??"), 0,
+         QStringLiteral("Die Tourenliste des Mobiltelefons wurde nicht übernommen: sie enthält %1 Touren, "
+                        "erlaubt sind höchstens %2.")
+             .arg(number(10001), number(10000))},
         // One record of two numbers more than allowed.
-        {"too many points", tourList(1, QByteArray(2 * (PhoneLinkProtocol::MaxTourPoints + 1), '?')), 0},
+        {"too many points", tourList(1, QByteArray(2 * (PhoneLinkProtocol::MaxTourPoints + 1), '?')), 0,
+         QStringLiteral("Die Tourenliste des Mobiltelefons wurde nicht übernommen: ihre 1. Tour „Tour 1“ hat "
+                        "mehr als %1 Punkte.")
+             .arg(points)},
+        // Too large to be parsed at all, its command after the pad.
+        {"too many values", overCap("", ",\"cmd\":\"TourListResponse\",\"tourList\":[]"), 0,
+         QStringLiteral("Die Tourenliste des Mobiltelefons wurde nicht gelesen: sie enthält mehr als %1 Werte.")
+             .arg(number(1000000))},
     };
     // The limits themselves, counted before anything is decoded ("??" is one
     // record of two numbers).
@@ -192,6 +259,7 @@ TEST_F(PhoneLinkProtocolTest, ImportsAsOneUndoStep) {
         phoneSays(c.response);
         ASSERT_EQ(read.count(), 1) << c.what;
         EXPECT_EQ(read[0][0].toInt(), c.added) << c.what;
+        EXPECT_EQ(read[0][1].toString(), c.refusal) << c.what;
         EXPECT_EQ(lines(), c.added) << c.what;
         EXPECT_EQ(listChanged.count(), 1) << c.what;
         // The undo step is there in every case.
