@@ -173,7 +173,8 @@ bool WinMobileDeviceExportDialog::setupForTarget(int target, int mode) {
         case 11:
         case 12:
             fillFormatList(PhoneApp, target);
-            extentionLabel->clear();
+            // A file on the PC; over the phone link the map has no file name.
+            extentionLabel->setText(mode == MobileExportJob::PcFolder ? QStringLiteral(".db") : QString());
             fixedName(QStringLiteral("Karte"), true);
             sizeRow(false);
             groupBoxStorageOnDevice->hide();
