@@ -142,6 +142,15 @@ QString asideName(const QString& file) {
 
 }  // namespace
 
+QString MobileDeviceExport::phoneAppFileName(const MobileExportJob& job) {
+    if (job.exportMode != MobileExportJob::PcFolder) return sanitiseFileName(job.fileName);
+    const QString typed = job.fileName.trimmed();
+    if (typed.isEmpty()) return QStringLiteral("customtile.db");
+    QString name = sanitiseFileName(typed);
+    if (!name.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive)) name += QStringLiteral(".db");
+    return name;
+}
+
 bool MobileDeviceExport::writePhoneApp(const MobileExportJob& job, const ExportCorridor* corridor,
                                        const QString& mapName) {
     if (!(metersPerPixel_ > 0.0)) {
@@ -159,8 +168,7 @@ bool MobileDeviceExport::writePhoneApp(const MobileExportJob& job, const ExportC
             return false;
         }
     } else {
-        const QString name = job.exportMode == MobileExportJob::PcFolder ? QStringLiteral("customtile.db")
-                                                                         : sanitiseFileName(job.fileName);
+        const QString name = phoneAppFileName(job);
         target = QDir(job.getTargetDir()).exists() ? joinInside(job.getTargetDir(), name) : QString();
         if (target.isEmpty()) {
             warn(tr("Das Exportverzeichnis ist ungültig."));

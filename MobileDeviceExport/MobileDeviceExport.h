@@ -56,6 +56,10 @@ public:
     QString getDeviceFreeSpaceText() const;
     QString getDeviceCapacity() const;
 
+    // The bare name of the phone app's container in the target folder: the
+    // job's file name made safe, with ".db" (none typed: "customtile.db").
+    static QString phoneAppFileName(const MobileExportJob& job);
+
     static void buildCorridorEdges(const std::vector<P2D>& points, double distance, std::vector<P2D>& left,
                                    std::vector<P2D>& right) {
         ::buildCorridorEdges(points, distance, left, right);

@@ -1,8 +1,10 @@
 #include "UtilsLib/CappedXmlReader.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QIODevice>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -105,6 +107,8 @@ void CappedXmlReader::fail(XmlReadError error, const QString& text) {
     result_.error = error;
     result_.text = text;
     result_.line = reader_.lineNumber();
+    result_.column = reader_.columnNumber();
+    if (reader_.tokenType() == QXmlStreamReader::StartElement) result_.element = reader_.qualifiedName().toString();
 }
 
 void CappedXmlReader::abort(const QString& text) { fail(XmlReadError::Aborted, text); }
@@ -121,10 +125,11 @@ QXmlStreamReader::TokenType CappedXmlReader::readNext() {
     }
     switch (t) {
         case QXmlStreamReader::Invalid:
-            if (reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            if (reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
                 fail(XmlReadError::Malformed,
                      QStringLiteral("document ends early: ") + reader_.errorString());
-            else
+                result_.endsEarly = true;
+            } else
                 fail(XmlReadError::Malformed, reader_.errorString());
             return QXmlStreamReader::Invalid;
         case QXmlStreamReader::DTD:
@@ -156,6 +161,7 @@ QXmlStreamReader::TokenType CappedXmlReader::readNext() {
         case QXmlStreamReader::EndDocument:
             if (!sawRoot_) {
                 fail(XmlReadError::Malformed, QStringLiteral("no root element"));
+                result_.endsEarly = true;
                 return QXmlStreamReader::Invalid;
             }
             break;
@@ -163,6 +169,43 @@ QXmlStreamReader::TokenType CappedXmlReader::readNext() {
             break;
     }
     return t;
+}
+
+// ------------------------------------------------------------- the reason
+
+QString xmlReadReason(const XmlReadResult& r, const XmlCaps& caps) {
+    const auto tr = [](const char* text) { return QCoreApplication::translate("CappedXmlReader", text); };
+    const QLocale locale;
+    const QString line = r.line > 0 ? tr("Zeile %1: ").arg(locale.toString(r.line)) : QString();
+    const QString element = r.element.isEmpty() ? QString() : tr(" „%1“").arg(r.element);
+    switch (r.error) {
+        case XmlReadError::None:
+            return QString();
+        case XmlReadError::OpenFailed:
+            return tr("Die Datei kann nicht geöffnet werden.");
+        case XmlReadError::ReadFailed:
+            return tr("Beim Lesen der Datei trat ein Fehler auf.");
+        case XmlReadError::TooLarge:
+            return tr("Die Datei ist größer als die erlaubten %1 Bytes.").arg(locale.toString(caps.maxBytes));
+        case XmlReadError::TooDeep:
+            return line + tr("Das Element%1 ist tiefer als die erlaubten %2 Ebenen verschachtelt.")
+                              .arg(element, locale.toString(caps.maxDepth));
+        case XmlReadError::TooManyElements:
+            return line + tr("Die Datei hat mehr als die erlaubten %1 Elemente.").arg(locale.toString(caps.maxElements));
+        case XmlReadError::EntityRefused:
+            return line + tr("Die Datei deklariert oder nutzt Entitäten; solche Dateien werden nicht gelesen.");
+        case XmlReadError::Malformed:
+            if (r.endsEarly)
+                return line + (element.isEmpty()
+                                   ? tr("Die Datei endet vorzeitig; sie ist unvollständig oder leer.")
+                                   : tr("Die Datei endet im Element%1 vorzeitig; sie ist unvollständig.").arg(element));
+            if (r.line <= 0) return tr("Die Datei ist kein gültiges XML.");
+            return tr("Zeile %1, Spalte %2: Die Datei ist kein gültiges XML.")
+                .arg(locale.toString(r.line), locale.toString(r.column));
+        case XmlReadError::Aborted:
+            break;
+    }
+    return line + tr("Der Inhalt der Datei passt nicht zu ihrem Format.");
 }
 
 // ---------------------------------------------------------------- SAX driver

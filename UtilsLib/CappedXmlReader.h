@@ -49,6 +49,9 @@ struct XmlReadResult {
     XmlReadError error = XmlReadError::None;
     QString text;     // English description for logs and reports
     qint64 line = 0;  // where the reader stopped (1-based, 0 when unknown)
+    qint64 column = 0;
+    QString element;         // the element refused, or open where the document broke off (when known)
+    bool endsEarly = false;  // Malformed: the document ends before it is complete (truncated, empty)
     bool ok() const { return error == XmlReadError::None; }
     // True for the errors that mean "too big" (size, depth, element count).
     bool isCapError() const {
@@ -144,6 +147,12 @@ XmlReadResult runXmlSaxFile(const QString& path, XmlSaxHandler& handler, const X
 // that cannot be read gives ReadFailed.
 XmlReadResult runXmlSaxStreamed(QIODevice& device, XmlSaxHandler& handler, const XmlCaps& caps = {},
                                 bool namespaceProcessing = false);
+
+// Why a document was refused, for the user: one German line naming the
+// line (and column or element, where known) and the limit it broke, such as
+// "Zeile 3: Das Element „trkpt“ ist tiefer als die erlaubten 256 Ebenen
+// verschachtelt." Empty for a result that is ok.
+QString xmlReadReason(const XmlReadResult& result, const XmlCaps& caps);
 
 // The text without the characters XML 1.0 does not allow (control characters
 // other than tab, line feed and carriage return, unpaired surrogates,

@@ -3,6 +3,7 @@
 #include "UtilsLib/CappedXmlReader.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QVarLengthArray>
@@ -47,30 +48,12 @@ QString indexedName(const QString& name, int index) {
     return s;
 }
 
-// Replaces the "%s" markers of a translated text by the values, in order.
 // Limits of every document loaded: far beyond what projects, layouts,
 // configuration and product files reach, far below what would keep the DOM
 // parser busy for minutes.
 const XmlCaps kLoadCaps{};
 
-// Why a document was refused before parsing, for the error text.
-QString capText(const XmlReadResult& r) {
-    const XmlCaps& c = kLoadCaps;
-    switch (r.error) {
-        case XmlReadError::TooLarge:
-            return QCoreApplication::translate("XML_File", "größer als %1 Bytes").arg(c.maxBytes);
-        case XmlReadError::TooDeep:
-            return QCoreApplication::translate("XML_File", "Elemente tiefer als %1 Ebenen verschachtelt")
-                .arg(c.maxDepth);
-        case XmlReadError::TooManyElements:
-            return QCoreApplication::translate("XML_File", "mehr als %1 Elemente").arg(c.maxElements);
-        case XmlReadError::EntityRefused:
-            return QCoreApplication::translate("XML_File", "Entitäten-Deklarationen werden nicht gelesen");
-        default:
-            return r.text;
-    }
-}
-
+// Replaces the "%s" markers of a translated text by the values, in order.
 QString fillMarkers(QString text, const QString& a, const QString& b) {
     const QString* values[2] = {&a, &b};
     int from = 0;
@@ -539,11 +522,9 @@ bool XML_File::openForLoad(const QString& fileName, const QString& /*formatName*
     if (read.ok()) read = session->tree.read(bytes, kLoadCaps);
     bytes = QByteArray();
     if (!read.ok()) {
-        if (read.error != XmlReadError::OpenFailed && read.error != XmlReadError::ReadFailed &&
-            read.error != XmlReadError::Malformed)
-            setError("Datei %s kann nicht gelesen werden: %s", fileName, capText(read));
-        else
-            setError("Datei %s kann nicht gelesen werden!", fileName);
+        // The reader's reason says where the file broke off or which limit it broke.
+        setError("Datei %s kann nicht gelesen werden: %s", QDir::toNativeSeparators(fileName),
+                 xmlReadReason(read, kLoadCaps));
         return false;
     }
     loadOpen_ = true;
@@ -568,10 +549,7 @@ bool XML_File::openForLoadFromString(const QString& xmlText, const QString& /*fo
     CappedXmlReader reader(xmlText, kLoadCaps);
     const XmlReadResult read = session->tree.read(reader);
     if (!read.ok()) {
-        if (read.error != XmlReadError::Malformed)
-            setError("String kann nicht gelesen werden: %s", capText(read));
-        else
-            setError("String kann nicht gelesen werden!");
+        setError("String kann nicht gelesen werden: %s", xmlReadReason(read, kLoadCaps));
         return false;
     }
     loadOpen_ = true;

@@ -612,7 +612,12 @@ XmlReadResult XmlTree::readSized(CappedXmlReader& reader, qsizetype bytes) {
     if (r.ok() && !rootClosed) {
         r.error = XmlReadError::Malformed;
         r.text = QStringLiteral("no root element");
+        r.endsEarly = true;
     }
+    // A document that breaks off names the element it broke off in.
+    if (!r.ok() && r.element.isEmpty() && r.endsEarly && !open.empty() && open.back().element >= 0 &&
+        open.back().element < int(nodes_.size()))
+        r.element = tagName(open.back().element);
     if (!r.ok()) clear();
     return r;
 }

@@ -61,6 +61,17 @@ QMessageBox::StandardButton MessageBoxPrompt::show(Kind kind, QWidget* parent, c
     return QMessageBox::critical(parent, title, text, buttons, defaultButton);
 }
 
+QStringList standardButtonTexts(QMessageBox::StandardButtons buttons) {
+    // The box lays its buttons out in the platform's order; the texts come
+    // in the order of the flags.
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString(), buttons);
+    QStringList texts;
+    for (unsigned bit = QMessageBox::FirstButton; bit <= QMessageBox::LastButton; bit <<= 1)
+        if (QAbstractButton* b = box.button(QMessageBox::StandardButton(bit)); b && (buttons & bit))
+            texts << b->text();
+    return texts;
+}
+
 int Prompt::chooseButton(Kind kind, QWidget* parent, const QString& title, const QString& text,
                          const QStringList& buttons, int defaultIndex, int escapeIndex) {
     static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Information,

@@ -98,6 +98,10 @@ public:
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 };
 
+// The texts a message box shows on these standard buttons, in the order of
+// the flags (Ok before Cancel ...), in the language of Qt's installed texts.
+QStringList standardButtonTexts(QMessageBox::StandardButtons buttons);
+
 // The QMessageBox boxes.
 class MessageBoxPrompt : public Prompt {
 public:

@@ -3,7 +3,8 @@
 // the project or writes the selected objects (or one given object) into one.
 // Formats add what they read to GeoObjectManager themselves, push no undo
 // command and show no message; a false result carries an error code that
-// only the object manager turns into text.
+// only the object manager turns into text (with errorDetail, where set, as
+// the reason below it).
 
 #include <QString>
 
@@ -39,4 +40,7 @@ public:
     virtual bool import(const QString& file) = 0;
 
     int errorCode = 0;
+    // Why the file was refused, for the user (a German line naming the line
+    // or element and the limit), where the format knows; else empty.
+    QString errorDetail;
 };

@@ -51,7 +51,7 @@ const Row kExportRows[] = {{0, makeGpx},   {1, makeOvl},         {2, createKmlFo
 // Runs one operation on a fresh format of the row; the facade's last error
 // changes only when a row was found (a missing KML format reports 50).
 template <std::size_t N, typename Run>
-bool runOnFormat(const Row (&rows)[N], int number, int& lastError, Run run) {
+bool runOnFormat(const Row (&rows)[N], int number, int& lastError, Run run, QString* detail = nullptr) {
     for (const Row& row : rows) {
         if (row.number != number) continue;
         const std::unique_ptr<BaseFormat> format(row.make());
@@ -61,6 +61,7 @@ bool runOnFormat(const Row (&rows)[N], int number, int& lastError, Run run) {
         }
         const bool ok = run(*format);
         lastError = format->errorCode;
+        if (detail) *detail = ok ? QString() : format->errorDetail;
         return ok;
     }
     return false;
@@ -74,7 +75,8 @@ ImportFacade* ImportFacade::instance() {
 }
 
 bool ImportFacade::import(int formatIndex, const QString& file) {
-    return runOnFormat(kImportRows, formatIndex, lastError_, [&](BaseFormat& f) { return f.import(file); });
+    return runOnFormat(
+        kImportRows, formatIndex, lastError_, [&](BaseFormat& f) { return f.import(file); }, &lastErrorDetail_);
 }
 
 ExportFacade* ExportFacade::instance() {

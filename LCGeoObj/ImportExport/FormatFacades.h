@@ -20,10 +20,13 @@ public:
     static ImportFacade* instance();
     bool import(int formatIndex, const QString& file);
     int lastError() const { return lastError_; }
+    // The format's reason for the last refusal (empty when it gave none).
+    const QString& lastErrorDetail() const { return lastErrorDetail_; }
 
 private:
     ImportFacade() = default;
     int lastError_ = 0;
+    QString lastErrorDetail_;
 };
 
 class ExportFacade {

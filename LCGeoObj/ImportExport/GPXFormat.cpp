@@ -409,6 +409,7 @@ bool GPXFormat::import(const QString& file) {
     bytes = QByteArray();
     if (!r.ok()) {
         errorCode = d.wrongRoot ? 23 : importexport::codeOfReadError(r, 24);
+        if (!d.wrongRoot) errorDetail = xmlReadReason(r, caps_);
         d.clear();
         return false;
     }

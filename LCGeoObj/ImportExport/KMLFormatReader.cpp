@@ -45,11 +45,12 @@ void discard(KmlBuildContext& ctx) {
 // Reads one document from the device piece by piece and adds its objects to
 // the context; a document that fails adds nothing. The root must be a `kml`
 // element (a prefix allowed).
-DocResult readDocument(QIODevice& device, KmlBuildContext& ctx) {
+DocResult readDocument(QIODevice& device, KmlBuildContext& ctx, QString* reason = nullptr) {
     KmlNodeStore store;
     KmlBuildContext built;
     KmlFormatQtXmlHandler handler(store, built);
     const XmlReadResult r = runXmlSaxStreamed(device, handler, kmlCaps());
+    if (reason) *reason = xmlReadReason(r, kmlCaps());
     if (!r.ok() || handler.wrongRoot()) {
         discard(built);
         return r.ok() ? DocResult::WrongRoot : DocResult::NotXml;
@@ -132,10 +133,12 @@ bool KMLFormat::import(const QString& file) {
             errorCode = kCannotRead;
             return false;
         }
-        switch (readDocument(in, ctx)) {
+        QString reason;
+        switch (readDocument(in, ctx, &reason)) {
             case DocResult::NotXml:
                 discard(ctx);
                 errorCode = onlyBlanks(in) ? kNothingSuitable : kCannotRead;
+                if (errorCode == kCannotRead) errorDetail = reason;
                 return false;
             case DocResult::WrongRoot:
                 discard(ctx);

@@ -84,6 +84,9 @@ bool TCXFormat::import(const QString& file) {
     }
     if (in.size() > caps_.maxBytes) {
         errorCode = 21;
+        XmlReadResult tooLarge;
+        tooLarge.error = XmlReadError::TooLarge;
+        errorDetail = xmlReadReason(tooLarge, caps_);
         return false;
     }
     // Read piece by piece into a tree that keeps each track point as a few
@@ -93,6 +96,7 @@ bool TCXFormat::import(const QString& file) {
     in.close();
     if (!r.ok()) {
         errorCode = importexport::codeOfReadError(r, 24);
+        errorDetail = xmlReadReason(r, caps_);
         return false;
     }
     const TcxElement root(&tree, tree.root);

@@ -5,6 +5,7 @@
 #include "app/Product.h"
 #include "app/ProgramFiles.h"
 #include "app/Prompt.h"
+#include "app/QtTexts.h"
 #include "app/SystemPorts.h"
 #include "app/Updater.h"
 #include "app/UserDatabase.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QNetworkProxyFactory>
 #include <QLocale>
 #include <QTranslator>
@@ -143,7 +143,11 @@ bool Startup::step(int n) {
         case 1:
             // The application object exists before the sequence runs (main
             // makes it, tests have their own).
-            return QCoreApplication::instance() != nullptr || end(1);
+            // Qt's buttons speak German from the first box on (the missing
+            // product list below asks before the product's language is known).
+            if (!QCoreApplication::instance()) return end(1);
+            installQtTexts();
+            return true;
         case 2: {
             commandLine_ = parseCommandLine(arguments_);
             // The file keeps naming what it named in the folder the program
@@ -219,11 +223,7 @@ bool Startup::step(int n) {
             // Qt's own dialogs and buttons in the user's language as well:
             // German, the program's own, unless the product offers another.
             const QString shortName = manyLanguages ? config->getLanguageShortName() : QString();
-            qtTranslator_ = std::make_unique<QTranslator>();
-            if (qtTranslator_->load(
-                    QStringLiteral("qt_") + (shortName.isEmpty() ? QStringLiteral("de") : shortName),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-                QCoreApplication::installTranslator(qtTranslator_.get());
+            installQtTexts(shortName);
             // Numbers and dates on screen follow the same language, whatever
             // the machine's locale; files use their own locale-free form.
             QLocale::setDefault(shortName.isEmpty() ? QLocale(QLocale::German, QLocale::Germany)

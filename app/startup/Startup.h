@@ -94,7 +94,6 @@ private:
     // Owned here; the program never destroys its Startup (it ends with
     // _exit), tests do.
     std::unique_ptr<QTranslator> translator_;
-    std::unique_ptr<QTranslator> qtTranslator_;  // Qt's own texts
     bool translationInstalled_ = false;
     QString config3D_;
     bool openGLFeatures_ = false;

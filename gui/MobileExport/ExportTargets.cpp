@@ -173,7 +173,8 @@ bool WinMobileDeviceExportDialog::setupForTarget(int target, int mode) {
         case 11:
         case 12:
             fillFormatList(PhoneApp, target);
-            extentionLabel->clear();
+            // A file on the PC; over the phone link the map has no file name.
+            extentionLabel->setText(mode == MobileExportJob::PcFolder ? QStringLiteral(".db") : QString());
             fixedName(QStringLiteral("Karte"), true);
             sizeRow(false);
             groupBoxStorageOnDevice->hide();
@@ -492,7 +493,7 @@ bool WinMobileDeviceExportDialog::exportLineToFolder(LCGeoObject* line, const QS
         Prompt::warning(nullptr, tr("Fehler"),
                         tr("Der Export des folgenden Objektes schlug fehl, da nicht in das Zielverzeichnis "
                            "geschrieben werden konnte: %1")
-                            .arg(folder));
+                            .arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     if (QFileInfo::exists(path) &&
@@ -510,11 +511,11 @@ bool WinMobileDeviceExportDialog::exportLineToFolder(LCGeoObject* line, const QS
                 nullptr, tr("Fehler"),
                 tr("Der Export des folgenden Objektes schlug fehl, da nicht in das Zielverzeichnis "
                    "geschrieben werden konnte: %1")
-                    .arg(folder));
+                    .arg(QDir::toNativeSeparators(folder)));
         else
             Prompt::warning(
                 nullptr, tr("Fehler"),
-                tr("Die Tour mit dem folgenden Namen konnte nicht exportiert werden: %1").arg(path));
+                tr("Die Tour mit dem folgenden Namen konnte nicht exportiert werden: %1").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     return true;
@@ -544,11 +545,11 @@ bool WinMobileDeviceExportDialog::exportLineToDevice(LCGeoObject* line, const QS
                 nullptr, tr("Fehler"),
                 tr("Der Export des folgenden Objektes nach GPX schlug fehl, da nicht in das temporäre "
                    "Windowsverzeichnis geschrieben werden konnte: %1")
-                    .arg(file));
+                    .arg(QDir::toNativeSeparators(file)));
         else
             Prompt::warning(
                 nullptr, tr("Fehler"),
-                tr("Die Tour mit dem folgenden Namen konnte nicht exportiert werden: %1").arg(file));
+                tr("Die Tour mit dem folgenden Namen konnte nicht exportiert werden: %1").arg(QDir::toNativeSeparators(file)));
         return false;
     }
     QString devicePath = deviceFolder;

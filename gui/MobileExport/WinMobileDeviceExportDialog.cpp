@@ -35,6 +35,9 @@ const int kFormatCodes[] = {D::Lc2Go1,     D::Lc2Go2,   D::Lc2Go3,      D::FalkP
                             D::MyNav,      D::FalkIbex, D::FalkIbex,    D::PhoneApp, D::PhoneApp,
                             D::Navad,      D::Teasi};
 
+// A distance on screen, in the user's number format ("10.000 m").
+QString metresText(int metres) { return QLocale().toString(metres) + QStringLiteral(" m"); }
+
 QColor toQColor(const RGBAColor& c, float alpha) {
     return QColor::fromRgbF(c.r, c.g, c.b, std::clamp(alpha, 0.0f, 1.0f));
 }
@@ -103,8 +106,9 @@ QString WinMobileDeviceExportDialog::formatExtension(int format) {
         case Xplova:
             return QStringLiteral(".psf");
         case Garmin:
-        case PhoneApp:
             return QString();
+        case PhoneApp:
+            return QStringLiteral(".db");
         case MyNav:
             return QStringLiteral(".bin");
         case Navad:
@@ -275,8 +279,8 @@ bool WinMobileDeviceExportDialog::runExport(int target, int mode, int engineFlag
         // The phone app's container holds the map only, ticked objects or
         // not; the user learns where it is either way. Over the phone link
         // the link's dialog reports.
-        const QString db = QDir::toNativeSeparators(job.getTargetDir() + QStringLiteral("/customtile.db"))
-                               .replace(QLatin1Char('/'), QLatin1Char('\\'));
+        const QString db =
+            QDir::toNativeSeparators(QDir(job.getTargetDir()).filePath(MobileDeviceExport::phoneAppFileName(job)));
         Prompt::information(
             nullptr, tr("Information"),
             tr("Der Kartenexport, der von Ihnen ausgewählten Region, war erfolgreich!\n\nIhre Kartendaten "
@@ -466,7 +470,7 @@ void WinMobileDeviceExportDialog::slotPathSelect(const QString& text) {
             }
         if (chosenLine_) {
             corridorDistance_ = 500;
-            tileSizeLabel->setText(QStringLiteral("500 m"));
+            tileSizeLabel->setText(metresText(500));
             tileSizeLabel->adjustSize();
             {
                 const QSignalBlocker quiet(tileSizeSlider);
@@ -589,9 +593,10 @@ void WinMobileDeviceExportDialog::updateSizeInfo(bool withDeviceMemory) {
         area = side * side * double(inside) / 1000000.0;
         input = area;
     }
-    areaValueLabel->setText(QString::asprintf("%.1f", area));
+    const QLocale locale;
+    areaValueLabel->setText(locale.toString(area, 'f', 1));
     estimatedSize_ = estimateExportSize(resolutionComboBox->currentIndex(), input);
-    filesizeValueLabel->setText(QString::asprintf("%.1f", estimatedSize_));
+    filesizeValueLabel->setText(locale.toString(estimatedSize_, 'f', 1));
     if (withDeviceMemory) updateDeviceMemory();
 }
 
@@ -616,6 +621,14 @@ void WinMobileDeviceExportDialog::slotExportButtonClicked() {
         directoryTreeWidget->setFocus();
         return;
     }
+    if (directoryTreeWidget->isEnabled() && mode_ == MobileExportJob::PcFolder) {
+        const QString problem = pcFolderProblem(directoryTreeWidget->targetPath());
+        if (!problem.isEmpty()) {
+            Prompt::warning(this, tr("Warnung"), problem);
+            directoryTreeWidget->targetPathLineEdit->setFocus();
+            return;
+        }
+    }
     if (format_ == NoFormat) {
         Prompt::warning(this, tr("Warnung"), tr("Es ist kein Exportformat ausgewählt."));
         return;
@@ -630,6 +643,27 @@ void WinMobileDeviceExportDialog::slotExportButtonClicked() {
     accept();
 }
 
+QString WinMobileDeviceExportDialog::pcFolderProblem(const QString& folder) {
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QFileInfo info(folder);
+    if (info.isRelative())
+        return tr("Der Zielpfad \"%1\" ist unvollständig. Bitte geben Sie den ganzen Pfad des Zielverzeichnisses "
+                  "an oder wählen Sie es aus.")
+            .arg(shown);
+    if (!info.exists())
+        return tr("Das Zielverzeichnis \"%1\" existiert nicht. Bitte wählen Sie ein vorhandenes Verzeichnis aus.")
+            .arg(shown);
+    if (!info.isDir())
+        return tr("Der Zielpfad \"%1\" ist eine Datei und kein Verzeichnis. Bitte wählen Sie ein Verzeichnis "
+                  "aus.")
+            .arg(shown);
+    if (!info.isWritable())
+        return tr("In das Zielverzeichnis \"%1\" kann nicht geschrieben werden. Bitte wählen Sie ein anderes "
+                  "Verzeichnis aus.")
+            .arg(shown);
+    return QString();
+}
+
 void WinMobileDeviceExportDialog::slotCancelButtonClicked() { reject(); }
 
 void WinMobileDeviceExportDialog::slotFormatComboBoxChanged(const QString& text) {
@@ -641,7 +675,7 @@ void WinMobileDeviceExportDialog::slotFormatComboBoxChanged(const QString& text)
 
 void WinMobileDeviceExportDialog::slotTileSizeMoved(int value) {
     corridorDistance_ = value;
-    tileSizeLabel->setText(QString::number(value) + QStringLiteral(" m"));
+    tileSizeLabel->setText(metresText(value));
     updateCorridor();
     updateSizeInfo(false);
 }

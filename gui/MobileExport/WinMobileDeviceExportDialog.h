@@ -128,6 +128,10 @@ public:
     // Whether a section of that size (MB) is too large for the format: above
     // 1024 MB for the three PDA app versions.
     static bool sizeRefused(double sizeMB, int format) { return sizeMB > 1024.0 && format < 16; }
+    // Why a folder of the PC cannot take the export (not a whole path, not
+    // there, not a folder, not writable), as the user is told; empty when it
+    // can.
+    static QString pcFolderProblem(const QString& folder);
 
     // --- What the dialog works through ----------------------------------
     // The renderer of the preview and of the engine (not owned); null: the

@@ -4,6 +4,7 @@
 #include "gui/MobileExport/DirectoryBrowserItems.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,8 @@ void Ui_GUI_MobileExportDirectoryTrees::setupUi(QWidget* form) {
     groupLayout->addWidget(targetPathLabel);
     targetPathLineEdit = new QLineEdit(groupBox);
     targetPathLineEdit->setObjectName(QStringLiteral("targetPathLineEdit"));
+    // Typeable for the PC's folders only (setMode): the device's folders and
+    // a folder the dialog fixes itself are not the user's to change.
     targetPathLineEdit->setReadOnly(true);
     groupLayout->addWidget(targetPathLineEdit);
     vboxLayout->addWidget(groupBox);
@@ -45,6 +48,7 @@ WinMobileExportDirectoryTrees::WinMobileExportDirectoryTrees(QWidget* parent) : 
 
 void WinMobileExportDirectoryTrees::setMode(int flags) {
     mode_ = flags;
+    targetPathLineEdit->setReadOnly(!typesPcFolder());
     if (flags & NoTree) {
         directoryBrowser->hide();
         return;
@@ -69,9 +73,16 @@ void WinMobileExportDirectoryTrees::setDeviceRoot(const QString& root) {
         deviceRoot_.chop(1);
 }
 
-void WinMobileExportDirectoryTrees::setTargetPath(const QString& path) { targetPathLineEdit->setText(path); }
+bool WinMobileExportDirectoryTrees::typesPcFolder() const { return (mode_ & Pc) && !(mode_ & NoTree); }
 
-QString WinMobileExportDirectoryTrees::targetPath() const { return targetPathLineEdit->text(); }
+void WinMobileExportDirectoryTrees::setTargetPath(const QString& path) {
+    targetPathLineEdit->setText(typesPcFolder() ? QDir::toNativeSeparators(path) : path);
+}
+
+QString WinMobileExportDirectoryTrees::targetPath() const {
+    const QString text = targetPathLineEdit->text().trimmed();
+    return typesPcFolder() ? QDir::fromNativeSeparators(text) : text;
+}
 
 void WinMobileExportDirectoryTrees::clearStartPaths() { directoryBrowser->clearItems(); }
 
@@ -80,5 +91,5 @@ void WinMobileExportDirectoryTrees::refresh() {
 }
 
 void WinMobileExportDirectoryTrees::slotSetPathLabel(QtDirectoryBrowserItem* item) {
-    if (item) targetPathLineEdit->setText(item->path());
+    if (item) setTargetPath(item->path());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The folder pane of the map export dialog: a directory browser over the
 // PC's folders or the Windows CE device's folders, and the target path field
-// that a chosen folder fills in. With the tree hidden the dialog fixes the
+// that a chosen folder fills in (or the user types, for the PC's folders). With the tree hidden the dialog fixes the
 // target path itself.
 //
 //   trees->setMode(WinMobileExportDirectoryTrees::PcFolders);   // 5
@@ -53,8 +53,13 @@ public:
     // The root folder of the device tree, without a trailing separator.
     void setDeviceRoot(const QString& root);
     QString deviceRoot() const { return deviceRoot_; }
+    // The path field shows a PC folder with the platform's separators and
+    // takes a typed one; targetPath gives it back with "/" (device paths as
+    // they stand).
     void setTargetPath(const QString& path);
     QString targetPath() const;
+    // True while the tree shows the PC's folders: the path can be typed.
+    bool typesPcFolder() const;
     void clearStartPaths();
     void refresh();
 

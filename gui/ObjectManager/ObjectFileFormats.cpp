@@ -1,6 +1,7 @@
 #include "gui/ObjectManager/ObjectFileFormats.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <span>
@@ -241,19 +242,24 @@ bool importFiles(QWidget* parent, const QStringList& files, int format,
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString& file = files.at(i);
         if (!facade->import(format >= 0 ? format : importFormatFor(file), file)) {
-            const QString message = failureMessage(facade->lastError(), true, file);
+            const QString message = failureMessage(facade->lastError(), true, QDir::toNativeSeparators(file));
+            // The format's reason, where it gave one, in the line below.
+            const QString detail = facade->lastErrorDetail();
+            const auto withDetail = [&detail](const QString& shown) {
+                return detail.isEmpty() ? shown : shown + QLatin1Char('\n') + detail;
+            };
             const QString title = text(QT_TRANSLATE_NOOP("WinObject", "Fehler beim Import"));
             if (files.size() > 1 && i + 1 < files.size()) {
-                const QString question =
+                const QString question = withDetail(
                     message + QLatin1Char(' ') +
                     text(QT_TRANSLATE_NOOP("WinObject",
-                                           "Wollen Sie mit dem Import der restlichen Dateien fortfahren?"));
+                                           "Wollen Sie mit dem Import der restlichen Dateien fortfahren?")));
                 if (Prompt::critical(parent, title, question,
                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                      QMessageBox::Yes) != QMessageBox::Yes)
                     return false;
             } else {
-                Prompt::critical(parent, title, message, QMessageBox::Ok);
+                Prompt::critical(parent, title, withDetail(message), QMessageBox::Ok);
             }
         }
         ConfigManager::instance()->setImportDir(QFileInfo(file).absolutePath());

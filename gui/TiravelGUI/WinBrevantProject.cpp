@@ -130,6 +130,15 @@ bool WinBrevant::newProject() {
     return true;
 }
 
+namespace {
+
+// A refusal and, in the line below, the reader's reason (when it gave one).
+QString withReason(const QString& message, const QString& reason) {
+    return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
+}
+
+}  // namespace
+
 bool WinBrevant::loadProject(const QString& name) {
     QString file = name;
     if (file.isEmpty()) {
@@ -150,7 +159,8 @@ bool WinBrevant::loadProject(const QString& name) {
     clearUndoStack();
     if (!project->openProject(file)) {
         unsetWaitCursor();
-        Prompt::warning(this, tr("Projekt laden"), tr("Fehler beim Laden des Projektes!"));
+        Prompt::warning(this, tr("Projekt laden"),
+                        withReason(tr("Fehler beim Laden des Projektes!"), project->lastError()));
         // What a broken file gave before it failed is not kept as the new
         // project's content.
         project->reset();
@@ -184,7 +194,9 @@ bool WinBrevant::addProjects() {
     for (const QString& file : files) {
         if (ProjectManager::instance()->addProject(file)) continue;
         unsetWaitCursor();
-        Prompt::warning(this, tr("Projekt hinzufügen"), tr("Fehler beim Hinzuladen des Projektes!"));
+        Prompt::warning(this, tr("Projekt hinzufügen"),
+                        withReason(tr("Fehler beim Hinzuladen des Projektes!"),
+                                   ProjectManager::instance()->lastError()));
         setWaitCursor();
     }
     unsetWaitCursor();

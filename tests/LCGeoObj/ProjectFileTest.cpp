@@ -276,7 +276,7 @@ TEST_F(ProjectFileTest, HostileFilesFailCleanly) {
     test::writeFile(deepFile.toStdString(), replaced("<count>14</count>", "<count>14</count>" + deep));
     pm()->reset();
     EXPECT_FALSE(pm()->openProject(deepFile));
-    EXPECT_TRUE(pm()->lastError().endsWith(QStringLiteral("Elemente tiefer als 256 Ebenen verschachtelt")))
+    EXPECT_TRUE(pm()->lastError().endsWith(QStringLiteral("tiefer als die erlaubten 256 Ebenen verschachtelt.")))
         << pm()->lastError().toStdString();
     EXPECT_EQ(gom()->objectCount(), 0);
     pm()->reset();

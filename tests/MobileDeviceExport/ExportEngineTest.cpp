@@ -203,6 +203,27 @@ TEST_F(EngineTest, PhoneAppContainerHoldsTheRenderedImage) {
     EXPECT_TRUE(prompt.boxes().isEmpty());
 }
 
+// The container takes the typed name with ".db" (once, whatever its case),
+// made a bare file name inside the target folder; none typed: customtile.db.
+TEST_F(EngineTest, PhoneAppContainerTakesTheTypedName) {
+    const struct {
+        const char* typed;
+        const char* file;
+    } rows[] = {{"Karte", "Karte.db"}, {"Harz.DB", "Harz.DB"}, {"../Nord", ".._Nord.db"}, {"  ", "customtile.db"}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(MobileDeviceExport::phoneAppFileName([&] {
+                      MobileExportJob j = job;
+                      j.fileName = QString::fromUtf8(r.typed);
+                      return j;
+                  }()),
+                  QString::fromUtf8(r.file))
+            << r.typed;
+    }
+    job.fileName = QStringLiteral("Karte");
+    ASSERT_TRUE(engine.run(&job, nullptr, 0, QStringLiteral("m")));
+    EXPECT_EQ(folder(), QStringList{QStringLiteral("Karte.db")});
+}
+
 TEST_F(EngineTest, CorridorMasksTheImageAndScaleDivisorHalvesIt) {
     ExportCorridor corridor;
     corridor.points = {{1000, 2300}, {2200, 2300}};  // a line across the middle

@@ -412,9 +412,11 @@ TEST(XML_File, StateErrorsStayOnTheObjectCalled) {
 
     XML_File broken;
     EXPECT_FALSE(broken.openForLoadFromString("<Root><a></Root>", "x"));
-    EXPECT_EQ(broken.takeErrorText(), "String kann nicht gelesen werden!");
+    EXPECT_EQ(broken.takeErrorText().toStdString(),
+              "String kann nicht gelesen werden: Zeile 1, Spalte 16: Die Datei ist kein gültiges XML.");
     EXPECT_FALSE(broken.openForLoad("/nonexistent/file.xml", "x"));
-    EXPECT_EQ(broken.takeErrorText(), "Datei /nonexistent/file.xml kann nicht gelesen werden!");
+    EXPECT_EQ(broken.takeErrorText(),
+              "Datei /nonexistent/file.xml kann nicht gelesen werden: Die Datei kann nicht geöffnet werden.");
     EXPECT_FALSE(broken.close());  // a failed open leaves the root closed
 }
 
@@ -434,11 +436,16 @@ TEST(XML_File, DocumentsBeyondTheCapsAreRefusedWithTheReason) {
         const char* reason;  // null: loads
     };
     const Case cases[] = {
-        {"100,000 nested elements", nested(100000), "Elemente tiefer als 256 Ebenen verschachtelt"},
-        {"257 levels", nested(256), "Elemente tiefer als 256 Ebenen verschachtelt"},
+        {"100,000 nested elements", nested(100000),
+         "Zeile 1: Das Element „a“ ist tiefer als die erlaubten 256 Ebenen verschachtelt."},
+        {"257 levels", nested(256), "Zeile 1: Das Element „a“ ist tiefer als die erlaubten 256 Ebenen verschachtelt."},
         {"256 levels", nested(255), nullptr},
         {"entity declared", QStringLiteral("<!DOCTYPE Root [<!ENTITY e \"xx\">]><Root>&e;</Root>"),
-         "Entitäten-Deklarationen werden nicht gelesen"},
+         "Zeile 1: Die Datei deklariert oder nutzt Entitäten; solche Dateien werden nicht gelesen."},
+        // Cut off in the middle, and no XML at all (the reader's line and column).
+        {"truncated", QStringLiteral("<Root>\n <Info>\n  <Name>x</Name>\n"),
+         "Zeile 4: Die Datei endet im Element „Info“ vorzeitig; sie ist unvollständig."},
+        {"plain text", QStringLiteral("Tour 1\n"), "Zeile 1, Spalte 1: Die Datei ist kein gültiges XML."},
     };
     test::TempDir dir;
     for (const Case& c : cases) {

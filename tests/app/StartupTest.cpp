@@ -398,6 +398,8 @@ TEST_F(InstalledStart, WithoutAProductTheMessageTellsHowToWriteTheDemo) {
     EXPECT_TRUE(text.contains(Startup::noMapDataText())) << text.toStdString();
     EXPECT_TRUE(text.contains("glidora-demodata \"" + ws.path() + "/data/glidora/demo\"")) << text.toStdString();
     EXPECT_EQ(QDir::currentPath(), started);
+    // Its one button is Qt's, in German although no product named a language.
+    EXPECT_EQ(standardButtonTexts(prompt.boxes()[0].buttons), QStringList{"Abbrechen"});
 }
 
 TEST_F(InstalledStart, EntersTheDefaultProductFolderAndKeepsTheFileItWasGiven) {

@@ -11,6 +11,8 @@
 #include "LCGeoObj/ObjectContainer.h"
 #include "LCGeoObj/POI.h"
 #include "LCGeoObj/Path.h"
+#include "app/Prompt.h"
+#include "app/QtTexts.h"
 #include "gui/Features/WinOsmTour.h"
 #include "gui/GPS/TrackDialog.h"
 #include "gui/GPS/WinGPS.h"
@@ -36,6 +38,8 @@
 #include "gui/Services/WinAndroidIPhoneConnect.h"
 #include "gui/Services/WinCloudLogin.h"
 #include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/TiravelGUI/WinProjectPropertiesDialog.h"
+#include "gui/Views/WinLinePOIConnect.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ScriptedPrompt.h"
 #include "tests/gui/TextFit.h"
@@ -44,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -285,6 +290,63 @@ TEST_P(DialogTexts, ShowWholeTextsAtTheDefaultSize) {
         }
     }
     QApplication::setFont(before);
+}
+
+// Qt's English texts of standard buttons (mnemonics taken out).
+const QStringList kEnglishButtonTexts = {
+    "Cancel", "Yes", "No", "Save", "Open", "Close", "Apply", "Discard", "Help", "Reset", "Abort", "Retry",
+    "Ignore", "Yes to All", "No to All", "Save All", "Restore Defaults", "Don't Save", "Close without Saving"};
+
+QString withoutMnemonic(QString text) { return text.remove(QLatin1Char('&')); }
+
+// Every standard button of the message boxes speaks German once Qt's texts
+// are installed as the program installs them first thing ("OK" is German).
+TEST(StandardButtons, EveryMessageBoxButtonIsGerman) {
+    test::ensureGLApplication();
+    ASSERT_TRUE(installQtTexts()) << "Qt's German translations are not installed";
+    for (unsigned bit = QMessageBox::FirstButton; bit <= QMessageBox::LastButton; bit <<= 1) {
+        const QStringList texts = standardButtonTexts(QMessageBox::StandardButtons(int(bit)));
+        if (texts.isEmpty()) continue;  // no button of that flag
+        ASSERT_EQ(texts.size(), 1) << bit;
+        EXPECT_FALSE(kEnglishButtonTexts.contains(withoutMnemonic(texts[0]))) << bit << " " << texts[0].toStdString();
+    }
+    EXPECT_EQ(standardButtonTexts(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
+              (QStringList{"&Ja", "&Nein", "Abbrechen"}));
+}
+
+// The buttons of a window that show one of Qt's English standard texts (a
+// button box of a form, a chooser's buttons).
+QStringList englishButtons(QWidget& window) {
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList english;
+    for (const QAbstractButton* b : window.findChildren<QAbstractButton*>())
+        if (kEnglishButtonTexts.contains(withoutMnemonic(b->text())))
+            english << b->objectName() + QStringLiteral(": ") + b->text();
+    return english;
+}
+
+TEST_P(DialogTexts, ButtonsSpeakGerman) {
+    if (GetParam().onDemoProject && !test::openDemoProject()) GTEST_SKIP() << "no demo project";
+    ASSERT_TRUE(installQtTexts()) << "Qt's German translations are not installed";
+    std::unique_ptr<QWidget> window(GetParam().make());
+    ASSERT_TRUE(window) << "the window could not be built";
+    const QStringList english = englishButtons(*window);
+    EXPECT_TRUE(english.isEmpty()) << english.join(QLatin1Char('\n')).toStdString();
+}
+
+// The other forms with a button box of Qt's standard buttons.
+TEST(StandardButtons, ButtonBoxesOfTheFormsAreGerman) {
+    test::ensureGLApplication();
+    ASSERT_TRUE(installQtTexts()) << "Qt's German translations are not installed";
+    WinLinePOIConnect connect(nullptr, kDialog);
+    WinProjectPropertiesDialog properties(nullptr, kDialog);
+    for (QWidget* window : {static_cast<QWidget*>(&connect), static_cast<QWidget*>(&properties)}) {
+        const QStringList english = englishButtons(*window);
+        EXPECT_TRUE(english.isEmpty()) << window->objectName().toStdString() << "\n"
+                                       << english.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(window->findChildren<QDialogButtonBox*>().isEmpty()) << window->objectName().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,7 +6,9 @@
 #include "tests/gui/MobileExportDialogSupport.h"
 
 #include <QBuffer>
+#include <QLineEdit>
 #include <QLocale>
+#include <QTest>
 
 #include <cmath>
 
@@ -14,7 +16,15 @@ using namespace exporttest;
 
 namespace {
 
-double labelNumber(const QLabel* label) { return label->text().toDouble(); }
+// The labels show numbers in the user's format ("38,0" in German).
+double labelNumber(const QLabel* label) {
+    bool ok = false;
+    const double value = QLocale().toDouble(label->text(), &ok);
+    EXPECT_TRUE(ok) << label->text().toStdString();
+    return value;
+}
+
+QString metres(int value) { return QLocale().toString(value) + " m"; }
 
 }  // namespace
 
@@ -52,7 +62,7 @@ TEST_F(ExportTest, CorridorAlongAChosenLine) {
         dialog_->chooseLineComboBox->setCurrentIndex(1);
         EXPECT_EQ(dialog_->chosenLine(), l);
         EXPECT_EQ(dialog_->corridorDistance(), 500);
-        EXPECT_EQ(dialog_->tileSizeLabel->text(), "500 m");
+        EXPECT_EQ(dialog_->tileSizeLabel->text(), metres(500));
         EXPECT_TRUE(dialog_->tileSizeSlider->isEnabled());
         EXPECT_EQ(dialog_->region().min, P2D(-9000, -9500));
         EXPECT_EQ(dialog_->region().max, P2D(13000, 10500));
@@ -66,7 +76,7 @@ TEST_F(ExportTest, CorridorAlongAChosenLine) {
         dialog_->tileSizeSlider->setValue(3000);
         EXPECT_EQ(renderer_.calls, rendered);
         EXPECT_EQ(dialog_->corridorDistance(), 3000);
-        EXPECT_EQ(dialog_->tileSizeLabel->text(), "3000 m");
+        EXPECT_EQ(dialog_->tileSizeLabel->text(), metres(3000));
         const double area3000 = labelNumber(dialog_->areaValueLabel);
         EXPECT_NEAR(area3000, (2 * 3000 * 2000 + M_PI * 3000 * 3000) / 1e6, 0.8);
         // Size input is the area itself: 0.089108911 x + 0.5 below 300 km².
@@ -80,6 +90,99 @@ TEST_F(ExportTest, CorridorAlongAChosenLine) {
         return int(QDialog::Rejected);
     };
     EXPECT_FALSE(dialog_->startExport(1, 1, 0));
+}
+
+// Under German the numbers on screen have the German decimal sign and
+// grouping: a view of 9500 m x 4000 m is 38,0 km².
+TEST_F(ExportTest, NumbersInTheUsersFormat) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ScriptedPrompt prompt;
+    view_ = BBox2D(P2D(0, 0), P2D(9500, 4000));
+    line("Runde", {{1000, 500}, {3000, 500}});
+    QString area, corridor;
+    prompt.onExec = [&](QDialog&) {
+        area = dialog_->areaValueLabel->text();
+        dialog_->exportAlongALineGroupBox->setChecked(true);
+        dialog_->chooseLineComboBox->setCurrentIndex(1);
+        dialog_->tileSizeSlider->setValue(10000);
+        corridor = dialog_->tileSizeLabel->text();
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(dialog_->startExport(1, 1, 0));
+    QLocale::setDefault(before);
+    EXPECT_EQ(area, "38,0");
+    EXPECT_EQ(corridor, "10.000 m");
+}
+
+// A folder typed into "Ihr Zielpfad" is the export's folder; one that cannot
+// take the export is refused with the reason, and the dialog stays open.
+TEST_F(ExportTest, TypedFolderIsUsedOrRefusedWithTheReason) {
+    RecordingPrompt prompt;
+    ASSERT_TRUE(dialog_->setupForTarget(1, 1));
+    dialog_->filenameLineEdit->setText("Karte");
+    QLineEdit* path = dialog_->directoryTreeWidget->targetPathLineEdit;
+    EXPECT_FALSE(path->isReadOnly());
+    const QString file = root_ + "/datei.txt";
+    test::writeFile(file.toStdString(), "x");
+    const QString locked = root_ + "/gesperrt";
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool lockHolds = !QFileInfo(locked).isWritable();  // not as root
+    const struct {
+        QString typed;
+        QString warning;  // empty: accepted
+    } rows[] = {
+        {"Karten/Nord", "Der Zielpfad \"" + QDir::toNativeSeparators("Karten/Nord") +
+                            "\" ist unvollständig. Bitte geben Sie den ganzen Pfad des Zielverzeichnisses an "
+                            "oder wählen Sie es aus."},
+        {root_ + "/fehlt", "Das Zielverzeichnis \"" + QDir::toNativeSeparators(root_ + "/fehlt") +
+                               "\" existiert nicht. Bitte wählen Sie ein vorhandenes Verzeichnis aus."},
+        {file, "Der Zielpfad \"" + QDir::toNativeSeparators(file) +
+                   "\" ist eine Datei und kein Verzeichnis. Bitte wählen Sie ein Verzeichnis aus."},
+        {locked, lockHolds ? "In das Zielverzeichnis \"" + QDir::toNativeSeparators(locked) +
+                                 "\" kann nicht geschrieben werden. Bitte wählen Sie ein anderes Verzeichnis aus."
+                           : QString()},
+        {"  " + QDir::toNativeSeparators(root_) + "  ", QString()},
+    };
+    for (const auto& r : rows) {
+        prompt.clear();
+        dialog_->setResult(0);
+        path->clear();
+        QTest::keyClicks(path, r.typed);
+        EXPECT_EQ(path->text(), r.typed);
+        dialog_->exportPushButton->click();
+        if (r.warning.isEmpty()) {
+            EXPECT_TRUE(prompt.boxes().isEmpty()) << r.typed.toStdString();
+            EXPECT_EQ(dialog_->result(), QDialog::Accepted) << r.typed.toStdString();
+        } else {
+            ASSERT_EQ(prompt.boxes().size(), 1) << r.typed.toStdString();
+            EXPECT_EQ(prompt.boxes()[0].title, "Warnung");
+            EXPECT_EQ(prompt.boxes()[0].text, r.warning);
+            EXPECT_NE(dialog_->result(), QDialog::Accepted) << r.typed.toStdString();
+        }
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // The whole run: the typed folder and name reach the engine.
+    ScriptedPrompt run;
+    const QString typed = root_ + "/getippt";
+    QDir().mkpath(typed);
+    run.onExec = [&](QDialog&) {
+        dialog_->filenameLineEdit->setText("Nordkarte");
+        QLineEdit* field = dialog_->directoryTreeWidget->targetPathLineEdit;
+        field->clear();
+        QTest::keyClicks(field, QDir::toNativeSeparators(typed));
+        dialog_->exportPushButton->click();
+        return dialog_->result();
+    };
+    EXPECT_TRUE(dialog_->startExport(1, 1, 0));
+    ASSERT_FALSE(calls_.empty());
+    EXPECT_EQ(calls_.back().targetDir, typed);
+    EXPECT_EQ(calls_.back().fileName, "Nordkarte.l2g");
+    // A folder chosen in the tree is shown the platform's way.
+    dialog_->directoryTreeWidget->setTargetPath(typed);
+    EXPECT_EQ(dialog_->directoryTreeWidget->targetPathLineEdit->text(), QDir::toNativeSeparators(typed));
 }
 
 // The checks of the export button, in their order; the dialog stays open
@@ -255,20 +358,29 @@ TEST_F(ExportTest, TourFilesForTheRoamlyFormat) {
     EXPECT_FALSE(calls_.back().corridor);
 }
 
-// The phone app's database in mode 1 is named with backslashes; with
-// objects on the section (check box checked) the user learns the same, and
-// over the phone link the link reports.
+// The phone app's database in mode 1 has the typed name with ".db" and is
+// shown with the platform's separators; with objects on the section (check
+// box checked) the user learns the same, and over the phone link the link
+// reports.
 TEST_F(ExportTest, PhoneAppMessage) {
     ScriptedPrompt prompt;
     const QString out = root_ + "/android";
     prompt.onExec = [&](QDialog&) {
+        EXPECT_EQ(dialog_->filenameLineEdit->text(), "Karte");
+        EXPECT_EQ(dialog_->extentionLabel->text(), ".db");
+        dialog_->filenameLineEdit->setText("Handy");
         dialog_->directoryTreeWidget->setTargetPath(out);
         return int(QDialog::Accepted);
     };
     EXPECT_TRUE(dialog_->startExport(12, 1, 0));
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].fileName, "Handy.db");
+    EXPECT_EQ(calls_[0].targetDir, out);
     ASSERT_EQ(prompt.texts().size(), 1);
-    QString db = out + "/customtile.db";
-    db.replace('/', '\\');
+    const QString db = QDir::toNativeSeparators(out + "/Handy.db");
+#ifndef Q_OS_WIN
+    EXPECT_FALSE(prompt.texts()[0].contains('\\'));
+#endif
     EXPECT_TRUE(
         prompt.texts()[0].startsWith("Der Kartenexport, der von Ihnen ausgewählten Region, war "
                                      "erfolgreich!\n\nIhre Kartendaten sind in der Datei " +
@@ -281,6 +393,7 @@ TEST_F(ExportTest, PhoneAppMessage) {
     prompt.clear();
     bool ticked = false;
     prompt.onExec = [&](QDialog&) {
+        dialog_->filenameLineEdit->setText("Handy");
         dialog_->directoryTreeWidget->setTargetPath(out);
         ticked = dialog_->exportObjectsCheckBox->isChecked();
         return int(QDialog::Accepted);

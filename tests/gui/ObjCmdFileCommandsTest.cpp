@@ -135,11 +135,61 @@ TEST_F(ObjCmdFileRuns, SingleFailedFileIsReportedAndItsFolderKept) {
     EXPECT_TRUE(importFiles(nullptr, {missing}, -1, count_));
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes().at(0).buttons, QMessageBox::Ok);
-    EXPECT_TRUE(prompt.boxes().at(0).text.endsWith(QLatin1Char(' ') + missing));
+    EXPECT_TRUE(prompt.boxes().at(0).text.endsWith(QLatin1Char(' ') + missing +
+                                                   QStringLiteral("\nDie Datei kann nicht geöffnet werden.")))
+        << prompt.boxes().at(0).text.toStdString();
     EXPECT_TRUE(prompt.boxes().at(0).text.startsWith(
         QStringLiteral("Der Import der folgenden Datei konnte nicht beendet werden, da ")));
     EXPECT_EQ(ConfigManager::instance()->getImportDir(), dir_.path() + QStringLiteral("/weg"));
     EXPECT_EQ(afterFile_, 1);
+}
+
+// A refused file says why in the line below the message: the line, the
+// element where known and the limit; nothing is read from it and it stays
+// as it was.
+TEST_F(ObjCmdFileRuns, RefusedFilesSayWhyInTheLineBelow) {
+    const QString head = QStringLiteral("Der Import der folgenden Datei konnte nicht beendet werden, da ");
+    const QByteArray waypoint = gpxWaypoint("Eins");
+    const QByteArray deep = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk>" + QByteArray("<a>").repeated(20000) +
+                            QByteArray("</a>").repeated(20000) + "</trk></gpx>\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* sentence;
+        const char* reason;
+    } cases[] = {
+        {"tief.gpx", deep, "die Datei nicht gelesen werden konnte.",
+         "Zeile 2: Das Element „a“ ist tiefer als die erlaubten 256 Ebenen verschachtelt."},
+        {"halb.gpx", waypoint.left(waypoint.indexOf("<name>") + 6), "während des Imports ein Fehler auftrat.",
+         "Zeile 2: Die Datei endet vorzeitig; sie ist unvollständig oder leer."},
+        {"text.gpx", "Tour 1\n", "während des Imports ein Fehler auftrat.",
+         "Zeile 1, Spalte 1: Die Datei ist kein gültiges XML."},
+        {"tief.kml", "<kml>" + QByteArray("<Folder>").repeated(300) + "</kml>", "die Datei nicht gelesen werden konnte.",
+         "Zeile 1: Das Element „Folder“ ist tiefer als die erlaubten 256 Ebenen verschachtelt."},
+    };
+    for (const auto& c : cases) {
+        gom()->clear();
+        const QString file = write(QString::fromLatin1(c.name), c.bytes);
+        RecordingPrompt prompt;
+        EXPECT_TRUE(importFiles(nullptr, {file}, -1, count_));
+        ASSERT_EQ(prompt.boxes().size(), 1) << c.name;
+        EXPECT_EQ(prompt.boxes().at(0).text.toStdString(),
+                  (head + QString::fromUtf8(c.sentence) + QLatin1Char(' ') + file + QLatin1Char('\n') +
+                   QString::fromUtf8(c.reason))
+                      .toStdString());
+        EXPECT_EQ(gom()->count(), 0) << c.name;
+        QFile back(file);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        EXPECT_EQ(back.readAll(), c.bytes) << c.name;
+    }
+    // With files after it the reason comes below the question whether to go on.
+    RecordingPrompt prompt;
+    prompt.answer(QMessageBox::No);
+    const QString text = write("text2.gpx", "Tour 1\n");
+    EXPECT_FALSE(importFiles(nullptr, {text, write("eins.gpx", waypoint)}, -1, count_));
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_TRUE(prompt.boxes().at(0).text.endsWith(kGoOn + "\nZeile 1, Spalte 1: Die Datei ist kein gültiges XML."))
+        << prompt.boxes().at(0).text.toStdString();
 }
 
 TEST_F(ObjCmdFileRuns, SuffixDecidesAndUnknownSuffixesReadAsGpx) {

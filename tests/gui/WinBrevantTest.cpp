@@ -351,7 +351,10 @@ TEST_F(MainWindow, LoadProject) {
     EXPECT_FALSE(w->loadProject(broken));
     ASSERT_EQ(prompt.boxes().size(), 1);
     EXPECT_EQ(prompt.boxes()[0].title, "Projekt laden");
-    EXPECT_EQ(prompt.boxes()[0].text, "Fehler beim Laden des Projektes!");
+    EXPECT_EQ(prompt.boxes()[0].text,
+              "Fehler beim Laden des Projektes!\nDatei " + QDir::toNativeSeparators(broken) +
+                  " kann nicht gelesen werden: Zeile 1: Die Datei endet im Element „Root“ vorzeitig; sie ist "
+                  "unvollständig.");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // A saved project loads and names the window.
@@ -362,6 +365,40 @@ TEST_F(MainWindow, LoadProject) {
     EXPECT_TRUE(w->loadProject(QString()));
     EXPECT_EQ(w->windowTitle(), "Testkarte" + ProjectManager::instance()->windowTitleSuffix());
     EXPECT_EQ(w->toolBox->currentWidget(), w->page_Objekte);
+
+    // A saved project cut off in the middle and a file that is no XML at all:
+    // the message, the reader's reason in the line below, the file untouched.
+    QFile saved(good);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray whole = saved.readAll();
+    saved.close();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    } refused[] = {
+        {"halb.vxt", whole.left(whole.indexOf("</Header>")),
+         QStringLiteral("Die Datei endet im Element „Header“ vorzeitig; sie ist unvollständig.")},
+        {"bild.vxt", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         QStringLiteral("Zeile 1, Spalte 1: Die Datei ist kein gültiges XML.")},
+    };
+    for (const auto& r : refused) {
+        const QString file = dir.filePath(r.name);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(r.bytes);
+        out.close();
+        prompt.clear();
+        EXPECT_FALSE(w->loadProject(file));
+        ASSERT_EQ(prompt.boxes().size(), 1) << r.name;
+        const QStringList lines = prompt.boxes()[0].text.split('\n');
+        ASSERT_EQ(lines.size(), 2) << prompt.boxes()[0].text.toStdString();
+        EXPECT_EQ(lines[0], "Fehler beim Laden des Projektes!");
+        EXPECT_TRUE(lines[1].startsWith("Datei " + QDir::toNativeSeparators(file) + " kann nicht gelesen werden: "))
+            << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].endsWith(r.reason)) << lines[1].toStdString();
+        EXPECT_EQ(test::readFile(file.toStdString()), r.bytes.toStdString()) << r.name;
+    }
 
     // Loading over an open project ends the object manager's point creation.
     w->objectManager()->createTextPointAction->setChecked(true);

@@ -99,8 +99,9 @@ TEST_F(ExportPeer, PhoneAppDatabaseOpensInSqlite3) {
         return int(QDialog::Accepted);
     };
     // 4000 m x 1000 m at 10 m per pixel: 400 x 100 pixels, two tiles of 256.
+    // The file has the name the dialog offers ("Karte").
     ASSERT_TRUE(dialog_->startExport(12, 1, 0));
-    const QString db = out + "/customtile.db";
+    const QString db = out + "/Karte.db";
     ASSERT_TRUE(QFileInfo::exists(db));
     EXPECT_EQ(run("sqlite3", {db, "PRAGMA integrity_check;"}).trimmed(), "ok");
     EXPECT_EQ(run("sqlite3", {db, "SELECT count(*) FROM tiles;"}).trimmed(), "2");
