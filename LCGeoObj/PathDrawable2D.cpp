@@ -1,6 +1,7 @@
 #include "LCGeoObj/PathDrawable2D.h"
 
 #include "LCGeoObj/GeoObjectManager.h"
+#include "LCGeoObj/POIDraw.h"
 #include "LCGeoObj/Path.h"
 #include "LCGeoObj/UnitCircle.h"
 #include "UtilsLib/XML_File.h"
@@ -64,6 +65,25 @@ PathDrawable2D::PathDrawable2D(const PathDrawable2D& o)
 
 PathDrawable2D::~PathDrawable2D() {
     if (tessellator_) gluDeleteTess(tessellator_);
+    for (Flag& f : flags_) releaseSignPicture(f.picture);
+}
+
+namespace {
+
+std::function<std::string(int)>& viaFlagName() {
+    static std::function<std::string(int)> name;
+    return name;
+}
+
+}  // namespace
+
+void PathDrawable2D::setViaFlagPicture(std::function<std::string(int)> name) { viaFlagName() = std::move(name); }
+
+std::string PathDrawable2D::flagPictureOf(int index, int count) {
+    if (index == 0) return kStartFlagPicture;
+    if (index == count - 1) return kDestinationFlagPicture;
+    const auto& via = viaFlagName();
+    return via ? via(index) : std::string(kViaFlagPicture);
 }
 
 bool PathDrawable2D::isNearPoint(const P2D& position, int index) const {
@@ -431,13 +451,64 @@ void PathDrawable2D::drawDistanceTicks() {
     glEnd();
 }
 
+bool PathDrawable2D::drawFlag(int index, int count, const P2D& p, double eye, BBox2D& box) {
+    Flag& flag = flags_[size_t(index)];
+    const std::string name = flagPictureOf(index, count);
+    if (!flag.loaded || flag.name != name) {
+        flag.name = name;
+        flag.loaded = true;
+        loadSignPicture(flag.picture, name, "_2D");
+    }
+    // The program's default picture would stand for a missing flag: the
+    // square is drawn instead.
+    if (flag.picture.showsDefault || !bindSignPicture(flag.picture)) return false;
+    double hw = 0.0, hh = 0.0;
+    PicSignDraw2D::halfSizes(eye, kFlagScale, flag.picture.aspect, hw, hh);
+    box = BBox2D(P2D(p.x - hw, p.y - hh), P2D(p.x + hw, p.y + hh));
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    glBegin(GL_QUADS);
+    glTexCoord2d(0.0, 1.0);
+    glVertex3d(box.min.x, box.min.y, 1.0);
+    glTexCoord2d(1.0, 1.0);
+    glVertex3d(box.max.x, box.min.y, 1.0);
+    glTexCoord2d(1.0, 0.0);
+    glVertex3d(box.max.x, box.max.y, 1.0);
+    glTexCoord2d(0.0, 0.0);
+    glVertex3d(box.min.x, box.max.y, 1.0);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    if (owner_->isSelected()) {
+        const RGBAColor& c = markingColor;
+        glColor4f(c.r, c.g, c.b, 1.0f);
+        glBegin(GL_LINE_LOOP);
+        glVertex3d(box.min.x, box.min.y, 1.0);
+        glVertex3d(box.max.x, box.min.y, 1.0);
+        glVertex3d(box.max.x, box.max.y, 1.0);
+        glVertex3d(box.min.x, box.max.y, 1.0);
+        glEnd();
+    }
+    return true;
+}
+
 void PathDrawable2D::drawRoutingPoints() {
     if (owner_->isEditedByRouting()) return;
     const double d = 2.0 * pointRadius;
     const RGBAColor& c = owner_->isSelected() ? markingColor : pointColor;
-    for (int i = 0; i < owner_->routingPointCount(); ++i) {
+    const int count = owner_->routingPointCount();
+    flags_.resize(size_t(count));
+    const double eye = geo::eyeHeight(dispManager);
+    for (int i = 0; i < count; ++i) {
         RoutingPathPoint& rp = owner_->routingPoint(i);
         const P2D p = rp.position();
+        // The route point's flag, as while the routing edits the line; its
+        // box is what a click picks.
+        BBox2D flagBox;
+        if (drawFlag(i, count, p, eye, flagBox)) {
+            rp.symbolBox = flagBox;
+            continue;
+        }
         glColor4f(c.r, c.g, c.b, alpha);
         glBegin(GL_QUADS);
         glVertex3d(p.x - d, p.y - d, 1.0);

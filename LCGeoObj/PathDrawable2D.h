@@ -9,10 +9,13 @@
 // height-profile marker. Immediate-mode OpenGL in the GUI thread.
 
 #include "LCGeoObj/GeoServices.h"
+#include "LCGeoObj/SignPicture.h"
+#include "geometry/core/BBox2D.h"
 #include "geometry/core/Points.h"
 #include "geometry/core/RGBAColor.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class GLUtesselator;
@@ -76,6 +79,18 @@ public:
     // the first is implied); a ray from p crosses the edges.
     static bool ringContains(const std::vector<P2D>& ring, const P2D& p);
 
+    // The flags a finished routed line shows at its route points, the
+    // pictures the routing shows while it edits the line: the start flag, the
+    // destination flag and the numbered flag of via point k (1, 2, ...),
+    // which the routing names once it runs (the plain via flag until then).
+    static constexpr char kStartFlagPicture[] = "data/flag_start.tif";
+    static constexpr char kDestinationFlagPicture[] = "data/flag_destination.tif";
+    static constexpr char kViaFlagPicture[] = "data/flag_yellow.tif";
+    static void setViaFlagPicture(std::function<std::string(int)> name);
+    static std::string flagPictureOf(int index, int count);
+    // Size of a flag, as the routing's flag points have it (their 2D scale).
+    static constexpr double kFlagScale = 2.1;
+
     bool antialiasing = false;
     double halfWidth = 100.0;
     RGBAColor pathColor{1.0f, 0.0f, 0.0f, 1.0f};
@@ -93,6 +108,9 @@ private:
     void drawPointMarks();
     void drawDistanceTicks();
     void drawRoutingPoints();
+    // Draws the flag of route point `index` at p and returns its box; false
+    // (nothing drawn) when its picture cannot be shown.
+    bool drawFlag(int index, int count, const P2D& p, double eye, BBox2D& box);
     void drawProfileMarker();
     void drawArea();
     void drawCircle(double x, double y, double radius, bool ring) const;
@@ -104,4 +122,11 @@ private:
     std::vector<P2D> framePoints_;
     std::vector<unsigned char> frameBridge_;
     std::vector<unsigned char> frameMarked_;
+    // The flag pictures of the route points (not copied with the drawable).
+    struct Flag {
+        std::string name;
+        SignPicture picture;
+        bool loaded = false;
+    };
+    std::vector<Flag> flags_;
 };

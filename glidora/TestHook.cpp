@@ -3,6 +3,7 @@
 #include "app/startup/IdleLoop.h"
 #include "glidora/ProgramPorts.h"
 #include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Views/Win2D.h"
 #include "gui/Views/Viewer2D.h"
 
 #include <QDateTime>
@@ -25,12 +26,16 @@ TestHook* TestHook::fromEnvironment(ProgramIdlePorts& idle) {
     const QString folder = qEnvironmentVariable("GLIDORA_TEST_PICTURES");
     bool ok = false;
     const int seconds = qEnvironmentVariable("GLIDORA_TEST_QUIT_AFTER").toInt(&ok);
-    if (folder.isEmpty() && !ok) return nullptr;
-    return new TestHook(idle, folder, ok && seconds >= 0 ? seconds : -1);
+    const bool photos = qEnvironmentVariable("GLIDORA_TEST_PHOTO_LAYER") == QLatin1String("1");
+    if (folder.isEmpty() && !ok && !photos) return nullptr;
+    return new TestHook(idle, folder, ok && seconds >= 0 ? seconds : -1, photos);
 }
 
-TestHook::TestHook(ProgramIdlePorts& idle, const QString& pictureFolder, int quitAfterSeconds)
-    : idle_(idle), pictureFolder_(pictureFolder), quitAfterMs_(quitAfterSeconds >= 0 ? quitAfterSeconds * 1000 : -1) {
+TestHook::TestHook(ProgramIdlePorts& idle, const QString& pictureFolder, int quitAfterSeconds, bool photoLayer)
+    : idle_(idle),
+      pictureFolder_(pictureFolder),
+      quitAfterMs_(quitAfterSeconds >= 0 ? quitAfterSeconds * 1000 : -1),
+      photoLayer_(photoLayer) {
     startedMs_ = QDateTime::currentMSecsSinceEpoch();
     connect(&timer_, &QTimer::timeout, this, &TestHook::poll);
     timer_.start(kPollMs);
@@ -52,6 +57,10 @@ void TestHook::poll() {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     WinBrevant* window = WinBrevant::instance();
     if (!window) return;  // start-up still runs
+    if (photoLayer_ && window->win2D()) {
+        photoLayer_ = false;
+        window->win2D()->actionShowPhotoLayer->setChecked(true);
+    }
     if (!pictureFolder_.isEmpty()) {
         if (phaseStartMs_ == 0) phaseStartMs_ = now;
         // Settled: the countdown of the view ran out and it no longer loads,

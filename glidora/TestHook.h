@@ -8,7 +8,9 @@
 //       picture goes to <folder>/view3d.png; then the main window is closed
 //       (the normal stop sequence runs);
 //   GLIDORA_TEST_QUIT_AFTER=<seconds>  the main window is closed after that
-//       many seconds of running.
+//       many seconds of running;
+//   GLIDORA_TEST_PHOTO_LAYER=1  the 2D view's photo layer is switched on as
+//       soon as the main window exists.
 
 #include <QObject>
 #include <QString>
@@ -27,7 +29,7 @@ public:
     static bool writeViewPicture(bool view3D, const QString& folder);
 
 private:
-    TestHook(ProgramIdlePorts& idle, const QString& pictureFolder, int quitAfterSeconds);
+    TestHook(ProgramIdlePorts& idle, const QString& pictureFolder, int quitAfterSeconds, bool photoLayer);
     void poll();
     void closeMainWindow();
 
@@ -39,4 +41,5 @@ private:
     qint64 phaseStartMs_ = 0;
     QTimer timer_;
     qint64 startedMs_ = 0;
+    bool photoLayer_ = false;  // still to be switched on
 };

@@ -16,6 +16,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cmath>
 
@@ -185,7 +186,7 @@ PhotoLoader::PhotoLoader(PhotoClient* client)
     : client_(client ? client : Locr::instance()), clock_(systemTick) {}
 
 PhotoLoader::~PhotoLoader() {
-    stopRequested_ = true;
+    requestStop();
     if (thread_.joinable()) thread_.join();
     for (Photo* p : photos_) delete p;
     for (Photo* p : replaced_) delete p;
@@ -202,14 +203,37 @@ void PhotoLoader::start() {
 
 void PhotoLoader::run() {
     do {
-        runCycle();
+        const bool worked = runCycle();
         if (stopRequested_) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        waitForWork(worked ? 10 : kIdleWaitMs);
     } while (!stopRequested_);
     running_ = false;
 }
 
-void PhotoLoader::runCycle() {
+void PhotoLoader::wake() {
+    {
+        std::lock_guard guard(wakeLock_);
+        woken_ = true;
+    }
+    wakeUp_.notify_all();
+}
+
+void PhotoLoader::waitForWork(uint32_t ms) {
+    std::unique_lock guard(wakeLock_);
+    wakeUp_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return woken_ || stopRequested_; });
+    woken_ = false;
+}
+
+void PhotoLoader::requestStop() {
+    stopRequested_ = true;
+    wake();
+}
+
+void PhotoLoader::setFreeTextureSlots(int n) {
+    if (freeTextureSlots_.exchange(n) != n) wake();
+}
+
+bool PhotoLoader::runCycle() {
     BBox2D area;
     {
         std::lock_guard guard(stateLock_);
@@ -217,11 +241,15 @@ void PhotoLoader::runCycle() {
     }
     bool queried = false;
     if (!resultsReady_) queried = gridMode_ ? queryGrid(area) : queryPaging(area);
+    bool cleared = false;
     if (clearRequested_) {
         deleteCacheFiles();
         clearRequested_ = false;
+        cleared = true;
     }
-    if (!queried) loadThumbnails();
+    bool tried = false;
+    if (!queried) tried = loadThumbnails();
+    return queried || cleared || tried;
 }
 
 bool PhotoLoader::queryGrid(const BBox2D& area) {
@@ -319,15 +347,29 @@ bool PhotoLoader::queryPaging(const BBox2D& area) {
     return true;
 }
 
-void PhotoLoader::loadThumbnails() {
+bool PhotoLoader::retryDue(const ThumbnailFailure& failure, uint32_t now) const {
+    constexpr int steps = int(std::size(kThumbnailPausesMs));
+    const uint32_t since = now - failure.lastTry;
+    if (failure.tries <= steps) return since >= kThumbnailPausesMs[failure.tries - 1];
+    return failure.view != viewChanges_ && since >= kThumbnailPausesMs[0];
+}
+
+int PhotoLoader::thumbnailFailures(const std::string& photoId) const {
+    std::lock_guard guard(failureLock_);
+    const auto f = thumbnailFailures_.find(photoId);
+    return f == thumbnailFailures_.end() ? 0 : f->second.tries;
+}
+
+bool PhotoLoader::loadThumbnails() {
     std::vector<Photo*> work;
     {
         std::lock_guard guard(listLock_);
-        if (photos_.empty()) return;
+        if (photos_.empty()) return false;
         work = photos_;
         thumbStep_ = true;
     }
     int set = 0;
+    bool tried = false;
     for (Photo* photo : work) {
         if (set >= kThumbnailsPerCycle || stopRequested_) break;
         if (!photo || photo->isInactive() || photo->textureSlot() != -1 || freeTextureSlots_ <= 0) continue;
@@ -337,7 +379,23 @@ void PhotoLoader::loadThumbnails() {
             visible = visibleArea_.contains(P2D(photo->lon, photo->lat));
         }
         if (!visible || photo->hasImage()) continue;
-        if (loadThumbnail(photo)) ++set;
+        {
+            std::lock_guard guard(failureLock_);
+            const auto f = thumbnailFailures_.find(photo->photoId);
+            if (f != thumbnailFailures_.end() && !retryDue(f->second, clock_())) continue;
+        }
+        tried = true;
+        const bool ok = loadThumbnail(photo);
+        std::lock_guard guard(failureLock_);
+        if (ok) {
+            ++set;
+            thumbnailFailures_.erase(photo->photoId);
+        } else {
+            ThumbnailFailure& f = thumbnailFailures_[photo->photoId];
+            ++f.tries;
+            f.lastTry = clock_();
+            f.view = viewChanges_;
+        }
     }
     {
         std::lock_guard guard(listLock_);
@@ -347,6 +405,7 @@ void PhotoLoader::loadThumbnails() {
         std::lock_guard guard(stateLock_);
         changed_ = true;
     }
+    return tried;
 }
 
 bool PhotoLoader::loadThumbnail(Photo* photo) {
@@ -460,21 +519,31 @@ void PhotoLoader::deleteCacheFiles() {
 }
 
 void PhotoLoader::clearCache() {
-    if (running_)
+    if (running_) {
         clearRequested_ = true;
-    else
+        wake();
+    } else {
         deleteCacheFiles();
+    }
 }
 
 void PhotoLoader::setArea(const BBox2D& lonLat) {
-    std::lock_guard guard(stateLock_);
-    if (!requestedArea_.contains(lonLat)) {
-        requestedArea_ = lonLat;
-        areaChanged_ = true;
-        // A new area is asked from its first photo on.
-        pageStart_ = 0;
+    bool moved;
+    {
+        std::lock_guard guard(stateLock_);
+        if (!requestedArea_.contains(lonLat)) {
+            requestedArea_ = lonLat;
+            areaChanged_ = true;
+            // A new area is asked from its first photo on.
+            pageStart_ = 0;
+        }
+        moved = !(visibleArea_.min == lonLat.min && visibleArea_.max == lonLat.max);
+        visibleArea_ = lonLat;
     }
-    visibleArea_ = lonLat;
+    if (moved) {
+        ++viewChanges_;
+        wake();
+    }
 }
 
 void PhotoLoader::copyAreas(BBox2D& visible, BBox2D& requested) const {
@@ -521,6 +590,7 @@ void PhotoLoader::mergeFresh() {
         freeReplaced();
     }
     resultsReady_ = false;
+    wake();
 }
 
 void PhotoLoader::removePhoto(int index) {
@@ -541,6 +611,7 @@ void PhotoLoader::setRequestGrid(const BBox2D& lonLat, int columns, int rows) {
         ++gridGeneration_;
     }
     gridMode_ = true;
+    wake();
 }
 
 void PhotoLoader::markDirty(const std::vector<P2D>& lonLat) {
@@ -549,4 +620,5 @@ void PhotoLoader::markDirty(const std::vector<P2D>& lonLat) {
         const int cell = grid_.cellAt(p);
         if (cell >= 0) grid_.cells[std::size_t(cell)].dirty = true;
     }
+    wake();
 }

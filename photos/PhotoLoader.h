@@ -20,8 +20,10 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -81,10 +83,13 @@ public:
     PhotoLoader& operator=(const PhotoLoader&) = delete;
 
     void start();
-    void requestStop() { stopRequested_ = true; }
+    void requestStop();
     bool isRunning() const { return running_; }
-    // One cycle of the worker thread (the thread runs these in a loop).
-    void runCycle();
+    // One cycle of the worker thread (the thread runs these in a loop); true
+    // when it asked the service or the disk for something. After a cycle
+    // without work the thread waits until it is woken (a new area, merged
+    // results, free texture cells, a stop) or a second has passed.
+    bool runCycle();
 
     // GUI thread.
     void setArea(const BBox2D& lonLat);
@@ -101,7 +106,7 @@ public:
     // folder; other files stay.
     static void deleteCacheFiles(const QString& folder);
     QString cacheDir() const { return cacheDir_; }
-    void setFreeTextureSlots(int n) { freeTextureSlots_ = n; }
+    void setFreeTextureSlots(int n);
     // Called with the texture slot of a dropped photo.
     void setSlotFreer(std::function<void(int)> freer) { freeSlot_ = std::move(freer); }
     // Replaces the millisecond tick (tests).
@@ -129,15 +134,33 @@ public:
     static QImage decodeScaled(const QByteArray& bytes, int width, int height);
 
     static constexpr int kThumbnailsPerCycle = 4;
+    // A thumbnail that could not be read, downloaded or decoded is asked for
+    // again only after these pauses, one after the other; after the last one
+    // only once the visible area has changed (and the first pause has passed
+    // again), so a missing picture costs a few requests a minute and then
+    // none while the view rests. The photo stays drawn with the frame.
+    static constexpr uint32_t kThumbnailPausesMs[] = {5000, 10000, 20000, 40000};
+    static constexpr uint32_t kIdleWaitMs = 1000;
+    // Failed attempts at a photo's thumbnail since its last success (tests).
+    int thumbnailFailures(const std::string& photoId) const;
 
 private:
     void run();
     bool queryGrid(const BBox2D& area);
     bool queryPaging(const BBox2D& area);
-    void loadThumbnails();
+    bool loadThumbnails();
     bool loadThumbnail(Photo* photo);
     void deleteCacheFiles();
     void freeReplaced();
+    void wake();
+    void waitForWork(uint32_t ms);
+
+    struct ThumbnailFailure {
+        int tries = 0;
+        uint32_t lastTry = 0;
+        int view = 0;  // viewChanges_ at the last try
+    };
+    bool retryDue(const ThumbnailFailure& failure, uint32_t now) const;
 
     PhotoClient* client_;
     mutable std::mutex listLock_;
@@ -171,4 +194,10 @@ private:
     std::atomic<bool> thumbStep_{false};  // the worker holds copies of photos
     std::function<void(int)> freeSlot_;
     std::function<uint32_t()> clock_;
+    mutable std::mutex failureLock_;  // never held with another lock
+    std::map<std::string, ThumbnailFailure> thumbnailFailures_;
+    std::atomic<int> viewChanges_{0};
+    std::mutex wakeLock_;  // never held with another lock
+    std::condition_variable wakeUp_;
+    bool woken_ = false;
 };

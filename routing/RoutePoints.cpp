@@ -2,6 +2,7 @@
 // address and the flag markers of the 2D map.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QImage>
@@ -14,6 +15,7 @@
 
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
+#include "LCGeoObj/PathDrawable2D.h"
 #include "UtilsLib/SQLiteConnection.h"
 #include "app/Product.h"
 #include "coords/CoordManager.h"
@@ -236,8 +238,15 @@ POI* RoutingEngine::flagOfPoint(int index) const {
 }
 
 void RoutingEngine::createFlagPois() {
-    if (!startFlag) startFlag = makeFlag(QStringLiteral("data/flag_start.tif"));
-    if (!destinationFlag) destinationFlag = makeFlag(QStringLiteral("data/flag_destination.tif"));
+    if (!startFlag) startFlag = makeFlag(QString::fromLatin1(PathDrawable2D::kStartFlagPicture));
+    if (!destinationFlag) destinationFlag = makeFlag(QString::fromLatin1(PathDrawable2D::kDestinationFlagPicture));
+    // Finished routed lines show the same numbered via flags as the routing.
+    PathDrawable2D::setViaFlagPicture([this](int number) {
+        const QString file = markerFolder + QStringLiteral("flag_yellow_%1.tif").arg(number);
+        makeNumberedFlagIcon(markerFolder, file, number);
+        return QFileInfo::exists(file) ? QFile::encodeName(file).toStdString()
+                                       : std::string(PathDrawable2D::kViaFlagPicture);
+    });
 }
 
 void RoutingEngine::updateFlagPois() {

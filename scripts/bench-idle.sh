@@ -3,7 +3,8 @@
 # measurement that failed, must not stop the benchmarks after it, so it is
 # noted in a file and reported once they have run.
 #
-# Its figure becomes a row of the summary table (VERDICT.row, which
+# It measures the program at rest and at rest with its photo layer on; each
+# figure becomes a row of the summary table (VERDICT.row, which
 # run-benchmarks.sh takes in after the programs have run).
 #
 #   bench-idle.sh measure VERDICT PROGRAM GENERATOR SECONDS LIMIT WARMUP
@@ -15,13 +16,18 @@ verdict=$2
 case "$mode" in
   measure)
     rm -f "$verdict" "$verdict.row"
-    bash "$(dirname "$0")/idle-cpu.sh" "$3" "$4" "$5" "$6" "$7" "$verdict.row"
-    rc=$?
-    if [ "$rc" -ne 0 ] && [ "$rc" -ne 1 ] && [ "$rc" -ne 77 ]; then
-      printf 'Idle program, share of a core\terror\tlimit %s %%\t-\t1.00x\tno\n' "$6" >"$verdict.row"
-    fi
-    # 77: skipped (no display or no pidstat), which is no failure.
-    if [ "$rc" -ne 0 ] && [ "$rc" -ne 77 ]; then echo "$rc" > "$verdict"; fi
+    # The program at rest, then at rest with its photo layer on.
+    for photos in 0 1; do
+      IDLE_PHOTO_LAYER=$photos bash "$(dirname "$0")/idle-cpu.sh" "$3" "$4" "$5" "$6" "$7" "$verdict.row"
+      rc=$?
+      if [ "$rc" -ne 0 ] && [ "$rc" -ne 1 ] && [ "$rc" -ne 77 ]; then
+        what="Idle program"
+        [ "$photos" = 1 ] && what="Idle program with the photo layer on"
+        printf '%s, share of a core\terror\tlimit %s %%\t-\t1.00x\tno\n' "$what" "$6" >>"$verdict.row"
+      fi
+      # 77: skipped (no display or no pidstat), which is no failure.
+      if [ "$rc" -ne 0 ] && [ "$rc" -ne 77 ]; then echo "$rc" > "$verdict"; fi
+    done
     exit 0
     ;;
   verdict)

@@ -778,7 +778,12 @@ void Viewer2D::slotGlobeButtonStateChanged(bool state) {
 }
 
 void Viewer2D::paintGL() {
-    if (RenderBlocker::instance().is2DBlocked() || !paintingEnabled_) return;
+    if (RenderBlocker::instance().is2DBlocked()) {
+        // Drawn by the next idle tick once the block is released.
+        repaintOnce_ = true;
+        return;
+    }
+    if (!paintingEnabled_) return;
     // A view without area has no camera to draw with.
     if (width() < 1 || height() < 1) return;
     makeCurrent();

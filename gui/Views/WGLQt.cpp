@@ -14,6 +14,10 @@ WGLQt::WGLQt(QWidget* parent, const char* name)
     : QOpenGLWidget(parent), ViewerWindow(nullptr, nullptr, 0, 0) {
     if (name) setObjectName(QString::fromLatin1(name));
     setFormat(viewSurfaceFormat());
+    // The picture stays in the widget's framebuffer from one paint to the
+    // next: a paint the view skips (drawing blocked while objects are being
+    // made) shows the last picture instead of an empty, black frame.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setMouseTracking(true);
 }
 

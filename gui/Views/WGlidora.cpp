@@ -541,6 +541,7 @@ bool WGlidora::terrainPointAt(const P2D& point, P3D& out) const {
 }
 
 bool WGlidora::needsRepaint() const {
+    if (paintSkipped_) return true;
     if (!mediator_) return false;
     return mediator_->isIncomplete() || (cameraGadget_ && cameraGadget_->isActive());
 }
@@ -740,7 +741,13 @@ void WGlidora::resizeGL(int, int) {
 }
 
 void WGlidora::paintGL() {
-    if (RenderBlocker::instance().is3DBlocked() || !paintingEnabled_ || !display_) return;
+    if (RenderBlocker::instance().is3DBlocked()) {
+        // Drawn by the next idle tick once the block is released.
+        paintSkipped_ = true;
+        return;
+    }
+    if (!paintingEnabled_ || !display_) return;
+    paintSkipped_ = false;
     const Camera camera = display_->camera;
     if (redraw_) {
         if (texturesInvalid_ && mediator_) {

@@ -250,6 +250,7 @@ private:
     OverviewMap* overviewMap_ = nullptr;          // owned
     bool interactionEnabled_ = true;
     bool paintingEnabled_ = true;
+    bool paintSkipped_ = false;  // a paint was skipped while drawing was blocked
     bool texturesInvalid_ = false;
     bool pickMode_ = false;
     bool selectionActive_ = false;

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -261,4 +262,46 @@ TEST_F(DemoFeatures, NamesCategoriesAndRoutes) {
     ASSERT_TRUE(m->routeRelationInfo(hikingWay, "BW", t));
     EXPECT_EQ(t.name, "Bachweg");  // name:de has one character
     EXPECT_EQ(t.description, "Am Glidbach entlang");
+}
+
+// A place sign stands in the 3D view up to the CITY3D distance from the eye:
+// from eyes just inside that distance in eight directions, every town and
+// district lies in one of the cells the 3D layer collects (the coarsest
+// cells hold places up to their level), the main town as its districts.
+TEST_F(DemoFeatures, PlacesWithinTheSignDistanceLieInCollected3DCells) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        GTEST_SKIP() << "sqlite3 not installed";
+    auto m = open(folder());
+    ASSERT_FALSE(m->viewDistances3D().empty());
+    const int coarsest = m->viewDistances3D().begin()->first;
+    const double reach = m->city3D().x;
+    ASSERT_GT(reach, 0.0);
+    const QStringList places = sqlite(
+        database(), QStringLiteral("SELECT FeatureID, Name, XGK, YGK FROM FeatureCity WHERE AdminLevel <= %1")
+                        .arg(m->cityLevel(coarsest)));
+    ASSERT_GE(places.size(), 3) << places.join('\n').toStdString();
+    bool town = false;
+    for (const QString& row : places) {
+        const QStringList f = row.split(QLatin1Char('|'));
+        ASSERT_EQ(f.size(), 4);
+        town = town || f[1] == QStringLiteral("Glidorf");
+        const P2D at(f[2].toDouble(), f[3].toDouble());
+        for (int k = 0; k < 8; ++k) {
+            const double a = k * 3.141592653589793 / 4.0, r = 0.99 * reach;
+            m->collectCells3DAt(P2D(at.x + r * std::cos(a), at.y + r * std::sin(a)));
+            bool found = false;
+            for (TreeID id : m->wantedCells3D()) {
+                FeatureSet set(id, m.get());
+                set.loadCell();
+                for (int i = 0; i < set.listCount() && !found; ++i)
+                    for (int j = 0; j < set.list(i)->size() && !found; ++j) {
+                        const Feature* feature = set.list(i)->at(j);
+                        found = feature->featureType() == Feature::KindCity && feature->id() == f[0].toInt();
+                    }
+                if (found) break;
+            }
+            EXPECT_TRUE(found) << f[1].toStdString() << " seen from direction " << k;
+        }
+    }
+    EXPECT_TRUE(town);
 }

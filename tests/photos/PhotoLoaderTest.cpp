@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <set>
 
 namespace {
 
@@ -59,6 +61,7 @@ public:
     }
     QByteArray downloadData(const std::string& path, const std::string&, qint64) override {
         downloads.push_back(path);
+        if (missing.count(path)) return {};  // the service answers 404
         return jpeg(120, 80);
     }
     std::vector<PhotoRecord> make(int n) {
@@ -82,6 +85,7 @@ public:
     int replySize = 100;
     int nextId = 0;
     bool fail = false;
+    std::set<std::string> missing;
 };
 
 BBox2D box(double x0, double y0, double x1, double y1) { return BBox2D(P2D(x0, y0), P2D(x1, y1)); }
@@ -375,6 +379,66 @@ TEST_F(CacheTest, ThumbnailsFromTheCacheOrTheServer) {
     EXPECT_EQ(QImage(file("id1.lclocr"), "JPEG").size(), QSize(120, 80));
     EXPECT_EQ(QImage(file("id0.lclocr"), "JPEG").size(), QSize(100, 100));
     EXPECT_TRUE(QFileInfo::exists(file("id5.lclocr")));
+}
+
+// A thumbnail the service does not have is asked for after 5, 10, 20 and 40
+// seconds, then only after the view changed; the cycles in between do no
+// work, so the thread rests.
+TEST(PhotoLoader, AMissingThumbnailIsAskedAgainOnlyAfterGrowingPauses) {
+    FakeClient client;
+    client.replySize = 2;
+    client.missing = {"/t/id1_SQ.jpg"};
+    PhotoLoader loader(&client);
+    uint32_t now = 1000;
+    loader.setClock([&] { return now; });
+    loader.setFreeTextureSlots(100);
+    loader.setArea(box(9, 48, 10, 49));
+    loader.runCycle();
+    loader.mergeFresh();
+    auto asked = [&](const std::string& path) {
+        return std::count(client.downloads.begin(), client.downloads.end(), path);
+    };
+    // Three minutes of cycles, one every 100 ms: the times of the requests.
+    std::vector<uint32_t> times;
+    int idleCycles = 0;
+    for (int step = 0; step < 1800; ++step) {
+        const auto before = asked("/t/id1_SQ.jpg");
+        idleCycles += !loader.runCycle();
+        if (asked("/t/id1_SQ.jpg") > before) times.push_back(now - 1000);
+        now += 100;
+    }
+    EXPECT_EQ(times, (std::vector<uint32_t>{0, 5000, 15000, 35000, 75000}));
+    EXPECT_EQ(idleCycles, 1800 - 5);
+    EXPECT_EQ(asked("/t/id0_SQ.jpg"), 1);
+    EXPECT_EQ(loader.thumbnailFailures("id1"), 5);
+    loader.withPhotos([](std::vector<Photo*>& photos) {
+        for (Photo* p : photos) EXPECT_EQ(p->hasImage(), p->photoId == "id0") << p->photoId;
+    });
+    // The same view again is no change.
+    loader.setArea(box(9, 48, 10, 49));
+    EXPECT_FALSE(loader.runCycle());
+    // A view change: one more try, then rest until the next one.
+    loader.setArea(box(9, 48, 9.9, 48.9));
+    EXPECT_TRUE(loader.runCycle());
+    EXPECT_EQ(asked("/t/id1_SQ.jpg"), 6);
+    // Another change within 5 s of that try (panning on): not yet.
+    loader.setArea(box(9, 48, 9.8, 48.8));
+    now += 4999;
+    EXPECT_FALSE(loader.runCycle());
+    now += 1;
+    EXPECT_TRUE(loader.runCycle());
+    EXPECT_EQ(asked("/t/id1_SQ.jpg"), 7);
+    now += 600000;
+    EXPECT_FALSE(loader.runCycle());
+    // The picture is there now: it is taken and the failures forgotten.
+    client.missing.clear();
+    loader.setArea(box(9, 48, 9.7, 48.7));
+    EXPECT_TRUE(loader.runCycle());
+    EXPECT_EQ(asked("/t/id1_SQ.jpg"), 8);
+    EXPECT_EQ(loader.thumbnailFailures("id1"), 0);
+    loader.withPhotos([](std::vector<Photo*>& photos) {
+        for (Photo* p : photos) EXPECT_TRUE(p->hasImage()) << p->photoId;
+    });
 }
 
 TEST(PhotoLoader, CacheNamesOfUnsafeIds) {

@@ -12,12 +12,17 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <cstdio>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -149,6 +154,63 @@ TEST_F(PhotoServiceTest, ThumbnailsComeFromTheCacheUnlessOlderThanThePhoto) {
             ASSERT_EQ(rgb.size(), 30000u);
             const bool isRed = rgb[0] > 200 && rgb[1] < 60 && rgb[2] < 60;
             EXPECT_EQ(isRed, p->photoId == "fresh") << p->photoId;
+        }
+    });
+}
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// One photo whose thumbnail the service answers with 404, the layer otherwise
+// at rest: over a 20 s window it is asked for at most twice (after 5 and
+// 15 s), and the process stays below 1% of a core while the GUI thread merges
+// on its idle tick.
+TEST_F(PhotoServiceTest, AMissingThumbnailIsNotAskedForOnEveryCycle) {
+    demo::DemoPhoto missing = photo(QStringLiteral("gone"), 9.3, 48.3);
+    missing.squareThumbnail = false;
+    start({photo(QStringLiteral("here"), 9.2, 48.2), missing});
+    PhotoLoader loader;
+    loader.setCacheDir(cache());
+    loader.setFreeTextureSlots(10);
+    const BBox2D view(P2D(9.0, 48.0), P2D(9.5, 48.5));
+    loader.setArea(view);
+    loader.start();
+    const QString gone = QStringLiteral("GET /photos/gone_SQ.jpg");
+    auto loaded = [&] {
+        bool here = false;
+        loader.withPhotos([&](std::vector<Photo*>& photos) {
+            for (Photo* p : photos) here = here || (p->photoId == "here" && p->hasImage());
+        });
+        return here && loader.thumbnailFailures("gone") >= 1;
+    };
+    ASSERT_TRUE(until(loader, loaded));
+    const int before = int(requests(gone).size());
+    const double cpu0 = processCpuSeconds();
+    QElapsedTimer window;
+    window.start();
+    while (window.elapsed() < 20000) {
+        loader.setArea(view);  // the view's idle tick
+        loader.mergeFresh();
+        QThread::msleep(50);
+    }
+    const double cpu = processCpuSeconds() - cpu0;
+    const double seconds = double(window.elapsed()) / 1000.0;
+    const int during = int(requests(gone).size()) - before;
+    loader.requestStop();
+    while (loader.isRunning()) std::this_thread::yield();
+    std::printf("missing thumbnail: %d requests in %.1f s, %.3f%% of a core\n", during, seconds,
+                100.0 * cpu / seconds);
+    EXPECT_LE(during, 2) << requests(gone).join('\n').toStdString();
+    EXPECT_EQ(requests(QStringLiteral("GET /photos/here_SQ.jpg")).size(), 1);
+    EXPECT_LT(cpu / seconds, 0.01) << cpu << " s of CPU in " << seconds << " s";
+    loader.withPhotos([&](std::vector<Photo*>& photos) {
+        for (Photo* p : photos) {
+            if (p->photoId == "gone") {
+                EXPECT_FALSE(p->hasImage());
+            }
         }
     });
 }

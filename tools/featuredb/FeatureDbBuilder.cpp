@@ -607,9 +607,18 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     cfg += "CITYMAXLEVEL\n" + std::to_string(defLevel) + "\nCITYLEVELS\nBEGIN\n";
     for (int level = 0; level <= defLevel; ++level)
         cfg += std::to_string(std::clamp(level - defLevel + 6, 2, 5)) + "\n";
-    cfg += "END\nPOI3D\n3000 30 40\nCITY3D\n8000 60 60\n";
-    for (int level = std::max(0, defLevel - 2); level <= defLevel; ++level)
-        cfg += "VIEWDIST3D\n" + std::to_string(level) + " " + shortest(rootWidth / std::pow(2.0, level) * 3) + "\n";
+    // The 3D place signs show up to 8 km from the eye: the coarsest cells of
+    // the 3D layer, which hold the towns and their districts, are collected
+    // at least that far, or a town beyond three cell widths would have no
+    // sign while a nearer district of it has one.
+    constexpr double kCitySignDistance = 8000.0;
+    cfg += "END\nPOI3D\n3000 30 40\nCITY3D\n" + shortest(kCitySignDistance) + " 60 60\n";
+    const int coarsest3D = std::max(0, defLevel - 2);
+    for (int level = coarsest3D; level <= defLevel; ++level) {
+        double distance = rootWidth / std::pow(2.0, level) * 3;
+        if (level == coarsest3D) distance = std::max(distance, kCitySignDistance);
+        cfg += "VIEWDIST3D\n" + std::to_string(level) + " " + shortest(distance) + "\n";
+    }
     if (!writeText(folder.filePath(QStringLiteral("features/features.cfg")), cfg, error)) return false;
 
     // designs.cfg: the street types 1-19, widths growing towards the finest

@@ -13,12 +13,18 @@
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/Views/Viewer2D.h"
 #include "gui/Views/WGlidora.h"
+#include "app/startup/IdleLoop.h"
+#include "features/FeatureManager.h"
+#include "gui/ObjectManager/ObjectListView.h"
+#include "gui/ObjectManager/WinObject.h"
 #include "render/DispOpenGL.h"
 #include "tests/gui/MainWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTreeWidgetItemIterator>
 #include <QStatusBar>
 #include <QTest>
 
@@ -160,6 +166,90 @@ TEST_F(ScaledWindow, AClickPicksThePointUnderThePointer) {
     QImage shot = view->grabFramebuffer();
     shot.save(QStringLiteral("scaled-%1-2d.png").arg(factorName()));
     EXPECT_EQ(shot.size(), view->size() * view->devicePixelRatioF());
+}
+
+// The 2D side of the program's idle tick, as the program wires it.
+class Idle2DPorts : public IdlePorts {
+public:
+    explicit Idle2DPorts(WinBrevant* window) : window_(window) {}
+    bool has3DDisplay() override { return true; }
+    bool loadHeightModel(const std::string&, const std::string&) override { return true; }
+    bool geoChanged2D() override { return GeoObjectManager::instance()->redraw2D; }
+    void clearGeoChanged2D() override { GeoObjectManager::instance()->redraw2D = false; }
+    bool hasMainWindow() override { return true; }
+    void updateStatusText2D() override { window_->win2D()->updateStatusText(); }
+    bool needsRepaint2D() override { return window_->win2D()->view()->needsRepaint(); }
+    bool featuresNeedRedraw() override { return FeatureManager::instance()->needsRedraw(); }
+    void processPaint2D() override { window_->win2D()->view()->slotProcessPaintGL(); }
+    void notifyRegionChanged2D() override { window_->win2D()->view()->notifyRegionChanged(); }
+    void selectObjectsOfSelectedItems() override {
+        window_->objectManager()->objectTree->selectObjectsOfSelectedItems();
+    }
+
+private:
+    WinBrevant* window_;
+};
+
+// The share of nearly black pixels in a picture.
+double blackShare(const QImage& picture) {
+    qint64 black = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            black += qRed(p) < 16 && qGreen(p) < 16 && qBlue(p) < 16;
+        }
+    return double(black) / std::max<qint64>(1, qint64(picture.width()) * picture.height());
+}
+
+// Ctrl+L makes a new line, again and again: after each, with the idle tick
+// running and the mouse left alone, the map on the screen is drawn (not a
+// black frame) and the object list holds the new line.
+TEST_F(ScaledWindow, ANewLineLeavesTheMapDrawnAndListed) {
+    ASSERT_TRUE(test::openDemoProject());
+    ASSERT_TRUE(window->is2DActive());
+    Viewer2D* view = window->win2D()->view();
+    Idle2DPorts ports(window.get());
+    IdleLoop idle(ports, QString(), nullptr);
+    ASSERT_TRUE(idle.isUsable());
+    IdleLoop::sleepMs = 0;
+    IdleLoop::timer().start(IdleLoop::kIdleIntervalMs);
+    // Until the extra redraws after the last change have run out.
+    auto rested = [&] {
+        return QTest::qWaitFor(
+            [&] { return IdleLoop::countdown2D == 0 && !view->repaintPending(); }, 60000);
+    };
+    ASSERT_TRUE(rested());
+    // What the screen shows of the map, not a picture drawn for the test.
+    // (The part of the view that lies on the screen.)
+    auto onScreen = [&] {
+        QScreen* screen = window->screen();
+        const QRect shown = QRect(view->mapToGlobal(QPoint(0, 0)), view->size()) & screen->geometry();
+        return screen->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = onScreen();
+    before.save(QStringLiteral("scaled-%1-before-line.png").arg(factorName()));
+    ASSERT_LT(blackShare(before), 0.2);
+    ObjectListView* list = window->objectManager()->objectTree;
+    auto items = [list] {
+        int n = 0;
+        for (QTreeWidgetItemIterator it(list); *it; ++it) ++n;
+        return n;
+    };
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        const int lines = items();
+        QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return items() == lines + 1; }, 10000))
+            << "attempt " << attempt;
+        ASSERT_TRUE(rested()) << "attempt " << attempt;
+        const QImage shot = onScreen();
+        if (attempt == 1) shot.save(QStringLiteral("scaled-%1-new-line.png").arg(factorName()));
+        EXPECT_LT(blackShare(shot), 0.2) << "attempt " << attempt;
+        // Leave the line's page for the next attempt.
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+    }
+    IdleLoop::timer().stop();
 }
 
 }  // namespace
