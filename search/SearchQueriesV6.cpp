@@ -505,10 +505,12 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
         eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) {
             char code[32], house[32];
             std::snprintf(code, sizeof code, "%0*d", plzLen, row->getInt(6));
-            std::snprintf(house, sizeof house, "%3d", row->getInt(4));
-            std::string houseText = house;
+            // Number 0: the street's own row, without a house.
+            const int number = row->getInt(4);
+            std::snprintf(house, sizeof house, "%3d", number);
+            std::string houseText = number == 0 ? std::string() : std::string(house);
             const std::string suffix = text(row, 5);
-            if (!suffix.empty()) houseText += " " + suffix;
+            if (!suffix.empty()) houseText += (houseText.empty() ? "" : " ") + suffix;
             const std::string label =
                 placeName(text(row, 7), country ? text(row, 10) : "", text(row, 8), text(row, 9));
             holder->addItem(row->getInt(0), row->getInt(2) / 1000000.0, row->getInt(1) / 1000000.0, code,
