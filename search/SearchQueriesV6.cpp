@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <map>
+#include <unordered_set>
 
 #include "coords/CoordManager.h"
 #include "features/FeatureLog.h"
@@ -192,6 +194,49 @@ bool fetchRows(SQLiteConnection* db, const std::string& select, const search::Pr
         if (rows && !rows->isEof()) row(rows.get());
     }
     return true;
+}
+
+// Whether the Latin-1 lower case of a text starts with the word's bytes,
+// as the prefix test of a column expression finds it (NULL never does).
+bool lowerStartsWith(const char* text, const QByteArray& word) {
+    if (!text) return false;
+    std::string t(text);
+    search::latin1LowerInPlace(t.data(), t.size());
+    return t.size() >= size_t(word.size()) && t.compare(0, size_t(word.size()), word.constData()) == 0;
+}
+
+// "a || ' ' || b ..." of the texts; null when one of them is NULL.
+const char* joined(std::string& out, std::initializer_list<const char*> parts) {
+    out.clear();
+    bool first = true;
+    for (const char* p : parts) {
+        if (!p) return nullptr;
+        if (!first) out += ' ';
+        out += p;
+        first = false;
+    }
+    return out.c_str();
+}
+
+// The ids of a street-name statement's rows as a condition on a column:
+// runs of consecutive ids (the builder numbers names in name order, so a
+// prefix gives few) as ranges, else the id list.
+std::string idCondition(const std::string& column, std::vector<int> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<std::pair<int, int>> runs;
+    for (int id : ids) {
+        if (!runs.empty() && runs.back().second + 1 == id)
+            runs.back().second = id;
+        else
+            runs.emplace_back(id, id);
+    }
+    if (runs.empty() || runs.size() > 8) return column + " IN (" + commaList(ids) + ")";
+    std::string out;
+    for (const auto& [low, high] : runs)
+        out += (out.empty() ? "(" : " OR ") + column + " BETWEEN " + std::to_string(low) + " AND " +
+               std::to_string(high);
+    return out + ")";
 }
 
 }  // namespace
@@ -405,6 +450,65 @@ SearchEngineV6::Outcome SearchEngineV6::doSearchCity(const SearchRequestV6& r) {
         say(s.name + ", ");
         holder->addUnique(s);
     };
+    // Unrestricted, the same rows through the side index: the first
+    // statement's as the fast search finds them, the second's from the
+    // rows whose district starts with the name or whose name starts with
+    // the text or is the text up to one of its blanks, each tested as the
+    // statement tests it, in the statement's order.
+    const search::SideIndex* index = r.restrict ? nullptr : ensureSideIndex();
+    if (index && index->hasPlaces) {
+        using search::SideIndex;
+        const search::PrefixTable& t = index->places;
+        const std::string byRowid = columns + "o.rowid = ?";
+        if (!c.isEmpty() || hasPostcode) {
+            const PlaceAsk ask{c, PlaceAsk::Name, hasPostcode, from, to};
+            fetchRows(db, byRowid, t, placeRanks(t, ask, 51, false), abort_, stopped, add);
+        }
+        if (!stopped && !c.isEmpty()) {
+            const QByteArray district = c.toLower().toLatin1(), whole = raw.toLower().toLatin1();
+            auto view = [](const QByteArray& b) { return std::string_view(b.constData(), size_t(b.size())); };
+            std::vector<std::uint32_t> candidates;
+            auto take = [&](std::pair<const std::uint32_t*, const std::uint32_t*> run) {
+                candidates.insert(candidates.end(), run.first, run.second);
+            };
+            take(t.withPrefix(SideIndex::District, view(district)));
+            if (!whole.isEmpty()) take(t.withPrefix(SideIndex::PlaceName, view(whole)));
+            for (int k = 1; k < whole.size(); ++k) {
+                if (whole[k] != ' ') continue;
+                const auto run = t.withPrefix(SideIndex::PlaceName, view(whole.left(k)));
+                for (const std::uint32_t* at = run.first; at != run.second; ++at)
+                    if (t.key(SideIndex::PlaceName, *at).size() == size_t(k)) candidates.push_back(*at);
+            }
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+            std::unique_ptr<SQLPreparedCommand> cmd(db->prepare(byRowid.c_str()));
+            std::string two, three;
+            int delivered = 0;
+            for (std::uint32_t rank : candidates) {
+                if (!cmd || delivered > 50) break;
+                if (aborted()) {
+                    stopped = true;
+                    break;
+                }
+                if (hasPostcode && !t.numberBetween(rank, from, to)) continue;
+                cmd->reset();
+                if (!cmd->bindInt64(0, t.rowid(rank))) break;
+                std::unique_ptr<SQLDataSet> row(cmd->executeQuery());
+                if (!row || row->isEof()) continue;
+                const char* name = row->getText(1);
+                const char* part = row->getText(2);
+                const char* addition = row->getText(3);
+                if (!lowerStartsWith(part, district) && !lowerStartsWith(joined(two, {name, addition}), whole) &&
+                    !lowerStartsWith(joined(three, {name, part, addition}), whole))
+                    continue;
+                add(row.get());
+                ++delivered;
+            }
+        }
+        holder->aborted = stopped;
+        say(std::to_string(holder->items.size()) + "\n");
+        return made(std::move(holder), true, true);
+    }
     {
         Sql q;
         std::vector<std::string> conds;
@@ -449,6 +553,7 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
     if (r.restrict) cells = search::cellCondition(areaCells(r.area), "m.TreeID");
     auto holder = std::make_unique<StreetSearchResult>();
     bool stopped = false;
+    const search::SideIndex* index = ensureSideIndex();
 
     // Places.
     std::vector<int> placeIds;
@@ -463,7 +568,14 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
         std::vector<std::string> conds;
         if (!c.isEmpty()) conds.push_back(placeCondition(q, c, true, ""));
         if (hasPostcode) conds.push_back("PLZ BETWEEN " + std::to_string(from) + " AND " + std::to_string(to));
-        if (!conds.empty()) {
+        if (conds.empty()) {
+        } else if (index && index->hasPlaces) {
+            // The same rows through the side index, in rowid order.
+            const PlaceAsk ask{c, PlaceAsk::NameOrDistrict, hasPostcode, from, to};
+            fetchRows(db, "SELECT ID FROM secondDB.Ortsnamen WHERE rowid = ?", index->places,
+                      placeRanks(index->places, ask, index->places.size(), true), abort_, stopped,
+                      [&](SQLDataSet* row) { placeIds.push_back(row->getInt(0)); });
+        } else {
             q.text = "SELECT ID FROM secondDB.Ortsnamen WHERE " + joinAnd(conds);
             eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) { placeIds.push_back(row->getInt(0)); });
         }
@@ -474,13 +586,57 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
     int number = -1;
     const bool hasNumber = parseStreetText(streetText, street, number);
     street = street.simplified();
-    if (!stopped) {
+    std::vector<int> nameIds;
+    auto addName = [&](SQLDataSet* row) {
+        holder->addStreetName(row->getInt(0), text(row, 1).c_str());
+        if (row->getInt(0) > 0) nameIds.push_back(row->getInt(0));
+    };
+    if (stopped) {
+    } else if (index && index->hasStreets && !street.isEmpty()) {
+        // The names through the side index, in the statement's order (its
+        // ranks). They are read in one walk over their rowids when these lie
+        // close together (names numbered in name order), else one by one.
+        const QByteArray w = street.toLower().toLatin1();
+        const search::PrefixTable& t = index->streets;
+        const auto run = t.withPrefix(0, std::string_view(w.constData(), size_t(w.size())));
+        std::vector<std::uint32_t> ranks(run.first, run.second);
+        std::sort(ranks.begin(), ranks.end());
+        if (!ranks.empty()) {
+            std::int64_t low = t.rowid(ranks.front()), high = low;
+            for (std::uint32_t rank : ranks) {
+                low = std::min(low, t.rowid(rank));
+                high = std::max(high, t.rowid(rank));
+            }
+            if (double(high) - double(low) < 4.0 * double(ranks.size()) + 1000.0) {
+                std::unique_ptr<SQLPreparedCommand> cmd(
+                    db->prepare("SELECT rowid, ID, Name FROM secondDB.Strassen WHERE rowid BETWEEN ? AND ?"));
+                std::map<std::int64_t, std::pair<int, std::string>> rows;
+                if (cmd && cmd->bindInt64(0, low) && cmd->bindInt64(1, high)) {
+                    std::unordered_set<std::int64_t> wanted;
+                    for (std::uint32_t rank : ranks) wanted.insert(t.rowid(rank));
+                    std::unique_ptr<SQLDataSet> found(cmd->executeQuery());
+                    for (; found && !found->isEof() && !stopped; found->next(0)) {
+                        stopped = aborted();
+                        const std::int64_t rowid = found->getInt64(0);
+                        if (wanted.count(rowid)) rows.emplace(rowid, std::make_pair(found->getInt(1), text(found.get(), 2)));
+                    }
+                }
+                for (std::uint32_t rank : ranks) {
+                    const auto it = rows.find(t.rowid(rank));
+                    if (it == rows.end()) continue;
+                    holder->addStreetName(it->second.first, it->second.second.c_str());
+                    if (it->second.first > 0) nameIds.push_back(it->second.first);
+                }
+            } else {
+                fetchRows(db, "SELECT ID, Name FROM secondDB.Strassen WHERE rowid = ?", t, ranks, abort_, stopped,
+                          addName);
+            }
+        }
+    } else {
         Sql q;
         const std::string cond = q.prefix("Name", street);
         q.text = "SELECT ID, Name FROM SecondDB.Strassen WHERE " + cond + " ORDER BY Name";
-        eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) {
-            holder->addStreetName(row->getInt(0), text(row, 1).c_str());
-        });
+        eachRow(db, q, 0, abort_, stopped, addName);
     }
     if (stopped) {
         holder->aborted = true;
@@ -496,7 +652,7 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
                  "FROM SecondDB.LCAdressen m JOIN SecondDB.Strassen s ON s.ID=m.StrassenID "
                  "JOIN SecondDB.Ortsnamen o ON o.ID=m.OrtsID JOIN SecondDB.Hausnummern h ON h.ID=m.HNrID " +
                  (country ? "JOIN SecondDB.Laender l ON l.ID=o.Land " : "");
-        std::vector<std::string> conds{"m.StrassenID IN (" + holder->nameIdList() + ")"};
+        std::vector<std::string> conds{idCondition("m.StrassenID", nameIds)};
         if (!placeIds.empty()) conds.push_back("m.OrtsID IN (" + commaList(placeIds) + ")");
         if (r.restrict) conds.push_back(cells);
         if (hasNumber) conds.push_back("h.Hausnummer = " + std::to_string(number));

@@ -1,5 +1,6 @@
-// The side index of the fast searches: it answers every typed prefix with
-// the rows, the order and the limits of the statements it stands for
+// The side index of the fast searches and of the search panel's place and
+// street searches: it answers every typed prefix with the rows, the order
+// and the limits of the statements it stands for
 // (checked against the statements on a place table with umlauts, ties,
 // districts, names with blanks and odd values), and against FTS5 prefix
 // queries on a scale-up of distinct made-up names.
@@ -78,6 +79,32 @@ std::vector<std::string> streets(SearchEngineV6& e, const QString& text) {
     if (!o.holder) return {"no holder"};
     for (const FastStreetResult& s : *static_cast<FastStreetResultList*>(o.holder.get()))
         out.push_back(std::to_string(s.id) + "|" + s.name);
+    return out;
+}
+
+// The search panel's place search and street searches, row by row.
+std::vector<std::string> panelPlaces(SearchEngineV6& e, const QString& text) {
+    SearchRequestV6 r;
+    r.text = text;
+    const SearchEngineV6::Outcome o = e.doSearchCity(r);
+    std::vector<std::string> out;
+    if (!o.holder) return {"no holder"};
+    for (const SearchResultV6& p : static_cast<SearchResultListV6*>(o.holder.get())->items)
+        out.push_back(std::to_string(p.id) + "|" + p.name + "|" + std::to_string(p.postcode) + "|" +
+                      std::to_string(p.x) + "|" + std::to_string(p.y));
+    return out;
+}
+
+std::vector<std::string> panelAddresses(SearchEngineV6& e, const QString& place, const QString& street) {
+    SearchRequestV6 r;
+    r.text = place.isEmpty() ? street : place;
+    r.text2 = street;
+    const SearchEngineV6::Outcome o = place.isEmpty() ? e.doSearchStreet(r) : e.doSearchStreetInCity(r);
+    std::vector<std::string> out;
+    if (!o.holder) return {"no holder"};
+    for (const StreetResultItem& i : static_cast<StreetSearchResult*>(o.holder.get())->items)
+        out.push_back(std::to_string(i.id) + "|" + i.name + "|" + i.houseText + "|" + i.placeName + "|" +
+                      i.postcodeText + "|" + std::to_string(i.x) + "|" + std::to_string(i.y));
     return out;
 }
 
@@ -162,6 +189,25 @@ TEST_F(SideIndexSearch, AnswersAsTheStatements) {
         EXPECT_EQ(places(*indexed, text), places(*plain, text)) << p;
         EXPECT_EQ(routePlaces(*indexed, text), routePlaces(*plain, text)) << p;
         EXPECT_EQ(streets(*indexed, text), streets(*plain, text)) << p;
+        // The panel's place statements order by weight alone: rows of equal
+        // weight come in either order, so of the rows of one name and
+        // postcode (one result) either may stand for it, and where a
+        // statement reaches its limit either may be cut. The names and
+        // postcodes found are the same.
+        auto shown = [](std::vector<std::string> rows) {
+            for (std::string& r : rows) {
+                const size_t first = r.find('|'), third = r.find('|', r.find('|', first + 1) + 1);
+                r = r.substr(first + 1, third - first - 1);
+            }
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        };
+        EXPECT_EQ(shown(panelPlaces(*indexed, text)), shown(panelPlaces(*plain, text))) << p;
+        EXPECT_EQ(panelAddresses(*indexed, QString(), text), panelAddresses(*plain, QString(), text)) << p;
+        for (const char* place : {"glid", "bad u", "12345", "t"})
+            EXPECT_EQ(panelAddresses(*indexed, QString::fromUtf8(place), text),
+                      panelAddresses(*plain, QString::fromUtf8(place), text))
+                << place << ", " << p;
     }
     // Worked by hand: "üb" and "ÜB" find the names beginning with Ü or ü, the
     // heaviest first, and the ties of weight newest first; then (below 20)
