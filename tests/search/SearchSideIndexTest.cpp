@@ -24,6 +24,7 @@
 #include "search/SearchEngineV6.h"
 #include "search/SearchSideIndex.h"
 #include "tests/search/SearchFixture.h"
+#include "tests/support/StreetSearchCoverage.h"
 
 namespace {
 
@@ -93,6 +94,19 @@ std::vector<std::string> panelPlaces(SearchEngineV6& e, const QString& text) {
         out.push_back(std::to_string(p.id) + "|" + p.name + "|" + std::to_string(p.postcode) + "|" +
                       std::to_string(p.x) + "|" + std::to_string(p.y));
     return out;
+}
+
+// The names and postcodes of panel place rows, sorted: rows of equal
+// weight come in either order from its statements, so of the rows of one
+// name and postcode (one result) either may stand for it, and where a
+// statement reaches its limit either may be cut.
+std::vector<std::string> namesAndPostcodes(std::vector<std::string> rows) {
+    for (std::string& r : rows) {
+        const size_t first = r.find('|'), third = r.find('|', r.find('|', first + 1) + 1);
+        r = r.substr(first + 1, third - first - 1);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 std::vector<std::string> panelAddresses(SearchEngineV6& e, const QString& place, const QString& street) {
@@ -189,20 +203,8 @@ TEST_F(SideIndexSearch, AnswersAsTheStatements) {
         EXPECT_EQ(places(*indexed, text), places(*plain, text)) << p;
         EXPECT_EQ(routePlaces(*indexed, text), routePlaces(*plain, text)) << p;
         EXPECT_EQ(streets(*indexed, text), streets(*plain, text)) << p;
-        // The panel's place statements order by weight alone: rows of equal
-        // weight come in either order, so of the rows of one name and
-        // postcode (one result) either may stand for it, and where a
-        // statement reaches its limit either may be cut. The names and
-        // postcodes found are the same.
-        auto shown = [](std::vector<std::string> rows) {
-            for (std::string& r : rows) {
-                const size_t first = r.find('|'), third = r.find('|', r.find('|', first + 1) + 1);
-                r = r.substr(first + 1, third - first - 1);
-            }
-            std::sort(rows.begin(), rows.end());
-            return rows;
-        };
-        EXPECT_EQ(shown(panelPlaces(*indexed, text)), shown(panelPlaces(*plain, text))) << p;
+        EXPECT_EQ(namesAndPostcodes(panelPlaces(*indexed, text)), namesAndPostcodes(panelPlaces(*plain, text)))
+            << p;
         EXPECT_EQ(panelAddresses(*indexed, QString(), text), panelAddresses(*plain, QString(), text)) << p;
         for (const char* place : {"glid", "bad u", "12345", "t"})
             EXPECT_EQ(panelAddresses(*indexed, QString::fromUtf8(place), text),
@@ -386,6 +388,26 @@ TEST_F(SideIndexSearch, ScaleUpAgreesWithFts5) {
     }
     EXPECT_GT(rows, 500u);
     sqlite3_close(fts);
+
+    // The panel's place search as its window starts it (queued to the
+    // started worker, answered by the event): the names and postcodes of
+    // the statements.
+    SearchEngineV6 window(features.get());
+    window.start();
+    test::SearchV6Receiver receiver;
+    for (const QString& p : typed) {
+        unsigned id = 0;
+        window.searchCity(&id, p, -1, false, BBox2D(), nullptr, &receiver);
+        ASSERT_TRUE(receiver.waitFor(id)) << p.toStdString();
+        SearchResultListV6* out = nullptr;
+        ASSERT_TRUE(window.searchCity(&id, QString(), -1, false, BBox2D(), &out, nullptr));
+        std::vector<std::string> got;
+        for (const SearchResultV6& r : out->items) got.push_back(r.name + "|" + std::to_string(r.postcode));
+        delete out;
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, namesAndPostcodes(panelPlaces(*plain, p))) << p.toStdString();
+    }
+    window.stop();
 }
 
 }  // namespace
