@@ -32,6 +32,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -417,7 +418,7 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
 
     // The place row of a point: the smallest area that holds it, else the
     // most local place node within its reach (the nearest of a kind), else
-    // the nearest of the data's places; dataPlaces when there is none.
+    // the nearest of the data's places; SIZE_MAX when there is none.
     size_t placeRows = dataPlaces;  // grows with the places of addr:city names
     auto placeAt = [&](const P2D& p) -> size_t {
         for (const PlaceArea& a : areas)
@@ -435,14 +436,19 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
             }
         }
         if (best) return best->row;
+        // The data's places and those of the addr:city names, not the
+        // scale-up's between them.
         size_t nearest = placeRows;
-        for (size_t i = 0; i < placeRows; ++i)
-            if (i < dataPlaces || i >= dataPlaces + extra.size())
+        auto closer = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i)
                 if (nearest == placeRows || distance(places[i].at, p) < bestDistance) {
                     nearest = i;
                     bestDistance = distance(places[i].at, p);
                 }
-        return nearest == placeRows ? dataPlaces : nearest;
+        };
+        closer(0, dataPlaces);
+        closer(std::min(dataPlaces + extra.size(), placeRows), placeRows);
+        return nearest == placeRows ? std::numeric_limits<size_t>::max() : nearest;
     };
 
     // The scale-up: numbered hamlets spread over the root box.
