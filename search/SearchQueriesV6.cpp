@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <unordered_set>
 
@@ -279,6 +280,22 @@ bool hasCountry(SQLiteConnection* db) {
     for (; !rows->isEof(); rows->next(0))
         if (QString::fromLatin1(text(rows.get(), 1).c_str()).toLower() == QLatin1String("land")) return true;
     return false;
+}
+
+// Whether the ID column of a table of the place-search database is its
+// rowid (the only key column, declared INTEGER): the side index then gives
+// the ids without reading a row.
+bool idIsRowid(SQLiteConnection* db, const char* table) {
+    std::unique_ptr<SQLDataSet> rows(db->query((std::string("PRAGMA secondDB.table_info(") + table + ");").c_str()));
+    int keys = 0;
+    bool id = false;
+    for (; rows && !rows->isEof(); rows->next(0)) {
+        if (rows->getInt(5) <= 0) continue;
+        ++keys;
+        id = QString::fromLatin1(text(rows.get(), 1).c_str()).toLower() == QLatin1String("id") &&
+             QString::fromLatin1(text(rows.get(), 2).c_str()).toUpper() == QLatin1String("INTEGER");
+    }
+    return keys == 1 && id;
 }
 
 }  // namespace
@@ -572,9 +589,13 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
         } else if (index && index->hasPlaces) {
             // The same rows through the side index, in rowid order.
             const PlaceAsk ask{c, PlaceAsk::NameOrDistrict, hasPostcode, from, to};
-            fetchRows(db, "SELECT ID FROM secondDB.Ortsnamen WHERE rowid = ?", index->places,
-                      placeRanks(index->places, ask, index->places.size(), true), abort_, stopped,
-                      [&](SQLDataSet* row) { placeIds.push_back(row->getInt(0)); });
+            const std::vector<std::uint32_t> ranks = placeRanks(index->places, ask, index->places.size(), true);
+            if (idIsRowid(db, "Ortsnamen")) {
+                for (std::uint32_t rank : ranks) placeIds.push_back(int(index->places.rowid(rank)));
+            } else {
+                fetchRows(db, "SELECT ID FROM secondDB.Ortsnamen WHERE rowid = ?", index->places, ranks, abort_,
+                          stopped, [&](SQLDataSet* row) { placeIds.push_back(row->getInt(0)); });
+            }
         } else {
             q.text = "SELECT ID FROM secondDB.Ortsnamen WHERE " + joinAnd(conds);
             eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) { placeIds.push_back(row->getInt(0)); });
@@ -594,14 +615,20 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
     if (stopped) {
     } else if (index && index->hasStreets && !street.isEmpty()) {
         // The names through the side index, in the statement's order (its
-        // ranks). They are read in one walk over their rowids when these lie
-        // close together (names numbered in name order), else one by one.
+        // ranks). Only their ids are needed: where the id is the rowid the
+        // index has them; else they are read in one walk over their rowids
+        // when these lie close together (names numbered in name order), or
+        // one by one.
         const QByteArray w = street.toLower().toLatin1();
         const search::PrefixTable& t = index->streets;
         const auto run = t.withPrefix(0, std::string_view(w.constData(), size_t(w.size())));
         std::vector<std::uint32_t> ranks(run.first, run.second);
         std::sort(ranks.begin(), ranks.end());
-        if (!ranks.empty()) {
+        if (!ranks.empty() && idIsRowid(db, "Strassen")) {
+            for (std::uint32_t rank : ranks)
+                if (t.rowid(rank) > 0 && t.rowid(rank) <= std::numeric_limits<int>::max())
+                    nameIds.push_back(int(t.rowid(rank)));
+        } else if (!ranks.empty()) {
             std::int64_t low = t.rowid(ranks.front()), high = low;
             for (std::uint32_t rank : ranks) {
                 low = std::min(low, t.rowid(rank));
@@ -644,7 +671,7 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
     }
 
     // Addresses of those streets.
-    if (!holder->streetNames.empty()) {
+    if (!nameIds.empty()) {
         Sql q;
         q.text = std::string("SELECT m.ID, m.Lat, m.Lon, s.Name, h.Hausnummer, h.Hausnummerzusatz, o.PLZ, "
                              "o.Ortsname, o.Ortsteil, o.Zusatz ") +

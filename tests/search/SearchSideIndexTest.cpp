@@ -303,6 +303,29 @@ TEST_F(SideIndexSearch, LeavesPostcodesOfTextAffinityToTheStatements) {
     EXPECT_EQ(streets(*indexed, QStringLiteral("zu")), std::vector<std::string>{"1|Zu den Wiesen"});
 }
 
+// Street ids that are not the rowids (stored in the reverse order): the
+// panel's street searches read them from the rows and find the statements'
+// addresses.
+TEST_F(SideIndexSearch, PanelStreetsWhoseIdsAreNotRowids) {
+    ASSERT_TRUE(exec(searchFile(), "CREATE TABLE S2 (ID INTEGER, Name TEXT);"
+                                   "INSERT INTO S2 SELECT ID, Name FROM Strassen ORDER BY ID DESC;"
+                                   "DROP TABLE Strassen; ALTER TABLE S2 RENAME TO Strassen;"
+                                   "CREATE INDEX StrassenName ON Strassen (Name);"));
+    open();
+    ASSERT_TRUE(indexed->ensureSideIndex()->hasStreets) << indexed->sideIndexReport();
+    size_t rows = 0;
+    for (const char* p : {"h", "haupt", "l", "ring", "k", "glidorfer ring", "hauptstraße 3", "z"}) {
+        const QString text = QString::fromUtf8(p);
+        const std::vector<std::string> ours = panelAddresses(*indexed, QString(), text);
+        EXPECT_EQ(ours, panelAddresses(*plain, QString(), text)) << p;
+        EXPECT_EQ(panelAddresses(*indexed, QStringLiteral("glid"), text),
+                  panelAddresses(*plain, QStringLiteral("glid"), text))
+            << p;
+        rows += ours.size();
+    }
+    EXPECT_GT(rows, 20u);
+}
+
 // A scale-up of distinct made-up names: prefixes from one letter to whole
 // names, common and rare, against FTS5 prefix queries on a UTF-8 copy of
 // the names (first word, by weight, newest first among equal weights).
