@@ -200,8 +200,9 @@ std::string RoutingEngine::getNameForPoint(const P2D& p) const {
         name = std::to_string(rows->getInt(5)) + " " + textOf(rows.get(), 6);
         const std::string district = textOf(rows.get(), 7);
         if (!district.empty()) name += " " + district;
-        name += ", " + textOf(rows.get(), 2) + " " + std::to_string(rows->getInt(3)) + " " +
-                textOf(rows.get(), 4);
+        // Number 0: a street's own row, without a house.
+        name += ", " + textOf(rows.get(), 2);
+        if (rows->getInt(3) != 0) name += " " + std::to_string(rows->getInt(3)) + " " + textOf(rows.get(), 4);
     }
     if (RoutingLite::logging())
         std::fprintf(stderr, "getNameForPoint needed %lf s and found %d potential hits.\n",

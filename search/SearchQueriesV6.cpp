@@ -11,6 +11,9 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <limits>
+#include <map>
+#include <unordered_set>
 
 #include "coords/CoordManager.h"
 #include "features/FeatureLog.h"
@@ -194,6 +197,49 @@ bool fetchRows(SQLiteConnection* db, const std::string& select, const search::Pr
     return true;
 }
 
+// Whether the Latin-1 lower case of a text starts with the word's bytes,
+// as the prefix test of a column expression finds it (NULL never does).
+bool lowerStartsWith(const char* text, const QByteArray& word) {
+    if (!text) return false;
+    std::string t(text);
+    search::latin1LowerInPlace(t.data(), t.size());
+    return t.size() >= size_t(word.size()) && t.compare(0, size_t(word.size()), word.constData()) == 0;
+}
+
+// "a || ' ' || b ..." of the texts; null when one of them is NULL.
+const char* joined(std::string& out, std::initializer_list<const char*> parts) {
+    out.clear();
+    bool first = true;
+    for (const char* p : parts) {
+        if (!p) return nullptr;
+        if (!first) out += ' ';
+        out += p;
+        first = false;
+    }
+    return out.c_str();
+}
+
+// The ids of a street-name statement's rows as a condition on a column:
+// runs of consecutive ids (the builder numbers names in name order, so a
+// prefix gives few) as ranges, else the id list.
+std::string idCondition(const std::string& column, std::vector<int> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<std::pair<int, int>> runs;
+    for (int id : ids) {
+        if (!runs.empty() && runs.back().second + 1 == id)
+            runs.back().second = id;
+        else
+            runs.emplace_back(id, id);
+    }
+    if (runs.empty() || runs.size() > 8) return column + " IN (" + commaList(ids) + ")";
+    std::string out;
+    for (const auto& [low, high] : runs)
+        out += (out.empty() ? "(" : " OR ") + column + " BETWEEN " + std::to_string(low) + " AND " +
+               std::to_string(high);
+    return out + ")";
+}
+
 }  // namespace
 
 void SearchEngineV6::setDiagnostics(bool on) {
@@ -234,6 +280,22 @@ bool hasCountry(SQLiteConnection* db) {
     for (; !rows->isEof(); rows->next(0))
         if (QString::fromLatin1(text(rows.get(), 1).c_str()).toLower() == QLatin1String("land")) return true;
     return false;
+}
+
+// Whether the ID column of a table of the place-search database is its
+// rowid (the only key column, declared INTEGER): the side index then gives
+// the ids without reading a row.
+bool idIsRowid(SQLiteConnection* db, const char* table) {
+    std::unique_ptr<SQLDataSet> rows(db->query((std::string("PRAGMA secondDB.table_info(") + table + ");").c_str()));
+    int keys = 0;
+    bool id = false;
+    for (; rows && !rows->isEof(); rows->next(0)) {
+        if (rows->getInt(5) <= 0) continue;
+        ++keys;
+        id = QString::fromLatin1(text(rows.get(), 1).c_str()).toLower() == QLatin1String("id") &&
+             QString::fromLatin1(text(rows.get(), 2).c_str()).toUpper() == QLatin1String("INTEGER");
+    }
+    return keys == 1 && id;
 }
 
 }  // namespace
@@ -405,6 +467,65 @@ SearchEngineV6::Outcome SearchEngineV6::doSearchCity(const SearchRequestV6& r) {
         say(s.name + ", ");
         holder->addUnique(s);
     };
+    // Unrestricted, the same rows through the side index: the first
+    // statement's as the fast search finds them, the second's from the
+    // rows whose district starts with the name or whose name starts with
+    // the text or is the text up to one of its blanks, each tested as the
+    // statement tests it, in the statement's order.
+    const search::SideIndex* index = r.restrict ? nullptr : ensureSideIndex();
+    if (index && index->hasPlaces) {
+        using search::SideIndex;
+        const search::PrefixTable& t = index->places;
+        const std::string byRowid = columns + "o.rowid = ?";
+        if (!c.isEmpty() || hasPostcode) {
+            const PlaceAsk ask{c, PlaceAsk::Name, hasPostcode, from, to};
+            fetchRows(db, byRowid, t, placeRanks(t, ask, 51, false), abort_, stopped, add);
+        }
+        if (!stopped && !c.isEmpty()) {
+            const QByteArray district = c.toLower().toLatin1(), whole = raw.toLower().toLatin1();
+            auto view = [](const QByteArray& b) { return std::string_view(b.constData(), size_t(b.size())); };
+            std::vector<std::uint32_t> candidates;
+            auto take = [&](std::pair<const std::uint32_t*, const std::uint32_t*> run) {
+                candidates.insert(candidates.end(), run.first, run.second);
+            };
+            take(t.withPrefix(SideIndex::District, view(district)));
+            if (!whole.isEmpty()) take(t.withPrefix(SideIndex::PlaceName, view(whole)));
+            for (int k = 1; k < whole.size(); ++k) {
+                if (whole[k] != ' ') continue;
+                const auto run = t.withPrefix(SideIndex::PlaceName, view(whole.left(k)));
+                for (const std::uint32_t* at = run.first; at != run.second; ++at)
+                    if (t.key(SideIndex::PlaceName, *at).size() == size_t(k)) candidates.push_back(*at);
+            }
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+            std::unique_ptr<SQLPreparedCommand> cmd(db->prepare(byRowid.c_str()));
+            std::string two, three;
+            int delivered = 0;
+            for (std::uint32_t rank : candidates) {
+                if (!cmd || delivered > 50) break;
+                if (aborted()) {
+                    stopped = true;
+                    break;
+                }
+                if (hasPostcode && !t.numberBetween(rank, from, to)) continue;
+                cmd->reset();
+                if (!cmd->bindInt64(0, t.rowid(rank))) break;
+                std::unique_ptr<SQLDataSet> row(cmd->executeQuery());
+                if (!row || row->isEof()) continue;
+                const char* name = row->getText(1);
+                const char* part = row->getText(2);
+                const char* addition = row->getText(3);
+                if (!lowerStartsWith(part, district) && !lowerStartsWith(joined(two, {name, addition}), whole) &&
+                    !lowerStartsWith(joined(three, {name, part, addition}), whole))
+                    continue;
+                add(row.get());
+                ++delivered;
+            }
+        }
+        holder->aborted = stopped;
+        say(std::to_string(holder->items.size()) + "\n");
+        return made(std::move(holder), true, true);
+    }
     {
         Sql q;
         std::vector<std::string> conds;
@@ -449,6 +570,7 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
     if (r.restrict) cells = search::cellCondition(areaCells(r.area), "m.TreeID");
     auto holder = std::make_unique<StreetSearchResult>();
     bool stopped = false;
+    const search::SideIndex* index = ensureSideIndex();
 
     // Places.
     std::vector<int> placeIds;
@@ -463,7 +585,18 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
         std::vector<std::string> conds;
         if (!c.isEmpty()) conds.push_back(placeCondition(q, c, true, ""));
         if (hasPostcode) conds.push_back("PLZ BETWEEN " + std::to_string(from) + " AND " + std::to_string(to));
-        if (!conds.empty()) {
+        if (conds.empty()) {
+        } else if (index && index->hasPlaces) {
+            // The same rows through the side index, in rowid order.
+            const PlaceAsk ask{c, PlaceAsk::NameOrDistrict, hasPostcode, from, to};
+            const std::vector<std::uint32_t> ranks = placeRanks(index->places, ask, index->places.size(), true);
+            if (idIsRowid(db, "Ortsnamen")) {
+                for (std::uint32_t rank : ranks) placeIds.push_back(int(index->places.rowid(rank)));
+            } else {
+                fetchRows(db, "SELECT ID FROM secondDB.Ortsnamen WHERE rowid = ?", index->places, ranks, abort_,
+                          stopped, [&](SQLDataSet* row) { placeIds.push_back(row->getInt(0)); });
+            }
+        } else {
             q.text = "SELECT ID FROM secondDB.Ortsnamen WHERE " + joinAnd(conds);
             eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) { placeIds.push_back(row->getInt(0)); });
         }
@@ -474,13 +607,63 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
     int number = -1;
     const bool hasNumber = parseStreetText(streetText, street, number);
     street = street.simplified();
-    if (!stopped) {
+    std::vector<int> nameIds;
+    auto addName = [&](SQLDataSet* row) {
+        holder->addStreetName(row->getInt(0), text(row, 1).c_str());
+        if (row->getInt(0) > 0) nameIds.push_back(row->getInt(0));
+    };
+    if (stopped) {
+    } else if (index && index->hasStreets && !street.isEmpty()) {
+        // The names through the side index, in the statement's order (its
+        // ranks). Only their ids are needed: where the id is the rowid the
+        // index has them; else they are read in one walk over their rowids
+        // when these lie close together (names numbered in name order), or
+        // one by one.
+        const QByteArray w = street.toLower().toLatin1();
+        const search::PrefixTable& t = index->streets;
+        const auto run = t.withPrefix(0, std::string_view(w.constData(), size_t(w.size())));
+        std::vector<std::uint32_t> ranks(run.first, run.second);
+        std::sort(ranks.begin(), ranks.end());
+        if (!ranks.empty() && idIsRowid(db, "Strassen")) {
+            for (std::uint32_t rank : ranks)
+                if (t.rowid(rank) > 0 && t.rowid(rank) <= std::numeric_limits<int>::max())
+                    nameIds.push_back(int(t.rowid(rank)));
+        } else if (!ranks.empty()) {
+            std::int64_t low = t.rowid(ranks.front()), high = low;
+            for (std::uint32_t rank : ranks) {
+                low = std::min(low, t.rowid(rank));
+                high = std::max(high, t.rowid(rank));
+            }
+            if (double(high) - double(low) < 4.0 * double(ranks.size()) + 1000.0) {
+                std::unique_ptr<SQLPreparedCommand> cmd(
+                    db->prepare("SELECT rowid, ID, Name FROM secondDB.Strassen WHERE rowid BETWEEN ? AND ?"));
+                std::map<std::int64_t, std::pair<int, std::string>> rows;
+                if (cmd && cmd->bindInt64(0, low) && cmd->bindInt64(1, high)) {
+                    std::unordered_set<std::int64_t> wanted;
+                    for (std::uint32_t rank : ranks) wanted.insert(t.rowid(rank));
+                    std::unique_ptr<SQLDataSet> found(cmd->executeQuery());
+                    for (; found && !found->isEof() && !stopped; found->next(0)) {
+                        stopped = aborted();
+                        const std::int64_t rowid = found->getInt64(0);
+                        if (wanted.count(rowid)) rows.emplace(rowid, std::make_pair(found->getInt(1), text(found.get(), 2)));
+                    }
+                }
+                for (std::uint32_t rank : ranks) {
+                    const auto it = rows.find(t.rowid(rank));
+                    if (it == rows.end()) continue;
+                    holder->addStreetName(it->second.first, it->second.second.c_str());
+                    if (it->second.first > 0) nameIds.push_back(it->second.first);
+                }
+            } else {
+                fetchRows(db, "SELECT ID, Name FROM secondDB.Strassen WHERE rowid = ?", t, ranks, abort_, stopped,
+                          addName);
+            }
+        }
+    } else {
         Sql q;
         const std::string cond = q.prefix("Name", street);
         q.text = "SELECT ID, Name FROM SecondDB.Strassen WHERE " + cond + " ORDER BY Name";
-        eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) {
-            holder->addStreetName(row->getInt(0), text(row, 1).c_str());
-        });
+        eachRow(db, q, 0, abort_, stopped, addName);
     }
     if (stopped) {
         holder->aborted = true;
@@ -488,7 +671,7 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
     }
 
     // Addresses of those streets.
-    if (!holder->streetNames.empty()) {
+    if (!nameIds.empty()) {
         Sql q;
         q.text = std::string("SELECT m.ID, m.Lat, m.Lon, s.Name, h.Hausnummer, h.Hausnummerzusatz, o.PLZ, "
                              "o.Ortsname, o.Ortsteil, o.Zusatz ") +
@@ -496,7 +679,7 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
                  "FROM SecondDB.LCAdressen m JOIN SecondDB.Strassen s ON s.ID=m.StrassenID "
                  "JOIN SecondDB.Ortsnamen o ON o.ID=m.OrtsID JOIN SecondDB.Hausnummern h ON h.ID=m.HNrID " +
                  (country ? "JOIN SecondDB.Laender l ON l.ID=o.Land " : "");
-        std::vector<std::string> conds{"m.StrassenID IN (" + holder->nameIdList() + ")"};
+        std::vector<std::string> conds{idCondition("m.StrassenID", nameIds)};
         if (!placeIds.empty()) conds.push_back("m.OrtsID IN (" + commaList(placeIds) + ")");
         if (r.restrict) conds.push_back(cells);
         if (hasNumber) conds.push_back("h.Hausnummer = " + std::to_string(number));
@@ -505,10 +688,12 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
         eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) {
             char code[32], house[32];
             std::snprintf(code, sizeof code, "%0*d", plzLen, row->getInt(6));
-            std::snprintf(house, sizeof house, "%3d", row->getInt(4));
-            std::string houseText = house;
+            // Number 0: the street's own row, without a house.
+            const int number = row->getInt(4);
+            std::snprintf(house, sizeof house, "%3d", number);
+            std::string houseText = number == 0 ? std::string() : std::string(house);
             const std::string suffix = text(row, 5);
-            if (!suffix.empty()) houseText += " " + suffix;
+            if (!suffix.empty()) houseText += (houseText.empty() ? "" : " ") + suffix;
             const std::string label =
                 placeName(text(row, 7), country ? text(row, 10) : "", text(row, 8), text(row, 9));
             holder->addItem(row->getInt(0), row->getInt(2) / 1000000.0, row->getInt(1) / 1000000.0, code,

@@ -10,7 +10,9 @@
 // match. The search panel's place, postcode, street and house-number
 // keystrokes go through its area index, beside FTS5 over the feature
 // database's place and street names, whose row counts the index's must
-// match. The median and the slowest keystroke are each held to a budget
+// match. The search window's own place, postcode and street searches run
+// as its window starts them (queued to the worker, answered by an event).
+// The median and the slowest keystroke are each held to a budget
 // (the label names the slowest); both indexes' build time and memory are
 // measured too, and their memory together.
 #include <benchmark/benchmark.h>
@@ -21,6 +23,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -75,10 +79,34 @@ std::vector<QString> prefixesOf(const std::vector<QString>& names) {
     return out;
 }
 
+// Collects the events of the finished requests of the window's engine.
+class Receiver : public QObject {
+public:
+    std::set<int> done;
+    bool event(QEvent* e) override {
+        if (e->type() != SearchEngineEventV6::EventType) return QObject::event(e);
+        done.insert(static_cast<SearchEngineEventV6*>(e)->requestId());
+        return true;
+    }
+    // Runs the event loop until the request's event came; false when none
+    // came within two minutes.
+    bool waitFor(unsigned id) {
+        QElapsedTimer t;
+        t.start();
+        while (!done.count(int(id)) && t.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        return done.erase(int(id)) != 0;
+    }
+};
+
 struct Scaled {
     QTemporaryDir dir;
     std::unique_ptr<FeatureManager> features;
     std::unique_ptr<SearchEngineV6> engine;
+    // The engine as the search window drives it: its worker started, each
+    // search queued, answered by an event and collected.
+    std::unique_ptr<SearchEngineV6> windowEngine;
+    Receiver receiver;
     std::unique_ptr<SearchEngine> panelEngine;  // the search panel's
     sqlite3* fts = nullptr;
     std::string searchFile, featureFile;
@@ -251,6 +279,8 @@ struct Scaled {
         if (!engine->ensureSideIndex()) error = "no side index: " + engine->sideIndexReport();
         std::fprintf(stderr, "SearchBench: %s; %zu place and %zu street keystrokes\n",
                      engine->sideIndexReport().c_str(), placeKeys.size(), streetKeys.size());
+        windowEngine = std::make_unique<SearchEngineV6>(features.get());
+        windowEngine->start();
         featureFile = (dir.path() + QStringLiteral("/Features/FeatureData.dbc")).toStdString();
         panelEngine = std::make_unique<SearchEngine>(features.get());
         panelEngine->reset(true);  // no worker: each search on the caller's thread
@@ -258,6 +288,8 @@ struct Scaled {
         std::fprintf(stderr, "SearchBench: %s\n", panelEngine->sideIndexReport().c_str());
     }
     ~Scaled() {
+        if (windowEngine) windowEngine->stop();
+        windowEngine.reset();
         engine.reset();
         panelEngine.reset();
         if (features) features->closeDatabase();
@@ -556,6 +588,49 @@ BENCH_PEER("Panel street search beside FTS5, median keystroke", "BM_PanelStreetK
            "BM_PanelStreetKeystroke_FTS5/0", 1.0);
 BENCH_PEER("Panel street search beside FTS5, slowest keystroke", "BM_PanelStreetKeystroke_Index/1",
            "BM_PanelStreetKeystroke_FTS5/1", 1.0);
+
+// One search of the search window's panel, the way its window starts it:
+// the place search (searchCity: the place field alone, a name or a
+// postcode) or the street search (searchStreet: the street field alone),
+// queued to the started worker, its event awaited in the event loop, its
+// result collected; the number of rows.
+size_t windowPlaceSearch(Scaled& t, const QString& text) {
+    unsigned id = 0;
+    t.windowEngine->searchCity(&id, text, -1, false, BBox2D(), nullptr, &t.receiver);
+    if (id == 0 || !t.receiver.waitFor(id)) return 0;
+    SearchResultListV6* out = nullptr;
+    if (!t.windowEngine->searchCity(&id, QString(), -1, false, BBox2D(), &out, nullptr)) return 0;
+    std::unique_ptr<SearchResultListV6> r(out);
+    return r->items.size();
+}
+
+size_t windowStreetSearch(Scaled& t, const QString& text) {
+    unsigned id = 0;
+    t.windowEngine->searchStreet(&id, text, -1, false, BBox2D(), nullptr, &t.receiver);
+    if (id == 0 || !t.receiver.waitFor(id)) return 0;
+    StreetSearchResult* out = nullptr;
+    if (!t.windowEngine->searchStreet(&id, QString(), -1, false, BBox2D(), &out, nullptr)) return 0;
+    std::unique_ptr<StreetSearchResult> r(out);
+    return size_t(r->count());
+}
+
+void BM_WindowPlaceSearch(benchmark::State& state) { keystrokes(state, &Scaled::placeKeys, windowPlaceSearch); }
+void BM_WindowPostcodeSearch(benchmark::State& state) {
+    keystrokes(state, &Scaled::postcodeKeys, windowPlaceSearch);
+}
+void BM_WindowStreetSearch(benchmark::State& state) { keystrokes(state, &Scaled::streetKeys, windowStreetSearch); }
+
+BENCHMARK(BM_WindowPlaceSearch)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowPostcodeSearch)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowStreetSearch)->Arg(Median)->Arg(Slowest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCH_BUDGET("Search window place search (searchCity), median, 10^6 places", "BM_WindowPlaceSearch/0", 0.010);
+BENCH_BUDGET("Search window place search (searchCity), slowest, 10^6 places", "BM_WindowPlaceSearch/1", 0.050);
+BENCH_BUDGET("Search window postcode search (searchCity), median, 10^6 places", "BM_WindowPostcodeSearch/0", 0.010);
+BENCH_BUDGET("Search window postcode search (searchCity), slowest, 10^6 places", "BM_WindowPostcodeSearch/1",
+             0.050);
+BENCH_BUDGET("Search window street search (searchStreet), median, 10^6 streets", "BM_WindowStreetSearch/0", 0.010);
+BENCH_BUDGET("Search window street search (searchStreet), slowest, 10^6 streets", "BM_WindowStreetSearch/1", 0.050);
 
 // The panel's index built from the scale-up's feature database.
 void BM_AreaIndexBuild(benchmark::State& state) {

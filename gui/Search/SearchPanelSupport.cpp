@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace searchpanel {
 
@@ -130,6 +131,28 @@ void show2DBox(double lonMin, double latMin, double lonMax, double latMax) {
     const P2D a = cm->convertGeoTo2D(lonMin, latMin, true), b = cm->convertGeoTo2D(lonMax, latMax, true);
     show2DRect(int(std::min(a.x, b.x)), int(std::min(a.y, b.y)), int(std::max(a.x, b.x)),
                int(std::max(a.y, b.y)));
+}
+
+double streetNameViewSize() {
+    // The view loads the cells of the level whose width first fits the
+    // view's wider side; names come from the street-name level on.
+    const FeatureManager* features = FeatureManager::instance();
+    const double root = features ? features->bbox().width() : 0.0;
+    if (!(root > 0)) return 4000.0;
+    const int level = std::max(1, features->streetNameLevel());
+    return 0.6 * root / std::pow(2.0, level - 1);
+}
+
+void show2DWithNames(const BBox2D& box2D) {
+    const double most = streetNameViewSize();
+    const P2D centre((box2D.min.x + box2D.max.x) / 2, (box2D.min.y + box2D.max.y) / 2);
+    double side = std::max(box2D.width(), box2D.height()) * 1.2;
+    if (side > most) side = most;
+    side = std::max(side, most / 3);
+    const double h = side / 2;
+    if (Viewer2D* view = Viewer2D::instance()) view->setQuadTreeFlag(0);
+    show2DRect(int(std::floor(centre.x - h)), int(std::floor(centre.y - h)), int(std::ceil(centre.x + h)),
+               int(std::ceil(centre.y + h)));
 }
 
 // --- Objects and route points -------------------------------------------------------

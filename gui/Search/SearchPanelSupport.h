@@ -19,6 +19,8 @@ class QObject;
 class QTreeWidget;
 class QWidget;
 
+#include "geometry/core/BBox2D.h"
+
 namespace searchpanel {
 
 // A postcode text with one "0" put in front when it has four characters and
@@ -67,6 +69,13 @@ void center2DOn(double lon, double lat);
 void look3DAt(double lon, double lat);
 // The square 2D-model rectangle around geographic positions in the 2D view.
 void show2DBox(double lonMin, double latMin, double lonMax, double latMax);
+// The widest 2D view (metres, its wider side, with room for the window's
+// shape) whose cells the vector layer loads with their street names.
+double streetNameViewSize();
+// Shows a box of the 2D model in the 2D view at a scale at which street
+// names are drawn: the whole box where it fits, else around its centre;
+// a small box (a point) at a third of that size.
+void show2DWithNames(const BBox2D& box2D);
 
 // A text point at a geographic position, named and labelled `name`, as one
 // undo step ("Objekt erstellt").

@@ -69,9 +69,10 @@ void WinFastSearchLabel::setSelected(bool on) {
 
 void WinFastSearchLabel::setHighlighted(bool on) { setLook(this, on); }
 
+// One click takes the entry.
 void WinFastSearchLabel::mousePressEvent(QMouseEvent*) {
     setSelected(true);
-    emit onSelected(this);
+    emit onHardSelect(this);
 }
 
 void WinFastSearchLabel::mouseDoubleClickEvent(QMouseEvent*) {

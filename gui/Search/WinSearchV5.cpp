@@ -220,8 +220,12 @@ bool WinSearchV5::takePopupChoice() {
             streetId_ = popup_->selectedId();
         }
     }
+    WinFastSearchLineEdit* owner = popupOwner_;
+    const int id = popup_->selectedId();
     popup_->close();
     accepting_ = false;
+    if (!text.isEmpty() && (owner == leCityName || owner == leStreetname))
+        showPopupChoice(owner == leStreetname, id, text);
     return true;
 }
 

@@ -120,6 +120,10 @@ private:
     // Takes the popup's highlighted entry into its line edit; true when the
     // popup was open (no search starts then).
     bool takePopupChoice();
+    // Moves the map to a street or place taken from the popup (the street's
+    // drawn pieces, the place's extent) at a scale with street names, and
+    // marks it as the search mark.
+    void showPopupChoice(bool street, int id, const QString& name);
     // The controls a full search disabled, enabled again; the button reads
     // "Suchen".
     void endSearching(bool addressPage);

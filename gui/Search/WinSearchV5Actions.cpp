@@ -11,7 +11,9 @@
 #include "gui/Widgets/GuiHelpers.h"
 #include "gui/Views/Win2D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
+#include "features/FeatureManager.h"
 #include "render/search/SearchMarkManager.h"
+#include "search/SearchExtents.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -139,9 +141,50 @@ void WinSearchV5::addLastResult(int kind, int id, int houseNumber, const QString
     history_.add(cbLastResults, kind, id, houseNumber, name, lon, lat);
 }
 
+void WinSearchV5::showPopupChoice(bool street, int id, const QString& name) {
+    FeatureManager* features = FeatureManager::instance();
+    if (!features || !features->connection()) return;
+    const CoordManager* cm = CoordManager::instance();
+    SearchMarkManager* marks = SearchMarkManager::instance();
+    clearMarks();
+    BBox2D box;  // 2D model
+    if (street) {
+        for (const StreetShape& shape : search::streetShapesNamed(*features, name.toLatin1().toStdString())) {
+            marks->addStreetMark(shape, name);
+            const BBox2D b = shape.bbox();
+            box.add(cm->subtractOrigin(b.min));
+            box.add(cm->subtractOrigin(b.max));
+        }
+    } else {
+        BBox2D geo;
+        if (search::placeExtent(*features, id, geo)) {
+            box.add(cm->convertGeoTo2D(geo.min.x, geo.min.y, true));
+            box.add(cm->convertGeoTo2D(geo.max.x, geo.max.y, true));
+            marks::SearchResultV6 m;
+            m.id = id;
+            m.name = name.toStdString();
+            m.longitude = (geo.min.x + geo.max.x) / 2;
+            m.latitude = (geo.min.y + geo.max.y) / 2;
+            marks->addPlaceMark(m);
+        }
+    }
+    if (!(box.min.x <= box.max.x)) return;
+    if (WinBrevant* main = WinBrevant::instance()) {
+        if (main->is2DActive()) searchpanel::show2DWithNames(box);
+        if (main->is3DActive()) {
+            const P2D centre = cm->convert2DToGeo((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, true);
+            searchpanel::look3DAt(centre.x, centre.y);
+        }
+    }
+    repaint2D();
+}
+
 void WinSearchV5::showPosition(double lon, double lat, const QString& name) {
     if (WinBrevant* main = WinBrevant::instance()) {
-        if (main->is2DActive()) searchpanel::center2DOn(lon, lat);
+        if (main->is2DActive()) {
+            const P2D p = CoordManager::instance()->convertGeoTo2D(lon, lat, true);
+            searchpanel::show2DWithNames(BBox2D(p, p));
+        }
         if (main->is3DActive()) searchpanel::look3DAt(lon, lat);
     }
     if (SearchBoxes->currentWidget() == pageCoord && cbCoordMarker->isChecked())

@@ -50,7 +50,7 @@ struct Address {
     QString name;
 };
 
-// Addresses with a position no other address shares, in id order, named as
+// Houses (rows with a number) with a position no other address shares, in id order, named as
 // the routing names a point: "PLZ Ort[ Ortsteil], Straße Nummer Zusatz".
 std::vector<Address> townAddresses() {
     const QString file = test::SearchTown::get().folder() + QStringLiteral("/Features/FeatureData2.dbc");
@@ -58,7 +58,7 @@ std::vector<Address> townAddresses() {
         file,
         QStringLiteral("SELECT m.Lon, m.Lat, o.PLZ, o.Ortsname, o.Ortsteil, s.Name, h.Hausnummer, "
                        "h.Hausnummerzusatz FROM LCAdressen m JOIN Strassen s ON s.ID=m.StrassenID JOIN "
-                       "Ortsnamen o ON o.ID=m.OrtsID JOIN Hausnummern h ON h.ID=m.HNrID WHERE (SELECT "
+                       "Ortsnamen o ON o.ID=m.OrtsID JOIN Hausnummern h ON h.ID=m.HNrID WHERE h.Hausnummer > 0 AND (SELECT "
                        "COUNT(*) FROM LCAdressen n WHERE n.Lat=m.Lat AND n.Lon=m.Lon)=1 ORDER BY m.ID;"));
     std::vector<Address> out;
     for (const QString& row : rows) {

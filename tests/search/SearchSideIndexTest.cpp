@@ -1,5 +1,6 @@
-// The side index of the fast searches: it answers every typed prefix with
-// the rows, the order and the limits of the statements it stands for
+// The side index of the fast searches and of the search panel's place and
+// street searches: it answers every typed prefix with the rows, the order
+// and the limits of the statements it stands for
 // (checked against the statements on a place table with umlauts, ties,
 // districts, names with blanks and odd values), and against FTS5 prefix
 // queries on a scale-up of distinct made-up names.
@@ -23,6 +24,7 @@
 #include "search/SearchEngineV6.h"
 #include "search/SearchSideIndex.h"
 #include "tests/search/SearchFixture.h"
+#include "tests/support/StreetSearchCoverage.h"
 
 namespace {
 
@@ -78,6 +80,45 @@ std::vector<std::string> streets(SearchEngineV6& e, const QString& text) {
     if (!o.holder) return {"no holder"};
     for (const FastStreetResult& s : *static_cast<FastStreetResultList*>(o.holder.get()))
         out.push_back(std::to_string(s.id) + "|" + s.name);
+    return out;
+}
+
+// The search panel's place search and street searches, row by row.
+std::vector<std::string> panelPlaces(SearchEngineV6& e, const QString& text) {
+    SearchRequestV6 r;
+    r.text = text;
+    const SearchEngineV6::Outcome o = e.doSearchCity(r);
+    std::vector<std::string> out;
+    if (!o.holder) return {"no holder"};
+    for (const SearchResultV6& p : static_cast<SearchResultListV6*>(o.holder.get())->items)
+        out.push_back(std::to_string(p.id) + "|" + p.name + "|" + std::to_string(p.postcode) + "|" +
+                      std::to_string(p.x) + "|" + std::to_string(p.y));
+    return out;
+}
+
+// The names and postcodes of panel place rows, sorted: rows of equal
+// weight come in either order from its statements, so of the rows of one
+// name and postcode (one result) either may stand for it, and where a
+// statement reaches its limit either may be cut.
+std::vector<std::string> namesAndPostcodes(std::vector<std::string> rows) {
+    for (std::string& r : rows) {
+        const size_t first = r.find('|'), third = r.find('|', r.find('|', first + 1) + 1);
+        r = r.substr(first + 1, third - first - 1);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::vector<std::string> panelAddresses(SearchEngineV6& e, const QString& place, const QString& street) {
+    SearchRequestV6 r;
+    r.text = place.isEmpty() ? street : place;
+    r.text2 = street;
+    const SearchEngineV6::Outcome o = place.isEmpty() ? e.doSearchStreet(r) : e.doSearchStreetInCity(r);
+    std::vector<std::string> out;
+    if (!o.holder) return {"no holder"};
+    for (const StreetResultItem& i : static_cast<StreetSearchResult*>(o.holder.get())->items)
+        out.push_back(std::to_string(i.id) + "|" + i.name + "|" + i.houseText + "|" + i.placeName + "|" +
+                      i.postcodeText + "|" + std::to_string(i.x) + "|" + std::to_string(i.y));
     return out;
 }
 
@@ -162,6 +203,13 @@ TEST_F(SideIndexSearch, AnswersAsTheStatements) {
         EXPECT_EQ(places(*indexed, text), places(*plain, text)) << p;
         EXPECT_EQ(routePlaces(*indexed, text), routePlaces(*plain, text)) << p;
         EXPECT_EQ(streets(*indexed, text), streets(*plain, text)) << p;
+        EXPECT_EQ(namesAndPostcodes(panelPlaces(*indexed, text)), namesAndPostcodes(panelPlaces(*plain, text)))
+            << p;
+        EXPECT_EQ(panelAddresses(*indexed, QString(), text), panelAddresses(*plain, QString(), text)) << p;
+        for (const char* place : {"glid", "bad u", "12345", "t"})
+            EXPECT_EQ(panelAddresses(*indexed, QString::fromUtf8(place), text),
+                      panelAddresses(*plain, QString::fromUtf8(place), text))
+                << place << ", " << p;
     }
     // Worked by hand: "üb" and "ÜB" find the names beginning with Ü or ü, the
     // heaviest first, and the ties of weight newest first; then (below 20)
@@ -255,6 +303,29 @@ TEST_F(SideIndexSearch, LeavesPostcodesOfTextAffinityToTheStatements) {
     EXPECT_EQ(streets(*indexed, QStringLiteral("zu")), std::vector<std::string>{"1|Zu den Wiesen"});
 }
 
+// Street ids that are not the rowids (stored in the reverse order): the
+// panel's street searches read them from the rows and find the statements'
+// addresses.
+TEST_F(SideIndexSearch, PanelStreetsWhoseIdsAreNotRowids) {
+    ASSERT_TRUE(exec(searchFile(), "CREATE TABLE S2 (ID INTEGER, Name TEXT);"
+                                   "INSERT INTO S2 SELECT ID, Name FROM Strassen ORDER BY ID DESC;"
+                                   "DROP TABLE Strassen; ALTER TABLE S2 RENAME TO Strassen;"
+                                   "CREATE INDEX StrassenName ON Strassen (Name);"));
+    open();
+    ASSERT_TRUE(indexed->ensureSideIndex()->hasStreets) << indexed->sideIndexReport();
+    size_t rows = 0;
+    for (const char* p : {"h", "haupt", "l", "ring", "k", "glidorfer ring", "hauptstraße 3", "z"}) {
+        const QString text = QString::fromUtf8(p);
+        const std::vector<std::string> ours = panelAddresses(*indexed, QString(), text);
+        EXPECT_EQ(ours, panelAddresses(*plain, QString(), text)) << p;
+        EXPECT_EQ(panelAddresses(*indexed, QStringLiteral("glid"), text),
+                  panelAddresses(*plain, QStringLiteral("glid"), text))
+            << p;
+        rows += ours.size();
+    }
+    EXPECT_GT(rows, 20u);
+}
+
 // A scale-up of distinct made-up names: prefixes from one letter to whole
 // names, common and rare, against FTS5 prefix queries on a UTF-8 copy of
 // the names (first word, by weight, newest first among equal weights).
@@ -340,6 +411,26 @@ TEST_F(SideIndexSearch, ScaleUpAgreesWithFts5) {
     }
     EXPECT_GT(rows, 500u);
     sqlite3_close(fts);
+
+    // The panel's place search as its window starts it (queued to the
+    // started worker, answered by the event): the names and postcodes of
+    // the statements.
+    SearchEngineV6 window(features.get());
+    window.start();
+    test::SearchV6Receiver receiver;
+    for (const QString& p : typed) {
+        unsigned id = 0;
+        window.searchCity(&id, p, -1, false, BBox2D(), nullptr, &receiver);
+        ASSERT_TRUE(receiver.waitFor(id)) << p.toStdString();
+        SearchResultListV6* out = nullptr;
+        ASSERT_TRUE(window.searchCity(&id, QString(), -1, false, BBox2D(), &out, nullptr));
+        std::vector<std::string> got;
+        for (const SearchResultV6& r : out->items) got.push_back(r.name + "|" + std::to_string(r.postcode));
+        delete out;
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, namesAndPostcodes(panelPlaces(*plain, p))) << p.toStdString();
+    }
+    window.stop();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 
 #include "tests/search/SearchFixture.h"
+#include "tests/support/StreetSearchCoverage.h"
+#include "tools/demodata/DemoData.h"
 
 namespace {
 
@@ -50,7 +52,49 @@ TEST_F(SearchTables, StreetsNumbersAndAddresses) {
                    "WHERE s.Name LIKE 'Hauptstra%'"),
               QStringList{QStringLiteral("14|1|12|12345|12346|")});
     // 13 + 3 house numbers and the 8 POIs with a number.
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM LCAdressen"), QStringList{QStringLiteral("24")});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM LCAdressen m JOIN Hausnummern h ON h.ID=m.HNrID WHERE h.Hausnummer > 0"),
+              QStringList{QStringLiteral("24")});
+}
+
+// Every named street has a row in a place, those without an address one
+// without number; every address row has its place.
+TEST_F(SearchTables, EveryStreetHasRowsInItsPlace) {
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM LCAdressen m LEFT JOIN Ortsnamen o ON o.ID=m.OrtsID WHERE o.ID IS NULL"),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Strassen s WHERE NOT EXISTS (SELECT 1 FROM LCAdressen m WHERE "
+                   "m.StrassenID=s.ID)"),
+              QStringList{QStringLiteral("0")});
+    // The Ringstraße has no address: a row without number (number 0, no
+    // suffix) in each district whose place node is near enough.
+    EXPECT_EQ(rows("SELECT DISTINCT h.Hausnummer, h.Hausnummerzusatz, o.Ortsname, o.Ortsteil FROM LCAdressen m JOIN Strassen s ON "
+                   "s.ID=m.StrassenID JOIN Hausnummern h ON h.ID=m.HNrID JOIN Ortsnamen o ON o.ID=m.OrtsID "
+                   "WHERE s.Name LIKE 'Ringstra_e' ORDER BY o.ID"),
+              (QStringList{QStringLiteral("0||Glidorf|Nordviertel"), QString::fromLatin1("0||Glidorf|S\xFC" "dstadt")}));
+}
+
+// The panel's street search as the window runs it finds every street of
+// the demo town by its name, with its place, and by the prefixes of the
+// first words as FTS5 does.
+TEST_F(SearchTables, PanelFindsEveryStreet) {
+    test::application();
+    featuredb::OsmData data;
+    QString error;
+    ASSERT_TRUE(featuredb::readOsmFile(product->folder() + QLatin1Char('/') + QLatin1String(demo::kFeatureOsm), data,
+                                       &error))
+        << error.toStdString();
+    test::TempDir dir;
+    const test::StreetCoverage c = test::streetCoverage(data, product->folder(), dir.file("fts.db"), 40);
+    ASSERT_TRUE(c.error.empty()) << c.error;
+    EXPECT_GT(c.streets, 10);
+    std::string missed;
+    for (const std::string& m : c.missed) missed += m + "\n";
+    // Two names end in a number that the panel reads as the house number
+    // ("Umgehung B 42" is still found by "Umgehung B"; "100%-Gasse" only by
+    // the fast search).
+    EXPECT_EQ(c.found, c.streets - 2) << missed;
+    EXPECT_EQ(c.foundByPrefix, 1) << missed;
+    EXPECT_GE(c.prefixes, 20);
+    for (const std::string& m : c.prefixMismatches) ADD_FAILURE() << m;
 }
 
 }  // namespace

@@ -7,11 +7,23 @@
 //                addr:city names a district of that place; addr:region gives
 //                the addition (Zusatz); addr:postcode may list several
 //                postcodes separated by ";"
+//                the addr:city names (with addr:suburb as district) that
+//                name no place become places of their own, one row per
+//                postcode of their addresses; named place areas (closed
+//                ways, multipolygons, administrative boundaries below the
+//                state) without a place node of their name become places
 //   Strassen     every street name of the ways and the addresses
-//   Hausnummern  the distinct numbers with their suffix ("12a": 12, "a")
-//   LCAdressen   nodes with addr:street and addr:housenumber
+//   Hausnummern  the distinct numbers with their suffix ("12a": 12, "a");
+//                number 0 stands for a street without a number
+//   LCAdressen   nodes with addr:street and addr:housenumber, and one row
+//                without number for each named street in each place where
+//                it has no address
 //   Laender      the one country of the data
-// Texts are stored as Latin-1.
+// The place of an address is the one its addr:city / addr:suburb names;
+// without them, and for a street, the place of the smallest area that
+// holds it, else the most local place node near enough for its kind, else
+// the nearest place of all (a street first takes the place of its nearest
+// address). Texts are stored as Latin-1.
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +32,11 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "UtilsLib/SQLiteConnection.h"
 #include "coords/CoordManager.h"
@@ -67,9 +81,131 @@ struct PlaceRow {
     int lat = 0, lon = 0;
     int weight = 0;
     std::uint32_t tree = 0;
+    P2D at;  // grid
 };
 
 int micro(double degrees) { return static_cast<int>(std::lround(degrees * 1e6)); }
+
+// A street name as it is searched: Latin-1, without blanks around it or
+// doubled inside (" Istedgade" is "Istedgade").
+std::string streetNameOf(const std::string& utf8) {
+    return latin1Of(QString::fromStdString(utf8).simplified().toStdString());
+}
+
+// How far from a place node the addresses and streets around it still
+// belong to it (metres), and how local the place is (0: most local).
+double reachOf(const std::string& place) {
+    if (place == "city") return 15000;
+    if (place == "town") return 6000;
+    if (place == "village") return 3000;
+    if (place == "suburb" || place == "quarter") return 2000;
+    if (place == "neighbourhood" || place == "hamlet" || place == "isolated_dwelling" || place == "locality")
+        return 1000;
+    return 0;
+}
+int localRank(const std::string& place) {
+    if (place == "city") return 4;
+    if (place == "town") return 3;
+    if (place == "village") return 2;
+    if (place == "suburb" || place == "quarter") return 1;
+    return 0;
+}
+
+// A named area: the edges of its rings (in no particular order, so that a
+// multipolygon need not be assembled: a point is inside when a ray from it
+// crosses an odd number of them).
+struct PlaceArea {
+    std::string name;  // UTF-8
+    std::string kind;  // place=* or "" for a boundary
+    int adminLevel = 0;
+    std::vector<std::pair<P2D, P2D>> edges;
+    BBox2D box;
+    double lat = 0, lon = 0;  // sums over the ring nodes
+    size_t row = 0;           // index into the place rows
+
+    bool contains(const P2D& p) const {
+        if (!box.contains(p)) return false;
+        bool inside = false;
+        for (const auto& [a, b] : edges)
+            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) inside = !inside;
+        return inside;
+    }
+    double size() const { return box.width() * box.height(); }
+};
+
+// Adds the edges of a node list; false when a node has no position or the
+// ring does not close.
+bool addRing(PlaceArea& area, const std::vector<std::int64_t>& refs, const OsmData& data,
+             const std::map<std::int64_t, P2D>& grid) {
+    if (refs.size() < 4 || refs.front() != refs.back()) return false;
+    for (size_t i = 0; i + 1 < refs.size(); ++i) {
+        const auto a = grid.find(refs[i]), b = grid.find(refs[i + 1]);
+        const auto n = data.nodes.find(refs[i]);
+        if (a == grid.end() || b == grid.end() || n == data.nodes.end()) return false;
+        area.lat += n->second.lat;
+        area.lon += n->second.lon;
+        area.edges.emplace_back(a->second, b->second);
+        if (area.edges.size() == 1) area.box = BBox2D(a->second, a->second);
+        area.box.add(b->second);
+    }
+    return true;
+}
+
+// Whether the tags name an area that is a place: place=* with a name, or
+// an administrative boundary below the state (admin_level 5 and more).
+bool placeAreaTags(const Tags& tags, PlaceArea& area) {
+    area.name = tagOf(tags, "name");
+    if (area.name.empty()) return false;
+    area.kind = tagOf(tags, "place");
+    if (reachOf(area.kind) > 0) return true;
+    area.kind.clear();
+    if (tagOf(tags, "boundary") != "administrative") return false;
+    return kex::num::parseInt(tagOf(tags, "admin_level"), area.adminLevel) && area.adminLevel >= 5;
+}
+
+std::vector<PlaceArea> placeAreasOf(const OsmData& data, const std::map<std::int64_t, P2D>& grid) {
+    std::vector<PlaceArea> out;
+    for (const OsmWay& w : data.ways) {
+        PlaceArea area;
+        if (placeAreaTags(w.tags, area) && addRing(area, w.nodes, data, grid)) out.push_back(std::move(area));
+    }
+    std::map<std::int64_t, const OsmWay*> ways;
+    for (const OsmWay& w : data.ways) ways.emplace(w.id, &w);
+    for (const OsmRelation& r : data.relations) {
+        const std::string type = tagOf(r.tags, "type");
+        PlaceArea area;
+        if ((type != "multipolygon" && type != "boundary") || !placeAreaTags(r.tags, area)) continue;
+        // The rings of the outer and inner ways, joined end to end: an
+        // extract that cuts the area leaves it out.
+        std::vector<std::vector<std::int64_t>> open;
+        bool complete = true;
+        for (const OsmMember& m : r.members) {
+            if (m.type != 'w' || (m.role != "outer" && m.role != "inner" && !m.role.empty())) continue;
+            const auto w = ways.find(m.ref);
+            if (w == ways.end() || w->second->nodes.size() < 2) {
+                complete = false;
+                break;
+            }
+            open.push_back(w->second->nodes);
+        }
+        while (complete && !open.empty()) {
+            std::vector<std::int64_t> ring = std::move(open.back());
+            open.pop_back();
+            while (ring.front() != ring.back()) {
+                auto next = std::find_if(open.begin(), open.end(), [&](const std::vector<std::int64_t>& o) {
+                    return o.front() == ring.back() || o.back() == ring.back();
+                });
+                if (next == open.end()) break;
+                if (next->front() != ring.back()) std::reverse(next->begin(), next->end());
+                ring.insert(ring.end(), next->begin() + 1, next->end());
+                open.erase(next);
+            }
+            complete = addRing(area, ring, data, grid);
+        }
+        if (complete && !area.edges.empty()) out.push_back(std::move(area));
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -209,10 +345,19 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         if (!db->execute(sql)) return fail(QStringLiteral("cannot create the search tables"));
     db->execute("INSERT INTO Laender VALUES (1, 'Deutschland')");
 
-    // Places.
+    // Places of the place nodes.
     std::vector<PlaceRow> places;
+    struct NodePlace {
+        size_t row;
+        P2D at;
+        double reach;
+        int rank;
+        std::string name;  // UTF-8
+    };
+    std::vector<NodePlace> nodePlaces;
     for (const auto& [id, n] : data.nodes) {
-        const int weight = placeWeight(tagOf(n.tags, "place"));
+        const std::string kind = tagOf(n.tags, "place");
+        const int weight = placeWeight(kind);
         const std::string name = tagOf(n.tags, "name");
         const auto g = grid.find(id);
         if (weight == 0 || name.empty() || g == grid.end()) continue;
@@ -231,7 +376,9 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
                          : weight;
         row.lat = micro(n.lat);
         row.lon = micro(n.lon);
+        row.at = g->second;
         row.tree = builder.treeIdAt(g->second.x, g->second.y, defLevel).code();
+        nodePlaces.push_back({places.size(), g->second, reachOf(kind), localRank(kind), name});
         std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
         if (codes.empty()) codes.push_back(0);
         for (int code : codes) {
@@ -239,6 +386,71 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
             places.push_back(row);
         }
     }
+    std::sort(nodePlaces.begin(), nodePlaces.end(),
+              [](const NodePlace& a, const NodePlace& b) { return a.at.x < b.at.x; });
+    // Named areas: the place node of the name inside, else a place of
+    // their own.
+    std::vector<PlaceArea> areas = placeAreasOf(data, grid);
+    for (PlaceArea& a : areas) {
+        const auto node = std::find_if(nodePlaces.begin(), nodePlaces.end(), [&](const NodePlace& n) {
+            return n.name == a.name && a.contains(n.at);
+        });
+        if (node != nodePlaces.end()) {
+            a.row = node->row;
+            continue;
+        }
+        PlaceRow row;
+        row.name = latin1Of(a.name);
+        row.weight = !a.kind.empty() ? placeWeight(a.kind)
+                     : a.adminLevel <= 6 ? 10000
+                     : a.adminLevel <= 8 ? 1000
+                                         : 50;
+        const double count = double(a.edges.size());
+        row.lat = micro(a.lat / count);
+        row.lon = micro(a.lon / count);
+        row.at = P2D((a.box.min.x + a.box.max.x) / 2, (a.box.min.y + a.box.max.y) / 2);
+        row.tree = builder.treeIdAt(row.at.x, row.at.y, defLevel).code();
+        a.row = places.size();
+        places.push_back(std::move(row));
+    }
+    std::sort(areas.begin(), areas.end(), [](const PlaceArea& a, const PlaceArea& b) { return a.size() < b.size(); });
+    const size_t dataPlaces = places.size();
+
+    // The place row of a point: the smallest area that holds it, else the
+    // most local place node within its reach (the nearest of a kind), else
+    // the nearest of the data's places; SIZE_MAX when there is none.
+    size_t placeRows = dataPlaces;  // grows with the places of addr:city names
+    auto placeAt = [&](const P2D& p) -> size_t {
+        for (const PlaceArea& a : areas)
+            if (a.contains(p)) return a.row;
+        const NodePlace* best = nullptr;
+        double bestDistance = 0;
+        auto from = std::lower_bound(nodePlaces.begin(), nodePlaces.end(), p.x - 15000.0,
+                                     [](const NodePlace& n, double x) { return n.at.x < x; });
+        for (; from != nodePlaces.end() && from->at.x <= p.x + 15000.0; ++from) {
+            const double d = distance(from->at, p);
+            if (d > from->reach) continue;
+            if (!best || from->rank < best->rank || (from->rank == best->rank && d < bestDistance)) {
+                best = &*from;
+                bestDistance = d;
+            }
+        }
+        if (best) return best->row;
+        // The data's places and those of the addr:city names, not the
+        // scale-up's between them.
+        size_t nearest = placeRows;
+        auto closer = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i)
+                if (nearest == placeRows || distance(places[i].at, p) < bestDistance) {
+                    nearest = i;
+                    bestDistance = distance(places[i].at, p);
+                }
+        };
+        closer(0, dataPlaces);
+        closer(std::min(dataPlaces + extra.size(), placeRows), placeRows);
+        return nearest == placeRows ? std::numeric_limits<size_t>::max() : nearest;
+    };
+
     // The scale-up: numbered hamlets spread over the root box.
     places.reserve(places.size() + extra.size());
     for (int i = 0; i < int(extra.size()); ++i) {
@@ -248,10 +460,106 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         row.postcode = e.postcode;
         row.lat = micro(e.geo.y);
         row.lon = micro(e.geo.x);
+        row.at = e.grid;
         row.weight = 1 + i % 97;
         row.tree = e.tree;
         places.push_back(std::move(row));
     }
+
+    // The addresses: their house numbers and the names of their place.
+    struct Address {
+        const OsmNode* node = nullptr;
+        P2D at;
+        std::string street, city, suburb;  // Latin-1
+        int postcode = 0, number = 0;
+        std::string suffix;
+        size_t place = 0;
+    };
+    std::vector<Address> addresses;
+    for (const auto& [id, n] : data.nodes) {
+        const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");
+        const auto g = grid.find(id);
+        if (street.empty() || house.empty() || g == grid.end()) continue;
+        size_t digits = 0;
+        while (digits < house.size() && house[digits] >= '0' && house[digits] <= '9' && digits < 9) ++digits;
+        if (digits == 0) continue;
+        Address a;
+        a.node = &n;
+        a.at = g->second;
+        a.street = streetNameOf(street);
+        a.city = latin1Of(tagOf(n.tags, "addr:city"));
+        a.suburb = latin1Of(tagOf(n.tags, "addr:suburb"));
+        const std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
+        a.postcode = codes.empty() ? 0 : codes.front();
+        a.number = std::stoi(house.substr(0, digits));
+        a.suffix = latin1Of(QString::fromStdString(house.substr(digits)).trimmed().toStdString());
+        addresses.push_back(std::move(a));
+    }
+    // The rows of each place name, and of each district name.
+    std::map<std::string, std::vector<size_t>> rowsOfName, rowsOfDistrict;
+    auto indexRow = [&](size_t i) {
+        rowsOfName[places[i].name].push_back(i);
+        if (!places[i].district.empty()) rowsOfDistrict[places[i].district].push_back(i);
+    };
+    for (size_t i = 0; i < dataPlaces; ++i) indexRow(i);
+    // The row that addr:city and addr:suburb name: of the city with that
+    // district (none given: without one), the postcode's first; a suburb
+    // alone names a place or a district. None: places.size().
+    auto namedRow = [&](const Address& a) -> size_t {
+        const std::string& name = a.city.empty() ? a.suburb : a.city;
+        const std::string district = a.city.empty() ? std::string() : a.suburb;
+        size_t best = places.size();
+        int bestScore = -1;
+        auto consider = [&](const std::vector<size_t>& rows, bool asDistrict) {
+            for (size_t i : rows) {
+                const PlaceRow& p = places[i];
+                if (!asDistrict && !district.empty() && p.district != district) continue;
+                const int score = (p.district == district ? 2 : 0) + (a.postcode && p.postcode == a.postcode ? 1 : 0);
+                if (score > bestScore) {
+                    best = i;
+                    bestScore = score;
+                }
+            }
+        };
+        if (const auto it = rowsOfName.find(name); it != rowsOfName.end()) consider(it->second, false);
+        if (a.city.empty() && best == places.size())
+            if (const auto it = rowsOfDistrict.find(name); it != rowsOfDistrict.end()) consider(it->second, true);
+        return best;
+    };
+    // Names that name no place become places, one row per postcode, where
+    // their addresses are on average.
+    {
+        struct Sum {
+            double x = 0, y = 0, lat = 0, lon = 0;
+            int count = 0;
+        };
+        std::map<std::tuple<std::string, std::string, int>, Sum> unnamed;
+        for (const Address& a : addresses) {
+            if ((a.city.empty() && a.suburb.empty()) || namedRow(a) != places.size()) continue;
+            Sum& sum = a.city.empty() ? unnamed[{a.suburb, std::string(), a.postcode}]
+                                      : unnamed[{a.city, a.suburb, a.postcode}];
+            sum.x += a.at.x;
+            sum.y += a.at.y;
+            sum.lat += a.node->lat;
+            sum.lon += a.node->lon;
+            ++sum.count;
+        }
+        for (const auto& [key, sum] : unnamed) {
+            PlaceRow row;
+            row.name = std::get<0>(key);
+            row.district = std::get<1>(key);
+            row.postcode = std::get<2>(key);
+            row.weight = sum.count;
+            row.at = P2D(sum.x / sum.count, sum.y / sum.count);
+            row.lat = micro(sum.lat / sum.count);
+            row.lon = micro(sum.lon / sum.count);
+            row.tree = builder.treeIdAt(row.at.x, row.at.y, defLevel).code();
+            places.push_back(std::move(row));
+            indexRow(places.size() - 1);
+        }
+        placeRows = places.size();
+    }
+
     std::unique_ptr<SQLPreparedCommand> insertPlace(
         db->prepare("INSERT INTO Ortsnamen VALUES (?,?,?,?,?,?,?,?,?,1)"));
     int nextId = 1;
@@ -269,17 +577,15 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         insertPlace->bindInt64(8, p.tree);
         if (!insertPlace->execute()) return fail(QStringLiteral("cannot write the places"));
     }
+    auto placeIdOf = [&](size_t row) { return row < places.size() ? places[row].id : 0; };
 
     // Street names of the ways and the addresses, numbered in name order.
     std::map<std::string, int> streets;
     for (const OsmWay& w : data.ways)
-        if (streetTypeOf(w.tags) && !tagOf(w.tags, "name").empty())
-            streets.emplace(latin1Of(tagOf(w.tags, "name")), 0);
-    for (const auto& [id, n] : data.nodes) {
-        (void)id;
-        if (!tagOf(n.tags, "addr:street").empty() && !tagOf(n.tags, "addr:housenumber").empty())
-            streets.emplace(latin1Of(tagOf(n.tags, "addr:street")), 0);
-    }
+        if (streetTypeOf(w.tags) && !streetNameOf(tagOf(w.tags, "name")).empty())
+            streets.emplace(streetNameOf(tagOf(w.tags, "name")), 0);
+    for (const Address& a : addresses)
+        if (!a.street.empty()) streets.emplace(a.street, 0);
     // The scale-up's streets are numbered among them in name order as well;
     // only the data's streets are looked up below, so only those keep their
     // ids in the map.
@@ -304,35 +610,12 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
     names.clear();
     names.shrink_to_fit();
 
-    // The place rows of the addresses' cities (in row order), found in one
-    // pass over the places.
-    std::map<std::string, std::vector<const PlaceRow*>> rowsOfCity;
-    for (const auto& [id, n] : data.nodes) {
-        (void)id;
-        if (!tagOf(n.tags, "addr:street").empty() && !tagOf(n.tags, "addr:housenumber").empty())
-            rowsOfCity.emplace(latin1Of(tagOf(n.tags, "addr:city")), std::vector<const PlaceRow*>());
-    }
-    for (const PlaceRow& p : places) {
-        const auto it = rowsOfCity.find(p.name);
-        if (it != rowsOfCity.end()) it->second.push_back(&p);
-    }
-
     // Addresses with their numbers.
     std::map<std::pair<int, std::string>, int> numbers;
     std::unique_ptr<SQLPreparedCommand> insertNumber(db->prepare("INSERT INTO Hausnummern VALUES (?,?,?)"));
     std::unique_ptr<SQLPreparedCommand> insertAddress(
         db->prepare("INSERT INTO LCAdressen VALUES (?,?,?,?,?,?,?)"));
-    int addressId = 1;
-    for (const auto& [id, n] : data.nodes) {
-        const std::string street = tagOf(n.tags, "addr:street"), house = tagOf(n.tags, "addr:housenumber");
-        const auto g = grid.find(id);
-        if (street.empty() || house.empty() || g == grid.end()) continue;
-        size_t digits = 0;
-        while (digits < house.size() && house[digits] >= '0' && house[digits] <= '9' && digits < 9) ++digits;
-        if (digits == 0) continue;
-        const int number = std::stoi(house.substr(0, digits));
-        const std::string suffix =
-            latin1Of(QString::fromStdString(house.substr(digits)).trimmed().toStdString());
+    auto numberId = [&](int number, const std::string& suffix) {
         auto [it, added] = numbers.emplace(std::make_pair(number, suffix), int(numbers.size()) + 1);
         if (added) {
             insertNumber->reset();
@@ -341,29 +624,59 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
             insertNumber->bindText(2, suffix.c_str());
             insertNumber->execute();
         }
-        // The place: same name and postcode without district first, then
-        // any row of that name.
-        const std::string city = latin1Of(tagOf(n.tags, "addr:city"));
-        const std::vector<int> codes = postcodesOf(tagOf(n.tags, "addr:postcode"));
-        int placeId = 0;
-        for (const PlaceRow* row : rowsOfCity[city]) {
-            const PlaceRow& p = *row;
-            const bool codeFits = !codes.empty() && p.postcode == codes.front();
-            if (codeFits && p.district.empty()) {
-                placeId = p.id;
-                break;
-            }
-            if (placeId == 0 || (codeFits && p.district.empty())) placeId = p.id;
-        }
+        return it->second;
+    };
+    int addressId = 1;
+    auto insertRow = [&](double lat, double lon, int street, int place, int number, const P2D& at) {
         insertAddress->reset();
         insertAddress->bindInt(0, addressId++);
-        insertAddress->bindInt(1, micro(n.lat));
-        insertAddress->bindInt(2, micro(n.lon));
-        insertAddress->bindInt(3, streets[latin1Of(street)]);
-        insertAddress->bindInt(4, placeId);
-        insertAddress->bindInt(5, it->second);
-        insertAddress->bindInt64(6, builder.treeIdAt(g->second.x, g->second.y, defLevel).code());
+        insertAddress->bindInt(1, micro(lat));
+        insertAddress->bindInt(2, micro(lon));
+        insertAddress->bindInt(3, street);
+        insertAddress->bindInt(4, place);
+        insertAddress->bindInt(5, number);
+        insertAddress->bindInt64(6, builder.treeIdAt(at.x, at.y, defLevel).code());
         insertAddress->execute();
+    };
+    std::map<std::string, std::vector<const Address*>> addressesOf;  // by street
+    std::set<std::pair<int, int>> addressed;                           // street and place ids
+    for (Address& a : addresses) {
+        if (a.street.empty()) continue;
+        a.place = (a.city.empty() && a.suburb.empty()) ? placeAt(a.at) : namedRow(a);
+        const int street = streets[a.street], place = placeIdOf(a.place);
+        insertRow(a.node->lat, a.node->lon, street, place, numberId(a.number, a.suffix), a.at);
+        addressesOf[a.street].push_back(&a);
+        addressed.emplace(street, place);
+    }
+
+    // Streets without an address in their place: one row without number
+    // each, at the middle of the street's first way there. A way is in the
+    // place of the nearest address of its street within 500 m, else in the
+    // place of its middle.
+    for (const OsmWay& w : data.ways) {
+        const std::string utf8 = tagOf(w.tags, "name");
+        if (!streetTypeOf(w.tags) || utf8.empty()) continue;
+        std::vector<std::int64_t> refs;
+        for (std::int64_t ref : w.nodes)
+            if (grid.count(ref) && data.nodes.count(ref)) refs.push_back(ref);
+        if (refs.empty()) continue;
+        const std::string name = streetNameOf(utf8);
+        if (name.empty()) continue;
+        const P2D middle = grid.at(refs[refs.size() / 2]);
+        size_t place = places.size();
+        double nearest = 500.0;
+        if (const auto it = addressesOf.find(name); it != addressesOf.end())
+            for (const Address* a : it->second)
+                for (std::int64_t ref : refs)
+                    if (const double d = distance(grid.at(ref), a->at); d <= nearest) {
+                        nearest = d;
+                        place = a->place;
+                    }
+        if (place == places.size()) place = placeAt(middle);
+        const int street = streets[name], placeId = placeIdOf(place);
+        if (!addressed.emplace(street, placeId).second) continue;
+        const OsmNode& node = data.nodes.at(refs[refs.size() / 2]);
+        insertRow(node.lat, node.lon, street, placeId, numberId(0, std::string()), middle);
     }
     insertPlace.reset();
     insertStreet.reset();

@@ -4,7 +4,8 @@
 // its street names give the names of an FTS5 prefix query on the first
 // word, in name order and up to the engine's row limit. The search panel's
 // place and street searches give the same rows with their side index as
-// with the plain statements. Skipped when the extract is missing.
+// with the plain statements; the V6 panel finds the streets by their names
+// and prefixes. Skipped when the extract is missing.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -29,6 +30,7 @@
 #include "search/SearchEngineV6.h"
 #include "search/SearchRecords.h"
 #include "tests/support/CopenhagenExtract.h"
+#include "tests/support/StreetSearchCoverage.h"
 #include "tests/support/TestData.h"
 #include "tools/featuredb/FeatureDbBuilder.h"
 
@@ -44,16 +46,7 @@ QCoreApplication* application() {
     return QCoreApplication::instance();
 }
 
-// Collects the ids of the finished requests.
-class Receiver : public QObject {
-public:
-    std::set<int> done;
-    bool event(QEvent* e) override {
-        if (e->type() != SearchEngineEventV6::EventType) return QObject::event(e);
-        done.insert(static_cast<SearchEngineEventV6*>(e)->requestId());
-        return true;
-    }
-};
+using Receiver = test::SearchV6Receiver;
 
 // The search tables made from the extract in a folder of their own.
 bool buildProduct(const QString& folder, QString* error) {
@@ -257,4 +250,58 @@ TEST(CopenhagenSearchPeer, StreetPrefixesAgreeWithFts5) {
     fts.close();
     engine.reset();
     features.closeDatabase();
+}
+
+// The panel's street search as its window runs it finds the streets by
+// their names, each row with its place, and by the prefixes of their first
+// words as an FTS5 prefix query over the same names does; "København K"
+// (an addr:city that no place node has) is a place of its own.
+TEST(CopenhagenSearchPeer, PanelFindsTheStreetsWithTheirPlaces) {
+    if (!QFile::exists(test::copenhagenExtract()))
+        GTEST_SKIP() << "no extract at " << test::copenhagenExtract().toStdString();
+    application();
+    test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path());
+    featuredb::OsmData data;
+    featuredb::BuildOptions options;
+    QString error;
+    ASSERT_TRUE(featuredb::readOsmFile(test::copenhagenExtract(), data, &error) &&
+                featuredb::gridForData(data, options.coordSystem, options.zone, &error) &&
+                featuredb::buildFeatures(data, folder, options, &error))
+        << error.toStdString();
+
+    const test::StreetCoverage c = test::streetCoverage(data, folder, dir.file("fts.db"), 120);
+    ASSERT_TRUE(c.error.empty()) << c.error;
+    std::string missed;
+    for (const std::string& m : c.missed) missed += m + "\n";
+    // The streets the panel cannot find by their whole name are those whose
+    // name ends in a number (read as the house number) or holds a letter
+    // beyond Latin-1; each is listed with its reason.
+    EXPECT_GT(c.streets, 1400);
+    EXPECT_GE(c.found * 100, c.streets * 99) << c.found << " of " << c.streets << " found\n" << missed;
+    for (const std::string& m : c.missed) EXPECT_EQ(m.find(": no row"), std::string::npos) << m;
+    for (const std::string& m : c.missed) EXPECT_EQ(m.find(": a row without place"), std::string::npos) << m;
+    std::printf("panel street search: %d of %d streets found by their names (%.2f %%), %d more by the words "
+                "before a number\n%s",
+                c.found, c.streets, 100.0 * c.found / c.streets, c.foundByPrefix, missed.c_str());
+    EXPECT_GE(c.prefixes, 60);
+    for (const std::string& m : c.prefixMismatches) ADD_FAILURE() << m;
+
+    // Every address row has its place; København K is a place with the
+    // streets of its addresses.
+    const std::string search = dir.path() + "/Features/FeatureData2.dbc";
+    SQLiteConnection db;
+    db.setPath(search.c_str());
+    ASSERT_TRUE(db.open());
+    auto count = [&](const char* sql) {
+        std::unique_ptr<SQLDataSet> rows(db.query(sql));
+        return rows && !rows->isEof() ? rows->getInt(0) : -1;
+    };
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LCAdressen m LEFT JOIN Ortsnamen o ON o.ID=m.OrtsID WHERE o.ID IS NULL"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM LCAdressen m JOIN Ortsnamen o ON o.ID=m.OrtsID "
+                    "WHERE o.Ortsname = 'K\xF8" "benhavn K'"),
+              5000);
+    EXPECT_GT(count("SELECT COUNT(*) FROM Ortsnamen WHERE Ortsname = 'K\xF8" "benhavn K' AND PLZ BETWEEN 1000 AND 1499"),
+              0);
+    db.close();
 }
