@@ -133,12 +133,15 @@ int renameNew(const QByteArray& from, const QByteArray& to) {
     return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
-// The file name of a block's first name: a safe bare name of at most 60
-// characters, without a leading dot, ".gpx" added.
+// The file name of a block's first name: the whole name made safe, without
+// a leading dot; ".gpx" (and a number when taken) is added. File systems
+// take 255 characters (FAT) or bytes (the others): a name is cut only when
+// its UTF-8 form would pass 240 bytes.
 QString fileNameFor(const QString& name) {
     QString base = sanitiseFileName(name.isEmpty() ? QStringLiteral("Glidora") : name);
     while (base.startsWith(QLatin1Char('.'))) base.remove(0, 1);
-    base = base.left(60).trimmed();
+    while (base.toUtf8().size() > 240) base.chop(1);
+    base = base.trimmed();
     if (base.isEmpty()) base = QStringLiteral("Glidora");
     return base;
 }
@@ -196,7 +199,49 @@ QString writeNewFile(const QString& folder, const QString& base, const QByteArra
     return QString();
 }
 
+QString linkProblem(const QString& unit, const QString& path) {
+    return text("„%1“ auf dem Garmin-GPS ist ein symbolischer Link. Links führen vom Gerät weg und werden "
+                "nicht verfolgt.")
+        .arg(QDir(unit).relativeFilePath(path));
+}
+
 }  // namespace
+
+GarminDriveTransport::Folder GarminDriveTransport::folderOf(const QString& unit, const QString& relative,
+                                                             bool create) {
+    Folder out;
+    out.unitFound = !unit.isEmpty();
+    if (!out.unitFound) return out;
+    QString at = unit;
+    for (const QString& step : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QString next = entry(at, step);
+        if (!next.isEmpty() && QFileInfo(next).isSymLink()) {
+            out.problem = linkProblem(unit, next);
+            return out;
+        }
+        if (next.isEmpty()) {
+            if (!create) return out;
+            next = at + QLatin1Char('/') + step;
+            const QByteArray name = QFile::encodeName(next);
+            if (::mkdir(name.constData(), 0777) != 0 && errno != EEXIST) {
+                out.problem = writeProblem(errno);
+                return out;
+            }
+        }
+        if (!QFileInfo(next).isDir()) {
+            out.problem = text("„%1“ auf dem Garmin-GPS ist kein Ordner.").arg(QDir(unit).relativeFilePath(next));
+            return out;
+        }
+        at = next;
+    }
+    out.path = at;
+    return out;
+}
+
+GarminDriveTransport::Folder GarminDriveTransport::unitFolder(const QString& relative, bool create) {
+    const QStringList units = unitFolders();
+    return folderOf(units.isEmpty() ? QString() : units.front(), relative, create);
+}
 
 GarminDriveTransport::GarminDriveTransport() = default;
 GarminDriveTransport::~GarminDriveTransport() = default;
@@ -251,13 +296,20 @@ const char* GarminDriveTransport::read(int address, Kind kind, qsizetype* length
     if (length) *length = 0;
     const QString unit = unitOf(address);
     if (unit.isEmpty()) return nullptr;
-    const QString gpx = entry(entry(unit, QStringLiteral("Garmin")), QStringLiteral("GPX"));
     QStringList files;
-    if (!gpx.isEmpty()) {
-        const QString current = entry(entry(gpx, QStringLiteral("Current")), QStringLiteral("Current.gpx"));
-        if (!current.isEmpty() && QFileInfo(current).isFile() && !QFileInfo(current).isSymLink()) files << current;
-        files << gpxFiles(entry(gpx, QStringLiteral("Archive"))) << gpxFiles(gpx);
+    const Folder gpx = folderOf(unit, QStringLiteral("Garmin/GPX"), false);
+    const Folder current = folderOf(unit, QStringLiteral("Garmin/GPX/Current"), false);
+    const Folder archive = folderOf(unit, QStringLiteral("Garmin/GPX/Archive"), false);
+    for (const Folder* f : {&gpx, &current, &archive})
+        if (!f->problem.isEmpty()) {
+            problem_ = f->problem;
+            return nullptr;
+        }
+    if (!current.path.isEmpty()) {
+        const QString file = entry(current.path, QStringLiteral("Current.gpx"));
+        if (!file.isEmpty() && QFileInfo(file).isFile() && !QFileInfo(file).isSymLink()) files << file;
     }
+    files << gpxFiles(archive.path) << gpxFiles(gpx.path);
     if (files.size() > limits.maxFiles) {
         problem_ = text("Auf dem Garmin-GPS liegen mehr als %1 GPX-Dateien.").arg(limits.maxFiles);
         return nullptr;
@@ -340,16 +392,13 @@ int GarminDriveTransport::write(int address, Kind kind, const char* block, qsize
         return 0;
     }
     if (tracks.empty() && routes.empty() && waypoints.empty()) return 1;
-    const QString folder = entry(unit, QStringLiteral("Garmin"));
-    const QString newFiles = entry(folder, QStringLiteral("NewFiles"));
-    // The files stay on the unit: a link (which a unit's drive never holds)
-    // is not followed.
-    if (!newFiles.isEmpty() && QFileInfo(newFiles).isSymLink()) {
-        problem_ = writeProblem(EACCES);
+    // The files stay on the unit: a link on the way is not followed.
+    const Folder newFiles = folderOf(unit, QStringLiteral("Garmin/NewFiles"), true);
+    if (newFiles.path.isEmpty()) {
+        problem_ = newFiles.problem;
         return 0;
     }
-    const QString path = writeNewFile(newFiles.isEmpty() ? folder + QStringLiteral("/NewFiles") : newFiles,
-                                      fileNameFor(first), GarminGpx::write(tracks, routes, waypoints));
+    const QString path = writeNewFile(newFiles.path, fileNameFor(first), GarminGpx::write(tracks, routes, waypoints));
     if (path.isEmpty()) {
         problem_ = writeProblem(errno);
         return 0;

@@ -18,14 +18,21 @@
 // cannot be read fails the whole read, naming the file.
 //
 // Writes turn a block into one GPX 1.1 file in "Garmin/NewFiles", named
-// after the first track, route or waypoint (a safe file name; a number is
-// added when the name is taken, nothing is overwritten). The file is written
+// after the whole name of the first track, route or waypoint (made safe for
+// the file system; a number is added when the name is taken, nothing is
+// overwritten). A drive has no name limit: names reach the unit whole. The file is written
 // under a temporary name, flushed to the drive and renamed only when
 // complete, so a unit pulled right after holds the whole file or none.
 // A read-only or full drive fails the write and leaves nothing behind.
 //
+// Links on the unit are not followed: a unit's own drive holds none, so a
+// symbolic link named like one of its folders ("Garmin", "GPX", "Current",
+// "Archive", "NewFiles", "CustomMaps") leads off the unit, and every read or
+// write through it is refused with a message naming it.
+//
 // The mount points come from /proc/self/mounts; the environment variable
 // GLIDORA_GARMIN_MOUNTS ("/media/a:/media/b", empty for none) replaces them.
+// Every Garmin command of the program finds its unit here (unitFolder).
 
 #include <QByteArray>
 #include <QString>
@@ -53,6 +60,20 @@ public:
     // The mount points that hold a unit, in mount order.
     static QStringList unitFolders();
 
+    // A folder of the first unit, as "Garmin/GPX" or "Garmin/CustomMaps"
+    // names it (each step matched in any case). `unitFound` is false when
+    // no unit is mounted; `path` is empty when the folder is missing (and
+    // not to be made) or cannot be reached, `problem` then says why in
+    // German (a link on the way, a folder that could not be made).
+    struct Folder {
+        bool unitFound = false;
+        QString path;
+        QString problem;
+    };
+    static Folder unitFolder(const QString& relative, bool create);
+    // The same below a given unit folder.
+    static Folder folderOf(const QString& unit, const QString& relative, bool create);
+
     signed char grm_find_drive() override;
     const char* grm_read_tr3(int address, qsizetype* length) override;
     const char* grm_read_rte(int address, qsizetype* length) override;
@@ -62,6 +83,8 @@ public:
     int grm_write_wp(int address, const char* block, qsizetype length) override;
     void grm_free(const char* block) override;
     QString problem() const override { return problem_; }
+    bool reachesSerialUnits() const override { return false; }
+    int nameLimit() const override { return 0; }
 
     // The path of the file the last successful write made.
     QString lastWritten() const { return lastWritten_; }

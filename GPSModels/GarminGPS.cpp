@@ -4,6 +4,7 @@
 
 #include "GPSModels/GarminBlocks.h"
 #include "GPSModels/GarminDrive.h"
+#include "UtilsLib/XML_File.h"
 
 namespace {
 
@@ -30,7 +31,19 @@ GarminTransport::~GarminTransport() = default;
 
 GarminGPS::GarminGPS(std::unique_ptr<GarminTransport> transport)
     : transport_(transport ? std::move(transport) : std::make_unique<GarminDriveTransport>()) {
-    connectionType = 2;
+    // Units on a drive are reached over USB; the serial port is the GPS
+    // mouse's, not the unit's.
+    connectionType = transport_->reachesSerialUnits() ? 2 : 1;
+}
+
+bool GarminGPS::keepsWholeNames() { return transport_->nameLimit() == 0; }
+
+bool GarminGPS::supportsSerialConnection() { return transport_->reachesSerialUnits(); }
+
+bool GarminGPS::readSettings(XML_File element) {
+    const bool ok = GPSModels::readSettings(element);
+    if (connectionType == 2 && !transport_->reachesSerialUnits()) connectionType = 1;
+    return ok;
 }
 
 GarminGPS::~GarminGPS() = default;
@@ -132,7 +145,7 @@ bool GarminGPS::sendTracks(const std::vector<GPSTrack>& tracks) {
         return false;
     }
     if (deliver(&GarminTransport::grm_write_tr,
-                GarminBlocks::tracksBlock(tracks, maxTrackPoints, distributeTrackPoints)))
+                GarminBlocks::tracksBlock(tracks, maxTrackPoints, distributeTrackPoints, transport_->nameLimit())))
         return true;
     lastError = withProblem(text("Die Tracks konnten nicht übertragen werden."));
     return false;

@@ -25,6 +25,10 @@ public:
     // Why the last read or write that reached a unit failed; empty when it
     // found none.
     virtual QString problem() const { return QString(); }
+    // Whether a serial port number reaches a unit at all.
+    virtual bool reachesSerialUnits() const { return true; }
+    // The most characters a track name may have on the unit; 0 for none.
+    virtual int nameLimit() const { return 13; }
 };
 
 // A transport that never finds a unit (serial units are not reached).

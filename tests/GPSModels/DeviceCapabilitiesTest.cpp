@@ -36,7 +36,7 @@ TEST(DeviceCapabilitiesTest, EveryClassAnswersItsRowOfTheTable) {
         {"canCountWaypoints", &GPSModels::canCountWaypoints, "FFFFF"},
         {"canLoadSingleWaypoint", &GPSModels::canLoadSingleWaypoint, "FFFFF"},
         {"canSendWaypoints", &GPSModels::canSendWaypoints, "TTFTF"},
-        {"supportsSerialConnection", &GPSModels::supportsSerialConnection, "TTTTT"},
+        {"supportsSerialConnection", &GPSModels::supportsSerialConnection, "FTTTT"},
         {"supportsUSBConnection", &GPSModels::supportsUSBConnection, "TFTFT"},
         {"supportsTracking", &GPSModels::supportsTracking, "TFFTF"},
         {"optionalCapability", &GPSModels::optionalCapability, "FFFFF"},

@@ -231,16 +231,18 @@ TEST(GarminDrive, SentListsBecomeNewFilesThatReplaceNothing) {
     EXPECT_TRUE(model.sendRoutes({GPSRoute(QStringLiteral("Leer"))}));  // no points: a route without any
     EXPECT_TRUE(model.sendWaypoints({GPSWaypoint("Brunnen", 11.7, 48.3, 600)}));
     const QStringList files = newFiles(unit);
-    EXPECT_EQ(files, QStringList({"Brunnen.gpx", "Leer.gpx", "Rund_um .._de.gpx", "Rund_um .._de_1.gpx",
-                                  "Rund_um .._de_2.gpx"}));
+    // The whole name, made safe for the file system: a drive has no name
+    // limit.
+    EXPECT_EQ(files, QStringList({"Brunnen.gpx", "Leer.gpx", "Rund_um .._den See.gpx", "Rund_um .._den See_1.gpx",
+                                  "Rund_um .._den See_2.gpx"}));
     // What was written reads back as the unit would read it.
     const QString current = unit + "/Garmin/GPX/Current";
     QDir().mkpath(current);
-    ASSERT_TRUE(QFile::copy(unit + "/Garmin/NewFiles/Rund_um .._de.gpx", current + "/Current.gpx"));
+    ASSERT_TRUE(QFile::copy(unit + "/Garmin/NewFiles/Rund_um .._den See.gpx", current + "/Current.gpx"));
     std::unique_ptr<std::vector<GPSTrack>> back(model.loadAllTracks());
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->size(), 1u);
-    EXPECT_EQ(back->front().name, QStringLiteral("Rund/um ../de"));  // the unit keeps 13 characters
+    EXPECT_EQ(back->front().name, QStringLiteral("Rund/um ../den See"));
     ASSERT_EQ(back->front().points.size(), 2u);
     EXPECT_NEAR(back->front().points[1].latitude, 48.2, 1e-9);
     EXPECT_NEAR(back->front().points[1].altitude, 510, 1e-9);
@@ -294,3 +296,56 @@ TEST(GarminDrive, AReadOnlyOrFullDriveFailsAndLeavesNothing) {
 }
 
 }  // namespace
+
+// Links on the unit lead off it: a link named like one of the unit's
+// folders fails the read and the write, naming it, and nothing is read from
+// or written to where it points.
+TEST(GarminDrive, LinksOnTheUnitAreNotFollowed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString outside = dir.filePath("outside");
+    ASSERT_TRUE(makeUnit(outside, {{"Current/Current.gpx", ride()}, {"Archive/a.gpx", ride()}}));
+    const struct {
+        const char* link;    // below the unit
+        const char* target;  // below the outside folder
+        bool read, write;    // fails the read, the write
+    } cases[] = {
+        {"Garmin", "Garmin", true, true},
+        {"Garmin/GPX", "Garmin/GPX", true, false},
+        {"Garmin/GPX/Archive", "Garmin/GPX/Archive", true, false},
+        {"Garmin/GPX/Current", "Garmin/GPX/Current", true, false},
+        {"Garmin/NewFiles", "Garmin/GPX", false, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString unit = dir.filePath(QStringLiteral("unit%1").arg(n++));
+        ASSERT_TRUE(makeUnit(unit, {{"b.gpx", ride()}}));
+        const QString link = unit + "/" + c.link;
+        QDir(link).removeRecursively();
+        QDir().mkpath(QFileInfo(link).absolutePath());
+        ASSERT_TRUE(QFile::link(outside + "/" + c.target, link));
+        Mounts m({unit});
+        GarminGPS model;
+        const QString refused = QStringLiteral("„%1“ auf dem Garmin-GPS ist ein symbolischer Link. Links führen vom "
+                                               "Gerät weg und werden nicht verfolgt.")
+                                    .arg(c.link);
+        std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
+        if (c.read) {
+            EXPECT_EQ(tracks, nullptr);
+            EXPECT_EQ(model.takeErrorText(), refused);
+        } else {
+            EXPECT_NE(tracks, nullptr);
+        }
+        GPSTrack track(QStringLiteral("Weg"));
+        track.addPoint(GPSTrackPoint(11.5, 48.1, 500));
+        const QStringList before = QDir(outside + "/" + c.target).entryList(QDir::Files);
+        if (c.write) {
+            EXPECT_FALSE(model.sendTracks({track}));
+            EXPECT_TRUE(model.takeErrorText().endsWith(refused));
+            EXPECT_EQ(QDir(outside + "/" + c.target).entryList(QDir::Files), before);
+        } else {
+            EXPECT_TRUE(model.sendTracks({track})) << model.lastError.toStdString();
+        }
+    }
+}

@@ -494,10 +494,23 @@ TEST_F(Assistant, TrackNamesAreCutAndMadeDistinct) {
     EXPECT_EQ(sentTrackNames(), QStringList({"Radweg-Nord", "Radweg-Nor-A0", "Radweg-Nor-B0", "Feldweg",
                                              "Feldweg-C0", "Sehr-langer-W"}));
     EXPECT_TRUE(gps->button_Continue_6->isEnabled());
+    // The cut is said.
     EXPECT_EQ(boxTexts(),
-              QStringList{"Die von Ihnen ausgewählten Tracks wurden erfolgreich zum GPS übertragen."});
+              QStringList{"Die von Ihnen ausgewählten Tracks wurden erfolgreich zum GPS übertragen.\nLängere Namen "
+                          "wurden auf 13 Zeichen gekürzt, mehr nimmt das Gerät nicht an."});
     // The project keeps its names.
     EXPECT_EQ(gom()->allObjects()[1]->name(), QStringLiteral("Radweg-Nord"));
+
+    // A device that keeps whole names gets them, and no note.
+    model->wholeNames = true;
+    model->sentTracks.clear();
+    prompt.clear();
+    gps->slotExportTrack();
+    ASSERT_EQ(model->sentTracks.size(), 1u);
+    EXPECT_EQ(sentTrackNames(), QStringList({"Radweg-Nord", "Radweg-Nord-A0", "Radweg-Nord-B0", "Feldweg",
+                                             "Feldweg-C0", "Sehr-langer-Weg-1"}));
+    EXPECT_EQ(boxTexts(),
+              QStringList{"Die von Ihnen ausgewählten Tracks wurden erfolgreich zum GPS übertragen."});
 }
 
 TEST_F(Assistant, OverLongTracks) {
@@ -623,16 +636,19 @@ TEST_F(Assistant, CharacterQuestion) {
         const char* info;
     } table[] = {
         {"Garmin GPS", "Kapelle St. Anna", 2, "Kapelle-St",
-         "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen."},
+         "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen.\nLängere Namen wurden auf 10 Zeichen "
+         "gekürzt, mehr nimmt das Gerät nicht an."},
         {"Garmin GPS", "Kapelle St. Anna", 0, "Kapelle St",
-         "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen."},
+         "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen.\nLängere Namen wurden auf 10 Zeichen "
+         "gekürzt, mehr nimmt das Gerät nicht an."},
         {"Garmin GPS", "Mühle", 2, "M-hle",
          "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen."},
         {"Garmin GPS", "Mühle", 1, nullptr,
          "Die Übertragung der ausgewählten Linien zum GPS wurde abgebrochen."},
         {"Garmin GPS", "Mühle", -1, nullptr, nullptr},
         {"Navibe GPS", "Kapelle St. Anna", -2, "Kapelle St",
-         "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen."},
+         "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen.\nLängere Namen wurden auf 10 Zeichen "
+         "gekürzt, mehr nimmt das Gerät nicht an."},
     };
     for (const auto& row : table) {
         make(QString::fromLatin1(row.device));
