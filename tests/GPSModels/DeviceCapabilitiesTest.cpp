@@ -23,7 +23,7 @@ TEST(DeviceCapabilitiesTest, EveryClassAnswersItsRowOfTheTable) {
         {"canTestPort", &GPSModels::canTestPort, "FFTFF"},
         {"canSearchPorts", &GPSModels::canSearchPorts, "FFTFF"},
         {"supportsTracks", &GPSModels::supportsTracks, "TTTTF"},
-        {"canCountTracks", &GPSModels::canCountTracks, "FFTFF"},
+        {"canCountTracks", &GPSModels::canCountTracks, "FFTTF"},
         {"canNameTracks", &GPSModels::canNameTracks, "FFFFF"},
         {"canLoadSingleTrack", &GPSModels::canLoadSingleTrack, "FFTFF"},
         {"canSendTracks", &GPSModels::canSendTracks, "TTFFF"},
