@@ -1,6 +1,7 @@
 #include "GPSModels/GarminDrive.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -314,42 +315,100 @@ const char* GarminDriveTransport::read(int address, Kind kind, qsizetype* length
         problem_ = text("Auf dem Garmin-GPS liegen mehr als %1 GPX-Dateien.").arg(limits.maxFiles);
         return nullptr;
     }
-    GarminGpx::Content content;
-    qint64 total = 0;
+    // The files as they are now: a read of another kind that finds them
+    // unchanged takes what the last parse kept instead of parsing again.
+    std::vector<FileMark> marks;
+    qint64 totalBytes = 0;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        marks.push_back({file, info.size(), info.lastModified().toMSecsSinceEpoch()});
+        totalBytes += std::max<qint64>(0, info.size());
+    }
+    const int k = int(kind);
+    if (!cache_ || cache_->unit != unit || cache_->marks != marks || !cache_->available[k]) {
+        cache_.reset();
+        auto parsed = std::make_unique<Parsed>();
+        parsed->unit = unit;
+        parsed->marks = marks;
+        if (!parse(unit, files, totalBytes, parsed->content)) return nullptr;
+        cache_ = std::move(parsed);
+    }
+    Parsed& c = *cache_;
+    const char* block = nullptr;
+    switch (kind) {
+        case Kind::Tracks:
+            // A unit without tracks answers the empty block.
+            block = c.content.tracks.empty() ? keep(QByteArray(1, '\0'), length)
+                                             : keep(GarminBlocks::unitTracksBlock(c.content.tracks), length);
+            c.content.tracks = {};
+            break;
+        case Kind::Routes:
+            block = c.content.routes.empty() ? keep(QByteArray(1, '\0'), length)
+                                             : keep(GarminBlocks::routesBlock(c.content.routes, 0, false), length);
+            c.content.routes = {};
+            break;
+        case Kind::Waypoints:
+            block = keep(GarminBlocks::waypointsBlock(c.content.waypoints), length);
+            c.content.waypoints = {};
+            break;
+    }
+    c.available[k] = false;
+    // What was read is kept for the other kinds; many track points only
+    // while they are few enough to keep (a read of routes or waypoints does
+    // not hold a unit's tracks for good).
+    qint64 trackPoints = 0;
+    for (const GPSTrack& t : c.content.tracks) trackPoints += qint64(t.points.size());
+    if (trackPoints > limits.keptTrackPoints) {
+        c.content.tracks = {};
+        c.available[int(Kind::Tracks)] = false;
+    }
+    if (!c.available[0] && !c.available[1] && !c.available[2]) cache_.reset();
+    return block;
+}
+
+bool GarminDriveTransport::parse(const QString& unit, const QStringList& files, qint64 totalBytes,
+                                 GarminGpx::Content& content) {
+    qint64 total = 0, done = 0;
     XmlCaps caps;
     caps.maxDepth = 64;
+    const auto tell = [this](qint64 at, qint64 of) {
+        if (!progress || progress(at, of)) return true;
+        problem_ = QCoreApplication::translate("GPSModels", "Die Übertragung wurde abgebrochen.");
+        return false;
+    };
+    if (!tell(0, totalBytes)) return false;
     for (const QString& file : files) {
         const qint64 cap = std::min(limits.maxFileBytes, limits.maxTotalBytes - total);
         QByteArray bytes;
         XmlReadResult r = readCappedBytes(file, cap, bytes);
         QString why;
+        bool stopped = false;
         if (r.ok()) {
             total += bytes.size();
             caps.maxBytes = cap;
-            if (!GarminGpx::read(bytes, caps, limits.maxPoints, content, &why)) r.error = XmlReadError::Malformed;
+            // Within a file the points tell how far it is (a point of a
+            // unit's GPX takes about 150 bytes).
+            const qint64 size = bytes.size();
+            const GarminGpx::PointProgress points = [&](qint64 n) {
+                return tell(std::min(totalBytes, done + std::min(size - 1, n * 150)), totalBytes);
+            };
+            if (!GarminGpx::read(bytes, caps, limits.maxPoints, content, &why, points, &stopped))
+                r.error = XmlReadError::Malformed;
+            done += size;
         } else {
-            why = r.text;
+            why = GarminGpx::readerProblem(r);
         }
+        if (stopped) return false;
         if (!r.ok()) {
             const QString name = QDir(unit).relativeFilePath(file);
             problem_ = r.error == XmlReadError::TooLarge
                            ? text("Die Datei %1 des Garmin-GPS ist zu groß.").arg(name)
-                           : text("Die Datei %1 des Garmin-GPS kann nicht gelesen werden (%2).").arg(name, why);
-            return nullptr;
+                           : text("Die Datei %1 des Garmin-GPS kann nicht gelesen werden: %2.").arg(name, why);
+            return false;
         }
+        if (!tell(std::min(done, totalBytes), totalBytes)) return false;
     }
-    switch (kind) {
-        case Kind::Tracks:
-            // A unit without tracks answers the empty block.
-            if (content.tracks.empty()) return keep(QByteArray(1, '\0'), length);
-            return keep(GarminBlocks::unitTracksBlock(content.tracks), length);
-        case Kind::Routes:
-            if (content.routes.empty()) return keep(QByteArray(1, '\0'), length);
-            return keep(GarminBlocks::routesBlock(content.routes, 0, false), length);
-        case Kind::Waypoints:
-            return keep(GarminBlocks::waypointsBlock(content.waypoints), length);
-    }
-    return nullptr;
+    return true;
 }
 
 const char* GarminDriveTransport::grm_read_tr3(int address, qsizetype* length) {

@@ -12,7 +12,10 @@
 // number or -1 answers nothing, as serial Garmin units are not reached.
 //
 // Reads turn every GPX file of the unit (current, archives, the others of
-// "Garmin/GPX", each in name order) into the model's text blocks. The files
+// "Garmin/GPX", each in name order) into the model's text blocks. One parse
+// of the files serves the reads of tracks, routes and waypoints while the
+// files stay unchanged; it tells `progress` by files and points and stops
+// when that cancels. The files
 // are outside data: each is read under a size cap and the capped XML
 // reader, all of them together under a size and a point cap; a file that
 // cannot be read fails the whole read, naming the file.
@@ -38,9 +41,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "GPSModels/GarminGpx.h"
 #include "GPSModels/GarminTransport.h"
 
 class GarminDriveTransport : public GarminTransport {
@@ -50,6 +56,9 @@ public:
         qint64 maxTotalBytes = qint64(512) << 20;  // all files of one read
         int maxFiles = 10'000;
         qint64 maxPoints = 10'000'000;  // track, route and waypoint points of one read
+        // Track points a read of routes or waypoints keeps for a later read
+        // of tracks.
+        qint64 keptTrackPoints = 1'000'000;
     };
 
     GarminDriveTransport();
@@ -96,6 +105,9 @@ private:
     // The unit folder the address stands for, or empty.
     QString unitOf(int address);
     const char* read(int address, Kind kind, qsizetype* length);
+    // Every file once into `content`, telling `progress`; false with
+    // problem_ set.
+    bool parse(const QString& unit, const QStringList& files, qint64 totalBytes, GarminGpx::Content& content);
     int write(int address, Kind kind, const char* block, qsizetype length);
     const char* keep(QByteArray block, qsizetype* length);
 
@@ -103,4 +115,20 @@ private:
     QString problem_;
     QString lastWritten_;
     std::map<const char*, std::unique_ptr<QByteArray>> blocks_;
+
+    // One parse serves the three kinds: what it read of the kinds not yet
+    // asked for, while the unit's files stay as they were.
+    struct FileMark {
+        QString path;
+        qint64 size = 0;
+        qint64 modified = 0;
+        bool operator==(const FileMark&) const = default;
+    };
+    struct Parsed {
+        QString unit;
+        std::vector<FileMark> marks;
+        GarminGpx::Content content;
+        std::array<bool, 3> available{true, true, true};
+    };
+    std::unique_ptr<Parsed> cache_;
 };

@@ -61,6 +61,12 @@ bool GarminGPS::canSplitTracks() { return true; }
 const char* GarminGPS::reach(ReadFunction read, qsizetype* length) {
     GarminTransport& t = *transport_;
     *length = 0;
+    // The window's progress and its cancel reach the transport's reads.
+    t.progress = [this](qint64 done, qint64 total) { return reportProgress(done, total); };
+    struct Unset {
+        GarminTransport& t;
+        ~Unset() { t.progress = nullptr; }
+    } unset{t};
     if (const char* b = (t.*read)(port, length)) return b;
     if (const char* b = (t.*read)(-1, length)) return b;
     const signed char drive = t.grm_find_drive();

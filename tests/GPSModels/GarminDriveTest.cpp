@@ -192,8 +192,17 @@ TEST(GarminDrive, FilesOverTheCapsOrBrokenFailTheRead) {
         QByteArray bytes;
         const char* error;
     } cases[] = {
-        {"broken", "<gpx><trk><trkseg>", "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden"},
-        {"kml", "<kml/>", "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden"},
+        {"broken", "<gpx><trk><trkseg>",
+         "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden: sie ist kein vollständiges, gültiges "
+         "XML (Zeile 1)."},
+        {"kml", "<kml/>",
+         "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden: das erste Element ist nicht „gpx“."},
+        {"entity", "<!DOCTYPE gpx [<!ENTITY a \"b\">]><gpx>&a;</gpx>",
+         "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden: sie enthält Entitäten, die nicht "
+         "gelesen werden"},
+        {"deep", "<gpx>" + QByteArray(64 * 3, 'x').replace("xxx", "<a>"),
+         "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden: ihre Elemente sind zu tief "
+         "verschachtelt"},
         {"large", "<gpx>" + QByteArray(300, ' ') + "</gpx>", "Die Datei Garmin/GPX/a.gpx des Garmin-GPS ist zu groß."},
     };
     for (const auto& c : cases) {
@@ -204,7 +213,8 @@ TEST(GarminDrive, FilesOverTheCapsOrBrokenFailTheRead) {
         transport->limits.maxFileBytes = 200;
         GarminGPS model(std::move(transport));
         EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(model.loadAllTracks()), nullptr) << c.name;
-        EXPECT_TRUE(model.takeErrorText().startsWith(QString::fromUtf8(c.error))) << c.name;
+        const QString error = model.takeErrorText();
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << c.name << ": " << error.toStdString();
     }
     // More points than the cap, over two files.
     const QString unit = dir.filePath("points");
@@ -214,7 +224,64 @@ TEST(GarminDrive, FilesOverTheCapsOrBrokenFailTheRead) {
     transport->limits.maxPoints = 15;  // one ride holds 10
     GarminGPS model(std::move(transport));
     EXPECT_EQ(std::unique_ptr<std::vector<GPSWaypoint>>(model.loadAllWaypoints()), nullptr);
-    EXPECT_TRUE(model.takeErrorText().contains("b.gpx"));
+    EXPECT_EQ(model.takeErrorText(), "Die Datei Garmin/GPX/b.gpx des Garmin-GPS kann nicht gelesen werden: zusammen "
+                                     "mehr als 15 Punkte, mehr werden nicht gelesen.");
+}
+
+// One parse of the unit's files serves the reads of tracks, routes and
+// waypoints (the progress is told by the parse only); a file changed in
+// between is read again. The progress ends at the files' bytes and a cancel
+// fails the read saying so.
+TEST(GarminDrive, OneParseServesTheThreeKindsWithProgressAndCancel) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString unit = dir.filePath("unit");
+    ASSERT_TRUE(makeUnit(unit, {{"Current/Current.gpx", ride()}, {"b.gpx", ride()}}));
+    const qint64 bytes = 2 * ride().size();
+    Mounts m({unit});
+    GarminGPS model;
+    std::vector<std::pair<qint64, qint64>> told;
+    model.progress = [&](qint64 done, qint64 total) {
+        told.emplace_back(done, total);
+        return true;
+    };
+    std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
+    ASSERT_NE(tracks, nullptr);
+    EXPECT_EQ(tracks->size(), 4u);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), std::make_pair(qint64(0), bytes));
+    EXPECT_EQ(told.back(), std::make_pair(bytes, bytes));
+    for (size_t i = 1; i < told.size(); ++i) EXPECT_GE(told[i].first, told[i - 1].first);
+    told.clear();
+    std::unique_ptr<std::vector<GPSRoute>> routes(model.loadAllRoutes());
+    ASSERT_NE(routes, nullptr);
+    EXPECT_EQ(routes->size(), 2u);
+    EXPECT_TRUE(told.empty()) << "parsed again";
+
+    // A changed file is parsed again: the waypoints are those of now.
+    QByteArray fewer = ride();
+    fewer.replace("<wpt lat=\"-33.8568000\" lon=\"151.2153000\"><ele>4</ele><name>Oper</name></wpt>", "");
+    QFile b(unit + "/Garmin/GPX/b.gpx");
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    b.write(fewer);
+    b.close();
+    std::unique_ptr<std::vector<GPSWaypoint>> waypoints(model.loadAllWaypoints());
+    ASSERT_NE(waypoints, nullptr);
+    EXPECT_EQ(waypoints->size(), 3u);
+    EXPECT_FALSE(told.empty());
+
+    // That parse kept the tracks for the next read of them.
+    told.clear();
+    tracks.reset(model.loadAllTracks());
+    ASSERT_NE(tracks, nullptr);
+    EXPECT_EQ(tracks->size(), 4u);
+    EXPECT_TRUE(told.empty());
+
+    // Cancelled after the first file: nothing, and why.
+    GarminGPS fresh;
+    fresh.progress = [](qint64 done, qint64) { return done == 0; };
+    EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(fresh.loadAllTracks()), nullptr);
+    EXPECT_EQ(fresh.takeErrorText(), "Die Übertragung wurde abgebrochen.");
 }
 
 TEST(GarminDrive, SentListsBecomeNewFilesThatReplaceNothing) {
