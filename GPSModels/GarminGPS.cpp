@@ -80,6 +80,7 @@ const char* GarminGPS::reach(ReadFunction read, qsizetype* length) {
 bool GarminGPS::deliver(WriteFunction write, const QByteArray& block) {
     GarminTransport& t = *transport_;
     const signed char drive = t.grm_find_drive();
+    foundUnit_ = drive != 0;
     for (const int address : {port, -1, int(drive)})
         if ((t.*write)(address, block.constData(), block.size()) != 0) return true;
     return false;
@@ -174,6 +175,9 @@ bool GarminGPS::sendWaypoints(const std::vector<GPSWaypoint>& waypoints) {
 }
 
 QString GarminGPS::withProblem(const QString& failure) const {
-    const QString why = transport_->problem();
+    QString why = transport_->problem();
+    // Where only a found drive reaches a unit, none found is the reason.
+    if (why.isEmpty() && !foundUnit_ && !transport_->reachesSerialUnits())
+        why = text("Es wurde kein Garmin-GPS gefunden.");
     return why.isEmpty() ? failure : failure + QLatin1Char('\n') + why;
 }

@@ -57,4 +57,6 @@ private:
     QString withProblem(const QString& failure) const;
 
     std::unique_ptr<GarminTransport> transport_;
+    // Whether the last write found a unit's drive.
+    bool foundUnit_ = false;
 };

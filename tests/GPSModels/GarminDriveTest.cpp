@@ -416,3 +416,20 @@ TEST(GarminDrive, LinksOnTheUnitAreNotFollowed) {
         }
     }
 }
+
+// Without a unit every transfer says so: the sent tracks and routes with
+// their failure and the reason.
+TEST(GarminDrive, WithoutAUnitTransfersSaySo) {
+    Mounts m({});
+    GarminGPS model;
+    GPSTrack track(QStringLiteral("Weg"));
+    track.addPoint(GPSTrackPoint(11.5, 48.1, 500));
+    EXPECT_FALSE(model.sendTracks({track}));
+    EXPECT_EQ(model.takeErrorText(), "Die Tracks konnten nicht übertragen werden.\nEs wurde kein Garmin-GPS gefunden.");
+    EXPECT_FALSE(model.sendRoutes({GPSRoute(QStringLiteral("R"))}));
+    EXPECT_EQ(model.takeErrorText(), "Die Routen konnten nicht übertragen werden.\nEs wurde kein Garmin-GPS gefunden.");
+    EXPECT_FALSE(model.sendWaypoints({GPSWaypoint("W", 11.5, 48.1, 0)}));
+    EXPECT_EQ(model.takeErrorText(), "Es wurde kein Garmin-GPS gefunden.");
+    EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(model.loadAllTracks()), nullptr);
+    EXPECT_EQ(model.takeErrorText(), "Es wurde kein Garmin-GPS gefunden.");
+}
