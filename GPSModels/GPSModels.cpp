@@ -213,6 +213,7 @@ bool GPSModels::supportsUSBConnection() { return true; }
 bool GPSModels::supportsTracking() { return true; }
 bool GPSModels::optionalCapability() { return false; }
 bool GPSModels::canSplitTracks() { return false; }
+bool GPSModels::keepsWholeNames() { return false; }
 
 void GPSModels::writeSettings(XML_File element) {
     element.writeInt(QStringLiteral("Port"), port);

@@ -80,6 +80,9 @@ public:
     // Asked by nothing; false in every model.
     virtual bool optionalCapability();
     virtual bool canSplitTracks();
+    // Whether the device keeps names of any length (false: the old units'
+    // 13 characters for tracks, 10 or 8 for waypoints).
+    virtual bool keepsWholeNames();
 
     // The connection settings as children of the element: "Port", "Baud",
     // "MaxTrackPoints", "MaxRoutePoints", "DistributeTrackPoints",
@@ -87,7 +90,7 @@ public:
     void writeSettings(XML_File element);
     // A missing or unreadable key keeps the current value; "Connectiontype"
     // is taken only as 0, 1 or 2. Always true.
-    bool readSettings(XML_File element);
+    virtual bool readSettings(XML_File element);
     // The GPS settings of a window: "Selected_Model" (the current model's
     // device name), "NumModels" and per model the list element "Model" with
     // its "Type" (device name) and its own keys.

@@ -20,6 +20,12 @@ QString GPSNavibe::deviceName() { return QStringLiteral("Navibe GPS"); }
 
 bool GPSNavibe::supportsTracks() { return true; }
 bool GPSNavibe::canLoadSingleTrack() { return false; }
+bool GPSNavibe::canCountTracks() { return true; }
+
+int GPSNavibe::trackCount() {
+    const std::unique_ptr<std::vector<GPSTrack>> tracks(loadAllTracks());
+    return tracks ? int(tracks->size()) : -1;
+}
 bool GPSNavibe::supportsRoutes() { return true; }
 bool GPSNavibe::canLoadSingleRoute() { return true; }
 bool GPSNavibe::canSendRoutes() { return true; }

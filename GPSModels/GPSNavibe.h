@@ -15,8 +15,9 @@
 // A unit claiming more track points than kMaxStoredPoints is not read: the
 // download fails at once with the numbers. `maxTrackPoints` is what one
 // track may hold on the unit (the upload's limit); the count the unit
-// reports is of all its tracks together, so it is not held to that. Downloads and route transfers tell `progress` per point and
-// end when it cancels.
+// reports is of all its tracks together, so it is not held to that.
+// Downloads, the track count and route transfers tell `progress` per point
+// and end when it cancels.
 
 #include <memory>
 
@@ -32,6 +33,10 @@ public:
     bool supportsTracks() override;
     bool canLoadSingleTrack() override;
     std::vector<GPSTrack>* loadAllTracks() override;
+    // The unit stores points with new-track marks, not tracks: counting
+    // them reads the points (with progress, cancellable) as a download does.
+    bool canCountTracks() override;
+    int trackCount() override;
 
     bool supportsRoutes() override;
     bool canLoadSingleRoute() override;

@@ -180,9 +180,9 @@ GarminBlocks::ReadResult readNamedLists(const char* block, qsizetype length, int
 
 namespace GarminBlocks {
 
-QString trackPartName(const QString& cutName, int k) {
+QString trackPartName(const QString& cutName, int k, int nameLimit) {
     const QString digits = QString::number(k);
-    if (cutName.size() + digits.size() <= 13) return cutName + digits;
+    if (nameLimit < 1 || cutName.size() + digits.size() <= nameLimit) return cutName + digits;
     return cutName.left(std::max<qsizetype>(0, cutName.size() - digits.size())) + digits;
 }
 
@@ -191,14 +191,15 @@ QString routePartName(const QString& name, int k) {
     return name.left(12) + QString::number(k) + name.mid(13);
 }
 
-QByteArray tracksBlock(const std::vector<GPSTrack>& tracks, int maxPoints, bool split) {
+QByteArray tracksBlock(const std::vector<GPSTrack>& tracks, int maxPoints, bool split, int nameLimit) {
     Builder b;
     for (const GPSTrack& track : tracks) {
         // An empty name would read as the end of the block.
-        const QString cut = (track.name.isEmpty() ? QStringLiteral("Track") : track.name).left(13);
+        const QString whole = track.name.isEmpty() ? QStringLiteral("Track") : track.name;
+        const QString cut = nameLimit > 0 ? whole.left(nameLimit) : whole;
         const auto parts = partsOf(qsizetype(track.points.size()), maxPoints, split);
         for (size_t k = 0; k < parts.size(); ++k) {
-            b.text(k == 0 ? cut : trackPartName(cut, int(k)));
+            b.text(k == 0 ? cut : trackPartName(cut, int(k), nameLimit));
             for (qsizetype i = parts[k].first; i <= parts[k].second; ++i) {
                 const GPSTrackPoint& p = track.points[size_t(i)];
                 b.number(p.longitude);

@@ -23,7 +23,8 @@ namespace GarminBlocks {
 
 enum class ReadResult { Ok, Empty, WrongVersion, Incomplete };
 
-QByteArray tracksBlock(const std::vector<GPSTrack>& tracks, int maxPoints, bool split);
+// Track names are cut to `nameLimit` characters (0: whole names).
+QByteArray tracksBlock(const std::vector<GPSTrack>& tracks, int maxPoints, bool split, int nameLimit = 13);
 QByteArray routesBlock(const std::vector<GPSRoute>& routes, int maxPoints, bool split);
 QByteArray waypointsBlock(const std::vector<GPSWaypoint>& waypoints);
 
@@ -41,9 +42,9 @@ ReadResult readRoutes(const char* block, qsizetype length, std::vector<GPSRoute>
 // way of saying the unit holds none.
 ReadResult readWaypoints(const char* block, qsizetype length, std::vector<GPSWaypoint>& out);
 
-// The name of part k + 1 (k >= 1) of a track whose name was cut to 13
-// characters, and of a route.
-QString trackPartName(const QString& cutName, int k);
+// The name of part k + 1 (k >= 1) of a track whose name was cut to
+// `nameLimit` characters (0: no limit), and of a route.
+QString trackPartName(const QString& cutName, int k, int nameLimit = 13);
 QString routePartName(const QString& name, int k);
 
 }  // namespace GarminBlocks

@@ -1,6 +1,7 @@
 #include "GPSModels/GarminDrive.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,12 +134,15 @@ int renameNew(const QByteArray& from, const QByteArray& to) {
     return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
-// The file name of a block's first name: a safe bare name of at most 60
-// characters, without a leading dot, ".gpx" added.
+// The file name of a block's first name: the whole name made safe, without
+// a leading dot; ".gpx" (and a number when taken) is added. File systems
+// take 255 characters (FAT) or bytes (the others): a name is cut only when
+// its UTF-8 form would pass 240 bytes.
 QString fileNameFor(const QString& name) {
     QString base = sanitiseFileName(name.isEmpty() ? QStringLiteral("Glidora") : name);
     while (base.startsWith(QLatin1Char('.'))) base.remove(0, 1);
-    base = base.left(60).trimmed();
+    while (base.toUtf8().size() > 240) base.chop(1);
+    base = base.trimmed();
     if (base.isEmpty()) base = QStringLiteral("Glidora");
     return base;
 }
@@ -196,7 +200,49 @@ QString writeNewFile(const QString& folder, const QString& base, const QByteArra
     return QString();
 }
 
+QString linkProblem(const QString& unit, const QString& path) {
+    return text("„%1“ auf dem Garmin-GPS ist ein symbolischer Link. Links führen vom Gerät weg und werden "
+                "nicht verfolgt.")
+        .arg(QDir(unit).relativeFilePath(path));
+}
+
 }  // namespace
+
+GarminDriveTransport::Folder GarminDriveTransport::folderOf(const QString& unit, const QString& relative,
+                                                             bool create) {
+    Folder out;
+    out.unitFound = !unit.isEmpty();
+    if (!out.unitFound) return out;
+    QString at = unit;
+    for (const QString& step : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QString next = entry(at, step);
+        if (!next.isEmpty() && QFileInfo(next).isSymLink()) {
+            out.problem = linkProblem(unit, next);
+            return out;
+        }
+        if (next.isEmpty()) {
+            if (!create) return out;
+            next = at + QLatin1Char('/') + step;
+            const QByteArray name = QFile::encodeName(next);
+            if (::mkdir(name.constData(), 0777) != 0 && errno != EEXIST) {
+                out.problem = writeProblem(errno);
+                return out;
+            }
+        }
+        if (!QFileInfo(next).isDir()) {
+            out.problem = text("„%1“ auf dem Garmin-GPS ist kein Ordner.").arg(QDir(unit).relativeFilePath(next));
+            return out;
+        }
+        at = next;
+    }
+    out.path = at;
+    return out;
+}
+
+GarminDriveTransport::Folder GarminDriveTransport::unitFolder(const QString& relative, bool create) {
+    const QStringList units = unitFolders();
+    return folderOf(units.isEmpty() ? QString() : units.front(), relative, create);
+}
 
 GarminDriveTransport::GarminDriveTransport() = default;
 GarminDriveTransport::~GarminDriveTransport() = default;
@@ -251,53 +297,118 @@ const char* GarminDriveTransport::read(int address, Kind kind, qsizetype* length
     if (length) *length = 0;
     const QString unit = unitOf(address);
     if (unit.isEmpty()) return nullptr;
-    const QString gpx = entry(entry(unit, QStringLiteral("Garmin")), QStringLiteral("GPX"));
     QStringList files;
-    if (!gpx.isEmpty()) {
-        const QString current = entry(entry(gpx, QStringLiteral("Current")), QStringLiteral("Current.gpx"));
-        if (!current.isEmpty() && QFileInfo(current).isFile() && !QFileInfo(current).isSymLink()) files << current;
-        files << gpxFiles(entry(gpx, QStringLiteral("Archive"))) << gpxFiles(gpx);
+    const Folder gpx = folderOf(unit, QStringLiteral("Garmin/GPX"), false);
+    const Folder current = folderOf(unit, QStringLiteral("Garmin/GPX/Current"), false);
+    const Folder archive = folderOf(unit, QStringLiteral("Garmin/GPX/Archive"), false);
+    for (const Folder* f : {&gpx, &current, &archive})
+        if (!f->problem.isEmpty()) {
+            problem_ = f->problem;
+            return nullptr;
+        }
+    if (!current.path.isEmpty()) {
+        const QString file = entry(current.path, QStringLiteral("Current.gpx"));
+        if (!file.isEmpty() && QFileInfo(file).isFile() && !QFileInfo(file).isSymLink()) files << file;
     }
+    files << gpxFiles(archive.path) << gpxFiles(gpx.path);
     if (files.size() > limits.maxFiles) {
         problem_ = text("Auf dem Garmin-GPS liegen mehr als %1 GPX-Dateien.").arg(limits.maxFiles);
         return nullptr;
     }
-    GarminGpx::Content content;
-    qint64 total = 0;
+    // The files as they are now: a read of another kind that finds them
+    // unchanged takes what the last parse kept instead of parsing again.
+    std::vector<FileMark> marks;
+    qint64 totalBytes = 0;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        marks.push_back({file, info.size(), info.lastModified().toMSecsSinceEpoch()});
+        totalBytes += std::max<qint64>(0, info.size());
+    }
+    const int k = int(kind);
+    if (!cache_ || cache_->unit != unit || cache_->marks != marks || !cache_->available[k]) {
+        cache_.reset();
+        auto parsed = std::make_unique<Parsed>();
+        parsed->unit = unit;
+        parsed->marks = marks;
+        if (!parse(unit, files, totalBytes, parsed->content)) return nullptr;
+        cache_ = std::move(parsed);
+    }
+    Parsed& c = *cache_;
+    const char* block = nullptr;
+    switch (kind) {
+        case Kind::Tracks:
+            // A unit without tracks answers the empty block.
+            block = c.content.tracks.empty() ? keep(QByteArray(1, '\0'), length)
+                                             : keep(GarminBlocks::unitTracksBlock(c.content.tracks), length);
+            c.content.tracks = {};
+            break;
+        case Kind::Routes:
+            block = c.content.routes.empty() ? keep(QByteArray(1, '\0'), length)
+                                             : keep(GarminBlocks::routesBlock(c.content.routes, 0, false), length);
+            c.content.routes = {};
+            break;
+        case Kind::Waypoints:
+            block = keep(GarminBlocks::waypointsBlock(c.content.waypoints), length);
+            c.content.waypoints = {};
+            break;
+    }
+    c.available[k] = false;
+    // What was read is kept for the other kinds; many track points only
+    // while they are few enough to keep (a read of routes or waypoints does
+    // not hold a unit's tracks for good).
+    qint64 trackPoints = 0;
+    for (const GPSTrack& t : c.content.tracks) trackPoints += qint64(t.points.size());
+    if (trackPoints > limits.keptTrackPoints) {
+        c.content.tracks = {};
+        c.available[int(Kind::Tracks)] = false;
+    }
+    if (!c.available[0] && !c.available[1] && !c.available[2]) cache_.reset();
+    return block;
+}
+
+bool GarminDriveTransport::parse(const QString& unit, const QStringList& files, qint64 totalBytes,
+                                 GarminGpx::Content& content) {
+    qint64 total = 0, done = 0;
     XmlCaps caps;
     caps.maxDepth = 64;
+    const auto tell = [this](qint64 at, qint64 of) {
+        if (!progress || progress(at, of)) return true;
+        problem_ = QCoreApplication::translate("GPSModels", "Die Übertragung wurde abgebrochen.");
+        return false;
+    };
+    if (!tell(0, totalBytes)) return false;
     for (const QString& file : files) {
         const qint64 cap = std::min(limits.maxFileBytes, limits.maxTotalBytes - total);
         QByteArray bytes;
         XmlReadResult r = readCappedBytes(file, cap, bytes);
         QString why;
+        bool stopped = false;
         if (r.ok()) {
             total += bytes.size();
             caps.maxBytes = cap;
-            if (!GarminGpx::read(bytes, caps, limits.maxPoints, content, &why)) r.error = XmlReadError::Malformed;
+            // Within a file the points tell how far it is (a point of a
+            // unit's GPX takes about 150 bytes).
+            const qint64 size = bytes.size();
+            const GarminGpx::PointProgress points = [&](qint64 n) {
+                return tell(std::min(totalBytes, done + std::min(size - 1, n * 150)), totalBytes);
+            };
+            if (!GarminGpx::read(bytes, caps, limits.maxPoints, content, &why, points, &stopped))
+                r.error = XmlReadError::Malformed;
+            done += size;
         } else {
-            why = r.text;
+            why = GarminGpx::readerProblem(r);
         }
+        if (stopped) return false;
         if (!r.ok()) {
             const QString name = QDir(unit).relativeFilePath(file);
             problem_ = r.error == XmlReadError::TooLarge
                            ? text("Die Datei %1 des Garmin-GPS ist zu groß.").arg(name)
-                           : text("Die Datei %1 des Garmin-GPS kann nicht gelesen werden (%2).").arg(name, why);
-            return nullptr;
+                           : text("Die Datei %1 des Garmin-GPS kann nicht gelesen werden: %2.").arg(name, why);
+            return false;
         }
+        if (!tell(std::min(done, totalBytes), totalBytes)) return false;
     }
-    switch (kind) {
-        case Kind::Tracks:
-            // A unit without tracks answers the empty block.
-            if (content.tracks.empty()) return keep(QByteArray(1, '\0'), length);
-            return keep(GarminBlocks::unitTracksBlock(content.tracks), length);
-        case Kind::Routes:
-            if (content.routes.empty()) return keep(QByteArray(1, '\0'), length);
-            return keep(GarminBlocks::routesBlock(content.routes, 0, false), length);
-        case Kind::Waypoints:
-            return keep(GarminBlocks::waypointsBlock(content.waypoints), length);
-    }
-    return nullptr;
+    return true;
 }
 
 const char* GarminDriveTransport::grm_read_tr3(int address, qsizetype* length) {
@@ -340,16 +451,13 @@ int GarminDriveTransport::write(int address, Kind kind, const char* block, qsize
         return 0;
     }
     if (tracks.empty() && routes.empty() && waypoints.empty()) return 1;
-    const QString folder = entry(unit, QStringLiteral("Garmin"));
-    const QString newFiles = entry(folder, QStringLiteral("NewFiles"));
-    // The files stay on the unit: a link (which a unit's drive never holds)
-    // is not followed.
-    if (!newFiles.isEmpty() && QFileInfo(newFiles).isSymLink()) {
-        problem_ = writeProblem(EACCES);
+    // The files stay on the unit: a link on the way is not followed.
+    const Folder newFiles = folderOf(unit, QStringLiteral("Garmin/NewFiles"), true);
+    if (newFiles.path.isEmpty()) {
+        problem_ = newFiles.problem;
         return 0;
     }
-    const QString path = writeNewFile(newFiles.isEmpty() ? folder + QStringLiteral("/NewFiles") : newFiles,
-                                      fileNameFor(first), GarminGpx::write(tracks, routes, waypoints));
+    const QString path = writeNewFile(newFiles.path, fileNameFor(first), GarminGpx::write(tracks, routes, waypoints));
     if (path.isEmpty()) {
         problem_ = writeProblem(errno);
         return 0;

@@ -12,28 +12,41 @@
 // number or -1 answers nothing, as serial Garmin units are not reached.
 //
 // Reads turn every GPX file of the unit (current, archives, the others of
-// "Garmin/GPX", each in name order) into the model's text blocks. The files
+// "Garmin/GPX", each in name order) into the model's text blocks. One parse
+// of the files serves the reads of tracks, routes and waypoints while the
+// files stay unchanged; it tells `progress` by files and points and stops
+// when that cancels. The files
 // are outside data: each is read under a size cap and the capped XML
 // reader, all of them together under a size and a point cap; a file that
 // cannot be read fails the whole read, naming the file.
 //
 // Writes turn a block into one GPX 1.1 file in "Garmin/NewFiles", named
-// after the first track, route or waypoint (a safe file name; a number is
-// added when the name is taken, nothing is overwritten). The file is written
+// after the whole name of the first track, route or waypoint (made safe for
+// the file system; a number is added when the name is taken, nothing is
+// overwritten). A drive has no name limit: names reach the unit whole. The file is written
 // under a temporary name, flushed to the drive and renamed only when
 // complete, so a unit pulled right after holds the whole file or none.
 // A read-only or full drive fails the write and leaves nothing behind.
 //
+// Links on the unit are not followed: a unit's own drive holds none, so a
+// symbolic link named like one of its folders ("Garmin", "GPX", "Current",
+// "Archive", "NewFiles", "CustomMaps") leads off the unit, and every read or
+// write through it is refused with a message naming it.
+//
 // The mount points come from /proc/self/mounts; the environment variable
 // GLIDORA_GARMIN_MOUNTS ("/media/a:/media/b", empty for none) replaces them.
+// Every Garmin command of the program finds its unit here (unitFolder).
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "GPSModels/GarminGpx.h"
 #include "GPSModels/GarminTransport.h"
 
 class GarminDriveTransport : public GarminTransport {
@@ -43,6 +56,9 @@ public:
         qint64 maxTotalBytes = qint64(512) << 20;  // all files of one read
         int maxFiles = 10'000;
         qint64 maxPoints = 10'000'000;  // track, route and waypoint points of one read
+        // Track points a read of routes or waypoints keeps for a later read
+        // of tracks.
+        qint64 keptTrackPoints = 1'000'000;
     };
 
     GarminDriveTransport();
@@ -53,6 +69,20 @@ public:
     // The mount points that hold a unit, in mount order.
     static QStringList unitFolders();
 
+    // A folder of the first unit, as "Garmin/GPX" or "Garmin/CustomMaps"
+    // names it (each step matched in any case). `unitFound` is false when
+    // no unit is mounted; `path` is empty when the folder is missing (and
+    // not to be made) or cannot be reached, `problem` then says why in
+    // German (a link on the way, a folder that could not be made).
+    struct Folder {
+        bool unitFound = false;
+        QString path;
+        QString problem;
+    };
+    static Folder unitFolder(const QString& relative, bool create);
+    // The same below a given unit folder.
+    static Folder folderOf(const QString& unit, const QString& relative, bool create);
+
     signed char grm_find_drive() override;
     const char* grm_read_tr3(int address, qsizetype* length) override;
     const char* grm_read_rte(int address, qsizetype* length) override;
@@ -62,6 +92,8 @@ public:
     int grm_write_wp(int address, const char* block, qsizetype length) override;
     void grm_free(const char* block) override;
     QString problem() const override { return problem_; }
+    bool reachesSerialUnits() const override { return false; }
+    int nameLimit() const override { return 0; }
 
     // The path of the file the last successful write made.
     QString lastWritten() const { return lastWritten_; }
@@ -73,6 +105,9 @@ private:
     // The unit folder the address stands for, or empty.
     QString unitOf(int address);
     const char* read(int address, Kind kind, qsizetype* length);
+    // Every file once into `content`, telling `progress`; false with
+    // problem_ set.
+    bool parse(const QString& unit, const QStringList& files, qint64 totalBytes, GarminGpx::Content& content);
     int write(int address, Kind kind, const char* block, qsizetype length);
     const char* keep(QByteArray block, qsizetype* length);
 
@@ -80,4 +115,20 @@ private:
     QString problem_;
     QString lastWritten_;
     std::map<const char*, std::unique_ptr<QByteArray>> blocks_;
+
+    // One parse serves the three kinds: what it read of the kinds not yet
+    // asked for, while the unit's files stay as they were.
+    struct FileMark {
+        QString path;
+        qint64 size = 0;
+        qint64 modified = 0;
+        bool operator==(const FileMark&) const = default;
+    };
+    struct Parsed {
+        QString unit;
+        std::vector<FileMark> marks;
+        GarminGpx::Content content;
+        std::array<bool, 3> available{true, true, true};
+    };
+    std::unique_ptr<Parsed> cache_;
 };

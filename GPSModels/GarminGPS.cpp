@@ -4,6 +4,7 @@
 
 #include "GPSModels/GarminBlocks.h"
 #include "GPSModels/GarminDrive.h"
+#include "UtilsLib/XML_File.h"
 
 namespace {
 
@@ -30,7 +31,19 @@ GarminTransport::~GarminTransport() = default;
 
 GarminGPS::GarminGPS(std::unique_ptr<GarminTransport> transport)
     : transport_(transport ? std::move(transport) : std::make_unique<GarminDriveTransport>()) {
-    connectionType = 2;
+    // Units on a drive are reached over USB; the serial port is the GPS
+    // mouse's, not the unit's.
+    connectionType = transport_->reachesSerialUnits() ? 2 : 1;
+}
+
+bool GarminGPS::keepsWholeNames() { return transport_->nameLimit() == 0; }
+
+bool GarminGPS::supportsSerialConnection() { return transport_->reachesSerialUnits(); }
+
+bool GarminGPS::readSettings(XML_File element) {
+    const bool ok = GPSModels::readSettings(element);
+    if (connectionType == 2 && !transport_->reachesSerialUnits()) connectionType = 1;
+    return ok;
 }
 
 GarminGPS::~GarminGPS() = default;
@@ -48,6 +61,12 @@ bool GarminGPS::canSplitTracks() { return true; }
 const char* GarminGPS::reach(ReadFunction read, qsizetype* length) {
     GarminTransport& t = *transport_;
     *length = 0;
+    // The window's progress and its cancel reach the transport's reads.
+    t.progress = [this](qint64 done, qint64 total) { return reportProgress(done, total); };
+    struct Unset {
+        GarminTransport& t;
+        ~Unset() { t.progress = nullptr; }
+    } unset{t};
     if (const char* b = (t.*read)(port, length)) return b;
     if (const char* b = (t.*read)(-1, length)) return b;
     const signed char drive = t.grm_find_drive();
@@ -61,6 +80,7 @@ const char* GarminGPS::reach(ReadFunction read, qsizetype* length) {
 bool GarminGPS::deliver(WriteFunction write, const QByteArray& block) {
     GarminTransport& t = *transport_;
     const signed char drive = t.grm_find_drive();
+    foundUnit_ = drive != 0;
     for (const int address : {port, -1, int(drive)})
         if ((t.*write)(address, block.constData(), block.size()) != 0) return true;
     return false;
@@ -132,7 +152,7 @@ bool GarminGPS::sendTracks(const std::vector<GPSTrack>& tracks) {
         return false;
     }
     if (deliver(&GarminTransport::grm_write_tr,
-                GarminBlocks::tracksBlock(tracks, maxTrackPoints, distributeTrackPoints)))
+                GarminBlocks::tracksBlock(tracks, maxTrackPoints, distributeTrackPoints, transport_->nameLimit())))
         return true;
     lastError = withProblem(text("Die Tracks konnten nicht übertragen werden."));
     return false;
@@ -155,6 +175,9 @@ bool GarminGPS::sendWaypoints(const std::vector<GPSWaypoint>& waypoints) {
 }
 
 QString GarminGPS::withProblem(const QString& failure) const {
-    const QString why = transport_->problem();
+    QString why = transport_->problem();
+    // Where only a found drive reaches a unit, none found is the reason.
+    if (why.isEmpty() && !foundUnit_ && !transport_->reachesSerialUnits())
+        why = text("Es wurde kein Garmin-GPS gefunden.");
     return why.isEmpty() ? failure : failure + QLatin1Char('\n') + why;
 }

@@ -40,6 +40,12 @@ public:
     bool sendWaypoints(const std::vector<GPSWaypoint>& waypoints) override;
 
     bool canSplitTracks() override;
+    // Serial only when the transport reaches serial units; a stored serial
+    // connection then reads as USB.
+    bool supportsSerialConnection() override;
+    bool readSettings(XML_File element) override;
+    // A unit on a drive keeps whole names.
+    bool keepsWholeNames() override;
 
 private:
     using ReadFunction = const char* (GarminTransport::*)(int, qsizetype*);
@@ -51,4 +57,6 @@ private:
     QString withProblem(const QString& failure) const;
 
     std::unique_ptr<GarminTransport> transport_;
+    // Whether the last write found a unit's drive.
+    bool foundUnit_ = false;
 };

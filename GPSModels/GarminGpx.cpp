@@ -1,6 +1,8 @@
 #include "GPSModels/GarminGpx.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QLocale>
 #include <QXmlStreamWriter>
 
 #include <cmath>
@@ -17,6 +19,8 @@ const QString kTrackPointExtension = QStringLiteral("http://www.garmin.com/xmlsc
 // A value text longer than this is no number or name a unit writes.
 constexpr qsizetype kMaxText = 4096;
 
+QString text(const char* source) { return QCoreApplication::translate("GarminGPS", source); }
+
 bool number(QStringView text, double& out) {
     const QByteArray ascii = text.trimmed().toLatin1();
     double v = 0;
@@ -28,7 +32,9 @@ bool number(QStringView text, double& out) {
 
 class Handler : public XmlSaxHandler {
 public:
-    Handler(GarminGpx::Content& out, qint64 room) : out_(out), room_(room) {}
+    Handler(GarminGpx::Content& out, qint64 room, qint64 maxPoints, const GarminGpx::PointProgress& progress)
+        : out_(out), room_(room), maxPoints_(maxPoints), progress_(progress) {}
+    bool stopped() const { return stopped_; }
 
     bool startElement(const QString& name, const QXmlStreamAttributes& attributes) override {
         const QStringView local = localName(name);
@@ -36,7 +42,7 @@ public:
         stack_.push_back(local.toString());
         capture_ = false;
         if (stack_.size() == 1) {
-            if (local != u"gpx") return fail(QStringLiteral("the first element is not gpx"));
+            if (local != u"gpx") return fail(text("das erste Element ist nicht „gpx“"));
             return true;
         }
         if (local == u"wpt" && parent == u"gpx") {
@@ -67,7 +73,8 @@ public:
 
     bool characters(const QString& text) override {
         if (!capture_) return true;
-        if (text_.size() + text.size() > kMaxText) return fail(QStringLiteral("a value text is too long"));
+        if (text_.size() + text.size() > kMaxText)
+            return fail(::text("ein Wert ist länger als %1 Zeichen").arg(QLocale().toString(kMaxText)));
         text_ += text;
         return true;
     }
@@ -105,8 +112,14 @@ private:
         return false;
     }
     bool take() {
-        if (--room_ >= 0) return true;
-        return fail(QStringLiteral("more points than the caps allow"));
+        if (--room_ < 0)
+            return fail(text("zusammen mehr als %1 Punkte, mehr werden nicht gelesen")
+                            .arg(QLocale().toString(maxPoints_)));
+        if (++points_ % GarminGpx::kProgressPoints == 0 && progress_ && !progress_(points_)) {
+            stopped_ = true;
+            return fail(QCoreApplication::translate("GPSModels", "Die Übertragung wurde abgebrochen."));
+        }
+        return true;
     }
     bool position(const QXmlStreamAttributes& a) {
         return number(a.value(QStringLiteral("lat")), lat_) && number(a.value(QStringLiteral("lon")), lon_) &&
@@ -144,6 +157,10 @@ private:
 
     GarminGpx::Content& out_;
     qint64 room_;
+    const qint64 maxPoints_;
+    const GarminGpx::PointProgress& progress_;
+    qint64 points_ = 0;
+    bool stopped_ = false;
     QStringList stack_;
     QString text_;
     QString error_;
@@ -173,6 +190,31 @@ void writeWaypoint(QXmlStreamWriter& w, const QString& element, const GPSWaypoin
 
 namespace GarminGpx {
 
+QString readerProblem(const XmlReadResult& r) {
+    const QString line = r.line > 0 ? text(" (Zeile %1)").arg(QLocale().toString(r.line)) : QString();
+    switch (r.error) {
+        case XmlReadError::None:
+            return QString();
+        case XmlReadError::OpenFailed:
+            return text("sie lässt sich nicht öffnen");
+        case XmlReadError::ReadFailed:
+            return text("sie lässt sich nicht lesen");
+        case XmlReadError::TooLarge:
+            return text("sie ist zu groß");
+        case XmlReadError::TooDeep:
+            return text("ihre Elemente sind zu tief verschachtelt") + line;
+        case XmlReadError::TooManyElements:
+            return text("sie hat zu viele Elemente") + line;
+        case XmlReadError::EntityRefused:
+            return text("sie enthält Entitäten, die nicht gelesen werden") + line;
+        case XmlReadError::Malformed:
+            return text("sie ist kein vollständiges, gültiges XML") + line;
+        case XmlReadError::Aborted:
+            return text("ihr Inhalt ist kein GPX") + line;
+    }
+    return QString();
+}
+
 qint64 Content::points() const {
     qint64 n = qint64(waypoints.size());
     for (const GPSRoute& r : routes) n += qint64(r.points.size());
@@ -180,12 +222,14 @@ qint64 Content::points() const {
     return n;
 }
 
-bool read(const QByteArray& document, const XmlCaps& caps, qint64 maxPoints, Content& out, QString* error) {
+bool read(const QByteArray& document, const XmlCaps& caps, qint64 maxPoints, Content& out, QString* error,
+          const PointProgress& progress, bool* stopped) {
     Content found;
-    Handler handler(found, maxPoints - out.points());
+    Handler handler(found, maxPoints - out.points(), maxPoints, progress);
     const XmlReadResult r = runXmlSax(document, handler, caps, true);
+    if (stopped) *stopped = handler.stopped();
     if (!r.ok()) {
-        if (error) *error = r.text.isEmpty() ? handler.errorString() : r.text;
+        if (error) *error = r.error == XmlReadError::Aborted ? handler.errorString() : readerProblem(r);
         return false;
     }
     for (GPSTrack& t : found.tracks) out.tracks.push_back(std::move(t));

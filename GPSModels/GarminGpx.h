@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 #include "GPSModels/GPSRecords.h"
@@ -31,10 +32,19 @@ struct Content {
     qint64 points() const;
 };
 
-// Appends what the document holds to `out`; false (out unchanged) with an
-// English reason when the document fails or would take `out` beyond
-// `maxPoints` points.
-bool read(const QByteArray& document, const XmlCaps& caps, qint64 maxPoints, Content& out, QString* error);
+// Told every kProgressPoints points of the document with the points read
+// from it so far; false stops the read.
+constexpr qint64 kProgressPoints = 10'000;
+using PointProgress = std::function<bool(qint64 points)>;
+
+// Appends what the document holds to `out`; false (out unchanged) with a
+// German reason when the document fails or would take `out` beyond
+// `maxPoints` points, or when `progress` stopped it (*stopped then true).
+bool read(const QByteArray& document, const XmlCaps& caps, qint64 maxPoints, Content& out, QString* error,
+          const PointProgress& progress = {}, bool* stopped = nullptr);
+
+// Why the capped reader refused a file, in German.
+QString readerProblem(const XmlReadResult& r);
 
 // A GPX 1.1 document (creator "Glidora") of the records: waypoints with
 // their heights, routes and tracks with their points' heights and, where

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class GarminTransport {
 public:
     virtual ~GarminTransport();
@@ -25,6 +27,13 @@ public:
     // Why the last read or write that reached a unit failed; empty when it
     // found none.
     virtual QString problem() const { return QString(); }
+    // Whether a serial port number reaches a unit at all.
+    virtual bool reachesSerialUnits() const { return true; }
+    // The most characters a track name may have on the unit; 0 for none.
+    virtual int nameLimit() const { return 13; }
+    // Told how far a long read is (done of total); false cancels it, the
+    // read then fails with problem() saying so.
+    std::function<bool(qint64 done, qint64 total)> progress;
 };
 
 // A transport that never finds a unit (serial units are not reached).

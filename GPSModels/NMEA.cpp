@@ -2,6 +2,7 @@
 
 #include <QMutexLocker>
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -102,6 +103,11 @@ std::optional<Date> date(std::string_view t) {
 
 int hexDigit(char c) { return c > '9' ? c - 55 : c - '0'; }
 
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
 NMEA::NMEA() = default;
@@ -120,16 +126,20 @@ void NMEA::endReader() {
 bool NMEA::openPort(int port, int baud, int dataBits, int stopBits, int parity) {
     if (link_ && !closePort()) return false;
     auto serial = std::make_unique<SerialPort>();
-    if (!serial->open(SerialPortMap::device(port), SerialPort::Access::ReadOnly, baud, dataBits, stopBits,
-                      parity))
-        return false;
+    const QString device = SerialPortMap::device(port);
+    if (!serial->open(device, SerialPort::Access::ReadOnly, baud, dataBits, stopBits, parity)) return false;
+    serial_ = serial.get();
+    device_ = device;
+    line_ = {baud, dataBits, stopBits, parity};
     link_ = std::move(serial);
+    lost_ = false;
     return true;
 }
 
 void NMEA::openLink(std::unique_ptr<SerialLink> link) {
     closePort();
     link_ = std::move(link);
+    lost_ = false;
 }
 
 bool NMEA::closePort() {
@@ -137,7 +147,37 @@ bool NMEA::closePort() {
     if (!link_) return true;
     if (!link_->close()) return false;
     link_.reset();
+    serial_ = nullptr;
+    lost_ = false;
     return true;
+}
+
+qint64 NMEA::positionAge() const {
+    QMutexLocker lock(&mutex_);
+    return positionAt_ < 0 ? -1 : steadyMs() - positionAt_;
+}
+
+bool NMEA::pauseUnlessStopped(int milliseconds) {
+    for (int slept = 0; slept < milliseconds && running_; slept += 200) msleep(200);
+    return running_;
+}
+
+void NMEA::reopenLostPort() {
+    lost_ = true;
+    if (!serial_) {
+        // A byte source of the caller's cannot come back.
+        pauseUnlessStopped(200);
+        return;
+    }
+    serial_->close();
+    // Once a second, until the device is there again or the reader stops:
+    // a receiver unplugged (or its program ended) and back is read again.
+    while (pauseUnlessStopped(1000)) {
+        if (serial_->open(device_, SerialPort::Access::ReadOnly, line_[0], line_[1], line_[2], line_[3])) {
+            lost_ = false;
+            return;
+        }
+    }
 }
 
 void NMEA::startThread() {
@@ -160,6 +200,8 @@ void NMEA::run() {
                 fresh_ = false;
                 parseAvailable();
             }
+        } else if (running_ && readFailed_) {
+            reopenLostPort();
         } else if (running_) {
             msleep(200);
         }
@@ -172,7 +214,9 @@ bool NMEA::readSentence() {
     bool inSentence = false;
     for (;;) {
         char c = 0;
-        if (link_->readByte(&c) != 1) return false;
+        const int read = link_->readByte(&c);
+        readFailed_ = read < 0;
+        if (read != 1) return false;
         if (c == '$') {
             if (!inSentence) buffer.reserve(kMaxSentence);
             buffer.clear();
@@ -232,6 +276,7 @@ void NMEA::parseGGA(const QByteArray& s) {
     if (time) hours_ = time->h, minutes_ = time->m, seconds_ = time->s, hasTime_ = true;
     if (lat) latitude_ = *lat, hasLatitude_ = true;
     if (lon) longitude_ = *lon, hasLongitude_ = true;
+    if (lat && lon) positionAt_ = steadyMs();
     if (sats) satellites_ = *sats, hasSatellites_ = true;
     if (alt) altitude_ = *alt, hasAltitude_ = true;
 }
@@ -253,6 +298,7 @@ void NMEA::parseRMC(const QByteArray& s) {
     if (time) hours_ = time->h, minutes_ = time->m, seconds_ = time->s, hasTime_ = true;
     if (lat) latitude_ = *lat, hasLatitude_ = true;
     if (lon) longitude_ = *lon, hasLongitude_ = true;
+    if (lat && lon) positionAt_ = steadyMs();
     if (knots) speed_ = *knots * 1.852, hasSpeed_ = true;
     if (course) course_ = *course, hasCourse_ = true;
     if (day) day_ = day->d, month_ = day->m, year_ = day->y, hasDate_ = true;
@@ -268,6 +314,7 @@ void NMEA::parseGLL(const QByteArray& s) {
     if (time) hours_ = time->h, minutes_ = time->m, seconds_ = time->s, hasTime_ = true;
     if (lat) latitude_ = *lat, hasLatitude_ = true;
     if (lon) longitude_ = *lon, hasLongitude_ = true;
+    if (lat && lon) positionAt_ = steadyMs();
 }
 
 namespace {

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QThread>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -84,6 +85,14 @@ public:
     bool dateTime(int* hours, int* minutes, int* seconds) const override;
     bool fixDateTime(int* day, int* month, int* year) const override;
 
+    // Milliseconds since the last sentence that carried a position; -1
+    // while none did.
+    qint64 positionAge() const;
+    // The port failed (the receiver unplugged, the program behind a pseudo
+    // terminal ended); the reader thread closed it and opens its device
+    // again once a second until it is back.
+    bool portLost() const { return lost_; }
+
     // How many times a sentence was checked and parsed (parseAvailable).
     qint64 parsedCount() const { return parsed_.load(std::memory_order_relaxed); }
 
@@ -102,6 +111,11 @@ private:
     // Clears the run flag, waits for the reader thread and takes the run
     // lock after it (see runLock_).
     void endReader();
+    // Sleeps in steps of 200 ms while the run flag stays set; the flag.
+    bool pauseUnlessStopped(int milliseconds);
+    // After a failed read: closes the port and opens it again (reader
+    // thread).
+    void reopenLostPort();
 
     // Held by the reader thread for the whole of run(). Whoever ends or
     // restarts the thread takes it after the thread's end, so that what the
@@ -112,6 +126,14 @@ private:
     QString sentence_;
     mutable QMutex mutex_;
     std::unique_ptr<SerialLink> link_;
+    // The port link_ is when openPort() made it, with its device and line
+    // settings for opening it again.
+    SerialPort* serial_ = nullptr;
+    QString device_;
+    std::array<int, 4> line_{};
+    std::atomic<bool> lost_{false};
+    // The last read failed (not just timed out); reader thread only.
+    bool readFailed_ = false;
     std::atomic<bool> running_{false};
     // A sentence was read that the reader thread has not parsed yet.
     bool fresh_ = false;
@@ -121,6 +143,7 @@ private:
     int satellites_ = 0;
     int hours_ = 0, minutes_ = 0, seconds_ = 0;
     int day_ = 0, month_ = 0, year_ = 0;
+    qint64 positionAt_ = -1;  // steady clock, milliseconds
     bool hasLongitude_ = false, hasLatitude_ = false, hasAltitude_ = false, hasSpeed_ = false,
          hasCourse_ = false, hasSatellites_ = false, hasTime_ = false, hasDate_ = false;
 };

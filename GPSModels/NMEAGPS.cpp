@@ -69,7 +69,13 @@ bool NMEAGPS::currentPosition(double* longitude, double* latitude) const {
     return true;
 }
 
+bool NMEAGPS::hasSignal() const {
+    const qint64 age = receiver_.positionAge();
+    return age >= 0 && age <= kSignalTimeoutMs && receiver_.hasPort() && !receiver_.portLost();
+}
+
 void NMEAGPS::slotPoll() {
+    emit sigSignal(hasSignal());
     double lon = 0.0, lat = 0.0;
     if (currentPosition(&lon, &lat)) emit sigFlyToCoordinates(lon, lat);
 }

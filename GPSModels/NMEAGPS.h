@@ -7,6 +7,11 @@
 // longitude and latitude, also when it has not changed. The empty area
 // contains nothing, so nothing is reported until the owner sets one.
 //
+// Each tick also emits sigSignal: whether a sentence with a position came
+// within the last kSignalTimeoutMs and the port is there. A receiver whose
+// port fails (unplugged, its program ended) is opened again by the reader
+// once a second until it is back; nothing polls faster meanwhile.
+//
 // Failures to open the port print "GPS: Error opening Comport" to standard
 // output; the message for the user belongs to the window that asked.
 
@@ -36,6 +41,9 @@ public:
     void setArea(const BBox2D& area);
     // The latest position when there is one inside the area.
     bool currentPosition(double* longitude, double* latitude) const;
+    // A position came within kSignalTimeoutMs and the port is there.
+    static constexpr int kSignalTimeoutMs = 3000;
+    bool hasSignal() const;
 
     // The reader, for its values beyond the position.
     NMEA& receiver() { return receiver_; }
@@ -43,6 +51,8 @@ public:
 
 signals:
     void sigFlyToCoordinates(double longitude, double latitude);
+    // Every tick while tracking: hasSignal().
+    void sigSignal(bool received);
 
 private slots:
     void slotPoll();

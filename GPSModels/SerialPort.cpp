@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -79,6 +80,7 @@ bool SerialPort::open(const QString& device, Access access, int baud, int dataBi
     }
     fd_ = fd;
     buffered_ = next_ = 0;
+    timeoutMs_ = 1000;
     return true;
 }
 
@@ -96,7 +98,9 @@ bool SerialPort::setReadTimeout(int milliseconds) {
     termios tio{};
     if (tcgetattr(fd_, &tio) != 0) return false;
     tio.c_cc[VTIME] = cc_t(std::clamp((milliseconds + 50) / 100, 1, 255));
-    return tcsetattr(fd_, TCSANOW, &tio) == 0;
+    if (tcsetattr(fd_, TCSANOW, &tio) != 0) return false;
+    timeoutMs_ = int(tio.c_cc[VTIME]) * 100;
+    return true;
 }
 
 int SerialPort::readByte(char* out) {
@@ -105,11 +109,20 @@ int SerialPort::readByte(char* out) {
         return 1;
     }
     if (fd_ < 0) return -1;
+    // Waits for bytes in poll, not in read: a line that hung up (the device
+    // unplugged, the other end of a pseudo terminal closed) is readable at
+    // once and reads nothing, and is a failure, not a quiet line.
+    pollfd p{fd_, POLLIN, 0};
+    int ready;
+    do ready = ::poll(&p, 1, timeoutMs_);
+    while (ready < 0 && errno == EINTR);
+    if (ready < 0) return -1;
+    if (ready == 0) return 0;
+    if (!(p.revents & POLLIN)) return -1;
     ssize_t n;
     do n = ::read(fd_, buffer_, sizeof buffer_);
     while (n < 0 && errno == EINTR);
-    if (n < 0) return -1;
-    if (n == 0) return 0;
+    if (n <= 0) return -1;
     buffered_ = int(n);
     next_ = 1;
     *out = buffer_[0];

@@ -5,7 +5,8 @@
 // A SerialPort is opened with the line settings the GPS models store: baud
 // rate, data bits 5 to 8, a stop-bit code (0 one, 1 one and a half, 2 two)
 // and a parity code (0 none, 1 odd, 2 even). Reads return after at most
-// 1,000 ms even when nothing arrived. Code 1 sets two stop bits, which a UART
+// 1,000 ms even when nothing arrived; a line that hung up (device gone,
+// the other end of a pseudo terminal closed) fails the read. Code 1 sets two stop bits, which a UART
 // sends as one and a half with 5 data bits; termios has no 9 data bits, so
 // such an open fails like any other.
 //
@@ -64,6 +65,7 @@ private:
     char buffer_[256];
     int buffered_ = 0;
     int next_ = 0;
+    int timeoutMs_ = 1000;
 };
 
 // Port numbers (1 = the first) to device paths. The environment variable

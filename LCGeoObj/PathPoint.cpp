@@ -191,7 +191,15 @@ void PathPoint::swapBridgeEnd() {
         bridgeMode_ = 3;
 }
 
-GPSTrackPoint PathPoint::toGPSTrackPoint() const { return GPSTrackPoint(lon_, lat_); }
+GPSTrackPoint PathPoint::toGPSTrackPoint() const {
+    GPSTrackPoint p(lon_, lat_);
+    // A device that keeps heights gets the line's.
+    if (hasHeight_) {
+        p.altitude = height_;
+        p.hasAltitude = true;
+    }
+    return p;
+}
 
 GPSWaypoint PathPoint::toGPSWaypoint() const {
     QString name;

@@ -67,6 +67,10 @@ QString GpsTransfers::distinctWaypointName(const QString& name, int length, QCha
 
 QString GpsTransfers::tr(const char* text) const { return QCoreApplication::translate(context_, text); }
 
+QString GpsTransfers::shortenedNote(int length) const {
+    return tr("Längere Namen wurden auf %1 Zeichen gekürzt, mehr nimmt das Gerät nicht an.").arg(length);
+}
+
 void GpsTransfers::cancelled() {
     Prompt::information(parent_, tr("Übertragung abgebrochen"),
                         tr("Die Übertragung der ausgewählten Linien zum GPS wurde abgebrochen."));
@@ -152,16 +156,21 @@ GpsTransfers::Outcome GpsTransfers::sendTracks(GPSModels& model, const QList<LCG
     const QString question =
         tr("Der Track \"%1\" enthält Zeichen die einige GPS Geräte nicht akzeptieren.\nWollen Sie trotzdem "
            "fortfahren?");
+    const bool whole = model.keepsWholeNames();
+    bool cut = false;
     for (const Path* line : lines) {
         GPSTrack track = line->toGPSTrack();
-        QString name = track.name.left(13);
+        QString name = whole ? track.name : track.name.left(13);
+        cut = cut || name.size() < track.name.size();
         if (hasInvalidChars(model.deviceName(), name)) {
             const int answer = askCharacters(question, name);
             if (answer < 0) return NotSent;
             if (answer == 2) name = replaceInvalidChars(name);
         }
         for (const QString& other : used)
-            if (name == other) name = distinctTrackName(name, QChar(letter++));
+            if (name == other)
+                name = whole ? name + QLatin1Char('-') + QChar(letter++) + QLatin1Char('0')
+                             : distinctTrackName(name, QChar(letter++));
         used.append(name);
         track.name = name;
         // A limit below 1 is no limit in the device layer.
@@ -200,7 +209,8 @@ GpsTransfers::Outcome GpsTransfers::sendTracks(GPSModels& model, const QList<LCG
     }
     if (!deviceCall(model, [&] { return model.sendTracks(tracks); })) return Failed;
     Prompt::information(parent_, tr("Übertragung erfolgreich"),
-                        tr("Die von Ihnen ausgewählten Tracks wurden erfolgreich zum GPS übertragen."));
+                        tr("Die von Ihnen ausgewählten Tracks wurden erfolgreich zum GPS übertragen.") +
+                            (cut ? QLatin1Char('\n') + shortenedNote(13) : QString()));
     return Sent;
 }
 
@@ -262,7 +272,9 @@ GpsTransfers::Outcome GpsTransfers::sendWaypoints(GPSModels& model, const QList<
             tr("Es müssen Punktobjekte selektiert sein, die als Wegpunkte exportiert werden können!"));
         return NotSent;
     }
-    const int length = maxWaypointNameLength(model.deviceName());
+    const bool whole = model.keepsWholeNames();
+    const int length = whole ? 0 : maxWaypointNameLength(model.deviceName());
+    bool cut = false;
     char16_t first = 'A', second = 'A';
     std::vector<GPSWaypoint> waypoints;
     const QString question =
@@ -271,7 +283,8 @@ GpsTransfers::Outcome GpsTransfers::sendWaypoints(GPSModels& model, const QList<
     for (const LCGeoObject* o : selection) {
         if (!isPoint(o)) continue;
         GPSWaypoint waypoint = static_cast<const POI*>(o)->toGPSWaypoint();
-        QString name = waypoint.name().left(length);
+        QString name = whole ? waypoint.name() : waypoint.name().left(length);
+        cut = cut || name.size() < waypoint.name().size();
         if (hasInvalidChars(model.deviceName(), name)) {
             const int answer = askCharacters(question, name);
             if (answer < 0) return NotSent;
@@ -279,7 +292,8 @@ GpsTransfers::Outcome GpsTransfers::sendWaypoints(GPSModels& model, const QList<
         }
         for (const GPSWaypoint& other : waypoints) {
             if (name != other.name()) continue;
-            name = distinctWaypointName(name, length, QChar(first), QChar(second));
+            name = whole ? name + QLatin1Char('-') + QChar(first) + QChar(second)
+                         : distinctWaypointName(name, length, QChar(first), QChar(second));
             if (++second > 'Z') {
                 second = 'A';
                 ++first;
@@ -290,6 +304,7 @@ GpsTransfers::Outcome GpsTransfers::sendWaypoints(GPSModels& model, const QList<
     }
     if (!deviceCall(model, [&] { return model.sendWaypoints(waypoints); })) return Failed;
     Prompt::information(parent_, tr("Übertragung erfolgreich"),
-                        tr("Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen."));
+                        tr("Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen.") +
+                            (cut ? QLatin1Char('\n') + shortenedNote(length) : QString()));
     return Sent;
 }

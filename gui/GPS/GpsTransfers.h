@@ -37,6 +37,8 @@ public:
     static QString replaceInvalidChars(const QString& name);
     // 8 for "Magellan GPS", else 10.
     static int maxWaypointNameLength(const QString& deviceName);
+    // The note under a success that names were cut to the device's length.
+    QString shortenedNote(int length) const;
 
     // The n-th duplicate of a track name (letter 'A' first): its first ten
     // characters followed by "-", the letter and "0", so at most 13.

@@ -31,6 +31,7 @@ WinGPSMaus::WinGPSMaus(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent,
     connect(button_EndTracking, &QPushButton::clicked, this, &WinGPSMaus::slotEndTracking);
     connect(button_End, &QPushButton::clicked, this, &WinGPSMaus::slotFinished);
     connect(receiver_, &NMEAGPS::sigFlyToCoordinates, this, &WinGPSMaus::slotTracking);
+    connect(receiver_, &NMEAGPS::sigSignal, this, &WinGPSMaus::showSignal);
 }
 
 WinGPSMaus::~WinGPSMaus() { delete receiver_; }
@@ -82,6 +83,9 @@ void WinGPSMaus::updateControls() {
 }
 
 void WinGPSMaus::showSignal(bool received) {
+    const QString text = received ? tr("(Signal empfangen)") : tr("(Kein Signal)");
+    // Told every tick: only a change is drawn.
+    if (label_Receiving->text() == text && label_Receiving->isEnabled() == received) return;
     label_Receiving->setText(received ? tr("(Signal empfangen)") : tr("(Kein Signal)"));
     label_Receiving->setAutoFillBackground(received);
     QPalette palette = label_Receiving->palette();
@@ -187,6 +191,9 @@ void WinGPSMaus::refresh() {
 }
 
 void WinGPSMaus::slotTracking(double longitude, double latitude) {
+    // The last position of a receiver gone quiet is no new one: it is
+    // neither shown as current nor recorded again.
+    if (!receiver_->hasSignal()) return;
     GPSTrackPoint point(longitude, latitude);
     point.setTime(QDateTime::currentDateTime());
     double value = 0.0;
@@ -215,6 +222,5 @@ void WinGPSMaus::slotTracking(double longitude, double latitude) {
         gom->sendSigObjectListChanged();
         emit sigSelectionChanged();
     }
-    showSignal(true);
     updateControls();
 }

@@ -169,16 +169,21 @@ void WinGPS_Assistent::slotContinue1() {
 }
 
 void WinGPS_Assistent::slotContinue2() {
+    // An import page shows what the unit holds as it opens, where the
+    // model can count it; "Aktualisieren" asks again.
     if (radio_ImportTrack->isChecked()) {
         button_Continue_3->setEnabled(false);
         showPage(kPageImportTracks);
+        if (current_ && current_->canCountTracks()) slotUpdateTrackInfo();
     } else if (radio_ImportRoute->isChecked()) {
         if (line_WPstart->text().isEmpty()) line_WPstart->setText(QStringLiteral("WP"));
         button_Continue_4->setEnabled(false);
         showPage(kPageImportRoutes);
+        if (current_ && current_->canCountRoutes()) slotUpdateRouteInfo();
     } else if (radio_ImportPoint->isChecked()) {
         button_Continue_5->setEnabled(false);
         showPage(kPageImportWaypoints);
+        if (current_ && current_->canCountWaypoints()) slotUpdateWaypointInfo();
     } else if (radio_ExportTrack->isChecked()) {
         button_Continue_6->setEnabled(false);
         showPage(kPageExportTracks);

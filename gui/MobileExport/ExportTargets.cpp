@@ -2,6 +2,7 @@
 // list, the file name and the shown widgets, the folder set-up with the
 // device detection, the search for device folders on drives and on Windows
 // CE devices, the file-name validator and the export of lines as tour files.
+#include "GPSModels/GarminDrive.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/GPXFormatNavad.h"
@@ -373,12 +374,17 @@ bool WinMobileDeviceExportDialog::setupFolders(int target, int mode) {
                 return true;
             }
             case 7: {
+                // The unit as the GPS windows find it; the maps go to its
+                // "Garmin/CustomMaps", made when missing.
                 trees->setMode(Trees::NoTree);
-                const QString folder =
-                    detect(QStringLiteral("Garmin"), false, QStringLiteral("Garmin\\GarminDevice.xml"),
-                           QStringLiteral("CustomMaps"));
-                if (folder.isEmpty()) return targetWarning(7);
-                trees->setTargetPath(folder);
+                const GarminDriveTransport::Folder folder =
+                    GarminDriveTransport::unitFolder(QStringLiteral("Garmin/CustomMaps"), true);
+                if (!folder.unitFound) return targetWarning(7);
+                if (folder.path.isEmpty()) {
+                    Prompt::warning(this, tr("Fehler"), folder.problem);
+                    return false;
+                }
+                trees->setTargetPath(folder.path);
                 return true;
             }
             case 9:

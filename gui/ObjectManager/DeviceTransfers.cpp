@@ -1,5 +1,6 @@
 #include "gui/ObjectManager/DeviceTransfers.h"
 
+#include "GPSModels/GarminDrive.h"
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/ImportExport/FormatFacades.h"
 #include "LCGeoObj/ImportExport/GPXFormatNavad.h"
@@ -168,28 +169,36 @@ void DeviceTransfers::importLineFromFalkDevice() { openBrowser(tr("PND Tourimpor
 
 void DeviceTransfers::importLineFromFalkCrossover() { openBrowser(tr("PND Tourimport"), false, {crossoverFolder()}); }
 
+// The Garmin unit is found the way the GPS windows find it (a mounted drive
+// holding "Garmin/GarminDevice.xml"); a link on the way is refused.
 void DeviceTransfers::exportToGarmin()
 {
-    const QString folder = WinMobileDeviceExportDialog::findRemovableDriveFolder(QStringLiteral("Garmin/GPX"));
-    if (folder.size() > 1) {
-        reportExport(dialog_->exportSelectedLines(folder, 0, true), true);
+    const GarminDriveTransport::Folder gpx = GarminDriveTransport::unitFolder(QStringLiteral("Garmin/GPX"), true);
+    if (!gpx.path.isEmpty()) {
+        reportExport(dialog_->exportSelectedLines(gpx.path, 0, true), true);
         return;
     }
     Prompt::warning(window_, tr("Fehler"),
-                    tr("Es wurde kein Garmin-GPS gefunden.\nÜberprüfen Sie die Verbindung zwischen Gerät und PC\noder "
-                       "nutzen Sie den manuellen GPX-Export."));
+                    gpx.unitFound ? gpx.problem
+                                  : tr("Es wurde kein Garmin-GPS gefunden.\nÜberprüfen Sie die Verbindung zwischen "
+                                       "Gerät und PC\noder nutzen Sie den manuellen GPX-Export."));
 }
 
 void DeviceTransfers::importFromGarmin()
 {
-    const QString folder = WinMobileDeviceExportDialog::findRemovableDriveFolder(QStringLiteral("Garmin/GPX"));
-    if (folder.size() > 1) {
-        if (importFilesDialog) importFilesDialog(folder);
+    // A unit that has not written a track yet has no "GPX" folder: the
+    // choice opens in its "Garmin" folder.
+    GarminDriveTransport::Folder folder = GarminDriveTransport::unitFolder(QStringLiteral("Garmin/GPX"), false);
+    if (folder.unitFound && folder.path.isEmpty() && folder.problem.isEmpty())
+        folder = GarminDriveTransport::unitFolder(QStringLiteral("Garmin"), false);
+    if (!folder.path.isEmpty()) {
+        if (importFilesDialog) importFilesDialog(folder.path);
         return;
     }
     Prompt::warning(window_, tr("Fehler"),
-                    tr("Es wurde kein Garmin-GPS gefunden.\nÜberprüfen Sie die Verbindung zwischen Gerät und PC\noder "
-                       "nutzen Sie den manuellen GPX-Import."));
+                    folder.unitFound ? folder.problem
+                                     : tr("Es wurde kein Garmin-GPS gefunden.\nÜberprüfen Sie die Verbindung "
+                                          "zwischen Gerät und PC\noder nutzen Sie den manuellen GPX-Import."));
 }
 
 void DeviceTransfers::importIbex()

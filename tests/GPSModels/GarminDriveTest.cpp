@@ -192,8 +192,17 @@ TEST(GarminDrive, FilesOverTheCapsOrBrokenFailTheRead) {
         QByteArray bytes;
         const char* error;
     } cases[] = {
-        {"broken", "<gpx><trk><trkseg>", "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden"},
-        {"kml", "<kml/>", "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden"},
+        {"broken", "<gpx><trk><trkseg>",
+         "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden: sie ist kein vollständiges, gültiges "
+         "XML (Zeile 1)."},
+        {"kml", "<kml/>",
+         "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden: das erste Element ist nicht „gpx“."},
+        {"entity", "<!DOCTYPE gpx [<!ENTITY a \"b\">]><gpx>&a;</gpx>",
+         "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden: sie enthält Entitäten, die nicht "
+         "gelesen werden"},
+        {"deep", "<gpx>" + QByteArray(64 * 3, 'x').replace("xxx", "<a>"),
+         "Die Datei Garmin/GPX/a.gpx des Garmin-GPS kann nicht gelesen werden: ihre Elemente sind zu tief "
+         "verschachtelt"},
         {"large", "<gpx>" + QByteArray(300, ' ') + "</gpx>", "Die Datei Garmin/GPX/a.gpx des Garmin-GPS ist zu groß."},
     };
     for (const auto& c : cases) {
@@ -204,7 +213,8 @@ TEST(GarminDrive, FilesOverTheCapsOrBrokenFailTheRead) {
         transport->limits.maxFileBytes = 200;
         GarminGPS model(std::move(transport));
         EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(model.loadAllTracks()), nullptr) << c.name;
-        EXPECT_TRUE(model.takeErrorText().startsWith(QString::fromUtf8(c.error))) << c.name;
+        const QString error = model.takeErrorText();
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << c.name << ": " << error.toStdString();
     }
     // More points than the cap, over two files.
     const QString unit = dir.filePath("points");
@@ -214,7 +224,64 @@ TEST(GarminDrive, FilesOverTheCapsOrBrokenFailTheRead) {
     transport->limits.maxPoints = 15;  // one ride holds 10
     GarminGPS model(std::move(transport));
     EXPECT_EQ(std::unique_ptr<std::vector<GPSWaypoint>>(model.loadAllWaypoints()), nullptr);
-    EXPECT_TRUE(model.takeErrorText().contains("b.gpx"));
+    EXPECT_EQ(model.takeErrorText(), "Die Datei Garmin/GPX/b.gpx des Garmin-GPS kann nicht gelesen werden: zusammen "
+                                     "mehr als 15 Punkte, mehr werden nicht gelesen.");
+}
+
+// One parse of the unit's files serves the reads of tracks, routes and
+// waypoints (the progress is told by the parse only); a file changed in
+// between is read again. The progress ends at the files' bytes and a cancel
+// fails the read saying so.
+TEST(GarminDrive, OneParseServesTheThreeKindsWithProgressAndCancel) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString unit = dir.filePath("unit");
+    ASSERT_TRUE(makeUnit(unit, {{"Current/Current.gpx", ride()}, {"b.gpx", ride()}}));
+    const qint64 bytes = 2 * ride().size();
+    Mounts m({unit});
+    GarminGPS model;
+    std::vector<std::pair<qint64, qint64>> told;
+    model.progress = [&](qint64 done, qint64 total) {
+        told.emplace_back(done, total);
+        return true;
+    };
+    std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
+    ASSERT_NE(tracks, nullptr);
+    EXPECT_EQ(tracks->size(), 4u);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), std::make_pair(qint64(0), bytes));
+    EXPECT_EQ(told.back(), std::make_pair(bytes, bytes));
+    for (size_t i = 1; i < told.size(); ++i) EXPECT_GE(told[i].first, told[i - 1].first);
+    told.clear();
+    std::unique_ptr<std::vector<GPSRoute>> routes(model.loadAllRoutes());
+    ASSERT_NE(routes, nullptr);
+    EXPECT_EQ(routes->size(), 2u);
+    EXPECT_TRUE(told.empty()) << "parsed again";
+
+    // A changed file is parsed again: the waypoints are those of now.
+    QByteArray fewer = ride();
+    fewer.replace("<wpt lat=\"-33.8568000\" lon=\"151.2153000\"><ele>4</ele><name>Oper</name></wpt>", "");
+    QFile b(unit + "/Garmin/GPX/b.gpx");
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    b.write(fewer);
+    b.close();
+    std::unique_ptr<std::vector<GPSWaypoint>> waypoints(model.loadAllWaypoints());
+    ASSERT_NE(waypoints, nullptr);
+    EXPECT_EQ(waypoints->size(), 3u);
+    EXPECT_FALSE(told.empty());
+
+    // That parse kept the tracks for the next read of them.
+    told.clear();
+    tracks.reset(model.loadAllTracks());
+    ASSERT_NE(tracks, nullptr);
+    EXPECT_EQ(tracks->size(), 4u);
+    EXPECT_TRUE(told.empty());
+
+    // Cancelled after the first file: nothing, and why.
+    GarminGPS fresh;
+    fresh.progress = [](qint64 done, qint64) { return done == 0; };
+    EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(fresh.loadAllTracks()), nullptr);
+    EXPECT_EQ(fresh.takeErrorText(), "Die Übertragung wurde abgebrochen.");
 }
 
 TEST(GarminDrive, SentListsBecomeNewFilesThatReplaceNothing) {
@@ -231,16 +298,18 @@ TEST(GarminDrive, SentListsBecomeNewFilesThatReplaceNothing) {
     EXPECT_TRUE(model.sendRoutes({GPSRoute(QStringLiteral("Leer"))}));  // no points: a route without any
     EXPECT_TRUE(model.sendWaypoints({GPSWaypoint("Brunnen", 11.7, 48.3, 600)}));
     const QStringList files = newFiles(unit);
-    EXPECT_EQ(files, QStringList({"Brunnen.gpx", "Leer.gpx", "Rund_um .._de.gpx", "Rund_um .._de_1.gpx",
-                                  "Rund_um .._de_2.gpx"}));
+    // The whole name, made safe for the file system: a drive has no name
+    // limit.
+    EXPECT_EQ(files, QStringList({"Brunnen.gpx", "Leer.gpx", "Rund_um .._den See.gpx", "Rund_um .._den See_1.gpx",
+                                  "Rund_um .._den See_2.gpx"}));
     // What was written reads back as the unit would read it.
     const QString current = unit + "/Garmin/GPX/Current";
     QDir().mkpath(current);
-    ASSERT_TRUE(QFile::copy(unit + "/Garmin/NewFiles/Rund_um .._de.gpx", current + "/Current.gpx"));
+    ASSERT_TRUE(QFile::copy(unit + "/Garmin/NewFiles/Rund_um .._den See.gpx", current + "/Current.gpx"));
     std::unique_ptr<std::vector<GPSTrack>> back(model.loadAllTracks());
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->size(), 1u);
-    EXPECT_EQ(back->front().name, QStringLiteral("Rund/um ../de"));  // the unit keeps 13 characters
+    EXPECT_EQ(back->front().name, QStringLiteral("Rund/um ../den See"));
     ASSERT_EQ(back->front().points.size(), 2u);
     EXPECT_NEAR(back->front().points[1].latitude, 48.2, 1e-9);
     EXPECT_NEAR(back->front().points[1].altitude, 510, 1e-9);
@@ -294,3 +363,73 @@ TEST(GarminDrive, AReadOnlyOrFullDriveFailsAndLeavesNothing) {
 }
 
 }  // namespace
+
+// Links on the unit lead off it: a link named like one of the unit's
+// folders fails the read and the write, naming it, and nothing is read from
+// or written to where it points.
+TEST(GarminDrive, LinksOnTheUnitAreNotFollowed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString outside = dir.filePath("outside");
+    ASSERT_TRUE(makeUnit(outside, {{"Current/Current.gpx", ride()}, {"Archive/a.gpx", ride()}}));
+    const struct {
+        const char* link;    // below the unit
+        const char* target;  // below the outside folder
+        bool read, write;    // fails the read, the write
+    } cases[] = {
+        {"Garmin", "Garmin", true, true},
+        {"Garmin/GPX", "Garmin/GPX", true, false},
+        {"Garmin/GPX/Archive", "Garmin/GPX/Archive", true, false},
+        {"Garmin/GPX/Current", "Garmin/GPX/Current", true, false},
+        {"Garmin/NewFiles", "Garmin/GPX", false, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString unit = dir.filePath(QStringLiteral("unit%1").arg(n++));
+        ASSERT_TRUE(makeUnit(unit, {{"b.gpx", ride()}}));
+        const QString link = unit + "/" + c.link;
+        QDir(link).removeRecursively();
+        QDir().mkpath(QFileInfo(link).absolutePath());
+        ASSERT_TRUE(QFile::link(outside + "/" + c.target, link));
+        Mounts m({unit});
+        GarminGPS model;
+        const QString refused = QStringLiteral("„%1“ auf dem Garmin-GPS ist ein symbolischer Link. Links führen vom "
+                                               "Gerät weg und werden nicht verfolgt.")
+                                    .arg(c.link);
+        std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
+        if (c.read) {
+            EXPECT_EQ(tracks, nullptr);
+            EXPECT_EQ(model.takeErrorText(), refused);
+        } else {
+            EXPECT_NE(tracks, nullptr);
+        }
+        GPSTrack track(QStringLiteral("Weg"));
+        track.addPoint(GPSTrackPoint(11.5, 48.1, 500));
+        const QStringList before = QDir(outside + "/" + c.target).entryList(QDir::Files);
+        if (c.write) {
+            EXPECT_FALSE(model.sendTracks({track}));
+            EXPECT_TRUE(model.takeErrorText().endsWith(refused));
+            EXPECT_EQ(QDir(outside + "/" + c.target).entryList(QDir::Files), before);
+        } else {
+            EXPECT_TRUE(model.sendTracks({track})) << model.lastError.toStdString();
+        }
+    }
+}
+
+// Without a unit every transfer says so: the sent tracks and routes with
+// their failure and the reason.
+TEST(GarminDrive, WithoutAUnitTransfersSaySo) {
+    Mounts m({});
+    GarminGPS model;
+    GPSTrack track(QStringLiteral("Weg"));
+    track.addPoint(GPSTrackPoint(11.5, 48.1, 500));
+    EXPECT_FALSE(model.sendTracks({track}));
+    EXPECT_EQ(model.takeErrorText(), "Die Tracks konnten nicht übertragen werden.\nEs wurde kein Garmin-GPS gefunden.");
+    EXPECT_FALSE(model.sendRoutes({GPSRoute(QStringLiteral("R"))}));
+    EXPECT_EQ(model.takeErrorText(), "Die Routen konnten nicht übertragen werden.\nEs wurde kein Garmin-GPS gefunden.");
+    EXPECT_FALSE(model.sendWaypoints({GPSWaypoint("W", 11.5, 48.1, 0)}));
+    EXPECT_EQ(model.takeErrorText(), "Es wurde kein Garmin-GPS gefunden.");
+    EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(model.loadAllTracks()), nullptr);
+    EXPECT_EQ(model.takeErrorText(), "Es wurde kein Garmin-GPS gefunden.");
+}

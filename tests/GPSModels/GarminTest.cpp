@@ -89,7 +89,13 @@ GPSTrack lineTrack(const QString& name, int n) {
 
 TEST_F(GarminTest, AnswersTheCapabilityQueries) {
     EXPECT_EQ(model.deviceName(), QStringLiteral("Garmin GPS"));
-    EXPECT_EQ(model.connectionType, 2);
+    EXPECT_EQ(model.connectionType, 2);  // a transport that reaches serial units
+    EXPECT_TRUE(model.supportsSerialConnection());
+    // The program's own transport reaches units on a drive only: USB, and a
+    // stored serial connection reads as USB.
+    GarminGPS drive;
+    EXPECT_EQ(drive.connectionType, 1);
+    EXPECT_FALSE(drive.supportsSerialConnection());
     EXPECT_TRUE(model.canSendTracks());
     EXPECT_TRUE(model.canSendRoutes());
     EXPECT_TRUE(model.canSendWaypoints());

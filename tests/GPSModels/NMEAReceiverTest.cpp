@@ -2,7 +2,8 @@
 // "$", the longest sentence kept, LF-only endings, the run flag cleared
 // inside a sentence), and the live position over a pseudo terminal: the
 // poll signal per tick inside the area, the tracking states, reopening and
-// closing a silent port in time. One test plays a log with nmea-replay.
+// closing a silent port in time. One test plays a log with nmea-replay,
+// ends the player and starts it again.
 #include "GPSModels/NMEAGPS.h"
 
 #include <gtest/gtest.h>
@@ -538,11 +539,26 @@ TEST(NMEAReplayTest, AReplayedLogReachesTheMouse) {
         EXPECT_NEAR(s.at(0).toDouble(), 7.05, 0.01);
         EXPECT_NEAR(s.at(1).toDouble(), 49.05, 0.01);
     }
-    EXPECT_TRUE(gps.setTracking(false));
-    qunsetenv("GLIDORA_SERIAL_PORTS");
+    EXPECT_TRUE(gps.hasSignal());
+
+    // The replayer ends while the mouse is read: the port is lost and the
+    // signal with it; started again on the same link, it is read again
+    // without a new start of tracking.
     replay.terminate();
     EXPECT_TRUE(replay.waitForFinished(20000));
     EXPECT_FALSE(QFileInfo::exists(link)) << "the link goes with the replayer";
+    ASSERT_TRUE(eventually([&] { return gps.receiver().portLost() && !gps.hasSignal(); }));
+    EXPECT_TRUE(gps.isTracking());
+    QProcess again;
+    again.start(QStringLiteral(NMEA_REPLAY_PROGRAM),
+                {QStringLiteral("--fast"), QString::fromStdString(test::dataPath("GPSModels/mouse.log")), link});
+    ASSERT_TRUE(again.waitForStarted(20000));
+    ASSERT_TRUE(again.waitForReadyRead(20000));
+    ASSERT_TRUE(eventually([&] { return !gps.receiver().portLost() && gps.hasSignal(); }));
+    EXPECT_TRUE(gps.setTracking(false));
+    again.terminate();
+    EXPECT_TRUE(again.waitForFinished(20000));
+    qunsetenv("GLIDORA_SERIAL_PORTS");
 
     // A file that is not a link stays where it is, and nothing is played.
     const QString taken = QString::fromStdString(dir.file("taken"));

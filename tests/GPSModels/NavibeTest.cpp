@@ -91,7 +91,7 @@ TEST_F(NavibeTest, AnswersTheCapabilityQueries) {
     EXPECT_FALSE(model.canTestPort());
     EXPECT_FALSE(model.canSearchPorts());
     EXPECT_TRUE(model.supportsTracks());
-    EXPECT_FALSE(model.canCountTracks());
+    EXPECT_TRUE(model.canCountTracks());
     EXPECT_FALSE(model.canLoadSingleTrack());
     EXPECT_FALSE(model.canSendTracks());
     EXPECT_TRUE(model.canLoadSingleRoute());
@@ -399,6 +399,11 @@ TEST_F(NavibeTest, TheDemoUnitsTracksRouteAndWaypoints) {
     unit.setMarks({0, 18});
     unit.setRouteFromTrack(20);
     unit.setWaypointsFromTrack(3);
+    // The count is read from the unit's marks, each time asked.
+    EXPECT_EQ(model.trackCount(), 2);
+    unit.setMarks({0, 10, 20});
+    EXPECT_EQ(model.trackCount(), 3);
+    unit.setMarks({0, 18});
     std::unique_ptr<std::vector<GPSTrack>> tracks(model.loadAllTracks());
     ASSERT_NE(tracks, nullptr);
     ASSERT_EQ(tracks->size(), 2u);

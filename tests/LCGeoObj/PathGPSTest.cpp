@@ -38,6 +38,7 @@ TEST_F(PathGPSTest, TracksSplitByMaximum) {
     EXPECT_EQ(trackNames(numbered), (QStringList{"Tour:4", "Tour2:4", "Tour3:2"}));
 }
 
+// The heights go with the positions; the times are the current one.
 TEST_F(PathGPSTest, TrackPointsCarryTheCurrentTimeNotTheLines) {
     std::unique_ptr<Path> p(makeLine(2, false));
     p->point(0)->setDateTime(QDateTime(QDate(2001, 1, 1), QTime(1, 0), Qt::UTC));
@@ -47,7 +48,9 @@ TEST_F(PathGPSTest, TrackPointsCarryTheCurrentTimeNotTheLines) {
     ASSERT_EQ(t.points.size(), 2u);
     EXPECT_GE(t.points[0].time(), before);
     EXPECT_FALSE(t.points[0].hasTime);
-    EXPECT_FALSE(t.points[0].hasAltitude);
+    EXPECT_TRUE(t.points[0].hasAltitude);
+    EXPECT_EQ(t.points[0].altitude, 300.0);
+    EXPECT_FALSE(t.points[1].hasAltitude);
 }
 
 TEST_F(PathGPSTest, RouteWaypointNames) {

@@ -154,10 +154,14 @@ TEST_F(PathPointTest, FromGPSRecordsTakesThePresentValues) {
 
     const PathPoint w(GPSWaypoint(QStringLiteral("W"), 9.5, 48.5));
     EXPECT_FALSE(w.hasHeight());
+    // The height goes to the device with the position; a point without one
+    // sends none.
     const GPSTrackPoint back = p.toGPSTrackPoint();
-    EXPECT_FALSE(back.hasAltitude);
+    EXPECT_TRUE(back.hasAltitude);
+    EXPECT_EQ(back.altitude, 512.0);
     EXPECT_FALSE(back.hasTime);
     EXPECT_EQ(back.longitude, 9.5);
+    EXPECT_FALSE(w.toGPSTrackPoint().hasAltitude);
 }
 
 TEST_F(PathPointTest, CopyRecomputesThe2DPositionOfAnotherProjection) {

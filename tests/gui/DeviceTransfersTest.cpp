@@ -49,9 +49,12 @@ protected:
         product_ = geotest::makeCurrentTestProduct(QString::fromStdString(productDir_.path()));
         gom()->clear();
         MountedVolumeProvider::install(&volumes_);
+        // Garmin units are searched only where a test lays one out.
+        qputenv("GLIDORA_GARMIN_MOUNTS", "");
     }
     void TearDown() override
     {
+        qunsetenv("GLIDORA_GARMIN_MOUNTS");
         MountedVolumeProvider::install(nullptr);
         RapiHelper::instance().setDevice(nullptr);
         gom()->clear();
@@ -183,9 +186,32 @@ TEST_F(TransferTest, GarminNavadAndIbexMessages)
     EXPECT_TRUE(prompt.boxes()[3].text.startsWith("Es wurden kein angeschlossenes Navad-Device gefunden."));
     EXPECT_TRUE(importedFrom.isEmpty());
 
-    const QString g = volume("garmin", true, {"Garmin/GPX"});
+    // A Garmin unit is found where the GPS windows find it, on any mount:
+    // a drive the volume list does not call removable; the folders in the
+    // case the unit gave them.
+    const QString g = volume("garmin", false, {"GARMIN/GPX"});
+    test::writeFile((g + "/GARMIN/GarminDevice.xml").toStdString(), "<Device/>");
+    qputenv("GLIDORA_GARMIN_MOUNTS", g.toLocal8Bit());
     t.importFromGarmin();
-    EXPECT_EQ(importedFrom, g + "/Garmin/GPX");
+    EXPECT_EQ(importedFrom, g + "/GARMIN/GPX");
+
+    // "GPX" as a link to a folder off the unit: refused, saying so, for
+    // both directions; nothing written there.
+    const QString outside = volume("outside", false, {});
+    ASSERT_TRUE(QDir(g + "/GARMIN/GPX").removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, g + "/GARMIN/GPX"));
+    importedFrom.clear();
+    selectedLine("Linie");
+    prompt.clear();
+    t.importFromGarmin();
+    t.exportToGarmin();
+    EXPECT_TRUE(importedFrom.isEmpty());
+    ASSERT_EQ(prompt.boxes().size(), 2);
+    for (const auto& box : prompt.boxes())
+        EXPECT_EQ(box.text, "„GARMIN/GPX“ auf dem Garmin-GPS ist ein symbolischer Link. Links führen vom Gerät weg "
+                            "und werden nicht verfolgt.");
+    EXPECT_TRUE(QDir(outside).isEmpty());
+    gom()->clear();
 
     // A line and a point for NAVAD: the separation warning, no file dialog.
     selectedLine("Linie");

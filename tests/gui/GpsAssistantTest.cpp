@@ -10,11 +10,19 @@
 #include "gui/GPS/WinGPS_Assistent.h"
 #include "tests/gui/GpsTestSupport.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProgressDialog>
+#include <QTemporaryDir>
 
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUndoStack>
+
+#include <cstdio>
+
+#include <sys/resource.h>
 
 using gpstest::addLine;
 using gpstest::addPoint;
@@ -494,10 +502,23 @@ TEST_F(Assistant, TrackNamesAreCutAndMadeDistinct) {
     EXPECT_EQ(sentTrackNames(), QStringList({"Radweg-Nord", "Radweg-Nor-A0", "Radweg-Nor-B0", "Feldweg",
                                              "Feldweg-C0", "Sehr-langer-W"}));
     EXPECT_TRUE(gps->button_Continue_6->isEnabled());
+    // The cut is said.
     EXPECT_EQ(boxTexts(),
-              QStringList{"Die von Ihnen ausgewählten Tracks wurden erfolgreich zum GPS übertragen."});
+              QStringList{"Die von Ihnen ausgewählten Tracks wurden erfolgreich zum GPS übertragen.\nLängere Namen "
+                          "wurden auf 13 Zeichen gekürzt, mehr nimmt das Gerät nicht an."});
     // The project keeps its names.
     EXPECT_EQ(gom()->allObjects()[1]->name(), QStringLiteral("Radweg-Nord"));
+
+    // A device that keeps whole names gets them, and no note.
+    model->wholeNames = true;
+    model->sentTracks.clear();
+    prompt.clear();
+    gps->slotExportTrack();
+    ASSERT_EQ(model->sentTracks.size(), 1u);
+    EXPECT_EQ(sentTrackNames(), QStringList({"Radweg-Nord", "Radweg-Nord-A0", "Radweg-Nord-B0", "Feldweg",
+                                             "Feldweg-C0", "Sehr-langer-Weg-1"}));
+    EXPECT_EQ(boxTexts(),
+              QStringList{"Die von Ihnen ausgewählten Tracks wurden erfolgreich zum GPS übertragen."});
 }
 
 TEST_F(Assistant, OverLongTracks) {
@@ -623,16 +644,19 @@ TEST_F(Assistant, CharacterQuestion) {
         const char* info;
     } table[] = {
         {"Garmin GPS", "Kapelle St. Anna", 2, "Kapelle-St",
-         "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen."},
+         "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen.\nLängere Namen wurden auf 10 Zeichen "
+         "gekürzt, mehr nimmt das Gerät nicht an."},
         {"Garmin GPS", "Kapelle St. Anna", 0, "Kapelle St",
-         "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen."},
+         "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen.\nLängere Namen wurden auf 10 Zeichen "
+         "gekürzt, mehr nimmt das Gerät nicht an."},
         {"Garmin GPS", "Mühle", 2, "M-hle",
          "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen."},
         {"Garmin GPS", "Mühle", 1, nullptr,
          "Die Übertragung der ausgewählten Linien zum GPS wurde abgebrochen."},
         {"Garmin GPS", "Mühle", -1, nullptr, nullptr},
         {"Navibe GPS", "Kapelle St. Anna", -2, "Kapelle St",
-         "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen."},
+         "Die von Ihnen ausgewählten Wegpunkte wurden erfolgreich zum GPS übertragen.\nLängere Namen wurden auf 10 Zeichen "
+         "gekürzt, mehr nimmt das Gerät nicht an."},
     };
     for (const auto& row : table) {
         make(QString::fromLatin1(row.device));
@@ -762,4 +786,98 @@ TEST_F(Assistant, TrackingReportsInsideTheGivenBounds) {
     EXPECT_FALSE(gps->liveReceiver()->isTracking());
     EXPECT_NEAR(line->point(1)->geoPosition().x, 11.0 + 31.0 / 60.0, 1e-9);
     EXPECT_NEAR(line->point(1)->geoPosition().y, 48.0 + 7.038 / 60.0, 1e-9);
+}
+
+namespace {
+
+// A Garmin unit's drive with `files` GPX files of one track of `points`
+// points each (a height per point, 100 m apart).
+bool makeBigUnit(const QString& unit, int files, int points) {
+    if (!QDir().mkpath(unit + "/Garmin/GPX/Archive")) return false;
+    QFile device(unit + "/Garmin/GarminDevice.xml");
+    if (!device.open(QIODevice::WriteOnly)) return false;
+    device.write("<Device/>");
+    for (int f = 0; f < files; ++f) {
+        QFile gpx(unit + QStringLiteral("/Garmin/GPX/Archive/%1.gpx").arg(f, 2, 10, QLatin1Char('0')));
+        if (!gpx.open(QIODevice::WriteOnly)) return false;
+        QByteArray text = "<?xml version=\"1.0\"?><gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\">"
+                          "<trk><name>Fahrt " + QByteArray::number(f + 1) + "</name><trkseg>\n";
+        text.reserve(points * 60);
+        for (int i = 0; i < points; ++i)
+            text += "<trkpt lat=\"" + QByteArray::number(48.0 + i * 1e-5, 'f', 5) + "\" lon=\"" +
+                    QByteArray::number(11.0 + f * 1e-2, 'f', 5) + "\"><ele>" + QByteArray::number(400 + i % 300) +
+                    "</ele></trkpt>\n";
+        text += "</trkseg></trk></gpx>\n";
+        if (gpx.write(text) != text.size()) return false;
+    }
+    return true;
+}
+
+long maxResidentKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+class GarminUnitWindow : public gpstest::ProjectTest {};
+
+}  // namespace
+
+// A unit of 10^6 track points through the assistant: the progress dialog
+// shows how far the read is while the window goes on answering (a timer of
+// the window fires meanwhile), "Abbrechen" ends it with nothing imported;
+// read again, every point arrives as the unit's four lines.
+TEST_F(GarminUnitWindow, AMillionPointsWithProgressAndCancel) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString unit = dir.filePath("GARMIN");
+    constexpr int kFiles = 4, kPoints = 250'000;
+    ASSERT_TRUE(makeBigUnit(unit, kFiles, kPoints));
+    qputenv("GLIDORA_GARMIN_MOUNTS", unit.toLocal8Bit());
+    const int delay = GpsTransfers::progressDelayMs;
+    GpsTransfers::progressDelayMs = 0;
+    WinGPS_Assistent gps(nullptr, "WinGPS_Assistent", true);
+    gps.selectModel(QStringLiteral("Garmin GPS"));
+    gps.GPSAssistent_stack->setCurrentIndex(2);
+
+    // The user presses "Abbrechen" once the bar has moved.
+    int ticks = 0, highest = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        ++ticks;
+        auto* dialog = gps.findChild<QProgressDialog*>();
+        if (!dialog || !dialog->isVisible()) return;
+        highest = std::max(highest, dialog->value());
+        if (dialog->value() > 300) dialog->cancel();
+    });
+    watcher.start(10);
+    gps.slotLoadAllTracks();
+    EXPECT_GT(highest, 300);
+    EXPECT_LT(highest, 1000);
+    EXPECT_GT(ticks, 3);  // the window answered during the read
+    EXPECT_EQ(boxTexts(), QStringList{"Die Übertragung wurde abgebrochen."});
+    EXPECT_TRUE(gom()->allObjects().isEmpty());
+
+    // Read to its end: the four tracks with all their points.
+    prompt.clear();
+    watcher.disconnect();
+    ticks = 0;
+    QObject::connect(&watcher, &QTimer::timeout, [&] { ++ticks; });
+    const long before = maxResidentKb();
+    QElapsedTimer clock;
+    clock.start();
+    gps.slotLoadAllTracks();
+    const qint64 ms = clock.elapsed();
+    EXPECT_TRUE(prompt.boxes().isEmpty()) << prompt.boxes().value(0).text.toStdString();
+    ASSERT_EQ(gom()->allObjects().size(), kFiles);
+    qint64 points = 0;
+    for (LCGeoObject* o : gom()->allObjects()) points += static_cast<Path*>(o)->pointCount();
+    EXPECT_EQ(points, qint64(kFiles) * kPoints);
+    EXPECT_NEAR(static_cast<Path*>(gom()->allObjects().front())->point(kPoints - 1)->height(), 400 + (kPoints - 1) % 300,
+                1e-9);
+    std::printf("10^6 points: %lld ms, peak resident grew by %ld MB, %d window ticks meanwhile\n", (long long)ms,
+                (maxResidentKb() - before) / 1024, ticks);
+    EXPECT_GT(ticks, 3);
+    GpsTransfers::progressDelayMs = delay;
+    qputenv("GLIDORA_GARMIN_MOUNTS", "");
 }

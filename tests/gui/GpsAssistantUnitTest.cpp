@@ -1,7 +1,7 @@
 // The GPS assistant of the main window as a user meets it on the demo
 // settings, against the Navibe emulator program on a pseudo terminal at COM2
 // (as `make gps-demo` runs it): the first page names the chosen unit, the
-// unit's two tracks are imported, a line sent as its route reads back from
+// import page counts the unit's two tracks as it opens, they are imported, a line sent as its route reads back from
 // the unit, and with the emulator stopped the transfer says why it failed.
 #include "GPSModels/GPSModels.h"
 #include "LCGeoObj/GeoObjectManager.h"
@@ -79,6 +79,13 @@ TEST_F(GpsAssistantUnit, TheDemoSettingsReachTheNavibeUnit) {
     gps->radio_ImportTrack->setChecked(true);
     gps->button_Continue_2->click();
     ASSERT_EQ(gps->GPSAssistent_stack->currentIndex(), 2);
+    // The page shows the unit's count as it opens; "Aktualisieren" asks again.
+    EXPECT_EQ(gps->text_TrackAnz->text(), QStringLiteral("2"));
+    EXPECT_TRUE(gps->button_UpdateTracks->isEnabled());
+    gps->text_TrackAnz->clear();
+    gps->button_UpdateTracks->click();
+    EXPECT_EQ(gps->text_TrackAnz->text(), QStringLiteral("2"));
+    EXPECT_TRUE(prompt.boxes().isEmpty()) << prompt.boxes().value(0).text.toStdString();
     gps->button_LoadAllTracks->click();
     EXPECT_TRUE(prompt.boxes().isEmpty()) << prompt.boxes().value(0).text.toStdString();
     EXPECT_EQ(gps->GPSAssistent_stack->currentIndex(), 11);
@@ -127,13 +134,16 @@ TEST_F(GpsAssistantUnit, TheDemoSettingsReachTheNavibeUnit) {
     gps->button_End->click();
     gps->button_Continue->click();
     gps->radio_ImportTrack->setChecked(true);
+    // The count as the page opens says it first, the import again.
     gps->button_Continue_2->click();
     const int beforeFailure = int(lines().size());
     gps->button_LoadAllTracks->click();
-    ASSERT_EQ(prompt.boxes().size(), 1);
-    EXPECT_EQ(prompt.boxes()[0].title, QStringLiteral("Fehler"));
-    EXPECT_EQ(prompt.boxes()[0].text,
-              QStringLiteral("Die Schnittstelle COM2 (%1) kann nicht geöffnet werden.").arg(link));
+    ASSERT_EQ(prompt.boxes().size(), 2);
+    for (const auto& box : prompt.boxes()) {
+        EXPECT_EQ(box.title, QStringLiteral("Fehler"));
+        EXPECT_EQ(box.text, QStringLiteral("Die Schnittstelle COM2 (%1) kann nicht geöffnet werden.").arg(link));
+    }
+    EXPECT_EQ(gps->text_TrackAnz->text(), QStringLiteral("0"));
     EXPECT_EQ(lines().size(), beforeFailure);
     EXPECT_EQ(gps->GPSAssistent_stack->currentIndex(), 2);
     qunsetenv("GLIDORA_SERIAL_PORTS");

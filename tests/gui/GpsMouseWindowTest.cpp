@@ -1,7 +1,8 @@
 // The GPS mouse window against a pseudo terminal: the port settings it opens
 // with and the codes of its lists, the failure to open, the line list, and
-// recording the received positions into the chosen line only, and "* Neue
-// Linie" making the new line the one recorded into.
+// recording the received positions into the chosen line only, "* Neue
+// Linie" making the new line the one recorded into, and a mouse that goes
+// and comes back.
 
 #include "GPSModels/NMEAGPS.h"
 #include "LCGeoObj/PathPoint.h"
@@ -9,9 +10,17 @@
 #include "gui/GPS/WinGPSMaus.h"
 #include "tests/gui/GpsTestSupport.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using gpstest::addLine;
 using gpstest::eventually;
@@ -219,4 +228,106 @@ TEST_F(GpsMouse, NewLineIsRecordedIntoAndOtherLinesStayAsTheyWere) {
     EXPECT_EQ(other->pointCount(), 2);
     EXPECT_EQ(savedLines(planned).toStdString(), before.toStdString());
     live.hide();
+}
+
+namespace {
+
+// A GPS mouse behind a pseudo terminal whose slave a fixed link names, as
+// the demo's replay program lays it out: it can go (the master closed, the
+// link removed) and come back on a new terminal under the same link.
+class Mouse {
+public:
+    explicit Mouse(const QString& link) : link_(QFile::encodeName(link)) {}
+    ~Mouse() { stop(); }
+    bool start() {
+        int slave = -1;
+        char name[256] = {};
+        if (openpty(&master_, &slave, name, nullptr, nullptr) != 0) return false;
+        termios tio{};
+        tcgetattr(slave, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(slave, TCSANOW, &tio);
+        ::close(slave);
+        ::unlink(link_.constData());
+        return ::symlink(name, link_.constData()) == 0;
+    }
+    void stop() {
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+        ::unlink(link_.constData());
+    }
+    void send(const QByteArray& line) const {
+        const QByteArray bytes = line + "\r\n";
+        if (master_ < 0 || ::write(master_, bytes.constData(), size_t(bytes.size())) != bytes.size()) return;
+    }
+
+private:
+    QByteArray link_;
+    int master_ = -1;
+};
+
+// The process's processor time (all threads) in seconds.
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+// The mouse goes: "(Kein Signal)" a few seconds after its last sentence,
+// nothing recorded meanwhile, and the program idles while it waits; the
+// mouse comes back on a new terminal: read again without a click.
+TEST_F(GpsMouse, ALostMouseIsSaidAndReadAgainWhenItComesBack) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString link = dir.filePath("gps-mouse");
+    Mouse mouse(link);
+    ASSERT_TRUE(mouse.start());
+    qputenv("GLIDORA_SERIAL_PORTS", ("1=" + link).toLocal8Bit());
+    Path* line = addLine(QStringLiteral("Live"), 1, false);
+    WinGPSMaus live;
+    live.show();
+    live.slotStartReceive();
+    ASSERT_TRUE(live.receiver()->isTracking());
+    live.receiver()->setPollInterval(100);
+    live.receiver()->setArea(BBox2D(P2D(11, 48), P2D(12, 49)));
+    live.slotStartTracking();
+    const QByteArray gga = gpstest::withSum("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    const auto signal = [&] { return live.label_Receiving->text() == QStringLiteral("(Signal empfangen)"); };
+    ASSERT_TRUE(eventually([&] {
+        mouse.send(gga);
+        return signal() && line->pointCount() >= 2;
+    }));
+
+    // Gone: said within the timeout and a few ticks, nothing recorded.
+    mouse.stop();
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(eventually([&] { return !signal(); }));
+    EXPECT_LT(since.elapsed(), NMEAGPS::kSignalTimeoutMs + 3000);
+    EXPECT_EQ(live.label_Receiving->text(), QStringLiteral("(Kein Signal)"));
+    ASSERT_TRUE(eventually([&] { return live.receiver()->receiver().portLost(); }));
+    const int recorded = line->pointCount();
+    // While it waits the program takes a small share of a core (the
+    // window's ticks and one open attempt a second).
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer idle;
+    idle.start();
+    QTest::qWait(3000);
+    const double share = (cpuSeconds() - cpu0) / (double(idle.elapsed()) / 1000.0);
+    std::printf("processor share while the mouse is gone: %.2f %%\n", share * 100.0);
+    EXPECT_LT(share, 0.05);
+    EXPECT_EQ(line->pointCount(), recorded);
+    EXPECT_TRUE(live.receiver()->isTracking());
+
+    // Back on a new terminal: read again by itself.
+    ASSERT_TRUE(mouse.start());
+    ASSERT_TRUE(eventually([&] {
+        mouse.send(gga);
+        return signal() && line->pointCount() > recorded;
+    }));
+    EXPECT_FALSE(live.receiver()->receiver().portLost());
+    live.slotEndReceive();
+    qunsetenv("GLIDORA_SERIAL_PORTS");
 }

@@ -28,7 +28,8 @@ public:
 
     // Capabilities.
     bool counts = true, names = true, single = true, sends = true, split = true, usb = true, serial = true,
-         search = true;
+         search = true, wholeNames = false;
+    bool keepsWholeNames() override { return wholeNames; }
     bool canSearchPorts() override { return search; }
     bool supportsTracks() override { return true; }
     bool canCountTracks() override { return counts; }

@@ -92,6 +92,8 @@ protected:
         useProduct("");
         gom()->clear();
         MountedVolumeProvider::install(&volumes_);
+        // Garmin units are searched on the test's volumes only.
+        qputenv("GLIDORA_GARMIN_MOUNTS", "");
         root_ = QString::fromStdString(dir_.path());
         dialog_ = std::make_unique<WinMobileDeviceExportDialog>();
         dialog_->setRenderer(&renderer_);
@@ -111,6 +113,7 @@ protected:
     }
     void TearDown() override {
         dialog_.reset();
+        qunsetenv("GLIDORA_GARMIN_MOUNTS");
         MountedVolumeProvider::install(nullptr);
         RapiHelper::instance().setDevice(nullptr);
         gom()->clear();
@@ -137,6 +140,10 @@ protected:
         QDir().mkpath(root);
         for (const QString& f : folders) QDir().mkpath(root + "/" + f);
         volumes_.list.append({root, removable});
+        // Mounted as well for the Garmin unit search.
+        QByteArray mounts = qgetenv("GLIDORA_GARMIN_MOUNTS");
+        if (!mounts.isEmpty()) mounts += ':';
+        qputenv("GLIDORA_GARMIN_MOUNTS", mounts + QFile::encodeName(root));
         return root;
     }
     // The remote-API device over <root>/ce with the profiles "SDMemory"

@@ -9,8 +9,15 @@
 #include "tests/services/FakePhone.h"
 
 #include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QToolButton>
+
+#include <cmath>
 
 using namespace exporttest;
 
@@ -203,4 +210,88 @@ TEST_F(SelectTest, ActionsReachTheirCommands) {
         EXPECT_EQ(phone->stackedWidget->currentIndex(), WinAndroidIPhoneConnect::SearchPage);
         phone->hide();
     }
+}
+
+namespace {
+
+// gdalinfo's JSON report of a file, empty when it cannot open it.
+QJsonObject gdalinfo(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("gdalinfo"), {QStringLiteral("-json"), file});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+}  // namespace
+
+// The Garmin page on a unit laid out like the demo's: a folder that is no
+// drive of the volume list, found by GLIDORA_GARMIN_MOUNTS as the GPS
+// windows find it. The tours go to its "Garmin/GPX", the import starts
+// there, and the custom map lands as a KMZ in "Garmin/CustomMaps" that
+// GDAL opens as a geo-referenced raster.
+TEST_F(SelectTest, GarminPageOnTheUnit) {
+    if (QStandardPaths::findExecutable(QStringLiteral("gdalinfo")).isEmpty()) GTEST_SKIP() << "gdalinfo is missing";
+    ScriptedPrompt prompt;
+    useProduct("<GARMINGPSMAPEXPORT>True</GARMINGPSMAPEXPORT>");
+    objects_ = std::make_unique<WinObject>();
+    select_->setObjectManager(objects_.get());
+    select_->showDeviceChoice();
+    dialog_->setEngineRun(nullptr);
+    const QString unit = root_ + "/garmin-unit";
+    ASSERT_TRUE(QDir().mkpath(unit + "/Garmin/GPX/Current"));
+    ASSERT_TRUE(QDir().mkpath(unit + "/Garmin/NewFiles"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(test::dataPath("GPSModels/garmin-ride.gpx")),
+                            unit + "/Garmin/GPX/Current/Current.gpx"));
+    test::writeFile((unit + "/Garmin/GarminDevice.xml").toStdString(),
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Device "
+                    "xmlns=\"http://www.garmin.com/xmlschemas/GarminDevice/v2\"><Model><Description>Glidora "
+                    "Demo</Description></Model></Device>");
+    qputenv("GLIDORA_GARMIN_MOUNTS", unit.toLocal8Bit());
+    line("Eichberg-Runde", {P2D(100, 100), P2D(900, 400), P2D(1800, 200)}, true);
+
+    // "Ausgewählte Touren übertragen"
+    open();
+    select_->buttonGPS->click();
+    select_->b_Garmin_Export->click();
+    EXPECT_EQ(prompt.texts().value(0), "Die Tour(en) wurde(n) erfolgreich exportiert.");
+    EXPECT_TRUE(QFileInfo(unit + "/Garmin/GPX/Eichberg-Runde.gpx").isFile());
+
+    // "Touren auslesen": the file choice opens in the unit's GPX folder.
+    prompt.clear();
+    prompt.answerFiles({unit + "/Garmin/GPX/Current/Current.gpx"});
+    const int before = gom()->count();
+    open();
+    select_->buttonGPS->click();
+    select_->b_Garmin_Import->click();
+    ASSERT_FALSE(prompt.boxes().isEmpty());
+    EXPECT_EQ(prompt.boxes()[0].kind, RecordingPrompt::OpenFileBox);
+    EXPECT_EQ(prompt.boxes()[0].text, unit + "/Garmin/GPX");
+    EXPECT_GT(gom()->count(), before);
+
+    // "Karte zu Garmin GPS exportieren": the terms, then the map on the unit.
+    prompt.clear();
+    prompt.onExec = [this](QDialog&) {
+        dialog_->filenameLineEdit->setText("Eichberg");
+        return int(QDialog::Accepted);
+    };
+    prompt.answer(QMessageBox::Yes);
+    open();
+    select_->buttonGPS->click();
+    select_->b_Garmin_Map2Mobile->click();
+    const QString kmz = unit + "/Garmin/CustomMaps/Eichberg.kmz";
+    ASSERT_TRUE(QFileInfo(kmz).isFile()) << prompt.texts().join('|').toStdString();
+    EXPECT_EQ(prompt.texts().value(1), "Der Kartenexport war erfolgreich.");
+    // GDAL mosaics the archive's overlays in WGS84; they cover the 4 km by
+    // 1 km of the view (metres per degree on the sphere, within 3 %).
+    const QJsonObject info = gdalinfo(kmz);
+    EXPECT_TRUE(info.value("coordinateSystem").toObject().value("wkt").toString().contains("WGS 84"));
+    const QJsonArray gt = info.value("geoTransform").toArray();
+    const QJsonArray size = info.value("size").toArray();
+    ASSERT_EQ(gt.size(), 6);
+    ASSERT_EQ(size.size(), 2);
+    const double lonSpan = gt[1].toDouble() * size[0].toDouble(), latSpan = -gt[5].toDouble() * size[1].toDouble();
+    const double north = gt[3].toDouble(), metresPerDegree = 6371008.8 * M_PI / 180.0;
+    const double south = north - latSpan;
+    EXPECT_NEAR(lonSpan * metresPerDegree * std::cos((north + south) / 2 * M_PI / 180.0), 4000.0, 120.0);
+    EXPECT_NEAR(latSpan * metresPerDegree, 1000.0, 30.0);
 }

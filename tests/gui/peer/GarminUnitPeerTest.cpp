@@ -163,3 +163,48 @@ TEST_F(GarminUnitPeer, TheOlderWindowReadsAndWritesTheUnit) {
     EXPECT_NEAR(back[0].lat, 48.1234567, 1e-6);
     EXPECT_NEAR(back[0].lon, 11.7654321, 1e-6);
 }
+
+// The assistant opened for the Garmin model starts on USB (the unit's
+// drive), not on the GPS mouse's serial port, which does not reach it. A
+// line sent to the unit keeps its whole name, in the file name and in the
+// file, and its heights: GPSBabel reads them back.
+TEST_F(GarminUnitPeer, TheWholeNameAndTheHeightsReachTheUnit) {
+    WinGPS_Assistent gps(nullptr, "WinGPS_Assistent", true);
+    gps.selectModel(QStringLiteral("Garmin GPS"));
+    EXPECT_TRUE(gps.radio_USBConnect->isChecked());
+    EXPECT_FALSE(gps.radio_SerialConnect->isEnabled());
+    gps.slotContinue1();
+    EXPECT_EQ(gps.currentModel()->connectionType, 1);
+
+    auto* line = new Path(Path::kLine);
+    const double heights[] = {412.5, 430.0, 455.5};  // GPSBabel writes one decimal
+    for (int i = 0; i < 3; ++i) {
+        PathPoint p;
+        p.setGeoPosition(11.5 + i * 1e-3, 48.1 + i * 1e-3);
+        p.setHeight(heights[i]);
+        line->addPoint(p, true);
+    }
+    gom()->addObjectNamed(line, QStringLiteral("Eichberg-Runde"));
+    line->setSelected(true);
+    prompt.answerChoice(0);  // the name is kept
+    gps.slotExportTrack();
+    ASSERT_FALSE(prompt.boxes().isEmpty());
+    EXPECT_EQ(prompt.boxes().back().title, QStringLiteral("Übertragung erfolgreich"));
+    const QStringList files = newFiles(unit);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].endsWith("/Eichberg-Runde.gpx")) << files[0].toStdString();
+    QByteArray csv;
+    ASSERT_TRUE(run("gpsbabel", {"-t", "-i", "gpx", "-f", files[0], "-o", "unicsv", "-F", "-"}, &csv));
+    const QList<QByteArray> rows = csv.trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 4) << csv.toStdString();
+    const qsizetype altitude = rows[0].trimmed().split(',').indexOf("Altitude");
+    ASSERT_GE(altitude, 0) << rows[0].toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const QList<QByteArray> f = rows[i + 1].trimmed().split(',');
+        ASSERT_GT(f.size(), altitude) << rows[i + 1].toStdString();
+        EXPECT_NEAR(f[altitude].toDouble(), heights[i], 1e-6) << rows[i + 1].toStdString();
+    }
+    QFile gpx(files[0]);
+    ASSERT_TRUE(gpx.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(gpx.readAll().contains("<name>Eichberg-Runde</name>"));
+}
