@@ -341,11 +341,19 @@ bool FeatureManager::openDatabase() {
 bool FeatureManager::checkReadable(const std::string& schema, const QString& path) {
     enum Fault { None, Unreadable, Damaged, NoFeatureData } fault = Unreadable;
     if (connection_ && !schema.empty()) {
-        // Every page of the file, without the slower index cross-checks; a
-        // file cut short fails at once (its header counts more pages).
-        std::unique_ptr<SQLDataSet> check(connection_->query(("PRAGMA " + schema + ".quick_check(1);").c_str()));
-        const char* answer = check && !check->isEof() ? check->getText(0) : nullptr;
-        if (answer) fault = std::string(answer) == "ok" ? None : Damaged;
+        // A file cut short fails every read (its header counts more pages
+        // than it holds), the schema query below included. Files of a town's
+        // size are also read page by page, without the slower index
+        // cross-checks; a region's database would take seconds at every
+        // start for that.
+        constexpr qint64 kFullCheckBytes = 64LL * 1024 * 1024;
+        fault = None;
+        if (QFileInfo(path).size() <= kFullCheckBytes) {
+            std::unique_ptr<SQLDataSet> check(
+                connection_->query(("PRAGMA " + schema + ".quick_check(1);").c_str()));
+            const char* answer = check && !check->isEof() ? check->getText(0) : nullptr;
+            fault = !answer ? Unreadable : std::string(answer) == "ok" ? None : Damaged;
+        }
         if (fault == None) {
             // A database without any table of the feature, search or routing
             // data (an empty file is an empty database) is no such file.
