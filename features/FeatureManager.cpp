@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "app/Paths.h"
@@ -294,12 +295,22 @@ bool FeatureManager::openDatabase() {
     conn->setPath(mainPath.toUtf8().constData());
     conn->setReadOnly(true);
     conn->setMultiFile(true);
-    if (!conn->open()) return false;
+    damaged_.clear();
+    if (!conn->open()) {
+        if (QFileInfo::exists(mainPath)) checkReadable(std::string(), mainPath);
+        return false;
+    }
     // Outside data: no schema tricks, no extensions.
     sqlite3_db_config(conn->handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(conn->handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     conn->execute("PRAGMA trusted_schema=OFF;");
     connection_ = std::move(conn);
+    // A file cut short or of another kind gives no features at all: the
+    // database counts as not opened, and the program says so.
+    if (!checkReadable("main", mainPath)) {
+        closeDatabase();
+        return false;
+    }
 
     const QString secondPath = dataPath(QStringLiteral("Features/FeatureData2.dbc"));
     QFile second(secondPath);
@@ -307,7 +318,16 @@ bool FeatureManager::openDatabase() {
         second.close();
         std::unique_ptr<SQLPreparedCommand> attach(connection_->prepare("ATTACH DATABASE ? AS secondDB;"));
         const QByteArray utf8 = secondPath.toUtf8();
-        if (attach && attach->bindText(0, utf8.constData()) && attach->execute()) secondSchema_ = "secondDB";
+        if (attach && attach->bindText(0, utf8.constData()) && attach->execute()) {
+            // Unreadable, the search database stays detached; the map's
+            // features still show.
+            if (checkReadable("secondDB", secondPath))
+                secondSchema_ = "secondDB";
+            else
+                connection_->execute("DETACH DATABASE secondDB;");
+        } else {
+            checkReadable(std::string(), secondPath);
+        }
     }
     // The page cache of the attached search database as large as the main one's.
     connection_->execute("PRAGMA cache_size = 200000;");
@@ -316,6 +336,52 @@ bool FeatureManager::openDatabase() {
     designs();  // made here, before any loader thread asks for it
     runHooks(0);
     return true;
+}
+
+bool FeatureManager::checkReadable(const std::string& schema, const QString& path) {
+    enum Fault { None, Unreadable, Damaged, NoFeatureData } fault = Unreadable;
+    if (connection_ && !schema.empty()) {
+        // A file cut short fails every read (its header counts more pages
+        // than it holds), the schema query below included. Files of a town's
+        // size are also read page by page, without the slower index
+        // cross-checks; a region's database would take seconds at every
+        // start for that.
+        constexpr qint64 kFullCheckBytes = 64LL * 1024 * 1024;
+        fault = None;
+        if (QFileInfo(path).size() <= kFullCheckBytes) {
+            std::unique_ptr<SQLDataSet> check(
+                connection_->query(("PRAGMA " + schema + ".quick_check(1);").c_str()));
+            const char* answer = check && !check->isEof() ? check->getText(0) : nullptr;
+            fault = !answer ? Unreadable : std::string(answer) == "ok" ? None : Damaged;
+        }
+        if (fault == None) {
+            // A database without any table of the feature, search or routing
+            // data (an empty file is an empty database) is no such file.
+            std::unique_ptr<SQLDataSet> known(connection_->query(
+                ("SELECT COUNT(*) FROM " + schema +
+                 ".sqlite_master WHERE type = 'table' AND name IN ('FeatureShapes', 'FeaturePOI', 'FeatureCity', "
+                 "'StreetNames', 'StreetNamePositions', 'FeatureStreetR', 'FeatureStreetSpecialR', 'Ortsnamen', "
+                 "'Strassen', 'LCAdressen', 'FeatureStreet', 'AdminBndy', 'PLZ')")
+                    .c_str()));
+            if (!known || known->isEof())
+                fault = Unreadable;
+            else if (known->getInt(0) == 0)
+                fault = NoFeatureData;
+        }
+    }
+    if (fault == None) return true;
+    const QString file = QDir::toNativeSeparators(path);
+    QString line;
+    if (fault == Damaged)
+        line = tr("Die Datei „%1“ ist beschädigt; es fehlen Straßen, Namen, Orte oder Routen.").arg(file);
+    else if (fault == NoFeatureData)
+        line = tr("Die Datei „%1“ enthält keine Kartendaten dieser Art (falscher Aufbau oder leer).").arg(file);
+    else
+        line = tr("Die Datei „%1“ kann nicht ganz gelesen werden (unvollständig oder beschädigt).").arg(file);
+    damaged_ << line;
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    // A damaged file whose pages mostly read still gives what it can.
+    return fault == Damaged;
 }
 
 void FeatureManager::prepareStatements() {

@@ -25,6 +25,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <atomic>
@@ -134,8 +135,14 @@ public:
     // false when it cannot be opened.
     bool readConfig(const QString& path = QStringLiteral("features/features.cfg"));
     // Opens the feature database read-only and prepares the statements;
-    // runs the "opened" hooks on success.
+    // runs the "opened" hooks on success. False, with a line in
+    // damagedDatabases, also when the file is there but cannot be read.
     bool openDatabase();
+    // The feature, search and routing files that the last openDatabase found
+    // there but could not read whole (cut short, damaged, or no database of
+    // this kind): one German line per file, naming it. A file that is not
+    // there is no damage.
+    const QStringList& damagedDatabases() const { return damaged_; }
     // The product switch: loader stopped, services told, database closed,
     // everything reset and opened again for the current product.
     void reload();
@@ -316,6 +323,10 @@ private:
     void resetSettings(bool keepCarried);
     void prepareStatements();
     void releaseStatements();
+    // Whether the open connection reads the schema ("main", "secondDB")
+    // whole and finds tables of the feature data in it; else a line naming
+    // the file goes to damagedDatabases. False when nothing can be read.
+    bool checkReadable(const std::string& schema, const QString& path);
     void runHooks(int which);
     void loaderLoop();
     // Wakes the loader from its sleep without work.
@@ -325,6 +336,7 @@ private:
     std::unique_ptr<SQLiteConnection> connection_;
     std::unique_ptr<TourMarker> tourMarker_;
     std::string secondSchema_;
+    QStringList damaged_;
     std::unique_ptr<SQLPreparedCommand> statements_[StatementCount];
     std::map<int, ServiceHooks> hooks_;
     std::unique_ptr<FeatureDesignManager> ownDesigns_;

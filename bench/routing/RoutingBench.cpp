@@ -17,12 +17,20 @@
 // Routino keeps its database mapped: the first search of a pair only
 // (finding the pairs) reads the cells. A network of 10^6 nodes (a grid of
 // 1000 x 1000, 50 m apart) gives one route of 50 km along the grid's lines
-// (36 km straight), timed warm, with the first search's time as a counter.
+// (36 km straight), timed warm, with the first search's time as a counter;
+// and the product of that network as glidora-demodata --osm builds it,
+// beside planetsplitter --prune-none: time, peak memory, database size.
 #include <benchmark/benchmark.h>
 
 #include <routino.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -441,6 +449,73 @@ void BM_MillionNodeRoute(benchmark::State& state) {
 }
 BENCHMARK(BM_MillionNodeRoute)->Unit(benchmark::kMillisecond);
 
+// The product of the network of 10^6 nodes (2,000 named ways of 50 km) as
+// glidora-demodata --osm builds it, beside planetsplitter --prune-none on the
+// same OSM file: wall time and peak memory of each program (each run in a
+// process of its own), and the size of our feature databases.
+#ifdef GLIDORA_DEMODATA
+struct ProgramRun {
+    double seconds = 0, peakMB = 0;
+    bool ok = false;
+};
+
+ProgramRun runProgram(const std::vector<std::string>& command, const std::string& home) {
+    ProgramRun run;
+    std::vector<char*> argv;
+    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto begin = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0) return run;
+    if (child == 0) {
+        setenv("HOME", home.c_str(), 1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, 1), dup2(quiet, 2);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child) return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    run.peakMB = double(usage.ru_maxrss) / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+double folderMB(const QString& folder, const QStringList& filters) {
+    double bytes = 0;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(filters, QDir::Files)) bytes += double(f.size());
+    return bytes / (1024.0 * 1024.0);
+}
+
+void BM_MillionNodeProductBuild(benchmark::State& state) {
+    static QTemporaryDir dir;
+    static const bool written = writeOsmXml(streetGrid(1000, 50.0, 12.0, 55.2), dir.filePath(QStringLiteral("grid.osm")));
+    if (!written) return state.SkipWithError("the grid's OSM file could not be written");
+    const std::string osm = dir.filePath(QStringLiteral("grid.osm")).toStdString();
+    const std::string home = dir.path().toStdString();
+    const QString product = dir.filePath(QStringLiteral("product")), routino = dir.filePath(QStringLiteral("routino"));
+    ProgramRun ours, theirs;
+    for (auto _ : state) {
+        QDir(product).removeRecursively();
+        QDir(routino).removeRecursively();
+        QDir().mkpath(routino);
+        ours = runProgram({GLIDORA_DEMODATA, "--osm", osm, product.toStdString()}, home);
+        theirs = runProgram({"planetsplitter", "--dir=" + routino.toStdString(), "--prune-none", osm}, home);
+        if (!ours.ok || !theirs.ok) return state.SkipWithError("glidora-demodata or planetsplitter failed");
+    }
+    state.counters["ours_s"] = ours.seconds;
+    state.counters["planetsplitter_s"] = theirs.seconds;
+    state.counters["ours_MB"] = ours.peakMB;
+    state.counters["planetsplitter_MB"] = theirs.peakMB;
+    state.counters["databases_MB"] =
+        folderMB(product + QStringLiteral("/Features"), {QStringLiteral("*.dbc")});
+    state.counters["planetsplitter_files_MB"] = folderMB(routino, {QStringLiteral("*")});
+}
+BENCHMARK(BM_MillionNodeProductBuild)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+#endif
+
 // Registered only where the extract is found.
 [[maybe_unused]] const bool kCopenhagenRegistered =
     !copenhagen().isEmpty() &&
@@ -464,3 +539,11 @@ BENCH_PEER_COUNTER("200 offline routes on a 181 x 181 street grid, median", "BM_
 BENCH_PEER_COUNTER("200 offline routes on a 181 x 181 street grid, p95", "BM_GridRoutesRoutingLite",
                    "BM_GridRoutesRoutino", "p95_ms", 1.5);
 BENCH_BUDGET("Offline route of 50 km on a network of 10^6 nodes", "BM_MillionNodeRoute", 0.2);
+#ifdef GLIDORA_DEMODATA
+BENCH_PEER_COUNTERS("Product of a network of 10^6 nodes, build time beside planetsplitter --prune-none",
+                    "BM_MillionNodeProductBuild", "ours_s", "BM_MillionNodeProductBuild", "planetsplitter_s", 3.0);
+BENCH_PEER_COUNTERS("Product of a network of 10^6 nodes, peak memory beside planetsplitter --prune-none",
+                    "BM_MillionNodeProductBuild", "ours_MB", "BM_MillionNodeProductBuild", "planetsplitter_MB", 3.0);
+BENCH_COUNTER_LIMIT("Product of a network of 10^6 nodes, feature databases", "BM_MillionNodeProductBuild",
+                    "databases_MB", 200.0);
+#endif

@@ -688,6 +688,8 @@ void WinBrevant::connectProductSwitch() {
     connect(s, &VersionControl::sigSwitchProduct, routing_, &WinRouting::slotSwitchProduct);
     connect(s, &VersionControl::sigPreSwitchProduct, routing_, &WinRouting::slotPreSwitchProduct);
     actionAutomatische_Fensteranordnung->setChecked(ConfigManager::instance()->getAutoArrange());
+    // The product of the start opened its feature data before this window.
+    reportDamagedFeatureData();
 }
 
 void WinBrevant::refreshDataSources() {

@@ -118,6 +118,10 @@ public:
     void restore2DView();
     void restore3DView();
     void connectProductSwitch();
+    // Says which feature, search or routing files of the product could not
+    // be read whole (at start and after each product switch); nothing when
+    // all could.
+    void reportDamagedFeatureData();
     // Opens a project file (asks for one when `file` is empty); on failure
     // warns and starts an empty project.
     bool loadProject(const QString& file);

@@ -6,6 +6,7 @@
 #include "LCGeoObj/ProjectManager.h"
 #include "LCGeoObj/ViewHooks.h"
 #include "UtilsLib/QtUndoStack.h"
+#include "features/FeatureManager.h"
 #include "app/ConfigManager.h"
 #include "app/Product.h"
 #include "app/Prompt.h"
@@ -367,6 +368,15 @@ void WinBrevant::slotSelectProduct(QAction* chosen) {
     tb_file_collection_osmlist->setEnabled(localRouting);
 }
 
+void WinBrevant::reportDamagedFeatureData() {
+    const QStringList& damaged = FeatureManager::instance()->damagedDatabases();
+    if (damaged.isEmpty()) return;
+    Prompt::warning(this, tr("Kartendaten"),
+                    damaged.join(QLatin1Char('\n')) +
+                        tr("\n\nDie Karte zeigt, was sich lesen lässt; Suche und Routenplanung finden "
+                           "ohne diese Daten weniger oder nichts."));
+}
+
 void WinBrevant::slotSwitchGlobalProduct(bool on) {
     VersionControl* versions = VersionControl::instance();
     const int index = on ? versions->getGlobalProductIndex() : versions->currentIndex();
@@ -377,6 +387,8 @@ void WinBrevant::slotSwitchGlobalProduct(bool on) {
 void WinBrevant::slotSwitchProduct() {
     const Product* p = Product::current();
     if (!p) return;
+    // After the other windows have followed the switch.
+    QMetaObject::invokeMethod(this, &WinBrevant::reportDamagedFeatureData, Qt::QueuedConnection);
     AHelpProduct->setVisible(p->getHelpFileProduct() && *p->getHelpFileProduct());
     if (p->getUpdateDefinition().isEmpty()) SupportUpdateAction->setVisible(false);
 

@@ -305,3 +305,61 @@ TEST_F(DemoFeatures, PlacesWithinTheSignDistanceLieInCollected3DCells) {
     }
     EXPECT_TRUE(town);
 }
+
+// A copy of the product whose feature or search database is cut short or
+// empty: said once, naming the file; without the feature database nothing
+// opens, without the search database the map's features still load.
+TEST_F(DemoFeatures, DamagedDatabasesAreToldByName) {
+    struct Case {
+        const char* what;
+        const char* file;
+        double keep;  // share of the file kept
+        bool opens;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"intact", nullptr, 1.0, true, nullptr},
+        {"feature database cut to half", "FeatureData.dbc", 0.5, false, "kann nicht ganz gelesen werden"},
+        {"feature database empty", "FeatureData.dbc", 0.0, false, "enthält keine Kartendaten"},
+        {"search database cut to half", "FeatureData2.dbc", 0.5, true, "kann nicht ganz gelesen werden"},
+        {"search database empty", "FeatureData2.dbc", 0.0, true, "enthält keine Kartendaten"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir copy;
+        const std::filesystem::path to(copy.path());
+        std::filesystem::copy(folder().toStdString(), to, std::filesystem::copy_options::recursive);
+        const std::filesystem::path damaged = to / "Features" / (c.file ? c.file : "FeatureData.dbc");
+        if (c.file) std::filesystem::resize_file(damaged, std::uintmax_t(c.keep * double(std::filesystem::file_size(damaged))));
+        FeatureManager m(false);
+        m.setDataFolder(QString::fromStdString(copy.path()));
+        ASSERT_TRUE(m.readConfig());
+        int opened = 0;
+        m.setServiceHooks(1, {[&] { ++opened; }, {}, {}});
+        EXPECT_EQ(m.openDatabase(), c.opens);
+        EXPECT_EQ(opened, c.opens ? 1 : 0);  // the search services start only with a database
+        if (!c.says) {
+            EXPECT_TRUE(m.damagedDatabases().isEmpty());
+            EXPECT_TRUE(m.hasSecondSchema());
+            continue;
+        }
+        ASSERT_EQ(m.damagedDatabases().size(), 1);
+        const QString line = m.damagedDatabases().front();
+        EXPECT_TRUE(line.contains(QString::fromStdString(damaged.string()))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QString::fromUtf8(c.says))) << line.toStdString();
+        if (!c.opens) {
+            EXPECT_EQ(m.connection(), nullptr);
+            continue;
+        }
+        // Without its search tables the map still draws the streets.
+        EXPECT_FALSE(m.hasSecondSchema());
+        const auto shapes = counts(database(), QStringLiteral("FeatureShapes"));
+        ASSERT_FALSE(shapes.empty());
+        FeatureSet set(TreeID(shapes.rbegin()->first), &m);
+        ASSERT_TRUE(set.loadCell());
+        EXPECT_EQ(countKind(set, Feature::KindHighway), shapes.rbegin()->second);
+        // Opening again says it again, once.
+        m.openDatabase();
+        EXPECT_EQ(m.damagedDatabases().size(), 1);
+    }
+}

@@ -9,6 +9,7 @@
 #include "app/UserDatabase.h"
 #include "app/WinOptions.h"
 #include "app/mapservices/RemoteTiles.h"
+#include "features/FeatureManager.h"
 #include "gui/Views/Win3D.h"
 #include "gui/TiravelGUI/WinBrevant.h"
 #include "gui/TiravelGUI/WinSelectProjectFile.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -377,6 +379,33 @@ TEST_F(ProjectSwitch, ProductSwitchSetsSearchPageAnd3DButtons) {
         }
         EXPECT_TRUE(window->windowTitle().startsWith("Testkarte"));
     }
+}
+
+TEST_F(ProjectSwitch, DamagedFeatureDataIsToldOnceAfterTheSwitch) {
+    // The product now current has a feature database that is no database.
+    QTemporaryDir data;
+    ASSERT_TRUE(QDir().mkpath(data.filePath(QStringLiteral("Features"))));
+    touch(data.filePath(QStringLiteral("Features/FeatureData.dbc")));
+    FeatureManager* features = FeatureManager::instance();
+    features->setDataFolder(data.path());
+    EXPECT_FALSE(features->openDatabase());
+    RecordingPrompt prompt;
+    window->slotSwitchProduct();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompt.boxes().size(), 1);
+    EXPECT_EQ(prompt.boxes()[0].kind, Prompt::Warning);
+    EXPECT_EQ(prompt.boxes()[0].title, "Kartendaten");
+    EXPECT_TRUE(prompt.boxes()[0].text.contains(
+        QDir::toNativeSeparators(data.filePath(QStringLiteral("Features/FeatureData.dbc")))))
+        << prompt.boxes()[0].text.toStdString();
+    // Intact data (here none at all) say nothing.
+    features->setDataFolder(dir.path());
+    features->openDatabase();
+    prompt.clear();
+    window->slotSwitchProduct();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompt.boxes().isEmpty());
+    features->setDataFolder(QString());
 }
 
 class DataDisc : public ProjectHandling {

@@ -310,6 +310,27 @@ bool productGrid(const QString& productFolder, int& coordSystem, int& zone) {
     return true;
 }
 
+StreetShape simplifiedLine(const StreetShape& line, double tolerance) {
+    constexpr int kStretch = 2000;  // segments
+    const std::vector<P2D>& points = line.pointList();
+    if (line.pointCount() <= kStretch + 1) {
+        StreetShape simplified(line);
+        simplified.simplify(tolerance);
+        return simplified;
+    }
+    StreetShape out;
+    for (size_t from = 0; from + 1 < points.size(); from += kStretch) {
+        StreetShape stretch;
+        for (size_t i = from; i < std::min(points.size(), from + kStretch + 1); ++i) stretch.addPoint(points[i]);
+        stretch.simplify(tolerance);
+        if (out.pointCount() == 0)
+            out = stretch;
+        else
+            out.appendShape(stretch);
+    }
+    return out;
+}
+
 void prepareBulkWrite(SQLiteConnection* db) {
     db->execute("PRAGMA journal_mode=MEMORY");
     db->execute("PRAGMA synchronous=OFF");
@@ -344,6 +365,11 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     // Way polylines in the grid.
     std::map<std::int64_t, StreetShape> shapes;
     for (const OsmWay& w : data.ways) {
+        if (w.nodes.size() > options.maxWayNodes)
+            return fail(QString::fromUtf8("Weg %1 hat %2 Punkte; ein Weg darf höchstens %3 Punkte haben.")
+                            .arg(w.id)
+                            .arg(qulonglong(w.nodes.size()))
+                            .arg(qulonglong(options.maxWayNodes)));
         StreetShape s;
         for (std::int64_t ref : w.nodes) {
             const auto it = grid.find(ref);
@@ -367,19 +393,52 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         return *slot;
     };
     const double rootWidth = root.width();
-    auto addShape = [&](const StreetShape& shape, int type) {
-        for (int level = std::max(0, defLevel - kStyles[type].minLevelBelowDefault); level <= defLevel; ++level) {
-            StreetShape simplified(shape);
-            simplified.simplify(rootWidth / std::pow(2.0, level) / 512.0);
-            for (TreeID id : builder.treeIdsInBox(shape.bbox(), level)) {
-                if (!id.isValid() || builder.cellBox(id).isDisjoint(shape.bbox())) continue;
+    // Every cell holds the pieces of the streets that cross it, each level
+    // the line simplified for its cell size: the database and this build
+    // grow with the length of the ways, not with their boxes. The pieces of
+    // one line meet on the cell borders, where both draw their round ends.
+    std::size_t pieceCount = 0;
+    bool overCap = false;
+    QString capMessage;
+    // Cuts a line that lies in the cell id (box) into the cells of the
+    // level below it, down to the level asked for.
+    std::function<void(TreeID, const BBox2D&, const StreetShape&, int, int, std::int64_t)> cutInto =
+        [&](TreeID id, const BBox2D& box, const StreetShape& part, int level, int type, std::int64_t wayId) {
+            if (overCap) return;
+            if (id.level() >= level) {
+                if (++pieceCount > options.maxShapePieces) {
+                    overCap = true;
+                    capMessage = QString::fromUtf8("Weg %1: bis zu ihm ergeben die Linien der Daten mehr als %2 "
+                                                   "Stücke in den Zellen der Karte; mehr nimmt die "
+                                                   "Merkmal-Datenbank nicht auf.")
+                                     .arg(wayId)
+                                     .arg(qulonglong(options.maxShapePieces));
+                    return;
+                }
                 auto* h = new FeatureHighway;
                 h->setType(type);
-                h->setShape(new StreetShape(simplified));
+                h->setShape(new StreetShape(part));
                 h->setStoreFlag(Feature::New);
                 cell(id).addFeature(h);
+                return;
             }
+            const double mx = (box.min.x + box.max.x) / 2, my = (box.min.y + box.max.y) / 2;
+            const BBox2D quadrants[4] = {BBox2D(P2D(box.min.x, my), P2D(mx, box.max.y)),
+                                         BBox2D(P2D(mx, my), P2D(box.max.x, box.max.y)),
+                                         BBox2D(P2D(box.min.x, box.min.y), P2D(mx, my)),
+                                         BBox2D(P2D(mx, box.min.y), P2D(box.max.x, my))};
+            for (int digit = 0; digit < 4; ++digit)
+                for (const std::unique_ptr<StreetShape>& stretch : part.clipToBox(quadrants[digit]))
+                    if (stretch->pointCount() >= 2)
+                        cutInto(id.child(digit), quadrants[digit], *stretch, level, type, wayId);
+        };
+    auto addShape = [&](const StreetShape& shape, int type, std::int64_t wayId) {
+        for (int level = std::max(0, defLevel - kStyles[type].minLevelBelowDefault); level <= defLevel; ++level) {
+            const StreetShape simplified = simplifiedLine(shape, rootWidth / std::pow(2.0, level) / 512.0);
+            for (const std::unique_ptr<StreetShape>& inside : simplified.clipToBox(root))
+                if (inside->pointCount() >= 2) cutInto(TreeID::root(), root, *inside, level, type, wayId);
         }
+        return !overCap;
     };
 
     // Street names and their label positions, one feature per way and cell.
@@ -424,7 +483,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         const int type = mapLayerTypeOf(w.tags);
         const auto s = shapes.find(w.id);
         if (!type || s == shapes.end()) continue;
-        addShape(s->second, type);
+        if (!addShape(s->second, type, w.id)) return fail(capMessage);
         addNames(s->second, tag(w.tags, "name"), type, w.id);
     }
 
@@ -482,7 +541,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
             insertBox->bindDouble(3, box.max.x);
             insertBox->bindDouble(4, box.max.y);
             insertBox->execute();
-            addShape(s->second, type);
+            if (!addShape(s->second, type, m.ref)) return fail(capMessage);
             addNames(s->second, ref, type, m.ref);
         }
     }

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@
 
 #include "geometry/core/BBox2D.h"
 #include "geometry/core/Points.h"
+#include "render/streets/StreetShape.h"
 
 class SQLiteConnection;
 
@@ -61,6 +63,12 @@ struct OsmData {
 // message when it cannot be read.
 bool readOsmFile(const QString& path, OsmData& data, QString* error);
 
+// The largest input a build takes: the nodes of one way, and the pieces of
+// street lines in all cells and levels together (a line crossing n cells of
+// a level makes n pieces there). A way beyond either is refused by name.
+constexpr std::size_t kMaxWayNodes = 100000;
+constexpr std::size_t kMaxShapePieces = 4000000;
+
 struct BuildOptions {
     int coordSystem = 0;  // csGK
     int zone = 3;
@@ -75,6 +83,9 @@ struct BuildOptions {
     // The ground height at a grid position, for the road graph's height
     // gains; none: no gains.
     std::function<double(double x, double y)> height;
+    // The caps above (smaller ones for tests).
+    std::size_t maxWayNodes = kMaxWayNodes;
+    std::size_t maxShapePieces = kMaxShapePieces;
 };
 
 // The street type (1-19) of a way's tags in the road graph and the search
@@ -102,6 +113,12 @@ struct ExtraPlace {
 // being filled. The file is a temporary one, renamed over the product's
 // only when complete, so a write cut short loses nothing.
 void prepareBulkWrite(SQLiteConnection* db);
+
+// A way's line simplified for a drawing level (points nearer than the
+// tolerance to the line of their neighbours go): in stretches of at most
+// 2,000 segments, OpenStreetMap's longest way, whose ends stay, so that a
+// longer way takes time in proportion to its length.
+StreetShape simplifiedLine(const StreetShape& line, double tolerance);
 
 // Writes "Features/FeatureData2.dbc": empty feature tables and the search
 // tables of the places and addresses (grid: the nodes' grid positions).

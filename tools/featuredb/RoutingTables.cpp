@@ -24,6 +24,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <vector>
 
@@ -146,33 +147,40 @@ bool segmentTouches(const P2D& a, const P2D& b, const BBox2D& box) {
 // The subnet number of each edge for a routing type: the connected parts of
 // the network of the street types it may use, counted from 1; 0 for edges it
 // must not use.
-std::vector<int> subnetsOf(const std::vector<Edge>& edges, const std::set<int>& excluded) {
-    std::map<std::int64_t, std::int64_t> parent;
-    // Path halving keeps the trees flat: without it a street grid's chains
-    // make the union quadratic in the number of nodes.
-    std::function<std::int64_t(std::int64_t)> find = [&](std::int64_t n) {
-        auto it = parent.find(n);
-        if (it == parent.end()) return parent[n] = n;
-        while (it->second != n) {
-            auto up = parent.find(it->second);
-            it->second = up->second;
-            n = up->second;
-            it = parent.find(n);
+std::vector<int> subnetsOf(const std::vector<Edge>& edges, const std::vector<std::pair<int, int>>& ends,
+                           std::size_t nodes, const std::set<int>& excluded) {
+    // Union by size over the graph's own node numbers (1..nodes), with path
+    // halving: about constant work per edge, also on a street grid's chains.
+    std::vector<int> parent(nodes + 1), size(nodes + 1, 1);
+    std::iota(parent.begin(), parent.end(), 0);
+    auto find = [&](int n) {
+        while (parent[size_t(n)] != n) {
+            parent[size_t(n)] = parent[size_t(parent[size_t(n)])];
+            n = parent[size_t(n)];
         }
         return n;
     };
-    for (const Edge& e : edges)
-        if (!excluded.count(e.type)) parent[find(e.from)] = find(e.to);
-    std::map<std::int64_t, int> numbers;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (excluded.count(edges[i].type)) continue;
+        int a = find(ends[i].first), b = find(ends[i].second);
+        if (a == b) continue;
+        if (size[size_t(a)] < size[size_t(b)]) std::swap(a, b);
+        parent[size_t(b)] = a;
+        size[size_t(a)] += size[size_t(b)];
+    }
+    // Numbered in the order the edges first reach a part.
+    std::vector<int> numbers(nodes + 1, 0);
+    int next = 0;
     std::vector<int> out;
-    for (const Edge& e : edges) {
-        if (excluded.count(e.type)) {
+    out.reserve(edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (excluded.count(edges[i].type)) {
             out.push_back(0);
             continue;
         }
-        auto [it, added] = numbers.emplace(find(e.from), int(numbers.size()) + 1);
-        (void)added;
-        out.push_back(it->second);
+        int& number = numbers[size_t(find(ends[i].first))];
+        if (!number) number = ++next;
+        out.push_back(number);
     }
     return out;
 }
@@ -335,8 +343,11 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         for (std::int64_t node : {e.from, e.to}) nodeIds.emplace(node, int(nodeIds.size()) + 1);
     if (edges.size() >= kFirstVirtualGraphId || nodeIds.size() >= kFirstVirtualGraphId) return false;
 
+    std::vector<std::pair<int, int>> ends;
+    ends.reserve(edges.size());
+    for (const Edge& e : edges) ends.emplace_back(nodeIds.at(e.from), nodeIds.at(e.to));
     std::vector<std::vector<int>> subnets;
-    for (const RoutingType& t : kRoutingTypes) subnets.push_back(subnetsOf(edges, t.excluded));
+    for (const RoutingType& t : kRoutingTypes) subnets.push_back(subnetsOf(edges, ends, nodeIds.size(), t.excluded));
     auto cellOf = [&](const P2D& p) { return FeatureManager::computeTreeId(root, p.x, p.y, level).code(); };
 
     std::unique_ptr<SQLPreparedCommand> insertEdge(db->prepare(

@@ -1,0 +1,168 @@
+// The product builder on long ways: every cell gets the pieces of a line
+// that cross it, so a way of 100,000 nodes zigzagging over 20 km builds a
+// small database in bounded memory, and inputs beyond the caps are refused
+// by name before anything is written.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "coords/CoordManager.h"
+#include "features/FeatureManager.h"
+#include "features/TreeID.h"
+#include "render/streets/StreetShape.h"
+#include "tests/support/TestData.h"
+#include "tools/featuredb/FeatureDbBuilder.h"
+#include "UtilsLib/SQLiteConnection.h"
+
+namespace {
+
+constexpr std::int64_t kWayId = 4711;
+
+// A residential way of n nodes from (lon0, lat0) north-east over about
+// 20 km, each node 25 m to the left or right of the diagonal in turn.
+featuredb::OsmData zigzag(int n) {
+    featuredb::OsmData data;
+    const double lon0 = 12.3, lat0 = 55.5;
+    const double metresPerDegree = 6371008.8 * M_PI / 180.0;
+    const double north = 1.0 / metresPerDegree, east = north / std::cos(lat0 * M_PI / 180.0);
+    const double along = 20000.0 / std::sqrt(2.0) / (n - 1);
+    featuredb::OsmWay way;
+    way.id = kWayId;
+    for (int i = 0; i < n; ++i) {
+        const double side = (i % 2 ? 25.0 : -25.0) / std::sqrt(2.0);
+        featuredb::OsmNode& node = data.nodes[i + 1];
+        node.id = i + 1;
+        node.lon = lon0 + (i * along - side) * east;
+        node.lat = lat0 + (i * along + side) * north;
+        way.nodes.push_back(node.id);
+    }
+    way.tags["highway"] = "residential";
+    way.tags["name"] = "Zickzackweg";
+    data.ways.push_back(std::move(way));
+    return data;
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct Piece {
+    std::uint32_t tree;
+    StreetShape shape;
+};
+
+std::vector<Piece> piecesOf(const QString& database) {
+    std::vector<Piece> out;
+    SQLiteConnection db;
+    const QByteArray path = database.toUtf8();
+    db.setPath(path.constData());
+    db.setReadOnly(true);
+    if (!db.open()) return out;
+    std::unique_ptr<SQLDataSet> rows(db.query("SELECT TreeID, Data FROM FeatureShapes"));
+    for (; rows && !rows->isEof(); rows->next(0)) {
+        Piece p{std::uint32_t(rows->getInt64(0)), {}};
+        p.shape.fromBlob(rows->getBlob(1), size_t(rows->getBytes(1)));
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+TEST(FeatureDbBuild, ALongZigzagWayBuildsInPiecesPerCell) {
+    const featuredb::OsmData data = zigzag(100000);
+    featuredb::BuildOptions options;
+    QString error;
+    ASSERT_TRUE(featuredb::gridForData(data, options.coordSystem, options.zone, &error)) << error.toStdString();
+    // The line's length in the grid, node by node.
+    CoordManager coords;
+    double length = 0;
+    P2D last;
+    StreetShape line;
+    for (const auto& [id, node] : data.nodes) {
+        const P2D p = coords.convertGeoToSystem(node.lon, node.lat, options.coordSystem, options.zone);
+        if (id > 1) length += std::hypot(p.x - last.x, p.y - last.y);
+        last = p;
+        line.addPoint(p);
+    }
+    ASSERT_GT(length, 100000 * 30.0);  // 35 m a node across the diagonal
+
+    test::TempDir dir;
+    const long before = peakKilobytes();
+    ASSERT_TRUE(featuredb::buildFeatures(data, QString::fromStdString(dir.path()), options, &error))
+        << error.toStdString();
+    const double builtMB = double(peakKilobytes() - before) / 1024.0;
+    EXPECT_LT(builtMB, 1024.0);
+
+    const QString database = QString::fromStdString(dir.path()) + QStringLiteral("/Features/FeatureData.dbc");
+    EXPECT_LT(QFileInfo(database).size(), 50LL * 1024 * 1024);
+
+    FeatureManager cells(false);
+    cells.setDataFolder(QString::fromStdString(dir.path()));
+    ASSERT_TRUE(cells.readConfig());
+    // Per level the pieces lie in their cells and add up to the line
+    // simplified for the level; at the finest level nearly every node stays
+    // (each is 35 m off its neighbours' line): about the way's length.
+    std::map<int, double> perLevel;
+    for (const Piece& p : piecesOf(database)) {
+        const TreeID id(p.tree);
+        ASSERT_TRUE(id.isValid());
+        BBox2D box = cells.cellBox(id);
+        box.min = P2D(box.min.x - 1, box.min.y - 1);  // 32-bit floats of the blob
+        box.max = P2D(box.max.x + 1, box.max.y + 1);
+        for (const P2D& q : p.shape.pointList())
+            ASSERT_TRUE(box.contains(q)) << std::hex << p.tree << std::dec << " " << q.x << " " << q.y;
+        perLevel[id.level()] += p.shape.length();
+    }
+    ASSERT_EQ(perLevel.size(), 4u);  // residential streets: the finest level and three above it
+    EXPECT_EQ(perLevel.rbegin()->first, cells.defaultLevel());
+    EXPECT_NEAR(perLevel.rbegin()->second / length, 1.0, 1e-2);
+    for (const auto& [level, sum] : perLevel) {
+        const double simplified =
+            featuredb::simplifiedLine(line, cells.bbox().width() / std::pow(2.0, level) / 512.0).length();
+        EXPECT_NEAR(sum / simplified, 1.0, 1e-3) << "level " << level;
+    }
+}
+
+TEST(FeatureDbBuild, InputsBeyondTheCapsAreRefusedByName) {
+    struct Case {
+        const char* what;
+        int nodes;
+        std::size_t maxPieces;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one node more than a way may have", int(featuredb::kMaxWayNodes) + 1, featuredb::kMaxShapePieces,
+         "Weg 4711 hat 100001 Punkte; ein Weg darf höchstens 100000 Punkte haben."},
+        {"more pieces than the cap", 20000, 1000,
+         "Weg 4711: bis zu ihm ergeben die Linien der Daten mehr als 1000 Stücke in den Zellen der Karte; mehr "
+         "nimmt die Merkmal-Datenbank nicht auf."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const featuredb::OsmData data = zigzag(c.nodes);
+        featuredb::BuildOptions options;
+        options.maxShapePieces = c.maxPieces;
+        ASSERT_TRUE(featuredb::gridForData(data, options.coordSystem, options.zone, nullptr));
+        test::TempDir dir;
+        // The product's database of before stays as it was.
+        const QString database = QString::fromStdString(dir.path()) + QStringLiteral("/Features/FeatureData.dbc");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(database).absolutePath()));
+        test::writeFile(database.toStdString(), "before");
+        QString error;
+        EXPECT_FALSE(featuredb::buildFeatures(data, QString::fromStdString(dir.path()), options, &error));
+        EXPECT_EQ(error.toStdString(), c.message);
+        EXPECT_EQ(test::readFile(database.toStdString()), "before");
+    }
+}
+
+}  // namespace
