@@ -1044,6 +1044,12 @@ std::int32_t DBLoader::addVirtual(const P2D& position, std::int32_t edge, Virtua
         GraphEdge h = record;
         h.id = id;
         h.length = polylineLength(part) / 1000.0;
+        // Split at one of its nodes, the other half is the whole edge: it
+        // keeps the edge's stored length (its points are rounded to single
+        // precision, which makes a few decimetres on a short edge).
+        if (polylineLength(first ? slot.partB : slot.partA) < 1e-9 && std::isfinite(record.length) &&
+            record.length >= 0)
+            h.length = record.length;
         const double share =
             record.length > 0 && std::isfinite(record.length) ? h.length / record.length : 0.0;
         h.gainForward = truncated(share * record.gainForward);
