@@ -723,7 +723,7 @@ std::int32_t DBLoader::attach(const P2D& position, std::int32_t& subnet, EdgeCan
         std::size_t nearest = 0;
         for (std::size_t i = 1; i < candidates.size(); ++i)
             if (candidates[i].distance < candidates[nearest].distance) nearest = i;
-        std::size_t chosen = nearest;
+        std::size_t chosen = nearest, fallback = 0;
         P2D foot = candidates[nearest].foot;
         // On a node: the end of an edge within kOnNode, the nearest first
         // and there an edge other than the one to avoid (the start's, so
@@ -747,15 +747,26 @@ std::int32_t DBLoader::attach(const P2D& position, std::int32_t& subnet, EdgeCan
         if (!hits.empty()) {
             std::stable_sort(hits.begin(), hits.end(),
                              [](const NodeHit& a, const NodeHit& b) { return a.distance < b.distance; });
-            const NodeHit* taken = &hits.front();
-            for (const NodeHit& h : hits)
-                if (pointDistance(h.node, hits.front().node) < 1e-6 &&
-                    candidates[h.candidate].row->edge != avoidEdge) {
-                    taken = &h;
-                    break;
+            // Of the edges at the node: one to keep to, else not a closed
+            // loop (split at its node it leaves no half to follow), else any.
+            const NodeHit* taken = nullptr;
+            for (int pass = 0; pass < 2 && !taken; ++pass)
+                for (const NodeHit& h : hits) {
+                    const NearRow& row = *candidates[h.candidate].row;
+                    if (pointDistance(h.node, hits.front().node) < 1e-6 && row.edge != avoidEdge &&
+                        (pass == 1 || row.startNode != row.endNode)) {
+                        taken = &h;
+                        break;
+                    }
                 }
+            if (!taken) taken = &hits.front();
             chosen = taken->candidate;
             foot = taken->node;
+            // The edge that a position beside the streets would take there
+            // is the way out where the node leads nowhere (nearestOut).
+            for (std::size_t i = 1; i < candidates.size(); ++i)
+                if (candidates[i].row->length < candidates[fallback].row->length) fallback = i;
+            if (fallback == chosen) fallback = nearest;
         } else if (candidates[nearest].distance > kOnEdge) {
             // On no edge: the shortest edge within 5 m of the nearest one
             // (the first of equally short ones).
@@ -781,8 +792,9 @@ std::int32_t DBLoader::attach(const P2D& position, std::int32_t& subnet, EdgeCan
         chosenEdge.atNode = !hits.empty();
         subnet = c.row->subnet;
         if (nearestOut) {
-            if (chosen != nearest)
-                fill(candidates[nearest], candidates[nearest].foot, *nearestOut);
+            const std::size_t other = hits.empty() ? nearest : fallback;
+            if (other != chosen)
+                fill(candidates[other], candidates[other].foot, *nearestOut);
             else
                 *nearestOut = chosenEdge;
         }
@@ -1047,8 +1059,8 @@ std::int32_t DBLoader::addVirtual(const P2D& position, std::int32_t edge, Virtua
         // Split at one of its nodes, the other half is the whole edge: it
         // keeps the edge's stored length (its points are rounded to single
         // precision, which makes a few decimetres on a short edge).
-        if (polylineLength(first ? slot.partB : slot.partA) < 1e-9 && std::isfinite(record.length) &&
-            record.length >= 0)
+        if (polylineLength(first ? slot.partB : slot.partA) < 1e-9 && polylineLength(part) > 1e-9 &&
+            std::isfinite(record.length) && record.length >= 0)
             h.length = record.length;
         const double share =
             record.length > 0 && std::isfinite(record.length) ? h.length / record.length : 0.0;

@@ -144,12 +144,15 @@ public:
                              std::vector<P2D>& shape, std::int32_t& subnet);
     // Where a route's start or end joins the graph: a position within
     // kOnNode of a node starts at that node (on one of its edges, another
-    // than avoidEdge where it has one); a position within kOnEdge of an
-    // edge joins the nearest edge; a position on no edge joins the shortest
-    // edge within 5 m of the nearest one, and nearestOut (when given) gets
-    // the nearest edge, so that the router keeps the shorter edge only where
-    // the route is not longer. Returns the edge id, -1 for none (then also
-    // in nearestOut->edge), and sets subnet to the chosen edge's.
+    // than avoidEdge and not a closed loop where it has one); a position
+    // within kOnEdge of an edge joins the nearest edge; a position on no
+    // edge joins the shortest edge within 5 m of the nearest one. nearestOut
+    // (when given) gets the other choice: for a position on no edge the
+    // nearest edge, so that the router keeps the shorter edge only where the
+    // route is not longer; for a node the edge beside the streets would
+    // take, the way out where the node's own edges lead nowhere. Returns
+    // the edge id, -1 for none (then also in nearestOut->edge), and sets
+    // subnet to the chosen edge's.
     static constexpr double kOnNode = 1.0, kOnEdge = 1.0;  // metres
     std::int32_t attach(const P2D& position, std::int32_t& subnet, EdgeCandidate& chosen,
                         EdgeCandidate* nearestOut = nullptr, std::int32_t avoidEdge = -1);

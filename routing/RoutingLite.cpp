@@ -177,12 +177,21 @@ int RoutingLite::runSearch() {
     }
     // A start or end beside the streets joins the shortest edge near the
     // nearest one; that choice stays only where the route is not longer
-    // than from (to) the nearest edge, which is tried as well.
-    std::vector<std::pair<const EdgeCandidate*, const EdgeCandidate*>> choices{{&start, &end}};
+    // than from (to) the nearest edge, which is tried as well. A start or
+    // end at a node keeps to it wherever a route from (to) it exists; the
+    // other edge there is its way out where none does.
+    struct Choice {
+        const EdgeCandidate *from, *to;
+        int rank;  // the number of nodes left for their way out
+    };
+    std::vector<Choice> choices{{&start, &end, 0}};
     const bool otherStart = startNearest.edge != start.edge, otherEnd = endNearest.edge != end.edge;
-    if (otherStart) choices.emplace_back(&startNearest, &end);
-    if (otherEnd) choices.emplace_back(&start, &endNearest);
-    if (otherStart && otherEnd) choices.emplace_back(&startNearest, &endNearest);
+    const int startRank = start.atNode ? 1 : 0, endRank = end.atNode ? 1 : 0;
+    if (otherStart) choices.push_back({&startNearest, &end, startRank});
+    if (otherEnd) choices.push_back({&start, &endNearest, endRank});
+    if (otherStart && otherEnd) choices.push_back({&startNearest, &endNearest, startRank + endRank});
+    std::stable_sort(choices.begin(), choices.end(),
+                     [](const Choice& a, const Choice& b) { return a.rank < b.rank; });
     if (choices.size() == 1 && start.edge == end.edge) {
         result_ = DBLoader::subPolyline(start.shape, start.foot, end.foot);
         resultCost_ = 0.0;
@@ -193,16 +202,18 @@ int RoutingLite::runSearch() {
     buildWeighterChain(chain, loader_, heightOptimisation_, routingType_, parameters_);
     if (cancelled()) return -4;
     if (choices.size() == 1) return routeBetween(start, end, chain);
-    int best = -1;
+    int best = -1, bestRank = 0;
     double bestCost = 0.0;
     std::vector<P2D> bestPoints;
-    for (const auto& [from, to] : choices) {
-        const int code = routeBetween(*from, *to, chain);
+    for (const Choice& c : choices) {
+        if (best > 0 && c.rank > bestRank) break;
+        const int code = routeBetween(*c.from, *c.to, chain);
         if (code == -4) return -4;
         if (code <= 0) continue;
         const double cost = code == 2 ? DBLoader::polylineLength(result_) / 1000.0 : resultCost_;
         if (best > 0 && !(cost < bestCost)) continue;
         best = code;
+        bestRank = c.rank;
         bestCost = cost;
         bestPoints = std::move(result_);
     }

@@ -360,3 +360,23 @@ TEST(RoutingLite, StartsAtNodesOnStreetsAndBesideThemWhereTheRouteIsShortest) {
         EXPECT_LT(DBLoader::pointDistance(points.back(), c.last), 1e-3) << c.what;
     }
 }
+
+// A node whose only edge is a closed loop, 0.4 m beside a street that does
+// not meet it (a path under a bridge, say): a route to that node ends on
+// the street beside it, the way out where the node leads nowhere.
+//
+//      (400, 600) ---- (800, 600)
+//              \        /
+//   1 --------- 3 (600, 100.4) --------- 2
+TEST(RoutingLite, ANodeThatLeadsNowhereIsReachedByTheStreetBesideIt) {
+    GraphDb db;
+    db.add({{1, 100, 100}, {2, 1100, 100}, {3, 600, 100.4}},
+           {{1, 1, 2}, {2, 3, 3, {P2D(800, 600), P2D(400, 600)}}});
+    RoutingLite router;
+    setUp(router, db);
+    const int code = route(router, P2D(100, 100), P2D(600, 100.4));
+    ASSERT_TRUE(code == 1 || code == 2) << code;
+    const std::vector<P2D> points = router.resultPoints();
+    EXPECT_NEAR(DBLoader::polylineLength(points) / 1000.0, 0.5, 1e-6);
+    EXPECT_LT(DBLoader::pointDistance(points.back(), P2D(600, 100)), 1e-3);
+}
