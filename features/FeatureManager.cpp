@@ -564,15 +564,37 @@ std::vector<TreeID> FeatureManager::computeTreeIdsInBox(const BBox2D& root, cons
     if (!(lo.x <= hi.x) || !(lo.y <= hi.y)) return out;
     const TreeID first = computeTreeId(root, lo.x, lo.y, level);
     if (!first.isValid()) return out;
+    if (level <= 0) return {first};
     const BBox2D cell = computeCellBox(root, first);
     const double cw = cell.width(), ch = cell.height();
     if (!(cw > 0) || !(ch > 0)) return {first};
+    // The cells are counted in the grid of the level, not found by sampling
+    // positions: a box clipped at the root's west or south border starts on
+    // cell borders, where a sample rounded a hair to either side skipped a
+    // cell. As many columns and rows as the box measures in cells, plus one,
+    // from the first cell east- and northwards, and at least up to the cell
+    // of the maximum corner; those beyond the root give 0.
+    std::uint32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+    if (!first.cellPosition(level, c0, r0) ||
+        !computeTreeId(root, hi.x, hi.y, level).cellPosition(level, c1, r1))
+        return {first};
+    const std::int64_t n = std::int64_t(1) << level;
+    std::int64_t columns = 0, rows = 0;
     const double w = hi.x - lo.x, h = hi.y - lo.y;
-    std::set<TreeID> seen;
-    for (int i = 0; i < h / ch + 1; ++i)
-        for (int j = 0; j < w / cw + 1; ++j) {
-            const TreeID id = computeTreeId(root, lo.x + j * cw, lo.y + i * ch, level);
-            if (seen.insert(id).second) out.push_back(id);
+    while (columns < w / cw + 1 && columns <= n) ++columns;
+    while (rows < h / ch + 1 && rows <= n) ++rows;
+    const std::int64_t east = std::max<std::int64_t>(c0 + columns - 1, c1);
+    const std::int64_t north =
+        std::min<std::int64_t>(std::int64_t(r0) - (rows - 1), r1);  // rows from the north
+    bool outside = false;
+    for (std::int64_t r = r0; r >= north; --r)
+        for (std::int64_t c = c0; c <= east; ++c) {
+            if (r < 0 || c >= n) {
+                if (!outside) out.push_back(TreeID(0));
+                outside = true;
+                continue;
+            }
+            out.push_back(TreeID::atCell(level, std::uint32_t(c), std::uint32_t(r)));
         }
     return out;
 }
@@ -820,11 +842,8 @@ void FeatureManager::updateDrawList(const BBox2D& box, int dpi) {
         ++count;
     }
     const int level = std::min(count, defaultLevel_);
-    step = bbox_.width() / std::pow(2.0, level);
     drawList_.clear();
-    for (int i = 0; i < box.height() / step + 1; ++i)
-        for (int j = 0; j < box.width() / step + 1; ++j)
-            drawList_.insert(treeIdAt(box.min.x + j * step, box.min.y + i * step, level));
+    for (TreeID id : treeIdsInBox(box, level)) drawList_.insert(id);
     features::log("Drawlist hat " + std::to_string(drawList_.size()) + " Elemente in Level " +
                   std::to_string(level) + "\r\n");
     if (int(drawList_.size()) > configuredLimit_) effectiveLimit_ = int(drawList_.size());

@@ -47,6 +47,26 @@ TreeID TreeID::parent() const {
     return fromDigits(d);
 }
 
+bool TreeID::cellPosition(int level, std::uint32_t& column, std::uint32_t& row) const {
+    if (!isValid() || this->level() != level) return false;
+    column = row = 0;
+    for (int d : digits()) {
+        column = (column << 1) | std::uint32_t(d & 1);
+        row = (row << 1) | std::uint32_t((d >> 1) & 1);
+    }
+    return true;
+}
+
+TreeID TreeID::atCell(int level, std::uint32_t column, std::uint32_t row) {
+    if (level <= 0) return root();
+    std::vector<int> digits(static_cast<std::size_t>(level));
+    for (int k = 0; k < level; ++k) {
+        const int shift = level - 1 - k;
+        digits[std::size_t(k)] = int((column >> shift) & 1) | int(((row >> shift) & 1) << 1);
+    }
+    return fromDigits(digits);
+}
+
 TreeID TreeID::rangeLow() const {
     const int n = level();
     if (code_ == 0 || n >= 15) return TreeID(0);

@@ -38,6 +38,11 @@ public:
     TreeID parent() const;
     TreeID rangeLow() const;
     TreeID rangeHigh() const;
+    // Column (from the west) and row (from the north) of a key of the level
+    // in that level's grid; false for a key of another level.
+    bool cellPosition(int level, std::uint32_t& column, std::uint32_t& row) const;
+    // The key of a column and row of a level (the root at level 0 or less).
+    static TreeID atCell(int level, std::uint32_t column, std::uint32_t row);
 
     friend bool operator==(TreeID a, TreeID b) { return a.code_ == b.code_; }
     friend bool operator!=(TreeID a, TreeID b) { return a.code_ != b.code_; }

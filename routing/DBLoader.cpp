@@ -582,6 +582,20 @@ std::int32_t DBLoader::storeEdge(GraphEdge&& edge, std::int32_t startCell, std::
 
 std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t& startNode,
                                    std::int32_t& endNode, std::vector<P2D>& shape, std::int32_t& subnet) {
+    EdgeCandidate c;
+    c.foot = foot;
+    const std::int32_t edge = attach(position, subnet, c);
+    if (edge < 0) return -1;
+    foot = c.foot;
+    startNode = c.startNode;
+    endNode = c.endNode;
+    shape = std::move(c.shape);
+    return edge;
+}
+
+std::int32_t DBLoader::attach(const P2D& position, std::int32_t& subnet, EdgeCandidate& chosenEdge,
+                              EdgeCandidate* nearestOut, std::int32_t avoidEdge) {
+    if (nearestOut) nearestOut->edge = -1;
     if (!connection_ || damaged_) return -1;
     // Filter: street types, and the subnet or the usable flag of the routing type.
     std::string filter;
@@ -706,18 +720,90 @@ std::int32_t DBLoader::nearestEdge(const P2D& position, P2D& foot, std::int32_t&
             if (candidates[i].distance > threshold + 5)
                 candidates.erase(candidates.begin() + std::ptrdiff_t(i));
         if (candidates.empty()) continue;
-        std::size_t chosen = 0;
+        std::size_t nearest = 0;
         for (std::size_t i = 1; i < candidates.size(); ++i)
-            if (candidates[i].row->length < candidates[chosen].row->length) chosen = i;
+            if (candidates[i].distance < candidates[nearest].distance) nearest = i;
+        std::size_t chosen = nearest, fallback = 0;
+        P2D foot = candidates[nearest].foot;
+        // On a node: the end of an edge within kOnNode, the nearest first
+        // and there an edge other than the one to avoid (the start's, so
+        // that a route to a neighbouring node is searched over the graph).
+        // The foot is the node's point; the half of no length that joins
+        // it to the node runs both ways (addVirtual).
+        struct NodeHit {
+            std::size_t candidate;
+            P2D node;
+            double distance;
+        };
+        std::vector<NodeHit> hits;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const std::vector<P2D>& shape = candidates[i].row->shape;
+            if (shape.size() < 2) continue;
+            for (const P2D& end : {shape.front(), shape.back()}) {
+                const double d = pointDistance(end, position);
+                if (d <= kOnNode) hits.push_back({i, end, d});
+            }
+        }
+        if (!hits.empty()) {
+            std::stable_sort(hits.begin(), hits.end(),
+                             [](const NodeHit& a, const NodeHit& b) { return a.distance < b.distance; });
+            // Of the edges at the node: one to keep to, else not a closed
+            // loop (split at its node it leaves no half to follow), else any.
+            const NodeHit* taken = nullptr;
+            for (int pass = 0; pass < 2 && !taken; ++pass)
+                for (const NodeHit& h : hits) {
+                    const NearRow& row = *candidates[h.candidate].row;
+                    if (pointDistance(h.node, hits.front().node) < 1e-6 && row.edge != avoidEdge &&
+                        (pass == 1 || row.startNode != row.endNode)) {
+                        taken = &h;
+                        break;
+                    }
+                }
+            if (!taken) taken = &hits.front();
+            chosen = taken->candidate;
+            foot = taken->node;
+            // The edge that a position beside the streets would take there
+            // is the way out where the node leads nowhere (nearestOut).
+            for (std::size_t i = 1; i < candidates.size(); ++i)
+                if (candidates[i].row->length < candidates[fallback].row->length) fallback = i;
+            if (fallback == chosen) fallback = nearest;
+        } else if (candidates[nearest].distance > kOnEdge) {
+            // On no edge: the shortest edge within 5 m of the nearest one
+            // (the first of equally short ones).
+            chosen = 0;
+            for (std::size_t i = 1; i < candidates.size(); ++i)
+                if (candidates[i].row->length < candidates[chosen].row->length) chosen = i;
+            foot = candidates[chosen].foot;
+        }
+        auto fill = [&](const Near& c, const P2D& at, EdgeCandidate& out) {
+            out.edge = c.row->edge;
+            out.startNode = c.row->startNode;
+            out.endNode = c.row->endNode;
+            out.shape = c.row->shape;
+            out.length = c.row->length;
+            out.distance = c.distance;
+            out.foot = at;
+            out.subnet = c.row->subnet;
+            out.atNode = false;
+        };
         const Near& c = candidates[chosen];
         result = c.row->edge;
-        foot = c.foot;
-        startNode = c.row->startNode;
-        endNode = c.row->endNode;
-        shape = c.row->shape;
+        fill(c, foot, chosenEdge);
+        chosenEdge.atNode = !hits.empty();
         subnet = c.row->subnet;
+        if (nearestOut) {
+            const std::size_t other = hits.empty() ? nearest : fallback;
+            if (other != chosen)
+                fill(candidates[other], candidates[other].foot, *nearestOut);
+            else
+                *nearestOut = chosenEdge;
+        }
     }
-    return result > 0 ? result : -1;
+    if (result <= 0) {
+        if (nearestOut) nearestOut->edge = -1;
+        return -1;
+    }
+    return result;
 }
 
 bool DBLoader::readsByCell(int pass, const std::string& from, const std::string& tail) {
@@ -970,6 +1056,12 @@ std::int32_t DBLoader::addVirtual(const P2D& position, std::int32_t edge, Virtua
         GraphEdge h = record;
         h.id = id;
         h.length = polylineLength(part) / 1000.0;
+        // Split at one of its nodes, the other half is the whole edge: it
+        // keeps the edge's stored length (its points are rounded to single
+        // precision, which makes a few decimetres on a short edge).
+        if (polylineLength(first ? slot.partB : slot.partA) < 1e-9 && polylineLength(part) > 1e-9 &&
+            std::isfinite(record.length) && record.length >= 0)
+            h.length = record.length;
         const double share =
             record.length > 0 && std::isfinite(record.length) ? h.length / record.length : 0.0;
         h.gainForward = truncated(share * record.gainForward);

@@ -78,6 +78,7 @@ struct GraphEdge {
     std::map<std::string, std::int32_t, std::less<>> properties;
 };
 
+// An edge that a position joins the graph on, with its foot point.
 struct EdgeCandidate {
     std::int32_t edge = 0, startNode = 0, endNode = 0;
     std::vector<P2D> shape;
@@ -85,6 +86,7 @@ struct EdgeCandidate {
     double distance = 0.0;
     P2D foot{0.0, 0.0};
     std::int32_t subnet = 0;
+    bool atNode = false;  // the foot is the point of one of the edge's nodes
 };
 
 class DBLoader {
@@ -140,6 +142,20 @@ public:
     void clearCaches();
     std::int32_t nearestEdge(const P2D& position, P2D& foot, std::int32_t& startNode, std::int32_t& endNode,
                              std::vector<P2D>& shape, std::int32_t& subnet);
+    // Where a route's start or end joins the graph: a position within
+    // kOnNode of a node starts at that node (on one of its edges, another
+    // than avoidEdge and not a closed loop where it has one); a position
+    // within kOnEdge of an edge joins the nearest edge; a position on no
+    // edge joins the shortest edge within 5 m of the nearest one. nearestOut
+    // (when given) gets the other choice: for a position on no edge the
+    // nearest edge, so that the router keeps the shorter edge only where the
+    // route is not longer; for a node the edge beside the streets would
+    // take, the way out where the node's own edges lead nowhere. Returns
+    // the edge id, -1 for none (then also in nearestOut->edge), and sets
+    // subnet to the chosen edge's.
+    static constexpr double kOnNode = 1.0, kOnEdge = 1.0;  // metres
+    std::int32_t attach(const P2D& position, std::int32_t& subnet, EdgeCandidate& chosen,
+                        EdgeCandidate* nearestOut = nullptr, std::int32_t avoidEdge = -1);
     std::int32_t nodeCell(std::int32_t node);
     void loadCell(std::int32_t cell);
     std::vector<GraphEdge> outgoingEdges(std::int32_t node, std::int32_t& queryCount);

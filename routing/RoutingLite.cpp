@@ -161,29 +161,80 @@ int RoutingLite::runSearch() {
         if (const ParameterValue* v = loader_.findValue(typ, routingType_))
             loader_.setExcludedTypes(v->excluded, routingType_);
 
-    P2D startFoot(0, 0), endFoot(0, 0);
-    std::int32_t startA = 0, startB = 0, endA = 0, endB = 0, subnet = 0;
-    std::vector<P2D> startShape, endShape;
-    const std::int32_t startEdge = loader_.nearestEdge(start_, startFoot, startA, startB, startShape, subnet);
-    if (startEdge < 0) return -2;
+    EdgeCandidate start, startNearest, end, endNearest;
+    std::int32_t subnet = 0;
+    if (loader_.attach(start_, subnet, start, &startNearest) < 0) return -2;
     if (cancelled()) return -4;
-    const std::int32_t endEdge = loader_.nearestEdge(end_, endFoot, endA, endB, endShape, subnet);
-    if (endEdge < 0) return -3;
+    if (loader_.attach(end_, subnet, end, &endNearest, start.edge) < 0) return -3;
     if (cancelled()) return -4;
-    if (startEdge == endEdge) {
-        result_ = DBLoader::subPolyline(startShape, startFoot, endFoot);
+    // Start and end at the two nodes of one edge: the start leaves by
+    // another edge where its node has one, so that the route is searched
+    // (and keeps to one-way streets) rather than taken along that edge.
+    if (start.atNode && end.atNode && start.edge == end.edge) {
+        std::int32_t again = 0;
+        if (loader_.attach(start_, again, start, &startNearest, end.edge) < 0) return -2;
+        if (cancelled()) return -4;
+    }
+    // A start or end beside the streets joins the shortest edge near the
+    // nearest one; that choice stays only where the route is not longer
+    // than from (to) the nearest edge, which is tried as well. A start or
+    // end at a node keeps to it wherever a route from (to) it exists; the
+    // other edge there is its way out where none does.
+    struct Choice {
+        const EdgeCandidate *from, *to;
+        int rank;  // the number of nodes left for their way out
+    };
+    std::vector<Choice> choices{{&start, &end, 0}};
+    const bool otherStart = startNearest.edge != start.edge, otherEnd = endNearest.edge != end.edge;
+    const int startRank = start.atNode ? 1 : 0, endRank = end.atNode ? 1 : 0;
+    if (otherStart) choices.push_back({&startNearest, &end, startRank});
+    if (otherEnd) choices.push_back({&start, &endNearest, endRank});
+    if (otherStart && otherEnd) choices.push_back({&startNearest, &endNearest, startRank + endRank});
+    std::stable_sort(choices.begin(), choices.end(),
+                     [](const Choice& a, const Choice& b) { return a.rank < b.rank; });
+    if (choices.size() == 1 && start.edge == end.edge) {
+        result_ = DBLoader::subPolyline(start.shape, start.foot, end.foot);
         resultCost_ = 0.0;
         return 2;
     }
-    progressTotal_ = DBLoader::pointDistance(startFoot, endFoot) / 1000.0;
 
     EdgeWeighterHolder chain;
     buildWeighterChain(chain, loader_, heightOptimisation_, routingType_, parameters_);
     if (cancelled()) return -4;
+    if (choices.size() == 1) return routeBetween(start, end, chain);
+    int best = -1, bestRank = 0;
+    double bestCost = 0.0;
+    std::vector<P2D> bestPoints;
+    for (const Choice& c : choices) {
+        if (best > 0 && c.rank > bestRank) break;
+        const int code = routeBetween(*c.from, *c.to, chain);
+        if (code == -4) return -4;
+        if (code <= 0) continue;
+        const double cost = code == 2 ? DBLoader::polylineLength(result_) / 1000.0 : resultCost_;
+        if (best > 0 && !(cost < bestCost)) continue;
+        best = code;
+        bestRank = c.rank;
+        bestCost = cost;
+        bestPoints = std::move(result_);
+    }
+    if (best <= 0) return best;
+    result_ = std::move(bestPoints);
+    resultCost_ = best == 1 ? bestCost : 0.0;
+    return best;
+}
 
+int RoutingLite::routeBetween(const EdgeCandidate& from, const EdgeCandidate& to,
+                              const EdgeWeighterHolder& chain) {
+    auto cancelled = [this] { return cancel_.load(); };
+    if (from.edge == to.edge) {
+        result_ = DBLoader::subPolyline(from.shape, from.foot, to.foot);
+        resultCost_ = 0.0;
+        return 2;
+    }
+    progressTotal_ = DBLoader::pointDistance(from.foot, to.foot) / 1000.0;
     loader_.clearCaches();
-    const std::int32_t startNode = loader_.addVirtualStart(startFoot, startEdge);
-    const std::int32_t endNode = loader_.addVirtualEnd(endFoot, endEdge);
+    const std::int32_t startNode = loader_.addVirtualStart(from.foot, from.edge);
+    const std::int32_t endNode = loader_.addVirtualEnd(to.foot, to.edge);
     // A start or end edge without points cannot be split.
     if (startNode == 0) return -2;
     if (endNode == 0) return -3;

@@ -25,6 +25,8 @@
 #include "geometry/core/Points.h"
 #include "routing/DBLoader.h"
 
+class EdgeWeighterHolder;
+
 class RoutingLite {
 public:
     RoutingLite();
@@ -95,6 +97,8 @@ private:
     };
 
     int runSearch();
+    // The A* search between two attachments and the route's points.
+    int routeBetween(const EdgeCandidate& from, const EdgeCandidate& to, const EdgeWeighterHolder& chain);
     // The open list: a binary min-heap by f over a contiguous array, each
     // item's place kept in its node's state for the decrease of f.
     void heapPush(OpenItem item);

@@ -12,22 +12,11 @@
 namespace search {
 
 bool cellPosition(TreeID id, int level, std::uint32_t& column, std::uint32_t& row) {
-    if (!id.isValid() || id.level() != level) return false;
-    column = row = 0;
-    for (int d : id.digits()) {
-        column = (column << 1) | std::uint32_t(d & 1);
-        row = (row << 1) | std::uint32_t((d >> 1) & 1);
-    }
-    return true;
+    return id.cellPosition(level, column, row);
 }
 
 TreeID cellAt(int level, std::uint32_t column, std::uint32_t row) {
-    std::vector<int> digits(size_t(std::max(level, 0)));
-    for (int k = 0; k < level; ++k) {
-        const int shift = level - 1 - k;
-        digits[size_t(k)] = int((column >> shift) & 1) | int(((row >> shift) & 1) << 1);
-    }
-    return level <= 0 ? TreeID::root() : TreeID::fromDigits(digits);
+    return TreeID::atCell(level, column, row);
 }
 
 CellRect coveringCells(const FeatureManager& features, const BBox2D& gridBox, int level) {

@@ -2,6 +2,9 @@
 // two bits from bit 29 down, then the marker 01.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "features/FeatureManager.h"
 #include "features/TreeID.h"
 #include "tests/features/FeatureFixture.h"
@@ -124,8 +127,96 @@ TEST(TreeID, CellsOfABox) {
     // At the north-east corner the neighbours lie outside: code 0 once.
     EXPECT_EQ(codes(FeatureManager::computeTreeIdsInBox(kRoot, BBox2D(P2D(14, 14), P2D(15, 15)), 2)),
               (std::vector<std::uint32_t>{0x15000000u, 0u}));
-    // A minimum corner outside the root: the part inside is covered.
+    // A minimum corner outside the root: the part inside is covered, with
+    // the column and row beyond as for any box.
     EXPECT_EQ(codes(FeatureManager::computeTreeIdsInBox(kRoot, BBox2D(P2D(-10, -10), P2D(2, 2)), 2)),
-              (std::vector<std::uint32_t>{0x29000000u, 0x21000000u}));
+              (std::vector<std::uint32_t>{0x29000000u, 0x2D000000u, 0x21000000u, 0x25000000u}));
     EXPECT_TRUE(FeatureManager::computeTreeIdsInBox(kRoot, BBox2D(P2D(20, 20), P2D(30, 30)), 2).empty());
+}
+
+// Boxes around points near each of the four borders and corners of a root
+// in grid coordinates (millions, a side that halves into inexact cell
+// widths), clipped at the border, against the cells found by going through
+// the cells around the box one by one with their boxes reckoned from the
+// column and row: every cell that shares area with the clipped box is
+// listed, nothing lies more than one column east or one row north of the
+// cells it touches, none twice.
+TEST(TreeID, BoxesClippedAtTheBordersGetEveryCellTheyTouch) {
+    // Roots as the product builder makes them: a square of some side around
+    // the data (on these, stepping from the border by whole cell widths met
+    // cell borders a hair to either side and skipped cells).
+    struct Root {
+        double west, south, side;
+    };
+    const Root roots[] = {{1198383.338, 5948888.924, 7828.99},
+                          {685181.509, 4616311.037, 3130.202},
+                          {4491237.5, 6165432.25, 10000.0}};
+    const double distances[] = {0.0, 0.4, 37.0, 120.5, 385.0, 433.3, 499.9, 500.0, 620.0, 1010.0};
+    const double radii[] = {300.0, 500.0, 1000.0, 2000.0};
+    // Borders and corners as the side each coordinate is measured from:
+    // -1 the west or south border, 1 the east or north, 0 the middle.
+    const int sides[][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    int cases = 0;
+    for (const Root& rt : roots)
+        for (const int level : {2, 3, 5, 7}) {
+            const double side = rt.side;
+            if (side / double(1 << level) < 90) continue;  // cells of street-cell size and up
+            const BBox2D root(P2D(rt.west, rt.south), P2D(rt.west + side, rt.south + side));
+            const std::int64_t n = std::int64_t(1) << level;
+            const double cw = side / double(n);
+            for (const auto& s : sides)
+                for (const double d : distances)
+                    for (const double r : radii) {
+                        auto coordinate = [&](int which, double lo, double hi) {
+                            return which < 0 ? lo + d : which > 0 ? hi - d : (lo + hi) / 2 + 3.7;
+                        };
+                        const P2D p(coordinate(s[0], root.min.x, root.max.x),
+                                    coordinate(s[1], root.min.y, root.max.y));
+                        const BBox2D box(P2D(p.x - r, p.y - r), P2D(p.x + r, p.y + r));
+                        const double x0 = std::max(box.min.x, root.min.x),
+                                     x1 = std::min(box.max.x, root.max.x);
+                        const double y0 = std::max(box.min.y, root.min.y),
+                                     y1 = std::min(box.max.y, root.max.y);
+                        const std::vector<TreeID> got = FeatureManager::computeTreeIdsInBox(root, box, level);
+                        std::set<std::uint32_t> listed;
+                        for (TreeID id : got)
+                            EXPECT_TRUE(listed.insert(id.code()).second) << "twice: " << id.code();
+                        // Columns from the west, rows from the south.
+                        const std::int64_t cFirst = std::int64_t(std::floor((x0 - root.min.x) / cw)),
+                                           rFirst = std::int64_t(std::floor((y0 - root.min.y) / cw));
+                        const std::int64_t cLast = std::int64_t(std::floor((x1 - root.min.x) / cw)),
+                                           rLast = std::int64_t(std::floor((y1 - root.min.y) / cw));
+                        std::set<std::uint32_t> near;
+                        for (std::int64_t c = std::max<std::int64_t>(0, cFirst - 2);
+                             c <= std::min<std::int64_t>(n - 1, cLast + 2); ++c)
+                            for (std::int64_t k = std::max<std::int64_t>(0, rFirst - 2);
+                                 k <= std::min<std::int64_t>(n - 1, rLast + 2); ++k) {
+                                const double cx0 = root.min.x + double(c) * cw, cx1 = cx0 + cw;
+                                const double cy0 = root.min.y + double(k) * cw, cy1 = cy0 + cw;
+                                const TreeID id =
+                                    TreeID::atCell(level, std::uint32_t(c), std::uint32_t(n - 1 - k));
+                                const bool touched = cx0 < x1 && cx1 > x0 && cy0 < y1 && cy1 > y0;
+                                if (touched) {
+                                    EXPECT_TRUE(listed.count(id.code()))
+                                        << "level " << level << ", point " << d << " m from the border ("
+                                        << s[0] << "," << s[1] << "), radius " << r << ": cell " << c << "/"
+                                        << k << " missing";
+                                }
+                                // Beyond: one column and one row, and a cell
+                                // that shares only a border with the box.
+                                if (cx0 <= x1 + cw + 1e-6 && cx1 >= x0 - 1e-6 && cy0 <= y1 + cw + 1e-6 &&
+                                    cy1 >= y0 - 1e-6)
+                                    near.insert(id.code());
+                            }
+                        for (std::uint32_t code : listed) {
+                            if (code == 0) continue;
+                            EXPECT_TRUE(near.count(code))
+                                << "level " << level << ", point " << d << " (" << s[0] << "," << s[1]
+                                << "), radius " << r << ": cell " << std::hex << code << std::dec
+                                << " far off";
+                        }
+                        ++cases;
+                    }
+        }
+    EXPECT_EQ(cases, 3 * 3 * 8 * 10 * 4);
 }

@@ -177,9 +177,10 @@ TEST(RoutingLite, LaterSearchesReuseTheGraphRead) {
 }
 
 // A position a few decimetres off a node, as a node's own position lies off
-// its edges' stored (single-precision) end points, attaches to the shorter
-// edge there: a one-way street ending (or starting) at the node. The route
-// still leaves or reaches it over the node, not around the block:
+// its edges' stored (single-precision) end points, starts (ends) at the
+// node, also where the edge there is a one-way street ending (or starting)
+// at the node. The route leaves or reaches it over the node, not around the
+// block:
 //
 //   4 ---------- 3 (1100, 900)
 //   |            | one-way 3 -> 2 (or 2 -> 3), 0.8 km
@@ -201,8 +202,8 @@ TEST(RoutingLite, APositionAtANodeOfAOneWayEdgeUsesTheNode) {
         RoutingLite router;
         setUp(router, db);
         ASSERT_EQ(route(router, c.from, c.to), 1) << c.what;
-        // 1 km and the 0.2 m from the node to the foot, not 1.8 + 0.8 km.
-        EXPECT_NEAR(router.resultCost(), 1.0002, 1e-5) << c.what;
+        // 1 km from node to node, not 1.8 + 0.8 km.
+        EXPECT_NEAR(router.resultCost(), 1.0, 1e-6) << c.what;
     }
 }
 
@@ -309,4 +310,73 @@ TEST(RoutingLite, ThreadedSearchAndCancelWithin100ms) {
     router.cancel();
     router.reset();
     EXPECT_EQ(router.isFinished(), 0);
+}
+
+// Where starts and ends join the graph, beside a short dead-end street S
+// that passes 3 m from node D:
+//
+//   R (1005, 1400) ---------------- T (1052.7, 1400)
+//   |                               |
+//   |  P --S-- Q (995-1005, 1003)   |
+//   |          |                    |
+//   +----------+    D (1000, 1000) -- M (1052.7, 1000)
+//
+// Q-R runs north from Q. A start at node D starts there, one on the street
+// D-M joins it; one beside both streets joins the shorter S only where the
+// route from there is not longer than from the nearest street D-M.
+TEST(RoutingLite, StartsAtNodesOnStreetsAndBesideThemWhereTheRouteIsShortest) {
+    GraphDb db;
+    db.add({{1, 1000, 1000}, {2, 1052.7, 1000}, {3, 995, 1003}, {4, 1005, 1003}, {5, 1005, 1400},
+            {6, 1052.7, 1400}},
+           {{1, 1, 2}, {2, 3, 4}, {3, 4, 5}, {4, 5, 6}, {5, 6, 2}});
+    RoutingLite router;
+    setUp(router, db);
+    struct Case {
+        const char* what;
+        P2D from, to;
+        double km;
+        P2D first, last;
+    } cases[] = {
+        {"node to its neighbour", P2D(1000, 1000), P2D(1052.7, 1000), 0.0527, P2D(1000, 1000),
+         P2D(1052.7, 1000)},
+        {"neighbour back to the node", P2D(1052.7, 1000), P2D(1000.3, 999.8), 0.0527, P2D(1052.7, 1000),
+         P2D(1000, 1000)},
+        {"on the street D-M, 2.5 m from S", P2D(1003, 1000.5), P2D(1052.7, 1000), 0.0497, P2D(1003, 1000),
+         P2D(1052.7, 1000)},
+        {"beside both, on to M: the nearest street", P2D(1001, 1001.3), P2D(1052.7, 1000), 0.0517,
+         P2D(1001, 1000), P2D(1052.7, 1000)},
+        {"beside both, on to R: over S", P2D(1001, 1001.3), P2D(1005, 1400), 0.401, P2D(1001, 1003),
+         P2D(1005, 1400)},
+        {"from R, to beside both: over S", P2D(1005, 1400), P2D(1001, 1001.3), 0.401, P2D(1005, 1400),
+         P2D(1001, 1003)},
+    };
+    for (const Case& c : cases) {
+        const int code = route(router, c.from, c.to);
+        ASSERT_TRUE(code == 1 || code == 2) << c.what << ": " << code;
+        const std::vector<P2D> points = router.resultPoints();
+        ASSERT_FALSE(points.empty()) << c.what;
+        EXPECT_NEAR(DBLoader::polylineLength(points) / 1000.0, c.km, 1e-6) << c.what;
+        EXPECT_LT(DBLoader::pointDistance(points.front(), c.first), 1e-3) << c.what;
+        EXPECT_LT(DBLoader::pointDistance(points.back(), c.last), 1e-3) << c.what;
+    }
+}
+
+// A node whose only edge is a closed loop, 0.4 m beside a street that does
+// not meet it (a path under a bridge, say): a route to that node ends on
+// the street beside it, the way out where the node leads nowhere.
+//
+//      (400, 600) ---- (800, 600)
+//              \        /
+//   1 --------- 3 (600, 100.4) --------- 2
+TEST(RoutingLite, ANodeThatLeadsNowhereIsReachedByTheStreetBesideIt) {
+    GraphDb db;
+    db.add({{1, 100, 100}, {2, 1100, 100}, {3, 600, 100.4}},
+           {{1, 1, 2}, {2, 3, 3, {P2D(800, 600), P2D(400, 600)}}});
+    RoutingLite router;
+    setUp(router, db);
+    const int code = route(router, P2D(100, 100), P2D(600, 100.4));
+    ASSERT_TRUE(code == 1 || code == 2) << code;
+    const std::vector<P2D> points = router.resultPoints();
+    EXPECT_NEAR(DBLoader::polylineLength(points) / 1000.0, 0.5, 1e-6);
+    EXPECT_LT(DBLoader::pointDistance(points.back(), P2D(600, 100)), 1e-3);
 }

@@ -358,9 +358,13 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     // A square root box around the data, widened a little.
     const double side = std::max(extent.width(), extent.height()) * 1.05 + 200.0;
     const P2D centre((extent.min.x + extent.max.x) / 2, (extent.min.y + extent.max.y) / 2);
-    const BBox2D root(P2D(centre.x - side / 2, centre.y - side / 2), P2D(centre.x + side / 2, centre.y + side / 2));
+    const BBox2D root = options.area.width() > 0 && options.area.height() > 0
+                            ? options.area
+                            : BBox2D(P2D(centre.x - side / 2, centre.y - side / 2),
+                                     P2D(centre.x + side / 2, centre.y + side / 2));
     // The finest cells about 400 m wide, at most the asked level.
-    const int defLevel = std::clamp(int(std::lround(std::log2(side / 400.0))), 1, options.defaultLevel);
+    const int defLevel =
+        std::clamp(int(std::lround(std::log2(root.width() / 400.0))), 1, options.defaultLevel);
 
     // Way polylines in the grid.
     std::map<std::int64_t, StreetShape> shapes;

@@ -73,6 +73,9 @@ struct BuildOptions {
     int coordSystem = 0;  // csGK
     int zone = 3;
     int defaultLevel = 12;
+    // The product's area, a square in the grid; empty: a square around the
+    // data, widened a little. Data beyond it stays where streets cross it.
+    BBox2D area;
     // Numbered places added to the search tables beyond those of the data
     // (a scale-up for measurements).
     int extraPlaces = 0;

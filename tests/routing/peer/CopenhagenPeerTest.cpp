@@ -4,10 +4,8 @@
 // builder in the grid its centre chooses, and into Routino's database with
 // tagging rules of the same highway types and one-way rule. 300 pairs of
 // graph nodes (fixed seed) are routed by both between the same two
-// positions: the nodes, or where our router attaches a node to a street
-// beside it (the shortest edge within 5 m of the nearest one), the foot on
-// that street. Each route's length is computed from its points with one
-// great-circle formula, the points taken at the extract's own node positions
+// positions: the nodes, where our router starts and ends. Each route's
+// length is computed from its points with one great-circle formula, the points taken at the extract's own node positions
 // where they lie on one (our shapes are stored in single precision, about
 // half a metre in the grid's millions; Routino writes six decimals of a
 // degree), and also as written. Skipped when the extract or Routino is
@@ -25,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <queue>
 #include <memory>
 #include <random>
 #include <string>
@@ -45,7 +44,8 @@ namespace {
 
 // The product's feature files of an extract in a folder of their own.
 struct Product {
-    explicit Product(const QString& osm) {
+    explicit Product(const QString& osm, const BBox2D& area = BBox2D()) {
+        options.area = area;
         QString text;
         if (!featuredb::readOsmFile(osm, data, &text) ||
             !featuredb::gridForData(data, options.coordSystem, options.zone, &text) ||
@@ -106,16 +106,39 @@ struct Figures {
     double msPerRoute = 0;
 };
 
+// A product's feature database opened read-only with the router set up on
+// it as the program sets it up.
+struct RoutingOn {
+    explicit RoutingOn(const Product& product) : features(false) {
+        db.setPath((product.dir.path() + "/Features/FeatureData.dbc").c_str());
+        db.setReadOnly(true);
+        if (!db.open()) return;
+        db.execute(
+            ("ATTACH DATABASE '" + product.dir.path() + "/Features/FeatureData2.dbc' AS secondDB").c_str());
+        if (!features.readConfig(product.folder() + QStringLiteral("/features/features.cfg"))) return;
+        router.setDatabase(&db, true, "secondDB");
+        router.setBBox(features.bbox());
+        router.setLevel(features.defaultLevel());
+        ready = true;
+    }
+    ~RoutingOn() {
+        router.setDatabase(nullptr, false, "secondDB");
+        db.close();
+    }
+    SQLiteConnection db;
+    FeatureManager features;
+    RoutingLite router;
+    bool ready = false;
+};
+
 // Routes the pairs on the product with ours and (when routinoDir is not
 // empty) with Routino.
 Figures routePairs(const Product& product, const QString& routinoDir) {
     Figures out;
-    SQLiteConnection db;
-    db.setPath((product.dir.path() + "/Features/FeatureData.dbc").c_str());
-    db.setReadOnly(true);
-    if (!db.open()) return out;
-    db.execute(
-        ("ATTACH DATABASE '" + product.dir.path() + "/Features/FeatureData2.dbc' AS secondDB").c_str());
+    RoutingOn on(product);
+    if (!on.ready) return out;
+    SQLiteConnection& db = on.db;
+    RoutingLite& router = on.router;
     std::map<int, P2D> grid;
     {
         std::unique_ptr<SQLDataSet> rows(db.query(
@@ -129,19 +152,13 @@ Figures routePairs(const Product& product, const QString& routinoDir) {
     for (const auto& [id, p] : grid) nodes.push_back(id);
     if (nodes.size() < 2) return out;
 
-    FeatureManager features(false);
-    if (!features.readConfig(product.folder() + QStringLiteral("/features/features.cfg"))) return out;
-    RoutingLite router;
-    router.setDatabase(&db, true, "secondDB");
-    router.setBBox(features.bbox());
-    router.setLevel(features.defaultLevel());
     CoordManager coords;
     auto geo = [&](const P2D& p) {
         return coords.convertSystemToGeo(p.x, p.y, product.options.coordSystem, product.options.zone);
     };
-    // Where the router attaches a node: the foot on its edge when that is a
-    // street beside the node; the node itself when the edge runs through it
-    // (the foot then lies within the rounding of the stored shape).
+    // Where the router attaches a node: the node itself (the foot lies
+    // within the rounding of the stored shape); the foot on a street beside
+    // it otherwise.
     auto attached = [&](const P2D& node) {
         P2D foot = node;
         std::int32_t a = 0, b = 0, subnet = 0;
@@ -181,8 +198,6 @@ Figures routePairs(const Product& product, const QString& routinoDir) {
         out.pairs.push_back(pair);
     }
     out.msPerRoute = ms / double(out.pairs.size());
-    router.setDatabase(nullptr, false, "secondDB");
-    db.close();
     return out;
 }
 
@@ -297,4 +312,161 @@ TEST(CopenhagenPeer, NodeIdsAbove32BitsGiveTheSameRoutes) {
     std::printf("Copenhagen, node ids above 2^32: %d of 300 pairs routed, as with the original ids\n",
                 routed);
     EXPECT_GT(routed, 200);
+}
+
+namespace {
+
+// The product's road graph as routing type 0 (bicycle over every way) uses
+// it, read straight from its tables: the edges of the routable street types
+// that lie in at least one cell (so that the router can load them), with
+// their stored lengths and one-way rules.
+struct RoadGraph {
+    struct Arc {
+        int to;
+        double km;
+    };
+    std::map<int, std::vector<Arc>> arcs;
+    std::map<int, P2D> nodes;
+
+    explicit RoadGraph(SQLiteConnection& db) {
+        std::unique_ptr<SQLDataSet> rows(db.query(
+            "SELECT startpoint_id, endpoint_id, Length, direction, s_lon, s_lat, e_lon, e_lat "
+            "FROM secondDB.FeatureStreetR WHERE Typ NOT IN (10, 12, 13) "
+            "AND (Typ <> 2 OR ((Flags2 & 3) < 2 AND (Flags2 & 28) = 0)) "
+            "AND id IN (SELECT to_id FROM secondDB.FeatureStreetR_TreeID)"));
+        for (; rows && !rows->isEof(); rows->next(0)) {
+            const int a = rows->getInt(0), b = rows->getInt(1), direction = rows->getInt(3);
+            const double km = rows->getDouble(2);
+            nodes[a] = P2D(rows->getDouble(4), rows->getDouble(5));
+            nodes[b] = P2D(rows->getDouble(6), rows->getDouble(7));
+            if (direction == 0 || direction == 1) arcs[a].push_back({b, km});
+            if (direction == 0 || direction == 2) arcs[b].push_back({a, km});
+        }
+    }
+
+    // Dijkstra's shortest distance in km; a negative value for none.
+    double shortest(int from, int to) const {
+        std::map<int, double> best{{from, 0.0}};
+        using Item = std::pair<double, int>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+        open.push({0.0, from});
+        while (!open.empty()) {
+            const auto [d, n] = open.top();
+            open.pop();
+            if (n == to) return d;
+            if (d > best[n]) continue;
+            const auto it = arcs.find(n);
+            if (it == arcs.end()) continue;
+            for (const Arc& a : it->second) {
+                const auto known = best.find(a.to);
+                if (known != best.end() && known->second <= d + a.km) continue;
+                best[a.to] = d + a.km;
+                open.push({d + a.km, a.to});
+            }
+        }
+        return -1.0;
+    }
+};
+
+// Every node of the graph inside the product starts at itself (within 1 m,
+// the rounding of the stored shapes); 300 pairs of them (fixed seed) are
+// routed as long as the shortest path of the graph (within 0.1%) and start
+// and end at their nodes wherever a path exists; where none does, a route
+// found leaves (or reaches) a node by the street beside (or across) it.
+void expectNodeStartsAndShortestRoutes(const Product& product, const char* what) {
+    RoutingOn on(product);
+    ASSERT_TRUE(on.ready) << what;
+    const RoadGraph graph(on.db);
+    const BBox2D area = on.features.bbox();
+    std::vector<int> inside;
+    for (const auto& [id, p] : graph.nodes)
+        if (area.contains(p)) inside.push_back(id);
+    ASSERT_GT(inside.size(), 1000u) << what;
+
+    std::mt19937 random(18102);
+    int found = 0, neither = 0, wayOut = 0;
+    double worst = 0.0, worstEnds = 0.0, ms = 0.0;
+    for (int pair = 0; pair < 300;) {
+        const int from = inside[random() % inside.size()], to = inside[random() % inside.size()];
+        if (from == to) continue;
+        ++pair;
+        const P2D a = graph.nodes.at(from), b = graph.nodes.at(to);
+        on.router.reset();
+        on.router.setStart(a.x, a.y);
+        on.router.setEnd(b.x, b.y);
+        const auto begin = std::chrono::steady_clock::now();
+        const int code = on.router.search();
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        const double shortest = graph.shortest(from, to);
+        const bool ours = code == 1 || code == 2;
+        if (!ours) {
+            EXPECT_LT(shortest, 0) << what << ": nodes " << from << " -> " << to << ", code " << code;
+            ++neither;
+            continue;
+        }
+        const std::vector<P2D> points = on.router.resultPoints();
+        ASSERT_FALSE(points.empty()) << what;
+        const double ends =
+            std::max(DBLoader::pointDistance(points.front(), a), DBLoader::pointDistance(points.back(), b));
+        if (shortest < 0) {
+            // No path between the two nodes: the route leaves (or reaches)
+            // one of them by the street beside it (or crossing it there).
+            ++wayOut;
+            continue;
+        }
+        ++found;
+        const double km = code == 1 ? on.router.resultCost() : DBLoader::polylineLength(points) / 1000.0;
+        const double deviation = std::fabs(km - shortest) / std::max(shortest, 0.001);
+        worst = std::max(worst, deviation);
+        EXPECT_LE(deviation, 0.001) << what << ": nodes " << from << " -> " << to << ", ours " << km
+                                    << " km, shortest " << shortest << " km";
+        worstEnds = std::max(worstEnds, ends);
+        EXPECT_LE(ends, 1.0) << what << ": nodes " << from << " -> " << to;
+    }
+
+    // The start of every node (the loader's filters are those of the
+    // searches above).
+    int far = 0;
+    double worstStart = 0.0;
+    for (const int id : inside) {
+        const P2D p = graph.nodes.at(id);
+        EdgeCandidate c;
+        std::int32_t subnet = 0;
+        const double d = on.router.loader().attach(p, subnet, c) < 0 ? 1e9 : DBLoader::pointDistance(c.foot, p);
+        worstStart = std::max(worstStart, d);
+        if (d > 1.0 && ++far <= 10) ADD_FAILURE() << what << ": node " << id << " starts " << d << " m off";
+    }
+    EXPECT_EQ(far, 0) << what;
+    std::printf(
+        "%s: %zu nodes inside, each starts within %.3f m of itself (%d farther than 1 m); 300 pairs: %d "
+        "routed over the graph's paths, the largest deviation from the shortest path %.5f%%, route ends "
+        "at most %.3f m from their nodes; %d without a path, of them %d routed by the street beside a "
+        "node; %.1f ms per route\n",
+        what, inside.size(), worstStart, far, found, 100 * worst, worstEnds, neither + wayOut, wayOut,
+        ms / 300);
+    EXPECT_GT(found, 200) << what;
+}
+
+}  // namespace
+
+TEST(CopenhagenPeer, NodesStartAtThemselvesAndRoutesAreShortest) {
+    if (!QFile::exists(test::copenhagenExtract()))
+        GTEST_SKIP() << "no extract at " << test::copenhagenExtract().toStdString();
+    const Product whole(test::copenhagenExtract());
+    ASSERT_TRUE(whole.error.empty()) << whole.error;
+    expectNodeStartsAndShortestRoutes(whole, "Copenhagen");
+
+    // A product of 4 km square off the extract's centre: streets cross all
+    // four of its borders, and nodes lie at every distance from them.
+    BBox2D area;
+    {
+        FeatureManager features(false);
+        ASSERT_TRUE(features.readConfig(whole.folder() + QStringLiteral("/features/features.cfg")));
+        const BBox2D box = features.bbox();
+        const P2D centre((box.min.x + box.max.x) / 2 + 123.4, (box.min.y + box.max.y) / 2 - 87.6);
+        area = BBox2D(P2D(centre.x - 2000, centre.y - 2000), P2D(centre.x + 2000, centre.y + 2000));
+    }
+    const Product cut(test::copenhagenExtract(), area);
+    ASSERT_TRUE(cut.error.empty()) << cut.error;
+    expectNodeStartsAndShortestRoutes(cut, "Copenhagen cut to 4 km");
 }
