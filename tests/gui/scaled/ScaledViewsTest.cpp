@@ -5,28 +5,33 @@
 // as scaled-<factor>-2d.png / -3d.png.
 #include "LCGeoObj/GeoObjectManager.h"
 #include "LCGeoObj/POI.h"
+#include "LCGeoObj/Path.h"
 #include "LCGeoObj/ProjectManager.h"
 #include "app/ConfigManager.h"
-#include "coords/CoordManager.h"
-#include "gui/Views/Win2D.h"
-#include "gui/Views/Win3D.h"
-#include "gui/TiravelGUI/WinBrevant.h"
-#include "gui/Views/Viewer2D.h"
-#include "gui/Views/WGlidora.h"
 #include "app/startup/IdleLoop.h"
+#include "coords/CoordManager.h"
 #include "features/FeatureManager.h"
 #include "gui/ObjectManager/ObjectListView.h"
 #include "gui/ObjectManager/WinObject.h"
+#include "gui/TiravelGUI/WinBrevant.h"
+#include "gui/Views/Viewer2D.h"
+#include "gui/Views/WGlidora.h"
+#include "gui/Views/Win2D.h"
+#include "gui/Views/Win3D.h"
 #include "render/DispOpenGL.h"
 #include "tests/gui/MainWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QTreeWidgetItemIterator>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 #include <cmath>
 
@@ -108,8 +113,8 @@ TEST_F(ScaledWindow, The3DViewFillsItsWidget) {
     const QRgb clear = qRgb(79, 227, 255);  // the display's background colour
     const int w = picture.width() / 2, h = picture.height() / 2;
     for (const QRect& quadrant : {QRect(0, 0, w, h), QRect(w, 0, w, h), QRect(0, h, w, h), QRect(w, h, w, h)})
-        EXPECT_LT(clearShare(picture, quadrant, clear), 0.5) << "quadrant at " << quadrant.x() << ","
-                                                             << quadrant.y();
+        EXPECT_LT(clearShare(picture, quadrant, clear), 0.5)
+            << "quadrant at " << quadrant.x() << "," << quadrant.y();
 }
 
 // A click on a point of the demo project selects it, and the status line
@@ -201,47 +206,76 @@ double blackShare(const QImage& picture) {
     return double(black) / std::max<qint64>(1, qint64(picture.width()) * picture.height());
 }
 
-// Ctrl+L makes a new line, again and again: after each, with the idle tick
-// running and the mouse left alone, the map on the screen is drawn (not a
-// black frame) and the object list holds the new line.
-TEST_F(ScaledWindow, ANewLineLeavesTheMapDrawnAndListed) {
-    ASSERT_TRUE(test::openDemoProject());
-    ASSERT_TRUE(window->is2DActive());
-    Viewer2D* view = window->win2D()->view();
-    Idle2DPorts ports(window.get());
-    IdleLoop idle(ports, QString(), nullptr);
-    ASSERT_TRUE(idle.isUsable());
-    IdleLoop::sleepMs = 0;
-    IdleLoop::timer().start(IdleLoop::kIdleIntervalMs);
+// The demo project open in the window with the program's idle tick running;
+// what the screen shows of the map once the view has come to rest.
+class ScaledProject : public ScaledWindow {
+protected:
+    void SetUp() override {
+        ScaledWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(test::openDemoProject());
+        ASSERT_TRUE(window->is2DActive());
+        view = window->win2D()->view();
+        list = window->objectManager()->objectTree;
+        ports = std::make_unique<Idle2DPorts>(window.get());
+        idle = std::make_unique<IdleLoop>(*ports, QString(), nullptr);
+        ASSERT_TRUE(idle->isUsable());
+        IdleLoop::sleepMs = 0;
+        IdleLoop::timer().start(IdleLoop::kIdleIntervalMs);
+        ASSERT_TRUE(rested());
+    }
+    void TearDown() override {
+        IdleLoop::timer().stop();
+        idle.reset();
+        ScaledWindow::TearDown();
+    }
     // Until the extra redraws after the last change have run out.
-    auto rested = [&] {
-        return QTest::qWaitFor(
-            [&] { return IdleLoop::countdown2D == 0 && !view->repaintPending(); }, 60000);
-    };
-    ASSERT_TRUE(rested());
-    // What the screen shows of the map, not a picture drawn for the test.
-    // (The part of the view that lies on the screen.)
-    auto onScreen = [&] {
-        QScreen* screen = window->screen();
-        const QRect shown = QRect(view->mapToGlobal(QPoint(0, 0)), view->size()) & screen->geometry();
-        return screen->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+    bool rested() {
+        return QTest::qWaitFor([&] { return IdleLoop::countdown2D == 0 && !view->repaintPending(); }, 60000);
+    }
+    // The part of the view that lies on the screen, in view coordinates.
+    QRect shownPart() const {
+        const QRect global =
+            QRect(view->mapToGlobal(QPoint(0, 0)), view->size()) & window->screen()->geometry();
+        return QRect(view->mapFromGlobal(global.topLeft()), global.size());
+    }
+    // What the screen shows of the map, not a picture drawn for the test
+    // (the window raised first: other test programs may share the screen).
+    QImage onScreen() const {
+        window->raise();
+        const QRect shown(view->mapToGlobal(shownPart().topLeft()), shownPart().size());
+        return window->screen()
+            ->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage before = onScreen();
-    before.save(QStringLiteral("scaled-%1-before-line.png").arg(factorName()));
-    ASSERT_LT(blackShare(before), 0.2);
-    ObjectListView* list = window->objectManager()->objectTree;
-    auto items = [list] {
+    }
+    int items() const {
         int n = 0;
         for (QTreeWidgetItemIterator it(list); *it; ++it) ++n;
         return n;
-    };
+    }
+    QTreeWidgetItem* itemNamed(const QString& name) const {
+        for (QTreeWidgetItemIterator it(list); *it; ++it)
+            if ((*it)->text(0) == name) return *it;
+        return nullptr;
+    }
+    Viewer2D* view = nullptr;
+    ObjectListView* list = nullptr;
+    std::unique_ptr<Idle2DPorts> ports;
+    std::unique_ptr<IdleLoop> idle;
+};
+
+// Ctrl+L makes a new line, again and again: after each, with the idle tick
+// running and the mouse left alone, the map on the screen is drawn (not a
+// black frame) and the object list holds the new line.
+TEST_F(ScaledProject, ANewLineLeavesTheMapDrawnAndListed) {
+    const QImage before = onScreen();
+    before.save(QStringLiteral("scaled-%1-before-line.png").arg(factorName()));
+    ASSERT_LT(blackShare(before), 0.2);
     for (int attempt = 1; attempt <= 5; ++attempt) {
         const int lines = items();
         QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return items() == lines + 1; }, 10000))
-            << "attempt " << attempt;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return items() == lines + 1; }, 10000)) << "attempt " << attempt;
         ASSERT_TRUE(rested()) << "attempt " << attempt;
         const QImage shot = onScreen();
         if (attempt == 1) shot.save(QStringLiteral("scaled-%1-new-line.png").arg(factorName()));
@@ -249,7 +283,168 @@ TEST_F(ScaledWindow, ANewLineLeavesTheMapDrawnAndListed) {
         // Leave the line's page for the next attempt.
         QTest::keyClick(window.get(), Qt::Key_Escape);
     }
-    IdleLoop::timer().stop();
+}
+
+// The number of pixels of a square around a picture point that differ
+// clearly between two pictures of the same size.
+int changedPixels(const QImage& a, const QImage& b, QPoint centre, int radius) {
+    int changed = 0;
+    for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
+        for (int x = centre.x() - radius; x <= centre.x() + radius; ++x) {
+            if (!a.valid(x, y) || !b.valid(x, y)) continue;
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            changed += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                           std::abs(qBlue(p) - qBlue(q)) >
+                       60;
+        }
+    return changed;
+}
+
+// Deleting and renaming in the object manager, as a user does it: the
+// object picked in the list, then deleted with Shift+Del or the menu
+// command, or renamed in the list (F2) or on its property page. At once,
+// with the mouse left alone, the list shows the change and the map on the
+// screen is drawn again: no black frame, a deleted object's pixels gone.
+// Each case a few times (a deletion undone for the next try).
+TEST_F(ScaledProject, DeletingOrRenamingRedrawsTheMapAndTheList) {
+    enum class How { DeleteKey, DeleteCommand, RenameInList, RenameOnPage };
+    struct Case {
+        const char* object;
+        How how;
+    };
+    const Case cases[] = {
+        {"Rundtour Hochwald", How::DeleteKey},     {"Treffpunkt", How::DeleteKey},
+        {"Rundtour Hochwald", How::DeleteCommand}, {"Treffpunkt", How::DeleteCommand},
+        {"Rundtour Hochwald", How::RenameInList},  {"Treffpunkt", How::RenameInList},
+        {"Rundtour Hochwald", How::RenameOnPage},  {"Treffpunkt", How::RenameOnPage},
+    };
+    // A click on the tab of a page of the tool box.
+    auto showPage = [&](QWidget* page) {
+        QTabBar* tabs = window->toolBox->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
+                          tabs->tabRect(window->toolBox->indexOf(page)).center());
+        ASSERT_EQ(window->toolBox->currentWidget(), page);
+    };
+    GeoObjectManager* gom = GeoObjectManager::instance();
+    int renames = 0;
+    QHash<QString, QString> names;  // each object's name now
+    for (const Case& c : cases) {
+        const QString first = QString::fromUtf8(c.object);
+        QString& name = names[first];
+        if (name.isEmpty()) name = first;
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            SCOPED_TRACE(testing::Message() << c.object << ", way " << int(c.how) << ", attempt " << attempt);
+            LCGeoObject* object = nullptr;
+            for (LCGeoObject* o : gom->allObjects())
+                if (o->name() == name) object = o;
+            ASSERT_NE(object, nullptr);
+            // The object in the middle of the shown part of the map.
+            const bool point = dynamic_cast<POI*>(object) != nullptr;
+            const P2D at = point ? static_cast<POI*>(object)->position2D()
+                                 : static_cast<Path*>(object)->pointPosition(0);
+            const QPoint centre = shownPart().center();
+            const double height = 1000.0, metresPerPixel = 2.0 * height / view->height();
+            const P3D eye(at.x - (centre.x() - view->width() / 2) * metresPerPixel,
+                          at.y + (centre.y() - view->height() / 2) * metresPerPixel, height);
+            view->display->camera.setEyePOIUp(eye, eye - V3D(0, 0, 1), V3D(0, 1, 0));
+            view->notifyRegionChanged();
+            // Picked in the list, as a click does.
+            QTreeWidgetItem* item = itemNamed(name);
+            ASSERT_NE(item, nullptr);
+            list->scrollToItem(item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(item).center());
+            ASSERT_TRUE(object->isSelected());
+            ASSERT_TRUE(rested());
+            const QImage before = onScreen();
+            ASSERT_LT(blackShare(before), 0.2);
+            const QPoint inShot =
+                (centre - shownPart().topLeft()) * (double(before.width()) / shownPart().width());
+            const int radius = int(std::lround(12 * double(before.width()) / shownPart().width()));
+
+            const int count = items();
+            const QString renamed = QStringLiteral("Umbenannt %1").arg(++renames);
+            switch (c.how) {
+                case How::DeleteKey:
+                    QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
+                    break;
+                case How::DeleteCommand:
+                    window->objectManager()->editDeleteObjectAction->trigger();
+                    break;
+                case How::RenameInList: {
+                    QTest::keyClick(list, Qt::Key_F2);
+                    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                    ASSERT_NE(editor, nullptr);
+                    editor->selectAll();
+                    QTest::keyClicks(editor, renamed);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    break;
+                }
+                case How::RenameOnPage: {
+                    showPage(window->page_Eigenschaften);
+                    // The name on the object's page, its tab brought up as a click does.
+                    QWidget* page = window->objectManager()->propertyPanel()->widgetStack->currentWidget();
+                    QLineEdit* edit = page->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"));
+                    ASSERT_NE(edit, nullptr);
+                    for (QWidget* w = edit; w != page; w = w->parentWidget()) {
+                        auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget());
+                        if (tabs && tabs->indexOf(w) >= 0)
+                            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                                              tabs->tabBar()->tabRect(tabs->indexOf(w)).center());
+                    }
+                    ASSERT_TRUE(edit->isVisible());
+                    ASSERT_EQ(edit->text(), name);
+                    edit->setFocus();
+                    edit->selectAll();
+                    QTest::keyClicks(edit, renamed);
+                    QTest::keyClick(edit, Qt::Key_Return);
+                    showPage(window->page_Objekte);
+                    break;
+                }
+            }
+            const bool deleting = c.how == How::DeleteKey || c.how == How::DeleteCommand;
+            // The list at once: the very events of the command.
+            QCoreApplication::processEvents();
+            if (deleting) {
+                EXPECT_EQ(items(), count - 1);
+                EXPECT_EQ(itemNamed(name), nullptr);
+            } else {
+                EXPECT_EQ(items(), count);
+                EXPECT_NE(itemNamed(renamed), nullptr);
+                EXPECT_EQ(itemNamed(name), nullptr);
+            }
+            ASSERT_TRUE(rested());
+            // The screen may show the new frame a moment after the view has
+            // drawn it (the X server takes the picture on another connection).
+            QImage after = onScreen();
+            if (deleting) {
+                const bool gone = QTest::qWaitFor(
+                    [&] {
+                        after = onScreen();
+                        return changedPixels(before, after, inShot, radius) > 2 * radius;
+                    },
+                    10000);
+                EXPECT_TRUE(gone) << "the object still drawn";
+            }
+            if (attempt == 1)
+                after.save(QStringLiteral("scaled-%1-%2-%3-%4.png")
+                               .arg(factorName(),
+                                    deleting ? QStringLiteral("deleted") : QStringLiteral("renamed"),
+                                    point ? QStringLiteral("point") : QStringLiteral("line"))
+                               .arg(int(c.how)));
+            EXPECT_LT(blackShare(after), 0.2);
+            if (deleting) {
+                // Back for the next try.
+                window->objectManager()->editUndoAction->trigger();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(items(), count);
+                ASSERT_TRUE(rested());
+                EXPECT_LT(blackShare(onScreen()), 0.2);
+            } else {
+                name = renamed;
+            }
+        }
+    }
 }
 
 }  // namespace
