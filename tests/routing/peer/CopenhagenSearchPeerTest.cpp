@@ -275,12 +275,11 @@ TEST(CopenhagenSearchPeer, PanelFindsTheStreetsWithTheirPlaces) {
     std::string missed;
     for (const std::string& m : c.missed) missed += m + "\n";
     // The streets the panel cannot find by their whole name are those whose
-    // name ends in a number (read as the house number) or holds a letter
-    // beyond Latin-1; each is listed with its reason.
+    // name holds a letter beyond Latin-1, each listed with its reason; names
+    // that end in a number ("Vej 2" to "Vej 10") are found.
     EXPECT_GT(c.streets, 1400);
     EXPECT_GE(c.found * 100, c.streets * 99) << c.found << " of " << c.streets << " found\n" << missed;
-    for (const std::string& m : c.missed) EXPECT_EQ(m.find(": no row"), std::string::npos) << m;
-    for (const std::string& m : c.missed) EXPECT_EQ(m.find(": a row without place"), std::string::npos) << m;
+    for (const std::string& m : c.missed) EXPECT_NE(m.find(": a letter beyond Latin-1"), std::string::npos) << m;
     std::printf("panel street search: %d of %d streets found by their names (%.2f %%), %d more by the words "
                 "before a number\n%s",
                 c.found, c.streets, 100.0 * c.found / c.streets, c.foundByPrefix, missed.c_str());
