@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <limits>
@@ -367,9 +368,13 @@ SearchEngineV6::Outcome SearchEngineV6::doFastSearchCity(const SearchRequestV6& 
 SearchEngineV6::Outcome SearchEngineV6::doFastSearchStreet(const SearchRequestV6& r) {
     SQLiteConnection* db = openConnection();
     if (!db) return {};
+    // The street part without a trailing house number; but a text that
+    // begins the name of a street as a whole ("Vej 2", "100%-Gasse")
+    // suggests those streets.
+    const QString whole = r.text.simplified();
     QString street;
     int number = -1;
-    parseStreetText(r.text.simplified(), street, number);
+    const bool hasNumber = parseStreetText(whole, street, number);
     street = street.simplified();
     if (aborted()) return {};
     auto holder = std::make_unique<FastStreetResultList>();
@@ -377,6 +382,11 @@ SearchEngineV6::Outcome SearchEngineV6::doFastSearchStreet(const SearchRequestV6
     auto add = [&](SQLDataSet* row) { holder->push_back({row->getInt(0), text(row, 1)}); };
     const search::SideIndex* index = ensureSideIndex();
     if (index && index->hasStreets) {
+        if (hasNumber) {
+            const QByteArray w = whole.toLower().toLatin1();
+            const auto named = index->streets.withPrefix(0, std::string_view(w.constData(), size_t(w.size())));
+            if (named.first != named.second) street = whole;
+        }
         const QByteArray w = street.toLower().toLatin1();
         const auto run = index->streets.withPrefix(0, std::string_view(w.constData(), size_t(w.size())));
         std::vector<std::uint32_t> ranks;
@@ -390,11 +400,14 @@ SearchEngineV6::Outcome SearchEngineV6::doFastSearchStreet(const SearchRequestV6
         fetchRows(db, "SELECT ID,Name FROM secondDB.Strassen WHERE rowid = ?", index->streets, ranks, abort_,
                   stopped, add);
     } else {
-        Sql q;
-        const std::string cond = q.prefix("Name", street);
-        q.text = "SELECT ID,Name FROM secondDB.Strassen WHERE " + cond + " ORDER BY Name, rowid";
-        // A statement that cannot run answers with an empty list.
-        eachRow(db, q, 50, abort_, stopped, add);
+        for (const QString& word : hasNumber ? QStringList{whole, street} : QStringList{street}) {
+            Sql q;
+            const std::string cond = q.prefix("Name", word);
+            q.text = "SELECT ID,Name FROM secondDB.Strassen WHERE " + cond + " ORDER BY Name, rowid";
+            // A statement that cannot run answers with an empty list.
+            eachRow(db, q, 50, abort_, stopped, add);
+            if (stopped || !holder->empty()) break;
+        }
     }
     if (stopped) return {};
     return made(std::move(holder), true, true);
@@ -602,76 +615,100 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
         }
     }
 
-    // Street names.
+    // Street names. A trailing number of the text is read as the house
+    // number; but where the whole text begins the name of a street ("Vej 2",
+    // "Umgehung B 42", "100%-Gasse") those streets are found by it too.
     QString street;
     int number = -1;
     const bool hasNumber = parseStreetText(streetText, street, number);
     street = street.simplified();
-    std::vector<int> nameIds;
-    auto addName = [&](SQLDataSet* row) {
-        holder->addStreetName(row->getInt(0), text(row, 1).c_str());
-        if (row->getInt(0) > 0) nameIds.push_back(row->getInt(0));
-    };
-    if (stopped) {
-    } else if (index && index->hasStreets && !street.isEmpty()) {
-        // The names through the side index, in the statement's order (its
-        // ranks). Only their ids are needed: where the id is the rowid the
-        // index has them; else they are read in one walk over their rowids
-        // when these lie close together (names numbered in name order), or
-        // one by one.
-        const QByteArray w = street.toLower().toLatin1();
-        const search::PrefixTable& t = index->streets;
-        const auto run = t.withPrefix(0, std::string_view(w.constData(), size_t(w.size())));
-        std::vector<std::uint32_t> ranks(run.first, run.second);
-        std::sort(ranks.begin(), ranks.end());
-        if (!ranks.empty() && idIsRowid(db, "Strassen")) {
-            for (std::uint32_t rank : ranks)
-                if (t.rowid(rank) > 0 && t.rowid(rank) <= std::numeric_limits<int>::max())
-                    nameIds.push_back(int(t.rowid(rank)));
-        } else if (!ranks.empty()) {
-            std::int64_t low = t.rowid(ranks.front()), high = low;
-            for (std::uint32_t rank : ranks) {
-                low = std::min(low, t.rowid(rank));
-                high = std::max(high, t.rowid(rank));
-            }
-            if (double(high) - double(low) < 4.0 * double(ranks.size()) + 1000.0) {
-                std::unique_ptr<SQLPreparedCommand> cmd(
-                    db->prepare("SELECT rowid, ID, Name FROM secondDB.Strassen WHERE rowid BETWEEN ? AND ?"));
-                std::map<std::int64_t, std::pair<int, std::string>> rows;
-                if (cmd && cmd->bindInt64(0, low) && cmd->bindInt64(1, high)) {
-                    std::unordered_set<std::int64_t> wanted;
-                    for (std::uint32_t rank : ranks) wanted.insert(t.rowid(rank));
-                    std::unique_ptr<SQLDataSet> found(cmd->executeQuery());
-                    for (; found && !found->isEof() && !stopped; found->next(0)) {
-                        stopped = aborted();
-                        const std::int64_t rowid = found->getInt64(0);
-                        if (wanted.count(rowid)) rows.emplace(rowid, std::make_pair(found->getInt(1), text(found.get(), 2)));
-                    }
-                }
+    // The ids of the names that begin with a word, in the statement's order.
+    auto namesWithPrefix = [&](const QString& word) {
+        std::vector<int> ids;
+        auto addName = [&](SQLDataSet* row) {
+            holder->addStreetName(row->getInt(0), text(row, 1).c_str());
+            if (row->getInt(0) > 0) ids.push_back(row->getInt(0));
+        };
+        if (stopped) {
+        } else if (index && index->hasStreets && !word.isEmpty()) {
+            // The names through the side index, in the statement's order (its
+            // ranks). Only their ids are needed: where the id is the rowid the
+            // index has them; else they are read in one walk over their rowids
+            // when these lie close together (names numbered in name order), or
+            // one by one.
+            const QByteArray w = word.toLower().toLatin1();
+            const search::PrefixTable& t = index->streets;
+            const auto run = t.withPrefix(0, std::string_view(w.constData(), size_t(w.size())));
+            std::vector<std::uint32_t> ranks(run.first, run.second);
+            std::sort(ranks.begin(), ranks.end());
+            if (!ranks.empty() && idIsRowid(db, "Strassen")) {
+                for (std::uint32_t rank : ranks)
+                    if (t.rowid(rank) > 0 && t.rowid(rank) <= std::numeric_limits<int>::max())
+                        ids.push_back(int(t.rowid(rank)));
+            } else if (!ranks.empty()) {
+                std::int64_t low = t.rowid(ranks.front()), high = low;
                 for (std::uint32_t rank : ranks) {
-                    const auto it = rows.find(t.rowid(rank));
-                    if (it == rows.end()) continue;
-                    holder->addStreetName(it->second.first, it->second.second.c_str());
-                    if (it->second.first > 0) nameIds.push_back(it->second.first);
+                    low = std::min(low, t.rowid(rank));
+                    high = std::max(high, t.rowid(rank));
                 }
-            } else {
-                fetchRows(db, "SELECT ID, Name FROM secondDB.Strassen WHERE rowid = ?", t, ranks, abort_, stopped,
-                          addName);
+                if (double(high) - double(low) < 4.0 * double(ranks.size()) + 1000.0) {
+                    std::unique_ptr<SQLPreparedCommand> cmd(
+                        db->prepare("SELECT rowid, ID, Name FROM secondDB.Strassen WHERE rowid BETWEEN ? AND ?"));
+                    std::map<std::int64_t, std::pair<int, std::string>> rows;
+                    if (cmd && cmd->bindInt64(0, low) && cmd->bindInt64(1, high)) {
+                        std::unordered_set<std::int64_t> wanted;
+                        for (std::uint32_t rank : ranks) wanted.insert(t.rowid(rank));
+                        std::unique_ptr<SQLDataSet> found(cmd->executeQuery());
+                        for (; found && !found->isEof() && !stopped; found->next(0)) {
+                            stopped = aborted();
+                            const std::int64_t rowid = found->getInt64(0);
+                            if (wanted.count(rowid))
+                                rows.emplace(rowid, std::make_pair(found->getInt(1), text(found.get(), 2)));
+                        }
+                    }
+                    for (std::uint32_t rank : ranks) {
+                        const auto it = rows.find(t.rowid(rank));
+                        if (it == rows.end()) continue;
+                        holder->addStreetName(it->second.first, it->second.second.c_str());
+                        if (it->second.first > 0) ids.push_back(it->second.first);
+                    }
+                } else {
+                    fetchRows(db, "SELECT ID, Name FROM secondDB.Strassen WHERE rowid = ?", t, ranks, abort_,
+                              stopped, addName);
+                }
             }
+        } else {
+            Sql q;
+            const std::string cond = q.prefix("Name", word);
+            q.text = "SELECT ID, Name FROM SecondDB.Strassen WHERE " + cond + " ORDER BY Name";
+            eachRow(db, q, 0, abort_, stopped, addName);
         }
-    } else {
-        Sql q;
-        const std::string cond = q.prefix("Name", street);
-        q.text = "SELECT ID, Name FROM SecondDB.Strassen WHERE " + cond + " ORDER BY Name";
-        eachRow(db, q, 0, abort_, stopped, addName);
+        return ids;
+    };
+    // The streets named by the whole text, listed first with all their
+    // rows. The number is then a house number only where it stands alone
+    // as one ("Vej 2", "12a"), not where it is glued into the name's last
+    // word ("100%-Gasse").
+    std::vector<int> wholeIds;
+    bool numbered = true;
+    if (hasNumber) {
+        wholeIds = namesWithPrefix(streetText);
+        static const QRegularExpression houseWord(QStringLiteral("^[0-9]+[^\\W\\d_]?$"),
+                                                  QRegularExpression::UseUnicodePropertiesOption);
+        numbered = wholeIds.empty() || houseWord.match(streetText.section(QLatin1Char(' '), -1)).hasMatch();
     }
+    std::vector<int> nameIds;
+    if (numbered) nameIds = namesWithPrefix(street);
     if (stopped) {
         holder->aborted = true;
         return made(std::move(holder), true, true);
     }
 
-    // Addresses of those streets.
-    if (!nameIds.empty()) {
+    // Addresses of those streets: all rows of the streets of the whole
+    // text, then the houses of the number, each address once.
+    std::unordered_set<int> listed;
+    auto addAddresses = [&](const std::vector<int>& ids, bool withNumber) {
+        if (ids.empty() || stopped) return;
         Sql q;
         q.text = std::string("SELECT m.ID, m.Lat, m.Lon, s.Name, h.Hausnummer, h.Hausnummerzusatz, o.PLZ, "
                              "o.Ortsname, o.Ortsteil, o.Zusatz ") +
@@ -679,13 +716,15 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
                  "FROM SecondDB.LCAdressen m JOIN SecondDB.Strassen s ON s.ID=m.StrassenID "
                  "JOIN SecondDB.Ortsnamen o ON o.ID=m.OrtsID JOIN SecondDB.Hausnummern h ON h.ID=m.HNrID " +
                  (country ? "JOIN SecondDB.Laender l ON l.ID=o.Land " : "");
-        std::vector<std::string> conds{idCondition("m.StrassenID", nameIds)};
+        std::vector<std::string> conds{idCondition("m.StrassenID", ids)};
         if (!placeIds.empty()) conds.push_back("m.OrtsID IN (" + commaList(placeIds) + ")");
         if (r.restrict) conds.push_back(cells);
-        if (hasNumber) conds.push_back("h.Hausnummer = " + std::to_string(number));
+        if (withNumber) conds.push_back("h.Hausnummer = " + std::to_string(number));
         q.text += "WHERE " + joinAnd(conds);
         const int plzLen = std::clamp(postcodeLength(), 1, 9);
+        const bool once = !wholeIds.empty();
         eachRow(db, q, 0, abort_, stopped, [&](SQLDataSet* row) {
+            if (once && !listed.insert(row->getInt(0)).second) return;
             char code[32], house[32];
             std::snprintf(code, sizeof code, "%0*d", plzLen, row->getInt(6));
             // Number 0: the street's own row, without a house.
@@ -699,7 +738,9 @@ SearchEngineV6::Outcome SearchEngineV6::searchAddresses(const SearchRequestV6& r
             holder->addItem(row->getInt(0), row->getInt(2) / 1000000.0, row->getInt(1) / 1000000.0, code,
                             label.c_str(), text(row, 3).c_str(), houseText.c_str(), row->getInt(4));
         });
-    }
+    };
+    addAddresses(wholeIds, false);
+    addAddresses(nameIds, hasNumber);
     holder->clearLists();
     holder->aborted = stopped;
     return made(std::move(holder), true, true);

@@ -210,6 +210,16 @@ TEST_F(SearchPanelV5, AddressSearchesByWhatIsTyped) {
     searchAddress(QStringLiteral("Nirgendwo"), QString());
     EXPECT_EQ(column(0), QStringList{QStringLiteral("Es wurden keine Einträge gefunden!")});
     EXPECT_EQ(panel->lbResultcount->text(), QStringLiteral("0 Treffer"));
+
+    // Street names that end in a number, typed whole: the streets' rows,
+    // not the houses of that number; a number after the name is the house.
+    searchAddress(QString(), QStringLiteral("100%-Gasse"));
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("100%-Gasse   7")});
+    searchAddress(QString(), QStringLiteral("100%-Gasse 7"));
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("100%-Gasse   7")});
+    searchAddress(QString(), QStringLiteral("Umgehung B 42"));
+    EXPECT_FALSE(column(0).isEmpty());
+    for (const QString& street : column(0)) EXPECT_EQ(street, QStringLiteral("Umgehung B 42"));
 }
 
 // Whether the list draws the row's text of the column whole, not elided

@@ -172,8 +172,17 @@ TEST_F(SearchV6, FastStreetSearchMatchesLiterally) {
         {QStringLiteral("hauptstr 7"), {"Hauptstra\xDF" "e"}},  // the number is no part of the name
         {QStringLiteral("hauptstra\u00DFe"), {"Hauptstra\xDF" "e"}},
         {QStringLiteral("Parallelweg   O"), {"Parallelweg Ost"}},
+        // Names that end in a number, typed whole or in part.
+        {QStringLiteral("Umgehung B 42"), {"Umgehung B 42"}},
+        {QStringLiteral("umgehung b 4"), {"Umgehung B 42"}},
+        {QStringLiteral("100%-Gasse"), {"100%-Gasse"}},
+        {QStringLiteral("100%-G"), {"100%-Gasse"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(fastStreets(c.text), c.names) << c.text.toStdString();
+    for (bool side : {true, false}) {
+        engine->setSideIndexEnabled(side);
+        for (const Case& c : cases) EXPECT_EQ(fastStreets(c.text), c.names) << c.text.toStdString() << side;
+    }
+    engine->setSideIndexEnabled(true);
     // An empty street lists the names in order, at most 51.
     const auto all = fastStreets(QString());
     EXPECT_GT(all.size(), 20u);
@@ -234,6 +243,59 @@ TEST_F(SearchV6, StreetSearchesFindAddresses) {
     ASSERT_EQ(plain->count(), 1);
     EXPECT_STREQ(plain->at(0)->houseText, "  7");
     EXPECT_STREQ(plain->at(0)->placeName, "Glidorf am Glidbach");
+}
+
+// A street whose name ends in a number is found by its whole name or a
+// prefix of it; a number typed after a street's name is still the house,
+// at the house's position; a lone number gives every house of that number.
+TEST_F(SearchV6, StreetSearchFindsNamesEndingInANumber) {
+    engine->start();
+    auto search = [&](const QString& text) {
+        return ask<StreetSearchResult>([&](unsigned* id, StreetSearchResult** out) {
+            return engine->searchStreet(id, text, -1, false, BBox2D(), out, &receiver);
+        });
+    };
+    auto rows = [&](const QString& text) {
+        std::vector<std::string> v;
+        if (auto r = search(text))
+            for (const StreetResultItem& item : r->items) v.push_back(std::string(item.name) + "|" + item.houseText);
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        return v;
+    };
+    const std::vector<std::string> bypass{"Umgehung B 42|"}, gasse{"100%-Gasse|  7"};
+    const std::vector<std::string> sevens{"100%-Gasse|  7", "Hauptstra\xDF" "e|  7", "Kirchgasse|  7",
+                                          "M\xFCllerweg|  7", "St. Peter's Weg|  7"};
+    struct Case {
+        QString text;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {QStringLiteral("Umgehung B 42"), bypass},
+        {QStringLiteral("umgehung   b 4"), bypass},
+        {QStringLiteral("Umgehung B 43"), {}},  // no street of that name, no such house
+        {QStringLiteral("100%-Gasse"), gasse},
+        {QStringLiteral("100"), gasse},          // no house 100
+        {QStringLiteral("100%-Gasse 7"), gasse},
+        {QStringLiteral("100%-Gasse 8"), {}},
+        {QStringLiteral("Hauptstr 12"), {"Hauptstra\xDF" "e| 12", "Hauptstra\xDF" "e| 12 a"}},
+        {QStringLiteral("7"), sevens},
+    };
+    for (bool side : {true, false}) {
+        engine->setSideIndexEnabled(side);
+        for (const Case& c : cases) EXPECT_EQ(rows(c.text), c.rows) << c.text.toStdString() << side;
+    }
+    engine->setSideIndexEnabled(true);
+
+    // The house found by its number is the one row of the street's whole
+    // name, at the same position.
+    const auto whole = search(QStringLiteral("100%-Gasse")), house = search(QStringLiteral("100%-gasse 7"));
+    ASSERT_TRUE(whole && house);
+    ASSERT_EQ(whole->count(), 1);
+    ASSERT_EQ(house->count(), 1);
+    EXPECT_EQ(house->at(0)->id, whole->at(0)->id);
+    EXPECT_EQ(house->at(0)->houseNumber, 7);
+    EXPECT_EQ(house->at(0)->x, whole->at(0)->x);
+    EXPECT_EQ(house->at(0)->y, whole->at(0)->y);
 }
 
 TEST_F(SearchV6, PoiSearchParsesTheSubtypeList) {

@@ -88,11 +88,9 @@ TEST_F(SearchTables, PanelFindsEveryStreet) {
     EXPECT_GT(c.streets, 10);
     std::string missed;
     for (const std::string& m : c.missed) missed += m + "\n";
-    // Two names end in a number that the panel reads as the house number
-    // ("Umgehung B 42" is still found by "Umgehung B"; "100%-Gasse" only by
-    // the fast search).
-    EXPECT_EQ(c.found, c.streets - 2) << missed;
-    EXPECT_EQ(c.foundByPrefix, 1) << missed;
+    // Names that end in a number ("Umgehung B 42", "100%-Gasse") as well.
+    EXPECT_EQ(c.found, c.streets) << missed;
+    EXPECT_TRUE(c.missed.empty()) << missed;
     EXPECT_GE(c.prefixes, 20);
     for (const std::string& m : c.prefixMismatches) ADD_FAILURE() << m;
 }

@@ -92,13 +92,10 @@ struct StreetCoverage {
 };
 
 // Why the panel cannot find a street by its name the way it is typed; ""
-// where it should.
+// where it should (a name that ends in a number too: the whole name is
+// tried as a street's before the number is read as the house).
 inline std::string unsearchableBecause(const QString& name) {
     if (QString::fromLatin1(name.toLatin1()) != name) return "a letter beyond Latin-1";
-    QString street;
-    int number = -1;
-    if (SearchEngineV6::parseStreetText(name.simplified(), street, number))
-        return "the name ends in a number, read as the house number";
     return {};
 }
 

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -275,17 +276,55 @@ TEST(CopenhagenSearchPeer, PanelFindsTheStreetsWithTheirPlaces) {
     std::string missed;
     for (const std::string& m : c.missed) missed += m + "\n";
     // The streets the panel cannot find by their whole name are those whose
-    // name ends in a number (read as the house number) or holds a letter
-    // beyond Latin-1; each is listed with its reason.
+    // name holds a letter beyond Latin-1, each listed with its reason; names
+    // that end in a number ("Vej 2" to "Vej 10") are found.
     EXPECT_GT(c.streets, 1400);
     EXPECT_GE(c.found * 100, c.streets * 99) << c.found << " of " << c.streets << " found\n" << missed;
-    for (const std::string& m : c.missed) EXPECT_EQ(m.find(": no row"), std::string::npos) << m;
-    for (const std::string& m : c.missed) EXPECT_EQ(m.find(": a row without place"), std::string::npos) << m;
+    for (const std::string& m : c.missed) EXPECT_NE(m.find(": a letter beyond Latin-1"), std::string::npos) << m;
     std::printf("panel street search: %d of %d streets found by their names (%.2f %%), %d more by the words "
                 "before a number\n%s",
                 c.found, c.streets, 100.0 * c.found / c.streets, c.foundByPrefix, missed.c_str());
     EXPECT_GE(c.prefixes, 60);
     for (const std::string& m : c.prefixMismatches) ADD_FAILURE() << m;
+
+    // "Vej 2": the street of that name with all its rows first, then the
+    // houses numbered 2 of the streets whose names begin with "Vej", as
+    // many as the data has (counted from its address nodes).
+    int houses = 0;
+    for (const auto& [id, n] : data.nodes) {
+        (void)id;
+        const auto street = n.tags.find("addr:street"), house = n.tags.find("addr:housenumber");
+        if (street != n.tags.end() && house != n.tags.end() &&
+            QString::fromStdString(street->second).toLower().startsWith(QLatin1String("vej")) &&
+            QString::fromStdString(house->second).section(QRegularExpression(QStringLiteral("[^0-9]")), 0, 0) ==
+                QLatin1String("2"))
+            ++houses;
+    }
+    {
+        FeatureManager features(false);
+        features.setDataFolder(folder);
+        ASSERT_TRUE(features.readConfig() && features.openDatabase());
+        auto engine = std::make_unique<SearchEngineV6>(&features);
+        engine->start();
+        Receiver receiver;
+        const std::unique_ptr<StreetSearchResult> r = test::panelStreetSearch(*engine, receiver, QStringLiteral("Vej 2"));
+        engine.reset();
+        features.closeDatabase();
+        ASSERT_TRUE(r);
+        std::size_t named = 0;
+        while (named < r->items.size() && std::string(r->items[named].name) == "Vej 2") ++named;
+        EXPECT_GT(named, 0u);
+        int numbered = 0;
+        for (std::size_t i = named; i < r->items.size(); ++i) {
+            const StreetResultItem& item = r->items[i];
+            EXPECT_EQ(item.houseNumber, 2) << item.name;
+            EXPECT_EQ(QString::fromLatin1(item.name).left(3).toLower(), QStringLiteral("vej")) << item.name;
+            numbered += item.houseNumber == 2;
+        }
+        EXPECT_GE(numbered, houses);
+        std::printf("\"Vej 2\": %zu rows of the street, then %d houses numbered 2 (%d address nodes)\n", named,
+                    numbered, houses);
+    }
 
     // Every address row has its place; København K is a place with the
     // streets of its addresses.
