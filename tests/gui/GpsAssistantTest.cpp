@@ -849,7 +849,8 @@ TEST_F(GarminUnitWindow, AMillionPointsWithProgressAndCancel) {
     gps.selectModel(QStringLiteral("Garmin GPS"));
     gps.GPSAssistent_stack->setCurrentIndex(2);
 
-    // The ticks of a window timer with the bar's value at each.
+    // The ticks of a window timer with the bar's value at each (a timer of
+    // no interval: it fires whenever the window answers).
     std::vector<int> seen;
     int cancelAt = -1;
     QTimer watcher;
@@ -859,7 +860,7 @@ TEST_F(GarminUnitWindow, AMillionPointsWithProgressAndCancel) {
         seen.push_back(dialog->value());
         if (cancelAt >= 0 && dialog->value() >= cancelAt) dialog->cancel();
     });
-    watcher.start(10);
+    watcher.start(0);
 
     // Read to its end: the four tracks with all their points (the first
     // large read of the test program, so that its memory shows).
@@ -882,12 +883,16 @@ TEST_F(GarminUnitWindow, AMillionPointsWithProgressAndCancel) {
     EXPECT_EQ(points, qint64(kFiles) * kPoints);
     EXPECT_NEAR(static_cast<Path*>(gom()->allObjects().front())->point(kPoints - 1)->height(), 400 + (kPoints - 1) % 300,
                 1e-9);
-    // The window answered at every tenth of the bar, the lines of the last
-    // file being made included.
-    std::set<int> tenths;
-    for (const int v : seen) tenths.insert(std::min(v, 999) / 100);
+    // The window answered at every tenth of the bar, and step by step while
+    // the last file's lines were made (the bar's last twentieth, whose
+    // points took one or two steps to read).
+    std::set<int> tenths, last;
+    for (const int v : seen) {
+        tenths.insert(std::min(v, 999) / 100);
+        if (v > 950 && v < 1000) last.insert(v);
+    }
     EXPECT_EQ(tenths.size(), 10u) << seen.size() << " ticks";
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int v) { return v > 950 && v < 1000; }));
+    EXPECT_GE(last.size(), 10u);
     std::printf("10^6 points: %lld ms, peak resident %ld MB above the start (%ld MB then), %zu window ticks\n",
                 (long long)ms, std::max(0L, peak - before) / 1024, before / 1024, seen.size());
 
