@@ -15,7 +15,9 @@
 // "Garmin/GPX", each in name order) into the model's text blocks. One parse
 // of the files serves the reads of tracks, routes and waypoints while the
 // files stay unchanged; it tells `progress` by files and points and stops
-// when that cancels. The files
+// when that cancels. Tracks also come without the text block
+// (readTracks): each file's tracks are handed over as soon as the file is
+// read, as the block would carry them, and freed then. The files
 // are outside data: each is read under a size cap and the capped XML
 // reader, all of them together under a size and a point cap; a file that
 // cannot be read fails the whole read, naming the file.

@@ -25,6 +25,21 @@ private:
     const char* block_;
 };
 
+// The window's progress and its cancel reach the transport's reads while
+// this lives.
+class ProgressScope {
+public:
+    ProgressScope(GarminTransport& t, std::function<bool(qint64, qint64)> progress) : t_(t) {
+        t_.progress = std::move(progress);
+    }
+    ~ProgressScope() { t_.progress = nullptr; }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    GarminTransport& t_;
+};
+
 }  // namespace
 
 GarminTransport::~GarminTransport() = default;
@@ -61,12 +76,7 @@ bool GarminGPS::canSplitTracks() { return true; }
 const char* GarminGPS::reach(ReadFunction read, qsizetype* length) {
     GarminTransport& t = *transport_;
     *length = 0;
-    // The window's progress and its cancel reach the transport's reads.
-    t.progress = [this](qint64 done, qint64 total) { return reportProgress(done, total); };
-    struct Unset {
-        GarminTransport& t;
-        ~Unset() { t.progress = nullptr; }
-    } unset{t};
+    const ProgressScope scope(t, [this](qint64 done, qint64 total) { return reportProgress(done, total); });
     if (const char* b = (t.*read)(port, length)) return b;
     if (const char* b = (t.*read)(-1, length)) return b;
     const signed char drive = t.grm_find_drive();
@@ -79,11 +89,7 @@ const char* GarminGPS::reach(ReadFunction read, qsizetype* length) {
 
 int GarminGPS::reachTracks(const GPSTrackSink& take) {
     GarminTransport& t = *transport_;
-    t.progress = [this](qint64 done, qint64 total) { return reportProgress(done, total); };
-    struct Unset {
-        GarminTransport& t;
-        ~Unset() { t.progress = nullptr; }
-    } unset{t};
+    const ProgressScope scope(t, [this](qint64 done, qint64 total) { return reportProgress(done, total); });
     bool any = false;
     const GPSTrackSink counted = [&](GPSTrack& track, const std::function<bool(qint64, qint64)>& step) {
         any = true;
