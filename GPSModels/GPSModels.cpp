@@ -1,5 +1,7 @@
 #include "GPSModels/GPSModels.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 
 #include "UtilsLib/XML_File.h"
@@ -82,6 +84,22 @@ bool GPSModels::loadTrack(int, GPSTrack&) {
 std::vector<GPSTrack>* GPSModels::loadAllTracks() {
     tracksSupported();
     return nullptr;
+}
+
+bool GPSModels::loadAllTracks(const GPSTrackSink& take) {
+    std::unique_ptr<std::vector<GPSTrack>> tracks(loadAllTracks());
+    if (!tracks) return false;
+    // Nothing more to tell of how far the device is; a cancel still stops.
+    const auto step = [this](qint64, qint64) { return !progress || progress(0, 0); };
+    for (GPSTrack& t : *tracks) {
+        if (!take(t, step)) {
+            if (lastError.isEmpty())
+                lastError = QCoreApplication::translate("GPSModels", "Die Übertragung wurde abgebrochen.");
+            return false;
+        }
+        t = GPSTrack();
+    }
+    return true;
 }
 
 bool GPSModels::canSendTracks() {

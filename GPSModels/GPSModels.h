@@ -48,6 +48,11 @@ public:
     virtual bool canLoadSingleTrack();
     virtual bool loadTrack(int index, GPSTrack& track);
     virtual std::vector<GPSTrack>* loadAllTracks();
+    // The tracks of loadAllTracks, each handed to `take` as the device gives
+    // it; false (the last error says why) as loadAllTracks fails or when
+    // `take` stops. A device that reads in pieces frees each piece once
+    // taken; the others hand over their whole list.
+    virtual bool loadAllTracks(const GPSTrackSink& take);
     virtual bool canSendTracks();
     virtual bool sendTrack(GPSTrack track);
     virtual bool sendTracks(const std::vector<GPSTrack>& tracks);

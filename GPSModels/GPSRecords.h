@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -101,3 +102,10 @@ struct GPSRoute {
     explicit GPSRoute(QString routeName) : name(std::move(routeName)) {}
     void addWaypoint(GPSWaypoint waypoint) { points.push_back(std::move(waypoint)); }
 };
+
+// Takes one track of a read as soon as it is complete (the reader frees it
+// afterwards). `step` tells how far the taker is with it (done of total)
+// and answers false when the read is cancelled; false from the taker stops
+// the read.
+using GPSTrackSink =
+    std::function<bool(GPSTrack& track, const std::function<bool(qint64 done, qint64 total)>& step)>;

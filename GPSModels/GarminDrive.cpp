@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <cstring>
 
 #include <fcntl.h>
@@ -292,19 +294,15 @@ const char* GarminDriveTransport::keep(QByteArray block, qsizetype* length) {
 
 void GarminDriveTransport::grm_free(const char* block) { blocks_.erase(block); }
 
-const char* GarminDriveTransport::read(int address, Kind kind, qsizetype* length) {
-    problem_.clear();
-    if (length) *length = 0;
-    const QString unit = unitOf(address);
-    if (unit.isEmpty()) return nullptr;
-    QStringList files;
+bool GarminDriveTransport::unitFiles(const QString& unit, QStringList& files, std::vector<FileMark>& marks,
+                                     qint64& totalBytes) {
     const Folder gpx = folderOf(unit, QStringLiteral("Garmin/GPX"), false);
     const Folder current = folderOf(unit, QStringLiteral("Garmin/GPX/Current"), false);
     const Folder archive = folderOf(unit, QStringLiteral("Garmin/GPX/Archive"), false);
     for (const Folder* f : {&gpx, &current, &archive})
         if (!f->problem.isEmpty()) {
             problem_ = f->problem;
-            return nullptr;
+            return false;
         }
     if (!current.path.isEmpty()) {
         const QString file = entry(current.path, QStringLiteral("Current.gpx"));
@@ -313,17 +311,28 @@ const char* GarminDriveTransport::read(int address, Kind kind, qsizetype* length
     files << gpxFiles(archive.path) << gpxFiles(gpx.path);
     if (files.size() > limits.maxFiles) {
         problem_ = text("Auf dem Garmin-GPS liegen mehr als %1 GPX-Dateien.").arg(limits.maxFiles);
-        return nullptr;
+        return false;
     }
     // The files as they are now: a read of another kind that finds them
     // unchanged takes what the last parse kept instead of parsing again.
-    std::vector<FileMark> marks;
-    qint64 totalBytes = 0;
+    totalBytes = 0;
     for (const QString& file : files) {
         const QFileInfo info(file);
         marks.push_back({file, info.size(), info.lastModified().toMSecsSinceEpoch()});
         totalBytes += std::max<qint64>(0, info.size());
     }
+    return true;
+}
+
+const char* GarminDriveTransport::read(int address, Kind kind, qsizetype* length) {
+    problem_.clear();
+    if (length) *length = 0;
+    const QString unit = unitOf(address);
+    if (unit.isEmpty()) return nullptr;
+    QStringList files;
+    std::vector<FileMark> marks;
+    qint64 totalBytes = 0;
+    if (!unitFiles(unit, files, marks, totalBytes)) return nullptr;
     const int k = int(kind);
     if (!cache_ || cache_->unit != unit || cache_->marks != marks || !cache_->available[k]) {
         cache_.reset();
@@ -366,9 +375,121 @@ const char* GarminDriveTransport::read(int address, Kind kind, qsizetype* length
     return block;
 }
 
+namespace {
+
+// A point as the unit's track block carries it: always a height (0 without
+// one), a heart rate above 0 and a cadence between 0 and 255 only, the time
+// in the local time of the computer.
+class UnitPoints {
+public:
+    void operator()(GPSTrackPoint& p) {
+        if (!p.hasAltitude) {
+            p.altitude = 0;
+            p.hasAltitude = true;
+        }
+        p.hasHeartRate = p.hasHeartRate && p.heartRate > 0;
+        p.hasCadence = p.hasCadence && p.cadence > 0 && p.cadence < 255;
+        if (p.hasTime) p.setTime(local(p.time()));
+    }
+
+private:
+    // Asking the system for the local offset costs microseconds: it is
+    // asked once per hour of the points, an hour with a change of the
+    // offset point by point.
+    QDateTime local(const QDateTime& t) {
+        if (!t.isValid()) return t;
+        const qint64 ms = t.toMSecsSinceEpoch();
+        const qint64 hour = ms >= 0 ? ms / 3'600'000 : (ms - 3'599'999) / 3'600'000;
+        if (hour != hour_) {
+            hour_ = hour;
+            const int atStart = QDateTime::fromMSecsSinceEpoch(hour * 3'600'000).offsetFromUtc();
+            const int atEnd = QDateTime::fromMSecsSinceEpoch(hour * 3'600'000 + 3'599'999).offsetFromUtc();
+            plain_ = atStart == atEnd;
+            offset_ = atStart;
+        }
+        if (!plain_) return t.toLocalTime();
+        return offset_ == 0 ? t.toUTC() : t.toOffsetFromUtc(offset_);
+    }
+
+    qint64 hour_ = std::numeric_limits<qint64>::min();
+    bool plain_ = false;
+    int offset_ = 0;
+};
+
+}  // namespace
+
+int GarminDriveTransport::readTracks(int address, const GPSTrackSink& take) {
+    problem_.clear();
+    const QString unit = unitOf(address);
+    if (unit.isEmpty()) return 0;
+    QStringList files;
+    std::vector<FileMark> marks;
+    qint64 totalBytes = 0;
+    if (!unitFiles(unit, files, marks, totalBytes)) return 0;
+    const auto cancelled = [this] {
+        problem_ = QCoreApplication::translate("GPSModels", "Die Übertragung wurde abgebrochen.");
+        return 0;
+    };
+    const int k = int(Kind::Tracks);
+    UnitPoints unitPoint;
+    const auto hand = [&](GPSTrack& track, const std::function<bool(qint64, qint64)>& step) {
+        if (track.name.isEmpty()) track.name = QStringLiteral("Track");
+        for (GPSTrackPoint& p : track.points) unitPoint(p);
+        return take(track, step);
+    };
+    // Each file's tracks go to the taker as soon as the file is read and
+    // are freed then; its routes and waypoints are kept for their reads.
+    bool stopped = false;
+    const auto each = [&](std::vector<GPSTrack>& tracks, const std::function<bool(qint64, qint64)>& step) {
+        // Each track takes its points' part of the file's steps.
+        qint64 all = 0, before = 0;
+        for (const GPSTrack& t : tracks) all += qint64(t.points.size());
+        for (GPSTrack& t : tracks) {
+            const qint64 n = qint64(t.points.size());
+            const auto part = [&](qint64 d, qint64 of) {
+                const qint64 at = of > 0 ? before + qint64(double(n) * double(std::clamp<qint64>(d, 0, of)) / double(of))
+                                         : before;
+                return step(at, all);
+            };
+            const bool ok = hand(t, part);
+            before += n;
+            if (!ok) {
+                stopped = true;
+                return false;
+            }
+            t = GPSTrack();
+        }
+        return true;
+    };
+    if (cache_ && cache_->unit == unit && cache_->marks == marks && cache_->available[k]) {
+        // What a read of routes or waypoints kept.
+        std::vector<GPSTrack> tracks = std::move(cache_->content.tracks);
+        cache_->content.tracks = {};
+        cache_->available[k] = false;
+        if (!cache_->available[0] && !cache_->available[1] && !cache_->available[2]) cache_.reset();
+        const auto step = [this](qint64 done, qint64 total) { return !progress || progress(done, total); };
+        if (!each(tracks, step)) return problem_.isEmpty() ? cancelled() : 0;
+        return 1;
+    }
+    cache_.reset();
+    auto parsed = std::make_unique<Parsed>();
+    parsed->unit = unit;
+    parsed->marks = marks;
+    parsed->available[k] = false;
+    if (!parse(unit, files, totalBytes, parsed->content, each)) {
+        if (stopped && problem_.isEmpty()) cancelled();
+        return 0;
+    }
+    cache_ = std::move(parsed);
+    return 1;
+}
+
 bool GarminDriveTransport::parse(const QString& unit, const QStringList& files, qint64 totalBytes,
-                                 GarminGpx::Content& content) {
-    qint64 total = 0, done = 0;
+                                 GarminGpx::Content& content, const FileTracks& tracksOfFile) {
+    qint64 total = 0, done = 0, points = 0;
+    // With a taker of each file's tracks, the parse of a file fills the
+    // first part of its share of the progress and the taker the rest.
+    const double parseShare = tracksOfFile ? 0.8 : 1.0;
     XmlCaps caps;
     caps.maxDepth = 64;
     const auto tell = [this](qint64 at, qint64 of) {
@@ -389,11 +510,30 @@ bool GarminDriveTransport::parse(const QString& unit, const QStringList& files, 
             // Within a file the points tell how far it is (a point of a
             // unit's GPX takes about 150 bytes).
             const qint64 size = bytes.size();
-            const GarminGpx::PointProgress points = [&](qint64 n) {
-                return tell(std::min(totalBytes, done + std::min(size - 1, n * 150)), totalBytes);
+            const GarminGpx::PointProgress pointsRead = [&](qint64 n) {
+                return tell(std::min(totalBytes, done + qint64(double(std::min(size - 1, n * 150)) * parseShare)),
+                            totalBytes);
             };
-            if (!GarminGpx::read(bytes, caps, limits.maxPoints, content, &why, points, &stopped))
+            GarminGpx::Content file;
+            if (!GarminGpx::read(bytes, caps, limits.maxPoints, file, &why, pointsRead, &stopped, points)) {
                 r.error = XmlReadError::Malformed;
+            } else {
+                bytes = QByteArray();
+                points += file.points();
+                for (GPSRoute& rt : file.routes) content.routes.push_back(std::move(rt));
+                for (GPSWaypoint& w : file.waypoints) content.waypoints.push_back(std::move(w));
+                if (tracksOfFile) {
+                    const qint64 from = done + qint64(double(size) * parseShare);
+                    const auto step = [&](qint64 d, qint64 of) {
+                        const double part = of > 0 ? double(std::clamp<qint64>(d, 0, of)) / double(of) : 1.0;
+                        return tell(std::min(totalBytes, from + qint64(double(done + size - from) * part)),
+                                    totalBytes);
+                    };
+                    if (!tracksOfFile(file.tracks, step)) return false;
+                } else {
+                    for (GPSTrack& t : file.tracks) content.tracks.push_back(std::move(t));
+                }
+            }
             done += size;
         } else {
             why = GarminGpx::readerProblem(r);

@@ -15,7 +15,9 @@
 // "Garmin/GPX", each in name order) into the model's text blocks. One parse
 // of the files serves the reads of tracks, routes and waypoints while the
 // files stay unchanged; it tells `progress` by files and points and stops
-// when that cancels. The files
+// when that cancels. Tracks also come without the text block
+// (readTracks): each file's tracks are handed over as soon as the file is
+// read, as the block would carry them, and freed then. The files
 // are outside data: each is read under a size cap and the capped XML
 // reader, all of them together under a size and a point cap; a file that
 // cannot be read fails the whole read, naming the file.
@@ -42,6 +44,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -91,6 +94,7 @@ public:
     int grm_write_rte(int address, const char* block, qsizetype length) override;
     int grm_write_wp(int address, const char* block, qsizetype length) override;
     void grm_free(const char* block) override;
+    int readTracks(int address, const GPSTrackSink& take) override;
     QString problem() const override { return problem_; }
     bool reachesSerialUnits() const override { return false; }
     int nameLimit() const override { return 0; }
@@ -105,9 +109,17 @@ private:
     // The unit folder the address stands for, or empty.
     QString unitOf(int address);
     const char* read(int address, Kind kind, qsizetype* length);
+    struct FileMark;
+    // The unit's GPX files in reading order with their marks and sizes;
+    // false with problem_ set.
+    bool unitFiles(const QString& unit, QStringList& files, std::vector<FileMark>& marks, qint64& totalBytes);
     // Every file once into `content`, telling `progress`; false with
-    // problem_ set.
-    bool parse(const QString& unit, const QStringList& files, qint64 totalBytes, GarminGpx::Content& content);
+    // problem_ set (or when `tracksOfFile` stopped). With `tracksOfFile`,
+    // each file's tracks go there instead, the file's records freed after.
+    using FileTracks = std::function<bool(std::vector<GPSTrack>& tracks,
+                                          const std::function<bool(qint64 done, qint64 total)>& step)>;
+    bool parse(const QString& unit, const QStringList& files, qint64 totalBytes, GarminGpx::Content& content,
+               const FileTracks& tracksOfFile = {});
     int write(int address, Kind kind, const char* block, qsizetype length);
     const char* keep(QByteArray block, qsizetype* length);
 

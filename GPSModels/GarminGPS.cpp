@@ -25,6 +25,21 @@ private:
     const char* block_;
 };
 
+// The window's progress and its cancel reach the transport's reads while
+// this lives.
+class ProgressScope {
+public:
+    ProgressScope(GarminTransport& t, std::function<bool(qint64, qint64)> progress) : t_(t) {
+        t_.progress = std::move(progress);
+    }
+    ~ProgressScope() { t_.progress = nullptr; }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    GarminTransport& t_;
+};
+
 }  // namespace
 
 GarminTransport::~GarminTransport() = default;
@@ -61,12 +76,7 @@ bool GarminGPS::canSplitTracks() { return true; }
 const char* GarminGPS::reach(ReadFunction read, qsizetype* length) {
     GarminTransport& t = *transport_;
     *length = 0;
-    // The window's progress and its cancel reach the transport's reads.
-    t.progress = [this](qint64 done, qint64 total) { return reportProgress(done, total); };
-    struct Unset {
-        GarminTransport& t;
-        ~Unset() { t.progress = nullptr; }
-    } unset{t};
+    const ProgressScope scope(t, [this](qint64 done, qint64 total) { return reportProgress(done, total); });
     if (const char* b = (t.*read)(port, length)) return b;
     if (const char* b = (t.*read)(-1, length)) return b;
     const signed char drive = t.grm_find_drive();
@@ -75,6 +85,29 @@ const char* GarminGPS::reach(ReadFunction read, qsizetype* length) {
     // A unit that was found but could not be read says why.
     lastError = t.problem().isEmpty() ? text("Es wurde kein Garmin-GPS gefunden.") : t.problem();
     return nullptr;
+}
+
+int GarminGPS::reachTracks(const GPSTrackSink& take) {
+    GarminTransport& t = *transport_;
+    const ProgressScope scope(t, [this](qint64 done, qint64 total) { return reportProgress(done, total); });
+    bool any = false;
+    const GPSTrackSink counted = [&](GPSTrack& track, const std::function<bool(qint64, qint64)>& step) {
+        any = true;
+        return take(track, step);
+    };
+    int r = t.readTracks(port, counted);
+    if (r < 0) return -1;
+    if (r == 0 && t.problem().isEmpty()) r = t.readTracks(-1, counted);
+    if (r == 0 && t.problem().isEmpty()) {
+        const signed char drive = t.grm_find_drive();
+        if (drive != 0) r = t.readTracks(drive, counted);
+    }
+    if (r == 1 && any) return 1;
+    if (r == 1)
+        lastError = text("Es wurden keine Tracks auf dem Gerät gefunden.");
+    else
+        lastError = t.problem().isEmpty() ? text("Es wurde kein Garmin-GPS gefunden.") : t.problem();
+    return 0;
 }
 
 bool GarminGPS::deliver(WriteFunction write, const QByteArray& block) {
@@ -109,6 +142,14 @@ bool accept(GarminBlocks::ReadResult r, const char* emptyText, QString& error) {
 }  // namespace
 
 std::vector<GPSTrack>* GarminGPS::loadAllTracks() {
+    // A transport with records hands them over without the text block.
+    std::vector<GPSTrack> taken;
+    const int direct = reachTracks([&](GPSTrack& track, const std::function<bool(qint64, qint64)>&) {
+        taken.push_back(std::move(track));
+        return true;
+    });
+    if (direct == 1) return new std::vector<GPSTrack>(std::move(taken));
+    if (direct == 0) return nullptr;
     qsizetype length = 0;
     const char* block = reach(&GarminTransport::grm_read_tr3, &length);
     if (!block) return nullptr;
@@ -118,6 +159,12 @@ std::vector<GPSTrack>* GarminGPS::loadAllTracks() {
                 "Es wurden keine Tracks auf dem Gerät gefunden.", lastError))
         return nullptr;
     return new std::vector<GPSTrack>(std::move(tracks));
+}
+
+bool GarminGPS::loadAllTracks(const GPSTrackSink& take) {
+    const int direct = reachTracks(take);
+    if (direct >= 0) return direct == 1;
+    return GPSModels::loadAllTracks(take);
 }
 
 std::vector<GPSRoute>* GarminGPS::loadAllRoutes() {

@@ -23,6 +23,7 @@ public:
 
     bool supportsTracks() override;
     std::vector<GPSTrack>* loadAllTracks() override;
+    bool loadAllTracks(const GPSTrackSink& take) override;
     bool canSendTracks() override;
     bool sendTrack(GPSTrack track) override;
     bool sendTracks(const std::vector<GPSTrack>& tracks) override;
@@ -52,6 +53,9 @@ private:
     using WriteFunction = int (GarminTransport::*)(int, const char*, qsizetype);
     // The block from the first address that answers, or null.
     const char* reach(ReadFunction read, qsizetype* length);
+    // The tracks straight from a transport that reads them as records: 1
+    // read, 0 failed (the last error says why), -1 no such transport.
+    int reachTracks(const GPSTrackSink& take);
     bool deliver(WriteFunction write, const QByteArray& block);
     // The failure's text followed by the transport's reason, when it gave one.
     QString withProblem(const QString& failure) const;

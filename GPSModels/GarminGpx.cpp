@@ -223,9 +223,9 @@ qint64 Content::points() const {
 }
 
 bool read(const QByteArray& document, const XmlCaps& caps, qint64 maxPoints, Content& out, QString* error,
-          const PointProgress& progress, bool* stopped) {
+          const PointProgress& progress, bool* stopped, qint64 counted) {
     Content found;
-    Handler handler(found, maxPoints - out.points(), maxPoints, progress);
+    Handler handler(found, maxPoints - counted - out.points(), maxPoints, progress);
     const XmlReadResult r = runXmlSax(document, handler, caps, true);
     if (stopped) *stopped = handler.stopped();
     if (!r.ok()) {

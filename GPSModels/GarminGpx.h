@@ -39,9 +39,10 @@ using PointProgress = std::function<bool(qint64 points)>;
 
 // Appends what the document holds to `out`; false (out unchanged) with a
 // German reason when the document fails or would take `out` beyond
-// `maxPoints` points, or when `progress` stopped it (*stopped then true).
+// `maxPoints` points (with `counted` points read elsewhere), or when
+// `progress` stopped it (*stopped then true).
 bool read(const QByteArray& document, const XmlCaps& caps, qint64 maxPoints, Content& out, QString* error,
-          const PointProgress& progress = {}, bool* stopped = nullptr);
+          const PointProgress& progress = {}, bool* stopped = nullptr, qint64 counted = 0);
 
 // Why the capped reader refused a file, in German.
 QString readerProblem(const XmlReadResult& r);

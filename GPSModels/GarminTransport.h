@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "GPSModels/GPSRecords.h"
+
 class GarminTransport {
 public:
     virtual ~GarminTransport();
@@ -34,6 +36,11 @@ public:
     // Told how far a long read is (done of total); false cancels it, the
     // read then fails with problem() saying so.
     std::function<bool(qint64 done, qint64 total)> progress;
+    // The unit's tracks straight as records, each handed to `take` once its
+    // file is read, instead of one text block of them all: 1 read, 0 no
+    // unit at the address or a failure (problem() says which), -1 when the
+    // transport has no such read.
+    virtual int readTracks(int /*address*/, const GPSTrackSink& /*take*/) { return -1; }
 };
 
 // A transport that never finds a unit (serial units are not reached).

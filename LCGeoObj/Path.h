@@ -19,6 +19,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ public:
     explicit Path(int kind);
     // A line from a track or a route, with the configured line look.
     explicit Path(const GPSTrack& track);
+    // The same telling `step` the points made so far every 10,000 points
+    // (and all at the end); when it answers false the line is left
+    // unfinished, to be deleted.
+    Path(const GPSTrack& track, const std::function<bool(qsizetype done)>& step);
     explicit Path(const GPSRoute& route);
     Path(const Path& other);
     Path& operator=(const Path& other);

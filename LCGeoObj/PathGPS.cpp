@@ -10,11 +10,19 @@
 #include <optional>
 #include <set>
 
-Path::Path(const GPSTrack& track) {
+Path::Path(const GPSTrack& track) : Path(track, {}) {}
+
+Path::Path(const GPSTrack& track, const std::function<bool(qsizetype done)>& step) {
     init();
     applyKindStyles(kLine);
     setName(track.name);
-    for (const GPSTrackPoint& p : track.points) addPoint(PathPoint(p), true);
+    points_.reserve(track.points.size());
+    qsizetype done = 0;
+    for (const GPSTrackPoint& p : track.points) {
+        addPoint(PathPoint(p), true);
+        if (++done % 10'000 == 0 && step && !step(done)) return;
+    }
+    if (step && !step(done)) return;
     changeCounter_ += 2;
     updateBridgeHeights();
     buildSegments();

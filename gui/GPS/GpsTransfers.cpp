@@ -112,7 +112,8 @@ bool GpsTransfers::deviceCall(GPSModels& model, const std::function<bool()>& cal
             dialog->show();
         }
         if (!dialog) return true;
-        dialog->setValue(total > 0 ? int(std::min<qint64>(done, total) * 1000 / total) : 0);
+        // Without a total the bar stays; the window still answers.
+        if (total > 0) dialog->setValue(int(std::min<qint64>(done, total) * 1000 / total));
         QCoreApplication::processEvents();
         return !dialog->wasCanceled();
     };

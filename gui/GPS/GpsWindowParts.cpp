@@ -117,17 +117,23 @@ bool nothingFound(QWidget* parent, const char* context, const char* text) {
 }  // namespace
 
 bool importAllTracks(GpsTransfers& device, GPSModels& model, QWidget* parent, const char* context) {
-    std::unique_ptr<std::vector<GPSTrack>> tracks;
-    if (!device.deviceCall(model, [&] { return (tracks.reset(model.loadAllTracks()), tracks != nullptr); }))
-        return false;
-    if (std::all_of(tracks->begin(), tracks->end(), [](const GPSTrack& t) { return t.points.empty(); }))
-        return nothingFound(parent, context, "Es wurden keine Tracks auf dem Gerät gefunden.");
-    for (const GPSTrack& track : *tracks) {
-        if (track.points.empty()) continue;
-        auto* line = new Path(track);
+    // Each track becomes its line as the device hands it over (and is freed
+    // then); the lines join the project only when the whole read is done,
+    // so a cancel or a failure leaves the project as it was.
+    std::vector<std::unique_ptr<Path>> lines;
+    const GPSTrackSink take = [&](GPSTrack& track, const std::function<bool(qint64, qint64)>& step) {
+        if (track.points.empty()) return true;
+        const qint64 n = qint64(track.points.size());
+        bool going = true;
+        auto line = std::make_unique<Path>(track, [&](qsizetype done) { return going = step(done, n); });
+        if (!going) return false;
         line->setLocked(true);
-        gom()->addObject(line);
-    }
+        lines.push_back(std::move(line));
+        return true;
+    };
+    if (!device.deviceCall(model, [&] { return model.loadAllTracks(take); })) return false;
+    if (lines.empty()) return nothingFound(parent, context, "Es wurden keine Tracks auf dem Gerät gefunden.");
+    for (std::unique_ptr<Path>& line : lines) gom()->addObject(line.release());
     gom()->sendSigObjectListChanged();
     return true;
 }

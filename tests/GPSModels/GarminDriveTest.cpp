@@ -17,6 +17,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 #include "tests/support/TestData.h"
@@ -282,6 +283,51 @@ TEST(GarminDrive, OneParseServesTheThreeKindsWithProgressAndCancel) {
     fresh.progress = [](qint64 done, qint64) { return done == 0; };
     EXPECT_EQ(std::unique_ptr<std::vector<GPSTrack>>(fresh.loadAllTracks()), nullptr);
     EXPECT_EQ(fresh.takeErrorText(), "Die Übertragung wurde abgebrochen.");
+}
+
+// The tracks straight as records: each file's tracks are handed over as
+// soon as that file is read, within its share of the progress, and the
+// taker's own steps carry the bar to the file's end; a taker that stops
+// fails the read saying so.
+TEST(GarminDrive, EachFilesTracksAreTakenOnceItIsRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString unit = dir.filePath("unit");
+    ASSERT_TRUE(makeUnit(unit, {{"Current/Current.gpx", ride()}, {"b.gpx", ride()}}));
+    const qint64 file = ride().size();
+    Mounts m({unit});
+    GarminGPS model;
+    qint64 last = -1;
+    model.progress = [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, 2 * file);
+        EXPECT_GE(done, last);
+        last = done;
+        return true;
+    };
+    std::vector<std::pair<QString, qint64>> taken;  // name, progress when taken
+    ASSERT_TRUE(model.loadAllTracks([&](GPSTrack& t, const std::function<bool(qint64, qint64)>& step) {
+        taken.emplace_back(t.name, last);
+        EXPECT_TRUE(step(1, 2));
+        EXPECT_TRUE(step(2, 2));
+        return true;
+    })) << model.lastError.toStdString();
+    ASSERT_EQ(taken.size(), 4u);
+    EXPECT_EQ(taken[0].first, "Morgenrunde");
+    EXPECT_EQ(taken[1].first, "Abendrunde");
+    EXPECT_LT(taken[0].second, file);  // the first file's, before the second is read
+    EXPECT_GT(taken[1].second, taken[0].second);  // the first track's steps moved the bar
+    EXPECT_LT(taken[1].second, file);
+    EXPECT_LT(taken[2].second, 2 * file);
+    EXPECT_EQ(last, 2 * file);
+
+    // A taker that stops: nothing more is read, and the reason.
+    int calls = 0;
+    last = -1;
+    EXPECT_FALSE(model.loadAllTracks([&](GPSTrack&, const std::function<bool(qint64, qint64)>&) {
+        return ++calls < 2;
+    }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(model.takeErrorText(), "Die Übertragung wurde abgebrochen.");
 }
 
 TEST(GarminDrive, SentListsBecomeNewFilesThatReplaceNothing) {

@@ -20,9 +20,13 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <set>
 
-#include <sys/resource.h>
+#include <malloc.h>
+
 
 using gpstest::addLine;
 using gpstest::addPoint;
@@ -813,10 +817,13 @@ bool makeBigUnit(const QString& unit, int files, int points) {
     return true;
 }
 
-long maxResidentKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+// The resident size now and its peak so far, in kB.
+long residentKb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 class GarminUnitWindow : public gpstest::ProjectTest {};
@@ -825,8 +832,10 @@ class GarminUnitWindow : public gpstest::ProjectTest {};
 
 // A unit of 10^6 track points through the assistant: the progress dialog
 // shows how far the read is while the window goes on answering (a timer of
-// the window fires meanwhile), "Abbrechen" ends it with nothing imported;
-// read again, every point arrives as the unit's four lines.
+// the window fires meanwhile, at every tenth of the bar: while the files are
+// parsed and while their lines are made); "Abbrechen" while a file is parsed
+// or while the last lines are made ends it with nothing imported. Every
+// point arrives as the unit's four lines.
 TEST_F(GarminUnitWindow, AMillionPointsWithProgressAndCancel) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -840,34 +849,33 @@ TEST_F(GarminUnitWindow, AMillionPointsWithProgressAndCancel) {
     gps.selectModel(QStringLiteral("Garmin GPS"));
     gps.GPSAssistent_stack->setCurrentIndex(2);
 
-    // The user presses "Abbrechen" once the bar has moved.
-    int ticks = 0, highest = 0;
+    // The ticks of a window timer with the bar's value at each (a timer of
+    // no interval: it fires whenever the window answers).
+    std::vector<int> seen;
+    int cancelAt = -1;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        ++ticks;
         auto* dialog = gps.findChild<QProgressDialog*>();
         if (!dialog || !dialog->isVisible()) return;
-        highest = std::max(highest, dialog->value());
-        if (dialog->value() > 300) dialog->cancel();
+        seen.push_back(dialog->value());
+        if (cancelAt >= 0 && dialog->value() >= cancelAt) dialog->cancel();
     });
-    watcher.start(10);
-    gps.slotLoadAllTracks();
-    EXPECT_GT(highest, 300);
-    EXPECT_LT(highest, 1000);
-    EXPECT_GT(ticks, 3);  // the window answered during the read
-    EXPECT_EQ(boxTexts(), QStringList{"Die Übertragung wurde abgebrochen."});
-    EXPECT_TRUE(gom()->allObjects().isEmpty());
+    watcher.start(0);
 
-    // Read to its end: the four tracks with all their points.
+    // Read to its end: the four tracks with all their points (the first
+    // large read of the test program, so that its memory shows).
     prompt.clear();
-    watcher.disconnect();
-    ticks = 0;
-    QObject::connect(&watcher, &QTimer::timeout, [&] { ++ticks; });
-    const long before = maxResidentKb();
+    seen.clear();
+    cancelAt = -1;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    const long before = residentKb("VmRSS:");
     QElapsedTimer clock;
     clock.start();
     gps.slotLoadAllTracks();
     const qint64 ms = clock.elapsed();
+    const long peak = residentKb("VmHWM:");
     EXPECT_TRUE(prompt.boxes().isEmpty()) << prompt.boxes().value(0).text.toStdString();
     ASSERT_EQ(gom()->allObjects().size(), kFiles);
     qint64 points = 0;
@@ -875,9 +883,34 @@ TEST_F(GarminUnitWindow, AMillionPointsWithProgressAndCancel) {
     EXPECT_EQ(points, qint64(kFiles) * kPoints);
     EXPECT_NEAR(static_cast<Path*>(gom()->allObjects().front())->point(kPoints - 1)->height(), 400 + (kPoints - 1) % 300,
                 1e-9);
-    std::printf("10^6 points: %lld ms, peak resident grew by %ld MB, %d window ticks meanwhile\n", (long long)ms,
-                (maxResidentKb() - before) / 1024, ticks);
-    EXPECT_GT(ticks, 3);
+    // The window answered at every tenth of the bar, and step by step while
+    // the last file's lines were made (the bar's last twentieth, whose
+    // points took one or two steps to read).
+    std::set<int> tenths, last;
+    for (const int v : seen) {
+        tenths.insert(std::min(v, 999) / 100);
+        if (v > 950 && v < 1000) last.insert(v);
+    }
+    EXPECT_EQ(tenths.size(), 10u) << seen.size() << " ticks";
+    EXPECT_GE(last.size(), 10u);
+    std::printf("10^6 points: %lld ms, peak resident %ld MB above the start (%ld MB then), %zu window ticks\n",
+                (long long)ms, std::max(0L, peak - before) / 1024, before / 1024, seen.size());
+
+    // Read again, the user presses "Abbrechen" once the bar has passed a
+    // mark: while the second file is parsed, and while the last file's lines
+    // are made (the last twentieth of the bar). The project keeps what it had.
+    for (const int mark : {300, 960}) {
+        seen.clear();
+        prompt.clear();
+        cancelAt = mark;
+        gps.slotLoadAllTracks();
+        ASSERT_FALSE(seen.empty()) << mark;
+        EXPECT_GE(seen.back(), mark);
+        EXPECT_LT(seen.back(), 1000) << mark;
+        EXPECT_EQ(boxTexts(), QStringList{"Die Übertragung wurde abgebrochen."}) << mark;
+        EXPECT_EQ(gom()->allObjects().size(), kFiles) << mark;
+    }
+
     GpsTransfers::progressDelayMs = delay;
     qputenv("GLIDORA_GARMIN_MOUNTS", "");
 }
