@@ -144,9 +144,14 @@ std::set<std::string> DBLoader::columnsOf(int pass, const std::string& name) con
 
 std::vector<int> DBLoader::passes() const {
     if (!secondSchema_) return {0};
-    if (routingType_ == 0) return {1};
-    if (routingType_ == 6) return {0};
-    return {0, 1};
+    const std::vector<int> chosen = routingType_ == 0 ? std::vector<int>{1}
+                                    : routingType_ == 6 ? std::vector<int>{0}
+                                                        : std::vector<int>{0, 1};
+    std::vector<int> out;
+    for (int p : chosen)
+        if (hasGraph_[p]) out.push_back(p);
+    if (!out.empty() || hasGraph_[0] == hasGraph_[1]) return out.empty() ? chosen : out;
+    return {hasGraph_[0] ? 0 : 1};
 }
 
 // ------------------------------------------------------------------ open
@@ -164,6 +169,7 @@ void DBLoader::open(SQLiteConnection* connection, bool secondSchema, const std::
     streetColumnsRead_[0] = streetColumnsRead_[1] = false;
     subnetColumn_ = false;
     damaged_ = false;
+    hasGraph_[0] = hasGraph_[1] = false;
     dropGraph();
     shapes_.clear();
     connection_ = connection;
@@ -172,6 +178,7 @@ void DBLoader::open(SQLiteConnection* connection, bool secondSchema, const std::
     if (secondSchema_ && !isPlainName(schemaName_)) secondSchema_ = false;
 
     readParameters();
+    for (int p = 0; p < 2; ++p) hasGraph_[p] = (p == 0 || secondSchema_) && tableExists(p, streetTable_);
 
     for (int p = 0; p < (secondSchema_ ? 2 : 1); ++p) {
         const std::string sql =

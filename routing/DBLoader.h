@@ -250,7 +250,9 @@ private:
     void readParameters();
     void rebuildStatements();
     void deleteStatements();
-    // Passes of the current routing type: 0 main, 1 second.
+    // Passes of the current routing type: 0 main, 1 second. A product
+    // whose road graph lies in one of its databases only gives it to every
+    // routing type.
     std::vector<int> passes() const;
     // Pass 0 or 1 with a second schema; the quoted, schema-qualified table.
     std::string table(int pass, const std::string& name) const;
@@ -266,6 +268,8 @@ private:
     SQLiteConnection* connection_ = nullptr;
     bool secondSchema_ = false;
     std::string schemaName_;
+    // Per pass: whether its database holds the street table (read at open).
+    bool hasGraph_[2] = {false, false};
     BBox2D dataBox_;
     std::vector<std::unique_ptr<ParameterDescription>> parameters_;
     std::vector<std::string> propertyColumns_;

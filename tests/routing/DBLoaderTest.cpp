@@ -443,6 +443,40 @@ TEST(DBLoader, RoutingTypeChoosesTheDatabases) {
     EXPECT_EQ(loader.nodeCell(5), GraphDb::cell(P2D(100, 2100)));
 }
 
+// A product keeps one road graph, in either database: every routing type
+// reads it there, whichever database the type reads in a product of two.
+TEST(DBLoader, AGraphInOneDatabaseServesEveryRoutingType) {
+    for (const bool inMain : {true, false}) {
+        SCOPED_TRACE(inMain ? "graph in the main database" : "graph in the second database");
+        GraphDb graph;
+        graph.add(kNodes, {{1, 1, 2, {}}, {2, 2, 4, {}}});
+        test::TempDir dir;
+        const std::string otherPath = dir.file("search.dbc");
+        SQLiteConnection other;
+        other.setPath(otherPath.c_str());
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(other.execute("CREATE TABLE Strassen (ID INTEGER PRIMARY KEY, Name TEXT)"));
+        SQLiteConnection* connection = inMain ? graph.connection() : &other;
+        ASSERT_TRUE(connection->execute(
+            ("ATTACH DATABASE '" + (inMain ? otherPath : graph.path()) + "' AS secondDB").c_str()));
+        DBLoader loader;
+        loader.open(connection, true, "secondDB");
+        loader.setDataBox(GraphDb::box());
+        loader.setLevel(GraphDb::kLevel);
+        for (const int type : {0, 3, 6, 9}) {
+            loader.setExcludedTypes({}, type);
+            P2D foot;
+            std::int32_t a = 0, b = 0, subnet = 0;
+            std::vector<P2D> shape;
+            EXPECT_EQ(loader.nearestEdge(P2D(500, 150), foot, a, b, shape, subnet), 1) << type;
+            std::int32_t queries = 0;
+            EXPECT_EQ(ids(loader.outgoingEdges(2, queries)), (std::vector<int>{1, 2})) << type;
+        }
+        loader.open(nullptr, false, "");
+        other.close();
+    }
+}
+
 TEST(DBLoader, PolylineOperations) {
     const std::vector<P2D> line = {P2D(0, 0), P2D(100, 0), P2D(100, 100), P2D(200, 100)};
     EXPECT_DOUBLE_EQ(DBLoader::polylineLength(line), 300.0);

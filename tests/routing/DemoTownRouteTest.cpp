@@ -80,11 +80,24 @@ std::map<int, P2D> nodePositions(const std::string& file) {
 
 }  // namespace
 
-TEST(DemoTownRoute, BuilderWritesTheGraphIntoBothDatabases) {
+TEST(DemoTownRoute, BuilderWritesTheGraphOnceIntoTheFeatureDatabase) {
     ASSERT_EQ(town().error, "");
-    const std::vector<Row> main = edgeRows(town().main()), second = edgeRows(town().second());
+    const std::vector<Row> main = edgeRows(town().main());
     ASSERT_GT(main.size(), 50u);
-    ASSERT_EQ(main.size(), second.size());
+    {
+        // The search database holds no second copy of the graph.
+        SQLiteConnection search;
+        search.setPath(town().second().c_str());
+        search.setReadOnly(true);
+        ASSERT_TRUE(search.open());
+        std::unique_ptr<SQLDataSet> tables(search.query(
+            "SELECT count(*) FROM sqlite_master WHERE name IN ('FeatureStreetR', 'FeatureStreetR_TreeID', "
+            "'FeatureStreetSpecialR', 'TrackObjectParameter')"));
+        ASSERT_TRUE(tables && !tables->isEof());
+        EXPECT_EQ(tables->getInt(0), 0);
+        tables.reset();
+        search.close();
+    }
     std::set<int> oneWay;
     for (const Row& r : main) {
         EXPECT_GT(r.length, 0.0) << r.id;
@@ -93,7 +106,7 @@ TEST(DemoTownRoute, BuilderWritesTheGraphIntoBothDatabases) {
     // The one-way street of the grid and the ring road.
     EXPECT_GE(oneWay.size(), 2u);
     SQLiteConnection db;
-    db.setPath(town().second().c_str());
+    db.setPath(town().main().c_str());
     db.setReadOnly(true);
     ASSERT_TRUE(db.open());
     {
@@ -129,11 +142,11 @@ TEST(DemoTownRoute, CostsEqualBoostDijkstra) {
     FeatureManager features(false);
     ASSERT_TRUE(features.readConfig(QString::fromStdString(town().config())));
 
-    // Routing type 0 reads the second database only; its type filter leaves
-    // out waterways, trunk roads and railways, and tracks of poor grade; it
-    // weighs no street type above another.
-    const std::vector<Row> rows = edgeRows(town().second());
-    const std::map<int, P2D> at = nodePositions(town().second());
+    // Routing type 0 reads the one graph in the feature database; its type
+    // filter leaves out waterways, trunk roads and railways, and tracks of
+    // poor grade; it weighs no street type above another.
+    const std::vector<Row> rows = edgeRows(town().main());
+    const std::map<int, P2D> at = nodePositions(town().main());
     const std::set<int> excluded = {10, 12, 13};
     using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                                         boost::property<boost::edge_weight_t, double>>;

@@ -658,7 +658,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     if (!replaceFile(dbPath + QStringLiteral(".tmp"), dbPath))
         return fail(QStringLiteral("cannot write %1").arg(dbPath));
 
-    if (!buildSearchTables(data, grid, root, defLevel, productFolder, options, extra, error)) return false;
+    if (!buildSearchTables(data, grid, root, defLevel, productFolder, extra, error)) return false;
 
     // features.cfg: the square root box and levels fitting its size.
     using kex::num::shortest;

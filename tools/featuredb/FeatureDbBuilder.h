@@ -4,7 +4,8 @@
 //   features/features.cfg        the settings with a square BBOX around the data
 //   Features/FeatureData.dbc     shapes per drawing level, street names and their
 //                                label positions, POIs, places, POI categories,
-//                                route relations with members and boxes
+//                                route relations with members and boxes, the
+//                                road graph of the offline router
 //   Features/FeatureData2.dbc    the search tables of places, streets and addresses
 //   Features/designs.cfg         the styles of the street types 1-19
 //   Features/icons/              the category icons
@@ -129,7 +130,7 @@ StreetShape simplifiedLine(const StreetShape& line, double tolerance);
 // distinct for every i below 2^20. Latin-1.
 std::string madeUpName(int i, int salt);
 bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
-                       int defLevel, const QString& productFolder, const BuildOptions& options,
+                       int defLevel, const QString& productFolder,
                        const std::vector<ExtraPlace>& extra, QString* error);
 
 // Writes the area tables of the older search into the feature database:
@@ -158,7 +159,8 @@ std::vector<ExtraPlace> extraPlacesOf(const BBox2D& root, const BuildOptions& op
 bool writeExtraAreas(SQLiteConnection* db, const BuildOptions& options, const std::vector<ExtraPlace>& extra);
 
 // Writes the road graph and the routing parameter table (RoutingTables.cpp)
-// into a feature database; level is the cell level of the graph's keys.
+// into the feature database, the one copy every routing type reads; level
+// is the cell level of the graph's keys.
 bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
                         const BBox2D& root, int level, const BuildOptions& options);
 

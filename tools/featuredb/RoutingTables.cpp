@@ -1,5 +1,5 @@
-// The road graph of the offline router and its parameter table, written into
-// both feature databases (routing type 0 reads only the second one):
+// The road graph of the offline router and its parameter table, written once
+// into the feature database (every routing type reads it there):
 //
 //   FeatureStreetR           one row per edge: the streets of the data split
 //                            at every node that two ways share (or one way
@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -95,7 +96,6 @@ int difficultyOf(int gain, double metres) {
 
 struct Edge {
     int id = 0;
-    std::int64_t from = 0, to = 0;  // OpenStreetMap node ids
     std::int64_t way = 0;
     StreetShape shape;
     int type = 0, direction = 0, flags2 = 0;
@@ -144,10 +144,12 @@ bool segmentTouches(const P2D& a, const P2D& b, const BBox2D& box) {
     return true;
 }
 
-// The subnet number of each edge for a routing type: the connected parts of
-// the network of the street types it may use, counted from 1; 0 for edges it
-// must not use.
-std::vector<int> subnetsOf(const std::vector<Edge>& edges, const std::vector<std::pair<int, int>>& ends,
+// The subnet numbers of a routing type: the connected parts of the network
+// of the street types it may use, counted from 1 in the order the edges
+// first reach them, by node number (1..nodes; 0 for a node that no edge of
+// those types reaches). An edge of those types has its start node's number;
+// one it must not use has 0.
+std::vector<int> subnetsOf(const std::vector<std::uint8_t>& types, const std::vector<std::pair<int, int>>& ends,
                            std::size_t nodes, const std::set<int>& excluded) {
     // Union by size over the graph's own node numbers (1..nodes), with path
     // halving: about constant work per edge, also on a street grid's chains.
@@ -160,8 +162,8 @@ std::vector<int> subnetsOf(const std::vector<Edge>& edges, const std::vector<std
         }
         return n;
     };
-    for (size_t i = 0; i < edges.size(); ++i) {
-        if (excluded.count(edges[i].type)) continue;
+    for (size_t i = 0; i < ends.size(); ++i) {
+        if (excluded.count(types[i])) continue;
         int a = find(ends[i].first), b = find(ends[i].second);
         if (a == b) continue;
         if (size[size_t(a)] < size[size_t(b)]) std::swap(a, b);
@@ -171,18 +173,15 @@ std::vector<int> subnetsOf(const std::vector<Edge>& edges, const std::vector<std
     // Numbered in the order the edges first reach a part.
     std::vector<int> numbers(nodes + 1, 0);
     int next = 0;
-    std::vector<int> out;
-    out.reserve(edges.size());
-    for (size_t i = 0; i < edges.size(); ++i) {
-        if (excluded.count(edges[i].type)) {
-            out.push_back(0);
-            continue;
-        }
+    for (size_t i = 0; i < ends.size(); ++i) {
+        if (excluded.count(types[i])) continue;
         int& number = numbers[size_t(find(ends[i].first))];
         if (!number) number = ++next;
-        out.push_back(number);
     }
-    return out;
+    // Each node's part first (the finds read the parents), then its number.
+    for (size_t n = 0; n <= nodes; ++n) size[n] = find(int(n));
+    for (size_t n = 0; n <= nodes; ++n) size[n] = numbers[size_t(size[n])];
+    return size;
 }
 
 struct ParameterRow {
@@ -235,6 +234,8 @@ const ParameterRow kParameters[] = {
 
 bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::map<std::int64_t, P2D>& grid,
                         const BBox2D& root, int level, const BuildOptions& options) {
+    // The cell index is its own key (no second copy of it as an index); the
+    // street table's indexes are made once its rows are in.
     const char* tables[] = {
         "CREATE TABLE FeatureStreetR (id INTEGER PRIMARY KEY, startpoint_id INTEGER, endpoint_id INTEGER, "
         "VecData BLOB, Length REAL, Typ INTEGER, Flags2 INTEGER, heightdifference_up INTEGER, "
@@ -244,10 +245,8 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         "type9Routing INTEGER, PartOfWW INTEGER, Schwierigkeit_forth INTEGER, Schwierigkeit_back INTEGER, "
         "Fernweg INTEGER, Streckenbeschaffenheit INTEGER, Verkehrsbelastung INTEGER, PartOfRW INTEGER, "
         "OSM_Way_ID INTEGER)",
-        "CREATE INDEX FeatureStreetRStart ON FeatureStreetR (s_treeid)",
-        "CREATE INDEX FeatureStreetREnd ON FeatureStreetR (e_treeid)",
-        "CREATE TABLE FeatureStreetR_TreeID (TreeID INTEGER, to_id INTEGER)",
-        "CREATE INDEX FeatureStreetRTree ON FeatureStreetR_TreeID (TreeID)",
+        "CREATE TABLE FeatureStreetR_TreeID (TreeID INTEGER, to_id INTEGER, PRIMARY KEY (TreeID, to_id)) "
+        "WITHOUT ROWID",
         "CREATE TABLE FeatureStreetSpecialR (ID INTEGER PRIMARY KEY, lon REAL, lat REAL, TreeID INTEGER, "
         "LowTreeID INTEGER)",
         "CREATE TABLE FeatureStreet_LowTreeID (Level INTEGER)",
@@ -256,6 +255,21 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         "UseParameter INTEGER)"};
     for (const char* sql : tables)
         if (!db->execute(sql)) return false;
+    // The rows come in key order, or sorted first: a small page cache does,
+    // and the memory goes to the graph of a region's size.
+    int cacheSize = 0;
+    {
+        std::unique_ptr<SQLDataSet> set(db->query("PRAGMA cache_size"));
+        if (set && !set->isEof()) cacheSize = set->getInt(0);
+    }
+    db->execute("PRAGMA cache_size=-8192");
+    struct RestoreCache {
+        SQLiteConnection* db;
+        int size;
+        ~RestoreCache() {
+            if (size) db->execute(("PRAGMA cache_size=" + std::to_string(size)).c_str());
+        }
+    } restoreCache{db, cacheSize};
     {
         std::unique_ptr<SQLPreparedCommand> marker(
             db->prepare("INSERT INTO FeatureStreet_LowTreeID VALUES (?)"));
@@ -282,72 +296,108 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
 
     // The pieces of the routable ways over nodes the data holds: an extract
     // cut out of a larger area lacks the nodes of its ways beyond its edge,
-    // and no street runs straight across the gap they leave.
+    // and no street runs straight across the gap they leave. A piece is a
+    // run of its way's node list, with the nodes' grid positions.
     struct Piece {
         const OsmWay* way;
-        std::vector<std::int64_t> refs;
+        std::size_t first, count;
     };
     std::vector<Piece> pieces;
+    std::vector<const P2D*> at;  // the positions of the pieces' nodes, piece after piece
+    std::size_t refCount = 0;
     for (const OsmWay& w : data.ways) {
         if (!routable(streetTypeOf(w.tags))) continue;
-        std::vector<std::int64_t> refs;
+        std::size_t run = 0;
         for (std::size_t i = 0; i <= w.nodes.size(); ++i) {
-            if (i < w.nodes.size() && grid.count(w.nodes[i])) {
-                refs.push_back(w.nodes[i]);
+            const auto it = i < w.nodes.size() ? grid.find(w.nodes[i]) : grid.end();
+            if (it != grid.end()) {
+                at.push_back(&it->second);
+                ++run;
                 continue;
             }
-            if (refs.size() >= 2) pieces.push_back({&w, refs});
-            refs.clear();
-        }
-    }
-    // Graph nodes: the ends of the pieces and every node used twice.
-    std::map<std::int64_t, int> uses;
-    for (const Piece& piece : pieces) {
-        for (std::int64_t ref : piece.refs) ++uses[ref];
-        uses[piece.refs.front()] += 2;
-        uses[piece.refs.back()] += 2;
-    }
-    std::vector<Edge> edges;
-    for (const Piece& piece : pieces) {
-        const OsmWay& w = *piece.way;
-        const std::vector<std::int64_t>& refs = piece.refs;
-        const int type = streetTypeOf(w.tags);
-        Edge e;
-        e.type = type;
-        e.direction = directionOf(w.tags);
-        e.flags2 = flags2Of(w.tags, type);
-        e.hiking = hiking.count(w.id) ? 1 : 0;
-        e.cycling = cycling.count(w.id) ? 1 : 0;
-        e.longDistance = longDistance.count(w.id) ? longDistance[w.id] : 3;
-        e.way = w.id;
-        e.from = refs.front();
-        e.shape.addPoint(grid.at(refs.front()));
-        for (size_t i = 1; i < refs.size(); ++i) {
-            e.shape.addPoint(grid.at(refs[i]));
-            if (i + 1 < refs.size() && uses[refs[i]] < 2) continue;
-            e.to = refs[i];
-            // A piece that comes back to its node without length is no edge.
-            if (e.shape.length() > 0) {
-                e.id = int(edges.size()) + 1;
-                edges.push_back(e);
+            if (run >= 2) {
+                pieces.push_back({&w, i - run, run});
+                refCount += run;
+            } else {
+                at.resize(at.size() - run);
             }
-            e.from = refs[i];
-            e.shape = StreetShape();
-            e.shape.addPoint(grid.at(refs[i]));
+            run = 0;
         }
     }
+    // Graph nodes: the ends of the pieces and every node used twice, as a
+    // sorted list; each gets its number when an edge first reaches it.
+    std::vector<std::int64_t> graphNodes;
+    {
+        std::vector<std::int64_t> uses;
+        uses.reserve(refCount + 2 * pieces.size());
+        for (const Piece& piece : pieces) {
+            const std::vector<std::int64_t>& refs = piece.way->nodes;
+            uses.insert(uses.end(), refs.begin() + std::ptrdiff_t(piece.first),
+                        refs.begin() + std::ptrdiff_t(piece.first + piece.count));
+            uses.push_back(refs[piece.first]);
+            uses.push_back(refs[piece.first + piece.count - 1]);
+        }
+        std::sort(uses.begin(), uses.end());
+        for (std::size_t i = 0; i + 1 < uses.size();) {
+            std::size_t j = i + 1;
+            while (j < uses.size() && uses[j] == uses[i]) ++j;
+            if (j - i >= 2) graphNodes.push_back(uses[i]);
+            i = j;
+        }
+    }
+    auto isGraphNode = [&](std::int64_t ref) {
+        return std::binary_search(graphNodes.begin(), graphNodes.end(), ref);
+    };
+    std::vector<int> numberOf(graphNodes.size(), 0);
+    std::vector<P2D> nodeAt;  // by number - 1
+    auto nodeNumber = [&](std::int64_t ref, const P2D& p) {
+        int& number = numberOf[std::size_t(std::lower_bound(graphNodes.begin(), graphNodes.end(), ref) -
+                                           graphNodes.begin())];
+        if (!number) {
+            nodeAt.push_back(p);
+            number = int(nodeAt.size());
+        }
+        return number;
+    };
 
-    // The graph's own node ids, and room below the router's virtual ids.
-    std::map<std::int64_t, int> nodeIds;
-    for (const Edge& e : edges)
-        for (std::int64_t node : {e.from, e.to}) nodeIds.emplace(node, int(nodeIds.size()) + 1);
-    if (edges.size() >= kFirstVirtualGraphId || nodeIds.size() >= kFirstVirtualGraphId) return false;
+    // Walks the edges: a piece is split at its graph nodes; a stretch that
+    // comes back to its node without length is no edge. For each edge the
+    // visitor gets its piece and the node range [from, to] in it.
+    auto forEachEdge = [&](const std::function<bool(const Piece&, const P2D* const*, std::size_t, std::size_t)>& visit) {
+        const P2D* const* positions = at.data();
+        for (const Piece& piece : pieces) {
+            const std::vector<std::int64_t>& refs = piece.way->nodes;
+            std::size_t from = 0;
+            bool moved = false;
+            for (std::size_t i = 1; i < piece.count; ++i) {
+                moved = moved || positions[i]->x != positions[i - 1]->x || positions[i]->y != positions[i - 1]->y;
+                if (i + 1 < piece.count && !isGraphNode(refs[piece.first + i])) continue;
+                if (moved && !visit(piece, positions, from, i)) return false;
+                from = i;
+                moved = false;
+            }
+            positions += piece.count;
+        }
+        return true;
+    };
 
+    // First walk: the edges' ends and street types, for the node numbers
+    // and the subnets.
     std::vector<std::pair<int, int>> ends;
-    ends.reserve(edges.size());
-    for (const Edge& e : edges) ends.emplace_back(nodeIds.at(e.from), nodeIds.at(e.to));
+    std::vector<std::uint8_t> types;
+    forEachEdge([&](const Piece& piece, const P2D* const* p, std::size_t from, std::size_t to) {
+        const std::vector<std::int64_t>& refs = piece.way->nodes;
+        const int a = nodeNumber(refs[piece.first + from], *p[from]);
+        ends.emplace_back(a, nodeNumber(refs[piece.first + to], *p[to]));
+        types.push_back(std::uint8_t(streetTypeOf(piece.way->tags)));
+        return true;
+    });
+    // Room below the router's virtual ids.
+    if (ends.size() >= kFirstVirtualGraphId || nodeAt.size() >= kFirstVirtualGraphId) return false;
     std::vector<std::vector<int>> subnets;
-    for (const RoutingType& t : kRoutingTypes) subnets.push_back(subnetsOf(edges, ends, nodeIds.size(), t.excluded));
+    for (const RoutingType& t : kRoutingTypes) subnets.push_back(subnetsOf(types, ends, nodeAt.size(), t.excluded));
+    std::vector<std::pair<int, int>>().swap(ends);
+    std::vector<std::uint8_t>().swap(types);
     auto cellOf = [&](const P2D& p) { return FeatureManager::computeTreeId(root, p.x, p.y, level).code(); };
 
     std::unique_ptr<SQLPreparedCommand> insertEdge(db->prepare(
@@ -355,10 +405,34 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
     std::unique_ptr<SQLPreparedCommand> insertCell(
         db->prepare("INSERT INTO FeatureStreetR_TreeID VALUES (?,?)"));
     std::unique_ptr<SQLPreparedCommand> insertNode(
-        db->prepare("INSERT OR IGNORE INTO FeatureStreetSpecialR VALUES (?,?,?,?,?)"));
+        db->prepare("INSERT INTO FeatureStreetSpecialR VALUES (?,?,?,?,?)"));
     if (!insertEdge || !insertCell || !insertNode) return false;
-    for (size_t i = 0; i < edges.size(); ++i) {
-        const Edge& e = edges[i];
+
+    // Second walk: each edge's row, written as it comes.
+    const OsmWay* attributesOf = nullptr;
+    Edge e;
+    int edgeId = 0;
+    std::set<std::uint32_t> cells;
+    std::vector<std::pair<std::uint32_t, int>> cellRows;  // cell, edge
+    const bool written = forEachEdge([&](const Piece& piece, const P2D* const* p, std::size_t from,
+                                         std::size_t to) {
+        const OsmWay& w = *piece.way;
+        if (attributesOf != &w) {
+            attributesOf = &w;
+            e.type = streetTypeOf(w.tags);
+            e.direction = directionOf(w.tags);
+            e.flags2 = flags2Of(w.tags, e.type);
+            e.hiking = hiking.count(w.id) ? 1 : 0;
+            e.cycling = cycling.count(w.id) ? 1 : 0;
+            e.longDistance = longDistance.count(w.id) ? longDistance[w.id] : 3;
+            e.way = w.id;
+        }
+        e.id = ++edgeId;
+        e.shape = StreetShape();
+        for (std::size_t k = from; k <= to; ++k) e.shape.addPoint(*p[k]);
+        const int start = nodeNumber(w.nodes[piece.first + from], *p[from]);
+        const int end = nodeNumber(w.nodes[piece.first + to], *p[to]);
+
         int up = 0, down = 0;
         gainsOf(e.shape, options.height, up, down);
         const double metres = e.shape.length();
@@ -367,8 +441,8 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         insertEdge->reset();
         int c = 0;
         insertEdge->bindInt(c++, e.id);
-        insertEdge->bindInt(c++, nodeIds.at(e.from));
-        insertEdge->bindInt(c++, nodeIds.at(e.to));
+        insertEdge->bindInt(c++, start);
+        insertEdge->bindInt(c++, end);
         insertEdge->bindBlob(c++, blob.data(), int(blob.size()));
         insertEdge->bindDouble(c++, metres / 1000.0);
         insertEdge->bindInt(c++, e.type);
@@ -382,7 +456,8 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         insertEdge->bindDouble(c++, b.x);
         insertEdge->bindDouble(c++, b.y);
         insertEdge->bindInt64(c++, cellOf(b));
-        for (const auto& s : subnets) insertEdge->bindInt(c++, s[i]);
+        for (std::size_t t = 0; t < subnets.size(); ++t)
+            insertEdge->bindInt(c++, kRoutingTypes[t].excluded.count(e.type) ? 0 : subnets[t][std::size_t(start)]);
         insertEdge->bindInt(c++, e.hiking);
         insertEdge->bindInt(c++, difficultyOf(up, metres));
         insertEdge->bindInt(c++, difficultyOf(down, metres));
@@ -393,7 +468,7 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         insertEdge->bindInt64(c++, e.way);
         if (!insertEdge->execute()) return false;
 
-        std::set<std::uint32_t> cells;
+        cells.clear();
         const std::vector<P2D>& pts = e.shape.pointList();
         for (size_t k = 0; k + 1 < pts.size(); ++k) {
             for (TreeID id : FeatureManager::computeTreeIdsInBox(root, BBox2D(pts[k], pts[k + 1]), level))
@@ -401,23 +476,32 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
                     segmentTouches(pts[k], pts[k + 1], FeatureManager::computeCellBox(root, id)))
                     cells.insert(id.code());
         }
-        for (std::uint32_t cell : cells) {
-            insertCell->reset();
-            insertCell->bindInt64(0, cell);
-            insertCell->bindInt(1, e.id);
-            if (!insertCell->execute()) return false;
-        }
-        const std::pair<std::int64_t, P2D> ends[] = {{e.from, a}, {e.to, b}};
-        for (const auto& [node, p] : ends) {
-            insertNode->reset();
-            insertNode->bindInt(0, nodeIds.at(node));
-            insertNode->bindDouble(1, p.x);
-            insertNode->bindDouble(2, p.y);
-            insertNode->bindInt64(3, cellOf(p));
-            insertNode->bindInt64(4, cellOf(p));
-            if (!insertNode->execute()) return false;
-        }
+        for (std::uint32_t cell : cells) cellRows.emplace_back(cell, e.id);
+        return true;
+    });
+    if (!written) return false;
+    // The cell index in its key order: its pages fill up.
+    std::sort(cellRows.begin(), cellRows.end());
+    for (const auto& [cell, edge] : cellRows) {
+        insertCell->reset();
+        insertCell->bindInt64(0, cell);
+        insertCell->bindInt(1, edge);
+        if (!insertCell->execute()) return false;
     }
+    std::vector<std::pair<std::uint32_t, int>>().swap(cellRows);
+    for (std::size_t n = 0; n < nodeAt.size(); ++n) {
+        const P2D& p = nodeAt[n];
+        insertNode->reset();
+        insertNode->bindInt(0, int(n + 1));
+        insertNode->bindDouble(1, p.x);
+        insertNode->bindDouble(2, p.y);
+        insertNode->bindInt64(3, cellOf(p));
+        insertNode->bindInt64(4, cellOf(p));
+        if (!insertNode->execute()) return false;
+    }
+    for (const char* sql : {"CREATE INDEX FeatureStreetRStart ON FeatureStreetR (s_treeid)",
+                            "CREATE INDEX FeatureStreetREnd ON FeatureStreetR (e_treeid)"})
+        if (!db->execute(sql)) return false;
 
     std::unique_ptr<SQLPreparedCommand> insertParameter(
         db->prepare("INSERT INTO TrackObjectParameter VALUES (?,?,?,?,?,?,?,?,?)"));

@@ -305,7 +305,7 @@ bool writeExtraAreas(SQLiteConnection* db, const BuildOptions& options, const st
 }
 
 bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& grid, const BBox2D& root,
-                       int defLevel, const QString& productFolder, const BuildOptions& options,
+                       int defLevel, const QString& productFolder,
                        const std::vector<ExtraPlace>& extra, QString* error) {
     auto fail = [&](const QString& text) {
         if (error) *error = text;
@@ -684,8 +684,6 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
     insertAddress.reset();
     for (const char* sql : indexes)
         if (!db->execute(sql)) return fail(QStringLiteral("cannot index the search tables"));
-    if (!writeRoutingTables(db, data, grid, root, defLevel, options))
-        return fail(QStringLiteral("cannot write the road graph"));
     if (!db->execute("COMMIT")) return fail(QStringLiteral("cannot write %1").arg(path));
     builder.closeDatabase();
     QFile::remove(path);

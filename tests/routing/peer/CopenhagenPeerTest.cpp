@@ -142,7 +142,7 @@ Figures routePairs(const Product& product, const QString& routinoDir) {
     std::map<int, P2D> grid;
     {
         std::unique_ptr<SQLDataSet> rows(db.query(
-            "SELECT startpoint_id, s_lon, s_lat, endpoint_id, e_lon, e_lat FROM secondDB.FeatureStreetR "
+            "SELECT startpoint_id, s_lon, s_lat, endpoint_id, e_lon, e_lat FROM FeatureStreetR "
             "WHERE Typ NOT IN (10, 12, 13)"));
         for (; rows && !rows->isEof(); rows->next(0))
             for (int k = 0; k < 2; ++k)
@@ -331,9 +331,9 @@ struct RoadGraph {
     explicit RoadGraph(SQLiteConnection& db) {
         std::unique_ptr<SQLDataSet> rows(db.query(
             "SELECT startpoint_id, endpoint_id, Length, direction, s_lon, s_lat, e_lon, e_lat "
-            "FROM secondDB.FeatureStreetR WHERE Typ NOT IN (10, 12, 13) "
+            "FROM FeatureStreetR WHERE Typ NOT IN (10, 12, 13) "
             "AND (Typ <> 2 OR ((Flags2 & 3) < 2 AND (Flags2 & 28) = 0)) "
-            "AND id IN (SELECT to_id FROM secondDB.FeatureStreetR_TreeID)"));
+            "AND id IN (SELECT to_id FROM FeatureStreetR_TreeID)"));
         for (; rows && !rows->isEof(); rows->next(0)) {
             const int a = rows->getInt(0), b = rows->getInt(1), direction = rows->getInt(3);
             const double km = rows->getDouble(2);

@@ -56,7 +56,7 @@ TEST(RoutinoPeer, RouteLengthsAgreeWithin1Percent) {
     {
         std::unique_ptr<SQLDataSet> rows(
             db.query("SELECT startpoint_id, endpoint_id, direction, s_lon, s_lat, e_lon, e_lat FROM "
-                     "secondDB.FeatureStreetR "
+                     "FeatureStreetR "
                      "WHERE Typ NOT IN (10, 12, 13)"));
         for (; rows && !rows->isEof(); rows->next(0)) {
             for (int k = 0; k < 2; ++k) {
