@@ -349,14 +349,11 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         return std::binary_search(graphNodes.begin(), graphNodes.end(), ref);
     };
     std::vector<int> numberOf(graphNodes.size(), 0);
-    std::vector<P2D> nodeAt;  // by number - 1
-    auto nodeNumber = [&](std::int64_t ref, const P2D& p) {
+    std::size_t nodeCount = 0;
+    auto nodeNumber = [&](std::int64_t ref) {
         int& number = numberOf[std::size_t(std::lower_bound(graphNodes.begin(), graphNodes.end(), ref) -
                                            graphNodes.begin())];
-        if (!number) {
-            nodeAt.push_back(p);
-            number = int(nodeAt.size());
-        }
+        if (!number) number = int(++nodeCount);
         return number;
     };
 
@@ -387,15 +384,19 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
     std::vector<std::uint8_t> types;
     forEachEdge([&](const Piece& piece, const P2D* const* p, std::size_t from, std::size_t to) {
         const std::vector<std::int64_t>& refs = piece.way->nodes;
-        const int a = nodeNumber(refs[piece.first + from], *p[from]);
-        ends.emplace_back(a, nodeNumber(refs[piece.first + to], *p[to]));
+        (void)p;
+        const int a = nodeNumber(refs[piece.first + from]);
+        ends.emplace_back(a, nodeNumber(refs[piece.first + to]));
         types.push_back(std::uint8_t(streetTypeOf(piece.way->tags)));
         return true;
     });
     // Room below the router's virtual ids.
-    if (ends.size() >= kFirstVirtualGraphId || nodeAt.size() >= kFirstVirtualGraphId) return false;
-    std::vector<std::vector<int>> subnets;
-    for (const RoutingType& t : kRoutingTypes) subnets.push_back(subnetsOf(types, ends, nodeAt.size(), t.excluded));
+    if (ends.size() >= kFirstVirtualGraphId || nodeCount >= kFirstVirtualGraphId) return false;
+    // By node number, once for each set of street types the routing types
+    // leave out (bicycles and walkers share theirs).
+    std::map<std::set<int>, std::vector<int>> subnetsBy;
+    for (const RoutingType& t : kRoutingTypes)
+        if (!subnetsBy.count(t.excluded)) subnetsBy.emplace(t.excluded, subnetsOf(types, ends, nodeCount, t.excluded));
     std::vector<std::pair<int, int>>().swap(ends);
     std::vector<std::uint8_t>().swap(types);
     auto cellOf = [&](const P2D& p) { return FeatureManager::computeTreeId(root, p.x, p.y, level).code(); };
@@ -413,7 +414,7 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
     Edge e;
     int edgeId = 0;
     std::set<std::uint32_t> cells;
-    std::vector<std::pair<std::uint32_t, int>> cellRows;  // cell, edge
+    std::size_t nodesWritten = 0;
     const bool written = forEachEdge([&](const Piece& piece, const P2D* const* p, std::size_t from,
                                          std::size_t to) {
         const OsmWay& w = *piece.way;
@@ -430,8 +431,21 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         e.id = ++edgeId;
         e.shape = StreetShape();
         for (std::size_t k = from; k <= to; ++k) e.shape.addPoint(*p[k]);
-        const int start = nodeNumber(w.nodes[piece.first + from], *p[from]);
-        const int end = nodeNumber(w.nodes[piece.first + to], *p[to]);
+        const int start = nodeNumber(w.nodes[piece.first + from]);
+        const int end = nodeNumber(w.nodes[piece.first + to]);
+        // This walk reaches the nodes in the order of their numbers: each
+        // is written when first reached.
+        for (const auto& [number, q] : {std::pair{start, p[from]}, std::pair{end, p[to]}}) {
+            if (std::size_t(number) != nodesWritten + 1) continue;
+            ++nodesWritten;
+            insertNode->reset();
+            insertNode->bindInt(0, number);
+            insertNode->bindDouble(1, q->x);
+            insertNode->bindDouble(2, q->y);
+            insertNode->bindInt64(3, cellOf(*q));
+            insertNode->bindInt64(4, cellOf(*q));
+            if (!insertNode->execute()) return false;
+        }
 
         int up = 0, down = 0;
         gainsOf(e.shape, options.height, up, down);
@@ -456,8 +470,8 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
         insertEdge->bindDouble(c++, b.x);
         insertEdge->bindDouble(c++, b.y);
         insertEdge->bindInt64(c++, cellOf(b));
-        for (std::size_t t = 0; t < subnets.size(); ++t)
-            insertEdge->bindInt(c++, kRoutingTypes[t].excluded.count(e.type) ? 0 : subnets[t][std::size_t(start)]);
+        for (const RoutingType& t : kRoutingTypes)
+            insertEdge->bindInt(c++, t.excluded.count(e.type) ? 0 : subnetsBy.at(t.excluded)[std::size_t(start)]);
         insertEdge->bindInt(c++, e.hiking);
         insertEdge->bindInt(c++, difficultyOf(up, metres));
         insertEdge->bindInt(c++, difficultyOf(down, metres));
@@ -476,29 +490,15 @@ bool writeRoutingTables(SQLiteConnection* db, const OsmData& data, const std::ma
                     segmentTouches(pts[k], pts[k + 1], FeatureManager::computeCellBox(root, id)))
                     cells.insert(id.code());
         }
-        for (std::uint32_t cell : cells) cellRows.emplace_back(cell, e.id);
+        for (std::uint32_t cell : cells) {
+            insertCell->reset();
+            insertCell->bindInt64(0, cell);
+            insertCell->bindInt(1, e.id);
+            if (!insertCell->execute()) return false;
+        }
         return true;
     });
-    if (!written) return false;
-    // The cell index in its key order: its pages fill up.
-    std::sort(cellRows.begin(), cellRows.end());
-    for (const auto& [cell, edge] : cellRows) {
-        insertCell->reset();
-        insertCell->bindInt64(0, cell);
-        insertCell->bindInt(1, edge);
-        if (!insertCell->execute()) return false;
-    }
-    std::vector<std::pair<std::uint32_t, int>>().swap(cellRows);
-    for (std::size_t n = 0; n < nodeAt.size(); ++n) {
-        const P2D& p = nodeAt[n];
-        insertNode->reset();
-        insertNode->bindInt(0, int(n + 1));
-        insertNode->bindDouble(1, p.x);
-        insertNode->bindDouble(2, p.y);
-        insertNode->bindInt64(3, cellOf(p));
-        insertNode->bindInt64(4, cellOf(p));
-        if (!insertNode->execute()) return false;
-    }
+    if (!written || nodesWritten != nodeCount) return false;
     for (const char* sql : {"CREATE INDEX FeatureStreetRStart ON FeatureStreetR (s_treeid)",
                             "CREATE INDEX FeatureStreetREnd ON FeatureStreetR (e_treeid)"})
         if (!db->execute(sql)) return false;
