@@ -379,7 +379,8 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
                             .arg(qulonglong(w.nodes.size()))
                             .arg(qulonglong(options.maxWayNodes)));
         int placed = 0;
-        for (auto ref = w.nodes.begin(); ref != w.nodes.end() && placed < 2; ++ref) placed += int(grid.count(*ref));
+        for (auto ref = w.nodes.begin(); ref != w.nodes.end() && placed < 2; ++ref)
+            placed += int(grid.count(*ref));
         if (placed == 2) lines.emplace_back(w.id, i);
     }
     std::stable_sort(lines.begin(), lines.end(),
@@ -415,12 +416,15 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     // the order the cell keeps them (its street types in the order they
     // first came to it, within a type and among the labels as they came).
     // The places and POIs, few, are kept in their cells until then.
-    if (!db->execute("CREATE TEMP TABLE StagedShapes (TreeID INTEGER, TypeRank INTEGER, Type INTEGER, Data BLOB)") ||
-        !db->execute("CREATE TEMP TABLE StagedNames (TreeID INTEGER, NameID INTEGER, Data BLOB, SubType INTEGER, "
-                     "OSMID INTEGER)"))
+    if (!db->execute("CREATE TEMP TABLE StagedShapes (TreeID INTEGER, TypeRank INTEGER, Type INTEGER, "
+                     "Data BLOB)") ||
+        !db->execute("CREATE TEMP TABLE StagedNames (TreeID INTEGER, NameID INTEGER, Data BLOB, "
+                     "SubType INTEGER, OSMID INTEGER)"))
         return fail(QStringLiteral("cannot write %1").arg(dbPath));
-    std::unique_ptr<SQLPreparedCommand> stageShape(db->prepare("INSERT INTO temp.StagedShapes VALUES (?,?,?,?)"));
-    std::unique_ptr<SQLPreparedCommand> stageName(db->prepare("INSERT INTO temp.StagedNames VALUES (?,?,?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> stageShape(
+        db->prepare("INSERT INTO temp.StagedShapes VALUES (?,?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> stageName(
+        db->prepare("INSERT INTO temp.StagedNames VALUES (?,?,?,?,?)"));
     if (!stageShape || !stageName) return fail(QStringLiteral("cannot write %1").arg(dbPath));
     // Per cell the rank of each street type among the types in it, in the
     // order they came (-1: none yet).
