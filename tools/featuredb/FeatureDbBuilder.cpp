@@ -48,7 +48,14 @@ public:
         o.lon = n.location().lon();
         o.lat = n.location().lat();
         o.tags = tagsOf(n.tags());
-        data_.nodes[o.id] = std::move(o);
+        // Files list the nodes in id order, as a rule: those go in at the
+        // end without a search; a node of an id seen before replaces it.
+        const std::int64_t id = o.id;
+        auto& nodes = data_.nodes;
+        if (nodes.empty() || nodes.rbegin()->first < id)
+            nodes.emplace_hint(nodes.end(), id, std::move(o));
+        else
+            nodes[id] = std::move(o);
     }
     void way(const osmium::Way& w) {
         OsmWay o;
@@ -351,7 +358,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     for (const auto& [id, n] : data.nodes) {
         const P2D p = coords.convertGeoToSystem(n.lon, n.lat, options.coordSystem, options.zone);
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        grid[id] = p;
+        grid.emplace_hint(grid.end(), id, p);  // in id order
         extent.add(p);
     }
     if (grid.empty()) return fail(QStringLiteral("no nodes with positions"));
@@ -606,6 +613,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     std::vector<std::pair<int, const OsmNode*>> details;
     int nextId = 1;
     for (const auto& [id, n] : data.nodes) {
+        if (n.tags.empty()) continue;  // neither a POI nor a place
         const auto g = grid.find(id);
         if (g == grid.end()) continue;
         const TreeID tid = builder.treeIdAt(g->second.x, g->second.y, defLevel);
