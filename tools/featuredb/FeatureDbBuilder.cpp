@@ -396,15 +396,14 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
                             [](const auto& a, const auto& b) { return a.first == b.first; }),
                 lines.end());
     // The line of the way of an id; false for none.
+    GridLookup positions(grid);
     auto lineOf = [&](std::int64_t wayId, StreetShape& line) {
         const auto it = std::lower_bound(lines.begin(), lines.end(), wayId,
                                          [](const auto& entry, std::int64_t id) { return entry.first < id; });
         if (it == lines.end() || it->first != wayId) return false;
         line = StreetShape();
-        for (std::int64_t ref : data.ways[it->second].nodes) {
-            const auto g = grid.find(ref);
-            if (g != grid.end()) line.addPoint(g->second);
-        }
+        for (std::int64_t ref : data.ways[it->second].nodes)
+            if (const P2D* p = positions.find(ref)) line.addPoint(*p);
         return true;
     };
 

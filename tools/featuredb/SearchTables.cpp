@@ -654,6 +654,7 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
     // each, at the middle of the street's first way there. A way is in the
     // place of the nearest address of its street within 500 m, else in the
     // place of its middle.
+    GridLookup positions(grid);
     for (const OsmWay& w : data.ways) {
         const std::string utf8 = tagOf(w.tags, "name");
         if (!streetTypeOf(w.tags) || utf8.empty()) continue;
@@ -664,9 +665,9 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
         std::vector<std::int64_t> refs;
         std::vector<P2D> points;
         for (std::int64_t ref : w.nodes)
-            if (const auto g = grid.find(ref); g != grid.end()) {
+            if (const P2D* p = positions.find(ref)) {
                 refs.push_back(ref);
-                points.push_back(g->second);
+                points.push_back(*p);
             }
         if (refs.empty()) continue;
         const auto node = data.nodes.find(refs[refs.size() / 2]);
@@ -837,6 +838,7 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<s
         }
     }
     int segmentId = 1;
+    GridLookup positions(grid);
     for (const OsmWay& w : data.ways) {
         if (!streetTypeOf(w.tags)) continue;
         const std::string name = latin1Of(tagOf(w.tags, "name"));
@@ -846,9 +848,9 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<s
         std::vector<std::int64_t> refs;
         std::vector<P2D> points;
         for (std::int64_t ref : w.nodes)
-            if (const auto g = grid.find(ref); g != grid.end()) {
+            if (const P2D* p = positions.find(ref)) {
                 refs.push_back(ref);
-                points.push_back(g->second);
+                points.push_back(*p);
             }
         if (refs.size() < 2) continue;
         int nid = 0;
