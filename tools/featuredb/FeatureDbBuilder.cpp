@@ -60,6 +60,7 @@ public:
     void way(const osmium::Way& w) {
         OsmWay o;
         o.id = w.id();
+        o.nodes.reserve(w.nodes().size());
         for (const osmium::NodeRef& r : w.nodes()) o.nodes.push_back(r.ref());
         o.tags = tagsOf(w.tags());
         data_.ways.push_back(std::move(o));
@@ -67,6 +68,7 @@ public:
     void relation(const osmium::Relation& r) {
         OsmRelation o;
         o.id = r.id();
+        o.members.reserve(r.members().size());
         for (const osmium::RelationMember& m : r.members())
             o.members.push_back(OsmMember{osmium::item_type_to_char(m.type()), m.ref(), m.role()});
         o.tags = tagsOf(r.tags());
