@@ -1,7 +1,8 @@
 // The product builder on long ways: every cell gets the pieces of a line
 // that cross it, so a way of 100,000 nodes zigzagging over 20 km builds a
 // small database in bounded memory, and inputs beyond the caps are refused
-// by name before anything is written.
+// by name before anything is written; a cell keeps its rows in the order
+// they came.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -131,6 +132,91 @@ TEST(FeatureDbBuild, ALongZigzagWayBuildsInPiecesPerCell) {
             featuredb::simplifiedLine(line, cells.bbox().width() / std::pow(2.0, level) / 512.0).length();
         EXPECT_NEAR(sum / simplified, 1.0, 1e-3) << "level " << level;
     }
+}
+
+// A cell keeps its rows together and in the order they came: its street
+// types in the order they first came to it, each type's pieces and the name
+// labels in the order of their ways, whatever the data holds around them.
+TEST(FeatureDbBuild, ACellsRowsComeInTheOrderTheirWaysCame) {
+    // Three short ways in the south-west corner, far from a lone node in the
+    // north-east that widens the root box: a residential street, a footway,
+    // another residential street, the streets named.
+    featuredb::OsmData data;
+    const double lon0 = 12.3, lat0 = 55.5, step = 0.0001;  // about 6 m east, 11 m north
+    auto node = [&](std::int64_t id, double east, double north) {
+        featuredb::OsmNode& n = data.nodes[id];
+        n.id = id;
+        n.lon = lon0 + east * step;
+        n.lat = lat0 + north * step;
+    };
+    struct Way {
+        std::int64_t id;
+        const char* highway;
+        const char* name;
+        double north;
+    };
+    const Way ways[] = {
+        {11, "residential", "Erster Weg", 0}, {12, "footway", "", 2}, {13, "residential", "Dritter Weg", 4}};
+    for (const Way& w : ways) {
+        featuredb::OsmWay way;
+        way.id = w.id;
+        for (int i = 0; i < 2; ++i) {
+            node(w.id * 10 + i, 8 * i, w.north);
+            way.nodes.push_back(w.id * 10 + i);
+        }
+        way.tags["highway"] = w.highway;
+        if (*w.name) way.tags["name"] = w.name;
+        data.ways.push_back(std::move(way));
+    }
+    node(1, 300, 200);
+    featuredb::BuildOptions options;
+    ASSERT_TRUE(featuredb::gridForData(data, options.coordSystem, options.zone, nullptr));
+    test::TempDir dir;
+    QString error;
+    ASSERT_TRUE(featuredb::buildFeatures(data, QString::fromStdString(dir.path()), options, &error))
+        << error.toStdString();
+
+    SQLiteConnection db;
+    const QByteArray path =
+        (QString::fromStdString(dir.path()) + QStringLiteral("/Features/FeatureData.dbc")).toUtf8();
+    db.setPath(path.constData());
+    db.setReadOnly(true);
+    ASSERT_TRUE(db.open());
+    CoordManager coords;
+    // The northing between ways 11 and 13 (the footway lies there too).
+    const double betweenWays =
+        coords.convertGeoToSystem(lon0, lat0 + 3 * step, options.coordSystem, options.zone).y;
+    // Per cell in the order of the file: the pieces as street type and way
+    // (the way by its northing), the labels by way id.
+    std::map<std::uint32_t, std::vector<std::string>> pieces, labels;
+    std::uint32_t lastTree = 0;
+    std::unique_ptr<SQLDataSet> rows(db.query("SELECT TreeID, Type, Data FROM FeatureShapes ORDER BY rowid"));
+    for (; rows && !rows->isEof(); rows->next(0)) {
+        const std::uint32_t tree = std::uint32_t(rows->getInt64(0));
+        EXPECT_LE(lastTree, tree) << "the rows of a cell lie together, the cells in key order";
+        lastTree = tree;
+        StreetShape shape;
+        shape.fromBlob(rows->getBlob(2), size_t(rows->getBytes(2)));
+        ASSERT_GE(shape.pointCount(), 2);
+        const int type = rows->getInt(1);
+        const bool north = shape.point(0).y > betweenWays;
+        pieces[tree].push_back(std::to_string(type) + (type == 13 ? "" : north ? " way 13" : " way 11"));
+    }
+    lastTree = 0;
+    rows.reset(db.query("SELECT TreeID, OSMID FROM StreetNamePositions ORDER BY rowid"));
+    for (; rows && !rows->isEof(); rows->next(0)) {
+        const std::uint32_t tree = std::uint32_t(rows->getInt64(0));
+        EXPECT_LE(lastTree, tree);
+        lastTree = tree;
+        labels[tree].push_back("way " + std::to_string(rows->getInt(1)));
+    }
+    // Residential streets and footways are drawn on the finest level and the
+    // three above it; the ways lie in one cell of each.
+    ASSERT_EQ(pieces.size(), 4u);
+    for (const auto& [tree, list] : pieces)
+        EXPECT_EQ(list, (std::vector<std::string>{"10 way 11", "10 way 13", "13"})) << std::hex << tree;
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels.begin()->second, (std::vector<std::string>{"way 11", "way 13"}));
 }
 
 TEST(FeatureDbBuild, InputsBeyondTheCapsAreRefusedByName) {

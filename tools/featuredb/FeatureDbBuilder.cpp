@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "app/Product.h"
 #include "coords/CoordManager.h"
@@ -47,11 +48,19 @@ public:
         o.lon = n.location().lon();
         o.lat = n.location().lat();
         o.tags = tagsOf(n.tags());
-        data_.nodes[o.id] = std::move(o);
+        // Files list the nodes in id order, as a rule: those go in at the
+        // end without a search; a node of an id seen before replaces it.
+        const std::int64_t id = o.id;
+        auto& nodes = data_.nodes;
+        if (nodes.empty() || nodes.rbegin()->first < id)
+            nodes.emplace_hint(nodes.end(), id, std::move(o));
+        else
+            nodes[id] = std::move(o);
     }
     void way(const osmium::Way& w) {
         OsmWay o;
         o.id = w.id();
+        o.nodes.reserve(w.nodes().size());
         for (const osmium::NodeRef& r : w.nodes()) o.nodes.push_back(r.ref());
         o.tags = tagsOf(w.tags());
         data_.ways.push_back(std::move(o));
@@ -59,6 +68,7 @@ public:
     void relation(const osmium::Relation& r) {
         OsmRelation o;
         o.id = r.id();
+        o.members.reserve(r.members().size());
         for (const osmium::RelationMember& m : r.members())
             o.members.push_back(OsmMember{osmium::item_type_to_char(m.type()), m.ref(), m.role()});
         o.tags = tagsOf(r.tags());
@@ -350,7 +360,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     for (const auto& [id, n] : data.nodes) {
         const P2D p = coords.convertGeoToSystem(n.lon, n.lat, options.coordSystem, options.zone);
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        grid[id] = p;
+        grid.emplace_hint(grid.end(), id, p);  // in id order
         extent.add(p);
     }
     if (grid.empty()) return fail(QStringLiteral("no nodes with positions"));
@@ -366,21 +376,38 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     const int defLevel =
         std::clamp(int(std::lround(std::log2(root.width() / 400.0))), 1, options.defaultLevel);
 
-    // Way polylines in the grid.
-    std::map<std::int64_t, StreetShape> shapes;
-    for (const OsmWay& w : data.ways) {
+    // The ways with a line in the grid (two nodes or more with a position),
+    // by id; of ways of one id the first. Their lines are made when drawn,
+    // one at a time.
+    std::vector<std::pair<std::int64_t, std::size_t>> lines;  // way id, index in data.ways
+    for (std::size_t i = 0; i < data.ways.size(); ++i) {
+        const OsmWay& w = data.ways[i];
         if (w.nodes.size() > options.maxWayNodes)
             return fail(QString::fromUtf8("Weg %1 hat %2 Punkte; ein Weg darf höchstens %3 Punkte haben.")
                             .arg(w.id)
                             .arg(qulonglong(w.nodes.size()))
                             .arg(qulonglong(options.maxWayNodes)));
-        StreetShape s;
-        for (std::int64_t ref : w.nodes) {
-            const auto it = grid.find(ref);
-            if (it != grid.end()) s.addPoint(it->second);
-        }
-        if (s.pointCount() >= 2) shapes.emplace(w.id, std::move(s));
+        int placed = 0;
+        for (auto ref = w.nodes.begin(); ref != w.nodes.end() && placed < 2; ++ref)
+            placed += int(grid.count(*ref));
+        if (placed == 2) lines.emplace_back(w.id, i);
     }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    lines.erase(std::unique(lines.begin(), lines.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                lines.end());
+    // The line of the way of an id; false for none.
+    GridLookup positions(grid);
+    auto lineOf = [&](std::int64_t wayId, StreetShape& line) {
+        const auto it = std::lower_bound(lines.begin(), lines.end(), wayId,
+                                         [](const auto& entry, std::int64_t id) { return entry.first < id; });
+        if (it == lines.end() || it->first != wayId) return false;
+        line = StreetShape();
+        for (std::int64_t ref : data.ways[it->second].nodes)
+            if (const P2D* p = positions.find(ref)) line.addPoint(*p);
+        return true;
+    };
 
     FeatureManager builder(false);
     builder.setBBox(root);
@@ -390,6 +417,32 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     prepareBulkWrite(db);
     db->execute("BEGIN");
 
+    // The cells' street pieces and name labels go into temporary tables as
+    // they are made, and from there into the product's tables cell by cell
+    // at the end: the build holds no more than one way's features however
+    // large the data, and the rows of a cell lie together in the file, in
+    // the order the cell keeps them (its street types in the order they
+    // first came to it, within a type and among the labels as they came).
+    // The places and POIs, few, are kept in their cells until then.
+    if (!db->execute("CREATE TEMP TABLE StagedShapes (TreeID INTEGER, TypeRank INTEGER, Type INTEGER, "
+                     "Data BLOB)") ||
+        !db->execute("CREATE TEMP TABLE StagedNames (TreeID INTEGER, NameID INTEGER, Data BLOB, "
+                     "SubType INTEGER, OSMID INTEGER)"))
+        return fail(QStringLiteral("cannot write %1").arg(dbPath));
+    std::unique_ptr<SQLPreparedCommand> stageShape(
+        db->prepare("INSERT INTO temp.StagedShapes VALUES (?,?,?,?)"));
+    std::unique_ptr<SQLPreparedCommand> stageName(
+        db->prepare("INSERT INTO temp.StagedNames VALUES (?,?,?,?,?)"));
+    if (!stageShape || !stageName) return fail(QStringLiteral("cannot write %1").arg(dbPath));
+    // Per cell the rank of each street type among the types in it, in the
+    // order they came (-1: none yet).
+    struct TypeRanks {
+        std::int8_t rank[20];
+        std::int8_t count = 0;
+        TypeRanks() { std::fill(std::begin(rank), std::end(rank), std::int8_t(-1)); }
+    };
+    std::unordered_map<std::uint32_t, TypeRanks> typeRanks;
+    bool staged = true;
     std::map<TreeID, std::unique_ptr<FeatureSet>> cells;
     auto cell = [&](TreeID id) -> FeatureSet& {
         auto& slot = cells[id];
@@ -419,11 +472,16 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
                                      .arg(qulonglong(options.maxShapePieces));
                     return;
                 }
-                auto* h = new FeatureHighway;
-                h->setType(type);
-                h->setShape(new StreetShape(part));
-                h->setStoreFlag(Feature::New);
-                cell(id).addFeature(h);
+                TypeRanks& ranks = typeRanks[id.code()];
+                std::int8_t& rank = ranks.rank[type];
+                if (rank < 0) rank = ranks.count++;
+                const std::vector<std::uint8_t> blob = part.toBlob();
+                stageShape->reset();
+                stageShape->bindInt(0, int(id.code()));
+                stageShape->bindInt(1, rank);
+                stageShape->bindInt(2, type);
+                stageShape->bindBlob(3, blob.data(), int(blob.size()));
+                staged = stageShape->execute() && staged;
                 return;
             }
             const double mx = (box.min.x + box.max.x) / 2, my = (box.min.y + box.max.y) / 2;
@@ -457,38 +515,38 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
         if (name.empty()) return;
         const int id = nameId(name);
         const double length = shape.length();
-        std::map<TreeID, FeatureStreetName*> pieces;
+        std::map<TreeID, std::unique_ptr<FeatureStreetName>> pieces;
         for (double d = std::min(75.0, length / 2); d < length; d += 150.0) {
             const P2D at = shape.pointAtDistance(d);
             const P2D a = shape.pointAtDistance(d - 5), b = shape.pointAtDistance(d + 5);
             const TreeID tid = builder.treeIdAt(at.x, at.y, defLevel);
             if (!tid.isValid()) continue;
-            FeatureStreetName*& f = pieces[tid];
-            if (!f) {
-                f = new FeatureStreetName;
-                f->setNameId(id);
-                f->setSubType(subType);
-                f->setOsmId(int32Id(wayId));
-                auto* names = new FeatureStreetNameData;
-                names->addName(latin1Of(name).c_str());
-                f->setData(names);
-                f->setStoreFlag(Feature::New);
-            }
+            std::unique_ptr<FeatureStreetName>& f = pieces[tid];
+            if (!f) f = std::make_unique<FeatureStreetName>();
             auto* p = new SimpleNamePosition;
             p->setAnchor(at.x, at.y);
             p->setDirection(b.x - a.x, b.y - a.y);
             p->setAlignment(5);
             f->addPosition(p);
         }
-        for (auto& [tid, f] : pieces) cell(tid).addFeature(f);
+        for (const auto& [tid, f] : pieces) {
+            const std::vector<std::uint8_t> blob = f->positionsToBlob();
+            stageName->reset();
+            stageName->bindInt(0, int(tid.code()));
+            stageName->bindInt(1, id);
+            stageName->bindBlob(2, blob.data(), int(blob.size()));
+            stageName->bindInt(3, subType);
+            stageName->bindInt(4, int32Id(wayId));
+            staged = stageName->execute() && staged;
+        }
     };
 
+    StreetShape line;
     for (const OsmWay& w : data.ways) {
         const int type = mapLayerTypeOf(w.tags);
-        const auto s = shapes.find(w.id);
-        if (!type || s == shapes.end()) continue;
-        if (!addShape(s->second, type, w.id)) return fail(capMessage);
-        addNames(s->second, tag(w.tags, "name"), type, w.id);
+        if (!type || !lineOf(w.id, line)) continue;
+        if (!addShape(line, type, w.id)) return fail(capMessage);
+        addNames(line, tag(w.tags, "name"), type, w.id);
     }
 
     // Route relations: their ways once more in the route's type, labelled
@@ -532,10 +590,9 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
             insertMember->bindInt64(0, r.id);
             insertMember->bindInt64(1, m.ref);
             insertMember->execute();
-            const auto s = shapes.find(m.ref);
-            if (s == shapes.end()) continue;
+            if (!lineOf(m.ref, line)) continue;
             // One rectangle per member way.
-            const BBox2D box = s->second.bbox();
+            const BBox2D box = line.bbox();
             item.box.add(box);
             item.boxes.push_back(box);
             insertBox->reset();
@@ -545,8 +602,8 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
             insertBox->bindDouble(3, box.max.x);
             insertBox->bindDouble(4, box.max.y);
             insertBox->execute();
-            if (!addShape(s->second, type, m.ref)) return fail(capMessage);
-            addNames(s->second, ref, type, m.ref);
+            if (!addShape(line, type, m.ref)) return fail(capMessage);
+            addNames(line, ref, type, m.ref);
         }
     }
 
@@ -557,6 +614,7 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
     std::vector<std::pair<int, const OsmNode*>> details;
     int nextId = 1;
     for (const auto& [id, n] : data.nodes) {
+        if (n.tags.empty()) continue;  // neither a POI nor a place
         const auto g = grid.find(id);
         if (g == grid.end()) continue;
         const TreeID tid = builder.treeIdAt(g->second.x, g->second.y, defLevel);
@@ -580,6 +638,16 @@ bool buildFeatures(const OsmData& data, const QString& productFolder, const Buil
             cell(tid).addFeature(c);
         }
     }
+    stageShape.reset();
+    stageName.reset();
+    if (!staged ||
+        !db->execute("INSERT INTO FeatureShapes (TreeID, Type, Data) SELECT TreeID, Type, Data FROM "
+                     "temp.StagedShapes ORDER BY TreeID, TypeRank, rowid") ||
+        !db->execute("INSERT INTO StreetNamePositions (TreeID, NameID, Data, SubType, OSMID) SELECT TreeID, NameID, "
+                     "Data, SubType, OSMID FROM temp.StagedNames ORDER BY TreeID, rowid") ||
+        !db->execute("DROP TABLE temp.StagedShapes") || !db->execute("DROP TABLE temp.StagedNames"))
+        return fail(QStringLiteral("cannot write %1").arg(dbPath));
+    typeRanks = {};
     for (auto& [id, set] : cells) {
         (void)id;
         set->storeAll();

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,6 +91,30 @@ struct BuildOptions {
     // The caps above (smaller ones for tests).
     std::size_t maxWayNodes = kMaxWayNodes;
     std::size_t maxShapePieces = kMaxShapePieces;
+};
+
+// Finds nodes' grid positions one after the other: a node next to the one
+// found before in id order (the nodes of a way often have ids in a row,
+// either way round) is found without a search.
+class GridLookup {
+public:
+    explicit GridLookup(const std::map<std::int64_t, P2D>& grid) : grid_(grid), last_(grid.end()) {}
+    // The position of a node; null for a node without one.
+    const P2D* find(std::int64_t id) {
+        if (last_ != grid_.end()) {
+            if (last_->first == id) return &last_->second;
+            if (const auto next = std::next(last_); next != grid_.end() && next->first == id)
+                return &(last_ = next)->second;
+            if (last_ != grid_.begin())
+                if (const auto before = std::prev(last_); before->first == id) return &(last_ = before)->second;
+        }
+        last_ = grid_.find(id);
+        return last_ == grid_.end() ? nullptr : &last_->second;
+    }
+
+private:
+    const std::map<std::int64_t, P2D>& grid_;
+    std::map<std::int64_t, P2D>::const_iterator last_;
 };
 
 // The street type (1-19) of a way's tags in the road graph and the search

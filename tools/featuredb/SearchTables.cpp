@@ -37,6 +37,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "UtilsLib/SQLiteConnection.h"
 #include "coords/CoordManager.h"
@@ -653,30 +654,38 @@ bool buildSearchTables(const OsmData& data, const std::map<std::int64_t, P2D>& g
     // each, at the middle of the street's first way there. A way is in the
     // place of the nearest address of its street within 500 m, else in the
     // place of its middle.
+    GridLookup positions(grid);
     for (const OsmWay& w : data.ways) {
         const std::string utf8 = tagOf(w.tags, "name");
         if (!streetTypeOf(w.tags) || utf8.empty()) continue;
-        std::vector<std::int64_t> refs;
-        for (std::int64_t ref : w.nodes)
-            if (grid.count(ref) && data.nodes.count(ref)) refs.push_back(ref);
-        if (refs.empty()) continue;
         const std::string name = streetNameOf(utf8);
         if (name.empty()) continue;
-        const P2D middle = grid.at(refs[refs.size() / 2]);
+        // The way's nodes with a position (the grid holds only nodes of
+        // the data).
+        std::vector<std::int64_t> refs;
+        std::vector<P2D> points;
+        for (std::int64_t ref : w.nodes)
+            if (const P2D* p = positions.find(ref)) {
+                refs.push_back(ref);
+                points.push_back(*p);
+            }
+        if (refs.empty()) continue;
+        const auto node = data.nodes.find(refs[refs.size() / 2]);
+        if (node == data.nodes.end()) continue;
+        const P2D middle = points[refs.size() / 2];
         size_t place = places.size();
         double nearest = 500.0;
         if (const auto it = addressesOf.find(name); it != addressesOf.end())
             for (const Address* a : it->second)
-                for (std::int64_t ref : refs)
-                    if (const double d = distance(grid.at(ref), a->at); d <= nearest) {
+                for (const P2D& p : points)
+                    if (const double d = distance(p, a->at); d <= nearest) {
                         nearest = d;
                         place = a->place;
                     }
         if (place == places.size()) place = placeAt(middle);
         const int street = streets[name], placeId = placeIdOf(place);
         if (!addressed.emplace(street, placeId).second) continue;
-        const OsmNode& node = data.nodes.at(refs[refs.size() / 2]);
-        insertRow(node.lat, node.lon, street, placeId, numberId(0, std::string()), middle);
+        insertRow(node->second.lat, node->second.lon, street, placeId, numberId(0, std::string()), middle);
     }
     insertPlace.reset();
     insertStreet.reset();
@@ -804,19 +813,44 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<s
         if (tagOf(r.tags, "type") == "route")
             for (const OsmMember& m : r.members)
                 if (m.type == 'w') routeWays.insert(m.ref);
-    std::map<std::int64_t, int> useCount;
-    for (const OsmWay& w : data.ways)
-        if (streetTypeOf(w.tags))
-            for (std::int64_t ref : std::set<std::int64_t>(w.nodes.begin(), w.nodes.end())) ++useCount[ref];
+    // How many streets each node of a street on a route belongs to (only
+    // those nodes can be junctions that cut a route's way).
+    struct Use {
+        int count = 0;
+        std::size_t lastWay = std::numeric_limits<std::size_t>::max();
+    };
+    std::unordered_map<std::int64_t, Use> useCount;
+    if (!routeWays.empty()) {
+        for (const OsmWay& w : data.ways)
+            if (routeWays.count(w.id) && streetTypeOf(w.tags))
+                for (std::int64_t ref : w.nodes) useCount.emplace(ref, Use());
+        for (std::size_t i = 0; i < data.ways.size() && !useCount.empty(); ++i) {
+            const OsmWay& w = data.ways[i];
+            if (!streetTypeOf(w.tags)) continue;
+            for (std::int64_t ref : w.nodes) {
+                const auto it = useCount.find(ref);
+                if (it == useCount.end() || it->second.lastWay == i) continue;
+                ++it->second.count;
+                it->second.lastWay = i;
+            }
+        }
+    }
     int segmentId = 1;
+    GridLookup positions(grid);
     for (const OsmWay& w : data.ways) {
+        if (!streetTypeOf(w.tags)) continue;
         const std::string name = latin1Of(tagOf(w.tags, "name"));
         const bool route = routeWays.count(w.id) != 0;
+        if (name.empty() && !route) continue;
         // An extract cut out of a larger area may lack some nodes of a way.
         std::vector<std::int64_t> refs;
+        std::vector<P2D> points;
         for (std::int64_t ref : w.nodes)
-            if (grid.count(ref)) refs.push_back(ref);
-        if (!streetTypeOf(w.tags) || (name.empty() && !route) || refs.size() < 2) continue;
+            if (const P2D* p = positions.find(ref)) {
+                refs.push_back(ref);
+                points.push_back(*p);
+            }
+        if (refs.size() < 2) continue;
         int nid = 0;
         if (!name.empty()) {
             nameId->reset();
@@ -828,16 +862,14 @@ bool writeAreaTables(SQLiteConnection* db, const OsmData& data, const std::map<s
         // Piece ends: the way's ends and, on route ways, its junctions.
         std::vector<size_t> cuts{0};
         for (size_t i = 1; i + 1 < refs.size(); ++i)
-            if (route && useCount[refs[i]] > 1) cuts.push_back(i);
+            if (route && useCount[refs[i]].count > 1) cuts.push_back(i);
         cuts.push_back(refs.size() - 1);
         const auto it = numbering.find(name);
         const Side left = it == numbering.end() ? Side() : it->second.first;
         const Side right = it == numbering.end() ? Side() : it->second.second;
         for (size_t c = 0; c + 1 < cuts.size(); ++c) {
             StreetShape shape;
-            for (size_t i = cuts[c]; i <= cuts[c + 1]; ++i) {
-                shape.addPoint(grid.at(refs[i]));
-            }
+            for (size_t i = cuts[c]; i <= cuts[c + 1]; ++i) shape.addPoint(points[i]);
             if (shape.pointCount() < 2) continue;
             const OsmNode& middle = data.nodes.at(refs[(cuts[c] + cuts[c + 1]) / 2]);
             const OsmNode& first = data.nodes.at(refs[cuts[c]]);
